@@ -1,0 +1,48 @@
+// The class library's exception: every failure inside an operation is thrown as one of these, carrying
+// a 32-bit code, and caught at the operation's boundary, which returns the code's low 16 bits.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "System/MacTypes.h"
+
+enum : ExceptionCode {
+  err_NilPointer = 'nilP',
+  err_AssertFailed = 'asrt',
+};
+
+class LException : public std::exception {
+public:
+  explicit LException(ExceptionCode inErr, ConstStringPtr inErrorString = nullptr);
+
+  ExceptionCode GetErrorCode() const noexcept { return mErrorCode; }
+  void SetErrorCode(ExceptionCode inErr) noexcept { mErrorCode = inErr; }
+  // The optional text as a length-prefixed string (empty when none was given).
+  ConstStringPtr GetErrorString() const noexcept { return mErrorString; }
+
+  const char* what() const noexcept override;
+
+private:
+  ExceptionCode mErrorCode;
+  Str255 mErrorString;
+  std::string mWhat;
+};
+
+// Throws an LException with the code when the condition is false.
+#define ThrowIfNot_(cond, code)                   \
+  do {                                            \
+    if (!(cond)) throw LException((code));        \
+  } while (0)
+#define ThrowIfNil_(ptr) ThrowIfNot_((ptr) != nullptr, err_NilPointer)
+#define ThrowIfOSErr_(err)                        \
+  do {                                            \
+    OSErr tph_err_ = (err);                       \
+    if (tph_err_ != noErr) throw LException(tph_err_); \
+  } while (0)
+#define ThrowIfOSStatus_(err)                     \
+  do {                                            \
+    OSStatus tph_err_ = (err);                    \
+    if (tph_err_ != noErr) throw LException(tph_err_); \
+  } while (0)
+#define Throw_(code) throw LException((code))

@@ -1,0 +1,52 @@
+# Shared compile settings and helpers for the program's targets.
+
+add_library(TphWarnings INTERFACE)
+target_compile_options(TphWarnings INTERFACE -Wall -Wextra -Wno-multichar $<$<BOOL:${TPH_WERROR}>:-Werror>)
+
+add_library(TphSanitizers INTERFACE)
+if(TPH_SANITIZE)
+  target_compile_options(TphSanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+  target_link_options(TphSanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tph_library(<target> [INTERFACE] [SOURCE_DIRS dir...] [LINKS lib...] [ALIAS name])
+# A library target whose sources are every .cpp under the given folders (relative to the calling
+# CMakeLists.txt). The include root of every target is Source/Platform and Source.
+function(tph_library target)
+  cmake_parse_arguments(ARG "INTERFACE" "ALIAS" "SOURCE_DIRS;LINKS" ${ARGN})
+  if(ARG_INTERFACE)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/Source/Platform ${PROJECT_SOURCE_DIR}/Source)
+    target_link_libraries(${target} INTERFACE ${ARG_LINKS})
+  else()
+    set(sources)
+    foreach(dir IN LISTS ARG_SOURCE_DIRS)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND sources ${found})
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source/Platform ${PROJECT_SOURCE_DIR}/Source)
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE TphWarnings)
+    target_link_libraries(${target} PUBLIC TphSanitizers)
+  endif()
+  if(ARG_ALIAS)
+    add_library(${ARG_ALIAS} ALIAS ${target})
+  endif()
+endfunction()
+
+# tph_test(<name> SOURCE_DIRS dir... LINKS lib...)
+# One GoogleTest executable made of every .cpp under the folders, registered with CTest.
+function(tph_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  foreach(dir IN LISTS ARG_SOURCE_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} TphTestSupport GTest::gtest TphWarnings)
+  add_dependencies(${name} TphBundleResources)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TPH_SOURCE_DIR=${PROJECT_SOURCE_DIR};TPH_BUNDLE_DIR=${TPH_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
