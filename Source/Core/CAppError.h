@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "Core/CCommandHandler.h"
 #include "CoreFoundation/CFBase.h"
 #include "System/MacTypes.h"
+#include "Toolbox/MacWindows.h"
 
 class CAppError {
 public:
@@ -40,9 +42,24 @@ void DoErrorDebug(const char* inText, SInt32 inCode);
 // The debug-trace hook itself: does nothing in a release build; returns 0.
 SInt32 DoErrorDebug(CFStringRef inText, SInt32 inCode);
 
+// Alerts and sheets whose texts come from the bundle's localized string tables: the key is the English
+// text itself, so a table without the key still shows the English text. Button texts are passed on
+// unchanged (-1 standard text, null no button).
+SInt16 DoWarningConfirmByID(CFStringRef inTable, CFStringRef inKey, SInt32 inErrorNumber, CFStringRef inDetailKey,
+                            CFStringRef inFirst, CFStringRef inSecond, CFStringRef inThird);
+SInt32 DoErrorByID(CFStringRef inTable, CFStringRef inKey, SInt32 inErrorNumber, CFStringRef inDetailKey,
+                   CFStringRef inButton);
+SInt32 DoErrorSheetByID(CFStringRef inTable, CFStringRef inKey, WindowRef inParent, CCommandHandler* inHandler,
+                        ObeyCommandStruct* inCommand, SInt32 inErrorNumber, CFStringRef inDetailKey,
+                        CFStringRef inButton);
+SInt32 DoWarningSheetByID(CFStringRef inTable, CFStringRef inKey, CFStringRef inDetailKey, WindowRef inParent,
+                          CCommandHandler* inHandler, ObeyCommandStruct* inOK, ObeyCommandStruct* inCancel,
+                          ObeyCommandStruct* inOther, CFStringRef inFirst, CFStringRef inSecond,
+                          CFStringRef inThird);
+
 namespace tph {
-// Where the debug trace goes. Tests install a recorder; with no sink, a debug build writes the trace to
-// stderr when TPH_DEBUG_TRACE is set in the environment and a release build does nothing.
+// Where the debug trace of a development build goes: to the installed sink (tests install a recorder),
+// else to stderr when TPH_DEBUG_TRACE is set in the environment. A release build traces nothing.
 using ErrorDebugSink = std::function<void(CFStringRef text, SInt32 code)>;
 ErrorDebugSink SetErrorDebugSink(ErrorDebugSink sink);  // returns the previous sink
 }  // namespace tph

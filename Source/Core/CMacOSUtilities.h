@@ -1,0 +1,20 @@
+// The running system and the vector unit, as the program checks them at start-up.
+#pragma once
+
+#include "System/Components.h"
+#include "System/MacTypes.h"
+
+class CMacOSUtilities {
+public:
+  CMacOSUtilities() = delete;
+
+  static Boolean RunningOnCarbonX();
+  // 0 no answer, 1 system 9 or earlier, 2 classic environment, 3 10.0/10.1, 4 10.2, 5 10.3 or later.
+  static SInt16 GetRunningSystem();
+  static Boolean GetRunningOnPantherOrNewer();
+  static Boolean IsAltiVecAvailable();
+  static Boolean InitIsAltiVecAvailable();
+  static Boolean GetAltiVecAvailableFlag();
+  static Boolean CompareComponentDescription(const ComponentDescription& inA, const ComponentDescription& inB,
+                                             bool inWithFlags);
+};
