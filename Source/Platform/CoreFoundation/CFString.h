@@ -95,3 +95,16 @@ void CFStringTrimWhitespace(CFMutableStringRef theString);
 // Numbers: leading number of the text in the C locale; none gives 0.
 SInt32 CFStringGetIntValue(CFStringRef str);
 double CFStringGetDoubleValue(CFStringRef str);
+
+namespace platform::cf {
+
+// The Mac OS Roman table, for text made elsewhere that is not valid UTF-8: the character of a byte,
+// and the byte of a character (false when Mac OS Roman has none). The layer never writes Mac OS Roman;
+// the reverse direction exists for checks of the table.
+UniChar MacRomanToUnicode(UInt8 byte);
+bool UnicodeToMacRoman(UniChar ch, UInt8* byte);
+
+// True for a string made by CFStringCreateMutable or CFStringCreateMutableCopy.
+bool IsMutableString(CFStringRef s);
+
+}  // namespace platform::cf

@@ -1,0 +1,49 @@
+// Private helpers shared by the layer's sources: object allocation, debug assertions, the class records
+// of the built-in types and the conversions between the layer's strings and std::u16string.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "CoreFoundation/CFBase.h"
+
+namespace platform::cf {
+
+// A failed debug assertion: in debug builds the message goes to the debug trace and is counted (tests
+// read the count); the caller then carries on with its documented fallback. Release builds only count.
+void ReportAssertion(const char* message);
+UInt32 AssertionCount();
+void ResetAssertionCount();
+#define CF_ASSERT(cond, message)                                  \
+  do {                                                            \
+    if (!(cond)) ::platform::cf::ReportAssertion(message);        \
+  } while (0)
+
+// A line of text for the debug trace (stderr in debug builds; nothing in release builds).
+void DebugTrace(const std::string& text);
+
+// The retain count that marks an object as immortal (constant strings, booleans, the main bundle):
+// retains and releases leave it unchanged and it is never finalized.
+inline constexpr SInt32 kImmortalRetainCount = 0x7FFFFFFF;
+
+// Marks a statically owned object as immortal: it is not counted as a live object.
+void InitImmortalBase(CFRuntimeBase* base, CFTypeID typeID);
+
+// The registered class of an object (null for a corrupt header).
+const ClassSpec* ClassOf(CFTypeRef cf);
+
+inline bool IsType(CFTypeRef cf, CFTypeID typeID) {
+  return cf != nullptr && static_cast<const CFRuntimeBase*>(cf)->mTypeID == typeID;
+}
+
+// The UTF-16 text of a string (the empty text for a null or foreign object).
+const std::u16string& StringText(CFStringRef s);
+// A new immutable string holding the text (one reference for the caller).
+CFStringRef CreateStringFromText(std::u16string text);
+// The text as UTF-8 bytes; unpaired surrogates become U+FFFD.
+std::string StringToUTF8(CFStringRef s);
+// The text decoded from the program encoding (valid UTF-8, else Mac OS Roman).
+std::u16string DecodeProgramText(std::string_view bytes);
+std::string UTF16ToUTF8(std::u16string_view text);
+
+}  // namespace platform::cf

@@ -1,0 +1,10 @@
+// The layer's test controls.
+#include "CoreFoundation/Testing/CFTesting.h"
+
+#include "CFInternal.h"
+
+namespace CFTesting {
+
+void Reset() { platform::cf::ResetAssertionCount(); }
+
+}  // namespace CFTesting
