@@ -85,6 +85,9 @@ enum : OSErr {
   eventLoopTimedOutErr = -9875,
   eventLoopQuitErr = -9876,
 
+  // Window Manager
+  windowWrongStateErr = -5615,
+
   // Interface Builder nibs
   kIBCarbonRuntimeCantFindNibFile = -10960,
   kIBCarbonRuntimeObjectNotOfRequestedType = -10961,
