@@ -1,0 +1,195 @@
+// Carbon events: event records with typed parameters, event targets, handler chains and HI commands.
+//
+// Parameters keep exactly the bytes written. GetEventParameter copies min(stored, buffer) bytes, reports
+// the stored size and type, accepts any stored type for typeWildCard, answers -1700 for another type
+// than the stored one and -9870 for a missing parameter.
+//
+// Dispatch: an event sent to a target runs that target's handlers for its class and kind, the most
+// recently installed first; a handler answering -9874 passes the event on to the next handler, then to
+// the target's standard handler, then to the next target (window -> application). A handler may instead
+// call CallNextEventHandler, which runs the rest of the chain at once and returns its answer; what that
+// handler then returns is final, the rest of the chain is not run a second time.
+//
+// Every call is for the main thread, except CreateEvent, Set/GetEventParameter on an event not yet
+// handed to another thread, RetainEvent and ReleaseEvent.
+#pragma once
+
+#include "CoreFoundation/CFBase.h"
+#include "System/MacErrors.h"
+#include "Toolbox/TBRefs.h"
+
+typedef UInt32 EventParamName;
+typedef UInt32 EventParamType;
+typedef double EventTime;  // seconds of the monotonic clock
+typedef UInt32 EventAttributes;
+
+enum : EventAttributes { kEventAttributeNone = 0, kEventAttributeUserEvent = 1 };
+
+struct EventTypeSpec {
+  UInt32 eventClass;
+  UInt32 eventKind;
+};
+#define GetEventTypeCount(t) (static_cast<ItemCount>(sizeof(t) / sizeof(EventTypeSpec)))
+
+typedef OSStatus (*EventHandlerProcPtr)(EventHandlerCallRef inHandlerCallRef, EventRef inEvent, void* inUserData);
+typedef EventHandlerProcPtr EventHandlerUPP;
+
+// Event classes
+enum : UInt32 {
+  kEventClassMouse = 'mous',
+  kEventClassKeyboard = 'keyb',
+  kEventClassTextInput = 'text',
+  kEventClassApplication = 'appl',
+  kEventClassAppleEvent = 'eppc',
+  kEventClassMenu = 'menu',
+  kEventClassWindow = 'wind',
+  kEventClassControl = 'cntl',
+  kEventClassCommand = 'cmds',
+  kEventClassHIObject = 'hiob',
+  kEventClassScrollable = 'scrl',
+};
+
+// Command events
+enum : UInt32 { kEventCommandProcess = 1, kEventCommandUpdateStatus = 2 };
+
+// Window events (the ones the layer's standard handlers use)
+enum : UInt32 { kEventWindowClose = 72 };
+
+// Parameter names
+enum : EventParamName {
+  kEventParamDirectObject = '----',
+  kEventParamPostTarget = 'ptrg',
+  kEventParamKeyModifiers = 'kmod',
+  kEventParamWindowRef = 'wind',
+  kEventParamControlRef = 'ctrl',
+  kEventParamMenuRef = 'menu',
+};
+
+// Parameter types
+enum : EventParamType {
+  typeWildCard = '****',
+  typeHICommand = 'hcmd',
+  typeWindowRef = 'wind',
+  typeControlRef = 'ctrl',
+  typeMenuRef = 'menu',
+  typeEventRef = 'evrf',
+  typeEventTargetRef = 'etrg',
+  typeCFStringRef = 'cfst',
+  typeVoidPtr = 'void',
+  typeBoolean = 'bool',
+  typeSInt16 = 'shor',
+  typeUInt16 = 'ushr',
+  typeSInt32 = 'long',
+  typeUInt32 = 'magn',
+  typeSInt64 = 'comp',
+  typeUInt64 = 'ucom',
+  typeIEEE32BitFloatingPoint = 'sing',
+  typeIEEE64BitFloatingPoint = 'doub',
+  typeFloat = 'sing',
+  typeChar = 'TEXT',
+  typeUnicodeText = 'utxt',
+  typePascalString = 'pstr',
+  typeQDPoint = 'QDpt',
+  typeQDRectangle = 'qdrt',
+  typeHIPoint = 'hipt',
+  typeHISize = 'hisz',
+  typeHIRect = 'hirc',
+};
+
+// HI commands. Our record is sizeof(HICommandExtended); readers ask for that size.
+enum : UInt32 { kHICommandFromMenu = 1, kHICommandFromControl = 2, kHICommandFromWindow = 4 };
+
+enum : UInt32 {
+  kHICommandOK = 'ok  ',
+  kHICommandCancel = 'not!',
+  kHICommandOther = 'othr',
+  kHICommandQuit = 'quit',
+  kHICommandClose = 'clos',
+  kHICommandUndo = 'undo',
+  kHICommandRedo = 'redo',
+  kHICommandCut = 'cut ',
+  kHICommandCopy = 'copy',
+  kHICommandPaste = 'past',
+  kHICommandClear = 'clea',
+  kHICommandSelectAll = 'sall',
+  kHICommandAbout = 'abou',
+  kHICommandPreferences = 'pref',
+  kHICommandNew = 'new ',
+  kHICommandOpen = 'open',
+  kHICommandSave = 'save',
+  kHICommandSaveAs = 'svas',
+  kHICommandRevert = 'rvrt',
+  kHICommandPrint = 'prnt',
+  kHICommandPageSetup = 'page',
+};
+
+struct HICommand {
+  UInt32 attributes;
+  UInt32 commandID;
+  struct {
+    MenuRef menuRef;
+    MenuItemIndex menuItemIndex;
+  } menu;
+};
+
+struct HICommandExtended {
+  UInt32 attributes;
+  UInt32 commandID;
+  union {
+    ControlRef control;
+    WindowRef window;
+    struct {
+      MenuRef menuRef;
+      MenuItemIndex menuItemIndex;
+    } menu;
+  } source;
+};
+
+// Handler procedures (the pointer itself; disposing does nothing)
+EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr inProc);
+void DisposeEventHandlerUPP(EventHandlerUPP inUPP);
+
+// Events. inWhen 0 means now. The allocator is ignored.
+OSStatus CreateEvent(CFAllocatorRef inAllocator, UInt32 inClassID, UInt32 inKind, EventTime inWhen,
+                     EventAttributes inAttributes, EventRef* outEvent);
+EventRef CopyEvent(EventRef inEvent);  // a new event with the same class, kind, time and parameters
+EventRef RetainEvent(EventRef inEvent);
+void ReleaseEvent(EventRef inEvent);
+ItemCount GetEventRetainCount(EventRef inEvent);
+UInt32 GetEventClass(EventRef inEvent);
+UInt32 GetEventKind(EventRef inEvent);
+EventTime GetEventTime(EventRef inEvent);
+OSStatus SetEventTime(EventRef inEvent, EventTime inTime);
+EventAttributes GetEventAttributes(EventRef inEvent);
+OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize,
+                           const void* inDataPtr);
+OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
+                           EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize,
+                           void* outData);
+OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName);
+
+// The clock of event times (seconds, monotonic; the System layer's clock).
+EventTime GetCurrentEventTime();
+// The event whose handlers are running now (innermost), or null.
+EventRef GetCurrentEvent();
+
+// Targets and handlers
+EventTargetRef GetApplicationEventTarget();
+EventTargetRef GetWindowEventTarget(WindowRef inWindow);
+OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
+                             const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef);
+inline OSStatus InstallWindowEventHandler(WindowRef inWindow, EventHandlerUPP inHandler, ItemCount inNumTypes,
+                                          const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef) {
+  return InstallEventHandler(GetWindowEventTarget(inWindow), inHandler, inNumTypes, inList, inUserData, outRef);
+}
+inline OSStatus InstallApplicationEventHandler(EventHandlerUPP inHandler, ItemCount inNumTypes,
+                                               const EventTypeSpec* inList, void* inUserData,
+                                               EventHandlerRef* outRef) {
+  return InstallEventHandler(GetApplicationEventTarget(), inHandler, inNumTypes, inList, inUserData, outRef);
+}
+OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes, const EventTypeSpec* inList);
+OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
+                                     const EventTypeSpec* inList);
+OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
+OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
+OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget);

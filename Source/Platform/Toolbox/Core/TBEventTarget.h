@@ -1,0 +1,44 @@
+// Event targets and installed handlers. A target keeps its handlers, most recently installed first; the
+// owner of a target (window, application, later views and menus) says which target comes next in the
+// chain, what its standard handler does, and keeps itself alive while an event is being dispatched.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Toolbox/CarbonEvents.h"
+
+struct OpaqueEventHandlerRef {
+  OpaqueEventTargetRef* mTarget = nullptr;
+  EventHandlerUPP mProc = nullptr;
+  void* mUserData = nullptr;
+  std::vector<EventTypeSpec> mTypes;
+  bool mRemoved = false;
+
+  bool Handles(UInt32 inClass, UInt32 inKind) const;
+};
+
+struct OpaqueEventTargetRef {
+  OpaqueEventTargetRef() = default;
+  OpaqueEventTargetRef(const OpaqueEventTargetRef&) = delete;
+  OpaqueEventTargetRef& operator=(const OpaqueEventTargetRef&) = delete;
+  virtual ~OpaqueEventTargetRef();
+
+  // The next target of the chain, or null at its end.
+  virtual OpaqueEventTargetRef* NextTarget() { return nullptr; }
+  // Runs after this target's handlers; -9874 passes the event on.
+  virtual OSStatus StandardHandler(EventRef) { return eventNotHandledErr; }
+  // A dead target (its owner disposed) takes no handlers and handles nothing.
+  virtual bool IsDead() const { return false; }
+  virtual void RetainOwner() {}
+  virtual void ReleaseOwner() {}
+
+  std::vector<std::shared_ptr<OpaqueEventHandlerRef>> mHandlers;  // most recent first
+};
+
+namespace platform::toolbox {
+
+// Removes every handler of the target (its owner is going away).
+void RemoveAllHandlers(OpaqueEventTargetRef* inTarget);
+
+}  // namespace platform::toolbox

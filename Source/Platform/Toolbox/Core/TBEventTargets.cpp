@@ -1,0 +1,223 @@
+// Handler installation and dispatch along the chain of targets.
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+
+#include "System/MacErrors.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Core/TBEventTarget.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/TBHost.h"
+
+namespace {
+
+using HandlerPtr = std::shared_ptr<OpaqueEventHandlerRef>;
+
+// Every installed handler by its reference, so that a stale or foreign reference is refused instead of
+// being followed.
+std::unordered_map<OpaqueEventHandlerRef*, HandlerPtr>& Handlers() {
+  static auto* sHandlers = new std::unordered_map<OpaqueEventHandlerRef*, HandlerPtr>;
+  return *sHandlers;
+}
+
+struct ApplicationTarget final : OpaqueEventTargetRef {
+  // The 'quit' command's standard handling arrives with the Apple-event delivery.
+};
+
+ApplicationTarget& TheApplicationTarget() {
+  static auto* sTarget = new ApplicationTarget;
+  return *sTarget;
+}
+
+// One event's way through the chain, fixed when it is sent: each target's handlers (as installed at that
+// moment) followed by the target's standard handler.
+struct Step {
+  HandlerPtr handler;                     // null: the target's standard handler
+  OpaqueEventTargetRef* target = nullptr;
+};
+
+struct Dispatch {
+  std::vector<Step> steps;
+  std::vector<OpaqueEventTargetRef*> owners;  // retained while the event runs
+
+  Dispatch() = default;
+  Dispatch(const Dispatch&) = delete;
+  Dispatch& operator=(const Dispatch&) = delete;
+  ~Dispatch() {
+    for (OpaqueEventTargetRef* target : owners) target->ReleaseOwner();
+  }
+};
+
+// The events being handled, innermost last.
+std::vector<EventRef>& CurrentEvents() {
+  static auto* sEvents = new std::vector<EventRef>;
+  return *sEvents;
+}
+
+struct CurrentEventScope {
+  explicit CurrentEventScope(EventRef inEvent) { CurrentEvents().push_back(inEvent); }
+  ~CurrentEventScope() { CurrentEvents().pop_back(); }
+  CurrentEventScope(const CurrentEventScope&) = delete;
+  CurrentEventScope& operator=(const CurrentEventScope&) = delete;
+};
+
+constexpr size_t kMaxChainLength = 256;  // guards against a cycle of targets
+
+OSStatus RunChain(Dispatch& inDispatch, size_t inFrom, EventRef inEvent);
+
+}  // namespace
+
+struct OpaqueEventHandlerCallRef {
+  Dispatch* dispatch = nullptr;
+  size_t index = 0;
+  bool passedOn = false;
+};
+
+namespace {
+
+OSStatus RunChain(Dispatch& inDispatch, size_t inFrom, EventRef inEvent) {
+  const UInt32 eventClass = GetEventClass(inEvent);
+  const UInt32 eventKind = GetEventKind(inEvent);
+  for (size_t i = inFrom; i < inDispatch.steps.size(); ++i) {
+    const Step& step = inDispatch.steps[i];
+    OSStatus status = eventNotHandledErr;
+    if (step.handler) {
+      OpaqueEventHandlerRef& handler = *step.handler;
+      if (handler.mRemoved || !handler.Handles(eventClass, eventKind)) continue;
+      OpaqueEventHandlerCallRef call;
+      call.dispatch = &inDispatch;
+      call.index = i;
+      status = handler.mProc(&call, inEvent, handler.mUserData);
+      // CallNextEventHandler already ran the rest of the chain: the handler's answer is final.
+      if (call.passedOn) return status;
+    } else {
+      if (step.target->IsDead()) continue;
+      status = step.target->StandardHandler(inEvent);
+    }
+    if (status != eventNotHandledErr) return status;
+  }
+  return eventNotHandledErr;
+}
+
+}  // namespace
+
+OpaqueEventTargetRef::~OpaqueEventTargetRef() { platform::toolbox::RemoveAllHandlers(this); }
+
+bool OpaqueEventHandlerRef::Handles(UInt32 inClass, UInt32 inKind) const {
+  return std::any_of(mTypes.begin(), mTypes.end(),
+                     [&](const EventTypeSpec& t) { return t.eventClass == inClass && t.eventKind == inKind; });
+}
+
+namespace platform::toolbox {
+
+void RemoveAllHandlers(OpaqueEventTargetRef* inTarget) {
+  if (inTarget == nullptr) return;
+  std::vector<HandlerPtr> handlers;
+  handlers.swap(inTarget->mHandlers);
+  for (const HandlerPtr& handler : handlers) {
+    handler->mRemoved = true;
+    Handlers().erase(handler.get());
+  }
+}
+
+}  // namespace platform::toolbox
+
+EventTargetRef GetApplicationEventTarget() { return &TheApplicationTarget(); }
+
+void TBRemoveApplicationHandlers() { platform::toolbox::RemoveAllHandlers(&TheApplicationTarget()); }
+
+EventRef GetCurrentEvent() { return CurrentEvents().empty() ? nullptr : CurrentEvents().back(); }
+
+OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
+                             const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef) {
+  if (outRef != nullptr) *outRef = nullptr;
+  if (inTarget == nullptr || inHandler == nullptr || (inNumTypes > 0 && inList == nullptr)) return paramErr;
+  if (inTarget->IsDead()) return paramErr;
+  if (OSStatus fault = platform::toolbox::Host().Fault("InstallEventHandler"); fault != noErr) return fault;
+  try {
+    auto handler = std::make_shared<OpaqueEventHandlerRef>();
+    handler->mTarget = inTarget;
+    handler->mProc = inHandler;
+    handler->mUserData = inUserData;
+    handler->mTypes.assign(inList, inList + inNumTypes);
+    Handlers().emplace(handler.get(), handler);
+    try {
+      inTarget->mHandlers.insert(inTarget->mHandlers.begin(), handler);
+    } catch (...) {
+      Handlers().erase(handler.get());
+      throw;
+    }
+    if (outRef != nullptr) *outRef = handler.get();
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes, const EventTypeSpec* inList) {
+  if (Handlers().count(inHandlerRef) == 0 || (inNumTypes > 0 && inList == nullptr)) return paramErr;
+  try {
+    for (ItemCount i = 0; i < inNumTypes; ++i) {
+      if (!inHandlerRef->Handles(inList[i].eventClass, inList[i].eventKind)) inHandlerRef->mTypes.push_back(inList[i]);
+    }
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
+                                     const EventTypeSpec* inList) {
+  if (Handlers().count(inHandlerRef) == 0 || (inNumTypes > 0 && inList == nullptr)) return paramErr;
+  auto& types = inHandlerRef->mTypes;
+  for (ItemCount i = 0; i < inNumTypes; ++i) {
+    const EventTypeSpec spec = inList[i];
+    types.erase(std::remove_if(types.begin(), types.end(),
+                               [&](const EventTypeSpec& t) {
+                                 return t.eventClass == spec.eventClass && t.eventKind == spec.eventKind;
+                               }),
+                types.end());
+  }
+  return noErr;
+}
+
+OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef) {
+  auto found = Handlers().find(inHandlerRef);
+  if (found == Handlers().end()) return paramErr;
+  HandlerPtr handler = found->second;  // kept until the end of this call
+  Handlers().erase(found);
+  handler->mRemoved = true;
+  auto& list = handler->mTarget->mHandlers;
+  list.erase(std::remove(list.begin(), list.end(), handler), list.end());
+  return noErr;
+}
+
+OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent) {
+  if (inCallRef == nullptr || inCallRef->dispatch == nullptr || inEvent == nullptr) return paramErr;
+  inCallRef->passedOn = true;
+  return RunChain(*inCallRef->dispatch, inCallRef->index + 1, inEvent);
+}
+
+OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
+  if (inEvent == nullptr || inTarget == nullptr) return paramErr;
+  try {
+    Dispatch dispatch;
+    for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < kMaxChainLength;
+         target = target->NextTarget()) {
+      dispatch.owners.reserve(dispatch.owners.size() + 1);
+      target->RetainOwner();
+      dispatch.owners.push_back(target);
+      for (const HandlerPtr& handler : target->mHandlers) dispatch.steps.push_back(Step{handler, target});
+      dispatch.steps.push_back(Step{nullptr, target});
+    }
+    RetainEvent(inEvent);
+    struct EventHold {
+      EventRef event;
+      ~EventHold() { ReleaseEvent(event); }
+    } hold{inEvent};
+    CurrentEventScope scope(inEvent);
+    return RunChain(dispatch, 0, inEvent);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}

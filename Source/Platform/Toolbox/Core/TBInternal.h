@@ -1,0 +1,26 @@
+// Shared pieces of the layer's implementation.
+#pragma once
+
+#include <string>
+
+#include "CoreFoundation/CFBase.h"
+#include "Toolbox/TBHost.h"
+
+namespace platform::toolbox {
+
+// The installed host (the null host when none is).
+inline TBHost& Host() { return TBGetHost(); }
+
+// The text of a string as UTF-8 (empty for null).
+std::string UTF8(CFStringRef inString);
+
+}  // namespace platform::toolbox
+
+namespace platform::toolbox {
+
+// The System layer's clock in seconds, and the folder holding the main bundle's Resources/ (empty when
+// there is no main bundle).
+double ClockSeconds();
+std::string MainBundleRoot();
+
+}  // namespace platform::toolbox

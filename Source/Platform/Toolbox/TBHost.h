@@ -1,0 +1,89 @@
+// The host: what needs a display, a user or the process goes through one seam, so that the program runs
+// with the desktop host and every test with the headless host. The layer keeps its records (windows,
+// dialogs, handlers, parameters) itself and tells the host what to show; the host answers alerts and
+// reports sheet button presses back with TBAlertButtonPressed.
+//
+// The base class is the null host, installed until another host is: it fails alert and sheet creation
+// with -4, ignores cursors, titles and beeps, answers no modifiers, and ExitToShell ends the process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFBase.h"
+#include "Toolbox/Appearance.h"
+#include "Toolbox/Dialogs.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/QuickDraw.h"
+
+// What a host needs to show a standard alert or sheet. Strings belong to the dialog.
+struct TBAlertInfo {
+  AlertType kind = kAlertStopAlert;
+  CFStringRef message = nullptr;      // never null (an absent message is the empty text)
+  CFStringRef explanation = nullptr;  // may be null
+  CFStringRef buttonText[3] = {};     // items 1-3 as shown (standard texts resolved); null = no button
+  DialogItemIndex defaultButton = 0;  // the Return button, 0 none (only present buttons are named)
+  DialogItemIndex cancelButton = 0;   // the Escape button, 0 none
+  OptionBits flags = 0;
+  bool sheet = false;
+  WindowRef parent = nullptr;  // sheets: the window it is shown on, null while hidden
+  WindowRef window = nullptr;  // the alert's own window
+};
+
+// The cursor to show: a theme cursor, or a colour cursor's image with its hot spot.
+struct TBCursorSpec {
+  bool colour = false;
+  SInt32 id = 0;           // the theme cursor, or the colour cursor's resource ID
+  std::string imagePath;   // colour cursors: the PNG file
+  SInt16 hotX = 0;
+  SInt16 hotY = 0;
+};
+
+class TBHost {
+public:
+  TBHost() = default;
+  TBHost(const TBHost&) = delete;
+  TBHost& operator=(const TBHost&) = delete;
+  virtual ~TBHost();
+
+  // A named call that should fail once with a code (tests); 0 lets it run.
+  virtual OSStatus Fault(const char* inCall);
+
+  // Alerts and sheets. AlertCreated may refuse the alert; RunAlert blocks until a button is chosen and
+  // stores its item; SheetShown returns at once (the answer comes later through TBAlertButtonPressed).
+  virtual OSStatus AlertCreated(DialogRef inAlert);
+  virtual OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem);
+  virtual void SheetShown(DialogRef inSheet, WindowRef inParent);
+  virtual void SheetHidden(DialogRef inSheet);
+  virtual void AlertDisposed(DialogRef inAlert);
+
+  // Windows
+  virtual void WindowCreated(WindowRef inWindow);
+  virtual void WindowDisposed(WindowRef inWindow);
+  virtual void WindowVisibilityChanged(WindowRef inWindow, bool inVisible);
+  virtual void WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle);
+
+  // Feedback and input
+  virtual void Beep();
+  virtual void SetCursor(const TBCursorSpec& inCursor);
+  virtual UInt32 CurrentModifiers();
+
+  // Ends the process; a test host may throw instead. Returning ends the process too.
+  virtual void ExitToShell();
+};
+
+// Installs a host (null: the null host). The host must outlive its installation.
+void TBSetHost(TBHost* inHost);
+TBHost& TBGetHost();
+
+// For hosts: what to show for an alert or sheet (null for a null or disposed dialog).
+const TBAlertInfo* TBGetAlertInfo(DialogRef inDialog);
+// For hosts: the user pressed a sheet's button (1-3). Sends the command event and then hides and
+// disposes the sheet (see Dialogs.h). -50 for a dialog that is not a shown sheet or an absent button.
+OSStatus TBAlertButtonPressed(DialogRef inSheet, DialogItemIndex inItem);
+
+// For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
+// handler installed on the application target.
+std::vector<WindowRef> TBWindows();
+void TBDisposeAllWindows();
+void TBRemoveApplicationHandlers();

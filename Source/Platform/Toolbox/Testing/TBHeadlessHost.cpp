@@ -1,0 +1,195 @@
+// The headless host: alerts answered from the test's script, sheets left pending until the test presses
+// a button, cursors, beeps and modifiers recorded, and ExitToShell thrown as TBExitToShell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "System/MacErrors.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using platform::toolbox::UTF8;
+
+class HeadlessHost final : public TBHost {
+public:
+  void Reset() {
+    mScript.clear();
+    mFaults.clear();
+    mLog.clear();
+    mSheets.clear();
+    mModifiers = 0;
+    mCursor = TBCursorSpec{};
+    mBeeps = 0;
+    mStrict = true;
+  }
+
+  OSStatus Fault(const char* inCall) override {
+    auto found = mFaults.find(inCall);
+    if (found == mFaults.end()) return noErr;
+    const OSStatus code = found->second;
+    mFaults.erase(found);
+    return code;
+  }
+
+  OSStatus AlertCreated(DialogRef) override { return noErr; }
+
+  OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem) override {
+    const TBAlertInfo* info = TBGetAlertInfo(inAlert);
+    if (info == nullptr) return paramErr;
+    TBTest::AlertEntry entry = MakeEntry(*info);
+    DialogItemIndex answer = 0;
+    if (!mScript.empty()) {
+      answer = mScript.front();
+      mScript.pop_front();
+      if (answer < 1 || answer > 3 || !entry.present[static_cast<size_t>(answer - 1)]) {
+        ADD_FAILURE() << "The scripted answer " << answer << " names no button of the alert \"" << entry.message
+                      << "\"";
+        answer = 0;
+      }
+    } else if (mStrict) {
+      ADD_FAILURE() << "Unanswered alert: \"" << entry.message << "\"";
+    }
+    if (answer == 0) answer = EscapeAnswer(*info);
+    entry.answer = answer;
+    mLog.push_back(std::move(entry));
+    *outItem = answer;
+    return noErr;
+  }
+
+  void SheetShown(DialogRef inSheet, WindowRef) override {
+    const TBAlertInfo* info = TBGetAlertInfo(inSheet);
+    if (info == nullptr) return;
+    mLog.push_back(MakeEntry(*info));
+    mSheets.push_back(Pending{inSheet, mLog.size() - 1});
+  }
+
+  void SheetHidden(DialogRef inSheet) override {
+    mSheets.erase(std::remove_if(mSheets.begin(), mSheets.end(), [&](const Pending& p) { return p.sheet == inSheet; }),
+                  mSheets.end());
+  }
+
+  void Beep() override { ++mBeeps; }
+  void SetCursor(const TBCursorSpec& inCursor) override { mCursor = inCursor; }
+  UInt32 CurrentModifiers() override { return mModifiers; }
+  void ExitToShell() override { throw TBExitToShell{}; }
+
+  OSStatus Press(DialogRef inSheet, DialogItemIndex inButton) {
+    auto found = std::find_if(mSheets.begin(), mSheets.end(), [&](const Pending& p) { return p.sheet == inSheet; });
+    if (found == mSheets.end()) return paramErr;
+    const size_t logIndex = found->logIndex;
+    const TBAlertInfo* info = TBGetAlertInfo(inSheet);
+    if (info == nullptr || inButton < 1 || inButton > 3 || info->buttonText[inButton - 1] == nullptr) {
+      return paramErr;
+    }
+    mLog[logIndex].answer = inButton;
+    return TBAlertButtonPressed(inSheet, inButton);
+  }
+
+  std::vector<WindowRef> PendingSheets() const {
+    std::vector<WindowRef> sheets;
+    for (const Pending& pending : mSheets) sheets.push_back(GetDialogWindow(pending.sheet));
+    return sheets;
+  }
+
+  std::deque<DialogItemIndex> mScript;
+  std::map<std::string, OSStatus> mFaults;
+  std::vector<TBTest::AlertEntry> mLog;
+  UInt32 mModifiers = 0;
+  TBCursorSpec mCursor;
+  int mBeeps = 0;
+  bool mStrict = true;
+
+private:
+  struct Pending {
+    DialogRef sheet;
+    size_t logIndex;
+  };
+
+  static TBTest::AlertEntry MakeEntry(const TBAlertInfo& inInfo) {
+    TBTest::AlertEntry entry;
+    entry.kind = inInfo.kind;
+    entry.message = UTF8(inInfo.message);
+    entry.explanation = UTF8(inInfo.explanation);
+    for (size_t i = 0; i < 3; ++i) {
+      entry.present[i] = inInfo.buttonText[i] != nullptr;
+      entry.buttons[i] = UTF8(inInfo.buttonText[i]);
+    }
+    entry.defaultButton = inInfo.defaultButton;
+    entry.cancelButton = inInfo.cancelButton;
+    entry.sheet = inInfo.sheet;
+    entry.parent = inInfo.parent;
+    return entry;
+  }
+
+  // What Escape, or the user closing the alert, would answer.
+  static DialogItemIndex EscapeAnswer(const TBAlertInfo& inInfo) {
+    if (inInfo.cancelButton != 0) return inInfo.cancelButton;
+    if (inInfo.buttonText[1] != nullptr) return kAlertStdAlertCancelButton;
+    if (inInfo.buttonText[0] != nullptr) return kAlertStdAlertOKButton;
+    return inInfo.buttonText[2] != nullptr ? kAlertStdAlertOtherButton : kAlertStdAlertOKButton;
+  }
+
+  std::vector<Pending> mSheets;
+};
+
+HeadlessHost& Headless() {
+  static auto* sHost = new HeadlessHost;
+  return *sHost;
+}
+
+}  // namespace
+
+namespace TBTest {
+
+void InstallHeadlessHost() { TBSetHost(&Headless()); }
+
+void Reset() {
+  InstallHeadlessHost();
+  TBDisposeAllWindows();
+  TBRemoveApplicationHandlers();
+  Headless().Reset();
+}
+
+void SetStrict(bool inStrict) { Headless().mStrict = inStrict; }
+bool IsStrict() { return Headless().mStrict; }
+
+void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
+size_t PendingAnswers() { return Headless().mScript.size(); }
+
+void FailNext(const std::string& inCall, OSStatus inCode) { Headless().mFaults[inCall] = inCode; }
+
+const std::vector<AlertEntry>& AlertLog() { return Headless().mLog; }
+
+std::vector<WindowRef> PendingSheets() { return Headless().PendingSheets(); }
+
+OSStatus PressSheetButton(WindowRef inSheet, DialogItemIndex inButton) {
+  DialogRef sheet = GetDialogFromWindow(inSheet);
+  if (sheet == nullptr) return paramErr;
+  return Headless().Press(sheet, inButton);
+}
+
+OSStatus PressSheetButton(int inPendingIndex, DialogItemIndex inButton) {
+  const std::vector<WindowRef> sheets = PendingSheets();
+  if (inPendingIndex < 0 || static_cast<size_t>(inPendingIndex) >= sheets.size()) return paramErr;
+  return PressSheetButton(sheets[static_cast<size_t>(inPendingIndex)], inButton);
+}
+
+void SetModifiers(UInt32 inModifiers) { Headless().mModifiers = inModifiers; }
+SInt32 CursorID() { return Headless().mCursor.id; }
+bool CursorIsColour() { return Headless().mCursor.colour; }
+int Beeps() { return Headless().mBeeps; }
+
+std::string WindowTitle(WindowRef inWindow) {
+  CFStringRef title = nullptr;
+  if (CopyWindowTitleAsCFString(inWindow, &title) != noErr) return {};
+  std::string text = UTF8(title);
+  CFRelease(title);
+  return text;
+}
+
+}  // namespace TBTest

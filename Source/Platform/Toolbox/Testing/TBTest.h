@@ -1,0 +1,70 @@
+// Test controls of the Toolbox layer's headless host. Only tests include this header.
+//
+// A test executable that links ToolboxTesting gets the headless host installed, and reset before every
+// test (windows disposed, application handlers removed, script and logs emptied, modifiers cleared,
+// cursor back to the arrow, strict mode on).
+//
+// Modal alerts take their answers from a first-in first-out script (Alert). In strict mode an alert
+// with no answer left adds a test failure naming its message and is answered with its cancel button
+// (the Escape button, else item 2 when present), else item 1. Sheets are not answered from the script:
+// they stay pending until the test presses one of their buttons.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Toolbox/Dialogs.h"
+#include "Toolbox/MacWindows.h"
+
+// Thrown by ExitToShell under the headless host, so that a test can expect it. Not a std::exception,
+// so that the program's own catch clauses for failures do not take it for one.
+struct TBExitToShell {};
+
+namespace TBTest {
+
+void InstallHeadlessHost();
+void Reset();
+
+void SetStrict(bool inStrict);
+bool IsStrict();
+
+// Answers
+void Alert(DialogItemIndex inButton);  // the next modal alert is answered with this item (1-3)
+size_t PendingAnswers();               // scripted answers not used yet
+
+// Fails the next call of that name with the code: "CreateStandardAlert", "CreateStandardSheet",
+// "RunStandardAlert", "ShowSheetWindow", "CreateNewWindow", "InstallEventHandler", "GetCCursor" (a null
+// cursor).
+void FailNext(const std::string& inCall, OSStatus inCode);
+
+// Alerts and sheets as shown, in order
+struct AlertEntry {
+  AlertType kind = kAlertStopAlert;
+  std::string message;                  // UTF-8
+  std::string explanation;              // UTF-8; empty when there is none
+  std::array<std::string, 3> buttons;   // as shown: standard texts resolved, absent buttons empty
+  std::array<bool, 3> present{};        // which buttons exist
+  DialogItemIndex defaultButton = 0;    // 0: none
+  DialogItemIndex cancelButton = 0;     // 0: none
+  bool sheet = false;
+  WindowRef parent = nullptr;           // sheets: the window it was shown on
+  DialogItemIndex answer = 0;           // the button pressed; 0 while a sheet is pending
+};
+const std::vector<AlertEntry>& AlertLog();
+
+// Sheets shown and not yet answered or hidden (their windows), in the order they were shown.
+std::vector<WindowRef> PendingSheets();
+// Presses a button (1-3) of a pending sheet: the command event goes through the real handler chain, then
+// the sheet is hidden and disposed. -50 when there is no such pending sheet or button.
+OSStatus PressSheetButton(WindowRef inSheet, DialogItemIndex inButton);
+OSStatus PressSheetButton(int inPendingIndex, DialogItemIndex inButton);
+
+// Input and feedback
+void SetModifiers(UInt32 inModifiers);
+SInt32 CursorID();      // the theme cursor or colour cursor ID last set (the arrow, 0, after Reset)
+bool CursorIsColour();  // whether that was a colour cursor
+int Beeps();
+std::string WindowTitle(WindowRef inWindow);  // UTF-8
+
+}  // namespace TBTest
