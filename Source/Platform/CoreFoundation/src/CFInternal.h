@@ -29,6 +29,22 @@ inline constexpr SInt32 kImmortalRetainCount = 0x7FFFFFFF;
 // Marks a statically owned object as immortal: it is not counted as a live object.
 void InitImmortalBase(CFRuntimeBase* base, CFTypeID typeID);
 
+// The layer's own classes have fixed type IDs, registered first and in this order, so that immortal
+// objects (booleans, number constants) can be initialised before any code runs.
+enum : CFTypeID {
+  kStringTypeID = 1,
+  kArrayTypeID,
+  kDictionaryTypeID,
+  kNumberTypeID,
+  kBooleanTypeID,
+  kDataTypeID,
+  kURLTypeID,
+  kBundleTypeID,
+  kFirstRegisteredTypeID,
+};
+extern const ClassSpec kStringClass, kArrayClass, kDictionaryClass, kNumberClass, kBooleanClass, kDataClass,
+    kURLClass, kBundleClass;
+
 // The registered class of an object (null for a corrupt header).
 const ClassSpec* ClassOf(CFTypeRef cf);
 

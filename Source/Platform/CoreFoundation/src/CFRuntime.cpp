@@ -27,8 +27,24 @@ struct Registry {
   std::deque<ClassRecord> classes;  // element addresses stay valid as the deque grows
 };
 
+void AddClass(Registry& registry, const ClassSpec& spec) {
+  ClassRecord& record = registry.classes.emplace_back();
+  record.spec = spec;
+  record.name = spec.name != nullptr ? spec.name : "CFType";
+  record.spec.name = record.name.c_str();
+}
+
+Registry* MakeRegistry() {
+  auto* registry = new Registry;
+  for (const ClassSpec* spec : {&kStringClass, &kArrayClass, &kDictionaryClass, &kNumberClass, &kBooleanClass,
+                                &kDataClass, &kURLClass, &kBundleClass}) {
+    AddClass(*registry, *spec);
+  }
+  return registry;
+}
+
 Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // never destroyed: objects may be released during exit
+  static Registry* registry = MakeRegistry();  // never destroyed: objects may be released during exit
   return *registry;
 }
 
@@ -62,10 +78,7 @@ void DebugTrace(const std::string& text) {
 CFTypeID RegisterClass(const ClassSpec& spec) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  ClassRecord& record = registry.classes.emplace_back();
-  record.spec = spec;
-  record.name = spec.name != nullptr ? spec.name : "CFType";
-  record.spec.name = record.name.c_str();
+  AddClass(registry, spec);
   return static_cast<CFTypeID>(registry.classes.size());  // IDs start at 1; 0 is no type
 }
 
@@ -93,7 +106,9 @@ void InitImmortalBase(CFRuntimeBase* base, CFTypeID typeID) {
 
 const ClassSpec* ClassOf(CFTypeRef cf) {
   if (cf == nullptr) return nullptr;
-  const auto* record = static_cast<const ClassRecord*>(static_cast<const CFRuntimeBase*>(cf)->mISA);
+  const auto* base = static_cast<const CFRuntimeBase*>(cf);
+  const auto* record = static_cast<const ClassRecord*>(base->mISA);
+  if (record == nullptr) record = RecordOf(base->mTypeID);  // a statically initialised immortal object
   return record != nullptr ? &record->spec : nullptr;
 }
 

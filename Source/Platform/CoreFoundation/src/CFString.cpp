@@ -12,7 +12,7 @@
 
 #include "CFInternal.h"
 #include "CFStringObject.h"
-#include "Folding.h"
+#include "System/TextFolding.h"
 #include "TextCodec.h"
 
 using namespace platform::cf;
@@ -163,10 +163,11 @@ FoldedText Fold(const std::u16string& text, CFIndex start, CFIndex length, CFOpt
   for (CFIndex i = start; i < start + length; ++i) {
     char16_t c = text[i];
     if (diacriticless) {
-      if (IsCombiningMark(c)) continue;
-      c = StripDiacritic(c);
+      if (platform::system::IsCombiningMark(c)) continue;
+      c = static_cast<char16_t>(platform::system::StripDiacritic(c));
     }
-    if (caseless) c = FoldCase(c);
+    // Folding stays inside the Basic Multilingual Plane, so a unit folds to a unit.
+    if (caseless) c = static_cast<char16_t>(platform::system::FoldCase(c));
     folded.units.push_back(c);
     folded.origin.push_back(i);
   }
@@ -254,11 +255,9 @@ bool IsMutableString(CFStringRef s) { return s != nullptr && IsType(s, CFStringG
 // ---------------------------------------------------------------------------------------------------
 // Type and constants
 
-CFTypeID CFStringGetTypeID() {
-  static const CFTypeID typeID =
-      RegisterClass({"CFString", FinalizeString, EqualStrings, HashString, DescribeString});
-  return typeID;
-}
+const ClassSpec platform::cf::kStringClass = {"CFString", FinalizeString, EqualStrings, HashString, DescribeString};
+
+CFTypeID CFStringGetTypeID() { return kStringTypeID; }
 
 CFStringRef __CFStringMakeConstantString(const char* cStr) {
   static ConstantTable* table = new ConstantTable;  // immortal, like the strings it holds
