@@ -240,3 +240,27 @@ TEST(Data, BytesAreCopiedAndGrow) {
 }
 
 }  // namespace
+
+#include "CoreFoundation/CFUUID.h"
+
+namespace {
+
+TEST(UUIDs, AreInternedByTheirBytes) {
+  SInt32 live = CFTesting::LiveObjectCount();
+  CFUUIDRef a = CFUUIDGetConstantUUIDWithBytes(nullptr, 0x68, 0x75, 0x3A, 0x44, 0x4D, 0x6F, 0x12, 0x26, 0x9C, 0x60,
+                                               0x00, 0x50, 0xE4, 0xC0, 0x00, 0x67);
+  CFUUIDBytes bytes = CFUUIDGetUUIDBytes(a);
+  EXPECT_EQ(bytes.byte0, 0x68);
+  EXPECT_EQ(bytes.byte15, 0x67);
+  CFUUIDRef b = CFUUIDCreateFromUUIDBytes(nullptr, bytes);
+  EXPECT_EQ(a, b);
+  CFRelease(b);  // immortal: nothing happens
+  EXPECT_EQ(UTF8(Own(CFUUIDCreateString(nullptr, a)).get()), "68753A44-4D6F-1226-9C60-0050E4C00067");
+  EXPECT_EQ(CFGetTypeID(a), CFUUIDGetTypeID());
+  CFUUIDRef random = CFUUIDCreate(nullptr);
+  EXPECT_NE(random, a);
+  EXPECT_EQ(CFUUIDGetUUIDBytes(random).byte6 >> 4, 4);
+  EXPECT_EQ(CFTesting::LiveObjectCount(), live);
+}
+
+}  // namespace

@@ -40,10 +40,11 @@ enum : CFTypeID {
   kDataTypeID,
   kURLTypeID,
   kBundleTypeID,
+  kUUIDTypeID,
   kFirstRegisteredTypeID,
 };
 extern const ClassSpec kStringClass, kArrayClass, kDictionaryClass, kNumberClass, kBooleanClass, kDataClass,
-    kURLClass, kBundleClass;
+    kURLClass, kBundleClass, kUUIDClass;
 
 // The registered class of an object (null for a corrupt header).
 const ClassSpec* ClassOf(CFTypeRef cf);

@@ -37,7 +37,7 @@ void AddClass(Registry& registry, const ClassSpec& spec) {
 Registry* MakeRegistry() {
   auto* registry = new Registry;
   for (const ClassSpec* spec : {&kStringClass, &kArrayClass, &kDictionaryClass, &kNumberClass, &kBooleanClass,
-                                &kDataClass, &kURLClass, &kBundleClass}) {
+                                &kDataClass, &kURLClass, &kBundleClass, &kUUIDClass}) {
     AddClass(*registry, *spec);
   }
   return registry;
