@@ -47,6 +47,7 @@ function(tph_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} TphTestSupport GTest::gtest TphWarnings)
   add_dependencies(${name} TphBundleResources)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TPH_SOURCE_DIR=${PROJECT_SOURCE_DIR};TPH_BUNDLE_DIR=${TPH_BUNDLE_DIR};QT_QPA_PLATFORM=offscreen")
+  # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
+  # the offscreen platform itself.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -11,6 +11,7 @@
 #include "Core/CStrUtilities.h"
 #include "Core/CXAlert.h"
 #include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
 #include "Toolbox/Dialogs.h"
 
 namespace {

@@ -1,8 +1,54 @@
-// The program's entry. Until the application shell exists it initialises the services that are built
-// and reports them on one line.
+// The program's entry. Until the application shell exists it initialises the services that are built,
+// checks that the bundle is in place and reports on one line.
 #include <cstdio>
+#include <string>
+
+#include "ClassLib/UDebugging.h"
+#include "ClassLib/UEnvironment.h"
+#include "Core/CMacOSUtilities.h"
+#include "Core/CResourceUtilities.h"
+#include "Core/CSIMDUtilities.h"
+#include "Core/CUtilities.h"
+#include "CoreFoundation/CFBundle.h"
+#include "CoreFoundation/CFString.h"
+#include "Files/Resources/Resources.h"
+
+namespace {
+
+std::string sInfoValue(CFBundleRef inBundle, CFStringRef inKey) {
+  CFTypeRef value = inBundle ? CFBundleGetValueForInfoDictionaryKey(inBundle, inKey) : nullptr;
+  char text[256] = "";
+  if (value && CFGetTypeID(value) == CFStringGetTypeID())
+    CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof(text), kCFStringEncodingUTF8);
+  return text;
+}
+
+}  // namespace
 
 int main(int, char**) {
-  std::printf("Tessaphon 3.0: started and exited cleanly\n");
+  UEnvironment::InitEnvironment();
+  UDebugging::SetDebugThrow(debugAction_Nothing);
+  UDebugging::SetDebugSignal(debugAction_Nothing);
+
+  const SInt16 system = CMacOSUtilities::GetRunningSystem();
+  CMacOSUtilities::InitIsAltiVecAvailable();
+  CSIMDUtilities::Initialize();
+  CResourceUtilities::SetAppResFileNum(CurResFile());
+
+  CFBundleRef bundle = CFBundleGetMainBundle();
+  if (bundle == nullptr) {
+    std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");
+    return 1;
+  }
+  const std::string name = sInfoValue(bundle, CFSTR("CFBundleName"));
+  const std::string version = sInfoValue(bundle, CFSTR("CFBundleShortVersionString"));
+  OSType signature = 0;
+  try {
+    signature = CUtilities::GetProcessSignature();
+  } catch (...) {
+  }
+  std::printf("%s %s: core services ready (system %d, signature '%c%c%c%c'); no windows yet, exiting\n",
+              name.c_str(), version.c_str(), system, char(signature >> 24), char(signature >> 16),
+              char(signature >> 8), char(signature));
   return 0;
 }
