@@ -1,0 +1,60 @@
+// The lock count of an object shared between the main thread and the audio render thread (or another
+// real-time thread). The main thread raises it around a change of the object; the render thread never
+// waits: it skips a locked object for that cycle (result 3290).
+//
+// The count is atomic. The render side enters an object through TryEnterRenderCycle (or the
+// RenderCycleGuard), which refuses a locked object and otherwise marks the object busy until the cycle
+// leaves it. The main thread's first Lock (the count going from 0 to 1) waits until every render cycle
+// that entered before it has left, so that what the main thread changes or frees afterwards is no longer
+// in use. IsLocked alone suits code that only needs the skip.
+#pragma once
+
+#include <atomic>
+
+#include "System/MacTypes.h"
+
+enum : SInt16 { kObjectLockedSkipped = 3290 };  // object locked, cycle skipped
+
+class CLockable {
+public:
+  CLockable() noexcept = default;
+  // A copy starts unlocked and idle.
+  CLockable(const CLockable&) noexcept {}
+  CLockable& operator=(const CLockable&) noexcept { return *this; }
+
+  virtual ~CLockable();
+  // Main thread. Raises the count; the first lock waits for the render cycles inside the object.
+  virtual void Lock();
+  // Lowers the count; at 0 it stays 0.
+  virtual void Unlock();
+  virtual Boolean IsLocked() const;
+  virtual SInt32 GetLocksCount() const;
+
+  // Render side (any thread, never waits, allocates nothing): true when the object is not locked; the
+  // caller then uses it and calls LeaveRenderCycle once. False: skip the object this cycle.
+  Boolean TryEnterRenderCycle() const noexcept;
+  void LeaveRenderCycle() const noexcept;
+
+  // Scope form of the two calls above.
+  class RenderCycleGuard {
+  public:
+    explicit RenderCycleGuard(const CLockable& inObject) noexcept
+        : mObject(inObject), mEntered(inObject.TryEnterRenderCycle()) {}
+    ~RenderCycleGuard() {
+      if (mEntered) mObject.LeaveRenderCycle();
+    }
+    RenderCycleGuard(const RenderCycleGuard&) = delete;
+    RenderCycleGuard& operator=(const RenderCycleGuard&) = delete;
+    Boolean Entered() const noexcept { return mEntered; }
+
+  private:
+    const CLockable& mObject;
+    const Boolean mEntered;
+  };
+
+private:
+  void WaitForRenderCycles() const;
+
+  std::atomic<SInt32> mLockCount{0};
+  mutable std::atomic<SInt32> mRenderCycles{0};  // render cycles inside the object now
+};

@@ -1,0 +1,41 @@
+// Maps a normalised control value (0 to 1) to a parameter value and back: linearly between a minimum
+// and a maximum, or, when a table of values is set, by linear interpolation between its entries (the
+// entries ascending for the two mappings to be each other's inverse). Sliders, meters and envelope stages
+// derive from it.
+#pragma once
+
+#include "System/MacTypes.h"
+
+class CTableValueUser {
+public:
+  CTableValueUser() = default;
+  // Frees the table.
+  virtual ~CTableValueUser();
+  CTableValueUser(const CTableValueUser& inOther);
+  CTableValueUser& operator=(const CTableValueUser& inOther);
+
+  // Frees the old table; a non-null pointer with a non-zero count stores a copy of the values. Returns
+  // SetTableSelf's result, or -108 when the copy cannot be made (the table then empty).
+  virtual SInt16 SetTable(const double* inValues, UInt32 inCount);
+  virtual Boolean HasTable() const;
+  virtual UInt32 GetTableLength() const;
+  // The input is limited to 0 .. 1 (NaN taken as 0).
+  virtual double Norm2TableValue(double inNorm) const;
+  // 0 .. 1 (NaN gives 0).
+  virtual double TableValue2Norm(double inValue) const;
+  // The linear range used without a table (0 and 1 from construction).
+  virtual void SetTableMinValue(double inValue);
+  virtual void SetTableMaxValue(double inValue);
+  virtual double GetTableMinValue() const;
+  virtual double GetTableMaxValue() const;
+  // A subclass's reaction to a new table; 0 in the base.
+  virtual SInt16 SetTableSelf();
+
+private:
+  void FreeTable();
+
+  double* mTable = nullptr;
+  UInt32 mTableLength = 0;
+  double mMinimum = 0.0;
+  double mMaximum = 1.0;
+};
