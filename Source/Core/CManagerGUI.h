@@ -1,17 +1,16 @@
 // The view side of the manager protocol: a GUI registers with one manager and hears, in
 // ListenFromManager, every command the manager carried out, then updates itself.
 //
-// A GUI is a receiver, so that it can also listen to controllers. The time-poll receiver (a receiver with
-// periodic main-thread time) is meant to sit between CReceiver and this class; until the time poller
-// lands, GUIs derive from CReceiver directly and nothing else in this class depends on it.
+// A GUI is a time-poll receiver, so that it can also listen to controllers and get periodic main-thread
+// time once it registers with the poller.
 #pragma once
 
-#include "Core/CReceiver.h"
+#include "Core/CTimePollReceiver.h"
 #include "System/MacTypes.h"
 
 class CManager;
 
-class CManagerGUI : public CReceiver {
+class CManagerGUI : public CTimePollReceiver {
 public:
   CManagerGUI() = default;
   // When attached, unregisters from its manager.
