@@ -1,0 +1,217 @@
+#include "AppleDouble.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Internal.h"
+#include "PosixBackend.h"
+
+namespace platform::files {
+namespace {
+
+constexpr size_t kHeaderSize = 26;
+constexpr size_t kEntrySize = 12;
+constexpr off_t kMaxSidecarSize = 64 << 20;  // resource forks address at most 16 MiB of data
+
+}  // namespace
+
+AppleDouble::Entry* AppleDouble::Find(UInt32 id) {
+  for (auto& e : entries)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const AppleDouble::Entry* AppleDouble::Find(UInt32 id) const {
+  for (const auto& e : entries)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+AppleDouble::Entry& AppleDouble::Get(UInt32 id) {
+  if (Entry* e = Find(id)) return *e;
+  entries.push_back(Entry{id, std::string()});
+  return entries.back();
+}
+
+OSErr AppleDouble::Parse(const std::string& bytes, AppleDouble* out) {
+  const UInt8* p = reinterpret_cast<const UInt8*>(bytes.data());
+  if (bytes.size() < kHeaderSize) return eofErr;
+  if (GetBE32(p) != kAppleDoubleMagic || GetBE32(p + 4) != kAppleDoubleVersion) return paramErr;
+  AppleDouble ad;
+  std::memcpy(ad.filler, p + 8, sizeof ad.filler);
+  size_t count = GetBE16(p + 24);
+  if (kHeaderSize + count * kEntrySize > bytes.size()) return eofErr;
+  for (size_t i = 0; i < count; ++i) {
+    const UInt8* e = p + kHeaderSize + i * kEntrySize;
+    UInt32 id = GetBE32(e);
+    UInt64 offset = GetBE32(e + 4);
+    UInt64 length = GetBE32(e + 8);
+    if (offset + length > bytes.size()) return eofErr;
+    if (id == 0 || ad.Find(id) != nullptr) return eofErr;  // ids are unique and never 0
+    ad.entries.push_back(Entry{id, bytes.substr(static_cast<size_t>(offset), static_cast<size_t>(length))});
+  }
+  *out = std::move(ad);
+  return noErr;
+}
+
+std::string AppleDouble::Serialize() const {
+  std::string out(kHeaderSize + entries.size() * kEntrySize, '\0');
+  UInt8* p = reinterpret_cast<UInt8*>(out.data());
+  PutBE32(p, kAppleDoubleMagic);
+  PutBE32(p + 4, kAppleDoubleVersion);
+  std::memcpy(p + 8, filler, sizeof filler);
+  PutBE16(p + 24, static_cast<UInt16>(entries.size()));
+  UInt32 offset = static_cast<UInt32>(out.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    UInt8* e = reinterpret_cast<UInt8*>(out.data()) + kHeaderSize + i * kEntrySize;
+    PutBE32(e, entries[i].id);
+    PutBE32(e + 4, offset);
+    PutBE32(e + 8, static_cast<UInt32>(entries[i].data.size()));
+    offset += static_cast<UInt32>(entries[i].data.size());
+  }
+  for (const auto& e : entries) out += e.data;
+  return out;
+}
+
+AppleDouble NewAppleDouble(const std::string& finderInfo32, const std::string& resourceFork) {
+  AppleDouble ad;
+  std::string info = finderInfo32;
+  info.resize(32, '\0');
+  ad.entries.push_back(AppleDouble::Entry{kADEntryFinderInfo, info});
+  ad.entries.push_back(AppleDouble::Entry{kADEntryResourceFork, resourceFork});
+  return ad;
+}
+
+bool SidecarExists(const std::string& filePath) {
+  struct stat st;
+  return ::lstat(SidecarPath(filePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+OSErr ReadSidecar(const std::string& filePath, AppleDouble* out) {
+  std::string path = SidecarPath(filePath);
+  int fd = posix::Open(path.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+  if (fd < 0 && errno == ENOENT) return fnfErr;
+  if (fd < 0) return MapErrno(errno, ErrCtx::Open);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    posix::Close(fd);
+    return fnfErr;
+  }
+  if (st.st_size > kMaxSidecarSize) {
+    posix::Close(fd);
+    return eofErr;
+  }
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  posix::Ctx ctx{path.c_str(), 0};
+  while (done < bytes.size()) {
+    ssize_t got = posix::PRead(ctx, fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      posix::Close(fd);
+      return MapErrno(err, ErrCtx::IO);
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  posix::Close(fd);
+  bytes.resize(done);
+  return AppleDouble::Parse(bytes, out);
+}
+
+OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SInt64* offset, SInt64* length) {
+  *found = false;
+  std::string path = SidecarPath(filePath);
+  int fd = posix::Open(path.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+  if (fd < 0 && errno == ENOENT) return noErr;
+  if (fd < 0) return MapErrno(errno, ErrCtx::Open);
+  struct stat st;
+  OSErr result = noErr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    posix::Close(fd);
+    return noErr;
+  }
+  UInt8 header[kHeaderSize];
+  posix::Ctx ctx{path.c_str(), 0};
+  if (posix::PRead(ctx, fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    result = eofErr;
+  } else if (GetBE32(header) != kAppleDoubleMagic || GetBE32(header + 4) != kAppleDoubleVersion) {
+    result = paramErr;
+  } else {
+    size_t count = GetBE16(header + 24);
+    std::string table(count * kEntrySize, '\0');
+    if (kHeaderSize + table.size() > static_cast<UInt64>(st.st_size) ||
+        posix::PRead(ctx, fd, table.data(), table.size(), kHeaderSize) != static_cast<ssize_t>(table.size())) {
+      result = eofErr;
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        const UInt8* e = reinterpret_cast<const UInt8*>(table.data()) + i * kEntrySize;
+        UInt64 off = GetBE32(e + 4), len = GetBE32(e + 8);
+        if (off + len > static_cast<UInt64>(st.st_size)) {
+          result = eofErr;
+          break;
+        }
+        if (GetBE32(e) == id && !*found) {
+          *found = true;
+          *offset = static_cast<SInt64>(off);
+          *length = static_cast<SInt64>(len);
+        }
+      }
+      if (result != noErr) *found = false;
+    }
+  }
+  posix::Close(fd);
+  return result;
+}
+
+OSErr WriteSidecar(const std::string& filePath, const AppleDouble& sidecar) {
+  std::string target = SidecarPath(filePath);
+  std::string data = sidecar.Serialize();
+  // a temporary beside the sidecar, made exclusively with an unpredictable name
+  std::string tmp;
+  int fd = CreateExclusive(target + ".", 0666, &tmp);
+  if (fd < 0) return MapErrno(errno, ErrCtx::Modify);
+  posix::Ctx ctx{tmp.c_str(), 0};
+  size_t done = 0;
+  OSErr result = noErr;
+  while (done < data.size()) {
+    ssize_t put = posix::PWrite(ctx, fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      result = MapErrno(errno, ErrCtx::IO);
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  if (result == noErr && posix::FSync(ctx, fd) != 0) result = MapErrno(errno, ErrCtx::IO);
+  if (posix::Close(fd) != 0 && result == noErr) result = ioErr;
+  if (result == noErr && posix::Rename(tmp.c_str(), target.c_str(), 0) != 0) result = MapErrno(errno, ErrCtx::Modify);
+  if (result != noErr) ::unlink(tmp.c_str());
+  return result;
+}
+
+std::string EmptyResourceFork() {
+  // header (data at 256, map after it), 240 reserved bytes, then a map of 30 bytes: a copy of the
+  // header, handle, file number, attributes, type-list offset 28, name-list offset 30, type count - 1.
+  constexpr UInt32 kDataOffset = 256;
+  constexpr UInt32 kMapLength = 30;
+  std::string out(kDataOffset + kMapLength, '\0');
+  UInt8* p = reinterpret_cast<UInt8*>(out.data());
+  PutBE32(p, kDataOffset);
+  PutBE32(p + 4, kDataOffset);
+  PutBE32(p + 8, 0);
+  PutBE32(p + 12, kMapLength);
+  UInt8* map = p + kDataOffset;
+  std::memcpy(map, p, 16);
+  PutBE16(map + 24, 28);
+  PutBE16(map + 26, 30);
+  PutBE16(map + 28, 0xFFFF);
+  return out;
+}
+
+}  // namespace platform::files

@@ -1,0 +1,285 @@
+// Creating, renaming, deleting and exchanging files and folders; the lock check.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "AppleDouble.h"
+#include "CatalogInternal.h"
+#include "Internal.h"
+#include "PosixBackend.h"
+
+namespace platform::files {
+namespace {
+
+// The Finder bytes a create call applies: from the catalog information when the selector asks for
+// it, else nothing (zero).
+bool CreateFinderBytes(FSCatalogInfoBitmap which, const FSCatalogInfo* info, FinderBytes* bytes) {
+  bytes->fill(0);
+  if (info == nullptr || (which & (kFSCatInfoFinderInfo | kFSCatInfoFinderXInfo)) == 0) return false;
+  UInt8 finder[16] = {}, ext[16] = {};
+  if (which & kFSCatInfoFinderInfo) std::memcpy(finder, info->finderInfo, 16);
+  if (which & kFSCatInfoFinderXInfo) std::memcpy(ext, info->extFinderInfo, 16);
+  CatalogToFinderBytes(finder, ext, bytes);
+  return true;
+}
+
+// Creates the file exclusively (never through a symbolic link), optionally with a sidecar holding an
+// empty resource map, and applies the Finder bytes. On any failure nothing is left behind.
+OSErr CreateFile(const std::string& path, const FinderBytes* finder, bool withResourceFork) {
+  int fd = posix::Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return dirNFErr;
+    return MapErrno(err, ErrCtx::Modify);
+  }
+  posix::Close(fd);
+  OSErr result = noErr;
+  if (withResourceFork) {
+    std::string info(32, '\0');
+    if (finder != nullptr) std::memcpy(info.data(), finder->data(), 32);
+    result = WriteSidecar(path, NewAppleDouble(info, EmptyResourceFork()));
+  }
+  if (result == noErr && finder != nullptr) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+      result = MapErrno(errno, ErrCtx::Object);
+    else
+      result = WriteFinderInfo(path, st, *finder);
+  }
+  if (result != noErr) {
+    if (withResourceFork) ::unlink(SidecarPath(path).c_str());
+    ::unlink(path.c_str());
+  }
+  return result;
+}
+
+OSErr FinishCreate(const std::string& path, FSRef* newRef, FSSpec* newSpec) {
+  if (newRef != nullptr) MakeRef(path, newRef);
+  if (newSpec != nullptr) return PathToSpec(path, newSpec);
+  return noErr;
+}
+
+// rename(2) that never replaces: RENAME_NOREPLACE, or a check first where the file system lacks it.
+int RenameNoReplace(const char* from, const char* to) {
+  if (posix::Rename(from, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  struct stat st;
+  if (::lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return posix::Rename(from, to, 0);
+}
+
+// Swaps the objects at two paths of one folder or volume: RENAME_EXCHANGE, else three renames
+// through a temporary name beside the first (undone on failure).
+int ExchangePaths(const std::string& a, const std::string& b) {
+  if (posix::Rename(a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  std::string tmp;
+  int err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp = RandomName(JoinPath(ParentOf(a), ".tph-exchange-"));
+    if (RenameNoReplace(a.c_str(), tmp.c_str()) == 0) {
+      err = 0;
+      break;
+    }
+    err = errno;
+    if (err != EEXIST) return -1;
+  }
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  if (posix::Rename(b.c_str(), a.c_str(), 0) != 0) {
+    err = errno;
+    posix::Rename(tmp.c_str(), a.c_str(), 0);
+    errno = err;
+    return -1;
+  }
+  if (posix::Rename(tmp.c_str(), b.c_str(), 0) != 0) {
+    err = errno;
+    posix::Rename(a.c_str(), b.c_str(), 0);
+    posix::Rename(tmp.c_str(), a.c_str(), 0);
+    errno = err;
+    return -1;
+  }
+  return 0;
+}
+
+// The sidecars follow an exchange: both present swap, one present moves to the other name.
+int ExchangeSidecars(const std::string& a, const std::string& b) {
+  bool hasA = SidecarExists(a), hasB = SidecarExists(b);
+  std::string sa = SidecarPath(a), sb = SidecarPath(b);
+  if (hasA && hasB) return ExchangePaths(sa, sb);
+  if (hasA) return posix::Rename(sa.c_str(), sb.c_str(), 0);
+  if (hasB) return posix::Rename(sb.c_str(), sa.c_str(), 0);
+  return 0;
+}
+
+}  // namespace
+}  // namespace platform::files
+
+using namespace platform::files;
+
+OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
+                          FSSpec* newSpec) {
+  std::string folder;
+  OSErr result = LookupFolderRef(parentRef, &folder);
+  if (result != noErr) return result;
+  std::string leaf;
+  result = NameFromUnicode(nameLength, name, &leaf);
+  if (result != noErr) return result;
+  std::string path = JoinPath(folder, leaf);
+  FinderBytes finder;
+  bool withFinder = CreateFinderBytes(whichInfo, catalogInfo, &finder);
+  result = CreateFile(path, withFinder ? &finder : nullptr, false);
+  if (result != noErr) return result;
+  return FinishCreate(path, newRef, newSpec);
+}
+
+OSErr FSCreateResourceFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                           FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, UniCharCount,
+                           const UniChar*, FSRef* newRef, FSSpec* newSpec) {
+  std::string folder;
+  OSErr result = LookupFolderRef(parentRef, &folder);
+  if (result != noErr) return result;
+  std::string leaf;
+  result = NameFromUnicode(nameLength, name, &leaf);
+  if (result != noErr) return result;
+  if (leaf.size() > 253) return bdNamErr;  // the sidecar's name must fit too
+  std::string path = JoinPath(folder, leaf);
+  FinderBytes finder;
+  bool withFinder = CreateFinderBytes(whichInfo, catalogInfo, &finder);
+  result = CreateFile(path, withFinder ? &finder : nullptr, true);
+  if (result != noErr) return result;
+  return FinishCreate(path, newRef, newSpec);
+}
+
+OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                               FSCatalogInfoBitmap, const FSCatalogInfo*, FSRef* newRef, FSSpec* newSpec,
+                               UInt32* newDirID) {
+  std::string folder;
+  OSErr result = LookupFolderRef(parentRef, &folder);
+  if (result != noErr) return result;
+  std::string leaf;
+  result = NameFromUnicode(nameLength, name, &leaf);
+  if (result != noErr) return result;
+  std::string path = JoinPath(folder, leaf);
+  if (posix::Mkdir(path.c_str(), 0777) != 0) return MapErrno(errno, ErrCtx::Modify);
+  if (newDirID != nullptr) *newDirID = static_cast<UInt32>(DirIdOf(path));
+  return FinishCreate(path, newRef, newSpec);
+}
+
+OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
+  if (spec == nullptr) return paramErr;
+  std::string path;
+  OSErr result = SpecToPath(spec, &path);
+  if (result != noErr) return result;
+  if (spec->name[0] == 0) return bdNamErr;
+  FinderBytes finder;
+  finder.fill(0);
+  PutBE32(&finder[0], fileType);
+  PutBE32(&finder[4], creator);
+  return CreateFile(path, &finder, false);
+}
+
+OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* name, TextEncoding, FSRef* newRef) {
+  std::string path;
+  ObjectStat os;
+  OSErr result = LookupRef(ref, &path, &os);
+  if (result != noErr) return result;
+  std::string leaf;
+  result = NameFromUnicode(nameLength, name, &leaf);
+  if (result != noErr) return result;
+  if (VolumeOf(path).root == path) return paramErr;  // a volume is not renamed here
+  std::string target = JoinPath(ParentOf(path), leaf);
+  if (target != path) {
+    bool isDir = S_ISDIR(os.st.st_mode);
+    bool sidecar = !isDir && SidecarExists(path);
+    if (sidecar && leaf.size() > 253) return bdNamErr;
+    if (RenameNoReplace(path.c_str(), target.c_str()) != 0) return MapErrno(errno, ErrCtx::Modify);
+    if (sidecar && posix::Rename(SidecarPath(path).c_str(), SidecarPath(target).c_str(), 0) != 0) {
+      int err = errno;
+      posix::Rename(target.c_str(), path.c_str(), 0);  // the file goes back with its sidecar
+      return MapErrno(err, ErrCtx::Modify);
+    }
+    NodesRenamed(path, target);
+    if (isDir) DirsRenamed(path, target);
+  }
+  if (newRef != nullptr) MakeRef(target, newRef);
+  return noErr;
+}
+
+OSErr FSDeleteObject(const FSRef* ref) {
+  std::string path;
+  ObjectStat os;
+  OSErr result = LookupRef(ref, &path, &os);
+  if (result != noErr) return result;
+  if (S_ISDIR(os.st.st_mode)) {
+    if (posix::Rmdir(path.c_str()) != 0) return MapErrno(errno, ErrCtx::Modify);
+    return noErr;
+  }
+  // The File Manager refuses to delete a file that is open; a replace must not delete a file that is
+  // still being written (a recording in progress).
+  if (FileHasOpenFork(os.st.st_dev, os.st.st_ino)) return fBsyErr;
+  if (posix::Unlink(path.c_str()) != 0) return MapErrno(errno, ErrCtx::Modify);
+  if (!S_ISLNK(os.st.st_mode)) ::unlink(SidecarPath(path).c_str());
+  return noErr;
+}
+
+OSErr FSpDelete(const FSSpec* spec) {
+  FSRef ref;
+  OSErr result = FSpMakeFSRef(spec, &ref);
+  if (result != noErr) return result;
+  return FSDeleteObject(&ref);
+}
+
+OSErr FSExchangeObjects(const FSRef* ref, const FSRef* destRef) {
+  std::string a, b;
+  ObjectStat sa, sb;
+  OSErr result = LookupRef(ref, &a, &sa);
+  if (result != noErr) return result;
+  result = LookupRef(destRef, &b, &sb);
+  if (result != noErr) return result;
+  if (!S_ISREG(sa.st.st_mode) || !S_ISREG(sb.st.st_mode)) return notAFileErr;
+  if (sa.st.st_dev == sb.st.st_dev && sa.st.st_ino == sb.st.st_ino) return noErr;
+  if (VolumeOf(a).id != VolumeOf(b).id) return diffVolErr;
+  if (FileHasOpenFork(sa.st.st_dev, sa.st.st_ino) || FileHasOpenFork(sb.st.st_dev, sb.st.st_ino)) return fBsyErr;
+  if (ExchangePaths(a, b) != 0) return MapErrno(errno, ErrCtx::Modify);
+  if (ExchangeSidecars(a, b) != 0) {
+    int err = errno;
+    ExchangePaths(a, b);  // back as they were
+    return MapErrno(err, ErrCtx::Modify);
+  }
+  return noErr;
+}
+
+OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest) {
+  FSRef a, b;
+  OSErr result = FSpMakeFSRef(source, &a);
+  if (result != noErr) return result;
+  result = FSpMakeFSRef(dest, &b);
+  if (result != noErr) return result;
+  return FSExchangeObjects(&a, &b);
+}
+
+OSErr FSCheckLock(const FSRef* ref) {
+  std::string path;
+  ObjectStat os;
+  OSErr result = LookupRef(ref, &path, &os);
+  if (result != noErr) return result;
+  if (HasLockFlag(path, os.st)) return fLckdErr;
+  struct statvfs vfs;
+  if (posix::StatVfs(path.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return vLckdErr;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == EROFS) return vLckdErr;
+    if (errno == EACCES || errno == EPERM) return fLckdErr;
+  }
+  return noErr;
+}

@@ -1,0 +1,334 @@
+#include "PosixBackend.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Files/Testing/FilesTesting.h"
+
+namespace platform::files::posix {
+namespace {
+
+using FilesTesting::Fault;
+using FilesTesting::Op;
+
+struct FaultState {
+  Fault fault;
+  UInt32 calls = 0;
+  bool done = false;
+  bool errorPending = false;  // after a short transfer, the next call fails
+};
+
+struct TestState {
+  std::mutex mutex;
+  std::vector<FaultState> faults;
+  std::map<SInt16, std::pair<UInt64, UInt64>> freeSpace;
+  UInt32 triggered = 0;
+};
+
+TestState& State() {
+  static TestState* state = new TestState;  // never destroyed: the I/O worker may run at exit
+  return *state;
+}
+
+std::atomic<bool> sAnyFaults{false};
+std::atomic<bool> sNoUserXattrs{false};
+std::atomic<bool> sNoExchange{false};
+std::atomic<UInt32> sExchanges{0};
+
+bool PathMatches(const std::string& pattern, const char* path) {
+  if (pattern.empty()) return true;
+  if (path == nullptr) return false;
+  if (fnmatch(pattern.c_str(), path, 0) == 0) return true;
+  std::string tail = "*/" + pattern;
+  return fnmatch(tail.c_str(), path, 0) == 0;
+}
+
+// What a call should do: run normally (kRun), fail with errno (kFail), or transfer at most `limit`
+// bytes (kShort).
+enum Verdict { kRun, kFail, kShort };
+
+Verdict Check(Op op, const char* path, SInt16 refNum, int* error, SInt64* limit) {
+  if (!sAnyFaults.load(std::memory_order_acquire)) return kRun;
+  UInt32 latency = 0;
+  Verdict verdict = kRun;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    for (auto& f : State().faults) {
+      if (f.done || f.fault.op != op) continue;
+      if (f.fault.refNum != 0 && f.fault.refNum != refNum) continue;
+      if (!PathMatches(f.fault.pathPattern, path)) continue;
+      latency += f.fault.latencyMs;
+      if (verdict != kRun) continue;
+      if (f.errorPending) {
+        f.errorPending = false;
+        f.done = f.fault.nthCall != 0;
+        *error = f.fault.error;
+        verdict = kFail;
+        ++State().triggered;
+        continue;
+      }
+      ++f.calls;
+      if (f.fault.nthCall != 0 && f.calls != f.fault.nthCall) continue;
+      if (f.fault.error == 0 && f.fault.shortCount < 0) continue;  // latency only
+      ++State().triggered;
+      if (f.fault.shortCount >= 0) {
+        *limit = f.fault.shortCount;
+        *error = f.fault.error;
+        f.errorPending = f.fault.error != 0;
+        if (!f.errorPending) f.done = f.fault.nthCall != 0;
+        verdict = kShort;
+      } else {
+        *error = f.fault.error;
+        f.done = f.fault.nthCall != 0;
+        verdict = kFail;
+      }
+    }
+  }
+  if (latency > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+  return verdict;
+}
+
+bool IsUserXattr(const char* name) { return std::strncmp(name, "user.", 5) == 0; }
+
+}  // namespace
+
+int Open(const char* path, int flags, mode_t mode) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Open, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::open(path, flags | O_CLOEXEC, mode);
+}
+
+int Close(int fd) { return ::close(fd); }
+
+ssize_t PRead(const Ctx& ctx, int fd, void* buffer, size_t count, off_t offset) {
+  int error = 0;
+  SInt64 limit = 0;
+  switch (Check(Op::Read, ctx.path, ctx.refNum, &error, &limit)) {
+    case kFail:
+      errno = error;
+      return -1;
+    case kShort:
+      if (static_cast<UInt64>(limit) < count) count = static_cast<size_t>(limit);
+      if (count == 0 && error != 0) {
+        errno = error;
+        return -1;
+      }
+      break;
+    case kRun:
+      break;
+  }
+  return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t PWrite(const Ctx& ctx, int fd, const void* buffer, size_t count, off_t offset) {
+  int error = 0;
+  SInt64 limit = 0;
+  switch (Check(Op::Write, ctx.path, ctx.refNum, &error, &limit)) {
+    case kFail:
+      errno = error;
+      return -1;
+    case kShort:
+      if (static_cast<UInt64>(limit) < count) count = static_cast<size_t>(limit);
+      if (count == 0 && error != 0) {
+        errno = error;
+        return -1;
+      }
+      break;
+    case kRun:
+      break;
+  }
+  return ::pwrite(fd, buffer, count, offset);
+}
+
+int FDataSync(const Ctx& ctx, int fd) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Fsync, ctx.path, ctx.refNum, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::fdatasync(fd);
+}
+
+int FSync(const Ctx& ctx, int fd) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Fsync, ctx.path, ctx.refNum, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+int FTruncate(const Ctx& ctx, int fd, off_t length) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Write, ctx.path, ctx.refNum, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::ftruncate(fd, length);
+}
+
+int Rename(const char* from, const char* to, unsigned int flags) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Rename, from, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  if ((flags & RENAME_EXCHANGE) && sNoExchange.load()) {
+    errno = EINVAL;
+    return -1;
+  }
+  int result = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+  if (result == 0 && (flags & RENAME_EXCHANGE)) NoteRenameExchange();
+  return result;
+}
+
+int Unlink(const char* path) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Unlink, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::unlink(path);
+}
+
+int Rmdir(const char* path) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Unlink, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::rmdir(path);
+}
+
+int Mkdir(const char* path, mode_t mode) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Mkdir, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::mkdir(path, mode);
+}
+
+ssize_t GetXattr(const char* path, const char* name, void* value, size_t size) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Xattr, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  if (sNoUserXattrs.load() && IsUserXattr(name)) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  return ::lgetxattr(path, name, value, size);
+}
+
+int SetXattr(const char* path, const char* name, const void* value, size_t size) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Xattr, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  if (sNoUserXattrs.load() && IsUserXattr(name)) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  return ::lsetxattr(path, name, value, size, 0);
+}
+
+int StatVfs(const char* path, struct statvfs* out) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(Op::Statvfs, path, 0, &error, &limit) == kFail) {
+    errno = error;
+    return -1;
+  }
+  return ::statvfs(path, out);
+}
+
+bool FreeSpaceOverride(SInt16 vRefNum, UInt64* freeBytes, UInt64* totalBytes) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  auto it = State().freeSpace.find(vRefNum);
+  if (it == State().freeSpace.end()) return false;
+  *freeBytes = it->second.first;
+  *totalBytes = it->second.second;
+  return true;
+}
+
+bool RenameExchangeDisabled() { return sNoExchange.load(); }
+void NoteRenameExchange() { sExchanges.fetch_add(1); }
+
+void ResetTesting() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().faults.clear();
+  State().freeSpace.clear();
+  State().triggered = 0;
+  sAnyFaults.store(false);
+  sNoUserXattrs.store(false);
+  sNoExchange.store(false);
+  sExchanges.store(0);
+}
+
+}  // namespace platform::files::posix
+
+namespace FilesTesting {
+
+void InjectFault(const Fault& fault) {
+  using namespace platform::files::posix;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  FaultState state;
+  state.fault = fault;
+  State().faults.push_back(state);
+  sAnyFaults.store(true, std::memory_order_release);
+}
+
+void ClearFaults() {
+  using namespace platform::files::posix;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().faults.clear();
+  sAnyFaults.store(false);
+}
+
+UInt32 FaultsTriggered() {
+  using namespace platform::files::posix;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().triggered;
+}
+
+void SetFreeSpace(SInt16 vRefNum, UInt64 freeBytes, UInt64 totalBytes) {
+  using namespace platform::files::posix;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().freeSpace[vRefNum] = {freeBytes, totalBytes};
+}
+
+void DisableUserXattrs(bool disabled) { platform::files::posix::sNoUserXattrs.store(disabled); }
+void DisableRenameExchange(bool disabled) { platform::files::posix::sNoExchange.store(disabled); }
+UInt32 RenameExchangeCount() { return platform::files::posix::sExchanges.load(); }
+
+}  // namespace FilesTesting

@@ -1,0 +1,116 @@
+// Helpers of the Files layer's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "Files/Files.h"
+#include "Files/Testing/FilesTesting.h"
+#include "Platform/PlatformSandbox.h"
+
+namespace tph::test {
+
+inline FSRef RefOf(const std::string& path) {
+  FSRef ref;
+  std::memset(&ref, 0, sizeof ref);
+  OSErr err = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr);
+  EXPECT_EQ(err, noErr) << path;
+  return ref;
+}
+
+inline std::string PathOf(const FSRef& ref) {
+  UInt8 buffer[4096];
+  if (FSRefMakePath(&ref, buffer, sizeof buffer) != noErr) return std::string();
+  return reinterpret_cast<const char*>(buffer);
+}
+
+inline HFSUniStr255 Uni(const std::u16string& s) {
+  HFSUniStr255 out{};
+  out.length = static_cast<UInt16>(s.size());
+  for (size_t i = 0; i < s.size() && i < 255; ++i) out.unicode[i] = s[i];
+  return out;
+}
+
+inline std::u16string FromUni(const HFSUniStr255& s) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s.unicode), s.length);
+}
+
+// Pascal string of a text.
+inline std::string P(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+inline ConstStr255Param PS(const std::string& p) { return reinterpret_cast<ConstStr255Param>(p.data()); }
+
+inline OSErr CreateFile(const std::string& folder, const std::u16string& name, FSRef* out = nullptr) {
+  FSRef parent = RefOf(folder);
+  HFSUniStr255 n = Uni(name);
+  return FSCreateFileUnicode(&parent, n.length, n.unicode, kFSCatInfoNone, nullptr, out, nullptr);
+}
+
+inline SInt16 OpenData(const FSRef& ref, SInt8 permission, OSErr* err = nullptr) {
+  SInt16 refNum = -1;
+  OSErr result = FSOpenFork(&ref, 0, nullptr, permission, &refNum);
+  if (err != nullptr) *err = result;
+  return refNum;
+}
+
+// While it lives, this thread's file-system checks are those of an unprivileged user: root's
+// permission overrides are dropped together with the file-system uid.
+class AsUnprivileged {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  AsUnprivileged() {
+    ::setfsgid(kNobody);
+    ::setfsuid(kNobody);
+  }
+  ~AsUnprivileged() {
+    ::setfsuid(0);
+    ::setfsgid(0);
+  }
+};
+
+// A small tmpfs mounted for the test (when the test may mount), unmounted afterwards.
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::string& dir, const std::string& options) : mDir(dir) {
+    ::mkdir(dir.c_str(), 0755);
+    mMounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~TmpfsMount() {
+    if (mMounted) ::umount2(mDir.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mMounted; }
+  void RemountReadOnly() {
+    if (mMounted) ::mount("tmpfs", mDir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
+  }
+
+ private:
+  std::string mDir;
+  bool mMounted = false;
+};
+
+// The sandbox of the Files tests, with the layer reset inside it.
+class FilesSandbox : public PlatformSandbox {
+ protected:
+  void SetUp() override {
+    PlatformSandbox::SetUp();
+    FilesTesting::Reset();
+  }
+  void TearDown() override {
+    FilesTesting::Reset();
+    PlatformSandbox::TearDown();
+  }
+  std::string Tmp(const std::string& relative) { return Path("tmp/" + relative); }
+  std::string MakeFile(const std::string& relative, const std::string& bytes) {
+    std::string p = Path(relative);
+    SandboxHome::WriteFile(p, bytes);
+    return p;
+  }
+  std::string Read(const std::string& relative) { return SandboxHome::ReadFile(Path(relative)); }
+};
+
+}  // namespace tph::test

@@ -1,0 +1,250 @@
+// Data forks: opening, positions, transfers, sizes and the classic calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "FilesTestSupport.h"
+
+namespace tph::test {
+namespace {
+
+class ForksTest : public FilesSandbox {
+ protected:
+  std::string Hundred() {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i);
+    return MakeFile("hundred.bin", bytes);
+  }
+};
+
+struct PositionCase {
+  const char* what;
+  UInt16 mode;
+  SInt64 offset;
+  OSErr result;
+  SInt64 mark;
+};
+
+TEST_F(ForksTest, SetForkPositionModesOnAHundredByteFile) {
+  const PositionCase cases[] = {
+      {"from start", fsFromStart, 50, noErr, 50},
+      {"from end, 10 back", fsFromLEOF, -10, noErr, 90},
+      {"at the end", fsFromLEOF, 0, noErr, 100},
+      {"from mark forward", fsFromMark, 5, noErr, 45},
+      {"from mark back", fsFromMark, -40, noErr, 0},
+      {"before the start", fsFromStart, -1, posErr, 40},
+      {"before the start from mark", fsFromMark, -41, posErr, 40},
+      {"beyond the end", fsFromStart, 150, eofErr, 100},
+      {"at mark (offset ignored)", fsAtMark, 77, noErr, 40},
+  };
+  FSRef ref = RefOf(Hundred());
+  SInt16 refNum = OpenData(ref, fsRdPerm);
+  for (const auto& c : cases) {
+    ASSERT_EQ(FSSetForkPosition(refNum, fsFromStart, 40), noErr);
+    EXPECT_EQ(FSSetForkPosition(refNum, c.mode, c.offset), c.result) << c.what;
+    SInt64 mark = -1;
+    EXPECT_EQ(FSGetForkPosition(refNum, &mark), noErr);
+    EXPECT_EQ(mark, c.mark) << c.what;
+  }
+  EXPECT_EQ(FSCloseFork(refNum), noErr);
+}
+
+struct ReadCase {
+  SInt64 offset;
+  ByteCount count;
+  OSErr result;
+  ByteCount actual;
+};
+
+TEST_F(ForksTest, ReadThatMeetsTheEndGivesEofWithThePartialCount) {
+  const ReadCase cases[] = {
+      {0, 10, noErr, 10}, {95, 10, eofErr, 5}, {100, 10, eofErr, 0}, {200, 1, eofErr, 0}, {0, 100, noErr, 100},
+      {0, 101, eofErr, 100}, {99, 0, noErr, 0},
+  };
+  FSRef ref = RefOf(Hundred());
+  SInt16 refNum = OpenData(ref, fsRdPerm);
+  for (const auto& c : cases) {
+    std::vector<char> buffer(c.count + 1, '\x7f');
+    ByteCount actual = 12345;
+    EXPECT_EQ(FSReadFork(refNum, fsFromStart, c.offset, c.count, buffer.data(), &actual), c.result) << c.offset;
+    EXPECT_EQ(actual, c.actual) << c.offset;
+    for (ByteCount i = 0; i < actual; ++i) EXPECT_EQ(buffer[i], static_cast<char>(c.offset + i));
+    EXPECT_EQ(buffer[actual], '\x7f');  // nothing written past what was read
+    SInt64 mark;
+    FSGetForkPosition(refNum, &mark);
+    EXPECT_EQ(mark, c.offset + static_cast<SInt64>(c.actual));
+  }
+  FSCloseFork(refNum);
+}
+
+TEST_F(ForksTest, RefnumsClosedAndNeverIssuedAreTold) {
+  FSRef ref = RefOf(Hundred());
+  SInt16 refNum = OpenData(ref, fsRdPerm);
+  ASSERT_GT(refNum, 0);
+  EXPECT_EQ(FSCloseFork(refNum), noErr);
+  EXPECT_EQ(FSCloseFork(refNum), fnOpnErr);
+  char c;
+  EXPECT_EQ(FSReadFork(refNum, fsAtMark, 0, 1, &c, nullptr), fnOpnErr);
+  EXPECT_EQ(FSCloseFork(30000), rfNumErr);
+  EXPECT_EQ(FSCloseFork(0), rfNumErr);
+  EXPECT_EQ(FSCloseFork(-1), rfNumErr);
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+TEST_F(ForksTest, WritesExtendAndSetForkSizePullsTheMarkBack) {
+  FSRef ref;
+  ASSERT_EQ(CreateFile(Path(""), u"out.bin", &ref), noErr);
+  SInt16 refNum = OpenData(ref, fsRdWrPerm);
+  ByteCount actual = 0;
+  EXPECT_EQ(FSWriteFork(refNum, fsFromStart, 0, 5, "hello", &actual), noErr);
+  EXPECT_EQ(actual, 5u);
+  EXPECT_EQ(FSWriteFork(refNum, fsAtMark, 0, 6, " world", &actual), noErr);
+  SInt64 size = 0;
+  EXPECT_EQ(FSGetForkSize(refNum, &size), noErr);
+  EXPECT_EQ(size, 11);
+  EXPECT_EQ(FSSetForkSize(refNum, fsFromStart, 4), noErr);
+  SInt64 mark;
+  FSGetForkPosition(refNum, &mark);
+  EXPECT_EQ(mark, 4);
+  EXPECT_EQ(FSSetForkSize(refNum, fsFromLEOF, 2), noErr);  // grows by two
+  FSGetForkSize(refNum, &size);
+  EXPECT_EQ(size, 6);
+  EXPECT_EQ(FSSetForkSize(refNum, fsFromStart, -1), posErr);
+  EXPECT_EQ(FSFlushFork(refNum), noErr);
+  EXPECT_EQ(FSCloseFork(refNum), noErr);
+  EXPECT_EQ(Read("out.bin"), std::string("hell\0\0", 6));
+}
+
+TEST_F(ForksTest, ReadOnlyForkRefusesWritesAndSecondWritePathIsRefused) {
+  FSRef ref = RefOf(Hundred());
+  SInt16 reader = OpenData(ref, fsRdPerm);
+  ByteCount actual = 9;
+  EXPECT_EQ(FSWriteFork(reader, fsFromStart, 0, 1, "x", &actual), wrPermErr);
+  EXPECT_EQ(actual, 0u);
+  EXPECT_EQ(FSSetForkSize(reader, fsFromStart, 0), wrPermErr);
+
+  OSErr err;
+  SInt16 writer = OpenData(ref, fsRdWrPerm, &err);
+  ASSERT_EQ(err, noErr);  // readers do not keep a writer out
+  EXPECT_EQ(OpenData(ref, fsRdWrPerm, &err), -1);
+  EXPECT_EQ(err, opWrErr);
+  EXPECT_EQ(OpenData(ref, fsWrPerm, &err), -1);
+  EXPECT_EQ(err, opWrErr);
+  // "current" permission gets what is possible: reading
+  SInt16 current = OpenData(ref, fsCurPerm, &err);
+  EXPECT_EQ(err, noErr);
+  EXPECT_EQ(FSWriteFork(current, fsFromStart, 0, 1, "x", &actual), wrPermErr);
+  FSCloseFork(current);
+  FSCloseFork(writer);
+  FSCloseFork(reader);
+
+  // shared read-write paths may coexist
+  SInt16 a = OpenData(ref, fsRdWrShPerm, &err);
+  EXPECT_EQ(err, noErr);
+  SInt16 b = OpenData(ref, fsRdWrShPerm, &err);
+  EXPECT_EQ(err, noErr);
+  EXPECT_EQ(OpenData(ref, fsRdWrPerm, &err), -1);
+  EXPECT_EQ(err, opWrErr);
+  FSCloseFork(a);
+  FSCloseFork(b);
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+TEST_F(ForksTest, OpeningWhatIsNotAFile) {
+  Sandbox().Make("folder");
+  OSErr err;
+  EXPECT_EQ(OpenData(RefOf(Path("folder")), fsRdPerm, &err), -1);
+  EXPECT_EQ(err, notAFileErr);
+  FSRef gone;
+  ASSERT_EQ(CreateFile(Path(""), u"gone", &gone), noErr);
+  ::unlink(Path("gone").c_str());
+  EXPECT_EQ(OpenData(gone, fsRdPerm, &err), -1);
+  EXPECT_EQ(err, fnfErr);
+  FSRef zero{};
+  EXPECT_EQ(OpenData(zero, fsRdPerm, &err), -1);
+  EXPECT_EQ(err, nsvErr);
+  HFSUniStr255 other = Uni(u"OTHER_FORK");
+  SInt16 refNum = 0;
+  EXPECT_EQ(FSOpenFork(&gone, other.length, other.unicode, fsRdPerm, &refNum), paramErr);
+}
+
+TEST_F(ForksTest, WithoutPermissionTheOpenFailsAndTheFileStays) {
+  std::string path = MakeFile("secret", "keep me");
+  ::chmod(Path("").c_str(), 0755);
+  ::chmod(path.c_str(), 0600);
+  FSRef ref = RefOf(path);
+  OSErr err;
+  {
+    AsUnprivileged nobody;
+    EXPECT_EQ(OpenData(ref, fsRdPerm, &err), -1);
+    EXPECT_EQ(err, permErr);
+    EXPECT_EQ(OpenData(ref, fsRdWrPerm, &err), -1);
+    EXPECT_EQ(err, permErr);
+  }
+  ::chmod(path.c_str(), 0644);
+  {
+    AsUnprivileged nobody;
+    EXPECT_EQ(OpenData(ref, fsRdWrPerm, &err), -1);
+    EXPECT_EQ(err, permErr);
+    // "current" falls back to reading, as the program's files reopen read only
+    SInt16 refNum = OpenData(ref, fsCurPerm, &err);
+    EXPECT_EQ(err, noErr);
+    char buffer[7];
+    ByteCount actual;
+    EXPECT_EQ(FSReadFork(refNum, fsFromStart, 0, 7, buffer, &actual), noErr);
+    EXPECT_EQ(FSWriteFork(refNum, fsFromStart, 0, 1, "x", &actual), wrPermErr);
+    FSCloseFork(refNum);
+  }
+  EXPECT_EQ(Read("secret"), "keep me");
+}
+
+TEST_F(ForksTest, ClassicCallsUseUnsignedThirtyTwoBitPositions) {
+  FSRef ref;
+  ASSERT_EQ(CreateFile(Path(""), u"big.bin", &ref), noErr);
+  SInt16 refNum = OpenData(ref, fsRdWrPerm);
+  // a sparse file of 3 GiB: positions above 2^31 read as their unsigned bit pattern
+  ASSERT_EQ(SetEOF(refNum, static_cast<SInt32>(0xC0000000u)), noErr);
+  SInt32 eof = 0;
+  EXPECT_EQ(GetEOF(refNum, &eof), noErr);
+  EXPECT_EQ(static_cast<UInt32>(eof), 0xC0000000u);
+  EXPECT_EQ(SetFPos(refNum, fsFromStart, static_cast<SInt32>(0x80000010u)), noErr);
+  SInt32 count = 4;
+  EXPECT_EQ(FSWrite(refNum, &count, "abcd"), noErr);
+  SInt32 pos = 0;
+  EXPECT_EQ(GetFPos(refNum, &pos), noErr);
+  EXPECT_EQ(static_cast<UInt32>(pos), 0x80000014u);
+  EXPECT_EQ(SetFPos(refNum, fsFromMark, -4), noErr);
+  char buffer[4];
+  count = 4;
+  EXPECT_EQ(FSRead(refNum, &count, buffer), noErr);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(SetFPos(refNum, fsFromLEOF, -2), noErr);
+  count = 10;
+  EXPECT_EQ(FSRead(refNum, &count, buffer), eofErr);
+  EXPECT_EQ(count, 2);
+  // beyond 4 GiB the 32-bit words cannot say where the mark is
+  ASSERT_EQ(FSSetForkSize(refNum, fsFromStart, 5LL << 30), noErr);
+  ASSERT_EQ(FSSetForkPosition(refNum, fsFromStart, (4LL << 30) + 8), noErr);
+  EXPECT_EQ(GetFPos(refNum, &pos), posErr);
+  EXPECT_EQ(GetEOF(refNum, &eof), posErr);
+  FSCloseFork(refNum);
+}
+
+TEST_F(ForksTest, InjectedReadErrorIsMappedAndTheCountIsKept) {
+  FSRef ref = RefOf(Hundred());
+  SInt16 refNum = OpenData(ref, fsRdPerm);
+  FilesTesting::InjectFault({"hundred.bin", 0, FilesTesting::Op::Read, 1, EIO, 30, 0});
+  char buffer[100];
+  ByteCount actual = 0;
+  EXPECT_EQ(FSReadFork(refNum, fsFromStart, 0, 100, buffer, &actual), ioErr);
+  EXPECT_EQ(actual, 30u);
+  EXPECT_EQ(FSReadFork(refNum, fsFromStart, 0, 100, buffer, &actual), noErr);  // only that call failed
+  EXPECT_EQ(actual, 100u);
+  FSCloseFork(refNum);
+}
+
+}  // namespace
+}  // namespace tph::test
