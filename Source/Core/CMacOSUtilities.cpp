@@ -1,5 +1,9 @@
 #include "Core/CMacOSUtilities.h"
 
+#include "ClassLib/LException.h"
+#include "CoreFoundation/CFBundle.h"
+#include "Files/FSRefURL.h"
+#include "Files/Files.h"
 #include "System/Gestalt.h"
 
 namespace {
@@ -41,6 +45,25 @@ Boolean CMacOSUtilities::InitIsAltiVecAvailable() {
 }
 
 Boolean CMacOSUtilities::GetAltiVecAvailableFlag() { return sAltiVecAvailable; }
+
+SInt16 CMacOSUtilities::CreateBundleFromFSSpec(const FSSpec* inSpec, CFBundleRef* outBundle) {
+  CFURLRef url = nullptr;
+  SInt16 result = 0;
+  try {
+    ThrowIfNil_(inSpec);
+    ThrowIfNil_(outBundle);
+    FSRef ref;
+    OSErr err = FSpMakeFSRef(inSpec, &ref);
+    ThrowIfOSErr_(err);
+    url = CFURLCreateFromFSRef(kCFAllocatorDefault, &ref);
+    ThrowIfNil_(url);
+    *outBundle = CFBundleCreate(kCFAllocatorDefault, url);
+  } catch (const LException& e) {
+    result = static_cast<SInt16>(e.GetErrorCode());
+  }
+  if (url) CFRelease(url);
+  return result;
+}
 
 Boolean CMacOSUtilities::CompareComponentDescription(const ComponentDescription& inA, const ComponentDescription& inB,
                                                      bool inWithFlags) {

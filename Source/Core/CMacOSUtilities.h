@@ -1,8 +1,11 @@
 // The running system and the vector unit, as the program checks them at start-up.
 #pragma once
 
+#include "CoreFoundation/CFBase.h"
 #include "System/Components.h"
 #include "System/MacTypes.h"
+
+struct FSSpec;
 
 class CMacOSUtilities {
 public:
@@ -15,6 +18,8 @@ public:
   static Boolean IsAltiVecAvailable();
   static Boolean InitIsAltiVecAvailable();
   static Boolean GetAltiVecAvailableFlag();
+  // The bundle of a plug-in folder or file (the caller releases it); 0, "nilP" or the file system's error.
+  static SInt16 CreateBundleFromFSSpec(const FSSpec* inSpec, CFBundleRef* outBundle);
   static Boolean CompareComponentDescription(const ComponentDescription& inA, const ComponentDescription& inB,
                                              bool inWithFlags);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Core/CInternetUtilities.h"
@@ -7,7 +9,9 @@
 #include "Core/CResourceUtilities.h"
 #include "Core/CSIMDUtilities.h"
 #include "Core/CXString.h"
+#include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/TestEnvironment.h"
@@ -142,4 +146,20 @@ TEST(CInternetUtilities, LaunchesOnlyWebAddresses) {
   std::copy(script.begin(), script.end(), url + 1);
   EXPECT_EQ(CInternetUtilities::LaunchURL(url), paramErr);
   EXPECT_EQ(SystemTesting::CapturedURLs().size(), 1u);
+}
+
+TEST(CMacOSUtilities, BundleFromAFileSpecification) {
+  const std::string folder = ::testing::TempDir() + "/Echo.vst";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/Echo.so") << "";  // a plug-in bundle holds its shared object
+  FSRef ref;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &ref, nullptr), noErr);
+  FSSpec spec;
+  ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+  CFBundleRef bundle = nullptr;
+  EXPECT_EQ(CMacOSUtilities::CreateBundleFromFSSpec(&spec, &bundle), 0);
+  ASSERT_NE(bundle, nullptr);
+  CFRelease(bundle);
+  EXPECT_EQ(CMacOSUtilities::CreateBundleFromFSSpec(nullptr, &bundle), static_cast<SInt16>('nilP'));
+  EXPECT_EQ(CMacOSUtilities::CreateBundleFromFSSpec(&spec, nullptr), static_cast<SInt16>('nilP'));
 }

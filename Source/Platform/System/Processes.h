@@ -1,12 +1,13 @@
 // Process Manager: the current process only. Its signature, type and name come from the main bundle's
-// Resources/Info.txt (CFBundleSignature "Tph+", CFBundleName). Implemented with Core Foundation
-// (target Platform::CoreFoundation).
+// Resources/Info.txt (CFBundleSignature "Tph+", CFBundleName); its location is the bundle's folder
+// (target Platform::Processes).
 #pragma once
 
 #include "System/MacErrors.h"
 #include "System/MacTypes.h"
 
 struct FSSpec;  // the Files layer's file specification
+struct FSRef;
 
 struct ProcessSerialNumber {
   UInt32 highLongOfPSN;
@@ -31,7 +32,7 @@ struct ProcessInfoRec {
   ProcessSerialNumber processLauncher;
   UInt32 processLaunchDate;
   UInt32 processActiveTime;
-  FSSpec* processAppSpec;  // not filled yet
+  FSSpec* processAppSpec;  // the bundle folder (filled when given and the length is sizeof)
 };
 typedef ProcessInfoRec* ProcessInfoRecPtr;
 
@@ -41,5 +42,7 @@ enum : UInt32 { kProcessInfoRecOriginalLength = 60 };
 OSErr GetCurrentProcess(ProcessSerialNumber* PSN);
 // noErr; paramErr for null arguments or another processInfoLength; procNotFound for another process.
 OSErr GetProcessInformation(const ProcessSerialNumber* PSN, ProcessInfoRec* info);
+// The bundle root folder of the current process; procNotFound for another process, fnfErr without a bundle.
+OSErr GetProcessBundleLocation(const ProcessSerialNumber* PSN, FSRef* location);
 // Whether two serial numbers name the same process.
 OSErr SameProcess(const ProcessSerialNumber* PSN1, const ProcessSerialNumber* PSN2, Boolean* result);

@@ -6,6 +6,7 @@
 
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Support/TestEnvironment.h"
+#include "Files/Files.h"
 #include "System/Processes.h"
 
 namespace {
@@ -62,6 +63,32 @@ TEST(Processes, WithoutABundleTheSignatureIsUnknown) {
   ASSERT_EQ(GetProcessInformation(&current, &info), noErr);
   EXPECT_EQ(info.processSignature, 0x3F3F3F3Fu);
   EXPECT_EQ(name[0], 0);
+}
+
+TEST(Processes, TheProcessLivesInItsBundle) {
+  CFTesting::SetMainBundleRoot(tph::test::SourceDir());
+  ProcessSerialNumber current;
+  GetCurrentProcess(&current);
+  FSRef location;
+  ASSERT_EQ(GetProcessBundleLocation(&current, &location), noErr);
+  FSRef expected;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(tph::test::SourceDir().c_str()), &expected, nullptr), noErr);
+  EXPECT_EQ(FSCompareFSRefs(&location, &expected), noErr);
+
+  ProcessInfoRec info;
+  std::memset(&info, 0, sizeof info);
+  info.processInfoLength = sizeof(ProcessInfoRec);
+  FSSpec spec;
+  info.processAppSpec = &spec;
+  ASSERT_EQ(GetProcessInformation(&current, &info), noErr);
+  FSRef fromSpec;
+  ASSERT_EQ(FSpMakeFSRef(&spec, &fromSpec), noErr);
+  EXPECT_EQ(FSCompareFSRefs(&fromSpec, &expected), noErr);
+
+  ProcessSerialNumber other{0, 99};
+  EXPECT_EQ(GetProcessBundleLocation(&other, &location), procNotFound);
+  CFTesting::SetMainBundleRoot("");
+  EXPECT_EQ(GetProcessBundleLocation(&current, &location), fnfErr);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-// Process Manager calls of the current process, answered from the main bundle's Info.txt.
+// Process Manager calls of the current process, answered from the main bundle's Info.txt; the process's
+// location is the bundle's folder.
 #include "System/Processes.h"
 
 #include <cstring>
 #include <string>
 
-#include "CFInternal.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
+#include "System/MainBundle.h"
 #include "System/TextUtils.h"
-
-using namespace platform::cf;
 
 namespace {
 
@@ -22,7 +22,9 @@ std::string InfoValue(const char* key) {
   if (bundle == nullptr) return {};
   CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle, __CFStringMakeConstantString(key));
   if (value == nullptr || CFGetTypeID(value) != CFStringGetTypeID()) return {};
-  return StringToUTF8(static_cast<CFStringRef>(value));
+  char text[256] = "";
+  if (!CFStringGetCString(static_cast<CFStringRef>(value), text, sizeof(text), kCFStringEncodingUTF8)) return {};
+  return text;
 }
 
 // A four-character code from its text ("Tph+"); four question marks when the text is not four bytes.
@@ -64,7 +66,21 @@ OSErr GetProcessInformation(const ProcessSerialNumber* PSN, ProcessInfoRec* info
     info->processName[0] = static_cast<UInt8>(length);
     std::memcpy(info->processName + 1, name.data(), length);
   }
+  if (info->processInfoLength == sizeof(ProcessInfoRec) && info->processAppSpec != nullptr) {
+    FSRef bundle;
+    OSErr err = GetProcessBundleLocation(PSN, &bundle);
+    if (err == noErr) err = FSRefMakeFSSpec(&bundle, info->processAppSpec);
+    if (err != noErr) return err;
+  }
   return noErr;
+}
+
+OSErr GetProcessBundleLocation(const ProcessSerialNumber* PSN, FSRef* location) {
+  if (PSN == nullptr || location == nullptr) return paramErr;
+  if (!IsCurrent(PSN)) return procNotFound;
+  const std::string root = platform::system::MainBundleRoot();
+  if (root.empty()) return fnfErr;
+  return FSPathMakeRef(reinterpret_cast<const UInt8*>(root.c_str()), location, nullptr);
 }
 
 OSErr SameProcess(const ProcessSerialNumber* PSN1, const ProcessSerialNumber* PSN2, Boolean* result) {
