@@ -10,8 +10,18 @@
 // call CallNextEventHandler, which runs the rest of the chain at once and returns its answer; what that
 // handler then returns is final, the rest of the chain is not run a second time.
 //
+// The loop: every loop (the application's, nested modal loops, ReceiveNextEvent with a time-out, ...)
+// turns the same way: the host's queued input, then the events posted before the turn (in posting order,
+// higher priorities first), then the timers that are due, then the main Core Foundation run loop's
+// sources. Timers run on the System layer's clock (GetCurrentEventTime): a timer fires first after its
+// delay (0: at the next loop turn), then every interval (0: once); a late timer fires once, not once per
+// missed interval; a timer is never re-entered while its procedure runs; removing a timer from inside
+// its own procedure is safe. QuitApplicationEventLoop ends the application loop once the nested loops
+// running inside it have ended.
+//
 // Every call is for the main thread, except CreateEvent, Set/GetEventParameter on an event not yet
-// handed to another thread, RetainEvent and ReleaseEvent.
+// handed to another thread, RetainEvent, ReleaseEvent, PostEventToQueue to the main queue and
+// GetCurrentEventTime.
 #pragma once
 
 #include "CoreFoundation/CFBase.h"
@@ -59,6 +69,7 @@ enum : UInt32 { kEventWindowClose = 72 };
 enum : EventParamName {
   kEventParamDirectObject = '----',
   kEventParamPostTarget = 'ptrg',
+  kEventParamEventRef = 'evnt',
   kEventParamKeyModifiers = 'kmod',
   kEventParamWindowRef = 'wind',
   kEventParamControlRef = 'ctrl',
@@ -193,3 +204,75 @@ OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inN
 OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
 OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
 OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget);
+
+// ---------------------------------------------------------------------------------------------------
+// Event loops, the event queue and timers
+
+typedef struct OpaqueEventLoopRef* EventLoopRef;
+typedef struct OpaqueEventQueueRef* EventQueueRef;
+typedef struct OpaqueEventLoopTimerRef* EventLoopTimerRef;
+typedef EventTime EventTimeout;
+typedef EventTime EventTimerInterval;
+typedef SInt16 EventPriority;
+
+enum : EventPriority { kEventPriorityLow = 0, kEventPriorityStandard = 1, kEventPriorityHigh = 2 };
+
+inline constexpr EventTime kEventDurationSecond = 1.0;
+inline constexpr EventTime kEventDurationMillisecond = kEventDurationSecond / 1000;
+inline constexpr EventTime kEventDurationMicrosecond = kEventDurationSecond / 1000000;
+inline constexpr EventTime kEventDurationNanosecond = kEventDurationSecond / 1000000000;
+inline constexpr EventTime kEventDurationMinute = kEventDurationSecond * 60;
+inline constexpr EventTime kEventDurationHour = kEventDurationMinute * 60;
+inline constexpr EventTime kEventDurationDay = kEventDurationHour * 24;
+inline constexpr EventTime kEventDurationNoWait = 0.0;
+inline constexpr EventTime kEventDurationForever = -1.0;
+
+typedef void (*EventLoopTimerProcPtr)(EventLoopTimerRef inTimer, void* inUserData);
+typedef EventLoopTimerProcPtr EventLoopTimerUPP;
+EventLoopTimerUPP NewEventLoopTimerUPP(EventLoopTimerProcPtr inProc);
+void DisposeEventLoopTimerUPP(EventLoopTimerUPP inUPP);
+
+// There is one loop, the main thread's: both calls answer it.
+EventLoopRef GetMainEventLoop();
+EventLoopRef GetCurrentEventLoop();
+
+// Installs a timer on the main loop: first fire after inFireDelay seconds, then every inInterval seconds
+// (0: a one-shot timer, which stays installed until removed). -50 for a null procedure or loop, a
+// negative delay or interval.
+OSStatus InstallEventLoopTimer(EventLoopRef inEventLoop, EventTimerInterval inFireDelay,
+                               EventTimerInterval inInterval, EventLoopTimerUPP inTimerProc, void* inTimerData,
+                               EventLoopTimerRef* outTimer);
+// Removes the timer (also from inside its own procedure); -50 for a timer that is not installed.
+OSStatus RemoveEventLoopTimer(EventLoopTimerRef inTimer);
+// The next fire comes inNextFire seconds from now (kEventDurationForever: never, until set again).
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer, EventTimerInterval inNextFire);
+
+// The main event queue (both calls answer it).
+EventQueueRef GetMainEventQueue();
+EventQueueRef GetCurrentEventQueue();
+// Queues the event (retained) for the next loop turn of any loop: it is then sent to the target in its
+// 'ptrg' parameter (typeEventTargetRef) when it has one, else to the application. -9860 when the event is
+// already queued. Safe from any thread but the render thread.
+OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority);
+// Drops the queued events (released unsent).
+OSStatus FlushEventQueue(EventQueueRef inQueue);
+ItemCount GetNumEventsInQueue(EventQueueRef inQueue);
+
+// Turns the loop once, so that what is already queued (input, posted events, due timers) is handled by
+// the normal dispatch, then waits at most inTimeout (kEventDurationForever: until something arrives)
+// for more; every event is dispatched on the way, so nothing is left to hand back: *outEvent is null and
+// the answer is -9875 (-9876 when the application loop has been told to quit).
+OSStatus ReceiveNextEvent(ItemCount inNumTypes, const EventTypeSpec* inList, EventTimeout inTimeout,
+                          Boolean inPullEvent, EventRef* outEvent);
+// The target that dispatches events taken from the queue: sending an event to it sends it to the
+// event's post target, else to the application.
+EventTargetRef GetEventDispatcherTarget();
+
+// The application loop: runs until QuitApplicationEventLoop (deferred while nested loops run).
+void RunApplicationEventLoop();
+void QuitApplicationEventLoop();
+// A nested loop of the current thread: runs for at most inTimeout (kEventDurationForever: until
+// QuitEventLoop); -9875 when the time ran out, -9876 when it was told to quit.
+OSStatus RunCurrentEventLoop(EventTimeout inTimeout);
+// Ends the innermost loop running (-50 for another loop than the main one).
+OSStatus QuitEventLoop(EventLoopRef inEventLoop);

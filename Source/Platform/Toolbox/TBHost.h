@@ -41,7 +41,7 @@ struct TBCursorSpec {
 
 class TBHost {
 public:
-  TBHost() = default;
+  TBHost();
   TBHost(const TBHost&) = delete;
   TBHost& operator=(const TBHost&) = delete;
   virtual ~TBHost();
@@ -70,6 +70,23 @@ public:
 
   // Ends the process; a test host may throw instead. Returning ends the process too.
   virtual void ExitToShell();
+
+  // The event loop. ProcessQueuedInput handles the input the host has queued now (a window system's
+  // events), without waiting. WaitForWork blocks until WakeUp is called (from any thread), the main CF
+  // run loop has work, or the clock (GetCurrentEventTime) reaches inWakeTime (infinity: no time set);
+  // it answers false when nothing can ever arrive (a test's loop with nothing scheduled). The base
+  // class waits on the real time. NextTimerChanged gives the next timer's due time (infinity: none), for
+  // hosts that run timers while loops of their own turn. LoopStalled reports a loop that WaitForWork gave
+  // up on. FlushInput drops queued input (FlushEvents).
+  virtual bool ProcessQueuedInput();  // answers whether it handled any
+  virtual bool WaitForWork(double inWakeTime);
+  virtual void WakeUp();
+  virtual void NextTimerChanged(double inDueTime);
+  virtual void LoopStalled(const char* inLoopName);
+  virtual void FlushInput();
+
+private:
+  int mWakeFD = -1;  // the base class's wake-up descriptor
 };
 
 // Installs a host (null: the null host). The host must outlive its installation.
@@ -81,6 +98,24 @@ const TBAlertInfo* TBGetAlertInfo(DialogRef inDialog);
 // For hosts: the user pressed a sheet's button (1-3). Sends the command event and then hides and
 // disposes the sheet (see Dialogs.h). -50 for a dialog that is not a shown sheet or an absent button.
 OSStatus TBAlertButtonPressed(DialogRef inSheet, DialogItemIndex inItem);
+
+// For hosts: the loop's parts. TBLoopTurn is one turn (queued input, posted events, due timers, the main
+// CF run loop); the others are its steps, for hosts that run them from loops of their own (a modal Qt
+// dialog's). TBFireDueTimers fires the timers due now, each once, in due-time order, and answers whether
+// one fired; TBNextTimerDue is the earliest due time of a timer that may fire (infinity: none).
+void TBLoopTurn();
+bool TBDeliverPostedEvents();
+bool TBFireDueTimers();
+double TBNextTimerDue();
+bool TBHasPostedEvents();
+void TBRunCFRunLoop();
+// The installed timers (for tests).
+size_t TBInstalledTimerCount();
+// The loops running now (0: none), and whether the application loop has been told to quit.
+int TBLoopDepth();
+bool TBQuitRequested();
+// For test hosts: every timer removed, the queue emptied, the quit request forgotten.
+void TBResetLoop();
 
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.

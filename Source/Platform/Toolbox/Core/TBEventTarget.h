@@ -19,7 +19,7 @@ struct OpaqueEventHandlerRef {
 };
 
 struct OpaqueEventTargetRef {
-  OpaqueEventTargetRef() = default;
+  OpaqueEventTargetRef();  // listed as live until destroyed
   OpaqueEventTargetRef(const OpaqueEventTargetRef&) = delete;
   OpaqueEventTargetRef& operator=(const OpaqueEventTargetRef&) = delete;
   virtual ~OpaqueEventTargetRef();
@@ -40,5 +40,7 @@ namespace platform::toolbox {
 
 // Removes every handler of the target (its owner is going away).
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget);
+// Whether the pointer names a target that exists now (a queued event's post target may be gone).
+bool IsLiveTarget(const OpaqueEventTargetRef* inTarget);
 
 }  // namespace platform::toolbox

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
@@ -101,7 +102,21 @@ OSStatus RunChain(Dispatch& inDispatch, size_t inFrom, EventRef inEvent) {
 
 }  // namespace
 
-OpaqueEventTargetRef::~OpaqueEventTargetRef() { platform::toolbox::RemoveAllHandlers(this); }
+namespace {
+
+std::unordered_set<const OpaqueEventTargetRef*>& LiveTargets() {
+  static auto* sTargets = new std::unordered_set<const OpaqueEventTargetRef*>;
+  return *sTargets;
+}
+
+}  // namespace
+
+OpaqueEventTargetRef::OpaqueEventTargetRef() { LiveTargets().insert(this); }
+
+OpaqueEventTargetRef::~OpaqueEventTargetRef() {
+  platform::toolbox::RemoveAllHandlers(this);
+  LiveTargets().erase(this);
+}
 
 bool OpaqueEventHandlerRef::Handles(UInt32 inClass, UInt32 inKind) const {
   return std::any_of(mTypes.begin(), mTypes.end(),
@@ -109,6 +124,10 @@ bool OpaqueEventHandlerRef::Handles(UInt32 inClass, UInt32 inKind) const {
 }
 
 namespace platform::toolbox {
+
+bool IsLiveTarget(const OpaqueEventTargetRef* inTarget) {
+  return inTarget != nullptr && LiveTargets().count(inTarget) != 0;
+}
 
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget) {
   if (inTarget == nullptr) return;

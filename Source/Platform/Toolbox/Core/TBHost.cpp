@@ -1,7 +1,13 @@
 // The host seam and the null host.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "CoreFoundation/CFRunLoop.h"
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Core/TBInternal.h"
@@ -18,7 +24,11 @@ TBHost* sHost = nullptr;
 
 }  // namespace
 
-TBHost::~TBHost() = default;
+TBHost::TBHost() : mWakeFD(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+TBHost::~TBHost() {
+  if (mWakeFD >= 0) close(mWakeFD);
+}
 
 OSStatus TBHost::Fault(const char*) { return noErr; }
 OSStatus TBHost::AlertCreated(DialogRef) { return unimpErr; }
@@ -41,6 +51,34 @@ void TBHost::ExitToShell() {
   std::fflush(nullptr);
   std::_Exit(EXIT_FAILURE);
 }
+
+bool TBHost::ProcessQueuedInput() { return false; }
+
+// Waits on the real time for a wake-up, the main CF run loop's descriptor or the wake time (read on the
+// layer's clock), whichever comes first.
+bool TBHost::WaitForWork(double inWakeTime) {
+  int timeout = -1;
+  if (std::isfinite(inWakeTime)) {
+    const double left = inWakeTime - platform::toolbox::ClockSeconds();
+    timeout = left <= 0 ? 0 : static_cast<int>(std::min(std::ceil(left * 1000.0), 60000.0));
+  }
+  pollfd fds[2] = {{mWakeFD, POLLIN, 0}, {CFRunLoopGetWaitDescriptor(CFRunLoopGetMain()), POLLIN, 0}};
+  poll(fds, 2, timeout);
+  uint64_t value = 0;
+  while (mWakeFD >= 0 && read(mWakeFD, &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value))) {
+  }
+  return true;
+}
+
+void TBHost::WakeUp() {
+  if (mWakeFD < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = write(mWakeFD, &one, sizeof(one));
+}
+
+void TBHost::NextTimerChanged(double) {}
+void TBHost::LoopStalled(const char*) {}
+void TBHost::FlushInput() {}
 
 void TBSetHost(TBHost* inHost) { sHost = inHost; }
 

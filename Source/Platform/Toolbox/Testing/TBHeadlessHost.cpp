@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 
 #include "System/MacErrors.h"
+#include "System/Testing/SystemTesting.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -71,6 +73,20 @@ public:
   void SheetHidden(DialogRef inSheet) override {
     mSheets.erase(std::remove_if(mSheets.begin(), mSheets.end(), [&](const Pending& p) { return p.sheet == inSheet; }),
                   mSheets.end());
+  }
+
+  // The loop on the manual clock: waiting moves the clock to the wake time at once; a loop with nothing
+  // scheduled can never wake, which strict mode reports. On the real clock the base class waits.
+  bool WaitForWork(double inWakeTime) override {
+    if (!SystemTesting::IsClockManual()) return TBHost::WaitForWork(inWakeTime);
+    if (TBHasPostedEvents()) return true;
+    if (!std::isfinite(inWakeTime)) return false;
+    TBTest::SetClock(inWakeTime);
+    return true;
+  }
+
+  void LoopStalled(const char* inLoopName) override {
+    if (mStrict) ADD_FAILURE() << inLoopName << " has nothing scheduled and would wait for ever";
   }
 
   void Beep() override { ++mBeeps; }
@@ -152,8 +168,64 @@ void Reset() {
   InstallHeadlessHost();
   TBDisposeAllWindows();
   TBRemoveApplicationHandlers();
+  TBResetLoop();
   Headless().Reset();
+  SystemTesting::UseManualClock(static_cast<UInt32>(kClockStart * 60));
 }
+
+double Now() { return GetCurrentEventTime(); }
+
+void SetClock(double inSeconds) {
+  const double now = GetCurrentEventTime();
+  if (inSeconds > now) SystemTesting::AdvanceSeconds(inSeconds - now);
+}
+
+void Advance(double inSeconds) {
+  if (!SystemTesting::IsClockManual()) {
+    RunFor(inSeconds);
+    return;
+  }
+  const double target = Now() + std::max(inSeconds, 0.0);
+  // A timer that keeps rearming itself at no delay would never let the clock move on.
+  constexpr int kMaxFirings = 1000000;
+  for (int firings = 0;; ++firings) {
+    const double next = TBNextTimerDue();
+    if (!(next <= target + 1e-6)) break;
+    if (firings == kMaxFirings) {
+      ADD_FAILURE() << "Advance: timers keep firing without letting the clock move on";
+      break;
+    }
+    SetClock(next);
+    TBFireDueTimers();
+  }
+  SetClock(target);
+}
+
+void AdvanceTicks(UInt32 inTicks) { Advance(inTicks / 60.0); }
+
+void Step() { TBLoopTurn(); }
+
+void RunFor(double inSeconds) {
+  const double target = Now() + std::max(inSeconds, 0.0);
+  do {
+    RunCurrentEventLoop(std::max(target - Now(), 0.0));
+  } while (Now() + 1e-6 < target);
+}
+
+void RunUntilIdle() {
+  constexpr int kMaxTurns = 100000;
+  for (int turn = 0; turn < kMaxTurns; ++turn) {
+    if (!TBHasPostedEvents() && TBNextTimerDue() > Now() + 1e-6) {
+      if (!TBGetHost().ProcessQueuedInput()) return;
+    }
+    TBLoopTurn();
+  }
+  ADD_FAILURE() << "RunUntilIdle: the loop never became idle";
+}
+
+void UseRealClock() { SystemTesting::UseRealClock(); }
+
+size_t InstalledTimers() { return TBInstalledTimerCount(); }
 
 void SetStrict(bool inStrict) { Headless().mStrict = inStrict; }
 bool IsStrict() { return Headless().mStrict; }

@@ -1,8 +1,13 @@
 // Test controls of the Toolbox layer's headless host. Only tests include this header.
 //
 // A test executable that links ToolboxTesting gets the headless host installed, and reset before every
-// test (windows disposed, application handlers removed, script and logs emptied, modifiers cleared,
-// cursor back to the arrow, strict mode on).
+// test (windows disposed, application handlers removed, timers removed, the event queue emptied, script
+// and logs emptied, modifiers cleared, cursor back to the arrow, strict mode on, the System layer's clock
+// manual at kClockStart seconds).
+//
+// The clock: the loop never waits on the manual clock. A loop with nothing to do moves the clock on to
+// its next timer (or its time-out); a loop with nothing scheduled at all would wait for ever, which
+// strict mode reports as a failure naming the loop, and the loop then ends as timed out.
 //
 // Modal alerts take their answers from a first-in first-out script (Alert). In strict mode an alert
 // with no answer left adds a test failure naming its message and is answered with its cancel button
@@ -14,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
 
@@ -28,6 +34,20 @@ void Reset();
 
 void SetStrict(bool inStrict);
 bool IsStrict();
+
+// Clock and loop
+inline constexpr double kClockStart = 1000.0;  // seconds
+double Now();                    // GetCurrentEventTime
+void SetClock(double inSeconds); // moves the manual clock on to that time (never back); no timer fires
+// Moves the clock on by the seconds, firing the timers that fall due on the way in due-time order, with
+// the clock set to each due time (those due now first). Only timers run: posted events wait for a turn.
+void Advance(double inSeconds);
+void AdvanceTicks(UInt32 inTicks);
+void Step();                     // one loop turn: queued input, posted events, due timers, the CF run loop
+void RunFor(double inSeconds);   // the loop for that long: every turn on the way, the clock moved on
+void RunUntilIdle();             // turns while events are posted or timers due now; the clock stays
+void UseRealClock();             // for fixtures that wait on real threads
+size_t InstalledTimers();        // the event-loop timers installed now
 
 // Answers
 void Alert(DialogItemIndex inButton);  // the next modal alert is answered with this item (1-3)
