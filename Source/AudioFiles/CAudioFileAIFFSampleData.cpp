@@ -1,0 +1,5 @@
+#include "AudioFiles/CAudioFileAIFFSampleData.h"
+
+CAudioFileAIFFSampleData::CAudioFileAIFFSampleData() = default;
+
+CAudioFileAIFFSampleData::~CAudioFileAIFFSampleData() = default;

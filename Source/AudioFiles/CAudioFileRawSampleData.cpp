@@ -1,0 +1,5 @@
+#include "AudioFiles/CAudioFileRawSampleData.h"
+
+CAudioFileRawSampleData::CAudioFileRawSampleData() { mByteOrder = kBigEndianFile; }
+
+CAudioFileRawSampleData::~CAudioFileRawSampleData() = default;

@@ -1,0 +1,5 @@
+#include "AudioFiles/CAudioFileSDIISampleData.h"
+
+CAudioFileSDIISampleData::CAudioFileSDIISampleData() = default;
+
+CAudioFileSDIISampleData::~CAudioFileSDIISampleData() = default;

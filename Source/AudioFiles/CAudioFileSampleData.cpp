@@ -1,0 +1,149 @@
+#include "AudioFiles/CAudioFileSampleData.h"
+
+#include <algorithm>
+#include <new>
+
+#include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CXDataUtilities.h"
+#include "AudioFiles/SampleCoding.h"
+#include "ClassLib/LException.h"
+#include "Core/CAppError.h"
+#include "Core/CNumericalUtilities.h"
+#include "Effects/DSP/Base/CDither.h"
+
+using namespace tph::coding;
+
+namespace {
+
+// One channel of a two-channel block: every second sample.
+template <int Code>
+void ReadEverySecond(const UInt8* inData, UInt32 inFrames, float* ioBuffer, bool inBig, bool inAdd) {
+  if (inBig) {
+    inAdd ? Read<Code, true, true, 2>(inData, inFrames, ioBuffer) : Read<Code, true, false, 2>(inData, inFrames, ioBuffer);
+  } else {
+    inAdd ? Read<Code, false, true, 2>(inData, inFrames, ioBuffer)
+          : Read<Code, false, false, 2>(inData, inFrames, ioBuffer);
+  }
+}
+
+using StridedReader = void (*)(const UInt8*, UInt32, float*, bool, bool);
+constexpr StridedReader kEverySecond[] = {ReadEverySecond<1>, ReadEverySecond<2>, ReadEverySecond<3>,
+                                          ReadEverySecond<4>, ReadEverySecond<5>};
+
+}  // namespace
+
+CAudioFileSampleData::CAudioFileSampleData() = default;
+
+CAudioFileSampleData::~CAudioFileSampleData() = default;
+
+SInt16 CAudioFileSampleData::InitializeCoding(const Coding* inCoding) {
+  mDither.reset();
+  SInt32 err = 0;
+  if (inCoding == nullptr) {
+    err = err_NilPointer;
+  } else {
+    mChannels = inCoding->channels;
+    mByteOrder = inCoding->byteOrder;
+    SetBitPerSample(inCoding->bitsPerSample, inCoding->floats);
+    mDither.reset(new (std::nothrow) CDither);
+    if (!mDither) {
+      err = err_NilPointer;
+    } else {
+      err = mDither->Initialize(1, mBitsPerSample);
+      if (err != 0) mDither.reset();
+    }
+  }
+  if (err != 0) DoErrorDebug("Error in CAudioFileSampleData::Initialize()", err);
+  return SInt16(err);
+}
+
+SInt16 CAudioFileSampleData::SetBitPerSample(UInt16 inBits, bool inFloats) {
+  mBitsPerSample = inBits;
+  mFloats = inFloats;
+  switch (inBits) {
+    case 8: mSampleCode = 1; break;
+    case 16: mSampleCode = 2; break;
+    case 24: mSampleCode = 3; break;
+    case 32: mSampleCode = inFloats ? 5 : 4; break;
+    default: mSampleCode = 0; break;
+  }
+  return 0;
+}
+
+UInt32 CAudioFileSampleData::GetNumOfBytesPerSample() { return CNumericalUtilities::Bits2Bytes(mBitsPerSample); }
+
+bool CAudioFileSampleData::Are32BitsFloats() { return mFloats; }
+
+SInt16 CAudioFileSampleData::GetByteOrder() { return mByteOrder; }
+
+SInt32 CAudioFileSampleData::GetOrderArgument() const {
+  if (mByteOrder == kLittleEndianFile) return 1;
+  if (mByteOrder == kBigEndianFile) return 2;
+  return 0;
+}
+
+void CAudioFileSampleData::GetData(float* const* ioBuffers, UInt32 inChannels, UInt32 inFrames,
+                                   UInt32 inBufferOffset, const char* inData, UInt32 inDataLength,
+                                   UInt32 inDataOffset, UInt32* outFramesRead, bool inAdd) {
+  *outFramesRead = 0;
+  const UInt32 bytesPerSample = GetNumOfBytesPerSample();
+  if (inFrames == 0 || inData == nullptr || ioBuffers == nullptr || bytesPerSample == 0 || inChannels == 0 ||
+      inChannels > mChannels || mSampleCode == 0)
+    return;
+  // An offset at or past the end leaves nothing to read (the difference would wrap).
+  if (inDataOffset >= inDataLength) return;
+  const UInt64 frameBytes = UInt64(inChannels) * bytesPerSample;
+  const UInt32 frames = UInt32(std::min<UInt64>(inFrames, (inDataLength - inDataOffset) / frameBytes));
+  if (frames == 0) return;
+  CXDataUtilities::GetData(inData + inDataOffset, inChannels, frames, ioBuffers, inBufferOffset, mSampleCode,
+                           GetOrderArgument(), inAdd);
+  *outFramesRead = frames;
+}
+
+void CAudioFileSampleData::PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames,
+                                   UInt32 inBufferOffset, char* outData, UInt32 inDataOffset, bool inDither) {
+  if (inFrames == 0 || inChannels == 0 || mSampleCode == 0) return;
+  const bool dither = inDither && mDither != nullptr &&
+                      (!CAudioFile::GetDitherDoNotApplyOn24BitFiles() || mBitsPerSample < 24);
+  char* data = outData + inDataOffset;
+  if (!dither) {
+    CXDataUtilities::PutData(inBuffers, inChannels, inFrames, inBufferOffset, data, mSampleCode, GetOrderArgument());
+    return;
+  }
+  // The noise goes into a copy of each block: the caller's samples stay as they are.
+  mDither->SetDitherBitLevel(mBitsPerSample);
+  const UInt32 codedChannels = inChannels == 1 ? 1 : 2;
+  const size_t frameBytes = size_t(codedChannels) * GetNumOfBytesPerSample();
+  const float* const block[2] = {mDitherBlock[0], mDitherBlock[1]};
+  for (UInt32 done = 0; done < inFrames;) {
+    const UInt32 n = std::min(kDitherBlockFrames, inFrames - done);
+    for (UInt32 c = 0; c < codedChannels; ++c) {
+      std::copy_n(inBuffers[c] + inBufferOffset + done, n, mDitherBlock[c]);
+      mDither->ProcessInPlace(mDitherBlock[c], n, nullptr);
+    }
+    CXDataUtilities::PutData(block, inChannels, n, 0, data + size_t(done) * frameBytes, mSampleCode,
+                             GetOrderArgument());
+    done += n;
+  }
+}
+
+void CAudioFileSampleData::GetData(float* ioBuffer, UInt32 inFrames, const char* inData, UInt32 inDataLength,
+                                   UInt32* outFramesRead, UInt32 inDataOffset, SInt16 inChannel, bool inAdd) {
+  *outFramesRead = 0;
+  const UInt32 bytesPerSample = GetNumOfBytesPerSample();
+  if (inFrames == 0 || inData == nullptr || ioBuffer == nullptr || bytesPerSample == 0 || mChannels == 0 ||
+      mSampleCode == 0 || inDataOffset >= inDataLength)
+    return;
+  const UInt64 frameBytes = UInt64(mChannels) * bytesPerSample;
+  const UInt32 frames = UInt32(std::min<UInt64>(inFrames, (inDataLength - inDataOffset) / frameBytes));
+  *outFramesRead = frames;
+  if (frames == 0) return;
+  const char* data = inData + inDataOffset;
+  if (mChannels == 2) {
+    const UInt8* first = reinterpret_cast<const UInt8*>(data) + (inChannel == 1 ? bytesPerSample : 0);
+    kEverySecond[mSampleCode - 1](first, frames, ioBuffer, GetOrderArgument() != 1, inAdd);
+  } else {
+    float* const buffers[1] = {ioBuffer};
+    CXDataUtilities::GetData(data, 1, frames, buffers, 0, mSampleCode, GetOrderArgument(), inAdd);
+  }
+}

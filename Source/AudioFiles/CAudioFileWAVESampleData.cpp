@@ -1,0 +1,5 @@
+#include "AudioFiles/CAudioFileWAVESampleData.h"
+
+CAudioFileWAVESampleData::CAudioFileWAVESampleData() = default;
+
+CAudioFileWAVESampleData::~CAudioFileWAVESampleData() = default;

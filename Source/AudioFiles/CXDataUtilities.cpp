@@ -1,0 +1,251 @@
+#include "AudioFiles/CXDataUtilities.h"
+
+#include <algorithm>
+
+#include "AudioFiles/SampleCoding.h"
+
+using namespace tph::coding;
+
+namespace {
+
+inline const UInt8* Bytes(const char* inData) { return reinterpret_cast<const UInt8*>(inData); }
+inline UInt8* Bytes(char* inData) { return reinterpret_cast<UInt8*>(inData); }
+inline bool IsBig(SInt32 inOrder) { return inOrder != 1; }
+
+template <int Code>
+void ReadMono(const char* inData, UInt32 inFrames, float* ioBuffer, SInt32 inOrder, bool inAdd) {
+  const UInt8* data = Bytes(inData);
+  if (IsBig(inOrder)) {
+    inAdd ? Read<Code, true, true>(data, inFrames, ioBuffer) : Read<Code, true, false>(data, inFrames, ioBuffer);
+  } else {
+    inAdd ? Read<Code, false, true>(data, inFrames, ioBuffer) : Read<Code, false, false>(data, inFrames, ioBuffer);
+  }
+}
+
+template <int Code>
+void ReadStereo(const char* inData, UInt32 inFrames, float* ioLeft, float* ioRight, SInt32 inOrder, bool inAdd) {
+  const UInt8* data = Bytes(inData);
+  if (IsBig(inOrder)) {
+    inAdd ? Read2<Code, true, true>(data, inFrames, ioLeft, ioRight)
+          : Read2<Code, true, false>(data, inFrames, ioLeft, ioRight);
+  } else {
+    inAdd ? Read2<Code, false, true>(data, inFrames, ioLeft, ioRight)
+          : Read2<Code, false, false>(data, inFrames, ioLeft, ioRight);
+  }
+}
+
+template <int Code>
+void WriteMono(const float* inBuffer, UInt32 inFrames, char* outData, SInt32 inOrder) {
+  IsBig(inOrder) ? Write<Code, true>(inBuffer, inFrames, Bytes(outData))
+                 : Write<Code, false>(inBuffer, inFrames, Bytes(outData));
+}
+
+template <int Code>
+void WriteStereo(const float* inLeft, const float* inRight, UInt32 inFrames, char* outData, SInt32 inOrder) {
+  IsBig(inOrder) ? Write2<Code, true>(inLeft, inRight, inFrames, Bytes(outData))
+                 : Write2<Code, false>(inLeft, inRight, inFrames, Bytes(outData));
+}
+
+template <int Code>
+void PeakMono(const char* inData, UInt32 inFrames, SInt16* outPeaks, SInt32 inOrder) {
+  if (inFrames == 0) return;
+  IsBig(inOrder) ? MinMax<Code, true>(Bytes(inData), inFrames, outPeaks)
+                 : MinMax<Code, false>(Bytes(inData), inFrames, outPeaks);
+}
+
+template <int Code>
+void PeakStereo(const char* inData, UInt32 inFrames, SInt16* outPeaks, SInt32 inOrder) {
+  if (inFrames == 0) return;
+  IsBig(inOrder) ? MinMax2<Code, true>(Bytes(inData), inFrames, outPeaks)
+                 : MinMax2<Code, false>(Bytes(inData), inFrames, outPeaks);
+}
+
+using MonoReader = void (*)(const char*, UInt32, float*, SInt32, bool);
+using StereoReader = void (*)(const char*, UInt32, float*, float*, SInt32, bool);
+using MonoWriter = void (*)(const float*, UInt32, char*, SInt32);
+using StereoWriter = void (*)(const float*, const float*, UInt32, char*, SInt32);
+using PeakFunction = void (*)(const char*, UInt32, SInt16*, SInt32);
+
+constexpr MonoReader kMonoReaders[] = {ReadMono<1>, ReadMono<2>, ReadMono<3>, ReadMono<4>, ReadMono<5>};
+constexpr StereoReader kStereoReaders[] = {ReadStereo<1>, ReadStereo<2>, ReadStereo<3>, ReadStereo<4>,
+                                           ReadStereo<5>};
+constexpr MonoWriter kMonoWriters[] = {WriteMono<1>, WriteMono<2>, WriteMono<3>, WriteMono<4>, WriteMono<5>};
+constexpr StereoWriter kStereoWriters[] = {WriteStereo<1>, WriteStereo<2>, WriteStereo<3>, WriteStereo<4>,
+                                           WriteStereo<5>};
+constexpr PeakFunction kMonoPeaks[] = {PeakMono<1>, PeakMono<2>, PeakMono<3>, PeakMono<4>, PeakMono<5>};
+constexpr PeakFunction kStereoPeaks[] = {PeakStereo<1>, PeakStereo<2>, PeakStereo<3>, PeakStereo<4>, PeakStereo<5>};
+
+inline bool IsCode(SInt32 inSampleCode) { return inSampleCode >= 1 && inSampleCode <= 5; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Dispatch
+
+void CXDataUtilities::GetData(const char* inData, UInt32 inChannels, UInt32 inFrames, float* const* ioBuffers,
+                              UInt32 inBufferOffset, SInt32 inSampleCode, SInt32 inOrder, bool inAdd) {
+  if (!IsCode(inSampleCode)) return;
+  if (inChannels == 1)
+    kMonoReaders[inSampleCode - 1](inData, inFrames, ioBuffers[0] + inBufferOffset, inOrder, inAdd);
+  else
+    kStereoReaders[inSampleCode - 1](inData, inFrames, ioBuffers[0] + inBufferOffset, ioBuffers[1] + inBufferOffset,
+                                     inOrder, inAdd);
+}
+
+void CXDataUtilities::PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames,
+                              UInt32 inBufferOffset, char* outData, SInt32 inSampleCode, SInt32 inOrder) {
+  if (!IsCode(inSampleCode)) return;
+  if (inChannels == 1)
+    kMonoWriters[inSampleCode - 1](inBuffers[0] + inBufferOffset, inFrames, outData, inOrder);
+  else
+    kStereoWriters[inSampleCode - 1](inBuffers[0] + inBufferOffset, inBuffers[1] + inBufferOffset, inFrames, outData,
+                                     inOrder);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Readers and writers
+
+void CXDataUtilities::Int8ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<1>(d, n, b, o, a); }
+void CXDataUtilities::Int16ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<2>(d, n, b, o, a); }
+void CXDataUtilities::Int24ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<3>(d, n, b, o, a); }
+void CXDataUtilities::Int32ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<4>(d, n, b, o, a); }
+void CXDataUtilities::FloatToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<5>(d, n, b, o, a); }
+
+void CXDataUtilities::Int8Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
+  ReadStereo<1>(d, n, l, r, o, a);
+}
+void CXDataUtilities::Int16Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
+  ReadStereo<2>(d, n, l, r, o, a);
+}
+void CXDataUtilities::Int24Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
+  ReadStereo<3>(d, n, l, r, o, a);
+}
+void CXDataUtilities::Int32Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
+  ReadStereo<4>(d, n, l, r, o, a);
+}
+void CXDataUtilities::FloatInterleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
+  ReadStereo<5>(d, n, l, r, o, a);
+}
+
+void CXDataUtilities::FloatToInt8(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<1>(b, n, d, o); }
+void CXDataUtilities::FloatToInt16(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<2>(b, n, d, o); }
+void CXDataUtilities::FloatToInt24(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<3>(b, n, d, o); }
+void CXDataUtilities::FloatToInt32(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<4>(b, n, d, o); }
+void CXDataUtilities::FloatFromFloat(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<5>(b, n, d, o); }
+
+void CXDataUtilities::FloatToInt8Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
+  WriteStereo<1>(l, r, n, d, o);
+}
+void CXDataUtilities::FloatToInt16Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
+  WriteStereo<2>(l, r, n, d, o);
+}
+void CXDataUtilities::FloatToInt24Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
+  WriteStereo<3>(l, r, n, d, o);
+}
+void CXDataUtilities::FloatToInt32Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
+  WriteStereo<4>(l, r, n, d, o);
+}
+void CXDataUtilities::FloatInterleaved2FromFloat(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
+  WriteStereo<5>(l, r, n, d, o);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// 24-bit packing
+
+SInt32 CXDataUtilities::Int24BigEndianToInt32(const char* inData) { return Codec<3, true>::Widen(Bytes(inData)); }
+SInt32 CXDataUtilities::Int24LittleEndianToInt32(const char* inData) {
+  return Codec<3, false>::Widen(Bytes(inData));
+}
+float CXDataUtilities::Int24BigEndianToFloat(const char* inData) { return Codec<3, true>::Decode(Bytes(inData)); }
+float CXDataUtilities::Int24LittleEndianToFloat(const char* inData) { return Codec<3, false>::Decode(Bytes(inData)); }
+
+void CXDataUtilities::Int32ToInt24BigEndian(SInt32 inValue, char* outData) {
+  const UInt32 v = UInt32(inValue);
+  outData[0] = char(v >> 16);
+  outData[1] = char(v >> 8);
+  outData[2] = char(v);
+}
+
+void CXDataUtilities::Int32ToInt24LittleEndian(SInt32 inValue, char* outData) {
+  const UInt32 v = UInt32(inValue);
+  outData[0] = char(v);
+  outData[1] = char(v >> 8);
+  outData[2] = char(v >> 16);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Peaks
+
+void CXDataUtilities::GetMinMaxData(const char* inData, UInt32 inFrames, UInt32 inChannels, SInt16* outPeaks,
+                                    SInt32 inSampleCode, SInt32 inOrder) {
+  if (inFrames == 0 || !IsCode(inSampleCode)) return;
+  (inChannels == 1 ? kMonoPeaks : kStereoPeaks)[inSampleCode - 1](inData, inFrames, outPeaks, inOrder);
+}
+
+void CXDataUtilities::GetMinMaxData(const SInt16* inPoints, UInt32 inCount, UInt32 inChannels, SInt16* outPeaks) {
+  if (inChannels == 1)
+    Int16MinMax(inPoints, inCount, outPeaks);
+  else
+    Int16MinMaxInterleaved2(inPoints, inCount, outPeaks);
+}
+
+void CXDataUtilities::Int8ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) { PeakMono<1>(d, n, p, o); }
+void CXDataUtilities::Int16ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) { PeakMono<2>(d, n, p, o); }
+void CXDataUtilities::Int24ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) { PeakMono<3>(d, n, p, o); }
+void CXDataUtilities::Int32ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) { PeakMono<4>(d, n, p, o); }
+void CXDataUtilities::FloatToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) { PeakMono<5>(d, n, p, o); }
+void CXDataUtilities::Int8Interleaved2ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) {
+  PeakStereo<1>(d, n, p, o);
+}
+void CXDataUtilities::Int16Interleaved2ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) {
+  PeakStereo<2>(d, n, p, o);
+}
+void CXDataUtilities::Int24Interleaved2ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) {
+  PeakStereo<3>(d, n, p, o);
+}
+void CXDataUtilities::Int32Interleaved2ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) {
+  PeakStereo<4>(d, n, p, o);
+}
+void CXDataUtilities::FloatInterleaved2ToInt16MinMax(const char* d, UInt32 n, SInt16* p, SInt32 o) {
+  PeakStereo<5>(d, n, p, o);
+}
+
+void CXDataUtilities::Int16MinMax(const SInt16* inPoints, UInt32 inCount, SInt16* outPeaks) {
+  if (inCount == 0) return;
+  SInt16 lo = inPoints[0];
+  SInt16 hi = inPoints[1];
+  for (UInt32 i = 1; i < inCount; ++i) {
+    lo = std::min(lo, inPoints[2 * i]);
+    hi = std::max(hi, inPoints[2 * i + 1]);
+  }
+  outPeaks[0] = lo;
+  outPeaks[1] = hi;
+}
+
+void CXDataUtilities::Int16MinMaxInterleaved2(const SInt16* inPoints, UInt32 inCount, SInt16* outPeaks) {
+  if (inCount == 0) return;
+  SInt16 peaks[4] = {inPoints[0], inPoints[1], inPoints[2], inPoints[3]};
+  for (UInt32 i = 1; i < inCount; ++i) {
+    const SInt16* point = inPoints + 4 * size_t(i);
+    peaks[0] = std::min(peaks[0], point[0]);
+    peaks[1] = std::max(peaks[1], point[1]);
+    peaks[2] = std::min(peaks[2], point[2]);
+    peaks[3] = std::max(peaks[3], point[3]);
+  }
+  std::copy_n(peaks, 4, outPeaks);
+}
+
+namespace {
+template <typename T>
+inline void UpdateMinMax(T inValue, T& ioMin, T& ioMax) {
+  if (inValue < ioMin)
+    ioMin = inValue;
+  else if (inValue > ioMax)
+    ioMax = inValue;
+}
+}  // namespace
+
+void CXDataUtilities::SetMinMax(SInt32 inValue, SInt32& ioMin, SInt32& ioMax) { UpdateMinMax(inValue, ioMin, ioMax); }
+void CXDataUtilities::SetMinMax(float inValue, float& ioMin, float& ioMax) { UpdateMinMax(inValue, ioMin, ioMax); }
+void CXDataUtilities::SetMinMax(SInt8 inValue, SInt8& ioMin, SInt8& ioMax) { UpdateMinMax(inValue, ioMin, ioMax); }
+void CXDataUtilities::SetMinMax(SInt16 inValue, SInt16& ioMin, SInt16& ioMax) { UpdateMinMax(inValue, ioMin, ioMax); }
