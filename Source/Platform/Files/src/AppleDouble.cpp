@@ -40,7 +40,7 @@ AppleDouble::Entry& AppleDouble::Get(UInt32 id) {
 OSErr AppleDouble::Parse(const std::string& bytes, AppleDouble* out) {
   const UInt8* p = reinterpret_cast<const UInt8*>(bytes.data());
   if (bytes.size() < kHeaderSize) return eofErr;
-  if (GetBE32(p) != kAppleDoubleMagic || GetBE32(p + 4) != kAppleDoubleVersion) return paramErr;
+  if (GetBE32(p) != kAppleDoubleMagic || GetBE32(p + 4) != kAppleDoubleVersion) return eofErr;
   AppleDouble ad;
   std::memcpy(ad.filler, p + 8, sizeof ad.filler);
   size_t count = GetBE16(p + 24);
@@ -141,7 +141,7 @@ OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SI
   if (posix::PRead(ctx, fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
     result = eofErr;
   } else if (GetBE32(header) != kAppleDoubleMagic || GetBE32(header + 4) != kAppleDoubleVersion) {
-    result = paramErr;
+    result = eofErr;
   } else {
     size_t count = GetBE16(header + 24);
     std::string table(count * kEntrySize, '\0');

@@ -26,8 +26,8 @@ struct AppleDouble {
   const Entry* Find(UInt32 id) const;
   Entry& Get(UInt32 id);  // adds an empty entry when missing
 
-  // eofErr when the header, the entry table or an entry lies outside the bytes; paramErr for a magic
-  // or version that is not AppleDouble 2.
+  // eofErr when the bytes are not AppleDouble 2 or the header, the entry table or an entry lies
+  // outside them.
   static OSErr Parse(const std::string& bytes, AppleDouble* out);
   // The header, the entry table, then each entry's data in entry order.
   std::string Serialize() const;

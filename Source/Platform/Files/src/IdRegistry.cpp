@@ -300,8 +300,9 @@ Volume VolumeOf(const std::string& path) {
     if (UnderFolder(path, f.first) && (fake == nullptr || f.first.size() > fake->first.size())) fake = &f;
   if (fake != nullptr) return Volume{fake->second, fake->first};
   if (os.hasMountId) {
+    // mount ids are reused after an unmount: a cached mount point must still hold the path
     auto it = r.mounts.find(os.mountId);
-    if (it == r.mounts.end()) {
+    if (it == r.mounts.end() || !UnderFolder(p, it->second)) {
       ReadMounts(r);
       it = r.mounts.find(os.mountId);
     }
@@ -518,6 +519,7 @@ void ResetRegistry(bool memoryOnly) {
   r.nextDir = kFirstFolderID;
   r.nextName = 1;
   r.fakes.clear();
+  r.mounts.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------

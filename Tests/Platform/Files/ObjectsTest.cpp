@@ -1,0 +1,237 @@
+// Creating, renaming, deleting and exchanging files, with their sidecars.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "FilesTestSupport.h"
+
+namespace tph::test {
+namespace {
+
+class ObjectsTest : public FilesSandbox {
+ protected:
+  // What the test made in the sandbox's root (besides home, run and tmp).
+  long Entries() {
+    return std::distance(std::filesystem::directory_iterator(Path("")), std::filesystem::directory_iterator()) - 3;
+  }
+};
+
+TEST_F(ObjectsTest, CreateIsExclusiveAndNeverFollowsALink) {
+  FSRef made;
+  FSSpec spec;
+  FSRef parent = RefOf(Path(""));
+  HFSUniStr255 name = Uni(u"new.aif");
+  ASSERT_EQ(FSCreateFileUnicode(&parent, name.length, name.unicode, 0, nullptr, &made, &spec), noErr);
+  EXPECT_EQ(PathOf(made), Path("new.aif"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name + 1), spec.name[0]), "new.aif");
+  SandboxHome::WriteFile(Path("new.aif"), "data");
+  EXPECT_EQ(FSCreateFileUnicode(&parent, name.length, name.unicode, 0, nullptr, nullptr, nullptr), dupFNErr);
+  EXPECT_EQ(Read("new.aif"), "data");
+  // a link planted at the name is not followed
+  ::symlink(Path("target").c_str(), Path("planted").c_str());
+  HFSUniStr255 planted = Uni(u"planted");
+  EXPECT_EQ(FSCreateFileUnicode(&parent, planted.length, planted.unicode, 0, nullptr, nullptr, nullptr), dupFNErr);
+  EXPECT_FALSE(SandboxHome::Exists(Path("target")));
+}
+
+TEST_F(ObjectsTest, CreateWithFinderInfoAndWithAResourceFork) {
+  FSRef parent = RefOf(Path(""));
+  FSCatalogInfo info{};
+  FileInfo* finder = reinterpret_cast<FileInfo*>(info.finderInfo);
+  finder->fileType = 'Sd2f';
+  finder->fileCreator = 'Tph+';
+  HFSUniStr255 name = Uni(u"take.sd2");
+  HFSUniStr255 fork;
+  FSGetResourceForkName(&fork);
+  FSRef made;
+  ASSERT_EQ(FSCreateResourceFile(&parent, name.length, name.unicode, kFSCatInfoFinderInfo, &info, fork.length,
+                                 fork.unicode, &made, nullptr),
+            noErr);
+  EXPECT_TRUE(SandboxHome::Exists(Path("._take.sd2")));
+  FSCatalogInfo back{};
+  ASSERT_EQ(FSGetCatalogInfo(&made, kFSCatInfoFinderInfo | kFSCatInfoRsrcSizes, &back, nullptr, nullptr, nullptr),
+            noErr);
+  EXPECT_EQ(reinterpret_cast<FileInfo*>(back.finderInfo)->fileType, static_cast<OSType>('Sd2f'));
+  EXPECT_EQ(reinterpret_cast<FileInfo*>(back.finderInfo)->fileCreator, static_cast<OSType>('Tph+'));
+  EXPECT_EQ(back.rsrcLogicalSize, 286u);  // an empty resource map
+}
+
+TEST_F(ObjectsTest, FSpCreateMakesTheFileOfASpecForANewFile) {
+  FSSpec folderSpec;
+  FSRef folder = RefOf(Path(""));
+  ASSERT_EQ(FSRefMakeFSSpec(&folder, &folderSpec), noErr);
+  FSCatalogInfo info;
+  ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+  FSSpec spec;
+  std::string name = P("prefs");
+  EXPECT_EQ(FSMakeFSSpec(info.volume, static_cast<SInt32>(info.nodeID), PS(name), &spec), fnfErr);
+  EXPECT_EQ(FSpCreate(&spec, 'Tph+', 'pref', 0), noErr);
+  EXPECT_TRUE(SandboxHome::Exists(Path("prefs")));
+  FInfo finfo;
+  ASSERT_EQ(FSpGetFInfo(&spec, &finfo), noErr);
+  EXPECT_EQ(finfo.fdType, static_cast<OSType>('pref'));
+  EXPECT_EQ(finfo.fdCreator, static_cast<OSType>('Tph+'));
+  EXPECT_EQ(FSpCreate(&spec, 'Tph+', 'pref', 0), dupFNErr);
+}
+
+TEST_F(ObjectsTest, RenameCarriesTheSidecarAndEveryReferenceFollows) {
+  MakeFile("a.sd2", "audio");
+  MakeFile("._a.sd2", "sidecar");
+  MakeFile("taken", "other");
+  FSRef ref = RefOf(Path("a.sd2"));
+  FSRef copy = ref;
+  HFSUniStr255 taken = Uni(u"taken");
+  EXPECT_EQ(FSRenameUnicode(&ref, taken.length, taken.unicode, 0, nullptr), dupFNErr);
+  EXPECT_EQ(Read("taken"), "other");
+  HFSUniStr255 name = Uni(u"b.sd2");
+  FSRef renamed;
+  ASSERT_EQ(FSRenameUnicode(&ref, name.length, name.unicode, 0, &renamed), noErr);
+  EXPECT_EQ(Read("b.sd2"), "audio");
+  EXPECT_EQ(Read("._b.sd2"), "sidecar");
+  EXPECT_FALSE(SandboxHome::Exists(Path("._a.sd2")));
+  EXPECT_EQ(PathOf(renamed), Path("b.sd2"));
+  EXPECT_EQ(PathOf(copy), Path("b.sd2"));  // copies of the old reference follow
+}
+
+TEST_F(ObjectsTest, RenamingAFolderMovesTheReferencesBelowIt) {
+  Sandbox().Make("dir/sub");
+  MakeFile("dir/sub/f", "x");
+  FSRef inner = RefOf(Path("dir/sub/f"));
+  FSRef dir = RefOf(Path("dir"));
+  HFSUniStr255 name = Uni(u"moved");
+  ASSERT_EQ(FSRenameUnicode(&dir, name.length, name.unicode, 0, nullptr), noErr);
+  EXPECT_EQ(PathOf(inner), Path("moved/sub/f"));
+}
+
+TEST_F(ObjectsTest, DeleteRefusesFilesOpenInThisProcess) {
+  MakeFile("rec.aif", "recording");
+  MakeFile("._rec.aif", "sidecar");
+  FSRef ref = RefOf(Path("rec.aif"));
+  SInt16 refNum = OpenData(ref, fsRdWrPerm);
+  EXPECT_EQ(FSDeleteObject(&ref), fBsyErr);
+  EXPECT_EQ(Read("rec.aif"), "recording");
+  FSCloseFork(refNum);
+  EXPECT_EQ(FSDeleteObject(&ref), noErr);
+  EXPECT_FALSE(SandboxHome::Exists(Path("rec.aif")));
+  EXPECT_FALSE(SandboxHome::Exists(Path("._rec.aif")));
+  EXPECT_EQ(FSDeleteObject(&ref), fnfErr);
+
+  Sandbox().Make("full");
+  MakeFile("full/f", "");
+  FSRef full = RefOf(Path("full"));
+  EXPECT_EQ(FSDeleteObject(&full), fBsyErr);
+  ::unlink(Path("full/f").c_str());
+  EXPECT_EQ(FSDeleteObject(&full), noErr);
+}
+
+// Both ways of exchanging: RENAME_EXCHANGE and the three renames of file systems without it.
+class ExchangeTest : public ObjectsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExchangeTest, SwapsContentsAndSidecarsWhileTheReferencesKeepTheirNames) {
+  FilesTesting::DisableRenameExchange(GetParam());
+  MakeFile("a", "contents of a");
+  MakeFile("b", "contents of b");
+  MakeFile("._a", "sidecar of a");
+  FSRef a = RefOf(Path("a")), b = RefOf(Path("b"));
+  ASSERT_EQ(FSExchangeObjects(&a, &b), noErr);
+  EXPECT_EQ(Read("a"), "contents of b");
+  EXPECT_EQ(Read("b"), "contents of a");
+  EXPECT_EQ(Read("._b"), "sidecar of a");  // one sidecar: it moves to the other name
+  EXPECT_FALSE(SandboxHome::Exists(Path("._a")));
+  EXPECT_EQ(PathOf(a), Path("a"));
+  EXPECT_EQ(PathOf(b), Path("b"));
+  MakeFile("._a", "sidecar of b");
+  ASSERT_EQ(FSExchangeObjects(&a, &b), noErr);
+  EXPECT_EQ(Read("a"), "contents of a");
+  EXPECT_EQ(Read("._a"), "sidecar of a");
+  EXPECT_EQ(Read("._b"), "sidecar of b");
+  EXPECT_EQ(FilesTesting::RenameExchangeCount(), GetParam() ? 0u : 3u);
+  // nothing is left behind under a temporary name
+  EXPECT_EQ(Entries(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExchangeTest, ::testing::Values(false, true));
+
+TEST_F(ObjectsTest, ExchangeRefusals) {
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  Sandbox().Make("folder");
+  FSRef a = RefOf(Path("a")), b = RefOf(Path("b")), folder = RefOf(Path("folder"));
+  EXPECT_EQ(FSExchangeObjects(&a, &folder), notAFileErr);
+  SInt16 refNum = OpenData(b, fsRdPerm);
+  EXPECT_EQ(FSExchangeObjects(&a, &b), fBsyErr);
+  FSCloseFork(refNum);
+  // another volume: the test's fake mount
+  Sandbox().Make("other");
+  MakeFile("other/c", "C");
+  FilesTesting::FakeVolume(Path("other"));
+  FSRef c = RefOf(Path("other/c"));
+  EXPECT_EQ(FSExchangeObjects(&a, &c), diffVolErr);
+  EXPECT_EQ(Read("a"), "A");
+  EXPECT_EQ(Read("b"), "B");
+  EXPECT_EQ(Read("other/c"), "C");
+}
+
+TEST_F(ObjectsTest, ExchangeAcrossRealFileSystemsChangesNothing) {
+  TmpfsMount mount(Path("mnt"), "size=1m");
+  if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  MakeFile("a", "A");
+  MakeFile("mnt/c", "C");
+  FSRef a = RefOf(Path("a")), c = RefOf(Path("mnt/c"));
+  EXPECT_EQ(FSExchangeObjects(&a, &c), diffVolErr);
+  EXPECT_EQ(FSCompareFSRefs(&a, &c), diffVolErr);
+  EXPECT_EQ(Read("a"), "A");
+  EXPECT_EQ(Read("mnt/c"), "C");
+}
+
+TEST_F(ObjectsTest, AFailedFallbackExchangeIsUndone) {
+  FilesTesting::DisableRenameExchange();
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  // the second of the three renames (b to a) fails
+  FilesTesting::InjectFault({Path("b"), 0, FilesTesting::Op::Rename, 1, EIO, -1, 0});
+  FSRef a = RefOf(Path("a")), b = RefOf(Path("b"));
+  EXPECT_EQ(FSExchangeObjects(&a, &b), ioErr);
+  EXPECT_EQ(Read("a"), "A");
+  EXPECT_EQ(Read("b"), "B");
+  EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(ObjectsTest, FSpExchangeFilesAndFSpDelete) {
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  FSSpec sa, sb;
+  FSRef a = RefOf(Path("a")), b = RefOf(Path("b"));
+  FSRefMakeFSSpec(&a, &sa);
+  FSRefMakeFSSpec(&b, &sb);
+  EXPECT_EQ(FSpExchangeFiles(&sa, &sb), noErr);
+  EXPECT_EQ(Read("a"), "B");
+  EXPECT_EQ(FSpDelete(&sa), noErr);
+  EXPECT_FALSE(SandboxHome::Exists(Path("a")));
+}
+
+TEST_F(ObjectsTest, CheckLock) {
+  MakeFile("f", "x");
+  FSRef ref = RefOf(Path("f"));
+  EXPECT_EQ(FSCheckLock(&ref), noErr);
+  ::chmod(Path("").c_str(), 0755);
+  ::chmod(Path("f").c_str(), 0444);
+  {
+    AsUnprivileged nobody;
+    EXPECT_EQ(FSCheckLock(&ref), fLckdErr);
+  }
+  TmpfsMount mount(Path("ro"), "size=64k");
+  if (mount.Mounted()) {
+    MakeFile("ro/f", "x");
+    mount.RemountReadOnly();
+    FSRef ro = RefOf(Path("ro/f"));
+    EXPECT_EQ(FSCheckLock(&ro), vLckdErr);
+    OSErr err;
+    EXPECT_EQ(OpenData(ro, fsRdWrPerm, &err), -1);
+    EXPECT_EQ(err, vLckdErr);
+  }
+}
+
+}  // namespace
+}  // namespace tph::test
