@@ -4,6 +4,7 @@
 #include "ForkTable.h"
 #include "Internal.h"
 #include "PosixBackend.h"
+#include "ResourceMapInternal.h"
 
 namespace FilesTesting {
 namespace {
@@ -22,6 +23,7 @@ SInt16 FakeVolume(const std::string& dir) { return platform::files::AddFakeVolum
 void Reset() {
   using namespace platform::files;
   ResetAsync();
+  ResetResourceFiles();
   CloseAllForks();
   posix::ResetTesting();
   sMemoryRegistry = false;

@@ -45,6 +45,11 @@ OSErr DoRead(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, vo
              UInt16 hints);
 OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, const void* buffer, ByteCount* actual);
 
+// A refnum for a resource file the Resource Manager opened (no descriptor: its map is in memory), so
+// that the file counts as open; 0 when no refnum is free.
+SInt16 RegisterResourceFile(dev_t dev, ino_t ino, const std::string& path);
+void ReleaseResourceFile(SInt16 refNum);
+
 // AsyncIO.cpp: waits (main thread) until the transfers queued on the refnum have completed; in manual
 // mode it completes them on the calling thread.
 void WaitForTransfers(ForkSlot& slot, SInt16 refNum);

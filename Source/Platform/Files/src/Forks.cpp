@@ -205,6 +205,35 @@ OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, c
   return result;
 }
 
+SInt16 RegisterResourceFile(dev_t dev, ino_t ino, const std::string& path) {
+  Table& t = Tab();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  SInt16 refNum = AllocateLocked(t);
+  if (refNum == 0) return 0;
+  ForkSlot& s = Slots()[refNum];
+  s.fd = -1;
+  s.permission = fsRdPerm;
+  s.canRead = true;
+  s.canWrite = false;
+  s.resource = true;
+  s.base = 0;
+  s.length = 0;
+  s.mark.store(0);
+  s.inFlight.store(0);
+  s.dev = dev;
+  s.ino = ino;
+  s.path = path;
+  t.byInode[{dev, ino}].push_back(refNum);
+  ++t.open;
+  s.state.store(kSlotOpen, std::memory_order_release);
+  return refNum;
+}
+
+void ReleaseResourceFile(SInt16 refNum) {
+  OSErr error;
+  if (ForkSlot* slot = SlotOf(refNum, &error)) CloseSlot(*slot, refNum);
+}
+
 bool FileHasOpenFork(dev_t dev, ino_t ino) {
   Table& t = Tab();
   std::lock_guard<std::mutex> lock(t.mutex);
