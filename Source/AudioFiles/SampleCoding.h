@@ -38,6 +38,26 @@ inline void Store32(UInt8* outP, UInt32 inV, bool inSwap) {
   std::memcpy(outP, &inV, 4);
 }
 
+// count 32-bit words from in to out, byte-reversed when swap is set (the blocks may be the same). With
+// vectors of four words: the compiler does not vectorize the byte-swap instruction.
+inline void CopyWords(const void* inFrom, void* outTo, UInt32 inCount, bool inSwap) {
+  if (!inSwap) {
+    std::memmove(outTo, inFrom, size_t(inCount) * 4);
+    return;
+  }
+  typedef UInt32 Words4 __attribute__((vector_size(16)));
+  const UInt8* from = static_cast<const UInt8*>(inFrom);
+  UInt8* to = static_cast<UInt8*>(outTo);
+  UInt32 k = 0;
+  for (; k + 4 <= inCount; k += 4) {
+    Words4 v;
+    std::memcpy(&v, from + 4 * size_t(k), sizeof(v));
+    v = (v << 24) | ((v << 8) & 0x00FF0000u) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
+    std::memcpy(to + 4 * size_t(k), &v, sizeof(v));
+  }
+  for (; k < inCount; ++k) Store32(to + 4 * size_t(k), Load32(from + 4 * size_t(k), true), false);
+}
+
 // NaN becomes 0, then the value is held within [low, high] and truncated toward zero.
 inline SInt32 ClipTruncate(float inValue, float inLow, float inHigh) {
   float v = (inValue == inValue) ? inValue : 0.0f;
@@ -180,6 +200,15 @@ inline void Put(float* __restrict ioOut, float inValue) {
     *ioOut = inValue;
 }
 
+// A 32-bit word in host order as a sample of code 4 (integer) or 5 (float bits).
+template <int Code>
+inline float WordToFloat(UInt32 inWord) {
+  if constexpr (Code == 4)
+    return float(SInt32(inWord)) * (1.0f / 2147483648.0f);
+  else
+    return std::bit_cast<float>(inWord);
+}
+
 // Reads frames samples, taking every Stride-th sample of the data.
 template <int Code, bool Big, bool Add, UInt32 Stride = 1>
 void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioOut) {
@@ -190,6 +219,15 @@ void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioO
       UInt32 s[kBlock24];
       for (UInt32 k = 0; k < kBlock24; k += 4) Packed24<Big>::Unpack(inData + size_t(i + k) * 3, s + k);
       for (UInt32 k = 0; k < kBlock24; ++k) Put<Add>(ioOut + i + k, Packed24<Big>::Decode(s[k]));
+    }
+  } else if constexpr (Code == 5 && Stride == 1 && !Add) {
+    CopyWords(inData, ioOut, inFrames, C::kSwap);  // the bits unchanged
+    return;
+  } else if constexpr ((Code == 4 || Code == 5) && Stride == 1) {
+    for (; i + kBlock24 <= inFrames; i += kBlock24) {
+      UInt32 w[kBlock24];
+      CopyWords(inData + size_t(i) * 4, w, kBlock24, C::kSwap);
+      for (UInt32 k = 0; k < kBlock24; ++k) Put<Add>(ioOut + i + k, WordToFloat<Code>(w[k]));
     }
   }
   for (; i < inFrames; ++i) {
@@ -208,6 +246,15 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
       for (UInt32 k = 0; k < kBlock24 / 2; ++k) {
         Put<Add>(ioLeft + i + k, Packed24<Big>::Decode(s[2 * k]));
         Put<Add>(ioRight + i + k, Packed24<Big>::Decode(s[2 * k + 1]));
+      }
+    }
+  } else if constexpr (Code == 4 || Code == 5) {
+    for (; i + kBlock24 / 2 <= inFrames; i += kBlock24 / 2) {
+      UInt32 w[kBlock24];
+      CopyWords(inData + size_t(i) * 8, w, kBlock24, C::kSwap);
+      for (UInt32 k = 0; k < kBlock24 / 2; ++k) {
+        Put<Add>(ioLeft + i + k, WordToFloat<Code>(w[2 * k]));
+        Put<Add>(ioRight + i + k, WordToFloat<Code>(w[2 * k + 1]));
       }
     }
   }
@@ -292,8 +339,7 @@ inline void StoreInts(const SInt32* __restrict inValues, UInt32 inCount, UInt8* 
     for (UInt32 k = 0; k < inCount; k += 4)
       Packed24<Big>::Pack(reinterpret_cast<const UInt32*>(inValues + k), outData + 3 * size_t(k));
   } else {
-    constexpr bool kSwap = Big != kHostIsBig;
-    for (UInt32 k = 0; k < inCount; ++k) Store32(outData + 4 * size_t(k), UInt32(inValues[k]), kSwap);
+    CopyWords(inValues, outData, inCount, Big != kHostIsBig);
   }
 }
 
@@ -305,7 +351,10 @@ template <int Code, bool Big>
 void Write(const float* __restrict inBuffer, UInt32 inFrames, UInt8* __restrict outData) {
   using C = Codec<Code, Big>;
   UInt32 i = 0;
-  if constexpr (Code != 5) {
+  if constexpr (Code == 5) {
+    CopyWords(inBuffer, outData, inFrames, C::kSwap);  // the bits unchanged
+    return;
+  } else {
     for (; i + kBlock <= inFrames; i += kBlock) {
       SInt32 block[kBlock];
       EncodeBlock<Code>(inBuffer + i, kBlock, block);
@@ -320,7 +369,17 @@ void Write2(const float* __restrict inLeft, const float* __restrict inRight, UIn
             UInt8* __restrict outData) {
   using C = Codec<Code, Big>;
   UInt32 i = 0;
-  if constexpr (Code != 5) {
+  if constexpr (Code == 5) {
+    constexpr UInt32 kHalf = kBlock / 2;
+    for (; i + kHalf <= inFrames; i += kHalf) {
+      float block[kBlock];
+      for (UInt32 k = 0; k < kHalf; ++k) {
+        block[2 * k] = inLeft[i + k];
+        block[2 * k + 1] = inRight[i + k];
+      }
+      CopyWords(block, outData + size_t(i) * 8, kBlock, C::kSwap);
+    }
+  } else {
     constexpr UInt32 kHalf = kBlock / 2;
     for (; i + kHalf <= inFrames; i += kHalf) {
       SInt32 left[kHalf], right[kHalf], block[kBlock];

@@ -70,22 +70,26 @@ void Deinterleave(const T* inSrc, float** outDst, UInt32 inChannels, UInt32 inFr
 #else
 #define TPH_AVX2_CLONE
 #endif
+typedef float Float4 __attribute__((vector_size(16)));
 typedef float Float8 __attribute__((vector_size(32)));
-typedef double Double4 __attribute__((vector_size(32)));
 
 TPH_AVX2_CLONE void SplitStereo(const float* inSrc, float* outLeft, float* outRight, UInt32 inFrames) {
   UInt32 f = 0;
   for (; f + 8 <= inFrames; f += 8) {
-    Float8 a, b;
-    std::memcpy(&a, inSrc + 2 * size_t(f), sizeof(a));  // L0 R0 L1 R1 | L2 R2 L3 R3
-    std::memcpy(&b, inSrc + 2 * size_t(f) + 8, sizeof(b));
-    // Within each 16-byte half first (L0 L1 L4 L5 | L2 L3 L6 L7), then the 8-byte pairs put in order.
+    // Frames 0-1 and 4-5 in one vector, 2-3 and 6-7 in the other, so that one in-half shuffle each sorts
+    // out the lefts and the rights.
+    Float4 q0, q1, q2, q3;
+    const float* frames = inSrc + 2 * size_t(f);
+    std::memcpy(&q0, frames, sizeof(q0));  // L0 R0 L1 R1
+    std::memcpy(&q1, frames + 4, sizeof(q1));
+    std::memcpy(&q2, frames + 8, sizeof(q2));
+    std::memcpy(&q3, frames + 12, sizeof(q3));
+    const Float8 a = __builtin_shufflevector(q0, q2, 0, 1, 2, 3, 4, 5, 6, 7);  // L0 R0 L1 R1 | L4 R4 L5 R5
+    const Float8 b = __builtin_shufflevector(q1, q3, 0, 1, 2, 3, 4, 5, 6, 7);  // L2 R2 L3 R3 | L6 R6 L7 R7
     const Float8 lefts = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
     const Float8 rights = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
-    const Double4 l = __builtin_shufflevector(Double4(lefts), Double4(lefts), 0, 2, 1, 3);
-    const Double4 r = __builtin_shufflevector(Double4(rights), Double4(rights), 0, 2, 1, 3);
-    std::memcpy(outLeft + f, &l, sizeof(l));
-    std::memcpy(outRight + f, &r, sizeof(r));
+    std::memcpy(outLeft + f, &lefts, sizeof(lefts));
+    std::memcpy(outRight + f, &rights, sizeof(rights));
   }
   for (; f < inFrames; ++f) {
     outLeft[f] = inSrc[2 * size_t(f)];

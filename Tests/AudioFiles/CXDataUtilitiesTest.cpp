@@ -164,6 +164,14 @@ TEST(CXDataUtilitiesEncode, RoundTripOfEveryCodeOrderAndLayout) {
         if (channels == 1) {
           EXPECT_EQ(r[2], 9.0f);
         }
+        // Read again, adding: every sample doubles.
+        CXDataUtilities::GetData(data.data(), channels, kFrames, out, 2, c.code, order, true);
+        for (UInt32 i = 0; i < kFrames; ++i) {
+          ASSERT_EQ(l[2 + i], 2.0f * left[kOffset + i]) << c.code << "/" << order << "/" << channels << " frame " << i;
+          if (channels == 2) {
+            ASSERT_EQ(r[2 + i], 2.0f * right[kOffset + i]) << c.code << "/" << order << " frame " << i;
+          }
+        }
       }
     }
   }

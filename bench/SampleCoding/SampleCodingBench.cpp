@@ -280,13 +280,22 @@ bool DecodersAgree() {
   return agree;
 }
 
+// Collects each benchmark's rate: of its single run, or with repetitions the median.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& inRuns) override {
     for (const Run& run : inRuns) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.error_occurred) continue;
       const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) mRates[run.benchmark_name()] = it->second.value;
+      if (it == run.counters.end()) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        mRates[name] = it->second.value;
+        mMedian[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !mMedian[name]) {
+        mRates[name] = it->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(inRuns);
   }
@@ -297,6 +306,7 @@ public:
 
 private:
   std::map<std::string, double> mRates;
+  std::map<std::string, bool> mMedian;
 };
 
 std::vector<Case> AllCases() {
