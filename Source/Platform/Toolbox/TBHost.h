@@ -89,6 +89,19 @@ private:
   int mWakeFD = -1;  // the base class's wake-up descriptor
 };
 
+// Start-up (the Qt implementation, target ToolboxQt). TBStartUp makes the application object and installs
+// the host, before any other call of the layer: the desktop host on the window system, or the headless
+// host's base on Qt's offscreen platform (device pixel ratio 1, the light palette, whatever the
+// environment says). Both use the Fusion style with the layer's button order. A desktop start without a
+// display writes one line on stderr and answers kTBNoDisplayErr, leaving nothing started. argc and argv
+// must stay valid until TBShutDown. A second start-up answers noErr and changes nothing.
+enum TBHostKind { kTBDesktopHost = 0, kTBHeadlessHost = 1 };
+enum : OSStatus { kTBNoDisplayErr = -4 };
+OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind);
+void TBShutDown();
+bool TBIsStartedUp();
+TBHostKind TBStartedHostKind();
+
 // Installs a host (null: the null host). The host must outlive its installation.
 void TBSetHost(TBHost* inHost);
 TBHost& TBGetHost();

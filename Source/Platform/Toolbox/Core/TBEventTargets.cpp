@@ -21,8 +21,22 @@ std::unordered_map<OpaqueEventHandlerRef*, HandlerPtr>& Handlers() {
   return *sHandlers;
 }
 
+// The application's standard handler: the 'quit' command ends the application loop (once nested loops
+// have ended). The program's own handlers see the command first and may keep it.
 struct ApplicationTarget final : OpaqueEventTargetRef {
-  // The 'quit' command's standard handling arrives with the Apple-event delivery.
+  OSStatus StandardHandler(EventRef inEvent) override {
+    if (GetEventClass(inEvent) != kEventClassCommand || GetEventKind(inEvent) != kEventCommandProcess) {
+      return eventNotHandledErr;
+    }
+    HICommandExtended command{};
+    if (GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
+                          &command) != noErr ||
+        command.commandID != kHICommandQuit) {
+      return eventNotHandledErr;
+    }
+    QuitApplicationEventLoop();
+    return noErr;
+  }
 };
 
 ApplicationTarget& TheApplicationTarget() {

@@ -1,6 +1,11 @@
-// The headless host: alerts answered from the test's script, sheets left pending until the test presses
-// a button, cursors, beeps and modifiers recorded, and ExitToShell thrown as TBExitToShell.
+// The headless host: the Qt host on the offscreen platform, with alerts answered from the test's script,
+// sheets left pending until the test presses a button, cursors, beeps and modifiers recorded,
+// ExitToShell thrown as TBExitToShell, and the loop on the manual clock.
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +15,8 @@
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+#include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -17,7 +24,7 @@ namespace {
 
 using platform::toolbox::UTF8;
 
-class HeadlessHost final : public TBHost {
+class HeadlessHost final : public platform::toolbox::TBQtHost {
 public:
   void Reset() {
     mScript.clear();
@@ -28,6 +35,8 @@ public:
     mCursor = TBCursorSpec{};
     mBeeps = 0;
     mStrict = true;
+    mSnapshotFolder.clear();
+    mSnapshots = 0;
   }
 
   OSStatus Fault(const char* inCall) override {
@@ -56,8 +65,9 @@ public:
     } else if (mStrict) {
       ADD_FAILURE() << "Unanswered alert: \"" << entry.message << "\"";
     }
-    if (answer == 0) answer = EscapeAnswer(*info);
+    if (answer == 0) answer = platform::toolbox::AlertEscapeItem(*info);
     entry.answer = answer;
+    Snapshot(*info, entry);
     mLog.push_back(std::move(entry));
     *outItem = answer;
     return noErr;
@@ -67,6 +77,7 @@ public:
     const TBAlertInfo* info = TBGetAlertInfo(inSheet);
     if (info == nullptr) return;
     mLog.push_back(MakeEntry(*info));
+    Snapshot(*info, mLog.back());
     mSheets.push_back(Pending{inSheet, mLog.size() - 1});
   }
 
@@ -76,9 +87,9 @@ public:
   }
 
   // The loop on the manual clock: waiting moves the clock to the wake time at once; a loop with nothing
-  // scheduled can never wake, which strict mode reports. On the real clock the base class waits.
+  // scheduled can never wake, which strict mode reports. On the real clock the Qt host waits.
   bool WaitForWork(double inWakeTime) override {
-    if (!SystemTesting::IsClockManual()) return TBHost::WaitForWork(inWakeTime);
+    if (!SystemTesting::IsClockManual()) return TBQtHost::WaitForWork(inWakeTime);
     if (TBHasPostedEvents()) return true;
     if (!std::isfinite(inWakeTime)) return false;
     TBTest::SetClock(inWakeTime);
@@ -90,7 +101,10 @@ public:
   }
 
   void Beep() override { ++mBeeps; }
-  void SetCursor(const TBCursorSpec& inCursor) override { mCursor = inCursor; }
+  void SetCursor(const TBCursorSpec& inCursor) override {
+    mCursor = inCursor;
+    TBQtHost::SetCursor(inCursor);
+  }
   UInt32 CurrentModifiers() override { return mModifiers; }
   void ExitToShell() override { throw TBExitToShell{}; }
 
@@ -119,8 +133,30 @@ public:
   TBCursorSpec mCursor;
   int mBeeps = 0;
   bool mStrict = true;
+  std::string mSnapshotFolder;
+  int mSnapshots = 0;
+
+protected:
+  bool ClockIsReal() const override { return !SystemTesting::IsClockManual(); }
 
 private:
+  // Renders the alert as the desktop host shows it, into the snapshot folder.
+  void Snapshot(const TBAlertInfo& inInfo, TBTest::AlertEntry& ioEntry) {
+    if (mSnapshotFolder.empty()) return;
+    std::unique_ptr<QMessageBox> box = platform::toolbox::MakeAlertBox(inInfo, nullptr);
+    box->setAttribute(Qt::WA_DontShowOnScreen);
+    box->show();
+    const QImage image = box->grab().toImage();
+    box->hide();
+    QDir().mkpath(QString::fromStdString(mSnapshotFolder));
+    const std::string path = mSnapshotFolder + "/alert-" + std::to_string(++mSnapshots) + ".png";
+    if (image.save(QString::fromStdString(path), "PNG")) {
+      ioEntry.imagePath = path;
+      ioEntry.imageWidth = image.width();
+      ioEntry.imageHeight = image.height();
+    }
+  }
+
   struct Pending {
     DialogRef sheet;
     size_t logIndex;
@@ -142,27 +178,29 @@ private:
     return entry;
   }
 
-  // What Escape, or the user closing the alert, would answer.
-  static DialogItemIndex EscapeAnswer(const TBAlertInfo& inInfo) {
-    if (inInfo.cancelButton != 0) return inInfo.cancelButton;
-    if (inInfo.buttonText[1] != nullptr) return kAlertStdAlertCancelButton;
-    if (inInfo.buttonText[0] != nullptr) return kAlertStdAlertOKButton;
-    return inInfo.buttonText[2] != nullptr ? kAlertStdAlertOtherButton : kAlertStdAlertOKButton;
-  }
-
   std::vector<Pending> mSheets;
 };
 
+// Made on first use, after the application object exists.
 HeadlessHost& Headless() {
   static auto* sHost = new HeadlessHost;
   return *sHost;
 }
 
+int sArgc = 1;
+char sProgramName[] = "ToolboxTesting";
+char* sArgv[] = {sProgramName, nullptr};
+
 }  // namespace
 
 namespace TBTest {
 
-void InstallHeadlessHost() { TBSetHost(&Headless()); }
+void InstallHeadlessHost() {
+  if (!TBIsStartedUp()) TBStartUp(sArgc, sArgv, kTBHeadlessHost);
+  TBSetHost(&Headless());
+}
+
+void SnapshotAlerts(const std::string& inFolder) { Headless().mSnapshotFolder = inFolder; }
 
 void Reset() {
   InstallHeadlessHost();

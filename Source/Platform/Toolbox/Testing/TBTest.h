@@ -1,5 +1,8 @@
 // Test controls of the Toolbox layer's headless host. Only tests include this header.
 //
+// The host is the layer's Qt implementation on Qt's offscreen platform: the first InstallHeadlessHost
+// (or Reset) starts it (TBStartUp with the headless kind).
+//
 // A test executable that links ToolboxTesting gets the headless host installed, and reset before every
 // test (windows disposed, application handlers removed, timers removed, the event queue emptied, script
 // and logs emptied, modifiers cleared, cursor back to the arrow, strict mode on, the System layer's clock
@@ -70,8 +73,14 @@ struct AlertEntry {
   bool sheet = false;
   WindowRef parent = nullptr;           // sheets: the window it was shown on
   DialogItemIndex answer = 0;           // the button pressed; 0 while a sheet is pending
+  std::string imagePath;                // the snapshot (SnapshotAlerts), else empty
+  int imageWidth = 0;
+  int imageHeight = 0;
 };
 const std::vector<AlertEntry>& AlertLog();
+// With a folder, every alert and sheet shown is also rendered as the desktop shows it, into a PNG file
+// of that folder (alert-<n>.png, numbered from 1 after each Reset); an empty folder stops it.
+void SnapshotAlerts(const std::string& inFolder);
 
 // Sheets shown and not yet answered or hidden (their windows), in the order they were shown.
 std::vector<WindowRef> PendingSheets();

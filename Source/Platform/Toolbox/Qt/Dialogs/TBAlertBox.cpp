@@ -1,0 +1,109 @@
+#include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVariant>
+
+#include "CoreFoundation/CFString.h"
+#include "Toolbox/Core/TBInternal.h"
+
+namespace platform::toolbox {
+namespace {
+
+constexpr const char* kItemProperty = "tbAlertItem";
+constexpr int kAlertWidth = 448;
+constexpr int kTextWidth = kAlertWidth - 72 - 12;  // right of the icon column, inside the margin
+
+QString QtText(CFStringRef inText) { return QString::fromStdString(UTF8(inText)); }
+
+QPixmap KindIcon(AlertType inKind) {
+  const char* themeName = nullptr;
+  QStyle::StandardPixmap fallback = QStyle::SP_MessageBoxInformation;
+  switch (inKind) {
+    case kAlertStopAlert:
+      themeName = "dialog-error";
+      fallback = QStyle::SP_MessageBoxCritical;
+      break;
+    case kAlertCautionAlert:
+      themeName = "dialog-warning";
+      fallback = QStyle::SP_MessageBoxWarning;
+      break;
+    case kAlertNoteAlert:
+      themeName = "dialog-information";
+      break;
+    default:
+      return {};
+  }
+  QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
+  if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
+  return icon.pixmap(48, 48);
+}
+
+}  // namespace
+
+DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo) {
+  if (inInfo.cancelButton != 0) return inInfo.cancelButton;
+  if (inInfo.buttonText[1] != nullptr) return kAlertStdAlertCancelButton;
+  if (inInfo.buttonText[0] != nullptr) return kAlertStdAlertOKButton;
+  return inInfo.buttonText[2] != nullptr ? kAlertStdAlertOtherButton : kAlertStdAlertOKButton;
+}
+
+std::unique_ptr<QMessageBox> MakeAlertBox(const TBAlertInfo& inInfo, QWidget* inParent) {
+  auto box = std::make_unique<QMessageBox>(inParent);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QtText(inInfo.message));
+  if (inInfo.explanation != nullptr && CFStringGetLength(inInfo.explanation) > 0) {
+    box->setInformativeText(QtText(inInfo.explanation));
+  }
+  const QPixmap icon = KindIcon(inInfo.kind);
+  if (!icon.isNull()) box->setIconPixmap(icon);
+  box->setWindowTitle(QString());
+
+  static constexpr QMessageBox::ButtonRole kRoles[3] = {QMessageBox::AcceptRole, QMessageBox::RejectRole,
+                                                        QMessageBox::DestructiveRole};
+  for (int i = 0; i < 3; ++i) {
+    if (inInfo.buttonText[i] == nullptr) continue;
+    QPushButton* button = box->addButton(QtText(inInfo.buttonText[i]), kRoles[i]);
+    button->setProperty(kItemProperty, i + 1);
+    button->setMinimumWidth(84);
+    const DialogItemIndex item = static_cast<DialogItemIndex>(i + 1);
+    if (item == inInfo.defaultButton) box->setDefaultButton(button);
+    if (item == AlertEscapeItem(inInfo)) box->setEscapeButton(button);
+  }
+  if (inInfo.defaultButton == 0) {
+    // No Return button: no button gets the default look either.
+    for (QAbstractButton* button : box->buttons()) {
+      if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+    }
+  }
+
+  // Message bold 13 px, explanation 11 px, both wrapped at the alert's fixed text width.
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    QFont font = label->font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setFixedWidth(kTextWidth);
+  }
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setFixedWidth(kTextWidth);
+  }
+  box->setSizeGripEnabled(false);
+  return box;
+}
+
+DialogItemIndex AlertItemOfButton(const QMessageBox&, const QAbstractButton* inButton) {
+  if (inButton == nullptr) return 0;
+  const QVariant item = inButton->property(kItemProperty);
+  return item.isValid() ? static_cast<DialogItemIndex>(item.toInt()) : 0;
+}
+
+}  // namespace platform::toolbox

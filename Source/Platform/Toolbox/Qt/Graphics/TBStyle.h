@@ -1,0 +1,25 @@
+// The layer's look: Fusion with GNOME's dialog button order (so that alert boxes order their buttons as
+// the nibs do), the light and dark palettes, and the application font at 13 px.
+#pragma once
+
+#include <QPalette>
+#include <QProxyStyle>
+
+namespace platform::toolbox {
+
+class TBStyle final : public QProxyStyle {
+public:
+  TBStyle();
+  int styleHint(StyleHint inHint, const QStyleOption* inOption, const QWidget* inWidget,
+                QStyleHintReturn* outData) const override;
+};
+
+enum class TBColorScheme { kLight, kDark };
+
+QPalette SchemePalette(TBColorScheme inScheme);
+// The scheme for the desktop: TB_COLOR_SCHEME (dark|light), else the platform palette's lightness.
+TBColorScheme DesktopColorScheme();
+// Installs the style, the palette and the font on the application.
+void ApplyLook(TBColorScheme inScheme);
+
+}  // namespace platform::toolbox

@@ -1,0 +1,72 @@
+#include "Toolbox/Qt/Host/TBDesktopHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "System/MacErrors.h"
+#include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+
+namespace platform::toolbox {
+
+TBDesktopHost::~TBDesktopHost() {
+  for (auto& [dialog, box] : mSheets) delete box.data();
+}
+
+OSStatus TBDesktopHost::AlertCreated(DialogRef) { return noErr; }
+
+OSStatus TBDesktopHost::RunAlert(DialogRef inAlert, DialogItemIndex* outItem) {
+  const TBAlertInfo* info = TBGetAlertInfo(inAlert);
+  if (info == nullptr) return paramErr;
+  std::unique_ptr<QMessageBox> box = MakeAlertBox(*info, nullptr);
+  box->setWindowModality(Qt::ApplicationModal);
+  // The program's cursor is lifted while the alert runs.
+  QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  box->exec();
+  QGuiApplication::restoreOverrideCursor();
+  DialogItemIndex item = AlertItemOfButton(*box, box->clickedButton());
+  if (item == 0) item = AlertEscapeItem(*info);
+  *outItem = item;
+  return noErr;
+}
+
+void TBDesktopHost::SheetShown(DialogRef inSheet, WindowRef) {
+  const TBAlertInfo* info = TBGetAlertInfo(inSheet);
+  if (info == nullptr) return;
+  // Windows get their widgets with the nib loader; until a parent has one, the sheet is a box of its own.
+  QMessageBox* box = MakeAlertBox(*info, nullptr).release();
+  box->setWindowModality(Qt::WindowModal);
+  mSheets[inSheet] = box;
+  QObject::connect(box, &QMessageBox::finished, box, [this, inSheet, box](int) {
+    DialogItemIndex item = AlertItemOfButton(*box, box->clickedButton());
+    const TBAlertInfo* shown = TBGetAlertInfo(inSheet);
+    if (shown == nullptr) return;
+    if (item == 0) item = AlertEscapeItem(*shown);
+    TBAlertButtonPressed(inSheet, item);
+  });
+  box->open();
+}
+
+void TBDesktopHost::SheetHidden(DialogRef inSheet) {
+  auto found = mSheets.find(inSheet);
+  if (found == mSheets.end()) return;
+  QPointer<QMessageBox> box = found->second;
+  mSheets.erase(found);
+  if (box) {
+    box->disconnect();
+    box->hide();
+    box->deleteLater();
+  }
+}
+
+void TBDesktopHost::AlertDisposed(DialogRef inAlert) { SheetHidden(inAlert); }
+
+void TBDesktopHost::ExitToShell() {
+  if (QGuiApplication::instance() != nullptr) QGuiApplication::sync();
+  std::fflush(nullptr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace platform::toolbox

@@ -1,0 +1,29 @@
+// The desktop host: alerts as application-modal message boxes, sheets as window-modal ones that return at
+// once, the real clock, the window system's beep, cursor and modifiers.
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <map>
+
+#include "Toolbox/Qt/Host/TBQtHost.h"
+
+namespace platform::toolbox {
+
+class TBDesktopHost final : public TBQtHost {
+public:
+  TBDesktopHost() = default;
+  ~TBDesktopHost() override;
+
+  OSStatus AlertCreated(DialogRef inAlert) override;
+  OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem) override;
+  void SheetShown(DialogRef inSheet, WindowRef inParent) override;
+  void SheetHidden(DialogRef inSheet) override;
+  void AlertDisposed(DialogRef inAlert) override;
+  void ExitToShell() override;
+
+private:
+  std::map<DialogRef, QPointer<QMessageBox>> mSheets;
+};
+
+}  // namespace platform::toolbox

@@ -1,0 +1,130 @@
+#include "Toolbox/Qt/Host/TBQtHost.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QThread>
+#include <cmath>
+
+#include "CoreFoundation/CFRunLoop.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Events.h"
+#include "Toolbox/Qt/Graphics/TBCursorsQt.h"
+
+namespace platform::toolbox {
+
+TBLoopDriver::TBLoopDriver(TBQtHost& inHost) : mHost(inHost) {}
+
+bool TBLoopDriver::event(QEvent* inEvent) {
+  if (inEvent->type() == static_cast<QEvent::Type>(kWakeEventType)) {
+    mHost.WakePending().store(false);
+    if (mHost.QtRunsItsOwnLoop()) TBDeliverPostedEvents();
+    return true;
+  }
+  return QObject::event(inEvent);
+}
+
+// Marks a dispatch made by one of the layer's loops, at the current Qt loop level.
+struct LayerDispatch {
+  explicit LayerDispatch(TBQtHost& inHost) : host(inHost) {
+    host.mLayerDispatchLevels.push_back(QThread::currentThread()->loopLevel());
+  }
+  ~LayerDispatch() { host.mLayerDispatchLevels.pop_back(); }
+  LayerDispatch(const LayerDispatch&) = delete;
+  LayerDispatch& operator=(const LayerDispatch&) = delete;
+  TBQtHost& host;
+};
+
+bool TBQtHost::QtRunsItsOwnLoop() const {
+  return mLayerDispatchLevels.empty() || QThread::currentThread()->loopLevel() > mLayerDispatchLevels.back();
+}
+
+TBQtHost::TBQtHost()
+    : mDriver(std::make_unique<TBLoopDriver>(*this)),
+      mTimerFire(std::make_unique<QTimer>()),
+      mWaitTimer(std::make_unique<QTimer>()) {
+  mTimerFire->setSingleShot(true);
+  mTimerFire->setTimerType(Qt::PreciseTimer);
+  QObject::connect(mTimerFire.get(), &QTimer::timeout, mDriver.get(), [this] {
+    if (QtRunsItsOwnLoop()) TBFireDueTimers();
+  });
+  mWaitTimer->setSingleShot(true);
+  mWaitTimer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(mWaitTimer.get(), &QTimer::timeout, mDriver.get(), [] {});
+  const int fd = CFRunLoopGetWaitDescriptor(CFRunLoopGetMain());
+  if (fd >= 0) {
+    mCFNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(mCFNotifier.get(), &QSocketNotifier::activated, mDriver.get(), [this] {
+      if (QtRunsItsOwnLoop()) TBRunCFRunLoop();
+    });
+  }
+}
+
+TBQtHost::~TBQtHost() {
+  if (mCursorOverridden) QGuiApplication::restoreOverrideCursor();
+}
+
+bool TBQtHost::ProcessQueuedInput() {
+  QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+  if (dispatcher == nullptr) return false;
+  LayerDispatch dispatch(*this);
+  return dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+bool TBQtHost::WaitForWork(double inWakeTime) {
+  QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
+  if (dispatcher == nullptr) return TBHost::WaitForWork(inWakeTime);
+  if (std::isfinite(inWakeTime)) {
+    const double left = inWakeTime - ClockSeconds();
+    if (left <= 0) return true;
+    mWaitTimer->start(static_cast<int>(std::min(std::ceil(left * 1000.0), 3600.0 * 1000.0)));
+  }
+  {
+    LayerDispatch dispatch(*this);
+    dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  mWaitTimer->stop();
+  return true;
+}
+
+void TBQtHost::WakeUp() {
+  if (mWakePending.exchange(true)) return;
+  QCoreApplication::postEvent(mDriver.get(), new QEvent(static_cast<QEvent::Type>(TBLoopDriver::kWakeEventType)));
+}
+
+void TBQtHost::NextTimerChanged(double inDueTime) {
+  if (!ClockIsReal() || !std::isfinite(inDueTime)) {
+    mTimerFire->stop();
+    return;
+  }
+  const double left = std::max(inDueTime - ClockSeconds(), 0.0);
+  mTimerFire->start(static_cast<int>(std::min(std::ceil(left * 1000.0), 3600.0 * 1000.0)));
+}
+
+void TBQtHost::Beep() { QApplication::beep(); }
+
+void TBQtHost::SetCursor(const TBCursorSpec& inCursor) {
+  const QCursor cursor = QtCursor(inCursor);
+  if (mCursorOverridden) {
+    QGuiApplication::changeOverrideCursor(cursor);
+  } else {
+    QGuiApplication::setOverrideCursor(cursor);
+    mCursorOverridden = true;
+  }
+}
+
+UInt32 TBQtHost::CurrentModifiers() { return CarbonModifiers(QGuiApplication::queryKeyboardModifiers()); }
+
+UInt32 CarbonModifiers(Qt::KeyboardModifiers inModifiers) {
+  UInt32 bits = 0;
+  if (inModifiers & Qt::ControlModifier) bits |= cmdKey;
+  if (inModifiers & Qt::AltModifier) bits |= optionKey;
+  if (inModifiers & Qt::MetaModifier) bits |= controlKey;
+  if (inModifiers & Qt::ShiftModifier) bits |= shiftKey;
+  return bits;
+}
+
+}  // namespace platform::toolbox

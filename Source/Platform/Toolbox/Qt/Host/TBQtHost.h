@@ -1,0 +1,69 @@
+// The Qt base of both hosts: the loop on Qt's event dispatcher, timers on a QTimer while Qt runs loops
+// of its own (a modal QDialog's), posted events woken through a Qt event, the main CF run loop's
+// descriptor watched by a QSocketNotifier, the beep, the cursor and the live modifiers.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "Toolbox/TBHost.h"
+
+namespace platform::toolbox {
+
+// Receives the host's wake-ups and timer fires on the main thread, whichever Qt loop is running.
+class TBLoopDriver final : public QObject {
+public:
+  static constexpr int kWakeEventType = 1000 + 0x7462;  // QEvent::User range
+
+  explicit TBLoopDriver(class TBQtHost& inHost);
+  bool event(QEvent* inEvent) override;
+
+private:
+  TBQtHost& mHost;
+};
+
+class TBQtHost : public TBHost {
+public:
+  TBQtHost();
+  ~TBQtHost() override;
+
+  bool ProcessQueuedInput() override;
+  bool WaitForWork(double inWakeTime) override;
+  void WakeUp() override;
+  void NextTimerChanged(double inDueTime) override;
+
+  void Beep() override;
+  void SetCursor(const TBCursorSpec& inCursor) override;
+  UInt32 CurrentModifiers() override;
+
+  // Whether the code running now is inside a Qt loop of its own (a modal dialog's exec), rather than
+  // inside a turn of one of the layer's loops, which serves posted events, timers and the CF run loop
+  // itself in its own order.
+  bool QtRunsItsOwnLoop() const;
+  std::atomic<bool>& WakePending() { return mWakePending; }
+
+protected:
+  // False while the clock is a test's manual clock: timers then fire only when the loop reaches them,
+  // never on Qt's real-time timer.
+  virtual bool ClockIsReal() const { return true; }
+
+private:
+  std::atomic<bool> mWakePending{false};
+  std::unique_ptr<TBLoopDriver> mDriver;
+  std::unique_ptr<QTimer> mTimerFire;   // the next event-loop timer, while Qt runs its own loops
+  std::unique_ptr<QTimer> mWaitTimer;   // ends WaitForWork at its wake time
+  std::unique_ptr<QSocketNotifier> mCFNotifier;
+  bool mCursorOverridden = false;
+  std::vector<int> mLayerDispatchLevels;  // Qt's loop level at each dispatch made by a layer loop
+  friend struct LayerDispatch;
+};
+
+// Carbon modifier bits of Qt's modifiers (Command = Ctrl, Option = Alt, Control = Meta).
+UInt32 CarbonModifiers(Qt::KeyboardModifiers inModifiers);
+
+}  // namespace platform::toolbox

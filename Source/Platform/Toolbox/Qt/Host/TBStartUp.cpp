@@ -1,0 +1,84 @@
+// Start-up and shut-down of the Qt implementation.
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
+#include "System/MacErrors.h"
+#include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Qt/Host/TBDesktopHost.h"
+#include "Toolbox/TBHost.h"
+
+namespace {
+
+using namespace platform::toolbox;
+
+QApplication* sApplication = nullptr;
+bool sOwnsApplication = false;
+TBHost* sHost = nullptr;
+TBHostKind sKind = kTBDesktopHost;
+
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
+  if (sApplication != nullptr) return noErr;
+  const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (inKind == kTBHeadlessHost) {
+    // The same widgets with no display: offscreen, one device pixel per layout pixel.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+  } else if (!platformChosen) {
+    if (!HasDisplay()) {
+      std::fprintf(stderr, "%s: no display to show windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                   argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "Tessaphon");
+      return kTBNoDisplayErr;
+    }
+    // A display that cannot be reached falls through to the offscreen platform, which is refused below,
+    // instead of ending the process inside Qt.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  }
+
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    sApplication = existing;
+    sOwnsApplication = false;
+  } else {
+    sApplication = new QApplication(argc, argv);
+    sOwnsApplication = true;
+  }
+  if (inKind == kTBDesktopHost && !platformChosen &&
+      QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    std::fprintf(stderr, "%s: the display could not be opened\n",
+                 argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "Tessaphon");
+    if (sOwnsApplication) delete sApplication;
+    sApplication = nullptr;
+    qunsetenv("QT_QPA_PLATFORM");
+    return kTBNoDisplayErr;
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  ApplyLook(inKind == kTBHeadlessHost ? TBColorScheme::kLight : DesktopColorScheme());
+
+  sKind = inKind;
+  sHost = inKind == kTBDesktopHost ? static_cast<TBHost*>(new TBDesktopHost) : new TBQtHost;
+  TBSetHost(sHost);
+  return noErr;
+}
+
+void TBShutDown() {
+  if (sApplication == nullptr) return;
+  if (&TBGetHost() == sHost) TBSetHost(nullptr);
+  delete sHost;
+  sHost = nullptr;
+  if (sOwnsApplication) delete sApplication;
+  sApplication = nullptr;
+}
+
+bool TBIsStartedUp() { return sApplication != nullptr; }
+
+TBHostKind TBStartedHostKind() { return sKind; }
