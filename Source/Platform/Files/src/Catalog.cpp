@@ -165,6 +165,27 @@ OSErr FolderOf(SInt16 vRefNum, SInt32 dirID, std::string* folder) {
   return noErr;
 }
 
+OSErr ChildOf(SInt16 vRefNum, SInt32 dirID, const std::string& name, std::string* path) {
+  if (dirID == fsRtParID) {
+    // the parent of a volume's root holds the root, under the volume's name
+    std::string root;
+    if (!VolumeRootOf(vRefNum, &root)) return nsvErr;
+    if (!name.empty() && name != ShortNameOf(VolumeName(root))) return fnfErr;
+    *path = root;
+    return noErr;
+  }
+  std::string folder;
+  OSErr result = FolderOf(vRefNum, dirID, &folder);
+  if (result != noErr) return result;
+  if (name.empty()) {
+    *path = folder;
+    return noErr;
+  }
+  if (CheckName(name) != noErr) return bdNamErr;
+  *path = ResolveChild(folder, name);
+  return noErr;
+}
+
 OSErr ReadFInfo(const std::string& path, FInfo* fndrInfo, FXInfo* extInfo) {
   ObjectStat os;
   if (int err = StatObject(path, &os)) return MapErrno(err, ErrCtx::Object);
@@ -386,11 +407,10 @@ OSErr HGetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FInfo* 
   if (fndrInfo == nullptr) return paramErr;
   std::string name = FSSpecName(fileName);
   if (name.empty()) return fnfErr;
-  std::string folder;
-  OSErr result = FolderOf(vRefNum, dirID, &folder);
+  std::string path;
+  OSErr result = ChildOf(vRefNum, dirID, name, &path);
   if (result != noErr) return result;
-  if (CheckName(name) != noErr) return bdNamErr;
-  return ReadFInfo(ResolveChild(folder, name), fndrInfo, nullptr);
+  return ReadFInfo(path, fndrInfo, nullptr);
 }
 
 OSErr PBGetCatInfoSync(CInfoPBRec* paramBlock) {
@@ -400,18 +420,16 @@ OSErr PBGetCatInfoSync(CInfoPBRec* paramBlock) {
     h.ioResult = result;
     return result;
   };
-  std::string folder;
-  OSErr result = FolderOf(h.ioVRefNum, h.ioDirID, &folder);
-  if (result != noErr) return finish(result);
   std::string name = FSSpecName(h.ioNamePtr);
   std::string target;
-  bool itself = h.ioFDirIndex < 0 || (h.ioFDirIndex == 0 && name.empty());
-  if (itself) {
-    target = folder;
-  } else if (h.ioFDirIndex == 0) {
-    if (CheckName(name) != noErr) return finish(bdNamErr);
-    target = ResolveChild(folder, name);
+  OSErr result;
+  if (h.ioFDirIndex <= 0) {
+    result = ChildOf(h.ioVRefNum, h.ioDirID, h.ioFDirIndex < 0 ? std::string() : name, &target);
+    if (result != noErr) return finish(result);
   } else {
+    std::string folder;
+    result = FolderOf(h.ioVRefNum, h.ioDirID, &folder);
+    if (result != noErr) return finish(result);
     std::vector<std::string> entries = VisibleEntries(folder, nullptr);
     if (static_cast<size_t>(h.ioFDirIndex) > entries.size()) return finish(fnfErr);
     target = JoinPath(folder, entries[static_cast<size_t>(h.ioFDirIndex) - 1]);
@@ -474,15 +492,9 @@ OSErr PBHGetDirAccessSync(HParmBlkPtr paramBlock) {
     a.ioResult = result;
     return result;
   };
-  std::string folder;
-  OSErr result = FolderOf(a.ioVRefNum, a.ioDirID, &folder);
+  std::string target;
+  OSErr result = ChildOf(a.ioVRefNum, a.ioDirID, FSSpecName(a.ioNamePtr), &target);
   if (result != noErr) return finish(result);
-  std::string name = FSSpecName(a.ioNamePtr);
-  std::string target = folder;
-  if (!name.empty()) {
-    if (CheckName(name) != noErr) return finish(bdNamErr);
-    target = ResolveChild(folder, name);
-  }
   ObjectStat os;
   if (int err = StatObject(target, &os)) return finish(MapErrno(err, ErrCtx::Parent));
   if (!S_ISDIR(os.st.st_mode)) return finish(afpObjectTypeErr);
