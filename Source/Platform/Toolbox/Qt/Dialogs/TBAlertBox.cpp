@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVariant>
+#include <algorithm>
 
 #include "CoreFoundation/CFString.h"
 #include "Toolbox/Core/TBInternal.h"
@@ -97,6 +98,21 @@ std::unique_ptr<QMessageBox> MakeAlertBox(const TBAlertInfo& inInfo, QWidget* in
     label->setFixedWidth(kTextWidth);
   }
   box->setSizeGripEnabled(false);
+
+  // The box sizes itself when shown, from the style's margins and the icon: lay it out once unseen and
+  // widen or narrow the text column so that the whole box comes out at the alert width.
+  box->setAttribute(Qt::WA_DontShowOnScreen, true);
+  box->show();
+  const int delta = kAlertWidth - box->width();
+  box->hide();
+  box->setAttribute(Qt::WA_DontShowOnScreen, false);
+  if (delta != 0) {
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+      if (auto* label = box->findChild<QLabel*>(QLatin1String(name))) {
+        label->setFixedWidth(std::max(label->width() + delta, 120));
+      }
+    }
+  }
   return box;
 }
 
