@@ -38,24 +38,68 @@ inline void Store32(UInt8* outP, UInt32 inV, bool inSwap) {
   std::memcpy(outP, &inV, 4);
 }
 
-// count 32-bit words from in to out, byte-reversed when swap is set (the blocks may be the same). With
-// vectors of four words: the compiler does not vectorize the byte-swap instruction.
+// Vectors of four 32-bit samples (codes 4 and 5).
+typedef UInt32 Words4 __attribute__((vector_size(16)));
+typedef SInt32 Ints4 __attribute__((vector_size(16)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+inline Words4 SwapBytes(Words4 inV) {
+  return (inV << 24) | ((inV << 8) & 0x00FF0000u) | ((inV >> 8) & 0x0000FF00u) | (inV >> 24);
+}
+
+// count 32-bit words from in to out, byte-reversed when swap is set; the blocks are the same or do not
+// overlap. In vectors of four words: the compiler does not vectorize the byte-swap instruction, and a
+// plain copy is kept a loop of vector moves rather than left to memcpy, whose large-copy path (rep movsb)
+// is many times slower on some processors when the destination lies a few bytes past the source modulo
+// 4096, as sample buffers often do.
 inline void CopyWords(const void* inFrom, void* outTo, UInt32 inCount, bool inSwap) {
-  if (!inSwap) {
-    std::memmove(outTo, inFrom, size_t(inCount) * 4);
-    return;
-  }
-  typedef UInt32 Words4 __attribute__((vector_size(16)));
   const UInt8* from = static_cast<const UInt8*>(inFrom);
   UInt8* to = static_cast<UInt8*>(outTo);
   UInt32 k = 0;
-  for (; k + 4 <= inCount; k += 4) {
-    Words4 v;
-    std::memcpy(&v, from + 4 * size_t(k), sizeof(v));
-    v = (v << 24) | ((v << 8) & 0x00FF0000u) | ((v >> 8) & 0x0000FF00u) | (v >> 24);
-    std::memcpy(to + 4 * size_t(k), &v, sizeof(v));
+  if (inSwap) {
+    for (; k + 4 <= inCount; k += 4) {
+      Words4 v;
+      std::memcpy(&v, from + 4 * size_t(k), sizeof(v));
+      v = SwapBytes(v);
+      std::memcpy(to + 4 * size_t(k), &v, sizeof(v));
+    }
+  } else {
+#if defined(__x86_64__)
+    for (; k + 8 <= inCount; k += 8) {
+      Words4 v0, v1;
+      std::memcpy(&v0, from + 4 * size_t(k), sizeof(v0));
+      std::memcpy(&v1, from + 4 * size_t(k) + 16, sizeof(v1));
+      __asm__("" : "+x"(v0), "+x"(v1));  // keeps the compiler from turning the loop into a memcpy call
+      std::memcpy(to + 4 * size_t(k), &v0, sizeof(v0));
+      std::memcpy(to + 4 * size_t(k) + 16, &v1, sizeof(v1));
+    }
+#else
+    std::memmove(to, from, size_t(inCount) * 4);
+    return;
+#endif
   }
-  for (; k < inCount; ++k) Store32(to + 4 * size_t(k), Load32(from + 4 * size_t(k), true), false);
+  for (; k < inCount; ++k) Store32(to + 4 * size_t(k), Load32(from + 4 * size_t(k), inSwap), false);
+}
+
+template <int Code, bool Swap>
+inline Floats4 LoadFloats4(const UInt8* inP) {
+  Words4 w;
+  std::memcpy(&w, inP, sizeof(w));
+  if constexpr (Swap) w = SwapBytes(w);
+  if constexpr (Code == 4)
+    return __builtin_convertvector(Ints4(w), Floats4) * (1.0f / 2147483648.0f);
+  else
+    return Floats4(w);
+}
+
+template <bool Add>
+inline void PutFloats4(float* ioOut, Floats4 inV) {
+  if constexpr (Add) {
+    Floats4 sum;
+    std::memcpy(&sum, ioOut, sizeof(sum));
+    inV += sum;
+  }
+  std::memcpy(ioOut, &inV, sizeof(inV));
 }
 
 // NaN becomes 0, then the value is held within [low, high] and truncated toward zero.
@@ -200,15 +244,6 @@ inline void Put(float* __restrict ioOut, float inValue) {
     *ioOut = inValue;
 }
 
-// A 32-bit word in host order as a sample of code 4 (integer) or 5 (float bits).
-template <int Code>
-inline float WordToFloat(UInt32 inWord) {
-  if constexpr (Code == 4)
-    return float(SInt32(inWord)) * (1.0f / 2147483648.0f);
-  else
-    return std::bit_cast<float>(inWord);
-}
-
 // Reads frames samples, taking every Stride-th sample of the data.
 template <int Code, bool Big, bool Add, UInt32 Stride = 1>
 void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioOut) {
@@ -224,11 +259,7 @@ void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioO
     CopyWords(inData, ioOut, inFrames, C::kSwap);  // the bits unchanged
     return;
   } else if constexpr ((Code == 4 || Code == 5) && Stride == 1) {
-    for (; i + kBlock24 <= inFrames; i += kBlock24) {
-      UInt32 w[kBlock24];
-      CopyWords(inData + size_t(i) * 4, w, kBlock24, C::kSwap);
-      for (UInt32 k = 0; k < kBlock24; ++k) Put<Add>(ioOut + i + k, WordToFloat<Code>(w[k]));
-    }
+    for (; i + 4 <= inFrames; i += 4) PutFloats4<Add>(ioOut + i, LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 4));
   }
   for (; i < inFrames; ++i) {
     Put<Add>(ioOut + i, C::Decode(inData + size_t(i) * (Stride * C::kBytes)));
@@ -249,13 +280,11 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
       }
     }
   } else if constexpr (Code == 4 || Code == 5) {
-    for (; i + kBlock24 / 2 <= inFrames; i += kBlock24 / 2) {
-      UInt32 w[kBlock24];
-      CopyWords(inData + size_t(i) * 8, w, kBlock24, C::kSwap);
-      for (UInt32 k = 0; k < kBlock24 / 2; ++k) {
-        Put<Add>(ioLeft + i + k, WordToFloat<Code>(w[2 * k]));
-        Put<Add>(ioRight + i + k, WordToFloat<Code>(w[2 * k + 1]));
-      }
+    for (; i + 4 <= inFrames; i += 4) {
+      const Floats4 a = LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 8);  // L0 R0 L1 R1
+      const Floats4 b = LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 8 + 16);
+      PutFloats4<Add>(ioLeft + i, __builtin_shufflevector(a, b, 0, 2, 4, 6));
+      PutFloats4<Add>(ioRight + i, __builtin_shufflevector(a, b, 1, 3, 5, 7));
     }
   }
   for (; i < inFrames; ++i) {
@@ -370,14 +399,18 @@ void Write2(const float* __restrict inLeft, const float* __restrict inRight, UIn
   using C = Codec<Code, Big>;
   UInt32 i = 0;
   if constexpr (Code == 5) {
-    constexpr UInt32 kHalf = kBlock / 2;
-    for (; i + kHalf <= inFrames; i += kHalf) {
-      float block[kBlock];
-      for (UInt32 k = 0; k < kHalf; ++k) {
-        block[2 * k] = inLeft[i + k];
-        block[2 * k + 1] = inRight[i + k];
+    for (; i + 4 <= inFrames; i += 4) {
+      Words4 l, r;
+      std::memcpy(&l, inLeft + i, sizeof(l));
+      std::memcpy(&r, inRight + i, sizeof(r));
+      Words4 first = __builtin_shufflevector(l, r, 0, 4, 1, 5);  // L0 R0 L1 R1
+      Words4 second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+      if constexpr (C::kSwap) {
+        first = SwapBytes(first);
+        second = SwapBytes(second);
       }
-      CopyWords(block, outData + size_t(i) * 8, kBlock, C::kSwap);
+      std::memcpy(outData + size_t(i) * 8, &first, sizeof(first));
+      std::memcpy(outData + size_t(i) * 8 + 16, &second, sizeof(second));
     }
   } else {
     constexpr UInt32 kHalf = kBlock / 2;
