@@ -20,7 +20,8 @@ constexpr const char* kAppFolder = "Tessaphon";
 // A folder of user-dirs.dirs ("XDG_MUSIC_DIR="$HOME/Music""), or empty.
 std::string UserDir(const char* key) {
   std::ifstream in(JoinPath(XdgDir("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"));
-  std::string line, prefix = std::string(key) + "=\"";
+  std::string line, prefix = key;
+  prefix += "=\"";
   while (std::getline(in, line)) {
     if (line.compare(0, prefix.size(), prefix) != 0) continue;
     size_t end = line.rfind('"');
@@ -67,14 +68,17 @@ OSErr TempFolder(SInt16 vRefNum, bool create, std::string* out) {
     volume = VolumeOf(root);
   }
   std::string uid = std::to_string(::geteuid());
+  std::string ours = "tessaphon-", hidden = ".tessaphon-tmp-";
+  ours += uid;
+  hidden += uid;
   std::vector<std::pair<std::string, bool>> candidates = {
-      {JoinPath(TempRoot(), "tessaphon-" + uid), false},
+      {JoinPath(TempRoot(), ours), false},
       {JoinPath(JoinPath(XdgDir("XDG_DATA_HOME", ".local/share"), kAppFolder), ".tmp"), true},
       {JoinPath(HomeDir(), ".cache/tessaphon-tmp"), true},
   };
   std::string written;
-  if (LastWriteFolderOn(volume, &written)) candidates.emplace_back(JoinPath(written, ".tessaphon-tmp-" + uid), false);
-  candidates.emplace_back(JoinPath(volume.root, ".tessaphon-tmp-" + uid), false);
+  if (LastWriteFolderOn(volume, &written)) candidates.emplace_back(JoinPath(written, hidden), false);
+  candidates.emplace_back(JoinPath(volume.root, hidden), false);
   for (const auto& [path, parents] : candidates) {
     if (VolumeOf(path).root != volume.root) continue;
     struct stat st;
@@ -116,7 +120,7 @@ OSErr FolderPath(SInt16 vRefNum, OSType type, bool create, std::string* path) {
       return TempFolder(vRefNum, create, path);
     case kVolumeRootFolderType: {
       if (vRefNum <= kClassicDomain || vRefNum == 0) {
-        *path = "/";
+        path->assign(1, '/');
         return noErr;
       }
       return VolumeRootOf(vRefNum, path) ? OSErr(noErr) : OSErr(nsvErr);

@@ -404,7 +404,7 @@ SInt32 DirIdOf(const std::string& folderPath) {
 bool DirPathOf(SInt16 vRefNum, SInt32 dirID, std::string* path) {
   if (dirID == fsRtDirID) {
     if (vRefNum == 0) {
-      *path = "/";
+      path->assign(1, '/');
       return true;
     }
     return VolumeRootOf(vRefNum, path);

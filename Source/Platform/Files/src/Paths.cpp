@@ -49,7 +49,7 @@ std::string NormalisePath(std::string_view path) {
     out += '/';
     out.append(part);
   }
-  if (out.empty()) out = "/";
+  if (out.empty()) out.assign(1, '/');
   return out;
 }
 
@@ -72,7 +72,11 @@ std::string JoinPath(const std::string& dir, std::string_view name) {
   return out;
 }
 
-std::string SidecarPath(const std::string& path) { return JoinPath(ParentOf(path), "._" + LeafOf(path)); }
+std::string SidecarPath(const std::string& path) {
+  std::string name = "._";
+  name += LeafOf(path);
+  return JoinPath(ParentOf(path), name);
+}
 
 bool IsSidecarName(std::string_view name) { return name.size() > 2 && name[0] == '.' && name[1] == '_'; }
 
