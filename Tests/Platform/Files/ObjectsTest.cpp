@@ -211,6 +211,29 @@ TEST_F(ObjectsTest, FSpExchangeFilesAndFSpDelete) {
   EXPECT_FALSE(SandboxHome::Exists(Path("a")));
 }
 
+TEST_F(ObjectsTest, WithoutPermissionNothingIsMadeRenamedOrDeleted) {
+  Sandbox().Make("closed");
+  MakeFile("closed/kept", "kept");
+  ::chmod(Path("").c_str(), 0755);
+  ::chmod(Path("closed").c_str(), 0755);
+  FSRef closed = RefOf(Path("closed")), kept = RefOf(Path("closed/kept"));
+  HFSUniStr255 name = Uni(u"new");
+  {
+    AsUnprivileged nobody;
+    EXPECT_EQ(FSCreateFileUnicode(&closed, name.length, name.unicode, 0, nullptr, nullptr, nullptr), afpAccessDenied);
+    EXPECT_EQ(FSRenameUnicode(&kept, name.length, name.unicode, 0, nullptr), afpAccessDenied);
+    EXPECT_EQ(FSDeleteObject(&kept), afpAccessDenied);
+    SInt32 made = 0;
+    FSCatalogInfo info;
+    ASSERT_EQ(FSGetCatalogInfo(&closed, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    std::string dir = P("dir");
+    EXPECT_EQ(DirCreate(info.volume, static_cast<SInt32>(info.nodeID), PS(dir), &made), afpAccessDenied);
+  }
+  EXPECT_EQ(Read("closed/kept"), "kept");
+  EXPECT_FALSE(SandboxHome::Exists(Path("closed/new")));
+  EXPECT_FALSE(SandboxHome::Exists(Path("closed/dir")));
+}
+
 TEST_F(ObjectsTest, CheckLock) {
   MakeFile("f", "x");
   FSRef ref = RefOf(Path("f"));
