@@ -6,7 +6,7 @@
 #include "System/MacErrors.h"
 #include "System/MacTypes.h"
 
-struct FSSpec;  // the Files layer's file specification
+struct FSSpec;  // the Files layer's file record
 struct FSRef;
 
 struct ProcessSerialNumber {

@@ -22,7 +22,7 @@ enum class Length { None, HH, H, L, LL, BigL, Z };
 enum class ArgType { None, Int32, Int64, Double, LongDouble, Pointer };
 
 struct Spec {
-  size_t begin = 0, end = 0;  // the spec's text in the format, '%' included
+  size_t begin = 0, end = 0;  // the conversion's text in the format, '%' included
   std::string flags;
   int width = -1;
   int widthArg = 0;  // argument index of a '*' width (1-based), 0 if none
