@@ -4,6 +4,8 @@
 //
 // Rates are in samples per second (items_per_second); after the runs a table gives our rate divided by
 // libsndfile's (above 1.0: we are faster) and memcpy's time divided into ours (the copy-cost factor).
+// Run with --benchmark_repetitions=N for steadier ratios on a busy machine: they then compare the fastest
+// repetitions.
 // libsndfile is used here only, never by the program.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -280,34 +282,38 @@ bool DecodersAgree() {
   return agree;
 }
 
-// Collects each benchmark's rate: of its single run, or with repetitions the median.
+// Collects each benchmark's time per call: of its single run, or with repetitions the fastest one (the
+// least disturbed by the rest of the machine). The ratios come from these times: every pair compared
+// handles the same number of samples.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& inRuns) override {
     for (const Run& run : inRuns) {
       if (run.error_occurred) continue;
-      const auto it = run.counters.find("items_per_second");
-      if (it == run.counters.end()) continue;
       const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        mRates[name] = it->second.value;
-        mMedian[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !mMedian[name]) {
-        mRates[name] = it->second.value;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        mTimes[name] = run.GetAdjustedRealTime();
+        mFromRepetitions[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !mFromRepetitions[name]) {
+        mTimes[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(inRuns);
   }
-  double Rate(const std::string& inName) const {
-    const auto it = mRates.find(inName);
-    return it == mRates.end() ? 0.0 : it->second;
+  double Time(const std::string& inName) const {
+    const auto it = mTimes.find(inName);
+    return it == mTimes.end() ? 0.0 : it->second;
   }
 
 private:
-  std::map<std::string, double> mRates;
-  std::map<std::string, bool> mMedian;
+  std::map<std::string, double> mTimes;
+  std::map<std::string, bool> mFromRepetitions;
 };
+
+double Fastest(const std::vector<double>& inValues) {
+  return inValues.empty() ? 0.0 : *std::min_element(inValues.begin(), inValues.end());
+}
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
@@ -324,42 +330,47 @@ const UInt32 kCopyFrames[] = {256, 1024, 8192};
 int main(int argc, char** argv) {
   const bool agree = DecodersAgree();
   for (const Case& c : AllCases()) {
-    benchmark::RegisterBenchmark(("decode/ours/" + c.Name()).c_str(), OursDecode, c);
-    benchmark::RegisterBenchmark(("decode/sndfile/" + c.Name()).c_str(), SndfileDecode, c);
-    benchmark::RegisterBenchmark(("encode/ours/" + c.Name()).c_str(), OursEncode, c);
-    benchmark::RegisterBenchmark(("encode/sndfile/" + c.Name()).c_str(), SndfileEncode, c);
+    benchmark::RegisterBenchmark(("decode/ours/" + c.Name()).c_str(), OursDecode, c)->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("decode/sndfile/" + c.Name()).c_str(), SndfileDecode, c)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("encode/ours/" + c.Name()).c_str(), OursEncode, c)->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("encode/sndfile/" + c.Name()).c_str(), SndfileEncode, c)
+        ->ComputeStatistics("min", Fastest);
   }
   for (UInt32 frames : kCopyFrames) {
     const std::string suffix = "/" + std::to_string(frames) + "_frames_stereo";
-    benchmark::RegisterBenchmark(("copy/deinterleave" + suffix).c_str(), Deinterleave, frames, 2u);
-    benchmark::RegisterBenchmark(("copy/interleave" + suffix).c_str(), Interleave, frames, 2u);
-    benchmark::RegisterBenchmark(("copy/memcpy" + suffix).c_str(), Memcpy, frames, 2u);
+    benchmark::RegisterBenchmark(("copy/deinterleave" + suffix).c_str(), Deinterleave, frames, 2u)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("copy/interleave" + suffix).c_str(), Interleave, frames, 2u)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("copy/memcpy" + suffix).c_str(), Memcpy, frames, 2u)->ComputeStatistics("min", Fastest);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nOurs / libsndfile, samples per second (above 1.0: ours is faster)\n");
+  std::printf("\nOurs / libsndfile in samples per second (above 1.0: ours is faster); with repetitions, of the\n"
+              "fastest repetitions\n");
   std::printf("%-20s %10s %10s\n", "case", "decode", "encode");
+  auto ratio = [](double inNumerator, double inDenominator) {
+    return inNumerator > 0 && inDenominator > 0 ? inNumerator / inDenominator : 0.0;
+  };
   for (const Case& c : AllCases()) {
-    const double ourDecode = reporter.Rate("decode/ours/" + c.Name());
-    const double theirDecode = reporter.Rate("decode/sndfile/" + c.Name());
-    const double ourEncode = reporter.Rate("encode/ours/" + c.Name());
-    const double theirEncode = reporter.Rate("encode/sndfile/" + c.Name());
+    const double ourDecode = reporter.Time("decode/ours/" + c.Name());
+    const double ourEncode = reporter.Time("encode/ours/" + c.Name());
     if (ourDecode == 0 && ourEncode == 0) continue;  // filtered out
-    std::printf("%-20s %10.2f %10.2f\n", c.Name().c_str(), theirDecode > 0 ? ourDecode / theirDecode : 0.0,
-                theirEncode > 0 ? ourEncode / theirEncode : 0.0);
+    std::printf("%-20s %10.2f %10.2f\n", c.Name().c_str(), ratio(reporter.Time("decode/sndfile/" + c.Name()), ourDecode),
+                ratio(reporter.Time("encode/sndfile/" + c.Name()), ourEncode));
   }
   std::printf("\nTime of ours / time of memcpy of the same bytes (target: at most 1.5)\n");
   std::printf("%-22s %12s %12s\n", "case", "deinterleave", "interleave");
   for (UInt32 frames : kCopyFrames) {
     const std::string suffix = "/" + std::to_string(frames) + "_frames_stereo";
-    const double copy = reporter.Rate("copy/memcpy" + suffix);
-    const double de = reporter.Rate("copy/deinterleave" + suffix);
-    const double in = reporter.Rate("copy/interleave" + suffix);
+    const double copy = reporter.Time("copy/memcpy" + suffix);
     if (copy == 0) continue;
-    std::printf("%-22s %12.2f %12.2f\n", (std::to_string(frames) + " frames stereo").c_str(), de > 0 ? copy / de : 0.0,
-                in > 0 ? copy / in : 0.0);
+    std::printf("%-22s %12.2f %12.2f\n", (std::to_string(frames) + " frames stereo").c_str(),
+                ratio(reporter.Time("copy/deinterleave" + suffix), copy),
+                ratio(reporter.Time("copy/interleave" + suffix), copy));
   }
   std::printf("\ndecoders agree with libsndfile: %s\n", agree ? "yes" : "NO");
   benchmark::Shutdown();
