@@ -4,9 +4,36 @@
 #pragma once
 
 #include "CoreFoundation/CFBase.h"
+#include "Toolbox/CarbonEvents.h"
 #include "Toolbox/TBRefs.h"
 
 typedef UInt32 WindowClass;
+typedef UInt16 WindowRegionCode;
+typedef UInt32 PropertyCreator;
+typedef UInt32 PropertyTag;
+
+enum : OSStatus {
+  errWindowPropertyNotFound = -5604,
+  errWindowAppModalStateAlreadyExists = -5617,
+  errWindowNotInAppModalState = -5618,
+};
+
+enum : WindowRegionCode { kWindowStructureRgn = 32, kWindowContentRgn = 33 };
+
+// Window events
+enum : UInt32 {
+  kEventWindowActivated = 5,
+  kEventWindowDeactivated = 6,
+  kEventWindowShown = 24,
+  kEventWindowHidden = 25,
+  kEventWindowBoundsChanging = 26,
+  kEventWindowBoundsChanged = 27,
+};
+
+struct HISize {
+  float width;
+  float height;
+};
 typedef UInt32 WindowAttributes;
 typedef UInt32 WindowPositionMethod;
 
@@ -80,3 +107,55 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle);
 OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow);
 OSStatus HideSheetWindow(WindowRef inSheet);  // -5615 when it is not shown as a sheet
 OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow);
+
+// ---------------------------------------------------------------------------------------------------
+// Order, activation, bounds, properties, modality
+
+// The windows in front-to-back order (hidden ones included); a new window starts in front. A shown window
+// that is then frontmost becomes the active window; SelectWindow brings a window to the front and
+// activates it; hiding or disposing the active window activates the frontmost visible window left.
+// Activation changes send 'wind' deactivated to the window losing it, then activated to the new one.
+void SelectWindow(WindowRef inWindow);
+void BringToFront(WindowRef inWindow);
+OSStatus ActivateWindow(WindowRef inWindow, Boolean inActivate);
+Boolean IsWindowActive(WindowRef inWindow);
+Boolean IsWindowHilited(WindowRef inWindow);
+WindowRef FrontWindow();               // the frontmost visible window
+WindowRef FrontNonFloatingWindow();    // the frontmost visible window that is not a floating or utility one
+WindowRef ActiveNonFloatingWindow();   // the active window when it is not floating
+WindowRef GetNextWindow(WindowRef inWindow);  // the next visible window behind it
+
+// Retain counts: DisposeWindow takes the creator's reference; a retained window stays a valid record.
+OSStatus RetainWindow(WindowRef inWindow);
+OSStatus ReleaseWindow(WindowRef inWindow);
+ItemCount GetWindowRetainCount(WindowRef inWindow);
+
+// Bounds in global coordinates: the content region, and the structure region around it (the window
+// system's frame; the headless host has a 22-pixel title bar and no other border).
+OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode inRegion, Rect* outBounds);
+OSStatus SetWindowBounds(WindowRef inWindow, WindowRegionCode inRegion, const Rect* inBounds);
+void MoveWindow(WindowRef inWindow, SInt16 inH, SInt16 inV, Boolean inFront);  // the content's top-left
+void SizeWindow(WindowRef inWindow, SInt16 inWidth, SInt16 inHeight, Boolean inUpdate);
+// Resize limits of the content (a null pointer leaves that limit); -50 for a null window.
+OSStatus GetWindowResizeLimits(WindowRef inWindow, HISize* outMinLimits, HISize* outMaxLimits);
+OSStatus SetWindowResizeLimits(WindowRef inWindow, const HISize* inMinLimits, const HISize* inMaxLimits);
+
+// Properties: bytes under (creator, tag); -5604 when there is none, -50 for a null window or buffer.
+OSStatus SetWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount inSize,
+                           const void* inBuffer);
+OSStatus GetWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount inBufferSize,
+                           ByteCount* outActualSize, void* outBuffer);
+OSStatus GetWindowPropertySize(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount* outSize);
+OSStatus RemoveWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag);
+
+// App-modal state: other windows refuse input while a window is in it (-5617 when it already is, -5618
+// when it is not). RunAppModalLoopForWindow runs a nested loop (timers and posted events run) with the
+// window app-modal, until QuitAppModalLoopForWindow; loops nest.
+OSStatus BeginAppModalStateForWindow(WindowRef inWindow);
+OSStatus EndAppModalStateForWindow(WindowRef inWindow);
+OSStatus RunAppModalLoopForWindow(WindowRef inWindow);
+OSStatus QuitAppModalLoopForWindow(WindowRef inWindow);
+Boolean TBIsWindowAppModal(WindowRef inWindow);  // ours
+
+// Paints what is pending in the window now.
+OSStatus HIWindowFlush(WindowRef inWindow);

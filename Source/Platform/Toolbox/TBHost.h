@@ -62,6 +62,18 @@ public:
   virtual void WindowDisposed(WindowRef inWindow);
   virtual void WindowVisibilityChanged(WindowRef inWindow, bool inVisible);
   virtual void WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle);
+  // Order, activation, bounds (content, global), modality and painting. The layer keeps the order and
+  // the active window itself; the host follows.
+  virtual void WindowOrderChanged(WindowRef inFront);
+  virtual void WindowActivationChanged(WindowRef inWindow, bool inActive);
+  virtual void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent);
+  virtual void WindowModalityChanged(WindowRef inWindow, bool inAppModal);
+  virtual void FlushWindow(WindowRef inWindow);
+  // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
+  virtual Rect StructureWidths(WindowRef inWindow);
+  // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
+  // base class has no nib loader: -4.
+  virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
 
   // Feedback and input
   virtual void Beep();
@@ -130,8 +142,14 @@ bool TBQuitRequested();
 // For test hosts: every timer removed, the queue emptied, the quit request forgotten.
 void TBResetLoop();
 
+// For hosts and test hosts: where nibs are looked for (Resources/Nibs of the main bundle unless set; an
+// empty folder restores that).
+void TBSetNibRoot(const std::string& inFolder);
+std::string TBNibRoot();
+
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.
 std::vector<WindowRef> TBWindows();
+std::vector<WindowRef> TBWindowOrder();  // front to back
 void TBDisposeAllWindows();
 void TBRemoveApplicationHandlers();

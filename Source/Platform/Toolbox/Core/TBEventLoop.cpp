@@ -137,6 +137,27 @@ OSStatus RunFrame(LoopFrame& inFrame, double inDeadline, bool inApplication) {
 
 }  // namespace
 
+namespace platform::toolbox {
+
+OSStatus RunLoopUntil(const char* inName, const std::function<bool()>& inDone) {
+  LoopFrame frame;
+  frame.name = inName;
+  FrameScope scope(frame);
+  for (;;) {
+    TBLoopTurn();
+    if (inDone()) return eventLoopQuitErr;
+    if (TBHasPostedEvents()) continue;
+    const double next = TBNextTimerDue();
+    if (next <= ClockSeconds() + kDueSlack) continue;
+    if (!Host().WaitForWork(next)) {
+      Host().LoopStalled(inName);
+      return eventLoopTimedOutErr;
+    }
+  }
+}
+
+}  // namespace platform::toolbox
+
 // ---------------------------------------------------------------------------------------------------
 // Timers
 

@@ -43,6 +43,16 @@ void TBHost::WindowCreated(WindowRef) {}
 void TBHost::WindowDisposed(WindowRef) {}
 void TBHost::WindowVisibilityChanged(WindowRef, bool) {}
 void TBHost::WindowTitleChanged(WindowRef, CFStringRef) {}
+void TBHost::WindowOrderChanged(WindowRef) {}
+void TBHost::WindowActivationChanged(WindowRef, bool) {}
+void TBHost::WindowBoundsChanged(WindowRef, const Rect&) {}
+void TBHost::WindowModalityChanged(WindowRef, bool) {}
+void TBHost::FlushWindow(WindowRef) {}
+Rect TBHost::StructureWidths(WindowRef) { return Rect{22, 0, 0, 0}; }
+OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef* outWindow) {
+  if (outWindow != nullptr) *outWindow = nullptr;
+  return unimpErr;
+}
 void TBHost::Beep() {}
 void TBHost::SetCursor(const TBCursorSpec&) {}
 UInt32 TBHost::CurrentModifiers() { return 0; }

@@ -5,6 +5,7 @@
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/TBHost.h"
+#include "Toolbox/TBRefs.h"
 
 namespace platform::toolbox {
 
@@ -22,5 +23,19 @@ namespace platform::toolbox {
 // there is no main bundle).
 double ClockSeconds();
 std::string MainBundleRoot();
+
+}  // namespace platform::toolbox
+
+#include <functional>
+
+namespace platform::toolbox {
+
+// Runs a nested loop (turns as every loop does) until inDone answers true after a turn; a loop the host
+// cannot wait for ends, after the host was told (LoopStalled with the name). -9876 when done.
+OSStatus RunLoopUntil(const char* inName, const std::function<bool()>& inDone);
+
+// The window-order and activation helpers of the window records.
+void ActivateFrontmost();
+void ActivateIfAllowed(WindowRef inWindow);
 
 }  // namespace platform::toolbox

@@ -1,7 +1,10 @@
 // The records behind WindowRef and DialogRef.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Core/TBEventTarget.h"
@@ -55,12 +58,22 @@ struct OpaqueWindowPtr : CFRuntimeBase {
   OpaqueWindowPtr* mSheet = nullptr;   // the sheet shown on this window
   OpaqueWindowPtr* mSheetParent = nullptr;  // the window this one is shown on as a sheet
   std::unique_ptr<OpaqueDialogPtr> mDialog;  // standard alerts and sheets
+  bool mActive = false;
+  int mAppModal = 0;                   // app-modal states begun and not ended (0 or 1)
+  int mModalLoops = 0;                 // RunAppModalLoopForWindow loops running for it
+  bool mQuitModalLoop = false;
+  HISize mMinSize{0, 0};
+  HISize mMaxSize{32767, 32767};
+  std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<UInt8>> mProperties;
+  void* mHostWindow = nullptr;         // the host's own record of the window (its widgets)
   platform::toolbox::WindowTarget mTarget;
 };
 
 namespace platform::toolbox {
 
-// A new hidden window record, listed and announced to the host; null when memory is short.
+// A new hidden window record, listed (in front) and announced to the host; null when memory is short.
 OpaqueWindowPtr* NewWindowRecord(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds);
+// Floating and utility windows are never the active non-floating window.
+bool IsFloatingClass(WindowClass inClass);
 
 }  // namespace platform::toolbox

@@ -10,6 +10,11 @@
 #include "Toolbox/MacWindows.h"
 
 namespace platform::toolbox {
+
+void ListInFront(OpaqueWindowPtr* inWindow);
+void Unlist(OpaqueWindowPtr* inWindow);
+const std::vector<OpaqueWindowPtr*>& WindowOrderList();
+
 namespace {
 
 std::vector<OpaqueWindowPtr*>& LiveWindows() {
@@ -46,11 +51,20 @@ void TearDown(OpaqueWindowPtr* inWindow) {
   if (inWindow->mDisposed) return;
   if (OpaqueWindowPtr* sheet = inWindow->mSheet) DisposeWindow(sheet);
   if (inWindow->mSheetParent != nullptr) HideSheetWindow(inWindow);
+  const bool wasActive = inWindow->mActive;
+  if (wasActive) {
+    // Its handlers hear that it loses the activation before they go.
+    inWindow->mVisible = false;
+    ActivateFrontmost();
+  }
+  if (inWindow->mAppModal != 0) EndAppModalStateForWindow(inWindow);
   inWindow->mDisposed = true;
   inWindow->mVisible = false;
+  inWindow->mActive = false;
   RemoveAllHandlers(&inWindow->mTarget);
   auto& windows = LiveWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), inWindow), windows.end());
+  Unlist(inWindow);
   if (inWindow->mDialog) Host().AlertDisposed(inWindow->mDialog.get());
   Host().WindowDisposed(inWindow);
 }
@@ -96,6 +110,7 @@ OpaqueWindowPtr* NewWindowRecord(WindowClass inClass, WindowAttributes inAttribu
     window->mAttributes = inAttributes;
     window->mBounds = inBounds;
     LiveWindows().push_back(window);
+    ListInFront(window);
     Host().WindowCreated(window);
     return window;
   } catch (const std::bad_alloc&) {
@@ -152,6 +167,12 @@ OpaqueWindowPtr::~OpaqueWindowPtr() {
 
 std::vector<WindowRef> TBWindows() { return LiveWindows(); }
 
+std::vector<WindowRef> TBWindowOrder() {
+  std::vector<WindowRef> order;
+  for (OpaqueWindowPtr* window : platform::toolbox::WindowOrderList()) order.push_back(window);
+  return order;
+}
+
 void TBDisposeAllWindows() {
   auto& windows = LiveWindows();
   while (!windows.empty()) DisposeWindow(windows.back());
@@ -194,6 +215,8 @@ void ShowWindow(WindowRef inWindow) {
   if (inWindow == nullptr || inWindow->mDisposed || inWindow->mVisible) return;
   inWindow->mVisible = true;
   Host().WindowVisibilityChanged(inWindow, true);
+  // A window shown in front of the others becomes the active one.
+  if (FrontWindow() == inWindow) platform::toolbox::ActivateIfAllowed(inWindow);
 }
 
 void HideWindow(WindowRef inWindow) {
@@ -205,6 +228,7 @@ void HideWindow(WindowRef inWindow) {
   if (!inWindow->mVisible) return;
   inWindow->mVisible = false;
   Host().WindowVisibilityChanged(inWindow, false);
+  if (inWindow->mActive) platform::toolbox::ActivateFrontmost();
 }
 
 Boolean IsWindowVisible(WindowRef inWindow) { return inWindow != nullptr && inWindow->mVisible; }
@@ -273,4 +297,324 @@ OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow) {
 
 EventTargetRef GetWindowEventTarget(WindowRef inWindow) {
   return inWindow != nullptr ? &inWindow->mTarget : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Order, activation, bounds, properties, modality
+
+namespace platform::toolbox {
+namespace {
+
+// Front to back.
+std::vector<OpaqueWindowPtr*>& Order() {
+  static auto* sOrder = new std::vector<OpaqueWindowPtr*>;
+  return *sOrder;
+}
+
+bool IsLive(WindowRef inWindow) { return inWindow != nullptr && !inWindow->mDisposed; }
+
+void SendWindowEvent(WindowRef inWindow, UInt32 inKind) {
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassWindow, inKind, 0, kEventAttributeNone, &event) != noErr) return;
+  SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(WindowRef), &inWindow);
+  SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
+  ReleaseEvent(event);
+}
+
+void SetActive(WindowRef inWindow, bool inActive) {
+  if (!IsLive(inWindow) || inWindow->mActive == inActive) return;
+  inWindow->mActive = inActive;
+  Host().WindowActivationChanged(inWindow, inActive);
+  CFRetain(inWindow);
+  SendWindowEvent(inWindow, inActive ? kEventWindowActivated : kEventWindowDeactivated);
+  CFRelease(inWindow);
+}
+
+WindowRef ActiveWindow() {
+  for (OpaqueWindowPtr* window : Order()) {
+    if (window->mActive) return window;
+  }
+  return nullptr;
+}
+
+bool CanBeActive(WindowRef inWindow) {
+  return IsLive(inWindow) && inWindow->mVisible && (inWindow->mAttributes & kWindowNoActivatesAttribute) == 0 &&
+         !IsFloatingClass(inWindow->mClass) && inWindow->mSheetParent == nullptr;
+}
+
+// Makes inWindow the active window (null: none), deactivating the one before it first.
+void MakeActive(WindowRef inWindow) {
+  WindowRef previous = ActiveWindow();
+  if (previous == inWindow) return;
+  if (previous != nullptr) SetActive(previous, false);
+  if (inWindow != nullptr) SetActive(inWindow, true);
+}
+
+void MoveToFront(WindowRef inWindow) {
+  auto& order = Order();
+  auto found = std::find(order.begin(), order.end(), inWindow);
+  if (found == order.end() || found == order.begin()) return;
+  order.erase(found);
+  order.insert(order.begin(), inWindow);
+  Host().WindowOrderChanged(inWindow);
+}
+
+Rect ContentToStructure(WindowRef inWindow, const Rect& inContent) {
+  const Rect widths = Host().StructureWidths(inWindow);
+  return Rect{static_cast<SInt16>(inContent.top - widths.top), static_cast<SInt16>(inContent.left - widths.left),
+              static_cast<SInt16>(inContent.bottom + widths.bottom), static_cast<SInt16>(inContent.right + widths.right)};
+}
+
+Rect StructureToContent(WindowRef inWindow, const Rect& inStructure) {
+  const Rect widths = Host().StructureWidths(inWindow);
+  return Rect{static_cast<SInt16>(inStructure.top + widths.top), static_cast<SInt16>(inStructure.left + widths.left),
+              static_cast<SInt16>(inStructure.bottom - widths.bottom),
+              static_cast<SInt16>(inStructure.right - widths.right)};
+}
+
+void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
+  if (inWindow->mBounds.top == inContent.top && inWindow->mBounds.left == inContent.left &&
+      inWindow->mBounds.bottom == inContent.bottom && inWindow->mBounds.right == inContent.right) {
+    return;
+  }
+  inWindow->mBounds = inContent;
+  Host().WindowBoundsChanged(inWindow, inContent);
+}
+
+}  // namespace
+
+bool IsFloatingClass(WindowClass inClass) {
+  return inClass == kFloatingWindowClass || inClass == kUtilityWindowClass || inClass == kHelpWindowClass ||
+         inClass == kToolbarWindowClass;
+}
+
+void ActivateIfAllowed(WindowRef inWindow) {
+  if (CanBeActive(inWindow)) MakeActive(inWindow);
+}
+
+void ActivateFrontmost() {
+  WindowRef active = ActiveWindow();
+  if (active != nullptr && CanBeActive(active)) return;
+  for (OpaqueWindowPtr* window : Order()) {
+    if (CanBeActive(window)) {
+      MakeActive(window);
+      return;
+    }
+  }
+  MakeActive(nullptr);
+}
+
+const std::vector<OpaqueWindowPtr*>& WindowOrderList() { return Order(); }
+
+// Called by NewWindowRecord and TearDown.
+void ListInFront(OpaqueWindowPtr* inWindow) { Order().insert(Order().begin(), inWindow); }
+
+void Unlist(OpaqueWindowPtr* inWindow) {
+  auto& order = Order();
+  order.erase(std::remove(order.begin(), order.end(), inWindow), order.end());
+}
+
+}  // namespace platform::toolbox
+
+void SelectWindow(WindowRef inWindow) {
+  if (!IsLive(inWindow)) return;
+  MoveToFront(inWindow);
+  if (CanBeActive(inWindow)) MakeActive(inWindow);
+}
+
+void BringToFront(WindowRef inWindow) {
+  if (IsLive(inWindow)) MoveToFront(inWindow);
+}
+
+OSStatus ActivateWindow(WindowRef inWindow, Boolean inActivate) {
+  if (!IsLive(inWindow)) return paramErr;
+  if (inActivate) {
+    MakeActive(inWindow);
+  } else if (inWindow->mActive) {
+    SetActive(inWindow, false);
+  }
+  return noErr;
+}
+
+Boolean IsWindowActive(WindowRef inWindow) { return IsLive(inWindow) && inWindow->mActive; }
+
+Boolean IsWindowHilited(WindowRef inWindow) { return IsWindowActive(inWindow); }
+
+WindowRef FrontWindow() {
+  for (OpaqueWindowPtr* window : Order()) {
+    if (window->mVisible) return window;
+  }
+  return nullptr;
+}
+
+WindowRef FrontNonFloatingWindow() {
+  for (OpaqueWindowPtr* window : Order()) {
+    if (window->mVisible && !IsFloatingClass(window->mClass)) return window;
+  }
+  return nullptr;
+}
+
+WindowRef ActiveNonFloatingWindow() {
+  WindowRef active = ActiveWindow();
+  return active != nullptr && !IsFloatingClass(active->mClass) ? active : nullptr;
+}
+
+WindowRef GetNextWindow(WindowRef inWindow) {
+  auto& order = Order();
+  auto found = std::find(order.begin(), order.end(), inWindow);
+  if (found == order.end()) return nullptr;
+  for (++found; found != order.end(); ++found) {
+    if ((*found)->mVisible) return *found;
+  }
+  return nullptr;
+}
+
+OSStatus RetainWindow(WindowRef inWindow) {
+  if (inWindow == nullptr) return paramErr;
+  CFRetain(inWindow);
+  return noErr;
+}
+
+OSStatus ReleaseWindow(WindowRef inWindow) {
+  if (inWindow == nullptr) return paramErr;
+  CFRelease(inWindow);
+  return noErr;
+}
+
+ItemCount GetWindowRetainCount(WindowRef inWindow) {
+  return inWindow != nullptr ? static_cast<ItemCount>(CFGetRetainCount(inWindow)) : 0;
+}
+
+OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode inRegion, Rect* outBounds) {
+  if (inWindow == nullptr || outBounds == nullptr) return paramErr;
+  if (inRegion == kWindowContentRgn) {
+    *outBounds = inWindow->mBounds;
+  } else if (inRegion == kWindowStructureRgn) {
+    *outBounds = ContentToStructure(inWindow, inWindow->mBounds);
+  } else {
+    return paramErr;
+  }
+  return noErr;
+}
+
+OSStatus SetWindowBounds(WindowRef inWindow, WindowRegionCode inRegion, const Rect* inBounds) {
+  if (!IsLive(inWindow) || inBounds == nullptr) return paramErr;
+  if (inRegion != kWindowContentRgn && inRegion != kWindowStructureRgn) return paramErr;
+  Rect content = inRegion == kWindowContentRgn ? *inBounds : StructureToContent(inWindow, *inBounds);
+  if (content.bottom < content.top || content.right < content.left) return paramErr;
+  ApplyContentBounds(inWindow, content);
+  return noErr;
+}
+
+void MoveWindow(WindowRef inWindow, SInt16 inH, SInt16 inV, Boolean inFront) {
+  if (!IsLive(inWindow)) return;
+  const Rect& b = inWindow->mBounds;
+  const Rect moved{inV, inH, static_cast<SInt16>(inV + (b.bottom - b.top)), static_cast<SInt16>(inH + (b.right - b.left))};
+  ApplyContentBounds(inWindow, moved);
+  if (inFront) SelectWindow(inWindow);
+}
+
+void SizeWindow(WindowRef inWindow, SInt16 inWidth, SInt16 inHeight, Boolean) {
+  if (!IsLive(inWindow) || inWidth < 0 || inHeight < 0) return;
+  const Rect& b = inWindow->mBounds;
+  ApplyContentBounds(inWindow, Rect{b.top, b.left, static_cast<SInt16>(b.top + inHeight),
+                                    static_cast<SInt16>(b.left + inWidth)});
+}
+
+OSStatus GetWindowResizeLimits(WindowRef inWindow, HISize* outMinLimits, HISize* outMaxLimits) {
+  if (inWindow == nullptr) return paramErr;
+  if (outMinLimits != nullptr) *outMinLimits = inWindow->mMinSize;
+  if (outMaxLimits != nullptr) *outMaxLimits = inWindow->mMaxSize;
+  return noErr;
+}
+
+OSStatus SetWindowResizeLimits(WindowRef inWindow, const HISize* inMinLimits, const HISize* inMaxLimits) {
+  if (inWindow == nullptr) return paramErr;
+  if (inMinLimits != nullptr) inWindow->mMinSize = *inMinLimits;
+  if (inMaxLimits != nullptr) inWindow->mMaxSize = *inMaxLimits;
+  return noErr;
+}
+
+OSStatus SetWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount inSize,
+                           const void* inBuffer) {
+  if (inWindow == nullptr || (inSize > 0 && inBuffer == nullptr)) return paramErr;
+  try {
+    const auto* bytes = static_cast<const UInt8*>(inBuffer);
+    inWindow->mProperties[{inCreator, inTag}] = std::vector<UInt8>(bytes, bytes + inSize);
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+OSStatus GetWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount inBufferSize,
+                           ByteCount* outActualSize, void* outBuffer) {
+  if (inWindow == nullptr) return paramErr;
+  auto found = inWindow->mProperties.find({inCreator, inTag});
+  if (found == inWindow->mProperties.end()) return errWindowPropertyNotFound;
+  const auto size = static_cast<ByteCount>(found->second.size());
+  if (outActualSize != nullptr) *outActualSize = size;
+  if (outBuffer != nullptr && inBufferSize > 0) {
+    std::copy_n(found->second.begin(), std::min(size, inBufferSize), static_cast<UInt8*>(outBuffer));
+  }
+  return noErr;
+}
+
+OSStatus GetWindowPropertySize(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount* outSize) {
+  if (outSize == nullptr) return paramErr;
+  return GetWindowProperty(inWindow, inCreator, inTag, 0, outSize, nullptr);
+}
+
+OSStatus RemoveWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag) {
+  if (inWindow == nullptr) return paramErr;
+  return inWindow->mProperties.erase({inCreator, inTag}) != 0 ? OSStatus{noErr} : OSStatus{errWindowPropertyNotFound};
+}
+
+OSStatus BeginAppModalStateForWindow(WindowRef inWindow) {
+  if (!IsLive(inWindow)) return paramErr;
+  if (inWindow->mAppModal != 0) return errWindowAppModalStateAlreadyExists;
+  inWindow->mAppModal = 1;
+  Host().WindowModalityChanged(inWindow, true);
+  return noErr;
+}
+
+OSStatus EndAppModalStateForWindow(WindowRef inWindow) {
+  if (inWindow == nullptr) return paramErr;
+  if (inWindow->mAppModal == 0) return errWindowNotInAppModalState;
+  inWindow->mAppModal = 0;
+  if (!inWindow->mDisposed) Host().WindowModalityChanged(inWindow, false);
+  return noErr;
+}
+
+Boolean TBIsWindowAppModal(WindowRef inWindow) { return inWindow != nullptr && inWindow->mAppModal != 0; }
+
+OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
+  if (!IsLive(inWindow)) return paramErr;
+  CFRetain(inWindow);
+  const bool began = inWindow->mAppModal == 0;
+  if (began) BeginAppModalStateForWindow(inWindow);
+  ++inWindow->mModalLoops;
+  inWindow->mQuitModalLoop = false;
+  const OSStatus result = RunLoopUntil("RunAppModalLoopForWindow", [inWindow] {
+    return inWindow->mQuitModalLoop || inWindow->mDisposed;
+  });
+  --inWindow->mModalLoops;
+  inWindow->mQuitModalLoop = false;
+  if (began && inWindow->mAppModal != 0) EndAppModalStateForWindow(inWindow);
+  CFRelease(inWindow);
+  return result == eventLoopQuitErr ? OSStatus{noErr} : result;
+}
+
+OSStatus QuitAppModalLoopForWindow(WindowRef inWindow) {
+  if (inWindow == nullptr) return paramErr;
+  if (inWindow->mModalLoops == 0) return errWindowNotInAppModalState;
+  inWindow->mQuitModalLoop = true;
+  Host().WakeUp();
+  return noErr;
+}
+
+OSStatus HIWindowFlush(WindowRef inWindow) {
+  if (!IsLive(inWindow)) return paramErr;
+  Host().FlushWindow(inWindow);
+  return noErr;
 }

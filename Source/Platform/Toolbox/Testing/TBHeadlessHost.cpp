@@ -3,9 +3,14 @@
 // ExitToShell thrown as TBExitToShell, and the loop on the manual clock.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +22,8 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -37,6 +44,7 @@ public:
     mStrict = true;
     mSnapshotFolder.clear();
     mSnapshots = 0;
+    mQueuedInput = 0;
   }
 
   OSStatus Fault(const char* inCall) override {
@@ -90,10 +98,15 @@ public:
   // scheduled can never wake, which strict mode reports. On the real clock the Qt host waits.
   bool WaitForWork(double inWakeTime) override {
     if (!SystemTesting::IsClockManual()) return TBQtHost::WaitForWork(inWakeTime);
-    if (TBHasPostedEvents()) return true;
+    if (TBHasPostedEvents() || mQueuedInput > 0) return true;
     if (!std::isfinite(inWakeTime)) return false;
     TBTest::SetClock(inWakeTime);
     return true;
+  }
+
+  bool ProcessQueuedInput() override {
+    mQueuedInput = 0;
+    return TBQtHost::ProcessQueuedInput();
   }
 
   void LoopStalled(const char* inLoopName) override {
@@ -135,6 +148,7 @@ public:
   bool mStrict = true;
   std::string mSnapshotFolder;
   int mSnapshots = 0;
+  int mQueuedInput = 0;  // scripted input posted and not yet handled by a loop turn
 
 protected:
   bool ClockIsReal() const override { return !SystemTesting::IsClockManual(); }
@@ -207,6 +221,9 @@ void Reset() {
   TBDisposeAllWindows();
   TBRemoveApplicationHandlers();
   TBResetLoop();
+  TBSetNibRoot(std::string());
+  // Windows disposed from a widget's own signal wait for the next turn to be deleted.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Headless().Reset();
   SystemTesting::UseManualClock(static_cast<UInt32>(kClockStart * 60));
 }
@@ -293,6 +310,57 @@ void SetModifiers(UInt32 inModifiers) { Headless().mModifiers = inModifiers; }
 SInt32 CursorID() { return Headless().mCursor.id; }
 bool CursorIsColour() { return Headless().mCursor.colour; }
 int Beeps() { return Headless().mBeeps; }
+
+std::vector<WindowState> Windows() {
+  std::vector<WindowState> states;
+  for (WindowRef window : TBWindowOrder()) {
+    WindowState state;
+    state.window = window;
+    state.title = WindowTitle(window);
+    state.visible = IsWindowVisible(window);
+    state.active = IsWindowActive(window);
+    state.appModal = TBIsWindowAppModal(window);
+    GetWindowBounds(window, kWindowContentRgn, &state.content);
+    states.push_back(state);
+  }
+  return states;
+}
+
+void SetNibRoot(const std::string& inFolder) { TBSetNibRoot(inFolder); }
+
+void Click(ControlRef inControl) {
+  QWidget* widget = inControl != nullptr ? inControl->mWidget.data() : nullptr;
+  if (widget == nullptr) {
+    ADD_FAILURE() << "Click: the control is gone";
+    return;
+  }
+  if (!IsControlVisible(inControl) || !widget->isEnabled()) {
+    ADD_FAILURE() << "Click: the control is hidden or disabled";
+    return;
+  }
+  const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(local);
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+  ++Headless().mQueuedInput;
+}
+
+bool SaveRender(WindowRef inWindow, const std::string& inPath) {
+  QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
+  if (structure == nullptr) return false;
+  const QFileInfo info(QString::fromStdString(inPath));
+  QDir().mkpath(info.absolutePath());
+  return structure->grab().toImage().save(QString::fromStdString(inPath), "PNG");
+}
+
+std::string ControlText(ControlRef inControl) {
+  CFStringRef text = HIViewCopyText(inControl);
+  std::string utf8 = UTF8(text);
+  if (text != nullptr) CFRelease(text);
+  return utf8;
+}
 
 std::string WindowTitle(WindowRef inWindow) {
   CFStringRef title = nullptr;

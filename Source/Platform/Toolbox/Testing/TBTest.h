@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
 
@@ -88,6 +89,24 @@ std::vector<WindowRef> PendingSheets();
 // the sheet is hidden and disposed. -50 when there is no such pending sheet or button.
 OSStatus PressSheetButton(WindowRef inSheet, DialogItemIndex inButton);
 OSStatus PressSheetButton(int inPendingIndex, DialogItemIndex inButton);
+
+// Windows and their views
+struct WindowState {
+  WindowRef window = nullptr;
+  std::string title;  // UTF-8
+  bool visible = false;
+  bool active = false;
+  bool appModal = false;
+  Rect content{};     // global
+};
+std::vector<WindowState> Windows();              // front to back
+void SetNibRoot(const std::string& inFolder);    // nibs from a test's folder; empty: the bundle's
+// Queues a click (press and release at its centre) on a control, handled by the next loop turn as the
+// user's would be; a control that is hidden, disabled or gone fails the test instead.
+void Click(ControlRef inControl);
+// The window's widgets as shown, into a PNG file; false when it has none or the file cannot be written.
+bool SaveRender(WindowRef inWindow, const std::string& inPath);
+std::string ControlText(ControlRef inControl);   // UTF-8
 
 // Input and feedback
 void SetModifiers(UInt32 inModifiers);

@@ -13,6 +13,8 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
+#include "Toolbox/Qt/Nib/TBUiLoader.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
 
@@ -102,6 +104,25 @@ void TBQtHost::NextTimerChanged(double inDueTime) {
   }
   const double left = std::max(inDueTime - ClockSeconds(), 0.0);
   mTimerFire->start(static_cast<int>(std::min(std::ceil(left * 1000.0), 3600.0 * 1000.0)));
+}
+
+void TBQtHost::WindowCreated(WindowRef inWindow) { CreateWindowWidgets(inWindow); }
+void TBQtHost::WindowDisposed(WindowRef inWindow) { DestroyWindowWidgets(inWindow); }
+void TBQtHost::WindowVisibilityChanged(WindowRef inWindow, bool inVisible) { ShowWindowWidgets(inWindow, inVisible); }
+void TBQtHost::WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle) { SetWindowWidgetsTitle(inWindow, inTitle); }
+void TBQtHost::WindowOrderChanged(WindowRef inFront) { RaiseWindowWidgets(inFront, false); }
+void TBQtHost::WindowActivationChanged(WindowRef inWindow, bool inActive) {
+  if (inActive && ClockIsReal()) RaiseWindowWidgets(inWindow, true);
+}
+void TBQtHost::WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) {
+  SetWindowWidgetsBounds(inWindow, inContent);
+}
+void TBQtHost::WindowModalityChanged(WindowRef inWindow, bool inAppModal) {
+  SetWindowWidgetsModality(inWindow, inAppModal);
+}
+void TBQtHost::FlushWindow(WindowRef inWindow) { FlushWindowWidgets(inWindow); }
+OSStatus TBQtHost::CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) {
+  return LoadNibWindow(inNibFolder, inName, outWindow);
 }
 
 void TBQtHost::Beep() { QApplication::beep(); }

@@ -37,6 +37,17 @@ public:
   void WakeUp() override;
   void NextTimerChanged(double inDueTime) override;
 
+  void WindowCreated(WindowRef inWindow) override;
+  void WindowDisposed(WindowRef inWindow) override;
+  void WindowVisibilityChanged(WindowRef inWindow, bool inVisible) override;
+  void WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle) override;
+  void WindowOrderChanged(WindowRef inFront) override;
+  void WindowActivationChanged(WindowRef inWindow, bool inActive) override;
+  void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) override;
+  void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
+  void FlushWindow(WindowRef inWindow) override;
+  OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
+
   void Beep() override;
   void SetCursor(const TBCursorSpec& inCursor) override;
   UInt32 CurrentModifiers() override;

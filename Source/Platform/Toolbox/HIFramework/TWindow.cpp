@@ -1,0 +1,80 @@
+#include "Toolbox/HIFramework/TWindow.h"
+
+#include "Toolbox/IBCarbonRuntime.h"
+
+TWindow::TWindow(CFStringRef inNibName, CFStringRef inWindowName) {
+  IBNibRef nib = nullptr;
+  mCreationStatus = CreateNibReference(inNibName, &nib);
+  if (mCreationStatus == noErr) {
+    mCreationStatus = CreateWindowFromNib(nib, inWindowName, &mWindow);
+    DisposeNibReference(nib);
+  }
+  if (mWindow != nullptr) Register();
+}
+
+TWindow::TWindow(WindowRef inWindow) : mWindow(inWindow) {
+  if (mWindow != nullptr) Register();
+}
+
+TWindow::~TWindow() {
+  RemoveHandler();
+  if (mWindow != nullptr) DisposeWindow(mWindow);
+}
+
+void TWindow::Register() {
+  static const EventTypeSpec kEvents[] = {
+      {kEventClassCommand, kEventCommandProcess}, {kEventClassCommand, kEventCommandUpdateStatus},
+      {kEventClassWindow, kEventWindowClose},     {kEventClassWindow, kEventWindowActivated},
+      {kEventClassWindow, kEventWindowDeactivated},
+  };
+  RegisterForEvents(GetEventTypeCount(kEvents), kEvents);
+}
+
+void TWindow::Show() { ShowWindow(mWindow); }
+void TWindow::Hide() { HideWindow(mWindow); }
+void TWindow::Select() { SelectWindow(mWindow); }
+bool TWindow::IsVisible() const { return IsWindowVisible(mWindow); }
+bool TWindow::IsActive() const { return IsWindowActive(mWindow); }
+
+OSStatus TWindow::SetBounds(const Rect& inContentBounds) {
+  return SetWindowBounds(mWindow, kWindowContentRgn, &inContentBounds);
+}
+
+EventTargetRef TWindow::GetEventTarget() { return GetWindowEventTarget(mWindow); }
+
+OSStatus TWindow::HandleEvent(EventHandlerCallRef, EventRef inEvent) {
+  const UInt32 eventClass = GetEventClass(inEvent);
+  const UInt32 eventKind = GetEventKind(inEvent);
+  if (eventClass == kEventClassCommand) {
+    HICommandExtended command{};
+    if (GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
+                          &command) != noErr) {
+      return eventNotHandledErr;
+    }
+    const Boolean taken =
+        eventKind == kEventCommandProcess ? HandleCommand(command) : UpdateCommandStatus(command);
+    return taken ? OSStatus{noErr} : OSStatus{eventNotHandledErr};
+  }
+  if (eventClass == kEventClassWindow) {
+    switch (eventKind) {
+      case kEventWindowClose:
+        Close();
+        return noErr;
+      case kEventWindowActivated:
+        Activated();
+        return eventNotHandledErr;
+      case kEventWindowDeactivated:
+        Deactivated();
+        return eventNotHandledErr;
+      default:
+        break;
+    }
+  }
+  return eventNotHandledErr;
+}
+
+Boolean TWindow::HandleCommand(const HICommandExtended&) { return false; }
+Boolean TWindow::UpdateCommandStatus(const HICommandExtended&) { return false; }
+void TWindow::Close() { delete this; }
+void TWindow::Activated() {}
+void TWindow::Deactivated() {}

@@ -1,0 +1,434 @@
+#include "Toolbox/Qt/Nib/TBUiLoader.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMetaProperty>
+#include <QVariant>
+#include <QXmlStreamReader>
+#include <QWidget>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
+
+namespace platform::toolbox {
+namespace {
+
+void Trace(const std::string& inText) { std::fprintf(stderr, "[Toolbox] %s\n", inText.c_str()); }
+
+// A placeholder of one of the program's views: draws nothing, lets clicks through.
+QWidget* MakePlaceholder(QWidget* inParent, const QString& inName) {
+  auto* widget = new QWidget(inParent);
+  widget->setObjectName(inName);
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  widget->setAttribute(Qt::WA_NoSystemBackground);
+  return widget;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsPlain(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Reads four bytes of a cp_ name from position ioPos.
+bool ReadCode(const std::string& inName, size_t& ioPos, UInt32* outCode) {
+  UInt32 code = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (ioPos >= inName.size()) return false;
+    const char c = inName[ioPos];
+    UInt8 byte = 0;
+    if (c == '_' && ioPos + 2 < inName.size() && IsHex(inName[ioPos + 1]) && IsHex(inName[ioPos + 2])) {
+      byte = static_cast<UInt8>(std::stoi(inName.substr(ioPos + 1, 2), nullptr, 16));
+      ioPos += 3;
+    } else if (IsPlain(c)) {
+      byte = static_cast<UInt8>(c);
+      ++ioPos;
+    } else {
+      return false;
+    }
+    code = (code << 8) | byte;
+  }
+  *outCode = code;
+  return true;
+}
+
+// A four-character code written in a nib: 'abcd' (quotes kept, spaces too) or a decimal number.
+bool ParseCommand(const QString& inText, UInt32* outCommand) {
+  const QByteArray bytes = inText.toLatin1();
+  if (bytes.size() == 6 && bytes.front() == '\'' && bytes.back() == '\'') {
+    UInt32 code = 0;
+    for (int i = 1; i < 5; ++i) code = (code << 8) | static_cast<UInt8>(bytes[i]);
+    *outCommand = code;
+    return true;
+  }
+  bool ok = false;
+  const qulonglong number = inText.toULongLong(&ok);
+  if (!ok || number > 0xFFFFFFFFull) return false;
+  *outCommand = static_cast<UInt32>(number);
+  return true;
+}
+
+bool ParseSignature(const QVariant& inValue, OSType* outSignature) {
+  const QByteArray bytes = inValue.toString().toLatin1();
+  if (bytes.size() != 4 || inValue.toString().size() != 4) return false;
+  OSType code = 0;
+  for (char c : bytes) code = (code << 8) | static_cast<UInt8>(c);
+  *outSignature = code;
+  return true;
+}
+
+bool ParseLayout(const QString& inText) {
+  if (inText.size() != 4) return false;
+  for (QChar c : inText) {
+    if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2')) return false;
+  }
+  return true;
+}
+
+struct ClassName {
+  const char* name;
+  WindowClass windowClass;
+};
+constexpr ClassName kWindowClasses[] = {
+    {"document", kDocumentWindowClass}, {"floating", kFloatingWindowClass}, {"utility", kUtilityWindowClass},
+    {"movableModal", kMovableModalWindowClass}, {"modal", kModalWindowClass}, {"sheet", kSheetWindowClass},
+    {"drawer", kDrawerWindowClass}, {"alert", kMovableAlertWindowClass}, {"plain", kPlainWindowClass},
+};
+
+bool ParseWindowClass(const QString& inText, WindowClass* outClass) {
+  for (const ClassName& entry : kWindowClasses) {
+    if (inText == QLatin1String(entry.name)) {
+      *outClass = entry.windowClass;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct AttributeName {
+  const char* name;
+  WindowAttributes bit;
+};
+constexpr AttributeName kAttributes[] = {
+    {"closeBox", kWindowCloseBoxAttribute}, {"collapseBox", kWindowCollapseBoxAttribute},
+    {"resizable", kWindowResizableAttribute}, {"hideOnSuspend", kWindowHideOnSuspendAttribute},
+    {"inWindowMenuBar", kWindowInWindowMenuAttribute}, {"noActivates", kWindowNoActivatesAttribute},
+};
+
+bool ParseAttributes(const QString& inText, WindowAttributes* outAttributes) {
+  WindowAttributes attributes = 0;
+  for (const QString& part : inText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool found = false;
+    for (const AttributeName& entry : kAttributes) {
+      if (part.trimmed() == QLatin1String(entry.name)) {
+        attributes |= entry.bit;
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  *outAttributes = attributes;
+  return true;
+}
+
+bool IsOwnClass(const QString& inName) { return inName.startsWith(QLatin1String("TB")); }
+bool IsProgramClass(const QString& inName) { return inName.startsWith(QLatin1String("CX")); }
+
+// The top-level widget's geometry as the file gives it (the loader keeps only the size of a top-level
+// widget, while a nib's x and y are the window's global position).
+QRect TopLevelGeometry(const QString& inPath) {
+  QFile file(inPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QXmlStreamReader xml(&file);
+  int widgetDepth = 0;
+  int depth = 0;
+  bool inGeometry = false;
+  QRect rect;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      ++depth;
+      if (xml.name() == QLatin1String("widget")) {
+        if (widgetDepth != 0) return rect;  // a child widget: the top-level's own properties are done
+        widgetDepth = depth;
+      } else if (widgetDepth != 0 && depth == widgetDepth + 1 && xml.name() == QLatin1String("property") &&
+                 xml.attributes().value(QLatin1String("name")) == QLatin1String("geometry")) {
+        inGeometry = true;
+      } else if (inGeometry && xml.name() != QLatin1String("rect")) {
+        const QString name = xml.name().toString();
+        const int value = xml.readElementText().toInt();  // also reads the element's end
+        --depth;
+        if (name == QLatin1String("x")) {
+          rect.moveLeft(value);
+        } else if (name == QLatin1String("y")) {
+          rect.moveTop(value);
+        } else if (name == QLatin1String("width")) {
+          rect.setWidth(value);
+        } else if (name == QLatin1String("height")) {
+          rect.setHeight(value);
+        }
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      if (inGeometry && xml.name() == QLatin1String("property")) return rect;
+      --depth;
+    }
+  }
+  return rect;
+}
+
+QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outError) {
+  QFile file(inPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *outError = "cannot open " + inPath.toStdString();
+    return nullptr;
+  }
+  QWidget* top = ioLoader.load(&file, nullptr);
+  if (top == nullptr) *outError = ioLoader.errorString().toStdString();
+  return top;
+}
+
+// Applies the conventions' dynamic properties of a widget to its record.
+void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
+  OSType signature = 0;
+  if (ParseSignature(inWidget->property("tbSignature"), &signature)) inRecord->mID.signature = signature;
+  bool ok = false;
+  const int id = inWidget->property("tbID").toInt(&ok);
+  if (ok) inRecord->mID.id = id;
+  UInt32 command = 0;
+  if (inWidget->property("tbCommand").isValid() && ParseCommand(inWidget->property("tbCommand").toString(), &command)) {
+    inRecord->mCommand = command;
+  }
+  if (inWidget->property("tbHidden").toBool()) inWidget->hide();
+  for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
+    if (!name.startsWith("cp_")) continue;
+    UInt32 creator = 0;
+    UInt32 tag = 0;
+    if (!ParseCreationPropertyName(name.toStdString(), &creator, &tag)) continue;
+    const QVariant value = inWidget->property(name.constData());
+    ViewProperty property;
+    switch (value.typeId()) {
+      case QMetaType::Bool:
+        property.type = ViewProperty::kBool;
+        property.integer = value.toBool() ? 1 : 0;
+        break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+        property.type = ViewProperty::kInt;
+        property.integer = value.toLongLong();
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        property.type = ViewProperty::kDouble;
+        property.real = value.toDouble();
+        break;
+      default: {
+        property.type = ViewProperty::kString;
+        const QByteArray text = value.toString().toUtf8();
+        property.bytes.assign(text.begin(), text.end());
+        break;
+      }
+    }
+    inRecord->mProperties[{creator, tag}] = std::move(property);
+  }
+}
+
+}  // namespace
+
+TBUiLoader::TBUiLoader() = default;
+
+QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent, const QString& inName) {
+  QWidget* widget = nullptr;
+  bool placeholder = false;
+  if (IsProgramClass(inClassName)) {
+    widget = MakePlaceholder(inParent, inName);
+    placeholder = true;
+  } else if (IsOwnClass(inClassName)) {
+    // The layer's promoted classes get their behaviour with the standard controls that need them;
+    // until then they are plain panes of their base class.
+    widget = QUiLoader::createWidget(inClassName == QLatin1String("TBBevelButton") ? QStringLiteral("QToolButton")
+                                                                                   : QStringLiteral("QWidget"),
+                                     inParent, inName);
+  } else if (!availableWidgets().contains(inClassName)) {
+    // A class promoted to something neither Qt nor the layer nor the program knows: a plain pane, kept
+    // under its own name so that the conventions check can report it.
+    widget = QUiLoader::createWidget(QStringLiteral("QWidget"), inParent, inName);
+  } else {
+    widget = QUiLoader::createWidget(inClassName, inParent, inName);
+  }
+  if (widget != nullptr) mMade.push_back(Made{widget, inClassName, placeholder});
+  return widget;
+}
+
+bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag) {
+  if (inName.rfind("cp_", 0) != 0) return false;
+  size_t pos = 3;
+  if (!ReadCode(inName, pos, outCreator)) return false;
+  if (pos >= inName.size() || inName[pos] != '_') return false;
+  ++pos;
+  if (!ReadCode(inName, pos, outTag)) return false;
+  return pos == inName.size();
+}
+
+OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) {
+  *outWindow = nullptr;
+  const std::string name = UTF8(inName);
+  const QString path = QString::fromStdString(inNibFolder + "/" + TBNibFileName(inName) + ".ui");
+  if (!QFileInfo::exists(path)) return kIBCarbonRuntimeCantFindObject;
+  TBUiLoader loader;
+  std::string error;
+  QWidget* top = LoadFile(path, loader, &error);
+  if (top == nullptr) {
+    Trace("the nib object \"" + name + "\" could not be read: " + error);
+    return kIBCarbonRuntimeObjectNotOfRequestedType;
+  }
+  if (top->property("tbName").toString().toStdString() != name) {
+    Trace("the nib file " + path.toStdString() + " does not hold \"" + name + "\" (tbName is \"" +
+          top->property("tbName").toString().toStdString() + "\")");
+    delete top;
+    return kIBCarbonRuntimeObjectNotOfRequestedType;
+  }
+  WindowClass windowClass = kDocumentWindowClass;
+  if (top->property("tbWindowClass").isValid() &&
+      !ParseWindowClass(top->property("tbWindowClass").toString(), &windowClass)) {
+    Trace("the window \"" + name + "\" has an unknown tbWindowClass");
+    delete top;
+    return kIBCarbonRuntimeObjectNotOfRequestedType;
+  }
+  WindowAttributes attributes = windowClass == kDocumentWindowClass ? WindowAttributes{kWindowInWindowMenuAttribute} : WindowAttributes{0};
+  if (top->property("tbAttributes").isValid()) {
+    WindowAttributes parsed = 0;
+    if (!ParseAttributes(top->property("tbAttributes").toString(), &parsed)) {
+      Trace("the window \"" + name + "\" has unknown tbAttributes");
+      delete top;
+      return kIBCarbonRuntimeObjectNotOfRequestedType;
+    }
+    attributes = parsed;
+  }
+  QRect geometry = TopLevelGeometry(path);
+  if (geometry.isEmpty()) geometry = QRect(QPoint(0, 0), top->size());
+  const Rect bounds{static_cast<SInt16>(geometry.top()), static_cast<SInt16>(geometry.left()),
+                    static_cast<SInt16>(geometry.top() + geometry.height()),
+                    static_cast<SInt16>(geometry.left() + geometry.width())};
+  const QString title = top->windowTitle();
+  const QSize minimum = top->minimumSize();
+  const QSize maximum = top->maximumSize();
+  const bool visible = top->property("tbVisible").toBool();
+  top->setWindowTitle(QString());
+
+  SetPendingContent(top);
+  OpaqueWindowPtr* window = NewWindowRecord(windowClass, attributes, bounds);
+  SetPendingContent(nullptr);
+  if (window == nullptr) return memFullErr;
+  if (window->mHostWindow == nullptr) {  // a host without widgets
+    delete top;
+    DisposeWindow(window);
+    return unimpErr;
+  }
+  for (const TBUiLoader::Made& made : loader.mMade) {
+    OpaqueControlRef* record = AttachRecord(made.widget, window);
+    record->mPlaceholder = made.placeholder;
+    if (made.placeholder) record->mClassName = made.className.toStdString();
+    ApplyViewProperties(made.widget, record);
+  }
+  if (OpaqueControlRef* content = TBWindowContentRecord(window);
+      content != nullptr && !top->property("tbSignature").isValid()) {
+    content->mID = ControlID{'wind', 1};
+  }
+  HISize minSize{static_cast<float>(minimum.width()), static_cast<float>(minimum.height())};
+  HISize maxSize{static_cast<float>(std::min(maximum.width(), 32767)), static_cast<float>(std::min(maximum.height(), 32767))};
+  SetWindowResizeLimits(window, &minSize, &maxSize);
+  if (!title.isEmpty()) {
+    const QByteArray bytes = title.toUtf8();
+    CFStringRef cfTitle = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.constData()),
+                                                  static_cast<CFIndex>(bytes.size()), kCFStringEncodingUTF8, false);
+    if (cfTitle != nullptr) {
+      SetWindowTitleWithCFString(window, cfTitle);
+      CFRelease(cfTitle);
+    }
+  }
+  if (visible) ShowWindow(window);
+  *outWindow = window;
+  return noErr;
+}
+
+NibCheck CheckNibFile(const std::string& inPath) {
+  NibCheck check;
+  auto problem = [&](const std::string& inText) { check.problems.push_back(inText); };
+  const QFileInfo info(QString::fromStdString(inPath));
+  const std::string fileStem = info.completeBaseName().toStdString();
+  if (fileStem.find(' ') != std::string::npos || info.dir().dirName().contains(QLatin1Char(' '))) {
+    problem("a space in the file or folder name (write '_')");
+  }
+  TBUiLoader loader;
+  std::string error;
+  QWidget* top = LoadFile(QString::fromStdString(inPath), loader, &error);
+  if (top == nullptr) {
+    problem("not readable: " + error);
+    return check;
+  }
+  const std::string name = top->property("tbName").toString().toStdString();
+  std::string mapped = name;
+  for (char& c : mapped) {
+    if (c == ' ') c = '_';
+  }
+  if (name.empty()) {
+    problem("no tbName on the top-level widget");
+  } else if (mapped != fileStem) {
+    problem("tbName \"" + name + "\" does not map to the file name \"" + fileStem + "\"");
+  }
+  if (top->property("tbWindowClass").isValid()) {
+    WindowClass windowClass = 0;
+    if (!ParseWindowClass(top->property("tbWindowClass").toString(), &windowClass)) problem("unknown tbWindowClass");
+  }
+  if (top->property("tbAttributes").isValid()) {
+    WindowAttributes attributes = 0;
+    if (!ParseAttributes(top->property("tbAttributes").toString(), &attributes)) problem("unknown tbAttributes");
+  }
+  std::map<std::pair<OSType, SInt32>, int> ids;
+  for (const TBUiLoader::Made& made : loader.mMade) {
+    QWidget* widget = made.widget;
+    const std::string where = "\"" + widget->objectName().toStdString() + "\" (" + made.className.toStdString() + ")";
+    if (widget->layout() != nullptr) problem(where + " has a layout");
+    if (!made.className.startsWith(QLatin1Char('Q')) && !IsOwnClass(made.className) &&
+        !IsProgramClass(made.className)) {
+      problem(where + ": a promoted class that is neither the layer's (TB...) nor the program's (CX...)");
+    }
+    const QVariant signature = widget->property("tbSignature");
+    OSType code = 0;
+    if (signature.isValid() && !ParseSignature(signature, &code)) problem(where + ": tbSignature is not 4 bytes");
+    if (widget->property("tbCommand").isValid()) {
+      UInt32 command = 0;
+      if (!ParseCommand(widget->property("tbCommand").toString(), &command)) problem(where + ": malformed tbCommand");
+    }
+    if (widget->property("tbLayout").isValid() && !ParseLayout(widget->property("tbLayout").toString())) {
+      problem(where + ": malformed tbLayout");
+    }
+    for (const QByteArray& property : widget->dynamicPropertyNames()) {
+      if (!property.startsWith("cp_")) continue;
+      UInt32 creator = 0;
+      UInt32 tag = 0;
+      if (!ParseCreationPropertyName(property.toStdString(), &creator, &tag)) {
+        problem(where + ": malformed creation property name " + property.toStdString());
+      }
+    }
+    bool idOk = false;
+    const int id = widget->property("tbID").toInt(&idOk);
+    if (signature.isValid() && idOk && ++ids[{code, id}] == 2) {
+      check.duplicateIDs.push_back(signature.toString().toStdString() + " " + std::to_string(id));
+    }
+  }
+  delete top;
+  return check;
+}
+
+}  // namespace platform::toolbox

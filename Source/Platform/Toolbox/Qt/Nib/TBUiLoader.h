@@ -1,0 +1,46 @@
+// The nib loader: Qt Designer files with the layer's conventions (see CheckNibFile), turned into window
+// records with a record for every widget of the file.
+#pragma once
+
+#include <QUiLoader>
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFBase.h"
+#include "Toolbox/TBRefs.h"
+
+namespace platform::toolbox {
+
+// A QUiLoader that makes a placeholder (a plain user pane that draws nothing and lets clicks through) for
+// a class promoted to one of the program's views (CX...) and the base widget for the layer's own
+// promoted classes (TB...), and remembers every widget it made.
+class TBUiLoader final : public QUiLoader {
+public:
+  TBUiLoader();
+  QWidget* createWidget(const QString& inClassName, QWidget* inParent, const QString& inName) override;
+
+  struct Made {
+    QWidget* widget;
+    QString className;
+    bool placeholder;
+  };
+  std::vector<Made> mMade;
+};
+
+// Loads Resources/Nibs/<folder>/<name with '_'>.ui as a window: -10962 without the file, -10961 when it
+// cannot be read, has another top-level name or kind (the reason goes to the debug trace).
+OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
+
+// The conventions check of one nib file: the problems found (empty: conforms), and the duplicate
+// ControlIDs of the file (reported, not failures). inExpectedName is the object name the file name maps
+// to (underscores for spaces).
+struct NibCheck {
+  std::vector<std::string> problems;
+  std::vector<std::string> duplicateIDs;
+};
+NibCheck CheckNibFile(const std::string& inPath);
+
+// Parses a cp_<creator>_<tag> property name (bytes outside [A-Za-z0-9] written _HH); false when malformed.
+bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag);
+
+}  // namespace platform::toolbox

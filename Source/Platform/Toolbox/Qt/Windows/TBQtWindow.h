@@ -1,0 +1,39 @@
+// The widgets of a window: a top-level structure widget holding the content view (the nib's top-level
+// widget, or an empty one for windows made in code) at its top-left. Both hosts keep them; the headless
+// host's live on Qt's offscreen platform.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Toolbox/MacWindows.h"
+
+struct OpaqueControlRef;
+
+namespace platform::toolbox {
+
+struct TBWindowWidgets {
+  QPointer<QWidget> structure;
+  QPointer<QWidget> content;
+  OpaqueControlRef* contentRecord = nullptr;  // retained
+};
+
+// The next window record made takes this widget as its content (the nib loader's hand-over).
+void SetPendingContent(QWidget* inContent);
+
+void CreateWindowWidgets(WindowRef inWindow);
+void DestroyWindowWidgets(WindowRef inWindow);
+void ShowWindowWidgets(WindowRef inWindow, bool inVisible);
+void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle);
+void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent);
+void RaiseWindowWidgets(WindowRef inWindow, bool inActivate);
+void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal);
+void FlushWindowWidgets(WindowRef inWindow);
+
+TBWindowWidgets* WidgetsOf(WindowRef inWindow);
+QWidget* TBWindowStructure(WindowRef inWindow);
+
+}  // namespace platform::toolbox
+
+// The content view's record (null for a window without widgets).
+OpaqueControlRef* TBWindowContentRecord(WindowRef inWindow);
