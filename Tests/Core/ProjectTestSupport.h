@@ -1,0 +1,329 @@
+// What the project and preference tests share: a sandboxed home, scripted file dialogs, project clients
+// with a text of their own, and a project manager that lays the project file out as the application's
+// does (a "TPpj" chunk with the number of clients, one chunk per client named by its ID code, then the
+// closing chunk "PrjC"), reading each chunk into the registered client of that ID code.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ClassLib/LException.h"
+#include "Core/CAppError.h"
+#include "Core/CFile.h"
+#include "Core/CFileDialogService.h"
+#include "Core/CProjectClient.h"
+#include "Core/CProjectManager.h"
+#include "CoreFoundation/CFString.h"
+#include "CoreFoundation/CFURL.h"
+#include "Files/FSRefURL.h"
+#include "Files/Files.h"
+#include "Files/Testing/FilesTesting.h"
+#include "Files/Resources/Resources.h"
+#include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Platform/PlatformSandbox.h"
+#include "Support/TestEnvironment.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace tph::test {
+
+inline std::string TextOf(CFStringRef inText) {
+  if (inText == nullptr) return "(null)";
+  char buffer[1024];
+  return CFStringGetCString(inText, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "(unconvertible)";
+}
+
+inline std::string TakeText(CFStringRef inText) {
+  std::string out = TextOf(inText);
+  if (inText != nullptr) CFRelease(inText);
+  return out;
+}
+
+inline CFURLRef URLOfPath(const std::string& inPath) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()),
+                                                 static_cast<CFIndex>(inPath.size()), false);
+}
+
+inline FSRef RefOfPath(const std::string& inPath) {
+  FSRef ref{};
+  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr) << inPath;
+  return ref;
+}
+
+inline FileInfo FinderInfoOf(const std::string& inPath) {
+  FSRef ref = RefOfPath(inPath);
+  FSCatalogInfo info{};
+  FileInfo finder{};
+  if (FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) == noErr)
+    std::memcpy(&finder, info.finderInfo, sizeof finder);
+  return finder;
+}
+
+// File dialogs answered from a script, recording what they were asked.
+class ScriptedDialogs : public CFileDialogService {
+public:
+  enum class SaveAnswer { Save, DontSave, Cancel };
+  struct Put {
+    std::string path;  // empty: the user cancels
+    bool replacing = false;
+  };
+  struct Asked {
+    std::string kind;
+    std::string name;
+    UInt32 fileType = 0;
+    bool quitting = false;
+  };
+
+  ScriptedDialogs() { mPrevious = Install(this); }
+  ~ScriptedDialogs() override { Install(mPrevious); }
+
+  SInt32 AskSaveChanges(Boolean inQuitting, CFStringRef inName, Boolean inCloseAfterSaving, NavActionCallback inSave,
+                        NavActionCallback inClose, WindowRef, CXFileNavigationClient* inClient, SInt32* inUserData,
+                        CFStringRef, CFStringRef, CFStringRef) override {
+    mAsked.push_back({"save changes", TextOf(inName), 0, inQuitting != 0});
+    EXPECT_FALSE(mSaveAnswers.empty()) << "unscripted save-changes question";
+    const SaveAnswer answer = mSaveAnswers.empty() ? SaveAnswer::Cancel : mSaveAnswers.front();
+    if (!mSaveAnswers.empty()) mSaveAnswers.pop_front();
+    if (answer == SaveAnswer::Save) {
+      mCallbackResults.push_back(inSave(inClient, inUserData));
+      if (inCloseAfterSaving && mCallbackResults.back() == 0) mCallbackResults.push_back(inClose(inClient, inUserData));
+    } else if (answer == SaveAnswer::DontSave) {
+      if (inCloseAfterSaving && !inQuitting) mCallbackResults.push_back(inClose(inClient, inUserData));
+    } else if (inQuitting) {
+      return userCanceledErr;
+    }
+    return 0;
+  }
+
+  SInt32 AskDiscardChanges(CFStringRef inName, NavActionCallback inDiscard, WindowRef,
+                           CXFileNavigationClient* inClient) override {
+    mAsked.push_back({"discard changes", TextOf(inName), 0, false});
+    EXPECT_FALSE(mDiscardAnswers.empty()) << "unscripted discard-changes question";
+    const bool discard = !mDiscardAnswers.empty() && mDiscardAnswers.front();
+    if (!mDiscardAnswers.empty()) mDiscardAnswers.pop_front();
+    if (discard) mCallbackResults.push_back(inDiscard(inClient, nullptr));
+    return 0;
+  }
+
+  SInt32 AskPutFile(CFStringRef inDefaultName, UInt32 inFileType, NavPutCallback inPut, WindowRef,
+                    CXFileNavigationClient* inClient, SInt32* inUserData, CFStringRef, CFStringRef,
+                    CFStringRef) override {
+    mAsked.push_back({"put file", TextOf(inDefaultName), inFileType, false});
+    EXPECT_FALSE(mPuts.empty()) << "unscripted put-file dialog";
+    if (mPuts.empty()) return 0;
+    const Put put = mPuts.front();
+    mPuts.pop_front();
+    if (put.path.empty()) return 0;
+    CFURLRef url = URLOfPath(put.path);
+    mCallbackResults.push_back(inPut(url, put.replacing, inClient, inUserData));
+    CFRelease(url);
+    return 0;
+  }
+
+  SInt32 ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCallback inTypeFilter, NavNameFilterCallback inNameFilter,
+                               CXFileNavigationClient* inClient, SInt32* inUserData, CFStringRef, CFStringRef,
+                               CFStringRef) override {
+    mAsked.push_back({"choose file", "", 0, false});
+    mTypeFilter = inTypeFilter;
+    mNameFilter = inNameFilter;
+    EXPECT_FALSE(mChoices.empty()) << "unscripted open dialog";
+    if (mChoices.empty() || mChoices.front().empty()) {
+      if (!mChoices.empty()) mChoices.pop_front();
+      return userCanceledErr;
+    }
+    const std::string path = mChoices.front();
+    mChoices.pop_front();
+    *outFile = RefOfPath(path);
+    // The dialog shows only what the filters accept.
+    const FileInfo finder = FinderInfoOf(path);
+    CFStringRef name = CFStringCreateWithCString(nullptr, path.substr(path.rfind('/') + 1).c_str(),
+                                                 kCFStringEncodingUTF8);
+    mFilterAnswers.push_back(inTypeFilter(finder.fileType, inClient, inUserData) != 0 ||
+                             inNameFilter(name, inClient, inUserData) != 0);
+    CFRelease(name);
+    return 0;
+  }
+
+  std::deque<SaveAnswer> mSaveAnswers;
+  std::deque<bool> mDiscardAnswers;
+  std::deque<Put> mPuts;
+  std::deque<std::string> mChoices;  // empty entry: the user cancels
+  std::vector<Asked> mAsked;
+  std::vector<SInt32> mCallbackResults;
+  std::vector<bool> mFilterAnswers;
+  NavTypeFilterCallback mTypeFilter = nullptr;
+  NavNameFilterCallback mNameFilter = nullptr;
+
+private:
+  CFileDialogService* mPrevious = nullptr;
+};
+
+// A client whose project data is its ID code, its version and a text.
+class TextProjectClient : public CProjectClient {
+public:
+  TextProjectClient(UInt32 inCode, std::string inText, float inVersion = 1.1f) : mText(std::move(inText)) {
+    mIDCode = inCode;
+    mProjectVersion = inVersion;
+  }
+
+  SInt16 WriteProjectData(CXStream* inStream, UInt32*) override {
+    if (mWriteFailure != 0) return mWriteFailure;
+    try {
+      *inStream << mIDCode << mProjectVersion;
+      inStream->WriteCString(mText.c_str());
+    } catch (const LException& e) {
+      return static_cast<SInt16>(e.GetErrorCode());
+    }
+    return 0;
+  }
+
+  SInt16 ReadProjectData(CXStream* inStream, UInt32*) override {
+    try {
+      UInt32 code = 0;
+      float version = 0;
+      *inStream >> code >> version;
+      if (code != mIDCode) return kProjectDataTypeMismatch;
+      if (!(version <= mProjectVersion)) return kProjectDataNewerVersion;  // NaN refused too
+      std::vector<char> text(4096);
+      inStream->ReadCString(text.data(), static_cast<UInt32>(text.size()));
+      mText = text.data();
+      ++mReads;
+    } catch (const LException& e) {
+      return static_cast<SInt16>(e.GetErrorCode());
+    }
+    return 0;
+  }
+
+  std::string mText;
+  SInt16 mWriteFailure = 0;
+  int mReads = 0;
+};
+
+// The project file laid out as the application lays it out; a chunk is read by the registered client
+// of its ID code, a chunk of any other code is stepped over.
+class FakeProject : public CProjectManager {
+public:
+  SInt32 DoSaveSelf() override {
+    CFile* file = GetProjectFile();
+    if (file == nullptr) return static_cast<SInt16>(err_NilPointer);
+    try {
+      ThrowIfOSErr_(file->SetMarker(0, streamFrom_Start));
+      *file << static_cast<UInt32>('TPpj') << static_cast<UInt32>(4) << CountProjectClients();
+      for (CProjectClient* client : GetProjectClients()) {
+        *file << client->GetProjectClientIDCode();
+        const UInt32 position = static_cast<UInt32>(file->GetMarker());
+        *file << static_cast<UInt32>(0);
+        ThrowIfOSErr_(client->WriteProjectData(file, nullptr));
+        ThrowIfOSErr_(file->UpdateChunkLength(position, true));
+      }
+      *file << static_cast<UInt32>('PrjC');
+      const UInt32 position = static_cast<UInt32>(file->GetMarker());
+      *file << static_cast<UInt32>(0);
+      if (!mClosingData.empty()) file->WriteBlock(mClosingData.data(), static_cast<SInt32>(mClosingData.size()));
+      ThrowIfOSErr_(file->UpdateChunkLength(position, true));
+      ++mSaves;
+      return 0;
+    } catch (const LException& e) {
+      const SInt32 code = static_cast<SInt16>(e.GetErrorCode());
+      if (!CAppError::DoErrorByCode(code, false)) CAppError::DoErrorByID(12019, 3, code, false);
+      return code;
+    }
+  }
+
+  SInt32 DoLoadSelf() override {
+    CFile* file = GetProjectFile();
+    if (file == nullptr) return static_cast<SInt16>(err_NilPointer);
+    mLoadedCodes.clear();
+    SInt32 found = 0;
+    SInt16 err = file->FindChunk('TPpj', 0, &found);
+    if (err != noErr) return err;
+    UInt32 count = 0;
+    try {
+      *file >> count;
+    } catch (const LException& e) {
+      return static_cast<SInt16>(e.GetErrorCode());
+    }
+    for (UInt32 i = 0; i < count; ++i) {
+      const SInt64 position = file->GetMarker();
+      CXStream::ChunkHeader header{};
+      err = file->GetCurrentChunkHeader(&header);
+      if (err != noErr) return err;
+      for (CProjectClient* client : GetProjectClients()) {
+        if (client->GetProjectClientIDCode() != header.type) continue;
+        const SInt16 read = client->ReadProjectData(file, nullptr);
+        if (read != noErr) return read;
+        mLoadedCodes.push_back(header.type);
+        break;
+      }
+      err = file->SetMarker(position, streamFrom_Start);
+      if (err == noErr) err = file->GoToNextChunk(nullptr);
+      if (err != noErr) return err;
+    }
+    if (file->FindChunk('PrjC', 0, &found) == noErr) {
+      CXStream::ChunkHeader header{};
+      file->SetMarker(found, streamFrom_Start);
+      if (file->GetCurrentChunkHeader(&header) == noErr && header.length <= 4096) {
+        std::string data(header.length, '\0');
+        SInt32 n = static_cast<SInt32>(header.length);
+        file->GetBytes(data.data(), n);
+        mClosingData = data.substr(0, static_cast<size_t>(n));
+      }
+    }
+    return 0;
+  }
+
+  SInt32 DoCloseAll() override {
+    ++mCloseAlls;
+    return mCloseAllResult;
+  }
+
+  using CProjectManager::GetProjectFile;
+
+  std::string mClosingData;
+  std::vector<UInt32> mLoadedCodes;
+  int mSaves = 0;
+  int mCloseAlls = 0;
+  SInt32 mCloseAllResult = 0;
+};
+
+class ProjectSandboxTest : public PlatformSandbox {
+protected:
+  void SetUp() override {
+    PlatformSandbox::SetUp();
+    FilesTesting::Reset();
+    ResourcesTesting::SetAppResourceDir(ResourcesDir() + "/Rsrc");
+    Sandbox().Make("projects");
+  }
+  void TearDown() override {
+    FilesTesting::Reset();
+    PlatformSandbox::TearDown();
+  }
+
+  std::string Project(const std::string& inName) { return Path("projects/" + inName); }
+  static std::string Read(const std::string& inPath) { return SandboxHome::ReadFile(inPath); }
+  static bool Exists(const std::string& inPath) { return SandboxHome::Exists(inPath); }
+
+  // The names in a folder (sidecars included).
+  std::vector<std::string> Names(const std::string& inFolder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder)) out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // The message an alert of a string-list item shows (the item, else the general error text).
+  static std::string ListItem(SInt16 inList, SInt16 inIndex) {
+    Str255 text;
+    text[0] = 0;
+    GetIndString(text, inList, inIndex);
+    if (text[0] == 0) GetIndString(text, 12000, 1);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+};
+
+}  // namespace tph::test
