@@ -6,10 +6,10 @@
 #include "ClassLib/LException.h"
 #include "Core/CStrUtilities.h"
 #include "Core/CTempFile.h"
+#include "Core/CUndoRedoActionPrms.h"
 #include "Core/CXFileUtilities.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Folders.h"
-#include "Core/CUndoRedoActionPrms.h"
 #include "System/MacErrors.h"
 
 namespace {
@@ -63,6 +63,21 @@ void CUndoRedoAction::SetUndoName(ConstStr255Param inName) {
     mUndoName[0] = 0;
   else
     CStrUtilities::Pstrcpy(inName, mUndoName, 255);
+}
+
+SInt16 CUndoRedoAction::OpenDataStream() {
+  CFile* file = dynamic_cast<CFile*>(mDataStream);
+  if (file == nullptr || file->IsFileOpen()) return noErr;
+  return file->OpenDataFork(fsRdWrPerm);
+}
+
+void CUndoRedoAction::CloseDataStream() {
+  if (CFile* file = dynamic_cast<CFile*>(mDataStream)) file->CloseDataFork();
+}
+
+Boolean CUndoRedoAction::IsDataStreamOpen() const {
+  const CFile* file = dynamic_cast<const CFile*>(mDataStream);
+  return file == nullptr ? mDataStream != nullptr : file->IsFileOpen();
 }
 
 UInt32 CUndoRedoAction::RegisterReferencedObject(void* inObject) {

@@ -45,6 +45,13 @@ public:
   void SetUserData(UInt32 inData) { mUserData = inData; }
   const DateTimeRec& GetTimeStamp() const { return mTimeStamp; }
 
+  // A step waiting in a history keeps no file open, so that the number of steps is not bounded by the
+  // number of open files: the history closes a step's file when the step joins it and opens it again
+  // around every use. Streams that are not files need neither. OpenDataStream answers 0 or the code.
+  SInt16 OpenDataStream();
+  void CloseDataStream();
+  Boolean IsDataStreamOpen() const;
+
   // Objects a client's block refers to are entered here and the block stores the token (never an
   // address). Tokens count from 1; GetReferencedObject answers null for a token this step did not give.
   UInt32 RegisterReferencedObject(void* inObject);

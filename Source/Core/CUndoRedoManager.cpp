@@ -60,6 +60,26 @@ void JoinMenuText(const unsigned char* inPrefix, const unsigned char* inName, St
   if (inName != nullptr) CStrUtilities::Pstrcat(outText, inName, 255);
 }
 
+// Opens the file of a step waiting in the history for the time of a use, and closes it again after.
+class StepInUse {
+public:
+  explicit StepInUse(CUndoRedoAction* inAction)
+      : mAction(inAction), mWasOpen(inAction == nullptr || inAction->IsDataStreamOpen()) {
+    mResult = inAction != nullptr ? inAction->OpenDataStream() : 0;
+  }
+  ~StepInUse() {
+    if (!mWasOpen) mAction->CloseDataStream();
+  }
+  StepInUse(const StepInUse&) = delete;
+  StepInUse& operator=(const StepInUse&) = delete;
+  SInt16 Result() const { return mResult; }
+
+private:
+  CUndoRedoAction* mAction;
+  bool mWasOpen;
+  SInt16 mResult = 0;
+};
+
 }  // namespace
 
 CUndoRedoManager::CUndoRedoManager() = default;
@@ -238,6 +258,7 @@ SInt16 CUndoRedoManager::DisposeUndoRedoAction(CUndoRedoAction** ioAction) {
   if (ioAction == nullptr || *ioAction == nullptr) return kUndoRedoNothingToDo;
   CUndoRedoAction* action = *ioAction;
   *ioAction = nullptr;
+  action->OpenDataStream();
   // Releasing can fail only for a block that is missing (a client registered later): nothing to free.
   for (CUndoRedoClient* client : mClients) client->DisposeUndoRedoAction(action);
   delete action;
@@ -256,9 +277,12 @@ SInt16 CUndoRedoManager::PrepareSnapshotOf(const CUndoRedoAction* inAction, CUnd
 void CUndoRedoManager::ReplaceRedoSnapshot(CUndoRedoAction* inSnapshot) {
   if (mRedoSnapshot != nullptr && mRedoSnapshot != inSnapshot) DisposeUndoRedoAction(&mRedoSnapshot);
   mRedoSnapshot = inSnapshot;
+  if (mRedoSnapshot != nullptr) mRedoSnapshot->CloseDataStream();
 }
 
 SInt16 CUndoRedoManager::RestoreAllClients(CUndoRedoAction* inAction, bool inStopAtFailure) {
+  StepInUse use(inAction);
+  if (use.Result() != 0) return use.Result();
   SInt16 first = inAction->SetDataStreamMarker(0, streamFrom_Start);
   if (first != 0 && inStopAtFailure) return first;
   for (CUndoRedoClient* client : mClients) {
@@ -366,9 +390,11 @@ SInt16 CUndoRedoManager::DoMultiLevelUndo(UInt32 inTarget) {
   // Every step passed over is shown to the clients, from the current one down to target + 1.
   for (;;) {
     CUndoRedoAction* passed = GetUndoRedoAction(mCurrentIndex);
+    StepInUse use(passed);
+    result = use.Result();
     for (CUndoRedoClient* client : mClients) {
-      result = client->GetActionBeforeUndo(passed);
       if (result != 0) break;
+      result = client->GetActionBeforeUndo(passed);
     }
     if (result != 0 || mCurrentIndex <= inTarget + 1) break;
     --mCurrentIndex;
@@ -403,9 +429,11 @@ SInt16 CUndoRedoManager::DoMultiLevelRedo(UInt32 inTarget) {
   ++mCurrentIndex;
   for (;;) {
     CUndoRedoAction* passed = GetUndoRedoAction(mCurrentIndex);
+    StepInUse use(passed);
+    result = use.Result();
     for (CUndoRedoClient* client : mClients) {
-      result = client->GetActionBeforeUndo(passed);
       if (result != 0) break;
+      result = client->GetActionBeforeUndo(passed);
     }
     if (result != 0 || mCurrentIndex >= mActions.size() || mCurrentIndex >= inTarget - 1) break;
     ++mCurrentIndex;
@@ -444,6 +472,7 @@ SInt16 CUndoRedoManager::DoAddUndoRedoAction(CUndoRedoAction* inAction) {
     return kUndoRedoCannotStore;
   }
   mCurrentIndex = static_cast<UInt32>(mActions.size());
+  inAction->CloseDataStream();  // until it is used again
   if (mRedoSnapshot != nullptr) DisposeUndoRedoAction(&mRedoSnapshot);
   return 0;
 }

@@ -123,3 +123,35 @@ TEST_F(UndoRedoFilesTest, ADiskThatCannotTakeTheStepAsksTheUser) {
   EXPECT_EQ(action, nullptr);
   EXPECT_EQ(UndoFiles(), 0u);
 }
+
+TEST_F(UndoRedoFilesTest, WaitingStepsKeepNoFileOpen) {
+  // More steps than a process may usually hold files open: the history is bounded by the disk only.
+  CUndoRedoManager history;
+  ByteClient client;
+  history.AddUndoRedoClient(&client);
+  client.mState = "0";
+  constexpr int kSteps = 1200;
+  for (int i = 1; i <= kSteps; ++i) Change(history, client, std::to_string(i));
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+  EXPECT_EQ(UndoFiles(), static_cast<size_t>(kSteps));
+
+  ASSERT_EQ(history.DoUndo(), 0);
+  EXPECT_EQ(client.mState, std::to_string(kSteps - 1));
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);  // the redo snapshot waits closed too
+  ASSERT_EQ(history.DoMultiLevelUndoRedo(2), 0);
+  EXPECT_EQ(client.mState, "2");
+  ASSERT_EQ(history.DoMultiLevelUndoRedo(kSteps), 0);
+  EXPECT_EQ(client.mState, std::to_string(kSteps));
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+
+  // A step being recorded stays open until it joins the history.
+  CUndoRedoAction* action = nullptr;
+  ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Change")), 0);
+  EXPECT_TRUE(action->IsDataStreamOpen());
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 1u);
+  UndoRedoActionRecord record;
+  record.action = action;
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &record), 0);
+  EXPECT_FALSE(action->IsDataStreamOpen());
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
