@@ -3,14 +3,25 @@
 // real clock and a posted quit command ends the application loop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
+
+// The desktop session's libraries (D-Bus, reached by Qt's X11 platform) keep allocations of their own for
+// the life of the process; the leak checker of sanitizer builds is told to leave them.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -72,11 +83,20 @@ void PostQuit(EventLoopTimerRef, void*) {
   ReleaseEvent(event);
 }
 
-TEST(DesktopHost, OnAnXServerItStartsRunsTimersAndQuitsOnAPostedQuitCommand) {
+TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQuitCommand) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
   EXPECT_EQ(TBStartedHostKind(), kTBDesktopHost);
   EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("ApplicationDLGs"), &nib), noErr);
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Progress DLG1"), &window), noErr);
+  DisposeNibReference(nib);
+  ShowWindow(window);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowActive(window));
 
   int ticks = 0;
   EventLoopTimerRef ticker = nullptr;
@@ -91,6 +111,11 @@ TEST(DesktopHost, OnAnXServerItStartsRunsTimersAndQuitsOnAPostedQuitCommand) {
   EXPECT_GE(ran, 0.19);
   EXPECT_LT(ran, 10.0);
   EXPECT_GE(ticks, 5);
+  // The window system shows it: a top-level widget of the program is on screen.
+  bool shown = false;
+  for (QWidget* widget : QApplication::topLevelWidgets()) shown = shown || (widget->isVisible() && widget->width() == 420);
+  EXPECT_TRUE(shown);
+  DisposeWindow(window);
   RemoveEventLoopTimer(ticker);
   RemoveEventLoopTimer(quitter);
   TBShutDown();

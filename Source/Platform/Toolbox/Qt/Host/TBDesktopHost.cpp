@@ -8,6 +8,7 @@
 
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
 
@@ -32,11 +33,11 @@ OSStatus TBDesktopHost::RunAlert(DialogRef inAlert, DialogItemIndex* outItem) {
   return noErr;
 }
 
-void TBDesktopHost::SheetShown(DialogRef inSheet, WindowRef) {
+void TBDesktopHost::SheetShown(DialogRef inSheet, WindowRef inParent) {
   const TBAlertInfo* info = TBGetAlertInfo(inSheet);
   if (info == nullptr) return;
-  // Windows get their widgets with the nib loader; until a parent has one, the sheet is a box of its own.
-  QMessageBox* box = MakeAlertBox(*info, nullptr).release();
+  // Window-modal on the parent's widgets (a parent without widgets gets a box of its own).
+  QMessageBox* box = MakeAlertBox(*info, TBWindowStructure(inParent)).release();
   box->setWindowModality(Qt::WindowModal);
   mSheets[inSheet] = box;
   QObject::connect(box, &QMessageBox::finished, box, [this, inSheet, box](int) {
