@@ -14,6 +14,7 @@
 #include "Toolbox/Appearance.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Navigation.h"
 #include "Toolbox/QuickDraw.h"
 
 // What a host needs to show a standard alert or sheet. Strings belong to the dialog.
@@ -37,6 +38,25 @@ struct TBCursorSpec {
   std::string imagePath;   // colour cursors: the PNG file
   SInt16 hotX = 0;
   SInt16 hotY = 0;
+};
+
+// What a host needs to show a Navigation dialog, and the user's answer. Paths are UTF-8 file-system paths.
+enum class TBNavKind { kPutFile, kGetFile, kChooseFile, kChooseFolder, kAskSaveChanges, kAskDiscardChanges };
+struct TBNavRequest {
+  NavDialogRef dialog = nullptr;
+  TBNavKind kind = TBNavKind::kGetFile;
+  std::string clientName, title, message, actionLabel, cancelLabel, saveName;  // empty: the standard text
+  NavDialogOptionFlags flags = 0;
+  NavAskSaveChangesAction saveAction = 0;  // ask-save-changes: closing a document or quitting
+  OSType fileType = 0;
+  WindowRef parent = nullptr;
+  bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
+};
+struct TBNavAnswer {
+  NavUserAction action = kNavUserActionCancel;
+  std::vector<std::string> paths;  // chosen files or folder; for a save, the folder it goes into
+  std::string saveName;            // a save: the file name
+  bool replacing = false;          // a save: the user agreed to replace the existing file
 };
 
 class TBHost {
@@ -79,6 +99,13 @@ public:
   virtual void Beep();
   virtual void SetCursor(const TBCursorSpec& inCursor);
   virtual UInt32 CurrentModifiers();
+
+  // Navigation dialogs. RunNavDialog shows an application-modal one and stores the answer; ShowNavSheet
+  // shows a window-modal one and returns at once (the host hands the answer to TBNavDialogAnswered).
+  // The base class has no dialogs: -4.
+  virtual OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer);
+  virtual OSStatus ShowNavSheet(const TBNavRequest& inRequest);
+  virtual void NavDialogEnded(NavDialogRef inDialog);
 
   // Ends the process; a test host may throw instead. Returning ends the process too.
   virtual void ExitToShell();
@@ -141,6 +168,9 @@ int TBLoopDepth();
 bool TBQuitRequested();
 // For test hosts: every timer removed, the queue emptied, the quit request forgotten.
 void TBResetLoop();
+
+// For hosts: the answer of a Navigation sheet (its callbacks then hear the user action and the end).
+OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer);
 
 // For hosts and test hosts: where nibs are looked for (Resources/Nibs of the main bundle unless set; an
 // empty folder restores that).

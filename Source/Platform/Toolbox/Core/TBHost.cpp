@@ -53,6 +53,9 @@ OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef*
   if (outWindow != nullptr) *outWindow = nullptr;
   return unimpErr;
 }
+OSStatus TBHost::RunNavDialog(const TBNavRequest&, TBNavAnswer*) { return unimpErr; }
+OSStatus TBHost::ShowNavSheet(const TBNavRequest&) { return unimpErr; }
+void TBHost::NavDialogEnded(NavDialogRef) {}
 void TBHost::Beep() {}
 void TBHost::SetCursor(const TBCursorSpec&) {}
 UInt32 TBHost::CurrentModifiers() { return 0; }

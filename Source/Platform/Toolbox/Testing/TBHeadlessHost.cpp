@@ -45,6 +45,9 @@ public:
     mSnapshotFolder.clear();
     mSnapshots = 0;
     mQueuedInput = 0;
+    mNavScript.clear();
+    mNavLog.clear();
+    mNavSheets.clear();
   }
 
   OSStatus Fault(const char* inCall) override {
@@ -56,6 +59,47 @@ public:
   }
 
   OSStatus AlertCreated(DialogRef) override { return noErr; }
+
+  // --- Navigation ---
+  OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) override {
+    mNavLog.push_back(MakeNavEntry(inRequest));
+    if (mNavScript.empty()) {
+      if (mStrict) ADD_FAILURE() << "Unanswered navigation dialog \"" << inRequest.title << "\"";
+      *outAnswer = TBNavAnswer{};
+    } else {
+      *outAnswer = TakeAnswer(inRequest);
+    }
+    mNavLog.back().answer = outAnswer->action;
+    return noErr;
+  }
+
+  OSStatus ShowNavSheet(const TBNavRequest& inRequest) override {
+    mNavLog.push_back(MakeNavEntry(inRequest));
+    mNavSheets.push_back(NavPending{inRequest, mNavLog.size() - 1});
+    return noErr;
+  }
+
+  void NavDialogEnded(NavDialogRef inDialog) override {
+    std::erase_if(mNavSheets, [&](const NavPending& p) { return p.request.dialog == inDialog; });
+  }
+
+  // Answers the pending sheets that have a scripted answer (at a loop turn).
+  void AnswerNavSheets() {
+    while (!mNavSheets.empty() && !mNavScript.empty()) {
+      NavPending pending = mNavSheets.front();
+      mNavSheets.erase(mNavSheets.begin());
+      const TBNavAnswer answer = TakeAnswer(pending.request);
+      mNavLog[pending.logIndex].answer = answer.action;
+      TBNavDialogAnswered(pending.request.dialog, answer);
+    }
+  }
+
+  struct NavStep {
+    NavUserAction action;
+    TBNavAnswer answer;
+  };
+  std::deque<NavStep> mNavScript;
+  std::vector<TBTest::NavEntry> mNavLog;
 
   OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem) override {
     const TBAlertInfo* info = TBGetAlertInfo(inAlert);
@@ -98,7 +142,7 @@ public:
   // scheduled can never wake, which strict mode reports. On the real clock the Qt host waits.
   bool WaitForWork(double inWakeTime) override {
     if (!SystemTesting::IsClockManual()) return TBQtHost::WaitForWork(inWakeTime);
-    if (TBHasPostedEvents() || mQueuedInput > 0) return true;
+    if (TBHasPostedEvents() || mQueuedInput > 0 || (!mNavSheets.empty() && !mNavScript.empty())) return true;
     if (!std::isfinite(inWakeTime)) return false;
     TBTest::SetClock(inWakeTime);
     return true;
@@ -106,7 +150,9 @@ public:
 
   bool ProcessQueuedInput() override {
     mQueuedInput = 0;
-    return TBQtHost::ProcessQueuedInput();
+    const bool sheets = !mNavSheets.empty() && !mNavScript.empty();
+    AnswerNavSheets();
+    return TBQtHost::ProcessQueuedInput() || sheets;
   }
 
   void LoopStalled(const char* inLoopName) override {
@@ -154,6 +200,56 @@ protected:
   bool ClockIsReal() const override { return !SystemTesting::IsClockManual(); }
 
 private:
+  struct NavPending {
+    TBNavRequest request;
+    size_t logIndex;
+  };
+  std::vector<NavPending> mNavSheets;
+
+  static TBTest::NavEntry MakeNavEntry(const TBNavRequest& inRequest) {
+    TBTest::NavEntry entry;
+    entry.kind = inRequest.kind;
+    entry.clientName = inRequest.clientName;
+    entry.title = inRequest.title;
+    entry.message = inRequest.message;
+    entry.saveName = inRequest.saveName;
+    entry.sheet = inRequest.sheet;
+    entry.parent = inRequest.parent;
+    return entry;
+  }
+
+  static bool Fits(NavUserAction inAction, TBNavKind inKind) {
+    switch (inAction) {
+      case kNavUserActionCancel:
+        return true;
+      case kNavUserActionSaveAs:
+        return inKind == TBNavKind::kPutFile;
+      case kNavUserActionOpen:
+        return inKind == TBNavKind::kGetFile || inKind == TBNavKind::kChooseFile;
+      case kNavUserActionChoose:
+        return inKind == TBNavKind::kChooseFolder || inKind == TBNavKind::kChooseFile;
+      case kNavUserActionSaveChanges:
+      case kNavUserActionDontSaveChanges:
+        return inKind == TBNavKind::kAskSaveChanges;
+      case kNavUserActionDiscardChanges:
+        return inKind == TBNavKind::kAskDiscardChanges;
+      default:
+        return false;
+    }
+  }
+
+  TBNavAnswer TakeAnswer(const TBNavRequest& inRequest) {
+    NavStep step = mNavScript.front();
+    mNavScript.pop_front();
+    if (!Fits(step.action, inRequest.kind)) {
+      ADD_FAILURE() << "The scripted navigation answer " << step.action << " does not fit the dialog \""
+                    << inRequest.title << "\"";
+      return TBNavAnswer{};
+    }
+    step.answer.action = step.action;
+    return step.answer;
+  }
+
   // Renders the alert as the desktop host shows it, into the snapshot folder.
   void Snapshot(const TBAlertInfo& inInfo, TBTest::AlertEntry& ioEntry) {
     if (mSnapshotFolder.empty()) return;
@@ -327,6 +423,66 @@ std::vector<WindowState> Windows() {
 }
 
 void SetNibRoot(const std::string& inFolder) { TBSetNibRoot(inFolder); }
+
+namespace {
+
+void PushNav(NavUserAction inAction, TBNavAnswer inAnswer = {}) {
+  Headless().mNavScript.push_back(HeadlessHost::NavStep{inAction, std::move(inAnswer)});
+}
+
+}  // namespace
+
+NavScript& NavScript::SaveAs(const std::string& inFolder, const std::string& inName, bool inReplacing) {
+  TBNavAnswer answer;
+  answer.paths = {inFolder};
+  answer.saveName = inName;
+  answer.replacing = inReplacing;
+  PushNav(kNavUserActionSaveAs, answer);
+  return *this;
+}
+
+NavScript& NavScript::Open(const std::vector<std::string>& inPaths) {
+  TBNavAnswer answer;
+  answer.paths = inPaths;
+  PushNav(kNavUserActionOpen, answer);
+  return *this;
+}
+
+NavScript& NavScript::Choose(const std::string& inPath) {
+  TBNavAnswer answer;
+  answer.paths = {inPath};
+  PushNav(kNavUserActionChoose, answer);
+  return *this;
+}
+
+NavScript& NavScript::Cancel() {
+  PushNav(kNavUserActionCancel);
+  return *this;
+}
+
+NavScript& NavScript::SaveChanges() {
+  PushNav(kNavUserActionSaveChanges);
+  return *this;
+}
+
+NavScript& NavScript::DontSave() {
+  PushNav(kNavUserActionDontSaveChanges);
+  return *this;
+}
+
+NavScript& NavScript::Discard() {
+  PushNav(kNavUserActionDiscardChanges);
+  return *this;
+}
+
+NavScript& Nav() {
+  static NavScript sScript;
+  return sScript;
+}
+
+size_t PendingNavAnswers() { return Headless().mNavScript.size(); }
+
+const std::vector<NavEntry>& NavLog() { return Headless().mNavLog; }
 
 void Click(ControlRef inControl) {
   QWidget* widget = inControl != nullptr ? inControl->mWidget.data() : nullptr;

@@ -26,6 +26,8 @@
 #include "Toolbox/Controls.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Navigation.h"
+#include "Toolbox/TBHost.h"
 
 // Thrown by ExitToShell under the headless host, so that a test can expect it. Not a std::exception,
 // so that the program's own catch clauses for failures do not take it for one.
@@ -107,6 +109,31 @@ void Click(ControlRef inControl);
 // The window's widgets as shown, into a PNG file; false when it has none or the file cannot be written.
 bool SaveRender(WindowRef inWindow, const std::string& inPath);
 std::string ControlText(ControlRef inControl);   // UTF-8
+
+// Navigation dialogs: answers in a first-in first-out script. An application-modal dialog takes the next
+// answer inside NavDialogRun; a sheet takes it at the next loop turn (and stays pending while the script
+// is empty). An answer of another kind than the dialog (SaveAs for an open dialog ...) fails the test and
+// cancels; an application-modal dialog with no answer left fails the test in strict mode and cancels.
+class NavScript {
+public:
+  NavScript& SaveAs(const std::string& inFolder, const std::string& inName, bool inReplacing = false);
+  NavScript& Open(const std::vector<std::string>& inPaths);
+  NavScript& Choose(const std::string& inPath);
+  NavScript& Cancel();
+  NavScript& SaveChanges();
+  NavScript& DontSave();
+  NavScript& Discard();
+};
+NavScript& Nav();
+size_t PendingNavAnswers();
+struct NavEntry {
+  TBNavKind kind = TBNavKind::kGetFile;
+  std::string clientName, title, message, saveName;  // as asked (UTF-8)
+  bool sheet = false;
+  WindowRef parent = nullptr;
+  NavUserAction answer = kNavUserActionNone;  // none while a sheet is pending
+};
+const std::vector<NavEntry>& NavLog();
 
 // Input and feedback
 void SetModifiers(UInt32 inModifiers);

@@ -8,6 +8,7 @@
 
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+#include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
@@ -63,6 +64,42 @@ void TBDesktopHost::SheetHidden(DialogRef inSheet) {
 }
 
 void TBDesktopHost::AlertDisposed(DialogRef inAlert) { SheetHidden(inAlert); }
+
+OSStatus TBDesktopHost::RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) {
+  std::unique_ptr<QDialog> dialog = MakeNavDialog(inRequest, TBWindowStructure(inRequest.parent));
+  dialog->setWindowModality(Qt::ApplicationModal);
+  QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  const int result = dialog->exec();
+  QGuiApplication::restoreOverrideCursor();
+  *outAnswer = NavAnswerOf(inRequest, *dialog, result);
+  return noErr;
+}
+
+OSStatus TBDesktopHost::ShowNavSheet(const TBNavRequest& inRequest) {
+  QDialog* dialog = MakeNavDialog(inRequest, TBWindowStructure(inRequest.parent)).release();
+  dialog->setWindowModality(Qt::WindowModal);
+  const TBNavRequest request = inRequest;
+  mNavSheets[inRequest.dialog] = dialog;
+  QObject::connect(dialog, &QDialog::finished, dialog, [this, request, dialog](int inResult) {
+    const TBNavAnswer answer = NavAnswerOf(request, *dialog, inResult);
+    mNavSheets.erase(request.dialog);
+    dialog->deleteLater();
+    TBNavDialogAnswered(request.dialog, answer);
+  });
+  dialog->open();
+  return noErr;
+}
+
+void TBDesktopHost::NavDialogEnded(NavDialogRef inDialog) {
+  auto found = mNavSheets.find(inDialog);
+  if (found == mNavSheets.end()) return;
+  if (found->second) {
+    found->second->disconnect();
+    found->second->hide();
+    found->second->deleteLater();
+  }
+  mNavSheets.erase(found);
+}
 
 void TBDesktopHost::ExitToShell() {
   if (QGuiApplication::instance() != nullptr) QGuiApplication::sync();

@@ -21,9 +21,13 @@ public:
   void SheetHidden(DialogRef inSheet) override;
   void AlertDisposed(DialogRef inAlert) override;
   void ExitToShell() override;
+  OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) override;
+  OSStatus ShowNavSheet(const TBNavRequest& inRequest) override;
+  void NavDialogEnded(NavDialogRef inDialog) override;
 
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;
+  std::map<NavDialogRef, QPointer<QDialog>> mNavSheets;
 };
 
 }  // namespace platform::toolbox

@@ -1,0 +1,269 @@
+// Navigation dialogs as records of the layer; the host shows them and hands back the user's answer.
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+#include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
+#include "System/MacErrors.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Navigation.h"
+#include "Toolbox/TBHost.h"
+
+struct __NavDialog {
+  TBNavRequest request;
+  NavEventUPP eventProc = nullptr;
+  void* context = nullptr;
+  CFStringRef saveFileName = nullptr;  // owned
+  bool running = false;
+  bool answered = false;
+  bool inCallback = false;
+  bool disposeRequested = false;
+  TBNavAnswer answer;
+};
+
+namespace {
+
+using platform::toolbox::Host;
+using platform::toolbox::UTF8;
+
+std::unordered_set<NavDialogRef>& LiveDialogs() {
+  static auto* sDialogs = new std::unordered_set<NavDialogRef>;
+  return *sDialogs;
+}
+
+bool IsLive(NavDialogRef inDialog) { return inDialog != nullptr && LiveDialogs().count(inDialog) != 0; }
+
+void Destroy(NavDialogRef inDialog) {
+  LiveDialogs().erase(inDialog);
+  Host().NavDialogEnded(inDialog);
+  if (inDialog->saveFileName != nullptr) CFRelease(inDialog->saveFileName);
+  delete inDialog;
+}
+
+CFStringRef CFText(const std::string& inText) {
+  return CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inText.data()),
+                                 static_cast<CFIndex>(inText.size()), kCFStringEncodingUTF8, false);
+}
+
+void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage) {
+  if (inDialog->eventProc == nullptr) return;
+  NavCBRec record{};
+  record.version = kNavCBRecVersion;
+  record.context = inDialog;
+  record.userAction = inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
+  inDialog->inCallback = true;
+  inDialog->eventProc(inMessage, &record, inDialog->context);
+  inDialog->inCallback = false;
+}
+
+OSStatus Create(TBNavKind inKind, const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                void* inContext, NavDialogRef* outDialog, const char* inCall) {
+  if (outDialog == nullptr) return paramErr;
+  *outDialog = nullptr;
+  if (OSStatus fault = Host().Fault(inCall); fault != noErr) return fault;
+  NavDialogCreationOptions options{};
+  if (inOptions != nullptr) {
+    options = *inOptions;
+  } else {
+    NavGetDefaultDialogCreationOptions(&options);
+  }
+  try {
+    auto dialog = std::make_unique<__NavDialog>();
+    TBNavRequest& request = dialog->request;
+    request.kind = inKind;
+    request.clientName = UTF8(options.clientName);
+    request.title = UTF8(options.windowTitle);
+    request.message = UTF8(options.message);
+    request.actionLabel = UTF8(options.actionButtonLabel);
+    request.cancelLabel = UTF8(options.cancelButtonLabel);
+    request.saveName = UTF8(options.saveFileName);
+    request.flags = options.optionFlags;
+    request.parent = options.parentWindow;
+    request.sheet = options.modality == kWindowModalityWindowModal && options.parentWindow != nullptr;
+    dialog->eventProc = inEventProc;
+    dialog->context = inContext;
+    if (options.saveFileName != nullptr) {
+      dialog->saveFileName = CFStringCreateCopy(kCFAllocatorDefault, options.saveFileName);
+    }
+    LiveDialogs().insert(dialog.get());
+    request.dialog = dialog.get();
+    *outDialog = dialog.release();
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
+// The answer arrived: the callbacks hear the user action and the end, in that order.
+void Finish(NavDialogRef inDialog, const TBNavAnswer& inAnswer) {
+  inDialog->answer = inAnswer;
+  inDialog->answered = true;
+  inDialog->running = false;
+  if (!inAnswer.saveName.empty()) {
+    if (CFStringRef name = CFText(inAnswer.saveName)) {
+      if (inDialog->saveFileName != nullptr) CFRelease(inDialog->saveFileName);
+      inDialog->saveFileName = name;
+    }
+  }
+  Call(inDialog, kNavCBUserAction);
+  if (!inDialog->disposeRequested) Call(inDialog, kNavCBTerminate);
+  if (inDialog->disposeRequested) Destroy(inDialog);
+}
+
+bool Accepted(NavUserAction inAction) {
+  return inAction == kNavUserActionOpen || inAction == kNavUserActionSaveAs || inAction == kNavUserActionChoose;
+}
+
+}  // namespace
+
+OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* outOptions) {
+  if (outOptions == nullptr) return paramErr;
+  *outOptions = NavDialogCreationOptions{};
+  outOptions->version = kNavDialogCreationOptionsVersion;
+  outOptions->optionFlags = kNavDefaultNavDlogOptions;
+  outOptions->location = Point{-1, -1};
+  outOptions->modality = kWindowModalityAppModal;
+  return noErr;
+}
+
+OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSType inFileType, OSType,
+                                NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog) {
+  const OSStatus err =
+      Create(TBNavKind::kPutFile, inOptions, inEventProc, inClientData, outDialog, "NavCreatePutFileDialog");
+  if (err == noErr) (*outDialog)->request.fileType = inFileType;
+  return err;
+}
+
+OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle, NavEventUPP inEventProc,
+                                NavPreviewUPP, NavObjectFilterUPP, void* inClientData, NavDialogRef* outDialog) {
+  return Create(TBNavKind::kGetFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateGetFileDialog");
+}
+
+OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle,
+                                   NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP, void* inClientData,
+                                   NavDialogRef* outDialog) {
+  return Create(TBNavKind::kChooseFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateChooseFileDialog");
+}
+
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                     NavObjectFilterUPP, void* inClientData, NavDialogRef* outDialog) {
+  return Create(TBNavKind::kChooseFolder, inOptions, inEventProc, inClientData, outDialog,
+                "NavCreateChooseFolderDialog");
+}
+
+OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* inOptions, NavAskSaveChangesAction inAction,
+                                       NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog) {
+  const OSStatus err = Create(TBNavKind::kAskSaveChanges, inOptions, inEventProc, inClientData, outDialog,
+                              "NavCreateAskSaveChangesDialog");
+  if (err == noErr) {
+    (*outDialog)->request.saveAction = inAction;
+    // The quitting variant is always application-modal.
+    if (inAction == kNavSaveChangesQuittingApplication) (*outDialog)->request.sheet = false;
+  }
+  return err;
+}
+
+OSStatus NavCreateAskDiscardChangesDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                          void* inClientData, NavDialogRef* outDialog) {
+  return Create(TBNavKind::kAskDiscardChanges, inOptions, inEventProc, inClientData, outDialog,
+                "NavCreateAskDiscardChangesDialog");
+}
+
+OSStatus NavDialogRun(NavDialogRef inDialog) {
+  if (!IsLive(inDialog)) return paramErr;
+  if (inDialog->running || inDialog->answered) return kNavWrongDialogStateErr;
+  if (OSStatus fault = Host().Fault("NavDialogRun"); fault != noErr) return fault;
+  inDialog->request.saveName = UTF8(inDialog->saveFileName);
+  inDialog->running = true;
+  Call(inDialog, kNavCBStart);
+  if (inDialog->disposeRequested) {
+    Destroy(inDialog);
+    return noErr;
+  }
+  if (inDialog->request.sheet) {
+    const OSStatus err = Host().ShowNavSheet(inDialog->request);
+    if (err != noErr) inDialog->running = false;
+    return err;
+  }
+  TBNavAnswer answer;
+  const OSStatus err = Host().RunNavDialog(inDialog->request, &answer);
+  if (err != noErr) {
+    inDialog->running = false;
+    return err;
+  }
+  Finish(inDialog, answer);
+  return noErr;
+}
+
+OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer) {
+  if (!IsLive(inDialog) || !inDialog->running) return paramErr;
+  Finish(inDialog, inAnswer);
+  return noErr;
+}
+
+NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {
+  return IsLive(inDialog) && inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
+}
+
+OSStatus NavDialogGetReply(NavDialogRef inDialog, NavReplyRecord* outReply) {
+  if (outReply == nullptr) return paramErr;
+  *outReply = NavReplyRecord{};
+  AEInitializeDesc(&outReply->selection);
+  if (!IsLive(inDialog)) return paramErr;
+  if (!inDialog->answered || !Accepted(inDialog->answer.action)) return kNavWrongDialogStateErr;
+  outReply->version = kNavReplyRecordVersion;
+  OSErr err = AECreateList(nullptr, 0, false, &outReply->selection);
+  if (err != noErr) return err;
+  for (const std::string& path : inDialog->answer.paths) {
+    FSRef ref{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) continue;
+    err = AEPutPtr(&outReply->selection, 0, typeFSRef, &ref, sizeof(ref));
+    if (err != noErr) {
+      NavDisposeReply(outReply);
+      return err;
+    }
+  }
+  outReply->replacing = inDialog->answer.replacing;
+  if (inDialog->answer.action == kNavUserActionSaveAs && inDialog->saveFileName != nullptr) {
+    outReply->saveFileName = CFStringCreateCopy(kCFAllocatorDefault, inDialog->saveFileName);
+  }
+  outReply->validRecord = true;
+  return noErr;
+}
+
+OSStatus NavDisposeReply(NavReplyRecord* ioReply) {
+  if (ioReply == nullptr) return paramErr;
+  AEDisposeDesc(&ioReply->selection);
+  if (ioReply->saveFileName != nullptr) CFRelease(ioReply->saveFileName);
+  ioReply->saveFileName = nullptr;
+  ioReply->validRecord = false;
+  return noErr;
+}
+
+OSStatus NavCompleteSave(NavReplyRecord* ioReply, UInt32) { return ioReply != nullptr ? OSStatus{noErr} : OSStatus{paramErr}; }
+
+CFStringRef NavDialogGetSaveFileName(NavDialogRef inDialog) {
+  return IsLive(inDialog) ? inDialog->saveFileName : nullptr;
+}
+
+OSStatus NavDialogSetSaveFileName(NavDialogRef inDialog, CFStringRef inName) {
+  if (!IsLive(inDialog) || inName == nullptr) return paramErr;
+  CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, inName);
+  if (copy == nullptr) return memFullErr;
+  if (inDialog->saveFileName != nullptr) CFRelease(inDialog->saveFileName);
+  inDialog->saveFileName = copy;
+  return noErr;
+}
+
+WindowRef NavDialogGetWindow(NavDialogRef) { return nullptr; }
+
+void NavDialogDispose(NavDialogRef inDialog) {
+  if (!IsLive(inDialog)) return;
+  if (inDialog->inCallback) {
+    inDialog->disposeRequested = true;
+    return;
+  }
+  Destroy(inDialog);
+}

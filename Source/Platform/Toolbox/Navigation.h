@@ -1,0 +1,192 @@
+// Navigation Services: the put-file, get-file, choose-file, choose-folder and ask-save-changes /
+// ask-discard-changes dialogs, with their event callbacks and replies.
+//
+// Life of a dialog: create → NavDialogRun → the event callback hears kNavCBStart, then (once the user
+// has answered) kNavCBUserAction with the action, then kNavCBTerminate; NavDialogGetReply reads the
+// answer during the user action (or after it); NavDialogDispose ends it. An application-modal dialog
+// (modality kWindowModalityAppModal, or no parent window) answers inside NavDialogRun; a window-modal
+// one (a sheet on its parent) returns from NavDialogRun at once and answers later, from the loop.
+//
+// The reply's selection lists 'fsrf' FSRef items: the chosen files, the chosen folder, or the folder a
+// save goes into (with the name in saveFileName). Custom areas, previews and translation are not
+// offered here (the option bits are accepted).
+#pragma once
+
+#include "CoreFoundation/CFArray.h"
+#include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
+#include "Toolbox/AEDataModel.h"
+#include "Toolbox/Events.h"
+#include "Toolbox/MacWindows.h"
+
+typedef struct __NavDialog* NavDialogRef;
+typedef UInt32 NavDialogOptionFlags;
+typedef UInt32 NavUserAction;
+typedef SInt32 NavEventCallbackMessage;
+typedef UInt32 NavAskSaveChangesAction;
+typedef UInt32 NavAskSaveChangesResult;
+typedef UInt32 WindowModality;
+typedef void* NavCallBackUserData;
+
+enum : OSStatus {
+  kNavWrongDialogStateErr = -5694,
+  kNavWrongDialogClassErr = -5695,
+  kNavInvalidSystemConfigErr = -5696,
+  kNavCustomControlMessageFailedErr = -5697,
+  kNavInvalidCustomControlMessageErr = -5698,
+};
+
+enum : NavDialogOptionFlags {
+  kNavDefaultNavDlogOptions = 0x000000E4,
+  kNavNoTypePopup = 0x00000001,
+  kNavDontAutoTranslate = 0x00000002,
+  kNavDontAddTranslateItems = 0x00000004,
+  kNavAllFilesInPopup = 0x00000010,
+  kNavAllowStationery = 0x00000020,
+  kNavAllowPreviews = 0x00000040,
+  kNavAllowMultipleFiles = 0x00000080,
+  kNavAllowInvisibleFiles = 0x00000100,
+  kNavDontResolveAliases = 0x00000200,
+  kNavSelectDefaultLocation = 0x00000400,
+  kNavSelectAllReadableItem = 0x00000800,
+  kNavPreserveSaveFileExtension = 0x00020000,
+};
+
+enum : WindowModality {
+  kWindowModalityNone = 0,
+  kWindowModalitySystemModal = 1,
+  kWindowModalityAppModal = 2,
+  kWindowModalityWindowModal = 3,
+};
+
+enum : NavUserAction {
+  kNavUserActionNone = 0,
+  kNavUserActionCancel = 1,
+  kNavUserActionOpen = 2,
+  kNavUserActionSaveAs = 3,
+  kNavUserActionChoose = 4,
+  kNavUserActionNewFolder = 5,
+  kNavUserActionSaveChanges = 6,
+  kNavUserActionDontSaveChanges = 7,
+  kNavUserActionDiscardChanges = 8,
+  kNavUserActionReviewDocuments = 9,
+  kNavUserActionDiscardDocuments = 10,
+};
+
+enum : NavEventCallbackMessage {
+  kNavCBEvent = 0,
+  kNavCBCustomize = 1,
+  kNavCBStart = 2,
+  kNavCBTerminate = 3,
+  kNavCBAdjustRect = 4,
+  kNavCBNewLocation = 5,
+  kNavCBShowDesktop = 6,
+  kNavCBSelectEntry = 7,
+  kNavCBPopupMenuSelect = 8,
+  kNavCBAccept = 9,
+  kNavCBCancel = 10,
+  kNavCBAdjustPreview = 11,
+  kNavCBUserAction = 12,
+};
+
+enum : NavAskSaveChangesAction {
+  kNavSaveChangesClosingDocument = 1,
+  kNavSaveChangesQuittingApplication = 2,
+  kNavSaveChangesOther = 0,
+};
+
+enum : UInt16 { kNavDialogCreationOptionsVersion = 0, kNavReplyRecordVersion = 2, kNavCBRecVersion = 1 };
+
+struct NavDialogCreationOptions {
+  UInt16 version;
+  NavDialogOptionFlags optionFlags;
+  Point location;
+  CFStringRef clientName;
+  CFStringRef windowTitle;
+  CFStringRef actionButtonLabel;
+  CFStringRef cancelButtonLabel;
+  CFStringRef saveFileName;
+  CFStringRef message;
+  UInt32 preferenceKey;
+  CFArrayRef popupExtension;
+  WindowModality modality;
+  WindowRef parentWindow;
+  char reserved[16];
+};
+
+struct NavReplyRecord {
+  UInt16 version;
+  Boolean validRecord;
+  Boolean replacing;
+  Boolean isStationery;
+  Boolean translationNeeded;
+  AEDescList selection;
+  ScriptCode keyScript;
+  void* fileTranslation;
+  UInt32 reserved1;
+  CFStringRef saveFileName;
+  Boolean saveFileExtensionHidden;
+  UInt8 reserved2;
+  char reserved[225];
+};
+
+struct NavEventData {
+  union {
+    EventRecord* event;
+    void* param;
+  } eventDataParms;
+  SInt16 itemHit;
+};
+
+struct NavCBRec {
+  UInt16 version;
+  NavDialogRef context;
+  WindowRef window;
+  Rect customRect;
+  Rect previewRect;
+  NavEventData eventData;
+  NavUserAction userAction;
+  char reserved[218];
+};
+typedef NavCBRec* NavCBRecPtr;
+
+typedef void (*NavEventProcPtr)(NavEventCallbackMessage inSelector, NavCBRecPtr ioParams, NavCallBackUserData inContext);
+typedef NavEventProcPtr NavEventUPP;
+inline NavEventUPP NewNavEventUPP(NavEventProcPtr inProc) { return inProc; }
+inline void DisposeNavEventUPP(NavEventUPP) {}
+
+typedef Boolean (*NavObjectFilterProcPtr)(AEDesc* inItem, void* inInfo, NavCallBackUserData inContext, SInt16 inFilterMode);
+typedef NavObjectFilterProcPtr NavObjectFilterUPP;
+inline NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterProcPtr inProc) { return inProc; }
+inline void DisposeNavObjectFilterUPP(NavObjectFilterUPP) {}
+typedef void* NavPreviewUPP;
+typedef void* NavTypeListHandle;
+
+OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* outOptions);
+
+OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSType inFileType, OSType inFileCreator,
+                                NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog);
+OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
+                                NavEventUPP inEventProc, NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc,
+                                void* inClientData, NavDialogRef* outDialog);
+OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
+                                   NavEventUPP inEventProc, NavPreviewUPP inPreviewProc,
+                                   NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog);
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                     NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog);
+OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* inOptions, NavAskSaveChangesAction inAction,
+                                       NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog);
+OSStatus NavCreateAskDiscardChangesDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
+                                          void* inClientData, NavDialogRef* outDialog);
+
+OSStatus NavDialogRun(NavDialogRef inDialog);
+NavUserAction NavDialogGetUserAction(NavDialogRef inDialog);
+// -5694 before the user accepted (no action yet, or Cancel).
+OSStatus NavDialogGetReply(NavDialogRef inDialog, NavReplyRecord* outReply);
+OSStatus NavDisposeReply(NavReplyRecord* ioReply);
+OSStatus NavCompleteSave(NavReplyRecord* ioReply, UInt32 inHowToTranslate);
+CFStringRef NavDialogGetSaveFileName(NavDialogRef inDialog);  // not retained
+OSStatus NavDialogSetSaveFileName(NavDialogRef inDialog, CFStringRef inName);
+WindowRef NavDialogGetWindow(NavDialogRef inDialog);  // null: the dialog has no window of the layer
+// Disposing from inside the dialog's own callbacks is safe (the usual place is kNavCBTerminate).
+void NavDialogDispose(NavDialogRef inDialog);

@@ -1,0 +1,106 @@
+#include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVariant>
+
+namespace platform::toolbox {
+namespace {
+
+QString Q(const std::string& inText) { return QString::fromStdString(inText); }
+
+constexpr const char* kActionProperty = "tbNavAction";
+
+}  // namespace
+
+std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* inParent) {
+  if (inRequest.kind == TBNavKind::kAskSaveChanges || inRequest.kind == TBNavKind::kAskDiscardChanges) {
+    auto box = std::make_unique<QMessageBox>(inParent);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    const QString name = inRequest.saveName.empty() ? QStringLiteral("Untitled") : Q(inRequest.saveName);
+    if (inRequest.kind == TBNavKind::kAskSaveChanges) {
+      box->setText(QStringLiteral("Do you want to save the changes you made in the document \u201C%1\u201D?").arg(name));
+      box->setInformativeText(inRequest.message.empty() ? QStringLiteral("Your changes will be lost if you don't save them.")
+                                                        : Q(inRequest.message));
+      QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+      save->setProperty(kActionProperty, static_cast<uint>(kNavUserActionSaveChanges));
+      QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+      cancel->setProperty(kActionProperty, static_cast<uint>(kNavUserActionCancel));
+      QPushButton* dontSave = box->addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+      dontSave->setProperty(kActionProperty, static_cast<uint>(kNavUserActionDontSaveChanges));
+      box->setDefaultButton(save);
+      box->setEscapeButton(cancel);
+    } else {
+      box->setText(QStringLiteral("Do you want to discard the changes you made to the document \u201C%1\u201D?").arg(name));
+      box->setInformativeText(Q(inRequest.message));
+      QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+      discard->setProperty(kActionProperty, static_cast<uint>(kNavUserActionDiscardChanges));
+      QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+      cancel->setProperty(kActionProperty, static_cast<uint>(kNavUserActionCancel));
+      box->setDefaultButton(cancel);
+      box->setEscapeButton(cancel);
+    }
+    return box;
+  }
+  auto dialog = std::make_unique<QFileDialog>(inParent);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  if (!inRequest.title.empty()) dialog->setWindowTitle(Q(inRequest.title));
+  if (!inRequest.message.empty()) dialog->setLabelText(QFileDialog::LookIn, Q(inRequest.message));
+  if (!inRequest.actionLabel.empty()) dialog->setLabelText(QFileDialog::Accept, Q(inRequest.actionLabel));
+  if (!inRequest.cancelLabel.empty()) dialog->setLabelText(QFileDialog::Reject, Q(inRequest.cancelLabel));
+  if ((inRequest.flags & kNavAllowInvisibleFiles) != 0) dialog->setFilter(dialog->filter() | QDir::Hidden);
+  switch (inRequest.kind) {
+    case TBNavKind::kPutFile:
+      dialog->setAcceptMode(QFileDialog::AcceptSave);
+      dialog->setFileMode(QFileDialog::AnyFile);
+      if (!inRequest.saveName.empty()) dialog->selectFile(Q(inRequest.saveName));
+      break;
+    case TBNavKind::kChooseFolder:
+      dialog->setFileMode(QFileDialog::Directory);
+      dialog->setOption(QFileDialog::ShowDirsOnly);
+      break;
+    default:
+      dialog->setFileMode((inRequest.flags & kNavAllowMultipleFiles) != 0 ? QFileDialog::ExistingFiles
+                                                                          : QFileDialog::ExistingFile);
+      break;
+  }
+  return dialog;
+}
+
+TBNavAnswer NavAnswerOf(const TBNavRequest& inRequest, QDialog& inDialog, int inResult) {
+  TBNavAnswer answer;
+  if (auto* box = qobject_cast<QMessageBox*>(&inDialog)) {
+    const QAbstractButton* clicked = box->clickedButton();
+    answer.action = clicked != nullptr ? clicked->property(kActionProperty).toUInt() : kNavUserActionCancel;
+    return answer;
+  }
+  auto* files = qobject_cast<QFileDialog*>(&inDialog);
+  if (files == nullptr || inResult != QDialog::Accepted || files->selectedFiles().isEmpty()) return answer;
+  const QStringList selected = files->selectedFiles();
+  switch (inRequest.kind) {
+    case TBNavKind::kPutFile: {
+      const QFileInfo info(selected.front());
+      answer.action = kNavUserActionSaveAs;
+      answer.paths = {info.absolutePath().toStdString()};
+      answer.saveName = info.fileName().toStdString();
+      answer.replacing = info.exists();
+      break;
+    }
+    case TBNavKind::kChooseFolder:
+      answer.action = kNavUserActionChoose;
+      answer.paths = {selected.front().toStdString()};
+      break;
+    default:
+      answer.action = kNavUserActionOpen;
+      for (const QString& path : selected) answer.paths.push_back(path.toStdString());
+      break;
+  }
+  return answer;
+}
+
+}  // namespace platform::toolbox

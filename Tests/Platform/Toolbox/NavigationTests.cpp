@@ -1,0 +1,239 @@
+// Navigation dialogs on the headless host: scripted answers, the callbacks' order, replies with the
+// chosen folder and name, sheets answered at the next loop turn, wrong and missing answers; the Qt
+// dialogs the desktop shows for them.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
+#include "System/MacErrors.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Navigation.h"
+#include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+struct Heard {
+  std::vector<NavEventCallbackMessage> messages;
+  std::vector<NavUserAction> actions;
+  bool disposeAtEnd = false;
+};
+
+void HearProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  auto* heard = static_cast<Heard*>(inContext);
+  heard->messages.push_back(inMessage);
+  if (inMessage == kNavCBUserAction) heard->actions.push_back(ioParams->userAction);
+  if (inMessage == kNavCBTerminate && heard->disposeAtEnd) NavDialogDispose(ioParams->context);
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mFolder = std::filesystem::temp_directory_path() / ("tph-nav-" + std::to_string(getpid()));
+    std::filesystem::create_directories(mFolder);
+    NavGetDefaultDialogCreationOptions(&mOptions);
+    mOptions.windowTitle = CFSTR("Save the Recording");
+    mOptions.saveFileName = CFSTR("New Recording.aif");
+  }
+  void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+  static std::string PathOf(const AEDescList& inList, SInt32 inIndex) {
+    FSRef ref{};
+    DescType type = 0;
+    Size size = 0;
+    if (AEGetNthPtr(&inList, inIndex, typeFSRef, nullptr, &type, &ref, sizeof(ref), &size) != noErr) return {};
+    UInt8 path[1024] = {};
+    if (FSRefMakePath(&ref, path, sizeof(path)) != noErr) return {};
+    return reinterpret_cast<char*>(path);
+  }
+
+  std::filesystem::path mFolder;
+  NavDialogCreationOptions mOptions{};
+  Heard mHeard;
+};
+
+TEST_F(NavigationTest, APutFileDialogAnsweredByScriptDeliversTheChosenNameAndFolder) {
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', NewNavEventUPP(&HearProc), &mHeard, &dialog), noErr);
+  TBTest::Nav().SaveAs(mFolder.string(), "Take 3.aif");
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(mHeard.messages, (std::vector<NavEventCallbackMessage>{kNavCBStart, kNavCBUserAction, kNavCBTerminate}));
+  EXPECT_EQ(mHeard.actions, (std::vector<NavUserAction>{kNavUserActionSaveAs}));
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionSaveAs);
+
+  NavReplyRecord reply;
+  ASSERT_EQ(NavDialogGetReply(dialog, &reply), noErr);
+  EXPECT_TRUE(reply.validRecord);
+  EXPECT_FALSE(reply.replacing);
+  SInt32 count = 0;
+  AECountItems(&reply.selection, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 1)), mFolder);
+  ASSERT_NE(reply.saveFileName, nullptr);
+  EXPECT_EQ(CFStringCompare(reply.saveFileName, CFSTR("Take 3.aif"), 0), kCFCompareEqualTo);
+  EXPECT_EQ(NavCompleteSave(&reply, 0), noErr);
+  NavDisposeReply(&reply);
+
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  const TBTest::NavEntry& entry = TBTest::NavLog().front();
+  EXPECT_EQ(entry.kind, TBNavKind::kPutFile);
+  EXPECT_EQ(entry.title, "Save the Recording");
+  EXPECT_EQ(entry.saveName, "New Recording.aif");
+  EXPECT_EQ(entry.answer, kNavUserActionSaveAs);
+  NavDialogDispose(dialog);
+}
+
+TEST_F(NavigationTest, ACancelledDialogHasNoReply) {
+  NavDialogRef dialog = nullptr;
+  NavCreateGetFileDialog(&mOptions, nullptr, NewNavEventUPP(&HearProc), nullptr, nullptr, &mHeard, &dialog);
+  TBTest::Nav().Cancel();
+  NavDialogRun(dialog);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  NavReplyRecord reply;
+  EXPECT_EQ(NavDialogGetReply(dialog, &reply), kNavWrongDialogStateErr);
+  EXPECT_FALSE(reply.validRecord);
+  NavDialogDispose(dialog);
+}
+
+TEST_F(NavigationTest, OpenAndChooseListTheirItems) {
+  const std::filesystem::path a = mFolder / "a.aif";
+  const std::filesystem::path b = mFolder / "b.wav";
+  std::fclose(std::fopen(a.c_str(), "w"));
+  std::fclose(std::fopen(b.c_str(), "w"));
+  NavDialogRef open = nullptr;
+  mOptions.optionFlags |= kNavAllowMultipleFiles;
+  NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, nullptr, nullptr, &open);
+  TBTest::Nav().Open({a.string(), b.string()}).Choose(mFolder.string());
+  NavDialogRun(open);
+  NavReplyRecord reply;
+  ASSERT_EQ(NavDialogGetReply(open, &reply), noErr);
+  SInt32 count = 0;
+  AECountItems(&reply.selection, &count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 2)), b);
+  EXPECT_EQ(reply.saveFileName, nullptr);
+  NavDisposeReply(&reply);
+  NavDialogDispose(open);
+
+  NavDialogRef folder = nullptr;
+  NavCreateChooseFolderDialog(&mOptions, nullptr, nullptr, nullptr, &folder);
+  NavDialogRun(folder);
+  ASSERT_EQ(NavDialogGetReply(folder, &reply), noErr);
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 1)), mFolder);
+  NavDisposeReply(&reply);
+  NavDialogDispose(folder);
+}
+
+TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
+  const Rect bounds{100, 100, 300, 500};
+  WindowRef parent = nullptr;
+  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
+  mOptions.modality = kWindowModalityWindowModal;
+  mOptions.parentWindow = parent;
+  NavDialogRef dialog = nullptr;
+  mHeard.disposeAtEnd = true;
+  NavCreateAskSaveChangesDialog(&mOptions, kNavSaveChangesClosingDocument, NewNavEventUPP(&HearProc), &mHeard,
+                                &dialog);
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(mHeard.messages, (std::vector<NavEventCallbackMessage>{kNavCBStart}));
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  EXPECT_TRUE(TBTest::NavLog().front().sheet);
+  EXPECT_EQ(TBTest::NavLog().front().parent, parent);
+  TBTest::Step();  // nothing scripted yet: still pending
+  EXPECT_EQ(mHeard.messages.size(), 1u);
+  TBTest::Nav().DontSave();
+  TBTest::Step();
+  EXPECT_EQ(mHeard.actions, (std::vector<NavUserAction>{kNavUserActionDontSaveChanges}));
+  EXPECT_EQ(mHeard.messages.back(), kNavCBTerminate);  // and the callback disposed it
+  DisposeWindow(parent);
+}
+
+TEST_F(NavigationTest, TheQuittingSaveChangesQuestionIsAlwaysApplicationModal) {
+  const Rect bounds{100, 100, 300, 500};
+  WindowRef parent = nullptr;
+  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
+  mOptions.modality = kWindowModalityWindowModal;
+  mOptions.parentWindow = parent;
+  NavDialogRef dialog = nullptr;
+  NavCreateAskSaveChangesDialog(&mOptions, kNavSaveChangesQuittingApplication, nullptr, nullptr, &dialog);
+  TBTest::Nav().SaveChanges();
+  NavDialogRun(dialog);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionSaveChanges);
+  EXPECT_FALSE(TBTest::NavLog().front().sheet);
+  NavDialogDispose(dialog);
+  DisposeWindow(parent);
+}
+
+TEST_F(NavigationTest, AWrongOrMissingAnswerFailsTheTestAndCancels) {
+  NavDialogRef dialog = nullptr;
+  NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog);
+  TBTest::Nav().SaveAs(mFolder.string(), "x.aif");
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "does not fit");
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  NavDialogDispose(dialog);
+  NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog);
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "Unanswered navigation dialog");
+  EXPECT_EQ(NavDialogRun(dialog), kNavWrongDialogStateErr);  // it already ended
+  NavDialogDispose(dialog);
+  TBTest::FailNext("NavCreatePutFileDialog", memFullErr);
+  EXPECT_EQ(NavCreatePutFileDialog(&mOptions, 0, 0, nullptr, nullptr, &dialog), memFullErr);
+  EXPECT_EQ(dialog, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavDialogsOnQt, ThePutFileDialogProposesTheNameAndAnswersWithTheFolderAndName) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tph-navqt-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  TBNavRequest request;
+  request.kind = TBNavKind::kPutFile;
+  request.title = "Save the Recording";
+  request.saveName = "Take 3.aif";
+  std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+  auto* files = qobject_cast<QFileDialog*>(dialog.get());
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(files->windowTitle(), QStringLiteral("Save the Recording"));
+  files->setDirectory(QString::fromStdString(folder.string()));
+  files->selectFile(QStringLiteral("Take 3.aif"));
+  const TBNavAnswer answer = platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Accepted);
+  EXPECT_EQ(answer.action, kNavUserActionSaveAs);
+  ASSERT_EQ(answer.paths.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(answer.paths[0]), folder);
+  EXPECT_EQ(answer.saveName, "Take 3.aif");
+  EXPECT_FALSE(answer.replacing);
+  EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Rejected).action, kNavUserActionCancel);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(NavDialogsOnQt, TheSaveChangesQuestionHasTheThreeButtons) {
+  TBNavRequest request;
+  request.kind = TBNavKind::kAskSaveChanges;
+  request.saveName = "Untitled 1";
+  std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+  auto* box = qobject_cast<QMessageBox*>(dialog.get());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("\u201CUntitled 1\u201D")));
+  ASSERT_EQ(box->buttons().size(), 3);
+  EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Save"));
+  EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("Cancel"));
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == QStringLiteral("Don't Save")) button->click();
+  }
+  EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, 0).action, kNavUserActionDontSaveChanges);
+}
+
+}  // namespace
