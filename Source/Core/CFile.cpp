@@ -8,7 +8,7 @@
 #include "Core/CAppError.h"
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
-#include "Files/ResourceFork.h"
+#include "Files/Resources/Resources.h"
 #include "System/Gestalt.h"
 
 namespace {
@@ -252,9 +252,11 @@ SInt16 CFile::OpenDataFork(SInt16 inPermission) {
 SInt16 CFile::OpenResourceFork(SInt16 inPermission) {
   return Guard(" ERROR: CFile::OpenResourceFork FAILED", [&]() -> SInt16 {
     ThrowIfNot_(mResourceForkRefNum == -1, err_AssertFailed);
-    SInt16 refNum = -1;
-    OSErr err = platform::files::rsrc::Open(&mFileRef, static_cast<SInt8>(inPermission), &refNum);
-    if (refNum == -1) ThrowIfOSErr_(err != noErr ? err : OSErr(resFNotFound));
+    SInt16 refNum = FSOpenResFile(&mFileRef, static_cast<SInt8>(inPermission));
+    if (refNum == -1) {
+      OSErr err = ResError();
+      ThrowIfOSErr_(err != noErr ? err : OSErr(resFNotFound));
+    }
     mResourceForkRefNum = refNum;
     mResourceForkPerm = inPermission;
     return noErr;
@@ -277,7 +279,8 @@ SInt16 CFile::CloseDataFork() {
 
 SInt16 CFile::CloseResourceFork() {
   if (mResourceForkRefNum == -1) return noErr;
-  OSErr err = platform::files::rsrc::Close(mResourceForkRefNum);
+  CloseResFile(mResourceForkRefNum);
+  OSErr err = ResError();
   mResourceForkRefNum = -1;
   mResourceForkPerm = -1;
   return err;
@@ -290,7 +293,8 @@ SInt16 CFile::FlushDataFork() {
 
 SInt16 CFile::FlushResourceFork() {
   if (mResourceForkRefNum == -1) return noErr;
-  return platform::files::rsrc::Update(mResourceForkRefNum);
+  UpdateResFile(mResourceForkRefNum);
+  return ResError();
 }
 
 SInt16 CFile::FlushForks() {

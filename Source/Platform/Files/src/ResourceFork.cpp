@@ -8,7 +8,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppleDouble.h"
@@ -52,12 +54,19 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
   const UInt8* typeList = map + typeListOffset;
   UInt32 typeCount = (GetBE16(typeList) + 1u) & 0xFFFF;  // stored as count - 1 (0xFFFF: none)
   if (typeListOffset + 2 + typeCount * kTypeEntrySize > mapLength) return mapReadErr;
+  // Reference lists and resource data never share bytes in a well-formed fork: the references together fit
+  // in the map and the resources together in the data, so a damaged map cannot make the reader
+  // allocate more than the fork holds.
+  UInt64 referenceBytes = 0, dataBytes = 0;
+  std::set<std::pair<ResType, ResID>> seen;
   for (UInt32 t = 0; t < typeCount; ++t) {
     const UInt8* entry = typeList + 2 + t * kTypeEntrySize;
     ResType type = GetBE32(entry);
     UInt32 count = GetBE16(entry + 4) + 1u;
     UInt64 refListOffset = typeListOffset + GetBE16(entry + 6);
     if (refListOffset + count * kRefEntrySize > mapLength) return mapReadErr;
+    referenceBytes += count * kRefEntrySize;
+    if (referenceBytes > mapLength) return mapReadErr;
     for (UInt32 r = 0; r < count; ++r) {
       const UInt8* ref = map + refListOffset + r * kRefEntrySize;
       ResourceEntry res;
@@ -69,6 +78,8 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
       if (at + 4 > dataLength) return mapReadErr;
       UInt64 length = GetBE32(p + dataOffset + at);
       if (at + 4 + length > dataLength) return mapReadErr;
+      dataBytes += 4 + length;
+      if (dataBytes > dataLength) return mapReadErr;
       res.data.assign(fork, static_cast<size_t>(dataOffset + at + 4), static_cast<size_t>(length));
       if (nameOffset != 0xFFFF) {
         UInt64 nameAt = nameListOffset + nameOffset;
@@ -76,8 +87,7 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
         res.hasName = true;
         res.name.assign(reinterpret_cast<const char*>(map + nameAt + 1), map[nameAt]);
       }
-      for (const auto& other : result.resources)
-        if (other.type == res.type && other.id == res.id) return mapReadErr;  // one of each
+      if (!seen.emplace(res.type, res.id).second) return mapReadErr;  // one of each
       result.resources.push_back(std::move(res));
     }
   }
@@ -137,7 +147,7 @@ OSErr SerializeResourceFork(const ResourceMapData& map, std::string* out) {
   mapBytes += typeList + refLists;
   UInt32 nameListOffset = static_cast<UInt32>(mapBytes.size());
   mapBytes += names;
-  if (mapBytes.size() > 0xFFFF + static_cast<size_t>(kMapHeaderSize)) return memFullErr;
+  if (mapBytes.size() > 0xFFFF + static_cast<size_t>(kMapHeaderSize) || nameListOffset > 0xFFFF) return memFullErr;
   UInt8 header[kHeaderSize];
   PutBE32(header, kDataStart);
   PutBE32(header + 4, kDataStart + static_cast<UInt32>(data.size()));

@@ -1,6 +1,11 @@
 #include "Files/Resources/Resources.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Files/ResourceFork.h"
 #include "Files/Resources/StringListFile.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "System/MainBundle.h"
@@ -31,6 +37,9 @@ ApplicationFile sApplication;
 std::optional<std::string> sDirOverride;
 OSErr sResError = noErr;
 SInt16 sCurrentFile = kApplicationResFileRefNum;
+// Document resource files in the order they joined the chain (the last one is the top).
+std::vector<SInt16> sChain;
+SInt16 Current();
 
 fs::path ListFolder() {
   if (sDirOverride) return *sDirOverride;
@@ -118,7 +127,179 @@ SInt16 CurResFile() {
   std::lock_guard<std::mutex> lock(sMutex);
   Application();
   sResError = noErr;
+  return Current();
+}
+
+namespace {
+
+namespace rsrc = platform::files::rsrc;
+
+bool InChain(SInt16 refNum) { return std::find(sChain.begin(), sChain.end(), refNum) != sChain.end(); }
+
+// The open file below position `at` of the chain (the application's when there is none).
+SInt16 OpenFileBelow(std::vector<SInt16>::const_iterator at) {
+  while (at != sChain.begin()) {
+    --at;
+    if (rsrc::IsOpen(*at)) return *at;
+  }
+  return kApplicationResFileRefNum;
+}
+
+// Takes files closed behind the chain's back (by the Files layer itself) out of the chain; a current file
+// among them gives its place to the next open file down the chain.
+void DropClosedFiles() {
+  if (sCurrentFile != kApplicationResFileRefNum && !rsrc::IsOpen(sCurrentFile)) {
+    const auto at = std::find(sChain.begin(), sChain.end(), sCurrentFile);
+    sCurrentFile = at == sChain.end() ? SInt16(kApplicationResFileRefNum) : OpenFileBelow(at);
+  }
+  sChain.erase(std::remove_if(sChain.begin(), sChain.end(), [](SInt16 r) { return !rsrc::IsOpen(r); }),
+               sChain.end());
+}
+
+SInt16 Current() {
+  DropClosedFiles();
   return sCurrentFile;
+}
+
+// Whether the resource file of the object at path may be rewritten: the file itself writable (not
+// locked, not on a read-only volume) and its folder writable, since the sidecar is replaced by a rename
+// in that folder. The File Manager's codes: fLckdErr, vLckdErr, permErr.
+OSErr CheckWritable(const FSRef* ref) {
+  OSErr err = FSCheckLock(ref);
+  if (err != noErr) return err;
+  UInt8 path[PATH_MAX];
+  err = FSRefMakePath(ref, path, sizeof path);
+  if (err != noErr) return err;
+  const fs::path folder = fs::path(reinterpret_cast<const char*>(path)).parent_path();
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return errno == EROFS ? OSErr(vLckdErr) : OSErr(permErr);
+  return noErr;
+}
+
+// Search from the current file down the chain (the application's file, at the bottom, holds no
+// document resources).
+Handle Search(ResType theType, ResID theID, bool currentOnly) {
+  const SInt16 current = Current();
+  OSErr firstError = resNotFound;
+  auto at = std::find(sChain.begin(), sChain.end(), current);
+  while (at != sChain.end()) {
+    OSErr err = noErr;
+    Handle h = rsrc::Get(*at, theType, theID, &err);
+    if (h != nullptr) {
+      sResError = noErr;
+      return h;
+    }
+    if (firstError == resNotFound) firstError = err;
+    if (currentOnly || at == sChain.begin()) break;
+    --at;
+  }
+  sResError = firstError;
+  return nullptr;
+}
+
+}  // namespace
+
+SInt16 FSOpenResFile(const FSRef* ref, SInt8 permission) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  DropClosedFiles();
+  // A file that cannot be rewritten opens read only; the changes made to it would otherwise be lost only
+  // when it closes. An explicit write permission then fails with the File Manager's code.
+  const OSErr locked = permission == fsRdPerm ? OSErr(noErr) : CheckWritable(ref);
+  const UInt32 openBefore = rsrc::OpenCount();
+  SInt16 refNum = -1;
+  OSErr err = rsrc::Open(ref, locked == noErr ? permission : SInt8(fsRdPerm), &refNum);
+  if (err == noErr && locked != noErr && permission != fsCurPerm && rsrc::OpenCount() != openBefore) {
+    rsrc::Close(refNum);  // just opened, nothing changed
+    err = locked;
+  }
+  sResError = err;
+  if (err != noErr) return -1;
+  if (!InChain(refNum)) sChain.push_back(refNum);  // opened again: it keeps its place
+  sCurrentFile = refNum;
+  return refNum;
+}
+
+void CloseResFile(SInt16 refNum) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  DropClosedFiles();
+  if (refNum == kApplicationResFileRefNum) {  // the application's file stays open
+    sResError = noErr;
+    return;
+  }
+  if (!rsrc::IsOpen(refNum)) {
+    sResError = resFNotFound;
+    return;
+  }
+  const auto at = std::find(sChain.begin(), sChain.end(), refNum);
+  if (refNum == sCurrentFile) sCurrentFile = at == sChain.end() ? SInt16(kApplicationResFileRefNum) : OpenFileBelow(at);
+  if (at != sChain.end()) sChain.erase(at);
+  sResError = rsrc::Close(refNum);
+}
+
+void UpdateResFile(SInt16 refNum) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  sResError = refNum == kApplicationResFileRefNum ? OSErr(noErr) : rsrc::Update(refNum);
+}
+
+void UseResFile(SInt16 refNum) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  DropClosedFiles();
+  if (refNum != kApplicationResFileRefNum && (refNum == -1 || !rsrc::IsOpen(refNum))) {
+    sResError = resFNotFound;
+    return;
+  }
+  if (refNum != kApplicationResFileRefNum && !InChain(refNum)) sChain.push_back(refNum);
+  sCurrentFile = refNum;
+  sResError = noErr;
+}
+
+Handle Get1Resource(ResType theType, ResID theID) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  return Search(theType, theID, true);
+}
+
+Handle GetResource(ResType theType, ResID theID) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  return Search(theType, theID, false);
+}
+
+StringHandle GetString(SInt16 stringID) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  return reinterpret_cast<StringHandle>(Search('STR ', stringID, false));
+}
+
+SInt16 Count1Resources(ResType theType) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  const SInt16 current = Current();
+  sResError = noErr;
+  return current == kApplicationResFileRefNum ? SInt16(0) : rsrc::Count(current, theType);
+}
+
+void AddResource(Handle theData, ResType theType, ResID theID, ConstStr255Param name) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  const SInt16 current = Current();
+  sResError = current == kApplicationResFileRefNum ? OSErr(addResFailed)
+                                                   : rsrc::Add(current, theData, theType, theID, name);
+}
+
+void ChangedResource(Handle theResource) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  sResError = rsrc::Changed(theResource);
+}
+
+void WriteResource(Handle theResource) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  sResError = rsrc::Write(theResource);
+}
+
+void RemoveResource(Handle theResource) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  sResError = rsrc::Remove(theResource);
+}
+
+void ReleaseResource(Handle theResource) {
+  std::lock_guard<std::mutex> lock(sMutex);
+  sResError = rsrc::Release(theResource);
 }
 
 namespace ResourcesTesting {
@@ -135,6 +316,7 @@ void Reset() {
   sApplication = ApplicationFile{};
   sResError = noErr;
   sCurrentFile = kApplicationResFileRefNum;
+  sChain.clear();
 }
 
 }  // namespace ResourcesTesting
