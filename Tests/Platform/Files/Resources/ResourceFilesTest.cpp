@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/ResourceFork.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Platform/Files/FilesTestSupport.h"
@@ -366,6 +367,14 @@ TEST_F(ResourceFilesTest, FilesThatCannotBeRewrittenAreNotOpenedForWriting) {
   ::chmod(Path("locked").c_str(), 0755);
   EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
   EXPECT_EQ(Read("locked/._song.sd2"), sidecar);
+
+  // where it can be rewritten, the current permission opens for writing
+  const SInt16 refNum = FSOpenResFile(&inLockedFolder, fsCurPerm);
+  AddResource(H("x"), 'STR ', 1001, nullptr);
+  EXPECT_EQ(ResError(), noErr);
+  CloseResFile(refNum);
+  EXPECT_EQ(ResError(), noErr);
+  EXPECT_NE(Read("locked/._song.sd2"), sidecar);
 }
 
 // The chain: files in the order they were opened on top of the application's file; GetResource and
@@ -422,6 +431,20 @@ TEST_F(ResourceFilesTest, TheChainAndTheCurrentFile) {
   CloseResFile(a);
   EXPECT_EQ(CurResFile(), kApplicationResFileRefNum);
   EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+// A file the Files layer closes itself leaves the chain as CloseResFile would.
+TEST_F(ResourceFilesTest, AFileClosedBehindTheChainsBackLeavesIt) {
+  FSRef fa = NewResourceFile(u"a.sd2"), fb = NewResourceFile(u"b.sd2");
+  const SInt16 a = FileWithString(fa, 1000, "in a");
+  const SInt16 b = FileWithString(fb, 1001, "in b");
+  EXPECT_EQ(platform::files::rsrc::Close(b), noErr);
+  EXPECT_EQ(CurResFile(), a);
+  EXPECT_EQ(Bytes(GetString(1000)), P("in a"));
+  UseResFile(b);
+  EXPECT_EQ(ResError(), resFNotFound);
+  EXPECT_EQ(platform::files::rsrc::Close(a), noErr);
+  EXPECT_EQ(CurResFile(), kApplicationResFileRefNum);
 }
 
 // The application's file is at the bottom of every chain and holds string lists only: no 'STR ', so a
