@@ -161,7 +161,7 @@ SInt16 Current() {
   return sCurrentFile;
 }
 
-// Whether the resource file of the object at path may be rewritten: the file itself writable (not
+// Whether the file's resource fork may be rewritten: the file itself writable (not
 // locked, not on a read-only volume) and its folder writable, since the sidecar is replaced by a rename
 // in that folder. The File Manager's codes: fLckdErr, vLckdErr, permErr.
 OSErr CheckWritable(const FSRef* ref) {
