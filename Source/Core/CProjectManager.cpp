@@ -28,17 +28,6 @@ constexpr SInt32 kCannotOpenItem = 2;
 constexpr SInt32 kCannotSaveItem = 3;
 constexpr SInt32 kNewerVersionItem = 7;
 
-template <class Fn>
-SInt32 Guarded(Fn&& fn) {
-  try {
-    return fn();
-  } catch (const LException& error) {
-    return static_cast<SInt16>(error.GetErrorCode());
-  } catch (const std::bad_alloc&) {
-    return static_cast<SInt16>(err_NilPointer);
-  }
-}
-
 void ReleaseString(CFStringRef inText) {
   if (inText != nullptr) CFRelease(inText);
 }
@@ -289,7 +278,7 @@ SInt32 CProjectManager::SaveProjectInto(const FSRef& inTarget, ReplaceFailure in
     ReportSaveFailure(result);
   } else {
     mSavingFile = file;
-    result = Guarded([&] { return DoSaveSelf(); });
+    result = CatchAsResult([&] { return DoSaveSelf(); });
     mSavingFile = nullptr;
     if (result == noErr) {
       result = file->FinishWriting();
@@ -340,7 +329,7 @@ SInt32 CProjectManager::PrepareTarget(CFURLRef inURL, bool inReplacing, FSRef* o
 }
 
 SInt32 CProjectManager::DoSaveAs(CFURLRef inURL, bool inReplacing) {
-  const SInt32 result = Guarded([&]() -> SInt32 {
+  const SInt32 result = CatchAsResult([&]() -> SInt32 {
     ThrowIfNil_(inURL);
     ReleaseProjectFile();  // from here on the project has no file until the new one is bound
     FSRef target;
@@ -368,7 +357,7 @@ SInt32 CProjectManager::DoSaveAs(CFURLRef inURL, bool inReplacing) {
 }
 
 SInt32 CProjectManager::DoSaveACopyAs(CFURLRef inURL, bool inReplacing) {
-  const SInt32 result = Guarded([&]() -> SInt32 {
+  const SInt32 result = CatchAsResult([&]() -> SInt32 {
     ThrowIfNil_(inURL);
     FSRef target;
     bool created = false;
@@ -392,7 +381,7 @@ SInt32 CProjectManager::DoSaveAs() {
     return unimpErr;
   }
   CFStringRef name = GetDescriptor();
-  const SInt32 result = Guarded([&] {
+  const SInt32 result = CatchAsResult([&] {
     return dialogs->AskPutFile(name, sProjectFileType, NavDoSaveAsCallback, nullptr, this, nullptr, nullptr, nullptr,
                                nullptr);
   });
@@ -407,7 +396,7 @@ SInt32 CProjectManager::DoSaveACopyAs() {
     return unimpErr;
   }
   CFStringRef name = GetDescriptor();
-  const SInt32 result = Guarded([&] {
+  const SInt32 result = CatchAsResult([&] {
     return dialogs->AskPutFile(name, sProjectFileType, NavDoSaveACopyAsCallback, nullptr, this, nullptr, nullptr,
                                nullptr, nullptr);
   });
@@ -429,7 +418,7 @@ void CProjectManager::ReportLoadFailure(SInt32 inCode) {
 }
 
 SInt32 CProjectManager::DoLoad(FSRef* inFile) {
-  const SInt32 result = Guarded([&]() -> SInt32 {
+  const SInt32 result = CatchAsResult([&]() -> SInt32 {
     SInt32 step = DoClose();
     if (step != noErr) Throw_(step);
     FSRef file;
@@ -448,7 +437,7 @@ SInt32 CProjectManager::DoLoad(FSRef* inFile) {
     // Read-only: a load never changes the file, whatever it holds.
     step = mProjectFile->OpenDataFork(fsRdPerm);
     if (step != noErr) Throw_(step);
-    step = Guarded([&] { return DoLoadSelf(); });
+    step = CatchAsResult([&] { return DoLoadSelf(); });
     mProjectFile->CloseDataFork();
     if (step != noErr) Throw_(step);
     ClearDirtyFlag();
@@ -474,7 +463,7 @@ SInt32 CProjectManager::AskConfirmRevert() {
   CFileDialogService* dialogs = CFileDialogService::Get();
   if (dialogs == nullptr) return 0;
   CFStringRef name = GetDescriptor();
-  const SInt32 result = Guarded([&] { return dialogs->AskDiscardChanges(name, NavDoRevertCallback, nullptr, this); });
+  const SInt32 result = CatchAsResult([&] { return dialogs->AskDiscardChanges(name, NavDoRevertCallback, nullptr, this); });
   ReleaseString(name);
   if (result != 0) DoErrorDebug("Error into CProjectManager::AskConfirmRevert", result);
   return result;
@@ -485,14 +474,14 @@ SInt32 CProjectManager::DoNew() { return DoClose(); }
 SInt32 CProjectManager::DoClose() { return DoClose(0, 0); }
 
 SInt32 CProjectManager::DoClose(unsigned char inAsk, unsigned char inQuitting) {
-  const SInt32 result = Guarded([&]() -> SInt32 {
+  const SInt32 result = CatchAsResult([&]() -> SInt32 {
     if (inAsk != 0 && mProjectFile != nullptr && IsProjectDirty()) {
       CFileDialogService* dialogs = CFileDialogService::Get();
       if (dialogs == nullptr) Throw_(unimpErr);
       CFStringRef name = GetDescriptor();
       mInSaveQuestion = true;
       mSaveResultInQuestion = 0;
-      SInt32 answer = Guarded([&] {
+      SInt32 answer = CatchAsResult([&] {
         return dialogs->AskSaveChanges(inQuitting, name, false, NavDoSaveCallback, NavDoCloseCallback, nullptr, this,
                                        nullptr, nullptr, nullptr, nullptr);
       });

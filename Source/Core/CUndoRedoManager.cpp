@@ -23,17 +23,6 @@ constexpr SInt16 kUndoPrefixItem = 3;
 constexpr SInt16 kRedoPrefixItem = 4;
 constexpr SInt16 kCannotPrepareItem = 5;
 
-template <class Fn>
-SInt16 Guarded(Fn&& fn) {
-  try {
-    return fn();
-  } catch (const LException& error) {
-    return static_cast<SInt16>(error.GetErrorCode());
-  } catch (const std::bad_alloc&) {
-    return static_cast<SInt16>(err_NilPointer);
-  }
-}
-
 void SetText(Str255 outText, const char* inText) { CStrUtilities::C2PStrCpy(inText, outText, 255); }
 
 // An item of list 6008, else the English default.
@@ -227,7 +216,7 @@ SInt16 CUndoRedoManager::PrepareUndo(CUndoRedoAction** ioAction, CUndoRedoAction
   if (ioAction == nullptr) return static_cast<SInt16>(err_NilPointer);
   *ioAction = nullptr;
   CUndoRedoAction* action = nullptr;
-  const SInt16 result = Guarded([&]() -> SInt16 {
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inPrms);
     action = new CUndoRedoAction;
     action->Initialize(inPrms);

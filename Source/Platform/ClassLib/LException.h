@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "System/MacTypes.h"
@@ -46,3 +47,17 @@ private:
     if (tph_err_ != noErr) throw LException(tph_err_); \
   } while (0)
 #define Throw_(code) throw LException((code))
+
+// The boundary of an operation: runs its body and returns the body's result, or a code thrown inside as the
+// 16-bit result (a failed allocation as "nilP").
+template <class Body>
+auto CatchAsResult(Body&& inBody) -> decltype(inBody()) {
+  using Result = decltype(inBody());
+  try {
+    return inBody();
+  } catch (const LException& error) {
+    return static_cast<Result>(static_cast<SInt16>(error.GetErrorCode()));
+  } catch (const std::bad_alloc&) {
+    return static_cast<Result>(static_cast<SInt16>(err_NilPointer));
+  }
+}

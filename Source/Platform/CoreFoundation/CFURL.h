@@ -31,3 +31,12 @@ CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 Boolean CFURLHasDirectoryPath(CFURLRef anURL);
 // "file://" and the percent-encoded path (a folder ends with '/'); owned by the URL.
 CFStringRef CFURLGetString(CFURLRef anURL);
+
+#include <string>
+#include <string_view>
+
+namespace platform::cf {
+// The path made absolute (from the current folder) with empty, "." and ".." components removed, without
+// touching the disk: the form every file URL and file reference of the program holds.
+std::string NormalizePath(std::string_view path);
+}  // namespace platform::cf

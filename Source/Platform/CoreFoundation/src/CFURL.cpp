@@ -47,35 +47,6 @@ std::string CurrentFolder() {
   return buffer.data();
 }
 
-// Makes the path absolute and removes empty, "." and ".." components without touching the disk.
-std::string Normalize(std::string_view path) {
-  std::string full;
-  if (path.empty() || path[0] != '/') {
-    full = CurrentFolder();
-    full.push_back('/');
-  }
-  full.append(path);
-  std::vector<std::string_view> parts;
-  std::string_view rest(full);
-  while (!rest.empty()) {
-    size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string normalized;
-  for (std::string_view part : parts) {
-    normalized.push_back('/');
-    normalized.append(part);
-  }
-  return normalized.empty() ? "/" : normalized;
-}
-
 CFStringRef MakeURLString(const std::string& path, bool isDirectory) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string text = "file://";
@@ -99,7 +70,7 @@ CFStringRef MakeURLString(const std::string& path, bool isDirectory) {
 CFURLRef NewURL(std::string_view path, bool isDirectory) {
   auto* url = new __CFURL;
   InitRuntimeBase(url, kURLTypeID);
-  url->mPath = Normalize(path);
+  url->mPath = platform::cf::NormalizePath(path);
   url->mIsDirectory = isDirectory || url->mPath == "/";
   url->mString = MakeURLString(url->mPath, url->mIsDirectory);
   return url;
@@ -127,6 +98,34 @@ size_t ExtensionDot(const std::string& path) {
 }
 
 }  // namespace
+
+std::string platform::cf::NormalizePath(std::string_view path) {
+  std::string full;
+  if (path.empty() || path[0] != '/') {
+    full = CurrentFolder();
+    full.push_back('/');
+  }
+  full.append(path);
+  std::vector<std::string_view> parts;
+  std::string_view rest(full);
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string normalized;
+  for (std::string_view part : parts) {
+    normalized.push_back('/');
+    normalized.append(part);
+  }
+  return normalized.empty() ? "/" : normalized;
+}
 
 const ClassSpec platform::cf::kURLClass = {"CFURL", FinalizeURL, EqualURLs, HashURL, DescribeURL};
 

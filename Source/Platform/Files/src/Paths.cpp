@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "CoreFoundation/CFURL.h"
 #include "CoreFoundation/CFString.h"
 #include "Internal.h"
 #include "PosixBackend.h"
@@ -23,35 +24,7 @@ namespace platform::files {
 // ---------------------------------------------------------------------------------------------------
 // Paths
 
-std::string NormalisePath(std::string_view path) {
-  std::string input;
-  if (path.empty() || path[0] != '/') {
-    char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) != nullptr) input = cwd;
-    input += '/';
-  }
-  input.append(path);
-  std::vector<std::string_view> parts;
-  std::string_view rest(input);
-  while (!rest.empty()) {
-    size_t slash = rest.find('/');
-    std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out;
-  for (auto part : parts) {
-    out += '/';
-    out.append(part);
-  }
-  if (out.empty()) out.assign(1, '/');
-  return out;
-}
+std::string NormalisePath(std::string_view path) { return platform::cf::NormalizePath(path); }
 
 std::string ParentOf(const std::string& path) {
   size_t slash = path.rfind('/');
