@@ -1,0 +1,81 @@
+// Byte-level helpers of the format headers: big- and little-endian numbers in byte buffers, the
+// guard that turns a failure inside a header operation into its 16-bit result, and names read from files
+// made elsewhere (UTF-8 when valid, else Mac OS Roman).
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "ClassLib/LException.h"
+#include "Core/CAppError.h"
+#include "System/MacErrors.h"
+#include "System/MacTypes.h"
+
+namespace tph::audiofiles {
+
+using Bytes = std::vector<UInt8>;
+
+inline UInt16 GetBE16(const UInt8* p) { return UInt16((p[0] << 8) | p[1]); }
+inline UInt32 GetBE32(const UInt8* p) {
+  return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
+}
+inline UInt16 GetLE16(const UInt8* p) { return UInt16(p[0] | (p[1] << 8)); }
+inline UInt32 GetLE32(const UInt8* p) {
+  return UInt32(p[0]) | (UInt32(p[1]) << 8) | (UInt32(p[2]) << 16) | (UInt32(p[3]) << 24);
+}
+
+// Appenders: the buffer grows by the value's bytes.
+inline void PutBE16(Bytes& b, UInt32 v) {
+  b.push_back(UInt8(v >> 8));
+  b.push_back(UInt8(v));
+}
+inline void PutBE32(Bytes& b, UInt32 v) {
+  b.push_back(UInt8(v >> 24));
+  b.push_back(UInt8(v >> 16));
+  b.push_back(UInt8(v >> 8));
+  b.push_back(UInt8(v));
+}
+inline void PutLE16(Bytes& b, UInt32 v) {
+  b.push_back(UInt8(v));
+  b.push_back(UInt8(v >> 8));
+}
+inline void PutLE32(Bytes& b, UInt32 v) {
+  b.push_back(UInt8(v));
+  b.push_back(UInt8(v >> 8));
+  b.push_back(UInt8(v >> 16));
+  b.push_back(UInt8(v >> 24));
+}
+// A four-character code as it stands in the file, first character first.
+inline void PutCode(Bytes& b, UInt32 code) { PutBE32(b, code); }
+inline void PutZeros(Bytes& b, size_t n) { b.insert(b.end(), n, 0); }
+inline void PutBytes(Bytes& b, const void* data, size_t n) {
+  const UInt8* p = static_cast<const UInt8*>(data);
+  b.insert(b.end(), p, p + n);
+}
+
+// The name bytes of a file as the program's text: valid UTF-8 is kept, anything else is read as Mac OS
+// Roman and converted; the result is cut to 255 bytes at a character boundary and stored as a Str255.
+void DecodeFileText(const UInt8* inText, UInt32 inLength, unsigned char* outName);
+
+// The 16-bit result of a code (the low 16 bits, as for "nilP").
+inline SInt16 Result(SInt32 inCode) { return static_cast<SInt16>(inCode); }
+inline const SInt16 kNilResult = Result(err_NilPointer);
+
+// Runs the steps of a header operation: a thrown failure is reported to the debug trace with the note
+// and returned as the 16-bit result; a failed allocation is -108.
+template <typename Steps>
+SInt16 Guarded(const char* inNote, Steps inSteps) {
+  SInt16 result = noErr;
+  try {
+    result = inSteps();
+  } catch (const LException& e) {
+    result = Result(e.GetErrorCode());
+  } catch (const std::bad_alloc&) {
+    result = memFullErr;
+  }
+  if (result != noErr && inNote != nullptr) DoErrorDebug(inNote, result);
+  return result;
+}
+
+}  // namespace tph::audiofiles

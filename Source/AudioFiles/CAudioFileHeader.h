@@ -1,0 +1,99 @@
+// The format header of one audio file: reads the format's header into the file parameters, writes it
+// back, knows where the samples begin in the data fork, and reads and writes the program's own data
+// that travels in the file (markers, regions, audio-CD information: CAppSpecificChunk). The physical
+// file creates and owns exactly one, of the class its file type asks for: CAudioFileAIFFHeader,
+// CAudioFileWAVEHeader, CAudioFileSDIIHeader or CAudioFileRawHeader.
+//
+// Every operation catches its own failures, reports them to the debug trace and returns the code as a
+// 16-bit result: "nilP" for a missing physical file, parameters or chunk, Files layer and Resource
+// Manager codes, and the format codes below.
+#pragma once
+
+#include "System/MacTypes.h"
+
+class CAppSpecificChunk;
+class CAudioFilePrms;
+class CFile;
+class CPhysicalFile;
+
+enum : SInt16 {
+  // AIFF and AIFC
+  kAIFFNoFORMErr = 11100,        // no 'FORM' chunk, or a form type other than "AIFF" and "AIFC"
+  kAIFFNoCOMMErr = 11101,        // no usable 'COMM' chunk (also: a rate that is not a positive number)
+  kAIFFNoSSNDErr = 11102,        // no usable 'SSND' chunk
+  kAIFFNoMARKErr = 11103,        // no 'MARK' chunk (does not fail a load)
+  kAIFFNoINSTErr = 11104,        // no 'INST' chunk (does not fail a load)
+  kAIFFCompressionErr = 11107,   // an AIFC compression type other than 'fl32', 'FL32', 'sowt', 'twos'
+  // Sound Designer II
+  kSDIINoResourceErr = 11300,    // a missing or unusable 'STR ' 1000, 1001 or 1002
+  // WAVE
+  kWAVENoRIFFErr = 11400,        // neither 'RIFF' nor 'SDSS'
+  kWAVENoFmtErr = 11401,         // no usable 'fmt ' chunk (also: a rate of 0)
+  kWAVENoDataErr = 11402,        // no 'data' chunk
+  kWAVENoInstErr = 11403,        // no 'inst' chunk (does not fail a load)
+  kWAVENoSmplErr = 11404,        // no 'smpl' chunk (does not fail a load)
+  kWAVENoCueErr = 11405,         // no 'cue ' chunk
+  kWAVEFormatTagErr = 11406,     // a format tag other than 1 (PCM) and 3 (IEEE float)
+  // Shared
+  kAudioFileBitsErr = 11560,     // bits per sample the program cannot code
+  kAudioFileChannelsErr = 11561, // channels other than 1 or 2
+  kAppChunkForeignErr = 11562,   // the program's data cannot be written into the file in place
+  kAudioFileNotSupported = 2394, // the format has no such data
+  kAudioFileNoPrmsErr = -10245,  // no parameters to build the header from
+  // The samples would pass the 4 GB that the formats' 32-bit sizes can count.
+  kAudioFileTooLargeErr = -1310
+};
+
+class CAudioFileHeader {
+public:
+  CAudioFileHeader();
+  // Releases the physical file, then the parameters.
+  virtual ~CAudioFileHeader();
+  CAudioFileHeader(const CAudioFileHeader&) = delete;
+  CAudioFileHeader& operator=(const CAudioFileHeader&) = delete;
+
+  // Releases what it held, holds the given parameters and file (itself as the caller: the physical file
+  // does not count its header's references), then InitializeAudioFilePrms(nullptr).
+  virtual SInt16 Initialize(CAudioFilePrms* inPrms, CPhysicalFile* inFile);
+  // Prepares the in-memory image of the header from the given parameters, or the held ones when null;
+  // -10245 without either.
+  virtual SInt16 InitializeAudioFilePrms(CAudioFilePrms* inPrms) = 0;
+  // Reads the header into the held parameters and sets the sound start marker.
+  virtual SInt16 Load() = 0;
+  // Rebuilds the image from the held parameters, writes it into the physical file, sets the sound start.
+  virtual SInt16 Save() = 0;
+  // Writes the same header into another file from its offset 0; the sound start is not changed.
+  virtual SInt16 SaveTo(CFile* inFile) = 0;
+  // Base: 2394.
+  virtual SInt16 SaveAppChunk(CAppSpecificChunk* inChunk);
+  // A new chunk the caller deletes, or null. Base: null.
+  virtual CAppSpecificChunk* LoadAppChunk();
+  // Base: 2394 (only Sound Designer II files keep CD information).
+  virtual SInt16 SaveAdaptecCDInfo(CAppSpecificChunk* inChunk);
+  virtual SInt16 LoadAdaptecCDInfo(CAppSpecificChunk* inChunk);
+  // Byte offset in the data fork of the first sample.
+  virtual UInt32 GetSoundStartMarker();
+  // The length of the header Save writes (the sound start of a file the program wrote). Base 0.
+  virtual UInt32 GetMyAudioFileHeaderDefLength();
+  // Whether Save may rewrite the header of the existing file in place. Base false.
+  virtual Boolean IsOrgAudioFileHeaderCompatible();
+  // Whether SaveAppChunk may write into the existing file. Base false.
+  virtual Boolean IsOrgAppSpecificChunkCompatible();
+  // Base true.
+  virtual Boolean IsSaveSupported();
+
+  CAudioFilePrms* GetAudioFilePrms() const { return mPrms; }
+  CPhysicalFile* GetPhysicalFile() const { return mFile; }
+
+protected:
+  // Releases the held parameters and holds the given ones (null: none).
+  void HoldAudioFilePrms(CAudioFilePrms* inPrms);
+  void HoldPhysicalFile(CPhysicalFile* inFile);
+
+  CAudioFilePrms* mPrms = nullptr;
+  CPhysicalFile* mFile = nullptr;
+  UInt32 mSoundStartMarker = 0;
+  // Working position of the chunk walks: the start of the chunk header last found, or the end of the last
+  // whole chunk. 64 bits: files up to 4 GB (and beyond) are walked.
+  SInt64 mChunkPosition = 0;
+};
