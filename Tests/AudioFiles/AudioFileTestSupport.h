@@ -112,7 +112,7 @@ inline ByteString Fmt(UInt16 inTag, UInt16 inChannels, UInt32 inRate, UInt16 inB
 
 // A Str255 of a text.
 inline std::string PStr(const std::string& inText) { return std::string(1, char(inText.size())) + inText; }
-inline const unsigned char* PS(const std::string& inPascal) {
+inline const unsigned char* PStrPtr(const std::string& inPascal) {
   return reinterpret_cast<const unsigned char*>(inPascal.data());
 }
 inline std::string FromP(const unsigned char* inName) {
@@ -160,11 +160,11 @@ inline std::vector<RegionText> RegionsOf(const CAppSpecificChunk& inChunk) {
 // Adds markers and regions with names.
 inline void AddMarker(CAppSpecificChunk& ioChunk, UInt32 inPosition, const std::string& inName) {
   const std::string name = PStr(inName);
-  ioChunk.AddMarkerData(MarkerPositionParams{7, 1, inPosition, PS(name), nullptr});
+  ioChunk.AddMarkerData(MarkerPositionParams{7, 1, inPosition, PStrPtr(name), nullptr});
 }
 inline void AddRegion(CAppSpecificChunk& ioChunk, UInt32 inStart, UInt32 inEnd, const std::string& inName) {
   const std::string name = PStr(inName);
-  ioChunk.AddRegionData(AudioRegionParams{3, inStart, inEnd, PS(name), nullptr});
+  ioChunk.AddRegionData(AudioRegionParams{3, inStart, inEnd, PStrPtr(name), nullptr});
 }
 
 }  // namespace tph::test
