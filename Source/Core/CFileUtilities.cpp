@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLib/LException.h"
+#include "ClassLib/UI/LFileChooser.h"
 #include "Core/CAppError.h"
 #include "Core/CFileDescriptor.h"
 #include "Core/CResourceUtilities.h"
@@ -12,10 +13,54 @@
 #include "Files/Folders.h"
 #include "System/Gestalt.h"
 #include "System/Processes.h"
+#include "Toolbox/Navigation.h"
 
 namespace {
 
-CFileUtilities::NavigationHooks sHooks{nullptr, nullptr};
+// The put-file dialog of Navigation Services, application-modal.
+bool NavAskPutFile(const SPutFileQuestion& inQuestion, SPutFileAnswer* outAnswer) {
+  NavDialogCreationOptions options;
+  if (NavGetDefaultDialogCreationOptions(&options) != noErr) return false;
+  options.modality = kWindowModalityAppModal;
+  options.parentWindow = nullptr;
+  options.optionFlags |= kNavNoTypePopup;
+  options.optionFlags &= ~(kNavAllowPreviews | kNavAllowMultipleFiles);
+  options.clientName = inQuestion.clientName;
+  options.windowTitle = inQuestion.windowTitle;
+  options.actionButtonLabel = inQuestion.actionButton;
+  options.cancelButtonLabel = inQuestion.cancelButton;
+  options.saveFileName = inQuestion.defaultName;
+  options.message = inQuestion.message;
+  NavDialogRef dialog = nullptr;
+  OSStatus err = NavCreatePutFileDialog(&options, inQuestion.fileType, inQuestion.creator, nullptr, nullptr, &dialog);
+  if (err == noErr) err = NavDialogRun(dialog);
+  bool chosen = false;
+  const NavUserAction action = err == noErr ? NavDialogGetUserAction(dialog) : kNavUserActionNone;
+  if (action != kNavUserActionNone && action != kNavUserActionCancel) {
+    NavReplyRecord reply;
+    err = NavDialogGetReply(dialog, &reply);
+    if (err == noErr && reply.validRecord && reply.saveFileName != nullptr) {
+      err = AEGetNthPtr(&reply.selection, 1, typeFSRef, nullptr, nullptr, &outAnswer->folder,
+                        sizeof outAnswer->folder, nullptr);
+      if (err == noErr) {
+        outAnswer->replacing = reply.replacing;
+        outAnswer->name = static_cast<CFStringRef>(CFRetain(reply.saveFileName));
+        chosen = true;
+      }
+    }
+    NavDisposeReply(&reply);  // the record is emptied even when it could not be read
+  }
+  if (dialog != nullptr) NavDialogDispose(dialog);
+  if (err != noErr) DoErrorDebug("CFileUtilities: the put-file dialog failed", err);
+  return chosen;
+}
+
+bool ChooseFolder(FSSpec* outFolder, SInt32* outDirID) {
+  LFileChooser chooser;
+  return chooser.AskChooseFolder(*outFolder, *outDirID);
+}
+
+CFileUtilities::NavigationHooks sHooks{NavAskPutFile, ChooseFolder};
 
 // Runs the steps; a failure thrown inside becomes the 16-bit result and goes to the debug trace.
 template <typename Steps>
@@ -67,6 +112,8 @@ OSErr DirAccess(const FSSpec& inFolder, UInt32* outRights) {
 }  // namespace
 
 void CFileUtilities::SetNavigationHooks(const NavigationHooks& inHooks) { sHooks = inHooks; }
+
+CFileUtilities::NavigationHooks CFileUtilities::DefaultNavigationHooks() { return {NavAskPutFile, ChooseFolder}; }
 
 // ---------------------------------------------------------------------------------------------------
 // Volumes

@@ -71,12 +71,14 @@ public:
   // Until the folder may be read and written, asks for another one; -128 when the user gives up.
   static SInt16 VerifyDirRdWrPrivileges(FSSpec* ioFolder, SInt32 inListID, SInt32 inIndex);
 
-  // The two dialogs come from the Toolbox layer's Navigation interface, which installs them here. Until
-  // then (and in tests that do not install them) they answer as cancelled. Each answers false when the
-  // user cancels or the dialog fails.
+  // The two dialogs. By default they are the Navigation Services put-file dialog (application-modal, no
+  // type popup, previews and multiple selection off) and the class library's folder chooser; a test may
+  // install others, and a null hook answers as cancelled. Each answers false when the user cancels or
+  // the dialog fails.
   struct NavigationHooks {
     bool (*askPutFile)(const SPutFileQuestion& inQuestion, SPutFileAnswer* outAnswer);
     bool (*askChooseFolder)(FSSpec* outFolder, SInt32* outDirID);
   };
   static void SetNavigationHooks(const NavigationHooks& inHooks);
+  static NavigationHooks DefaultNavigationHooks();
 };

@@ -33,7 +33,7 @@ class CFileUtilitiesTest : public tph::test::PlatformSandbox {
     CFileUtilities::SetNavigationHooks({nullptr, nullptr});
   }
   void TearDown() override {
-    CFileUtilities::SetNavigationHooks({nullptr, nullptr});
+    CFileUtilities::SetNavigationHooks(CFileUtilities::DefaultNavigationHooks());
     for (const auto& dir : mImmutable) SetImmutable(dir, false);
     FilesTesting::Reset();
     PlatformSandbox::TearDown();
