@@ -65,7 +65,8 @@ SInt16 CAudioFileAIFFHeader::InitializeAudioFilePrms(CAudioFilePrms* inPrms) {
     const char* name = "32-bit floating point";
     mCompressionName[0] = UInt8(std::strlen(name));
     std::memcpy(mCompressionName + 1, name, mCompressionName[0]);
-    mSampleSize = 16;
+    // The sample size of a 'fl32' file is 32: readers elsewhere refuse another one.
+    mSampleSize = 32;
   } else if (prms->GetByteOrder() == kByteOrderLittleEndian) {
     mFormType = 'AIFC';
     mCompressionType = 'sowt';

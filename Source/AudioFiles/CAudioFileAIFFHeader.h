@@ -2,8 +2,9 @@
 // 'MARK' and 'INST' (the sample loop and the MIDI key range), 'SSND' (the samples), 'FVER' for AIFC, and
 // the program's application chunk 'APPL' with markers and regions, appended after the FORM chunk.
 //
-// Written files: 32-bit float samples as AIFC 'fl32', little-endian samples as AIFC 'sowt', everything
-// else as plain AIFF, with the header lengths 174 (AIFC) and 124 (AIFF).
+// Written files: 32-bit float samples as AIFC 'fl32' (sample size 32), little-endian samples as AIFC
+// 'sowt', everything else as plain AIFF, with the header lengths 174 (AIFC) and 124 (AIFF). Reading takes
+// 'fl32' as 32-bit floats whatever sample size the file gives.
 #pragma once
 
 #include "AudioFiles/AudioFileBytes.h"

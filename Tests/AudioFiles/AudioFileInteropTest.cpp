@@ -1,0 +1,517 @@
+// Interoperability with other programs' readers and writers: the files written here in every format and
+// sample code are read by sox, sndfile-info, ffprobe/ffmpeg and libsndfile with the same rate, channel
+// count, frame count and samples (and, through libsndfile, the same cue points and loops); the WAVE and
+// AIFF files they write are read here with the same samples, markers and loops. A test whose tool is
+// not installed is skipped.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioFileTestSupport.h"
+#include "AudioFiles/CAppSpecificChunk.h"
+#include "AudioFiles/CAudioFileAIFFSampleData.h"
+#include "AudioFiles/CAudioFileHeader.h"
+#include "AudioFiles/CAudioFileSDIISampleData.h"
+#include "AudioFiles/CAudioFileWAVESampleData.h"
+#include "Core/CAudioFilePrms.h"
+#include "PhysicalFileDoubles.h"
+#include "Platform/Files/FilesTestSupport.h"
+#include "Platform/PlatformSandbox.h"
+
+namespace tph::test {
+namespace {
+
+using Channels = std::vector<std::vector<float>>;
+
+bool HaveTool(const char* inName) {
+  const std::string command = std::string("command -v ") + inName + " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The standard output of a command; its exit status in outStatus.
+std::string RunCommand(const std::string& inCommand, int* outStatus = nullptr) {
+  std::string output;
+  FILE* pipe = ::popen(inCommand.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 65536> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  const int status = ::pclose(pipe);
+  if (outStatus != nullptr) *outStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+// The last line of a tool's answer (warnings come before it), with its line break.
+std::string LastLine(const std::string& inText) {
+  if (inText.empty()) return inText;
+  const size_t end = inText.back() == '\n' ? inText.size() - 1 : inText.size();
+  const size_t start = inText.rfind('\n', end == 0 ? 0 : end - 1);
+  return inText.substr(start == std::string::npos || start >= end ? 0 : start + 1);
+}
+
+// "key=value" lines (ffprobe) or "Key : value" lines (sndfile-info): the value of the first line with
+// the key.
+std::string ValueOf(const std::string& inText, const std::string& inKey, char inSeparator) {
+  size_t at = 0;
+  while (at < inText.size()) {
+    size_t end = inText.find('\n', at);
+    if (end == std::string::npos) end = inText.size();
+    const std::string line = inText.substr(at, end - at);
+    const size_t sep = line.find(inSeparator);
+    if (sep != std::string::npos) {
+      std::string key = line.substr(0, sep);
+      while (!key.empty() && key.back() == ' ') key.pop_back();
+      if (key == inKey) {
+        std::string value = line.substr(sep + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+        return value;
+      }
+    }
+    at = end + 1;
+  }
+  return std::string();
+}
+
+// Interleaved little-endian floats into channels.
+Channels Deinterleave(const std::string& inBytes, size_t inChannels) {
+  Channels out(inChannels);
+  const size_t count = inBytes.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    float v;
+    std::memcpy(&v, inBytes.data() + i * 4, 4);
+    out[i % inChannels].push_back(v);
+  }
+  return out;
+}
+
+// A signal that uses the whole range, with full-scale peaks of both signs.
+Channels TestSignal(UInt16 inChannels, UInt32 inFrames) {
+  Channels out(inChannels, std::vector<float>(inFrames));
+  for (UInt16 c = 0; c < inChannels; ++c)
+    for (UInt32 i = 0; i < inFrames; ++i)
+      out[c][i] = float(0.9 * std::sin(0.05 * (i + 1) * (c + 1)) + (i % 17 == 0 ? 0.099 : 0.0));
+  if (inFrames > 2) {
+    out[0][1] = 1.0f;
+    out[0][2] = -1.0f;
+  }
+  return out;
+}
+
+std::unique_ptr<CAudioFileSampleData> CoderFor(OSType inType) {
+  if (inType == 'WAVE') return std::make_unique<CAudioFileWAVESampleData>();
+  if (inType == 'Sd2f') return std::make_unique<CAudioFileSDIISampleData>();
+  return std::make_unique<CAudioFileAIFFSampleData>();
+}
+
+void ExpectSameSamples(const Channels& inExpected, const Channels& inActual, const std::string& inWho) {
+  ASSERT_EQ(inExpected.size(), inActual.size()) << inWho;
+  for (size_t c = 0; c < inExpected.size(); ++c) {
+    ASSERT_EQ(inExpected[c].size(), inActual[c].size()) << inWho << " channel " << c;
+    size_t wrong = 0;
+    for (size_t i = 0; i < inExpected[c].size(); ++i)
+      if (std::fabs(inExpected[c][i] - inActual[c][i]) > 1e-6f) {
+        if (wrong++ < 3)
+          ADD_FAILURE() << inWho << " channel " << c << " frame " << i << ": " << inExpected[c][i] << " vs "
+                        << inActual[c][i];
+      }
+    EXPECT_EQ(wrong, 0u) << inWho;
+  }
+}
+
+struct Coding {
+  const char* name;
+  OSType type;
+  UInt16 bits;
+  UInt8 floats;
+  SInt32 order;
+};
+
+const Coding kCodings[] = {
+    {"WAVE 8", 'WAVE', 8, 0, 2},        {"WAVE 16", 'WAVE', 16, 0, 2},      {"WAVE 24", 'WAVE', 24, 0, 2},
+    {"WAVE 32", 'WAVE', 32, 0, 2},      {"WAVE float", 'WAVE', 32, 1, 2},   {"AIFF 8", 'AIFF', 8, 0, 1},
+    {"AIFF 16", 'AIFF', 16, 0, 1},      {"AIFF 24", 'AIFF', 24, 0, 1},      {"AIFF 32", 'AIFF', 32, 0, 1},
+    {"AIFC fl32", 'AIFF', 32, 1, 1},    {"AIFC sowt 16", 'AIFF', 16, 0, 2}, {"AIFC sowt 24", 'AIFF', 24, 0, 2},
+    {"AIFC sowt 32", 'AIFF', 32, 0, 2},
+};
+
+class AudioFileInterop : public PlatformSandbox {
+protected:
+  // Writes a file as the program does: the header, the coded samples from the sound start, then the
+  // markers and regions and the header again (which then counts them).
+  std::string WriteOurs(const std::string& inName, OSType inType, const CAudioFilePrms& inPrms, const Channels& inSamples,
+                        const CAppSpecificChunk* inChunk = nullptr) {
+    const std::string path = Path(inName);
+    if (inType == 'Sd2f') {
+      FSRef parent = RefOf(Path(""));
+      HFSUniStr255 name = Uni(std::u16string(inName.begin(), inName.end()));
+      EXPECT_EQ(FSCreateResourceFile(&parent, name.length, name.unicode, 0, nullptr, 0, nullptr, nullptr, nullptr),
+                noErr);
+    } else {
+      SandboxHome::WriteFile(path, "");
+    }
+    DiskPhysicalFile file;
+    EXPECT_EQ(file.Open(RefOf(path)), noErr);
+    CAudioFileHeader* header = file.Attach(inType, &inPrms);
+    EXPECT_EQ(header->Save(), noErr);
+    std::unique_ptr<CAudioFileSampleData> coder = CoderFor(inType);
+    EXPECT_EQ(coder->Initialize(file.Prms()), noErr);
+    const UInt32 frames = inPrms.GetNumOfFrames();
+    std::vector<char> data(size_t(frames) * inPrms.GetNumOfChannels() * inPrms.GetNumOfBytesPerSample());
+    std::vector<const float*> buffers;
+    for (const auto& channel : inSamples) buffers.push_back(channel.data());
+    coder->PutData(buffers.data(), inPrms.GetNumOfChannels(), frames, 0, data.data(), 0, false);
+    UInt32 actual = 0;
+    EXPECT_EQ(file.WriteOrigSync(data.data(), UInt32(data.size()), &actual, header->GetSoundStartMarker()), noErr);
+    if (inChunk != nullptr) {
+      EXPECT_EQ(header->SaveAppChunk(const_cast<CAppSpecificChunk*>(inChunk)), noErr);
+      EXPECT_EQ(header->Save(), noErr);
+    }
+    return path;
+  }
+
+  struct Read {
+    SInt16 result = 0;
+    CAudioFilePrms prms;
+    Channels samples;
+    std::unique_ptr<CAppSpecificChunk> chunk;
+  };
+  // Reads a file as the program does.
+  Read ReadOurs(const std::string& inPath, OSType inType) {
+    Read read;
+    DiskPhysicalFile file;
+    EXPECT_EQ(file.Open(RefOf(inPath), fsRdPerm), noErr);
+    CAudioFileHeader* header = file.Attach(inType);
+    read.result = header->Load();
+    if (read.result != noErr) return read;
+    read.prms = *file.Prms();
+    const UInt32 frames = read.prms.GetNumOfFrames();
+    const UInt16 channels = read.prms.GetNumOfChannels();
+    std::vector<char> data(size_t(frames) * channels * read.prms.GetNumOfBytesPerSample());
+    UInt32 actual = 0;
+    EXPECT_EQ(file.ReadOrigSync(data.data(), UInt32(data.size()), &actual, header->GetSoundStartMarker()), noErr);
+    std::unique_ptr<CAudioFileSampleData> coder = CoderFor(inType);
+    EXPECT_EQ(coder->Initialize(file.Prms()), noErr);
+    read.samples.assign(channels, std::vector<float>(frames));
+    std::vector<float*> buffers;
+    for (auto& channel : read.samples) buffers.push_back(channel.data());
+    UInt32 framesRead = 0;
+    coder->GetData(buffers.data(), channels, frames, 0, data.data(), UInt32(data.size()), 0, &framesRead, false);
+    EXPECT_EQ(framesRead, frames);
+    read.chunk.reset(header->LoadAppChunk());
+    return read;
+  }
+
+  static CAudioFilePrms Prms(const Coding& inCoding, UInt16 inChannels, UInt32 inFrames, float inRate) {
+    CAudioFilePrms prms;
+    prms.SetNumOfChannels(inChannels);
+    prms.SetNumOfFrames(inFrames);
+    prms.SetBitPerSample(inCoding.bits);
+    prms.Set32BitsAreFloats(inCoding.floats);
+    prms.SetByteOrder(inCoding.order);
+    prms.SetSamplingFreq(inRate);
+    prms.SetFileType(inCoding.type);
+    return prms;
+  }
+};
+
+// --- Files written here, read elsewhere --------------------------------------------------------------
+
+TEST_F(AudioFileInterop, OurFilesReadTheSameInSox) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  int n = 0;
+  for (const Coding& coding : kCodings) {
+    for (UInt16 channels : {UInt16(1), UInt16(2)}) {
+      SCOPED_TRACE(std::string(coding.name) + (channels == 1 ? " mono" : " stereo"));
+      const UInt32 frames = 301;
+      const CAudioFilePrms prms = Prms(coding, channels, frames, 48000.0f);
+      const std::string path = WriteOurs("sox" + std::to_string(n++) + (coding.type == 'WAVE' ? ".wav" : ".aif"),
+                                         coding.type, prms, TestSignal(channels, frames));
+      Read ours = ReadOurs(path, coding.type);
+      ASSERT_EQ(ours.result, noErr);
+      int status = 0;
+      // sox warns that a float WAVE's 'fmt ' chunk lacks the extension size field, and reads it.
+      EXPECT_EQ(LastLine(RunCommand("sox --i -r " + path + " 2>&1", &status)), "48000\n");
+      EXPECT_EQ(LastLine(RunCommand("sox --i -c " + path + " 2>&1")), std::to_string(channels) + "\n");
+      EXPECT_EQ(LastLine(RunCommand("sox --i -s " + path + " 2>&1")), std::to_string(frames) + "\n");
+      const std::string raw = RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
+      ASSERT_EQ(status, 0);
+      ExpectSameSamples(ours.samples, Deinterleave(raw, channels), "sox");
+    }
+  }
+}
+
+TEST_F(AudioFileInterop, OurFilesReadTheSameInFFmpeg) {
+  if (!HaveTool("ffprobe") || !HaveTool("ffmpeg")) GTEST_SKIP() << "ffprobe or ffmpeg is not installed";
+  int n = 0;
+  for (const Coding& coding : kCodings) {
+    // FFmpeg reads every 'sowt' file as 16-bit samples (its own writer uses 'sowt' for 16 bits only).
+    if (coding.order == 2 && coding.type == 'AIFF' && coding.bits != 16) continue;
+    for (UInt16 channels : {UInt16(1), UInt16(2)}) {
+      SCOPED_TRACE(std::string(coding.name) + (channels == 1 ? " mono" : " stereo"));
+      const UInt32 frames = 257;
+      const CAudioFilePrms prms = Prms(coding, channels, frames, 22050.0f);
+      const std::string path = WriteOurs("ff" + std::to_string(n++) + (coding.type == 'WAVE' ? ".wav" : ".aif"),
+                                         coding.type, prms, TestSignal(channels, frames));
+      Read ours = ReadOurs(path, coding.type);
+      ASSERT_EQ(ours.result, noErr);
+      const std::string probe =
+          RunCommand("ffprobe -v error -show_entries stream=sample_rate,channels,duration_ts -of default=nw=1 " + path);
+      EXPECT_EQ(ValueOf(probe, "sample_rate", '='), "22050");
+      EXPECT_EQ(ValueOf(probe, "channels", '='), std::to_string(channels));
+      EXPECT_EQ(ValueOf(probe, "duration_ts", '='), std::to_string(frames));
+      int status = 0;
+      const std::string raw = RunCommand("ffmpeg -v error -i " + path + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status);
+      ASSERT_EQ(status, 0);
+      ExpectSameSamples(ours.samples, Deinterleave(raw, channels), "ffmpeg");
+    }
+  }
+}
+
+TEST_F(AudioFileInterop, OurFilesReadTheSameInLibsndfileWithTheirCuePointsAndLoops) {
+  const bool haveInfo = HaveTool("sndfile-info");
+  int n = 0;
+  for (const Coding& coding : kCodings) {
+    SCOPED_TRACE(coding.name);
+    const UInt32 frames = 1001;  // odd: 8-bit mono data ends on an odd byte
+    const UInt16 channels = coding.bits == 8 ? 1 : 2;
+    CAudioFilePrms prms = Prms(coding, channels, frames, 96000.0f);
+    CAudioLoop loop(100, 800, coding.type == 'WAVE' ? kLoopForwardBackward : kLoopForward);
+    prms.SetAudioLoop(&loop);
+    CAppSpecificChunk chunk(1);
+    AddMarker(chunk, 10, "first");
+    AddMarker(chunk, 500, "second");
+    AddRegion(chunk, 600, 900, "region");
+    const std::string path = WriteOurs("sf" + std::to_string(n++) + (coding.type == 'WAVE' ? ".wav" : ".aif"),
+                                       coding.type, prms, TestSignal(channels, frames), &chunk);
+    Read ours = ReadOurs(path, coding.type);
+    ASSERT_EQ(ours.result, noErr);
+    ASSERT_NE(ours.chunk, nullptr);
+    EXPECT_EQ(ours.chunk->GetMarkersCount(), 2);
+    EXPECT_EQ(ours.chunk->GetRegionsCount(), 1);
+
+    if (haveInfo) {
+      const std::string info = RunCommand("sndfile-info " + path + " 2>&1");
+      EXPECT_EQ(ValueOf(info, "Sample Rate", ':'), "96000");
+      EXPECT_EQ(ValueOf(info, "Frames", ':'), std::to_string(frames));
+      EXPECT_EQ(ValueOf(info, "Channels", ':'), std::to_string(channels));
+      EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+    }
+
+    SF_INFO sfInfo{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(sfInfo.samplerate, 96000);
+    EXPECT_EQ(sfInfo.channels, channels);
+    EXPECT_EQ(sfInfo.frames, sf_count_t(frames));
+    std::vector<float> interleaved(size_t(frames) * channels);
+    EXPECT_EQ(sf_readf_float(sf, interleaved.data(), frames), sf_count_t(frames));
+    Channels theirs(channels);
+    for (size_t i = 0; i < interleaved.size(); ++i) theirs[i % channels].push_back(interleaved[i]);
+    ExpectSameSamples(ours.samples, theirs, "libsndfile");
+    SF_INSTRUMENT instrument{};
+    ASSERT_EQ(sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+    ASSERT_EQ(instrument.loop_count, 1);
+    EXPECT_EQ(instrument.loops[0].start, 100u);
+    EXPECT_EQ(instrument.loops[0].mode, coding.type == 'WAVE' ? SF_LOOP_ALTERNATING : SF_LOOP_FORWARD);
+    // 'smpl' stores the loop end as given; libsndfile counts it as the last frame played and adds one.
+    EXPECT_EQ(instrument.loops[0].end, coding.type == 'WAVE' ? 801u : 800u);
+    if (coding.type == 'WAVE') {
+      SF_CUES cues{};
+      ASSERT_EQ(sf_command(sf, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
+      ASSERT_EQ(cues.cue_count, 3u);
+      EXPECT_EQ(cues.cue_points[0].sample_offset, 10u);
+      EXPECT_EQ(cues.cue_points[1].sample_offset, 500u);
+      EXPECT_EQ(cues.cue_points[2].sample_offset, 600u);
+    }
+    sf_close(sf);
+  }
+}
+
+TEST_F(AudioFileInterop, OurSoundDesignerFilesReadTheSameInLibsndfile) {
+  for (UInt16 bits : {UInt16(8), UInt16(16), UInt16(24)}) {
+    SCOPED_TRACE(bits);
+    const Coding coding{"SDII", 'Sd2f', bits, 0, 1};
+    const CAudioFilePrms prms = Prms(coding, 2, 400, 44100.0f);
+    const std::string path = WriteOurs("take" + std::to_string(bits) + ".sd2", 'Sd2f', prms, TestSignal(2, 400));
+    Read ours = ReadOurs(path, 'Sd2f');
+    ASSERT_EQ(ours.result, noErr);
+    SF_INFO sfInfo{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
+    if (sf == nullptr) GTEST_SKIP() << "this libsndfile does not read Sound Designer II sidecars: " << sf_strerror(nullptr);
+    EXPECT_EQ(sfInfo.samplerate, 44100);
+    EXPECT_EQ(sfInfo.channels, 2);
+    EXPECT_EQ(sfInfo.frames, 400);
+    std::vector<float> interleaved(800);
+    EXPECT_EQ(sf_readf_float(sf, interleaved.data(), 400), 400);
+    Channels theirs(2);
+    for (size_t i = 0; i < interleaved.size(); ++i) theirs[i % 2].push_back(interleaved[i]);
+    ExpectSameSamples(ours.samples, theirs, "libsndfile");
+    sf_close(sf);
+  }
+}
+
+// --- Files written elsewhere, read here --------------------------------------------------------------
+
+struct ForeignFile {
+  const char* name;
+  std::string command;  // writes %s
+  OSType type;
+  UInt16 bits;
+  UInt8 floats;
+  UInt16 channels;
+  SInt16 result;
+};
+
+TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadTheSameHere) {
+  const bool haveSox = HaveTool("sox");
+  const bool haveFFmpeg = HaveTool("ffmpeg");
+  if (!haveSox && !haveFFmpeg) GTEST_SKIP() << "neither sox nor ffmpeg is installed";
+  const std::string sine = "-f lavfi -i sine=f=440:d=0.05:sample_rate=44100";
+  const ForeignFile files[] = {
+      {"sox WAVE 16", "sox -n -r 44100 -c 2 -b 16 -e signed %s synth 0.05 sine 440 sine 660", 'WAVE', 16, 0, 2, noErr},
+      {"sox WAVE 8", "sox -n -r 44100 -c 1 -b 8 -e unsigned %s synth 0.05 sine 440", 'WAVE', 8, 0, 1, noErr},
+      {"sox WAVE float", "sox -n -r 44100 -c 1 -b 32 -e floating-point %s synth 0.05 sine 440", 'WAVE', 32, 1, 1,
+       noErr},
+      {"sox AIFF 24", "sox -n -r 44100 -c 2 -b 24 %s synth 0.05 sine 440 sine 330", 'AIFF', 24, 0, 2, noErr},
+      {"sox AIFF 8", "sox -n -r 44100 -c 1 -b 8 %s synth 0.05 sine 440", 'AIFF', 8, 0, 1, noErr},
+      {"ffmpeg WAVE u8", "ffmpeg -v error -y " + sine + " -c:a pcm_u8 %s", 'WAVE', 8, 0, 1, noErr},
+      {"ffmpeg WAVE s16 stereo", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le %s", 'WAVE', 16, 0, 2, noErr},
+      {"ffmpeg WAVE s24 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_s24le %s", 'WAVE', 24, 0, 1, noErr},
+      {"ffmpeg WAVE s32 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_s32le %s", 'WAVE', 32, 0, 1, noErr},
+      {"ffmpeg WAVE f32 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_f32le %s", 'WAVE', 32, 1, 1, noErr},
+      {"ffmpeg WAVE s24 stereo", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s24le %s", 'WAVE', 24, 0, 2, noErr},
+      {"ffmpeg AIFF s16", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16be -f aiff %s", 'AIFF', 16, 0, 2, noErr},
+      {"ffmpeg AIFF s24", "ffmpeg -v error -y " + sine + " -c:a pcm_s24be -f aiff %s", 'AIFF', 24, 0, 1, noErr},
+      {"ffmpeg AIFC fl32", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_f32be -f aiff %s", 'AIFF', 32, 1, 2, noErr},
+      {"ffmpeg AIFC sowt", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le -f aiff %s", 'AIFF', 16, 0, 2,
+       noErr},
+  };
+  int n = 0;
+  for (const ForeignFile& f : files) {
+    SCOPED_TRACE(f.name);
+    const bool sox = f.command.rfind("sox", 0) == 0;
+    if (sox ? !haveSox : !haveFFmpeg) continue;
+    const std::string path = Path("foreign" + std::to_string(n++) + (f.type == 'WAVE' ? ".wav" : ".aif"));
+    std::string command = f.command;
+    command.replace(command.find("%s"), 2, path);
+    int status = 0;
+    RunCommand(command + " 2>&1", &status);
+    if (status != 0) {
+      ADD_FAILURE() << command;
+      continue;
+    }
+    // A WAVE of the extensible format (FFmpeg's choice above 16 bits) is refused with a clear code.
+    const std::string bytes = SandboxHome::ReadFile(path);
+    const bool extensible = f.type == 'WAVE' && bytes.size() > 22 && UInt8(bytes[20]) == 0xFE && UInt8(bytes[21]) == 0xFF;
+    Read ours = ReadOurs(path, f.type);
+    EXPECT_EQ(ours.result, extensible ? SInt16(kWAVEFormatTagErr) : f.result);
+    if (ours.result != noErr) continue;
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), 44100.0f);
+    EXPECT_EQ(ours.prms.GetNumOfChannels(), f.channels);
+    EXPECT_EQ(ours.prms.GetBitPerSample(), f.bits);
+    EXPECT_EQ(ours.prms.GetAre32BitsFloats(), f.floats);
+    // Their own reading of the file is the reference.
+    const std::string raw =
+        haveFFmpeg ? RunCommand("ffmpeg -v error -i " + path + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status)
+                   : RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    const Channels theirs = Deinterleave(raw, f.channels);
+    EXPECT_EQ(ours.prms.GetNumOfFrames(), theirs[0].size());
+    ExpectSameSamples(theirs, ours.samples, "ours");
+  }
+}
+
+TEST_F(AudioFileInterop, CuePointsAndLoopsWrittenByLibsndfileReadHere) {
+  struct Case {
+    const char* name;
+    int format;
+    OSType type;
+  } cases[] = {
+      {"WAVE 16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 'WAVE'},
+      {"WAVE 24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 'WAVE'},
+      {"WAVE float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 'WAVE'},
+      {"AIFF 16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 'AIFF'},
+      {"AIFF 32", SF_FORMAT_AIFF | SF_FORMAT_PCM_32, 'AIFF'},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("libsndfile" + std::to_string(n++) + (c.type == 'WAVE' ? ".wav" : ".aif"));
+    SF_INFO info{};
+    info.samplerate = 32000;
+    info.channels = 2;
+    info.format = c.format;
+    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    SF_CUES cues{};
+    cues.cue_count = 2;
+    for (UInt32 i = 0; i < 2; ++i) {
+      cues.cue_points[i].indx = SInt32(i + 1);
+      cues.cue_points[i].position = 100 * (i + 1);
+      cues.cue_points[i].fcc_chunk = 'atad';
+      cues.cue_points[i].sample_offset = 100 * (i + 1);
+    }
+    EXPECT_EQ(sf_command(sf, SFC_SET_CUE, &cues, sizeof cues), SF_TRUE);
+    SF_INSTRUMENT instrument{};
+    instrument.basenote = 60;
+    instrument.key_hi = 127;
+    instrument.velocity_hi = 127;
+    instrument.loop_count = 1;
+    instrument.loops[0].mode = SF_LOOP_FORWARD;
+    instrument.loops[0].start = 10;
+    instrument.loops[0].end = 500;
+    EXPECT_EQ(sf_command(sf, SFC_SET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+    const Channels signal = TestSignal(2, 1000);
+    std::vector<float> interleaved;
+    for (UInt32 i = 0; i < 1000; ++i) {
+      interleaved.push_back(signal[0][i] * 0.5f);
+      interleaved.push_back(signal[1][i] * 0.5f);
+    }
+    EXPECT_EQ(sf_writef_float(sf, interleaved.data(), 1000), 1000);
+    sf_close(sf);
+
+    Read ours = ReadOurs(path, c.type);
+    ASSERT_EQ(ours.result, noErr);
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), 32000.0f);
+    EXPECT_EQ(ours.prms.GetNumOfFrames(), 1000u);
+
+    SF_INFO readInfo{};
+    sf = sf_open(path.c_str(), SFM_READ, &readInfo);
+    ASSERT_NE(sf, nullptr);
+    std::vector<float> back(2000);
+    EXPECT_EQ(sf_readf_float(sf, back.data(), 1000), 1000);
+    SF_INSTRUMENT stored{};
+    const bool hasLoop = sf_command(sf, SFC_GET_INSTRUMENT, &stored, sizeof stored) == SF_TRUE && stored.loop_count > 0;
+    sf_close(sf);
+    // libsndfile writes the loop of WAVE files only ('smpl'); an AIFF file it writes has none.
+    EXPECT_EQ(hasLoop, c.type == 'WAVE');
+    if (hasLoop) {
+      EXPECT_EQ(ours.prms.GetLoopType(), kLoopForward);
+      EXPECT_EQ(ours.prms.GetLoopStart(), 10u);
+      // 'smpl' holds the last frame played, which libsndfile writes as its end less one.
+      EXPECT_EQ(ours.prms.GetLoopEnd(), 499u);
+    } else {
+      EXPECT_EQ(ours.prms.GetLoopType(), kLoopNone);
+      EXPECT_EQ(ours.prms.GetLoopEnd(), 1000u);
+    }
+    Channels theirs(2);
+    for (size_t i = 0; i < back.size(); ++i) theirs[i % 2].push_back(back[i]);
+    ExpectSameSamples(theirs, ours.samples, "ours");
+    if (c.type == 'WAVE') {
+      ASSERT_NE(ours.chunk, nullptr);
+      EXPECT_EQ(MarkersOf(*ours.chunk), (std::vector<MarkerText>{{1, 2, 100, "<null>"}, {2, 2, 200, "<null>"}}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tph::test
