@@ -8,12 +8,15 @@
 // one (a sheet on its parent) returns from NavDialogRun at once and answers later, from the loop.
 //
 // The reply's selection lists 'fsrf' FSRef items: the chosen files, the chosen folder, or the folder a
-// save goes into (with the name in saveFileName). Custom areas, previews and translation are not
+// save goes into (with the name in saveFileName). An object filter, given to the open, choose and
+// choose-folder dialogs, decides item by item (folders too) what the dialog shows: it receives the item
+// as an 'fsrf' descriptor and a NavFileOrFolderInfo. Custom areas, previews and translation are not
 // offered here (the option bits are accepted).
 #pragma once
 
 #include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
 #include "System/MacErrors.h"
 #include "Toolbox/AEDataModel.h"
 #include "Toolbox/Events.h"
@@ -154,6 +157,40 @@ typedef void (*NavEventProcPtr)(NavEventCallbackMessage inSelector, NavCBRecPtr 
 typedef NavEventProcPtr NavEventUPP;
 inline NavEventUPP NewNavEventUPP(NavEventProcPtr inProc) { return inProc; }
 inline void DisposeNavEventUPP(NavEventUPP) {}
+
+// What an object filter is told about an item (filter mode kNavFilteringBrowserList).
+enum : SInt16 { kNavFilteringBrowserList = 0 };
+enum : UInt16 { kNavFileOrFolderVersion = 1 };
+struct NavFileOrFolderInfo {
+  UInt16 version;
+  Boolean isFolder;
+  Boolean visible;
+  UInt32 creationDate;
+  UInt32 modificationDate;
+  union {
+    struct {
+      Boolean locked;
+      Boolean resourceOpen;
+      Boolean dataOpen;
+      Boolean reserved1;
+      UInt32 dataSize;
+      UInt32 resourceSize;
+      FInfo finderInfo;  // Finder type and creator of the file
+      FXInfo finderXInfo;
+    } fileInfo;
+    struct {
+      Boolean shareable;
+      Boolean sharePoint;
+      Boolean mounted;
+      Boolean readable;
+      Boolean writeable;
+      Boolean reserved2;
+      UInt32 numberOfFiles;
+      DInfo finderDInfo;
+      DXInfo finderDXInfo;
+    } folderInfo;
+  } fileAndFolder;
+};
 
 typedef Boolean (*NavObjectFilterProcPtr)(AEDesc* inItem, void* inInfo, NavCallBackUserData inContext, SInt16 inFilterMode);
 typedef NavObjectFilterProcPtr NavObjectFilterUPP;

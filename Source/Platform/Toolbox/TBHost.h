@@ -51,6 +51,7 @@ struct TBNavRequest {
   OSType fileType = 0;
   WindowRef parent = nullptr;
   bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
+  bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
 };
 struct TBNavAnswer {
   NavUserAction action = kNavUserActionCancel;
@@ -171,6 +172,9 @@ void TBResetLoop();
 
 // For hosts: the answer of a Navigation sheet (its callbacks then hear the user action and the end).
 OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer);
+// For hosts: whether the dialog shows the item at that path: its object filter's answer (true without a
+// filter; false for a path that names nothing, or a dialog that is gone).
+bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath);
 
 // For hosts and test hosts: where nibs are looked for (Resources/Nibs of the main bundle unless set; an
 // empty folder restores that).

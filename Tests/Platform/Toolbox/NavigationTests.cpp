@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +137,74 @@ TEST_F(NavigationTest, OpenAndChooseListTheirItems) {
   NavDialogDispose(folder);
 }
 
+// An object filter that shows folders and files of Finder type 'AIFF', and notes what it was told.
+struct FilterSeen {
+  std::vector<std::string> folders;
+  std::vector<OSType> fileTypes;
+};
+
+Boolean AIFFOnly(AEDesc* inItem, void* inInfo, NavCallBackUserData inContext, SInt16 inMode) {
+  auto* seen = static_cast<FilterSeen*>(inContext);
+  EXPECT_EQ(inItem->descriptorType, typeFSRef);
+  EXPECT_EQ(inMode, kNavFilteringBrowserList);
+  const auto* info = static_cast<const NavFileOrFolderInfo*>(inInfo);
+  if (info->isFolder) {
+    FSRef ref{};
+    AEGetDescData(inItem, &ref, sizeof ref);
+    HFSUniStr255 name{};
+    FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &name, nullptr, nullptr);
+    seen->folders.push_back(std::string(name.unicode, name.unicode + name.length));
+    return true;
+  }
+  seen->fileTypes.push_back(info->fileAndFolder.fileInfo.finderInfo.fdType);
+  return info->fileAndFolder.fileInfo.finderInfo.fdType == 'AIFF';
+}
+
+void SetFinderType(const std::filesystem::path& inPath, OSType inType) {
+  std::fclose(std::fopen(inPath.c_str(), "w"));
+  FSRef ref{};
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr);
+  FSCatalogInfo info{};
+  FileInfo finder{};
+  finder.fileType = inType;
+  finder.fileCreator = 'Tph+';
+  std::memcpy(info.finderInfo, &finder, sizeof finder);
+  ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info), noErr);
+}
+
+TEST_F(NavigationTest, TheObjectFilterDecidesWhatTheDialogListsAndWhatCanBeChosen) {
+  SetFinderType(mFolder / "take.aif", 'AIFF');
+  SetFinderType(mFolder / "take.wav", 'WAVE');
+  SetFinderType(mFolder / ".hidden.aif", 'AIFF');
+  std::filesystem::create_directories(mFolder / "sub");
+  FilterSeen seen;
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, AIFFOnly, &seen, &dialog), noErr);
+  TBTest::Nav().Open({(mFolder / "take.aif").string()});
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionOpen);
+  EXPECT_EQ(TBTest::NavVisibleItems(), (std::vector<std::string>{"sub", "take.aif"}));
+  EXPECT_EQ(seen.folders, std::vector<std::string>{"sub"});
+  std::sort(seen.fileTypes.begin(), seen.fileTypes.end());
+  EXPECT_EQ(seen.fileTypes, (std::vector<OSType>{'AIFF', 'WAVE'}));  // the invisible file is never asked about
+  NavDialogDispose(dialog);
+
+  // an item the filter hides cannot be chosen
+  ASSERT_EQ(NavCreateChooseFileDialog(&mOptions, nullptr, nullptr, nullptr, AIFFOnly, &seen, &dialog), noErr);
+  TBTest::Nav().Open({(mFolder / "take.wav").string()});
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "does not show");
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  NavDialogDispose(dialog);
+
+  // invisible items are listed with the option that allows them
+  mOptions.optionFlags |= kNavAllowInvisibleFiles;
+  ASSERT_EQ(NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog), noErr);
+  TBTest::Nav().Open({(mFolder / ".hidden.aif").string()});
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(TBTest::NavVisibleItems(), (std::vector<std::string>{".hidden.aif", "sub", "take.aif", "take.wav"}));
+  NavDialogDispose(dialog);
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;
@@ -217,6 +287,16 @@ TEST(NavDialogsOnQt, ThePutFileDialogProposesTheNameAndAnswersWithTheFolderAndNa
   EXPECT_FALSE(answer.replacing);
   EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Rejected).action, kNavUserActionCancel);
   std::filesystem::remove_all(folder);
+}
+
+TEST(NavDialogsOnQt, AFilteredDialogListsThroughTheObjectFilter) {
+  TBNavRequest request;
+  request.kind = TBNavKind::kGetFile;
+  std::unique_ptr<QDialog> plain = platform::toolbox::MakeNavDialog(request, nullptr);
+  EXPECT_EQ(qobject_cast<QFileDialog*>(plain.get())->proxyModel(), nullptr);
+  request.filtered = true;
+  std::unique_ptr<QDialog> filtered = platform::toolbox::MakeNavDialog(request, nullptr);
+  EXPECT_NE(qobject_cast<QFileDialog*>(filtered.get())->proxyModel(), nullptr);
 }
 
 TEST(NavDialogsOnQt, TheSaveChangesQuestionHasTheThreeButtons) {

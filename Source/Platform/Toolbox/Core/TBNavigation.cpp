@@ -1,4 +1,6 @@
 // Navigation dialogs as records of the layer; the host shows them and hands back the user's answer.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,6 +16,7 @@
 struct __NavDialog {
   TBNavRequest request;
   NavEventUPP eventProc = nullptr;
+  NavObjectFilterUPP filterProc = nullptr;
   void* context = nullptr;
   CFStringRef saveFileName = nullptr;  // owned
   bool running = false;
@@ -59,7 +62,7 @@ void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage) {
 }
 
 OSStatus Create(TBNavKind inKind, const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
-                void* inContext, NavDialogRef* outDialog, const char* inCall) {
+                void* inContext, NavDialogRef* outDialog, const char* inCall, NavObjectFilterUPP inFilter = nullptr) {
   if (outDialog == nullptr) return paramErr;
   *outDialog = nullptr;
   if (OSStatus fault = Host().Fault(inCall); fault != noErr) return fault;
@@ -82,7 +85,9 @@ OSStatus Create(TBNavKind inKind, const NavDialogCreationOptions* inOptions, Nav
     request.flags = options.optionFlags;
     request.parent = options.parentWindow;
     request.sheet = options.modality == kWindowModalityWindowModal && options.parentWindow != nullptr;
+    request.filtered = inFilter != nullptr;
     dialog->eventProc = inEventProc;
+    dialog->filterProc = inFilter;
     dialog->context = inContext;
     if (options.saveFileName != nullptr) {
       dialog->saveFileName = CFStringCreateCopy(kCFAllocatorDefault, options.saveFileName);
@@ -137,20 +142,23 @@ OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSTyp
 }
 
 OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle, NavEventUPP inEventProc,
-                                NavPreviewUPP, NavObjectFilterUPP, void* inClientData, NavDialogRef* outDialog) {
-  return Create(TBNavKind::kGetFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateGetFileDialog");
+                                NavPreviewUPP, NavObjectFilterUPP inFilterProc, void* inClientData,
+                                NavDialogRef* outDialog) {
+  return Create(TBNavKind::kGetFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateGetFileDialog",
+                inFilterProc);
 }
 
 OSStatus NavCreateChooseFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle,
-                                   NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP, void* inClientData,
-                                   NavDialogRef* outDialog) {
-  return Create(TBNavKind::kChooseFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateChooseFileDialog");
+                                   NavEventUPP inEventProc, NavPreviewUPP, NavObjectFilterUPP inFilterProc,
+                                   void* inClientData, NavDialogRef* outDialog) {
+  return Create(TBNavKind::kChooseFile, inOptions, inEventProc, inClientData, outDialog, "NavCreateChooseFileDialog",
+                inFilterProc);
 }
 
 OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
-                                     NavObjectFilterUPP, void* inClientData, NavDialogRef* outDialog) {
+                                     NavObjectFilterUPP inFilterProc, void* inClientData, NavDialogRef* outDialog) {
   return Create(TBNavKind::kChooseFolder, inOptions, inEventProc, inClientData, outDialog,
-                "NavCreateChooseFolderDialog");
+                "NavCreateChooseFolderDialog", inFilterProc);
 }
 
 OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* inOptions, NavAskSaveChangesAction inAction,
@@ -201,6 +209,44 @@ OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer)
   if (!IsLive(inDialog) || !inDialog->running) return paramErr;
   Finish(inDialog, inAnswer);
   return noErr;
+}
+
+bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath) {
+  if (!IsLive(inDialog)) return false;
+  FSRef ref{};
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return false;
+  if (inDialog->filterProc == nullptr) return true;
+  FSCatalogInfo catalog{};
+  HFSUniStr255 name{};
+  if (FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags | kFSCatInfoFinderInfo | kFSCatInfoDataSizes | kFSCatInfoRsrcSizes |
+                                 kFSCatInfoCreateDate | kFSCatInfoContentMod,
+                       &catalog, &name, nullptr, nullptr) != noErr) {
+    return false;
+  }
+  NavFileOrFolderInfo info{};
+  info.version = kNavFileOrFolderVersion;
+  info.isFolder = (catalog.nodeFlags & kFSNodeIsDirectoryMask) != 0;
+  info.visible = !(name.length > 0 && name.unicode[0] == '.');
+  info.creationDate = catalog.createDate.lowSeconds;
+  info.modificationDate = catalog.contentModDate.lowSeconds;
+  if (!info.isFolder) {
+    FileInfo finder{};
+    std::memcpy(&finder, catalog.finderInfo, sizeof finder);
+    info.fileAndFolder.fileInfo.locked = (catalog.nodeFlags & kFSNodeLockedMask) != 0;
+    info.fileAndFolder.fileInfo.dataSize = static_cast<UInt32>(std::min<UInt64>(catalog.dataLogicalSize, 0xFFFFFFFFu));
+    info.fileAndFolder.fileInfo.resourceSize =
+        static_cast<UInt32>(std::min<UInt64>(catalog.rsrcLogicalSize, 0xFFFFFFFFu));
+    info.fileAndFolder.fileInfo.finderInfo.fdType = finder.fileType;
+    info.fileAndFolder.fileInfo.finderInfo.fdCreator = finder.fileCreator;
+    info.fileAndFolder.fileInfo.finderInfo.fdFlags = finder.finderFlags;
+    info.fileAndFolder.fileInfo.finderInfo.fdLocation = finder.location;
+  }
+  AEDesc item;
+  AEInitializeDesc(&item);
+  if (AECreateDesc(typeFSRef, &ref, sizeof ref, &item) != noErr) return false;
+  const bool shown = inDialog->filterProc(&item, &info, inDialog->context, kNavFilteringBrowserList) != 0;
+  AEDisposeDesc(&item);
+  return shown;
 }
 
 NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <map>
 
 #include "System/MacErrors.h"
@@ -67,7 +68,7 @@ public:
       if (mStrict) ADD_FAILURE() << "Unanswered navigation dialog \"" << inRequest.title << "\"";
       *outAnswer = TBNavAnswer{};
     } else {
-      *outAnswer = TakeAnswer(inRequest);
+      *outAnswer = TakeAnswer(inRequest, mNavLog.back());
     }
     mNavLog.back().answer = outAnswer->action;
     return noErr;
@@ -88,7 +89,7 @@ public:
     while (!mNavSheets.empty() && !mNavScript.empty()) {
       NavPending pending = mNavSheets.front();
       mNavSheets.erase(mNavSheets.begin());
-      const TBNavAnswer answer = TakeAnswer(pending.request);
+      const TBNavAnswer answer = TakeAnswer(pending.request, mNavLog[pending.logIndex]);
       mNavLog[pending.logIndex].answer = answer.action;
       TBNavDialogAnswered(pending.request.dialog, answer);
     }
@@ -238,7 +239,7 @@ private:
     }
   }
 
-  TBNavAnswer TakeAnswer(const TBNavRequest& inRequest) {
+  TBNavAnswer TakeAnswer(const TBNavRequest& inRequest, TBTest::NavEntry& ioEntry) {
     NavStep step = mNavScript.front();
     mNavScript.pop_front();
     if (!Fits(step.action, inRequest.kind)) {
@@ -247,7 +248,41 @@ private:
       return TBNavAnswer{};
     }
     step.answer.action = step.action;
+    const bool browsing = inRequest.kind == TBNavKind::kGetFile || inRequest.kind == TBNavKind::kChooseFile ||
+                          inRequest.kind == TBNavKind::kChooseFolder;
+    if (browsing && !step.answer.paths.empty()) {
+      // The user picks from the folder the answer lies in, as the dialog lists it.
+      const std::filesystem::path folder = std::filesystem::path(step.answer.paths.front()).parent_path();
+      ioEntry.visibleItems = VisibleItems(inRequest, folder);
+      for (const std::string& path : step.answer.paths) {
+        const std::filesystem::path chosen(path);
+        if (chosen.parent_path() == folder &&
+            std::find(ioEntry.visibleItems.begin(), ioEntry.visibleItems.end(), chosen.filename().string()) !=
+                ioEntry.visibleItems.end()) {
+          continue;
+        }
+        ADD_FAILURE() << "The scripted navigation answer chooses \"" << path << "\", which the dialog \""
+                      << inRequest.title << "\" does not show";
+        return TBNavAnswer{};
+      }
+    }
     return step.answer;
+  }
+
+  // The names of a folder's items that the dialog shows, sorted: invisible ones only with the option
+  // that allows them (sidecars never), then what the object filter accepts.
+  static std::vector<std::string> VisibleItems(const TBNavRequest& inRequest, const std::filesystem::path& inFolder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("._")) continue;  // the Files layer's sidecars are no items of their own
+      if (name.starts_with(".") && (inRequest.flags & kNavAllowInvisibleFiles) == 0) continue;
+      if (!TBNavFilterShows(inRequest.dialog, entry.path().string())) continue;
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // Renders the alert as the desktop host shows it, into the snapshot folder.
@@ -483,6 +518,11 @@ NavScript& Nav() {
 size_t PendingNavAnswers() { return Headless().mNavScript.size(); }
 
 const std::vector<NavEntry>& NavLog() { return Headless().mNavLog; }
+
+std::vector<std::string> NavVisibleItems() {
+  const auto& log = Headless().mNavLog;
+  return log.empty() ? std::vector<std::string>{} : log.back().visibleItems;
+}
 
 void Click(ControlRef inControl) {
   QWidget* widget = inControl != nullptr ? inControl->mWidget.data() : nullptr;

@@ -114,6 +114,9 @@ std::string ControlText(ControlRef inControl);   // UTF-8
 // answer inside NavDialogRun; a sheet takes it at the next loop turn (and stays pending while the script
 // is empty). An answer of another kind than the dialog (SaveAs for an open dialog ...) fails the test and
 // cancels; an application-modal dialog with no answer left fails the test in strict mode and cancels.
+// An open, choose-file or choose-folder dialog lists the folder its answer lies in as the user would
+// see it (invisible items only with kNavAllowInvisibleFiles, then the dialog's object filter); an answer
+// choosing an item it does not show fails the test and cancels.
 class NavScript {
 public:
   NavScript& SaveAs(const std::string& inFolder, const std::string& inName, bool inReplacing = false);
@@ -132,8 +135,11 @@ struct NavEntry {
   bool sheet = false;
   WindowRef parent = nullptr;
   NavUserAction answer = kNavUserActionNone;  // none while a sheet is pending
+  std::vector<std::string> visibleItems;      // the names listed in the answer's folder, sorted
 };
 const std::vector<NavEntry>& NavLog();
+// The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.
+std::vector<std::string> NavVisibleItems();
 
 // Input and feedback
 void SetModifiers(UInt32 inModifiers);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
@@ -14,6 +16,27 @@ namespace {
 QString Q(const std::string& inText) { return QString::fromStdString(inText); }
 
 constexpr const char* kActionProperty = "tbNavAction";
+
+// The dialog's object filter over the file list: every row (folders too) is asked.
+class TBNavFilterModel : public QSortFilterProxyModel {
+public:
+  TBNavFilterModel(NavDialogRef inDialog, QObject* inParent) : QSortFilterProxyModel(inParent), mDialog(inDialog) {}
+
+protected:
+  bool filterAcceptsRow(int inRow, const QModelIndex& inParent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QModelIndex index = files->index(inRow, 0, inParent);
+    const QString path = files->filePath(index);
+    if (QFileInfo(path).fileName().startsWith(QStringLiteral("._"))) return false;  // sidecars
+    // The folders above the one listed stay, so that the view can reach it.
+    if (files->isDir(index) && files->rootPath().startsWith(path)) return true;
+    return TBNavFilterShows(mDialog, path.toStdString());
+  }
+
+private:
+  NavDialogRef mDialog;
+};
 
 }  // namespace
 
@@ -54,6 +77,7 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
   if (!inRequest.actionLabel.empty()) dialog->setLabelText(QFileDialog::Accept, Q(inRequest.actionLabel));
   if (!inRequest.cancelLabel.empty()) dialog->setLabelText(QFileDialog::Reject, Q(inRequest.cancelLabel));
   if ((inRequest.flags & kNavAllowInvisibleFiles) != 0) dialog->setFilter(dialog->filter() | QDir::Hidden);
+  if (inRequest.filtered) dialog->setProxyModel(new TBNavFilterModel(inRequest.dialog, dialog.get()));
   switch (inRequest.kind) {
     case TBNavKind::kPutFile:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
