@@ -227,3 +227,14 @@ OSStatus NavDialogSetSaveFileName(NavDialogRef inDialog, CFStringRef inName);
 WindowRef NavDialogGetWindow(NavDialogRef inDialog);  // null: the dialog has no window of the layer
 // Disposing from inside the dialog's own callbacks is safe (the usual place is kNavCBTerminate).
 void NavDialogDispose(NavDialogRef inDialog);
+
+// Controls of a dialog. Set location (the folder it lists when it opens: an AEDesc* of an 'fsrf' or
+// 'fss ' item naming an existing folder) takes effect before the dialog is shown, i.e. up to its start
+// message; get location fills an AEDesc* (null descriptor when none was set; the caller disposes it).
+// Other selectors answer kNavInvalidCustomControlMessageErr.
+typedef SInt32 NavCustomControlMessage;
+enum : NavCustomControlMessage {
+  kNavCtlGetLocation = 7,
+  kNavCtlSetLocation = 8,
+};
+OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelector, void* ioParms);

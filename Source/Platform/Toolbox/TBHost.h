@@ -52,6 +52,7 @@ struct TBNavRequest {
   WindowRef parent = nullptr;
   bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
+  std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
 };
 struct TBNavAnswer {
   NavUserAction action = kNavUserActionCancel;

@@ -205,6 +205,54 @@ TEST_F(NavigationTest, TheObjectFilterDecidesWhatTheDialogListsAndWhatCanBeChose
   NavDialogDispose(dialog);
 }
 
+struct LocationAtStart {
+  std::string folder;
+  OSStatus result = 1;
+};
+
+void SetLocationAtStart(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  if (inMessage != kNavCBStart) return;
+  auto* start = static_cast<LocationAtStart*>(inContext);
+  FSRef ref{};
+  FSPathMakeRef(reinterpret_cast<const UInt8*>(start->folder.c_str()), &ref, nullptr);
+  AEDesc desc;
+  AECreateDesc(typeFSRef, &ref, sizeof ref, &desc);
+  start->result = NavCustomControl(ioParams->context, kNavCtlSetLocation, &desc);
+  AEDisposeDesc(&desc);
+}
+
+TEST_F(NavigationTest, TheLocationSetAtTheStartIsWhereTheDialogOpens) {
+  std::filesystem::create_directories(mFolder / "takes");
+  LocationAtStart start{(mFolder / "takes").string()};
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreateChooseFolderDialog(&mOptions, SetLocationAtStart, nullptr, &start, &dialog), noErr);
+  TBTest::Nav().Cancel();
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(start.result, noErr);
+  EXPECT_EQ(std::filesystem::path(TBTest::NavLog().back().location), mFolder / "takes");
+  AEDesc where;
+  ASSERT_EQ(NavCustomControl(dialog, kNavCtlGetLocation, &where), noErr);
+  EXPECT_EQ(where.descriptorType, typeFSRef);
+  AEDisposeDesc(&where);
+  // once it ended, or for a folder that is not there, nothing changes
+  FSRef ref{};
+  FSPathMakeRef(reinterpret_cast<const UInt8*>(mFolder.c_str()), &ref, nullptr);
+  AEDesc desc;
+  AECreateDesc(typeFSRef, &ref, sizeof ref, &desc);
+  EXPECT_EQ(NavCustomControl(dialog, kNavCtlSetLocation, &desc), kNavWrongDialogStateErr);
+  EXPECT_EQ(NavCustomControl(dialog, 30, &desc), kNavInvalidCustomControlMessageErr);
+  AEDisposeDesc(&desc);
+  NavDialogDispose(dialog);
+
+  start.folder = (mFolder / "missing").string();
+  ASSERT_EQ(NavCreateChooseFolderDialog(&mOptions, SetLocationAtStart, nullptr, &start, &dialog), noErr);
+  TBTest::Nav().Cancel();
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_NE(start.result, noErr);
+  EXPECT_EQ(TBTest::NavLog().back().location, "");
+  NavDialogDispose(dialog);
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;

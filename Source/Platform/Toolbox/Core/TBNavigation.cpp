@@ -183,13 +183,14 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
   if (!IsLive(inDialog)) return paramErr;
   if (inDialog->running || inDialog->answered) return kNavWrongDialogStateErr;
   if (OSStatus fault = Host().Fault("NavDialogRun"); fault != noErr) return fault;
-  inDialog->request.saveName = UTF8(inDialog->saveFileName);
   inDialog->running = true;
   Call(inDialog, kNavCBStart);
   if (inDialog->disposeRequested) {
     Destroy(inDialog);
     return noErr;
   }
+  // The name as the start message left it.
+  inDialog->request.saveName = UTF8(inDialog->saveFileName);
   if (inDialog->request.sheet) {
     const OSStatus err = Host().ShowNavSheet(inDialog->request);
     if (err != noErr) inDialog->running = false;
@@ -247,6 +248,45 @@ bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath) {
   const bool shown = inDialog->filterProc(&item, &info, inDialog->context, kNavFilteringBrowserList) != 0;
   AEDisposeDesc(&item);
   return shown;
+}
+
+OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelector, void* ioParms) {
+  if (!IsLive(inDialog) || ioParms == nullptr) return paramErr;
+  auto* desc = static_cast<AEDesc*>(ioParms);
+  switch (inSelector) {
+    case kNavCtlSetLocation: {
+      if (inDialog->answered || (inDialog->running && !inDialog->inCallback)) return kNavWrongDialogStateErr;
+      FSRef ref{};
+      if (desc->descriptorType == typeFSRef) {
+        if (AEGetDescData(desc, &ref, sizeof ref) != noErr) return paramErr;
+      } else if (desc->descriptorType == typeFSS) {
+        FSSpec spec{};
+        if (AEGetDescData(desc, &spec, sizeof spec) != noErr || FSpMakeFSRef(&spec, &ref) != noErr) return paramErr;
+      } else {
+        return paramErr;
+      }
+      FSCatalogInfo info{};
+      if (FSGetCatalogInfo(&ref, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) != noErr ||
+          (info.nodeFlags & kFSNodeIsDirectoryMask) == 0) {
+        return dirNFErr;
+      }
+      UInt8 path[4096];
+      if (FSRefMakePath(&ref, path, sizeof path) != noErr) return paramErr;
+      inDialog->request.location = reinterpret_cast<const char*>(path);
+      return noErr;
+    }
+    case kNavCtlGetLocation: {
+      AEInitializeDesc(desc);
+      if (inDialog->request.location.empty()) return noErr;
+      FSRef ref{};
+      if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inDialog->request.location.c_str()), &ref, nullptr) != noErr) {
+        return noErr;
+      }
+      return AECreateDesc(typeFSRef, &ref, sizeof ref, desc);
+    }
+    default:
+      return kNavInvalidCustomControlMessageErr;
+  }
 }
 
 NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {

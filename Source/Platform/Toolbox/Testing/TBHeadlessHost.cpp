@@ -216,6 +216,7 @@ private:
     entry.saveName = inRequest.saveName;
     entry.sheet = inRequest.sheet;
     entry.parent = inRequest.parent;
+    entry.location = inRequest.location;
     return entry;
   }
 

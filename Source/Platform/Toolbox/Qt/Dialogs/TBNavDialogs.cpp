@@ -77,6 +77,7 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
   if (!inRequest.actionLabel.empty()) dialog->setLabelText(QFileDialog::Accept, Q(inRequest.actionLabel));
   if (!inRequest.cancelLabel.empty()) dialog->setLabelText(QFileDialog::Reject, Q(inRequest.cancelLabel));
   if ((inRequest.flags & kNavAllowInvisibleFiles) != 0) dialog->setFilter(dialog->filter() | QDir::Hidden);
+  if (!inRequest.location.empty()) dialog->setDirectory(Q(inRequest.location));
   if (inRequest.filtered) dialog->setProxyModel(new TBNavFilterModel(inRequest.dialog, dialog.get()));
   switch (inRequest.kind) {
     case TBNavKind::kPutFile:
