@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/CXNavFileDialogService.h"
 #include "ClassLib/UDebugging.h"
 #include "ClassLib/UEnvironment.h"
 #include "Core/CMacOSUtilities.h"
@@ -34,6 +35,8 @@ int main(int, char**) {
   CMacOSUtilities::InitIsAltiVecAvailable();
   CSIMDUtilities::Initialize();
   CResourceUtilities::SetAppResFileNum(CurResFile());
+  // The core's managers ask their file questions through the application's Navigation dialogs.
+  CXNavFileDialogService::InstallProgramService();
 
   CFBundleRef bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) {
