@@ -483,8 +483,9 @@ Boolean CAudioFileAIFFHeader::IsOrgAppSpecificChunkCompatible() {
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return false;
   if (GetBE32(header + 8) != kAppSignature) return false;
   const UInt32 size = GetBE32(header + 4);
-  const SInt64 end = mChunkPosition + 8 + SInt64(size) + (size & 1);
-  return end >= mFile->GetLength();
+  const SInt64 length = mFile->GetLength();
+  if (mChunkPosition + 8 + SInt64(size) > length) return false;
+  return mChunkPosition + 8 + SInt64(size) + (size & 1) >= length;
 }
 
 SInt16 CAudioFileAIFFHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
@@ -504,6 +505,8 @@ SInt16 CAudioFileAIFFHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
       const UInt32 oldSize = GetBE32(header + 4);
       const UInt32 newSize = UInt32(data.size() - 8);
       const SInt64 oldEnd = position + 8 + SInt64(oldSize) + (oldSize & 1);
+      // An old chunk cut short by the end of the file tells nothing about the room there is.
+      if (position + 8 + SInt64(oldSize) > length) return kAppChunkForeignErr;
       if (newSize <= oldSize) {
         // Kept at its old length, the bytes after the records zero: nothing after it moves, and no
         // stale bytes are left outside a chunk.

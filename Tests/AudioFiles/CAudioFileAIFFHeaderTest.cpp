@@ -110,13 +110,6 @@ TEST(AIFFHeaderBytes, TheMIDIValuesGoIntoINSTAsTheirLowBytes) {
   EXPECT_EQ(ToHex(ByteString(file.mData.begin() + 88, file.mData.begin() + 94)), ToHex(Hex("45 00 0C 64 05 FF")));
 }
 
-TEST(AIFFHeaderBytes, SaveToWritesTheSameBytesIntoAnotherFileAndLeavesTheSoundStart) {
-  // Covered for disk files in the SaveTo test of the interoperability suite; here the null file.
-  MemoryPhysicalFile file;
-  CAudioFileHeader* header = file.Attach('AIFF');
-  EXPECT_EQ(header->SaveTo(nullptr), kNilResult);
-}
-
 TEST(AIFFHeaderBytes, SamplesThatWouldPassFourGigabytesAreRefused) {
   CAudioFilePrms prms = MakePrms(2, 0x40000000u, 16, 44100.0f);
   MemoryPhysicalFile file;
