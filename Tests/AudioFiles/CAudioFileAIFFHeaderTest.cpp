@@ -575,3 +575,19 @@ TEST(AIFFChunkWalk, FindChunkAndGoAfterLastChunk) {
 
 }  // namespace
 }  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+TEST(AIFFHeaderSteps, MissingMARKAndINSTGiveTheirCodesWithoutFailingTheLoad) {
+  MemoryPhysicalFile file;
+  file.mData = Form('AIFF', {Comm(1, 2, 16, 8000), Ssnd(Zeros(4))});
+  file.Attach('AIFF');
+  auto* header = static_cast<CAudioFileAIFFHeader*>(file.Header());
+  EXPECT_EQ(header->TakeMARKChunk(), kAIFFNoMARKErr);
+  EXPECT_EQ(header->TakeINSTChunk(), kAIFFNoINSTErr);
+  EXPECT_EQ(header->Load(), noErr);
+}
+
+}  // namespace
+}  // namespace tph::test

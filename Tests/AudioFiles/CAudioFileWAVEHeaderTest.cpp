@@ -492,3 +492,20 @@ TEST(WAVEChunkWalk, GoToNextChunkStepsOverOneChunkWithItsPad) {
 
 }  // namespace
 }  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+TEST(WAVEHeaderSteps, MissingInstAndSmplGiveTheirCodesWithoutFailingTheLoad) {
+  MemoryPhysicalFile file;
+  file.mData = Riff('RIFF', {Fmt(1, 1, 8000, 16), ChunkLE('data', Zeros(4))});
+  file.Attach('WAVE');
+  auto* header = static_cast<CAudioFileWAVEHeader*>(file.Header());
+  EXPECT_EQ(header->TakeInstChunk(), kWAVENoInstErr);
+  EXPECT_EQ(header->TakeSmplChunk(), kWAVENoSmplErr);
+  EXPECT_EQ(header->TakeCueChunk(), kWAVENoCueErr);
+  EXPECT_EQ(header->Load(), noErr);
+}
+
+}  // namespace
+}  // namespace tph::test
