@@ -1,6 +1,7 @@
 // libFuzzer target: the Sound Designer II readers over resources made from the input, in a sidecar of
 // a private temporary folder.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Files/Testing/FilesTesting.h"
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/tph-fuzz-sdii-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   sFolder = pattern;
+  std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(sFolder, error);
+  });
   return 0;
 }
 
