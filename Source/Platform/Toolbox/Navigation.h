@@ -228,6 +228,35 @@ WindowRef NavDialogGetWindow(NavDialogRef inDialog);  // null: the dialog has no
 // Disposing from inside the dialog's own callbacks is safe (the usual place is kNavCBTerminate).
 void NavDialogDispose(NavDialogRef inDialog);
 
+// The classic forms: options with length-prefixed texts (application text encoding; empty: the
+// standard text), one call that creates, runs (application-modal) and disposes the dialog and hands back
+// its reply. noErr with a valid reply (the caller disposes it with NavDisposeReply), userCanceledErr when
+// the user cancels, or the failure. The default location (may be null) names the folder it opens in.
+// The callbacks receive the same messages as the dialog objects', with inCallBackUD as their context.
+enum : UInt16 { kNavDialogOptionsVersion = 0 };
+struct NavDialogOptions {
+  UInt16 version;
+  NavDialogOptionFlags dialogOptionFlags;
+  Point location;
+  Str255 clientName;
+  Str255 windowTitle;
+  Str255 actionButtonLabel;
+  Str255 cancelButtonLabel;
+  Str255 savedFileName;
+  Str255 message;
+  UInt32 preferenceKey;
+  void* popupExtension;
+  char reserved[494];
+};
+OSErr NavGetDefaultDialogOptions(NavDialogOptions* outOptions);
+OSErr NavGetFile(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDialogOptions* inOptions,
+                 NavEventUPP inEventProc, NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc,
+                 NavTypeListHandle inTypeList, void* inCallBackUD);
+OSErr NavPutFile(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDialogOptions* inOptions,
+                 NavEventUPP inEventProc, OSType inFileType, OSType inFileCreator, void* inCallBackUD);
+OSErr NavChooseFolder(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDialogOptions* inOptions,
+                      NavEventUPP inEventProc, NavObjectFilterUPP inFilterProc, void* inCallBackUD);
+
 // Controls of a dialog. Set location (the folder it lists when it opens: an AEDesc* of an 'fsrf' or
 // 'fss ' item naming an existing folder) takes effect before the dialog is shown, i.e. up to its start
 // message; get location fills an AEDesc* (null descriptor when none was set; the caller disposes it).

@@ -253,6 +253,62 @@ TEST_F(NavigationTest, TheLocationSetAtTheStartIsWhereTheDialogOpens) {
   NavDialogDispose(dialog);
 }
 
+void SetPString(unsigned char* outText, const char* inText) {
+  outText[0] = static_cast<unsigned char>(std::strlen(inText));
+  std::memcpy(outText + 1, inText, outText[0]);
+}
+
+TEST_F(NavigationTest, TheClassicCallsRunTheDialogsAndHandBackTheReply) {
+  SetFinderType(mFolder / "take.aif", 'AIFF');
+  SetFinderType(mFolder / "take.wav", 'WAVE');
+  NavDialogOptions options;
+  ASSERT_EQ(NavGetDefaultDialogOptions(&options), noErr);
+  EXPECT_EQ(options.dialogOptionFlags, static_cast<NavDialogOptionFlags>(kNavDefaultNavDlogOptions));
+  SetPString(options.windowTitle, "Open Audio File");
+  SetPString(options.message, "Choose a take");
+  options.dialogOptionFlags |= kNavAllowMultipleFiles;
+  FSRef folder{};
+  FSPathMakeRef(reinterpret_cast<const UInt8*>(mFolder.c_str()), &folder, nullptr);
+  AEDesc location;
+  AECreateDesc(typeFSRef, &folder, sizeof folder, &location);
+  FilterSeen seen;
+  NavReplyRecord reply;
+  TBTest::Nav().Open({(mFolder / "take.aif").string()});
+  ASSERT_EQ(NavGetFile(&location, &reply, &options, nullptr, nullptr, AIFFOnly, nullptr, &seen), noErr);
+  EXPECT_TRUE(reply.validRecord);
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 1)), mFolder / "take.aif");
+  NavDisposeReply(&reply);
+  const TBTest::NavEntry& asked = TBTest::NavLog().back();
+  EXPECT_EQ(asked.kind, TBNavKind::kGetFile);
+  EXPECT_EQ(asked.title, "Open Audio File");
+  EXPECT_EQ(asked.message, "Choose a take");
+  EXPECT_EQ(std::filesystem::path(asked.location), mFolder);
+  EXPECT_EQ(asked.visibleItems, std::vector<std::string>{"take.aif"});
+  AEDisposeDesc(&location);
+
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(NavGetFile(nullptr, &reply, &options, nullptr, nullptr, nullptr, nullptr, nullptr), userCanceledErr);
+  EXPECT_FALSE(reply.validRecord);
+  NavDisposeReply(&reply);
+
+  SetPString(options.savedFileName, "Take 2.aif");
+  TBTest::Nav().SaveAs(mFolder.string(), "Take 3.aif");
+  ASSERT_EQ(NavPutFile(nullptr, &reply, &options, nullptr, 'AIFF', 'Tph+', nullptr), noErr);
+  EXPECT_EQ(TBTest::NavLog().back().saveName, "Take 2.aif");
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 1)), mFolder);
+  char name[64] = {};
+  CFStringGetCString(reply.saveFileName, name, sizeof name, kCFStringEncodingUTF8);
+  EXPECT_STREQ(name, "Take 3.aif");
+  NavDisposeReply(&reply);
+
+  TBTest::Nav().Choose(mFolder.string());
+  ASSERT_EQ(NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr), noErr);
+  EXPECT_EQ(std::filesystem::path(PathOf(reply.selection, 1)), mFolder);
+  NavDisposeReply(&reply);
+  TBTest::FailNext("NavCreateChooseFolderDialog", memFullErr);
+  EXPECT_EQ(NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr), memFullErr);
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;
