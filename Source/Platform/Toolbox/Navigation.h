@@ -1,7 +1,9 @@
 // Navigation Services: the put-file, get-file, choose-file, choose-folder and ask-save-changes /
 // ask-discard-changes dialogs, with their event callbacks and replies.
 //
-// Life of a dialog: create → NavDialogRun → the event callback hears kNavCBStart, then (once the user
+// Life of a dialog: create → NavDialogRun → the event callback of a file dialog hears kNavCBCustomize
+// (customRect first empty, then the last answer, until the answer stays the same, at most eight
+// rounds; every later message carries the settled rectangle), then kNavCBStart, then (once the user
 // has answered) kNavCBUserAction with the action, then kNavCBTerminate; NavDialogGetReply reads the
 // answer during the user action (or after it); NavDialogDispose ends it. An application-modal dialog
 // (modality kWindowModalityAppModal, or no parent window) answers inside NavDialogRun; a window-modal

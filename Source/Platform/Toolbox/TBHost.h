@@ -53,6 +53,7 @@ struct TBNavRequest {
   bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
+  Rect customArea{};      // the custom area the client asked for (empty: none)
 };
 struct TBNavAnswer {
   NavUserAction action = kNavUserActionCancel;

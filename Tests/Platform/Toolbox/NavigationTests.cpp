@@ -70,7 +70,7 @@ TEST_F(NavigationTest, APutFileDialogAnsweredByScriptDeliversTheChosenNameAndFol
   ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', NewNavEventUPP(&HearProc), &mHeard, &dialog), noErr);
   TBTest::Nav().SaveAs(mFolder.string(), "Take 3.aif");
   ASSERT_EQ(NavDialogRun(dialog), noErr);
-  EXPECT_EQ(mHeard.messages, (std::vector<NavEventCallbackMessage>{kNavCBStart, kNavCBUserAction, kNavCBTerminate}));
+  EXPECT_EQ(mHeard.messages, (std::vector<NavEventCallbackMessage>{kNavCBCustomize, kNavCBStart, kNavCBUserAction, kNavCBTerminate}));
   EXPECT_EQ(mHeard.actions, (std::vector<NavUserAction>{kNavUserActionSaveAs}));
   EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionSaveAs);
 
@@ -307,6 +307,62 @@ TEST_F(NavigationTest, TheClassicCallsRunTheDialogsAndHandBackTheReply) {
   NavDisposeReply(&reply);
   TBTest::FailNext("NavCreateChooseFolderDialog", memFullErr);
   EXPECT_EQ(NavChooseFolder(nullptr, &reply, nullptr, nullptr, nullptr, nullptr), memFullErr);
+}
+
+// A client that makes its custom area at least 160 by 100, growing it once more on the second round
+// when asked to.
+struct CustomizeSeen {
+  std::vector<Rect> proposals;
+  bool growOnce = false;
+  bool neverSettles = false;
+  Rect atStart{};
+};
+
+void CustomizeProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  auto* seen = static_cast<CustomizeSeen*>(inContext);
+  if (inMessage == kNavCBStart) seen->atStart = ioParams->customRect;
+  if (inMessage != kNavCBCustomize) return;
+  seen->proposals.push_back(ioParams->customRect);
+  Rect& area = ioParams->customRect;
+  if (area.right - area.left < 160) area.right = static_cast<SInt16>(area.left + 160);
+  if (area.bottom - area.top < 100) area.bottom = static_cast<SInt16>(area.top + 100);
+  if (seen->growOnce && seen->proposals.size() == 2) area.bottom = static_cast<SInt16>(area.bottom + 20);
+  if (seen->neverSettles) area.right = static_cast<SInt16>(area.right + 1);
+}
+
+TEST_F(NavigationTest, CustomizeRoundsSettleOnTheCustomArea) {
+  struct Case {
+    const char* what;
+    bool growOnce, neverSettles;
+    size_t rounds;
+    SInt16 width, height;
+  };
+  for (const Case& c : {Case{"settles at once", false, false, 2, 160, 100},
+                        Case{"grows in the second round", true, false, 3, 160, 120},
+                        Case{"never settles", false, true, 8, 168, 100}}) {
+    CustomizeSeen seen;
+    seen.growOnce = c.growOnce;
+    seen.neverSettles = c.neverSettles;
+    NavDialogRef dialog = nullptr;
+    ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', CustomizeProc, &seen, &dialog), noErr);
+    TBTest::Nav().Cancel();
+    ASSERT_EQ(NavDialogRun(dialog), noErr);
+    ASSERT_EQ(seen.proposals.size(), c.rounds) << c.what;
+    EXPECT_EQ(seen.proposals.front().right - seen.proposals.front().left, 0) << c.what;  // first: empty
+    EXPECT_EQ(seen.atStart.right - seen.atStart.left, c.width) << c.what;
+    EXPECT_EQ(seen.atStart.bottom - seen.atStart.top, c.height) << c.what;
+    const Rect logged = TBTest::NavLog().back().customArea;
+    EXPECT_EQ(logged.right - logged.left, c.width) << c.what;
+    NavDialogDispose(dialog);
+  }
+  // questions have no custom area
+  CustomizeSeen seen;
+  NavDialogRef question = nullptr;
+  NavCreateAskDiscardChangesDialog(&mOptions, CustomizeProc, &seen, &question);
+  TBTest::Nav().Cancel();
+  NavDialogRun(question);
+  EXPECT_TRUE(seen.proposals.empty());
+  NavDialogDispose(question);
 }
 
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {

@@ -19,6 +19,7 @@ struct __NavDialog {
   NavObjectFilterUPP filterProc = nullptr;
   void* context = nullptr;
   CFStringRef saveFileName = nullptr;  // owned
+  Rect customRect{};                   // the custom area the customize rounds settled on
   bool running = false;
   bool answered = false;
   bool inCallback = false;
@@ -50,15 +51,40 @@ CFStringRef CFText(const std::string& inText) {
                                  static_cast<CFIndex>(inText.size()), kCFStringEncodingUTF8, false);
 }
 
-void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage) {
+void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCustomRect = nullptr) {
   if (inDialog->eventProc == nullptr) return;
   NavCBRec record{};
   record.version = kNavCBRecVersion;
   record.context = inDialog;
+  record.customRect = ioCustomRect != nullptr ? *ioCustomRect : inDialog->customRect;
   record.userAction = inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
   inDialog->inCallback = true;
   inDialog->eventProc(inMessage, &record, inDialog->context);
   inDialog->inCallback = false;
+  if (ioCustomRect != nullptr) *ioCustomRect = record.customRect;
+}
+
+bool SameRect(const Rect& inA, const Rect& inB) {
+  return inA.top == inB.top && inA.left == inB.left && inA.bottom == inB.bottom && inA.right == inB.right;
+}
+
+// The file dialogs ask for their custom area: first with an empty one, then with the last answer until
+// it stays the same (at most eight rounds). An answer turned inside out is an empty area.
+void Customize(NavDialogRef inDialog) {
+  const TBNavKind kind = inDialog->request.kind;
+  if (kind == TBNavKind::kAskSaveChanges || kind == TBNavKind::kAskDiscardChanges) return;
+  Rect proposal{0, 0, 0, 0};
+  for (int round = 0; round < 8 && !inDialog->disposeRequested; ++round) {
+    Rect answer = proposal;
+    Call(inDialog, kNavCBCustomize, &answer);
+    if (answer.bottom < answer.top) answer.bottom = answer.top;
+    if (answer.right < answer.left) answer.right = answer.left;
+    const bool settled = SameRect(answer, proposal);
+    proposal = answer;
+    if (settled) break;
+  }
+  inDialog->customRect = proposal;
+  inDialog->request.customArea = proposal;
 }
 
 OSStatus Create(TBNavKind inKind, const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
@@ -184,7 +210,8 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
   if (inDialog->running || inDialog->answered) return kNavWrongDialogStateErr;
   if (OSStatus fault = Host().Fault("NavDialogRun"); fault != noErr) return fault;
   inDialog->running = true;
-  Call(inDialog, kNavCBStart);
+  Customize(inDialog);
+  if (!inDialog->disposeRequested) Call(inDialog, kNavCBStart);
   if (inDialog->disposeRequested) {
     Destroy(inDialog);
     return noErr;

@@ -217,6 +217,7 @@ private:
     entry.sheet = inRequest.sheet;
     entry.parent = inRequest.parent;
     entry.location = inRequest.location;
+    entry.customArea = inRequest.customArea;
     return entry;
   }
 

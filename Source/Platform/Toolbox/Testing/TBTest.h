@@ -137,6 +137,7 @@ struct NavEntry {
   NavUserAction answer = kNavUserActionNone;  // none while a sheet is pending
   std::vector<std::string> visibleItems;      // the names listed in the answer's folder, sorted
   std::string location;                       // the folder it was asked to open in; empty: none
+  Rect customArea{};                          // the custom area the customize rounds settled on
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.
