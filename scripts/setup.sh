@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsndfile1-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev fonts-dejavu-core xvfb xauth
   sox sndfile-programs ffmpeg
+  clang libclang-rt-14-dev
 )
 
 missing=()
