@@ -126,6 +126,20 @@ SInt32 CXNavFileUtilities::AskSaveChanges(Boolean inModal, CFStringRef inName, B
   return result;
 }
 
+SInt32 CXNavFileUtilities::AskReviewDocuments(UInt32 inDocumentCount) {
+  NavDialogCreationOptions options;
+  if (MakeOptions(&options, nullptr, nullptr, nullptr, nullptr) != noErr) return 0;
+  NavDialogRef dialog = nullptr;
+  if (NavCreateAskReviewDocumentsDialog(&options, inDocumentCount == 1 ? 0 : inDocumentCount, nullptr, nullptr,
+                                        &dialog) != noErr) {
+    return 0;
+  }
+  NavUserAction action = kNavUserActionNone;
+  if (RunModal(dialog, &action) != noErr) action = 0;
+  NavDialogDispose(dialog);
+  return static_cast<SInt32>(action);
+}
+
 SInt32 CXNavFileUtilities::AskDiscardChanges(CFStringRef inName, NavActionCallback inDiscard, WindowRef inWindow,
                                              CXFileNavigationClient* inClient) {
   mClient = inClient;

@@ -35,6 +35,10 @@ public:
                                 NavActionCallback inSave, NavActionCallback inClose, WindowRef inWindow,
                                 CXFileNavigationClient* inClient, SInt32* inUserData, CFStringRef inClientName,
                                 CFStringRef inMessage, CFStringRef inTitle);
+  // Quitting with several documents changed: application-modal, no callbacks (a count of 1 goes to the
+  // dialog as 0). The user's action (kNavUserActionReviewDocuments, kNavUserActionDiscardDocuments,
+  // kNavUserActionCancel), or 0 when the dialog cannot be shown.
+  virtual SInt32 AskReviewDocuments(UInt32 inDocumentCount);
   // The discard-changes question before a revert: agreeing runs the discard callback.
   virtual SInt32 AskDiscardChanges(CFStringRef inName, NavActionCallback inDiscard, WindowRef inWindow,
                                    CXFileNavigationClient* inClient);

@@ -274,6 +274,18 @@ TEST_F(NavFileUtilitiesTest, DiscardChanges) {
   EXPECT_EQ(client.calls.size(), 1u);
 }
 
+TEST_F(NavFileUtilitiesTest, ReviewDocumentsAnswersTheUsersAction) {
+  CXNavFileUtilities dialogs;
+  TBTest::Nav().Review().DiscardDocuments().Cancel();
+  EXPECT_EQ(dialogs.AskReviewDocuments(3), static_cast<SInt32>(kNavUserActionReviewDocuments));
+  EXPECT_EQ(TBTest::NavLog().back().documentCount, 3u);
+  EXPECT_EQ(dialogs.AskReviewDocuments(1), static_cast<SInt32>(kNavUserActionDiscardDocuments));
+  EXPECT_EQ(TBTest::NavLog().back().documentCount, 0u);  // one document goes as 0
+  EXPECT_EQ(dialogs.AskReviewDocuments(2), static_cast<SInt32>(kNavUserActionCancel));
+  TBTest::FailNext("NavCreateAskReviewDocumentsDialog", memFullErr);
+  EXPECT_EQ(dialogs.AskReviewDocuments(2), 0);
+}
+
 TEST_F(NavFileUtilitiesTest, ChooseOneFileThroughTheFilters) {
   WriteTyped("docs/typed", 'TPpj');
   WriteTyped("docs/Named.prj", 'TEXT');

@@ -218,6 +218,11 @@ OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* inOptions
 OSStatus NavCreateAskDiscardChangesDialog(const NavDialogCreationOptions* inOptions, NavEventUPP inEventProc,
                                           void* inClientData, NavDialogRef* outDialog);
 
+// Quitting with several documents changed: Review Changes… (kNavUserActionReviewDocuments), Discard
+// Changes (kNavUserActionDiscardDocuments) or Cancel; always application-modal.
+OSStatus NavCreateAskReviewDocumentsDialog(const NavDialogCreationOptions* inOptions, UInt32 inDocumentCount,
+                                           NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog);
+
 OSStatus NavDialogRun(NavDialogRef inDialog);
 NavUserAction NavDialogGetUserAction(NavDialogRef inDialog);
 // -5694 before the user accepted (no action yet, or Cancel).

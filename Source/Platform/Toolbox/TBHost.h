@@ -41,7 +41,15 @@ struct TBCursorSpec {
 };
 
 // What a host needs to show a Navigation dialog, and the user's answer. Paths are UTF-8 file-system paths.
-enum class TBNavKind { kPutFile, kGetFile, kChooseFile, kChooseFolder, kAskSaveChanges, kAskDiscardChanges };
+enum class TBNavKind {
+  kPutFile,
+  kGetFile,
+  kChooseFile,
+  kChooseFolder,
+  kAskSaveChanges,
+  kAskDiscardChanges,
+  kAskReviewDocuments
+};
 struct TBNavRequest {
   NavDialogRef dialog = nullptr;
   TBNavKind kind = TBNavKind::kGetFile;
@@ -54,6 +62,7 @@ struct TBNavRequest {
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
   Rect customArea{};      // the custom area the client asked for (empty: none)
+  UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
 };
 struct TBNavAnswer {
   NavUserAction action = kNavUserActionCancel;

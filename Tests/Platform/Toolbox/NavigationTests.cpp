@@ -365,6 +365,33 @@ TEST_F(NavigationTest, CustomizeRoundsSettleOnTheCustomArea) {
   NavDialogDispose(question);
 }
 
+TEST_F(NavigationTest, TheReviewDocumentsQuestionIsApplicationModal) {
+  const Rect bounds{100, 100, 300, 500};
+  WindowRef parent = nullptr;
+  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
+  mOptions.modality = kWindowModalityWindowModal;
+  mOptions.parentWindow = parent;
+  for (NavUserAction action : {kNavUserActionReviewDocuments, kNavUserActionDiscardDocuments, kNavUserActionCancel}) {
+    NavDialogRef dialog = nullptr;
+    ASSERT_EQ(NavCreateAskReviewDocumentsDialog(&mOptions, 3, nullptr, nullptr, &dialog), noErr);
+    if (action == kNavUserActionReviewDocuments) TBTest::Nav().Review();
+    if (action == kNavUserActionDiscardDocuments) TBTest::Nav().DiscardDocuments();
+    if (action == kNavUserActionCancel) TBTest::Nav().Cancel();
+    ASSERT_EQ(NavDialogRun(dialog), noErr);
+    EXPECT_EQ(NavDialogGetUserAction(dialog), action);
+    EXPECT_FALSE(TBTest::NavLog().back().sheet);
+    EXPECT_EQ(TBTest::NavLog().back().kind, TBNavKind::kAskReviewDocuments);
+    EXPECT_EQ(TBTest::NavLog().back().documentCount, 3u);
+    NavDialogDispose(dialog);
+  }
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreateAskReviewDocumentsDialog(&mOptions, 3, nullptr, nullptr, &dialog), noErr);
+  TBTest::Nav().DontSave();  // an answer of the save-changes question
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "does not fit");
+  NavDialogDispose(dialog);
+  DisposeWindow(parent);
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;
@@ -457,6 +484,26 @@ TEST(NavDialogsOnQt, AFilteredDialogListsThroughTheObjectFilter) {
   request.filtered = true;
   std::unique_ptr<QDialog> filtered = platform::toolbox::MakeNavDialog(request, nullptr);
   EXPECT_NE(qobject_cast<QFileDialog*>(filtered.get())->proxyModel(), nullptr);
+}
+
+TEST(NavDialogsOnQt, TheReviewDocumentsQuestionHasItsThreeButtons) {
+  TBNavRequest request;
+  request.kind = TBNavKind::kAskReviewDocuments;
+  request.documentCount = 4;
+  std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+  auto* box = qobject_cast<QMessageBox*>(dialog.get());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("4 documents")));
+  QStringList texts;
+  for (QAbstractButton* button : box->buttons()) texts << button->text();
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Discard Changes"),
+                                QStringLiteral("Review Changes\u2026")}));
+  EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Review Changes\u2026"));
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == QStringLiteral("Discard Changes")) button->click();
+  }
+  EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, 0).action, kNavUserActionDiscardDocuments);
 }
 
 TEST(NavDialogsOnQt, TheSaveChangesQuestionHasTheThreeButtons) {

@@ -72,7 +72,10 @@ bool SameRect(const Rect& inA, const Rect& inB) {
 // it stays the same (at most eight rounds). An answer turned inside out is an empty area.
 void Customize(NavDialogRef inDialog) {
   const TBNavKind kind = inDialog->request.kind;
-  if (kind == TBNavKind::kAskSaveChanges || kind == TBNavKind::kAskDiscardChanges) return;
+  if (kind == TBNavKind::kAskSaveChanges || kind == TBNavKind::kAskDiscardChanges ||
+      kind == TBNavKind::kAskReviewDocuments) {
+    return;
+  }
   Rect proposal{0, 0, 0, 0};
   for (int round = 0; round < 8 && !inDialog->disposeRequested; ++round) {
     Rect answer = proposal;
@@ -203,6 +206,17 @@ OSStatus NavCreateAskDiscardChangesDialog(const NavDialogCreationOptions* inOpti
                                           void* inClientData, NavDialogRef* outDialog) {
   return Create(TBNavKind::kAskDiscardChanges, inOptions, inEventProc, inClientData, outDialog,
                 "NavCreateAskDiscardChangesDialog");
+}
+
+OSStatus NavCreateAskReviewDocumentsDialog(const NavDialogCreationOptions* inOptions, UInt32 inDocumentCount,
+                                           NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog) {
+  const OSStatus err = Create(TBNavKind::kAskReviewDocuments, inOptions, inEventProc, inClientData, outDialog,
+                              "NavCreateAskReviewDocumentsDialog");
+  if (err == noErr) {
+    (*outDialog)->request.documentCount = inDocumentCount;
+    (*outDialog)->request.sheet = false;
+  }
+  return err;
 }
 
 OSStatus NavDialogRun(NavDialogRef inDialog) {

@@ -218,6 +218,7 @@ private:
     entry.parent = inRequest.parent;
     entry.location = inRequest.location;
     entry.customArea = inRequest.customArea;
+    entry.documentCount = inRequest.documentCount;
     return entry;
   }
 
@@ -236,6 +237,9 @@ private:
         return inKind == TBNavKind::kAskSaveChanges;
       case kNavUserActionDiscardChanges:
         return inKind == TBNavKind::kAskDiscardChanges;
+      case kNavUserActionReviewDocuments:
+      case kNavUserActionDiscardDocuments:
+        return inKind == TBNavKind::kAskReviewDocuments;
       default:
         return false;
     }
@@ -509,6 +513,16 @@ NavScript& NavScript::DontSave() {
 
 NavScript& NavScript::Discard() {
   PushNav(kNavUserActionDiscardChanges);
+  return *this;
+}
+
+NavScript& NavScript::Review() {
+  PushNav(kNavUserActionReviewDocuments);
+  return *this;
+}
+
+NavScript& NavScript::DiscardDocuments() {
+  PushNav(kNavUserActionDiscardDocuments);
   return *this;
 }
 

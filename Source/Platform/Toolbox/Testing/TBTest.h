@@ -126,6 +126,8 @@ public:
   NavScript& SaveChanges();
   NavScript& DontSave();
   NavScript& Discard();
+  NavScript& Review();            // ask-review-documents: Review Changes…
+  NavScript& DiscardDocuments();  // ask-review-documents: Discard Changes
 };
 NavScript& Nav();
 size_t PendingNavAnswers();
@@ -138,6 +140,7 @@ struct NavEntry {
   std::vector<std::string> visibleItems;      // the names listed in the answer's folder, sorted
   std::string location;                       // the folder it was asked to open in; empty: none
   Rect customArea{};                          // the custom area the customize rounds settled on
+  UInt32 documentCount = 0;                   // ask-review-documents: as asked
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.

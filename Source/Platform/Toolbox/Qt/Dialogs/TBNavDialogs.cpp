@@ -41,6 +41,29 @@ private:
 }  // namespace
 
 std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* inParent) {
+  if (inRequest.kind == TBNavKind::kAskReviewDocuments) {
+    auto box = std::make_unique<QMessageBox>(inParent);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(inRequest.documentCount > 1
+                     ? QStringLiteral("You have %1 documents with unsaved changes. Do you want to review these "
+                                      "changes before quitting?")
+                           .arg(inRequest.documentCount)
+                     : QStringLiteral("You have documents with unsaved changes. Do you want to review these changes "
+                                      "before quitting?"));
+    box->setInformativeText(inRequest.message.empty()
+                                ? QStringLiteral("If you don't review your documents, all your changes will be lost.")
+                                : Q(inRequest.message));
+    QPushButton* review = box->addButton(QStringLiteral("Review Changes\u2026"), QMessageBox::AcceptRole);
+    review->setProperty(kActionProperty, static_cast<uint>(kNavUserActionReviewDocuments));
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setProperty(kActionProperty, static_cast<uint>(kNavUserActionCancel));
+    QPushButton* discard = box->addButton(QStringLiteral("Discard Changes"), QMessageBox::DestructiveRole);
+    discard->setProperty(kActionProperty, static_cast<uint>(kNavUserActionDiscardDocuments));
+    box->setDefaultButton(review);
+    box->setEscapeButton(cancel);
+    return box;
+  }
   if (inRequest.kind == TBNavKind::kAskSaveChanges || inRequest.kind == TBNavKind::kAskDiscardChanges) {
     auto box = std::make_unique<QMessageBox>(inParent);
     box->setIcon(QMessageBox::Warning);
