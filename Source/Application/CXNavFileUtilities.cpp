@@ -50,7 +50,7 @@ SInt32 CountOf(const AEDescList& inList) {
 
 CXNavFileUtilities::CXNavFileUtilities() = default;
 
-CXNavFileUtilities::~CXNavFileUtilities() = default;
+CXNavFileUtilities::~CXNavFileUtilities() { delete mExtensions; }
 
 // ---------------------------------------------------------------------------------------------------
 // Dialogs
@@ -327,6 +327,44 @@ SInt32 CXNavFileUtilities::ModalAskPutFile(CFURLRef* outURL, unsigned char* outR
 
 // ---------------------------------------------------------------------------------------------------
 // Settings and the client
+
+SInt32 CXNavFileUtilities::InitFileExtensionCFArray(CFArrayRef inExtensions) {
+  delete mExtensions;
+  mExtensions = nullptr;
+  if (inExtensions == nullptr) return err_NilPointer;
+  auto* extensions = new (std::nothrow) TMutableArray(inExtensions, 0, kCFOwnershipCopy);
+  if (extensions == nullptr || extensions->GetArrayRef() == nullptr) {
+    delete extensions;
+    return err_NilPointer;
+  }
+  mExtensions = extensions;
+  return 0;
+}
+
+SInt32 CXNavFileUtilities::SetCurrentFileFileFormat(NavDialogRef inDialog, UInt32 inIndex) {
+  if (inDialog == nullptr || mExtensions == nullptr) return err_NilPointer;
+  const CFIndex count = mExtensions->GetCount();
+  if (inIndex >= static_cast<UInt32>(count)) return paramErr;
+  auto extension = static_cast<CFStringRef>(mExtensions->Get(static_cast<CFIndex>(inIndex)));
+  if (extension == nullptr || CFGetTypeID(extension) != CFStringGetTypeID()) return paramErr;
+  CFStringRef current = NavDialogGetSaveFileName(inDialog);
+  CFMutableStringRef name = CFStringCreateMutableCopy(kCFAllocatorDefault, 0, current != nullptr ? current : CFSTR(""));
+  if (name == nullptr) return memFullErr;
+  for (CFIndex i = 0; i < count; ++i) {
+    auto candidate = static_cast<CFStringRef>(mExtensions->Get(i));
+    if (candidate == nullptr || CFGetTypeID(candidate) != CFStringGetTypeID() || CFStringGetLength(candidate) == 0 ||
+        !CFStringHasSuffix(name, candidate)) {
+      continue;
+    }
+    const CFIndex length = CFStringGetLength(candidate);
+    CFStringDelete(name, CFRangeMake(CFStringGetLength(name) - length, length));
+    break;
+  }
+  CFStringAppend(name, extension);
+  const OSStatus err = NavDialogSetSaveFileName(inDialog, name);
+  CFRelease(name);
+  return err;
+}
 
 SInt32 CXNavFileUtilities::SetDefaultLocation(FSRef* inFolder) {
   if (inFolder == nullptr) return err_NilPointer;

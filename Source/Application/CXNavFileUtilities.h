@@ -17,6 +17,7 @@
 #include "Core/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
+#include "GUI/Toolkit/CFWrappers/TMutableArray.h"
 #include "Toolbox/Navigation.h"
 
 class CXNavFileUtilities {
@@ -71,6 +72,13 @@ public:
                                        SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
                                        CFStringRef inTitle);
 
+  // The extensions a save dialog offers (strings with their dot, ".aif"): a copy of the array is held;
+  // 'nilP' when it cannot be made.
+  virtual SInt32 InitFileExtensionCFArray(CFArrayRef inExtensions);
+  // Gives the name in the save dialog's name field the extension at the index of that list: the first
+  // extension of the list the name ends with (case-sensitive) is replaced, else the extension appended.
+  // 'nilP' without a dialog or a list; paramErr for an index outside the list.
+  virtual SInt32 SetCurrentFileFileFormat(NavDialogRef inDialog, UInt32 inIndex);
   // The folder the dialogs of this object open in (applied at their start when it still exists).
   virtual SInt32 SetDefaultLocation(FSRef* inFolder);
   // Called when the user cancels a dialog shown with callbacks; none by default.
@@ -136,6 +144,7 @@ protected:
 
   CXFileNavigationClient* mClient = nullptr;
   SInt32* mUserData = nullptr;
+  TMutableArray* mExtensions = nullptr;  // owned
   FSRef mDefaultLocation{};
   bool mHasDefaultLocation = false;
   Boolean mCloseAfterSaving = false;

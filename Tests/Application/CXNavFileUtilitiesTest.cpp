@@ -274,6 +274,35 @@ TEST_F(NavFileUtilitiesTest, DiscardChanges) {
   EXPECT_EQ(client.calls.size(), 1u);
 }
 
+TEST_F(NavFileUtilitiesTest, TheSaveNameTakesTheExtensionOfTheChosenFormat) {
+  CXNavFileUtilities dialogs;
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(nullptr, 'AIFF', 'Tph+', nullptr, nullptr, &dialog), noErr);
+  EXPECT_EQ(dialogs.SetCurrentFileFileFormat(dialog, 0), static_cast<SInt32>('nilP'));  // no list yet
+  EXPECT_EQ(dialogs.InitFileExtensionCFArray(nullptr), static_cast<SInt32>('nilP'));
+  const void* extensions[] = {CFSTR(".aif"), CFSTR(".sd2"), CFSTR(".wav")};
+  CFArrayRef list = CFArrayCreate(nullptr, extensions, 3, &kCFTypeArrayCallBacks);
+  ASSERT_EQ(dialogs.InitFileExtensionCFArray(list), 0);
+  CFRelease(list);  // the object keeps its own copy
+  struct Case {
+    CFStringRef name;
+    UInt32 index;
+    const char* result;
+  };
+  for (const Case& c : {Case{CFSTR("Take.aif"), 2, "Take.wav"}, Case{CFSTR("Take"), 2, "Take.wav"},
+                        Case{CFSTR("Take.AIF"), 2, "Take.AIF.wav"}, Case{CFSTR("Take.wav"), 1, "Take.sd2"},
+                        Case{CFSTR(""), 0, ".aif"}}) {
+    NavDialogSetSaveFileName(dialog, c.name);
+    ASSERT_EQ(dialogs.SetCurrentFileFileFormat(dialog, c.index), 0) << Text(c.name);
+    EXPECT_EQ(Text(NavDialogGetSaveFileName(dialog)), c.result) << Text(c.name);
+  }
+  NavDialogSetSaveFileName(dialog, CFSTR("Take.aif"));
+  EXPECT_EQ(dialogs.SetCurrentFileFileFormat(dialog, 3), paramErr);
+  EXPECT_EQ(Text(NavDialogGetSaveFileName(dialog)), "Take.aif");
+  EXPECT_EQ(dialogs.SetCurrentFileFileFormat(nullptr, 0), static_cast<SInt32>('nilP'));
+  NavDialogDispose(dialog);
+}
+
 TEST_F(NavFileUtilitiesTest, ReviewDocumentsAnswersTheUsersAction) {
   CXNavFileUtilities dialogs;
   TBTest::Nav().Review().DiscardDocuments().Cancel();
