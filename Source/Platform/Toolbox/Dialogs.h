@@ -85,6 +85,14 @@ OSStatus CloseStandardSheet(DialogRef inSheet, UInt32 inResultCommand);
 WindowRef GetDialogWindow(DialogRef inDialog);
 DialogRef GetDialogFromWindow(WindowRef inWindow);  // null for a window that is not a dialog
 void DisposeDialog(DialogRef inDialog);
+// The items of a dialog-item list (a Navigation custom area loaded from Resources/Nibs/DITL/<id>.ui).
+// Item numbers start after the list's base (the first custom item number of a Navigation dialog).
+// GetDialogItemAsControl: -50 for a dialog without items or a number outside them. CountDITL: the
+// number of the last item (the base for none). FindDialogItem: the 0-based index (item number - 1) of
+// the visible item whose bounds hold the point (content coordinates), or -1.
+OSErr GetDialogItemAsControl(DialogRef inDialog, DialogItemIndex inItemNo, ControlRef* outControl);
+DialogItemIndex CountDITL(DialogRef inDialog);
+DialogItemIndex FindDialogItem(DialogRef inDialog, Point inPoint);
 
 void SysBeep(SInt16 inDuration);
 // Ends the process at once (used after fatal reports); the headless test host throws TBExitToShell.

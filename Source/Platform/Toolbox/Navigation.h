@@ -10,10 +10,11 @@
 // one (a sheet on its parent) returns from NavDialogRun at once and answers later, from the loop.
 //
 // The reply's selection lists 'fsrf' FSRef items: the chosen files, the chosen folder, or the folder a
-// save goes into (with the name in saveFileName). An object filter, given to the open, choose and
+// save goes into (with the name in saveFileName). A custom area is a dialog-item list (NavCustomControl);
+// its controls keep their values for the hooks that read them at the user action. An object filter, given to the open, choose and
 // choose-folder dialogs, decides item by item (folders too) what the dialog shows: it receives the item
-// as an 'fsrf' descriptor and a NavFileOrFolderInfo. Custom areas, previews and translation are not
-// offered here (the option bits are accepted).
+// as an 'fsrf' descriptor and a NavFileOrFolderInfo. Previews and translation are not offered here (the
+// option bits are accepted).
 #pragma once
 
 #include "CoreFoundation/CFArray.h"
@@ -231,7 +232,7 @@ OSStatus NavDisposeReply(NavReplyRecord* ioReply);
 OSStatus NavCompleteSave(NavReplyRecord* ioReply, UInt32 inHowToTranslate);
 CFStringRef NavDialogGetSaveFileName(NavDialogRef inDialog);  // not retained
 OSStatus NavDialogSetSaveFileName(NavDialogRef inDialog, CFStringRef inName);
-WindowRef NavDialogGetWindow(NavDialogRef inDialog);  // null: the dialog has no window of the layer
+WindowRef NavDialogGetWindow(NavDialogRef inDialog);  // the custom area's window; null without one
 // Disposing from inside the dialog's own callbacks is safe (the usual place is kNavCBTerminate).
 void NavDialogDispose(NavDialogRef inDialog);
 
@@ -267,10 +268,18 @@ OSErr NavChooseFolder(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDi
 // Controls of a dialog. Set location (the folder it lists when it opens: an AEDesc* of an 'fsrf' or
 // 'fss ' item naming an existing folder) takes effect before the dialog is shown, i.e. up to its start
 // message; get location fills an AEDesc* (null descriptor when none was set; the caller disposes it).
-// Other selectors answer kNavInvalidCustomControlMessageErr.
+// Add control list (ioParms: a const SInt16* naming the dialog-item list Resources/Nibs/DITL/<id>.ui)
+// loads the list as the custom area, once per dialog, at the start message or later: its window is
+// NavDialogGetWindow's (hidden; its items through GetDialogFromWindow and GetDialogItemAsControl,
+// numbered from the first custom item number + 1) and goes with the dialog; the nib's error when it
+// cannot be loaded (the area stays empty). Get first control ID (ioParms: a DialogItemIndex*) answers that
+// number, kNavFirstCustomItem. Other selectors answer kNavInvalidCustomControlMessageErr.
 typedef SInt32 NavCustomControlMessage;
 enum : NavCustomControlMessage {
   kNavCtlGetLocation = 7,
   kNavCtlSetLocation = 8,
+  kNavCtlAddControlList = 19,
+  kNavCtlGetFirstControlID = 20,
 };
+enum : SInt16 { kNavFirstCustomItem = 20 };
 OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelector, void* ioParms);

@@ -116,6 +116,9 @@ public:
   // shows a window-modal one and returns at once (the host hands the answer to TBNavDialogAnswered).
   // The base class has no dialogs: -4.
   virtual OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer);
+  // The items of a dialog-item list loaded as a window (views carrying tbItem 1..n), in order; the base
+  // class has none: -4.
+  virtual OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems);
   virtual OSStatus ShowNavSheet(const TBNavRequest& inRequest);
   virtual void NavDialogEnded(NavDialogRef inDialog);
 

@@ -19,6 +19,9 @@
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Dialogs.h"
+#include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
@@ -390,6 +393,96 @@ TEST_F(NavigationTest, TheReviewDocumentsQuestionIsApplicationModal) {
   EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "does not fit");
   NavDialogDispose(dialog);
   DisposeWindow(parent);
+}
+
+// A save dialog's custom area from the test nibs' item list 12345 (AIFF, WAVE, a title, a check box).
+struct CustomArea {
+  SInt16 list = 12345;
+  OSStatus added = 1;
+  OSStatus second = 1;
+  DialogItemIndex first = 0;
+  WindowRef window = nullptr;
+  DialogItemIndex count = 0;
+  DialogItemIndex found = 0;
+  SInt32 waveAtAction = -1;
+  SInt32 boxAtAction = -1;
+  WindowRef windowAtAction = nullptr;
+};
+
+void CustomAreaProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  auto* area = static_cast<CustomArea*>(inContext);
+  if (inMessage == kNavCBStart) {
+    area->added = NavCustomControl(ioParams->context, kNavCtlAddControlList, &area->list);
+    area->second = NavCustomControl(ioParams->context, kNavCtlAddControlList, &area->list);
+    NavCustomControl(ioParams->context, kNavCtlGetFirstControlID, &area->first);
+    area->window = NavDialogGetWindow(ioParams->context);
+    DialogRef items = GetDialogFromWindow(area->window);
+    area->count = CountDITL(items);
+    area->found = FindDialogItem(items, Point{30, 100});  // on WAVE
+    ControlRef control = nullptr;
+    if (GetDialogItemAsControl(items, static_cast<DialogItemIndex>(area->first + 2), &control) == noErr) {
+      SetControl32BitValue(control, 1);  // WAVE on
+    }
+    if (GetDialogItemAsControl(items, static_cast<DialogItemIndex>(area->first + 4), &control) == noErr) {
+      SetControl32BitValue(control, 1);
+    }
+  }
+  if (inMessage == kNavCBUserAction) {
+    area->windowAtAction = ioParams->window;
+    DialogRef items = GetDialogFromWindow(ioParams->window);
+    ControlRef control = nullptr;
+    if (GetDialogItemAsControl(items, static_cast<DialogItemIndex>(kNavFirstCustomItem + 2), &control) == noErr) {
+      area->waveAtAction = GetControl32BitValue(control);
+    }
+    if (GetDialogItemAsControl(items, static_cast<DialogItemIndex>(kNavFirstCustomItem + 4), &control) == noErr) {
+      area->boxAtAction = GetControl32BitValue(control);
+    }
+  }
+}
+
+TEST_F(NavigationTest, ACustomAreaFromADialogItemList) {
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  CustomArea area;
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', CustomAreaProc, &area, &dialog), noErr);
+  TBTest::Nav().SaveAs(mFolder.string(), "Take.wav");
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(area.added, noErr);
+  EXPECT_EQ(area.second, kNavCustomControlMessageFailedErr);  // one list per dialog
+  EXPECT_EQ(area.first, kNavFirstCustomItem);
+  ASSERT_NE(area.window, nullptr);
+  EXPECT_EQ(area.count, kNavFirstCustomItem + 4);
+  EXPECT_EQ(area.found, kNavFirstCustomItem + 1);  // the 0-based index of the second item
+  EXPECT_EQ(area.windowAtAction, area.window);
+  EXPECT_EQ(area.waveAtAction, 1);
+  EXPECT_EQ(area.boxAtAction, 1);
+  EXPECT_EQ(NavDialogGetWindow(dialog), area.window);
+  ControlRef control = nullptr;
+  DialogRef items = GetDialogFromWindow(area.window);
+  EXPECT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem, &control), paramErr);
+  EXPECT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem + 5, &control), paramErr);
+  EXPECT_EQ(control, nullptr);
+  EXPECT_EQ(FindDialogItem(items, Point{-5, -5}), -1);
+  ASSERT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem + 1, &control), noErr);
+  EXPECT_EQ(GetControl32BitValue(control), 0);  // AIFF went off when WAVE came on
+  const size_t windows = TBTest::Windows().size();
+  NavDialogDispose(dialog);
+  EXPECT_EQ(TBTest::Windows().size(), windows - 1);  // the area goes with the dialog
+
+  // a list that is missing or numbered wrongly leaves the area empty
+  for (SInt16 list : {SInt16{999}, SInt16{12346}}) {
+    CustomArea bad;
+    bad.list = list;
+    ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', CustomAreaProc, &bad, &dialog), noErr);
+    TBTest::Nav().Cancel();
+    ASSERT_EQ(NavDialogRun(dialog), noErr);
+    EXPECT_EQ(bad.added, list == 999 ? kIBCarbonRuntimeCantFindObject : kIBCarbonRuntimeObjectNotOfRequestedType);
+    EXPECT_EQ(bad.window, nullptr);
+    EXPECT_EQ(bad.count, 0);
+    NavDialogDispose(dialog);
+  }
+  EXPECT_EQ(TBTest::Windows().size(), windows - 1);
+  TBTest::SetNibRoot("");
 }
 
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {

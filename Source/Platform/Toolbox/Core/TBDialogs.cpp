@@ -225,6 +225,21 @@ void DisposeDialog(DialogRef inDialog) {
   if (inDialog != nullptr) DisposeWindow(inDialog->mInfo.window);
 }
 
+OSErr GetDialogItemAsControl(DialogRef inDialog, DialogItemIndex inItemNo, ControlRef* outControl) {
+  if (outControl == nullptr) return paramErr;
+  *outControl = nullptr;
+  if (inDialog == nullptr || !inDialog->mItemList) return paramErr;
+  const int index = inItemNo - inDialog->mItemBase - 1;
+  if (index < 0 || index >= static_cast<int>(inDialog->mItems.size())) return paramErr;
+  *outControl = inDialog->mItems[static_cast<size_t>(index)];
+  return noErr;
+}
+
+DialogItemIndex CountDITL(DialogRef inDialog) {
+  if (inDialog == nullptr || !inDialog->mItemList) return 0;
+  return static_cast<DialogItemIndex>(inDialog->mItemBase + static_cast<int>(inDialog->mItems.size()));
+}
+
 void SysBeep(SInt16) { Host().Beep(); }
 
 void ExitToShell() {

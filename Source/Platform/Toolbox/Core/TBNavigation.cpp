@@ -5,11 +5,14 @@
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/TBHost.h"
 
@@ -20,6 +23,7 @@ struct __NavDialog {
   void* context = nullptr;
   CFStringRef saveFileName = nullptr;  // owned
   Rect customRect{};                   // the custom area the customize rounds settled on
+  WindowRef customWindow = nullptr;    // the dialog-item list of the custom area (owned)
   bool running = false;
   bool answered = false;
   bool inCallback = false;
@@ -42,6 +46,7 @@ bool IsLive(NavDialogRef inDialog) { return inDialog != nullptr && LiveDialogs()
 void Destroy(NavDialogRef inDialog) {
   LiveDialogs().erase(inDialog);
   Host().NavDialogEnded(inDialog);
+  if (inDialog->customWindow != nullptr) DisposeWindow(inDialog->customWindow);
   if (inDialog->saveFileName != nullptr) CFRelease(inDialog->saveFileName);
   delete inDialog;
 }
@@ -56,6 +61,7 @@ void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCust
   NavCBRec record{};
   record.version = kNavCBRecVersion;
   record.context = inDialog;
+  record.window = inDialog->customWindow;
   record.customRect = ioCustomRect != nullptr ? *ioCustomRect : inDialog->customRect;
   record.userAction = inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
   inDialog->inCallback = true;
@@ -291,6 +297,44 @@ bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath) {
   return shown;
 }
 
+namespace {
+
+OSStatus AddControlList(NavDialogRef inDialog, SInt16 inListID) {
+  if (inDialog->answered) return kNavWrongDialogStateErr;
+  if (inDialog->customWindow != nullptr) return kNavCustomControlMessageFailedErr;
+  IBNibRef nib = nullptr;
+  OSStatus err = CreateNibReference(CFSTR("DITL"), &nib);
+  if (err != noErr) return err;
+  WindowRef window = nullptr;
+  CFStringRef name = CFText(std::to_string(inListID));
+  err = name != nullptr ? CreateWindowFromNib(nib, name, &window) : OSStatus{memFullErr};
+  if (name != nullptr) CFRelease(name);
+  DisposeNibReference(nib);
+  if (err != noErr) return err;
+  std::vector<ControlRef> items;
+  err = Host().ListDialogItems(window, &items);
+  if (err == noErr) {
+    try {
+      auto list = std::make_unique<OpaqueDialogPtr>();
+      list->mInfo.window = window;
+      list->mItemList = true;
+      list->mItems = std::move(items);
+      list->mItemBase = kNavFirstCustomItem;
+      window->mDialog = std::move(list);
+    } catch (const std::bad_alloc&) {
+      err = memFullErr;
+    }
+  }
+  if (err != noErr) {
+    DisposeWindow(window);
+    return err;
+  }
+  inDialog->customWindow = window;
+  return noErr;
+}
+
+}  // namespace
+
 OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelector, void* ioParms) {
   if (!IsLive(inDialog) || ioParms == nullptr) return paramErr;
   auto* desc = static_cast<AEDesc*>(ioParms);
@@ -325,6 +369,11 @@ OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelec
       }
       return AECreateDesc(typeFSRef, &ref, sizeof ref, desc);
     }
+    case kNavCtlAddControlList:
+      return AddControlList(inDialog, *static_cast<const SInt16*>(ioParms));
+    case kNavCtlGetFirstControlID:
+      *static_cast<DialogItemIndex*>(ioParms) = kNavFirstCustomItem;
+      return noErr;
     default:
       return kNavInvalidCustomControlMessageErr;
   }
@@ -384,7 +433,7 @@ OSStatus NavDialogSetSaveFileName(NavDialogRef inDialog, CFStringRef inName) {
   return noErr;
 }
 
-WindowRef NavDialogGetWindow(NavDialogRef) { return nullptr; }
+WindowRef NavDialogGetWindow(NavDialogRef inDialog) { return IsLive(inDialog) ? inDialog->customWindow : nullptr; }
 
 void NavDialogDispose(NavDialogRef inDialog) {
   if (!IsLive(inDialog)) return;

@@ -43,6 +43,10 @@ struct OpaqueDialogPtr {
   TBAlertInfo mInfo;
   EventTargetRef mNotifyTarget = nullptr;
   bool mRunning = false;
+  // A dialog-item list (a Navigation custom area): its items in order, numbered from mItemBase + 1.
+  bool mItemList = false;
+  std::vector<ControlRef> mItems;
+  SInt16 mItemBase = 0;
 };
 
 struct OpaqueWindowPtr : CFRuntimeBase {

@@ -47,6 +47,7 @@ public:
   void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
   void FlushWindow(WindowRef inWindow) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
+  OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
 
   void Beep() override;
   void SetCursor(const TBCursorSpec& inCursor) override;

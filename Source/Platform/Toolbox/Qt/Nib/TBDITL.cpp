@@ -1,0 +1,66 @@
+// Dialog-item lists: a nib window whose views carry tbItem (1..n) — the items a Navigation custom area
+// numbers — and the search of an item under a point.
+#include <QWidget>
+#include <cstdio>
+#include <map>
+
+#include "System/MacErrors.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/Dialogs.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
+
+namespace platform::toolbox {
+namespace {
+
+void Trace(const char* inText) { std::fprintf(stderr, "[Toolbox] %s\n", inText); }
+
+}  // namespace
+
+OSStatus TBQtHost::ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) {
+  outItems->clear();
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  if (widgets == nullptr || widgets->content == nullptr) return paramErr;
+  std::map<int, ControlRef> items;
+  for (QWidget* widget : widgets->content->findChildren<QWidget*>()) {
+    const QVariant number = widget->property("tbItem");
+    if (!number.isValid()) continue;
+    bool ok = false;
+    const int item = number.toInt(&ok);
+    ControlRef record = RecordOf(widget);
+    if (!ok || item < 1 || record == nullptr || !items.emplace(item, record).second) {
+      Trace("a dialog-item list has a bad or repeated tbItem");
+      return kIBCarbonRuntimeObjectNotOfRequestedType;
+    }
+  }
+  int expected = 1;
+  for (const auto& [item, record] : items) {
+    if (item != expected++) {
+      Trace("the items of a dialog-item list are not numbered 1 to n");
+      return kIBCarbonRuntimeObjectNotOfRequestedType;
+    }
+    outItems->push_back(record);
+  }
+  return noErr;
+}
+
+}  // namespace platform::toolbox
+
+using platform::toolbox::WidgetsOf;
+
+DialogItemIndex FindDialogItem(DialogRef inDialog, Point inPoint) {
+  if (inDialog == nullptr || !inDialog->mItemList) return -1;
+  platform::toolbox::TBWindowWidgets* widgets = WidgetsOf(inDialog->mInfo.window);
+  if (widgets == nullptr || widgets->content == nullptr) return -1;
+  const QPoint point(inPoint.h, inPoint.v);
+  for (size_t i = 0; i < inDialog->mItems.size(); ++i) {
+    QWidget* widget = inDialog->mItems[i] != nullptr ? inDialog->mItems[i]->mWidget.data() : nullptr;
+    if (widget == nullptr || !IsControlVisible(inDialog->mItems[i])) continue;
+    const QRect frame(widget->mapTo(widgets->content.data(), QPoint(0, 0)), widget->size());
+    if (frame.contains(point)) return static_cast<DialogItemIndex>(inDialog->mItemBase + static_cast<int>(i));
+  }
+  return -1;
+}
