@@ -189,6 +189,10 @@ OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer)
 // For hosts: whether the dialog shows the item at that path: its object filter's answer (true without a
 // filter; false for a path that names nothing, or a dialog that is gone).
 bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath);
+// For hosts: the user clicked a control of the custom area, which has already taken the click (its value
+// set); the callbacks hear it as an event message with a mouse-down at the global point. -50 for a
+// dialog that is gone or not running.
+OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere);
 
 // For hosts and test hosts: where nibs are looked for (Resources/Nibs of the main bundle unless set; an
 // empty folder restores that).

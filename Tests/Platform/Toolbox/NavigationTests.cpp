@@ -485,6 +485,63 @@ TEST_F(NavigationTest, ACustomAreaFromADialogItemList) {
   TBTest::SetNibRoot("");
 }
 
+// Clicks in the custom area: what the callbacks see at each event message.
+struct Clicks {
+  SInt16 list = 12345;
+  std::vector<DialogItemIndex> hits;     // FindDialogItem + 1 at each mouse-down
+  std::vector<SInt32> boxValues;         // the check box's value then (the click already taken)
+  SInt32 waveAtAction = -1;
+};
+
+void ClickProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  auto* clicks = static_cast<Clicks*>(inContext);
+  if (inMessage == kNavCBStart) NavCustomControl(ioParams->context, kNavCtlAddControlList, &clicks->list);
+  DialogRef items = GetDialogFromWindow(ioParams->window);
+  if (inMessage == kNavCBEvent && ioParams->eventData.eventDataParms.event->what == mouseDown) {
+    Rect content{};
+    GetWindowBounds(ioParams->window, kWindowContentRgn, &content);
+    Point where = ioParams->eventData.eventDataParms.event->where;
+    where.v = static_cast<SInt16>(where.v - content.top);
+    where.h = static_cast<SInt16>(where.h - content.left);
+    clicks->hits.push_back(static_cast<DialogItemIndex>(FindDialogItem(items, where) + 1));
+    ControlRef box = nullptr;
+    GetDialogItemAsControl(items, kNavFirstCustomItem + 4, &box);
+    clicks->boxValues.push_back(GetControl32BitValue(box));
+  }
+  if (inMessage == kNavCBUserAction) {
+    ControlRef wave = nullptr;
+    GetDialogItemAsControl(items, kNavFirstCustomItem + 2, &wave);
+    clicks->waveAtAction = GetControl32BitValue(wave);
+  }
+}
+
+TEST_F(NavigationTest, ClicksInTheCustomAreaReachTheCallbacksAfterTheControlTookThem) {
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  Clicks clicks;
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', ClickProc, &clicks, &dialog), noErr);
+  TBTest::Nav()
+      .ClickItem(kNavFirstCustomItem + 4)
+      .ClickItem(kNavFirstCustomItem + 2)
+      .ClickItem(kNavFirstCustomItem + 4)
+      .SaveAs(mFolder.string(), "Take.wav");
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(clicks.hits, (std::vector<DialogItemIndex>{kNavFirstCustomItem + 4, kNavFirstCustomItem + 2,
+                                                       kNavFirstCustomItem + 4}));
+  EXPECT_EQ(clicks.boxValues, (std::vector<SInt32>{1, 1, 0}));
+  EXPECT_EQ(clicks.waveAtAction, 1);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionSaveAs);
+  NavDialogDispose(dialog);
+
+  // a click on an item the area does not hold fails the test; the answer still comes
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', ClickProc, &clicks, &dialog), noErr);
+  TBTest::Nav().ClickItem(kNavFirstCustomItem + 9).Cancel();
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "finds no enabled control");
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  NavDialogDispose(dialog);
+  TBTest::SetNibRoot("");
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;

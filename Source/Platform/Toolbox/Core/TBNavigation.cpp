@@ -10,6 +10,7 @@
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
+#include "System/Ticks.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/IBCarbonRuntime.h"
@@ -56,7 +57,8 @@ CFStringRef CFText(const std::string& inText) {
                                  static_cast<CFIndex>(inText.size()), kCFStringEncodingUTF8, false);
 }
 
-void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCustomRect = nullptr) {
+void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCustomRect = nullptr,
+          EventRecord* inEvent = nullptr) {
   if (inDialog->eventProc == nullptr) return;
   NavCBRec record{};
   record.version = kNavCBRecVersion;
@@ -64,6 +66,7 @@ void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCust
   record.window = inDialog->customWindow;
   record.customRect = ioCustomRect != nullptr ? *ioCustomRect : inDialog->customRect;
   record.userAction = inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
+  record.eventData.eventDataParms.event = inEvent;
   inDialog->inCallback = true;
   inDialog->eventProc(inMessage, &record, inDialog->context);
   inDialog->inCallback = false;
@@ -377,6 +380,17 @@ OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelec
     default:
       return kNavInvalidCustomControlMessageErr;
   }
+}
+
+OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere) {
+  if (!IsLive(inDialog) || !inDialog->running || inDialog->inCallback) return paramErr;
+  EventRecord event{};
+  event.what = mouseDown;
+  event.when = TickCount();
+  event.where = inWhere;
+  Call(inDialog, kNavCBEvent, nullptr, &event);
+  if (inDialog->disposeRequested) Destroy(inDialog);
+  return noErr;
 }
 
 NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {

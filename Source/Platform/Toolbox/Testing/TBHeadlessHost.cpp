@@ -64,6 +64,7 @@ public:
   // --- Navigation ---
   OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) override {
     mNavLog.push_back(MakeNavEntry(inRequest));
+    PerformNavClicks(inRequest);
     if (mNavScript.empty()) {
       if (mStrict) ADD_FAILURE() << "Unanswered navigation dialog \"" << inRequest.title << "\"";
       *outAnswer = TBNavAnswer{};
@@ -87,6 +88,8 @@ public:
   // Answers the pending sheets that have a scripted answer (at a loop turn).
   void AnswerNavSheets() {
     while (!mNavSheets.empty() && !mNavScript.empty()) {
+      PerformNavClicks(mNavSheets.front().request);
+      if (mNavScript.empty()) break;
       NavPending pending = mNavSheets.front();
       mNavSheets.erase(mNavSheets.begin());
       const TBNavAnswer answer = TakeAnswer(pending.request, mNavLog[pending.logIndex]);
@@ -98,7 +101,49 @@ public:
   struct NavStep {
     NavUserAction action;
     TBNavAnswer answer;
+    bool click = false;  // a click in the custom area: on the control of that ID, or on that item
+    ControlID id{0, 0};
+    DialogItemIndex item = 0;
   };
+
+  // The clicks scripted before the answer: each control takes the click, then the dialog's callbacks
+  // hear it. A control the custom area does not hold fails the test.
+  void PerformNavClicks(const TBNavRequest& inRequest) {
+    while (!mNavScript.empty() && mNavScript.front().click) {
+      const NavStep step = mNavScript.front();
+      mNavScript.pop_front();
+      WindowRef area = NavDialogGetWindow(inRequest.dialog);
+      ControlRef control = nullptr;
+      if (area != nullptr) {
+        if (step.item != 0) {
+          GetDialogItemAsControl(GetDialogFromWindow(area), step.item, &control);
+        } else {
+          GetControlByID(area, &step.id, &control);
+        }
+      }
+      QWidget* widget = control != nullptr ? control->mWidget.data() : nullptr;
+      if (widget == nullptr || widget->isHidden() || !widget->isEnabled()) {
+        ADD_FAILURE() << "The scripted click finds no enabled control of the custom area of \"" << inRequest.title
+                      << "\"";
+        continue;
+      }
+      const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+      QMouseEvent press(QEvent::MouseButtonPress, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, local, widget->mapToGlobal(local), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &release);
+      Rect content{};
+      GetWindowBounds(area, kWindowContentRgn, &content);
+      platform::toolbox::TBWindowWidgets* widgets = platform::toolbox::WidgetsOf(area);
+      const QPoint inArea = widgets != nullptr && widgets->content != nullptr
+                                ? widget->mapTo(widgets->content.data(), local.toPoint())
+                                : local.toPoint();
+      TBNavCustomClick(inRequest.dialog, Point{static_cast<SInt16>(content.top + inArea.y()),
+                                               static_cast<SInt16>(content.left + inArea.x())});
+    }
+  }
   std::deque<NavStep> mNavScript;
   std::vector<TBTest::NavEntry> mNavLog;
 
@@ -513,6 +558,22 @@ NavScript& NavScript::DontSave() {
 
 NavScript& NavScript::Discard() {
   PushNav(kNavUserActionDiscardChanges);
+  return *this;
+}
+
+NavScript& NavScript::Click(ControlID inID) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.click = true;
+  step.id = inID;
+  Headless().mNavScript.push_back(step);
+  return *this;
+}
+
+NavScript& NavScript::ClickItem(DialogItemIndex inItem) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.click = true;
+  step.item = inItem;
+  Headless().mNavScript.push_back(step);
   return *this;
 }
 

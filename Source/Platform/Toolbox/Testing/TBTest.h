@@ -126,6 +126,11 @@ public:
   NavScript& SaveChanges();
   NavScript& DontSave();
   NavScript& Discard();
+  // Before the answer: a click on a control of the custom area, found by its ControlID or by its item
+  // number (as GetDialogItemAsControl counts); the control takes it, then the callbacks hear an event
+  // message with the mouse-down.
+  NavScript& Click(ControlID inID);
+  NavScript& ClickItem(DialogItemIndex inItem);
   NavScript& Review();            // ask-review-documents: Review Changes…
   NavScript& DiscardDocuments();  // ask-review-documents: Discard Changes
 };
