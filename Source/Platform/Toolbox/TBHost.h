@@ -62,6 +62,7 @@ struct TBNavRequest {
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
   Rect customArea{};      // the custom area the client asked for (empty: none)
+  WindowRef customWindow = nullptr;  // the custom area's items (a dialog-item list), shown in the dialog
   UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
 };
 struct TBNavAnswer {

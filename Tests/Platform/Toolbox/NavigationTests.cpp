@@ -25,6 +25,7 @@
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -634,6 +635,34 @@ TEST(NavDialogsOnQt, AFilteredDialogListsThroughTheObjectFilter) {
   request.filtered = true;
   std::unique_ptr<QDialog> filtered = platform::toolbox::MakeNavDialog(request, nullptr);
   EXPECT_NE(qobject_cast<QFileDialog*>(filtered.get())->proxyModel(), nullptr);
+}
+
+TEST(NavDialogsOnQt, TheCustomAreaIsShownInTheFileDialogAndGoesBackToItsWindow) {
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("DITL"), &nib), noErr);
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("12345"), &window), noErr);
+  DisposeNibReference(nib);
+  TBTest::SetNibRoot("");
+  TBNavRequest request;
+  request.kind = TBNavKind::kPutFile;
+  request.customWindow = window;
+  request.customArea = Rect{0, 0, 120, 240};
+  ControlRef root = nullptr;
+  GetRootControl(window, &root);
+  QWidget* area = root->mWidget.data();
+  ASSERT_NE(area, nullptr);
+  QWidget* home = area->parentWidget();
+  {
+    std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+    EXPECT_TRUE(dialog->isAncestorOf(area));
+    EXPECT_GE(area->minimumWidth(), 240);
+    platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Rejected);
+    EXPECT_FALSE(dialog->isAncestorOf(area));
+  }
+  EXPECT_EQ(area->parentWidget(), home);  // it outlived the dialog
+  DisposeWindow(window);
 }
 
 TEST(NavDialogsOnQt, TheReviewDocumentsQuestionHasItsThreeButtons) {

@@ -333,6 +333,7 @@ OSStatus AddControlList(NavDialogRef inDialog, SInt16 inListID) {
     return err;
   }
   inDialog->customWindow = window;
+  inDialog->request.customWindow = window;
   return noErr;
 }
 

@@ -1,10 +1,12 @@
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QSortFilterProxyModel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +18,7 @@ namespace {
 QString Q(const std::string& inText) { return QString::fromStdString(inText); }
 
 constexpr const char* kActionProperty = "tbNavAction";
+constexpr const char* kAreaGeometryProperty = "tbNavAreaGeometry";
 
 // The dialog's object filter over the file list: every row (folders too) is asked.
 class TBNavFilterModel : public QSortFilterProxyModel {
@@ -37,6 +40,45 @@ protected:
 private:
   NavDialogRef mDialog;
 };
+
+// The custom area's items below the file list, at the size the customize rounds settled on; a click on
+// one of its buttons, once taken, reaches the dialog's callbacks.
+void ShowCustomArea(const TBNavRequest& inRequest, QFileDialog& ioDialog) {
+  TBWindowWidgets* widgets = inRequest.customWindow != nullptr ? WidgetsOf(inRequest.customWindow) : nullptr;
+  auto* grid = qobject_cast<QGridLayout*>(ioDialog.layout());
+  if (widgets == nullptr || widgets->content == nullptr || grid == nullptr) return;
+  QWidget* area = widgets->content.data();
+  area->setProperty(kAreaGeometryProperty, area->geometry());
+  const int width = inRequest.customArea.right - inRequest.customArea.left;
+  const int height = inRequest.customArea.bottom - inRequest.customArea.top;
+  if (width > 0 && height > 0) area->setMinimumSize(width, height);
+  grid->addWidget(area, grid->rowCount(), 0, 1, grid->columnCount());
+  area->show();
+  const NavDialogRef navDialog = inRequest.dialog;
+  const WindowRef window = inRequest.customWindow;
+  for (QAbstractButton* button : area->findChildren<QAbstractButton*>()) {
+    QObject::connect(button, &QAbstractButton::clicked, area, [navDialog, window, button, area]() {
+      // The point in the area's own window, as global coordinates of that window.
+      Rect content{};
+      GetWindowBounds(window, kWindowContentRgn, &content);
+      const QPoint where = button->mapTo(area, QPoint(button->width() / 2, button->height() / 2));
+      TBNavCustomClick(navDialog, Point{static_cast<SInt16>(content.top + where.y()),
+                                        static_cast<SInt16>(content.left + where.x())});
+    });
+  }
+}
+
+void ReturnCustomArea(const TBNavRequest& inRequest) {
+  TBWindowWidgets* widgets = inRequest.customWindow != nullptr ? WidgetsOf(inRequest.customWindow) : nullptr;
+  if (widgets == nullptr || widgets->content == nullptr || widgets->structure == nullptr) return;
+  QWidget* area = widgets->content.data();
+  if (area->parentWidget() == widgets->structure.data()) return;
+  for (QAbstractButton* button : area->findChildren<QAbstractButton*>()) QObject::disconnect(button, nullptr, area, nullptr);
+  area->setParent(widgets->structure.data());
+  area->setMinimumSize(0, 0);
+  area->setGeometry(area->property(kAreaGeometryProperty).toRect());
+  area->show();  // shown within its window, which stays as it was
+}
 
 }  // namespace
 
@@ -101,6 +143,7 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
   if (!inRequest.cancelLabel.empty()) dialog->setLabelText(QFileDialog::Reject, Q(inRequest.cancelLabel));
   if ((inRequest.flags & kNavAllowInvisibleFiles) != 0) dialog->setFilter(dialog->filter() | QDir::Hidden);
   if (!inRequest.location.empty()) dialog->setDirectory(Q(inRequest.location));
+  ShowCustomArea(inRequest, *dialog);
   if (inRequest.filtered) dialog->setProxyModel(new TBNavFilterModel(inRequest.dialog, dialog.get()));
   switch (inRequest.kind) {
     case TBNavKind::kPutFile:
@@ -121,6 +164,7 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
 }
 
 TBNavAnswer NavAnswerOf(const TBNavRequest& inRequest, QDialog& inDialog, int inResult) {
+  ReturnCustomArea(inRequest);
   TBNavAnswer answer;
   if (auto* box = qobject_cast<QMessageBox*>(&inDialog)) {
     const QAbstractButton* clicked = box->clickedButton();

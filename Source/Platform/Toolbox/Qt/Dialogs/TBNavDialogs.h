@@ -11,7 +11,8 @@
 namespace platform::toolbox {
 
 std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* inParent);
-// The answer of a dialog made by MakeNavDialog once it finished with that result.
+// The answer of a dialog made by MakeNavDialog once it finished with that result; a custom area shown in
+// the dialog goes back to its own window.
 TBNavAnswer NavAnswerOf(const TBNavRequest& inRequest, QDialog& inDialog, int inResult);
 
 }  // namespace platform::toolbox
