@@ -194,6 +194,9 @@ bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath);
 // set); the callbacks hear it as an event message with a mouse-down at the global point. -50 for a
 // dialog that is gone or not running.
 OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere);
+// For hosts: the user selected these items in the file list; the callbacks hear a select-entry message
+// whose parameter is the AEDescList of their 'fsrf' items (paths that name nothing are left out).
+OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>& inPaths);
 
 // For hosts and test hosts: where nibs are looked for (Resources/Nibs of the main bundle unless set; an
 // empty folder restores that).

@@ -26,6 +26,7 @@
 #include "Toolbox/Navigation.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -541,6 +542,45 @@ TEST_F(NavigationTest, ClicksInTheCustomAreaReachTheCallbacksAfterTheControlTook
   EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
   NavDialogDispose(dialog);
   TBTest::SetNibRoot("");
+}
+
+struct Selections {
+  std::vector<std::vector<std::string>> seen;
+};
+
+void SelectProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  if (inMessage != kNavCBSelectEntry) return;
+  const auto* list = static_cast<const AEDescList*>(ioParams->eventData.eventDataParms.param);
+  SInt32 count = 0;
+  AECountItems(list, &count);
+  std::vector<std::string> names;
+  for (SInt32 i = 1; i <= count; ++i) {
+    FSRef ref{};
+    AEGetNthPtr(list, i, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr);
+    UInt8 path[1024] = {};
+    FSRefMakePath(&ref, path, sizeof path);
+    names.push_back(std::filesystem::path(reinterpret_cast<char*>(path)).filename().string());
+  }
+  static_cast<Selections*>(inContext)->seen.push_back(names);
+}
+
+TEST_F(NavigationTest, SelectionsInTheListReachTheCallbacksBeforeTheAnswer) {
+  SetFinderType(mFolder / "a.aif", 'AIFF');
+  SetFinderType(mFolder / "b.aif", 'AIFF');
+  Selections selections;
+  NavDialogRef dialog = nullptr;
+  mOptions.optionFlags |= kNavAllowMultipleFiles;
+  ASSERT_EQ(NavCreateGetFileDialog(&mOptions, nullptr, SelectProc, nullptr, nullptr, &selections, &dialog), noErr);
+  TBTest::Nav()
+      .Select({(mFolder / "a.aif").string()})
+      .Select({(mFolder / "a.aif").string(), (mFolder / "b.aif").string(), (mFolder / "gone").string()})
+      .Open({(mFolder / "b.aif").string()});
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(selections.seen,
+            (std::vector<std::vector<std::string>>{{"a.aif"}, {"a.aif", "b.aif"}}));  // what is gone is left out
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionOpen);
+  NavDialogDispose(dialog);
+  EXPECT_EQ(TBNavSelectEntry(dialog, {}), paramErr);  // gone
 }
 
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {

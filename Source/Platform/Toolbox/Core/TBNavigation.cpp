@@ -58,7 +58,7 @@ CFStringRef CFText(const std::string& inText) {
 }
 
 void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCustomRect = nullptr,
-          EventRecord* inEvent = nullptr) {
+          EventRecord* inEvent = nullptr, void* inParam = nullptr) {
   if (inDialog->eventProc == nullptr) return;
   NavCBRec record{};
   record.version = kNavCBRecVersion;
@@ -66,7 +66,8 @@ void Call(NavDialogRef inDialog, NavEventCallbackMessage inMessage, Rect* ioCust
   record.window = inDialog->customWindow;
   record.customRect = ioCustomRect != nullptr ? *ioCustomRect : inDialog->customRect;
   record.userAction = inDialog->answered ? inDialog->answer.action : kNavUserActionNone;
-  record.eventData.eventDataParms.event = inEvent;
+  if (inEvent != nullptr) record.eventData.eventDataParms.event = inEvent;
+  if (inParam != nullptr) record.eventData.eventDataParms.param = inParam;
   inDialog->inCallback = true;
   inDialog->eventProc(inMessage, &record, inDialog->context);
   inDialog->inCallback = false;
@@ -392,6 +393,23 @@ OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere) {
   Call(inDialog, kNavCBEvent, nullptr, &event);
   if (inDialog->disposeRequested) Destroy(inDialog);
   return noErr;
+}
+
+OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>& inPaths) {
+  if (!IsLive(inDialog) || !inDialog->running || inDialog->inCallback) return paramErr;
+  AEDescList selection;
+  OSErr err = AECreateList(nullptr, 0, false, &selection);
+  if (err != noErr) return err;
+  for (const std::string& path : inPaths) {
+    FSRef ref{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) continue;
+    err = AEPutPtr(&selection, 0, typeFSRef, &ref, sizeof ref);
+    if (err != noErr) break;
+  }
+  if (err == noErr) Call(inDialog, kNavCBSelectEntry, nullptr, nullptr, &selection);
+  AEDisposeDesc(&selection);
+  if (inDialog->disposeRequested) Destroy(inDialog);
+  return err;
 }
 
 NavUserAction NavDialogGetUserAction(NavDialogRef inDialog) {

@@ -101,7 +101,8 @@ public:
   struct NavStep {
     NavUserAction action;
     TBNavAnswer answer;
-    bool click = false;  // a click in the custom area: on the control of that ID, or on that item
+    bool select = false;  // a selection in the file list (answer.paths)
+    bool click = false;   // a click in the custom area: on the control of that ID, or on that item
     ControlID id{0, 0};
     DialogItemIndex item = 0;
   };
@@ -109,9 +110,13 @@ public:
   // The clicks scripted before the answer: each control takes the click, then the dialog's callbacks
   // hear it. A control the custom area does not hold fails the test.
   void PerformNavClicks(const TBNavRequest& inRequest) {
-    while (!mNavScript.empty() && mNavScript.front().click) {
+    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select)) {
       const NavStep step = mNavScript.front();
       mNavScript.pop_front();
+      if (step.select) {
+        TBNavSelectEntry(inRequest.dialog, step.answer.paths);
+        continue;
+      }
       WindowRef area = NavDialogGetWindow(inRequest.dialog);
       ControlRef control = nullptr;
       if (area != nullptr) {
@@ -558,6 +563,14 @@ NavScript& NavScript::DontSave() {
 
 NavScript& NavScript::Discard() {
   PushNav(kNavUserActionDiscardChanges);
+  return *this;
+}
+
+NavScript& NavScript::Select(const std::vector<std::string>& inPaths) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.select = true;
+  step.answer.paths = inPaths;
+  Headless().mNavScript.push_back(step);
   return *this;
 }
 

@@ -126,6 +126,8 @@ public:
   NavScript& SaveChanges();
   NavScript& DontSave();
   NavScript& Discard();
+  // Before the answer: a selection in the file list (the callbacks hear a select-entry message).
+  NavScript& Select(const std::vector<std::string>& inPaths);
   // Before the answer: a click on a control of the custom area, found by its ControlID or by its item
   // number (as GetDialogItemAsControl counts); the control takes it, then the callbacks hear an event
   // message with the mouse-down.

@@ -144,6 +144,12 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
   if ((inRequest.flags & kNavAllowInvisibleFiles) != 0) dialog->setFilter(dialog->filter() | QDir::Hidden);
   if (!inRequest.location.empty()) dialog->setDirectory(Q(inRequest.location));
   ShowCustomArea(inRequest, *dialog);
+  if (inRequest.dialog != nullptr) {
+    const NavDialogRef navDialog = inRequest.dialog;
+    QObject::connect(dialog.get(), &QFileDialog::currentChanged, dialog.get(), [navDialog](const QString& inPath) {
+      TBNavSelectEntry(navDialog, {inPath.toStdString()});
+    });
+  }
   if (inRequest.filtered) dialog->setProxyModel(new TBNavFilterModel(inRequest.dialog, dialog.get()));
   switch (inRequest.kind) {
     case TBNavKind::kPutFile:
