@@ -453,7 +453,7 @@ TEST_F(NavigationTest, ACustomAreaFromADialogItemList) {
   EXPECT_EQ(area.second, kNavCustomControlMessageFailedErr);  // one list per dialog
   EXPECT_EQ(area.first, kNavFirstCustomItem);
   ASSERT_NE(area.window, nullptr);
-  EXPECT_EQ(area.count, kNavFirstCustomItem + 4);
+  EXPECT_EQ(area.count, kNavFirstCustomItem + 5);
   EXPECT_EQ(area.found, kNavFirstCustomItem + 1);  // the 0-based index of the second item
   EXPECT_EQ(area.windowAtAction, area.window);
   EXPECT_EQ(area.waveAtAction, 1);
@@ -462,7 +462,7 @@ TEST_F(NavigationTest, ACustomAreaFromADialogItemList) {
   ControlRef control = nullptr;
   DialogRef items = GetDialogFromWindow(area.window);
   EXPECT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem, &control), paramErr);
-  EXPECT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem + 5, &control), paramErr);
+  EXPECT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem + 6, &control), paramErr);
   EXPECT_EQ(control, nullptr);
   EXPECT_EQ(FindDialogItem(items, Point{-5, -5}), -1);
   ASSERT_EQ(GetDialogItemAsControl(items, kNavFirstCustomItem + 1, &control), noErr);
@@ -533,6 +533,36 @@ TEST_F(NavigationTest, ClicksInTheCustomAreaReachTheCallbacksAfterTheControlTook
   EXPECT_EQ(clicks.boxValues, (std::vector<SInt32>{1, 1, 0}));
   EXPECT_EQ(clicks.waveAtAction, 1);
   EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionSaveAs);
+  NavDialogDispose(dialog);
+
+  // typing into the edit text, found by its ControlID or its item number
+  struct Typed {
+    SInt16 list = 12345;
+    std::string text;
+  } typed;
+  auto typedProc = [](NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+    auto* t = static_cast<Typed*>(inContext);
+    if (inMessage == kNavCBStart) NavCustomControl(ioParams->context, kNavCtlAddControlList, &t->list);
+    if (inMessage != kNavCBUserAction) return;
+    ControlRef rate = nullptr;
+    const ControlID id{'afFu', 1003};
+    GetControlByID(ioParams->window, &id, &rate);
+    t->text = TBTest::ControlText(rate);
+  };
+  for (bool byItem : {false, true}) {
+    ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', typedProc, &typed, &dialog), noErr);
+    if (byItem) {
+      TBTest::Nav().TypeItem(kNavFirstCustomItem + 5, "96000").SaveAs(mFolder.string(), "Take.wav");
+    } else {
+      TBTest::Nav().Type({'afFu', 1003}, "44100").SaveAs(mFolder.string(), "Take.wav");
+    }
+    ASSERT_EQ(NavDialogRun(dialog), noErr);
+    EXPECT_EQ(typed.text, byItem ? "96000" : "44100");
+    NavDialogDispose(dialog);
+  }
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', typedProc, &typed, &dialog), noErr);
+  TBTest::Nav().TypeItem(kNavFirstCustomItem + 4, "1").Cancel();  // the check box
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "no edit text");
   NavDialogDispose(dialog);
 
   // a click on an item the area does not hold fails the test; the answer still comes

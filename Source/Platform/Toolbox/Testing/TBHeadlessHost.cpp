@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
@@ -103,6 +104,7 @@ public:
     TBNavAnswer answer;
     bool select = false;  // a selection in the file list (answer.paths)
     bool click = false;   // a click in the custom area: on the control of that ID, or on that item
+    bool type = false;    // typing into an edit text of the custom area (answer.saveName: the text)
     ControlID id{0, 0};
     DialogItemIndex item = 0;
   };
@@ -110,7 +112,7 @@ public:
   // The clicks scripted before the answer: each control takes the click, then the dialog's callbacks
   // hear it. A control the custom area does not hold fails the test.
   void PerformNavClicks(const TBNavRequest& inRequest) {
-    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select)) {
+    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select || mNavScript.front().type)) {
       const NavStep step = mNavScript.front();
       mNavScript.pop_front();
       if (step.select) {
@@ -128,8 +130,20 @@ public:
       }
       QWidget* widget = control != nullptr ? control->mWidget.data() : nullptr;
       if (widget == nullptr || widget->isHidden() || !widget->isEnabled()) {
-        ADD_FAILURE() << "The scripted click finds no enabled control of the custom area of \"" << inRequest.title
-                      << "\"";
+        ADD_FAILURE() << "The scripted " << (step.type ? "typing" : "click")
+                      << " finds no enabled control of the custom area of \"" << inRequest.title << "\"";
+        continue;
+      }
+      if (step.type) {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (edit == nullptr) {
+          ADD_FAILURE() << "The scripted typing goes to a control that is no edit text";
+          continue;
+        }
+        // As the user types it: the old text selected and replaced.
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(QString::fromStdString(step.answer.saveName));
         continue;
       }
       const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
@@ -570,6 +584,24 @@ NavScript& NavScript::Select(const std::vector<std::string>& inPaths) {
   HeadlessHost::NavStep step{kNavUserActionNone, {}};
   step.select = true;
   step.answer.paths = inPaths;
+  Headless().mNavScript.push_back(step);
+  return *this;
+}
+
+NavScript& NavScript::Type(ControlID inID, const std::string& inText) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.type = true;
+  step.id = inID;
+  step.answer.saveName = inText;
+  Headless().mNavScript.push_back(step);
+  return *this;
+}
+
+NavScript& NavScript::TypeItem(DialogItemIndex inItem, const std::string& inText) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.type = true;
+  step.item = inItem;
+  step.answer.saveName = inText;
   Headless().mNavScript.push_back(step);
   return *this;
 }

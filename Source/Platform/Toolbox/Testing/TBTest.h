@@ -133,6 +133,9 @@ public:
   // message with the mouse-down.
   NavScript& Click(ControlID inID);
   NavScript& ClickItem(DialogItemIndex inItem);
+  // Before the answer: the text typed into an edit text of the custom area (replacing its text).
+  NavScript& Type(ControlID inID, const std::string& inText);
+  NavScript& TypeItem(DialogItemIndex inItem, const std::string& inText);
   NavScript& Review();            // ask-review-documents: Review Changes…
   NavScript& DiscardDocuments();  // ask-review-documents: Discard Changes
 };
