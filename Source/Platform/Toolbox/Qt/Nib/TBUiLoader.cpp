@@ -395,6 +395,26 @@ NibCheck CheckNibFile(const std::string& inPath) {
     if (!ParseAttributes(top->property("tbAttributes").toString(), &attributes)) problem("unknown tbAttributes");
   }
   std::map<std::pair<OSType, SInt32>, int> ids;
+  // A dialog-item list (folder DITL) numbers its items with tbItem, 1 to n, each once.
+  const bool itemList = info.dir().dirName() == QStringLiteral("DITL");
+  std::map<int, int> itemNumbers;
+  bool itemsOk = true;
+  for (const TBUiLoader::Made& made : loader.mMade) {
+    const QVariant item = made.widget->property("tbItem");
+    if (!item.isValid()) continue;
+    bool ok = false;
+    const int number = item.toInt(&ok);
+    if (!itemList) {
+      problem("\"" + made.widget->objectName().toStdString() + "\": tbItem outside a dialog-item list");
+    } else if (!ok || number < 1 || ++itemNumbers[number] > 1) {
+      itemsOk = false;
+    }
+  }
+  if (itemList) {
+    int expected = 1;
+    for (const auto& entry : itemNumbers) itemsOk = itemsOk && entry.first == expected++;
+    if (!itemsOk || itemNumbers.empty()) problem("the items of the dialog-item list are not numbered 1 to n");
+  }
   for (const TBUiLoader::Made& made : loader.mMade) {
     QWidget* widget = made.widget;
     const std::string where = "\"" + widget->objectName().toStdString() + "\" (" + made.className.toStdString() + ")";
