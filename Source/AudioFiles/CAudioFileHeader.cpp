@@ -2,6 +2,7 @@
 
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/CAudioFilePrms.h"
+#include "Core/CFile.h"
 
 CAudioFileHeader::CAudioFileHeader() = default;
 
@@ -41,3 +42,21 @@ UInt32 CAudioFileHeader::GetMyAudioFileHeaderDefLength() { return 0; }
 Boolean CAudioFileHeader::IsOrgAudioFileHeaderCompatible() { return false; }
 Boolean CAudioFileHeader::IsOrgAppSpecificChunkCompatible() { return false; }
 Boolean CAudioFileHeader::IsSaveSupported() { return true; }
+
+SInt16 CAudioFileHeader::WriteHeaderImage(const std::vector<uint8_t>& inImage) {
+  UInt32 actual = 0;
+  SInt16 err = mFile->WriteOrigSync(inImage.data(), UInt32(inImage.size()), &actual, 0);
+  if (err != noErr) return err;
+  if (actual != inImage.size()) return ioErr;
+  mSoundStartMarker = UInt32(inImage.size());
+  return noErr;
+}
+
+SInt16 CAudioFileHeader::WriteHeaderImageTo(CFile* inFile, const std::vector<uint8_t>& inImage) {
+  SInt16 err = inFile->SetMarker(0, streamFrom_Start);
+  if (err != noErr) return err;
+  SInt32 count = SInt32(inImage.size());
+  err = inFile->PutBytes(inImage.data(), count);
+  if (err != noErr) return err;
+  return count == SInt32(inImage.size()) ? SInt16(noErr) : SInt16(ioErr);
+}

@@ -9,6 +9,9 @@
 // Manager codes, and the format codes below.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "System/MacTypes.h"
 
 class CAppSpecificChunk;
@@ -89,6 +92,11 @@ protected:
   // Releases the held parameters and holds the given ones (null: none).
   void HoldAudioFilePrms(CAudioFilePrms* inPrms);
   void HoldPhysicalFile(CPhysicalFile* inFile);
+  // Writes a whole header image at the start of the physical file's data fork; the samples then begin
+  // after it. 0, ioErr for a short write, or the file's error.
+  SInt16 WriteHeaderImage(const std::vector<uint8_t>& inImage);
+  // Writes a header image at the start of another file.
+  static SInt16 WriteHeaderImageTo(CFile* inFile, const std::vector<uint8_t>& inImage);
 
   CAudioFilePrms* mPrms = nullptr;
   CPhysicalFile* mFile = nullptr;

@@ -367,13 +367,7 @@ SInt16 CAudioFileWAVEHeader::Save() {
     if (mFile == nullptr) return kNilResult;
     SInt16 err = InitializeAudioFilePrms(nullptr);
     if (err != noErr) return err;
-    const Bytes image = BuildHeaderImage();
-    UInt32 actual = 0;
-    err = mFile->WriteOrigSync(image.data(), UInt32(image.size()), &actual, 0);
-    if (err != noErr) return err;
-    if (actual != image.size()) return ioErr;
-    mSoundStartMarker = UInt32(image.size());
-    return noErr;
+    return WriteHeaderImage(BuildHeaderImage());
   });
 }
 
@@ -382,13 +376,7 @@ SInt16 CAudioFileWAVEHeader::SaveTo(CFile* inFile) {
     if (inFile == nullptr) return kNilResult;
     SInt16 err = InitializeAudioFilePrms(nullptr);
     if (err != noErr) return err;
-    const Bytes image = BuildHeaderImage();
-    err = inFile->SetMarker(0, streamFrom_Start);
-    if (err != noErr) return err;
-    SInt32 count = SInt32(image.size());
-    err = inFile->PutBytes(image.data(), count);
-    if (err != noErr) return err;
-    return count == SInt32(image.size()) ? SInt16(noErr) : SInt16(ioErr);
+    return WriteHeaderImageTo(inFile, BuildHeaderImage());
   });
 }
 
