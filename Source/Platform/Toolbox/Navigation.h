@@ -268,7 +268,9 @@ OSErr NavChooseFolder(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDi
 // Controls of a dialog. Set location (the folder it lists when it opens: an AEDesc* of an 'fsrf' or
 // 'fss ' item naming an existing folder) takes effect before the dialog is shown, i.e. up to its start
 // message; get location fills an AEDesc* (null descriptor when none was set; the caller disposes it).
-// Add control list (ioParms: a const SInt16* naming the dialog-item list Resources/Nibs/DITL/<id>.ui)
+// Add control (ioParms: a ControlRef) moves the view, with the views it holds, into the custom area (a
+// plain window of the settled area's size made for it when the dialog has none yet), keeping its frame;
+// the view then belongs to the dialog and goes with it. Add control list (ioParms: a const SInt16* naming the dialog-item list Resources/Nibs/DITL/<id>.ui)
 // loads the list as the custom area, once per dialog, at the start message or later: its window is
 // NavDialogGetWindow's (hidden; its items through GetDialogFromWindow and GetDialogItemAsControl,
 // numbered from the first custom item number + 1) and goes with the dialog; the nib's error when it
@@ -278,6 +280,7 @@ typedef SInt32 NavCustomControlMessage;
 enum : NavCustomControlMessage {
   kNavCtlGetLocation = 7,
   kNavCtlSetLocation = 8,
+  kNavCtlAddControl = 18,
   kNavCtlAddControlList = 19,
   kNavCtlGetFirstControlID = 20,
 };

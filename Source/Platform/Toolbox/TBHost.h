@@ -120,6 +120,8 @@ public:
   // The items of a dialog-item list loaded as a window (views carrying tbItem 1..n), in order; the base
   // class has none: -4.
   virtual OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems);
+  // Moves a view (with the views it holds) into the window's content, keeping its frame; -4 in the base.
+  virtual OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow);
   virtual OSStatus ShowNavSheet(const TBNavRequest& inRequest);
   virtual void NavDialogEnded(NavDialogRef inDialog);
 

@@ -517,6 +517,59 @@ void ClickProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallB
   }
 }
 
+struct AddedView {
+  ControlRef pane = nullptr;
+  OSStatus added = 1;
+  OSStatus again = 1;
+  WindowRef window = nullptr;
+};
+
+void AddViewProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  auto* added = static_cast<AddedView*>(inContext);
+  if (inMessage == kNavCBCustomize) {
+    ioParams->customRect.right = static_cast<SInt16>(ioParams->customRect.left + 340);
+    ioParams->customRect.bottom = static_cast<SInt16>(ioParams->customRect.top + 110);
+  }
+  if (inMessage != kNavCBStart) return;
+  added->added = NavCustomControl(ioParams->context, kNavCtlAddControl, added->pane);
+  added->again = NavCustomControl(ioParams->context, kNavCtlAddControl, nullptr);
+  added->window = NavDialogGetWindow(ioParams->context);
+}
+
+TEST_F(NavigationTest, AViewAddedToTheCustomAreaBelongsToTheDialog) {
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
+  WindowRef source = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Sample Window"), &source), noErr);
+  DisposeNibReference(nib);
+  TBTest::SetNibRoot("");
+  const size_t windows = TBTest::Windows().size();
+  AddedView added;
+  const ControlID paneID{'smpl', 2};
+  ASSERT_EQ(GetControlByID(source, &paneID, &added.pane), noErr);
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', AddViewProc, &added, &dialog), noErr);
+  TBTest::Nav().Cancel();
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(added.added, noErr);
+  EXPECT_EQ(added.again, paramErr);
+  ASSERT_NE(added.window, nullptr);
+  EXPECT_EQ(GetControlOwner(added.pane), added.window);
+  Rect content{};
+  GetWindowBounds(added.window, kWindowContentRgn, &content);
+  EXPECT_EQ(content.right - content.left, 340);  // the settled area
+  EXPECT_EQ(content.bottom - content.top, 110);
+  DisposeWindow(source);  // the pane went with the dialog
+  const ControlID barID{'smpl', 3};
+  ControlRef bar = nullptr;
+  ASSERT_EQ(GetControlByID(added.window, &barID, &bar), noErr);
+  EXPECT_EQ(GetControlOwner(bar), added.window);
+  EXPECT_EQ(TBTest::Windows().size(), windows);  // the area's window instead of the source
+  NavDialogDispose(dialog);
+  EXPECT_EQ(TBTest::Windows().size(), windows - 1);
+}
+
 TEST_F(NavigationTest, ClicksInTheCustomAreaReachTheCallbacksAfterTheControlTookThem) {
   TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
   Clicks clicks;

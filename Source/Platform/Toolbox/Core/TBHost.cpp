@@ -56,6 +56,7 @@ OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef*
 OSStatus TBHost::RunNavDialog(const TBNavRequest&, TBNavAnswer*) { return unimpErr; }
 OSStatus TBHost::ShowNavSheet(const TBNavRequest&) { return unimpErr; }
 OSStatus TBHost::ListDialogItems(WindowRef, std::vector<ControlRef>*) { return unimpErr; }
+OSStatus TBHost::MoveViewToWindow(ControlRef, WindowRef) { return unimpErr; }
 void TBHost::NavDialogEnded(NavDialogRef) {}
 void TBHost::Beep() {}
 void TBHost::SetCursor(const TBCursorSpec&) {}

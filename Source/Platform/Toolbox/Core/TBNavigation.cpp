@@ -338,6 +338,30 @@ OSStatus AddControlList(NavDialogRef inDialog, SInt16 inListID) {
   return noErr;
 }
 
+OSStatus AddControl(NavDialogRef inDialog, ControlRef inView) {
+  if (inDialog->answered) return kNavWrongDialogStateErr;
+  if (inView == nullptr) return paramErr;
+  bool made = false;
+  if (inDialog->customWindow == nullptr) {
+    const Rect& area = inDialog->customRect;
+    const Rect bounds{0, 0, static_cast<SInt16>(std::max(0, area.bottom - area.top)),
+                      static_cast<SInt16>(std::max(0, area.right - area.left))};
+    WindowRef window = nullptr;
+    const OSStatus err = CreateNewWindow(kPlainWindowClass, 0, &bounds, &window);
+    if (err != noErr) return err;
+    inDialog->customWindow = window;
+    inDialog->request.customWindow = window;
+    made = true;
+  }
+  const OSStatus err = Host().MoveViewToWindow(inView, inDialog->customWindow);
+  if (err != noErr && made) {
+    DisposeWindow(inDialog->customWindow);
+    inDialog->customWindow = nullptr;
+    inDialog->request.customWindow = nullptr;
+  }
+  return err;
+}
+
 }  // namespace
 
 OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelector, void* ioParms) {
@@ -374,6 +398,8 @@ OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelec
       }
       return AECreateDesc(typeFSRef, &ref, sizeof ref, desc);
     }
+    case kNavCtlAddControl:
+      return AddControl(inDialog, static_cast<ControlRef>(ioParms));
     case kNavCtlAddControlList:
       return AddControlList(inDialog, *static_cast<const SInt16*>(ioParms));
     case kNavCtlGetFirstControlID:

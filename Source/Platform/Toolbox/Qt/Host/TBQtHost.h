@@ -48,6 +48,7 @@ public:
   void FlushWindow(WindowRef inWindow) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
   OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
+  OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow) override;
 
   void Beep() override;
   void SetCursor(const TBCursorSpec& inCursor) override;

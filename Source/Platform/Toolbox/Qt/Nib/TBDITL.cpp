@@ -47,6 +47,23 @@ OSStatus TBQtHost::ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* 
   return noErr;
 }
 
+OSStatus TBQtHost::MoveViewToWindow(ControlRef inView, WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  QWidget* view = inView != nullptr ? inView->mWidget.data() : nullptr;
+  if (widgets == nullptr || widgets->content == nullptr || view == nullptr) return paramErr;
+  if (view == widgets->content.data() || view->isAncestorOf(widgets->content.data())) return paramErr;
+  const QRect frame = view->geometry();
+  const bool hidden = view->isHidden();
+  view->setParent(widgets->content.data());
+  view->setGeometry(frame);
+  if (!hidden) view->show();
+  inView->mOwner = inWindow;
+  for (QWidget* inner : view->findChildren<QWidget*>()) {
+    if (OpaqueControlRef* record = RecordOf(inner)) record->mOwner = inWindow;
+  }
+  return noErr;
+}
+
 }  // namespace platform::toolbox
 
 using platform::toolbox::WidgetsOf;
