@@ -192,12 +192,8 @@ SInt32 CXNavFileUtilities::AskChooseOneFile(NavOpenCallback inChoose, NavTypeFil
                                             NavNameFilterCallback inNameFilter, WindowRef inWindow,
                                             CXFileNavigationClient* inClient, SInt32* inUserData,
                                             CFStringRef inClientName, CFStringRef inMessage, CFStringRef inTitle) {
-  mClient = inClient;
-  mUserData = inUserData;
+  BeginOpenRequest(inClient, inUserData, inTypeFilter, inNameFilter);
   mChooseCallback = inChoose;
-  mTypeFilter = inTypeFilter;
-  mNameFilter = inNameFilter;
-  mOpenDialog = true;
   NavDialogCreationOptions options;
   OSStatus err = MakeOptions(&options, inWindow, inClientName, inMessage, inTitle);
   options.optionFlags = kOpenOneOptions;
@@ -213,12 +209,8 @@ SInt32 CXNavFileUtilities::AskChooseFolder(NavOpenCallback inChoose, NavTypeFilt
                                            NavNameFilterCallback inNameFilter, WindowRef inWindow,
                                            CXFileNavigationClient* inClient, SInt32* inUserData,
                                            CFStringRef inMessage, CFStringRef inTitle) {
-  mClient = inClient;
-  mUserData = inUserData;
+  BeginOpenRequest(inClient, inUserData, inTypeFilter, inNameFilter);
   mChooseCallback = inChoose;
-  mTypeFilter = inTypeFilter;
-  mNameFilter = inNameFilter;
-  mOpenDialog = true;
   NavDialogCreationOptions options;
   OSStatus err = MakeOptions(&options, inWindow, nullptr, inMessage, inTitle);
   options.optionFlags = kOpenOneOptions;
@@ -229,20 +221,22 @@ SInt32 CXNavFileUtilities::AskChooseFolder(NavOpenCallback inChoose, NavTypeFilt
   return RunOwned(err, dialog);
 }
 
-SInt32 CXNavFileUtilities::ModalAskGetFileList(LArray* outFiles, NavTypeFilterCallback inTypeFilter,
-                                               NavNameFilterCallback inNameFilter, CXFileNavigationClient* inClient,
-                                               SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
-                                               CFStringRef inTitle) {
-  if (outFiles == nullptr) return err_NilPointer;
+void CXNavFileUtilities::BeginOpenRequest(CXFileNavigationClient* inClient, SInt32* inUserData,
+                                          NavTypeFilterCallback inTypeFilter, NavNameFilterCallback inNameFilter) {
   mClient = inClient;
   mUserData = inUserData;
   mTypeFilter = inTypeFilter;
   mNameFilter = inNameFilter;
   mOpenDialog = true;
+}
+
+SInt32 CXNavFileUtilities::RunModalChooseFile(NavDialogOptionFlags inFlags, CFStringRef inClientName,
+                                              CFStringRef inMessage, CFStringRef inTitle,
+                                              const std::function<SInt32(const NavReplyRecord&)>& inTake) {
   NavDialogCreationOptions options;
   OSStatus err = MakeOptions(&options, nullptr, inClientName, inMessage, inTitle);
   if (err != noErr) return err;
-  options.optionFlags = kOpenManyOptions;
+  options.optionFlags = inFlags;
   NavDialogRef dialog = nullptr;
   err = NavCreateChooseFileDialog(&options, nullptr, nullptr, nullptr, Handle_NavObjectFilterCallback, this, &dialog);
   if (err != noErr) return err;
@@ -253,15 +247,26 @@ SInt32 CXNavFileUtilities::ModalAskGetFileList(LArray* outFiles, NavTypeFilterCa
     if (action == kNavUserActionNone || action == kNavUserActionCancel) return userCanceledErr;
     ReplyHold reply(dialog);
     if (!reply.Valid()) return userCanceledErr;
-    const SInt32 count = CountOf(reply.reply.selection);
-    for (SInt32 i = 1; i <= count; ++i) {
-      FSRef ref;
-      if (NthRef(reply.reply.selection, i, &ref)) outFiles->AddItem(&ref, sizeof ref);
-    }
-    return 0;
+    return inTake(reply.reply);
   });
   NavDialogDispose(dialog);
   return result;
+}
+
+SInt32 CXNavFileUtilities::ModalAskGetFileList(LArray* outFiles, NavTypeFilterCallback inTypeFilter,
+                                               NavNameFilterCallback inNameFilter, CXFileNavigationClient* inClient,
+                                               SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
+                                               CFStringRef inTitle) {
+  if (outFiles == nullptr) return err_NilPointer;
+  BeginOpenRequest(inClient, inUserData, inTypeFilter, inNameFilter);
+  return RunModalChooseFile(kOpenManyOptions, inClientName, inMessage, inTitle, [&](const NavReplyRecord& inReply) {
+    const SInt32 count = CountOf(inReply.selection);
+    for (SInt32 i = 1; i <= count; ++i) {
+      FSRef ref;
+      if (NthRef(inReply.selection, i, &ref)) outFiles->AddItem(&ref, sizeof ref);
+    }
+    return SInt32{0};
+  });
 }
 
 SInt32 CXNavFileUtilities::ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCallback inTypeFilter,
@@ -269,31 +274,13 @@ SInt32 CXNavFileUtilities::ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCa
                                                  SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
                                                  CFStringRef inTitle) {
   if (outFile == nullptr) return err_NilPointer;
-  mClient = inClient;
-  mUserData = inUserData;
-  mTypeFilter = inTypeFilter;
-  mNameFilter = inNameFilter;
-  mOpenDialog = true;
-  NavDialogCreationOptions options;
-  OSStatus err = MakeOptions(&options, nullptr, inClientName, inMessage, inTitle);
-  if (err != noErr) return err;
-  options.optionFlags = kOpenOneOptions;
-  NavDialogRef dialog = nullptr;
-  err = NavCreateChooseFileDialog(&options, nullptr, nullptr, nullptr, Handle_NavObjectFilterCallback, this, &dialog);
-  if (err != noErr) return err;
-  const SInt32 result = Boundary([&]() -> SInt32 {
-    NavUserAction action = kNavUserActionNone;
-    const OSStatus run = RunModal(dialog, &action);
-    if (run != noErr) return run;
-    if (action == kNavUserActionNone || action == kNavUserActionCancel) return userCanceledErr;
-    ReplyHold reply(dialog);
+  BeginOpenRequest(inClient, inUserData, inTypeFilter, inNameFilter);
+  return RunModalChooseFile(kOpenOneOptions, inClientName, inMessage, inTitle, [&](const NavReplyRecord& inReply) {
     FSRef ref;
-    if (!reply.Valid() || !NthRef(reply.reply.selection, 1, &ref)) return userCanceledErr;
+    if (!NthRef(inReply.selection, 1, &ref)) return SInt32{userCanceledErr};
     *outFile = ref;
-    return 0;
+    return SInt32{0};
   });
-  NavDialogDispose(dialog);
-  return result;
 }
 
 SInt32 CXNavFileUtilities::ModalAskPutFile(CFURLRef* outURL, unsigned char* outReplacing, CFStringRef inDefaultName,

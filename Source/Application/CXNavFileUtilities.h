@@ -13,6 +13,8 @@
 // -128 is the user's cancel in the application-modal forms. Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "ClassLib/LArray.h"
 #include "Core/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
@@ -141,6 +143,13 @@ protected:
   SInt32 RunOwned(OSStatus inCreated, NavDialogRef inDialog);
   // The action of an application-modal dialog run without callbacks, and its reply when it has one.
   static OSStatus RunModal(NavDialogRef inDialog, NavUserAction* outAction);
+  // Remembers who an open or choose dialog serves and its filters.
+  void BeginOpenRequest(CXFileNavigationClient* inClient, SInt32* inUserData, NavTypeFilterCallback inTypeFilter,
+                        NavNameFilterCallback inNameFilter);
+  // Runs an application-modal choose-file dialog through the object filter and hands a confirmed reply to
+  // inTake; -128 when the user cancels.
+  SInt32 RunModalChooseFile(NavDialogOptionFlags inFlags, CFStringRef inClientName, CFStringRef inMessage,
+                            CFStringRef inTitle, const std::function<SInt32(const NavReplyRecord&)>& inTake);
 
   CXFileNavigationClient* mClient = nullptr;
   SInt32* mUserData = nullptr;
