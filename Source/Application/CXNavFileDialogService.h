@@ -2,7 +2,7 @@
 // CXNavFileUtilities and runs the matching dialog. The program installs one at start-up (Install).
 #pragma once
 
-#include "Core/CFileDialogService.h"
+#include "Core/Files/CFileDialogService.h"
 
 class CXNavFileDialogService : public CFileDialogService {
 public:

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "ClassLib/LException.h"
-#include "Core/CAppError.h"
-#include "Core/CXFileUtilities.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "Files/FSRefURL.h"
 #include "System/MacErrors.h"
 

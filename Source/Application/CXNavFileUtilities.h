@@ -16,10 +16,10 @@
 #include <functional>
 
 #include "ClassLib/LArray.h"
-#include "Core/CXFileNavigationClient.h"
+#include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
-#include "GUI/Toolkit/CFWrappers/TMutableArray.h"
+#include "CoreFoundation/Wrappers/TMutableArray.h"
 #include "Toolbox/Navigation.h"
 
 class CXNavFileUtilities {

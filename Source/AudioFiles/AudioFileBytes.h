@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
-#include "Core/CAppError.h"
+#include "Core/Errors/CAppError.h"
 #include "System/MacErrors.h"
 #include "System/MacTypes.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "Core/CAppError.h"
-#include "Core/CMarkerManager.h"
-#include "Core/CRegionManager.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/EditModel/CMarkerManager.h"
+#include "Core/EditModel/CRegionManager.h"
 
 CAppSpecificChunk::CAppSpecificChunk(unsigned char inDirty) : mDirty(inDirty != 0 ? 1 : 0) {
   std::memset(&mDiscInfo, 0, sizeof mDiscInfo);

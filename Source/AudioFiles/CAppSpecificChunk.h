@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "Core/CAudioMarker.h"
-#include "Core/CAudioRegion.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CAudioRegion.h"
 #include "System/MacTypes.h"
 
 class CMarkerManager;

@@ -7,8 +7,8 @@
 
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
-#include "Core/CAudioFilePrms.h"
-#include "Core/CFile.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Files/CFile.h"
 
 using namespace tph::audiofiles;
 

@@ -2,7 +2,7 @@
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CPhysicalFile.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 
 using namespace tph::audiofiles;
 

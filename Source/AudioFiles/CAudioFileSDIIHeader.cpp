@@ -8,8 +8,8 @@
 
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
-#include "Core/CAudioFilePrms.h"
-#include "Core/CFile.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Files/CFile.h"
 #include "Files/Resources/Resources.h"
 #include "System/DateTime.h"
 #include "System/MacMemory.h"

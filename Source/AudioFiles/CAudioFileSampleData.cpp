@@ -7,8 +7,8 @@
 #include "AudioFiles/CXDataUtilities.h"
 #include "AudioFiles/SampleCoding.h"
 #include "ClassLib/LException.h"
-#include "Core/CAppError.h"
-#include "Core/CNumericalUtilities.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/Base/CDither.h"
 
 using namespace tph::coding;

@@ -7,9 +7,9 @@
 
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
-#include "Core/CAudioFilePrms.h"
-#include "Core/CFile.h"
-#include "Core/CNumericalUtilities.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Files/CFile.h"
+#include "Core/Text/CNumericalUtilities.h"
 
 using namespace tph::audiofiles;
 

@@ -7,7 +7,7 @@
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
-#include "Core/CFile.h"
+#include "Core/Files/CFile.h"
 
 using tph::audiofiles::kNilResult;
 

@@ -7,8 +7,8 @@
 // direct synchronous transfer (IOSyncFunc).
 #pragma once
 
-#include "Core/CReferenceable.h"
-#include "Core/CXStream.h"
+#include "Core/Objects/CReferenceable.h"
+#include "Core/Streams/CXStream.h"
 #include "System/MacTypes.h"
 
 class CAppSpecificChunk;

@@ -13,7 +13,7 @@
 #include "Application/CXNavFileDialogService.h"
 #include "Application/CXNavFileUtilities.h"
 #include "ClassLib/LArray.h"
-#include "Core/CXFileNavigationClient.h"
+#include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/FSRefURL.h"

@@ -22,7 +22,7 @@
 #include "AudioFiles/CAudioFileHeader.h"
 #include "AudioFiles/CAudioFileSDIISampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "PhysicalFileDoubles.h"
 #include "Platform/Files/FilesTestSupport.h"
 #include "Platform/PlatformSandbox.h"

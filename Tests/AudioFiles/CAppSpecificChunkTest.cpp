@@ -7,8 +7,8 @@
 
 #include "AudioFileTestSupport.h"
 #include "AudioFiles/CAppSpecificChunk.h"
-#include "Core/CAudioMarker.h"
-#include "Core/CAudioRegion.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CAudioRegion.h"
 #include "Core/FakeEditOwner.h"
 
 namespace tph::test {

@@ -13,7 +13,7 @@
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "PhysicalFileDoubles.h"
 
 namespace tph::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioFiles/CAudioFileRawHeader.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "PhysicalFileDoubles.h"
 
 namespace tph::test {

@@ -11,7 +11,7 @@
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Files/ResourceFork.h"
 #include "Files/Resources/Resources.h"
 #include "PhysicalFileDoubles.h"

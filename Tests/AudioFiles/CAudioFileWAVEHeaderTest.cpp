@@ -11,7 +11,7 @@
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "PhysicalFileDoubles.h"
 #include "Platform/PlatformSandbox.h"
 

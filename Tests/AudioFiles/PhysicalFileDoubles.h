@@ -9,8 +9,8 @@
 
 #include "AudioFiles/CAudioFileHeader.h"
 #include "AudioFiles/CPhysicalFile.h"
-#include "Core/CAudioFilePrms.h"
-#include "Core/CFile.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Files/CFile.h"
 #include "Files/Files.h"
 
 namespace tph::test {

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "Core/CAudioMarker.h"
-#include "Core/CAudioRegion.h"
-#include "Core/CManager.h"
-#include "Core/CManagerGUI.h"
-#include "Core/CMarkerManager.h"
-#include "Core/CReceiver.h"
-#include "Core/CRegionManager.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "Core/Objects/CManager.h"
+#include "Core/Objects/CManagerGUI.h"
+#include "Core/EditModel/CMarkerManager.h"
+#include "Core/Objects/CReceiver.h"
+#include "Core/EditModel/CRegionManager.h"
 
 namespace tph::test {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
-#include "Core/CAppError.h"
-#include "Core/CFile.h"
-#include "Core/CFileDialogService.h"
-#include "Core/CProjectClient.h"
-#include "Core/CProjectManager.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Files/CFile.h"
+#include "Core/Files/CFileDialogService.h"
+#include "Core/Projects/CProjectClient.h"
+#include "Core/Projects/CProjectManager.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/FSRefURL.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Core/CXStream.h"
+#include "Core/Streams/CXStream.h"
 #include "System/MacErrors.h"
 
 namespace tph::test {

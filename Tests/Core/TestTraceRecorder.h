@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Core/CAppError.h"
+#include "Core/Errors/CAppError.h"
 #include "CoreFoundation/CFString.h"
 
 namespace tph::test {

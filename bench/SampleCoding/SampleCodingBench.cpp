@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "AudioFiles/CXDataUtilities.h"
-#include "Core/CNumericalUtilities.h"
+#include "Core/Text/CNumericalUtilities.h"
 
 namespace {
 

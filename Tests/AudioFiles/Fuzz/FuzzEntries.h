@@ -19,7 +19,7 @@
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "../PhysicalFileDoubles.h"
-#include "Core/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Files/Files.h"
 #include "Files/Resources/Resources.h"
 #include "System/MacMemory.h"

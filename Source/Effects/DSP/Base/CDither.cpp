@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "Core/CAppError.h"
+#include "Core/Errors/CAppError.h"
 
 namespace {
 

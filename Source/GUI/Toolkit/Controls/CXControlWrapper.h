@@ -3,7 +3,7 @@
 // command, visibility and text are reached through the wrapper.
 #pragma once
 
-#include "Core/CController.h"
+#include "Core/Objects/CController.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/HIFramework/TEventHandler.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ClassLib/LException.h"
-#include "Core/CProgressBarUser.h"
+#include "Core/Progress/CProgressBarUser.h"
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "System/Ticks.h"

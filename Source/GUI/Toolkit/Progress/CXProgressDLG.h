@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Core/CProgressBarImp.h"
+#include "Core/Progress/CProgressBarImp.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 

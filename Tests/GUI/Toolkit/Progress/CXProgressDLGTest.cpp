@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ClassLib/LException.h"
-#include "Core/CProgressBarUser.h"
+#include "Core/Progress/CProgressBarUser.h"
 #include "GUI/Toolkit/Progress/CXProgressDLG.h"
 #include "System/MacErrors.h"
 #include "Toolbox/TBHost.h"

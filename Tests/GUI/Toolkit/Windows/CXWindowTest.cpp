@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Core/CReceiver.h"
+#include "Core/Objects/CReceiver.h"
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"

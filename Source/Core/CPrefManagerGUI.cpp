@@ -1,5 +1,0 @@
-#include "Core/CPrefManagerGUI.h"
-
-CPrefManagerGUI::CPrefManagerGUI() = default;
-
-CPrefManagerGUI::~CPrefManagerGUI() = default;

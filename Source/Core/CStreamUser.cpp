@@ -1,7 +1,0 @@
-#include "Core/CStreamUser.h"
-
-CStreamUser::~CStreamUser() = default;
-
-SInt16 CStreamUser::ReadFromStream(CXStream*, UInt32*) { return 0; }
-
-SInt16 CStreamUser::WriteToStream(CXStream*, UInt32*) { return 0; }

@@ -1,0 +1,5 @@
+#include "Core/Projects/CPrefManagerGUI.h"
+
+CPrefManagerGUI::CPrefManagerGUI() = default;
+
+CPrefManagerGUI::~CPrefManagerGUI() = default;
