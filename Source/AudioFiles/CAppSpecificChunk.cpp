@@ -6,6 +6,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/EditModel/CRegionManager.h"
+#include "Core/Errors/ResultCodes.h"
 
 CAppSpecificChunk::CAppSpecificChunk(unsigned char inDirty) : mDirty(inDirty != 0 ? 1 : 0) {
   std::memset(&mDiscInfo, 0, sizeof mDiscInfo);
@@ -35,7 +36,7 @@ SInt16 CAppSpecificChunk::AddMarkerData(MarkerPositionParams inRecord) {
 }
 
 SInt16 CAppSpecificChunk::SetMarkerData(SInt32 inIndex, MarkerPositionParams inRecord) {
-  if (inIndex < 1 || inIndex > GetMarkersCount()) return kAppChunkBadIndex;
+  if (inIndex < 1 || inIndex > GetMarkersCount()) return kResultBadValue;
   try {
     Name name = CopyName(inRecord.name);
     mRetiredNames.reserve(mRetiredNames.size() + 1);
@@ -56,7 +57,7 @@ SInt16 CAppSpecificChunk::GetMarkerData(SInt32 inIndex, MarkerPositionParams& ou
 }
 
 SInt16 CAppSpecificChunk::RemoveMarkerData(SInt32 inIndex) {
-  if (inIndex < 1 || inIndex > GetMarkersCount()) return kAppChunkBadIndex;
+  if (inIndex < 1 || inIndex > GetMarkersCount()) return kResultBadValue;
   try {
     mRetiredNames.reserve(mRetiredNames.size() + 1);
   } catch (const std::bad_alloc&) {
@@ -130,7 +131,7 @@ SInt16 CAppSpecificChunk::ReleaseMarkersData(CMarkerManager* inManager) {
   for (SInt32 i = 1; i <= count; ++i) {
     MarkerPositionParams record;
     if (GetMarkerData(i, record) != noErr) {
-      DoErrorDebug("CAppSpecificChunk::ReleaseMarkersData: a marker could not be fetched", kAppChunkSkippedRecord);
+      DoErrorDebug("CAppSpecificChunk::ReleaseMarkersData: a marker could not be fetched", kResultRefused);
       continue;
     }
     inManager->IssueCommand(kCmdAddGenericMarker, &record);
@@ -144,7 +145,7 @@ SInt16 CAppSpecificChunk::ReleaseRegionsData(CRegionManager* inManager) {
   for (SInt32 i = 1; i <= count; ++i) {
     AudioRegionParams record;
     if (GetRegionData(i, record) != noErr) {
-      DoErrorDebug("CAppSpecificChunk::ReleaseRegionsData: a region could not be fetched", kAppChunkSkippedRecord);
+      DoErrorDebug("CAppSpecificChunk::ReleaseRegionsData: a region could not be fetched", kResultRefused);
       continue;
     }
     inManager->IssueCommand(kCmdAddRegion, &record);

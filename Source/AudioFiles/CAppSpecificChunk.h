@@ -32,11 +32,6 @@ struct DiscImageDiscInfo {
 };
 static_assert(sizeof(DiscImageDiscInfo) == 14);
 
-enum : SInt16 {
-  kAppChunkBadIndex = 2397,  // no record at the index
-  kAppChunkSkippedRecord = 2396
-};
-
 class CAppSpecificChunk {
 public:
   // Empty lists, zeroed disc information; any non-zero argument stores dirty flag 1.

@@ -8,6 +8,7 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 
 using namespace tph::audiofiles;
@@ -55,7 +56,7 @@ SInt16 CAudioFileAIFFHeader::ReadAt(SInt64 inPosition, void* outData, UInt32 inC
 
 SInt16 CAudioFileAIFFHeader::InitializeAudioFilePrms(CAudioFilePrms* inPrms) {
   CAudioFilePrms* prms = inPrms != nullptr ? inPrms : mPrms;
-  if (prms == nullptr) return kAudioFileNoPrmsErr;
+  if (prms == nullptr) return kResultMissingObject;
   const UInt16 bits = prms->GetBitPerSample();
   const bool floats = bits == 32 && prms->GetAre32BitsFloats() != 0;
   const UInt64 soundBytes = UInt64(prms->GetNumOfBytesPerSample()) * prms->GetNumOfSamples();

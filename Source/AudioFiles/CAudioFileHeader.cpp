@@ -2,6 +2,7 @@
 
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 
 CAudioFileHeader::CAudioFileHeader() = default;
@@ -33,10 +34,10 @@ SInt16 CAudioFileHeader::Initialize(CAudioFilePrms* inPrms, CPhysicalFile* inFil
   return InitializeAudioFilePrms(nullptr);
 }
 
-SInt16 CAudioFileHeader::SaveAppChunk(CAppSpecificChunk*) { return kAudioFileNotSupported; }
+SInt16 CAudioFileHeader::SaveAppChunk(CAppSpecificChunk*) { return kResultNotImplemented; }
 CAppSpecificChunk* CAudioFileHeader::LoadAppChunk() { return nullptr; }
-SInt16 CAudioFileHeader::SaveAdaptecCDInfo(CAppSpecificChunk*) { return kAudioFileNotSupported; }
-SInt16 CAudioFileHeader::LoadAdaptecCDInfo(CAppSpecificChunk*) { return kAudioFileNotSupported; }
+SInt16 CAudioFileHeader::SaveAdaptecCDInfo(CAppSpecificChunk*) { return kResultNotImplemented; }
+SInt16 CAudioFileHeader::LoadAdaptecCDInfo(CAppSpecificChunk*) { return kResultNotImplemented; }
 UInt32 CAudioFileHeader::GetSoundStartMarker() { return mSoundStartMarker; }
 UInt32 CAudioFileHeader::GetMyAudioFileHeaderDefLength() { return 0; }
 Boolean CAudioFileHeader::IsOrgAudioFileHeaderCompatible() { return false; }

@@ -41,8 +41,6 @@ enum : SInt16 {
   kAudioFileBitsErr = 11560,     // bits per sample the program cannot code
   kAudioFileChannelsErr = 11561, // channels other than 1 or 2
   kAppChunkForeignErr = 11562,   // the program's data cannot be written into the file in place
-  kAudioFileNotSupported = 2394, // the format has no such data
-  kAudioFileNoPrmsErr = -10245,  // no parameters to build the header from
   // The samples would pass the 4 GB that the formats' 32-bit sizes can count.
   kAudioFileTooLargeErr = -1310
 };

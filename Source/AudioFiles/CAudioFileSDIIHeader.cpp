@@ -9,6 +9,7 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Files/Resources/Resources.h"
 #include "System/DateTime.h"
@@ -146,7 +147,7 @@ CAudioFileSDIIHeader::~CAudioFileSDIIHeader() = default;
 
 SInt16 CAudioFileSDIIHeader::InitializeAudioFilePrms(CAudioFilePrms* inPrms) {
   CAudioFilePrms* prms = inPrms != nullptr ? inPrms : mPrms;
-  if (prms == nullptr) return kAudioFileNoPrmsErr;
+  if (prms == nullptr) return kResultMissingObject;
   const UInt16 bits = prms->GetBitPerSample();
   if (bits <= 8)
     SetText(mSampleSize, "1");
@@ -157,7 +158,7 @@ SInt16 CAudioFileSDIIHeader::InitializeAudioFilePrms(CAudioFilePrms* inPrms) {
   else if (bits <= 32)
     SetText(mSampleSize, "4");
   else
-    DoErrorDebug("CAudioFileSDIIHeader::InitializeAudioFilePrms: no sample size text for the bits", 2396);
+    DoErrorDebug("CAudioFileSDIIHeader::InitializeAudioFilePrms: no sample size text for the bits", kResultRefused);
   const double rate = prms->GetSamplingFreq();
   const double whole = std::isfinite(rate) && rate > 0.0 ? std::min(std::trunc(rate), 4294967295.0) : 0.0;
   char text[32];
@@ -417,7 +418,7 @@ CAppSpecificChunk* CAudioFileSDIIHeader::LoadAppChunk() {
         // Records are read as far as the resource holds them.
         for (UInt16 i = 0; i < count && at + 20 <= size; ++i) {
           const UInt32 length = GetBE32(data + at + 16);
-          if (length > 255) return kAppChunkBadIndex;
+          if (length > 255) return kResultBadValue;
           if (at + 20 + length > size) break;
           Str255 name;
           DecodeFileText(data + at + 20, length, name);

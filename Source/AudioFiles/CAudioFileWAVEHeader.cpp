@@ -8,6 +8,7 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Text/CNumericalUtilities.h"
 
@@ -66,7 +67,7 @@ UInt64 CAudioFileWAVEHeader::SoundBytes() const {
 
 SInt16 CAudioFileWAVEHeader::InitializeAudioFilePrms(CAudioFilePrms* inPrms) {
   CAudioFilePrms* prms = inPrms != nullptr ? inPrms : mPrms;
-  if (prms == nullptr) return kAudioFileNoPrmsErr;
+  if (prms == nullptr) return kResultMissingObject;
   const UInt32 bytesPerSample = prms->GetNumOfBytesPerSample();
   const UInt64 soundBytes = UInt64(bytesPerSample) * prms->GetNumOfSamples();
   if (soundBytes + kWAVEHeaderLength + 1 + mAppChunksByteCount > kLargestFileSize) return kAudioFileTooLargeErr;

@@ -7,6 +7,7 @@
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 
 using tph::audiofiles::kNilResult;
@@ -66,12 +67,12 @@ SInt16 CPhysicalFile::SetOrgFileMarker(SInt64 inOffset, EStreamFrom inFrom) {
 SInt64 CPhysicalFile::GetOrgFileMarker() { return mOrgFile != nullptr ? mOrgFile->GetMarker() : 0; }
 
 SInt16 CPhysicalFile::OpenOrgFileResourceFork(SInt16 inPermission) {
-  if (mOrgFile == nullptr) return kPhysicalFileMissingObjectErr;
+  if (mOrgFile == nullptr) return kResultMissingObject;
   return mOrgFile->OpenResourceFork(inPermission);
 }
 
 SInt16 CPhysicalFile::CloseOrgFileResourceFork() {
-  if (mOrgFile == nullptr) return kPhysicalFileMissingObjectErr;
+  if (mOrgFile == nullptr) return kResultMissingObject;
   return mOrgFile->CloseResourceFork();
 }
 

@@ -21,8 +21,7 @@ enum : UInt16 { kIOReadASync = 0, kIOReadSync = 1, kIOWriteASync = 2, kIOWriteSy
 
 enum : SInt16 {
   kObjectIsNotInitializedErr = -2891,
-  kOpCodeNotSupportedErr = -2890,
-  kPhysicalFileMissingObjectErr = -10245
+  kOpCodeNotSupportedErr = -2890
 };
 
 class CPhysicalFile : public CReferenceable {

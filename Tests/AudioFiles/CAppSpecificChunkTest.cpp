@@ -9,6 +9,7 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/FakeEditOwner.h"
 
 namespace tph::test {
@@ -40,8 +41,8 @@ TEST(AppSpecificChunk, IndexesOutsideTheListsAreRefused) {
     EXPECT_EQ(chunk.GetMarkerData(index, marker), -1);
     EXPECT_EQ(chunk.GetRegionData(index, region), -1);
     EXPECT_EQ(chunk.GetDiscImageTrackInfo(index, track), -1);
-    EXPECT_EQ(chunk.RemoveMarkerData(index), kAppChunkBadIndex);
-    EXPECT_EQ(chunk.SetMarkerData(index, marker), kAppChunkBadIndex);
+    EXPECT_EQ(chunk.RemoveMarkerData(index), kResultBadValue);
+    EXPECT_EQ(chunk.SetMarkerData(index, marker), kResultBadValue);
   }
   EXPECT_EQ(chunk.GetDiscImageTrackInfo(1, track), noErr);
   EXPECT_EQ(track.byte1, 2);

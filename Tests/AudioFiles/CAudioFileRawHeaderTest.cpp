@@ -3,6 +3,7 @@
 
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "PhysicalFileDoubles.h"
 
 namespace tph::test {
@@ -66,9 +67,9 @@ TEST(RawHeader, NothingIsEverWritten) {
   EXPECT_FALSE(header->IsOrgAppSpecificChunkCompatible());
   EXPECT_EQ(header->GetMyAudioFileHeaderDefLength(), 0u);
   EXPECT_EQ(header->LoadAppChunk(), nullptr);
-  EXPECT_EQ(header->SaveAppChunk(nullptr), kAudioFileNotSupported);
-  EXPECT_EQ(header->SaveAdaptecCDInfo(nullptr), kAudioFileNotSupported);
-  EXPECT_EQ(header->LoadAdaptecCDInfo(nullptr), kAudioFileNotSupported);
+  EXPECT_EQ(header->SaveAppChunk(nullptr), kResultNotImplemented);
+  EXPECT_EQ(header->SaveAdaptecCDInfo(nullptr), kResultNotImplemented);
+  EXPECT_EQ(header->LoadAdaptecCDInfo(nullptr), kResultNotImplemented);
 }
 
 TEST(RawHeader, LoadWithoutPhysicalFileOrParameters) {

@@ -11,6 +11,7 @@
 #include "AudioFiles/CAudioFileSampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "AudioFiles/CXDataUtilities.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
 #include "Support/TestEnvironment.h"
@@ -107,7 +108,7 @@ TEST(CAudioFileSampleDataCoding, InitializeFromParameters) {
 
   // Zero bits: the dither processor refuses them, and the coder is left without one.
   FakePrms none{1, 1, 0, false};
-  EXPECT_EQ(coder.Initialize(&none), 2397);
+  EXPECT_EQ(coder.Initialize(&none), kResultBadValue);
   EXPECT_EQ(coder.GetDither(), nullptr);
   EXPECT_EQ(coder.GetSampleCode(), 0);
 }

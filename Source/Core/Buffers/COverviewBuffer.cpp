@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "System/MacErrors.h"
 
 namespace {
@@ -94,7 +95,7 @@ SInt16 COverviewBuffer::CheckTransfer(const void* inCallerTable, UInt32 inCount,
     DoErrorDebug("ERROR in COverviewBuffer::Write", kOverviewOutOfRange);
     return kOverviewOutOfRange;
   }
-  if (!inCallerTable || !mArrays) return kOverviewNoArrays;
+  if (!inCallerTable || !mArrays) return kResultMissingObject;
   return noErr;
 }
 
@@ -102,7 +103,7 @@ SInt16 COverviewBuffer::FillBuffers(float** inSource, UInt32 inCount, UInt32 inO
   const SInt16 err = CheckTransfer(inSource, inCount, inOffset);
   if (err != noErr) return err;
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
-    if (!inSource[a]) return kOverviewNoArrays;
+    if (!inSource[a]) return kResultMissingObject;
   }
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
     for (UInt32 i = 0; i < inCount; ++i) mArrays[a][inOffset + i] = FloatToOverview(inSource[a][i]);
@@ -114,7 +115,7 @@ SInt16 COverviewBuffer::ReadBuffers(float** outDestination, UInt32 inCount, UInt
   const SInt16 err = CheckTransfer(outDestination, inCount, inOffset);
   if (err != noErr) return err;
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
-    if (!outDestination[a]) return kOverviewNoArrays;
+    if (!outDestination[a]) return kResultMissingObject;
   }
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
     for (UInt32 i = 0; i < inCount; ++i) outDestination[a][i] = static_cast<float>(mArrays[a][inOffset + i]) / 32767.0f;
@@ -126,7 +127,7 @@ SInt16 COverviewBuffer::FillBuffers(SInt16** inSource, UInt32 inCount, UInt32 in
   const SInt16 err = CheckTransfer(inSource, inCount, inOffset);
   if (err != noErr) return err;
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
-    if (!inSource[a]) return kOverviewNoArrays;
+    if (!inSource[a]) return kResultMissingObject;
   }
   for (UInt32 a = 0; a < mNumOfArrays; ++a) std::copy(inSource[a], inSource[a] + inCount, mArrays[a] + inOffset);
   return noErr;
@@ -136,7 +137,7 @@ SInt16 COverviewBuffer::ReadBuffers(SInt16** outDestination, UInt32 inCount, UIn
   const SInt16 err = CheckTransfer(outDestination, inCount, inOffset);
   if (err != noErr) return err;
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
-    if (!outDestination[a]) return kOverviewNoArrays;
+    if (!outDestination[a]) return kResultMissingObject;
   }
   for (UInt32 a = 0; a < mNumOfArrays; ++a) {
     std::copy(mArrays[a] + inOffset, mArrays[a] + inOffset + inCount, outDestination[a]);

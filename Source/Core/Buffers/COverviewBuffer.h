@@ -8,10 +8,7 @@
 #include "Core/Objects/CLockable.h"
 #include "System/MacTypes.h"
 
-enum : SInt16 {
-  kOverviewOutOfRange = -10244,  // offset + count beyond the length
-  kOverviewNoArrays = -10245     // the caller's table or the buffer's arrays are missing
-};
+enum : SInt16 { kOverviewOutOfRange = -10244 };  // offset + count beyond the length
 
 class COverviewBuffer : public CLockable {
 public:

@@ -1,5 +1,6 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Streams/CXStream.h"
 
@@ -64,7 +65,7 @@ void CAudioFilePrms::GetAudioMidiPrms(CAudioMidiPrms* outPrms) const {
 }
 
 SInt16 CAudioFilePrms::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   // Into locals first, so that a record cut short leaves these parameters as they were.
   UInt16 channels = 0, bits = 0;
@@ -96,7 +97,7 @@ SInt16 CAudioFilePrms::ReadFromStream(CXStream* inStream, UInt32* outByteCount) 
 }
 
 SInt16 CAudioFilePrms::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mChannels << mFrames << mBitsPerSample << mSampleRate << mReserved << mFineTune << mFileType
             << mByteOrder << m32BitsAreFloats;

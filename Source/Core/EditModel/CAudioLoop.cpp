@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
 
 namespace {
@@ -65,7 +66,7 @@ SInt16 CAudioLoop::OffsetDataBy(SInt32 inOffset, UInt8 inCheckLength) {
 }
 
 SInt16 CAudioLoop::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   UInt32 start = 0;
   UInt32 end = 0;
@@ -77,7 +78,7 @@ SInt16 CAudioLoop::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
 }
 
 SInt16 CAudioLoop::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mStart << mEnd << mType;
   if (outByteCount) *outByteCount = static_cast<UInt32>(inStream->GetMarker() - before);

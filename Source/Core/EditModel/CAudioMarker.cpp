@@ -5,6 +5,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Streams/CXStream.h"
 
@@ -162,11 +163,11 @@ SInt16 CAudioMarker::SetPosition(UInt32 inFrame, void* inKey) {
 }
 
 SInt16 CAudioMarker::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   float version = 0;
   *inStream >> version;
-  if (version != 1.0f) Throw_(kStreamBadVersion);
+  if (version != 1.0f) Throw_(kResultBadStreamVersion);
   // Into locals, so that a record cut short leaves the marker as it was.
   Str255 name;
   UInt32 type = 0, channel = 0, position = 0;
@@ -192,7 +193,7 @@ SInt16 CAudioMarker::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
 }
 
 SInt16 CAudioMarker::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mVersion;
   inStream->WritePString(mName);

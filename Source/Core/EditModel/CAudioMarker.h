@@ -32,8 +32,7 @@ enum : SInt16 {
   kMarkerPlaybackNotFixable = -13997,  // the playback position can never be fixed
   kMarkerIsFixed = -13998,             // a fixed marker cannot be moved
   kMarkerWrongKey = -13999,            // the key is not the marker's owner
-  kMarkerBadChannel = -14000,          // a channel code above 2
-  kStreamBadVersion = 2416             // a stream record of another version (thrown)
+  kMarkerBadChannel = -14000           // a channel code above 2
 };
 
 enum : SInt32 { kMarkerChangedMessage = 27483 };

@@ -1,5 +1,6 @@
 #include "Core/EditModel/CAudioMidiPrms.h"
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
 
 CAudioMidiPrms::~CAudioMidiPrms() = default;
@@ -10,7 +11,7 @@ bool CAudioMidiPrms::operator==(const CAudioMidiPrms& inOther) const {
 }
 
 SInt16 CAudioMidiPrms::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   CAudioMidiPrms read;
   *inStream >> read.mBaseNote >> read.mLowNote >> read.mHighNote >> read.mLowVelocity >> read.mHighVelocity;
@@ -20,7 +21,7 @@ SInt16 CAudioMidiPrms::ReadFromStream(CXStream* inStream, UInt32* outByteCount) 
 }
 
 SInt16 CAudioMidiPrms::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mBaseNote << mLowNote << mHighNote << mLowVelocity << mHighVelocity;
   if (outByteCount) *outByteCount = static_cast<UInt32>(inStream->GetMarker() - before);

@@ -7,6 +7,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioMarker.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Streams/CXStream.h"
 
@@ -92,7 +93,8 @@ void CAudioRegion::BuildMarkers(UInt32 inStart, UInt32 inEnd) {
 
 bool CAudioRegion::AcceptsKey(void* inKey, const char* inOperation) const {
   if (ValidateOwner(inKey)) return true;
-  DoErrorDebug((std::string("Warning: invalid owner key in CAudioRegion::") + inOperation + "()").c_str(), 2396);
+  DoErrorDebug((std::string("Warning: invalid owner key in CAudioRegion::") + inOperation + "()").c_str(),
+               kResultRefused);
   return false;
 }
 
@@ -206,11 +208,11 @@ SInt16 CAudioRegion::SetAudioRegion(UInt32 inStart, UInt32 inEnd, void* inKey) {
 }
 
 SInt16 CAudioRegion::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   float version = 0;
   *inStream >> version;
-  if (version != 1.0f) Throw_(kStreamBadVersion);
+  if (version != 1.0f) Throw_(kResultBadStreamVersion);
   // Into locals, so that a record cut short leaves the region as it was.
   Str255 name;
   SInt16 id = 0;
@@ -237,7 +239,7 @@ SInt16 CAudioRegion::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
 }
 
 SInt16 CAudioRegion::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mVersion;
   inStream->WritePString(mName);

@@ -4,6 +4,7 @@
 
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool CAudioSelection::operator==(const CAudioSelection& inOther) const {
 }
 
 SInt16 CAudioSelection::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   UInt16 channel = 0;
   UInt32 start = 0;
@@ -126,7 +127,7 @@ SInt16 CAudioSelection::ReadFromStream(CXStream* inStream, UInt32* outByteCount)
 }
 
 SInt16 CAudioSelection::WriteToStream(CXStream* inStream, UInt32* outByteCount) {
-  if (inStream == nullptr) return kStreamUserNoStream;
+  if (inStream == nullptr) return kResultMissingObject;
   const SInt64 before = inStream->GetMarker();
   *inStream << mChannel << mStart << mEnd;
   if (outByteCount) *outByteCount = static_cast<UInt32>(inStream->GetMarker() - before);

@@ -11,6 +11,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Core/EditModel/CAudioMarker.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
@@ -149,7 +150,7 @@ void CMarkerManager::ReleaseAllMarkers() {
 // The command entry
 
 Boolean CMarkerManager::DoMarkerCommand(SInt32 inCommand, void* ioParam, SInt16* outResult) {
-  SInt16 result = kMarkerBadRequest;
+  SInt16 result = kResultBadValue;
   switch (inCommand) {
     case kCmdUpdatePlaybackPosition:
       result = DoUpdatePlaybackPosition(static_cast<UInt32*>(ioParam));
@@ -222,27 +223,27 @@ Boolean CMarkerManager::DoMarkerCommand(SInt32 inCommand, void* ioParam, SInt16*
 // Standing markers
 
 SInt16 CMarkerManager::DoUpdatePlaybackPosition(UInt32* ioFrame) {
-  if (!ioFrame || !mPlaybackMarker) return kMarkerBadRequest;
+  if (!ioFrame || !mPlaybackMarker) return kResultBadValue;
   const UInt32 length = GetNumOfFrames();
   if (*ioFrame > length) *ioFrame = length;
-  if (*ioFrame == mPlaybackMarker->GetPosition()) return kMarkerUnchanged;
+  if (*ioFrame == mPlaybackMarker->GetPosition()) return kResultUnchanged;
   return mPlaybackMarker->SetPosition(*ioFrame, Key());
 }
 
 SInt16 CMarkerManager::DoSetEditPosition(UInt32* ioFrame) {
-  if (!ioFrame || !mEditMarker) return kMarkerBadRequest;
+  if (!ioFrame || !mEditMarker) return kResultBadValue;
   if (mEditMarker->IsFixed()) return kMarkerIsFixed;
   const UInt32 length = GetNumOfFrames();
   UInt32 frame = std::min(*ioFrame, length);
   *ioFrame = frame;
   const UInt32 position = mEditMarker->GetPosition();
-  if (frame == position) return kMarkerUnchanged;
+  if (frame == position) return kResultUnchanged;
   if (!mChecking && !mAdjusting) CheckMarkersMovement(mEditMarker, Distance(frame, position), frame <= position);
   return mEditMarker->SetPosition(frame, Key());
 }
 
 SInt16 CMarkerManager::DoSetLoopStartMarker(UInt32* ioFrame) {
-  if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kMarkerBadRequest;
+  if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kResultBadValue;
   CAudioMarker* const start = mLoopStartMarker;
   CAudioMarker* const end = mLoopEndMarker;
   if (!mAdjusting && (start->IsFixed() || (mLoopLocked && end->IsFixed()))) return kMarkerIsFixed;
@@ -262,7 +263,7 @@ SInt16 CMarkerManager::DoSetLoopStartMarker(UInt32* ioFrame) {
   // Every position stays within the sound, also when a loop record is taken over as it stands.
   frame = std::min(frame, length);
   *ioFrame = frame;
-  if (frame == position) return kMarkerUnchanged;
+  if (frame == position) return kResultUnchanged;
   if (limits) CheckMarkersMovement(start, Distance(frame, position), frame <= position);
   const SInt16 result = start->SetPosition(frame, Key());
   if (limits) LoopMarkers2AudioLoop();
@@ -270,7 +271,7 @@ SInt16 CMarkerManager::DoSetLoopStartMarker(UInt32* ioFrame) {
 }
 
 SInt16 CMarkerManager::DoSetLoopEndMarker(UInt32* ioFrame) {
-  if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kMarkerBadRequest;
+  if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kResultBadValue;
   CAudioMarker* const start = mLoopStartMarker;
   CAudioMarker* const end = mLoopEndMarker;
   if (!mAdjusting && (end->IsFixed() || (mLoopLocked && start->IsFixed()))) return kMarkerIsFixed;
@@ -288,7 +289,7 @@ SInt16 CMarkerManager::DoSetLoopEndMarker(UInt32* ioFrame) {
   }
   frame = std::min(frame, length);
   *ioFrame = frame;
-  if (frame == position) return kMarkerUnchanged;
+  if (frame == position) return kResultUnchanged;
   if (limits) CheckMarkersMovement(end, Distance(frame, position), frame <= position);
   const SInt16 result = end->SetPosition(frame, Key());
   if (limits) LoopMarkers2AudioLoop();
@@ -307,18 +308,18 @@ SInt16 CMarkerManager::DoLockLoopMarkers(UInt16 inMode) {
       mLoopLocked = !mLoopLocked;
       return 0;
     default:
-      return kMarkerBadRequest;
+      return kResultBadValue;
   }
 }
 
 SInt16 CMarkerManager::DoActivateLoopMarkers(UInt8 inFlag) {
-  if (!mLoopStartMarker || !mLoopEndMarker) return kMarkerBadRequest;
+  if (!mLoopStartMarker || !mLoopEndMarker) return kResultBadValue;
   if (!inFlag) {
-    if (!mLoopStartMarker->IsActive() && !mLoopEndMarker->IsActive()) return kMarkerUnchanged;
+    if (!mLoopStartMarker->IsActive() && !mLoopEndMarker->IsActive()) return kResultUnchanged;
     mLoopStartMarker->SetActive(0, Key());
     return mLoopEndMarker->SetActive(0, Key());
   }
-  if (mLoopStartMarker->IsActive() && mLoopEndMarker->IsActive()) return kMarkerUnchanged;
+  if (mLoopStartMarker->IsActive() && mLoopEndMarker->IsActive()) return kResultUnchanged;
   mLoopStartMarker->SetActive(1, Key());
   return mLoopEndMarker->SetActive(1, Key());
 }
@@ -327,7 +328,7 @@ SInt16 CMarkerManager::DoActivateLoopMarkers(UInt8 inFlag) {
 // Moving markers along
 
 SInt16 CMarkerManager::CheckMarkersMovement(CAudioMarker* inMoved, UInt32 inDistance, UInt16 inBackward) {
-  if (inDistance == 0) return kMarkerUnchanged;
+  if (inDistance == 0) return kResultUnchanged;
   if (mChecking) DoErrorDebug("Warning: CMarkerManager::CheckMarkersMovement() recursively called!", 0);
   FlagScope checking(mChecking);
   const UInt32 d = inDistance;
@@ -440,13 +441,13 @@ bool CMarkerManager::StoreGenericMarker(CAudioMarker* inMarker) {
 }
 
 SInt16 CMarkerManager::DoAddGenericMarker(MarkerPositionParams* ioParams) {
-  if (!ioParams || ioParams->channelCode > 2) return kMarkerBadRequest;
+  if (!ioParams || ioParams->channelCode > 2) return kResultBadValue;
   SInt16 result = 0;
   UInt32 frame = ioParams->position;
   const UInt32 length = GetNumOfFrames();
   if (frame > length) {
     frame = length;
-    result = kMarkerLimited;
+    result = kResultDoneNotifyGUIs;
   }
   Str255 name;
   if (ioParams->name)
@@ -459,11 +460,11 @@ SInt16 CMarkerManager::DoAddGenericMarker(MarkerPositionParams* ioParams) {
     marker = new CAudioMarker(kMarkerGeneric, frame, static_cast<SInt32>(mCounter), ioParams->channelCode, name, 1, 0, 0);
   } catch (const std::bad_alloc&) {
     ioParams->marker = nullptr;
-    return kMarkerNotStored;
+    return kResultRefused;
   }
   if (!StoreGenericMarker(marker)) {
     ioParams->marker = nullptr;
-    return kMarkerNotStored;
+    return kResultRefused;
   }
   ioParams->marker = marker;
   if (result == 0) IssueDirty();
@@ -471,7 +472,7 @@ SInt16 CMarkerManager::DoAddGenericMarker(MarkerPositionParams* ioParams) {
 }
 
 SInt16 CMarkerManager::DoAddPositionMarker(MarkerPositionParams* ioParams) {
-  if (!ioParams || !mPlaybackMarker) return kMarkerBadRequest;
+  if (!ioParams || !mPlaybackMarker) return kResultBadValue;
   MarkerPositionParams params{0, mPlaybackMarker->GetChannelCode(), mPlaybackMarker->GetPosition(), nullptr, nullptr};
   const SInt16 result = DoAddGenericMarker(&params);
   ioParams->marker = params.marker;
@@ -479,14 +480,14 @@ SInt16 CMarkerManager::DoAddPositionMarker(MarkerPositionParams* ioParams) {
 }
 
 SInt16 CMarkerManager::DoAddAudioMarker(MarkerReferenceParams* ioParams) {
-  if (!ioParams || !ioParams->source || ioParams->source->GetChannelCode() > 2) return kMarkerBadRequest;
+  if (!ioParams || !ioParams->source || ioParams->source->GetChannelCode() > 2) return kResultBadValue;
   SInt16 result = 0;
   CAudioMarker* copy = nullptr;
   try {
     copy = new CAudioMarker(*ioParams->source);
   } catch (const std::bad_alloc&) {
     ioParams->marker = nullptr;
-    return kMarkerNotStored;
+    return kResultRefused;
   }
   const UInt32 length = GetNumOfFrames();
   if (copy->GetPosition() > length) {
@@ -495,11 +496,11 @@ SInt16 CMarkerManager::DoAddAudioMarker(MarkerReferenceParams* ioParams) {
     if (fixed) copy->SetFixed(0, nullptr);
     copy->SetPosition(length, nullptr);
     if (fixed) copy->SetFixed(1, nullptr);
-    result = kMarkerLimited;
+    result = kResultDoneNotifyGUIs;
   }
   if (!StoreGenericMarker(copy)) {
     ioParams->marker = nullptr;
-    return kMarkerNotStored;
+    return kResultRefused;
   }
   ioParams->marker = copy;
   if (result == 0) IssueDirty();
@@ -507,24 +508,24 @@ SInt16 CMarkerManager::DoAddAudioMarker(MarkerReferenceParams* ioParams) {
 }
 
 SInt16 CMarkerManager::DoSetGenericMarkerName(MarkerNameParams* ioParams) {
-  if (!ioParams) return kMarkerBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioMarker* marker = GetGenericMarkerByID(ioParams->markerID);
-  if (!marker) return kMarkerBadRequest;
+  if (!marker) return kResultBadValue;
   ioParams->marker = marker;
   return marker->SetMarkerName(ioParams->name, Key());
 }
 
 SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams) {
-  if (!ioParams || ioParams->channelCode > 2) return kMarkerBadRequest;
+  if (!ioParams || ioParams->channelCode > 2) return kResultBadValue;
   SInt16 result = 0;
   UInt32 frame = ioParams->position;
   const UInt32 length = GetNumOfFrames();
   if (frame > length) {
     frame = length;
-    result = kMarkerLimited;
+    result = kResultDoneNotifyGUIs;
   }
   CAudioMarker* marker = GetGenericMarkerByID(ioParams->markerID);
-  if (!marker) return kMarkerBadRequest;
+  if (!marker) return kResultBadValue;
   if (marker->IsFixed() && !mAdjusting) return kMarkerIsFixed;
   ioParams->marker = marker;
   const UInt32 position = marker->GetPosition();
@@ -536,7 +537,7 @@ SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams
     moved = true;
   }
   if (ioParams->channelCode == marker->GetChannelCode()) {
-    if (!moved) return kMarkerUnchanged;
+    if (!moved) return kResultUnchanged;
   } else {
     marker->SetChannelCode(ioParams->channelCode, Key());
   }
@@ -546,7 +547,7 @@ SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams
 
 SInt16 CMarkerManager::DoRemoveGenericMarker(SInt32 inID) {
   CAudioMarker* marker = GetGenericMarkerByID(inID);
-  if (!marker) return kMarkerBadRequest;
+  if (!marker) return kResultBadValue;
   mGenericMarkers.Remove(marker);
   marker->Release(Key());
   IssueDirty();
@@ -557,7 +558,7 @@ SInt16 CMarkerManager::DoRemoveSelectedMarkers() {
   std::vector<CAudioMarker*> selected;
   for (CAudioMarker* marker : mGenericMarkers)
     if (marker->IsSelected()) selected.push_back(marker);
-  if (selected.empty()) return kMarkerUnchanged;
+  if (selected.empty()) return kResultUnchanged;
   for (CAudioMarker* marker : selected) {
     if (!mGenericMarkers.ContainsItem(marker)) continue;
     mGenericMarkers.Remove(marker);
@@ -605,12 +606,12 @@ CAudioMarker* CMarkerManager::FindMarkerByKind(const MarkerStatusParams* inParam
 }
 
 SInt16 CMarkerManager::DoSelectMarker(MarkerStatusParams* ioParams) {
-  if (!ioParams) return kMarkerBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioMarker* marker = FindMarkerByKind(ioParams);
   ioParams->marker = marker;
   if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSelectMarker()", kMarkerBadRequest);
-    return kMarkerBadRequest;
+    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSelectMarker()", kResultBadValue);
+    return kResultBadValue;
   }
   DoDeselectAllMarkers();
   marker->SetSelected(ioParams->flag, Key());
@@ -618,24 +619,24 @@ SInt16 CMarkerManager::DoSelectMarker(MarkerStatusParams* ioParams) {
 }
 
 SInt16 CMarkerManager::DoSwitchMarkerSelection(MarkerStatusParams* ioParams) {
-  if (!ioParams) return kMarkerBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioMarker* marker = FindMarkerByKind(ioParams);
   ioParams->marker = marker;
   if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerSelection()", kMarkerBadRequest);
-    return kMarkerBadRequest;
+    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerSelection()", kResultBadValue);
+    return kResultBadValue;
   }
   marker->SetSelected(ioParams->flag, Key());
   return 0;
 }
 
 SInt16 CMarkerManager::DoSwitchMarkerFixed(MarkerStatusParams* ioParams) {
-  if (!ioParams) return kMarkerBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioMarker* marker = FindMarkerByKind(ioParams);
   ioParams->marker = marker;
   if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerFixed()", kMarkerBadRequest);
-    return kMarkerBadRequest;
+    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerFixed()", kResultBadValue);
+    return kResultBadValue;
   }
   marker->SetFixed(ioParams->flag, Key());  // the playback position's own refusal is not reported
   return 0;
@@ -719,7 +720,7 @@ UInt32 CMarkerManager::GetLoopLength() const {
   const UInt32 start = GetLoopStartPosition();
   const UInt32 end = GetLoopEndPosition();
   if (end < start) {
-    DoErrorDebug("Warning: loop end before loop start in CMarkerManager::GetLoopLength()", kMarkerBadRequest);
+    DoErrorDebug("Warning: loop end before loop start in CMarkerManager::GetLoopLength()", kResultBadValue);
     return 0;
   }
   return end - start;

@@ -45,14 +45,6 @@ enum : SInt32 {
   kCmdSetMarkerManagerDirty = 2018   // UInt32 flag, non-zero: dirty
 };
 
-// Results of the marker manager's operations (marker results pass through).
-enum : SInt16 {
-  kMarkerNotStored = 2396,   // the marker could not be stored
-  kMarkerBadRequest = 2397,  // bad parameters or no such marker
-  kMarkerLimited = 2398,     // done with a value limited
-  kMarkerUnchanged = 2399    // nothing to do
-};
-
 // Kinds of MarkerStatusParams.
 enum : UInt32 {
   kMarkerKindPlayback = 1,

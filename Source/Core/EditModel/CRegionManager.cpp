@@ -10,6 +10,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
@@ -62,7 +63,7 @@ UInt64 CRegionManager::GetAudioRegionsTotLength() const {
 // The command entry
 
 Boolean CRegionManager::DoRegionCommand(SInt32 inCommand, void* ioParam, SInt16* outResult) {
-  SInt16 result = kRegionBadRequest;
+  SInt16 result = kResultBadValue;
   const SInt16* id = static_cast<const SInt16*>(ioParam);
   switch (inCommand) {
     case kCmdAddRegion: {
@@ -78,7 +79,7 @@ Boolean CRegionManager::DoRegionCommand(SInt32 inCommand, void* ioParam, SInt16*
       if (id) result = DoRemoveRegion(*id);
       break;
     case kCmdRemoveSelectedRegion:
-      result = IsAudioRegionSelected() ? DoRemoveRegion(GetSelectedAudioRegionID()) : SInt16(kRegionUnchanged);
+      result = IsAudioRegionSelected() ? DoRemoveRegion(GetSelectedAudioRegionID()) : SInt16(kResultUnchanged);
       break;
     case kCmdRemoveAllRegions:
       result = DoRemoveAllRegions();
@@ -144,19 +145,19 @@ bool CRegionManager::StoreRegion(CAudioRegion* inRegion) {
 }
 
 SInt16 CRegionManager::DoAddRegion(AudioRegionParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   SInt16 result = 0;
   const UInt32 length = GetNumOfFrames();
   if (ioParams->start > length) {
     ioParams->start = length;
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   }
   if (ioParams->end < ioParams->start) {
     ioParams->end = ioParams->start;
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   } else if (ioParams->end > length) {
     ioParams->end = length;
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   }
   Str255 name;
   if (ioParams->name) {
@@ -176,14 +177,14 @@ SInt16 CRegionManager::DoAddRegion(AudioRegionParams* ioParams) {
     region = new CAudioRegion(ioParams->start, ioParams->end, name);
   } catch (const std::bad_alloc&) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   } catch (const LException&) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   }
   if (!StoreRegion(region)) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   }
   ioParams->region = region;
   region->SetPlayOrder(mRegions.GetCount(), Key());  // it plays last
@@ -192,34 +193,34 @@ SInt16 CRegionManager::DoAddRegion(AudioRegionParams* ioParams) {
 }
 
 SInt16 CRegionManager::DoInsertRegion(AudioRegionParams* ioParams) {
-  if (!ioParams || !ioParams->region) return kRegionBadRequest;
+  if (!ioParams || !ioParams->region) return kResultBadValue;
   SInt16 result = 0;
   CAudioRegion* copy = nullptr;
   try {
     copy = new CAudioRegion(*ioParams->region);
   } catch (const std::bad_alloc&) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   } catch (const LException&) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   }
   // The copy has no owner yet: a null key changes it.
   const UInt32 length = GetNumOfFrames();
   if (copy->GetRegionStart() > length) {
     copy->SetRegionStart(length, nullptr);
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   }
   if (copy->GetRegionEnd() > length) {
     copy->SetRegionEnd(length, nullptr);
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   }
   if (copy->IsSelected()) {
     if (CAudioRegion* selected = GetSelectedAudioRegion()) selected->SetSelected(0, Key());
   }
   if (!StoreRegion(copy)) {
     ioParams->region = nullptr;
-    return kRegionNotStored;
+    return kResultRefused;
   }
   ioParams->region = copy;
   mDirty = 1;
@@ -228,7 +229,7 @@ SInt16 CRegionManager::DoInsertRegion(AudioRegionParams* ioParams) {
 
 SInt16 CRegionManager::DoRemoveRegion(SInt16 inID) {
   CAudioRegion* region = GetAudioRegionByID(inID);
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   const UInt32 removedOrder = region->GetPlayOrder();
   mRegions.Remove(region);
   region->ReleaseOwner(Key());
@@ -237,7 +238,7 @@ SInt16 CRegionManager::DoRemoveRegion(SInt16 inID) {
   for (CAudioRegion* other : mRegions) {
     const UInt32 order = other->GetPlayOrder();
     if (order == 0 || order == removedOrder) {
-      DoErrorDebug("WARNING: region playOrder mismatch in CRegionManager::DoRemoveRegion()", kRegionBadRequest);
+      DoErrorDebug("WARNING: region playOrder mismatch in CRegionManager::DoRemoveRegion()", kResultBadValue);
       continue;
     }
     if (order > removedOrder) other->SetPlayOrder(order - 1, Key());
@@ -260,19 +261,19 @@ SInt16 CRegionManager::DoSelectRegion(SInt16 inID, bool inSelect) {
   auto selectNew = [this, inID]() -> SInt16 {
     CAudioRegion* region = GetAudioRegionByID(inID);
     if (!region) {
-      DoErrorDebug("WARNING: invalid regionID in CRegionManager::DoSelectRegion()", kRegionBadRequest);
-      return kRegionBadRequest;
+      DoErrorDebug("WARNING: invalid regionID in CRegionManager::DoSelectRegion()", kResultBadValue);
+      return kResultBadValue;
     }
     region->SetSelected(1, Key());
     return 0;
   };
-  if (!selected) return inSelect ? selectNew() : SInt16(kRegionUnchanged);
+  if (!selected) return inSelect ? selectNew() : SInt16(kResultUnchanged);
   if (!inSelect) {
-    if (selected->GetRegionID() != inID) return kRegionUnchanged;
+    if (selected->GetRegionID() != inID) return kResultUnchanged;
     selected->SetSelected(0, Key());
     return 0;
   }
-  if (selected->GetRegionID() == inID) return kRegionUnchanged;
+  if (selected->GetRegionID() == inID) return kResultUnchanged;
   const SInt16 result = selectNew();
   if (result != 0) return result;
   selected->SetSelected(0, Key());
@@ -281,17 +282,17 @@ SInt16 CRegionManager::DoSelectRegion(SInt16 inID, bool inSelect) {
 
 SInt16 CRegionManager::DoFixRegionLength(SInt16 inID, bool inFixed) {
   CAudioRegion* region = GetAudioRegionByID(inID);
-  if (!region) return kRegionBadRequest;
-  if ((region->IsLengthFixed() != 0) == inFixed) return kRegionUnchanged;
+  if (!region) return kResultBadValue;
+  if ((region->IsLengthFixed() != 0) == inFixed) return kResultUnchanged;
   region->SetFixedLength(inFixed, Key());
   return 0;
 }
 
 SInt16 CRegionManager::DoSelectRegionPoint(SInt16 inID, SInt16 inPoint, bool inSelect) {
   CAudioRegion* region = GetAudioRegionByID(inID);
-  if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kRegionBadRequest;
+  if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kResultBadValue;
   const bool current = (inPoint == kRegionPointStart ? region->IsStartSelected() : region->IsEndSelected()) != 0;
-  if (current == inSelect) return kRegionUnchanged;
+  if (current == inSelect) return kResultUnchanged;
   if (inPoint == kRegionPointStart)
     region->SetStartSelected(inSelect, Key());
   else
@@ -301,9 +302,9 @@ SInt16 CRegionManager::DoSelectRegionPoint(SInt16 inID, SInt16 inPoint, bool inS
 
 SInt16 CRegionManager::DoFixRegionPoint(SInt16 inID, SInt16 inPoint, bool inFixed) {
   CAudioRegion* region = GetAudioRegionByID(inID);
-  if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kRegionBadRequest;
+  if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kResultBadValue;
   const bool current = (inPoint == kRegionPointStart ? region->IsStartFixed() : region->IsEndFixed()) != 0;
-  if (current == inFixed) return kRegionUnchanged;
+  if (current == inFixed) return kResultUnchanged;
   if (inPoint == kRegionPointStart)
     region->SetFixedStart(inFixed, Key());
   else
@@ -312,18 +313,18 @@ SInt16 CRegionManager::DoFixRegionPoint(SInt16 inID, SInt16 inPoint, bool inFixe
 }
 
 SInt16 CRegionManager::DoSetRegionPlayOrder(AudioRegionValueParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   SInt16 result = 0;
   const UInt32 count = mRegions.GetCount();
   if (ioParams->value > count) {
     ioParams->value = count;
-    result = kRegionLimited;
+    result = kResultDoneNotifyGUIs;
   }
   CAudioRegion* region = GetAudioRegionByID(ioParams->regionID);
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   const UInt32 oldOrder = region->GetPlayOrder();
   const UInt32 newOrder = ioParams->value;
-  if (oldOrder == newOrder) return kRegionUnchanged;
+  if (oldOrder == newOrder) return kResultUnchanged;
   for (CAudioRegion* other : mRegions) {
     if (other == region) continue;
     const UInt32 order = other->GetPlayOrder();
@@ -339,9 +340,9 @@ SInt16 CRegionManager::DoSetRegionPlayOrder(AudioRegionValueParams* ioParams) {
 }
 
 SInt16 CRegionManager::DoSetRegionName(AudioRegionParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioRegion* region = GetAudioRegionByID(ioParams->regionID);
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   ioParams->region = region;
   region->SetRegionName(ioParams->name, Key());
   mDirty = 1;
@@ -352,9 +353,9 @@ SInt16 CRegionManager::DoSetRegionName(AudioRegionParams* ioParams) {
 // Boundaries
 
 SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioRegion* region = GetAudioRegionByID(ioParams->regionID);
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   ioParams->region = region;
   const UInt32 s = region->GetRegionStart();
   const UInt32 e = region->GetRegionEnd();
@@ -362,7 +363,7 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
   const UInt32 length = GetNumOfFrames();
   UInt32 start = ioParams->start;
   UInt32 end = ioParams->end;
-  if (start == s && end == e) return kRegionUnchanged;
+  if (start == s && end == e) return kResultUnchanged;
   SInt16 result = 0;
   const bool startFixed = region->IsStartFixed() != 0;
   const bool endFixed = region->IsEndFixed() != 0;
@@ -370,35 +371,35 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
   if (mAdjusting) {
     if (start > length) {
       start = length;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
     if (end < start) {
       end = start;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     } else if (end > length) {
       end = length;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
   } else if (startFixed && endFixed) {
-    return kRegionBadRequest;
+    return kResultBadValue;
   } else if (!region->IsLengthFixed()) {
     if (startFixed && start != s) {
       start = s;
       if (end < s) end = s;
       if (end > length) end = std::max(s, length);
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     } else if (endFixed && end != e) {
       end = e;
       if (start > e) start = e;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     } else {
       if (start > length) {
         start = length;
-        result = kRegionLimited;
+        result = kResultDoneNotifyGUIs;
       }
       if (end > length) {
         end = length;
-        result = kRegionLimited;
+        result = kResultDoneNotifyGUIs;
       }
       if (end < start) {
         if (start == s) {
@@ -410,39 +411,39 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
           // Only the start moved: the end follows it up, unless it is fixed.
           if (!endFixed) end = start; else start = end;
         }
-        result = kRegionLimited;
+        result = kResultDoneNotifyGUIs;
       }
     }
   } else {
     // A locked length: a region with a fixed boundary cannot move at all (moving the free boundary
     // alone would change the length the lock keeps, or reverse the region).
-    if (startFixed || endFixed) return kRegionBadRequest;
+    if (startFixed || endFixed) return kResultBadValue;
     if (end >= start && end - start == len) {
       if (end > length) {
         start = length > len ? length - len : 0;
         end = AddFrames(start, len);
-        result = kRegionLimited;
+        result = kResultDoneNotifyGUIs;
       }
     } else if (start == s) {
       // The end was dragged: the start follows at the locked distance.
-      if (end < len) return kRegionBadRequest;
+      if (end < len) return kResultBadValue;
       end = std::min(end, length);
       start = SubFrames(end, len);
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     } else if (end == e) {
       // The start was dragged: the end follows at the locked distance.
-      if (UInt64(start) + len > length) return kRegionBadRequest;
+      if (UInt64(start) + len > length) return kResultBadValue;
       end = start + len;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     } else {
-      return kRegionBadRequest;
+      return kResultBadValue;
     }
   }
 
   if (start == s && end == e) {
     ioParams->start = s;
     ioParams->end = e;
-    return kRegionUnchanged;
+    return kResultUnchanged;
   }
   region->SetAudioRegion(start, end, Key());
   mDirty = 1;
@@ -458,9 +459,9 @@ void CRegionManager::IssueLinked(SInt32 inCommand, CAudioRegion* inRegion, UInt3
 }
 
 SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioRegion* region = GetSelectedAudioRegion();
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   ioParams->region = region;
   if (!mAdjusting && region->IsEndFixed()) return kRegionBoundaryFixed;
   const UInt32 length = GetNumOfFrames();
@@ -473,13 +474,13 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
     if (region->IsStartFixed()) return kRegionBoundaryFixed;
     if (end < len) {
       end = len;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
     if (end > length) {
       end = length;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
-    if (end == e) return kRegionUnchanged;
+    if (end == e) return kResultUnchanged;
     const UInt32 start = SubFrames(end, len);
     // The boundary on the side of the movement moves first, so that the two never cross.
     if (end > e) {
@@ -493,13 +494,13 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
     const UInt32 low = region->IsStartFixed() ? s : 0;
     if (end < low) {
       end = low;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
     if (end > length) {
       end = std::max(low, length);
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
-    if (end == e) return kRegionUnchanged;
+    if (end == e) return kResultUnchanged;
     if (mLinkedMove) {
       region->SetRegionEnd(end, Key());
     } else if (!region->IsStartSelected()) {
@@ -521,9 +522,9 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
 }
 
 SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
-  if (!ioParams) return kRegionBadRequest;
+  if (!ioParams) return kResultBadValue;
   CAudioRegion* region = GetSelectedAudioRegion();
-  if (!region) return kRegionBadRequest;
+  if (!region) return kResultBadValue;
   ioParams->region = region;
   if (!mAdjusting && region->IsStartFixed()) return kRegionBoundaryFixed;
   const UInt32 length = GetNumOfFrames();
@@ -537,9 +538,9 @@ SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
     const UInt32 highest = length > len ? length - len : 0;
     if (start > highest) {
       start = highest;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
-    if (start == s) return kRegionUnchanged;
+    if (start == s) return kResultUnchanged;
     const UInt32 end = AddFrames(start, len);
     if (start < s) {
       region->SetRegionStart(start, Key());
@@ -552,9 +553,9 @@ SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
     const UInt32 high = region->IsEndFixed() ? e : length;
     if (start > high) {
       start = high;
-      result = kRegionLimited;
+      result = kResultDoneNotifyGUIs;
     }
-    if (start == s) return kRegionUnchanged;
+    if (start == s) return kResultUnchanged;
     if (mLinkedMove) {
       region->SetRegionStart(start, Key());
     } else if (!region->IsEndSelected()) {

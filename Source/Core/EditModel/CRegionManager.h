@@ -46,11 +46,7 @@ enum : SInt32 {
 
 // Results of the region manager's operations.
 enum : SInt16 {
-  kRegionNotStored = 2396,        // the region could not be stored
-  kRegionBadRequest = 2397,       // bad parameters, no such region or a refused request
-  kRegionLimited = 2398,          // done with a value limited
-  kRegionUnchanged = 2399,        // nothing to do
-  kRegionBoundaryFixed = -14097   // a fixed boundary refuses
+  kRegionBoundaryFixed = -14097  // a fixed boundary refuses
 };
 
 // Boundary points.

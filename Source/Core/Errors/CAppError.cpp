@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Errors/CXAlert.h"
@@ -113,8 +114,8 @@ constexpr ErrorText kErrorTexts[] = {
      "Error: User has been authenticated but is already logged in from another machine (and that's not allowed on "
      "this server)."},
     {-5048, "Error: The server knows what you wanted to do, but won't let you do it just now."},
-    {2396, "Unknown Internal Error"},
-    {2415, ""},
+    {kResultRefused, "Unknown Internal Error"},
+    {kResultErrorShown, ""},
 };
 
 constexpr SInt16 kGeneralErrorsList = 12000;

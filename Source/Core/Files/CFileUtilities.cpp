@@ -5,6 +5,7 @@
 #include "ClassLib/LException.h"
 #include "ClassLib/UI/LFileChooser.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFileDescriptor.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
@@ -184,7 +185,7 @@ bool CFileUtilities::CompareFSSpecs(const FSSpec* inA, const FSSpec* inB) {
 }
 
 SInt16 CFileUtilities::InitFSSpec(FSSpec* outSpec) {
-  if (outSpec == nullptr) return -10245;
+  if (outSpec == nullptr) return kResultMissingObject;
   std::memset(outSpec, 0, sizeof *outSpec);
   return noErr;
 }
@@ -300,7 +301,7 @@ SInt16 CFileUtilities::GetFSSpecByDirAndName(FSSpec& outFile, unsigned char* inN
 SInt16 CFileUtilities::GetLongFileName(const FSSpec* inSpec, unsigned char* outName) {
   if (outName == nullptr) return static_cast<SInt16>(err_NilPointer);
   CStrUtilities::C2PStrCpy("Unknown", outName, 255);
-  if (inSpec == nullptr) return 2397;
+  if (inSpec == nullptr) return kResultBadValue;
   std::memcpy(outName, inSpec->name, static_cast<size_t>(inSpec->name[0]) + 1);
   Guard("CFileUtilities::GetLongFileName failed", [&]() -> SInt16 {
     FSRef ref;

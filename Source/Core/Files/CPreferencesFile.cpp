@@ -4,6 +4,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Files/FSRefURL.h"
 #include "Files/Folders.h"
@@ -99,7 +100,7 @@ SInt16 CPreferencesFile::GetVersion(NumVersion* outVersion) {
 
 SInt16 CPreferencesFile::BeginSaveChunks() {
   if (IsFileOpen()) {
-    DoErrorDebug("BeginSaveChunks called but file is already open.", 2396);
+    DoErrorDebug("BeginSaveChunks called but file is already open.", kResultRefused);
   } else {
     // The save goes into a new file in the same folder (the same volume, so that it can be exchanged
     // with the preferences file), carrying the preferences file's type and creator.

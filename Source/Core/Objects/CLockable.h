@@ -13,8 +13,6 @@
 
 #include "System/MacTypes.h"
 
-enum : SInt16 { kObjectLockedSkipped = 3290 };  // object locked, cycle skipped
-
 class CLockable {
 public:
   CLockable() noexcept = default;

@@ -4,12 +4,13 @@
 #include <new>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CManagerGUI.h"
 #include "System/MacErrors.h"
 
 namespace {
 
-bool NotifiesGUIs(SInt16 inResult) { return inResult == 0 || inResult == kCommandDoneNotifyGUIs; }
+bool NotifiesGUIs(SInt16 inResult) { return inResult == 0 || inResult == kResultDoneNotifyGUIs; }
 
 }  // namespace
 

@@ -17,11 +17,10 @@
 class CManagerGUI;
 
 enum : SInt16 {
-  kCommandDoneNotifyGUIs = 2398,          // command done, GUIs notified
-  kManagerSenderNotRegistered = -19997,   // the sender's GUI ID is not registered
-  kManagerNoRegistry = -19998,            // the manager has no GUI registry
-  kManagerNoGUIRegistered = -19999,       // no GUI is registered at all
-  kManagerGUINotRegistered = -20000       // that GUI ID is not registered
+  kManagerSenderNotRegistered = -19997,  // the sender's GUI ID is not registered
+  kManagerNoRegistry = -19998,           // the manager has no GUI registry
+  kManagerNoGUIRegistered = -19999,      // no GUI is registered at all
+  kManagerGUINotRegistered = -20000      // that GUI ID is not registered
 };
 
 class CManager {

@@ -1,6 +1,7 @@
 #include "Core/Objects/CReferenceable.h"
 
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 
 CReferenceable::CReferenceable() noexcept : mRefCount(1) {}
 
@@ -28,7 +29,7 @@ Boolean CReferenceable::Release(void* inCaller) {
   SInt32 count = mRefCount.load(std::memory_order_acquire);
   for (;;) {
     if (count <= 0) {
-      DoErrorDebug("Error: No Objects to release in CReferenceable::Release()", 2396);
+      DoErrorDebug("Error: No Objects to release in CReferenceable::Release()", kResultRefused);
       break;
     }
     if (mRefCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {

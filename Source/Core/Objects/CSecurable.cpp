@@ -1,11 +1,12 @@
 #include "Core/Objects/CSecurable.h"
 
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 
 SInt16 CSecurable::SetOwner(void* inOwnerKey, Boolean inFlag) {
   if (mOwnerKey != nullptr) {
-    DoErrorDebug("Warning: Object already owned in CSecurable::SetOwner()", 2396);
-    return kSecurableAlreadyOwned;
+    DoErrorDebug("Warning: Object already owned in CSecurable::SetOwner()", kResultRefused);
+    return kResultAlreadyOwned;
   }
   mOwnerKey = inOwnerKey;
   mFlag = inFlag;
@@ -14,8 +15,8 @@ SInt16 CSecurable::SetOwner(void* inOwnerKey, Boolean inFlag) {
 
 SInt16 CSecurable::ReleaseOwner(void* inOwnerKey) {
   if (inOwnerKey != mOwnerKey) {
-    DoErrorDebug("Warning: Invalid owner in CSecurable::ReleaseOwner()", 2396);
-    return kSecurableNotOwner;
+    DoErrorDebug("Warning: Invalid owner in CSecurable::ReleaseOwner()", kResultRefused);
+    return kResultNotOwner;
   }
   mOwnerKey = nullptr;
   mFlag = 0;

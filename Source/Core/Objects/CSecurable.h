@@ -4,11 +4,6 @@
 
 #include "System/MacTypes.h"
 
-enum : SInt16 {
-  kSecurableNotOwner = -15399,     // the key is not the current owner
-  kSecurableAlreadyOwned = -15400  // the object already has an owner
-};
-
 class CSecurable {
 public:
   CSecurable() = default;

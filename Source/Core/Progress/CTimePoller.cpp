@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Text/CStrUtilities.h"
@@ -11,7 +12,6 @@
 CTimePoller* gTimePoller = nullptr;
 
 namespace {
-constexpr SInt32 kNoObjectErr = -10245;
 constexpr double kPollInterval = 1.0 / 30.0;
 }  // namespace
 
@@ -80,13 +80,13 @@ void CTimePoller::DisposeTimePollerStaticInstance() {
 }
 
 SInt32 CTimePoller::AddReceiverToTimePoller(CTimePollReceiver* inReceiver) {
-  if (inReceiver == nullptr || gTimePoller == nullptr) return kNoObjectErr;
+  if (inReceiver == nullptr || gTimePoller == nullptr) return kResultMissingObject;
   if (!gTimePoller->HasReceiver(inReceiver, false)) gTimePoller->AddReceiver(inReceiver);
   return 0;
 }
 
 SInt32 CTimePoller::RemoveReceiverToTimePoller(CTimePollReceiver* inReceiver) {
-  if (gTimePoller == nullptr) return kNoObjectErr;
+  if (gTimePoller == nullptr) return kResultMissingObject;
   if (inReceiver) gTimePoller->RemoveReceiver(inReceiver);
   return 0;
 }

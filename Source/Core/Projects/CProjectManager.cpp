@@ -8,6 +8,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CFileDialogService.h"
 #include "Core/Projects/CProjectClient.h"
@@ -197,7 +198,7 @@ CFStringRef CProjectManager::GetDescriptor() {
 }
 
 SInt16 CProjectManager::GetProjectSpecifier(FSRef* outRef) {
-  if (outRef == nullptr) return kProjectBadParameter;
+  if (outRef == nullptr) return kResultBadValue;
   if (mProjectFile == nullptr) return kProjectNoFile;
   return mProjectFile->GetSpecifier(outRef);
 }
@@ -223,7 +224,7 @@ SInt32 CProjectManager::DoLoadSelf() { return 0; }
 
 SInt16 CProjectManager::AddProjectClient(CProjectClient* inClient) {
   SetProjectDirty(true);
-  if (inClient == nullptr) return kProjectBadParameter;
+  if (inClient == nullptr) return kResultBadValue;
   // A client is listed by one manager at a time.
   if (inClient->mProjectManager != nullptr && inClient->mProjectManager != this)
     inClient->mProjectManager->RemoveProjectClient(inClient);
@@ -232,7 +233,7 @@ SInt16 CProjectManager::AddProjectClient(CProjectClient* inClient) {
       mClients.push_back(inClient);
     } catch (const std::bad_alloc&) {
       inClient->mProjectManager = nullptr;
-      return kProjectCannotStoreClient;
+      return kResultRefused;
     }
   }
   inClient->mProjectManager = this;
@@ -241,9 +242,9 @@ SInt16 CProjectManager::AddProjectClient(CProjectClient* inClient) {
 
 SInt16 CProjectManager::RemoveProjectClient(CProjectClient* inClient) {
   SetProjectDirty(true);
-  if (mClients.empty()) return kProjectNoClients;
+  if (mClients.empty()) return kResultNoClients;
   const auto found = std::find(mClients.begin(), mClients.end(), inClient);
-  if (found == mClients.end()) return kProjectClientNotListed;
+  if (found == mClients.end()) return kResultClientNotListed;
   mClients.erase(found);
   if (inClient->mProjectManager == this) inClient->mProjectManager = nullptr;
   return 0;

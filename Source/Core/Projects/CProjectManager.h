@@ -36,10 +36,6 @@ enum : SInt32 {
 };
 
 enum : SInt16 {
-  kProjectCannotStoreClient = 2396,
-  kProjectBadParameter = 2397,
-  kProjectClientNotListed = 2411,
-  kProjectNoClients = 2412,
   kProjectNoFile = 22943,
   kProjectDataTypeMismatch = 5924,  // project data that cannot be read
   kProjectDataNewerVersion = 5925   // project data of a newer or other version

@@ -8,8 +8,6 @@
 
 class CXStream;
 
-enum : SInt16 { kStreamUserNoStream = -10245 };
-
 class CStreamUser {
 public:
   CStreamUser() = default;

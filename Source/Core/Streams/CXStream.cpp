@@ -7,6 +7,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "System/MacErrors.h"
 
 namespace {
@@ -332,7 +333,7 @@ SInt16 CXStream::UpdateChunkLength(UInt32 inLengthPosition, Boolean inPad) {
       ++length;
     }
     ThrowIfOSErr_(SetMarker(position, streamFrom_Start));
-    if (length < 0 || length > static_cast<SInt64>(std::numeric_limits<UInt32>::max())) Throw_(kStreamBadValue);
+    if (length < 0 || length > static_cast<SInt64>(std::numeric_limits<UInt32>::max())) Throw_(kResultBadValue);
     *this << static_cast<UInt32>(length);
     if (length != 0) ThrowIfOSErr_(SetMarker(length, streamFrom_Marker));
     return noErr;
@@ -372,7 +373,7 @@ SInt16 CXStream::GoToNextChunk(SInt32* outNewPosition) {
 }
 
 SInt16 CXStream::FindChunk(UInt32 inType, SInt32 inStart, SInt32* outFound) {
-  if (outFound == nullptr) return kStreamBadValue;
+  if (outFound == nullptr) return kResultBadValue;
   SInt16 err = SetMarker(inStart, streamFrom_Start);
   if (err != noErr) return err;
   for (;;) {

@@ -28,8 +28,7 @@ enum EStreamFrom : UInt16 {
 
 enum : SInt16 {
   kStreamReadError = -19,   // read error (the base class cannot read)
-  kStreamWriteError = -20,  // write error (the base class cannot write)
-  kStreamBadValue = 2397    // a chunk length that cannot be stored, a missing result pointer
+  kStreamWriteError = -20   // write error (the base class cannot write)
 };
 
 class CXStream : public CReferenceable {

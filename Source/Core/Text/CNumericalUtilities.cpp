@@ -9,6 +9,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Files/Files.h"
 #include "Toolbox/QuickDraw.h"
 
@@ -165,7 +166,7 @@ SInt32 CNumericalUtilities::Interleaved16ToFloat32(const SInt16* inSrc, float** 
 
 SInt32 CNumericalUtilities::Interleaved24ToFloat32(const UInt8* inSrc, float** outDst, UInt32 inChannels,
                                                    SInt32 inFrames) {
-  if (inChannels != 1 && inChannels != 2) return 2394;
+  if (inChannels != 1 && inChannels != 2) return kResultNotImplemented;
   if (inFrames < 1) return 0;
   if (inChannels == 1) {
     Int24ToFloat32(inSrc, outDst[0], inFrames);
@@ -266,10 +267,10 @@ SInt16 CNumericalUtilities::MixBufferArray(float* const* inSrc, float** outDst, 
   if (inSrc == nullptr || outDst == nullptr) {
     err = err_NilPointer;
   } else if (inSrcChannels == 0 || inDstChannels == 0 || inChannelCode < 0 || inChannelCode > 2) {
-    err = 2397;
+    err = kResultBadValue;
   } else if (inChannelCode == 0 || inChannelCode == 1) {
     if (inChannelCode == 1 && inSrcChannels < 2) {
-      err = 2397;
+      err = kResultBadValue;
     } else {
       const float* source = inSrc[inChannelCode];
       if (inDstChannels == 1) {
@@ -302,7 +303,7 @@ SInt16 CNumericalUtilities::MixBufferArray(float* const* inSrc, float** outDst, 
       dst[f] = inNormalize ? sum * scale : sum;
     }
   } else {
-    err = 2397;
+    err = kResultBadValue;
   }
   if (err != 0) DoErrorDebug("CAudioFile::MixBufferArray() failed", err);
   return SInt16(err);
@@ -651,7 +652,7 @@ FSSpec* CNumericalUtilities::SwapFSSpecHostToBig(FSSpec* inSrc, FSSpec* outDst) 
 UInt32 CNumericalUtilities::GetNewPosition(UInt32 inPos, UInt32 inNewLength, UInt32 inEditStart, UInt32 inEditEnd,
                                            bool inScaleInside, bool inMoveAtInsertPoint) {
   if (inEditEnd < inEditStart) {
-    DoErrorDebug(" ERROR into CNumericalUtilities::GetNewPosition", 2397);
+    DoErrorDebug(" ERROR into CNumericalUtilities::GetNewPosition", kResultBadValue);
     return inPos;
   }
   const UInt32 oldLength = inEditEnd - inEditStart;

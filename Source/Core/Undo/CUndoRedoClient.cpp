@@ -5,6 +5,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
@@ -66,7 +67,7 @@ SInt16 CUndoRedoClient::UpdateBlockLength(CXStream* inStream, UInt32 inPosition)
   return Guarded([&]() -> SInt16 {
     ThrowIfNil_(inStream);
     const SInt64 length = inStream->GetMarker() - static_cast<SInt64>(inPosition) - 4;
-    if (length < 0 || length > std::numeric_limits<SInt32>::max()) Throw_(kUndoRedoBadParameter);
+    if (length < 0 || length > std::numeric_limits<SInt32>::max()) Throw_(kResultBadValue);
     ThrowIfResult(inStream->SetMarker(inPosition, streamFrom_Start));
     *inStream << static_cast<SInt32>(length);
     ThrowIfResult(inStream->SetMarker(length, streamFrom_Marker));
@@ -124,14 +125,14 @@ void CUndoRedoClient::DisableUndoRedo() { ++mDisableCount; }
 Boolean CUndoRedoClient::IsUndoRedoEnabled() const { return mDisableCount == 0; }
 
 SInt16 CUndoRedoClient::SetupUndoRedoAction(CUndoRedoAction** ioAction, CFStringRef inName, UInt32 inActionID) {
-  if (!IsUndoRedoEnabled()) return kUndoRedoClientDisabled;
-  if (mUndoRedoManager == nullptr) return kUndoRedoClientNoManager;
+  if (!IsUndoRedoEnabled()) return kResultUndoDisabled;
+  if (mUndoRedoManager == nullptr) return kResultNoUndoManager;
   return mUndoRedoManager->PrepareUndo(ioAction, inName, inActionID, 0, nullptr);
 }
 
 SInt16 CUndoRedoClient::SetupUndoRedoAction(CUndoRedoAction** ioAction, SInt16 inNameIndex, UInt32 inActionID) {
-  if (!IsUndoRedoEnabled()) return kUndoRedoClientDisabled;
-  if (mUndoRedoManager == nullptr) return kUndoRedoClientNoManager;
+  if (!IsUndoRedoEnabled()) return kResultUndoDisabled;
+  if (mUndoRedoManager == nullptr) return kResultNoUndoManager;
   return mUndoRedoManager->PrepareUndo(ioAction, inNameIndex, inActionID, 0, nullptr);
 }
 
@@ -141,9 +142,9 @@ SInt16 CUndoRedoClient::ReleaseUndoRedoAction(SInt16 inResult, CUndoRedoAction**
 
   SInt16 refusal = 0;
   if (!IsUndoRedoEnabled())
-    refusal = kUndoRedoClientDisabled;
+    refusal = kResultUndoDisabled;
   else if (mUndoRedoManager == nullptr)
-    refusal = kUndoRedoClientNoManager;
+    refusal = kResultNoUndoManager;
   if (refusal != 0) {
     // The step is nobody's any more: dispose of it rather than leave its temporary file behind.
     if (action != nullptr) {
@@ -166,7 +167,7 @@ SInt16 CUndoRedoClient::ReleaseUndoRedoAction(SInt16 inResult, CUndoRedoAction**
 }
 
 SInt16 CUndoRedoClient::DoClearUndoRedoHistory() {
-  if (!IsUndoRedoEnabled()) return kUndoRedoClientDisabled;
-  if (mUndoRedoManager == nullptr) return kUndoRedoClientNoManager;
+  if (!IsUndoRedoEnabled()) return kResultUndoDisabled;
+  if (mUndoRedoManager == nullptr) return kResultNoUndoManager;
   return mUndoRedoManager->DoCommand(kUndoRedoCmd_Clear, nullptr);
 }

@@ -25,11 +25,7 @@ class CUndoRedoAction;
 class CUndoRedoManager;
 class CXStream;
 
-enum : SInt16 {
-  kUndoRedoClientDisabled = -11041,   // the client's undo is disabled
-  kUndoRedoClientNoManager = -11042,  // the client is not registered with a history
-  kUndoRedoBlockNotFound = -11043     // the client's block is missing from the step
-};
+enum : SInt16 { kUndoRedoBlockNotFound = -11043 };  // the client's block is missing from the step
 
 class CUndoRedoClient {
 public:

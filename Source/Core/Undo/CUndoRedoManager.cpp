@@ -6,6 +6,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Undo/CUndoRedoAction.h"
@@ -82,8 +83,8 @@ SInt16 CUndoRedoManager::Initialize() { return 0; }
 
 SInt16 CUndoRedoManager::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   const auto invalid = [] {
-    DoErrorDebug("Error: invalid parameter in CUndoRedoManager::DoCommandSelf()!", kUndoRedoBadParameter);
-    return static_cast<SInt16>(kUndoRedoBadParameter);
+    DoErrorDebug("Error: invalid parameter in CUndoRedoManager::DoCommandSelf()!", kResultBadValue);
+    return static_cast<SInt16>(kResultBadValue);
   };
   switch (inCommand) {
     case kUndoRedoCmd_Undo:
@@ -119,7 +120,7 @@ SInt16 CUndoRedoManager::AddUndoRedoClient(CUndoRedoClient* inClient) {
     try {
       mClients.push_back(inClient);
     } catch (const std::bad_alloc&) {
-      return kUndoRedoCannotStore;
+      return kResultRefused;
     }
   }
   inClient->SetUndoRedoManager(this);
@@ -127,9 +128,9 @@ SInt16 CUndoRedoManager::AddUndoRedoClient(CUndoRedoClient* inClient) {
 }
 
 SInt16 CUndoRedoManager::RemoveUndoRedoClient(CUndoRedoClient* inClient) {
-  if (mClients.empty()) return kUndoRedoNoClients;
+  if (mClients.empty()) return kResultNoClients;
   const auto found = std::find(mClients.begin(), mClients.end(), inClient);
-  if (found == mClients.end()) return kUndoRedoClientNotListed;
+  if (found == mClients.end()) return kResultClientNotListed;
   mClients.erase(found);
   // A client that left must not reach back into this history later (its destructor would).
   if (inClient->GetUndoRedoManager() == this) inClient->SetUndoRedoManager(nullptr);
@@ -237,14 +238,14 @@ SInt16 CUndoRedoManager::PrepareUndo(CUndoRedoAction** ioAction, CUndoRedoAction
 
   DoErrorDebug("Error into CUndoRedoManager::PrepareUndo", result);
   if (action != nullptr) DisposeUndoRedoAction(&action);
-  const SInt16 answer = CAppError::DoWarningConfirmByID(kUndoRedoListID, kCannotPrepareItem, kUndoRedoCannotStore,
+  const SInt16 answer = CAppError::DoWarningConfirmByID(kUndoRedoListID, kCannotPrepareItem, kResultRefused,
                                                         kStandardButtonText, kStandardButtonText, nullptr);
   // OK: the change goes ahead without an undo step; Cancel abandons it.
   return answer == kAlertStdAlertOKButton ? 0 : result;
 }
 
 SInt16 CUndoRedoManager::DisposeUndoRedoAction(CUndoRedoAction** ioAction) {
-  if (ioAction == nullptr || *ioAction == nullptr) return kUndoRedoNothingToDo;
+  if (ioAction == nullptr || *ioAction == nullptr) return kResultUnchanged;
   CUndoRedoAction* action = *ioAction;
   *ioAction = nullptr;
   action->OpenDataStream();
@@ -288,7 +289,7 @@ SInt16 CUndoRedoManager::RestoreAllClients(CUndoRedoAction* inAction, bool inSto
 // Undo and redo
 
 SInt16 CUndoRedoManager::DoUndo() {
-  if (!CanUndo()) return kUndoRedoNothingToDo;
+  if (!CanUndo()) return kResultUnchanged;
   CUndoRedoAction* action = GetUndoRedoAction(mCurrentIndex);
   if (action == nullptr) return 0;
   const bool isLast = mCurrentIndex == mActions.size();
@@ -322,7 +323,7 @@ SInt16 CUndoRedoManager::DoUndo() {
 }
 
 SInt16 CUndoRedoManager::DoRedo() {
-  if (!CanRedo()) return kUndoRedoNothingToDo;
+  if (!CanRedo()) return kResultUnchanged;
   CUndoRedoAction* redone = GetUndoRedoAction(mCurrentIndex + 1);
   CUndoRedoAction* source = mCurrentIndex + 1 == mActions.size() ? mRedoSnapshot : GetUndoRedoAction(mCurrentIndex + 2);
   if (source == nullptr || redone == nullptr) return 0;
@@ -361,9 +362,9 @@ SInt16 CUndoRedoManager::DoMultiLevelUndoRedo(UInt32 inTarget) {
 }
 
 SInt16 CUndoRedoManager::DoMultiLevelUndo(UInt32 inTarget) {
-  if (!CanUndo()) return kUndoRedoNothingToDo;
+  if (!CanUndo()) return kResultUnchanged;
   if (inTarget == mCurrentIndex) return 0;
-  if (inTarget > mCurrentIndex) return kUndoRedoBadParameter;
+  if (inTarget > mCurrentIndex) return kResultBadValue;
   CUndoRedoAction* action = GetUndoRedoAction(mCurrentIndex);
   if (action == nullptr) return 0;
 
@@ -408,10 +409,10 @@ SInt16 CUndoRedoManager::DoMultiLevelUndo(UInt32 inTarget) {
 }
 
 SInt16 CUndoRedoManager::DoMultiLevelRedo(UInt32 inTarget) {
-  if (!CanRedo()) return kUndoRedoNothingToDo;
+  if (!CanRedo()) return kResultUnchanged;
   if (inTarget == mCurrentIndex) return 0;
   if (inTarget == mCurrentIndex + 1) return DoCommand(kUndoRedoCmd_Redo, nullptr);
-  if (inTarget < mCurrentIndex || mCurrentIndex >= mActions.size()) return kUndoRedoBadParameter;
+  if (inTarget < mCurrentIndex || mCurrentIndex >= mActions.size()) return kResultBadValue;
 
   const UInt32 startIndex = mCurrentIndex;
   SInt16 result = 0;
@@ -444,21 +445,21 @@ SInt16 CUndoRedoManager::DoMultiLevelRedo(UInt32 inTarget) {
 // Adding, removing, clearing
 
 SInt16 CUndoRedoManager::DoAddUndoRedoAction(CUndoRedoAction* inAction) {
-  if (inAction == nullptr) return kUndoRedoBadParameter;
+  if (inAction == nullptr) return kResultBadValue;
   // The redo tail goes, from the last step down.
   while (mActions.size() > mCurrentIndex) {
     UInt32 last = static_cast<UInt32>(mActions.size());
     const SInt16 result = DoCommand(kUndoRedoCmd_RemoveAction, &last);
     if (result != 0 || mActions.size() >= last) {
       DisposeUndoRedoAction(&inAction);
-      return result != 0 ? result : static_cast<SInt16>(kUndoRedoCannotStore);
+      return result != 0 ? result : static_cast<SInt16>(kResultRefused);
     }
   }
   try {
     mActions.push_back(inAction);
   } catch (const std::bad_alloc&) {
     DisposeUndoRedoAction(&inAction);
-    return kUndoRedoCannotStore;
+    return kResultRefused;
   }
   mCurrentIndex = static_cast<UInt32>(mActions.size());
   inAction->CloseDataStream();  // until it is used again
@@ -468,8 +469,8 @@ SInt16 CUndoRedoManager::DoAddUndoRedoAction(CUndoRedoAction* inAction) {
 
 SInt16 CUndoRedoManager::DoRemoveUndoRedoAction(UInt32) {
   if (mActions.empty()) {
-    DoErrorDebug("Error: invalid action reference into CUndoRedoManager::DoRemoveUndoRedoAction", kUndoRedoCannotStore);
-    return kUndoRedoCannotStore;
+    DoErrorDebug("Error: invalid action reference into CUndoRedoManager::DoRemoveUndoRedoAction", kResultRefused);
+    return kResultRefused;
   }
   CUndoRedoAction* action = mActions.back();
   mActions.pop_back();

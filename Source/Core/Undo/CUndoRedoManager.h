@@ -37,14 +37,7 @@ enum : SInt32 {
   kUndoRedoCmd_RemoveAction = 5206
 };
 
-enum : SInt16 {
-  kUndoRedoListID = 6008,
-  kUndoRedoCannotStore = 2396,  // a step or client could not be stored
-  kUndoRedoBadParameter = 2397, // a missing command parameter, a target on the wrong side
-  kUndoRedoNothingToDo = 2399,  // nothing to undo or redo, or no step given
-  kUndoRedoClientNotListed = 2411,
-  kUndoRedoNoClients = 2412
-};
+enum : SInt16 { kUndoRedoListID = 6008 };
 
 // The parameter of command 5205.
 struct UndoRedoActionRecord {

@@ -5,6 +5,7 @@
 #include "ClassLib/LException.h"
 #include "ClassLib/UI/LColorCursor.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CXString.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
@@ -37,7 +38,7 @@ SInt32 CResourceUtilities::GetStringByID(CFStringRef inTable, CFStringRef inKey,
   try {
     ThrowIfNil_(outText);
     text = GetStringByID(inTable, inKey);
-    ThrowIfNot_(text != nullptr, 2397);
+    ThrowIfNot_(text != nullptr, kResultBadValue);
     outText->Assign(text);
   } catch (const LException& e) {
     result = e.GetErrorCode();

@@ -6,6 +6,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CStrUtilities.h"
 #include "System/MacErrors.h"
 #include "System/Processes.h"
@@ -46,7 +47,7 @@ void CUtilities::AlignedFree(void* inBlock) {
 SInt32 CUtilities::AllocateBufferArray(float*** ioArray, UInt32 inChannels, UInt32 inFrames) {
   if (ioArray == nullptr) return err_NilPointer;
   if (*ioArray != nullptr) {
-    DoErrorDebug("WARNING: outBufferArray is not nil into CUtilities::AllocateBufferArray", 2396);
+    DoErrorDebug("WARNING: outBufferArray is not nil into CUtilities::AllocateBufferArray", kResultRefused);
     *ioArray = nullptr;
   }
   try {

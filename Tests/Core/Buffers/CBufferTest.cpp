@@ -6,6 +6,7 @@
 
 #include "Core/Buffers/CBuffer.h"
 #include "Core/Buffers/COverviewBuffer.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/TestTraceRecorder.h"
 
 TEST(CBuffer, InitializeZeroFillsAndZeroEmpties) {
@@ -114,7 +115,7 @@ TEST_F(COverviewBufferTest, TransfersOutsideTheArraysChangeNothing) {
   }
   EXPECT_EQ(buffer.FillBuffers(table.data(), 2, 0xFFFFFFFFu), -10244);  // no wrap of offset + count
   EXPECT_EQ(buffer.ReadBuffers(table.data(), 10, 4087), -10244);
-  EXPECT_EQ(buffer.FillBuffers(static_cast<float**>(nullptr), 10, 0), -10245);
+  EXPECT_EQ(buffer.FillBuffers(static_cast<float**>(nullptr), 10, 0), kResultMissingObject);
 
   std::vector<std::vector<SInt16>> shorts(4, std::vector<SInt16>(10, 7));
   std::vector<SInt16*> shortTable;
@@ -123,10 +124,10 @@ TEST_F(COverviewBufferTest, TransfersOutsideTheArraysChangeNothing) {
   EXPECT_EQ(buffer.GetBufferArray()[2][4095], 7);
   EXPECT_EQ(buffer.FillBuffers(shortTable.data(), 11, 4086), -10244);
   shortTable[1] = nullptr;
-  EXPECT_EQ(buffer.ReadBuffers(shortTable.data(), 1, 0), -10245);
+  EXPECT_EQ(buffer.ReadBuffers(shortTable.data(), 1, 0), kResultMissingObject);
 
   COverviewBuffer empty;
-  EXPECT_EQ(empty.ReadBuffers(table.data(), 0, 0), -10245);
+  EXPECT_EQ(empty.ReadBuffers(table.data(), 0, 0), kResultMissingObject);
 }
 
 TEST_F(COverviewBufferTest, DisposeClearsEverything) {

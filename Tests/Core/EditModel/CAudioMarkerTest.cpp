@@ -7,6 +7,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioMarker.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/FakeEditOwner.h"
 #include "Core/TestMemoryStream.h"
 #include "Core/TestTraceRecorder.h"
@@ -73,18 +74,18 @@ TEST(CAudioMarker, OnlyTheOwnersKeyChangesIt) {
   Held marker(new CAudioMarker(5, 100, 1, 2, nullptr, 1, 0, 0));
   // Free: the null key is accepted, any other refused.
   EXPECT_EQ(marker->SetPosition(150, nullptr), 0);
-  EXPECT_EQ(marker->SetPosition(160, &other), -13999);
+  EXPECT_EQ(marker->SetPosition(160, &other), kMarkerWrongKey);
   EXPECT_EQ(marker->SetOwner(&owner, true), 0);
-  EXPECT_EQ(marker->SetOwner(&other, true), -15400);
-  EXPECT_EQ(marker->SetPosition(170, nullptr), -13999);
-  EXPECT_EQ(marker->SetPosition(170, &other), -13999);
+  EXPECT_EQ(marker->SetOwner(&other, true), kResultAlreadyOwned);
+  EXPECT_EQ(marker->SetPosition(170, nullptr), kMarkerWrongKey);
+  EXPECT_EQ(marker->SetPosition(170, &other), kMarkerWrongKey);
   EXPECT_EQ(marker->GetPosition(), 150u);
   EXPECT_EQ(marker->SetPosition(170, &owner), 0);
   EXPECT_EQ(marker->GetPosition(), 170u);
-  EXPECT_EQ(marker->ReleaseOwner(&other), -15399);
+  EXPECT_EQ(marker->ReleaseOwner(&other), kResultNotOwner);
   EXPECT_EQ(marker->GetOwner(), static_cast<void*>(&owner));
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("Warning: invalid owner key in CAudioMarker::SetPosition()", -13999));
+    EXPECT_TRUE(trace.Has("Warning: invalid owner key in CAudioMarker::SetPosition()", kMarkerWrongKey));
   }
 }
 
@@ -97,11 +98,12 @@ TEST(CAudioMarker, SettersRefuseAndBroadcastAsTheyShould) {
     SInt16 (*call)(CAudioMarker&, void*);
     SInt16 result;
   } cases[] = {
-      {"fix the playback position", 1, 0, [](CAudioMarker& m, void* k) { return m.SetFixed(1, k); }, -13997},
+      {"fix the playback position", 1, 0, [](CAudioMarker& m, void* k) { return m.SetFixed(1, k); },
+       kMarkerPlaybackNotFixable},
       {"fix an edit marker", 2, 0, [](CAudioMarker& m, void* k) { return m.SetFixed(1, k); }, 0},
-      {"channel 3", 5, 0, [](CAudioMarker& m, void* k) { return m.SetChannelCode(3, k); }, -14000},
+      {"channel 3", 5, 0, [](CAudioMarker& m, void* k) { return m.SetChannelCode(3, k); }, kMarkerBadChannel},
       {"channel 1", 5, 0, [](CAudioMarker& m, void* k) { return m.SetChannelCode(1, k); }, 0},
-      {"move a fixed marker", 5, 1, [](CAudioMarker& m, void* k) { return m.SetPosition(101, k); }, -13998},
+      {"move a fixed marker", 5, 1, [](CAudioMarker& m, void* k) { return m.SetPosition(101, k); }, kMarkerIsFixed},
       {"fixed marker to its place", 5, 1, [](CAudioMarker& m, void* k) { return m.SetPosition(100, k); }, 0},
       {"same name again", 5, 0, [](CAudioMarker& m, void* k) { return m.SetMarkerName(m.GetMarkerName(), k); }, 0},
       {"null name", 5, 0, [](CAudioMarker& m, void* k) { return m.SetMarkerName(nullptr, k); }, 0},
@@ -109,7 +111,7 @@ TEST(CAudioMarker, SettersRefuseAndBroadcastAsTheyShould) {
       {"ID", 5, 0, [](CAudioMarker& m, void* k) { return m.SetMarkerID(-4, k); }, 0},
       {"active", 5, 0, [](CAudioMarker& m, void* k) { return m.SetActive(1, k); }, 0},
       {"selected", 5, 0, [](CAudioMarker& m, void* k) { return m.SetSelected(1, k); }, 0},
-      {"wrong key", 5, 0, [](CAudioMarker& m, void*) { return m.SetSelected(1, nullptr); }, -13999},
+      {"wrong key", 5, 0, [](CAudioMarker& m, void*) { return m.SetSelected(1, nullptr); }, kMarkerWrongKey},
   };
   for (const Case& c : cases) {
     Held marker(new CAudioMarker(c.type, 100, 1, 2, nullptr, 1, c.fixed, 0));
@@ -158,8 +160,8 @@ TEST(CAudioMarker, DefaultRecordIsThirtyEightBytes) {
   for (char c : std::string("Unknown Marker")) expected.push_back(static_cast<unsigned char>(c));
   for (unsigned char b : {0, 0, 0, 0x0B, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0}) expected.push_back(b);
   EXPECT_EQ(stream.Bytes(), expected);
-  EXPECT_EQ(marker->WriteToStream(nullptr, nullptr), -10245);
-  EXPECT_EQ(marker->ReadFromStream(nullptr, nullptr), -10245);
+  EXPECT_EQ(marker->WriteToStream(nullptr, nullptr), kResultMissingObject);
+  EXPECT_EQ(marker->ReadFromStream(nullptr, nullptr), kResultMissingObject);
 }
 
 TEST(CAudioMarker, RecordRoundTripChecksNoKeyAndBroadcastsNothing) {
@@ -191,7 +193,7 @@ TEST(CAudioMarker, BadRecordsAreRefusedOrClamped) {
   // Version 2.0: 2416 before anything else is read.
   TestMemoryStream version{0x40, 0x00, 0x00, 0x00, 0x01, 'X'};
   Held marker(new CAudioMarker(5, 42, 1, 0, P("Kept"), 1, 0, 0));
-  EXPECT_EQ(ThrownCode([&] { marker->ReadFromStream(&version, nullptr); }), 2416);
+  EXPECT_EQ(ThrownCode([&] { marker->ReadFromStream(&version, nullptr); }), kResultBadStreamVersion);
   EXPECT_EQ(version.GetMarker(), 4);
   EXPECT_EQ(Name(marker->GetMarkerName()), "Kept");
 

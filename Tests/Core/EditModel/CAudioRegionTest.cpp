@@ -8,6 +8,7 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/FakeEditOwner.h"
 #include "Core/TestMemoryStream.h"
 #include "Core/TestTraceRecorder.h"
@@ -93,8 +94,8 @@ TEST_F(RegionTest, ConstructionAndBoundaryMarkers) {
   EXPECT_EQ(Name(end->GetMarkerName()), "End");
   EXPECT_EQ(start->GetOwner(), static_cast<void*>(region));
   // Only the region moves its markers.
-  EXPECT_EQ(start->SetPosition(150, Key()), -13999);
-  EXPECT_EQ(start->SetPosition(150, nullptr), -13999);
+  EXPECT_EQ(start->SetPosition(150, Key()), kMarkerWrongKey);
+  EXPECT_EQ(start->SetPosition(150, nullptr), kMarkerWrongKey);
   EXPECT_TRUE(region->IsInside(200));
   EXPECT_FALSE(region->IsInside(201));
   EXPECT_TRUE(region->IsInside(100));
@@ -127,13 +128,13 @@ TEST_F(RegionTest, SettersCheckTheKeyAndTheOrder) {
     SInt16 result;
     UInt32 start, end;
   } cases[] = {
-      {"start past the end", [&] { return region->SetRegionStart(201, Key()); }, -14100, 100, 200},
-      {"end before the start", [&] { return region->SetRegionEnd(99, Key()); }, -14099, 100, 200},
+      {"start past the end", [&] { return region->SetRegionStart(201, Key()); }, kRegionStartAfterEnd, 100, 200},
+      {"end before the start", [&] { return region->SetRegionEnd(99, Key()); }, kRegionEndBeforeStart, 100, 200},
       {"start unchanged", [&] { return region->SetRegionStart(100, Key()); }, 0, 100, 200},
       {"end unchanged", [&] { return region->SetRegionEnd(200, Key()); }, 0, 100, 200},
       {"reversed span", [&] { return region->SetAudioRegion(500, 100, Key()); }, 0, 100, 200},
-      {"wrong key", [&] { return region->SetAudioRegion(0, 50, &stranger); }, -14098, 100, 200},
-      {"null key", [&] { return region->SetRegionName(nullptr, nullptr); }, -14098, 100, 200},
+      {"wrong key", [&] { return region->SetAudioRegion(0, 50, &stranger); }, kRegionWrongKey, 100, 200},
+      {"null key", [&] { return region->SetRegionName(nullptr, nullptr); }, kRegionWrongKey, 100, 200},
       {"start to the end", [&] { return region->SetRegionStart(200, Key()); }, 0, 200, 200},
       {"both", [&] { return region->SetAudioRegion(10, 20, Key()); }, 0, 10, 20},
       {"end", [&] { return region->SetRegionEnd(90, Key()); }, 0, 10, 90},
@@ -144,12 +145,12 @@ TEST_F(RegionTest, SettersCheckTheKeyAndTheOrder) {
     EXPECT_EQ(region->GetRegionEnd(), c.end) << c.title;
   }
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("Warning: invalid owner key in CAudioRegion::SetAudioRegion()", 2396));
+    EXPECT_TRUE(trace.Has("Warning: invalid owner key in CAudioRegion::SetAudioRegion()", kResultRefused));
   }
 
   // A fixed start stops the whole move; a fixed end keeps the start on its side.
   region->SetFixedStart(1, Key());
-  EXPECT_EQ(region->SetRegionStart(5, Key()), -13998);
+  EXPECT_EQ(region->SetRegionStart(5, Key()), kMarkerIsFixed);
   EXPECT_EQ(region->SetAudioRegion(0, 500, Key()), 0);
   EXPECT_EQ(region->GetRegionEnd(), 90u);
   region->SetFixedStart(0, Key());
@@ -201,14 +202,14 @@ TEST_F(RegionTest, RecordIsTwentySevenBytesAndRoundTrips) {
   EXPECT_EQ(other->GetRegionEnd(), 200u);
   EXPECT_EQ(other->GetPlayOrder(), 1u);
   EXPECT_EQ(other->IsStartSelected(), 1);  // the markers' flags are not in the record
-  EXPECT_EQ(other->ReadFromStream(nullptr, nullptr), -10245);
-  EXPECT_EQ(other->WriteToStream(nullptr, nullptr), -10245);
+  EXPECT_EQ(other->ReadFromStream(nullptr, nullptr), kResultMissingObject);
+  EXPECT_EQ(other->WriteToStream(nullptr, nullptr), kResultMissingObject);
 }
 
 TEST_F(RegionTest, BadRecordsAreRefusedOrClamped) {
   CAudioRegion* region = Make(10, 20, "Kept");
   TestMemoryStream version{0x40, 0x00, 0x00, 0x00, 0x00};
-  EXPECT_EQ(ThrownCode([&] { region->ReadFromStream(&version, nullptr); }), 2416);
+  EXPECT_EQ(ThrownCode([&] { region->ReadFromStream(&version, nullptr); }), kResultBadStreamVersion);
   EXPECT_EQ(Name(region->GetRegionName()), "Kept");
 
   // Start 500 after end 100: the end is taken as the start, never a region of 4 billion frames.

@@ -13,6 +13,7 @@
 #include "Core/EditModel/CAudioMidiPrms.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/TestMemoryStream.h"
 #include "Core/TestTraceRecorder.h"
 
@@ -123,8 +124,8 @@ TEST(CAudioSelection, RecordIsTenBytesAndRoundTrips) {
   EXPECT_EQ(count, 10u);
   EXPECT_EQ(read, selection);
 
-  EXPECT_EQ(read.ReadFromStream(nullptr, &count), -10245);
-  EXPECT_EQ(read.WriteToStream(nullptr, nullptr), -10245);
+  EXPECT_EQ(read.ReadFromStream(nullptr, &count), kResultMissingObject);
+  EXPECT_EQ(read.WriteToStream(nullptr, nullptr), kResultMissingObject);
 }
 
 TEST(CAudioSelection, ADamagedRecordNeverYieldsAHugeLength) {
@@ -190,7 +191,7 @@ TEST(CAudioLoop, RecordsRoundTrip) {
   EXPECT_EQ(read.GetLoopStart(), 0x10u);
   EXPECT_EQ(read.GetLoopEnd(), 0x20u);
   EXPECT_EQ(read.GetLoopType(), -2);
-  EXPECT_EQ(read.ReadFromStream(nullptr, nullptr), -10245);
+  EXPECT_EQ(read.ReadFromStream(nullptr, nullptr), kResultMissingObject);
 
   TestMemoryStream midiStream;
   CAudioMidiPrms midi;
@@ -269,7 +270,7 @@ TEST(CAudioFilePrms, RecordRoundTripLeavesTheTempo) {
   EXPECT_EQ(ThrownCode([&] { kept.ReadFromStream(&shortStream, nullptr); }), -39);
   EXPECT_EQ(kept.GetNumOfChannels(), 2);
   EXPECT_EQ(kept.GetAudioFileType(), OSType('****'));
-  EXPECT_EQ(kept.ReadFromStream(nullptr, nullptr), -10245);
+  EXPECT_EQ(kept.ReadFromStream(nullptr, nullptr), kResultMissingObject);
 }
 
 TEST(CAudioFilePrms, AssignmentKeepsTheTempoCopyTakesIt) {

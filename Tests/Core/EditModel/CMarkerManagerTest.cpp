@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CMarkerManager.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/FakeEditOwner.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
@@ -81,7 +83,7 @@ TEST_F(MarkerManagerTest, InitializeMakesTheFourStandingMarkers) {
     EXPECT_EQ(marker->GetOwner(), static_cast<void*>(static_cast<CMarkerManager*>(&mOwner)));
     EXPECT_EQ(marker->GetChannelCode(), 2u);
     // Only the manager may change them.
-    EXPECT_EQ(marker->SetSelected(1, nullptr), -13999);
+    EXPECT_EQ(marker->SetSelected(1, nullptr), kMarkerWrongKey);
   }
   EXPECT_EQ(Name(mOwner.GetPlaybackMarker()->GetMarkerName()), "Playback Position");
   EXPECT_EQ(Name(mOwner.GetEditMarker()->GetMarkerName()), "Edit Position");
@@ -101,19 +103,19 @@ TEST_F(MarkerManagerTest, PositionsStayInsideTheSound) {
   EXPECT_EQ(mOwner.DoCommand(kCmdSetEditPosition, &frame), 0);
   EXPECT_EQ(frame, 10000u);
   EXPECT_EQ(mOwner.GetEditPosition(), 10000u);
-  EXPECT_EQ(Send(kCmdSetEditPosition, 10000), 2399);
+  EXPECT_EQ(Send(kCmdSetEditPosition, 10000), kResultUnchanged);
 
   frame = 12345;
   EXPECT_EQ(mOwner.DoCommand(kCmdUpdatePlaybackPosition, &frame), 0);
   EXPECT_EQ(frame, 10000u);
-  EXPECT_EQ(Send(kCmdUpdatePlaybackPosition, 10000), 2399);
+  EXPECT_EQ(Send(kCmdUpdatePlaybackPosition, 10000), kResultUnchanged);
   EXPECT_FALSE(mOwner.IsMarkerManagerDirty());
 
   // A fixed edit marker refuses to move.
   EXPECT_EQ(Status(kCmdSwitchMarkerFixed, kMarkerKindEdit, 1), 0);
-  EXPECT_EQ(Send(kCmdSetEditPosition, 5), -13998);
+  EXPECT_EQ(Send(kCmdSetEditPosition, 5), kMarkerIsFixed);
   EXPECT_EQ(mOwner.GetEditPosition(), 10000u);
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetEditPosition, nullptr), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetEditPosition, nullptr), kResultBadValue);
 }
 
 // Loop markers crossing, locking and fixing (the loop is set first, then the flags).
@@ -127,22 +129,33 @@ TEST_F(MarkerManagerTest, LoopMarkerMoves) {
     SInt16 result;
     UInt32 start, end;
   } cases[] = {
-      {"start pushed past the end pushes it", 10000, false, false, false, false, false, 2001, 2500, 0, 2500, 2500},
-      {"start stops at a fixed end", 10000, false, false, false, false, true, 2001, 2500, 0, 2000, 2000},
-      {"start back leaves the end", 10000, false, false, false, false, false, 2001, 500, 0, 500, 2000},
-      {"selected end moves along", 10000, false, false, true, false, false, 2001, 1500, 0, 1500, 2500},
-      {"end pulled below the start pulls it", 10000, false, false, false, false, false, 2002, 500, 0, 500, 500},
-      {"end stops at a fixed start", 10000, false, false, false, true, false, 2002, 500, 0, 1000, 1000},
-      {"end beyond the sound", 10000, false, false, false, false, false, 2002, 20000, 0, 1000, 10000},
-      {"fixed start refuses", 10000, false, false, false, true, false, 2001, 1500, -13998, 1000, 2000},
-      {"locked start limited by the room behind", 2500, true, false, false, false, false, 2001, 1800, 0, 1500, 2500},
-      {"locked start back", 10000, true, false, false, false, false, 2001, 400, 0, 400, 1400},
-      {"locked end back", 10000, true, false, false, false, false, 2002, 1500, 0, 500, 1500},
-      {"locked end back limited by the room before", 10000, true, false, false, false, false, 2002, 100, 0, 0, 1000},
-      {"locked end forward", 2500, true, false, false, false, false, 2002, 2600, 0, 1500, 2500},
-      {"locked with a fixed end refuses the start", 10000, true, false, false, false, true, 2001, 1500, -13998, 1000, 2000},
-      {"locked with a fixed start refuses the end", 10000, true, false, false, true, false, 2002, 2500, -13998, 1000, 2000},
-      {"already there", 10000, false, false, false, false, false, 2001, 1000, 2399, 1000, 2000},
+      {"start pushed past the end pushes it",
+       10000, false, false, false, false, false, kCmdSetLoopStartMarker, 2500, 0, 2500, 2500},
+      {"start stops at a fixed end",
+       10000, false, false, false, false, true, kCmdSetLoopStartMarker, 2500, 0, 2000, 2000},
+      {"start back leaves the end",
+       10000, false, false, false, false, false, kCmdSetLoopStartMarker, 500, 0, 500, 2000},
+      {"selected end moves along",
+       10000, false, false, true, false, false, kCmdSetLoopStartMarker, 1500, 0, 1500, 2500},
+      {"end pulled below the start pulls it",
+       10000, false, false, false, false, false, kCmdSetLoopEndMarker, 500, 0, 500, 500},
+      {"end stops at a fixed start", 10000, false, false, false, true, false, kCmdSetLoopEndMarker, 500, 0, 1000, 1000},
+      {"end beyond the sound", 10000, false, false, false, false, false, kCmdSetLoopEndMarker, 20000, 0, 1000, 10000},
+      {"fixed start refuses",
+       10000, false, false, false, true, false, kCmdSetLoopStartMarker, 1500, kMarkerIsFixed, 1000, 2000},
+      {"locked start limited by the room behind",
+       2500, true, false, false, false, false, kCmdSetLoopStartMarker, 1800, 0, 1500, 2500},
+      {"locked start back", 10000, true, false, false, false, false, kCmdSetLoopStartMarker, 400, 0, 400, 1400},
+      {"locked end back", 10000, true, false, false, false, false, kCmdSetLoopEndMarker, 1500, 0, 500, 1500},
+      {"locked end back limited by the room before",
+       10000, true, false, false, false, false, kCmdSetLoopEndMarker, 100, 0, 0, 1000},
+      {"locked end forward", 2500, true, false, false, false, false, kCmdSetLoopEndMarker, 2600, 0, 1500, 2500},
+      {"locked with a fixed end refuses the start",
+       10000, true, false, false, false, true, kCmdSetLoopStartMarker, 1500, kMarkerIsFixed, 1000, 2000},
+      {"locked with a fixed start refuses the end",
+       10000, true, false, false, true, false, kCmdSetLoopEndMarker, 2500, kMarkerIsFixed, 1000, 2000},
+      {"already there",
+       10000, false, false, false, false, false, kCmdSetLoopStartMarker, 1000, kResultUnchanged, 1000, 2000},
   };
   for (const Case& c : cases) {
     FakeEditOwner owner(c.frames);
@@ -232,7 +245,8 @@ TEST_F(MarkerManagerTest, GenericMarkersGetNumberedDefaultNames) {
   EXPECT_EQ(Name(mOwner.GetGenericMarkerByID(2)->GetMarkerName()), "Marker - 2");
   EXPECT_EQ(mOwner.GetGenericMarkerByID(1)->GetMarkerType(), 5u);
   EXPECT_TRUE(mOwner.IsMarkerManagerDirty());
-  EXPECT_EQ(gui.mHeard, (std::vector<SInt32>{2018, 2005, 2018, 2005}));
+  EXPECT_EQ(gui.mHeard, (std::vector<SInt32>{kCmdSetMarkerManagerDirty, kCmdAddGenericMarker, kCmdSetMarkerManagerDirty,
+                                             kCmdAddGenericMarker}));
 
   // The name given is kept; the number still counts.
   Add(300, 2, "Chorus");
@@ -258,20 +272,20 @@ TEST_F(MarkerManagerTest, GenericMarkersGetNumberedDefaultNames) {
 TEST_F(MarkerManagerTest, AddingRefusesAndLimits) {
   mOwner.DoSetMarkerManagerDirty(0);
   MarkerPositionParams beyond{0, 2, 20000, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, &beyond), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, &beyond), kResultDoneNotifyGUIs);
   ASSERT_NE(beyond.marker, nullptr);
   EXPECT_EQ(beyond.marker->GetPosition(), 10000u);
   EXPECT_EQ(mOwner.Count(kCmdSetMarkerManagerDirty), 0);
 
   MarkerPositionParams badChannel{0, 3, 10, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, &badChannel), 2397);
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, nullptr), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, &badChannel), kResultBadValue);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, nullptr), kResultBadValue);
   EXPECT_EQ(mOwner.GetNumOfGenericMarkers(), 1u);
 
   // A copy of another marker keeps its ID and leaves the counter alone; a fixed one is still limited.
   CAudioMarker* source = new CAudioMarker(5, 50000, 77, 1, nullptr, 1, 1, 0);
   MarkerReferenceParams reference{source, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddAudioMarker, &reference), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddAudioMarker, &reference), kResultDoneNotifyGUIs);
   ASSERT_NE(reference.marker, nullptr);
   EXPECT_NE(reference.marker, source);
   EXPECT_EQ(reference.marker->GetMarkerID(), 77);
@@ -286,14 +300,14 @@ TEST_F(MarkerManagerTest, AddingRefusesAndLimits) {
   EXPECT_EQ(mOwner.Count(kCmdSetMarkerManagerDirty), 1);
   source->Release(nullptr);
   MarkerReferenceParams none{nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddAudioMarker, &none), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddAudioMarker, &none), kResultBadValue);
 }
 
 TEST_F(MarkerManagerTest, GenericMarkerPositionNameAndChannel) {
   const SInt32 id = Add(100, 0);
   mOwner.ClearLog();
   MarkerPositionParams same{id, 0, 100, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &same), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &same), kResultUnchanged);
   EXPECT_EQ(mOwner.Count(kCmdSetMarkerManagerDirty), 0);
 
   MarkerPositionParams channel{id, 1, 100, nullptr, nullptr};
@@ -302,18 +316,18 @@ TEST_F(MarkerManagerTest, GenericMarkerPositionNameAndChannel) {
   EXPECT_EQ(mOwner.Count(kCmdSetMarkerManagerDirty), 1);
 
   MarkerPositionParams beyond{id, 1, 99999, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &beyond), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &beyond), kResultDoneNotifyGUIs);
   EXPECT_EQ(beyond.position, 99999u);  // not written back
   EXPECT_EQ(mOwner.GetGenericMarkerByID(id)->GetPosition(), 10000u);
 
   MarkerPositionParams unknown{id + 1, 1, 5, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &unknown), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &unknown), kResultBadValue);
   MarkerPositionParams badChannel{id, 5, 5, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &badChannel), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &badChannel), kResultBadValue);
 
   EXPECT_EQ(Status(kCmdSwitchMarkerFixed, kMarkerKindGeneric, 1, id), 0);
   MarkerPositionParams fixedMove{id, 1, 5, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &fixedMove), -13998);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &fixedMove), kMarkerIsFixed);
   EXPECT_EQ(mOwner.GetGenericMarkerByID(id)->GetPosition(), 10000u);
 
   Str name("Coda");
@@ -322,7 +336,7 @@ TEST_F(MarkerManagerTest, GenericMarkerPositionNameAndChannel) {
   EXPECT_EQ(rename.marker, mOwner.GetGenericMarkerByID(id));
   EXPECT_EQ(Name(rename.marker->GetMarkerName()), "Coda");
   MarkerNameParams missing{99, name, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerName, &missing), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerName, &missing), kResultBadValue);
 }
 
 TEST_F(MarkerManagerTest, RemovingMarkers) {
@@ -331,8 +345,8 @@ TEST_F(MarkerManagerTest, RemovingMarkers) {
   const SInt32 c = Add(300);
   Add(400);
   SInt32 missing = 99;
-  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveGenericMarker, &missing), 2397);
-  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveSelectedMarkers, nullptr), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveGenericMarker, &missing), kResultBadValue);
+  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveSelectedMarkers, nullptr), kResultUnchanged);
 
   // A view's reference keeps a removed marker alive; the manager lets it go.
   CAudioMarker* held = mOwner.GetGenericMarkerByID(a);
@@ -419,17 +433,17 @@ TEST_F(MarkerManagerTest, LoopMarkersFollowALoopRecord) {
   EXPECT_EQ(mOwner.GetLoopStartPosition(), 300u);
   EXPECT_EQ(mOwner.GetLoopEndPosition(), 10000u);  // limited to the sound
   EXPECT_TRUE(mOwner.GetLoopEndMarker()->IsActive());
-  EXPECT_EQ(mOwner.DoActivateLoopMarkers(1), 2399);
+  EXPECT_EQ(mOwner.DoActivateLoopMarkers(1), kResultUnchanged);
   EXPECT_EQ(mOwner.DoActivateLoopMarkers(0), 0);
-  EXPECT_EQ(mOwner.DoActivateLoopMarkers(0), 2399);
+  EXPECT_EQ(mOwner.DoActivateLoopMarkers(0), kResultUnchanged);
 }
 
 TEST_F(MarkerManagerTest, SelectionFixingAndLocking) {
   tph::test::TraceRecorder trace;
   const SInt32 id = Add(100);
-  EXPECT_EQ(Status(kCmdSelectMarker, 0, 1), 2397);
-  EXPECT_EQ(Status(kCmdSelectMarker, 6, 1), 2397);
-  EXPECT_EQ(Status(kCmdSelectMarker, kMarkerKindGeneric, 1, id + 1), 2397);
+  EXPECT_EQ(Status(kCmdSelectMarker, 0, 1), kResultBadValue);
+  EXPECT_EQ(Status(kCmdSelectMarker, 6, 1), kResultBadValue);
+  EXPECT_EQ(Status(kCmdSelectMarker, kMarkerKindGeneric, 1, id + 1), kResultBadValue);
   if (tph::test::kTraceEnabled) {
     EXPECT_FALSE(trace.Entries().empty());
   }
@@ -455,7 +469,7 @@ TEST_F(MarkerManagerTest, SelectionFixingAndLocking) {
   EXPECT_EQ(mOwner.DoCommand(kCmdLockLoopMarkers, &mode), 0);
   EXPECT_FALSE(mOwner.IsLoopLengthLocked());
   mode = 3;
-  EXPECT_EQ(mOwner.DoCommand(kCmdLockLoopMarkers, &mode), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdLockLoopMarkers, &mode), kResultBadValue);
 }
 
 TEST_F(MarkerManagerTest, EveryMarkerChangeIsBroadcast) {
@@ -538,30 +552,34 @@ TEST_F(MarkerManagerTest, ImportCopiesMarkersInRangeWithNewIDs) {
   EXPECT_EQ(mOwner.GetNumOfGenericMarkers(), 10u);
 
   tph::test::TraceRecorder trace;
-  EXPECT_EQ(mOwner.ImportGenericMarkerList(nullptr, 0, 10, 0), SInt16(27728));  // "nilP"
+  EXPECT_EQ(mOwner.ImportGenericMarkerList(nullptr, 0, 10, 0), SInt16(err_NilPointer));
   if (tph::test::kTraceEnabled) {
     EXPECT_TRUE(trace.Has(" CMarkerManager::ImportGenericMarkerList failed", 'nilP'));
   }
 }
 
 TEST_F(MarkerManagerTest, CommandsWithoutParametersAreRefused) {
-  for (SInt32 command : {144, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2010, 2011, 2012, 2013, 2015, 2016, 2017, 2018})
-    EXPECT_EQ(mOwner.DoCommand(command, nullptr), 2397) << command;
+  for (SInt32 command : {kCmdUpdatePlaybackPosition, kCmdSetLoopStartMarker, kCmdSetLoopEndMarker, kCmdSetEditPosition,
+                         kCmdAddPositionMarker, kCmdAddGenericMarker, kCmdAddAudioMarker, kCmdRemoveGenericMarker,
+                         kCmdSetGenericMarkerPosition, kCmdSetGenericMarkerName, kCmdSelectMarker,
+                         kCmdSwitchMarkerSelection, kCmdSwitchMarkerFixed, kCmdLockLoopMarkers, kCmdActivateLoopMarkers,
+                         kCmdSetMarkerManagerDirty})
+    EXPECT_EQ(mOwner.DoCommand(command, nullptr), kResultBadValue) << command;
   SInt16 result = 0;
-  EXPECT_FALSE(mOwner.DoMarkerCommand(2019, nullptr, &result));
-  EXPECT_FALSE(mOwner.DoMarkerCommand(145, nullptr, &result));
+  EXPECT_FALSE(mOwner.DoMarkerCommand(kCmdSetMarkerManagerDirty + 1, nullptr, &result));
+  EXPECT_FALSE(mOwner.DoMarkerCommand(kCmdUpdatePlaybackPosition + 1, nullptr, &result));
 }
 
 TEST(MarkerManagerBeforeInitialize, AnswersWithoutMarkers) {
   FakeEditOwner owner(100);
   UInt32 frame = 5;
-  EXPECT_EQ(owner.DoSetEditPosition(&frame), 2397);
-  EXPECT_EQ(owner.DoSetLoopStartMarker(&frame), 2397);
+  EXPECT_EQ(owner.DoSetEditPosition(&frame), kResultBadValue);
+  EXPECT_EQ(owner.DoSetLoopStartMarker(&frame), kResultBadValue);
   EXPECT_EQ(owner.GetPlaybackPosition(), 0u);
   EXPECT_EQ(owner.GetPreviousMarker(50), nullptr);
-  EXPECT_EQ(owner.DoActivateLoopMarkers(1), 2397);
+  EXPECT_EQ(owner.DoActivateLoopMarkers(1), kResultBadValue);
   MarkerPositionParams params{0, 2, 0, nullptr, nullptr};
-  EXPECT_EQ(owner.DoAddPositionMarker(&params), 2397);
+  EXPECT_EQ(owner.DoAddPositionMarker(&params), kResultBadValue);
 }
 
 TEST(MarkerManagerLongSounds, MovesNearTheTopOfTheFrameRangeNeverWrap) {

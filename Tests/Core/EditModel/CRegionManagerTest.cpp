@@ -10,6 +10,7 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CRegionManager.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/FakeEditOwner.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/TestEnvironment.h"
@@ -51,17 +52,17 @@ protected:
 
 TEST_F(RegionManagerTest, AddingLimitsNamesOrdersAndSelects) {
   AudioRegionParams reversed{0, 500, 100, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &reversed), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &reversed), kResultDoneNotifyGUIs);
   ASSERT_NE(reversed.region, nullptr);
   EXPECT_EQ(SpanOf(reversed.region), Span(500, 500));
   EXPECT_EQ(reversed.end, 500u);
   EXPECT_EQ(mOwner.GetSelectedAudioRegion(), nullptr);  // only a clean add selects
 
   AudioRegionParams beyond{0, 500, 5000, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &beyond), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &beyond), kResultDoneNotifyGUIs);
   EXPECT_EQ(SpanOf(beyond.region), Span(500, 1000));
   AudioRegionParams late{0, 4000, 5000, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &late), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, &late), kResultDoneNotifyGUIs);
   EXPECT_EQ(SpanOf(late.region), Span(1000, 1000));
 
   EXPECT_EQ(Name(reversed.region->GetRegionName()), "Region - 1");
@@ -81,7 +82,7 @@ TEST_F(RegionManagerTest, AddingLimitsNamesOrdersAndSelects) {
   EXPECT_EQ(Name(named.region->GetRegionName()), "Verse");
   EXPECT_EQ(mOwner.GetRegionNameCounter(), 4u);
   EXPECT_EQ(mOwner.GetAudioRegionsTotLength(), 0u + 500u + 0u + 10u + 1u);
-  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, nullptr), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdAddRegion, nullptr), kResultBadValue);
 }
 
 TEST_F(RegionManagerTest, RemovingRenumbersThePlayOrder) {
@@ -92,12 +93,12 @@ TEST_F(RegionManagerTest, RemovingRenumbersThePlayOrder) {
   EXPECT_EQ(mOwner.DoCommand(kCmdRemoveRegion, &removed), 0);
   EXPECT_EQ(mOwner.GetAudioRegionByID(third)->GetPlayOrder(), 2u);
   SInt16 missing = 99;
-  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveRegion, &missing), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveRegion, &missing), kResultBadValue);
 
   // The selected one (the last added); then nothing is selected.
   EXPECT_EQ(mOwner.DoCommand(kCmdRemoveSelectedRegion, nullptr), 0);
   EXPECT_EQ(mOwner.GetNumOfRegions(), 1u);
-  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveSelectedRegion, nullptr), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdRemoveSelectedRegion, nullptr), kResultUnchanged);
 
   Add(mOwner, 0, 5);
   Add(mOwner, 5, 9);
@@ -128,8 +129,8 @@ TEST_F(RegionManagerTest, PlayOrders) {
       {"first to last", 1, 3, 0, 3, {3, 1, 2}},
       {"last to first", 3, 1, 0, 1, {2, 3, 1}},
       {"middle to first", 2, 1, 0, 1, {2, 1, 3}},
-      {"beyond the count", 1, 10, 2398, 3, {3, 1, 2}},
-      {"unchanged", 2, 2, 2399, 2, {1, 2, 3}},
+      {"beyond the count", 1, 10, kResultDoneNotifyGUIs, 3, {3, 1, 2}},
+      {"unchanged", 2, 2, kResultUnchanged, 2, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     FakeEditOwner owner(1000);
@@ -141,45 +142,45 @@ TEST_F(RegionManagerTest, PlayOrders) {
     EXPECT_EQ(owner.GetAudioRegionByPlayOrder(1), owner.GetAudioRegionAtIndex(SInt32(std::find(c.orders.begin(), c.orders.end(), 1u) - c.orders.begin() + 1))) << c.title;
   }
   AudioRegionValueParams missing{77, 1};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionPlayOrder, &missing), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionPlayOrder, &missing), kResultBadValue);
 }
 
 TEST_F(RegionManagerTest, AtMostOneRegionIsSelected) {
   tph::test::TraceRecorder trace;
   const SInt16 a = Add(mOwner, 0, 10);
   SInt16 id = a;
-  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegion, &id), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegion, &id), kResultUnchanged);
   const SInt16 b = Add(mOwner, 10, 20);  // selected in turn
   EXPECT_EQ(mOwner.GetSelectedAudioRegionID(), b);
   EXPECT_EQ(mOwner.GetAudioRegionByID(a)->IsSelected(), 0);
-  EXPECT_EQ(mOwner.DoCommand(kCmdDeselectRegion, &id), 2399);  // a is not the selected one
+  EXPECT_EQ(mOwner.DoCommand(kCmdDeselectRegion, &id), kResultUnchanged);  // a is not the selected one
   id = 55;
-  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegion, &id), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegion, &id), kResultBadValue);
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("WARNING: invalid regionID in CRegionManager::DoSelectRegion()", 2397));
+    EXPECT_TRUE(trace.Has("WARNING: invalid regionID in CRegionManager::DoSelectRegion()", kResultBadValue));
   }
   EXPECT_EQ(mOwner.GetSelectedAudioRegionID(), b);
   // Deselecting the region deselects its points.
   id = b;
   EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegionStart, &id), 0);
-  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegionStart, &id), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSelectRegionStart, &id), kResultUnchanged);
   EXPECT_EQ(mOwner.DoCommand(kCmdDeselectRegion, &id), 0);
   EXPECT_EQ(mOwner.GetAudioRegionByID(b)->IsStartSelected(), 0);
   EXPECT_EQ(mOwner.GetSelectedAudioRegionID(), -1);
   EXPECT_FALSE(mOwner.IsAudioRegionSelected());
   EXPECT_EQ(mOwner.GetAudioRegionEndMarker(), nullptr);
-  EXPECT_EQ(mOwner.DoCommand(kCmdDeselectRegion, &id), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdDeselectRegion, &id), kResultUnchanged);
 
   // Fixing and point flags: 2399 when already so; no dirty flag.
   mOwner.ClearRegionManagerDirtyFlag();
   EXPECT_EQ(mOwner.DoCommand(kCmdFixRegionLength, &id), 0);
-  EXPECT_EQ(mOwner.DoCommand(kCmdFixRegionLength, &id), 2399);
+  EXPECT_EQ(mOwner.DoCommand(kCmdFixRegionLength, &id), kResultUnchanged);
   EXPECT_EQ(mOwner.DoCommand(kCmdFixRegionEnd, &id), 0);
   EXPECT_EQ(mOwner.GetAudioRegionByID(b)->IsEndFixed(), 1);
   EXPECT_EQ(mOwner.DoCommand(kCmdFreeRegionEnd, &id), 0);
-  EXPECT_EQ(mOwner.DoCommand(kCmdFreeRegionEnd, &id), 2399);
-  EXPECT_EQ(mOwner.DoSelectRegionPoint(b, 2, true), 2397);
-  EXPECT_EQ(mOwner.DoFixRegionPoint(b, -1, true), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdFreeRegionEnd, &id), kResultUnchanged);
+  EXPECT_EQ(mOwner.DoSelectRegionPoint(b, 2, true), kResultBadValue);
+  EXPECT_EQ(mOwner.DoFixRegionPoint(b, -1, true), kResultBadValue);
   EXPECT_FALSE(mOwner.IsRegionManagerDirty());
 }
 
@@ -193,25 +194,25 @@ TEST_F(RegionManagerTest, RegionPositions) {
     Span span;
   } cases[] = {
       {"move", false, false, false, 300, 450, 0, {300, 450}},
-      {"unchanged", false, false, false, 100, 200, 2399, {100, 200}},
-      {"end dragged below the start", false, false, false, 100, 50, 2398, {50, 50}},
-      {"end below a fixed start", false, true, false, 100, 50, 2398, {100, 100}},
-      {"start dragged above the end", false, false, false, 300, 200, 2398, {300, 300}},
-      {"start above a fixed end", false, false, true, 300, 200, 2398, {200, 200}},
-      {"both reversed are exchanged", false, false, false, 600, 400, 2398, {400, 600}},
-      {"beyond the sound", false, false, false, 900, 1500, 2398, {900, 1000}},
-      {"a fixed start stays", false, true, false, 150, 300, 2398, {100, 300}},
-      {"a fixed end stays", false, false, true, 50, 150, 2398, {50, 200}},
-      {"both fixed", false, true, true, 0, 10, 2397, {100, 200}},
+      {"unchanged", false, false, false, 100, 200, kResultUnchanged, {100, 200}},
+      {"end dragged below the start", false, false, false, 100, 50, kResultDoneNotifyGUIs, {50, 50}},
+      {"end below a fixed start", false, true, false, 100, 50, kResultDoneNotifyGUIs, {100, 100}},
+      {"start dragged above the end", false, false, false, 300, 200, kResultDoneNotifyGUIs, {300, 300}},
+      {"start above a fixed end", false, false, true, 300, 200, kResultDoneNotifyGUIs, {200, 200}},
+      {"both reversed are exchanged", false, false, false, 600, 400, kResultDoneNotifyGUIs, {400, 600}},
+      {"beyond the sound", false, false, false, 900, 1500, kResultDoneNotifyGUIs, {900, 1000}},
+      {"a fixed start stays", false, true, false, 150, 300, kResultDoneNotifyGUIs, {100, 300}},
+      {"a fixed end stays", false, false, true, 50, 150, kResultDoneNotifyGUIs, {50, 200}},
+      {"both fixed", false, true, true, 0, 10, kResultBadValue, {100, 200}},
       {"locked move", true, false, false, 500, 600, 0, {500, 600}},
-      {"locked move past the end", true, false, false, 950, 1050, 2398, {900, 1000}},
-      {"locked end dragged", true, false, false, 100, 400, 2398, {300, 400}},
-      {"locked end dragged below the length", true, false, false, 100, 50, 2397, {100, 200}},
-      {"locked start dragged", true, false, false, 20, 200, 2398, {20, 120}},
-      {"locked start dragged out of the sound", true, false, false, 950, 200, 2397, {100, 200}},
-      {"locked both changed", true, false, false, 10, 500, 2397, {100, 200}},
-      {"locked with a fixed end cannot move", true, false, true, 300, 400, 2397, {100, 200}},
-      {"locked with a fixed start cannot move", true, true, false, 300, 400, 2397, {100, 200}},
+      {"locked move past the end", true, false, false, 950, 1050, kResultDoneNotifyGUIs, {900, 1000}},
+      {"locked end dragged", true, false, false, 100, 400, kResultDoneNotifyGUIs, {300, 400}},
+      {"locked end dragged below the length", true, false, false, 100, 50, kResultBadValue, {100, 200}},
+      {"locked start dragged", true, false, false, 20, 200, kResultDoneNotifyGUIs, {20, 120}},
+      {"locked start dragged out of the sound", true, false, false, 950, 200, kResultBadValue, {100, 200}},
+      {"locked both changed", true, false, false, 10, 500, kResultBadValue, {100, 200}},
+      {"locked with a fixed end cannot move", true, false, true, 300, 400, kResultBadValue, {100, 200}},
+      {"locked with a fixed start cannot move", true, true, false, 300, 400, kResultBadValue, {100, 200}},
   };
   for (const Case& c : cases) {
     FakeEditOwner owner(1000);
@@ -223,14 +224,14 @@ TEST_F(RegionManagerTest, RegionPositions) {
     EXPECT_EQ(owner.DoCommand(kCmdSetRegionPosition, &params), c.result) << c.title;
     const CAudioRegion* region = owner.GetAudioRegionByID(id);
     EXPECT_EQ(SpanOf(region), c.span) << c.title;
-    if (c.result == 0 || c.result == 2398) {
+    if (c.result == 0 || c.result == kResultDoneNotifyGUIs) {
       EXPECT_EQ(Span(params.start, params.end), c.span) << c.title;
       EXPECT_EQ(params.region, region) << c.title;
     }
     EXPECT_LE(region->GetRegionStart(), region->GetRegionEnd()) << c.title;
   }
   AudioRegionParams missing{42, 0, 0, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionPosition, &missing), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionPosition, &missing), kResultBadValue);
 }
 
 // Dragging one boundary of the selected region (100 ... 200 of 1000 frames, unless the case says).
@@ -244,28 +245,42 @@ TEST_F(RegionManagerTest, BoundaryDrags) {
     SInt16 result;
     Span span;
   } cases[] = {
-      {"locked start right", {100, 200}, true, false, false, false, false, 2521, 500, 0, {500, 600}},
-      {"locked start past the room", {100, 200}, true, false, false, false, false, 2521, 950, 2398, {900, 1000}},
-      {"locked start left", {100, 200}, true, false, false, false, false, 2521, 40, 0, {40, 140}},
-      {"locked end below the length", {100, 200}, true, false, false, false, false, 2522, 50, 2398, {0, 100}},
-      {"locked end right", {100, 200}, true, false, false, false, false, 2522, 700, 0, {600, 700}},
-      {"locked end past the sound", {100, 200}, true, false, false, false, false, 2522, 1700, 2398, {900, 1000}},
-      {"locked, the other end fixed", {100, 200}, true, false, false, false, true, 2521, 300, -14097, {100, 200}},
-      {"locked, the other start fixed", {100, 200}, true, false, false, true, false, 2522, 300, -14097, {100, 200}},
-      {"fixed start", {100, 200}, false, false, false, true, false, 2521, 150, -14097, {100, 200}},
-      {"fixed end", {100, 200}, false, false, false, false, true, 2522, 150, -14097, {100, 200}},
-      {"free end", {100, 200}, false, false, false, false, false, 2522, 150, 0, {100, 150}},
-      {"free end below the start pulls it", {100, 200}, false, false, false, false, false, 2522, 40, 0, {40, 40}},
-      {"free end stops at a fixed start", {100, 200}, false, false, false, true, false, 2522, 40, 2398, {100, 100}},
-      {"free end beyond the sound", {100, 200}, false, false, false, false, false, 2522, 4000, 2398, {100, 1000}},
-      {"free start above the end pushes it", {100, 200}, false, false, false, false, false, 2521, 300, 0, {300, 300}},
-      {"free start stops at a fixed end", {100, 200}, false, false, false, false, true, 2521, 300, 2398, {200, 200}},
-      {"both selected, end left", {100, 200}, false, true, true, false, false, 2522, 150, 0, {50, 150}},
-      {"both selected, end left, start stops at 0", {30, 200}, false, true, true, false, false, 2522, 150, 0, {0, 150}},
-      {"both selected, end right", {100, 200}, false, true, true, false, false, 2522, 260, 0, {160, 260}},
-      {"both selected, start right", {100, 200}, false, true, true, false, false, 2521, 130, 0, {130, 230}},
-      {"both selected, start left", {100, 200}, false, true, true, false, false, 2521, 60, 0, {60, 160}},
-      {"unchanged", {100, 200}, false, false, false, false, false, 2522, 200, 2399, {100, 200}},
+      {"locked start right", {100, 200}, true, false, false, false, false, kCmdSetRegionStart, 500, 0, {500, 600}},
+      {"locked start past the room",
+       {100, 200}, true, false, false, false, false, kCmdSetRegionStart, 950, kResultDoneNotifyGUIs, {900, 1000}},
+      {"locked start left", {100, 200}, true, false, false, false, false, kCmdSetRegionStart, 40, 0, {40, 140}},
+      {"locked end below the length",
+       {100, 200}, true, false, false, false, false, kCmdSetRegionEnd, 50, kResultDoneNotifyGUIs, {0, 100}},
+      {"locked end right", {100, 200}, true, false, false, false, false, kCmdSetRegionEnd, 700, 0, {600, 700}},
+      {"locked end past the sound",
+       {100, 200}, true, false, false, false, false, kCmdSetRegionEnd, 1700, kResultDoneNotifyGUIs, {900, 1000}},
+      {"locked, the other end fixed",
+       {100, 200}, true, false, false, false, true, kCmdSetRegionStart, 300, kRegionBoundaryFixed, {100, 200}},
+      {"locked, the other start fixed",
+       {100, 200}, true, false, false, true, false, kCmdSetRegionEnd, 300, kRegionBoundaryFixed, {100, 200}},
+      {"fixed start",
+       {100, 200}, false, false, false, true, false, kCmdSetRegionStart, 150, kRegionBoundaryFixed, {100, 200}},
+      {"fixed end",
+       {100, 200}, false, false, false, false, true, kCmdSetRegionEnd, 150, kRegionBoundaryFixed, {100, 200}},
+      {"free end", {100, 200}, false, false, false, false, false, kCmdSetRegionEnd, 150, 0, {100, 150}},
+      {"free end below the start pulls it",
+       {100, 200}, false, false, false, false, false, kCmdSetRegionEnd, 40, 0, {40, 40}},
+      {"free end stops at a fixed start",
+       {100, 200}, false, false, false, true, false, kCmdSetRegionEnd, 40, kResultDoneNotifyGUIs, {100, 100}},
+      {"free end beyond the sound",
+       {100, 200}, false, false, false, false, false, kCmdSetRegionEnd, 4000, kResultDoneNotifyGUIs, {100, 1000}},
+      {"free start above the end pushes it",
+       {100, 200}, false, false, false, false, false, kCmdSetRegionStart, 300, 0, {300, 300}},
+      {"free start stops at a fixed end",
+       {100, 200}, false, false, false, false, true, kCmdSetRegionStart, 300, kResultDoneNotifyGUIs, {200, 200}},
+      {"both selected, end left", {100, 200}, false, true, true, false, false, kCmdSetRegionEnd, 150, 0, {50, 150}},
+      {"both selected, end left, start stops at 0",
+       {30, 200}, false, true, true, false, false, kCmdSetRegionEnd, 150, 0, {0, 150}},
+      {"both selected, end right", {100, 200}, false, true, true, false, false, kCmdSetRegionEnd, 260, 0, {160, 260}},
+      {"both selected, start right",
+       {100, 200}, false, true, true, false, false, kCmdSetRegionStart, 130, 0, {130, 230}},
+      {"both selected, start left", {100, 200}, false, true, true, false, false, kCmdSetRegionStart, 60, 0, {60, 160}},
+      {"unchanged", {100, 200}, false, false, false, false, false, kCmdSetRegionEnd, 200, kResultUnchanged, {100, 200}},
   };
   for (const Case& c : cases) {
     FakeEditOwner owner(1000);
@@ -279,7 +294,7 @@ TEST_F(RegionManagerTest, BoundaryDrags) {
     EXPECT_EQ(owner.DoCommand(c.command, &params), c.result) << c.title;
     const CAudioRegion* region = owner.GetAudioRegionByID(id);
     EXPECT_EQ(SpanOf(region), c.span) << c.title;
-    if (c.result == 0 || c.result == 2398) {
+    if (c.result == 0 || c.result == kResultDoneNotifyGUIs) {
       EXPECT_EQ(Span(params.start, params.end), c.span) << c.title;
     }
     if (c.locked && c.result >= 0) {
@@ -288,7 +303,7 @@ TEST_F(RegionManagerTest, BoundaryDrags) {
   }
   // Without a selected region there is nothing to drag.
   AudioRegionParams params{0, 5, 5, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionEnd, &params), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionEnd, &params), kResultBadValue);
 }
 
 TEST_F(RegionManagerTest, RegionsAfterAnEdit) {
@@ -335,7 +350,7 @@ TEST_F(RegionManagerTest, InsertingACopy) {
   const SInt16 theirs = Add(other, 800, 3000);
   CAudioRegion* source = other.GetAudioRegionByID(theirs);
   AudioRegionParams params{0, 0, 0, nullptr, source};
-  EXPECT_EQ(mOwner.DoCommand(kCmdInsertRegion, &params), 2398);
+  EXPECT_EQ(mOwner.DoCommand(kCmdInsertRegion, &params), kResultDoneNotifyGUIs);
   ASSERT_NE(params.region, nullptr);
   EXPECT_NE(params.region, source);
   EXPECT_EQ(params.region->GetRegionID(), theirs);
@@ -346,7 +361,7 @@ TEST_F(RegionManagerTest, InsertingACopy) {
   EXPECT_EQ(mOwner.GetSelectedAudioRegion(), params.region);
   EXPECT_EQ(mOwner.GetNumOfRegions(), 2u);
   AudioRegionParams none{0, 0, 0, nullptr, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdInsertRegion, &none), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdInsertRegion, &none), kResultBadValue);
 }
 
 TEST_F(RegionManagerTest, RenamingAndGUIs) {
@@ -360,17 +375,20 @@ TEST_F(RegionManagerTest, RenamingAndGUIs) {
   EXPECT_EQ(Name(params.region->GetRegionName()), "Out");
   EXPECT_TRUE(mOwner.IsRegionManagerDirty());
   AudioRegionParams missing{99, 0, 0, name, nullptr};
-  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionName, &missing), 2397);
+  EXPECT_EQ(mOwner.DoCommand(kCmdSetRegionName, &missing), kResultBadValue);
   EXPECT_EQ(gui.mHeard, (std::vector<SInt32>{kCmdAddRegion, kCmdSetRegionName}));
 }
 
 TEST_F(RegionManagerTest, CommandsWithoutParametersAreRefused) {
-  for (SInt32 command : {2501, 2502, 2503, 2506, 2507, 2508, 2509, 2510, 2511, 2512, 2513, 2514, 2515, 2516, 2517, 2518,
-                         2519, 2520, 2521, 2522})
-    EXPECT_EQ(mOwner.DoCommand(command, nullptr), 2397) << command;
+  for (SInt32 command : {kCmdAddRegion, kCmdInsertRegion, kCmdRemoveRegion, kCmdSelectRegion, kCmdDeselectRegion,
+                         kCmdFixRegionLength, kCmdFreeRegionLength, kCmdSelectRegionStart, kCmdDeselectRegionStart,
+                         kCmdSelectRegionEnd, kCmdDeselectRegionEnd, kCmdFixRegionStart, kCmdFreeRegionStart,
+                         kCmdFixRegionEnd, kCmdFreeRegionEnd, kCmdSetRegionPlayOrder, kCmdSetRegionName,
+                         kCmdSetRegionPosition, kCmdSetRegionStart, kCmdSetRegionEnd})
+    EXPECT_EQ(mOwner.DoCommand(command, nullptr), kResultBadValue) << command;
   SInt16 result = 0;
-  EXPECT_FALSE(mOwner.DoRegionCommand(2500, nullptr, &result));
-  EXPECT_FALSE(mOwner.DoRegionCommand(2523, nullptr, &result));
+  EXPECT_FALSE(mOwner.DoRegionCommand(kCmdAddRegion - 1, nullptr, &result));
+  EXPECT_FALSE(mOwner.DoRegionCommand(kCmdSetRegionEnd + 1, nullptr, &result));
 }
 
 TEST_F(RegionManagerTest, LongSoundsAddUpIn64Bits) {
@@ -381,7 +399,7 @@ TEST_F(RegionManagerTest, LongSoundsAddUpIn64Bits) {
   const SInt16 id = Add(owner, 3000000000u, 4000000000u);
   owner.DoFixRegionLength(id, true);
   AudioRegionParams params{0, 4294967295u, 4294967295u, nullptr, nullptr};
-  EXPECT_EQ(owner.DoSetRegionStart(&params), 2398);
+  EXPECT_EQ(owner.DoSetRegionStart(&params), kResultDoneNotifyGUIs);
   EXPECT_EQ(SpanOf(owner.GetAudioRegionByID(id)), Span(3294967295u, 4294967295u));
 }
 
@@ -389,12 +407,12 @@ TEST_F(RegionManagerTest, RegionsHaveOneOwner) {
   const SInt16 id = Add(mOwner, 0, 10);
   CAudioRegion* region = mOwner.GetAudioRegionByID(id);
   int stranger = 0;
-  EXPECT_EQ(region->SetOwner(&stranger, true), -15400);
-  EXPECT_EQ(region->ReleaseOwner(&stranger), -15399);
-  EXPECT_EQ(region->SetPlayOrder(9, &stranger), -14098);
-  EXPECT_EQ(region->SetRegionStart(5, nullptr), -14098);
-  EXPECT_EQ(region->GetRegionStartMarker()->SetOwner(&stranger, true), -15400);
+  EXPECT_EQ(region->SetOwner(&stranger, true), kResultAlreadyOwned);
+  EXPECT_EQ(region->ReleaseOwner(&stranger), kResultNotOwner);
+  EXPECT_EQ(region->SetPlayOrder(9, &stranger), kRegionWrongKey);
+  EXPECT_EQ(region->SetRegionStart(5, nullptr), kRegionWrongKey);
+  EXPECT_EQ(region->GetRegionStartMarker()->SetOwner(&stranger, true), kResultAlreadyOwned);
   EXPECT_EQ(region->GetRegionStartMarker()->SetPosition(5, static_cast<void*>(static_cast<CRegionManager*>(&mOwner))),
-            -13999);
+            kMarkerWrongKey);
   EXPECT_EQ(SpanOf(region), Span(0, 10));
 }

@@ -1,11 +1,13 @@
 // Error reports as the user sees them, through the headless host's alert log and scripted answers.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/CXAlert.h"
+#include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
@@ -152,7 +154,7 @@ TEST_F(AlertsTest, ErrorTableTextsAndWhatTheyShow) {
        "Error: User has been authenticated but is already logged in from another machine (and that's not allowed "
        "on this server)."},
       {-5048, "Error: The server knows what you wanted to do, but won't let you do it just now."},
-      {2396, "Unknown Internal Error"},
+      {kResultRefused, "Unknown Internal Error"},
   };
   for (const Row& row : rows) {
     Str255 text;
@@ -172,13 +174,13 @@ TEST_F(AlertsTest, ErrorTableTextsAndWhatTheyShow) {
 }
 
 TEST_F(AlertsTest, CodesWithoutTextShowNothing) {
-  for (SInt32 code : {0, -128, 2415}) {
+  for (SInt32 code : std::initializer_list<SInt32>{0, userCanceledErr, kResultErrorShown}) {
     EXPECT_TRUE(DoErrorByCode(code, false)) << code;
     Str255 text;
     EXPECT_TRUE(CAppError::GetTextByCode(code, text));
     EXPECT_EQ(text[0], 0);
   }
-  for (SInt32 code : {-56, 1, 2397, -9999}) {
+  for (SInt32 code : std::initializer_list<SInt32>{-56, 1, kResultBadValue, -9999}) {
     EXPECT_FALSE(DoErrorByCode(code, false)) << code;
     Str255 text;
     EXPECT_FALSE(CAppError::GetTextByCode(code, text));
@@ -224,8 +226,9 @@ TEST_F(AlertsTest, FatalReportsEndTheProgramAfterTheAlert) {
 TEST_F(AlertsTest, Str255WarningsConfirm) {
   for (DialogItemIndex answer : {1, 2}) {
     TBTest::Alert(answer);
-    EXPECT_EQ(CAppError::DoWarningConfirmByID(12000, 1, 2396, kStandardButtonText, kStandardButtonText, nullptr),
-              answer);
+    EXPECT_EQ(
+        CAppError::DoWarningConfirmByID(12000, 1, kResultRefused, kStandardButtonText, kStandardButtonText, nullptr),
+        answer);
     const auto& alert = LastAlert();
     EXPECT_EQ(alert.kind, kAlertCautionAlert);
     EXPECT_EQ(alert.buttons[0], "OK");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFileDescriptor.h"
 #include "Core/Files/CFileUtilities.h"
 #include "Files/Folders.h"
@@ -138,7 +139,7 @@ TEST_F(CFileUtilitiesTest, SpecsComparedInitialisedAndResolved) {
   EXPECT_EQ(init.vRefNum, 0);
   EXPECT_EQ(SInt32(init.parID), 0);
   EXPECT_EQ(init.name[0], 0);
-  EXPECT_EQ(CFileUtilities::InitFSSpec(nullptr), -10245);
+  EXPECT_EQ(CFileUtilities::InitFSSpec(nullptr), kResultMissingObject);
   EXPECT_FALSE(CFileUtilities::ExistsOnDisk(&init));
   EXPECT_TRUE(CFileUtilities::ExistsOnDisk(&a));
   ::symlink("a", Path("link").c_str());
@@ -214,7 +215,7 @@ TEST_F(CFileUtilitiesTest, LongNamesAndFullPaths) {
   EXPECT_LE(hugeSpec.name[0], 63);
   ASSERT_EQ(CFileUtilities::GetLongFileName(&hugeSpec, name), noErr);
   EXPECT_EQ(PStr(name), huge);
-  EXPECT_EQ(CFileUtilities::GetLongFileName(nullptr, name), 2397);
+  EXPECT_EQ(CFileUtilities::GetLongFileName(nullptr, name), kResultBadValue);
   EXPECT_EQ(PStr(name), "Unknown");
   Str255 path;
   ASSERT_EQ(CFileUtilities::GetFullFilePathName(&spec, path), noErr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CManager.h"
 #include "Core/Objects/CManagerGUI.h"
 
@@ -81,7 +82,7 @@ TEST(CManager, GUIIDsCountFromOneAndAreNeverReused) {
 TEST(CManager, RegistryCodes) {
   std::vector<Heard> heard;
   TestManager manager;
-  EXPECT_EQ(manager.UnregisterGUI(1), -19999);  // nothing registered
+  EXPECT_EQ(manager.UnregisterGUI(1), kManagerNoGUIRegistered);  // nothing registered
   TestGUI a(1, &heard);
   UInt32 id = 0;
   EXPECT_EQ(manager.RegisterGUI(&a, &id), 0);
@@ -89,7 +90,7 @@ TEST(CManager, RegistryCodes) {
   EXPECT_EQ(manager.RegisterGUI(&a, &id), 0);  // the same GUI twice: two entries
   EXPECT_EQ(id, 2u);
   EXPECT_EQ(manager.CountGUIs(), 2u);
-  EXPECT_EQ(manager.UnregisterGUI(7), -20000);
+  EXPECT_EQ(manager.UnregisterGUI(7), kManagerGUINotRegistered);
   EXPECT_EQ(manager.RegisterGUI(nullptr, &id), -50);
   EXPECT_EQ(manager.UnregisterGUI(1), 0);
   EXPECT_EQ(manager.UnregisterGUI(2), 0);
@@ -102,7 +103,8 @@ TEST(CManager, GUIsAreToldOnlyForZeroAnd2398) {
     SInt16 answer;
     bool told;
   };
-  const Case cases[] = {{0, true}, {2398, true}, {-50, false}, {2397, false}, {1, false}, {3290, false}};
+  const Case cases[] = {{0, true}, {kResultDoneNotifyGUIs, true}, {paramErr, false},
+                        {kResultBadValue, false}, {1, false}, {kResultLockedSkipped, false}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.answer);
     std::vector<Heard> heard;
@@ -140,7 +142,7 @@ TEST(CManager, SenderFormSkipsTheSenderAndChecksItsID) {
   EXPECT_TRUE(heard.empty());
   EXPECT_EQ(manager.mRun, (std::vector<SInt32>{10, 11}));
 
-  EXPECT_EQ(manager.DoCommand(9, 12, nullptr, true, true), -19997);
+  EXPECT_EQ(manager.DoCommand(9, 12, nullptr, true, true), kManagerSenderNotRegistered);
   EXPECT_EQ(manager.mRun.size(), 2u);  // not run
   EXPECT_EQ(manager.DoCommand(0, 13, nullptr, true, false), 0);  // sender 0: everyone
   EXPECT_EQ(manager.mRun.back(), 13);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CLockable.h"
 #include "Core/Objects/CReferenceable.h"
 #include "Core/Objects/CSecurable.h"
@@ -112,20 +113,20 @@ TEST(CSecurable, OneOwnerAtATime) {
 
   tph::test::TraceRecorder trace;
   EXPECT_EQ(object.SetOwner(&first, true), 0);
-  EXPECT_EQ(object.SetOwner(&second, true), -15400);
+  EXPECT_EQ(object.SetOwner(&second, true), kResultAlreadyOwned);
   EXPECT_TRUE(object.ValidateOwner(&first));
   EXPECT_FALSE(object.ValidateOwner(&second));
   EXPECT_FALSE(object.ValidateOwner(nullptr));
 
-  EXPECT_EQ(object.ReleaseOwner(&second), -15399);
+  EXPECT_EQ(object.ReleaseOwner(&second), kResultNotOwner);
   EXPECT_TRUE(object.ValidateOwner(&first));
   EXPECT_EQ(object.ReleaseOwner(&first), 0);
   EXPECT_TRUE(object.ValidateOwner(nullptr));
   EXPECT_EQ(object.SetOwner(&second, false), 0);
   EXPECT_EQ(object.GetOwner(), &second);
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("Warning: Object already owned in CSecurable::SetOwner()", 2396));
-    EXPECT_TRUE(trace.Has("Warning: Invalid owner in CSecurable::ReleaseOwner()", 2396));
+    EXPECT_TRUE(trace.Has("Warning: Object already owned in CSecurable::SetOwner()", kResultRefused));
+    EXPECT_TRUE(trace.Has("Warning: Invalid owner in CSecurable::ReleaseOwner()", kResultRefused));
   }
 }
 

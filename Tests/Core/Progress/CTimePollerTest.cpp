@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "Core/Progress/CTimePollReceiver.h"
 #include "Core/Progress/CTimePoller.h"
@@ -17,7 +18,7 @@ SInt32 sFakeApplication(SInt32 inCommand, void* ioParam) {
   }
   if (inCommand == kAppCommandAddTimePollReceiver)
     return CTimePoller::AddReceiverToTimePoller(static_cast<CTimePollReceiver*>(ioParam));
-  return -9874;
+  return kResultCommandNotHandled;
 }
 
 class CountingReceiver : public CTimePollReceiver {
@@ -131,9 +132,9 @@ TEST_F(TimePollerTest, WithoutAPoller) {
   CTimePoller::DisposeTimePollerStaticInstance();
   EXPECT_EQ(CTimePoller::GetTimePoller(), nullptr);
   EXPECT_EQ(TBTest::InstalledTimers(), 0u) << "the timer goes with the poller";
-  EXPECT_EQ(CTimePoller::AddReceiverToTimePoller(&receiver), -10245);
-  EXPECT_EQ(CTimePoller::RemoveReceiverToTimePoller(&receiver), -10245);
+  EXPECT_EQ(CTimePoller::AddReceiverToTimePoller(&receiver), kResultMissingObject);
+  EXPECT_EQ(CTimePoller::RemoveReceiverToTimePoller(&receiver), kResultMissingObject);
   { CTimePollerDoTaskDeactivator nothing; }
   ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  EXPECT_EQ(CTimePoller::AddReceiverToTimePoller(nullptr), -10245);
+  EXPECT_EQ(CTimePoller::AddReceiverToTimePoller(nullptr), kResultMissingObject);
 }

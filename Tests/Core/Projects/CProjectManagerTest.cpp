@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/ProjectTestSupport.h"
 #include "Core/TestTraceRecorder.h"
 
@@ -59,12 +60,12 @@ TEST_F(ProjectManagerTest, ANewProjectIsUntitledAndClean) {
   EXPECT_EQ(TakeText(project.GetDescriptor()), "Untitled.prj");
   FSRef ref;
   EXPECT_EQ(project.GetProjectSpecifier(&ref), kProjectNoFile);
-  EXPECT_EQ(project.GetProjectSpecifier(nullptr), kProjectBadParameter);
+  EXPECT_EQ(project.GetProjectSpecifier(nullptr), kResultBadValue);
   EXPECT_EQ(project.DoRevert(), 0);
   EXPECT_EQ(project.mCloseAlls, 0);
   // Not project commands.
-  EXPECT_EQ(project.DoCommand(3290, nullptr), 0);
-  EXPECT_EQ(project.DoCommand(3299, nullptr), 0);
+  EXPECT_EQ(project.DoCommand(kProjectCmd_Save - 1, nullptr), 0);
+  EXPECT_EQ(project.DoCommand(kProjectCmd_Close + 1, nullptr), 0);
   // The navigation defaults the manager keeps.
   EXPECT_EQ(project.GetFileType(), static_cast<UInt32>('****'));
   EXPECT_EQ(project.GetDefaultFileName(), nullptr);
@@ -74,16 +75,16 @@ TEST_F(ProjectManagerTest, ANewProjectIsUntitledAndClean) {
 TEST_F(ProjectManagerTest, ClientsAndTheDirtyFlag) {
   FakeProject first;
   FakeProject second;
-  EXPECT_EQ(first.RemoveProjectClient(&app), kProjectNoClients);
+  EXPECT_EQ(first.RemoveProjectClient(&app), kResultNoClients);
   EXPECT_TRUE(first.IsProjectDirty());  // also when it fails
   first.ClearDirtyFlag();
-  EXPECT_EQ(first.AddProjectClient(nullptr), kProjectBadParameter);
+  EXPECT_EQ(first.AddProjectClient(nullptr), kResultBadValue);
   EXPECT_TRUE(first.IsProjectDirty());
 
   ASSERT_EQ(app.AddToProjectManager(&first), 0);
   ASSERT_EQ(editor.AddToProjectManager(&first), 0);
   EXPECT_EQ(first.CountProjectClients(), 2u);
-  EXPECT_EQ(first.RemoveProjectClient(&input), kProjectClientNotListed);
+  EXPECT_EQ(first.RemoveProjectClient(&input), kResultClientNotListed);
   first.AddProjectClient(&app);  // listed once
   EXPECT_EQ(first.CountProjectClients(), 2u);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CStreamUser.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/TestMemoryStream.h"
@@ -300,10 +301,10 @@ TEST(CXStream, UpdateChunkLengthWithoutPadAndWithABadPosition) {
 
   tph::test::TraceRecorder trace;
   stream.SetMarker(6, streamFrom_Start);  // before the end of the length field
-  EXPECT_EQ(stream.UpdateChunkLength(4, true), 2397);
+  EXPECT_EQ(stream.UpdateChunkLength(4, true), kResultBadValue);
   EXPECT_EQ(stream.GetMarker(), 4);
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has(" CFile::UpdateChunkLength FAILED.", 2397));
+    EXPECT_TRUE(trace.Has(" CFile::UpdateChunkLength FAILED.", kResultBadValue));
   }
 
   CXStream base;  // the base class cannot write the length
@@ -326,7 +327,7 @@ TEST(CXStream, FindChunkVisitsEveryChunkOnceAndReturnsEndOfFile) {
   EXPECT_EQ(stream.GetMarker(), 20);  // at the payload
   EXPECT_EQ(stream.FindChunk('bbbb', 24, &found), 0);  // the first at or after the start
   EXPECT_EQ(found, 32);
-  EXPECT_EQ(stream.FindChunk('aaaa', 0, nullptr), 2397);
+  EXPECT_EQ(stream.FindChunk('aaaa', 0, nullptr), kResultBadValue);
 
   unsigned char payload[4] = {};
   EXPECT_EQ(stream.LoadChunk('bbbb', payload, 3), 0);

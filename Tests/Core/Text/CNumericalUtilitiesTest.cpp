@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/Text/CNumericalUtilities.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/TestTraceRecorder.h"
 #include "Files/Files.h"
 #include "Toolbox/QuickDraw.h"
@@ -159,7 +160,7 @@ TEST(CNumericalUtilitiesConversion, InterleavedBlocksSplitIntoChannels) {
 
   // Three channels of 24 bits are refused and nothing is written.
   left[0] = right[0] = third[0] = 9.0f;
-  EXPECT_EQ(NU::Interleaved24ToFloat32(s24, three, 3, 1), 2394);
+  EXPECT_EQ(NU::Interleaved24ToFloat32(s24, three, 3, 1), kResultNotImplemented);
   EXPECT_EQ(left[0], 9.0f);
   EXPECT_EQ(third[0], 9.0f);
 }
@@ -256,13 +257,13 @@ TEST(CNumericalUtilitiesBuffers, MixBufferArrayCases) {
     SInt16 result;
   };
   const Refusal refusals[] = {
-      {2, 2, 3, 2, false, 2397},         // several to several in different numbers
-      {2, 1, 2, 1, false, 2397},         // the second channel of a mono source
-      {2, 2, 2, 3, false, 2397},         // no such channel code
-      {2, 0, 2, 2, false, 2397},         //
-      {2, 2, 0, 2, false, 2397},         //
-      {2, 2, 2, 2, true, kNilPointer16},  //
-      {0, 2, 3, 2, true, 0},             // zero frames touch nothing
+      {2, 2, 3, 2, false, kResultBadValue},  // several to several in different numbers
+      {2, 1, 2, 1, false, kResultBadValue},  // the second channel of a mono source
+      {2, 2, 2, 3, false, kResultBadValue},  // no such channel code
+      {2, 0, 2, 2, false, kResultBadValue},  //
+      {2, 2, 0, 2, false, kResultBadValue},  //
+      {2, 2, 2, 2, true, kNilPointer16},     //
+      {0, 2, 3, 2, true, 0},                 // zero frames touch nothing
   };
   for (const Refusal& r : refusals) {
     tph::test::TraceRecorder trace;
@@ -271,7 +272,8 @@ TEST(CNumericalUtilitiesBuffers, MixBufferArrayCases) {
               r.result)
         << r.srcChannels << " -> " << r.dstChannels << " code " << r.code;
     if (tph::test::kTraceEnabled && r.result != 0) {
-      EXPECT_TRUE(trace.Has("CAudioFile::MixBufferArray() failed", r.result == 2397 ? 2397 : SInt32('nilP')));
+      EXPECT_TRUE(trace.Has("CAudioFile::MixBufferArray() failed",
+                            r.result == kResultBadValue ? SInt32{kResultBadValue} : SInt32('nilP')));
     }
   }
 }
@@ -498,7 +500,7 @@ TEST(CNumericalUtilitiesPositions, NewPositionAfterAnEdit) {
         << c.pos << " " << c.newLength << " [" << c.start << ", " << c.end << "]";
     // A reversed span is reported to the debug trace only.
     if (tph::test::kTraceEnabled) {
-      EXPECT_EQ(trace.Has(" ERROR into CNumericalUtilities::GetNewPosition", 2397), c.end < c.start);
+      EXPECT_EQ(trace.Has(" ERROR into CNumericalUtilities::GetNewPosition", kResultBadValue), c.end < c.start);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CManagerGUI.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoActionPrms.h"
@@ -196,7 +197,7 @@ TEST_F(UndoRedoTest, BlockLengthPatching) {
   EXPECT_EQ(stream.Bytes()[7], 4);
   // The stream standing before the field's end: refused, nothing written.
   stream.SetMarker(2, streamFrom_Start);
-  EXPECT_EQ(client.UpdateBlockLength(&stream, 4), kUndoRedoBadParameter);
+  EXPECT_EQ(client.UpdateBlockLength(&stream, 4), kResultBadValue);
   EXPECT_EQ(stream.Bytes()[7], 4);
   EXPECT_EQ(client.UpdateBlockLength(nullptr, 0), static_cast<SInt16>(err_NilPointer));
 }
@@ -257,18 +258,18 @@ TEST_F(UndoRedoTest, FindingABlockInDamagedOrForeignData) {
 TEST_F(UndoRedoTest, DisabledOrUnregisteredClientsAreRefused) {
   TextClient client("x");
   CUndoRedoAction* action = nullptr;
-  EXPECT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), kUndoRedoClientNoManager);
-  EXPECT_EQ(client.SetupUndoRedoAction(&action, static_cast<SInt16>(7), 1), kUndoRedoClientNoManager);
-  EXPECT_EQ(client.ReleaseUndoRedoAction(0, &action), kUndoRedoClientNoManager);
-  EXPECT_EQ(client.DoClearUndoRedoHistory(), kUndoRedoClientNoManager);
+  EXPECT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), kResultNoUndoManager);
+  EXPECT_EQ(client.SetupUndoRedoAction(&action, static_cast<SInt16>(7), 1), kResultNoUndoManager);
+  EXPECT_EQ(client.ReleaseUndoRedoAction(0, &action), kResultNoUndoManager);
+  EXPECT_EQ(client.DoClearUndoRedoHistory(), kResultNoUndoManager);
 
   CUndoRedoManager history;
   history.AddUndoRedoClient(&client);
   client.DisableUndoRedo();
   client.DisableUndoRedo();
   EXPECT_FALSE(client.IsUndoRedoEnabled());
-  EXPECT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), kUndoRedoClientDisabled);
-  EXPECT_EQ(client.DoClearUndoRedoHistory(), kUndoRedoClientDisabled);
+  EXPECT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), kResultUndoDisabled);
+  EXPECT_EQ(client.DoClearUndoRedoHistory(), kResultUndoDisabled);
   client.EnableUndoRedo();
   EXPECT_FALSE(client.IsUndoRedoEnabled());  // disabling nests
   client.EnableUndoRedo();
@@ -280,7 +281,7 @@ TEST_F(UndoRedoTest, DisabledOrUnregisteredClientsAreRefused) {
   ASSERT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), 0);
   ASSERT_EQ(CountedStream::sAlive, 1);
   client.DisableUndoRedo();
-  EXPECT_EQ(client.ReleaseUndoRedoAction(0, &action), kUndoRedoClientDisabled);
+  EXPECT_EQ(client.ReleaseUndoRedoAction(0, &action), kResultUndoDisabled);
   EXPECT_EQ(action, nullptr);
   EXPECT_EQ(CountedStream::sAlive, 0);
   EXPECT_EQ(history.CountUndoRedoActions(), 0u);
@@ -301,19 +302,19 @@ TEST_F(UndoRedoTest, AFailedChangeDisposesItsStep) {
   EXPECT_EQ(client.mDisposed[0], made);
   EXPECT_EQ(CountedStream::sAlive, 0);
   // No step at all after a failure: the history's answer for a missing step.
-  EXPECT_EQ(client.ReleaseUndoRedoAction(-34, &action), kUndoRedoNothingToDo);
+  EXPECT_EQ(client.ReleaseUndoRedoAction(-34, &action), kResultUnchanged);
 }
 
 TEST_F(UndoRedoTest, ClientsJoinOneHistoryAtATime) {
   auto first = std::make_unique<CUndoRedoManager>();
   CUndoRedoManager second;
   TextClient a, b;
-  EXPECT_EQ(first->RemoveUndoRedoClient(&a), kUndoRedoNoClients);
+  EXPECT_EQ(first->RemoveUndoRedoClient(&a), kResultNoClients);
   EXPECT_EQ(first->AddUndoRedoClient(nullptr), paramErr);
   ASSERT_EQ(first->AddUndoRedoClient(&a), 0);
   ASSERT_EQ(first->AddUndoRedoClient(&a), 0);  // listed once
   EXPECT_EQ(first->CountUndoRedoClients(), 1u);
-  EXPECT_EQ(first->RemoveUndoRedoClient(&b), kUndoRedoClientNotListed);
+  EXPECT_EQ(first->RemoveUndoRedoClient(&b), kResultClientNotListed);
   EXPECT_EQ(a.GetUndoRedoManager(), first.get());
 
   ASSERT_EQ(second.AddUndoRedoClient(&a), 0);
@@ -377,13 +378,13 @@ TEST_F(UndoRedoTest, UndoAndRedoOverSeveralSteps) {
   EXPECT_EQ(history.GetCurrentActionIndex(), 2u);
   ASSERT_EQ(history.DoRedo(), 0);
   EXPECT_EQ(doc.mState, "s3");
-  EXPECT_EQ(history.DoRedo(), kUndoRedoNothingToDo);
+  EXPECT_EQ(history.DoRedo(), kResultUnchanged);
 
   ASSERT_EQ(history.DoUndo(), 0);
   ASSERT_EQ(history.DoUndo(), 0);
   ASSERT_EQ(history.DoUndo(), 0);
   EXPECT_EQ(doc.mState, "s0");
-  EXPECT_EQ(history.DoUndo(), kUndoRedoNothingToDo);
+  EXPECT_EQ(history.DoUndo(), kResultUnchanged);
   EXPECT_EQ(other.mState, "fixed");
 
   // Only the commands that succeeded reached the view.
@@ -458,7 +459,7 @@ TEST_F(UndoRedoTest, AddingAStepRemovesTheRedoTail) {
   EXPECT_EQ(history.GetRedoSnapshot(), nullptr);
   EXPECT_EQ(CountedStream::sAlive, 0);
   UInt32 last = 1;
-  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_RemoveAction, &last), kUndoRedoCannotStore);
+  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_RemoveAction, &last), kResultRefused);
 }
 
 TEST_F(UndoRedoTest, MultiLevelMovesAndClamping) {
@@ -499,8 +500,8 @@ TEST_F(UndoRedoTest, MultiLevelMovesAndClamping) {
   EXPECT_EQ(doc.mState, "s3");
 
   // Targets on the wrong side.
-  EXPECT_EQ(history.DoMultiLevelUndo(4), kUndoRedoBadParameter);
-  EXPECT_EQ(history.DoMultiLevelRedo(1), kUndoRedoBadParameter);
+  EXPECT_EQ(history.DoMultiLevelUndo(4), kResultBadValue);
+  EXPECT_EQ(history.DoMultiLevelRedo(1), kResultBadValue);
   EXPECT_EQ(history.DoMultiLevelUndo(3), 0);
   EXPECT_EQ(doc.mState, "s3");
 }
@@ -509,14 +510,14 @@ TEST_F(UndoRedoTest, CommandsWithoutTheirParameter) {
   CUndoRedoManager history;
   tph::test::TraceRecorder trace;
   for (SInt32 command : {kUndoRedoCmd_MultiLevel, kUndoRedoCmd_AddAction, kUndoRedoCmd_RemoveAction})
-    EXPECT_EQ(history.DoCommand(command, nullptr), kUndoRedoBadParameter) << command;
+    EXPECT_EQ(history.DoCommand(command, nullptr), kResultBadValue) << command;
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("Error: invalid parameter in CUndoRedoManager::DoCommandSelf()!", kUndoRedoBadParameter));
+    EXPECT_TRUE(trace.Has("Error: invalid parameter in CUndoRedoManager::DoCommandSelf()!", kResultBadValue));
   }
   EXPECT_EQ(history.DoCommand(5299, nullptr), 0);
-  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), kUndoRedoNothingToDo);
+  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), kResultUnchanged);
   UndoRedoActionRecord empty;
-  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &empty), kUndoRedoBadParameter);
+  EXPECT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &empty), kResultBadValue);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/Base/CAlgorithmInPlace.h"
 
 namespace {
@@ -40,11 +41,11 @@ TEST(CAlgorithmInPlace, BaseAnswers) {
   float sample = 0.5f;
   float* buffers[] = {&sample};
   UInt32 produced = 0, given = 9;
-  EXPECT_EQ(nothing.Process(buffers, buffers, 1, 1, 1, &produced, 0, nullptr), 2394);
+  EXPECT_EQ(nothing.Process(buffers, buffers, 1, 1, 1, &produced, 0, nullptr), kResultNotImplemented);
   EXPECT_EQ(produced, 1u);
-  EXPECT_EQ(nothing.Process(buffers, buffers, 1, 1, 0, nullptr), 2394);
-  EXPECT_EQ(nothing.ProcessInPlace(&sample, 1, nullptr), 2394);
-  EXPECT_EQ(nothing.GetAudioBufferOut(buffers, 1, 1, 0, &given), 2394);
+  EXPECT_EQ(nothing.Process(buffers, buffers, 1, 1, 0, nullptr), kResultNotImplemented);
+  EXPECT_EQ(nothing.ProcessInPlace(&sample, 1, nullptr), kResultNotImplemented);
+  EXPECT_EQ(nothing.GetAudioBufferOut(buffers, 1, 1, 0, &given), kResultNotImplemented);
   EXPECT_EQ(nothing.GetIOLatency(), 0u);
   EXPECT_EQ(nothing.GetNumOfFramesOnBufferOut(), 0u);
   nothing.ClearHistory();

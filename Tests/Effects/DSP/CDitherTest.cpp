@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
 
@@ -51,16 +52,16 @@ TEST(CDither, ZeroBitsAreRefusedAndAddNothing) {
   CDither dither;
   ASSERT_EQ(dither.SetDitherBitLevel(8), 0);
   tph::test::TraceRecorder trace;
-  EXPECT_EQ(dither.SetDitherBitLevel(0), 2397);
+  EXPECT_EQ(dither.SetDitherBitLevel(0), kResultBadValue);
   if (tph::test::kTraceEnabled) {
-    EXPECT_TRUE(trace.Has("CDither::SetDitherBitLevel FAILED", 2397));
+    EXPECT_TRUE(trace.Has("CDither::SetDitherBitLevel FAILED", kResultBadValue));
   }
   EXPECT_EQ(dither.GetAmplitude(), 0.0);
   const std::vector<float> original = Signal(100);
   std::vector<float> samples = original;
   dither.ProcessInPlace(samples.data(), 100, nullptr);
   EXPECT_EQ(samples, original);
-  EXPECT_EQ(dither.Initialize(2, 0), 2397);
+  EXPECT_EQ(dither.Initialize(2, 0), kResultBadValue);
   EXPECT_EQ(dither.GetDitherType(), 2);
 }
 

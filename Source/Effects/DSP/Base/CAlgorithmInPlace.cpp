@@ -1,5 +1,7 @@
 #include "Effects/DSP/Base/CAlgorithmInPlace.h"
 
+#include "Core/Errors/ResultCodes.h"
+
 SInt32 CAlgorithmInPlace::Process(float** inBuffers, float** outBuffers, UInt16 inChannels, UInt32 inFrames,
                                   UInt16 /*inOutChannels*/, UInt32* outFrames, UInt8 inAdd, void* inParameter) {
   if (outFrames != nullptr) *outFrames = inFrames;
@@ -8,11 +10,11 @@ SInt32 CAlgorithmInPlace::Process(float** inBuffers, float** outBuffers, UInt16 
 
 SInt32 CAlgorithmInPlace::Process(float** /*inBuffers*/, float** /*outBuffers*/, UInt16 /*inChannels*/,
                                   UInt32 /*inFrames*/, UInt8 /*inAdd*/, void* /*inParameter*/) {
-  return kNotImplemented;
+  return kResultNotImplemented;
 }
 
 SInt32 CAlgorithmInPlace::ProcessInPlace(float* /*ioBuffer*/, UInt32 /*inFrames*/, void* /*inParameter*/) {
-  return kNotImplemented;
+  return kResultNotImplemented;
 }
 
 void CAlgorithmInPlace::ClearHistory() {}
@@ -23,5 +25,5 @@ UInt32 CAlgorithmInPlace::GetNumOfFramesOnBufferOut() { return 0; }
 
 SInt32 CAlgorithmInPlace::GetAudioBufferOut(float** /*outBuffers*/, UInt16 /*inChannels*/, UInt32 /*inFramesWanted*/,
                                             UInt32 /*inOffset*/, UInt32* /*outFramesGiven*/) {
-  return kNotImplemented;
+  return kResultNotImplemented;
 }

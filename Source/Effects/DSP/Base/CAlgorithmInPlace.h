@@ -9,8 +9,6 @@
 
 class CAlgorithmInPlace : public CDSP {
 public:
-  static constexpr SInt32 kNotImplemented = 2394;
-
   ~CAlgorithmInPlace() override = default;
 
   // Stores frames into outFrames when it is given, then answers the plain Process.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ SInt32 CDither::SetDitherBitLevel(UInt32 inBits) {
   mBitLevel = inBits;
   if (inBits == 0) {
     mAmplitude = 0.0;
-    DoErrorDebug("CDither::SetDitherBitLevel FAILED", 2397);
-    return 2397;
+    DoErrorDebug("CDither::SetDitherBitLevel FAILED", kResultBadValue);
+    return kResultBadValue;
   }
   // 2^-bits for every bit count; beyond about 1100 bits the value is 0.
   mAmplitude = std::ldexp(1.0, -int(std::min<UInt32>(inBits, 2000)));

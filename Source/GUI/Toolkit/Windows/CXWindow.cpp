@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 
@@ -80,7 +81,7 @@ void CXWindow::Invalidate() { HIViewSetNeedsDisplay(GetRootControl(), true); }
 void CXWindow::UpdateNow() { HIViewRender(GetRootControl()); }
 
 OSStatus CXWindow::GetBounds(Rect* outBounds) const {
-  if (outBounds == nullptr) return -10245;
+  if (outBounds == nullptr) return kResultMissingObject;
   return GetWindowBounds(GetWindowRef(), kWindowStructureRgn, outBounds);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CReceiver.h"
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
@@ -46,7 +47,7 @@ TEST_F(CXWindowTest, TitlesBoundsAndFlags) {
   CFStringRef copy = mWindow->GetDescriptor();
   EXPECT_EQ(CFStringCompare(copy, CFSTR("Processing"), 0), kCFCompareEqualTo);
   CFRelease(copy);
-  EXPECT_EQ(mWindow->GetBounds(nullptr), -10245);
+  EXPECT_EQ(mWindow->GetBounds(nullptr), kResultMissingObject);
   Rect bounds{100, 200, 300, 700};
   EXPECT_EQ(mWindow->SetGlobalBounds(bounds), noErr);
   Rect read{};

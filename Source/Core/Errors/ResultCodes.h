@@ -1,0 +1,31 @@
+// The program's own result codes that more than one class answers. An operation returns a signed 16-bit
+// code, 0 for success. A code only one class answers is named in that class's header; the operating
+// system's codes are those of System/MacErrors.h and pass through unchanged; "nilP" and "asrt" are the
+// class library's (ClassLib/LException.h).
+#pragma once
+
+#include "System/MacErrors.h"
+#include "System/MacTypes.h"
+
+enum : SInt16 {
+  kResultNotImplemented = 2394,       // the processing is not implemented (or the format has no such data)
+  kResultRefused = 2396,              // the operation is refused, a warning (an item that cannot be stored)
+  kResultBadValue = 2397,             // a bad value: a missing or invalid parameter, no such item
+  kResultDoneNotifyGUIs = 2398,       // the command is done (a value limited) and the GUIs are to be notified
+  kResultUnchanged = 2399,            // nothing to do: the state is unchanged
+  kResultBuffersNotAllocated = 2401,  // the buffers are not allocated
+  kResultFewerFrames = 2405,          // fewer frames delivered than asked
+  kResultFewerChannels = 2406,        // fewer channels delivered than asked
+  kResultClientNotListed = 2411,      // the client is not in the list
+  kResultNoClients = 2412,            // the client list is empty
+  kResultErrorShown = 2415,           // the failure's alert has been shown already: nothing more to show
+  kResultBadStreamVersion = 2416,     // a stream record of another version
+  kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
+  kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
+  kResultDriverNotOpen = -10093,      // the audio driver is not open
+  kResultMissingObject = -10245,      // a needed object is missing (a null stream, receiver, buffer or file)
+  kResultUndoDisabled = -11041,       // the client's undo is disabled
+  kResultNoUndoManager = -11042,      // the client has no undo history
+  kResultNotOwner = -15399,           // the key is not the object's owner
+  kResultAlreadyOwned = -15400        // the object already has an owner
+};
