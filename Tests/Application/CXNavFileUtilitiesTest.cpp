@@ -19,7 +19,7 @@
 #include "Files/FSRefURL.h"
 #include "Files/Files.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/PlatformSandbox.h"
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"

@@ -3,7 +3,7 @@
 
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
-#include "PhysicalFileDoubles.h"
+#include "Support/PhysicalFileDoubles.h"
 
 namespace tph::test {
 namespace {

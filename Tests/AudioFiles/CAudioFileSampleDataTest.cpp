@@ -11,9 +11,9 @@
 #include "AudioFiles/CAudioFileSampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "AudioFiles/CXDataUtilities.h"
-#include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 

@@ -9,21 +9,16 @@
 #include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/PascalString.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TestTraceRecorder.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
-std::string P(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+using tph::test::PascalString;
 
-struct PStr {
-  Str255 text;
-  explicit PStr(const std::string& s) {
-    text[0] = static_cast<unsigned char>(s.size());
-    std::copy(s.begin(), s.end(), text + 1);
-  }
-  operator const unsigned char*() const { return text; }
-};
+std::string P(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class RecordingHandler : public CCommandHandler {
 public:
@@ -218,7 +213,7 @@ TEST_F(AlertsTest, FatalReportsEndTheProgramAfterTheAlert) {
 
   // A failing alert still ends the program.
   TBTest::FailNext("CreateStandardAlert", -108);
-  EXPECT_THROW(DoError(PStr("x"), 1, true), TBExitToShell);
+  EXPECT_THROW(DoError(PascalString("x"), 1, true), TBExitToShell);
 }
 
 TEST_F(AlertsTest, Str255WarningsConfirm) {
@@ -235,7 +230,7 @@ TEST_F(AlertsTest, Str255WarningsConfirm) {
   }
   // A null first button still has the standard text; own texts pass through; code 0 shows no line.
   TBTest::Alert(3);
-  EXPECT_EQ(CAppError::DoWarningConfirm(PStr("Replace?"), 0, nullptr, PStr("Keep"), PStr("Both")), 3);
+  EXPECT_EQ(CAppError::DoWarningConfirm(PascalString("Replace?"), 0, nullptr, PascalString("Keep"), PascalString("Both")), 3);
   EXPECT_EQ(LastAlert().message, "Replace?");
   EXPECT_EQ(LastAlert().buttons[0], "OK");
   EXPECT_EQ(LastAlert().buttons[1], "Keep");
@@ -244,7 +239,7 @@ TEST_F(AlertsTest, Str255WarningsConfirm) {
 
   // An alert that cannot be shown answers as cancelled.
   TBTest::FailNext("CreateStandardAlert", -108);
-  EXPECT_EQ(CAppError::DoWarningConfirm(PStr("x"), 0, nullptr, nullptr, nullptr), 2);
+  EXPECT_EQ(CAppError::DoWarningConfirm(PascalString("x"), 0, nullptr, nullptr, nullptr), 2);
 }
 
 TEST_F(AlertsTest, LocalizedAlertsUseTheKeyAsDefault) {
@@ -346,14 +341,12 @@ TEST_F(AlertsTest, HandleCommandIgnoresOtherCommands) {
 
 TEST(ErrorDebug, TraceReachesTheSinkOnlyInDevelopmentBuilds) {
   std::vector<std::pair<std::string, SInt32>> traced;
-  tph::ErrorDebugSink previous = tph::SetErrorDebugSink([&](CFStringRef text, SInt32 code) {
-    char buffer[256] = "";
-    if (text) CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
-    traced.emplace_back(buffer, code);
-  });
-  DoErrorDebug(PStr("CThing::DoIt FAILED"), -43, 0);
-  EXPECT_EQ(DoErrorDebug(CFSTR("direct"), 2), 0);
-  tph::SetErrorDebugSink(previous);
+  {
+    tph::test::TraceRecorder trace;
+    DoErrorDebug(PascalString("CThing::DoIt FAILED"), -43, 0);
+    EXPECT_EQ(DoErrorDebug(CFSTR("direct"), 2), 0);
+    traced = trace.Entries();
+  }
 #ifdef NDEBUG
   EXPECT_TRUE(traced.empty());
 #else

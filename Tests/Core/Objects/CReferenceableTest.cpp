@@ -6,7 +6,7 @@
 #include "Core/Objects/CLockable.h"
 #include "Core/Objects/CReferenceable.h"
 #include "Core/Objects/CSecurable.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Core/Text/CNumericalUtilities.h"
-#include "Core/TestTraceRecorder.h"
 #include "Files/Files.h"
+#include "Support/TestTraceRecorder.h"
 #include "Toolbox/QuickDraw.h"
 
 using NU = CNumericalUtilities;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 std::vector<float> Signal(UInt32 n) {

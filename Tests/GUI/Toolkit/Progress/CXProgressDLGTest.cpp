@@ -4,26 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstring>
 #include <string>
 
 #include "ClassLib/LException.h"
 #include "Core/Progress/CProgressBarUser.h"
 #include "GUI/Toolkit/Progress/CXProgressDLG.h"
+#include "Support/PascalString.h"
 #include "System/MacErrors.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
-struct PString {
-  explicit PString(const char* inText) {
-    const size_t length = std::strlen(inText);
-    bytes[0] = static_cast<unsigned char>(length);
-    std::memcpy(bytes + 1, inText, length);
-  }
-  unsigned char bytes[256] = {};
-};
+using tph::test::PascalString;
 
 class ProgressTest : public ::testing::Test {
 protected:
@@ -39,8 +32,8 @@ protected:
   SInt32 Bar() { return GetControl32BitValue(Control(kProgressBarID)); }
 
   void Begin(SInt32 inTotal, bool inAbortable) {
-    PString title("Building the overview");
-    PString text("Take 3.aif");
+    PascalString title("Building the overview");
+    PascalString text("Take 3.aif");
     mDialog->ProgressInitialize(inTotal, 20, title.bytes, text.bytes, inAbortable, 1);
     mDialog->ProgressStart(false);
   }
@@ -161,8 +154,8 @@ TEST(ProgressWindow, AMissingBarFailsWithNilP) {
 }
 
 TEST_F(ProgressTest, Screenshot) {
-  PString title("Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
-  PString text("Reading the audio data\xE2\x80\xA6");
+  PascalString title("Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
+  PascalString text("Reading the audio data\xE2\x80\xA6");
   mDialog->ProgressInitialize(1200, 20, title.bytes, text.bytes, true, 1);
   mDialog->ProgressStart(true);
   TBTest::AdvanceTicks(20);
