@@ -162,9 +162,18 @@ TEST_F(ProgressTest, Screenshot) {
   mDialog->ProgressUpdate(SInt32{480});
   const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/progress-window.png";
   ASSERT_TRUE(TBTest::SaveRender(mWindow, path));
+  // The picture holds the window as it stands: its texts, the count left, the bar and the Cancel button.
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressTitleID)), "Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressTextID)), "Reading the audio data\xE2\x80\xA6");
+  EXPECT_EQ(CountText(), "720");
+  EXPECT_EQ(Bar(), 480);
+  EXPECT_TRUE(IsControlVisible(Control(kProgressAbortID)));
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressAbortID)), "Cancel");
+  Rect content{};
+  GetWindowBounds(mWindow, kWindowContentRgn, &content);
   QImage image(QString::fromStdString(path));
-  EXPECT_EQ(image.width(), 420);
-  EXPECT_EQ(image.height(), 134);
+  EXPECT_EQ(image.width(), content.right - content.left);
+  EXPECT_EQ(image.height(), content.bottom - content.top);
   mDialog->ProgressEnd();
 }
 
