@@ -300,13 +300,18 @@ TEST_F(PostedEventTest, ReceiveNextEventWaitsAtMostItsTimeOutRunningTimersOnTheW
 }
 
 TEST_F(PostedEventTest, AnotherThreadsPostWakesAWaitingLoopOnTheRealClock) {
+  // The other thread starts from a timer of the running loop, so that it posts while the loop waits
+  // (or is about to); only the loop's own time-out, far beyond, would end it otherwise.
   TBTest::UseRealClock();
   mApp.action = [](EventRef) { QuitEventLoop(GetCurrentEventLoop()); };
-  std::thread poster([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Post(3);
-  });
+  std::thread poster;
+  EventLoopTimerRef starter = nullptr;
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0, 0,
+      [](EventLoopTimerRef, void* inThread) { *static_cast<std::thread*>(inThread) = std::thread([] { Post(3); }); },
+      &poster, &starter);
   EXPECT_EQ(RunCurrentEventLoop(30.0), eventLoopQuitErr);
+  ASSERT_TRUE(poster.joinable());
   poster.join();
   EXPECT_EQ(mApp.kinds, (std::vector<UInt32>{3}));
 }
