@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreFoundation/CFRunLoop.h"
+#include "Support/PostQuitCommand.h"
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/CarbonEvents.h"
@@ -430,22 +431,12 @@ OSStatus KeepQuit(EventHandlerCallRef, EventRef, void* inData) {
   return (*kept)++ == 0 ? OSStatus{noErr} : OSStatus{eventNotHandledErr};  // keeps the first quit only
 }
 
-void PostQuitCommand(EventLoopTimerRef, void*) {
-  EventRef event = nullptr;
-  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, &event);
-  HICommandExtended command{};
-  command.commandID = kHICommandQuit;
-  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-  PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
-  ReleaseEvent(event);
-}
-
 TEST(ApplicationQuit, APostedQuitCommandEndsTheApplicationLoopUnlessAHandlerKeepsIt) {
   int kept = 0;
   static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
   InstallApplicationEventHandler(NewEventHandlerUPP(&KeepQuit), 1, &kCommand, &kept, nullptr);
   EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0.5, &PostQuitCommand, nullptr, &timer);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0.5, &tph::test::PostQuitCommand, nullptr, &timer);
   RunApplicationEventLoop();
   EXPECT_EQ(kept, 2);
   EXPECT_NEAR(TBTest::Now() - TBTest::kClockStart, 1.0, 1e-9);
