@@ -46,8 +46,21 @@ function(tph_library target)
   endif()
 endfunction()
 
+# tph_list_test_executable(<target>)
+# Lists a GoogleTest executable for the checks that look at every suite (Tests/Repository): its file in
+# the property TPH_TEST_EXECUTABLES of the target TphTestExecutables, which builds it.
+function(tph_list_test_executable target)
+  if(NOT TARGET TphTestExecutables)
+    add_custom_target(TphTestExecutables)
+  endif()
+  set_property(TARGET TphTestExecutables APPEND PROPERTY TPH_TEST_EXECUTABLES "$<TARGET_FILE:${target}>")
+  add_dependencies(TphTestExecutables ${target})
+endfunction()
+
 # tph_test(<name> SOURCE_DIRS dir... LINKS lib...)
-# One GoogleTest executable made of every .cpp under the folders, registered with CTest.
+# One GoogleTest executable made of every .cpp under the folders, registered with CTest. A CTest name is
+# the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by the
+# printed values.
 function(tph_test name)
   cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
   set(sources ${ARG_SOURCES})
@@ -60,5 +73,6 @@ function(tph_test name)
   add_dependencies(${name} TphBundleResources)
   # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
   # the offscreen platform itself.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  tph_list_test_executable(${name})
 endfunction()

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Application/CXNavFileDialogService.h"
-#include "Core/ProjectTestSupport.h"
+#include "Support/ProjectTestSupport.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(ProjectDialogsTest, ClosingAsksAboutUnsavedChanges) {
   EXPECT_EQ(Read(Project("Session.prj")), saved);
 
   // closing, Save: the file gets the changes
-  FSRef ref = RefOfPath(Project("Session.prj"));
+  FSRef ref = RefOf(Project("Session.prj"));
   ASSERT_EQ(project.DoLoad(&ref), 0);
   app.mText = "saved at last";
   project.SetProjectDirty(true);

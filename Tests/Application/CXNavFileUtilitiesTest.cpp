@@ -19,7 +19,8 @@
 #include "Files/FSRefURL.h"
 #include "Files/Files.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/CaseName.h"
+#include "Support/PlatformSandbox.h"
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -195,6 +196,8 @@ struct SaveCase {
   std::vector<std::string> calls;
 };
 
+void PrintTo(const SaveCase& inCase, std::ostream* outStream) { *outStream << inCase.what; }
+
 class SaveChangesTest : public NavFileUtilitiesTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveChangesTest, AnswersAndCallbacks) {
@@ -245,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"closing, Save fails", false, true, kNavUserActionSaveChanges, -34, 0, {"save"}},
         SaveCase{"closing, Don't Save", false, true, kNavUserActionDontSaveChanges, 0, 0, {"close"}},
         SaveCase{"closing, Don't Save, no close", false, false, kNavUserActionDontSaveChanges, 0, 0, {}},
-        SaveCase{"closing, Cancel", false, true, kNavUserActionCancel, 0, 0, {}}));
+        SaveCase{"closing, Cancel", false, true, kNavUserActionCancel, 0, 0, {}}),
+    [](const auto& inInfo) { return tph::test::CaseName(inInfo.param.what); });
 
 TEST_F(NavFileUtilitiesTest, TheSaveChangesSheetOnAWindow) {
   ASSERT_EQ((new CountedNavFileUtilities)

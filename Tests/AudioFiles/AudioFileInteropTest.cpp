@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
 #include "AudioFiles/CAudioFileHeader.h"
 #include "AudioFiles/CAudioFileSDIISampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "Core/EditModel/CAudioFilePrms.h"
-#include "PhysicalFileDoubles.h"
-#include "Platform/Files/FilesTestSupport.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/PhysicalFileDoubles.h"
+#include "Support/PlatformSandbox.h"
 
 namespace tph::test {
 namespace {

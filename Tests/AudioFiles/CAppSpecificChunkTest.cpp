@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/FakeEditOwner.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/FakeEditOwner.h"
 
 namespace tph::test {
 namespace {

@@ -9,12 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
-#include "PhysicalFileDoubles.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/PhysicalFileDoubles.h"
 
 namespace tph::test {
 namespace {

@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Files/CFile.h"
 #include "Files/Resources/Resources.h"
-#include "PhysicalFileDoubles.h"
-#include "Platform/Files/FilesTestSupport.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/PhysicalFileDoubles.h"
+#include "Support/PlatformSandbox.h"
 #include "System/MacMemory.h"
 
 namespace tph::test {

@@ -4,7 +4,7 @@
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
-#include "PhysicalFileDoubles.h"
+#include "Support/PhysicalFileDoubles.h"
 
 namespace tph::test {
 namespace {

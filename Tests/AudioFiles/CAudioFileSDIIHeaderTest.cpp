@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Files/ResourceFork.h"
 #include "Files/Resources/Resources.h"
-#include "PhysicalFileDoubles.h"
-#include "Platform/Files/FilesTestSupport.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/PhysicalFileDoubles.h"
+#include "Support/PlatformSandbox.h"
 #include "System/MacMemory.h"
 
 namespace tph::test {

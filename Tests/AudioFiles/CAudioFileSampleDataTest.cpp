@@ -12,9 +12,9 @@
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "AudioFiles/CXDataUtilities.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 

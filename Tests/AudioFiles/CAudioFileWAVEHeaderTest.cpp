@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AudioFileTestSupport.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "Core/EditModel/CAudioFilePrms.h"
-#include "PhysicalFileDoubles.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/PhysicalFileDoubles.h"
+#include "Support/PlatformSandbox.h"
 
 namespace tph::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Fuzz/FuzzEntries.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
 
 namespace tph::test {

@@ -17,10 +17,7 @@
 
 namespace {
 
-struct ErrorText {
-  SInt32 code;
-  const char* text;
-};
+using ErrorText = CAppError::CodeText;
 
 // The fixed English texts of the Mac OS error codes the program reports by code.
 constexpr ErrorText kErrorTexts[] = {
@@ -149,6 +146,8 @@ tph::ErrorDebugSink& sSink() {
 }
 
 }  // namespace
+
+std::span<const CAppError::CodeText> CAppError::GetCodeTexts() { return kErrorTexts; }
 
 Boolean CAppError::GetTextByCode(SInt32 inCode, Str255 outText) {
   sSetPString(outText, "Unknown Error");

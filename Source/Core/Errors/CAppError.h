@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "Core/Objects/CCommandHandler.h"
 #include "CoreFoundation/CFBase.h"
@@ -16,6 +17,12 @@ public:
   // Copies the fixed English text of a Mac OS error code into text ("Unknown Error" when the code has
   // no entry); true when the code has an entry (possibly empty).
   static Boolean GetTextByCode(SInt32 inCode, Str255 outText);
+  // The table GetTextByCode looks in, in its order (read only).
+  struct CodeText {
+    SInt32 code;
+    const char* text;
+  };
+  static std::span<const CodeText> GetCodeTexts();
   static void DoError(ConstStr255Param inMessage, SInt32 inCode, Boolean inFatal);
   static Boolean DoErrorByCode(SInt32 inCode, Boolean inFatal);
   static void DoErrorByID(SInt32 inListID, SInt32 inIndex, SInt32 inCode, Boolean inFatal);

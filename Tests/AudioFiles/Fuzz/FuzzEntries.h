@@ -18,10 +18,10 @@
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
-#include "../PhysicalFileDoubles.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Files/Files.h"
 #include "Files/Resources/Resources.h"
+#include "Support/PhysicalFileDoubles.h"
 #include "System/MacMemory.h"
 
 // An invariant of the readers; the replaying test defines its own report before including this.

@@ -7,7 +7,7 @@
 #include "Core/Buffers/CBuffer.h"
 #include "Core/Buffers/COverviewBuffer.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestTraceRecorder.h"
 
 TEST(CBuffer, InitializeZeroFillsAndZeroEmpties) {
   CBuffer* buffer = new CBuffer;

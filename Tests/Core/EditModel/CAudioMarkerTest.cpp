@@ -8,25 +8,18 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/FakeEditOwner.h"
-#include "Core/TestMemoryStream.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/FakeEditOwner.h"
+#include "Support/TestMemoryStream.h"
+#include "Support/TestTraceRecorder.h"
+#include "Support/ThrownCode.h"
 
 using tph::test::MarkerWatcher;
 using tph::test::Name;
 using tph::test::TestMemoryStream;
+using tph::test::ThrownCode;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
-
-SInt32 ThrownCode(const std::function<void()>& inAction) {
-  try {
-    inAction();
-  } catch (const LException& inError) {
-    return inError.GetErrorCode();
-  }
-  return 0;
-}
 
 const unsigned char* P(const char* inText) {
   static unsigned char sBuffer[8][256];

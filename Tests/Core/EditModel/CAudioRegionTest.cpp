@@ -9,40 +9,26 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/FakeEditOwner.h"
-#include "Core/TestMemoryStream.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/FakeEditOwner.h"
+#include "Support/PascalString.h"
+#include "Support/TestMemoryStream.h"
+#include "Support/TestTraceRecorder.h"
+#include "Support/ThrownCode.h"
 
 using tph::test::Name;
+using tph::test::PascalString;
 using tph::test::TestMemoryStream;
+using tph::test::ThrownCode;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
-
-SInt32 ThrownCode(const std::function<void()>& inAction) {
-  try {
-    inAction();
-  } catch (const LException& inError) {
-    return inError.GetErrorCode();
-  }
-  return 0;
-}
-
-struct Str {
-  explicit Str(const std::string& inText) {
-    text[0] = static_cast<unsigned char>(inText.size());
-    std::copy(inText.begin(), inText.end(), text + 1);
-  }
-  operator const unsigned char*() const { return text; }
-  Str255 text;
-};
 
 // An owned region released at the end of the scope.
 class RegionTest : public ::testing::Test {
 protected:
   void SetUp() override { gCAudioRegionSeed = 0; }
   CAudioRegion* Make(UInt32 inStart, UInt32 inEnd, const char* inName = "Region") {
-    CAudioRegion* region = new CAudioRegion(inStart, inEnd, Str(inName));
+    CAudioRegion* region = new CAudioRegion(inStart, inEnd, PascalString(inName));
     region->SetOwner(Key(), true);
     mRegions.push_back(region);
     return region;

@@ -14,24 +14,13 @@
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/TestMemoryStream.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestMemoryStream.h"
+#include "Support/TestTraceRecorder.h"
+#include "Support/ThrownCode.h"
 
 using tph::test::TestMemoryStream;
+using tph::test::ThrownCode;
 using Bytes = std::vector<unsigned char>;
-
-namespace {
-
-SInt32 ThrownCode(const std::function<void()>& inAction) {
-  try {
-    inAction();
-  } catch (const LException& inError) {
-    return inError.GetErrorCode();
-  }
-  return 0;
-}
-
-}  // namespace
 
 TEST(CAudioSelection, ConstructionKeepsTheSpanInOrder) {
   const CAudioSelection plain;

@@ -15,26 +15,19 @@
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Core/FakeEditOwner.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/FakeEditOwner.h"
+#include "Support/PascalString.h"
 #include "Support/TestEnvironment.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestTraceRecorder.h"
 
 using tph::test::FakeEditOwner;
 using tph::test::MarkerWatcher;
 using tph::test::Name;
+using tph::test::PascalString;
 using tph::test::RecordingGUI;
 
 namespace {
-
-struct Str {
-  explicit Str(const std::string& inText) {
-    text[0] = static_cast<unsigned char>(inText.size());
-    std::copy(inText.begin(), inText.end(), text + 1);
-  }
-  operator const unsigned char*() const { return text; }
-  Str255 text;
-};
 
 class MarkerManagerTest : public ::testing::Test {
 protected:
@@ -45,7 +38,7 @@ protected:
 
   // Adds a generic marker through the owner's entry; returns its ID.
   SInt32 Add(UInt32 inFrame, UInt32 inChannel = 2, const char* inName = nullptr) {
-    Str name(inName ? inName : "");
+    PascalString name(inName ? inName : "");
     MarkerPositionParams params{0, inChannel, inFrame, inName ? static_cast<const unsigned char*>(name) : nullptr,
                                 nullptr};
     EXPECT_EQ(mOwner.DoCommand(kCmdAddGenericMarker, &params), 0);
@@ -330,7 +323,7 @@ TEST_F(MarkerManagerTest, GenericMarkerPositionNameAndChannel) {
   EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerPosition, &fixedMove), kMarkerIsFixed);
   EXPECT_EQ(mOwner.GetGenericMarkerByID(id)->GetPosition(), 10000u);
 
-  Str name("Coda");
+  PascalString name("Coda");
   MarkerNameParams rename{id, name, nullptr};
   EXPECT_EQ(mOwner.DoCommand(kCmdSetGenericMarkerName, &rename), 0);
   EXPECT_EQ(rename.marker, mOwner.GetGenericMarkerByID(id));
@@ -527,7 +520,7 @@ TEST_F(MarkerManagerTest, ImportCopiesMarkersInRangeWithNewIDs) {
   ASSERT_EQ(clip.Initialize(), 0);
   const std::pair<UInt32, const char*> clipMarkers[] = {{100, "A"}, {500, "B"}, {900, "C"}, {20, "D"}};
   for (auto [frame, name] : clipMarkers) {
-    Str text(name);
+    PascalString text(name);
     MarkerPositionParams params{0, frame == 500u ? 1u : 2u, frame, text, nullptr};
     clip.DoAddGenericMarker(&params);
   }

@@ -11,10 +11,10 @@
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/FakeEditOwner.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/FakeEditOwner.h"
 #include "Support/TestEnvironment.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestTraceRecorder.h"
 
 using tph::test::FakeEditOwner;
 using tph::test::Name;

@@ -1,7 +1,9 @@
 // Error reports as the user sees them, through the headless host's alert log and scripted answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,21 +13,16 @@
 #include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/PascalString.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TestTraceRecorder.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
-std::string P(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+using tph::test::PascalString;
 
-struct PStr {
-  Str255 text;
-  explicit PStr(const std::string& s) {
-    text[0] = static_cast<unsigned char>(s.size());
-    std::copy(s.begin(), s.end(), text + 1);
-  }
-  operator const unsigned char*() const { return text; }
-};
+std::string P(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class RecordingHandler : public CCommandHandler {
 public:
@@ -59,117 +56,66 @@ protected:
 
 }  // namespace
 
-// Every entry of the table: the text it gives, and whether DoErrorByCode shows it.
-TEST_F(AlertsTest, ErrorTableTextsAndWhatTheyShow) {
+// The table's structure: every code once, each with its text, a Str255 of plain ASCII (the same in Mac
+// OS Roman); the empty texts are those of the codes that show nothing; every other code shows its text
+// in a stop alert with its error number line. The string-list items the reports fall back to exist.
+TEST_F(AlertsTest, ErrorTableHoldsEveryCodeOnceWithItsText) {
+  std::set<SInt32> codes;
+  std::set<SInt32> silent;
+  for (const CAppError::CodeText& entry : CAppError::GetCodeTexts()) {
+    EXPECT_TRUE(codes.insert(entry.code).second) << "code twice: " << entry.code;
+    ASSERT_NE(entry.text, nullptr) << entry.code;
+    const std::string text = entry.text;
+    EXPECT_LE(text.size(), 255u) << entry.code;
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << entry.code;
+    Str255 found;
+    ASSERT_TRUE(CAppError::GetTextByCode(entry.code, found)) << entry.code;
+    EXPECT_EQ(P(found), text) << entry.code;
+    if (text.empty()) {
+      silent.insert(entry.code);
+      continue;
+    }
+    const size_t before = TBTest::AlertLog().size();
+    TBTest::Alert(1);
+    EXPECT_TRUE(DoErrorByCode(entry.code, false)) << entry.code;
+    ASSERT_EQ(TBTest::AlertLog().size(), before + 1) << entry.code;
+    EXPECT_EQ(LastAlert().message, text);
+    EXPECT_EQ(LastAlert().explanation, "[ Error ID =" + std::to_string(entry.code) + " ]\n");
+    EXPECT_EQ(LastAlert().kind, kAlertStopAlert);
+    EXPECT_EQ(LastAlert().buttons[0], "OK");
+    EXPECT_FALSE(LastAlert().present[1]);
+  }
+  EXPECT_EQ(silent, (std::set<SInt32>{0, userCanceledErr, kResultErrorShown}));
+  for (SInt16 item : {1, 3}) {  // the general error text and the low-memory text
+    Str255 text;
+    text[0] = 0;
+    GetIndString(text, 12000, item);
+    EXPECT_NE(text[0], 0) << "list 12000 item " << item;
+  }
+}
+
+// A few rows that matter: the common file errors, the low-memory text the program words itself, the
+// longest text, one of the codes that share a text, and the program's own code.
+TEST_F(AlertsTest, ErrorTableTexts) {
   struct Row {
     SInt32 code;
     const char* text;
   };
   const Row rows[] = {
-      {-33, "Error: Directory is full"},
       {-34, "Error: Disk is full"},
-      {-35, "Error: no such volume"},
-      {-36, "Error: I/O error (bummers)"},
-      {-37, "Error: there may be no bad names in the final system!"},
-      {-38, "Error: File not open"},
-      {-39, "Error: End of file"},
-      {-40, "Error: tried to position to before start of file (r/w)"},
-      {-41, "Error: memory full (open) or file won't fit (load)"},
-      {-42, "Error: too many files open"},
       {-43, "Error: File not found"},
-      {-44, "Error: diskette is write protected."},
-      {-45, "Error: file is locked"},
-      {-46, "Error: volume is locked"},
-      {-47, "Error: File is busy (delete)"},
-      {-48, "Error: duplicate filename (rename)"},
-      {-49, "Error: file already open with write permission"},
       {-50, "Error in user parameter list"},
-      {-51, "Error: refnum error"},
-      {-52, "Error: get file position error"},
-      {-53, "Error: volume not on line error (was Ejected)"},
-      {-54, "Error: permissions error (on file open)"},
-      {-55, "Error: drive volume already on-line at MountVol"},
-      {-57, "Error: not a mac diskette (sig bytes are wrong)"},
-      {-58, "Error: volume in question belongs to an external fs"},
-      {-59, "Error: file system internal error:during rename the old entry was deleted but could not be restored."},
-      {-60, "Error: bad master directory block"},
-      {-61, "Error: write permissions error"},
       {-108, "Sorry, memory is getting low. It is not possible to complete this operation."},
-      {-120, "Error: Directory not found"},
-      {-124, "Error: Server volume has been disconnected."},
-      {-5000, "Error: Insufficient access privileges for operation."},
-      {-5001, "Error: Further information required to complete AFPLogin call."},
-      {-5002, "Error: Unknown user authentication method specified."},
-      {-5003, "Error: Unknown AFP protocol version number specified."},
-      {-5004, "Error: Bitmap contained bits undefined for call."},
-      {-5005, "Error: Move destination is offspring of source, or root was specified."},
-      {-5006, "Error: Specified open/deny modes conflict with current open modes."},
-      {-5007, "Error: Cannot delete non-empty directory."},
-      {-5008, "Error: Insufficient free space on volume for operation."},
-      {-5009, "Error: Read beyond logical end-of-file."},
-      {-5010, "Error: Cannot delete an open file."},
-      {-5011, "Error: Cannot create directory on specified volume."},
-      {-5012, "Error: Unknown UserName/UserID or missing comment/APPL entry."},
-      {-5013, "Error: Some or all of requested range is locked by another user."},
-      {-5014, "Error: Unexpected error encountered during execution."},
-      {-5015, "Error: Maximum lock limit reached."},
-      {-5016, "Error: Server not responding."},
-      {-5017, "Error: Specified destination file or directory already exists ."},
-      {-5018, "Error: Specified file or directory does not exist ."},
-      {-5019, "Error: A specified parameter was out of allowable range."},
-      {-5020, "Error: Tried to unlock range that was not locked by user."},
-      {-5021, "Error: Some or all of range already locked by same user."},
-      {-5022, "Error: Session closed."},
-      {-5023, "Error: No AFPLogin call has successfully been made for this session."},
-      {-5024, "Error: Unsupported AFP call was made."},
-      {-5025, "Error: File/Directory specified where Directory/File expected ."},
-      {-5026, "Error: Maximum open file count reached."},
-      {-5027, "Error: Server is shutting down ."},
-      {-5028, "Error: AFPRename cannot rename volume."},
-      {-5029, "Error: Unknown directory specified."},
-      {-5030, "Error: Icon size specified different from existing icon size."},
-      {-5031, "Error: Volume is Read-Only."},
-      {-5032, "Error: Object is M/R/D/W inhibited."},
-      {-5033, "Error: the folder being shared contains a shared folder."},
-      {-5034, "Error: AFP Protocol Error."},
-      {-5035, "Error: AFP Protocol Error."},
-      {-5036, "Error: AFP Protocol Error."},
       {-5037, "Error: AFP Protocol Error."},
-      {-5038, "Error: AFP Protocol Error."},
-      {-5039, "Error: AFP Protocol Error."},
-      {-5040, "Error: Someone tried to change their password to the same password on a mantadory password change."},
-      {-5041, "Error: The password being set is too short: there is a minimum length that must be met or exceeded."},
-      {-5042,
-       "Error: The password being used is too old: this requires the user to change the password before log-in can "
-       "continue."},
       {-5043,
        "Error: The folder being shared is inside a shared folder OR the folder contains a shared folder and is "
        "being moved into a shared folder."},
-      {-5044,
-       "Error: The folder being shared is inside the trash folder OR the shared folder is being moved into the "
-       "trash folder."},
-      {-5045, "Error: The password needs to be changed."},
-      {-5046, "Error: Password does not conform to servers password policy."},
-      {-5047,
-       "Error: User has been authenticated but is already logged in from another machine (and that's not allowed "
-       "on this server)."},
-      {-5048, "Error: The server knows what you wanted to do, but won't let you do it just now."},
       {kResultRefused, "Unknown Internal Error"},
   };
   for (const Row& row : rows) {
     Str255 text;
     ASSERT_TRUE(CAppError::GetTextByCode(row.code, text)) << row.code;
     EXPECT_EQ(P(text), row.text) << row.code;
-
-    const size_t before = TBTest::AlertLog().size();
-    TBTest::Alert(1);
-    EXPECT_TRUE(DoErrorByCode(row.code, false)) << row.code;
-    ASSERT_EQ(TBTest::AlertLog().size(), before + 1) << row.code;
-    EXPECT_EQ(LastAlert().message, row.text);
-    EXPECT_EQ(LastAlert().explanation, "[ Error ID =" + std::to_string(row.code) + " ]\n");
-    EXPECT_EQ(LastAlert().kind, kAlertStopAlert);
-    EXPECT_EQ(LastAlert().buttons[0], "OK");
-    EXPECT_FALSE(LastAlert().present[1]);
   }
 }
 
@@ -220,7 +166,7 @@ TEST_F(AlertsTest, FatalReportsEndTheProgramAfterTheAlert) {
 
   // A failing alert still ends the program.
   TBTest::FailNext("CreateStandardAlert", -108);
-  EXPECT_THROW(DoError(PStr("x"), 1, true), TBExitToShell);
+  EXPECT_THROW(DoError(PascalString("x"), 1, true), TBExitToShell);
 }
 
 TEST_F(AlertsTest, Str255WarningsConfirm) {
@@ -238,7 +184,7 @@ TEST_F(AlertsTest, Str255WarningsConfirm) {
   }
   // A null first button still has the standard text; own texts pass through; code 0 shows no line.
   TBTest::Alert(3);
-  EXPECT_EQ(CAppError::DoWarningConfirm(PStr("Replace?"), 0, nullptr, PStr("Keep"), PStr("Both")), 3);
+  EXPECT_EQ(CAppError::DoWarningConfirm(PascalString("Replace?"), 0, nullptr, PascalString("Keep"), PascalString("Both")), 3);
   EXPECT_EQ(LastAlert().message, "Replace?");
   EXPECT_EQ(LastAlert().buttons[0], "OK");
   EXPECT_EQ(LastAlert().buttons[1], "Keep");
@@ -247,7 +193,7 @@ TEST_F(AlertsTest, Str255WarningsConfirm) {
 
   // An alert that cannot be shown answers as cancelled.
   TBTest::FailNext("CreateStandardAlert", -108);
-  EXPECT_EQ(CAppError::DoWarningConfirm(PStr("x"), 0, nullptr, nullptr, nullptr), 2);
+  EXPECT_EQ(CAppError::DoWarningConfirm(PascalString("x"), 0, nullptr, nullptr, nullptr), 2);
 }
 
 TEST_F(AlertsTest, LocalizedAlertsUseTheKeyAsDefault) {
@@ -349,14 +295,12 @@ TEST_F(AlertsTest, HandleCommandIgnoresOtherCommands) {
 
 TEST(ErrorDebug, TraceReachesTheSinkOnlyInDevelopmentBuilds) {
   std::vector<std::pair<std::string, SInt32>> traced;
-  tph::ErrorDebugSink previous = tph::SetErrorDebugSink([&](CFStringRef text, SInt32 code) {
-    char buffer[256] = "";
-    if (text) CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
-    traced.emplace_back(buffer, code);
-  });
-  DoErrorDebug(PStr("CThing::DoIt FAILED"), -43, 0);
-  EXPECT_EQ(DoErrorDebug(CFSTR("direct"), 2), 0);
-  tph::SetErrorDebugSink(previous);
+  {
+    tph::test::TraceRecorder trace;
+    DoErrorDebug(PascalString("CThing::DoIt FAILED"), -43, 0);
+    EXPECT_EQ(DoErrorDebug(CFSTR("direct"), 2), 0);
+    traced = trace.Entries();
+  }
 #ifdef NDEBUG
   EXPECT_TRUE(traced.empty());
 #else

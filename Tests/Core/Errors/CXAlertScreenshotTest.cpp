@@ -1,10 +1,12 @@
 // The program's alerts as the desktop shows them: a stop alert with its error number line and a caution
 // alert with three buttons, rendered by the headless host into PNG files of the build folder
-// (<build>/Screenshots) for a reviewer to look at, and checked for their shape.
+// (<build>/Screenshots) for a reviewer to look at, and checked for what they hold: the texts, the
+// buttons in the desktop's order and at least the alert's width (the height follows the font).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Core/Errors/CXAlert.h"
 #include "CoreFoundation/CFString.h"
@@ -13,6 +15,11 @@
 namespace {
 
 std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
+
+using Texts = std::vector<std::string>;
+
+constexpr int kAlertWidth = 448;
+constexpr int kIconAndButtonRow = 12 + 48 + 28 + 12;  // the icon above the button row, with the edges
 
 // Keeps the snapshot of the last alert under a name of its own.
 std::string KeepAs(const std::string& inName) {
@@ -33,7 +40,10 @@ TEST(CXAlertScreenshots, AStopAlertWithItsErrorNumber) {
   const TBTest::AlertEntry& entry = TBTest::AlertLog().back();
   EXPECT_EQ(entry.kind, kAlertStopAlert);
   EXPECT_EQ(entry.explanation, "The disk is full.\n[ ErrorID=-34 ]");
-  EXPECT_EQ(entry.imageWidth, 448);
+  EXPECT_EQ(entry.imageTexts, (Texts{entry.message, entry.explanation}));
+  EXPECT_EQ(entry.imageButtons, (Texts{"OK"}));
+  EXPECT_GE(entry.imageWidth, kAlertWidth);
+  EXPECT_GE(entry.imageHeight, kIconAndButtonRow);
   EXPECT_FALSE(KeepAs("stop-alert.png").empty());
 }
 
@@ -49,7 +59,10 @@ TEST(CXAlertScreenshots, ACautionAlertWithThreeButtons) {
   EXPECT_EQ(entry.buttons[0], "Save");
   EXPECT_EQ(entry.buttons[1], "Cancel");
   EXPECT_EQ(entry.buttons[2], "Don't Save");
-  EXPECT_EQ(entry.imageWidth, 448);
+  EXPECT_EQ(entry.imageTexts, (Texts{entry.message, entry.explanation}));
+  EXPECT_EQ(entry.imageButtons, (Texts{"Don't Save", "Cancel", "Save"}));  // the default one rightmost
+  EXPECT_GE(entry.imageWidth, kAlertWidth);
+  EXPECT_GE(entry.imageHeight, kIconAndButtonRow);
   EXPECT_FALSE(KeepAs("caution-alert.png").empty());
 }
 

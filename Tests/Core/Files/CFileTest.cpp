@@ -17,7 +17,8 @@
 #include "Files/Folders.h"
 #include "Files/ResourceFork.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/TestTraceRecorder.h"
 #include "System/MacMemory.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -28,55 +29,25 @@ using tph::test::SandboxHome;
 const SInt16 kAssert = static_cast<SInt16>(err_AssertFailed);
 const SInt16 kNil = static_cast<SInt16>(err_NilPointer);
 
-class CFileTest : public tph::test::PlatformSandbox {
+class CFileTest : public tph::test::FilesSandbox {
  protected:
-  void SetUp() override {
-    PlatformSandbox::SetUp();
-    FilesTesting::Reset();
-    mPreviousSink = tph::SetErrorDebugSink([this](CFStringRef text, SInt32 code) {
-      char buffer[512] = {};
-      CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
-      mNotes.emplace_back(buffer, code);
-    });
-  }
-  void TearDown() override {
-    tph::SetErrorDebugSink(mPreviousSink);
-    FilesTesting::Reset();
-    PlatformSandbox::TearDown();
-  }
-  FSRef Ref(const std::string& relative) {
-    FSRef ref{};
-    std::string p = Path(relative);
-    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(p.c_str()), &ref, nullptr), noErr) << p;
-    return ref;
-  }
-  std::string Make(const std::string& relative, const std::string& bytes = "") {
-    SandboxHome::WriteFile(Path(relative), bytes);
-    return Path(relative);
-  }
-  std::string Read(const std::string& relative) { return SandboxHome::ReadFile(Path(relative)); }
   CFURLRef URL(const std::string& relative) {
     std::string p = Path(relative);
     return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(p.data()),
                                                    static_cast<CFIndex>(p.size()), false);
   }
-  bool Noted(const std::string& text) {
-    for (const auto& n : mNotes)
-      if (n.first == text) return true;
-    return false;
-  }
+  bool Noted(const std::string& text) const { return mTrace.Has(text); }
   static std::string Hundred() {
     std::string s;
     for (int i = 0; i < 100; ++i) s += static_cast<char>(i);
     return s;
   }
 
-  std::vector<std::pair<std::string, SInt32>> mNotes;
-  tph::ErrorDebugSink mPreviousSink;
+  tph::test::TraceRecorder mTrace;
 };
 
 TEST_F(CFileTest, DataForkOpenAndClose) {
-  Make("f.bin", Hundred());
+  MakeFile("f.bin", Hundred());
   FSRef ref = Ref("f.bin");
   CFile* file = new CFile(&ref);
   EXPECT_FALSE(file->IsFileOpen());
@@ -98,7 +69,7 @@ TEST_F(CFileTest, DataForkOpenAndClose) {
 }
 
 TEST_F(CFileTest, MarkerLengthAndTransfers) {
-  Make("f.bin", Hundred());
+  MakeFile("f.bin", Hundred());
   FSRef ref = Ref("f.bin");
   CFile* file = new CFile(&ref);
   ASSERT_EQ(file->OpenDataFork(fsRdWrPerm), noErr);
@@ -135,7 +106,7 @@ TEST_F(CFileTest, MarkerLengthAndTransfers) {
 
 TEST_F(CFileTest, NamesPathsAndRenaming) {
   Sandbox().Make("dir");
-  Make("dir/Café.aif", "x");
+  MakeFile("dir/Café.aif", "x");
   FSRef ref = Ref("dir/Café.aif");
   CFile* file = new CFile(&ref);
   Str255 name;
@@ -153,7 +124,7 @@ TEST_F(CFileTest, NamesPathsAndRenaming) {
   ASSERT_EQ(file->GetFileName(name), noErr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "take.aif");
   EXPECT_EQ(file->Rename(static_cast<HFSUniStr255*>(nullptr)), kNil);
-  Make("dir/taken");
+  MakeFile("dir/taken");
   unsigned char taken[] = "\x05taken";
   EXPECT_EQ(file->Rename(taken), dupFNErr);
   EXPECT_TRUE(Noted(" ERROR: CFile::Rename FAILED"));
@@ -168,7 +139,7 @@ TEST_F(CFileTest, NamesPathsAndRenaming) {
   std::string longName;
   for (int i = 0; i < 127; ++i) longName += "é";
   longName += "x";  // 255 bytes
-  Make("dir/" + longName);
+  MakeFile("dir/" + longName);
   FSRef longRef = Ref("dir/" + longName);
   CFile* longFile = new CFile(&longRef);
   ASSERT_EQ(longFile->GetFileName(name), noErr);
@@ -201,8 +172,8 @@ TEST_F(CFileTest, CreateFileUsingCFURL) {
 }
 
 TEST_F(CFileTest, FileReferencesInStreams) {
-  Make("target.aif", "audio");
-  Make("store.bin");
+  MakeFile("target.aif", "audio");
+  MakeFile("store.bin");
   FSRef target = Ref("target.aif");
   FSRef store = Ref("store.bin");
   CFile* stream = new CFile(&store);
@@ -234,9 +205,9 @@ TEST_F(CFileTest, PathsLongerThanTheOldBufferAreStoredWhole) {
     dir += (i ? "/" : "") + std::string(100, static_cast<char>('a' + i));
     Sandbox().Make(dir);
   }
-  Make(dir + "/deep.aif", "x");
+  MakeFile(dir + "/deep.aif", "x");
   FSRef deep = Ref(dir + "/deep.aif");
-  Make("store.bin");
+  MakeFile("store.bin");
   FSRef store = Ref("store.bin");
   CFile* stream = new CFile(&store);
   ASSERT_EQ(stream->OpenDataFork(fsRdWrPerm), noErr);
@@ -266,7 +237,7 @@ TEST_F(CFileTest, ResourceForks) {
   EXPECT_EQ(file->GetResourceForkRefNum(), -1);
   EXPECT_EQ(file->CloseResourceFork(), noErr);
   file->Release(nullptr);
-  Make("plain.aif");
+  MakeFile("plain.aif");
   FSRef plain = Ref("plain.aif");
   CFile* other = new CFile(&plain);
   EXPECT_EQ(other->OpenResourceFork(fsRdPerm), resFNotFound);
@@ -424,7 +395,7 @@ TEST_F(CFileTest, ATempFileGoesAtItsLastRelease) {
 }
 
 TEST_F(CFileTest, ATempFileStillOpenAtDestructionIsLeftOnDisk) {
-  Make("t");
+  MakeFile("t");
   FSRef ref = Ref("t");
   struct Open : CTempFile {
     using CTempFile::CTempFile;

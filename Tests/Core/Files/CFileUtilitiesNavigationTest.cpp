@@ -7,7 +7,7 @@
 #include "Core/Files/CFileDescriptor.h"
 #include "Core/Files/CFileUtilities.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/FilesTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -19,23 +19,12 @@ std::string Text(CFStringRef inText) {
   return inText != nullptr && CFStringGetCString(inText, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "";
 }
 
-class CFileUtilitiesNavigationTest : public tph::test::PlatformSandbox {
+class CFileUtilitiesNavigationTest : public tph::test::FilesSandbox {
 protected:
   void SetUp() override {
-    PlatformSandbox::SetUp();
-    FilesTesting::Reset();
+    FilesSandbox::SetUp();
     CFileUtilities::SetNavigationHooks(CFileUtilities::DefaultNavigationHooks());
     Sandbox().Make("out");
-  }
-  void TearDown() override {
-    FilesTesting::Reset();
-    PlatformSandbox::TearDown();
-  }
-  FSRef Ref(const std::string& inRelative) {
-    FSRef ref{};
-    const std::string path = Path(inRelative);
-    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr) << path;
-    return ref;
   }
   SInt32 NodeID(const std::string& inRelative) {
     FSRef ref = Ref(inRelative);

@@ -17,7 +17,7 @@
 #include "Core/Files/CFileUtilities.h"
 #include "Files/Folders.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/FilesTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -26,23 +26,19 @@ using tph::test::SandboxHome;
 
 std::string PStr(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-class CFileUtilitiesTest : public tph::test::PlatformSandbox {
+class CFileUtilitiesTest : public tph::test::FilesSandbox {
  protected:
   void SetUp() override {
-    PlatformSandbox::SetUp();
-    FilesTesting::Reset();
+    FilesSandbox::SetUp();
     CFileUtilities::SetNavigationHooks({nullptr, nullptr});
   }
   void TearDown() override {
     CFileUtilities::SetNavigationHooks(CFileUtilities::DefaultNavigationHooks());
     for (const auto& dir : mImmutable) SetImmutable(dir, false);
-    FilesTesting::Reset();
-    PlatformSandbox::TearDown();
+    FilesSandbox::TearDown();
   }
   FSSpec Spec(const std::string& relative) {
-    FSRef ref{};
-    std::string p = Path(relative);
-    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(p.c_str()), &ref, nullptr), noErr) << p;
+    FSRef ref = Ref(relative);
     FSSpec spec{};
     EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
     return spec;
@@ -55,10 +51,6 @@ class CFileUtilitiesTest : public tph::test::PlatformSandbox {
     FSCatalogInfo info;
     FSGetCatalogInfo(&ref, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr);
     return {info.volume, static_cast<SInt32>(info.nodeID)};
-  }
-  std::string Make(const std::string& relative, const std::string& bytes = "") {
-    SandboxHome::WriteFile(Path(relative), bytes);
-    return Path(relative);
   }
   static bool SetImmutable(const std::string& path, bool on) {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
@@ -103,7 +95,7 @@ TEST_F(CFileUtilitiesTest, CheckDiskSpace) {
 }
 
 TEST_F(CFileUtilitiesTest, TypesDatesAndSizes) {
-  Make("a.wav", "0123456789");
+  MakeFile("a.wav", "0123456789");
   FSSpec spec = Spec("a.wav");
   UInt32 type = 0;
   EXPECT_EQ(CFileUtilities::GetFileType(&spec, &type), noErr);
@@ -128,8 +120,8 @@ TEST_F(CFileUtilitiesTest, TypesDatesAndSizes) {
 }
 
 TEST_F(CFileUtilitiesTest, SpecsComparedInitialisedAndResolved) {
-  Make("a");
-  Make("b");
+  MakeFile("a");
+  MakeFile("b");
   FSSpec a = Spec("a"), a2 = Spec("a"), b = Spec("b");
   EXPECT_TRUE(CFileUtilities::CompareFSSpecs(&a, &a2));
   EXPECT_FALSE(CFileUtilities::CompareFSSpecs(&a, &b));
@@ -165,7 +157,7 @@ TEST_F(CFileUtilitiesTest, FoldersAreMadeOnRequest) {
   EXPECT_TRUE(SandboxHome::Exists(Path("work")));
   EXPECT_TRUE(CFileUtilities::IsFolderExisting(v, dir, name, false, nullptr));
   // a file of that name is no folder
-  Make("file");
+  MakeFile("file");
   unsigned char file[] = "\x04" "file";
   EXPECT_FALSE(CFileUtilities::IsFolderExisting(v, dir, file, true, &err));
   EXPECT_EQ(err, dupFNErr);
@@ -197,20 +189,20 @@ TEST_F(CFileUtilitiesTest, SpecsByFolderAndNameAtTheThirtyTwoCharacterBoundary) 
   std::memset(&file, 0x77, sizeof file);
   EXPECT_EQ(CFileUtilities::GetFSSpecByDirAndName(file, reinterpret_cast<unsigned char*>(p32.data()), &folder), fnfErr);
   EXPECT_EQ(file.name[0], 0x77);
-  Make("dir/" + n32);
+  MakeFile("dir/" + n32);
   ASSERT_EQ(CFileUtilities::GetFSSpecByDirAndName(file, reinterpret_cast<unsigned char*>(p32.data()), &folder), noErr);
   EXPECT_EQ(PStr(file.name), n32);
 }
 
 TEST_F(CFileUtilitiesTest, LongNamesAndFullPaths) {
   std::string longName = "A name much longer than thirty-one characters.aif";
-  Make(longName);
+  MakeFile(longName);
   FSSpec spec = Spec(longName);
   Str255 name;
   ASSERT_EQ(CFileUtilities::GetLongFileName(&spec, name), noErr);
   EXPECT_EQ(PStr(name), longName);
   std::string huge(200, 'h');
-  Make(huge);
+  MakeFile(huge);
   FSSpec hugeSpec = Spec(huge);
   EXPECT_LE(hugeSpec.name[0], 63);
   ASSERT_EQ(CFileUtilities::GetLongFileName(&hugeSpec, name), noErr);
@@ -275,7 +267,7 @@ TEST_F(CFileUtilitiesTest, DesignateNewFileToSave) {
   EXPECT_EQ(CFStringCompare(descriptor.GetFileName(), CFSTR("new.aif"), 0), kCFCompareEqualTo);
   EXPECT_FALSE(descriptor.HasFSRef());
   // an existing file the user agreed to replace: its FSRef and FSSpec too
-  Make("out/old.aif");
+  MakeFile("out/old.aif");
   PutFileScript::name = CFSTR("old.aif");
   PutFileScript::replacing = true;
   CFileDescriptor second;

@@ -14,32 +14,14 @@
 #include "Files/Folders.h"
 #include "Files/MoreFilesX.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/FilesTestSupport.h"
 
 namespace {
 
 using tph::test::SandboxHome;
 
-class CXFileUtilitiesTest : public tph::test::PlatformSandbox {
+class CXFileUtilitiesTest : public tph::test::FilesSandbox {
  protected:
-  void SetUp() override {
-    PlatformSandbox::SetUp();
-    FilesTesting::Reset();
-  }
-  void TearDown() override {
-    FilesTesting::Reset();
-    PlatformSandbox::TearDown();
-  }
-  FSRef Ref(const std::string& relative) {
-    FSRef ref{};
-    std::string p = Path(relative);
-    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(p.c_str()), &ref, nullptr), noErr) << p;
-    return ref;
-  }
-  std::string Make(const std::string& relative, const std::string& bytes = "") {
-    SandboxHome::WriteFile(Path(relative), bytes);
-    return Path(relative);
-  }
   static std::string Text(CFStringRef s) {
     if (s == nullptr) return "(null)";
     char buffer[1024];
@@ -64,7 +46,7 @@ class CXFileUtilitiesTest : public tph::test::PlatformSandbox {
 
 TEST_F(CXFileUtilitiesTest, QueriesOnOneObject) {
   Sandbox().Make("dir");
-  std::string file = Make("dir/Take 1.aif", "0123456789");
+  std::string file = MakeFile("dir/Take 1.aif", "0123456789");
   FSRef ref = Ref("dir/Take 1.aif");
   EXPECT_EQ(TakeText(CXFileUtilities::FSRefGetName(&ref)), "Take 1.aif");
   EXPECT_EQ(TakeText(CXFileUtilities::FSRefGetFullPathName(&ref)), file);
@@ -109,7 +91,7 @@ TEST_F(CXFileUtilitiesTest, FailuresGiveNilPAndNeutralValues) {
   EXPECT_FALSE(CXFileUtilities::ExistsOnDisk(static_cast<CFURLRef>(nullptr)));
   // a vanished object
   FSRef gone = Ref("");
-  Make("gone");
+  MakeFile("gone");
   gone = Ref("gone");
   ::unlink(Path("gone").c_str());
   UInt32 type = 'keep';
@@ -125,7 +107,7 @@ TEST_F(CXFileUtilitiesTest, FailuresGiveNilPAndNeutralValues) {
 }
 
 TEST_F(CXFileUtilitiesTest, AliasesResolveInPlace) {
-  Make("target.wav");
+  MakeFile("target.wav");
   ::symlink("target.wav", Path("alias").c_str());
   ::symlink("alias", Path("alias2").c_str());
   FSRef ref = Ref("alias2");
@@ -141,8 +123,8 @@ TEST_F(CXFileUtilitiesTest, FullPathsLongerThan254BytesGiveNull) {
   std::string root = Path("");
   std::string dir(240 - root.size(), 'd');
   Sandbox().Make(dir);
-  Make(dir + "/" + std::string(12, 'f'));  // 254 bytes
-  Make(dir + "/" + std::string(13, 'f'));  // 255 bytes
+  MakeFile(dir + "/" + std::string(12, 'f'));  // 254 bytes
+  MakeFile(dir + "/" + std::string(13, 'f'));  // 255 bytes
   FSRef fits = Ref(dir + "/" + std::string(12, 'f'));
   FSRef tooLong = Ref(dir + "/" + std::string(13, 'f'));
   EXPECT_EQ(TakeText(CXFileUtilities::FSRefGetFullPathName(&fits)).size(), 254u);
@@ -152,7 +134,7 @@ TEST_F(CXFileUtilitiesTest, FullPathsLongerThan254BytesGiveNull) {
 TEST_F(CXFileUtilitiesTest, AccessRightsOfFolders) {
   Sandbox().Make("mine");
   Sandbox().Make("readonly");
-  Make("file");
+  MakeFile("file");
   ::chmod(Path("").c_str(), 0755);
   ::chmod(Path("readonly").c_str(), 0555);
   FSRef mine = Ref("mine"), readonly = Ref("readonly"), file = Ref("file");
@@ -190,7 +172,7 @@ TEST_F(CXFileUtilitiesTest, DiskSpace) {
 
 TEST_F(CXFileUtilitiesTest, DeleteDirectoryContentsRemovesFilesOfTheTypeAtAnyDepth) {
   Sandbox().Make("ovr/a/b");
-  for (const char* f : {"ovr/x.ovw", "ovr/a/y.ovw", "ovr/a/b/z.ovw", "ovr/keep.aif", "ovr/a/other"}) Make(f);
+  for (const char* f : {"ovr/x.ovw", "ovr/a/y.ovw", "ovr/a/b/z.ovw", "ovr/keep.aif", "ovr/a/other"}) MakeFile(f);
   for (const char* f : {"ovr/x.ovw", "ovr/a/y.ovw", "ovr/a/b/z.ovw"}) {
     FSRef r = Ref(f);
     ASSERT_EQ(FSChangeCreatorType(&r, 'Tph+', 'TPov'), noErr);
@@ -231,24 +213,24 @@ TEST_F(CXFileUtilitiesTest, NotExistingFileNames) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(Path("takes"));
     Sandbox().Make("takes");
-    for (const auto& p : c.present) Make("takes/" + p);
+    for (const auto& p : c.present) MakeFile("takes/" + p);
     EXPECT_EQ(NextName(c.name, c.ext, c.numberFirst, c.limit), c.expected) << c.what;
   }
 }
 
 TEST_F(CXFileUtilitiesTest, CountersArePaddedToThreeDigits) {
   Sandbox().Make("takes");
-  Make("takes/Take.aif");
-  for (int i = 2; i <= 9; ++i) Make("takes/Take - 00" + std::to_string(i) + ".aif");
+  MakeFile("takes/Take.aif");
+  for (int i = 2; i <= 9; ++i) MakeFile("takes/Take - 00" + std::to_string(i) + ".aif");
   EXPECT_EQ(NextName("Take.aif", ".aif", false), "Take - 010.aif");
-  for (int i = 10; i <= 99; ++i) Make("takes/Take - 0" + std::to_string(i) + ".aif");
+  for (int i = 10; i <= 99; ++i) MakeFile("takes/Take - 0" + std::to_string(i) + ".aif");
   EXPECT_EQ(NextName("Take.aif", ".aif", false), "Take - 100.aif");
-  for (int i = 100; i <= 999; ++i) Make("takes/Take - " + std::to_string(i) + ".aif");
+  for (int i = 100; i <= 999; ++i) MakeFile("takes/Take - " + std::to_string(i) + ".aif");
   EXPECT_EQ(NextName("Take.aif", ".aif", false), "Take - 1000.aif");
 }
 
 TEST_F(CXFileUtilitiesTest, NotExistingFileNameArguments) {
-  Make("file");
+  MakeFile("file");
   FSRef file = Ref("file");
   EXPECT_EQ(CXFileUtilities::GetNotExistingFileCFURL(&file, CFSTR("a"), nullptr, false, 10), nullptr);
   EXPECT_EQ(CXFileUtilities::GetNotExistingFileCFURL(nullptr, CFSTR("a"), nullptr, false, 10), nullptr);
@@ -278,7 +260,7 @@ TEST_F(CXFileUtilitiesTest, TemporaryNamesAreNewNumbersInAPrivateFolder) {
   CFURLRef url = CXFileUtilities::GetTempFileCFURL(0, &folder);
   ASSERT_NE(url, nullptr);
   CFRelease(url);
-  Make("file");
+  MakeFile("file");
   FSRef file = Ref("file");
   EXPECT_EQ(CXFileUtilities::GetTempFileCFURL(0, &file), nullptr);
   EXPECT_EQ(CXFileUtilities::GetTempFileCFURL(0, nullptr), nullptr);

@@ -7,7 +7,7 @@
 #include "Core/Objects/CLockable.h"
 #include "Core/Objects/CReferenceable.h"
 #include "Core/Objects/CSecurable.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 
@@ -168,38 +168,41 @@ TEST(CLockable, RenderSideSkipsALockedObject) {
 }
 
 TEST(CLockable, FirstLockWaitsUntilTheRenderCycleHasLeft) {
+  // The handshake: the render side enters, the main side starts its lock, the render side sees the
+  // count raised (the lock has begun and must now be waiting), looks at whether the lock has returned,
+  // and only then leaves.
   CLockable object;
   std::atomic<int> step{0};
-  std::atomic<bool> release{false};
   std::atomic<int> leftAt{0};
   std::atomic<int> lockedAt{0};
+  std::atomic<bool> lockDone{false};
+  std::atomic<bool> lockReturnedInsideTheCycle{false};
 
   std::atomic<bool> renderEntered{false};
+  std::atomic<bool> mayLock{false};
   std::thread render([&] {
     renderEntered = object.TryEnterRenderCycle();
-    step = 1;
-    while (!release) std::this_thread::yield();
+    mayLock = true;
+    if (!renderEntered) return;
+    while (!object.IsLocked()) std::this_thread::yield();
+    lockReturnedInsideTheCycle = lockDone.load();
     leftAt = ++step;
-    if (renderEntered) object.LeaveRenderCycle();
+    object.LeaveRenderCycle();
   });
-  while (step.load() != 1) std::this_thread::yield();
+  while (!mayLock) std::this_thread::yield();
   if (!renderEntered) {
-    release = true;
     render.join();
     FAIL() << "the render side could not enter an unlocked object";
   }
 
-  std::atomic<bool> lockDone{false};
   std::thread main([&] {
     object.Lock();
     lockedAt = ++step;
     lockDone = true;
   });
-  // The lock cannot return while the cycle is inside the object.
-  EXPECT_FALSE(lockDone.load());
-  release = true;
   render.join();
   main.join();
+  EXPECT_FALSE(lockReturnedInsideTheCycle) << "the lock returned while the cycle was inside the object";
   EXPECT_TRUE(object.IsLocked());
   EXPECT_LT(leftAt.load(), lockedAt.load());
   object.Unlock();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,7 +106,8 @@ TEST_F(ProgressTest, CallsGoToTheDefaultDisplayAndCancelStopsTheOperation) {
 }
 
 TEST_F(ProgressTest, TitlesComeFromTheProgressStringList) {
-  const std::string dir = ::testing::TempDir() + "/progress-lists";
+  // A folder of the process's own: test processes running at once share the temporary folder.
+  const std::string dir = ::testing::TempDir() + "/tph-progress-lists-" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   {
     std::ofstream lists(dir + "/Lists.txt");
@@ -120,6 +122,7 @@ TEST_F(ProgressTest, TitlesComeFromTheProgressStringList) {
   EXPECT_EQ(display->mText, "Reading the file");
   op.ProgressInitialize(10, 20, 1, 99, 0, 1);  // a missing item gives an empty text
   EXPECT_EQ(display->mText, "");
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ProgressTest, AssigningANewDefaultReleasesTheOldOne) {

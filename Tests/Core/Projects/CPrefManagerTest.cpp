@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Core/Files/CPreferencesFile.h"
 #include "Core/Projects/CPrefManager.h"
 #include "Core/Projects/CPrefManagerGUI.h"
-#include "Core/Files/CPreferencesFile.h"
 #include "Files/Folders.h"
-#include "Core/ProjectTestSupport.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/ProjectTestSupport.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 
@@ -32,13 +32,7 @@ std::string MainChunk(const NumVersion& inVersion) {
 
 class PrefManagerTest : public ProjectSandboxTest {
 protected:
-  std::string PrefsFolder() {
-    FSRef folder;
-    EXPECT_EQ(FSFindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &folder), noErr);
-    UInt8 path[1024];
-    EXPECT_EQ(FSRefMakePath(&folder, path, sizeof path), noErr);
-    return reinterpret_cast<const char*>(path);
-  }
+  std::string PrefsFolder() { return FolderPath(kPreferencesFolderType); }
   std::string PrefsFile(const std::string& inName = "Tessaphon Preferences") { return PrefsFolder() + "/" + inName; }
   CFStringRef Name() { return CFSTR("Tessaphon Preferences"); }
 };

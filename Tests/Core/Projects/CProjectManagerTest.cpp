@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Core/ProjectTestSupport.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/ProjectTestSupport.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ TEST_F(ProjectManagerTest, SaveAsThenLoadRestoresEveryClient) {
   app2.AddToProjectManager(&other);
   editor2.AddToProjectManager(&other);
   input2.AddToProjectManager(&other);
-  FSRef ref = RefOfPath(path);
+  FSRef ref = RefOf(path);
   const size_t mark = Mark();
   ASSERT_EQ(other.DoCommand(kProjectCmd_OpenFile, &ref), 0);
   EXPECT_EQ(AlertsSince(mark).size(), 0u);
@@ -245,7 +245,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
     app2.AddToProjectManager(&other);
     input2.AddToProjectManager(&other);
     absent.AddToProjectManager(&other);
-    FSRef ref = RefOfPath(path);
+    FSRef ref = RefOf(path);
     const size_t mark = Mark();
     ASSERT_EQ(other.DoLoad(&ref), 0);
     EXPECT_TRUE(AlertsSince(mark).empty());
@@ -262,7 +262,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
     app2.AddToProjectManager(&other);
     editor2.AddToProjectManager(&other);
     input2.AddToProjectManager(&other);
-    FSRef ref = RefOfPath(path);
+    FSRef ref = RefOf(path);
     const size_t mark = Mark();
     TBTest::Alert(1);
     EXPECT_EQ(other.DoLoad(&ref), kProjectDataNewerVersion);
@@ -282,7 +282,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
     TextProjectClient app2{kAppCode, ""}, editor2{kEditorCode, "old"};
     app2.AddToProjectManager(&other);
     editor2.AddToProjectManager(&other);
-    FSRef ref = RefOfPath(Project("Cut.prj"));
+    FSRef ref = RefOf(Project("Cut.prj"));
     const size_t mark = Mark();
     TBTest::Alert(1);
     EXPECT_EQ(other.DoLoad(&ref), eofErr);
@@ -299,7 +299,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
       SInt32 DoLoadSelf() override { return mCode; }
     } other;
     other.mCode = code;
-    FSRef ref = RefOfPath(path);
+    FSRef ref = RefOf(path);
     const size_t mark = Mark();
     TBTest::Alert(1);
     EXPECT_EQ(other.DoLoad(&ref), code);
@@ -335,7 +335,7 @@ TEST_F(ProjectManagerTest, OpeningThroughTheDialog) {
 
   // A close that fails stops the load before anything else.
   project.mCloseAllResult = -36;
-  FSRef ref = RefOfPath(Project("Session.prj"));
+  FSRef ref = RefOf(Project("Session.prj"));
   TBTest::Alert(1);
   EXPECT_EQ(project.DoLoad(&ref), -36);
   EXPECT_TRUE(project.canRevert());
@@ -482,7 +482,7 @@ TEST_F(ProjectManagerTest, SaveAsReplacingAnExistingFile) {
 
   // A file the program holds open is not replaced (list 12000 item 5), and nothing is written.
   SandboxHome::WriteFile(Project("Busy.wav"), "audio");
-  FSRef busy = RefOfPath(Project("Busy.wav"));
+  FSRef busy = RefOf(Project("Busy.wav"));
   SInt16 refNum = -1;
   ASSERT_EQ(FSOpenFork(&busy, 0, nullptr, fsRdPerm, &refNum), noErr);
   dialogs.mPuts.push_back({Project("Busy.wav"), true});
@@ -541,7 +541,7 @@ TEST_F(ProjectManagerTest, SaveACopyWritesARealCopy) {
   FakeProject other;
   TextProjectClient app2{kAppCode, ""};
   app2.AddToProjectManager(&other);
-  FSRef ref = RefOfPath(Project("Copy.prj"));
+  FSRef ref = RefOf(Project("Copy.prj"));
   ASSERT_EQ(other.DoLoad(&ref), 0);
   EXPECT_EQ(app2.mText, "since the save");
   EXPECT_EQ(Read(Project("Session.prj")).find("since the save"), std::string::npos);
@@ -579,7 +579,7 @@ TEST_F(ProjectManagerTest, ClosingAndTheSaveChangesQuestion) {
   EXPECT_FALSE(project.IsProjectDirty());
 
   // Asking: Cancel while quitting keeps the project as it is.
-  FSRef ref = RefOfPath(path);
+  FSRef ref = RefOf(path);
   ASSERT_EQ(project.DoLoad(&ref), 0);
   app.mText = "unsaved";
   project.SetProjectDirty(true);
@@ -677,7 +677,7 @@ TEST_F(ProjectManagerTest, DamagedProjectFilesNeverCrashAndAreNeverWritten) {
     app2.AddToProjectManager(&other);
     editor2.AddToProjectManager(&other);
     input2.AddToProjectManager(&other);
-    FSRef ref = RefOfPath(path);
+    FSRef ref = RefOf(path);
     const size_t mark = Mark();
     const SInt32 result = other.DoLoad(&ref);
     ASSERT_EQ(Read(path), variant);  // never written

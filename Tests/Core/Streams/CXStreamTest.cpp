@@ -10,23 +10,15 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CStreamUser.h"
 #include "Core/Streams/CXStream.h"
-#include "Core/TestMemoryStream.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestMemoryStream.h"
+#include "Support/TestTraceRecorder.h"
+#include "Support/ThrownCode.h"
 
 using tph::test::TestMemoryStream;
+using tph::test::ThrownCode;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
-
-// The code a call throws, 0 when it throws nothing.
-ExceptionCode ThrownCode(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const LException& error) {
-    return error.GetErrorCode();
-  }
-  return 0;
-}
 
 Bytes Chunk(const char* type, const Bytes& payload, bool pad) {
   Bytes out(type, type + 4);

@@ -8,8 +8,8 @@
 
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/TestTraceRecorder.h"
 #include "Files/Files.h"
+#include "Support/TestTraceRecorder.h"
 #include "Toolbox/QuickDraw.h"
 
 using NU = CNumericalUtilities;
@@ -388,10 +388,13 @@ TEST(CNumericalUtilitiesMaths, SincAndBessel) {
   EXPECT_NEAR(NU::BesselI0(1.0f), 1.2660659f, 1e-5f);
   EXPECT_NEAR(NU::BesselI0(5.0f), 27.239872f, 1e-3f);
   EXPECT_NEAR(NU::BesselI0(-5.0f), 27.239872f, 1e-3f);
-  // Every input ends the series.
+  // Every input ends the series. A term that overflows makes the sum infinite, and once the factorial
+  // overflows too the terms are NaN: infinity, a huge input and one whose power overflows give NaN.
   EXPECT_TRUE(std::isnan(NU::BesselI0(kNaN)));
-  (void)NU::BesselI0(kInf);
-  (void)NU::BesselI0(1e30f);
+  EXPECT_TRUE(std::isnan(NU::BesselI0(kInf)));
+  EXPECT_TRUE(std::isnan(NU::BesselI0(-kInf)));
+  EXPECT_TRUE(std::isnan(NU::BesselI0(1e30f)));
+  EXPECT_TRUE(std::isnan(NU::BesselI0(100.0f)));
 }
 
 TEST(CNumericalUtilitiesMaths, GreatestCommonDivisor) {

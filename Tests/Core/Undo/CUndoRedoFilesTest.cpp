@@ -9,7 +9,7 @@
 #include "Core/Undo/CUndoRedoClient.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Files/Folders.h"
-#include "Core/ProjectTestSupport.h"
+#include "Support/ProjectTestSupport.h"
 
 namespace {
 
@@ -38,13 +38,7 @@ public:
 
 class UndoRedoFilesTest : public ProjectSandboxTest {
 protected:
-  std::string TempFolder() {
-    FSRef folder;
-    EXPECT_EQ(FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &folder), noErr);
-    UInt8 path[1024];
-    EXPECT_EQ(FSRefMakePath(&folder, path, sizeof path), noErr);
-    return reinterpret_cast<const char*>(path);
-  }
+  std::string TempFolder() { return FolderPath(kTemporaryFolderType); }
   size_t UndoFiles() {
     size_t count = 0;
     for (const std::string& name : Names(TempFolder())) {

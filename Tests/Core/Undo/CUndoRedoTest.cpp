@@ -21,8 +21,8 @@
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/TestEnvironment.h"
-#include "Core/TestMemoryStream.h"
-#include "Core/TestTraceRecorder.h"
+#include "Support/TestMemoryStream.h"
+#include "Support/TestTraceRecorder.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Files/Files.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/FilesTestSupport.h"
 #include "Support/TestEnvironment.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -148,8 +149,11 @@ TEST(CInternetUtilities, LaunchesOnlyWebAddresses) {
   EXPECT_EQ(SystemTesting::CapturedURLs().size(), 1u);
 }
 
-TEST(CMacOSUtilities, BundleFromAFileSpecification) {
-  const std::string folder = ::testing::TempDir() + "/Echo.vst";
+// In a sandbox: an FSSpec's folder numbers are kept in the user's state folder.
+class CMacOSUtilitiesOnFiles : public tph::test::FilesSandbox {};
+
+TEST_F(CMacOSUtilitiesOnFiles, BundleFromAFileSpecification) {
+  const std::string folder = Path("Echo.vst");
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/Echo.so") << "";  // a plug-in bundle holds its shared object
   FSRef ref;

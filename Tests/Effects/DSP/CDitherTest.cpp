@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Core/TestTraceRecorder.h"
 #include "Effects/DSP/Base/CDither.h"
+#include "Support/TestTraceRecorder.h"
 
 namespace {
 std::vector<float> Signal(UInt32 n) {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

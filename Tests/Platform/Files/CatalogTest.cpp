@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Files/MoreFilesX.h"
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Files/Folders.h"
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

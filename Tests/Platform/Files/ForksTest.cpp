@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {
@@ -151,7 +151,9 @@ TEST_P(ExchangeTest, SwapsContentsAndSidecarsWhileTheReferencesKeepTheirNames) {
   EXPECT_EQ(Entries(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ExchangeTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Files, ExchangeTest, ::testing::Values(false, true), [](const auto& inInfo) {
+  return std::string(inInfo.param ? "ByThreeRenames" : "ByRenameExchange");
+});
 
 TEST_F(ObjectsTest, ExchangeRefusals) {
   MakeFile("a", "A");

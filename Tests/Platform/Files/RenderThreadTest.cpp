@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace {
 

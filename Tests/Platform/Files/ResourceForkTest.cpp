@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Files/ResourceFork.h"
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 #include "System/MacMemory.h"
 
 namespace tph::test {

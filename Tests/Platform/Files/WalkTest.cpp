@@ -8,7 +8,7 @@
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 #include "Files/MoreFilesX.h"
-#include "FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 
 namespace tph::test {
 namespace {

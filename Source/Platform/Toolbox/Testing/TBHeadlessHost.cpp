@@ -3,11 +3,13 @@
 // ExitToShell thrown as TBExitToShell, and the loop on the manual clock.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -18,6 +20,8 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
@@ -355,6 +359,15 @@ private:
     return names;
   }
 
+  // The texts of the items, ordered by their places.
+  static std::vector<std::string> InPlaceOrder(std::vector<std::pair<int, std::string>> inItems) {
+    std::stable_sort(inItems.begin(), inItems.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> texts;
+    for (auto& item : inItems) texts.push_back(std::move(item.second));
+    return texts;
+  }
+
   // Renders the alert as the desktop host shows it, into the snapshot folder.
   void Snapshot(const TBAlertInfo& inInfo, TBTest::AlertEntry& ioEntry) {
     if (mSnapshotFolder.empty()) return;
@@ -362,13 +375,28 @@ private:
     box->setAttribute(Qt::WA_DontShowOnScreen);
     box->show();
     const QImage image = box->grab().toImage();
+    // What the picture holds: its texts from top to bottom, its buttons from left to right.
+    std::vector<std::pair<int, std::string>> texts;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      texts.emplace_back(label->mapTo(box.get(), QPoint(0, 0)).y(), label->text().toStdString());
+    }
+    std::vector<std::pair<int, std::string>> buttons;
+    for (const QAbstractButton* button : box->buttons()) {
+      if (!button->isVisible()) continue;
+      buttons.emplace_back(button->mapTo(box.get(), QPoint(0, 0)).x(), button->text().toStdString());
+    }
     box->hide();
     QDir().mkpath(QString::fromStdString(mSnapshotFolder));
-    const std::string path = mSnapshotFolder + "/alert-" + std::to_string(++mSnapshots) + ".png";
+    // Named by the process too: test processes running at once may share the folder.
+    const std::string path = mSnapshotFolder + "/alert-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+                             std::to_string(++mSnapshots) + ".png";
     if (image.save(QString::fromStdString(path), "PNG")) {
       ioEntry.imagePath = path;
       ioEntry.imageWidth = image.width();
       ioEntry.imageHeight = image.height();
+      ioEntry.imageTexts = InPlaceOrder(std::move(texts));
+      ioEntry.imageButtons = InPlaceOrder(std::move(buttons));
     }
   }
 

@@ -79,10 +79,13 @@ struct AlertEntry {
   std::string imagePath;                // the snapshot (SnapshotAlerts), else empty
   int imageWidth = 0;
   int imageHeight = 0;
+  std::vector<std::string> imageTexts;   // the snapshot's texts (UTF-8), from top to bottom
+  std::vector<std::string> imageButtons; // the snapshot's buttons (UTF-8), from left to right
 };
 const std::vector<AlertEntry>& AlertLog();
 // With a folder, every alert and sheet shown is also rendered as the desktop shows it, into a PNG file
-// of that folder (alert-<n>.png, numbered from 1 after each Reset); an empty folder stops it.
+// of that folder (alert-<process id>-<n>.png, numbered from 1 after each Reset, so that test processes
+// running at once never share a name); an empty folder stops it.
 void SnapshotAlerts(const std::string& inFolder);
 
 // Sheets shown and not yet answered or hidden (their windows), in the order they were shown.

@@ -4,26 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstring>
 #include <string>
 
 #include "ClassLib/LException.h"
 #include "Core/Progress/CProgressBarUser.h"
 #include "GUI/Toolkit/Progress/CXProgressDLG.h"
+#include "Support/PascalString.h"
 #include "System/MacErrors.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
-struct PString {
-  explicit PString(const char* inText) {
-    const size_t length = std::strlen(inText);
-    bytes[0] = static_cast<unsigned char>(length);
-    std::memcpy(bytes + 1, inText, length);
-  }
-  unsigned char bytes[256] = {};
-};
+using tph::test::PascalString;
 
 class ProgressTest : public ::testing::Test {
 protected:
@@ -39,8 +32,8 @@ protected:
   SInt32 Bar() { return GetControl32BitValue(Control(kProgressBarID)); }
 
   void Begin(SInt32 inTotal, bool inAbortable) {
-    PString title("Building the overview");
-    PString text("Take 3.aif");
+    PascalString title("Building the overview");
+    PascalString text("Take 3.aif");
     mDialog->ProgressInitialize(inTotal, 20, title.bytes, text.bytes, inAbortable, 1);
     mDialog->ProgressStart(false);
   }
@@ -161,17 +154,26 @@ TEST(ProgressWindow, AMissingBarFailsWithNilP) {
 }
 
 TEST_F(ProgressTest, Screenshot) {
-  PString title("Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
-  PString text("Reading the audio data\xE2\x80\xA6");
+  PascalString title("Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
+  PascalString text("Reading the audio data\xE2\x80\xA6");
   mDialog->ProgressInitialize(1200, 20, title.bytes, text.bytes, true, 1);
   mDialog->ProgressStart(true);
   TBTest::AdvanceTicks(20);
   mDialog->ProgressUpdate(SInt32{480});
   const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/progress-window.png";
   ASSERT_TRUE(TBTest::SaveRender(mWindow, path));
+  // The picture holds the window as it stands: its texts, the count left, the bar and the Cancel button.
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressTitleID)), "Building the overview of \xE2\x80\x9CTake 3.aif\xE2\x80\x9D");
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressTextID)), "Reading the audio data\xE2\x80\xA6");
+  EXPECT_EQ(CountText(), "720");
+  EXPECT_EQ(Bar(), 480);
+  EXPECT_TRUE(IsControlVisible(Control(kProgressAbortID)));
+  EXPECT_EQ(TBTest::ControlText(Control(kProgressAbortID)), "Cancel");
+  Rect content{};
+  GetWindowBounds(mWindow, kWindowContentRgn, &content);
   QImage image(QString::fromStdString(path));
-  EXPECT_EQ(image.width(), 420);
-  EXPECT_EQ(image.height(), 134);
+  EXPECT_EQ(image.width(), content.right - content.left);
+  EXPECT_EQ(image.height(), content.bottom - content.top);
   mDialog->ProgressEnd();
 }
 

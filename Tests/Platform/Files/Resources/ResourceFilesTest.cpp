@@ -12,7 +12,7 @@
 #include "Files/ResourceFork.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
-#include "Platform/Files/FilesTestSupport.h"
+#include "Support/FilesTestSupport.h"
 #include "System/MacMemory.h"
 
 namespace tph::test {

@@ -30,6 +30,13 @@ public:
     }
     return false;
   }
+  // The text with any code.
+  bool Has(const std::string& text) const {
+    for (const auto& entry : mEntries) {
+      if (entry.first == text) return true;
+    }
+    return false;
+  }
 
 private:
   tph::ErrorDebugSink mPrevious;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
+#include "Support/CFTestSupport.h"
 
 using cftest::Make;
 using cftest::Own;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFData.h"
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
+#include "Support/CFTestSupport.h"
 
 using cftest::Make;
 using cftest::Own;

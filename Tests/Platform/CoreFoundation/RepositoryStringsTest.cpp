@@ -1,5 +1,6 @@
 // Every string table of the repository's bundle parses, with no key twice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -35,7 +36,8 @@ TEST(RepositoryStrings, TheTablesTheProgramNamesExist) {
 }
 
 TEST(RepositoryStrings, CheckerFindsSyntaxErrorsAndDuplicates) {
-  const fs::path file = fs::temp_directory_path() / "cf-check-test.strings";
+  // Named by the process: test processes running at once share the temporary folder.
+  const fs::path file = fs::temp_directory_path() / ("cf-check-test-" + std::to_string(::getpid()) + ".strings");
   {
     std::FILE* f = std::fopen(file.c_str(), "w");
     std::fputs("\"A\" = \"1\";\n\"B\" = \"2\";\n\"A\" = \"3\";\n", f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreFoundation/CFRunLoop.h"
+#include "Support/PostQuitCommand.h"
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/CarbonEvents.h"
@@ -300,13 +301,18 @@ TEST_F(PostedEventTest, ReceiveNextEventWaitsAtMostItsTimeOutRunningTimersOnTheW
 }
 
 TEST_F(PostedEventTest, AnotherThreadsPostWakesAWaitingLoopOnTheRealClock) {
+  // The other thread starts from a timer of the running loop, so that it posts while the loop waits
+  // (or is about to); only the loop's own time-out, far beyond, would end it otherwise.
   TBTest::UseRealClock();
   mApp.action = [](EventRef) { QuitEventLoop(GetCurrentEventLoop()); };
-  std::thread poster([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Post(3);
-  });
+  std::thread poster;
+  EventLoopTimerRef starter = nullptr;
+  InstallEventLoopTimer(
+      GetMainEventLoop(), 0, 0,
+      [](EventLoopTimerRef, void* inThread) { *static_cast<std::thread*>(inThread) = std::thread([] { Post(3); }); },
+      &poster, &starter);
   EXPECT_EQ(RunCurrentEventLoop(30.0), eventLoopQuitErr);
+  ASSERT_TRUE(poster.joinable());
   poster.join();
   EXPECT_EQ(mApp.kinds, (std::vector<UInt32>{3}));
 }
@@ -425,22 +431,12 @@ OSStatus KeepQuit(EventHandlerCallRef, EventRef, void* inData) {
   return (*kept)++ == 0 ? OSStatus{noErr} : OSStatus{eventNotHandledErr};  // keeps the first quit only
 }
 
-void PostQuitCommand(EventLoopTimerRef, void*) {
-  EventRef event = nullptr;
-  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, &event);
-  HICommandExtended command{};
-  command.commandID = kHICommandQuit;
-  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-  PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
-  ReleaseEvent(event);
-}
-
 TEST(ApplicationQuit, APostedQuitCommandEndsTheApplicationLoopUnlessAHandlerKeepsIt) {
   int kept = 0;
   static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
   InstallApplicationEventHandler(NewEventHandlerUPP(&KeepQuit), 1, &kCommand, &kept, nullptr);
   EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0.5, &PostQuitCommand, nullptr, &timer);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0.5, &tph::test::PostQuitCommand, nullptr, &timer);
   RunApplicationEventLoop();
   EXPECT_EQ(kept, 2);
   EXPECT_NEAR(TBTest::Now() - TBTest::kClockStart, 1.0, 1e-9);

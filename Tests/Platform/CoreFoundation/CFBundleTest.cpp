@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
 #include "CoreFoundation/Testing/CFTesting.h"
+#include "Support/CFTestSupport.h"
 #include "Support/TestEnvironment.h"
 
 namespace fs = std::filesystem;

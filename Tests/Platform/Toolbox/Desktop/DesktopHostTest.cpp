@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CoreFoundation/CFString.h"
+#include "Support/PostQuitCommand.h"
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/IBCarbonRuntime.h"
@@ -73,16 +74,6 @@ TEST(DesktopHost, ADisplayThatCannotBeOpenedFailsAndStartsNothing) {
   EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
-void PostQuit(EventLoopTimerRef, void*) {
-  EventRef event = nullptr;
-  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, &event);
-  HICommandExtended command{};
-  command.commandID = kHICommandQuit;
-  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-  PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
-  ReleaseEvent(event);
-}
-
 TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQuitCommand) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -104,7 +95,7 @@ TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQ
       GetMainEventLoop(), 0, 0.01, [](EventLoopTimerRef, void* inData) { ++*static_cast<int*>(inData); }, &ticks,
       &ticker);
   EventLoopTimerRef quitter = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, &PostQuit, nullptr, &quitter);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, &tph::test::PostQuitCommand, nullptr, &quitter);
   const EventTime started = GetCurrentEventTime();
   RunApplicationEventLoop();
   const EventTime ran = GetCurrentEventTime() - started;

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "CoreFoundation/Testing/CFTesting.h"
-#include "Support/TestEnvironment.h"
 #include "Files/Files.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/TestEnvironment.h"
 #include "System/Processes.h"
 
 namespace {
@@ -65,7 +66,10 @@ TEST(Processes, WithoutABundleTheSignatureIsUnknown) {
   EXPECT_EQ(name[0], 0);
 }
 
-TEST(Processes, TheProcessLivesInItsBundle) {
+// In a sandbox: the process's FSSpec has folder numbers, kept in the user's state folder.
+class ProcessBundle : public tph::test::FilesSandbox {};
+
+TEST_F(ProcessBundle, TheProcessLivesInItsBundle) {
   CFTesting::SetMainBundleRoot(tph::test::SourceDir());
   ProcessSerialNumber current;
   GetCurrentProcess(&current);

@@ -8,6 +8,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Dialogs.h"
@@ -118,9 +122,16 @@ TEST(AlertBox, TheHeadlessHostSnapshotsWhatTheDesktopShows) {
   const TBTest::AlertEntry& entry = TBTest::AlertLog().front();
   ASSERT_FALSE(entry.imagePath.empty());
   QImage image(QString::fromStdString(entry.imagePath));
-  EXPECT_EQ(image.width(), 448);
   EXPECT_EQ(image.width(), entry.imageWidth);
+  EXPECT_EQ(image.height(), entry.imageHeight);
+  EXPECT_GE(image.width(), 448);  // the alert's width at least; the height follows the font
   EXPECT_GT(image.height(), 60);
+  EXPECT_EQ(entry.imageTexts, std::vector<std::string>{"Done."});
+  EXPECT_EQ(entry.imageButtons, std::vector<std::string>{"OK"});
+  // Kept under the test's own name (the snapshot's is the process's).
+  const std::string kept = folder + "/note-alert.png";
+  std::filesystem::remove(kept);
+  std::filesystem::rename(entry.imagePath, kept);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Helpers of the Files layer's tests.
+// Helpers of the tests of the Files layer and of the file code above it: references and paths, Unicode
+// and Pascal names, an unprivileged scope, a small tmpfs, and the sandbox with the layer reset inside it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 #include "Files/Files.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Support/PlatformSandbox.h"
 
 namespace tph::test {
 
@@ -105,7 +106,9 @@ class FilesSandbox : public PlatformSandbox {
     PlatformSandbox::TearDown();
   }
   std::string Tmp(const std::string& relative) { return Path("tmp/" + relative); }
-  std::string MakeFile(const std::string& relative, const std::string& bytes) {
+  // The reference of an item of the sandbox (the test fails when it does not exist).
+  FSRef Ref(const std::string& relative) { return RefOf(Path(relative)); }
+  std::string MakeFile(const std::string& relative, const std::string& bytes = "") {
     std::string p = Path(relative);
     SandboxHome::WriteFile(p, bytes);
     return p;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
+#include "Support/CFTestSupport.h"
 
 using cftest::Make;
 using cftest::Own;

@@ -25,6 +25,8 @@ struct Counts {
   int timer = 0;
   int posted = 0;
   int cf = 0;
+  int ticksAfterBoth = 0;  // timer ticks once the posted event and the source have both arrived
+  QEventLoop* loop = nullptr;
 };
 
 OSStatus CountPosted(EventHandlerCallRef, EventRef, void* inData) {
@@ -33,12 +35,21 @@ OSStatus CountPosted(EventHandlerCallRef, EventRef, void* inData) {
 }
 
 TEST(QtLoop, AQtLoopOfItsOwnRunsTimersPostedEventsAndTheCFRunLoop) {
+  // Only the order counts: the loop ends on the timer's third tick after both the posted event and the
+  // run loop source have arrived, however long that takes.
   TBTest::UseRealClock();
+  QEventLoop loop;
   Counts counts;
+  counts.loop = &loop;
   EventLoopTimerRef timer = nullptr;
   ASSERT_EQ(InstallEventLoopTimer(
                 GetMainEventLoop(), 0.005, 0.005,
-                [](EventLoopTimerRef, void* inData) { ++static_cast<Counts*>(inData)->timer; }, &counts, &timer),
+                [](EventLoopTimerRef, void* inData) {
+                  auto* seen = static_cast<Counts*>(inData);
+                  ++seen->timer;
+                  if (seen->posted > 0 && seen->cf > 0 && ++seen->ticksAfterBoth == 3) seen->loop->quit();
+                },
+                &counts, &timer),
             noErr);
   static const EventTypeSpec kType = {'qtlp', 1};
   ASSERT_EQ(InstallApplicationEventHandler(NewEventHandlerUPP(&CountPosted), 1, &kType, &counts, nullptr), noErr);
@@ -48,20 +59,25 @@ TEST(QtLoop, AQtLoopOfItsOwnRunsTimersPostedEventsAndTheCFRunLoop) {
   CFRunLoopSourceRef source = CFRunLoopSourceCreate(nullptr, 0, &context);
   CFRunLoopAddSource(CFRunLoopGetMain(), source, kCFRunLoopDefaultMode);
 
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, [&] {
+  QTimer::singleShot(0, &loop, [&] {
     EventRef event = nullptr;
     CreateEvent(nullptr, 'qtlp', 1, 0, 0, &event);
     PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
     ReleaseEvent(event);
     CFRunLoopSourceSignal(source);
   });
-  QTimer::singleShot(200, &loop, &QEventLoop::quit);
+  bool hung = false;
+  QTimer::singleShot(60000, &loop, [&] {  // a guard against a loop that never ends, not a measure
+    hung = true;
+    loop.quit();
+  });
   loop.exec();
 
-  EXPECT_GE(counts.timer, 3);
+  EXPECT_FALSE(hung);
   EXPECT_EQ(counts.posted, 1);
   EXPECT_EQ(counts.cf, 1);
+  EXPECT_GE(counts.ticksAfterBoth, 3);
+  EXPECT_GE(counts.timer, 3);
   RemoveEventLoopTimer(timer);
   CFRunLoopSourceInvalidate(source);
   CFRelease(source);

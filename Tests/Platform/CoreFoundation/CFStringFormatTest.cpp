@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <string>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
+#include "Support/CFTestSupport.h"
 
 using cftest::Own;
 using cftest::UTF8;

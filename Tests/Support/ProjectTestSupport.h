@@ -23,10 +23,12 @@
 #include "CoreFoundation/CFURL.h"
 #include "Files/FSRefURL.h"
 #include "Files/Files.h"
-#include "Files/Testing/FilesTesting.h"
+#include "Files/Folders.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
-#include "Platform/PlatformSandbox.h"
+#include "Files/Testing/FilesTesting.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -49,14 +51,8 @@ inline CFURLRef URLOfPath(const std::string& inPath) {
                                                  static_cast<CFIndex>(inPath.size()), false);
 }
 
-inline FSRef RefOfPath(const std::string& inPath) {
-  FSRef ref{};
-  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr) << inPath;
-  return ref;
-}
-
 inline FileInfo FinderInfoOf(const std::string& inPath) {
-  FSRef ref = RefOfPath(inPath);
+  FSRef ref = RefOf(inPath);
   FSCatalogInfo info{};
   FileInfo finder{};
   if (FSGetCatalogInfo(&ref, kFSCatInfoFinderInfo, &info, nullptr, nullptr, nullptr) == noErr)
@@ -138,7 +134,7 @@ public:
     }
     const std::string path = mChoices.front();
     mChoices.pop_front();
-    *outFile = RefOfPath(path);
+    *outFile = RefOf(path);
     // The dialog shows only what the filters accept.
     const FileInfo finder = FinderInfoOf(path);
     CFStringRef name = CFStringCreateWithCString(nullptr, path.substr(path.rfind('/') + 1).c_str(),
@@ -307,6 +303,15 @@ protected:
   std::string Project(const std::string& inName) { return Path("projects/" + inName); }
   static std::string Read(const std::string& inPath) { return SandboxHome::ReadFile(inPath); }
   static bool Exists(const std::string& inPath) { return SandboxHome::Exists(inPath); }
+
+  // The path of a special folder of the sandbox's user (made when missing).
+  static std::string FolderPath(OSType inFolderType) {
+    FSRef folder;
+    EXPECT_EQ(FSFindFolder(kOnSystemDisk, inFolderType, kCreateFolder, &folder), noErr);
+    UInt8 path[1024] = {};
+    EXPECT_EQ(FSRefMakePath(&folder, path, sizeof path), noErr);
+    return reinterpret_cast<const char*>(path);
+  }
 
   // The names in a folder (sidecars included).
   std::vector<std::string> Names(const std::string& inFolder) {

@@ -4,9 +4,9 @@
 #include <climits>
 #include <string>
 
-#include "CFTestSupport.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
+#include "Support/CFTestSupport.h"
 
 using cftest::Make;
 using cftest::Own;

@@ -1,0 +1,58 @@
+# Runs every test executable's --gtest_list_tests twice, each in a process of its own, and fails when
+# the two listings differ (a parameterised row named or printed from its raw bytes, pointers included),
+# when a row is shown as raw bytes at all ("N-byte object <...>"), or when a parameterised row has no
+# name of its own (GoogleTest's default name is the row's number).
+# Usage: cmake -DTPH_TEST_EXECUTABLES=<file>|<file>... -P TestNamesCheck.cmake
+if(NOT TPH_TEST_EXECUTABLES)
+  message(FATAL_ERROR "no test executables given")
+endif()
+string(REPLACE "|" ";" executables "${TPH_TEST_EXECUTABLES}")
+
+set(failures "")
+set(listed 0)
+foreach(executable IN LISTS executables)
+  if(NOT EXISTS "${executable}")
+    string(APPEND failures "${executable}: not built\n")
+    continue()
+  endif()
+  get_filename_component(name "${executable}" NAME)
+  foreach(run 1 2)
+    execute_process(COMMAND "${executable}" --gtest_list_tests
+                    OUTPUT_VARIABLE listing${run} ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
+    if(NOT result EQUAL 0)
+      string(APPEND failures "${name}: --gtest_list_tests failed (${result}): ${errors}\n")
+    endif()
+  endforeach()
+  math(EXPR listed "${listed} + 1")
+
+  if(NOT listing1 STREQUAL listing2)
+    string(REPLACE "\n" ";" lines1 "${listing1}")
+    string(REPLACE "\n" ";" lines2 "${listing2}")
+    set(changed ${lines1})
+    list(REMOVE_ITEM changed ${lines2})
+    string(REPLACE ";" "\n    " changed "${changed}")
+    string(APPEND failures "${name}: the names differ from one listing to the next:\n    ${changed}\n")
+  endif()
+
+  string(REPLACE "\n" ";" lines "${listing1}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[^ ]")
+      string(REGEX REPLACE " .*" "" suite "${line}")
+      continue()
+    endif()
+    string(REGEX REPLACE " +#.*" "" test "${line}")
+    string(STRIP "${test}" test)
+    if(line MATCHES "-byte object <")
+      string(APPEND failures "${name}: ${suite}${test}: a row printed as raw bytes (give its type a PrintTo)\n")
+    endif()
+    if(line MATCHES "^  [^ ]*/[0-9]+ +# GetParam")
+      string(APPEND failures "${name}: ${suite}${test}: a row named by its number (give the suite a name generator)\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Test names that are not the same on every run or say nothing:\n${failures}")
+endif()
+message(STATUS "${listed} test executables list the same names twice")
