@@ -21,9 +21,9 @@ double PlainSum(const float* a, const float* b, UInt32 n) {
 
 }  // namespace
 
-// Every element counts, whole groups of eight or not.
+// Every element counts, whole groups of sixteen or not.
 TEST(CDSPUtilities, DotProductSumsEveryElement) {
-  for (UInt32 n : {0u, 1u, 3u, 7u, 8u, 9u, 16u, 504u, 1001u}) {
+  for (UInt32 n : {0u, 1u, 3u, 7u, 8u, 15u, 16u, 17u, 504u, 1001u}) {
     const std::vector<float> a = Ramp(n + 1, 0.5f, 0.01f), b = Ramp(n + 1, -1.0f, 0.003f);
     float result = 123.0f;
     CDSPUtilities::DotProduct(a.data(), b.data(), &result, n);
@@ -37,9 +37,10 @@ TEST(CDSPUtilities, DotProduct2SumsWholeGroupsOfFour) {
     UInt32 n;
     UInt32 counted;
   };
-  const std::vector<float> x = Ramp(16, 1.0f, 1.0f);  // 1, 2, 3 ...
-  const std::vector<float> a(16, 1.0f), b = Ramp(16, 0.0f, 1.0f);
-  for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 4}, Case{6, 4}, Case{8, 8}, Case{15, 12}, Case{16, 16}}) {
+  const std::vector<float> x = Ramp(32, 1.0f, 1.0f);  // 1, 2, 3 ...
+  const std::vector<float> a(32, 1.0f), b = Ramp(32, 0.0f, 1.0f);
+  for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 4}, Case{6, 4}, Case{8, 8}, Case{15, 12}, Case{16, 16},
+                       Case{19, 16}, Case{31, 28}}) {
     float ra = -1.0f, rb = -1.0f;
     CDSPUtilities::DotProduct2(x.data(), a.data(), b.data(), &ra, &rb, c.n);
     EXPECT_EQ(ra, float(PlainSum(x.data(), a.data(), c.counted))) << c.n;
@@ -47,14 +48,18 @@ TEST(CDSPUtilities, DotProduct2SumsWholeGroupsOfFour) {
   }
 }
 
-// The partial sums are lanes j of the groups, combined as ((s0 + s1) + s2) + s3.
-TEST(CDSPUtilities, DotProduct2KeepsItsSummationOrder) {
-  const float x[8] = {1e8f, 1.0f, -1e8f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-  const float ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-  float ra = 0, rb = 0;
-  CDSPUtilities::DotProduct2Scalar(x, ones, ones, &ra, &rb, 8);
-  // lanes: s0 = 1e8 + 1 (rounds to 1e8), s1 = 1, s2 = -1e8, s3 = 1: ((1e8 + 1) - 1e8) + 1 = 1 in floats
-  const float s0 = 1e8f + 1.0f;
-  EXPECT_EQ(ra, ((s0 + 1.0f) + -1e8f) + 1.0f);
-  EXPECT_EQ(ra, rb);
+// Sixteen partial sums: lane j takes the elements 16k + j; lanes j, j + 4, j + 8, j + 12 are added first.
+TEST(CDSPUtilities, PartialSumsKeepSmallTermsBesideLargeOnes) {
+  std::vector<float> x(32, 0.0f);
+  const std::vector<float> ones(32, 1.0f);
+  x[0] = 1e8f;
+  x[16] = -1e8f;  // the same lane as x[0]: they cancel before anything is added to them
+  x[1] = 1.0f;
+  x[31] = 2.0f;
+  float ra = 0, rb = 0, r = 0;
+  CDSPUtilities::DotProduct2(x.data(), ones.data(), ones.data(), &ra, &rb, 32);
+  CDSPUtilities::DotProduct(x.data(), ones.data(), &r, 32);
+  EXPECT_EQ(ra, 3.0f);
+  EXPECT_EQ(rb, 3.0f);
+  EXPECT_EQ(r, 3.0f);
 }

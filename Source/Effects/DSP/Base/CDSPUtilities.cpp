@@ -1,18 +1,44 @@
 #include "Effects/DSP/Base/CDSPUtilities.h"
 
+#include <cstring>
+
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Utilities/CSIMDUtilities.h"
 
+namespace {
+
+// Sixteen partial sums, lane j taking the elements 16k + j: four independent vectors of four floats, so
+// that the additions of one group do not wait for those of the last. Lanes j, j + 4, j + 8 and j + 12 are
+// added first, then the four results in order.
+typedef float Float4 __attribute__((vector_size(16)));
+constexpr UInt32 kLanes = 16;
+
+Float4 Load(const float* inAt) {
+  Float4 v;
+  std::memcpy(&v, inAt, sizeof v);
+  return v;
+}
+
+struct Sums {
+  Float4 v[4] = {};
+  float tail[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the elements past the last group of sixteen, lane by lane
+
+  float Total() const {
+    const Float4 lanes = (v[0] + v[1]) + (v[2] + v[3]);
+    return (((lanes[0] + tail[0]) + (lanes[1] + tail[1])) + (lanes[2] + tail[2])) + (lanes[3] + tail[3]);
+  }
+};
+
+}  // namespace
+
 void CDSPUtilities::DotProduct(const float* inA, const float* inB, float* outResult, UInt32 inCount) {
-  // Lane j of the partial sums takes the elements 8k + j: the compiler keeps them in vector registers.
-  float sums[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  const UInt32 whole = inCount & ~UInt32(7);
-  for (UInt32 i = 0; i < whole; i += 8)
-    for (UInt32 j = 0; j < 8; ++j) sums[j] += inA[i + j] * inB[i + j];
-  float tail = 0.0f;
-  for (UInt32 i = whole; i < inCount; ++i) tail += inA[i] * inB[i];
-  *outResult = ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7])) + tail;
+  Sums sums;
+  const UInt32 whole = inCount - inCount % kLanes;
+  for (UInt32 i = 0; i < whole; i += kLanes)
+    for (UInt32 k = 0; k < 4; ++k) sums.v[k] += Load(inA + i + 4 * k) * Load(inB + i + 4 * k);
+  for (UInt32 i = whole; i < inCount; ++i) sums.tail[(i - whole) & 3] += inA[i] * inB[i];
+  *outResult = sums.Total();
 }
 
 void CDSPUtilities::DotProduct2(const float* inX, const float* inA, const float* inB, float* outA, float* outB,
@@ -25,17 +51,22 @@ void CDSPUtilities::DotProduct2(const float* inX, const float* inA, const float*
 
 void CDSPUtilities::DotProduct2Scalar(const float* inX, const float* inA, const float* inB, float* outA,
                                       float* outB, UInt32 inCount) {
-  float sumsA[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  float sumsB[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  const UInt32 whole = inCount & ~UInt32(3);
-  for (UInt32 i = 0; i < whole; i += 4) {
-    for (UInt32 j = 0; j < 4; ++j) {
-      sumsA[j] += inX[i + j] * inA[i + j];
-      sumsB[j] += inX[i + j] * inB[i + j];
+  Sums sumsA, sumsB;
+  const UInt32 groups = inCount & ~UInt32(3);  // whole groups of four only
+  const UInt32 whole = groups - groups % kLanes;
+  for (UInt32 i = 0; i < whole; i += kLanes) {
+    for (UInt32 k = 0; k < 4; ++k) {
+      const Float4 x = Load(inX + i + 4 * k);
+      sumsA.v[k] += x * Load(inA + i + 4 * k);
+      sumsB.v[k] += x * Load(inB + i + 4 * k);
     }
   }
-  *outA = ((sumsA[0] + sumsA[1]) + sumsA[2]) + sumsA[3];
-  *outB = ((sumsB[0] + sumsB[1]) + sumsB[2]) + sumsB[3];
+  for (UInt32 i = whole; i < groups; ++i) {
+    sumsA.tail[i & 3] += inX[i] * inA[i];
+    sumsB.tail[i & 3] += inX[i] * inB[i];
+  }
+  *outA = sumsA.Total();
+  *outB = sumsB.Total();
 }
 
 void CDSPUtilities::DotProduct2Altivec(const float* /*inX*/, const float* /*inA*/, const float* /*inB*/,
