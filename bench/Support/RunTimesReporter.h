@@ -1,0 +1,36 @@
+// The console report of Google Benchmark that also keeps, for the ratio tables the benchmarks print after
+// their runs, the real time of every benchmark by the name it was registered under: with repetitions
+// (--benchmark_repetitions=N) the fastest of them, which steadies the ratios on a busy machine.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tph::bench {
+
+class RunTimesReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& inRuns) override {
+    for (const Run& run : inRuns) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const double time = run.GetAdjustedRealTime();
+      const auto [entry, added] = mFastest.try_emplace(run.run_name.function_name, time);
+      if (!added) entry->second = std::min(entry->second, time);
+    }
+    ConsoleReporter::ReportRuns(inRuns);
+  }
+  // In the run's time unit; 0 for a benchmark that was filtered out or failed.
+  double Time(const std::string& inName) const {
+    const auto found = mFastest.find(inName);
+    return found != mFastest.end() ? found->second : 0.0;
+  }
+
+private:
+  std::map<std::string, double> mFastest;
+};
+
+}  // namespace tph::bench
