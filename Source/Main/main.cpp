@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application/CXNavFileDialogService.h"
+#include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/UDebugging.h"
 #include "ClassLib/UEnvironment.h"
 #include "Core/Utilities/CMacOSUtilities.h"
@@ -43,6 +44,17 @@ int main(int, char**) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");
     return 1;
   }
+  // The working folders come before everything that writes a file; without them the program cannot start.
+  const SInt16 folders = CAudioFileFactory::InitializeFolderFSSpecFromApp();
+  if (folders != noErr) {
+    std::fprintf(stderr, "App Initialization failed. (the working folders: %d)\n", folders);
+    return 1;
+  }
+  if (CAudioFileFactory::CreateAudioFileFactoryStaticInstance() != noErr) {
+    std::fprintf(stderr, "Tessaphon: the audio file factory could not be created\n");
+    return 1;
+  }
+
   const std::string name = sInfoValue(bundle, CFSTR("CFBundleName"));
   const std::string version = sInfoValue(bundle, CFSTR("CFBundleShortVersionString"));
   OSType signature = 0;
@@ -53,5 +65,7 @@ int main(int, char**) {
   std::printf("%s %s: core services ready (system %d, signature '%c%c%c%c'); no windows yet, exiting\n",
               name.c_str(), version.c_str(), system, char(signature >> 24), char(signature >> 16),
               char(signature >> 8), char(signature));
+  // Its temporary files and the overview files of the overview folder go with it.
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
   return 0;
 }

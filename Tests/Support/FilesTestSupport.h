@@ -1,9 +1,13 @@
 // Helpers of the tests of the Files layer and of the file code above it: references and paths, Unicode
-// and Pascal names, an unprivileged scope, a small tmpfs, and the sandbox with the layer reset inside it.
+// and Pascal names, an unprivileged scope, immutable folders, a small tmpfs, and the sandbox with the
+// layer reset inside it.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +77,19 @@ class AsUnprivileged {
     ::setfsgid(0);
   }
 };
+
+// Sets or clears the immutable flag of a folder (nobody, root included, may then change what is in it);
+// false where the file system or the process may not.
+inline bool SetImmutable(const std::string& path, bool on) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
 
 // A small tmpfs mounted for the test (when the test may mount), unmounted afterwards.
 class TmpfsMount {

@@ -396,8 +396,9 @@ OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const 
                          TextEncoding textEncodingHint, FSRef* newRef);
 OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
                        HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef);
-// Sets the Finder information (kFSCatInfoFinderInfo, kFSCatInfoFinderXInfo) and the content modification
-// date; the creation date and the other fields are ignored.
+// Sets the Finder information (kFSCatInfoFinderInfo, kFSCatInfoFinderXInfo), the content modification
+// date and the mode bits of the permissions (kFSCatInfoPermissions; owner and group stay, a symbolic link
+// gives paramErr); the creation date and the other fields are ignored.
 OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo);
 // noErr for the same object, diffVolErr on different volumes, errFSRefsDifferent otherwise.
 OSErr FSCompareFSRefs(const FSRef* ref1, const FSRef* ref2);

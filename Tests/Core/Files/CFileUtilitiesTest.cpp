@@ -1,9 +1,6 @@
 // The file utilities on FSSpecs: disk space, types, folders made on request, long names, paths, the
 // put-file dialog and the check of working folders.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +20,7 @@
 namespace {
 
 using tph::test::SandboxHome;
+using tph::test::SetImmutable;
 
 std::string PStr(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
@@ -51,16 +49,6 @@ class CFileUtilitiesTest : public tph::test::FilesSandbox {
     FSCatalogInfo info;
     FSGetCatalogInfo(&ref, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr);
     return {info.volume, static_cast<SInt32>(info.nodeID)};
-  }
-  static bool SetImmutable(const std::string& path, bool on) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
   }
   std::vector<std::string> mImmutable;
 };

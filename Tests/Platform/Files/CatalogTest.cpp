@@ -69,6 +69,34 @@ TEST_F(CatalogTest, SetCatalogInfoSetsTheModificationDateAndIgnoresTheCreationDa
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
 
+TEST_F(CatalogTest, SetCatalogInfoSetsTheModeBitsOnly) {
+  Sandbox().Make("own");
+  ::chmod(Path("own").c_str(), 0755);
+  FSRef ref = RefOf(Path("own"));
+  FSCatalogInfo info{};
+  ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoPermissions, &info, nullptr, nullptr, nullptr), noErr);
+  FSPermissionInfo perm;
+  std::memcpy(&perm, info.permissions, sizeof perm);
+  perm.mode = static_cast<UInt16>((perm.mode & ~0777) | 0700);
+  perm.userID = 4242;  // not taken
+  std::memcpy(info.permissions, &perm, sizeof perm);
+  ASSERT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoPermissions, &info), noErr);
+  struct stat st;
+  ASSERT_EQ(::lstat(Path("own").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+
+  // a link keeps its target's mode
+  ::symlink(Path("own").c_str(), Path("link").c_str());
+  FSRef link = RefOf(Path("link"));
+  perm.mode = 0777;
+  std::memcpy(info.permissions, &perm, sizeof perm);
+  EXPECT_EQ(FSSetCatalogInfo(&link, kFSCatInfoPermissions, &info), paramErr);
+  ASSERT_EQ(::lstat(Path("own").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 TEST_F(CatalogTest, CompareFSRefs) {
   MakeFile("a", "");
   MakeFile("b", "");

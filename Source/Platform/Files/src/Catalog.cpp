@@ -311,6 +311,13 @@ OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FS
     times[1].tv_nsec = static_cast<long>((static_cast<UInt64>(catalogInfo->contentModDate.fraction) * 1000000000ULL) >> 16);
     if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return MapErrno(errno, ErrCtx::Modify);
   }
+  if (whichInfo & kFSCatInfoPermissions) {
+    // the mode bits only (owner and group stay); a link has no mode of its own here
+    if (S_ISLNK(os.st.st_mode)) return paramErr;
+    FSPermissionInfo perm;
+    std::memcpy(&perm, catalogInfo->permissions, sizeof perm);
+    if (::chmod(path.c_str(), static_cast<mode_t>(perm.mode & 07777)) != 0) return MapErrno(errno, ErrCtx::Modify);
+  }
   return noErr;
 }
 
