@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AudioFiles/SampleCoding.h"
+#include "System/ByteOrder.h"
 
 using namespace tph::coding;
 
@@ -160,17 +161,11 @@ float CXDataUtilities::Int24BigEndianToFloat(const char* inData) { return Codec<
 float CXDataUtilities::Int24LittleEndianToFloat(const char* inData) { return Codec<3, false>::Decode(Bytes(inData)); }
 
 void CXDataUtilities::Int32ToInt24BigEndian(SInt32 inValue, char* outData) {
-  const UInt32 v = UInt32(inValue);
-  outData[0] = char(v >> 16);
-  outData[1] = char(v >> 8);
-  outData[2] = char(v);
+  platform::byteorder::StoreBE24(outData, UInt32(inValue));
 }
 
 void CXDataUtilities::Int32ToInt24LittleEndian(SInt32 inValue, char* outData) {
-  const UInt32 v = UInt32(inValue);
-  outData[0] = char(v);
-  outData[1] = char(v >> 8);
-  outData[2] = char(v >> 16);
+  platform::byteorder::StoreLE24(outData, UInt32(inValue));
 }
 
 // ---------------------------------------------------------------------------------------------------

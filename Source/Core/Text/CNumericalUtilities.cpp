@@ -1,7 +1,6 @@
 #include "Core/Text/CNumericalUtilities.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Files/Files.h"
+#include "System/ByteOrder.h"
 #include "Toolbox/QuickDraw.h"
 
 UInt32 CNumericalUtilities::sUniqueIDSeed = 0;
@@ -30,9 +30,9 @@ inline SInt32 ClipTruncate(float inValue, float inLow, float inHigh) {
   return static_cast<SInt32>(v);
 }
 
+// A signed 24-bit sample, most significant byte first.
 inline SInt32 Int24MSBFirst(const UInt8* inBytes) {
-  const UInt32 u = (UInt32(inBytes[0]) << 24) | (UInt32(inBytes[1]) << 16) | (UInt32(inBytes[2]) << 8);
-  return static_cast<SInt32>(u) >> 8;
+  return static_cast<SInt32>(platform::byteorder::LoadBE24(inBytes) << 8) >> 8;
 }
 
 // Copies n samples unless source and destination are the same buffer (overlap allowed).
@@ -596,22 +596,21 @@ UInt32 CNumericalUtilities::SearchForPrimeNumber(const UInt32* inTable, UInt32 i
 // ---------------------------------------------------------------------------------------------------
 // Byte order
 
-void CNumericalUtilities::SwapWord(UInt16* ioValue) { *ioValue = UInt16((*ioValue << 8) | (*ioValue >> 8)); }
+using platform::byteorder::BigToHost16;
+using platform::byteorder::BigToHost32;
 
-void CNumericalUtilities::SwapLongWord(UInt32* ioValue) { *ioValue = __builtin_bswap32(*ioValue); }
+void CNumericalUtilities::SwapWord(UInt16* ioValue) { *ioValue = platform::byteorder::ByteSwap16(*ioValue); }
 
+void CNumericalUtilities::SwapLongWord(UInt32* ioValue) { *ioValue = platform::byteorder::ByteSwap32(*ioValue); }
+
+// Host order to little-endian (and back).
 void CNumericalUtilities::SwapFromMSBToLSB(UInt32* ioValue) {
-  if constexpr (std::endian::native == std::endian::big) *ioValue = __builtin_bswap32(*ioValue);
+  *ioValue = platform::byteorder::LittleToHost32(*ioValue);
 }
 
 namespace {
 
-constexpr bool kHostIsLittle = std::endian::native == std::endian::little;
-
 // Between the big-endian order of the stored records and the host's: the same operation both ways.
-inline UInt16 BigToHost16(UInt16 inValue) { return kHostIsLittle ? __builtin_bswap16(inValue) : inValue; }
-inline UInt32 BigToHost32(UInt32 inValue) { return kHostIsLittle ? __builtin_bswap32(inValue) : inValue; }
-
 RGBColor* SwapRGBColor(RGBColor* inSrc, RGBColor* outDst) {
   if (inSrc == nullptr) return nullptr;
   RGBColor* out = outDst != nullptr ? outDst : inSrc;
