@@ -409,21 +409,11 @@ SInt16 CAudioFileAIFFHeader::Load() {
 // Writing
 
 SInt16 CAudioFileAIFFHeader::Save() {
-  return Guarded("CAudioFileAIFFHeader::Save() failed", [&]() -> SInt16 {
-    if (mFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImage(BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::PhysicalFile, nullptr, "CAudioFileAIFFHeader::Save() failed");
 }
 
 SInt16 CAudioFileAIFFHeader::SaveTo(CFile* inFile) {
-  return Guarded("CAudioFileAIFFHeader::SaveTo() failed", [&]() -> SInt16 {
-    if (inFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImageTo(inFile, BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::OtherFile, inFile, "CAudioFileAIFFHeader::SaveTo() failed");
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -363,21 +363,11 @@ SInt16 CAudioFileWAVEHeader::Load() {
 // Writing
 
 SInt16 CAudioFileWAVEHeader::Save() {
-  return Guarded("CAudioFileWAVEHeader::Save() failed", [&]() -> SInt16 {
-    if (mFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImage(BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::PhysicalFile, nullptr, "CAudioFileWAVEHeader::Save() failed");
 }
 
 SInt16 CAudioFileWAVEHeader::SaveTo(CFile* inFile) {
-  return Guarded("CAudioFileWAVEHeader::SaveTo() failed", [&]() -> SInt16 {
-    if (inFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImageTo(inFile, BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::OtherFile, inFile, "CAudioFileWAVEHeader::SaveTo() failed");
 }
 
 // ---------------------------------------------------------------------------------------------------
