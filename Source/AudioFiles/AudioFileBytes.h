@@ -9,6 +9,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "System/ByteOrder.h"
 #include "System/MacErrors.h"
 #include "System/MacTypes.h"
 
@@ -16,35 +17,28 @@ namespace tph::audiofiles {
 
 using Bytes = std::vector<UInt8>;
 
-inline UInt16 GetBE16(const UInt8* p) { return UInt16((p[0] << 8) | p[1]); }
-inline UInt32 GetBE32(const UInt8* p) {
-  return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | UInt32(p[3]);
-}
-inline UInt16 GetLE16(const UInt8* p) { return UInt16(p[0] | (p[1] << 8)); }
-inline UInt32 GetLE32(const UInt8* p) {
-  return UInt32(p[0]) | (UInt32(p[1]) << 8) | (UInt32(p[2]) << 16) | (UInt32(p[3]) << 24);
-}
+// The numbers of the headers' fields, read in place.
+using platform::byteorder::LoadBE16;
+using platform::byteorder::LoadBE32;
+using platform::byteorder::LoadLE16;
+using platform::byteorder::LoadLE32;
 
 // Appenders: the buffer grows by the value's bytes.
 inline void PutBE16(Bytes& b, UInt32 v) {
-  b.push_back(UInt8(v >> 8));
-  b.push_back(UInt8(v));
+  b.resize(b.size() + 2);
+  platform::byteorder::StoreBE16(b.data() + b.size() - 2, UInt16(v));
 }
 inline void PutBE32(Bytes& b, UInt32 v) {
-  b.push_back(UInt8(v >> 24));
-  b.push_back(UInt8(v >> 16));
-  b.push_back(UInt8(v >> 8));
-  b.push_back(UInt8(v));
+  b.resize(b.size() + 4);
+  platform::byteorder::StoreBE32(b.data() + b.size() - 4, v);
 }
 inline void PutLE16(Bytes& b, UInt32 v) {
-  b.push_back(UInt8(v));
-  b.push_back(UInt8(v >> 8));
+  b.resize(b.size() + 2);
+  platform::byteorder::StoreLE16(b.data() + b.size() - 2, UInt16(v));
 }
 inline void PutLE32(Bytes& b, UInt32 v) {
-  b.push_back(UInt8(v));
-  b.push_back(UInt8(v >> 8));
-  b.push_back(UInt8(v >> 16));
-  b.push_back(UInt8(v >> 24));
+  b.resize(b.size() + 4);
+  platform::byteorder::StoreLE32(b.data() + b.size() - 4, v);
 }
 // A four-character code as it stands in the file, first character first.
 inline void PutCode(Bytes& b, UInt32 code) { PutBE32(b, code); }

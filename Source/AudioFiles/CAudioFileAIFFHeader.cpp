@@ -184,8 +184,8 @@ SInt16 CAudioFileAIFFHeader::FindChunk(UInt32 inChunkID, SInt64 inStart) {
     UInt8 header[8];
     SInt16 err = ReadAt(position, header, sizeof header);
     if (err != noErr) return err;
-    const UInt32 id = GetBE32(header);
-    const UInt32 size = GetBE32(header + 4);
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = LoadBE32(header + 4);
     if (id == inChunkID) {
       mChunkPosition = position;
       return noErr;
@@ -207,8 +207,8 @@ SInt16 CAudioFileAIFFHeader::GoAfterLastChunk() {
     SInt16 err = ReadAt(position, header, sizeof header);
     if (err == eofErr) return noErr;
     if (err != noErr) return err;
-    const UInt32 id = GetBE32(header);
-    const UInt32 size = GetBE32(header + 4);
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = LoadBE32(header + 4);
     if (id == 'FORM') {
       position += 12;
       if (position > length) {
@@ -237,7 +237,7 @@ SInt16 CAudioFileAIFFHeader::TakeFORMChunk() {
   if (FindChunk('FORM', 0) != noErr) return kAIFFNoFORMErr;
   UInt8 header[12];
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return kAIFFNoFORMErr;
-  const UInt32 formType = GetBE32(header + 8);
+  const UInt32 formType = LoadBE32(header + 8);
   if (formType != 'AIFF' && formType != 'AIFC') return kAIFFNoFORMErr;
   mFormType = formType;
   return noErr;
@@ -252,17 +252,17 @@ SInt16 CAudioFileAIFFHeader::TakeCOMMChunk() {
   const UInt32 needed = aifc ? 22 : 18;
   SInt16 err = ReadAt(mChunkPosition, comm, 8);
   if (err != noErr) return err;
-  if (GetBE32(comm + 4) < needed) return kAIFFNoCOMMErr;
+  if (LoadBE32(comm + 4) < needed) return kAIFFNoCOMMErr;
   err = ReadAt(mChunkPosition + 8, comm + 8, needed);
   if (err != noErr) return err;
-  const UInt16 channels = GetBE16(comm + 8);
-  const UInt32 frames = GetBE32(comm + 10);
-  UInt16 bits = GetBE16(comm + 14);
+  const UInt16 channels = LoadBE16(comm + 8);
+  const UInt32 frames = LoadBE32(comm + 10);
+  UInt16 bits = LoadBE16(comm + 14);
   extended80 rate80;
   std::memcpy(rate80.bytes, comm + 16, 10);
   UInt8 floats = 0;
   if (aifc) {
-    const UInt32 compression = GetBE32(comm + 26);
+    const UInt32 compression = LoadBE32(comm + 26);
     switch (compression) {
       case 'fl32':
       case 'FL32':
@@ -298,9 +298,9 @@ SInt16 CAudioFileAIFFHeader::TakeMARKChunk() {
   UInt8 header[10];
   err = ReadAt(mChunkPosition, header, sizeof header);
   if (err != noErr) return err;
-  const UInt32 size = GetBE32(header + 4);
+  const UInt32 size = LoadBE32(header + 4);
   if (size < 2) return kAIFFNoMARKErr;
-  const UInt16 count = GetBE16(header + 8);
+  const UInt16 count = LoadBE16(header + 8);
   // The markers are read from the chunk's bytes that the file holds, never past them.
   const SInt64 available = mFile->GetLength() - (mChunkPosition + 10);
   const UInt32 bodySize = UInt32(std::min<SInt64>(std::max<SInt64>(available, 0), SInt64(size) - 2));
@@ -312,8 +312,8 @@ SInt16 CAudioFileAIFFHeader::TakeMARKChunk() {
   size_t at = 0;
   for (UInt16 i = 0; i < count && i < 16; ++i) {
     if (at + 7 > body.size()) break;
-    const SInt16 id = SInt16(GetBE16(&body[at]));
-    const UInt32 position = GetBE32(&body[at + 2]);
+    const SInt16 id = SInt16(LoadBE16(&body[at]));
+    const UInt32 position = LoadBE32(&body[at + 2]);
     const UInt8 nameLength = body[at + 6];
     size_t recordSize = 6 + 1 + size_t(nameLength);
     recordSize += recordSize & 1;
@@ -336,12 +336,12 @@ SInt16 CAudioFileAIFFHeader::TakeINSTChunk() {
   UInt8 inst[8 + 20];
   SInt16 err = ReadAt(mChunkPosition, inst, 8);
   if (err != noErr) return err;
-  if (GetBE32(inst + 4) < 20) return kAIFFNoINSTErr;
+  if (LoadBE32(inst + 4) < 20) return kAIFFNoINSTErr;
   err = ReadAt(mChunkPosition + 8, inst + 8, 20);
   if (err != noErr) return err;
-  const SInt16 playMode = SInt16(GetBE16(inst + 16));
-  const SInt16 beginID = SInt16(GetBE16(inst + 18));
-  const SInt16 endID = SInt16(GetBE16(inst + 20));
+  const SInt16 playMode = SInt16(LoadBE16(inst + 16));
+  const SInt16 beginID = SInt16(LoadBE16(inst + 18));
+  const SInt16 endID = SInt16(LoadBE16(inst + 20));
   switch (playMode) {
     case 1:
       mPrms->SetLoopType(kLoopForward);
@@ -367,7 +367,7 @@ SInt16 CAudioFileAIFFHeader::TakeSSNDChunk() {
   UInt8 ssnd[16];
   SInt16 err = ReadAt(mChunkPosition, ssnd, sizeof ssnd);
   if (err != noErr) return err;
-  const UInt32 offset = GetBE32(ssnd + 8);
+  const UInt32 offset = LoadBE32(ssnd + 8);
   const SInt64 length = mFile->GetLength();
   const SInt64 start = mChunkPosition + 16 + SInt64(offset);
   if (start > length || start > SInt64(kLargestFileSize)) return kAIFFNoSSNDErr;
@@ -410,21 +410,11 @@ SInt16 CAudioFileAIFFHeader::Load() {
 // Writing
 
 SInt16 CAudioFileAIFFHeader::Save() {
-  return Guarded("CAudioFileAIFFHeader::Save() failed", [&]() -> SInt16 {
-    if (mFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImage(BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::PhysicalFile, nullptr, "CAudioFileAIFFHeader::Save() failed");
 }
 
 SInt16 CAudioFileAIFFHeader::SaveTo(CFile* inFile) {
-  return Guarded("CAudioFileAIFFHeader::SaveTo() failed", [&]() -> SInt16 {
-    if (inFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImageTo(inFile, BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::OtherFile, inFile, "CAudioFileAIFFHeader::SaveTo() failed");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -470,8 +460,8 @@ Boolean CAudioFileAIFFHeader::IsOrgAppSpecificChunkCompatible() {
   }
   UInt8 header[12];
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return false;
-  if (GetBE32(header + 8) != kAppSignature) return false;
-  const UInt32 size = GetBE32(header + 4);
+  if (LoadBE32(header + 8) != kAppSignature) return false;
+  const UInt32 size = LoadBE32(header + 4);
   const SInt64 length = mFile->GetLength();
   if (mChunkPosition + 8 + SInt64(size) > length) return false;
   return mChunkPosition + 8 + SInt64(size) + (size & 1) >= length;
@@ -490,8 +480,8 @@ SInt16 CAudioFileAIFFHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
       UInt8 header[12];
       err = ReadAt(position, header, sizeof header);
       if (err != noErr) return err;
-      if (GetBE32(header + 8) != kAppSignature) return kAppChunkForeignErr;
-      const UInt32 oldSize = GetBE32(header + 4);
+      if (LoadBE32(header + 8) != kAppSignature) return kAppChunkForeignErr;
+      const UInt32 oldSize = LoadBE32(header + 4);
       const UInt32 newSize = UInt32(data.size() - 8);
       const SInt64 oldEnd = position + 8 + SInt64(oldSize) + (oldSize & 1);
       // An old chunk cut short by the end of the file tells nothing about the room there is.
@@ -500,10 +490,7 @@ SInt16 CAudioFileAIFFHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
         // Kept at its old length, the bytes after the records zero: nothing after it moves, and no
         // stale bytes are left outside a chunk.
         data.resize(size_t(oldSize) + 8, 0);
-        data[4] = UInt8(oldSize >> 24);
-        data[5] = UInt8(oldSize >> 16);
-        data[6] = UInt8(oldSize >> 8);
-        data[7] = UInt8(oldSize);
+        platform::byteorder::StoreBE32(data.data() + 4, oldSize);
       } else if (oldEnd < length) {
         // Longer, with chunks after it that it would overwrite.
         return kAppChunkForeignErr;
@@ -539,37 +526,37 @@ CAppSpecificChunk* CAudioFileAIFFHeader::LoadAppChunk() {
     UInt8 header[12];
     SInt16 result = ReadAt(position, header, sizeof header);
     if (result != noErr) return result;
-    if (GetBE32(header + 8) != kAppSignature) return noErr;
-    const UInt32 size = GetBE32(header + 4);
+    if (LoadBE32(header + 8) != kAppSignature) return noErr;
+    const UInt32 size = LoadBE32(header + 4);
     // The whole chunk must lie in the file before anything is allocated for it.
     if (size < 16 || position + 8 + SInt64(size) > mFile->GetLength()) return memFullErr;
     Bytes data(size_t(size) + 8);
     result = ReadAt(position, data.data(), UInt32(data.size()));
     if (result != noErr) return result;
     float version;
-    const UInt32 versionBits = GetBE32(&data[12]);
+    const UInt32 versionBits = LoadBE32(&data[12]);
     std::memcpy(&version, &versionBits, 4);
-    const UInt32 m = GetBE32(&data[16]);
+    const UInt32 m = LoadBE32(&data[16]);
     size_t at = 20;
     if (UInt64(m) * kMarkerRecordSize > data.size() - at) return memFullErr;
     chunk->ClearMarkersData();
     for (UInt32 i = 0; i < m; ++i, at += kMarkerRecordSize) {
       Str255 name;
       DecodeFileText(&data[at + 7], data[at + 6], name);
-      MarkerPositionParams record{0, 2, GetBE32(&data[at + 2]), name, nullptr};
+      MarkerPositionParams record{0, 2, LoadBE32(&data[at + 2]), name, nullptr};
       result = chunk->AddMarkerData(record);
       if (result != noErr) return result;
     }
     chunk->ClearRegionsData();
     if (version >= kAppChunkVersion) {
       if (at + 4 > data.size()) return memFullErr;
-      const UInt32 r = GetBE32(&data[at]);
+      const UInt32 r = LoadBE32(&data[at]);
       at += 4;
       if (UInt64(r) * kRegionRecordSize > data.size() - at) return memFullErr;
       for (UInt32 i = 0; i < r; ++i, at += kRegionRecordSize) {
         Str255 name;
         DecodeFileText(&data[at + 9], data[at + 8], name);
-        AudioRegionParams record{0, GetBE32(&data[at]), GetBE32(&data[at + 4]), name, nullptr};
+        AudioRegionParams record{0, LoadBE32(&data[at]), LoadBE32(&data[at + 4]), name, nullptr};
         result = chunk->AddRegionData(record);
         if (result != noErr) return result;
       }

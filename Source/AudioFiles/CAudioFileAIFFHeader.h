@@ -51,7 +51,7 @@ public:
   virtual SInt16 TakeSSNDChunk();
 
   // The bytes Save writes, as the image holds them now.
-  tph::audiofiles::Bytes BuildHeaderImage() const;
+  tph::audiofiles::Bytes BuildHeaderImage() const override;
   // The application chunk of the markers and regions, header included.
   static tph::audiofiles::Bytes BuildAppChunk(const CAppSpecificChunk& inChunk);
 

@@ -1,5 +1,6 @@
 #include "AudioFiles/CAudioFileHeader.h"
 
+#include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
@@ -44,20 +45,28 @@ Boolean CAudioFileHeader::IsOrgAudioFileHeaderCompatible() { return false; }
 Boolean CAudioFileHeader::IsOrgAppSpecificChunkCompatible() { return false; }
 Boolean CAudioFileHeader::IsSaveSupported() { return true; }
 
-SInt16 CAudioFileHeader::WriteHeaderImage(const std::vector<uint8_t>& inImage) {
-  UInt32 actual = 0;
-  SInt16 err = mFile->WriteOrigSync(inImage.data(), UInt32(inImage.size()), &actual, 0);
-  if (err != noErr) return err;
-  if (actual != inImage.size()) return ioErr;
-  mSoundStartMarker = UInt32(inImage.size());
-  return noErr;
-}
+std::vector<uint8_t> CAudioFileHeader::BuildHeaderImage() const { return {}; }
 
-SInt16 CAudioFileHeader::WriteHeaderImageTo(CFile* inFile, const std::vector<uint8_t>& inImage) {
-  SInt16 err = inFile->SetMarker(0, streamFrom_Start);
-  if (err != noErr) return err;
-  SInt32 count = SInt32(inImage.size());
-  err = inFile->PutBytes(inImage.data(), count);
-  if (err != noErr) return err;
-  return count == SInt32(inImage.size()) ? SInt16(noErr) : SInt16(ioErr);
+SInt16 CAudioFileHeader::SaveHeaderImage(ImageTarget inTarget, CFile* inOtherFile, const char* inNote) {
+  return tph::audiofiles::Guarded(inNote, [&]() -> SInt16 {
+    const bool intoPhysicalFile = inTarget == ImageTarget::PhysicalFile;
+    if (intoPhysicalFile ? mFile == nullptr : inOtherFile == nullptr) return tph::audiofiles::kNilResult;
+    SInt16 err = InitializeAudioFilePrms(nullptr);
+    if (err != noErr) return err;
+    const std::vector<uint8_t> image = BuildHeaderImage();
+    if (intoPhysicalFile) {
+      UInt32 actual = 0;
+      err = mFile->WriteOrigSync(image.data(), UInt32(image.size()), &actual, 0);
+      if (err != noErr) return err;
+      if (actual != image.size()) return ioErr;
+      mSoundStartMarker = UInt32(image.size());
+      return noErr;
+    }
+    err = inOtherFile->SetMarker(0, streamFrom_Start);
+    if (err != noErr) return err;
+    SInt32 count = SInt32(image.size());
+    err = inOtherFile->PutBytes(image.data(), count);
+    if (err != noErr) return err;
+    return count == SInt32(image.size()) ? SInt16(noErr) : SInt16(ioErr);
+  });
 }

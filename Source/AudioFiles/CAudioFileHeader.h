@@ -90,11 +90,15 @@ protected:
   // Releases the held parameters and holds the given ones (null: none).
   void HoldAudioFilePrms(CAudioFilePrms* inPrms);
   void HoldPhysicalFile(CPhysicalFile* inFile);
-  // Writes a whole header image at the start of the physical file's data fork; the samples then begin
-  // after it. 0, ioErr for a short write, or the file's error.
-  SInt16 WriteHeaderImage(const std::vector<uint8_t>& inImage);
-  // Writes a header image at the start of another file.
-  static SInt16 WriteHeaderImageTo(CFile* inFile, const std::vector<uint8_t>& inImage);
+  // The formats whose header is one image at the start of the data fork (AIFF, WAVE): the bytes Save
+  // writes, as the image holds them now. Base: none.
+  virtual std::vector<uint8_t> BuildHeaderImage() const;
+  // Save and SaveTo of those formats: brings the held parameters into the image and writes it at the
+  // start of the physical file's data fork, where the samples then begin after it, or at the start of
+  // another file, leaving the sound start as it is. "nilP" without the file; 0, ioErr for a short write,
+  // or the file's error. A failure goes to the debug trace with the note.
+  enum class ImageTarget { PhysicalFile, OtherFile };
+  SInt16 SaveHeaderImage(ImageTarget inTarget, CFile* inOtherFile, const char* inNote);
 
   CAudioFilePrms* mPrms = nullptr;
   CPhysicalFile* mFile = nullptr;

@@ -229,14 +229,14 @@ SInt16 CAudioFileSDIIHeader::TakeSDIIResources() {
   Handle loop = Get1Resource('sdLL', 1000);
   const Size loopSize = loop != nullptr ? GetHandleSize(loop) : 0;
   const UInt8* record = loop != nullptr ? reinterpret_cast<const UInt8*>(*loop) : nullptr;
-  if (record == nullptr || loopSize < 20 || SInt16(GetBE16(record + 6)) < 1) {
+  if (record == nullptr || loopSize < 20 || SInt16(LoadBE16(record + 6)) < 1) {
     mPrms->SetLoopType(kLoopNone);
     mPrms->SetLoopStart(0);
     mPrms->SetLoopEnd(mPrms->GetNumOfFrames());
   } else {
-    mPrms->SetLoopStart(GetBE32(record + 8));
-    mPrms->SetLoopEnd(GetBE32(record + 12));
-    const UInt16 mode = GetBE16(record + 18);
+    mPrms->SetLoopStart(LoadBE32(record + 8));
+    mPrms->SetLoopEnd(LoadBE32(record + 12));
+    const UInt16 mode = LoadBE16(record + 18);
     mPrms->SetLoopType(mode == 117 ? kLoopForward : mode == 118 ? kLoopForwardBackward : kLoopNone);
   }
   return fork.Close();
@@ -412,17 +412,17 @@ CAppSpecificChunk* CAudioFileSDIIHeader::LoadAppChunk() {
       const UInt8* data = reinterpret_cast<const UInt8*>(*h);
       const size_t size = size_t(GetHandleSize(h));
       chunk->ClearMarkersData();
-      if (size >= 8 && GetBE16(data) == 1) {
-        const UInt16 count = GetBE16(data + 6);
+      if (size >= 8 && LoadBE16(data) == 1) {
+        const UInt16 count = LoadBE16(data + 6);
         size_t at = 8;
         // Records are read as far as the resource holds them.
         for (UInt16 i = 0; i < count && at + 20 <= size; ++i) {
-          const UInt32 length = GetBE32(data + at + 16);
+          const UInt32 length = LoadBE32(data + at + 16);
           if (length > 255) return kResultBadValue;
           if (at + 20 + length > size) break;
           Str255 name;
           DecodeFileText(data + at + 20, length, name);
-          MarkerPositionParams record{0, 2, GetBE32(data + at + 4), name, nullptr};
+          MarkerPositionParams record{0, 2, LoadBE32(data + at + 4), name, nullptr};
           result = chunk->AddMarkerData(record);
           if (result != noErr) return result;
           at += 20 + length;
@@ -433,13 +433,13 @@ CAppSpecificChunk* CAudioFileSDIIHeader::LoadAppChunk() {
       const UInt8* data = reinterpret_cast<const UInt8*>(*h);
       const size_t size = size_t(GetHandleSize(h));
       chunk->ClearRegionsData();
-      if (size >= 18 && GetBE16(data) == 1) {
+      if (size >= 18 && LoadBE16(data) == 1) {
         for (size_t at = 18; at + kRegionRecordSize <= size; at += kRegionRecordSize) {
           const UInt8* field = data + at + 24;
           Str255 name;
           DecodeFileText(field + 1, std::min<UInt32>(field[0], 31), name);
           name[0] = UInt8(TextCutLength(name + 1, name[0], 31));
-          AudioRegionParams record{0, GetBE32(data + at + 4), GetBE32(data + at + 8), name, nullptr};
+          AudioRegionParams record{0, LoadBE32(data + at + 4), LoadBE32(data + at + 8), name, nullptr};
           result = chunk->AddRegionData(record);
           if (result != noErr) return result;
         }

@@ -159,8 +159,8 @@ SInt16 CAudioFileWAVEHeader::FindChunk(UInt32 inChunkID, SInt64 inStart) {
     UInt8 header[8];
     SInt16 err = ReadAt(position, header, sizeof header);
     if (err != noErr) return err;
-    const UInt32 id = GetBE32(header);
-    const UInt32 size = GetLE32(header + 4);
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = LoadLE32(header + 4);
     if (id == inChunkID) {
       mChunkPosition = position;
       return noErr;
@@ -177,7 +177,7 @@ SInt16 CAudioFileWAVEHeader::GoToNextChunk(SInt64 inOffset) {
   UInt8 header[8];
   SInt16 err = ReadAt(inOffset, header, sizeof header);
   if (err != noErr) return err;
-  const UInt32 size = GetLE32(header + 4);
+  const UInt32 size = LoadLE32(header + 4);
   const SInt64 next = inOffset + 8 + SInt64(size) + (size & 1);
   if (next > mFile->GetLength()) return eofErr;
   mChunkPosition = next;
@@ -195,8 +195,8 @@ SInt16 CAudioFileWAVEHeader::GoAfterLastChunk() {
     SInt16 err = ReadAt(position, header, sizeof header);
     if (err == eofErr) return noErr;
     if (err != noErr) return err;
-    const UInt32 id = GetBE32(header);
-    const UInt32 size = GetLE32(header + 4);
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = LoadLE32(header + 4);
     if (id == 'RIFF' || id == 'SDSS') {
       position += 12;
       if (position > length) {
@@ -231,14 +231,14 @@ SInt16 CAudioFileWAVEHeader::TakeWAVEChunk() {
   UInt8 fmt[24];
   SInt16 err = ReadAt(mChunkPosition, fmt, 8);
   if (err != noErr) return err;
-  if (GetLE32(fmt + 4) < 16) return kWAVENoFmtErr;
+  if (LoadLE32(fmt + 4) < 16) return kWAVENoFmtErr;
   err = ReadAt(mChunkPosition + 8, fmt + 8, 16);
   if (err != noErr) return err;
-  const UInt16 tag = GetLE16(fmt + 8);
-  const UInt16 channels = GetLE16(fmt + 10);
-  const UInt32 rate = GetLE32(fmt + 12);
-  const UInt16 blockAlign = GetLE16(fmt + 20);
-  UInt16 bits = GetLE16(fmt + 22);
+  const UInt16 tag = LoadLE16(fmt + 8);
+  const UInt16 channels = LoadLE16(fmt + 10);
+  const UInt32 rate = LoadLE32(fmt + 12);
+  const UInt16 blockAlign = LoadLE16(fmt + 20);
+  UInt16 bits = LoadLE16(fmt + 22);
   if (tag != 1 && tag != 3) return kWAVEFormatTagErr;
   if (bits > 32) return kAudioFileBitsErr;
   if (channels != 1 && channels != 2) return kAudioFileChannelsErr;
@@ -269,7 +269,7 @@ SInt16 CAudioFileWAVEHeader::TakeDataChunk() {
   if (start > SInt64(kLargestFileSize)) return kWAVENoDataErr;
   // The samples the size announces are kept only as far as the file holds them.
   const UInt64 present = UInt64(std::max<SInt64>(mFile->GetLength() - start, 0));
-  const UInt64 size = std::min<UInt64>(GetLE32(header + 4), present);
+  const UInt64 size = std::min<UInt64>(LoadLE32(header + 4), present);
   const UInt32 bytesPerSample = mPrms->GetNumOfBytesPerSample();
   mPrms->SetNumOfSamples(bytesPerSample > 0 ? UInt32(size / bytesPerSample) : 0);
   mSoundStartMarker = UInt32(start);
@@ -281,7 +281,7 @@ SInt16 CAudioFileWAVEHeader::TakeInstChunk() {
   UInt8 inst[16] = {};
   SInt16 err = ReadAt(mChunkPosition, inst, 8);
   if (err != noErr) return err;
-  const UInt32 size = std::min<UInt32>(GetLE32(inst + 4), 8);
+  const UInt32 size = std::min<UInt32>(LoadLE32(inst + 4), 8);
   if (size > 0) err = ReadAt(mChunkPosition + 8, inst + 8, size);
   if (err == noErr) std::memcpy(mInst, inst + 8, sizeof mInst);
   return err;
@@ -292,11 +292,11 @@ SInt16 CAudioFileWAVEHeader::TakeSmplChunk() {
   UInt8 smpl[8 + 36 + 24];
   SInt16 err = ReadAt(mChunkPosition, smpl, 8);
   if (err != noErr) return err;
-  const UInt32 size = GetLE32(smpl + 4);
+  const UInt32 size = LoadLE32(smpl + 4);
   if (size < 36) return kWAVENoSmplErr;
   err = ReadAt(mChunkPosition + 8, smpl + 8, 36);
   if (err != noErr) return err;
-  const UInt32 loops = GetLE32(smpl + 8 + 28);
+  const UInt32 loops = LoadLE32(smpl + 8 + 28);
   if (loops == 0) {
     mLoopType = 0;
     mLoopStart = 0;
@@ -306,9 +306,9 @@ SInt16 CAudioFileWAVEHeader::TakeSmplChunk() {
   if (size < 36 + 24) return kWAVENoSmplErr;
   err = ReadAt(mChunkPosition + 8 + 36, smpl + 44, 24);
   if (err != noErr) return err;
-  const UInt32 type = GetLE32(smpl + 44 + 4);
-  mPrms->SetLoopStart(GetLE32(smpl + 44 + 8));
-  mPrms->SetLoopEnd(GetLE32(smpl + 44 + 12));
+  const UInt32 type = LoadLE32(smpl + 44 + 4);
+  mPrms->SetLoopStart(LoadLE32(smpl + 44 + 8));
+  mPrms->SetLoopEnd(LoadLE32(smpl + 44 + 12));
   if (type == 0) mPrms->SetLoopType(kLoopForward);
   if (type == 1) mPrms->SetLoopType(kLoopForwardBackward);
   return noErr;
@@ -320,19 +320,19 @@ SInt16 CAudioFileWAVEHeader::TakeCueChunk() {
   if (FindChunk('cue ', 0) != noErr) return kWAVENoCueErr;
   UInt8 header[12];
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return noErr;
-  const UInt32 size = GetLE32(header + 4);
+  const UInt32 size = LoadLE32(header + 4);
   if (size < 4) return noErr;
   const SInt64 available = mFile->GetLength() - (mChunkPosition + 12);
   const UInt64 room = std::min<UInt64>(size - 4, UInt64(std::max<SInt64>(available, 0)));
-  const UInt32 count = UInt32(std::min<UInt64>(GetLE32(header + 8), room / kCuePointSize));
+  const UInt32 count = UInt32(std::min<UInt64>(LoadLE32(header + 8), room / kCuePointSize));
   if (count == 0) return noErr;
   Bytes points(size_t(count) * kCuePointSize);
   SInt16 err = ReadAt(mChunkPosition + 12, points.data(), UInt32(points.size()));
   if (err != noErr) return err;
   for (UInt32 i = 0; i < count; ++i) {
     const UInt8* p = &points[size_t(i) * kCuePointSize];
-    mCuePoints.push_back(CuePoint{GetLE32(p), GetLE32(p + 4), GetBE32(p + 8), GetLE32(p + 12), GetLE32(p + 16),
-                                  GetLE32(p + 20)});
+    mCuePoints.push_back(CuePoint{LoadLE32(p), LoadLE32(p + 4), LoadBE32(p + 8), LoadLE32(p + 12), LoadLE32(p + 16),
+                                  LoadLE32(p + 20)});
   }
   return noErr;
 }
@@ -364,21 +364,11 @@ SInt16 CAudioFileWAVEHeader::Load() {
 // Writing
 
 SInt16 CAudioFileWAVEHeader::Save() {
-  return Guarded("CAudioFileWAVEHeader::Save() failed", [&]() -> SInt16 {
-    if (mFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImage(BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::PhysicalFile, nullptr, "CAudioFileWAVEHeader::Save() failed");
 }
 
 SInt16 CAudioFileWAVEHeader::SaveTo(CFile* inFile) {
-  return Guarded("CAudioFileWAVEHeader::SaveTo() failed", [&]() -> SInt16 {
-    if (inFile == nullptr) return kNilResult;
-    SInt16 err = InitializeAudioFilePrms(nullptr);
-    if (err != noErr) return err;
-    return WriteHeaderImageTo(inFile, BuildHeaderImage());
-  });
+  return SaveHeaderImage(ImageTarget::OtherFile, inFile, "CAudioFileWAVEHeader::SaveTo() failed");
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -457,11 +447,11 @@ SInt16 CAudioFileWAVEHeader::LocateAppChunks(SInt64* outPosition, bool* outExist
     UInt8 header[8];
     err = ReadAt(cue, header, sizeof header);
     if (err != noErr) return err;
-    const UInt32 cueSize = GetLE32(header + 4);
+    const UInt32 cueSize = LoadLE32(header + 4);
     const SInt64 next = cue + 8 + SInt64(cueSize) + (cueSize & 1);
     bool last = next + 8 > length;
-    if (!last && ReadAt(next, header, sizeof header) == noErr && GetBE32(header) == 'LIST') {
-      const UInt32 listSize = GetLE32(header + 4);
+    if (!last && ReadAt(next, header, sizeof header) == noErr && LoadBE32(header) == 'LIST') {
+      const UInt32 listSize = LoadLE32(header + 4);
       last = next + 8 + SInt64(listSize) + (listSize & 1) + 8 > length;
     }
     if (!last) return kAppChunkForeignErr;
@@ -555,19 +545,19 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
     UInt8 header[8];
     SInt16 result = ReadAt(cue, header, sizeof header);
     if (result != noErr) return result;
-    const UInt32 cueSize = GetLE32(header + 4);
+    const UInt32 cueSize = LoadLE32(header + 4);
     // Malformed chunks (a size beyond the file, a count beyond the size) are refused before anything
     // is allocated for them.
     if (cueSize < 4 || cue + 8 + SInt64(cueSize) > length) return memFullErr;
     Bytes data(cueSize);
     result = ReadAt(cue + 8, data.data(), cueSize);
     if (result != noErr) return result;
-    const UInt32 count = GetLE32(data.data());
+    const UInt32 count = LoadLE32(data.data());
     if (UInt64(count) * kCuePointSize > cueSize - 4) return memFullErr;
     chunk->ClearMarkersData();
     for (UInt32 i = 0; i < count; ++i) {
       const UInt8* p = &data[4 + size_t(i) * kCuePointSize];
-      MarkerPositionParams record{SInt32(GetLE32(p)), 2, GetLE32(p + 20), nullptr, nullptr};
+      MarkerPositionParams record{SInt32(LoadLE32(p)), 2, LoadLE32(p + 20), nullptr, nullptr};
       result = chunk->AddMarkerData(record);
       if (result != noErr) return result;
     }
@@ -575,14 +565,14 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
     const SInt64 listPosition = mChunkPosition;
     result = ReadAt(listPosition, header, sizeof header);
     if (result != noErr) return result;
-    const UInt32 listSize = GetLE32(header + 4);
+    const UInt32 listSize = LoadLE32(header + 4);
     if (listPosition + 8 + SInt64(listSize) > length) return memFullErr;
     Bytes list(listSize);
     if (listSize > 0) {
       result = ReadAt(listPosition + 8, list.data(), listSize);
       if (result != noErr) return result;
     }
-    if (listSize < 4 || GetBE32(list.data()) != 'adtl') return noErr;
+    if (listSize < 4 || LoadBE32(list.data()) != 'adtl') return noErr;
     auto findMarker = [&](UInt32 inID) -> SInt32 {
       for (SInt32 i = 1; i <= chunk->GetMarkersCount(); ++i) {
         MarkerPositionParams record;
@@ -595,8 +585,8 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
     auto forEachEntry = [&](auto&& inVisit) {
       size_t at = 4;
       while (at + 8 <= list.size()) {
-        const UInt32 id = GetBE32(&list[at]);
-        const UInt32 size = GetLE32(&list[at + 4]);
+        const UInt32 id = LoadBE32(&list[at]);
+        const UInt32 size = LoadLE32(&list[at + 4]);
         const size_t start = at + 8;
         const size_t available = std::min<size_t>(size, list.size() - start);
         inVisit(id, list.data() + start, available);
@@ -607,7 +597,7 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
     SInt16 failure = noErr;
     forEachEntry([&](UInt32 inID, const UInt8* inData, size_t inSize) {
       if (failure != noErr || inID != 'labl' || inSize < 4) return;
-      const SInt32 index = findMarker(GetLE32(inData));
+      const SInt32 index = findMarker(LoadLE32(inData));
       if (index == 0) return;
       MarkerPositionParams record;
       chunk->GetMarkerData(index, record);
@@ -619,11 +609,11 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
     if (failure != noErr) return failure;
     forEachEntry([&](UInt32 inID, const UInt8* inData, size_t inSize) {
       if (failure != noErr || inID != 'ltxt' || inSize < 8) return;
-      const SInt32 index = findMarker(GetLE32(inData));
+      const SInt32 index = findMarker(LoadLE32(inData));
       if (index == 0) return;
       MarkerPositionParams marker;
       chunk->GetMarkerData(index, marker);
-      const UInt64 end = UInt64(marker.position) + GetLE32(inData + 4);
+      const UInt64 end = UInt64(marker.position) + LoadLE32(inData + 4);
       AudioRegionParams region{0, marker.position, UInt32(std::min<UInt64>(end, kLargestFileSize)), marker.name,
                                nullptr};
       failure = chunk->AddRegionData(region);

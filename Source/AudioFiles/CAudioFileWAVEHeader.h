@@ -60,7 +60,7 @@ public:
   // The byte count of the program's own chunks that the RIFF size includes.
   UInt32 GetAppChunksByteCount() const { return mAppChunksByteCount; }
 
-  tph::audiofiles::Bytes BuildHeaderImage() const;
+  tph::audiofiles::Bytes BuildHeaderImage() const override;
   // The 'cue ' and 'LIST' chunks of the markers and regions, headers included; empty for a chunk with
   // neither.
   static tph::audiofiles::Bytes BuildAppChunks(const CAppSpecificChunk& inChunk);

@@ -3,47 +3,78 @@
 #include <algorithm>
 
 #include "AudioFiles/SampleCoding.h"
+#include "System/ByteOrder.h"
 
 using namespace tph::coding;
 
 namespace {
 
+using platform::vector::RunOnHostUnit;
+
 inline const UInt8* Bytes(const char* inData) { return reinterpret_cast<const UInt8*>(inData); }
 inline UInt8* Bytes(char* inData) { return reinterpret_cast<UInt8*>(inData); }
 inline bool IsBig(SInt32 inOrder) { return inOrder != 1; }
 
+// The readers and writers as kernels of the vector units: each runs built for the host's unit.
 template <int Code>
-void ReadMono(const char* inData, UInt32 inFrames, float* ioBuffer, SInt32 inOrder, bool inAdd) {
-  const UInt8* data = Bytes(inData);
-  if (IsBig(inOrder)) {
-    inAdd ? Read<Code, true, true>(data, inFrames, ioBuffer) : Read<Code, true, false>(data, inFrames, ioBuffer);
-  } else {
-    inAdd ? Read<Code, false, true>(data, inFrames, ioBuffer) : Read<Code, false, false>(data, inFrames, ioBuffer);
+struct ReadMono {
+  template <class Unit>
+  static void Run(const char* inData, UInt32 inFrames, float* ioBuffer, SInt32 inOrder, bool inAdd) {
+    const UInt8* data = Bytes(inData);
+    if (IsBig(inOrder)) {
+      inAdd ? Read<Code, true, true, 1, Unit>(data, inFrames, ioBuffer)
+            : Read<Code, true, false, 1, Unit>(data, inFrames, ioBuffer);
+    } else {
+      inAdd ? Read<Code, false, true, 1, Unit>(data, inFrames, ioBuffer)
+            : Read<Code, false, false, 1, Unit>(data, inFrames, ioBuffer);
+    }
   }
-}
+};
 
 template <int Code>
-void ReadStereo(const char* inData, UInt32 inFrames, float* ioLeft, float* ioRight, SInt32 inOrder, bool inAdd) {
-  const UInt8* data = Bytes(inData);
-  if (IsBig(inOrder)) {
-    inAdd ? Read2<Code, true, true>(data, inFrames, ioLeft, ioRight)
-          : Read2<Code, true, false>(data, inFrames, ioLeft, ioRight);
-  } else {
-    inAdd ? Read2<Code, false, true>(data, inFrames, ioLeft, ioRight)
-          : Read2<Code, false, false>(data, inFrames, ioLeft, ioRight);
+struct ReadStereo {
+  template <class Unit>
+  static void Run(const char* inData, UInt32 inFrames, float* ioLeft, float* ioRight, SInt32 inOrder, bool inAdd) {
+    const UInt8* data = Bytes(inData);
+    if (IsBig(inOrder)) {
+      inAdd ? Read2<Code, true, true, Unit>(data, inFrames, ioLeft, ioRight)
+            : Read2<Code, true, false, Unit>(data, inFrames, ioLeft, ioRight);
+    } else {
+      inAdd ? Read2<Code, false, true, Unit>(data, inFrames, ioLeft, ioRight)
+            : Read2<Code, false, false, Unit>(data, inFrames, ioLeft, ioRight);
+    }
   }
-}
+};
 
 template <int Code>
-void WriteMono(const float* inBuffer, UInt32 inFrames, char* outData, SInt32 inOrder) {
-  IsBig(inOrder) ? Write<Code, true>(inBuffer, inFrames, Bytes(outData))
-                 : Write<Code, false>(inBuffer, inFrames, Bytes(outData));
-}
+struct WriteMono {
+  template <class Unit>
+  static void Run(const float* inBuffer, UInt32 inFrames, char* outData, SInt32 inOrder) {
+    IsBig(inOrder) ? Write<Code, true, Unit>(inBuffer, inFrames, Bytes(outData))
+                   : Write<Code, false, Unit>(inBuffer, inFrames, Bytes(outData));
+  }
+};
 
 template <int Code>
-void WriteStereo(const float* inLeft, const float* inRight, UInt32 inFrames, char* outData, SInt32 inOrder) {
-  IsBig(inOrder) ? Write2<Code, true>(inLeft, inRight, inFrames, Bytes(outData))
-                 : Write2<Code, false>(inLeft, inRight, inFrames, Bytes(outData));
+struct WriteStereo {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, UInt32 inFrames, char* outData, SInt32 inOrder) {
+    IsBig(inOrder) ? Write2<Code, true, Unit>(inLeft, inRight, inFrames, Bytes(outData))
+                   : Write2<Code, false, Unit>(inLeft, inRight, inFrames, Bytes(outData));
+  }
+};
+
+// The kernel of a sample code (1 to 5) built for the host's unit.
+template <template <int> class Kernel, class... Args>
+void RunForCode(SInt32 inSampleCode, Args... inArgs) {
+  switch (inSampleCode) {
+    case 1: return RunOnHostUnit<Kernel<1>>(inArgs...);
+    case 2: return RunOnHostUnit<Kernel<2>>(inArgs...);
+    case 3: return RunOnHostUnit<Kernel<3>>(inArgs...);
+    case 4: return RunOnHostUnit<Kernel<4>>(inArgs...);
+    case 5: return RunOnHostUnit<Kernel<5>>(inArgs...);
+    default: return;
+  }
 }
 
 template <int Code>
@@ -60,18 +91,8 @@ void PeakStereo(const char* inData, UInt32 inFrames, SInt16* outPeaks, SInt32 in
                  : MinMax2<Code, false>(Bytes(inData), inFrames, outPeaks);
 }
 
-using MonoReader = void (*)(const char*, UInt32, float*, SInt32, bool);
-using StereoReader = void (*)(const char*, UInt32, float*, float*, SInt32, bool);
-using MonoWriter = void (*)(const float*, UInt32, char*, SInt32);
-using StereoWriter = void (*)(const float*, const float*, UInt32, char*, SInt32);
 using PeakFunction = void (*)(const char*, UInt32, SInt16*, SInt32);
 
-constexpr MonoReader kMonoReaders[] = {ReadMono<1>, ReadMono<2>, ReadMono<3>, ReadMono<4>, ReadMono<5>};
-constexpr StereoReader kStereoReaders[] = {ReadStereo<1>, ReadStereo<2>, ReadStereo<3>, ReadStereo<4>,
-                                           ReadStereo<5>};
-constexpr MonoWriter kMonoWriters[] = {WriteMono<1>, WriteMono<2>, WriteMono<3>, WriteMono<4>, WriteMono<5>};
-constexpr StereoWriter kStereoWriters[] = {WriteStereo<1>, WriteStereo<2>, WriteStereo<3>, WriteStereo<4>,
-                                           WriteStereo<5>};
 constexpr PeakFunction kMonoPeaks[] = {PeakMono<1>, PeakMono<2>, PeakMono<3>, PeakMono<4>, PeakMono<5>};
 constexpr PeakFunction kStereoPeaks[] = {PeakStereo<1>, PeakStereo<2>, PeakStereo<3>, PeakStereo<4>, PeakStereo<5>};
 
@@ -84,69 +105,87 @@ inline bool IsCode(SInt32 inSampleCode) { return inSampleCode >= 1 && inSampleCo
 
 void CXDataUtilities::GetData(const char* inData, UInt32 inChannels, UInt32 inFrames, float* const* ioBuffers,
                               UInt32 inBufferOffset, SInt32 inSampleCode, SInt32 inOrder, bool inAdd) {
-  if (!IsCode(inSampleCode)) return;
   if (inChannels == 1)
-    kMonoReaders[inSampleCode - 1](inData, inFrames, ioBuffers[0] + inBufferOffset, inOrder, inAdd);
+    RunForCode<ReadMono>(inSampleCode, inData, inFrames, ioBuffers[0] + inBufferOffset, inOrder, inAdd);
   else
-    kStereoReaders[inSampleCode - 1](inData, inFrames, ioBuffers[0] + inBufferOffset, ioBuffers[1] + inBufferOffset,
-                                     inOrder, inAdd);
+    RunForCode<ReadStereo>(inSampleCode, inData, inFrames, ioBuffers[0] + inBufferOffset,
+                           ioBuffers[1] + inBufferOffset, inOrder, inAdd);
 }
 
 void CXDataUtilities::PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames,
                               UInt32 inBufferOffset, char* outData, SInt32 inSampleCode, SInt32 inOrder) {
-  if (!IsCode(inSampleCode)) return;
   if (inChannels == 1)
-    kMonoWriters[inSampleCode - 1](inBuffers[0] + inBufferOffset, inFrames, outData, inOrder);
+    RunForCode<WriteMono>(inSampleCode, inBuffers[0] + inBufferOffset, inFrames, outData, inOrder);
   else
-    kStereoWriters[inSampleCode - 1](inBuffers[0] + inBufferOffset, inBuffers[1] + inBufferOffset, inFrames, outData,
-                                     inOrder);
+    RunForCode<WriteStereo>(inSampleCode, inBuffers[0] + inBufferOffset, inBuffers[1] + inBufferOffset, inFrames,
+                            outData, inOrder);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Readers and writers
 
-void CXDataUtilities::Int8ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<1>(d, n, b, o, a); }
-void CXDataUtilities::Int16ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<2>(d, n, b, o, a); }
-void CXDataUtilities::Int24ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<3>(d, n, b, o, a); }
-void CXDataUtilities::Int32ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<4>(d, n, b, o, a); }
-void CXDataUtilities::FloatToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) { ReadMono<5>(d, n, b, o, a); }
+void CXDataUtilities::Int8ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) {
+  RunOnHostUnit<ReadMono<1>>(d, n, b, o, a);
+}
+void CXDataUtilities::Int16ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) {
+  RunOnHostUnit<ReadMono<2>>(d, n, b, o, a);
+}
+void CXDataUtilities::Int24ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) {
+  RunOnHostUnit<ReadMono<3>>(d, n, b, o, a);
+}
+void CXDataUtilities::Int32ToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) {
+  RunOnHostUnit<ReadMono<4>>(d, n, b, o, a);
+}
+void CXDataUtilities::FloatToFloat(const char* d, UInt32 n, float* b, SInt32 o, bool a) {
+  RunOnHostUnit<ReadMono<5>>(d, n, b, o, a);
+}
 
 void CXDataUtilities::Int8Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
-  ReadStereo<1>(d, n, l, r, o, a);
+  RunOnHostUnit<ReadStereo<1>>(d, n, l, r, o, a);
 }
 void CXDataUtilities::Int16Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
-  ReadStereo<2>(d, n, l, r, o, a);
+  RunOnHostUnit<ReadStereo<2>>(d, n, l, r, o, a);
 }
 void CXDataUtilities::Int24Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
-  ReadStereo<3>(d, n, l, r, o, a);
+  RunOnHostUnit<ReadStereo<3>>(d, n, l, r, o, a);
 }
 void CXDataUtilities::Int32Interleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
-  ReadStereo<4>(d, n, l, r, o, a);
+  RunOnHostUnit<ReadStereo<4>>(d, n, l, r, o, a);
 }
 void CXDataUtilities::FloatInterleaved2ToFloat(const char* d, UInt32 n, float* l, float* r, SInt32 o, bool a) {
-  ReadStereo<5>(d, n, l, r, o, a);
+  RunOnHostUnit<ReadStereo<5>>(d, n, l, r, o, a);
 }
 
-void CXDataUtilities::FloatToInt8(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<1>(b, n, d, o); }
-void CXDataUtilities::FloatToInt16(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<2>(b, n, d, o); }
-void CXDataUtilities::FloatToInt24(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<3>(b, n, d, o); }
-void CXDataUtilities::FloatToInt32(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<4>(b, n, d, o); }
-void CXDataUtilities::FloatFromFloat(const float* b, UInt32 n, char* d, SInt32 o) { WriteMono<5>(b, n, d, o); }
+void CXDataUtilities::FloatToInt8(const float* b, UInt32 n, char* d, SInt32 o) {
+  RunOnHostUnit<WriteMono<1>>(b, n, d, o);
+}
+void CXDataUtilities::FloatToInt16(const float* b, UInt32 n, char* d, SInt32 o) {
+  RunOnHostUnit<WriteMono<2>>(b, n, d, o);
+}
+void CXDataUtilities::FloatToInt24(const float* b, UInt32 n, char* d, SInt32 o) {
+  RunOnHostUnit<WriteMono<3>>(b, n, d, o);
+}
+void CXDataUtilities::FloatToInt32(const float* b, UInt32 n, char* d, SInt32 o) {
+  RunOnHostUnit<WriteMono<4>>(b, n, d, o);
+}
+void CXDataUtilities::FloatFromFloat(const float* b, UInt32 n, char* d, SInt32 o) {
+  RunOnHostUnit<WriteMono<5>>(b, n, d, o);
+}
 
 void CXDataUtilities::FloatToInt8Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
-  WriteStereo<1>(l, r, n, d, o);
+  RunOnHostUnit<WriteStereo<1>>(l, r, n, d, o);
 }
 void CXDataUtilities::FloatToInt16Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
-  WriteStereo<2>(l, r, n, d, o);
+  RunOnHostUnit<WriteStereo<2>>(l, r, n, d, o);
 }
 void CXDataUtilities::FloatToInt24Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
-  WriteStereo<3>(l, r, n, d, o);
+  RunOnHostUnit<WriteStereo<3>>(l, r, n, d, o);
 }
 void CXDataUtilities::FloatToInt32Interleaved2(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
-  WriteStereo<4>(l, r, n, d, o);
+  RunOnHostUnit<WriteStereo<4>>(l, r, n, d, o);
 }
 void CXDataUtilities::FloatInterleaved2FromFloat(const float* l, const float* r, UInt32 n, char* d, SInt32 o) {
-  WriteStereo<5>(l, r, n, d, o);
+  RunOnHostUnit<WriteStereo<5>>(l, r, n, d, o);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -160,17 +199,11 @@ float CXDataUtilities::Int24BigEndianToFloat(const char* inData) { return Codec<
 float CXDataUtilities::Int24LittleEndianToFloat(const char* inData) { return Codec<3, false>::Decode(Bytes(inData)); }
 
 void CXDataUtilities::Int32ToInt24BigEndian(SInt32 inValue, char* outData) {
-  const UInt32 v = UInt32(inValue);
-  outData[0] = char(v >> 16);
-  outData[1] = char(v >> 8);
-  outData[2] = char(v);
+  platform::byteorder::StoreBE24(outData, UInt32(inValue));
 }
 
 void CXDataUtilities::Int32ToInt24LittleEndian(SInt32 inValue, char* outData) {
-  const UInt32 v = UInt32(inValue);
-  outData[0] = char(v);
-  outData[1] = char(v >> 8);
-  outData[2] = char(v >> 16);
+  platform::byteorder::StoreLE24(outData, UInt32(inValue));
 }
 
 // ---------------------------------------------------------------------------------------------------

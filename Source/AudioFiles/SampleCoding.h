@@ -2,6 +2,11 @@
 // order, layout and store/add choice, so that no loop tests the code or the order per sample. Used by
 // CXDataUtilities and CDataUtilities only.
 //
+// The readers and writers are templates over a vector unit (System/VectorUnits.h): CXDataUtilities runs
+// them built for the host's unit, whose vectors every unit-wide step uses; every unit codes each sample
+// bit for bit alike. Native-order floats are plain copies, other orders byte swaps of the unit's vectors,
+// 24-bit samples are unpacked by byte shuffles where the unit has them.
+//
 // Sample codes: 1 8-bit (signed in big-endian data, unsigned with 128 as zero in little-endian data),
 // 2 16-bit, 3 24-bit, 4 32-bit integer, 5 32-bit float. Floats have full scale 1.0; writes clip and
 // truncate toward zero, and a NaN sample is written as 0.
@@ -9,97 +14,56 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "System/ByteOrder.h"
 #include "System/MacTypes.h"
+#include "System/VectorUnits.h"
 
 namespace tph::coding {
 
-constexpr bool kHostIsBig = std::endian::native == std::endian::big;
+using platform::byteorder::kHostIsBig;
+using platform::byteorder::kHostIsLittle;
+using platform::vector::BaseUnit;
+using platform::vector::VectorsOf;
 
-inline UInt16 Load16(const UInt8* inP, bool inSwap) {
-  UInt16 v;
-  std::memcpy(&v, inP, 2);
-  return inSwap ? __builtin_bswap16(v) : v;
-}
-inline UInt32 Load32(const UInt8* inP, bool inSwap) {
-  UInt32 v;
-  std::memcpy(&v, inP, 4);
-  return inSwap ? __builtin_bswap32(v) : v;
-}
-inline void Store16(UInt8* outP, UInt16 inV, bool inSwap) {
-  if (inSwap) inV = __builtin_bswap16(inV);
-  std::memcpy(outP, &inV, 2);
-}
-inline void Store32(UInt8* outP, UInt32 inV, bool inSwap) {
-  if (inSwap) inV = __builtin_bswap32(inV);
-  std::memcpy(outP, &inV, 4);
-}
-
-// Vectors of four 32-bit samples (codes 4 and 5).
-typedef UInt32 Words4 __attribute__((vector_size(16)));
-typedef SInt32 Ints4 __attribute__((vector_size(16)));
-typedef float Floats4 __attribute__((vector_size(16)));
-
-inline Words4 SwapBytes(Words4 inV) {
-  return (inV << 24) | ((inV << 8) & 0x00FF0000u) | ((inV >> 8) & 0x0000FF00u) | (inV >> 24);
-}
-
-// count 32-bit words from in to out, byte-reversed when swap is set; the blocks are the same or do not
-// overlap. In vectors of four words: the compiler does not vectorize the byte-swap instruction, and a
-// plain copy is kept a loop of vector moves rather than left to memcpy, whose large-copy path (rep movsb)
-// is many times slower on some processors when the destination lies a few bytes past the source modulo
-// 4096, as sample buffers often do.
-inline void CopyWords(const void* inFrom, void* outTo, UInt32 inCount, bool inSwap) {
-  const UInt8* from = static_cast<const UInt8*>(inFrom);
-  UInt8* to = static_cast<UInt8*>(outTo);
-  UInt32 k = 0;
-  if (inSwap) {
-    for (; k + 4 <= inCount; k += 4) {
-      Words4 v;
-      std::memcpy(&v, from + 4 * size_t(k), sizeof(v));
-      v = SwapBytes(v);
-      std::memcpy(to + 4 * size_t(k), &v, sizeof(v));
-    }
-  } else {
-#if defined(__x86_64__)
-    for (; k + 8 <= inCount; k += 8) {
-      Words4 v0, v1;
-      std::memcpy(&v0, from + 4 * size_t(k), sizeof(v0));
-      std::memcpy(&v1, from + 4 * size_t(k) + 16, sizeof(v1));
-      __asm__("" : "+x"(v0), "+x"(v1));  // keeps the compiler from turning the loop into a memcpy call
-      std::memcpy(to + 4 * size_t(k), &v0, sizeof(v0));
-      std::memcpy(to + 4 * size_t(k) + 16, &v1, sizeof(v1));
-    }
-#else
-    std::memmove(to, from, size_t(inCount) * 4);
-    return;
-#endif
-  }
-  for (; k < inCount; ++k) Store32(to + 4 * size_t(k), Load32(from + 4 * size_t(k), inSwap), false);
-}
-
-template <int Code, bool Swap>
-inline Floats4 LoadFloats4(const UInt8* inP) {
-  Words4 w;
-  std::memcpy(&w, inP, sizeof(w));
-  if constexpr (Swap) w = SwapBytes(w);
-  if constexpr (Code == 4)
-    return __builtin_convertvector(Ints4(w), Floats4) * (1.0f / 2147483648.0f);
-  else
-    return Floats4(w);
-}
+// The byte order of big-endian (Big) or little-endian data.
+template <bool Big>
+inline constexpr std::endian kOrder = Big ? std::endian::big : std::endian::little;
 
 template <bool Add>
-inline void PutFloats4(float* ioOut, Floats4 inV) {
+inline void Put(float* __restrict ioOut, float inValue) {
+  if constexpr (Add)
+    *ioOut += inValue;
+  else
+    *ioOut = inValue;
+}
+
+template <bool Add, class V>
+inline void PutVector(float* ioOut, const V& inV) {
   if constexpr (Add) {
-    Floats4 sum;
-    std::memcpy(&sum, ioOut, sizeof(sum));
-    inV += sum;
+    V sum;
+    platform::vector::LoadVector(sum, ioOut);
+    sum += inV;
+    platform::vector::StoreVector(ioOut, sum);
+  } else {
+    platform::vector::StoreVector(ioOut, inV);
   }
-  std::memcpy(ioOut, &inV, sizeof(inV));
+}
+
+// Words of the data (32-bit samples in the data's order, or sample bits placed in the upper bytes of the
+// word) as floats: integers scaled by 2^-31, code 5 the bits themselves.
+template <class Unit, int Code>
+inline void WordsToFloats(const typename VectorsOf<Unit>::Words& inW, typename VectorsOf<Unit>::Floats& outF) {
+  using V = VectorsOf<Unit>;
+  if constexpr (Code == 5) {
+    std::memcpy(&outF, &inW, sizeof(outF));
+  } else {
+    outF = __builtin_convertvector(typename V::Ints(inW), typename V::Floats) * (1.0f / 2147483648.0f);
+  }
 }
 
 // NaN becomes 0, then the value is held within [low, high] and truncated toward zero.
@@ -140,36 +104,24 @@ struct Codec<1, Big> {
 template <bool Big>
 struct Codec<2, Big> {
   static constexpr UInt32 kBytes = 2;
-  static constexpr bool kSwap = Big != kHostIsBig;
-  static float Decode(const UInt8* inP) { return float(SInt16(Load16(inP, kSwap))) * (1.0f / 32768.0f); }
-  static void Encode(float inX, UInt8* outP) {
-    Store16(outP, UInt16(SInt16(ClipTruncate(inX * 32768.0f, -32768.0f, 32767.0f))), kSwap);
+  static constexpr std::endian kO = kOrder<Big>;
+  static float Decode(const UInt8* inP) {
+    return float(SInt16(platform::byteorder::Load16<kO>(inP))) * (1.0f / 32768.0f);
   }
-  static SInt32 Peak(const UInt8* inP) { return SInt16(Load16(inP, kSwap)); }
+  static void Encode(float inX, UInt8* outP) {
+    platform::byteorder::Store16<kO>(outP, UInt16(SInt16(ClipTruncate(inX * 32768.0f, -32768.0f, 32767.0f))));
+  }
+  static SInt32 Peak(const UInt8* inP) { return SInt16(platform::byteorder::Load16<kO>(inP)); }
 };
 
 template <bool Big>
 struct Codec<3, Big> {
   static constexpr UInt32 kBytes = 3;
   // The three bytes in the upper three bytes of a signed 32-bit value.
-  static SInt32 Widen(const UInt8* inP) {
-    if constexpr (Big)
-      return SInt32((UInt32(inP[0]) << 24) | (UInt32(inP[1]) << 16) | (UInt32(inP[2]) << 8));
-    else
-      return SInt32((UInt32(inP[2]) << 24) | (UInt32(inP[1]) << 16) | (UInt32(inP[0]) << 8));
-  }
+  static SInt32 Widen(const UInt8* inP) { return SInt32(platform::byteorder::Load24<kOrder<Big>>(inP) << 8); }
   static float Decode(const UInt8* inP) { return float(Widen(inP)) * (1.0f / 2147483648.0f); }
   static void Encode(float inX, UInt8* outP) {
-    const UInt32 v = UInt32(ClipTruncate(inX * 8388608.0f, -8388608.0f, 8388607.0f));
-    if constexpr (Big) {
-      outP[0] = UInt8(v >> 16);
-      outP[1] = UInt8(v >> 8);
-      outP[2] = UInt8(v);
-    } else {
-      outP[0] = UInt8(v);
-      outP[1] = UInt8(v >> 8);
-      outP[2] = UInt8(v >> 16);
-    }
+    platform::byteorder::Store24<kOrder<Big>>(outP, UInt32(ClipTruncate(inX * 8388608.0f, -8388608.0f, 8388607.0f)));
   }
   static SInt32 Peak(const UInt8* inP) { return Widen(inP) >> 16; }
 };
@@ -177,37 +129,46 @@ struct Codec<3, Big> {
 template <bool Big>
 struct Codec<4, Big> {
   static constexpr UInt32 kBytes = 4;
-  static constexpr bool kSwap = Big != kHostIsBig;
-  static float Decode(const UInt8* inP) { return float(SInt32(Load32(inP, kSwap))) * (1.0f / 2147483648.0f); }
+  static constexpr std::endian kO = kOrder<Big>;
+  static float Decode(const UInt8* inP) {
+    return float(SInt32(platform::byteorder::Load32<kO>(inP))) * (1.0f / 2147483648.0f);
+  }
   static void Encode(float inX, UInt8* outP) {
     // In double, where both ends of the 32-bit range are exact: 1.0 gives 2147483647.
     double v = double(inX) * 2147483648.0;
     v = (v == v) ? v : 0.0;
     v = (v < -2147483648.0) ? -2147483648.0 : v;
     v = (v > 2147483647.0) ? 2147483647.0 : v;
-    Store32(outP, UInt32(SInt32(v)), kSwap);
+    platform::byteorder::Store32<kO>(outP, UInt32(SInt32(v)));
   }
-  static SInt32 Peak(const UInt8* inP) { return SInt32(Load32(inP, kSwap)) >> 16; }
+  static SInt32 Peak(const UInt8* inP) { return SInt32(platform::byteorder::Load32<kO>(inP)) >> 16; }
 };
 
 template <bool Big>
 struct Codec<5, Big> {
   static constexpr UInt32 kBytes = 4;
-  static constexpr bool kSwap = Big != kHostIsBig;
-  static float Decode(const UInt8* inP) { return std::bit_cast<float>(Load32(inP, kSwap)); }
-  static void Encode(float inX, UInt8* outP) { Store32(outP, std::bit_cast<UInt32>(inX), kSwap); }
+  static float Decode(const UInt8* inP) { return platform::byteorder::LoadFloat32<kOrder<Big>>(inP); }
+  static void Encode(float inX, UInt8* outP) { platform::byteorder::StoreFloat32<kOrder<Big>>(outP, inX); }
 };
 
-// 24-bit samples four at a time: twelve bytes are three 32-bit words, so that the loops do whole-word
-// loads and stores in place of byte accesses. The readers unpack blocks of kBlock24 samples, so that the
-// conversions to floats vectorize apart from the unpacking.
+// Whether words of the data need their bytes reversed to be host words.
+template <bool Big>
+inline constexpr bool kSwap = Big != kHostIsBig;
+
+// ---------------------------------------------------------------------------------------------------
+// 24-bit samples
+
+// Four samples at a time on the base unit: twelve bytes are three 32-bit words, so that the loops do
+// whole-word loads and stores in place of byte accesses. The readers unpack blocks of kBlock24 samples,
+// so that the conversions to floats vectorize apart from the unpacking.
 constexpr UInt32 kBlock24 = 64;
 template <bool Big>
 struct Packed24 {
-  static constexpr bool kSwap = Big != kHostIsBig;
+  static constexpr std::endian kO = kOrder<Big>;
   // Four samples, each in the upper three bytes of a 32-bit value.
   static void Unpack(const UInt8* inP, UInt32 outS[4]) {
-    const UInt32 w0 = Load32(inP, kSwap), w1 = Load32(inP + 4, kSwap), w2 = Load32(inP + 8, kSwap);
+    using platform::byteorder::Load32;
+    const UInt32 w0 = Load32<kO>(inP), w1 = Load32<kO>(inP + 4), w2 = Load32<kO>(inP + 8);
     if constexpr (Big) {
       outS[0] = w0 & 0xFFFFFF00u;
       outS[1] = (w0 << 24) | ((w1 >> 8) & 0x00FFFF00u);
@@ -222,55 +183,138 @@ struct Packed24 {
   }
   // Four samples, each in the low three bytes of a 32-bit value.
   static void Pack(const UInt32 inU[4], UInt8* outP) {
+    using platform::byteorder::Store32;
     const UInt32 u0 = inU[0] & 0xFFFFFFu, u1 = inU[1] & 0xFFFFFFu, u2 = inU[2] & 0xFFFFFFu, u3 = inU[3] & 0xFFFFFFu;
     if constexpr (Big) {
-      Store32(outP, (u0 << 8) | (u1 >> 16), kSwap);
-      Store32(outP + 4, (u1 << 16) | (u2 >> 8), kSwap);
-      Store32(outP + 8, (u2 << 24) | u3, kSwap);
+      Store32<kO>(outP, (u0 << 8) | (u1 >> 16));
+      Store32<kO>(outP + 4, (u1 << 16) | (u2 >> 8));
+      Store32<kO>(outP + 8, (u2 << 24) | u3);
     } else {
-      Store32(outP, u0 | (u1 << 24), kSwap);
-      Store32(outP + 4, (u1 >> 8) | (u2 << 16), kSwap);
-      Store32(outP + 8, (u2 >> 16) | (u3 << 8), kSwap);
+      Store32<kO>(outP, u0 | (u1 << 24));
+      Store32<kO>(outP + 4, (u1 >> 8) | (u2 << 16));
+      Store32<kO>(outP + 8, (u2 >> 16) | (u3 << 8));
     }
   }
   static float Decode(UInt32 inS) { return float(SInt32(inS)) * (1.0f / 2147483648.0f); }
 };
 
-template <bool Add>
-inline void Put(float* __restrict ioOut, float inValue) {
-  if constexpr (Add)
-    *ioOut += inValue;
-  else
-    *ioOut = inValue;
-}
+// On units that shuffle bytes (and a little-endian host): each 16 bytes of a vector are loaded from the
+// next 12 bytes of data (the 4 after them are read, not used) and shuffled into four words, the sample in
+// the upper three bytes.
+template <class Unit, bool Big>
+struct Shuffled24 {
+  using V = VectorsOf<Unit>;
+  static constexpr UInt32 kSamples = V::kWords;        // per vector
+  static constexpr UInt32 kDataBytes = 3 * kSamples;   // read per vector
+  static constexpr UInt32 kReadBytes = kDataBytes + 4;  // touched per vector
+
+  // Byte j of the shuffled vector: byte (j mod 4) of word j / 4, from the 12-byte group of its 16 bytes.
+  static constexpr size_t Source(size_t inJ) {
+    const size_t group = inJ / 16 * 16, word = inJ % 16 / 4, byte = inJ % 4;
+    const size_t sample = 3 * word;
+    if (byte == 0) return group + sample;  // masked away
+    return group + sample + (Big ? 3 - byte : byte - 1);
+  }
+  template <size_t... J>
+  static void Shuffle(typename V::Octets& ioV, std::index_sequence<J...>) {
+    ioV = __builtin_shufflevector(ioV, ioV, Source(J)...);
+  }
+  // kSamples samples from kReadBytes bytes of data.
+  static void Unpack(const UInt8* inP, typename V::Words& outW) {
+    typename V::Octets v;
+    LoadGroups<Unit::kBytes>(inP, v);
+    Shuffle(v, std::make_index_sequence<Unit::kBytes>());
+    std::memcpy(&outW, &v, sizeof(outW));
+    outW &= 0xFFFFFF00u;
+  }
+
+  // Each 16 bytes of the vector from the next 12 bytes of data.
+  template <UInt32 Bytes>
+  struct OctetsOf {
+    typedef UInt8 Type __attribute__((vector_size(Bytes)));
+  };
+  template <UInt32 Bytes, class O>
+  static void LoadGroups(const UInt8* inP, O& outV) {
+    if constexpr (Bytes == 16) {
+      platform::vector::LoadVector(outV, inP);
+    } else {
+      typename OctetsOf<Bytes / 2>::Type low, high;
+      LoadGroups<Bytes / 2>(inP, low);
+      LoadGroups<Bytes / 2>(inP + 12 * (Bytes / 32), high);
+      platform::vector::Concatenate(low, high, outV);
+    }
+  }
+};
+
+template <class Unit>
+inline constexpr bool kShuffles24 = Unit::kShufflesBytes && kHostIsLittle;
+
+// ---------------------------------------------------------------------------------------------------
+// Readers
 
 // Reads frames samples, taking every Stride-th sample of the data.
-template <int Code, bool Big, bool Add, UInt32 Stride = 1>
+template <int Code, bool Big, bool Add, UInt32 Stride = 1, class Unit = BaseUnit>
 void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioOut) {
   using C = Codec<Code, Big>;
+  using V = VectorsOf<Unit>;
+  constexpr UInt32 n = V::kWords;
   UInt32 i = 0;
-  if constexpr (Code == 3 && Stride == 1) {
+  if constexpr (Code == 5 && Stride == 1 && !Add) {
+    platform::vector::CopyWords<Unit, kSwap<Big>>(inData, ioOut, inFrames);  // the bits unchanged
+    return;
+  } else if constexpr (Code == 3 && Stride == 1 && kShuffles24<Unit>) {
+    using S = Shuffled24<Unit, Big>;
+    for (; i + n + 2 <= inFrames; i += n) {  // the 4 bytes read past the samples lie within the data
+      typename V::Words w;
+      typename V::Floats f;
+      S::Unpack(inData + size_t(i) * 3, w);
+      WordsToFloats<Unit, 3>(w, f);
+      PutVector<Add>(ioOut + i, f);
+    }
+  } else if constexpr (Code == 3 && Stride == 1) {
     for (; i + kBlock24 <= inFrames; i += kBlock24) {
       UInt32 s[kBlock24];
       for (UInt32 k = 0; k < kBlock24; k += 4) Packed24<Big>::Unpack(inData + size_t(i + k) * 3, s + k);
       for (UInt32 k = 0; k < kBlock24; ++k) Put<Add>(ioOut + i + k, Packed24<Big>::Decode(s[k]));
     }
-  } else if constexpr (Code == 5 && Stride == 1 && !Add) {
-    CopyWords(inData, ioOut, inFrames, C::kSwap);  // the bits unchanged
-    return;
   } else if constexpr ((Code == 4 || Code == 5) && Stride == 1) {
-    for (; i + 4 <= inFrames; i += 4) PutFloats4<Add>(ioOut + i, LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 4));
+    for (; i + n <= inFrames; i += n) {
+      typename V::Words w;
+      typename V::Floats f;
+      platform::vector::LoadVector(w, inData + size_t(i) * 4);
+      if constexpr (kSwap<Big>) platform::vector::SwapWordBytes<Unit>(w);
+      WordsToFloats<Unit, Code>(w, f);
+      PutVector<Add>(ioOut + i, f);
+    }
   }
   for (; i < inFrames; ++i) {
     Put<Add>(ioOut + i, C::Decode(inData + size_t(i) * (Stride * C::kBytes)));
   }
 }
 
-template <int Code, bool Big, bool Add>
+template <int Code, bool Big, bool Add, class Unit = BaseUnit>
 void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioLeft, float* __restrict ioRight) {
   using C = Codec<Code, Big>;
+  using V = VectorsOf<Unit>;
+  constexpr UInt32 n = V::kWords;
   UInt32 i = 0;
-  if constexpr (Code == 3) {
+  if constexpr (Code == 5 && !Add) {
+    platform::vector::SplitWordPairs<Unit, kSwap<Big>>(inData, ioLeft, ioRight, inFrames);  // the bits unchanged
+    return;
+  } else if constexpr (Code == 3 && kShuffles24<Unit>) {
+    using S = Shuffled24<Unit, Big>;
+    for (; i + n + 1 <= inFrames; i += n) {  // 2n samples and the 4 bytes read past them
+      typename V::Words a, b, l, r;
+      typename V::Floats fl, fr;
+      S::Unpack(inData + size_t(i) * 6, a);
+      S::Unpack(inData + size_t(i) * 6 + S::kDataBytes, b);
+      platform::vector::SplitPairs(a, b, l, r);
+      WordsToFloats<Unit, 3>(l, fl);
+      WordsToFloats<Unit, 3>(r, fr);
+      PutVector<Add>(ioLeft + i, fl);
+      PutVector<Add>(ioRight + i, fr);
+    }
+  } else if constexpr (Code == 3) {
     for (; i + kBlock24 / 2 <= inFrames; i += kBlock24 / 2) {
       UInt32 s[kBlock24];
       for (UInt32 k = 0; k < kBlock24; k += 4) Packed24<Big>::Unpack(inData + size_t(i) * 6 + size_t(k) * 3, s + k);
@@ -279,12 +323,40 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
         Put<Add>(ioRight + i + k, Packed24<Big>::Decode(s[2 * k + 1]));
       }
     }
+  } else if constexpr (Code == 2) {
+    // A word is a frame: left and right brought to the upper halves of words, as 32-bit samples.
+    for (; i + n <= inFrames; i += n) {
+      typename V::Words w, l, r;
+      typename V::Floats fl, fr;
+      platform::vector::LoadVector(w, inData + size_t(i) * 4);
+      if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
+      if constexpr (kHostIsLittle) {
+        l = w << 16;
+        r = w & 0xFFFF0000u;
+      } else {
+        l = w & 0xFFFF0000u;
+        r = w << 16;
+      }
+      WordsToFloats<Unit, 2>(l, fl);
+      WordsToFloats<Unit, 2>(r, fr);
+      PutVector<Add>(ioLeft + i, fl);
+      PutVector<Add>(ioRight + i, fr);
+    }
   } else if constexpr (Code == 4 || Code == 5) {
-    for (; i + 4 <= inFrames; i += 4) {
-      const Floats4 a = LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 8);  // L0 R0 L1 R1
-      const Floats4 b = LoadFloats4<Code, C::kSwap>(inData + size_t(i) * 8 + 16);
-      PutFloats4<Add>(ioLeft + i, __builtin_shufflevector(a, b, 0, 2, 4, 6));
-      PutFloats4<Add>(ioRight + i, __builtin_shufflevector(a, b, 1, 3, 5, 7));
+    for (; i + n <= inFrames; i += n) {
+      typename V::Words a, b, l, r;
+      typename V::Floats fl, fr;
+      platform::vector::LoadVector(a, inData + size_t(i) * 8);
+      platform::vector::LoadVector(b, inData + size_t(i) * 8 + sizeof(a));
+      platform::vector::SplitPairs(a, b, l, r);
+      if constexpr (kSwap<Big>) {
+        platform::vector::SwapWordBytes<Unit>(l);
+        platform::vector::SwapWordBytes<Unit>(r);
+      }
+      WordsToFloats<Unit, Code>(l, fl);
+      WordsToFloats<Unit, Code>(r, fr);
+      PutVector<Add>(ioLeft + i, fl);
+      PutVector<Add>(ioRight + i, fr);
     }
   }
   for (; i < inFrames; ++i) {
@@ -294,38 +366,86 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
   }
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Writers
+
+// The base unit of an x86-64 processor, whose SSE2 the writers use directly.
+template <class Unit>
+#if defined(__SSE2__)
+inline constexpr bool kSSE2Base = Unit::kBytes == 16;
+#else
+inline constexpr bool kSSE2Base = false;
+#endif
+
 // Floats times scale to 32-bit integers: NaN gives 0, the values are held within [low, high] and truncated
-// toward zero (as ClipTruncate). With SSE2 four at a time: the compiler does not turn the comparisons into
-// the processor's min and max by itself.
+// toward zero (as ClipTruncate). In the unit's vectors, so that the block's stores and the loads of the
+// steps after them have the same width (a wide load of narrow stores waits for them to reach the cache);
+// on the base unit with SSE2 by its min and max, which the compiler does not take for the comparisons.
+template <class Unit>
 inline void ToInt32(const float* __restrict inValues, UInt32 inCount, float inScale, float inLow, float inHigh,
                     SInt32* __restrict outValues) {
+  using V = VectorsOf<Unit>;
   UInt32 i = 0;
+  if constexpr (kSSE2Base<Unit>) {
 #if defined(__SSE2__)
-  const __m128 scale = _mm_set1_ps(inScale), low = _mm_set1_ps(inLow), high = _mm_set1_ps(inHigh);
-  for (; i + 4 <= inCount; i += 4) {
-    __m128 v = _mm_mul_ps(_mm_loadu_ps(inValues + i), scale);
-    v = _mm_and_ps(v, _mm_cmpeq_ps(v, v));       // NaN -> 0
-    v = _mm_min_ps(_mm_max_ps(v, low), high);  // both NaN-free here
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(outValues + i), _mm_cvttps_epi32(v));
-  }
+    const __m128 scale = _mm_set1_ps(inScale), low = _mm_set1_ps(inLow), high = _mm_set1_ps(inHigh);
+    for (; i + 4 <= inCount; i += 4) {
+      __m128 v = _mm_mul_ps(_mm_loadu_ps(inValues + i), scale);
+      v = _mm_and_ps(v, _mm_cmpeq_ps(v, v));       // NaN -> 0
+      v = _mm_min_ps(_mm_max_ps(v, low), high);  // both NaN-free here
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(outValues + i), _mm_cvttps_epi32(v));
+    }
 #endif
+  } else {
+    const typename V::Floats zero{}, low = zero + inLow, high = zero + inHigh;
+    for (; i + V::kWords <= inCount; i += V::kWords) {
+      typename V::Floats v;
+      platform::vector::LoadVector(v, inValues + i);
+      v *= inScale;
+      v = (v == v) ? v : zero;
+      v = (v > low) ? v : low;
+      v = (v < high) ? v : high;
+      const typename V::Ints r = __builtin_convertvector(v, typename V::Ints);
+      platform::vector::StoreVector(outValues + i, r);
+    }
+  }
   for (; i < inCount; ++i) outValues[i] = ClipTruncate(inValues[i] * inScale, inLow, inHigh);
 }
 
 // The same for the full 32-bit range, whose upper end (2^31 - 1) no float holds: values at or above 2^31
 // give 2147483647.
+template <class Unit>
 inline void ToInt32Full(const float* __restrict inValues, UInt32 inCount, SInt32* __restrict outValues) {
+  using V = VectorsOf<Unit>;
   UInt32 i = 0;
+  if constexpr (kSSE2Base<Unit>) {
 #if defined(__SSE2__)
-  const __m128 scale = _mm_set1_ps(2147483648.0f);
-  for (; i + 4 <= inCount; i += 4) {
-    __m128 v = _mm_mul_ps(_mm_loadu_ps(inValues + i), scale);
-    v = _mm_and_ps(v, _mm_cmpeq_ps(v, v));
-    // Out of range, the conversion gives 0x80000000: right below the range, flipped to 0x7FFFFFFF above it.
-    const __m128i above = _mm_castps_si128(_mm_cmpge_ps(v, scale));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(outValues + i), _mm_xor_si128(_mm_cvttps_epi32(v), above));
-  }
+    const __m128 scale = _mm_set1_ps(2147483648.0f);
+    for (; i + 4 <= inCount; i += 4) {
+      __m128 v = _mm_mul_ps(_mm_loadu_ps(inValues + i), scale);
+      v = _mm_and_ps(v, _mm_cmpeq_ps(v, v));
+      // Out of range, the conversion gives 0x80000000: right below the range, flipped to 0x7FFFFFFF above it.
+      const __m128i above = _mm_castps_si128(_mm_cmpge_ps(v, scale));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(outValues + i), _mm_xor_si128(_mm_cvttps_epi32(v), above));
+    }
 #endif
+  } else {
+    // The largest float below 2^31 and the range's lower end bound the conversion; above it, 2147483647.
+    const typename V::Floats zero{}, low = zero - 2147483648.0f, high = zero + 2147483520.0f;
+    const typename V::Ints top = typename V::Ints{} + 2147483647;
+    for (; i + V::kWords <= inCount; i += V::kWords) {
+      typename V::Floats v;
+      platform::vector::LoadVector(v, inValues + i);
+      v *= 2147483648.0f;
+      v = (v == v) ? v : zero;
+      const typename V::Ints above = v > high;
+      v = (v > low) ? v : low;
+      v = (v < high) ? v : high;
+      typename V::Ints r = __builtin_convertvector(v, typename V::Ints);
+      r = above ? top : r;
+      platform::vector::StoreVector(outValues + i, r);
+    }
+  }
   for (; i < inCount; ++i) {
     double v = double(inValues[i]) * 2147483648.0;
     v = (v == v) ? v : 0.0;
@@ -335,40 +455,39 @@ inline void ToInt32Full(const float* __restrict inValues, UInt32 inCount, SInt32
   }
 }
 
-template <int Code>
+template <int Code, class Unit>
 inline void EncodeBlock(const float* __restrict inValues, UInt32 inCount, SInt32* __restrict outValues) {
   if constexpr (Code == 1)
-    ToInt32(inValues, inCount, 128.0f, -128.0f, 127.0f, outValues);
+    ToInt32<Unit>(inValues, inCount, 128.0f, -128.0f, 127.0f, outValues);
   else if constexpr (Code == 2)
-    ToInt32(inValues, inCount, 32768.0f, -32768.0f, 32767.0f, outValues);
+    ToInt32<Unit>(inValues, inCount, 32768.0f, -32768.0f, 32767.0f, outValues);
   else if constexpr (Code == 3)
-    ToInt32(inValues, inCount, 8388608.0f, -8388608.0f, 8388607.0f, outValues);
+    ToInt32<Unit>(inValues, inCount, 8388608.0f, -8388608.0f, 8388607.0f, outValues);
   else
-    ToInt32Full(inValues, inCount, outValues);
+    ToInt32Full<Unit>(inValues, inCount, outValues);
 }
 
 // Stores count integer samples (a multiple of 4, already within the code's range) in the data's order.
-template <int Code, bool Big>
+template <int Code, bool Big, class Unit>
 inline void StoreInts(const SInt32* __restrict inValues, UInt32 inCount, UInt8* __restrict outData) {
   if constexpr (Code == 1) {
     for (UInt32 k = 0; k < inCount; ++k) outData[k] = Big ? UInt8(inValues[k]) : UInt8(inValues[k] + 128);
   } else if constexpr (Code == 2) {
-    constexpr bool kSwap = Big != kHostIsBig;
     UInt32 k = 0;
 #if defined(__SSE2__)
     for (; k + 8 <= inCount; k += 8) {
       __m128i v = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(inValues + k)),
                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(inValues + k + 4)));
-      if constexpr (kSwap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      if constexpr (kSwap<Big>) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(outData + 2 * size_t(k)), v);
     }
 #endif
-    for (; k < inCount; ++k) Store16(outData + 2 * size_t(k), UInt16(inValues[k]), kSwap);
+    for (; k < inCount; ++k) platform::byteorder::Store16<kOrder<Big>>(outData + 2 * size_t(k), UInt16(inValues[k]));
   } else if constexpr (Code == 3) {
     for (UInt32 k = 0; k < inCount; k += 4)
       Packed24<Big>::Pack(reinterpret_cast<const UInt32*>(inValues + k), outData + 3 * size_t(k));
   } else {
-    CopyWords(inValues, outData, inCount, Big != kHostIsBig);
+    platform::vector::CopyWords<Unit, kSwap<Big>>(inValues, outData, inCount);
   }
 }
 
@@ -376,53 +495,42 @@ inline void StoreInts(const SInt32* __restrict inValues, UInt32 inCount, UInt8* 
 // stored; the frames that do not fill a block go one by one.
 constexpr UInt32 kBlock = 64;
 
-template <int Code, bool Big>
+template <int Code, bool Big, class Unit = BaseUnit>
 void Write(const float* __restrict inBuffer, UInt32 inFrames, UInt8* __restrict outData) {
   using C = Codec<Code, Big>;
   UInt32 i = 0;
   if constexpr (Code == 5) {
-    CopyWords(inBuffer, outData, inFrames, C::kSwap);  // the bits unchanged
+    platform::vector::CopyWords<Unit, kSwap<Big>>(inBuffer, outData, inFrames);  // the bits unchanged
     return;
   } else {
     for (; i + kBlock <= inFrames; i += kBlock) {
       SInt32 block[kBlock];
-      EncodeBlock<Code>(inBuffer + i, kBlock, block);
-      StoreInts<Code, Big>(block, kBlock, outData + size_t(i) * C::kBytes);
+      EncodeBlock<Code, Unit>(inBuffer + i, kBlock, block);
+      StoreInts<Code, Big, Unit>(block, kBlock, outData + size_t(i) * C::kBytes);
     }
   }
   for (; i < inFrames; ++i) C::Encode(inBuffer[i], outData + size_t(i) * C::kBytes);
 }
 
-template <int Code, bool Big>
+template <int Code, bool Big, class Unit = BaseUnit>
 void Write2(const float* __restrict inLeft, const float* __restrict inRight, UInt32 inFrames,
             UInt8* __restrict outData) {
   using C = Codec<Code, Big>;
   UInt32 i = 0;
   if constexpr (Code == 5) {
-    for (; i + 4 <= inFrames; i += 4) {
-      Words4 l, r;
-      std::memcpy(&l, inLeft + i, sizeof(l));
-      std::memcpy(&r, inRight + i, sizeof(r));
-      Words4 first = __builtin_shufflevector(l, r, 0, 4, 1, 5);  // L0 R0 L1 R1
-      Words4 second = __builtin_shufflevector(l, r, 2, 6, 3, 7);
-      if constexpr (C::kSwap) {
-        first = SwapBytes(first);
-        second = SwapBytes(second);
-      }
-      std::memcpy(outData + size_t(i) * 8, &first, sizeof(first));
-      std::memcpy(outData + size_t(i) * 8 + 16, &second, sizeof(second));
-    }
+    platform::vector::JoinWordPairs<Unit, kSwap<Big>>(inLeft, inRight, outData, inFrames);  // the bits unchanged
+    return;
   } else {
     constexpr UInt32 kHalf = kBlock / 2;
     for (; i + kHalf <= inFrames; i += kHalf) {
       SInt32 left[kHalf], right[kHalf], block[kBlock];
-      EncodeBlock<Code>(inLeft + i, kHalf, left);
-      EncodeBlock<Code>(inRight + i, kHalf, right);
+      EncodeBlock<Code, Unit>(inLeft + i, kHalf, left);
+      EncodeBlock<Code, Unit>(inRight + i, kHalf, right);
       for (UInt32 k = 0; k < kHalf; ++k) {
         block[2 * k] = left[k];
         block[2 * k + 1] = right[k];
       }
-      StoreInts<Code, Big>(block, kBlock, outData + size_t(i) * 2 * C::kBytes);
+      StoreInts<Code, Big, Unit>(block, kBlock, outData + size_t(i) * 2 * C::kBytes);
     }
   }
   for (; i < inFrames; ++i) {
@@ -431,6 +539,9 @@ void Write2(const float* __restrict inLeft, const float* __restrict inRight, UIn
     C::Encode(inRight[i], frame + C::kBytes);
   }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Peaks
 
 // One peak point (minimum, maximum) of frames >= 1 samples, Stride samples apart. "Below the minimum,
 // otherwise above the maximum" equals two independent updates, since the minimum never exceeds the

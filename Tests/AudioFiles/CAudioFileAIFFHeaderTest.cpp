@@ -19,8 +19,8 @@
 namespace tph::test {
 namespace {
 
-using tph::audiofiles::GetBE16;
-using tph::audiofiles::GetBE32;
+using tph::audiofiles::LoadBE16;
+using tph::audiofiles::LoadBE32;
 using tph::audiofiles::kNilResult;
 
 CAudioFilePrms MakePrms(UInt16 inChannels, UInt32 inFrames, UInt16 inBits, float inRate, SInt32 inOrder = 1,
@@ -361,7 +361,7 @@ TEST(AIFFHeaderRates, EveryRateOfTheProgramRoundTripsThroughTheExtendedForm) {
     ASSERT_EQ(file.Attach('AIFF', &prms)->Save(), noErr);
     // The standard's layout: sign and exponent, then the mantissa with its integer bit.
     const int exponent = int(std::floor(std::log2(rate)));
-    EXPECT_EQ(GetBE16(file.mData.data() + 28), 16383 + exponent);
+    EXPECT_EQ(LoadBE16(file.mData.data() + 28), 16383 + exponent);
     EXPECT_EQ(file.mData[30] & 0x80, 0x80);
     MemoryPhysicalFile reader;
     reader.mData = file.mData;
@@ -500,7 +500,7 @@ TEST(AIFFAppChunk, AfterAnOddSSNDWithoutItsPadByteTheChunkStartsAfterThePad) {
   ASSERT_EQ(file.Header()->SaveAppChunk(&chunk), noErr);
   EXPECT_EQ(file.mData[length - 1], 0x03);  // the samples are untouched
   EXPECT_EQ(file.mData[length], 0x00);      // the pad byte
-  EXPECT_EQ(GetBE32(&file.mData[length + 1]), UInt32('APPL'));
+  EXPECT_EQ(LoadBE32(&file.mData[length + 1]), UInt32('APPL'));
   std::unique_ptr<CAppSpecificChunk> back(file.Header()->LoadAppChunk());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetMarkersCount(), 1);
@@ -543,7 +543,7 @@ TEST(AIFFAppChunk, TheChunkIsRewrittenInItsPlace) {
   EXPECT_EQ(file.Header()->SaveAppChunk(&six), kAppChunkForeignErr);
   EXPECT_EQ(file.mData, before);
   ASSERT_EQ(file.Header()->SaveAppChunk(&one), noErr);  // a shorter one still fits
-  EXPECT_EQ(GetBE32(&file.mData[file.mData.size() - 14]), UInt32('COMT'));
+  EXPECT_EQ(LoadBE32(&file.mData[file.mData.size() - 14]), UInt32('COMT'));
 }
 
 TEST(AIFFAppChunk, NothingIsWrittenIntoSoundDataCutShort) {

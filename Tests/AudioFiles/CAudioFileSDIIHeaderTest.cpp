@@ -22,7 +22,7 @@
 namespace tph::test {
 namespace {
 
-using tph::audiofiles::GetBE32;
+using tph::audiofiles::LoadBE32;
 
 struct Resource {
   ResType type;
@@ -274,7 +274,7 @@ TEST_F(SDIIHeaderTest, MarkersAndRegionsAreTheirRecordsInsdMLandddRL) {
   const ByteString regions = Get(file, 'ddRL', 1000);
   ASSERT_EQ(regions.size(), 18u + 2 * 56);
   EXPECT_EQ(ToHex(ByteString(regions.begin(), regions.begin() + 10)), ToHex(Hex("0001 0000000C 00000038")));
-  EXPECT_EQ(GetBE32(&regions[14]), 3u);  // count + 1
+  EXPECT_EQ(LoadBE32(&regions[14]), 3u);  // count + 1
   auto name = [](const std::string& text) {
     ByteString f = PB(text);
     f.resize(32, 0);

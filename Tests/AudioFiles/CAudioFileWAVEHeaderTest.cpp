@@ -18,8 +18,8 @@
 namespace tph::test {
 namespace {
 
-using tph::audiofiles::GetBE32;
-using tph::audiofiles::GetLE32;
+using tph::audiofiles::LoadBE32;
+using tph::audiofiles::LoadLE32;
 using tph::audiofiles::kNilResult;
 
 CAudioFilePrms WavePrms(UInt16 inChannels, UInt32 inFrames, UInt16 inBits, float inRate, UInt8 inFloats = 0,
@@ -270,7 +270,7 @@ TEST(WAVEAppChunks, ThreeMarkersAndTwoRegionsAreFiveCuePointsWithTheirLabels) {
   EXPECT_EQ(ToHex(bytes), ToHex(expected));
   // An even name gives an odd 'labl' size and a pad byte after the zero.
   const ByteString labl = Labl(2, "BB");
-  EXPECT_EQ(GetLE32(&labl[4]), 7u);
+  EXPECT_EQ(LoadLE32(&labl[4]), 7u);
   EXPECT_EQ(labl.size(), 16u);
   EXPECT_TRUE(CAudioFileWAVEHeader::BuildAppChunks(CAppSpecificChunk(0)).empty());
 }
@@ -361,7 +361,7 @@ struct WrittenWAVE {
     EXPECT_EQ(file.Header()->Save(), noErr);
     file.mData.resize(file.mData.size() + size_t(inFrames) * inChannels * ((inBits + 7) / 8), 0x11);
   }
-  UInt32 RIFFSize() const { return GetLE32(&file.mData[4]); }
+  UInt32 RIFFSize() const { return LoadLE32(&file.mData[4]); }
 };
 
 TEST(WAVEAppChunks, SavedChunksFollowTheSamplesAndTheRIFFSizeCountsThem) {
@@ -389,7 +389,7 @@ TEST(WAVEAppChunks, SavedChunksFollowTheSamplesAndTheRIFFSizeCountsThem) {
   EXPECT_EQ(RegionsOf(*back), (std::vector<RegionText>{{1, 4, "r"}}));
   EXPECT_EQ(reader.Header()->SaveAppChunk(nullptr), noErr);
   ASSERT_EQ(reader.Header()->Save(), noErr);
-  EXPECT_EQ(GetLE32(&reader.mData[4]) + 8, reader.mData.size());
+  EXPECT_EQ(LoadLE32(&reader.mData[4]) + 8, reader.mData.size());
 }
 
 class WAVEOnDisk : public PlatformSandbox {};
@@ -420,7 +420,7 @@ TEST_F(WAVEOnDisk, RewritingReplacesTheOldChunksShortensTheFileAndAnEmptyChunkRe
   ASSERT_EQ(header->Save(), noErr);
   std::string bytes = SandboxHome::ReadFile(path);
   ASSERT_EQ(bytes.size(), soundEnd + CAudioFileWAVEHeader::BuildAppChunks(one).size());
-  EXPECT_EQ(GetLE32(reinterpret_cast<const UInt8*>(bytes.data()) + 4) + 8, bytes.size());
+  EXPECT_EQ(LoadLE32(reinterpret_cast<const UInt8*>(bytes.data()) + 4) + 8, bytes.size());
   std::unique_ptr<CAppSpecificChunk> back(header->LoadAppChunk());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(MarkersOf(*back), (std::vector<MarkerText>{{1, 2, 9, "x"}}));
@@ -431,7 +431,7 @@ TEST_F(WAVEOnDisk, RewritingReplacesTheOldChunksShortensTheFileAndAnEmptyChunkRe
   ASSERT_EQ(header->Save(), noErr);
   bytes = SandboxHome::ReadFile(path);
   EXPECT_EQ(bytes.size(), soundEnd);
-  EXPECT_EQ(GetLE32(reinterpret_cast<const UInt8*>(bytes.data()) + 4) + 8, bytes.size());
+  EXPECT_EQ(LoadLE32(reinterpret_cast<const UInt8*>(bytes.data()) + 4) + 8, bytes.size());
   EXPECT_EQ(header->LoadAppChunk(), nullptr);
 }
 
@@ -471,7 +471,7 @@ TEST(WAVEAppChunks, AfterOddSampleDataThePadByteIsWrittenAndCounted) {
   AddMarker(chunk, 1, "m");
   ASSERT_EQ(w.file.Header()->SaveAppChunk(&chunk), noErr);
   EXPECT_EQ(w.file.mData[soundEnd], 0);
-  EXPECT_EQ(GetBE32(&w.file.mData[soundEnd + 1]), UInt32('cue '));
+  EXPECT_EQ(LoadBE32(&w.file.mData[soundEnd + 1]), UInt32('cue '));
   ASSERT_EQ(w.file.Header()->Save(), noErr);
   EXPECT_EQ(w.RIFFSize() + 8, w.file.mData.size());
   std::unique_ptr<CAppSpecificChunk> back(w.file.Header()->LoadAppChunk());

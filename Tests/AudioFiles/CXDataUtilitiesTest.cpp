@@ -5,9 +5,11 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "AudioFiles/CXDataUtilities.h"
+#include "System/Testing/SystemTesting.h"
 
 namespace {
 
@@ -245,6 +247,68 @@ TEST(CXDataUtilitiesEncode, StereoLayoutAndTheNamedRoutines) {
   EXPECT_EQ(AsInts(data, 6), (std::vector<int>{0x00, 0x00, 0x40, 0x00, 0x00, 0x20}));
   CXDataUtilities::FloatToInt8(left, 2, data, kLE);
   EXPECT_EQ(AsInts(data, 2), (std::vector<int>{192, 64}));
+}
+
+// The readers and writers run vector loops built for each vector unit of the processor: every unit codes
+// every sample bit for bit as the base unit does (arbitrary data read, awkward floats written, stored and
+// added), for lengths around the vector widths, reading and writing nothing beyond the frames (the data
+// blocks have their exact size).
+TEST(CXDataUtilitiesUnits, EveryVectorUnitCodesAsTheBaseUnit) {
+  using platform::vector::VectorUnit;
+  const float awkward[] = {kNaN, kInf, -kInf, 1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.00001f, 0.0f, -0.0f, 1e-40f,
+                           0.5f, 127.5f / 128.0f, -32768.5f / 32768.0f, 8388607.5f / 8388608.0f, 3e38f};
+  std::mt19937 random(12345);
+  struct Result {
+    std::vector<UInt32> left, right;  // float bits: read (stored, then added)
+    std::vector<char> data;           // written
+  };
+  auto run = [&](VectorUnit inUnit, SInt32 inCode, SInt32 inOrder, UInt32 inChannels, UInt32 inFrames,
+                 const std::vector<char>& inData, const std::vector<float>& inLeft, const std::vector<float>& inRight) {
+    SystemTesting::LimitVectorUnit(inUnit);
+    Result r;
+    std::vector<float> left(inFrames + 1, 0.25f), right(inFrames + 1, 0.25f);
+    float* out[] = {left.data(), right.data()};
+    std::vector<char> data(inData);  // exact size
+    CXDataUtilities::GetData(data.data(), inChannels, inFrames, out, 0, inCode, inOrder, false);
+    for (float v : left) r.left.push_back(std::bit_cast<UInt32>(v));
+    for (float v : right) r.right.push_back(std::bit_cast<UInt32>(v));
+    CXDataUtilities::GetData(data.data(), inChannels, inFrames, out, 1, inCode, inOrder, true);
+    for (float v : left) r.left.push_back(std::bit_cast<UInt32>(v));
+    for (float v : right) r.right.push_back(std::bit_cast<UInt32>(v));
+    const float* in[] = {inLeft.data(), inRight.data()};
+    r.data.assign(inData.size(), char(0x5A));
+    CXDataUtilities::PutData(in, inChannels, inFrames, 0, r.data.data(), inCode, inOrder);
+    return r;
+  };
+  for (VectorUnit unit : {VectorUnit::AVX2, VectorUnit::AVX512}) {
+    if (unit > platform::vector::DetectedVectorUnit()) continue;
+    for (SInt32 code : {1, 2, 3, 4, 5}) {
+      const UInt32 bytes = code == 1 ? 1 : code == 2 ? 2 : code == 3 ? 3 : 4;
+      for (SInt32 order : {kLE, kBE}) {
+        for (UInt32 channels : {1u, 2u}) {
+          for (UInt32 frames : {1u, 2u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 18u, 19u, 31u, 33u, 34u, 63u, 64u, 65u, 66u,
+                                130u, 301u}) {
+            std::vector<char> data(size_t(frames) * channels * bytes);
+            for (char& b : data) b = char(random());
+            std::vector<float> left(frames), right(frames);
+            for (UInt32 i = 0; i < frames; ++i) {
+              left[i] = awkward[random() % std::size(awkward)];
+              right[i] = float(SInt32(random())) * 1e-9f;
+            }
+            const Result base = run(VectorUnit::Base, code, order, channels, frames, data, left, right);
+            const Result other = run(unit, code, order, channels, frames, data, left, right);
+            ASSERT_EQ(other.left, base.left) << int(unit) << " code " << code << " order " << order << " channels "
+                                             << channels << " frames " << frames;
+            ASSERT_EQ(other.right, base.right) << int(unit) << " code " << code << " order " << order << " frames "
+                                               << frames;
+            ASSERT_EQ(other.data, base.data) << int(unit) << " code " << code << " order " << order << " channels "
+                                             << channels << " frames " << frames;
+          }
+        }
+      }
+    }
+  }
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
 }
 
 TEST(CXDataUtilitiesDispatch, UnknownCodesDoNothing) {

@@ -3,9 +3,11 @@
 // stereo; and the engine's interleave / de-interleave against a plain memcpy of the same bytes.
 //
 // Rates are in samples per second (items_per_second); after the runs a table gives our rate divided by
-// libsndfile's (above 1.0: we are faster) and memcpy's time divided into ours (the copy-cost factor).
+// libsndfile's (above 1.0: we are faster) and memcpy's time divided into ours (the copy-cost factor), for
+// the interleaving and for the 32-bit float little-endian coding, which moves the bits unchanged.
 // Run with --benchmark_repetitions=N for steadier ratios on a busy machine: they then compare the fastest
-// repetitions.
+// repetitions. TPH_VECTOR_UNIT=base or avx2 in the environment runs the loops built for that vector unit
+// in place of the processor's best.
 // libsndfile is used here only, never by the program.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -21,6 +24,7 @@
 
 #include "AudioFiles/CXDataUtilities.h"
 #include "Core/Text/CNumericalUtilities.h"
+#include "System/VectorUnits.h"
 
 namespace {
 
@@ -324,10 +328,24 @@ std::vector<Case> AllCases() {
 }
 
 const UInt32 kCopyFrames[] = {256, 1024, 8192};
+const char* const kUnitNames[] = {"base", "avx2", "avx512"};
+
+// The memcpy of the bytes of one call of the coding cases.
+std::string CodingCopyName(UInt32 inChannels) {
+  return std::to_string(kFrames) + (inChannels == 1 ? "_frames_mono" : "_frames_stereo");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* unit = std::getenv("TPH_VECTOR_UNIT")) {
+    using platform::vector::VectorUnit;
+    const std::string name = unit;
+    platform::vector::VectorUnitLimit().store(name == "base"   ? VectorUnit::Base
+                                              : name == "avx2" ? VectorUnit::AVX2
+                                                               : VectorUnit::AVX512);
+  }
+  std::printf("vector unit: %s\n", kUnitNames[int(platform::vector::HostVectorUnit())]);
   const bool agree = DecodersAgree();
   for (const Case& c : AllCases()) {
     benchmark::RegisterBenchmark(("decode/ours/" + c.Name()).c_str(), OursDecode, c)->ComputeStatistics("min", Fastest);
@@ -335,6 +353,10 @@ int main(int argc, char** argv) {
         ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark(("encode/ours/" + c.Name()).c_str(), OursEncode, c)->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark(("encode/sndfile/" + c.Name()).c_str(), SndfileEncode, c)
+        ->ComputeStatistics("min", Fastest);
+  }
+  for (UInt32 channels : {1u, 2u}) {
+    benchmark::RegisterBenchmark(("copy/memcpy/" + CodingCopyName(channels)).c_str(), Memcpy, kFrames, channels)
         ->ComputeStatistics("min", Fastest);
   }
   for (UInt32 frames : kCopyFrames) {
@@ -371,6 +393,16 @@ int main(int argc, char** argv) {
     std::printf("%-22s %12.2f %12.2f\n", (std::to_string(frames) + " frames stereo").c_str(),
                 ratio(reporter.Time("copy/deinterleave" + suffix), copy),
                 ratio(reporter.Time("copy/interleave" + suffix), copy));
+  }
+  std::printf("\nTime of ours / time of memcpy of the same bytes, float32 little-endian (target: at most 1.2 mono,\n"
+              "1.5 stereo as the interleaving)\n");
+  std::printf("%-22s %12s %12s\n", "case", "decode", "encode");
+  for (UInt32 channels : {1u, 2u}) {
+    const Case c{kCodes[4], true, channels};
+    const double copy = reporter.Time("copy/memcpy/" + CodingCopyName(channels));
+    if (copy == 0) continue;
+    std::printf("%-22s %12.2f %12.2f\n", c.Name().c_str(), ratio(reporter.Time("decode/ours/" + c.Name()), copy),
+                ratio(reporter.Time("encode/ours/" + c.Name()), copy));
   }
   std::printf("\ndecoders agree with libsndfile: %s\n", agree ? "yes" : "NO");
   benchmark::Shutdown();

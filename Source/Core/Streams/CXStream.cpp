@@ -8,6 +8,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "System/ByteOrder.h"
 #include "System/MacErrors.h"
 
 namespace {
@@ -27,19 +28,12 @@ SInt64 SaturatingSub(SInt64 a, SInt64 b) {
 }
 
 void EncodeHeader(UInt32 inType, UInt32 inLength, unsigned char outBytes[8]) {
-  for (int i = 0; i < 4; ++i) {
-    outBytes[i] = static_cast<unsigned char>(inType >> (24 - 8 * i));
-    outBytes[4 + i] = static_cast<unsigned char>(inLength >> (24 - 8 * i));
-  }
+  platform::byteorder::StoreBE32(outBytes, inType);
+  platform::byteorder::StoreBE32(outBytes + 4, inLength);
 }
 
 CXStream::ChunkHeader DecodeHeader(const unsigned char inBytes[8]) {
-  CXStream::ChunkHeader header{0, 0};
-  for (int i = 0; i < 4; ++i) {
-    header.type = (header.type << 8) | inBytes[i];
-    header.length = (header.length << 8) | inBytes[4 + i];
-  }
-  return header;
+  return CXStream::ChunkHeader{platform::byteorder::LoadBE32(inBytes), platform::byteorder::LoadBE32(inBytes + 4)};
 }
 
 }  // namespace
@@ -171,18 +165,18 @@ SInt32 CXStream::ReadCString(char* outText, UInt32 inCapacity) {
 
 // ---- Numbers
 
+// The low inBytes (1 to 8) bytes of the value, most significant first: the value's big-endian bytes
+// shifted to the top of eight.
 void CXStream::WriteBigEndian(UInt64 inValue, int inBytes) {
   unsigned char bytes[8];
-  for (int i = 0; i < inBytes; ++i) bytes[i] = static_cast<unsigned char>(inValue >> (8 * (inBytes - 1 - i)));
+  platform::byteorder::StoreBE64(bytes, inValue << (8 * (8 - inBytes)));
   WriteBlock(bytes, inBytes);
 }
 
 UInt64 CXStream::ReadBigEndian(int inBytes) {
-  unsigned char bytes[8];
+  unsigned char bytes[8] = {};
   ReadBlock(bytes, inBytes);
-  UInt64 value = 0;
-  for (int i = 0; i < inBytes; ++i) value = (value << 8) | bytes[i];
-  return value;
+  return platform::byteorder::LoadBE64(bytes) >> (8 * (8 - inBytes));
 }
 
 CXStream& CXStream::operator<<(unsigned char inValue) {

@@ -1,7 +1,6 @@
 #include "Core/Text/CNumericalUtilities.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,8 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Files/Files.h"
+#include "System/ByteOrder.h"
+#include "System/VectorUnits.h"
 #include "Toolbox/QuickDraw.h"
 
 UInt32 CNumericalUtilities::sUniqueIDSeed = 0;
@@ -31,9 +32,9 @@ inline SInt32 ClipTruncate(float inValue, float inLow, float inHigh) {
   return static_cast<SInt32>(v);
 }
 
+// A signed 24-bit sample, most significant byte first.
 inline SInt32 Int24MSBFirst(const UInt8* inBytes) {
-  const UInt32 u = (UInt32(inBytes[0]) << 24) | (UInt32(inBytes[1]) << 16) | (UInt32(inBytes[2]) << 8);
-  return static_cast<SInt32>(u) >> 8;
+  return static_cast<SInt32>(platform::byteorder::LoadBE24(inBytes) << 8) >> 8;
 }
 
 // Copies n samples unless source and destination are the same buffer (overlap allowed).
@@ -63,59 +64,19 @@ void Deinterleave(const T* inSrc, float** outDst, UInt32 inChannels, UInt32 inFr
   }
 }
 
-// Two-channel interleaving of floats, eight frames at a time in 32-byte vectors: on x86-64 the function is
-// built twice, for AVX2 and for the base instruction set, and the processor picks one when the program
-// loads; elsewhere the vectors are lowered to what the processor has.
-#if defined(__x86_64__)
-#define TPH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#else
-#define TPH_AVX2_CLONE
-#endif
-typedef float Float4 __attribute__((vector_size(16)));
-typedef float Float8 __attribute__((vector_size(32)));
-
-TPH_AVX2_CLONE void SplitStereo(const float* inSrc, float* outLeft, float* outRight, UInt32 inFrames) {
-  UInt32 f = 0;
-  for (; f + 8 <= inFrames; f += 8) {
-    // Frames 0-1 and 4-5 in one vector, 2-3 and 6-7 in the other, so that one in-half shuffle each sorts
-    // out the lefts and the rights.
-    Float4 q0, q1, q2, q3;
-    const float* frames = inSrc + 2 * size_t(f);
-    std::memcpy(&q0, frames, sizeof(q0));  // L0 R0 L1 R1
-    std::memcpy(&q1, frames + 4, sizeof(q1));
-    std::memcpy(&q2, frames + 8, sizeof(q2));
-    std::memcpy(&q3, frames + 12, sizeof(q3));
-    const Float8 a = __builtin_shufflevector(q0, q2, 0, 1, 2, 3, 4, 5, 6, 7);  // L0 R0 L1 R1 | L4 R4 L5 R5
-    const Float8 b = __builtin_shufflevector(q1, q3, 0, 1, 2, 3, 4, 5, 6, 7);  // L2 R2 L3 R3 | L6 R6 L7 R7
-    const Float8 lefts = __builtin_shufflevector(a, b, 0, 2, 8, 10, 4, 6, 12, 14);
-    const Float8 rights = __builtin_shufflevector(a, b, 1, 3, 9, 11, 5, 7, 13, 15);
-    std::memcpy(outLeft + f, &lefts, sizeof(lefts));
-    std::memcpy(outRight + f, &rights, sizeof(rights));
+// Two-channel interleaving of floats: the word-pair loops of the vector units, built for the host's unit.
+struct SplitStereo {
+  template <class Unit>
+  static void Run(const float* inSrc, float* outLeft, float* outRight, UInt32 inFrames) {
+    platform::vector::SplitWordPairs<Unit, false>(inSrc, outLeft, outRight, inFrames);
   }
-  for (; f < inFrames; ++f) {
-    outLeft[f] = inSrc[2 * size_t(f)];
-    outRight[f] = inSrc[2 * size_t(f) + 1];
+};
+struct JoinStereo {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, float* outDst, UInt32 inFrames) {
+    platform::vector::JoinWordPairs<Unit, false>(inLeft, inRight, outDst, inFrames);
   }
-}
-
-TPH_AVX2_CLONE void JoinStereo(const float* inLeft, const float* inRight, float* outDst, UInt32 inFrames) {
-  UInt32 f = 0;
-  for (; f + 8 <= inFrames; f += 8) {
-    Float8 a, b;
-    std::memcpy(&a, inLeft + f, sizeof(a));
-    std::memcpy(&b, inRight + f, sizeof(b));
-    const Float8 low = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);    // L0 R0 L1 R1 | L4 R4 L5 R5
-    const Float8 high = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);  // L2 R2 L3 R3 | L6 R6 L7 R7
-    const Float8 first = __builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11);
-    const Float8 second = __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15);
-    std::memcpy(outDst + 2 * size_t(f), &first, sizeof(first));
-    std::memcpy(outDst + 2 * size_t(f) + 8, &second, sizeof(second));
-  }
-  for (; f < inFrames; ++f) {
-    outDst[2 * size_t(f)] = inLeft[f];
-    outDst[2 * size_t(f) + 1] = inRight[f];
-  }
-}
+};
 
 inline UInt32 Saturate32(UInt64 inValue) {
   return inValue > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
@@ -221,7 +182,7 @@ SInt32 CNumericalUtilities::InterleavedFloat32ToFloat32(const float* inSrc, floa
     return 0;
   }
   if (inChannels == 2) {
-    SplitStereo(inSrc, outDst[0], outDst[1], UInt32(inFrames));
+    platform::vector::RunOnHostUnit<SplitStereo>(inSrc, outDst[0], outDst[1], UInt32(inFrames));
     return 0;
   }
   Deinterleave(inSrc, outDst, inChannels, UInt32(inFrames), [](float s) { return s; });
@@ -235,7 +196,7 @@ SInt32 CNumericalUtilities::Float32ToFloat32Interleaved(float* const* inSrc, flo
   if (inChannels == 1) {
     CopySamples(inSrc[0], outDst, frames);
   } else if (inChannels == 2) {
-    JoinStereo(inSrc[0], inSrc[1], outDst, frames);
+    platform::vector::RunOnHostUnit<JoinStereo>(inSrc[0], inSrc[1], outDst, frames);
   } else {
     for (UInt32 c = 0; c < inChannels; ++c) {
       const float* src = inSrc[c];
@@ -597,22 +558,21 @@ UInt32 CNumericalUtilities::SearchForPrimeNumber(const UInt32* inTable, UInt32 i
 // ---------------------------------------------------------------------------------------------------
 // Byte order
 
-void CNumericalUtilities::SwapWord(UInt16* ioValue) { *ioValue = UInt16((*ioValue << 8) | (*ioValue >> 8)); }
+using platform::byteorder::BigToHost16;
+using platform::byteorder::BigToHost32;
 
-void CNumericalUtilities::SwapLongWord(UInt32* ioValue) { *ioValue = __builtin_bswap32(*ioValue); }
+void CNumericalUtilities::SwapWord(UInt16* ioValue) { *ioValue = platform::byteorder::ByteSwap16(*ioValue); }
 
+void CNumericalUtilities::SwapLongWord(UInt32* ioValue) { *ioValue = platform::byteorder::ByteSwap32(*ioValue); }
+
+// Host order to little-endian (and back).
 void CNumericalUtilities::SwapFromMSBToLSB(UInt32* ioValue) {
-  if constexpr (std::endian::native == std::endian::big) *ioValue = __builtin_bswap32(*ioValue);
+  *ioValue = platform::byteorder::LittleToHost32(*ioValue);
 }
 
 namespace {
 
-constexpr bool kHostIsLittle = std::endian::native == std::endian::little;
-
 // Between the big-endian order of the stored records and the host's: the same operation both ways.
-inline UInt16 BigToHost16(UInt16 inValue) { return kHostIsLittle ? __builtin_bswap16(inValue) : inValue; }
-inline UInt32 BigToHost32(UInt32 inValue) { return kHostIsLittle ? __builtin_bswap32(inValue) : inValue; }
-
 RGBColor* SwapRGBColor(RGBColor* inSrc, RGBColor* outDst) {
   if (inSrc == nullptr) return nullptr;
   RGBColor* out = outDst != nullptr ? outDst : inSrc;

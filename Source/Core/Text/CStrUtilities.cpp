@@ -5,6 +5,7 @@
 
 #include "ClassLib/LException.h"
 #include "CoreFoundation/CFString.h"
+#include "System/ByteOrder.h"
 #include "System/TextUtils.h"
 
 namespace {
@@ -97,10 +98,7 @@ UInt16 CStrUtilities::HexToShort(const unsigned char* inText) { return static_ca
 unsigned char* CStrUtilities::OSType2Str(UInt32 inCode, unsigned char* outDst) {
   outDst[0] = 6;
   outDst[1] = '\'';
-  outDst[2] = static_cast<unsigned char>(inCode >> 24);
-  outDst[3] = static_cast<unsigned char>(inCode >> 16);
-  outDst[4] = static_cast<unsigned char>(inCode >> 8);
-  outDst[5] = static_cast<unsigned char>(inCode);
+  platform::byteorder::StoreBE32(outDst + 2, inCode);  // first character first
   outDst[6] = '\'';
   return outDst;
 }

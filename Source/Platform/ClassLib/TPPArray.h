@@ -42,7 +42,11 @@ public:
     if (inIndex < 1) inIndex = 1;
     if (inIndex > static_cast<ArrayIndexT>(mItems.size())) inIndex = static_cast<ArrayIndexT>(mItems.size()) + 1;
     if (inCount == 0) return inIndex;
-    mItems.insert(mItems.begin() + (inIndex - 1), inCount, inItem);
+    const auto at = mItems.begin() + (inIndex - 1);
+    if (inCount == 1)  // the single insert: the counted one draws a false -Warray-bounds from g++ 12 here
+      mItems.insert(at, inItem);
+    else
+      mItems.insert(at, inCount, inItem);
     for (TPPArrayIterator<T>* iterator : mIterators) iterator->mCursor.ItemsInserted(inIndex, inCount);
     return inIndex;
   }

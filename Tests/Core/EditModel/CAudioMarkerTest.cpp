@@ -201,6 +201,7 @@ TEST(CAudioMarker, BadRecordsAreRefusedOrClamped) {
   TestMemoryStream stream;
   odd->WriteToStream(&stream, nullptr);
   Bytes bytes = stream.Bytes();
+  ASSERT_GE(bytes.size(), 5u);
   bytes[bytes.size() - 5] = 9;  // the channel code's low byte
   TestMemoryStream damaged(bytes);
   EXPECT_EQ(marker->ReadFromStream(&damaged, nullptr), 0);

@@ -152,7 +152,8 @@ TEST(CController, DetachingDuringABroadcastSkipsNobodyAndDoublesNobody) {
     CController controller;
     std::vector<std::unique_ptr<LoggingReceiver>> receivers;
     for (int i = 0; i < 4; ++i) {
-      receivers.push_back(std::make_unique<LoggingReceiver>("r" + std::to_string(i), &log, &controller));
+      const std::string number = std::to_string(i);
+      receivers.push_back(std::make_unique<LoggingReceiver>("r" + number, &log, &controller));
     }
     receivers[test.actor]->mAction = [&] {
       for (int i : test.detached) controller.RemoveReceiver(receivers[i].get());

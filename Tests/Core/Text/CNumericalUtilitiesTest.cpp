@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Files/Files.h"
 #include "Support/TestTraceRecorder.h"
+#include "System/Testing/SystemTesting.h"
 #include "Toolbox/QuickDraw.h"
 
 using NU = CNumericalUtilities;
@@ -204,6 +206,33 @@ TEST(CNumericalUtilitiesConversion, FloatInterleaveRoundTrip) {
     EXPECT_EQ(NU::Float32ToFloat32Interleaved(pointers.data(), back.data(), channels, frames), 0);
     EXPECT_EQ(back, block) << channels;
   }
+}
+
+// Stereo goes through vector loops: on every vector unit of the processor, blocks of every length
+// around the vector widths split and join exactly, touching nothing beyond the frames.
+TEST(CNumericalUtilitiesConversion, StereoInterleaveOnEveryVectorUnit) {
+  using platform::vector::VectorUnit;
+  for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+    if (unit > platform::vector::DetectedVectorUnit()) continue;
+    SystemTesting::LimitVectorUnit(unit);
+    for (SInt32 frames : {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 256, 1001}) {
+      std::vector<float> block(2 * size_t(frames));
+      for (size_t i = 0; i < block.size(); ++i) block[i] = float(i) * 0.25f - 7.0f;
+      std::vector<float> left(size_t(frames) + 1, kNaN), right(size_t(frames) + 1, kNaN);
+      float* pointers[] = {left.data(), right.data()};
+      EXPECT_EQ(NU::InterleavedFloat32ToFloat32(block.data(), pointers, 2, frames), 0);
+      for (SInt32 f = 0; f < frames; ++f) {
+        ASSERT_EQ(left[f], block[2 * size_t(f)]) << int(unit) << " " << frames << " frame " << f;
+        ASSERT_EQ(right[f], block[2 * size_t(f) + 1]) << int(unit) << " " << frames << " frame " << f;
+      }
+      EXPECT_TRUE(std::isnan(left[frames]) && std::isnan(right[frames])) << int(unit) << " " << frames;
+      std::vector<float> back(block.size() + 1, kNaN);
+      EXPECT_EQ(NU::Float32ToFloat32Interleaved(pointers, back.data(), 2, frames), 0);
+      EXPECT_TRUE(std::equal(block.begin(), block.end(), back.begin())) << int(unit) << " " << frames;
+      EXPECT_TRUE(std::isnan(back.back())) << int(unit) << " " << frames;
+    }
+  }
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
 }
 
 // ---------------------------------------------------------------------------------------------------

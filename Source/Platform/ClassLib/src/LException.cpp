@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "System/ByteOrder.h"
+
 LException::LException(ExceptionCode inErr, ConstStringPtr inErrorString) : mErrorCode(inErr) {
   mErrorString[0] = 0;
   if (inErrorString != nullptr) std::memcpy(mErrorString, inErrorString, static_cast<size_t>(inErrorString[0]) + 1);
@@ -13,8 +15,8 @@ LException::LException(ExceptionCode inErr, ConstStringPtr inErrorString) : mErr
   // Without a text: the code, and its four characters when it is a printable four-character code.
   char text[64];
   const UInt32 code = static_cast<UInt32>(inErr);
-  const char chars[4] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
-                         static_cast<char>(code)};
+  char chars[4];
+  platform::byteorder::StoreBE32(chars, code);  // first character first
   bool printable = true;
   for (char c : chars) printable = printable && c >= 0x20 && c < 0x7F;
   if (printable) {

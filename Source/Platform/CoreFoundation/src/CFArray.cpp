@@ -100,13 +100,6 @@ __CFArray* MutArr(CFMutableArrayRef a, const char* what) {
   return a;
 }
 
-void Clamp(CFRange& range, size_t count) {
-  CFIndex n = static_cast<CFIndex>(count);
-  if (range.location < 0) range.length += range.location, range.location = 0;
-  range.location = std::min(range.location, n);
-  range.length = std::clamp<CFIndex>(range.length, 0, n - range.location);
-}
-
 }  // namespace
 
 const ClassSpec platform::cf::kArrayClass = {"CFArray", FinalizeArray, EqualArrays, HashArray, DescribeArray};
@@ -163,14 +156,14 @@ const void* CFArrayGetValueAtIndex(CFArrayRef theArray, CFIndex idx) {
 void CFArrayGetValues(CFArrayRef theArray, CFRange range, const void** values) {
   const __CFArray* array = Arr(theArray, "CFArrayGetValues of no array");
   if (array == nullptr || values == nullptr) return;
-  Clamp(range, array->mValues.size());
+  ClampRange(range, array->mValues.size());
   std::copy_n(array->mValues.begin() + range.location, range.length, values);
 }
 
 CFIndex CFArrayGetFirstIndexOfValue(CFArrayRef theArray, CFRange range, const void* value) {
   const __CFArray* array = Arr(theArray, "CFArrayGetFirstIndexOfValue of no array");
   if (array == nullptr) return kCFNotFound;
-  Clamp(range, array->mValues.size());
+  ClampRange(range, array->mValues.size());
   for (CFIndex i = range.location; i < range.location + range.length; ++i) {
     if (array->Equal(array->mValues[i], value)) return i;
   }
@@ -184,7 +177,7 @@ Boolean CFArrayContainsValue(CFArrayRef theArray, CFRange range, const void* val
 void CFArrayApplyFunction(CFArrayRef theArray, CFRange range, CFArrayApplierFunction applier, void* context) {
   const __CFArray* array = Arr(theArray, "CFArrayApplyFunction of no array");
   if (array == nullptr || applier == nullptr) return;
-  Clamp(range, array->mValues.size());
+  ClampRange(range, array->mValues.size());
   std::vector<const void*> values(array->mValues.begin() + range.location,
                                   array->mValues.begin() + range.location + range.length);
   for (const void* value : values) applier(value, context);
@@ -258,7 +251,7 @@ void CFArrayAppendArray(CFMutableArrayRef theArray, CFArrayRef otherArray, CFRan
   __CFArray* array = MutArr(theArray, "CFArrayAppendArray to no mutable array");
   const __CFArray* other = Arr(otherArray, "CFArrayAppendArray of no array");
   if (array == nullptr || other == nullptr) return;
-  Clamp(otherRange, other->mValues.size());
+  ClampRange(otherRange, other->mValues.size());
   std::vector<const void*> values(other->mValues.begin() + otherRange.location,
                                   other->mValues.begin() + otherRange.location + otherRange.length);
   for (const void* value : values) array->mValues.push_back(array->Retained(value));

@@ -64,13 +64,6 @@ __CFData* MutDat(CFMutableDataRef d, const char* what) {
   return d;
 }
 
-void Clamp(CFRange& range, size_t count) {
-  CFIndex n = static_cast<CFIndex>(count);
-  if (range.location < 0) range.length += range.location, range.location = 0;
-  range.location = std::min(range.location, n);
-  range.length = std::clamp<CFIndex>(range.length, 0, n - range.location);
-}
-
 }  // namespace
 
 const ClassSpec platform::cf::kDataClass = {"CFData", FinalizeData, EqualData, HashData, DescribeData};
@@ -121,7 +114,7 @@ UInt8* CFDataGetMutableBytePtr(CFMutableDataRef theData) {
 void CFDataGetBytes(CFDataRef theData, CFRange range, UInt8* buffer) {
   const __CFData* data = Dat(theData, "CFDataGetBytes of no data");
   if (data == nullptr || buffer == nullptr) return;
-  Clamp(range, data->mBytes.size());
+  ClampRange(range, data->mBytes.size());
   if (range.length > 0) std::memcpy(buffer, data->mBytes.data() + range.location, static_cast<size_t>(range.length));
 }
 
@@ -151,7 +144,7 @@ void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, CFIndex len
 void CFDataReplaceBytes(CFMutableDataRef theData, CFRange range, const UInt8* newBytes, CFIndex newLength) {
   __CFData* data = MutDat(theData, "CFDataReplaceBytes of no mutable data");
   if (data == nullptr || newLength < 0 || (newBytes == nullptr && newLength > 0)) return;
-  Clamp(range, data->mBytes.size());
+  ClampRange(range, data->mBytes.size());
   std::vector<UInt8> copy(newBytes, newBytes + newLength);
   auto begin = data->mBytes.begin() + range.location;
   data->mBytes.erase(begin, begin + range.length);

@@ -19,6 +19,19 @@ void ResetAssertionCount();
     if (!(cond)) ::platform::cf::ReportAssertion(message);        \
   } while (0)
 
+// Clamps a range to [0, count): the part of a string, array or data's range that lies before a negative
+// location is cut off, and so is the part beyond the end; the layer never reads or writes outside.
+inline void ClampRange(CFRange& range, size_t count) {
+  const CFIndex n = static_cast<CFIndex>(count);
+  if (range.location < 0) {
+    range.length += range.location;
+    range.location = 0;
+  }
+  if (range.location > n) range.location = n;
+  if (range.length < 0) range.length = 0;
+  if (range.length > n - range.location) range.length = n - range.location;
+}
+
 // A line of text for the debug trace (stderr in debug builds; nothing in release builds).
 void DebugTrace(const std::string& text);
 

@@ -72,18 +72,6 @@ __CFString* Mut(CFMutableStringRef s, const char* what) {
   return s;
 }
 
-// Clamps a range to [0, length]: the layer never reads or writes outside the string.
-void ClampRange(CFRange& range, size_t length) {
-  CFIndex len = static_cast<CFIndex>(length);
-  if (range.location < 0) {
-    range.length += range.location;
-    range.location = 0;
-  }
-  if (range.location > len) range.location = len;
-  if (range.length < 0) range.length = 0;
-  if (range.length > len - range.location) range.length = len - range.location;
-}
-
 bool DecodeCString(const char* cStr, size_t count, CFStringEncoding encoding, std::u16string& out) {
   return DecodeBytes(reinterpret_cast<const UInt8*>(cStr), count, encoding, false, out);
 }

@@ -175,7 +175,10 @@ void AppendPadded(std::u16string& out, const std::u16string& text, const Spec& s
 std::string NumericFormat(const Spec& spec, int width, int precision, const char* lengthText) {
   std::string format = "%" + spec.flags;
   if (width >= 0) format += std::to_string(width);
-  if (precision >= 0) format += "." + std::to_string(precision);
+  if (precision >= 0) {
+    format += '.';
+    format += std::to_string(precision);
+  }
   format += lengthText;
   format.push_back(spec.conversion);
   return format;

@@ -1,8 +1,8 @@
 #include "TextCodec.h"
 
-#include <bit>
 #include <cstring>
 
+#include "System/ByteOrder.h"
 #include "System/TextFolding.h"
 
 namespace platform::cf {
@@ -16,7 +16,7 @@ constexpr char16_t kWindowsLatin1C1[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
 };
 
-constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+using byteorder::kHostIsLittle;
 
 bool DecodeUTF8(std::string_view bytes, std::u16string& out) {
   out.clear();
@@ -69,8 +69,7 @@ bool DecodeUTF16(const UInt8* bytes, size_t count, bool littleEndian, std::u16st
   out.clear();
   out.reserve(count / 2);
   for (size_t i = 0; i < count; i += 2) {
-    char16_t unit = littleEndian ? char16_t(bytes[i] | (bytes[i + 1] << 8)) : char16_t((bytes[i] << 8) | bytes[i + 1]);
-    out.push_back(unit);
+    out.push_back(char16_t(littleEndian ? byteorder::LoadLE16(bytes + i) : byteorder::LoadBE16(bytes + i)));
   }
   return true;
 }
@@ -173,7 +172,7 @@ bool DecodeBytes(const UInt8* bytes, size_t count, CFStringEncoding encoding, bo
     case kCFStringEncodingNonLossyASCII:
       return DecodeNonLossyASCII(text, out);
     case kCFStringEncodingUTF16: {
-      bool little = kLittleEndianHost;
+      bool little = kHostIsLittle;
       if (externalRepresentation) {
         little = false;  // an external text without a byte-order mark is big-endian
         if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
@@ -196,14 +195,11 @@ bool DecodeBytes(const UInt8* bytes, size_t count, CFStringEncoding encoding, bo
 int EncodeCharacter(const char16_t* units, int unitCount, CFStringEncoding encoding, UInt8* out) {
   char16_t u0 = units[0];
   if (IsUTF16Encoding(encoding)) {
-    bool little = encoding == kCFStringEncodingUTF16LE || (encoding == kCFStringEncodingUTF16 && kLittleEndianHost);
-    int bytes = 0;
+    bool little = encoding == kCFStringEncodingUTF16LE || (encoding == kCFStringEncodingUTF16 && kHostIsLittle);
     for (int k = 0; k < unitCount; ++k) {
-      char16_t u = units[k];
-      out[bytes++] = little ? UInt8(u & 0xFF) : UInt8(u >> 8);
-      out[bytes++] = little ? UInt8(u >> 8) : UInt8(u & 0xFF);
+      little ? byteorder::StoreLE16(out + 2 * k, units[k]) : byteorder::StoreBE16(out + 2 * k, units[k]);
     }
-    return bytes;
+    return 2 * unitCount;
   }
   char32_t cp;
   if (unitCount == 2) {
@@ -283,8 +279,8 @@ int EncodeCharacter(const char16_t* units, int unitCount, CFStringEncoding encod
 
 int ByteOrderMark(CFStringEncoding encoding, bool externalRepresentation, UInt8* out) {
   if (!externalRepresentation || encoding != kCFStringEncodingUTF16) return 0;
-  out[0] = kLittleEndianHost ? 0xFF : 0xFE;
-  out[1] = kLittleEndianHost ? 0xFE : 0xFF;
+  out[0] = kHostIsLittle ? 0xFF : 0xFE;
+  out[1] = kHostIsLittle ? 0xFE : 0xFF;
   return 2;
 }
 

@@ -40,16 +40,16 @@ AppleDouble::Entry& AppleDouble::Get(UInt32 id) {
 OSErr AppleDouble::Parse(const std::string& bytes, AppleDouble* out) {
   const UInt8* p = reinterpret_cast<const UInt8*>(bytes.data());
   if (bytes.size() < kHeaderSize) return eofErr;
-  if (GetBE32(p) != kAppleDoubleMagic || GetBE32(p + 4) != kAppleDoubleVersion) return eofErr;
+  if (LoadBE32(p) != kAppleDoubleMagic || LoadBE32(p + 4) != kAppleDoubleVersion) return eofErr;
   AppleDouble ad;
   std::memcpy(ad.filler, p + 8, sizeof ad.filler);
-  size_t count = GetBE16(p + 24);
+  size_t count = LoadBE16(p + 24);
   if (kHeaderSize + count * kEntrySize > bytes.size()) return eofErr;
   for (size_t i = 0; i < count; ++i) {
     const UInt8* e = p + kHeaderSize + i * kEntrySize;
-    UInt32 id = GetBE32(e);
-    UInt64 offset = GetBE32(e + 4);
-    UInt64 length = GetBE32(e + 8);
+    UInt32 id = LoadBE32(e);
+    UInt64 offset = LoadBE32(e + 4);
+    UInt64 length = LoadBE32(e + 8);
     if (offset + length > bytes.size()) return eofErr;
     if (id == 0 || ad.Find(id) != nullptr) return eofErr;  // ids are unique and never 0
     ad.entries.push_back(Entry{id, bytes.substr(static_cast<size_t>(offset), static_cast<size_t>(length))});
@@ -61,16 +61,16 @@ OSErr AppleDouble::Parse(const std::string& bytes, AppleDouble* out) {
 std::string AppleDouble::Serialize() const {
   std::string out(kHeaderSize + entries.size() * kEntrySize, '\0');
   UInt8* p = reinterpret_cast<UInt8*>(out.data());
-  PutBE32(p, kAppleDoubleMagic);
-  PutBE32(p + 4, kAppleDoubleVersion);
+  StoreBE32(p, kAppleDoubleMagic);
+  StoreBE32(p + 4, kAppleDoubleVersion);
   std::memcpy(p + 8, filler, sizeof filler);
-  PutBE16(p + 24, static_cast<UInt16>(entries.size()));
+  StoreBE16(p + 24, static_cast<UInt16>(entries.size()));
   UInt32 offset = static_cast<UInt32>(out.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     UInt8* e = reinterpret_cast<UInt8*>(out.data()) + kHeaderSize + i * kEntrySize;
-    PutBE32(e, entries[i].id);
-    PutBE32(e + 4, offset);
-    PutBE32(e + 8, static_cast<UInt32>(entries[i].data.size()));
+    StoreBE32(e, entries[i].id);
+    StoreBE32(e + 4, offset);
+    StoreBE32(e + 8, static_cast<UInt32>(entries[i].data.size()));
     offset += static_cast<UInt32>(entries[i].data.size());
   }
   for (const auto& e : entries) out += e.data;
@@ -140,10 +140,10 @@ OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SI
   posix::Ctx ctx{path.c_str(), 0};
   if (posix::PRead(ctx, fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
     result = eofErr;
-  } else if (GetBE32(header) != kAppleDoubleMagic || GetBE32(header + 4) != kAppleDoubleVersion) {
+  } else if (LoadBE32(header) != kAppleDoubleMagic || LoadBE32(header + 4) != kAppleDoubleVersion) {
     result = eofErr;
   } else {
-    size_t count = GetBE16(header + 24);
+    size_t count = LoadBE16(header + 24);
     std::string table(count * kEntrySize, '\0');
     if (kHeaderSize + table.size() > static_cast<UInt64>(st.st_size) ||
         posix::PRead(ctx, fd, table.data(), table.size(), kHeaderSize) != static_cast<ssize_t>(table.size())) {
@@ -151,12 +151,12 @@ OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SI
     } else {
       for (size_t i = 0; i < count; ++i) {
         const UInt8* e = reinterpret_cast<const UInt8*>(table.data()) + i * kEntrySize;
-        UInt64 off = GetBE32(e + 4), len = GetBE32(e + 8);
+        UInt64 off = LoadBE32(e + 4), len = LoadBE32(e + 8);
         if (off + len > static_cast<UInt64>(st.st_size)) {
           result = eofErr;
           break;
         }
-        if (GetBE32(e) == id && !*found) {
+        if (LoadBE32(e) == id && !*found) {
           *found = true;
           *offset = static_cast<SInt64>(off);
           *length = static_cast<SInt64>(len);
@@ -202,15 +202,15 @@ std::string EmptyResourceFork() {
   constexpr UInt32 kMapLength = 30;
   std::string out(kDataOffset + kMapLength, '\0');
   UInt8* p = reinterpret_cast<UInt8*>(out.data());
-  PutBE32(p, kDataOffset);
-  PutBE32(p + 4, kDataOffset);
-  PutBE32(p + 8, 0);
-  PutBE32(p + 12, kMapLength);
+  StoreBE32(p, kDataOffset);
+  StoreBE32(p + 4, kDataOffset);
+  StoreBE32(p + 8, 0);
+  StoreBE32(p + 12, kMapLength);
   UInt8* map = p + kDataOffset;
   std::memcpy(map, p, 16);
-  PutBE16(map + 24, 28);
-  PutBE16(map + 26, 30);
-  PutBE16(map + 28, 0xFFFF);
+  StoreBE16(map + 24, 28);
+  StoreBE16(map + 26, 30);
+  StoreBE16(map + 28, 0xFFFF);
   return out;
 }
 

@@ -194,16 +194,16 @@ OSErr ReadFInfo(const std::string& path, FInfo* fndrInfo, FXInfo* extInfo) {
   OSErr result = ReadFinderInfo(path, os.st, &bytes);
   if (result != noErr) return result;
   if (fndrInfo != nullptr) {
-    fndrInfo->fdType = GetBE32(&bytes[0]);
-    fndrInfo->fdCreator = GetBE32(&bytes[4]);
-    fndrInfo->fdFlags = GetBE16(&bytes[8]);
-    fndrInfo->fdLocation.v = static_cast<SInt16>(GetBE16(&bytes[10]));
-    fndrInfo->fdLocation.h = static_cast<SInt16>(GetBE16(&bytes[12]));
-    fndrInfo->fdFldr = static_cast<SInt16>(GetBE16(&bytes[14]));
+    fndrInfo->fdType = LoadBE32(&bytes[0]);
+    fndrInfo->fdCreator = LoadBE32(&bytes[4]);
+    fndrInfo->fdFlags = LoadBE16(&bytes[8]);
+    fndrInfo->fdLocation.v = static_cast<SInt16>(LoadBE16(&bytes[10]));
+    fndrInfo->fdLocation.h = static_cast<SInt16>(LoadBE16(&bytes[12]));
+    fndrInfo->fdFldr = static_cast<SInt16>(LoadBE16(&bytes[14]));
   }
   if (extInfo != nullptr) {
     std::memset(extInfo, 0, sizeof *extInfo);
-    extInfo->fdPutAway = static_cast<SInt32>(GetBE32(&bytes[28]));
+    extInfo->fdPutAway = static_cast<SInt32>(LoadBE32(&bytes[28]));
   }
   return noErr;
 }
@@ -214,8 +214,8 @@ OSErr SetTypeAndCreator(const std::string& path, OSType type, OSType creator, bo
   FinderBytes bytes;
   OSErr result = ReadFinderInfo(path, os.st, &bytes);
   if (result != noErr) return result;
-  if (!keepZero || type != 0) PutBE32(&bytes[0], type);
-  if (!keepZero || creator != 0) PutBE32(&bytes[4], creator);
+  if (!keepZero || type != 0) StoreBE32(&bytes[0], type);
+  if (!keepZero || creator != 0) StoreBE32(&bytes[4], creator);
   return WriteFinderInfo(path, os.st, bytes);
 }
 
@@ -401,12 +401,12 @@ OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* fndrInfo) {
   FinderBytes bytes;
   result = ReadFinderInfo(path, os.st, &bytes);
   if (result != noErr) return result;
-  PutBE32(&bytes[0], fndrInfo->fdType);
-  PutBE32(&bytes[4], fndrInfo->fdCreator);
-  PutBE16(&bytes[8], fndrInfo->fdFlags);
-  PutBE16(&bytes[10], static_cast<UInt16>(fndrInfo->fdLocation.v));
-  PutBE16(&bytes[12], static_cast<UInt16>(fndrInfo->fdLocation.h));
-  PutBE16(&bytes[14], static_cast<UInt16>(fndrInfo->fdFldr));
+  StoreBE32(&bytes[0], fndrInfo->fdType);
+  StoreBE32(&bytes[4], fndrInfo->fdCreator);
+  StoreBE16(&bytes[8], fndrInfo->fdFlags);
+  StoreBE16(&bytes[10], static_cast<UInt16>(fndrInfo->fdLocation.v));
+  StoreBE16(&bytes[12], static_cast<UInt16>(fndrInfo->fdLocation.h));
+  StoreBE16(&bytes[14], static_cast<UInt16>(fndrInfo->fdFldr));
   return WriteFinderInfo(path, os.st, bytes);
 }
 

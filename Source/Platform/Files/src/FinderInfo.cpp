@@ -85,7 +85,7 @@ OSErr ReadFinderInfo(const std::string& path, const struct stat& st, FinderBytes
       return noErr;
     }
   }
-  PutBE32(out->data(), TypeFromExtension(LeafOf(path)));
+  StoreBE32(out->data(), TypeFromExtension(LeafOf(path)));
   return noErr;
 }
 
@@ -118,36 +118,36 @@ OSErr WriteFinderInfo(const std::string& path, const struct stat& st, const Find
 
 void FinderBytesToCatalog(const FinderBytes& b, UInt8 finderInfo[16], UInt8 extFinderInfo[16]) {
   FileInfo info;
-  info.fileType = GetBE32(&b[0]);
-  info.fileCreator = GetBE32(&b[4]);
-  info.finderFlags = GetBE16(&b[8]);
-  info.location.v = static_cast<SInt16>(GetBE16(&b[10]));
-  info.location.h = static_cast<SInt16>(GetBE16(&b[12]));
-  info.reservedField = GetBE16(&b[14]);
+  info.fileType = LoadBE32(&b[0]);
+  info.fileCreator = LoadBE32(&b[4]);
+  info.finderFlags = LoadBE16(&b[8]);
+  info.location.v = static_cast<SInt16>(LoadBE16(&b[10]));
+  info.location.h = static_cast<SInt16>(LoadBE16(&b[12]));
+  info.reservedField = LoadBE16(&b[14]);
   std::memcpy(finderInfo, &info, sizeof info);
   ExtendedFileInfo ext;
-  for (int i = 0; i < 4; ++i) ext.reserved1[i] = static_cast<SInt16>(GetBE16(&b[16 + 2 * i]));
-  ext.extendedFinderFlags = GetBE16(&b[24]);
-  ext.reserved2 = static_cast<SInt16>(GetBE16(&b[26]));
-  ext.putAwayFolderID = static_cast<SInt32>(GetBE32(&b[28]));
+  for (int i = 0; i < 4; ++i) ext.reserved1[i] = static_cast<SInt16>(LoadBE16(&b[16 + 2 * i]));
+  ext.extendedFinderFlags = LoadBE16(&b[24]);
+  ext.reserved2 = static_cast<SInt16>(LoadBE16(&b[26]));
+  ext.putAwayFolderID = static_cast<SInt32>(LoadBE32(&b[28]));
   std::memcpy(extFinderInfo, &ext, sizeof ext);
 }
 
 void CatalogToFinderBytes(const UInt8 finderInfo[16], const UInt8 extFinderInfo[16], FinderBytes* b) {
   FileInfo info;
   std::memcpy(&info, finderInfo, sizeof info);
-  PutBE32(&(*b)[0], info.fileType);
-  PutBE32(&(*b)[4], info.fileCreator);
-  PutBE16(&(*b)[8], info.finderFlags);
-  PutBE16(&(*b)[10], static_cast<UInt16>(info.location.v));
-  PutBE16(&(*b)[12], static_cast<UInt16>(info.location.h));
-  PutBE16(&(*b)[14], info.reservedField);
+  StoreBE32(&(*b)[0], info.fileType);
+  StoreBE32(&(*b)[4], info.fileCreator);
+  StoreBE16(&(*b)[8], info.finderFlags);
+  StoreBE16(&(*b)[10], static_cast<UInt16>(info.location.v));
+  StoreBE16(&(*b)[12], static_cast<UInt16>(info.location.h));
+  StoreBE16(&(*b)[14], info.reservedField);
   ExtendedFileInfo ext;
   std::memcpy(&ext, extFinderInfo, sizeof ext);
-  for (int i = 0; i < 4; ++i) PutBE16(&(*b)[16 + 2 * i], static_cast<UInt16>(ext.reserved1[i]));
-  PutBE16(&(*b)[24], ext.extendedFinderFlags);
-  PutBE16(&(*b)[26], static_cast<UInt16>(ext.reserved2));
-  PutBE32(&(*b)[28], static_cast<UInt32>(ext.putAwayFolderID));
+  for (int i = 0; i < 4; ++i) StoreBE16(&(*b)[16 + 2 * i], static_cast<UInt16>(ext.reserved1[i]));
+  StoreBE16(&(*b)[24], ext.extendedFinderFlags);
+  StoreBE16(&(*b)[26], static_cast<UInt16>(ext.reserved2));
+  StoreBE32(&(*b)[28], static_cast<UInt32>(ext.putAwayFolderID));
 }
 
 void ResetFinderTable() {

@@ -9,8 +9,17 @@
 #include <string_view>
 
 #include "Files/Files.h"
+#include "System/ByteOrder.h"
 
 namespace platform::files {
+
+// The big-endian numbers of the on-disk records (Finder information, AppleDouble, resource forks, FSRefs).
+using byteorder::LoadBE16;
+using byteorder::LoadBE24;
+using byteorder::LoadBE32;
+using byteorder::StoreBE16;
+using byteorder::StoreBE24;
+using byteorder::StoreBE32;
 
 // ---------------------------------------------------------------------------------------------------
 // Paths (byte strings, absolute and lexically normalised: no ".", "..", repeated or trailing slashes)
@@ -152,24 +161,5 @@ void NoteWriteFolder(const std::string& path);  // the folder of the last file o
 bool LastWriteFolderOn(const Volume& volume, std::string* folder);
 UInt32 OpenForkCount();
 void CloseAllForks();
-
-// ---------------------------------------------------------------------------------------------------
-// Big-endian helpers
-
-inline UInt16 GetBE16(const UInt8* p) { return static_cast<UInt16>((p[0] << 8) | p[1]); }
-inline UInt32 GetBE32(const UInt8* p) {
-  return (static_cast<UInt32>(p[0]) << 24) | (static_cast<UInt32>(p[1]) << 16) | (static_cast<UInt32>(p[2]) << 8) |
-         p[3];
-}
-inline void PutBE16(UInt8* p, UInt16 v) {
-  p[0] = static_cast<UInt8>(v >> 8);
-  p[1] = static_cast<UInt8>(v);
-}
-inline void PutBE32(UInt8* p, UInt32 v) {
-  p[0] = static_cast<UInt8>(v >> 24);
-  p[1] = static_cast<UInt8>(v >> 16);
-  p[2] = static_cast<UInt8>(v >> 8);
-  p[3] = static_cast<UInt8>(v);
-}
 
 }  // namespace platform::files

@@ -65,20 +65,20 @@ void MakeRef(const std::string& path, FSRef* ref) {
     run = t.run;
   }
   std::memset(ref->hidden, 0, sizeof ref->hidden);
-  PutBE32(ref->hidden, kMagic);
-  PutBE32(ref->hidden + 4, run);
-  PutBE32(ref->hidden + 8, node);
+  StoreBE32(ref->hidden, kMagic);
+  StoreBE32(ref->hidden + 4, run);
+  StoreBE32(ref->hidden + 8, node);
 }
 
 UInt32 RefNode(const FSRef* ref) {
   if (ref == nullptr) return 0;
-  if (GetBE32(ref->hidden) != kMagic) return 0;
+  if (LoadBE32(ref->hidden) != kMagic) return 0;
   for (size_t i = 12; i < sizeof ref->hidden; ++i)
     if (ref->hidden[i] != 0) return 0;
   NodeTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (GetBE32(ref->hidden + 4) != t.run) return 0;
-  UInt32 node = GetBE32(ref->hidden + 8);
+  if (LoadBE32(ref->hidden + 4) != t.run) return 0;
+  UInt32 node = LoadBE32(ref->hidden + 8);
   if (node == 0 || node >= t.paths.size()) return 0;
   return node;
 }

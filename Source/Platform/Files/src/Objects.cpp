@@ -184,8 +184,8 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode)
   if (spec->name[0] == 0) return bdNamErr;
   FinderBytes finder;
   finder.fill(0);
-  PutBE32(&finder[0], fileType);
-  PutBE32(&finder[4], creator);
+  StoreBE32(&finder[0], fileType);
+  StoreBE32(&finder[4], creator);
   return CreateFile(path, &finder, false);
 }
 

@@ -102,99 +102,75 @@ Verdict Check(Op op, const char* path, SInt16 refNum, int* error, SInt64* limit)
   return verdict;
 }
 
+// The faults of a call that either fails or runs: true, with errno set, when it fails.
+bool Fails(Op op, const char* path, SInt16 refNum = 0) {
+  int error = 0;
+  SInt64 limit = 0;
+  if (Check(op, path, refNum, &error, &limit) != kFail) return false;
+  errno = error;
+  return true;
+}
+
+// The faults of a read or write: false with errno set when the call fails; else true, with the count
+// cut to what a short transfer lets through.
+bool AllowTransfer(Op op, const Ctx& ctx, size_t* count) {
+  int error = 0;
+  SInt64 limit = 0;
+  switch (Check(op, ctx.path, ctx.refNum, &error, &limit)) {
+    case kFail:
+      errno = error;
+      return false;
+    case kShort:
+      if (static_cast<UInt64>(limit) < *count) *count = static_cast<size_t>(limit);
+      if (*count == 0 && error != 0) {
+        errno = error;
+        return false;
+      }
+      return true;
+    case kRun:
+      break;
+  }
+  return true;
+}
+
 bool IsUserXattr(const char* name) { return std::strncmp(name, "user.", 5) == 0; }
 
 }  // namespace
 
 int Open(const char* path, int flags, mode_t mode) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Open, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Open, path)) return -1;
   return ::open(path, flags | O_CLOEXEC, mode);
 }
 
 int Close(int fd) { return ::close(fd); }
 
 ssize_t PRead(const Ctx& ctx, int fd, void* buffer, size_t count, off_t offset) {
-  int error = 0;
-  SInt64 limit = 0;
-  switch (Check(Op::Read, ctx.path, ctx.refNum, &error, &limit)) {
-    case kFail:
-      errno = error;
-      return -1;
-    case kShort:
-      if (static_cast<UInt64>(limit) < count) count = static_cast<size_t>(limit);
-      if (count == 0 && error != 0) {
-        errno = error;
-        return -1;
-      }
-      break;
-    case kRun:
-      break;
-  }
+  if (!AllowTransfer(Op::Read, ctx, &count)) return -1;
   return ::pread(fd, buffer, count, offset);
 }
 
 ssize_t PWrite(const Ctx& ctx, int fd, const void* buffer, size_t count, off_t offset) {
-  int error = 0;
-  SInt64 limit = 0;
-  switch (Check(Op::Write, ctx.path, ctx.refNum, &error, &limit)) {
-    case kFail:
-      errno = error;
-      return -1;
-    case kShort:
-      if (static_cast<UInt64>(limit) < count) count = static_cast<size_t>(limit);
-      if (count == 0 && error != 0) {
-        errno = error;
-        return -1;
-      }
-      break;
-    case kRun:
-      break;
-  }
+  if (!AllowTransfer(Op::Write, ctx, &count)) return -1;
   return ::pwrite(fd, buffer, count, offset);
 }
 
 int FDataSync(const Ctx& ctx, int fd) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Fsync, ctx.path, ctx.refNum, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Fsync, ctx.path, ctx.refNum)) return -1;
   return ::fdatasync(fd);
 }
 
 int FSync(const Ctx& ctx, int fd) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Fsync, ctx.path, ctx.refNum, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Fsync, ctx.path, ctx.refNum)) return -1;
   return ::fsync(fd);
 }
 
 int FTruncate(const Ctx& ctx, int fd, off_t length) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Write, ctx.path, ctx.refNum, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Write, ctx.path, ctx.refNum)) return -1;
   return ::ftruncate(fd, length);
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Rename, from, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Rename, from)) return -1;
   if ((flags & RENAME_EXCHANGE) && sNoExchange.load()) {
     errno = EINVAL;
     return -1;
@@ -205,42 +181,22 @@ int Rename(const char* from, const char* to, unsigned int flags) {
 }
 
 int Unlink(const char* path) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Unlink, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Unlink, path)) return -1;
   return ::unlink(path);
 }
 
 int Rmdir(const char* path) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Unlink, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Unlink, path)) return -1;
   return ::rmdir(path);
 }
 
 int Mkdir(const char* path, mode_t mode) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Mkdir, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Mkdir, path)) return -1;
   return ::mkdir(path, mode);
 }
 
 ssize_t GetXattr(const char* path, const char* name, void* value, size_t size) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Xattr, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Xattr, path)) return -1;
   if (sNoUserXattrs.load() && IsUserXattr(name)) {
     errno = ENOTSUP;
     return -1;
@@ -249,12 +205,7 @@ ssize_t GetXattr(const char* path, const char* name, void* value, size_t size) {
 }
 
 int SetXattr(const char* path, const char* name, const void* value, size_t size) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Xattr, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Xattr, path)) return -1;
   if (sNoUserXattrs.load() && IsUserXattr(name)) {
     errno = ENOTSUP;
     return -1;
@@ -263,12 +214,7 @@ int SetXattr(const char* path, const char* name, const void* value, size_t size)
 }
 
 int StatVfs(const char* path, struct statvfs* out) {
-  int error = 0;
-  SInt64 limit = 0;
-  if (Check(Op::Statvfs, path, 0, &error, &limit) == kFail) {
-    errno = error;
-    return -1;
-  }
+  if (Fails(Op::Statvfs, path)) return -1;
   return ::statvfs(path, out);
 }
 

@@ -34,25 +34,23 @@ constexpr size_t kRefEntrySize = 12;
 constexpr UInt32 kDataStart = 256;
 constexpr UInt32 kMaxData = 0xFFFFFF;  // data offsets are 24 bits
 
-UInt32 Get24(const UInt8* p) { return (static_cast<UInt32>(p[0]) << 16) | (static_cast<UInt32>(p[1]) << 8) | p[2]; }
-
 }  // namespace
 
 OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
   const UInt8* p = reinterpret_cast<const UInt8*>(fork.data());
   const UInt64 size = fork.size();
   if (size < kHeaderSize) return mapReadErr;
-  UInt64 dataOffset = GetBE32(p), mapOffset = GetBE32(p + 4), dataLength = GetBE32(p + 8),
-         mapLength = GetBE32(p + 12);
+  UInt64 dataOffset = LoadBE32(p), mapOffset = LoadBE32(p + 4), dataLength = LoadBE32(p + 8),
+         mapLength = LoadBE32(p + 12);
   if (dataOffset + dataLength > size || mapOffset + mapLength > size || mapLength < kMapHeaderSize + 2)
     return mapReadErr;
   const UInt8* map = p + mapOffset;
   ResourceMapData result;
-  result.attributes = GetBE16(map + 22);
-  UInt64 typeListOffset = GetBE16(map + 24), nameListOffset = GetBE16(map + 26);
+  result.attributes = LoadBE16(map + 22);
+  UInt64 typeListOffset = LoadBE16(map + 24), nameListOffset = LoadBE16(map + 26);
   if (typeListOffset + 2 > mapLength || nameListOffset > mapLength) return mapReadErr;
   const UInt8* typeList = map + typeListOffset;
-  UInt32 typeCount = (GetBE16(typeList) + 1u) & 0xFFFF;  // stored as count - 1 (0xFFFF: none)
+  UInt32 typeCount = (LoadBE16(typeList) + 1u) & 0xFFFF;  // stored as count - 1 (0xFFFF: none)
   if (typeListOffset + 2 + typeCount * kTypeEntrySize > mapLength) return mapReadErr;
   // Reference lists and resource data never share bytes in a well-formed fork: the references together fit
   // in the map and the resources together in the data, so a damaged map cannot make the reader
@@ -61,9 +59,9 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
   std::set<std::pair<ResType, ResID>> seen;
   for (UInt32 t = 0; t < typeCount; ++t) {
     const UInt8* entry = typeList + 2 + t * kTypeEntrySize;
-    ResType type = GetBE32(entry);
-    UInt32 count = GetBE16(entry + 4) + 1u;
-    UInt64 refListOffset = typeListOffset + GetBE16(entry + 6);
+    ResType type = LoadBE32(entry);
+    UInt32 count = LoadBE16(entry + 4) + 1u;
+    UInt64 refListOffset = typeListOffset + LoadBE16(entry + 6);
     if (refListOffset + count * kRefEntrySize > mapLength) return mapReadErr;
     referenceBytes += count * kRefEntrySize;
     if (referenceBytes > mapLength) return mapReadErr;
@@ -71,12 +69,12 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
       const UInt8* ref = map + refListOffset + r * kRefEntrySize;
       ResourceEntry res;
       res.type = type;
-      res.id = static_cast<ResID>(GetBE16(ref));
-      UInt16 nameOffset = GetBE16(ref + 2);
+      res.id = static_cast<ResID>(LoadBE16(ref));
+      UInt16 nameOffset = LoadBE16(ref + 2);
       res.attributes = ref[4];
-      UInt64 at = Get24(ref + 5);
+      UInt64 at = LoadBE24(ref + 5);
       if (at + 4 > dataLength) return mapReadErr;
-      UInt64 length = GetBE32(p + dataOffset + at);
+      UInt64 length = LoadBE32(p + dataOffset + at);
       if (at + 4 + length > dataLength) return mapReadErr;
       dataBytes += 4 + length;
       if (dataBytes > dataLength) return mapReadErr;
@@ -102,7 +100,7 @@ OSErr SerializeResourceFork(const ResourceMapData& map, std::string* out) {
   for (const auto& res : map.resources) {
     offsets.push_back(static_cast<UInt32>(data.size()));
     UInt8 length[4];
-    PutBE32(length, static_cast<UInt32>(res.data.size()));
+    StoreBE32(length, static_cast<UInt32>(res.data.size()));
     data.append(reinterpret_cast<char*>(length), 4);
     data += res.data;
     if (data.size() > kMaxData) return memFullErr;
@@ -114,7 +112,7 @@ OSErr SerializeResourceFork(const ResourceMapData& map, std::string* out) {
   std::string names;
   std::string typeList(2 + types.size() * kTypeEntrySize, '\0');
   std::string refLists;
-  PutBE16(reinterpret_cast<UInt8*>(typeList.data()), static_cast<UInt16>(types.size() - 1));
+  StoreBE16(reinterpret_cast<UInt8*>(typeList.data()), static_cast<UInt16>(types.size() - 1));
   size_t refListsStart = typeList.size();
   for (size_t t = 0; t < types.size(); ++t) {
     UInt8* entry = reinterpret_cast<UInt8*>(typeList.data()) + 2 + t * kTypeEntrySize;
@@ -125,23 +123,21 @@ OSErr SerializeResourceFork(const ResourceMapData& map, std::string* out) {
       if (res.type != types[t]) continue;
       ++count;
       UInt8 ref[kRefEntrySize] = {};
-      PutBE16(ref, static_cast<UInt16>(res.id));
+      StoreBE16(ref, static_cast<UInt16>(res.id));
       if (res.hasName) {
-        PutBE16(ref + 2, static_cast<UInt16>(names.size()));
+        StoreBE16(ref + 2, static_cast<UInt16>(names.size()));
         names += static_cast<char>(res.name.size());
         names += res.name;
       } else {
-        PutBE16(ref + 2, 0xFFFF);
+        StoreBE16(ref + 2, 0xFFFF);
       }
       ref[4] = res.attributes;
-      ref[5] = static_cast<UInt8>(offsets[i] >> 16);
-      ref[6] = static_cast<UInt8>(offsets[i] >> 8);
-      ref[7] = static_cast<UInt8>(offsets[i]);
+      StoreBE24(ref + 5, offsets[i]);
       refLists.append(reinterpret_cast<char*>(ref), kRefEntrySize);
     }
-    PutBE32(entry, types[t]);
-    PutBE16(entry + 4, static_cast<UInt16>(count - 1));
-    PutBE16(entry + 6, static_cast<UInt16>(refListOffset));
+    StoreBE32(entry, types[t]);
+    StoreBE16(entry + 4, static_cast<UInt16>(count - 1));
+    StoreBE16(entry + 6, static_cast<UInt16>(refListOffset));
   }
   std::string mapBytes(kMapHeaderSize, '\0');
   mapBytes += typeList + refLists;
@@ -149,15 +145,15 @@ OSErr SerializeResourceFork(const ResourceMapData& map, std::string* out) {
   mapBytes += names;
   if (mapBytes.size() > 0xFFFF + static_cast<size_t>(kMapHeaderSize) || nameListOffset > 0xFFFF) return memFullErr;
   UInt8 header[kHeaderSize];
-  PutBE32(header, kDataStart);
-  PutBE32(header + 4, kDataStart + static_cast<UInt32>(data.size()));
-  PutBE32(header + 8, static_cast<UInt32>(data.size()));
-  PutBE32(header + 12, static_cast<UInt32>(mapBytes.size()));
+  StoreBE32(header, kDataStart);
+  StoreBE32(header + 4, kDataStart + static_cast<UInt32>(data.size()));
+  StoreBE32(header + 8, static_cast<UInt32>(data.size()));
+  StoreBE32(header + 12, static_cast<UInt32>(mapBytes.size()));
   UInt8* m = reinterpret_cast<UInt8*>(mapBytes.data());
   std::memcpy(m, header, kHeaderSize);
-  PutBE16(m + 22, map.attributes);
-  PutBE16(m + 24, static_cast<UInt16>(kMapHeaderSize));
-  PutBE16(m + 26, static_cast<UInt16>(nameListOffset));
+  StoreBE16(m + 22, map.attributes);
+  StoreBE16(m + 24, static_cast<UInt16>(kMapHeaderSize));
+  StoreBE16(m + 26, static_cast<UInt16>(nameListOffset));
   std::string fork(reinterpret_cast<char*>(header), kHeaderSize);
   fork.resize(kDataStart, '\0');
   fork += data;

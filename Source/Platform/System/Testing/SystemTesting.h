@@ -7,6 +7,7 @@
 
 #include "System/MacTypes.h"
 #include "System/Ticks.h"
+#include "System/VectorUnits.h"
 
 namespace SystemTesting {
 
@@ -49,9 +50,13 @@ std::vector<std::string> CapturedURLs();
 void SetMainBundleRoot(const std::string& root);
 void ClearMainBundleRoot();
 
+// --- Vector units ---
+// The best unit the vector loops may use: below the processor's, the loops of each lower unit run on it.
+void LimitVectorUnit(platform::vector::VectorUnit unit);
+
 // Everything back to the defaults: the real clock and no test hooks, the real wall clock, the fixed
 // Gestalt answers, URL launches captured (a test never starts a browser) with none recorded, no bundle
-// override.
+// override, the processor's best vector unit.
 void Reset();
 
 }  // namespace SystemTesting

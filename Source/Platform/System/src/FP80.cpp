@@ -5,15 +5,16 @@
 #include <cstring>
 #include <limits>
 
+#include "System/ByteOrder.h"
+
 namespace {
 
 constexpr int kBias80 = 16383;
 
 void Store(extended80* x80, bool negative, UInt16 exponent, UInt64 mantissa) {
   const UInt16 signAndExponent = static_cast<UInt16>((negative ? 0x8000 : 0) | (exponent & 0x7FFF));
-  x80->bytes[0] = static_cast<UInt8>(signAndExponent >> 8);
-  x80->bytes[1] = static_cast<UInt8>(signAndExponent);
-  for (int i = 0; i < 8; ++i) x80->bytes[2 + i] = static_cast<UInt8>(mantissa >> (56 - 8 * i));
+  platform::byteorder::StoreBE16(x80->bytes, signAndExponent);
+  platform::byteorder::StoreBE64(x80->bytes + 2, mantissa);
 }
 
 // m / 2^shift rounded to the nearest integer, ties to even (shift >= 1).
@@ -54,9 +55,8 @@ void dtox80(const double* x, extended80* x80) {
 
 double x80tod(const extended80* x80) {
   if (x80 == nullptr) return 0.0;
-  const UInt16 signAndExponent = static_cast<UInt16>((x80->bytes[0] << 8) | x80->bytes[1]);
-  UInt64 mantissa = 0;
-  for (int i = 0; i < 8; ++i) mantissa = (mantissa << 8) | x80->bytes[2 + i];
+  const UInt16 signAndExponent = platform::byteorder::LoadBE16(x80->bytes);
+  UInt64 mantissa = platform::byteorder::LoadBE64(x80->bytes + 2);
   const bool negative = (signAndExponent & 0x8000) != 0;
   const int exponent = signAndExponent & 0x7FFF;
   const double sign = negative ? -1.0 : 1.0;

@@ -11,6 +11,11 @@ void Reset() {
   ResetGestaltForTesting();
   ResetInternetConfigForTesting();
   ClearMainBundleRoot();
+  LimitVectorUnit(platform::vector::VectorUnit::AVX512);
+}
+
+void LimitVectorUnit(platform::vector::VectorUnit unit) {
+  platform::vector::VectorUnitLimit().store(unit, std::memory_order_relaxed);
 }
 
 }  // namespace SystemTesting

@@ -405,7 +405,8 @@ NibCheck CheckNibFile(const std::string& inPath) {
     bool ok = false;
     const int number = item.toInt(&ok);
     if (!itemList) {
-      problem("\"" + made.widget->objectName().toStdString() + "\": tbItem outside a dialog-item list");
+      const std::string name = made.widget->objectName().toStdString();
+      problem("\"" + name + "\": tbItem outside a dialog-item list");
     } else if (!ok || number < 1 || ++itemNumbers[number] > 1) {
       itemsOk = false;
     }
@@ -417,7 +418,8 @@ NibCheck CheckNibFile(const std::string& inPath) {
   }
   for (const TBUiLoader::Made& made : loader.mMade) {
     QWidget* widget = made.widget;
-    const std::string where = "\"" + widget->objectName().toStdString() + "\" (" + made.className.toStdString() + ")";
+    const std::string name = widget->objectName().toStdString();
+    const std::string where = "\"" + name + "\" (" + made.className.toStdString() + ")";
     if (widget->layout() != nullptr) problem(where + " has a layout");
     if (!made.className.startsWith(QLatin1Char('Q')) && !IsOwnClass(made.className) &&
         !IsProgramClass(made.className)) {
