@@ -46,10 +46,11 @@ function(tph_library target)
   endif()
 endfunction()
 
-# tph_test(<name> SOURCE_DIRS dir... LINKS lib...)
-# One GoogleTest executable made of every .cpp under the folders, registered with CTest.
+# tph_test(<name> SOURCE_DIRS dir... LINKS lib... [PROPERTIES name value...])
+# One GoogleTest executable made of every .cpp under the folders, registered with CTest test by test,
+# each test with the CTest properties given (one value each: LABELS platform, RESOURCE_LOCK ...).
 function(tph_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS;PROPERTIES" ${ARGN})
   set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     tph_collect_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -60,5 +61,9 @@ function(tph_test name)
   add_dependencies(${name} TphBundleResources)
   # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
   # the offscreen platform itself.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
