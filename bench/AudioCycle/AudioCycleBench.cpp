@@ -5,7 +5,8 @@
 //      at most 1.0 times the period jitter a JACK client sees from the dummy driver, over the same
 //      seconds (60 by default).
 //   2. The layer's cost per cycle on the JACK device with four procedures, each copying the input to the
-//      output, at most 1.2 times a bare PortAudio callback doing the same four copies on that server.
+//      output, at most 1.2 times a bare PortAudio callback calling the same four procedures on that
+//      server (each timed inside PortAudio's callback on the monotonic clock; alternating rounds).
 // Usage: AudioCycleBench [--seconds=60] [--cost-seconds=10]
 #include <portaudio.h>
 #include <pa_jack.h>
@@ -88,42 +89,61 @@ struct Bare {
   std::atomic<UInt64> cycles{0};
 };
 
+const AudioDeviceIOProc kProcs[] = {&Copy<0>, &Copy<1>, &Copy<2>, &Copy<3>};
+
+// The same four procedures called straight from PortAudio's callback, on the same buffers: what the
+// layer adds (zero-filled outputs, time stamps, the started set, its counts) is the difference.
 int BareCallback(const void* inInput, void* outOutput, unsigned long inFrames, const PaStreamCallbackTimeInfo*,
                  PaStreamCallbackFlags, void* inBare) {
   auto& bare = *static_cast<Bare*>(inBare);
   const UInt64 begin = Nanoseconds();
-  for (int i = 0; i < 4; ++i) std::memcpy(outOutput, inInput, inFrames * 2 * sizeof(float));
+  const UInt32 bytes = static_cast<UInt32>(inFrames * 2 * sizeof(float));
+  const AudioBufferList input{1, {{2, bytes, const_cast<void*>(inInput)}}};
+  AudioBufferList output{1, {{2, bytes, outOutput}}};
+  for (AudioDeviceIOProc proc : kProcs) proc(0, nullptr, &input, nullptr, &output, nullptr, nullptr);
   bare.total.fetch_add(Nanoseconds() - begin, std::memory_order_relaxed);
   bare.cycles.fetch_add(1, std::memory_order_relaxed);
   return paContinue;
 }
 
-// A bare PortAudio stream on the JACK device; mean nanoseconds per callback.
-double BareCost(double inSeconds) {
-  PaJack_SetClientName("TessaphonBare");
-  if (Pa_Initialize() != paNoError) return 0;
-  PaDeviceIndex jack = paNoDevice;
+// The JACK device's PortAudio index (PortAudio is initialised by the layer already: this counts up).
+PaDeviceIndex JackDevice() {
   for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    if (Pa_GetHostApiInfo(info->hostApi)->type == paJACK && std::string(info->name) == "system") jack = i;
+    if (Pa_GetHostApiInfo(info->hostApi)->type == paJACK && std::string(info->name) == "system") return i;
   }
-  double mean = 0;
+  return paNoDevice;
+}
+
+// A bare PortAudio stream on the JACK device for a while; mean nanoseconds per callback.
+double BareCost(PaDeviceIndex inDevice, double inSeconds) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(inDevice);
+  PaStreamParameters in{inDevice, 2, paFloat32, info->defaultLowInputLatency, nullptr};
+  PaStreamParameters out{inDevice, 2, paFloat32, info->defaultLowOutputLatency, nullptr};
+  PaStream* stream = nullptr;
   Bare bare;
-  if (jack != paNoDevice) {
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(jack);
-    PaStreamParameters in{jack, 2, paFloat32, info->defaultLowInputLatency, nullptr};
-    PaStreamParameters out{jack, 2, paFloat32, info->defaultLowOutputLatency, nullptr};
-    PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, &in, &out, kRate, kFrames, paNoFlag, &BareCallback, &bare) == paNoError) {
-      Pa_StartStream(stream);
-      std::this_thread::sleep_for(std::chrono::duration<double>(inSeconds));
-      Pa_StopStream(stream);
-      Pa_CloseStream(stream);
-      if (bare.cycles > 0) mean = static_cast<double>(bare.total) / static_cast<double>(bare.cycles);
-    }
-  }
-  Pa_Terminate();
-  return mean;
+  if (Pa_OpenStream(&stream, &in, &out, kRate, kFrames, paNoFlag, &BareCallback, &bare) != paNoError) return 0;
+  Pa_StartStream(stream);
+  std::this_thread::sleep_for(std::chrono::duration<double>(inSeconds));
+  Pa_StopStream(stream);
+  Pa_CloseStream(stream);
+  return bare.cycles > 0 ? static_cast<double>(bare.total) / static_cast<double>(bare.cycles) : 0;
+}
+
+// The layer's four procedures on the JACK device for a while; mean nanoseconds per cycle.
+double LayerCost(AudioDeviceID inDevice, double inSeconds) {
+  const AudioTest::DeviceStats before = AudioTest::GetDeviceStats(inDevice);
+  for (AudioDeviceIOProc proc : kProcs) AudioDeviceStart(inDevice, proc);
+  std::this_thread::sleep_for(std::chrono::duration<double>(inSeconds));
+  for (AudioDeviceIOProc proc : kProcs) AudioDeviceStop(inDevice, proc);
+  const AudioTest::DeviceStats after = AudioTest::GetDeviceStats(inDevice);
+  const UInt64 cycles = after.cycles - before.cycles;
+  return cycles > 0 ? static_cast<double>(after.totalCycleNanoseconds - before.totalCycleNanoseconds) / cycles : 0;
+}
+
+double Median(std::vector<double> inValues) {
+  std::sort(inValues.begin(), inValues.end());
+  return inValues.empty() ? 0 : inValues[inValues.size() / 2];
 }
 
 double Argument(int argc, char** argv, const char* inName, double inDefault) {
@@ -180,22 +200,30 @@ int main(int argc, char** argv) {
   const Jitter nullJitter = Measure(nullIntervals);
   const Jitter jackJitter = Measure(jackIntervals);
 
-  // 2. Cost per cycle: four procedures on the JACK device, then a bare PortAudio callback.
+  // 2. Cost per cycle: four procedures on the JACK device, then a bare PortAudio callback on the same
+  // PortAudio client, in alternating rounds (a busy machine's load drifts); the medians of the rounds.
   CFStringRef uid = CFSTR("jack:system");
   AudioDeviceID jack = 0;
   AudioValueTranslation translation{&uid, sizeof(uid), &jack, sizeof(jack)};
   size = sizeof(translation);
   AudioHardwareGetProperty(kAudioHardwarePropertyDeviceForUID, &size, &translation);
   AudioDeviceSetProperty(jack, nullptr, 0, false, kAudioDevicePropertyBufferFrameSize, sizeof(frames), &frames);
-  const AudioDeviceIOProc procs[] = {&Copy<0>, &Copy<1>, &Copy<2>, &Copy<3>};
-  for (AudioDeviceIOProc proc : procs) AudioDeviceAddIOProc(jack, proc, nullptr);
-  for (AudioDeviceIOProc proc : procs) AudioDeviceStart(jack, proc);
-  std::this_thread::sleep_for(std::chrono::duration<double>(costSeconds));
-  const AudioTest::DeviceStats stats = AudioTest::GetDeviceStats(jack);
-  for (AudioDeviceIOProc proc : procs) AudioDeviceRemoveIOProc(jack, proc);
+  for (AudioDeviceIOProc proc : kProcs) AudioDeviceAddIOProc(jack, proc, nullptr);
+  Pa_Initialize();
+  const PaDeviceIndex jackIndex = JackDevice();
+  constexpr int kRounds = 5;
+  std::vector<double> layerRounds;
+  std::vector<double> bareRounds;
+  for (int round = 0; round < kRounds && jackIndex != paNoDevice; ++round) {
+    layerRounds.push_back(LayerCost(jack, costSeconds / kRounds));
+    bareRounds.push_back(BareCost(jackIndex, costSeconds / kRounds));
+  }
+  Pa_Terminate();
+  const UInt64 layerCycles = AudioTest::GetDeviceStats(jack).cycles;
+  for (AudioDeviceIOProc proc : kProcs) AudioDeviceRemoveIOProc(jack, proc);
   AudioTest::ResetForTests();  // PortAudio terminated while the server runs
-  const double layerCost = stats.cycles > 0 ? static_cast<double>(stats.totalCycleNanoseconds) / stats.cycles : 0;
-  const double bareCost = BareCost(costSeconds);
+  const double layerCost = Median(layerRounds);
+  const double bareCost = Median(bareRounds);
 
   std::printf("Cycle intervals, %u frames at %.0f Hz, %.0f s (deviation from the period, microseconds)\n", kFrames,
               kRate, seconds);
@@ -205,11 +233,11 @@ int main(int argc, char** argv) {
   std::printf("  %-34s %10zu %10.1f %10.1f\n", "JACK dummy driver (probe client)", jackJitter.intervals,
               jackJitter.p99, jackJitter.maximum);
   std::printf("  p99 null / JACK: %.2f (goal: at most 1.0)\n\n", jackJitter.p99 > 0 ? nullJitter.p99 / jackJitter.p99 : 0);
-  std::printf("Cost per cycle on the JACK device, %u frames, four copies of the input (%.0f s each)\n", kFrames,
-              costSeconds);
+  std::printf("Cost per cycle on the JACK device, %u frames, four procedures copying the input (%.0f s each side, %d rounds;"
+              " medians)\n", kFrames, costSeconds, kRounds);
   std::printf("  %-34s %10.0f ns (%llu cycles)\n", "layer, four procedures", layerCost,
-              static_cast<unsigned long long>(stats.cycles));
-  std::printf("  %-34s %10.0f ns\n", "bare PortAudio callback", bareCost);
+              static_cast<unsigned long long>(layerCycles));
+  std::printf("  %-34s %10.0f ns\n", "bare PortAudio callback, the same", bareCost);
   std::printf("  layer / bare: %.2f (goal: at most 1.2)\n", bareCost > 0 ? layerCost / bareCost : 0);
   return 0;
 }

@@ -113,14 +113,21 @@ TEST_F(ListenersTest, NoCallAfterARemovalReturned) {
   AudioTest::DrainNotifications();
   EXPECT_EQ(mLog.Take().size(), 2u);
 
-  // Removed while its notification is still pending: it is not called.
+  // Removed while its notifications are still pending (held for the main run loop): it is not called.
+  CFRunLoopRef loop = CFRunLoopGetMain();
+  ASSERT_EQ(AudioHardwareSetProperty('rnlp', sizeof(loop), &loop), noErr);
   mDevice->ChangeNominalRate(44100);
+  AudioTestDevice::Create({.name = "Later"});
   for (Boolean side : {Boolean{0}, Boolean{1}}) {
     ASSERT_EQ(AudioDeviceRemovePropertyListener(id, 0, side, 'nsrt', &ListenerLog::OnDevice), noErr);
   }
   ASSERT_EQ(AudioHardwareRemovePropertyListener('dev#', &ListenerLog::OnHardware), noErr);
-  AudioTestDevice::Create({.name = "Later"});
+  AudioTest::DrainNotifications();
+  // Nor for what changes later, on the notification thread.
+  loop = nullptr;
+  ASSERT_EQ(AudioHardwareSetProperty('rnlp', sizeof(loop), &loop), noErr);
   mDevice->ChangeNominalRate(48000);
+  AudioTestDevice::Create({.name = "Latest"});
   AudioTest::DrainNotifications();
   EXPECT_TRUE(mLog.Take().empty());
 }

@@ -6,6 +6,7 @@
 // the server to go away under the layer: PortAudio is never terminated after that in the process.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -31,9 +32,11 @@ public:
   // jackd and jack_wait are on the PATH.
   static bool Installed();
 
-  // Starts "jackd --no-realtime -n tph-<pid> -d dummy -r <rate> -p <period> -C <channels> -P
+  // Starts "jackd --no-realtime -S -n tph-<pid> -d dummy -r <rate> -p <period> -C <channels> -P
   // <channels>" with JACK_DEFAULT_SERVER=tph-<pid> set for this process, and waits for it with
-  // "jack_wait -w". Running tells whether it came up.
+  // "jack_wait -w". Running tells whether it came up. Synchronous mode (-S): on a busy machine the
+  // server waits for its clients and cycles stretch, instead of dropping a late cycle's samples (an
+  // xrun).
   explicit JackTestServer(const Options& inOptions);
   JackTestServer() : JackTestServer(Options{}) {}
   ~JackTestServer();
@@ -43,10 +46,18 @@ public:
   bool Running() const { return mPid > 0; }
   const std::string& Name() const { return mName; }
   // Stops the server by its process ID (SIGTERM, SIGKILL after five seconds) and waits for its end.
-  void Stop();
+  void Stop() { End(SIGTERM); }
+  // Kills it (SIGKILL): it ends without telling its clients. (Its entry in JACK's table of servers is
+  // then freed by a server started and stopped under the same name.)
+  void Kill() { End(SIGKILL); }
 
 private:
+  void Launch();
+  bool Signal(int inSignal);  // sends it and waits; false when the server had to be killed
+  void End(int inSignal);
+
   std::string mName;
+  Options mOptions;
   pid_t mPid = -1;
 };
 
@@ -68,9 +79,6 @@ public:
   // From the next cycle on: out_k plays Signal(k, n) for n = 0, 1, ... and in_k is recorded (again from
   // the start when it was armed before).
   void Arm();
-  // The server's xruns (a cycle some client did not finish in time: its samples are lost) since the
-  // probe opened.
-  UInt64 Xruns() const { return mXruns.load(); }
   // Distinct, exact in float, never 0: the frame number can be read back from a sample.
   static float Signal(UInt32 inChannel, UInt64 inFrame);
   std::vector<float> Recorded(UInt32 inChannel) const;
@@ -79,7 +87,6 @@ public:
 
 private:
   static int Process(UInt32 inFrames, void* inProbe);
-  static int Xrun(void* inProbe);
 
   jack_client_t* mClient = nullptr;
   jack_port_t* mOut[2] = {nullptr, nullptr};
@@ -88,7 +95,6 @@ private:
   std::vector<UInt64> mCycleTimes;
   std::atomic<bool> mArmed{false};
   std::atomic<bool> mRestart{false};
-  std::atomic<UInt64> mXruns{0};
   std::atomic<size_t> mRecorded{0};
   std::atomic<size_t> mCycles{0};
   UInt64 mFed = 0;  // the process thread's own

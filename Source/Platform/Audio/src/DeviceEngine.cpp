@@ -72,41 +72,43 @@ void DeviceEngine::Clear() {
 }
 
 void DeviceEngine::Publish() {
-  const int next = 1 - mCurrent.load();
+  const int next = 1 - mHot.current.load();
   Snapshot& slot = mSnapshots[static_cast<size_t>(next)];
   slot = Snapshot{};
+  size_t count = 0;
   for (const Registered& r : mProcs) {
-    if (r.started) slot.entries[slot.count++] = {r.proc, r.client};
+    if (r.started) slot.entries[count++] = {r.proc, r.client};
   }
-  mCurrent.store(next);
+  mHot.current.store(next);
   Quiesce();
 }
 
 void DeviceEngine::Quiesce() const {
-  const UInt64 seen = mSequence.load();
+  const UInt64 seen = mHot.sequence.load();
   if ((seen & 1u) == 0) return;
   // A cycle is running and may hold the old snapshot: wait for its end (the next one reads the new).
-  while (mSequence.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  while (mHot.sequence.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 void DeviceEngine::EnterCycle() {
   tInIOCycle = true;
-  mSequence.fetch_add(1);
-  mCycleBegin = MonotonicNanoseconds();
+  mHot.sequence.fetch_add(1);
+  mHot.cycleBegin = MonotonicNanoseconds();
 }
 
 void DeviceEngine::LeaveCycle() {
-  const UInt64 spent = MonotonicNanoseconds() - mCycleBegin;
-  mTotal.fetch_add(spent, std::memory_order_relaxed);
-  if (spent > mLongest.load(std::memory_order_relaxed)) mLongest.store(spent, std::memory_order_relaxed);
-  mSequence.fetch_add(1);
+  const UInt64 spent = MonotonicNanoseconds() - mHot.cycleBegin;
+  // The counts have one writer, this thread: plain stores, no locked instructions.
+  mHot.total.store(mHot.total.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
+  if (spent > mHot.longest.load(std::memory_order_relaxed)) mHot.longest.store(spent, std::memory_order_relaxed);
+  mHot.sequence.fetch_add(1);
   tInIOCycle = false;
 }
 
 void DeviceEngine::RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInput, AudioBufferList* ioOutput,
                             UInt32 inFrames, const Latency& inLatency) {
-  const Snapshot& snapshot = mSnapshots[static_cast<size_t>(mCurrent.load())];
-  const UInt64 begin = mCycleBegin;
+  const Snapshot& snapshot = mSnapshots[static_cast<size_t>(mHot.current.load())];
+  const UInt64 begin = mHot.cycleBegin;
   if (ioOutput != nullptr) {
     for (UInt32 i = 0; i < ioOutput->mNumberBuffers; ++i) {
       AudioBuffer& buffer = ioOutput->mBuffers[i];
@@ -114,20 +116,22 @@ void DeviceEngine::RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInp
     }
   }
   constexpr UInt32 kValid = kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid;
-  const AudioTimeStamp now{mSampleTime, begin, 1.0, 0, kValid, 0};
+  const AudioTimeStamp now{mHot.sampleTime, begin, 1.0, 0, kValid, 0};
   AudioTimeStamp inputTime = now;
   inputTime.mSampleTime -= inLatency.inputFrames;
   inputTime.mHostTime -= std::min<UInt64>(begin, inLatency.inputNanoseconds);
   AudioTimeStamp outputTime = now;
   outputTime.mSampleTime += inLatency.outputFrames;
   outputTime.mHostTime += inLatency.outputNanoseconds;
-  for (size_t i = 0; i < snapshot.count; ++i) {
-    const Entry& entry = snapshot.entries[i];
+  for (const Entry& entry : snapshot.entries) {
+    if (entry.proc == nullptr) break;
     entry.proc(inDevice, &now, inInput, &inputTime, ioOutput, &outputTime, entry.client);
   }
-  mSampleTime += static_cast<Float64>(inFrames);
-  mCycles.fetch_add(1, std::memory_order_relaxed);
-  mFrames.fetch_add(inFrames, std::memory_order_relaxed);
+  mHot.sampleTime += static_cast<Float64>(inFrames);
+  mHot.cycles.store(mHot.cycles.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  mHot.frames.store(mHot.frames.load(std::memory_order_relaxed) + inFrames, std::memory_order_relaxed);
+  if (inFrames == mHot.lastSize) return;
+  mHot.lastSize = inFrames;
   for (std::atomic<UInt32>& size : mSizes) {
     const UInt32 seen = size.load(std::memory_order_relaxed);
     if (seen == inFrames) break;
@@ -140,24 +144,16 @@ void DeviceEngine::RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInp
 
 DeviceEngine::Counts DeviceEngine::GetCounts() const {
   Counts counts;
-  counts.cycles = mCycles.load();
-  counts.frames = mFrames.load();
-  counts.longestNanoseconds = mLongest.load();
-  counts.totalNanoseconds = mTotal.load();
+  counts.cycles = mHot.cycles.load();
+  counts.frames = mHot.frames.load();
+  counts.longestNanoseconds = mHot.longest.load();
+  counts.totalNanoseconds = mHot.total.load();
   for (const std::atomic<UInt32>& size : mSizes) {
     const UInt32 seen = size.load();
     if (seen == 0) break;
     counts.sizes.push_back(seen);
   }
   return counts;
-}
-
-void DeviceEngine::ResetCounts() {
-  mCycles = 0;
-  mFrames = 0;
-  mLongest = 0;
-  mTotal = 0;
-  for (std::atomic<UInt32>& size : mSizes) size = 0;
 }
 
 }  // namespace platform::audio

@@ -39,7 +39,7 @@ public:
   void Quiesce() const;
 
   // Before the first cycle of an opened backend (the sample time starts again at 0).
-  void ResetClock() { mSampleTime = 0; }
+  void ResetClock() { mHot.sampleTime = 0; }
 
   // The backend's latencies: the input time stamp lies that far before now, the output one after.
   struct Latency {
@@ -55,7 +55,7 @@ public:
                 const Latency& inLatency);
   void LeaveCycle();
   // The clock skipped ahead: the sample time moves on without a cycle.
-  void SkipFrames(UInt64 inFrames) { mSampleTime += static_cast<Float64>(inFrames); }
+  void SkipFrames(UInt64 inFrames) { mHot.sampleTime += static_cast<Float64>(inFrames); }
 
   struct Counts {
     UInt64 cycles = 0;
@@ -65,15 +65,14 @@ public:
     std::vector<UInt32> sizes;
   };
   Counts GetCounts() const;
-  void ResetCounts();
 
 private:
   struct Entry {
     AudioDeviceIOProc proc = nullptr;
     void* client = nullptr;
   };
+  // The started procedures in order, a null one ending the list: one cache line.
   struct Snapshot {
-    size_t count = 0;
     std::array<Entry, kMaxProcs> entries{};
   };
   struct Registered {
@@ -84,19 +83,21 @@ private:
   void Publish();
 
   std::vector<Registered> mProcs;  // main side
-  std::array<Snapshot, 2> mSnapshots{};
-  std::atomic<int> mCurrent{0};
-  std::atomic<UInt64> mSequence{0};
-
-  // I/O side only (reset before the backend starts its thread).
-  Float64 mSampleTime = 0;
-  UInt64 mCycleBegin = 0;  // CLOCK_MONOTONIC at EnterCycle: the cycle's host time
-
-  std::atomic<UInt64> mCycles{0};
-  std::atomic<UInt64> mFrames{0};
-  std::atomic<UInt64> mLongest{0};
-  std::atomic<UInt64> mTotal{0};
-  std::array<std::atomic<UInt32>, kMaxSizesSeen> mSizes{};
+  alignas(64) std::array<Snapshot, 2> mSnapshots{};
+  // What every cycle reads and writes, in one cache line (the I/O thread's state is cold between cycles).
+  struct alignas(64) Hot {
+    std::atomic<UInt64> sequence{0};  // odd while a cycle runs
+    std::atomic<int> current{0};      // the snapshot slot the cycles read
+    UInt32 lastSize = 0;              // I/O side: the size last seen (the list below is read on a change only)
+    Float64 sampleTime = 0;           // I/O side (reset before the backend starts its thread)
+    UInt64 cycleBegin = 0;            // CLOCK_MONOTONIC at EnterCycle: the cycle's host time
+    std::atomic<UInt64> cycles{0};
+    std::atomic<UInt64> frames{0};
+    std::atomic<UInt64> total{0};
+    std::atomic<UInt64> longest{0};
+  } mHot;
+  static_assert(sizeof(Hot) == 64);
+  alignas(64) std::array<std::atomic<UInt32>, kMaxSizesSeen> mSizes{};
 };
 
 }  // namespace platform::audio

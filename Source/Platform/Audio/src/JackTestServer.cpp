@@ -70,12 +70,18 @@ UInt64 Nanoseconds() {
 
 bool JackTestServer::Installed() { return OnPath("jackd") && OnPath("jack_wait"); }
 
-JackTestServer::JackTestServer(const Options& inOptions) : mName("tph-" + std::to_string(getpid())) {
+JackTestServer::JackTestServer(const Options& inOptions) : mName("tph-" + std::to_string(getpid())), mOptions(inOptions) {
   if (!Installed()) return;
   setenv("JACK_DEFAULT_SERVER", mName.c_str(), 1);
-  mPid = Spawn({"jackd", "--no-realtime", "-n", mName, "-d", "dummy", "-r", std::to_string(inOptions.rate), "-p",
-                std::to_string(inOptions.period), "-C", std::to_string(inOptions.channels), "-P",
-                std::to_string(inOptions.channels)});
+  Launch();
+}
+
+JackTestServer::~JackTestServer() { Stop(); }
+
+void JackTestServer::Launch() {
+  mPid = Spawn({"jackd", "--no-realtime", "-S", "-n", mName, "-d", "dummy", "-r", std::to_string(mOptions.rate), "-p",
+                std::to_string(mOptions.period), "-C", std::to_string(mOptions.channels), "-P",
+                std::to_string(mOptions.channels)});
   if (mPid <= 0) return;
   const pid_t waiter = Spawn({"jack_wait", "-w", "-t", "10", "-s", mName, "-n", mName + "-wait"});
   int status = 0;
@@ -84,23 +90,38 @@ JackTestServer::JackTestServer(const Options& inOptions) : mName("tph-" + std::t
   if (!up) Stop();
 }
 
-JackTestServer::~JackTestServer() { Stop(); }
-
-void JackTestServer::Stop() {
-  if (mPid <= 0) return;
-  kill(mPid, SIGTERM);
+bool JackTestServer::Signal(int inSignal) {
+  kill(mPid, inSignal);
   int status = 0;
+  bool clean = inSignal != SIGKILL;
   if (!WaitFor(mPid, std::chrono::seconds(5), &status)) {
     kill(mPid, SIGKILL);
     WaitFor(mPid, std::chrono::seconds(5), &status);
+    clean = false;
   }
   mPid = -1;
-  // The semaphores of clients still open when the server went (it leaves them behind).
+  return clean;
+}
+
+void JackTestServer::End(int inSignal) {
+  if (mPid <= 0) return;
+  if (!Signal(inSignal)) {
+    // Killed, the server left its entry in JACK's table of servers (which holds eight). A server under
+    // the same name takes the dead one's entry over; stopped cleanly, it frees it.
+    Launch();
+    if (mPid > 0) Signal(SIGTERM);
+  }
+  // What the server leaves behind in shared memory: the semaphores of clients still open when it went,
+  // and its own segments when it was killed.
   std::error_code error;
-  const std::string mark = "_" + mName + "_";
+  const std::string semaphores = "_" + mName + "_";
+  const std::string segments = "jack_" + mName + "_";
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
     const std::string file = entry.path().filename().string();
-    if (file.rfind("jack_sem.", 0) == 0 && file.find(mark) != std::string::npos) std::filesystem::remove(entry, error);
+    if ((file.rfind("jack_sem.", 0) == 0 && file.find(semaphores) != std::string::npos) ||
+        file.rfind(segments, 0) == 0) {
+      std::filesystem::remove(entry, error);
+    }
   }
 }
 
@@ -117,7 +138,6 @@ JackProbe::JackProbe(const std::string& inName, size_t inMaxFrames) : mCycleTime
     mIn[k] = jack_port_register(mClient, in.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
   }
   jack_set_process_callback(mClient, &JackProbe::Process, this);
-  jack_set_xrun_callback(mClient, &JackProbe::Xrun, this);
   if (mOut[0] == nullptr || mOut[1] == nullptr || mIn[0] == nullptr || mIn[1] == nullptr ||
       jack_activate(mClient) != 0) {
     jack_client_close(mClient);
@@ -159,10 +179,6 @@ void JackProbe::Arm() {
   for (int i = 0; i < 2000 && mRestart.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-int JackProbe::Xrun(void* inProbe) {
-  static_cast<JackProbe*>(inProbe)->mXruns.fetch_add(1);
-  return 0;
-}
 
 float JackProbe::Signal(UInt32 inChannel, UInt64 inFrame) {
   const float value = static_cast<float>(inFrame % 65536 + 1) / 65536.0f;

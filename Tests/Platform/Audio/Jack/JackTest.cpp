@@ -128,6 +128,21 @@ TEST_F(JackTest, FrameSizesArriveExactly) {
   EXPECT_EQ(AudioTest::GetDeviceStats(jack).frameSizes, (std::vector<UInt32>{100, 1024}));
 }
 
+TEST_F(JackTest, AFrameSizeSetWhileRunningReopensTheStream) {
+  const AudioDeviceID jack = Start(256);
+  ASSERT_TRUE(WaitUntil([&] { return mCycles.count.load() >= 5; }));
+  // The set returns after the last cycle of the old stream: the new size from the next cycle on.
+  mCycles.frames = 512;
+  mCycles.otherSize = false;
+  ASSERT_EQ(SetFrameSize(jack, 512), noErr);
+  const int reopened = mCycles.count.load();
+  ASSERT_TRUE(WaitUntil([&] { return mCycles.count.load() >= reopened + 5; }));
+  EXPECT_FALSE(mCycles.otherSize.load());
+  EXPECT_EQ(DeviceValue<UInt32>(jack, 'goin'), 1u);
+  EXPECT_EQ(AudioTest::GetDeviceStats(jack).frameSizes, (std::vector<UInt32>{256, 512}));
+  ASSERT_EQ(AudioDeviceStop(jack, &Loop), noErr);
+}
+
 void JackTest::LoopThrough(UInt32 inFrames) {
   const AudioDeviceID jack = Start(inFrames);
   AudioTest::JackProbe probe("tph-probe", 48000 * 2);
@@ -138,34 +153,28 @@ void JackTest::LoopThrough(UInt32 inFrames) {
   ASSERT_EQ(outputs, (std::vector<std::string>{"Tessaphon:out_0", "Tessaphon:out_1"}));
   ASSERT_TRUE(probe.Connect(inputs, outputs));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  // A second of signal. An xrun (a cycle some client finished late, on a busy machine: the server drops
-  // its samples) spoils the comparison, so such a second is measured again.
-  for (int attempt = 0;; ++attempt) {
-    const UInt64 xruns = probe.Xruns();
-    probe.Arm();
-    ASSERT_TRUE(WaitUntil([&] { return probe.Recorded(1).size() >= 48000; }));
-    // Taken while the device still runs: after its stop the probe records silence.
-    const std::vector<float> right = probe.Recorded(1);
-    const std::vector<float> left = probe.Recorded(0);
-    if (probe.Xruns() != xruns && attempt < 4) continue;
-    ASSERT_EQ(probe.Xruns(), xruns) << "the server had xruns in every attempt";
-    ASSERT_EQ(AudioDeviceStop(jack, &Loop), noErr);
+  // A second of signal. The server runs synchronously: on a busy machine its cycles stretch (it may
+  // report xruns) but no sample is dropped, so every sample must come back.
+  probe.Arm();
+  ASSERT_TRUE(WaitUntil([&] { return probe.Recorded(1).size() >= 48000; }));
+  // Taken while the device still runs: after its stop the probe records silence.
+  const std::vector<float> right = probe.Recorded(1);
+  const std::vector<float> left = probe.Recorded(0);
+  ASSERT_EQ(AudioDeviceStop(jack, &Loop), noErr);
 
-    const auto first = std::find_if(left.begin(), left.end(), [](float s) { return s != 0.0f; });
-    ASSERT_NE(first, left.end()) << "nothing came back";
-    const size_t latency = static_cast<size_t>(first - left.begin());
-    EXPECT_EQ(*first, AudioTest::JackProbe::Signal(0, 0));
-    EXPECT_LT(latency, 4 * 1024u);
-    size_t mismatches = 0;
-    for (size_t m = latency; m < left.size() && m < right.size(); ++m) {
-      if (left[m] != AudioTest::JackProbe::Signal(0, m - latency) ||
-          right[m] != AudioTest::JackProbe::Signal(1, m - latency)) {
-        ++mismatches;
-      }
+  const auto first = std::find_if(left.begin(), left.end(), [](float s) { return s != 0.0f; });
+  ASSERT_NE(first, left.end()) << "nothing came back";
+  const size_t latency = static_cast<size_t>(first - left.begin());
+  EXPECT_EQ(*first, AudioTest::JackProbe::Signal(0, 0));
+  EXPECT_LT(latency, 4 * 1024u);
+  size_t mismatches = 0;
+  for (size_t m = latency; m < left.size() && m < right.size(); ++m) {
+    if (left[m] != AudioTest::JackProbe::Signal(0, m - latency) ||
+        right[m] != AudioTest::JackProbe::Signal(1, m - latency)) {
+      ++mismatches;
     }
-    EXPECT_EQ(mismatches, 0u) << "latency " << latency;
-    break;
   }
+  EXPECT_EQ(mismatches, 0u) << "latency " << latency;
   EXPECT_FALSE(mCycles.otherSize.load());
   EXPECT_EQ(IOCycleAllocations(), 0u);
 }
@@ -188,8 +197,14 @@ TEST_F(JackTest, StopsAndStartsAgain) {
   EXPECT_EQ(DeviceValue<UInt32>(jack, 'goin'), 0u);
 }
 
-// Last of the suite: PortAudio is never terminated again in this process after the server went.
-TEST_F(JackTest, TheServerGoingAwayUnderARunningStreamLeavesATombstone) {
+// Last of the suite: PortAudio is never terminated again in this process after a server went, so the
+// JACK device is not listed again (CTest runs every test in a process of its own).
+class JackServerGone : public JackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(JackServerGone, UnderARunningStreamLeavesATombstone) {
+  if (DeviceForUID("jack:system") == kAudioDeviceUnknown) {
+    GTEST_SKIP() << "a JACK server went away earlier in this process: PortAudio cannot start again";
+  }
   const AudioDeviceID jack = Start(256);
   ListenerLog log;
   log.ListenBothSides(jack, 'livn');
@@ -199,7 +214,11 @@ TEST_F(JackTest, TheServerGoingAwayUnderARunningStreamLeavesATombstone) {
   AudioTest::DrainNotifications();
   log.Take();  // the start's own
 
-  mServer->Stop();
+  if (GetParam() == SIGKILL) {
+    mServer->Kill();
+  } else {
+    mServer->Stop();
+  }
   ASSERT_TRUE(log.WaitFor('dev#'));
   AudioTest::DrainNotifications();
   EXPECT_EQ(log.Take(), (std::vector<ListenerLog::Heard>{Device(jack, false, 'goin'), Device(jack, true, 'goin'),
@@ -216,5 +235,17 @@ TEST_F(JackTest, TheServerGoingAwayUnderARunningStreamLeavesATombstone) {
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
 }
 
+INSTANTIATE_TEST_SUITE_P(Signals, JackServerGone, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& info) { return info.param == SIGKILL ? "Killed" : "Stopped"; });
+
 }  // namespace
 }  // namespace tph::test
+
+// The probe reads port buffers the layer's JACK client wrote in the same cycle: the server orders the
+// two clients through its shared memory and futexes, which ThreadSanitizer does not see (libjack is not
+// instrumented). The threads of clients whose server went away are never joined, on purpose.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:AudioTest::JackProbe::Process\nthread:libjack.so\n";
+}
+#endif
