@@ -87,12 +87,15 @@ void DeviceEngine::Quiesce() const {
   const UInt64 seen = mHot.sequence.load();
   if ((seen & 1u) == 0) return;
   // A cycle is running and may hold the old snapshot: wait for its end (the next one reads the new).
-  while (mHot.sequence.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  while (mHot.sequence.load(std::memory_order_acquire) == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// The sequence has one writer, the I/O thread. Entering is a sequentially consistent store, so that the
+// snapshot slot is read after it (a main-side change stores the slot, then reads the sequence); leaving
+// only releases what the cycle did.
 void DeviceEngine::EnterCycle() {
   tInIOCycle = true;
-  mHot.sequence.fetch_add(1);
+  mHot.sequence.store(mHot.sequence.load(std::memory_order_relaxed) + 1);
   mHot.cycleBegin = MonotonicNanoseconds();
 }
 
@@ -101,7 +104,7 @@ void DeviceEngine::LeaveCycle() {
   // The counts have one writer, this thread: plain stores, no locked instructions.
   mHot.total.store(mHot.total.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
   if (spent > mHot.longest.load(std::memory_order_relaxed)) mHot.longest.store(spent, std::memory_order_relaxed);
-  mHot.sequence.fetch_add(1);
+  mHot.sequence.store(mHot.sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   tInIOCycle = false;
 }
 
