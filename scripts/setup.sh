@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev fonts-dejavu-core xvfb xauth
   sox sndfile-programs ffmpeg locales-all
   clang libclang-rt-14-dev
+  portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
 )
 
 missing=()
