@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -328,7 +329,7 @@ public:
   std::deque<DialogItemIndex> mScript;
   std::deque<InputStep> mInput;
   double mScriptTime = 0;
-  ControlRef mPressView = nullptr;  // retained
+  QPointer<QWidget> mPressView;  // the last press's view (not kept alive by the script)
   std::map<std::string, OSStatus> mFaults;
   std::vector<TBTest::AlertEntry> mLog;
   UInt32 mModifiers = 0;
@@ -353,15 +354,11 @@ private:
     return step;
   }
 
-  void SetPressView(ControlRef inView) {
-    if (inView != nullptr) CFRetain(inView);
-    if (mPressView != nullptr) CFRelease(mPressView);
-    mPressView = inView;
-  }
+  void SetPressView(ControlRef inView) { mPressView = platform::toolbox::WidgetOf(inView); }
 
   // The step's point in its window's root coordinates, and the window (null when the view has none).
   WindowRef RootPointOf(const InputStep& inStep, HIPoint* outRoot) {
-    ControlRef view = inStep.view != nullptr ? inStep.view : mPressView;
+    ControlRef view = inStep.view != nullptr ? inStep.view : platform::toolbox::RecordOf(mPressView.data());
     WindowRef window = view != nullptr ? GetControlOwner(view) : nullptr;
     if (window == nullptr) return nullptr;
     HIPoint point = inStep.point;
@@ -381,7 +378,11 @@ private:
       HIPoint root{};
       WindowRef window = step.kind == InputStep::kKey ? FrontWindow() : RootPointOf(step, &root);
       if (window == nullptr) {
-        ADD_FAILURE() << "A scripted input step finds no window for its view";
+        // A view gone with the press it took (disposed by its own handler): its release ends the press.
+        if (step.kind == InputStep::kPress || step.kind == InputStep::kWheel) {
+          ADD_FAILURE() << "A scripted input step finds no window for its view";
+        }
+        platform::toolbox::SetMouseButtonDown(false);
       } else {
         Deliver(step, window, root);
       }

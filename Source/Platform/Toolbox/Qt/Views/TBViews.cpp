@@ -638,7 +638,7 @@ OSStatus AskView(ControlRef inControl, UInt32 inKind, ControlPartCode inPart, Re
   SetEventParameter(event, kEventParamControlDataBuffer, typePtr, sizeof(buffer), &buffer);
   SetEventParameter(event, kEventParamControlDataBufferSize, typeLongInteger, sizeof(size), &size);
   const OSStatus status = SendToViewOnly(inControl, event);
-  if (status == noErr && outSize != nullptr) {
+  if ((status == noErr || status == errDataSizeMismatch) && outSize != nullptr) {
     SInt32 answered = size;
     GetEventParameter(event, kEventParamControlDataBufferSize, typeLongInteger, nullptr, sizeof(answered), nullptr,
                       &answered);
