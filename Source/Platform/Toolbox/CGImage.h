@@ -22,24 +22,22 @@ typedef struct CGColorSpace* CGColorSpaceRef;
 typedef UInt32 CGBitmapInfo;
 typedef SInt32 CGColorRenderingIntent;
 
-enum CGImageAlphaInfo {
-  kCGImageAlphaNone = 0,
-  kCGImageAlphaPremultipliedLast = 1,
-  kCGImageAlphaPremultipliedFirst = 2,
-  kCGImageAlphaLast = 3,
-  kCGImageAlphaFirst = 4,
-  kCGImageAlphaNoneSkipLast = 5,
-  kCGImageAlphaNoneSkipFirst = 6,
-};
-enum : CGBitmapInfo {
-  kCGBitmapAlphaInfoMask = 0x1F,
-  kCGBitmapByteOrderMask = 0x7000,
-  kCGBitmapByteOrderDefault = 0,
-  kCGBitmapByteOrder16Little = 1 << 12,
-  kCGBitmapByteOrder32Little = 2 << 12,
-  kCGBitmapByteOrder16Big = 3 << 12,
-  kCGBitmapByteOrder32Big = 4 << 12,
-};
+typedef UInt32 CGImageAlphaInfo;
+// Plain constants, so that an alpha layout and a byte order combine into one bitmap info.
+inline constexpr CGImageAlphaInfo kCGImageAlphaNone = 0;
+inline constexpr CGImageAlphaInfo kCGImageAlphaPremultipliedLast = 1;
+inline constexpr CGImageAlphaInfo kCGImageAlphaPremultipliedFirst = 2;
+inline constexpr CGImageAlphaInfo kCGImageAlphaLast = 3;
+inline constexpr CGImageAlphaInfo kCGImageAlphaFirst = 4;
+inline constexpr CGImageAlphaInfo kCGImageAlphaNoneSkipLast = 5;
+inline constexpr CGImageAlphaInfo kCGImageAlphaNoneSkipFirst = 6;
+inline constexpr CGBitmapInfo kCGBitmapAlphaInfoMask = 0x1F;
+inline constexpr CGBitmapInfo kCGBitmapByteOrderMask = 0x7000;
+inline constexpr CGBitmapInfo kCGBitmapByteOrderDefault = 0;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder16Little = 1 << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder32Little = 2 << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder16Big = 3 << 12;
+inline constexpr CGBitmapInfo kCGBitmapByteOrder32Big = 4 << 12;
 enum : CGColorRenderingIntent { kCGRenderingIntentDefault = 0 };
 
 typedef void (*CGDataProviderReleaseDataCallback)(void* info, const void* data, size_t size);

@@ -205,8 +205,11 @@ void AddToPath(CGContextRef c, const QPainterPath& inUserPath) {
 
 TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCall>* inRecording) {
   mContext.painter = &inPainter;
-  QPaintDevice* device = inPainter.device();
-  mContext.ratio = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  // The device pixels per layout pixel of what is painted on (a widget rendered into an image of another
+  // ratio paints at the image's): the painter's own scale, its world transform being the identity here.
+  const qreal scale = std::sqrt(std::fabs(inPainter.deviceTransform().determinant()) /
+                                std::max(std::fabs(inPainter.worldTransform().determinant()), 1e-12));
+  mContext.ratio = scale > 0 && std::isfinite(scale) ? scale : 1.0;
   mContext.recording = inRecording;
   mContext.state.font = QFont(FamilyForName(QString()));
   mContext.state.font.setPixelSize(12);
