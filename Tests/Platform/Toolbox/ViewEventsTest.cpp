@@ -95,7 +95,7 @@ TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {
     return noErr;
   };
   TBTest::ClickAt(mView, HIPoint{5.5f, 6}, cmdKey);
-  TBTest::RunUntilIdle();
+  TBTest::RunInput();
   EXPECT_EQ(mObject->Count(kEventClassControl, kEventControlHitTest), 1u);
   EXPECT_EQ(mObject->Count(kEventClassControl, kEventControlTrack), 1u);
   EXPECT_EQ(location.x, 5.5f);
@@ -126,7 +126,7 @@ TEST_F(ViewEventsTest, ALeftTrackIsTheLayersUntilTheReleaseAndHitsThePartUnderIt
     TBTest::MoveTo(HIPoint{20, 20}, 0.1);
     TBTest::MoveTo(c.release, 0.1);
     TBTest::Release(0.1);
-    TBTest::RunUntilIdle();
+    TBTest::RunInput();
     EXPECT_EQ(hits.size(), c.hits) << c.what;
     EXPECT_EQ(GetControlHilite(mView), kControlNoPart) << c.what;
     EXPECT_FALSE(Button()) << c.what;
@@ -182,7 +182,7 @@ TEST_F(ViewEventsTest, EventsTheViewLeavesGoOnToItsSuperviewTheWindowAndTheAppli
 
   TBTest::ClickAt(mView, HIPoint{5, 5});  // the view leaves its hit (-9874)
   TBTest::Wheel(mView, HIPoint{5, 5}, kEventMouseWheelAxisY, -3);
-  TBTest::RunUntilIdle();
+  TBTest::RunInput();
   ASSERT_EQ(paneHits.events.size(), 1u);
   EXPECT_TRUE(windowHits.events.empty());  // the pane took it
   ControlPartCode part = 0;
@@ -220,7 +220,7 @@ TEST_F(ViewEventsTest, AViewDisposedByItsOwnTrackingHandlerEndsTheClick) {
     return noErr;
   };
   TBTest::ClickAt(mView, HIPoint{5, 5});
-  TBTest::RunUntilIdle();
+  TBTest::RunInput();
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(TestView::Destructs(), destructs + 1);
   mView = nullptr;
@@ -236,7 +236,7 @@ TEST_F(ViewEventsTest, AViewDisposedByItsOwnTrackingHandlerEndsTheClick) {
     return noErr;
   };
   TBTest::ClickAt(other, HIPoint{5, 5});
-  TBTest::RunUntilIdle();
+  TBTest::RunInput();
   mWindow = nullptr;
   EXPECT_EQ(TestView::Destructs(), destructs + 2);
 }

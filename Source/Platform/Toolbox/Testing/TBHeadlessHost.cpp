@@ -969,6 +969,15 @@ void Type(const std::string& inUTF8Text, UInt32 inModifiers) {
 
 size_t PendingInput() { return Headless().PendingInput(); }
 
+void RunInput() {
+  while (!Headless().mInput.empty()) {
+    const double last = Headless().mInput.back().time;
+    RunFor(std::max(last - Now(), 0.0));
+    if (!Headless().mInput.empty() && Headless().mInput.back().time <= Now() + 1e-9) Step();
+  }
+  RunUntilIdle();
+}
+
 // --- Rendering and capture ---
 
 UInt32 Image::Pixel(int inX, int inY) const {

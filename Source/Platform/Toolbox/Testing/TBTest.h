@@ -184,6 +184,9 @@ enum class Key {
 void PressKey(Key inKey, UInt32 inModifiers = 0);
 void Type(const std::string& inUTF8Text, UInt32 inModifiers = 0);
 size_t PendingInput();  // script steps not delivered yet
+// Runs the loop until the script's last step is delivered (the clock moved on to each step's time), then
+// until it is idle.
+void RunInput();
 
 // Rendering: a view or window's widgets drawn as they show, at a device pixel ratio (1 unless given).
 struct Image {

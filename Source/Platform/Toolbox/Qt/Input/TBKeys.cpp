@@ -55,18 +55,8 @@ constexpr std::array<std::pair<char, char>, 21> kShifted = {{
 }};
 
 UInt8 MacRomanCode(QChar inCharacter) {
-  if (inCharacter.unicode() < 0x80) return static_cast<UInt8>(inCharacter.unicode());
-  const UniChar unit = inCharacter.unicode();
-  CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, &unit, 1);
   UInt8 code = '?';
-  if (text != nullptr) {
-    UInt8 byte = 0;
-    CFIndex used = 0;
-    if (CFStringGetBytes(text, CFRangeMake(0, 1), kCFStringEncodingMacRoman, 0, false, &byte, 1, &used) == 1 && used == 1) {
-      code = byte;
-    }
-    CFRelease(text);
-  }
+  if (!platform::cf::UnicodeToMacRoman(inCharacter.unicode(), &code)) code = '?';
   return code;
 }
 
