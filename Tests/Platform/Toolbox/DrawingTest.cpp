@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CoreFoundation/CFURL.h"
+#include "Support/ImageFiles.h"
 #include "System/MacErrors.h"
 #include "TestViews.h"
 #include "Toolbox/CoreGraphics.h"
@@ -237,32 +238,9 @@ TEST(CGImages, EachDecoderTakesItsOwnFormatOnly) {
   EXPECT_EQ(CGImageCreateWithPNGDataProvider(nullptr, nullptr, false, kCGRenderingIntentDefault), nullptr);
 }
 
-// A PNG whose header claims the size, with no pixels behind it.
-QByteArray PNGHeader(UInt32 inWidth, UInt32 inHeight) {
-  auto crc = [](const QByteArray& inBytes) {
-    UInt32 value = 0xFFFFFFFF;
-    for (char byte : inBytes) {
-      value ^= static_cast<UInt8>(byte);
-      for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1)));
-    }
-    return ~value;
-  };
-  auto big = [](UInt32 inValue) {
-    const char bytes[4] = {static_cast<char>(inValue >> 24), static_cast<char>(inValue >> 16),
-                           static_cast<char>(inValue >> 8), static_cast<char>(inValue)};
-    return QByteArray(bytes, 4);
-  };
-  const QByteArray header = QByteArray("IHDR") + big(inWidth) + big(inHeight) + QByteArray("\x08\x06\x00\x00\x00", 5);
-  const QByteArray data("IDAT");
-  const QByteArray end("IEND");
-  return QByteArray("\x89PNG\r\n\x1A\n", 8) + big(13) + header + big(crc(header)) + big(0) + data + big(crc(data)) +
-         big(0) + end + big(crc(end));
-}
-
 TEST(CGImages, AnImagePastTheReadersLimitIsRefusedWithANote) {
-  const QByteArray huge = PNGHeader(60000, 60000);
-  CGDataProviderRef provider =
-      CGDataProviderCreateWithData(nullptr, huge.constData(), static_cast<size_t>(huge.size()), nullptr);
+  const std::string huge = tph::test::PNGClaimingSize(60000, 60000);
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, huge.data(), huge.size(), nullptr);
   EXPECT_EQ(CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault), nullptr);
   CGDataProviderRelease(provider);
   bool noted = false;
