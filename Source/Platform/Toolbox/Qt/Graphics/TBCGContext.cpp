@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainterPathStroker>
+#include <QPolygonF>
 #include <QTransform>
 #include <cmath>
 #include <numbers>
@@ -40,8 +41,11 @@ void RecordRect(CGContextRef c, const char* inCall, const CGRect& r) {
 
 bool Antialiased(CGContextRef c) { return c->state.antialias && c->state.allowsAntialias; }
 
+// Whether user space is device space (the CTM the identity, one device pixel per layout pixel).
+void CTMChanged(CGContextRef c) { c->plainSpace = c->ratio == 1 && c->painter->worldTransform().isIdentity(); }
+
 // The CTM: the painter's world transform.
-QTransform CTM(CGContextRef c) { return c->painter->worldTransform(); }
+const QTransform& CTM(CGContextRef c) { return c->painter->worldTransform(); }
 
 // The scale a stroke width takes through the transform.
 qreal WidthScale(const QTransform& t) { return std::sqrt(std::fabs(t.determinant())); }
@@ -51,33 +55,38 @@ int DeviceStrokeWidth(CGContextRef c, qreal inBaseWidth) {
   return std::max(1, static_cast<int>(std::lround(inBaseWidth * c->ratio)));
 }
 
+// The painter's smoothing and opacity as the drawing needs them, set only when they change.
+void ApplyPaintState(CGContextRef c, bool inSmooth) {
+  QPainter& p = *c->painter;
+  if (c->appliedSmooth != (inSmooth ? 1 : 0)) {
+    p.setRenderHint(QPainter::Antialiasing, inSmooth);
+    c->appliedSmooth = inSmooth ? 1 : 0;
+  }
+  if (c->appliedAlpha != c->state.alpha) {
+    p.setOpacity(c->state.alpha);
+    c->appliedAlpha = c->state.alpha;
+  }
+}
+
 // Runs inPaint with the painter drawing in base coordinates (identity world transform), or in device
-// pixels when inDevice is set.
+// pixels when inDevice is set; the CTM is the painter's world transform again afterwards.
 template <class F>
 void InBase(CGContextRef c, bool inDevice, F inPaint) {
   QPainter& p = *c->painter;
-  p.save();
-  p.setWorldTransform(inDevice ? QTransform::fromScale(1 / c->ratio, 1 / c->ratio) : QTransform());
-  p.setRenderHint(QPainter::Antialiasing, !inDevice && Antialiased(c));
-  p.setOpacity(c->state.alpha);
+  const QTransform ctm = p.worldTransform();
+  p.setWorldTransform(inDevice && c->ratio != 1 ? QTransform::fromScale(1 / c->ratio, 1 / c->ratio) : QTransform());
+  ApplyPaintState(c, !inDevice && Antialiased(c));
   inPaint(p);
-  p.restore();
+  p.setWorldTransform(ctm);
 }
 
 // A device coordinate on the grid of an unsmoothed stroke of that width: the pixel the coordinate lies
 // in, and for even widths the centre between the pixels the stroke covers.
 qreal GridCoordinate(qreal inDevice, int inWidth) {
-  const qreal start = std::floor(inDevice + 1e-6);
+  const qreal shifted = inDevice + 1e-6;
+  qreal start = static_cast<qreal>(static_cast<long long>(shifted));  // floor, without the library call
+  if (start > shifted) start -= 1;
   return (inWidth % 2 == 0) ? start + inWidth / 2 : start;
-}
-
-QPainterPath OnGrid(const QPainterPath& inBasePath, qreal inRatio, int inWidth) {
-  QPainterPath path = inBasePath;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    path.setElementPositionAt(i, GridCoordinate(e.x * inRatio, inWidth), GridCoordinate(e.y * inRatio, inWidth));
-  }
-  return path;
 }
 
 QPen StrokePen(CGContextRef c, qreal inWidth) {
@@ -98,27 +107,44 @@ QPen StrokePen(CGContextRef c, qreal inWidth) {
   return pen;
 }
 
-void EndSubpath(CGContextRef c) {
-  if (c->subpathHasSegment && !c->subpathHasLength) c->dots.push_back(c->subpathStart);
-  c->subpathHasSegment = false;
-  c->subpathHasLength = false;
-}
-
-void ClearPath(CGContextRef c) {
-  c->path = QPainterPath();
-  c->dots.clear();
-  c->subpathHasSegment = false;
-  c->subpathHasLength = false;
+// Draws the straight subpaths of a path as polylines (Qt's fast line drawing), each point taken through
+// inPlace; a closed subpath ends at its start.
+template <class F>
+void DrawPolylines(QPainter& ioPainter, const CGContext::Path& inPath, F inPlace) {
+  QPolygonF line;
+  line.reserve(static_cast<int>(inPath.elements.size()) + 1);
+  QPointF start;
+  auto flush = [&] {
+    if (line.size() > 1) ioPainter.drawPolyline(line);
+    line.clear();
+  };
+  for (const CGContext::PathElement& e : inPath.elements) {
+    switch (e.kind) {
+      case CGContext::PathElement::kMove:
+        flush();
+        start = inPlace(e.point);
+        line.append(start);
+        break;
+      case CGContext::PathElement::kLine:
+      case CGContext::PathElement::kCurve:
+        line.append(inPlace(e.point));
+        break;
+      case CGContext::PathElement::kClose:
+        line.append(start);
+        break;
+    }
+  }
+  flush();
 }
 
 // The dots of zero-length subpaths, each a square (or a circle with round caps) of the line width.
-void StrokeDots(CGContextRef c, qreal inBaseWidth) {
-  if (c->dots.empty()) return;
+void StrokeDots(CGContextRef c, const std::vector<QPointF>& inDots, qreal inBaseWidth) {
+  if (inDots.empty()) return;
   const bool smooth = Antialiased(c);
   InBase(c, !smooth, [&](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(c->state.stroke);
-    for (const QPointF& dot : c->dots) {
+    for (const QPointF& dot : inDots) {
       if (smooth) {
         const QRectF square(dot.x() - inBaseWidth / 2, dot.y() - inBaseWidth / 2, inBaseWidth, inBaseWidth);
         if (c->state.cap == kCGLineCapRound) {
@@ -134,72 +160,119 @@ void StrokeDots(CGContextRef c, qreal inBaseWidth) {
   });
 }
 
-void Stroke(CGContextRef c, const QPainterPath& inBasePath, qreal inUserWidth) {
+void Stroke(CGContextRef c, const CGContext::Path& inPath, qreal inUserWidth) {
   const qreal width = inUserWidth * WidthScale(CTM(c));
   if (Antialiased(c)) {
     InBase(c, false, [&](QPainter& p) {
       p.setPen(StrokePen(c, width));
       p.setBrush(Qt::NoBrush);
-      p.drawPath(inBasePath);
+      if (inPath.curves) {
+        p.drawPath(inPath.ToPainterPath());
+      } else {
+        DrawPolylines(p, inPath, [](const QPointF& inPoint) { return inPoint; });
+      }
     });
   } else {
     const int deviceWidth = DeviceStrokeWidth(c, width);
+    const qreal ratio = c->ratio;
     InBase(c, true, [&](QPainter& p) {
       p.setPen(StrokePen(c, deviceWidth));
       p.setBrush(Qt::NoBrush);
-      p.drawPath(OnGrid(inBasePath, c->ratio, deviceWidth));
+      auto onGrid = [&](const QPointF& inPoint) {
+        return QPointF(GridCoordinate(inPoint.x() * ratio, deviceWidth), GridCoordinate(inPoint.y() * ratio, deviceWidth));
+      };
+      if (!inPath.curves) {
+        DrawPolylines(p, inPath, onGrid);
+        return;
+      }
+      QPainterPath path = inPath.ToPainterPath();
+      for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF placed = onGrid(QPointF(path.elementAt(i).x, path.elementAt(i).y));
+        path.setElementPositionAt(i, placed.x(), placed.y());
+      }
+      p.drawPath(path);
     });
   }
-  StrokeDots(c, width);
+  StrokeDots(c, inPath.dots, width);
 }
 
 bool AxisAligned(const QTransform& t) { return t.type() <= QTransform::TxScale; }
 
-void Fill(CGContextRef c, QPainterPath inBasePath, Qt::FillRule inRule) {
-  inBasePath.setFillRule(inRule);
+void Fill(CGContextRef c, const CGContext::Path& inPath, Qt::FillRule inRule) {
+  if (inPath.Empty()) return;
   const bool smooth = Antialiased(c);
+  const QPainterPath path = inPath.ToPainterPath(inRule);
   InBase(c, !smooth, [&](QPainter& p) {
     if (smooth) {
-      p.fillPath(inBasePath, c->state.fill);
-      return;
+      p.fillPath(path, c->state.fill);
+    } else {
+      p.fillPath(QTransform::fromScale(c->ratio, c->ratio).map(path), c->state.fill);
     }
-    QTransform toDevice = QTransform::fromScale(c->ratio, c->ratio);
-    p.fillPath(toDevice.map(inBasePath), c->state.fill);
   });
 }
 
-// Fills user rectangles; unsmoothed, each snaps to device pixels.
+// Fills user rectangles; unsmoothed, each snaps to device pixels (filled through the CTM as it stands,
+// the snapped rectangle taken back into user space).
 void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QColor& inColour, bool inClear) {
-  const QTransform ctm = CTM(c);
+  QPainter& p = *c->painter;
+  const QTransform& ctm = CTM(c);
   const bool smooth = Antialiased(c) || !AxisAligned(ctm);
-  InBase(c, !smooth, [&](QPainter& p) {
-    if (inClear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+  if (inClear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+  if (smooth) {
+    ApplyPaintState(c, Antialiased(c));
     for (size_t i = 0; i < inCount; ++i) {
       const CGRect r = CGRectStandardize(inRects[i]);
-      const QRectF user(r.origin.x, r.origin.y, r.size.width, r.size.height);
-      if (smooth) {
-        QPainterPath path;
-        path.addRect(user);
-        p.fillPath(ctm.map(path), inColour);
-      } else {
-        const QRectF device = ctm.mapRect(user);
-        const qreal left = std::round(device.left() * c->ratio);
-        const qreal top = std::round(device.top() * c->ratio);
-        const qreal right = std::round(device.right() * c->ratio);
-        const qreal bottom = std::round(device.bottom() * c->ratio);
-        if (right > left && bottom > top) p.fillRect(QRectF(left, top, right - left, bottom - top), inColour);
+      QPainterPath path;
+      path.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
+      p.fillPath(path, inColour);
+    }
+  } else {
+    ApplyPaintState(c, false);
+    const bool identity = ctm.isIdentity();
+    const qreal ratio = c->ratio;
+    if (identity && ratio == 1) {
+      // The views' usual case: layout pixels are device pixels.
+      for (size_t i = 0; i < inCount; ++i) {
+        const CGRect& r = inRects[i];
+        const qreal x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+        const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
+        const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
+        if (right > left && bottom > top) p.fillRect(QRect(left, top, right - left, bottom - top), inColour);
+      }
+    } else {
+      const QTransform back = identity ? QTransform() : ctm.inverted();
+      for (size_t i = 0; i < inCount; ++i) {
+        const CGRect r = CGRectStandardize(inRects[i]);
+        QRectF rect(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        if (!identity) rect = ctm.mapRect(rect);
+        const qreal left = std::round(rect.left() * ratio);
+        const qreal top = std::round(rect.top() * ratio);
+        const qreal right = std::round(rect.right() * ratio);
+        const qreal bottom = std::round(rect.bottom() * ratio);
+        if (right <= left || bottom <= top) continue;
+        QRectF snapped(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+        if (!identity) snapped = back.mapRect(snapped);
+        p.fillRect(snapped, inColour);
       }
     }
-  });
+  }
+  if (inClear) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-// The path in base coordinates of a user-space path made now.
-QPainterPath ToBase(CGContextRef c, const QPainterPath& inUser) { return CTM(c).map(inUser); }
-
-void AddToPath(CGContextRef c, const QPainterPath& inUserPath) {
-  EndSubpath(c);
-  c->path.addPath(ToBase(c, inUserPath));
+QPointF ToBase(CGContextRef c, CGFloat x, CGFloat y) {
+  const QTransform& ctm = CTM(c);
+  return ctm.isIdentity() ? QPointF(x, y) : ctm.map(QPointF(x, y));
 }
+
+// A user-space path made now, in base coordinates.
+CGContext::Path BasePath(CGContextRef c, const QPainterPath& inUser) {
+  CGContext::Path path;
+  path.Append(CTM(c).map(inUser));
+  path.EndSubpath();
+  return path;
+}
+
+QRectF UserBox(CGContextRef c, const CGContext::Path& inPath) { return CTM(c).inverted().mapRect(inPath.Bounds()); }
 
 }  // namespace
 
@@ -210,6 +283,7 @@ TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCal
   const qreal scale = std::sqrt(std::fabs(inPainter.deviceTransform().determinant()) /
                                 std::max(std::fabs(inPainter.worldTransform().determinant()), 1e-12));
   mContext.ratio = scale > 0 && std::isfinite(scale) ? scale : 1.0;
+  CTMChanged(&mContext);
   mContext.recording = inRecording;
   mContext.state.font = QFont(FamilyForName(QString()));
   mContext.state.font.setPixelSize(12);
@@ -220,6 +294,109 @@ TBCGContextScope::~TBCGContextScope() {
   for (size_t i = 0; i < mContext.saved.size(); ++i) mContext.painter->restore();
   mContext.painter->restore();
 }
+
+}  // namespace platform::toolbox
+
+void CGContext::Path::Clear() {
+  elements.clear();
+  dots.clear();
+  curves = false;
+  subpathHasLength = false;
+  subpathHasSegment = false;
+}
+
+void CGContext::Path::EndSubpath() {
+  if (subpathHasSegment && !subpathHasLength) dots.push_back(start);
+  subpathHasSegment = false;
+  subpathHasLength = false;
+}
+
+void CGContext::Path::MoveTo(const QPointF& inPoint) {
+  EndSubpath();
+  elements.push_back(PathElement{PathElement::kMove, inPoint});
+  current = start = inPoint;
+}
+
+void CGContext::Path::LineTo(const QPointF& inPoint) {
+  if (elements.empty()) MoveTo(inPoint);
+  if (inPoint.x() != current.x() || inPoint.y() != current.y()) subpathHasLength = true;
+  subpathHasSegment = true;
+  elements.push_back(PathElement{PathElement::kLine, inPoint});
+  current = inPoint;
+}
+
+void CGContext::Path::CubicTo(const QPointF& inControl1, const QPointF& inControl2, const QPointF& inEnd) {
+  if (elements.empty()) MoveTo(inEnd);
+  subpathHasSegment = true;
+  subpathHasLength = true;
+  curves = true;
+  elements.push_back(PathElement{PathElement::kCurve, inControl1});
+  elements.push_back(PathElement{PathElement::kCurve, inControl2});
+  elements.push_back(PathElement{PathElement::kCurve, inEnd});
+  current = inEnd;
+}
+
+void CGContext::Path::Close() {
+  if (elements.empty()) return;
+  subpathHasSegment = true;
+  elements.push_back(PathElement{PathElement::kClose, start});
+  current = start;
+}
+
+void CGContext::Path::Append(const QPainterPath& inBase) {
+  for (int i = 0; i < inBase.elementCount(); ++i) {
+    const QPainterPath::Element e = inBase.elementAt(i);
+    const QPointF point(e.x, e.y);
+    if (e.isMoveTo()) {
+      MoveTo(point);
+    } else if (e.isLineTo()) {
+      LineTo(point);
+    } else if (e.isCurveTo() && i + 2 < inBase.elementCount()) {
+      const QPainterPath::Element second = inBase.elementAt(i + 1);
+      const QPainterPath::Element end = inBase.elementAt(i + 2);
+      CubicTo(point, QPointF(second.x, second.y), QPointF(end.x, end.y));
+      i += 2;
+    }
+  }
+}
+
+QPainterPath CGContext::Path::ToPainterPath(Qt::FillRule inRule) const {
+  QPainterPath path;
+  path.setFillRule(inRule);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const PathElement& e = elements[i];
+    switch (e.kind) {
+      case PathElement::kMove:
+        path.moveTo(e.point);
+        break;
+      case PathElement::kLine:
+        path.lineTo(e.point);
+        break;
+      case PathElement::kCurve:
+        if (i + 2 < elements.size()) path.cubicTo(e.point, elements[i + 1].point, elements[i + 2].point);
+        i += 2;
+        break;
+      case PathElement::kClose:
+        path.closeSubpath();
+        break;
+    }
+  }
+  return path;
+}
+
+QRectF CGContext::Path::Bounds() const {
+  if (elements.empty()) return {};
+  qreal left = elements.front().point.x(), right = left, top = elements.front().point.y(), bottom = top;
+  for (const PathElement& e : elements) {
+    left = std::min(left, e.point.x());
+    right = std::max(right, e.point.x());
+    top = std::min(top, e.point.y());
+    bottom = std::max(bottom, e.point.y());
+  }
+  return QRectF(left, top, right - left, bottom - top);
+}
+
+namespace platform::toolbox {
 
 QString FamilyForName(const QString& inName) {
   if (!inName.isEmpty() && QFontDatabase::families().contains(inName)) return inName;
@@ -259,6 +436,9 @@ void CGContextRestoreGState(CGContextRef c) {
   c->state = c->saved.back();
   c->saved.pop_back();
   c->painter->restore();
+  c->appliedSmooth = -1;
+  c->appliedAlpha = -1;
+  CTMChanged(c);
 }
 
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
@@ -345,24 +525,28 @@ void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
   if (c == nullptr) return;
   Record(c, "TranslateCTM", {tx, ty});
   c->painter->translate(tx, ty);
+  CTMChanged(c);
 }
 
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
   if (c == nullptr) return;
   Record(c, "ScaleCTM", {sx, sy});
   c->painter->scale(sx, sy);
+  CTMChanged(c);
 }
 
 void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
   if (c == nullptr) return;
   Record(c, "RotateCTM", {angle});
   c->painter->rotate(angle * 180.0 / std::numbers::pi);
+  CTMChanged(c);
 }
 
 void CGContextConcatCTM(CGContextRef c, CGAffineTransform transform) {
   if (c == nullptr) return;
   Record(c, "ConcatCTM", {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty});
   c->painter->setWorldTransform(QtTransform(transform), true);
+  CTMChanged(c);
 }
 
 CGAffineTransform CGContextGetCTM(CGContextRef c) {
@@ -373,60 +557,42 @@ CGAffineTransform CGContextGetCTM(CGContextRef c) {
 
 void CGContextBeginPath(CGContextRef c) {
   if (c == nullptr) return;
-  ClearPath(c);
+  c->path.Clear();
 }
 
 void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y) {
   if (c == nullptr) return;
   Record(c, "MoveToPoint", {x, y});
-  EndSubpath(c);
-  const QPointF point = CTM(c).map(QPointF(x, y));
-  c->path.moveTo(point);
-  c->subpathStart = point;
+  c->path.MoveTo(ToBase(c, x, y));
 }
 
 void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y) {
   if (c == nullptr) return;
   Record(c, "AddLineToPoint", {x, y});
-  const QPointF point = CTM(c).map(QPointF(x, y));
-  if (c->path.elementCount() == 0) {
-    c->path.moveTo(point);
-    c->subpathStart = point;
-  }
-  if (point != c->path.currentPosition()) c->subpathHasLength = true;
-  c->subpathHasSegment = true;
-  c->path.lineTo(point);
+  c->path.LineTo(ToBase(c, x, y));
 }
 
 void CGContextAddLines(CGContextRef c, const CGPoint points[], size_t count) {
   if (c == nullptr || points == nullptr || count == 0) return;
   Record(c, "AddLines", {static_cast<double>(count)});
-  std::vector<TBDrawingCall>* recording = c->recording;
-  c->recording = nullptr;
-  CGContextMoveToPoint(c, points[0].x, points[0].y);
-  for (size_t i = 1; i < count; ++i) CGContextAddLineToPoint(c, points[i].x, points[i].y);
-  c->recording = recording;
+  c->path.elements.reserve(c->path.elements.size() + count);
+  c->path.MoveTo(ToBase(c, points[0].x, points[0].y));
+  for (size_t i = 1; i < count; ++i) c->path.LineTo(ToBase(c, points[i].x, points[i].y));
 }
 
 void CGContextAddCurveToPoint(CGContextRef c, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
                               CGFloat y) {
   if (c == nullptr) return;
-  const QTransform ctm = CTM(c);
-  const QPointF end = ctm.map(QPointF(x, y));
-  if (c->path.elementCount() == 0) c->path.moveTo(end);
-  c->subpathHasSegment = true;
-  c->subpathHasLength = true;
-  c->path.cubicTo(ctm.map(QPointF(cp1x, cp1y)), ctm.map(QPointF(cp2x, cp2y)), end);
+  c->path.CubicTo(ToBase(c, cp1x, cp1y), ToBase(c, cp2x, cp2y), ToBase(c, x, y));
 }
 
 void CGContextAddQuadCurveToPoint(CGContextRef c, CGFloat cpx, CGFloat cpy, CGFloat x, CGFloat y) {
   if (c == nullptr) return;
-  const QTransform ctm = CTM(c);
-  const QPointF end = ctm.map(QPointF(x, y));
-  if (c->path.elementCount() == 0) c->path.moveTo(end);
-  c->subpathHasSegment = true;
-  c->subpathHasLength = true;
-  c->path.quadTo(ctm.map(QPointF(cpx, cpy)), end);
+  // The cubic of the same curve.
+  const QPointF from = c->path.Empty() ? ToBase(c, x, y) : c->path.current;
+  const QPointF control = ToBase(c, cpx, cpy);
+  const QPointF to = ToBase(c, x, y);
+  c->path.CubicTo(from + 2.0 / 3.0 * (control - from), to + 2.0 / 3.0 * (control - to), to);
 }
 
 void CGContextAddRect(CGContextRef c, CGRect rect) {
@@ -435,7 +601,7 @@ void CGContextAddRect(CGContextRef c, CGRect rect) {
   rect = CGRectStandardize(rect);
   QPainterPath user;
   user.addRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
-  AddToPath(c, user);
+  c->path.Append(CTM(c).map(user));
 }
 
 void CGContextAddRects(CGContextRef c, const CGRect rects[], size_t count) {
@@ -460,25 +626,25 @@ void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFlo
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
   const double step = sweep / pieces;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
-  const QTransform ctm = CTM(c);
-  auto at = [&](double inAngle) { return QPointF(x + radius * std::cos(inAngle), y + radius * std::sin(inAngle)); };
-  const QPointF start = ctm.map(at(startAngle));
-  if (c->path.elementCount() == 0) {
-    c->path.moveTo(start);
-    c->subpathStart = start;
+  auto at = [&](double inAngle) {
+    return ToBase(c, static_cast<CGFloat>(x + radius * std::cos(inAngle)),
+                  static_cast<CGFloat>(y + radius * std::sin(inAngle)));
+  };
+  const QPointF start = at(startAngle);
+  if (c->path.Empty()) {
+    c->path.MoveTo(start);
   } else {
-    c->path.lineTo(start);
+    c->path.LineTo(start);
   }
-  c->subpathHasSegment = true;
-  if (radius > 0 && sweep != 0) c->subpathHasLength = true;
+  if (radius == 0 || sweep == 0) return;
   double angle = startAngle;
   for (int i = 0; i < pieces; ++i) {
     const double next = angle + step;
-    const QPointF p0 = at(angle);
-    const QPointF p3 = at(next);
-    const QPointF p1(p0.x() - k * radius * std::sin(angle), p0.y() + k * radius * std::cos(angle));
-    const QPointF p2(p3.x() + k * radius * std::sin(next), p3.y() - k * radius * std::cos(next));
-    c->path.cubicTo(ctm.map(p1), ctm.map(p2), ctm.map(p3));
+    const QPointF control1 = ToBase(c, static_cast<CGFloat>(x + radius * (std::cos(angle) - k * std::sin(angle))),
+                                    static_cast<CGFloat>(y + radius * (std::sin(angle) + k * std::cos(angle))));
+    const QPointF control2 = ToBase(c, static_cast<CGFloat>(x + radius * (std::cos(next) + k * std::sin(next))),
+                                    static_cast<CGFloat>(y + radius * (std::sin(next) - k * std::cos(next))));
+    c->path.CubicTo(control1, control2, at(next));
     angle = next;
   }
 }
@@ -489,7 +655,7 @@ void CGContextAddArcToPoint(CGContextRef c, CGFloat x1, CGFloat y1, CGFloat x2, 
   const double ax = current.x - x1, ay = current.y - y1, bx = x2 - x1, by = y2 - y1;
   const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
   const double cross = ax * by - ay * bx;
-  if (c->path.elementCount() == 0 || la == 0 || lb == 0 || std::fabs(cross) < 1e-9 || radius <= 0) {
+  if (c->path.Empty() || la == 0 || lb == 0 || std::fabs(cross) < 1e-9 || radius <= 0) {
     CGContextAddLineToPoint(c, x1, y1);
     return;
   }
@@ -516,26 +682,25 @@ void CGContextAddEllipseInRect(CGContextRef c, CGRect rect) {
   rect = CGRectStandardize(rect);
   QPainterPath user;
   user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
-  AddToPath(c, user);
+  c->path.Append(CTM(c).map(user));
 }
 
 void CGContextClosePath(CGContextRef c) {
-  if (c == nullptr || c->path.elementCount() == 0) return;
-  c->subpathHasSegment = true;
-  c->path.closeSubpath();
+  if (c == nullptr) return;
+  c->path.Close();
 }
 
-bool CGContextIsPathEmpty(CGContextRef c) { return c == nullptr || c->path.elementCount() == 0; }
+bool CGContextIsPathEmpty(CGContextRef c) { return c == nullptr || c->path.Empty(); }
 
 CGPoint CGContextGetPathCurrentPoint(CGContextRef c) {
-  if (c == nullptr || c->path.elementCount() == 0) return CGPointZero;
-  const QPointF point = CTM(c).inverted().map(c->path.currentPosition());
+  if (c == nullptr || c->path.Empty()) return CGPointZero;
+  const QPointF point = CTM(c).inverted().map(c->path.current);
   return CGPointMake(static_cast<CGFloat>(point.x()), static_cast<CGFloat>(point.y()));
 }
 
 CGRect CGContextGetPathBoundingBox(CGContextRef c) {
-  if (c == nullptr || c->path.elementCount() == 0) return CGRectNull;
-  const QRectF box = CTM(c).inverted().mapRect(c->path.boundingRect());
+  if (c == nullptr || c->path.Empty()) return CGRectNull;
+  const QRectF box = UserBox(c, c->path);
   return CGRectMake(static_cast<CGFloat>(box.x()), static_cast<CGFloat>(box.y()), static_cast<CGFloat>(box.width()),
                     static_cast<CGFloat>(box.height()));
 }
@@ -544,46 +709,56 @@ CGRect CGContextGetPathBoundingBox(CGContextRef c) {
 
 void CGContextStrokePath(CGContextRef c) {
   if (c == nullptr) return;
-  EndSubpath(c);
-  const QRectF box = CTM(c).inverted().mapRect(c->path.boundingRect());
-  Record(c, "StrokePath", {box.x(), box.y(), box.width(), box.height()});
+  c->path.EndSubpath();
+  if (c->recording != nullptr) {
+    const QRectF box = UserBox(c, c->path);
+    Record(c, "StrokePath", {box.x(), box.y(), box.width(), box.height()});
+  }
   Stroke(c, c->path, c->state.lineWidth);
-  ClearPath(c);
+  c->path.Clear();
 }
 
 void CGContextFillPath(CGContextRef c) {
   if (c == nullptr) return;
-  const QRectF box = CTM(c).inverted().mapRect(c->path.boundingRect());
-  Record(c, "FillPath", {box.x(), box.y(), box.width(), box.height()});
+  if (c->recording != nullptr) {
+    const QRectF box = UserBox(c, c->path);
+    Record(c, "FillPath", {box.x(), box.y(), box.width(), box.height()});
+  }
   Fill(c, c->path, Qt::WindingFill);
-  ClearPath(c);
+  c->path.Clear();
 }
 
 void CGContextEOFillPath(CGContextRef c) {
   if (c == nullptr) return;
   Record(c, "EOFillPath", {});
   Fill(c, c->path, Qt::OddEvenFill);
-  ClearPath(c);
+  c->path.Clear();
 }
 
 void CGContextDrawPath(CGContextRef c, CGPathDrawingMode mode) {
   if (c == nullptr) return;
-  EndSubpath(c);
-  const QPainterPath path = c->path;
-  const std::vector<QPointF> dots = c->dots;
-  if (mode == kCGPathFill || mode == kCGPathFillStroke) Fill(c, path, Qt::WindingFill);
-  if (mode == kCGPathEOFill || mode == kCGPathEOFillStroke) Fill(c, path, Qt::OddEvenFill);
+  c->path.EndSubpath();
+  if (mode == kCGPathFill || mode == kCGPathFillStroke) Fill(c, c->path, Qt::WindingFill);
+  if (mode == kCGPathEOFill || mode == kCGPathEOFillStroke) Fill(c, c->path, Qt::OddEvenFill);
   if (mode == kCGPathStroke || mode == kCGPathFillStroke || mode == kCGPathEOFillStroke) {
-    c->dots = dots;
-    Stroke(c, path, c->state.lineWidth);
+    Stroke(c, c->path, c->state.lineWidth);
   }
   Record(c, "DrawPath", {static_cast<double>(mode)});
-  ClearPath(c);
+  c->path.Clear();
 }
 
 void CGContextFillRect(CGContextRef c, CGRect rect) {
   if (c == nullptr) return;
-  RecordRect(c, "FillRect", rect);
+  if (c->recording != nullptr) RecordRect(c, "FillRect", rect);
+  if (c->plainSpace && !Antialiased(c)) {
+    // The views' usual case, without the general path's transforms: the rectangle's pixels.
+    ApplyPaintState(c, false);
+    const CGFloat x0 = rect.origin.x, y0 = rect.origin.y, x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
+    const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
+    if (right > left && bottom > top) c->painter->fillRect(QRectF(left, top, right - left, bottom - top), c->state.fill);
+    return;
+  }
   FillRects(c, &rect, 1, c->state.fill, false);
 }
 
@@ -605,10 +780,7 @@ void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
   rect = CGRectStandardize(rect);
   QPainterPath user;
   user.addRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
-  const std::vector<QPointF> dots = std::move(c->dots);
-  c->dots.clear();
-  Stroke(c, ToBase(c, user), width);
-  c->dots = dots;
+  Stroke(c, BasePath(c, user), width);
 }
 
 void CGContextStrokeRect(CGContextRef c, CGRect rect) {
@@ -622,7 +794,7 @@ void CGContextFillEllipseInRect(CGContextRef c, CGRect rect) {
   rect = CGRectStandardize(rect);
   QPainterPath user;
   user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
-  Fill(c, ToBase(c, user), Qt::WindingFill);
+  Fill(c, BasePath(c, user), Qt::WindingFill);
 }
 
 void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {
@@ -631,24 +803,19 @@ void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {
   rect = CGRectStandardize(rect);
   QPainterPath user;
   user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
-  const std::vector<QPointF> dots = std::move(c->dots);
-  c->dots.clear();
-  Stroke(c, ToBase(c, user), c->state.lineWidth);
-  c->dots = dots;
+  Stroke(c, BasePath(c, user), c->state.lineWidth);
 }
 
 void CGContextStrokeLineSegments(CGContextRef c, const CGPoint points[], size_t count) {
   if (c == nullptr || points == nullptr) return;
   Record(c, "StrokeLineSegments", {static_cast<double>(count)});
-  CGContextBeginPath(c);
-  std::vector<TBDrawingCall>* recording = c->recording;
-  c->recording = nullptr;
+  CGContext::Path segments;
   for (size_t i = 0; i + 1 < count; i += 2) {
-    CGContextMoveToPoint(c, points[i].x, points[i].y);
-    CGContextAddLineToPoint(c, points[i + 1].x, points[i + 1].y);
+    segments.MoveTo(ToBase(c, points[i].x, points[i].y));
+    segments.LineTo(ToBase(c, points[i + 1].x, points[i + 1].y));
   }
-  CGContextStrokePath(c);
-  c->recording = recording;
+  segments.EndSubpath();
+  Stroke(c, segments, c->state.lineWidth);
 }
 
 // --- Clipping ---
@@ -673,13 +840,12 @@ void CGContextClipToRects(CGContextRef c, const CGRect rects[], size_t count) {
 namespace {
 
 void ClipToPath(CGContextRef c, Qt::FillRule inRule) {
-  QPainterPath base = c->path;
-  base.setFillRule(inRule);
+  const QPainterPath base = c->path.ToPainterPath(inRule);
   const QTransform ctm = CTM(c);
   c->painter->setWorldTransform(QTransform());
   c->painter->setClipPath(base, Qt::IntersectClip);
   c->painter->setWorldTransform(ctm);
-  ClearPath(c);
+  c->path.Clear();
 }
 
 }  // namespace
@@ -781,6 +947,8 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     p.setPen(c->state.textMode == kCGTextStroke ? c->state.stroke : c->state.fill);
     p.drawText(QPointF(0, 0), text);
     p.restore();
+    c->appliedSmooth = -1;
+    c->appliedAlpha = -1;
   }
   c->state.textMatrix.tx = static_cast<CGFloat>(tm.tx + advance * tm.a);
   c->state.textMatrix.ty = static_cast<CGFloat>(tm.ty + advance * tm.b);

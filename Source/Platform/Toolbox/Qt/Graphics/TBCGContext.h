@@ -33,16 +33,43 @@ struct CGContext {
     CGAffineTransform textMatrix{1, 0, 0, 1, 0, 0};
   };
 
+  // The path being built, in the painter's base coordinates: moves, lines, cubic curves (three points
+  // each: two controls and the end) and closes; the dots of its zero-length subpaths.
+  struct PathElement {
+    enum Kind : unsigned char { kMove, kLine, kCurve, kClose } kind;
+    QPointF point;
+  };
+  struct Path {
+    std::vector<PathElement> elements;
+    bool curves = false;
+    QPointF current;
+    QPointF start;
+    std::vector<QPointF> dots;
+    bool subpathHasLength = false;
+    bool subpathHasSegment = false;
+
+    bool Empty() const { return elements.empty(); }
+    void Clear();
+    void EndSubpath();  // a subpath with a segment but no length is a dot
+    void MoveTo(const QPointF& inPoint);
+    void LineTo(const QPointF& inPoint);
+    void CubicTo(const QPointF& inControl1, const QPointF& inControl2, const QPointF& inEnd);
+    void Close();
+    void Append(const QPainterPath& inBase);  // the elements of a path made elsewhere
+    QPainterPath ToPainterPath(Qt::FillRule inRule = Qt::WindingFill) const;
+    QRectF Bounds() const;
+  };
+
   QPainter* painter = nullptr;
   qreal ratio = 1;  // device pixels per layout pixel
   GState state;
   std::vector<GState> saved;
-  QPainterPath path;                     // base coordinates
-  std::vector<QPointF> dots;             // zero-length subpaths (base coordinates)
-  QPointF subpathStart;
-  bool subpathHasLength = false;
-  bool subpathHasSegment = false;
+  Path path;
   std::vector<TBDrawingCall>* recording = nullptr;
+  // The painter's smoothing (-1 unknown, 0, 1) and opacity (-1 unknown) as last set by the context.
+  int appliedSmooth = -1;
+  qreal appliedAlpha = -1;
+  bool plainSpace = true;  // user space is device space (kept as the CTM changes)
 };
 
 namespace platform::toolbox {
