@@ -123,6 +123,8 @@ void TBQtHost::WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) {
   SetWindowWidgetsBounds(inWindow, inContent);
 }
 void TBQtHost::WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) {
+  // Limits are for the user's resizing, which Qt's offscreen platform has none of.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   SetWindowWidgetsLimits(inWindow, inMinimum, inMaximum);
 }
 
