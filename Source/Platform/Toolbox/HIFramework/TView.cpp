@@ -17,6 +17,8 @@ constexpr EventTypeSpec kViewEvents[] = {
     {kEventClassControl, kEventControlActivate},
     {kEventClassControl, kEventControlDeactivate},
     {kEventClassControl, kEventControlEnabledStateChanged},
+    {kEventClassControl, kEventControlHiliteChanged},
+    {kEventClassControl, kEventControlValueFieldChanged},
     {kEventClassControl, kEventControlHit},
     {kEventClassControl, kEventControlTrackingAreaEntered},
     {kEventClassControl, kEventControlTrackingAreaExited},
