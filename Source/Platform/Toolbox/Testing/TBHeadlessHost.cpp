@@ -3,6 +3,7 @@
 // ExitToShell thrown as TBExitToShell, and the loop on the manual clock.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -1051,8 +1052,12 @@ HelpTagTexts HelpTag(ControlRef inView) {
 }
 
 void SetColorScheme(ColorScheme inScheme) {
-  platform::toolbox::ApplyLook(inScheme == ColorScheme::kDark ? platform::toolbox::TBColorScheme::kDark
-                                                              : platform::toolbox::TBColorScheme::kLight);
+  // The style and font stay those of the start-up; only the palette changes.
+  static ColorScheme sShown = ColorScheme::kLight;
+  if (inScheme == sShown) return;
+  sShown = inScheme;
+  QApplication::setPalette(platform::toolbox::SchemePalette(
+      inScheme == ColorScheme::kDark ? platform::toolbox::TBColorScheme::kDark : platform::toolbox::TBColorScheme::kLight));
 }
 
 std::vector<std::string> TraceNotes() { return platform::toolbox::TraceNotes(); }

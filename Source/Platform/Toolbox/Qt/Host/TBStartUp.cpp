@@ -7,6 +7,7 @@
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
 #include "Toolbox/Qt/Host/TBDesktopHost.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/TBHost.h"
 
 namespace {
@@ -73,6 +74,7 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
 void TBShutDown() {
   if (sApplication == nullptr) return;
   if (&TBGetHost() == sHost) TBSetHost(nullptr);
+  DestroyDetachedViews();
   delete sHost;
   sHost = nullptr;
   if (sOwnsApplication) delete sApplication;
