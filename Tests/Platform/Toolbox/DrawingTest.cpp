@@ -236,6 +236,14 @@ TEST(CGImages, EachDecoderTakesItsOwnFormatOnly) {
     CGDataProviderRelease(provider);
   }
   EXPECT_EQ(CGImageCreateWithPNGDataProvider(nullptr, nullptr, false, kCGRenderingIntentDefault), nullptr);
+  // A scripted failure, for the callers' failure paths.
+  TBTest::FailNext("CGImageCreateWithPNGDataProvider", memFullErr);
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, png.constData(), static_cast<size_t>(png.size()), nullptr);
+  EXPECT_EQ(CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault), nullptr);
+  CGImageRef image = CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
+  EXPECT_NE(image, nullptr);
+  CGImageRelease(image);
+  CGDataProviderRelease(provider);
 }
 
 TEST(CGImages, AnImagePastTheReadersLimitIsRefusedWithANote) {

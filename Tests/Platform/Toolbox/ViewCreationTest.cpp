@@ -180,6 +180,10 @@ TEST_F(ViewCreationTest, TypedCreationPropertiesAnswerTheReadersSize) {
   SInt16 shortValue = 0;
   GetControlProperty(placeholder, 'Cxvw', 'A001', 2, nullptr, &shortValue);
   EXPECT_EQ(shortValue, 300);
+  // The value of a type views do not read was left out with a note when the nib was loaded.
+  bool noted = false;
+  for (const std::string& note : TBTest::TraceNotes()) noted = noted || note.find("cp_tsVw_C003") != std::string::npos;
+  EXPECT_TRUE(noted);
 }
 
 TEST_F(ViewCreationTest, AViewIsDestructedOnceWhenItsWindowGoes) {
@@ -255,6 +259,9 @@ TEST_F(ViewCreationTest, ClassRegistrationsAndTheTreesRefusals) {
   HIObjectRef object = nullptr;
   EXPECT_EQ(HIObjectCreate(CFSTR("org.tessaphon.Unknown"), nullptr, &object), paramErr);
   EXPECT_EQ(object, nullptr);
+  TBTest::FailNext("HIObjectCreate", memFullErr);
+  EXPECT_EQ(HIObjectCreate(TestView::ClassID(), nullptr, &object), memFullErr);
+  EXPECT_EQ(TestView::Destructs(), 0);
 
   HIViewRef view = TestView::Create();
   HIViewRef pane = Find('hPan', 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "System/MacErrors.h"
+#include "Toolbox/TBHost.h"
 #include "Toolbox/TBImageFiles.h"
 
 namespace {
@@ -37,6 +38,7 @@ GraphicsImporter* ImporterOf(GraphicsImportComponent inImporter) {
 OSErr GetGraphicsImporterForFile(const FSSpec* inFile, GraphicsImportComponent* outImporter) {
   if (outImporter != nullptr) *outImporter = nullptr;
   if (inFile == nullptr || outImporter == nullptr) return paramErr;
+  if (OSStatus fault = TBGetHost().Fault("GetGraphicsImporterForFile"); fault != noErr) return static_cast<OSErr>(fault);
   FSRef ref{};
   if (OSErr err = FSpMakeFSRef(inFile, &ref); err != noErr) return err;
   std::vector<UInt8> path(4096);

@@ -63,7 +63,8 @@ size_t PendingAnswers();               // scripted answers not used yet
 
 // Fails the next call of that name with the code: "CreateStandardAlert", "CreateStandardSheet",
 // "RunStandardAlert", "ShowSheetWindow", "CreateNewWindow", "InstallEventHandler", "GetCCursor" (a null
-// cursor).
+// cursor), "HIObjectCreate", "CGImageCreateWithPNGDataProvider" and "CGImageCreateWithJPEGDataProvider" (a
+// null image), "GetGraphicsImporterForFile".
 void FailNext(const std::string& inCall, OSStatus inCode);
 
 // Alerts and sheets as shown, in order

@@ -253,12 +253,14 @@ CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent, s
 
 CGImageRef CGImageCreateWithPNGDataProvider(CGDataProviderRef source, const CGFloat*, bool shouldInterpolate,
                                             CGColorRenderingIntent) {
+  if (Host().Fault("CGImageCreateWithPNGDataProvider") != noErr) return nullptr;
   if (!HasPrefix(source, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return nullptr;
   return ImageFromProvider(source, "png", shouldInterpolate);
 }
 
 CGImageRef CGImageCreateWithJPEGDataProvider(CGDataProviderRef source, const CGFloat*, bool shouldInterpolate,
                                              CGColorRenderingIntent) {
+  if (Host().Fault("CGImageCreateWithJPEGDataProvider") != noErr) return nullptr;
   if (!HasPrefix(source, {0xFF, 0xD8, 0xFF})) return nullptr;
   return ImageFromProvider(source, "jpeg", shouldInterpolate);
 }

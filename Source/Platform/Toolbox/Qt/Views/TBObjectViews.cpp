@@ -55,6 +55,7 @@ using namespace platform::toolbox;
 OSStatus HIObjectCreate(CFStringRef inClassID, EventRef inConstructData, HIObjectRef* outObject) {
   if (outObject == nullptr) return paramErr;
   *outObject = nullptr;
+  if (OSStatus fault = Host().Fault("HIObjectCreate"); fault != noErr) return fault;
   const std::string id = UTF8(inClassID);
   OpaqueHIObjectClassRef* objectClass = FindObjectClass(id);
   if (objectClass == nullptr && id != "com.apple.hiview") {
