@@ -3,7 +3,9 @@
 // without a display.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -40,6 +42,39 @@ TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
   EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
   EXPECT_EQ(image.width(), 400);
   EXPECT_EQ(image.pixel(24, 60), 0xFF26262Au);  // the surface, whatever the palette
+  RemoveEventLoopTimer(quitter);
+  DisposeWindow(window);
+  TBShutDown();
+}
+
+// A click on one of the program's views on the window system: the press runs the view's click (its
+// tracking waits for the release in a nested loop) and the hit follows.
+TEST(DesktopViews, AClickOnAViewIsTrackedToItsReleaseAndHit) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  HIViewRef strip = nullptr;
+  WindowRef window = toolbox_test::MakeViewsWindow(&strip);
+  ASSERT_NE(window, nullptr);
+  int hits = 0;
+  toolbox_test::TestView::Of(strip)->hit = [&](ControlPartCode, UInt32) {
+    ++hits;
+    return noErr;
+  };
+  QWidget* widget = nullptr;
+  for (QWidget* candidate : platform::toolbox::TBWindowStructure(window)->findChildren<QWidget*>()) {
+    if (candidate->geometry().size() == QSize(300, 176)) widget = candidate;
+  }
+  ASSERT_NE(widget, nullptr);
+  const QPointF local(20, 20);
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, widget->mapToGlobal(local),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, local, widget->mapToGlobal(local),
+                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  EventLoopTimerRef quitter = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  EXPECT_EQ(hits, 1);
   RemoveEventLoopTimer(quitter);
   DisposeWindow(window);
   TBShutDown();

@@ -18,6 +18,7 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
+#include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -172,7 +173,7 @@ private:
 
 bool TBQtHost::NextTrackingInput(double inDeadline, TBTrackingInput* outInput) {
   TBTrackingInput input;
-  input.global = HIPoint{static_cast<CGFloat>(QCursor::pos().x()), static_cast<CGFloat>(QCursor::pos().y())};
+  input.global = LastGlobalMouse();  // where the press's last event put it
   input.modifiers = CurrentModifiers();
   QEventLoop loop;
   TrackingFilter filter(loop, input);

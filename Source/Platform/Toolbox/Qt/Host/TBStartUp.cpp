@@ -1,5 +1,7 @@
 // Start-up and shut-down of the Qt implementation.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
@@ -75,6 +77,8 @@ void TBShutDown() {
   if (sApplication == nullptr) return;
   if (&TBGetHost() == sHost) TBSetHost(nullptr);
   DestroyDetachedViews();
+  // Windows disposed from inside their own events wait for a loop turn to be deleted: they go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete sHost;
   sHost = nullptr;
   if (sOwnsApplication) delete sApplication;
