@@ -155,6 +155,25 @@ TEST_F(InputTest, MovesReachTheViewsAndTheirTrackingAreas) {
   HIViewTrackingAreaID id = 0;
   HIViewGetTrackingAreaID(area, &id);
   EXPECT_EQ(id, 7u);
+  struct Moved {
+    WindowRef window = nullptr;
+    HIPoint inWindow{};
+    HIPoint global{};
+    int count = 0;
+  } moved;
+  const EventTypeSpec kind{kEventClassMouse, kEventMouseMoved};
+  InstallEventHandler(
+      GetControlEventTarget(mView),
+      [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+        auto* m = static_cast<Moved*>(inData);
+        if (m->count++ > 0) return eventNotHandledErr;
+        GetEventParameter(inEvent, kEventParamWindowRef, typeWindowRef, nullptr, sizeof(WindowRef), nullptr, &m->window);
+        GetEventParameter(inEvent, kEventParamWindowMouseLocation, typeHIPoint, nullptr, sizeof(HIPoint), nullptr,
+                          &m->inWindow);
+        GetEventParameter(inEvent, kEventParamMouseLocation, typeHIPoint, nullptr, sizeof(HIPoint), nullptr, &m->global);
+        return eventNotHandledErr;
+      },
+      1, &kind, &moved, nullptr);
   TBTest::MoveTo(mContent, HIPoint{10, 10});
   TBTest::MoveTo(mView, HIPoint{20, 20}, 0.1);
   TBTest::MoveTo(mView, HIPoint{30, 20}, 0.1);
@@ -165,6 +184,12 @@ TEST_F(InputTest, MovesReachTheViewsAndTheirTrackingAreas) {
   EXPECT_EQ(mObject->Count(kEventClassMouse, kEventMouseEntered), 1u);
   EXPECT_EQ(mObject->Count(kEventClassMouse, kEventMouseExited), 1u);
   EXPECT_EQ(mObject->Count(kEventClassMouse, kEventMouseMoved), 2u);
+  // The window, the point in the window's (structure) coordinates and on the screen.
+  EXPECT_EQ(moved.window, mWindow);
+  EXPECT_EQ(moved.inWindow.x, 70);  // the view at (50, 40) of the content, below the 22-pixel title bar
+  EXPECT_EQ(moved.inWindow.y, 82);
+  EXPECT_EQ(moved.global.x, 170);
+  EXPECT_EQ(moved.global.y, 160);
   // A shaped area: only its own part of the view.
   const HIRect corner = CGRectMake(0, 0, 10, 10);
   HIShapeRef shape = HIShapeCreateWithRect(&corner);
