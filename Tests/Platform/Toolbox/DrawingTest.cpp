@@ -38,11 +38,7 @@ protected:
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow), noErr);
     HIViewRef content = nullptr;
     GetRootControl(mWindow, &content);
-    mView = TestView::Create();
-    HIViewAddSubview(content, mView);
-    const HIRect frame = CGRectMake(0, 0, 40, 20);
-    HIViewSetFrame(mView, &frame);
-    HIViewSetVisible(mView, true);
+    mView = toolbox_test::AddTestView(content, CGRectMake(0, 0, 40, 20));
     ShowWindow(mWindow);
   }
   void TearDown() override { DisposeWindow(mWindow); }

@@ -25,11 +25,7 @@ protected:
     const Rect bounds{100, 100, 300, 400};
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow), noErr);
     GetRootControl(mWindow, &mContent);
-    mView = TestView::Create();
-    HIViewAddSubview(mContent, mView);
-    const HIRect frame = CGRectMake(50, 40, 100, 60);
-    HIViewSetFrame(mView, &frame);
-    HIViewSetVisible(mView, true);
+    mView = toolbox_test::AddTestView(mContent, CGRectMake(50, 40, 100, 60));
     ShowWindow(mWindow);
     mObject = TestView::Of(mView);
   }

@@ -12,6 +12,8 @@
 #include "Toolbox/HIFramework/TView.h"
 #include "Toolbox/HIObject.h"
 #include "Toolbox/HIView.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/TBHost.h"
 
 namespace toolbox_test {
 
@@ -131,5 +133,29 @@ private:
     return noErr;
   }
 };
+
+// A new view of the class in the parent, at the frame, shown.
+inline HIViewRef AddTestView(HIViewRef inParent, const HIRect& inFrame) {
+  HIViewRef view = TestView::Create();
+  if (view == nullptr) return nullptr;
+  HIViewAddSubview(inParent, view);
+  HIViewSetFrame(view, &inFrame);
+  HIViewSetVisible(view, true);
+  return view;
+}
+
+// The window "View Host" of the tests' nib "TestNibs" (the nibs then looked for among the tests' own): at
+// (100, 100), 400 x 300, resizable; a pane {'hPan', 1} (20, 30, 300, 200, bound 1122) holding a label
+// {'hLbl', 1} and a placeholder {'Cxvw', 1} of a CXTestView with its creation properties, help and
+// bindings, and an OK button {'hBtn', 1} at the bottom right. Null when it cannot be made.
+inline WindowRef MakeViewHost() {
+  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(CFSTR("TestNibs"), &nib) != noErr) return nullptr;
+  WindowRef window = nullptr;
+  CreateWindowFromNib(nib, CFSTR("View Host"), &window);
+  DisposeNibReference(nib);
+  return window;
+}
 
 }  // namespace toolbox_test

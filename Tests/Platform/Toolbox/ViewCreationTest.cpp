@@ -23,17 +23,12 @@ namespace {
 
 using toolbox_test::TestView;
 
-std::string TestNibs() { return std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs"; }
-
 class ViewCreationTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    TBTest::SetNibRoot(TestNibs());
     TestView::Destructs() = 0;
-    IBNibRef nib = nullptr;
-    ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
-    ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("View Host"), &mWindow), noErr);
-    DisposeNibReference(nib);
+    mWindow = toolbox_test::MakeViewHost();
+    ASSERT_NE(mWindow, nullptr);
   }
   void TearDown() override {
     if (mWindow != nullptr) DisposeWindow(mWindow);

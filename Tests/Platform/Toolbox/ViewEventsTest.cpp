@@ -19,8 +19,6 @@ namespace {
 
 using toolbox_test::TestView;
 
-std::string TestNibs() { return std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs"; }
-
 // What a handler installed on a target heard.
 struct Listener {
   std::vector<EventRef> events;  // retained
@@ -38,19 +36,12 @@ struct Listener {
 class ViewEventsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    TBTest::SetNibRoot(TestNibs());
-    IBNibRef nib = nullptr;
-    ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
-    ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("View Host"), &mWindow), noErr);
-    DisposeNibReference(nib);
+    mWindow = toolbox_test::MakeViewHost();
+    ASSERT_NE(mWindow, nullptr);
     const ControlID paneID{'hPan', 1};
     GetControlByID(mWindow, &paneID, &mPane);
-    mView = TestView::Create();
+    mView = toolbox_test::AddTestView(mPane, CGRectMake(10, 20, 50, 40));
     ASSERT_NE(mView, nullptr);
-    HIViewAddSubview(mPane, mView);
-    const HIRect frame = CGRectMake(10, 20, 50, 40);
-    HIViewSetFrame(mView, &frame);
-    HIViewSetVisible(mView, true);
     ShowWindow(mWindow);
     mObject = TestView::Of(mView);
   }
@@ -225,11 +216,7 @@ TEST_F(ViewEventsTest, AViewDisposedByItsOwnTrackingHandlerEndsTheClick) {
   EXPECT_EQ(TestView::Destructs(), destructs + 1);
   mView = nullptr;
   // A window disposed by the handler the same.
-  HIViewRef other = TestView::Create();
-  HIViewAddSubview(mPane, other);
-  const HIRect frame = CGRectMake(100, 100, 50, 50);
-  HIViewSetFrame(other, &frame);
-  HIViewSetVisible(other, true);
+  HIViewRef other = toolbox_test::AddTestView(mPane, CGRectMake(100, 100, 50, 50));
   TestView::Of(other)->track = [&](TCarbonEvent&, ControlPartCode* outPart) {
     DisposeWindow(mWindow);
     *outPart = 1;

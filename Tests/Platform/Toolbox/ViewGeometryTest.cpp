@@ -19,16 +19,11 @@ namespace {
 
 using toolbox_test::TestView;
 
-std::string TestNibs() { return std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs"; }
-
 class ViewGeometryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    TBTest::SetNibRoot(TestNibs());
-    IBNibRef nib = nullptr;
-    ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
-    ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("View Host"), &mWindow), noErr);
-    DisposeNibReference(nib);
+    mWindow = toolbox_test::MakeViewHost();
+    ASSERT_NE(mWindow, nullptr);
     GetRootControl(mWindow, &mContent);
   }
   void TearDown() override { DisposeWindow(mWindow); }
@@ -40,12 +35,8 @@ protected:
     return view;
   }
 
-  HIViewRef AddView(HIViewRef inParent, const HIRect& inFrame) {
-    HIViewRef view = TestView::Create();
-    EXPECT_EQ(HIViewAddSubview(inParent, view), noErr);
-    EXPECT_EQ(HIViewSetFrame(view, &inFrame), noErr);
-    HIViewSetVisible(view, true);
-    return view;
+  static HIViewRef AddView(HIViewRef inParent, const HIRect& inFrame) {
+    return toolbox_test::AddTestView(inParent, inFrame);
   }
 
   WindowRef mWindow = nullptr;

@@ -15,7 +15,6 @@ namespace {
 std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 
 TEST(ViewScreenshots, TheViewsDrawOnTheDarkSurfaceInBothSchemes) {
-  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
   struct Scheme {
     TBTest::ColorScheme scheme;
     const char* name;

@@ -24,14 +24,7 @@ protected:
     const Rect bounds{100, 100, 300, 400};
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow), noErr);
     GetRootControl(mWindow, &mContent);
-    for (int i = 0; i < 3; ++i) {
-      HIViewRef view = TestView::Create();
-      HIViewAddSubview(mContent, view);
-      const HIRect frame = CGRectMake(10.0f * i, 0, 50, 50);
-      HIViewSetFrame(view, &frame);
-      HIViewSetVisible(view, true);
-      mViews.push_back(view);
-    }
+    for (int i = 0; i < 3; ++i) mViews.push_back(toolbox_test::AddTestView(mContent, CGRectMake(10.0f * i, 0, 50, 50)));
   }
   void TearDown() override { DisposeWindow(mWindow); }
 

@@ -134,20 +134,12 @@ inline void DrawStrip(CGContextRef c, const HIRect& inBounds, CGImageRef inImage
 
 // The nib's window with the strip in its pane; the window is shown.
 inline WindowRef MakeViewsWindow(HIViewRef* outStrip) {
-  IBNibRef nib = nullptr;
-  if (CreateNibReference(CFSTR("TestNibs"), &nib) != noErr) return nullptr;
-  WindowRef window = nullptr;
-  CreateWindowFromNib(nib, CFSTR("View Host"), &window);
-  DisposeNibReference(nib);
+  WindowRef window = MakeViewHost();
   if (window == nullptr) return nullptr;
   HIViewRef pane = nullptr;
   const ControlID paneID{'hPan', 1};
   GetControlByID(window, &paneID, &pane);
-  HIViewRef strip = TestView::Create();
-  HIViewAddSubview(pane, strip);
-  const HIRect frame = CGRectMake(0, 24, 300, 176);
-  HIViewSetFrame(strip, &frame);
-  HIViewSetVisible(strip, true);
+  HIViewRef strip = AddTestView(pane, CGRectMake(0, 24, 300, 176));
   std::shared_ptr<CGImage> image(GradientImage(), &CGImageRelease);  // goes with the view
   TestView::Of(strip)->draw = [image](RgnHandle, CGContextRef c) {
     DrawStrip(c, CGRectMake(0, 0, 300, 176), image.get());

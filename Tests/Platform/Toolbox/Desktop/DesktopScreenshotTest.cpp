@@ -29,7 +29,6 @@ TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
   const char* scheme = std::getenv("TB_COLOR_SCHEME");
   const std::string name = scheme != nullptr && *scheme != '\0' ? scheme : "default";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
-  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
   WindowRef window = toolbox_test::MakeViewsWindow(nullptr);
   ASSERT_NE(window, nullptr);
   EventLoopTimerRef quitter = nullptr;
@@ -52,7 +51,6 @@ TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
 TEST(DesktopViews, AClickOnAViewIsTrackedToItsReleaseAndHit) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
-  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
   HIViewRef strip = nullptr;
   WindowRef window = toolbox_test::MakeViewsWindow(&strip);
   ASSERT_NE(window, nullptr);
