@@ -162,7 +162,6 @@ TEST_F(ViewCreationTest, TypedCreationPropertiesAnswerTheReadersSize) {
       {"a value past 2 bytes", TestView::kKind, 'C002', 2, errDataSizeMismatch, 0},
       {"a double read as a float", TestView::kKind, 'B002', 4, noErr, 4},
       {"a text with its zero", TestView::kKind, 'C001', 64, noErr, 10},
-      {"a value of a type views do not read", TestView::kKind, 'C003', 16, errControlPropertyNotFound, 0},
   };
   for (const Case& c : cases) {
     UInt8 buffer[64] = {};
@@ -175,10 +174,29 @@ TEST_F(ViewCreationTest, TypedCreationPropertiesAnswerTheReadersSize) {
   SInt16 shortValue = 0;
   GetControlProperty(placeholder, 'Cxvw', 'A001', 2, nullptr, &shortValue);
   EXPECT_EQ(shortValue, 300);
-  // The value of a type views do not read was left out with a note when the nib was loaded.
-  bool noted = false;
-  for (const std::string& note : TBTest::TraceNotes()) noted = noted || note.find("cp_tsVw_C003") != std::string::npos;
-  EXPECT_TRUE(noted);
+}
+
+TEST_F(ViewCreationTest, CreationPropertiesOfAnUnreadTypeOrAMalformedNameAreLeftOutWithANote) {
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Odd Properties"), &window), noErr);
+  DisposeNibReference(nib);
+  HIViewRef placeholder = nullptr;
+  const ControlID id{'Cxvw', 2};
+  ASSERT_EQ(GetControlByID(window, &id, &placeholder), noErr);
+  SInt32 value = 0;
+  EXPECT_EQ(GetControlProperty(placeholder, TestView::kKind, 'C001', 4, nullptr, &value), noErr);
+  EXPECT_EQ(value, 7);
+  UInt8 buffer[16] = {};
+  EXPECT_EQ(GetControlProperty(placeholder, TestView::kKind, 'C003', sizeof(buffer), nullptr, buffer),
+            errControlPropertyNotFound);
+  int notes = 0;
+  for (const std::string& note : TBTest::TraceNotes()) {
+    notes += note.find("cp_tsVw_C003") != std::string::npos || note.find("cp_tsVw ") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(notes, 2);
+  DisposeWindow(window);
 }
 
 TEST_F(ViewCreationTest, AViewIsDestructedOnceWhenItsWindowGoes) {
