@@ -40,6 +40,11 @@ protected:
     EXPECT_EQ(GetControlByID(mWindow, &id, &view), noErr);
     return view;
   }
+  static HIViewRef Find(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
+    HIViewRef view = nullptr;
+    EXPECT_EQ(HIViewFindByID(inRoot, ControlID{inSignature, inID}, &view), noErr);
+    return view;
+  }
 
   // The view creator's placeholder replacement: the placeholder's layout, frame and creation properties
   // read, the view made with them in its initialisation event, added to the placeholder's superview, given
@@ -221,6 +226,22 @@ TEST_F(ViewCreationTest, AViewTakenOutOfItsWindowOutlivesItUntilReleased) {
   EXPECT_EQ(HIViewGetFrame(view, &frame), noErr);
   EXPECT_FLOAT_EQ(frame.size.width, 120);
   CFRelease(view);
+  EXPECT_EQ(TestView::Destructs(), 1);
+}
+
+TEST_F(ViewCreationTest, TheContentViewTakenOutOfItsWindowKeepsItsViews) {
+  HIViewRef content = nullptr;
+  GetRootControl(mWindow, &content);
+  HIViewRef view = Replace(Find('Cxvw', 1));
+  ASSERT_EQ(HIViewRemoveFromSuperview(content), noErr);
+  DisposeWindow(mWindow);
+  mWindow = nullptr;
+  EXPECT_EQ(TestView::Destructs(), 0);
+  HIViewRef found = nullptr;
+  EXPECT_EQ(HIViewFindByID(content, ControlID{'Cxvw', 1}, &found), noErr);
+  EXPECT_EQ(found, Find(content, 'Cxvw', 1));
+  EXPECT_EQ(HIViewGetSuperview(view), HIViewGetSuperview(found));
+  CFRelease(content);  // the content view and all it holds go
   EXPECT_EQ(TestView::Destructs(), 1);
 }
 

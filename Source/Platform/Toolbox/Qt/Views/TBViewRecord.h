@@ -155,6 +155,10 @@ void ApplyBindingsOfSubviews(ControlRef inView);
 OpaqueControlRef* RootRecord(WindowRef inWindow);
 // The offset of a view's origin in its window's root coordinates; false for a view in no window.
 bool OriginInRoot(ControlRef inView, double* outX, double* outY);
+// The views of a widget tree going away (a window disposed, a view released): the program's views retained
+// elsewhere are taken out first and live on, detached; the other records forget their widgets now and drop
+// the tree's references (their widgets are deleted with the tree). With inItself the top widget's record too.
+void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself);
 // A detached view's home: a hidden widget of the layer that is no window.
 QWidget* DetachedViews();
 // Disposes the detached views' widgets (the layer's shut-down).

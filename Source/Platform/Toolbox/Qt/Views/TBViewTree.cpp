@@ -104,6 +104,43 @@ QWidget* DetachedViews() {
   return home.data();
 }
 
+namespace {
+
+void DetachRetainedViews(QWidget* inWidget) {
+  for (QObject* child : inWidget->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget == nullptr) continue;
+    OpaqueControlRef* record = RecordOf(widget);
+    if (record != nullptr && record->mProgramView && CFGetRetainCount(record) > 1 && !record->mRoot) {
+      CFRetain(record);
+      HIViewRemoveFromSuperview(record);
+      DropTreeReference(record);
+      CFRelease(record);
+      continue;
+    }
+    DetachRetainedViews(widget);
+  }
+}
+
+}  // namespace
+
+void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself) {
+  DetachRetainedViews(inTop);
+  QList<QWidget*> all = inTop->findChildren<QWidget*>();
+  if (inItself) all.prepend(inTop);
+  std::vector<OpaqueControlRef*> records;
+  for (QWidget* widget : all) {
+    if (OpaqueControlRef* record = RecordOf(widget)) records.push_back(record);
+  }
+  for (OpaqueControlRef* record : records) CFRetain(record);
+  for (OpaqueControlRef* record : records) {
+    record->mOwner = nullptr;
+    RemoveAllHandlers(&record->mTarget);
+    ReleaseFromWidget(record);
+  }
+  for (OpaqueControlRef* record : records) CFRelease(record);
+}
+
 void DestroyDetachedViews() {
   QPointer<QWidget>& home = DetachedHome();
   delete home.data();

@@ -49,6 +49,8 @@ void FinalizeControl(CFTypeRef inControl) {
     widget->setProperty(kRecordProperty, QVariant());
     widget->hide();
     widget->setParent(DetachedViews());
+    // Its subviews go with it now (those retained elsewhere are detached and live on).
+    ReleaseViewsOfWidgets(widget, false);
     widget->deleteLater();
   }
   record->mWidget = nullptr;

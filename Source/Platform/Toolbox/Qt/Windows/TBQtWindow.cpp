@@ -160,20 +160,7 @@ void DestroyWindowWidgets(WindowRef inWindow) {
     // views' records forget their widgets at once and drop the tree's references (a control retained
     // elsewhere outlives the window as a record without a widget).
     widgets->structure->hide();
-    DetachRetainedViews(widgets->structure.data());
-    QList<QWidget*> all = widgets->structure->findChildren<QWidget*>();
-    all.prepend(widgets->structure.data());
-    std::vector<OpaqueControlRef*> records;
-    for (QWidget* widget : all) {
-      if (OpaqueControlRef* record = RecordOf(widget)) records.push_back(record);
-    }
-    for (OpaqueControlRef* record : records) CFRetain(record);
-    for (OpaqueControlRef* record : records) {
-      record->mOwner = nullptr;
-      RemoveAllHandlers(&record->mTarget);
-      ReleaseFromWidget(record);
-    }
-    for (OpaqueControlRef* record : records) CFRelease(record);
+    ReleaseViewsOfWidgets(widgets->structure.data(), true);
     widgets->structure->deleteLater();
   }
   if (widgets->contentRecord != nullptr) CFRelease(widgets->contentRecord);
@@ -248,22 +235,6 @@ namespace platform::toolbox {
 OpaqueControlRef* RootRecord(WindowRef inWindow) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   return widgets != nullptr ? widgets->rootRecord : nullptr;
-}
-
-void DetachRetainedViews(QWidget* inWidget) {
-  for (QObject* child : inWidget->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (widget == nullptr) continue;
-    OpaqueControlRef* record = RecordOf(widget);
-    if (record != nullptr && record->mProgramView && CFGetRetainCount(record) > 1 && !record->mRoot) {
-      CFRetain(record);
-      HIViewRemoveFromSuperview(record);
-      DropTreeReference(record);
-      CFRelease(record);
-      continue;
-    }
-    DetachRetainedViews(widget);
-  }
 }
 
 }  // namespace platform::toolbox

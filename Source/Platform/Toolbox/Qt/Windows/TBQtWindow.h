@@ -36,9 +36,7 @@ void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal);
 void FlushWindowWidgets(WindowRef inWindow);
 
 TBWindowWidgets* WidgetsOf(WindowRef inWindow);
-// The program's views below the widget that are retained elsewhere taken out of the window (detached,
-// the tree's references dropped), their subviews with them.
-void DetachRetainedViews(QWidget* inWidget);
+
 QWidget* TBWindowStructure(WindowRef inWindow);
 
 }  // namespace platform::toolbox
