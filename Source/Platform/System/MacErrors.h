@@ -62,6 +62,9 @@ enum : OSErr {
   rmvResFailed = -196,
   mapReadErr = -199,
 
+  // QuickTime graphics importers
+  cantFindHandler = -2003,
+
   // Gestalt, Process Manager
   gestaltUndefSelectorErr = -5551,
   procNotFound = -600,

@@ -13,6 +13,7 @@
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Appearance.h"
 #include "Toolbox/Dialogs.h"
+#include "Toolbox/HIGeometry.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/QuickDraw.h"
@@ -72,6 +73,13 @@ struct TBNavAnswer {
   bool replacing = false;          // a save: the user agreed to replace the existing file
 };
 
+// The mouse input of a press in progress, as the tracking calls take it (global coordinates).
+struct TBTrackingInput {
+  enum Kind { kMoved, kReleased, kModifiersChanged, kCancelled } kind = kReleased;
+  HIPoint global{0, 0};
+  UInt32 modifiers = 0;
+};
+
 class TBHost {
 public:
   TBHost();
@@ -100,6 +108,8 @@ public:
   virtual void WindowOrderChanged(WindowRef inFront);
   virtual void WindowActivationChanged(WindowRef inWindow, bool inActive);
   virtual void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent);
+  // The resize limits of the content changed (the size requests' answers).
+  virtual void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
   virtual void WindowModalityChanged(WindowRef inWindow, bool inAppModal);
   virtual void FlushWindow(WindowRef inWindow);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
@@ -107,6 +117,13 @@ public:
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
   // base class has no nib loader: -4.
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
+
+  // The next mouse input of the press in progress, waiting until the clock reaches inDeadline (infinity:
+  // no deadline) while timers and posted events run: true with the input, false at the deadline. The
+  // base class has no mouse: the press ends at once.
+  virtual bool NextTrackingInput(double inDeadline, TBTrackingInput* outInput);
+  // The main screen's part that windows may take (global; the base: (0, 22)-(1440, 900)).
+  virtual Rect AvailableScreenBounds();
 
   // Feedback and input
   virtual void Beep();
@@ -204,6 +221,10 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
 // empty folder restores that).
 void TBSetNibRoot(const std::string& inFolder);
 std::string TBNibRoot();
+
+// For hosts: the window system moved or resized the window (the new content bounds, global); the
+// window's handlers hear it after the fact (see MacWindows.h).
+void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);
 
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.
