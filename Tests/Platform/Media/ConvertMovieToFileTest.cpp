@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct ImportCase {
   UnsignedFixed askedRate;
   int expectedRate;
 };
+
+void PrintTo(const ImportCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class Imports : public Conversion, public ::testing::WithParamInterface<ImportCase> {};
 

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,44 +89,51 @@ protected:
   }
 };
 
-TEST_F(MovieExport, EveryOfferedFormatDecodesBackWithItsChannelsRateAndLength) {
+void PrintTo(const Expected& inFormat, std::ostream* outStream) { *outStream << inFormat.codec; }
+
+class ExportFormats : public MovieExport, public ::testing::WithParamInterface<Expected> {};
+
+TEST_P(ExportFormats, AreOfferedWhenInstalledAndDecodeBackWithTheirChannelsRateAndLength) {
   if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+  const Expected& e = GetParam();
   Movie movie = OpenMovieAt(Tone("source.wav", "pcm_s16le", 2, 44100, 1.0));
   ASSERT_NE(movie, nullptr);
   SetMovieProgressProc(movie, DefaultMovieProgressUPP(), 0);
-  // The offer, as the first export makes it: the layer's own formats and those FFmpeg can encode here.
-  MediaTesting::SetExportChoice(kMovieExportAIFF16, {}, Path("first.aif"));
-  ASSERT_EQ(Export(movie), noErr);
-  std::map<OSType, MovieExportFormat> offered;
-  for (const MovieExportFormat& f : MediaTesting::LastExportOffer().formats) offered[f.format] = f;
-  for (const Expected& e : kFormats) {
-    const std::string name = e.codec;
-    SCOPED_TRACE(name);
-    const bool installed = e.encoder == nullptr || EncoderInstalled(e.encoder);
-    ASSERT_EQ(offered.count(e.format) != 0, installed);
-    if (!installed) continue;
-    EXPECT_EQ(offered[e.format].extension, e.extension);
-    const std::string path = Path("export-" + CaseName(offered[e.format].name) + e.extension);
-    MediaTesting::SetExportChoice(e.format, {}, path);
-    ASSERT_EQ(Export(movie), noErr);
-    const ProbedAudio back = ProbeAudio(path);
-    ASSERT_TRUE(back.ok);
-    EXPECT_EQ(back.codec, e.codec);
-    EXPECT_EQ(back.channels, 2);
-    EXPECT_EQ(back.rate, e.rate);
-    const SInt64 frames = SInt64(e.rate);  // one second
-    EXPECT_LE(std::abs(back.frames - frames), e.slack) << back.frames;
-    EXPECT_NEAR(back.rmsDB, ToneRmsDB(), 0.5);
-    const FInfo info = FinderInfoAt(path);
-    if (e.fileType != 0) {
-      EXPECT_EQ(info.fdType, e.fileType);
-      EXPECT_EQ(info.fdCreator, OSType('Tph+'));
-    } else {
-      EXPECT_NE(info.fdCreator, OSType('Tph+')) << "only the extension tells what the file is";
-    }
-  }
+  const bool installed = e.encoder == nullptr || EncoderInstalled(e.encoder);
+  const std::string path = Path(std::string("export") + e.extension);
+  MediaTesting::SetExportChoice(e.format, {}, path);
+  const OSErr result = Export(movie);
   DisposeMovie(movie);
+  const MovieExportOffer offer = MediaTesting::LastExportOffer();
+  const auto offered = std::find_if(offer.formats.begin(), offer.formats.end(),
+                                    [&](const MovieExportFormat& f) { return f.format == e.format; });
+  // The layer's own formats always, the others where FFmpeg has their encoder.
+  ASSERT_EQ(offered != offer.formats.end(), installed);
+  if (!installed) {
+    EXPECT_EQ(result, paramErr);
+    return;
+  }
+  ASSERT_EQ(result, noErr);
+  EXPECT_EQ(offered->extension, e.extension);
+  const ProbedAudio back = ProbeAudio(path);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.codec, e.codec);
+  EXPECT_EQ(back.channels, 2);
+  EXPECT_EQ(back.rate, e.rate);
+  const SInt64 frames = SInt64(e.rate);  // one second
+  EXPECT_LE(std::abs(back.frames - frames), e.slack) << back.frames;
+  EXPECT_NEAR(back.rmsDB, ToneRmsDB(), 0.5);
+  const FInfo info = FinderInfoAt(path);
+  if (e.fileType != 0) {
+    EXPECT_EQ(info.fdType, e.fileType);
+    EXPECT_EQ(info.fdCreator, OSType('Tph+'));
+  } else {
+    EXPECT_NE(info.fdCreator, OSType('Tph+')) << "only the extension tells what the file is";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Media, ExportFormats, ::testing::ValuesIn(kFormats),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.codec); });
 
 TEST_F(MovieExport, TheOfferDescribesTheSourceAndTheChosenSettingsApply) {
   if (!HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
@@ -195,6 +203,17 @@ TEST_F(MovieExport, AnExistingFileIsReplacedOnlyOnceTheNewOneIsComplete) {
   DisposeMovie(movie);
   EXPECT_EQ(seen, std::vector<std::string>{"the user's old file"});
   EXPECT_EQ(SandboxHome::ReadFile(target).substr(0, 4), "fLaC");
+}
+
+TEST_F(MovieExport, AnExportOverItsOwnSourceIsRefusedAndTheSourceStays) {
+  const std::string source = Tone("source.wav", "pcm_s16le", 2, 44100, 0.2);
+  const std::string before = SandboxHome::ReadFile(source);
+  Movie movie = OpenMovieAt(source);
+  ASSERT_NE(movie, nullptr);
+  MediaTesting::SetExportChoice(kMovieExportFLAC, {}, source);
+  EXPECT_EQ(Export(movie), fBsyErr) << "the movie still reads the file";
+  DisposeMovie(movie);
+  EXPECT_EQ(SandboxHome::ReadFile(source), before);
 }
 
 }  // namespace

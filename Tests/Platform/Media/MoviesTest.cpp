@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct ToneCase {
   OSType dataFormat;
   UnsignedFixed fixedRate;
 };
+
+void PrintTo(const ToneCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class ToneDescriptions : public Movies, public ::testing::WithParamInterface<ToneCase> {};
 
