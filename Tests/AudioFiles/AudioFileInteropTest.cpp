@@ -1,8 +1,9 @@
 // Interoperability with other programs' readers and writers: the files written here in every format and
 // sample code are read by sox, sndfile-info, ffprobe/ffmpeg and libsndfile with the same rate, channel
 // count, frame count and samples (and, through libsndfile, the same cue points and loops); the WAVE and
-// AIFF files they write are read here with the same samples, markers and loops. A test whose tool is
-// not installed is skipped.
+// AIFF files they write are read here with the same samples, markers and loops; files of libavcodec's
+// encoders imported as movies, and the AIFF and WAVE exports of movies, open in the program's readers. A
+// test whose tool is not installed is skipped.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -22,64 +23,18 @@
 #include "AudioFiles/CAudioFileSDIISampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Utilities/CQTUtilities.h"
 #include "Support/AudioFileTestSupport.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/MovieTestSupport.h"
 #include "Support/PhysicalFileDoubles.h"
 #include "Support/PlatformSandbox.h"
+#include "Support/ToolRunner.h"
 
 namespace tph::test {
 namespace {
 
 using Channels = std::vector<std::vector<float>>;
-
-bool HaveTool(const char* inName) {
-  const std::string command = std::string("command -v ") + inName + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// The standard output of a command; its exit status in outStatus.
-std::string RunCommand(const std::string& inCommand, int* outStatus = nullptr) {
-  std::string output;
-  FILE* pipe = ::popen(inCommand.c_str(), "r");
-  if (pipe == nullptr) return output;
-  std::array<char, 65536> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  if (outStatus != nullptr) *outStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-// The last line of a tool's answer (warnings come before it), with its line break.
-std::string LastLine(const std::string& inText) {
-  if (inText.empty()) return inText;
-  const size_t end = inText.back() == '\n' ? inText.size() - 1 : inText.size();
-  const size_t start = inText.rfind('\n', end == 0 ? 0 : end - 1);
-  return inText.substr(start == std::string::npos || start >= end ? 0 : start + 1);
-}
-
-// "key=value" lines (ffprobe) or "Key : value" lines (sndfile-info): the value of the first line with
-// the key.
-std::string ValueOf(const std::string& inText, const std::string& inKey, char inSeparator) {
-  size_t at = 0;
-  while (at < inText.size()) {
-    size_t end = inText.find('\n', at);
-    if (end == std::string::npos) end = inText.size();
-    const std::string line = inText.substr(at, end - at);
-    const size_t sep = line.find(inSeparator);
-    if (sep != std::string::npos) {
-      std::string key = line.substr(0, sep);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      if (key == inKey) {
-        std::string value = line.substr(sep + 1);
-        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
-        return value;
-      }
-    }
-    at = end + 1;
-  }
-  return std::string();
-}
 
 // Interleaved little-endian floats into channels.
 Channels Deinterleave(const std::string& inBytes, size_t inChannels) {
@@ -511,6 +466,100 @@ TEST_F(AudioFileInterop, CuePointsAndLoopsWrittenByLibsndfileReadHere) {
       EXPECT_EQ(MarkersOf(*ours.chunk), (std::vector<MarkerText>{{1, 2, 100, "<null>"}, {2, 2, 200, "<null>"}}));
     }
   }
+}
+
+// --- Other formats imported and exported as movies -----------------------------------------------------
+
+// The RMS level of samples, in dB of full scale.
+double LevelOf(const Channels& inSamples) {
+  double sum = 0;
+  size_t count = 0;
+  for (const auto& channel : inSamples) {
+    for (float v : channel) sum += double(v) * v;
+    count += channel.size();
+  }
+  return count > 0 && sum > 0 ? 10 * std::log10(sum / double(count)) : -200;
+}
+
+struct ImportedTone {
+  const char* name;
+  const char* file;
+  const char* codec;
+  UInt32 channels;
+  UInt32 rate;
+};
+
+TEST_F(AudioFileInterop, FilesOfOtherFormatsImportIntoAIFFFilesTheProgramOpens) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  EnterMovies();
+  const ImportedTone tones[] = {
+      {"FLAC 5.1 at 48 kHz", "tone51.flac", "flac", 6, 48000},
+      {"MP3 stereo at 44.1 kHz", "tone.mp3", "libmp3lame", 2, 44100},
+      {"WAVE mono at 96 kHz", "tone96.wav", "pcm_s16le", 1, 96000},
+      {"Ogg Vorbis stereo", "tone.ogg", "libvorbis", 2, 44100},
+      {"AAC in MPEG-4", "tone.m4a", "aac", 2, 44100},
+  };
+  for (const ImportedTone& t : tones) {
+    SCOPED_TRACE(t.name);
+    const std::string source = Path(t.file);
+    ASSERT_EQ(MediaTesting::MakeToneFile(source, t.codec, t.channels, t.rate, 1.0), noErr);
+    // As the application imports: the destination made first, the movie saved into it.
+    const std::string target = Path(std::string(t.file) + ".aif");
+    SandboxHome::WriteFile(target, "");
+    FSSpec spec = SpecAt(source);
+    FSSpec out = SpecAt(target);
+    Movie movie = CQTUtilities::OpenMovie(&spec);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(CQTUtilities::SaveMovieToAIFF(movie, &out), 0);
+    DisposeMovie(movie);
+    const FInfo info = FinderInfoAt(target);
+    EXPECT_EQ(info.fdType, OSType('AIFF'));
+    EXPECT_EQ(info.fdCreator, OSType('Tph+'));
+    Read ours = ReadOurs(target, 'AIFF');
+    ASSERT_EQ(ours.result, noErr);
+    EXPECT_EQ(ours.prms.GetNumOfChannels(), std::min<UInt32>(t.channels, 2));
+    EXPECT_EQ(ours.prms.GetBitPerSample(), 16);
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), float(t.rate));
+    const ProbedAudio theirs = ProbeAudio(source);
+    ASSERT_TRUE(theirs.ok);
+    EXPECT_LE(std::abs(SInt64(ours.prms.GetNumOfFrames()) - theirs.frames), 1) << "ffmpeg decodes " << theirs.frames;
+    EXPECT_NEAR(LevelOf(ours.samples), ToneRmsDB(), 0.5);
+  }
+}
+
+TEST_F(AudioFileInterop, AIFFAndWAVEExportsOfMoviesOpenInTheProgramsReaders) {
+  EnterMovies();
+  const std::string source = Path("tone.flac");
+  ASSERT_EQ(MediaTesting::MakeToneFile(source, "flac", 2, 44100, 0.5), noErr);
+  FSSpec spec = SpecAt(source);
+  Movie movie = CQTUtilities::OpenMovie(&spec);
+  ASSERT_NE(movie, nullptr);
+  const struct {
+    OSType format;
+    OSType type;
+    UInt16 bits;
+    UInt8 floats;
+  } exports[] = {{kMovieExportAIFF16, 'AIFF', 16, 0},
+                 {kMovieExportAIFF24, 'AIFF', 24, 0},
+                 {kMovieExportWAVE16, 'WAVE', 16, 0},
+                 {kMovieExportWAVE24, 'WAVE', 24, 0},
+                 {kMovieExportWAVEFloat, 'WAVE', 32, 1}};
+  for (const auto& e : exports) {
+    const std::string path = Path("export" + std::to_string(e.bits) + (e.floats ? "f" : "") +
+                                  (e.type == 'AIFF' ? ".aif" : ".wav"));
+    SCOPED_TRACE(path);
+    MediaTesting::SetExportChoice(e.format, {}, path);
+    ASSERT_EQ(CQTUtilities::ExportMovie(movie), 0);
+    Read ours = ReadOurs(path, e.type);
+    ASSERT_EQ(ours.result, noErr);
+    EXPECT_EQ(ours.prms.GetNumOfChannels(), 2);
+    EXPECT_EQ(ours.prms.GetBitPerSample(), e.bits);
+    EXPECT_EQ(ours.prms.GetAre32BitsFloats(), e.floats);
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), 44100.0f);
+    EXPECT_EQ(ours.prms.GetNumOfFrames(), 22050u);
+    EXPECT_NEAR(LevelOf(ours.samples), ToneRmsDB(), 0.05);
+  }
+  DisposeMovie(movie);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ enum : OSErr {
   volGoneErr = -124,
   notAFileErr = -1302,
   diffVolErr = -1303,
+  fsDataTooBigErr = -1310,
   errFSBadFSRef = -1401,
   errFSNotAFolder = -1407,
   errFSRefsDifferent = -1420,
@@ -64,6 +65,15 @@ enum : OSErr {
 
   // QuickTime graphics importers
   cantFindHandler = -2003,
+  // Movie Toolbox (the Media layer)
+  invalidMedia = -2008,
+  invalidTrack = -2009,
+  invalidMovie = -2010,
+  progressProcAborted = -2019,
+  badTrackIndex = -2028,
+  invalidSampleDescIndex = -2039,
+  invalidSampleDescription = -2041,
+  noMovieFound = -2048,
 
   // Gestalt, Process Manager
   gestaltUndefSelectorErr = -5551,

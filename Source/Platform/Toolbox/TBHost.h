@@ -62,6 +62,7 @@ struct TBNavRequest {
   bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
+  std::vector<std::string> popupItems;  // a put-file dialog's format pop-up (the options' popupExtension)
   Rect customArea{};      // the custom area the client asked for (empty: none)
   WindowRef customWindow = nullptr;  // the custom area's items (a dialog-item list), shown in the dialog
   UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
@@ -213,6 +214,10 @@ bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath);
 // set); the callbacks hear it as an event message with a mouse-down at the global point. -50 for a
 // dialog that is gone or not running.
 OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere);
+// For hosts: the user chose the item of the format pop-up at that index (from 0); the callbacks hear a
+// pop-up-select message with its NavMenuItemSpec. -50 for a dialog that is gone or not running, or an index
+// outside the pop-up.
+OSStatus TBNavPopupSelect(NavDialogRef inDialog, UInt32 inIndex);
 // For hosts: the user selected these items in the file list; the callbacks hear a select-entry message
 // whose parameter is the AEDescList of their 'fsrf' items (paths that name nothing are left out).
 OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>& inPaths);

@@ -138,6 +138,7 @@ public:
     bool select = false;  // a selection in the file list (answer.paths)
     bool click = false;   // a click in the custom area: on the control of that ID, or on that item
     bool type = false;    // typing into an edit text of the custom area (answer.saveName: the text)
+    bool popup = false;   // choosing the item of the format pop-up at that index (item)
     ControlID id{0, 0};
     DialogItemIndex item = 0;
   };
@@ -145,11 +146,19 @@ public:
   // The clicks scripted before the answer: each control takes the click, then the dialog's callbacks
   // hear it. A control the custom area does not hold fails the test.
   void PerformNavClicks(const TBNavRequest& inRequest) {
-    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select || mNavScript.front().type)) {
+    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select || mNavScript.front().type ||
+                                   mNavScript.front().popup)) {
       const NavStep step = mNavScript.front();
       mNavScript.pop_front();
       if (step.select) {
         TBNavSelectEntry(inRequest.dialog, step.answer.paths);
+        continue;
+      }
+      if (step.popup) {
+        if (TBNavPopupSelect(inRequest.dialog, step.item) != noErr) {
+          ADD_FAILURE() << "The scripted pop-up choice " << step.item << " names no item of the format pop-up of \""
+                        << inRequest.title << "\"";
+        }
         continue;
       }
       WindowRef area = NavDialogGetWindow(inRequest.dialog);
@@ -453,6 +462,7 @@ private:
     entry.location = inRequest.location;
     entry.customArea = inRequest.customArea;
     entry.documentCount = inRequest.documentCount;
+    entry.popupItems = inRequest.popupItems;
     return entry;
   }
 
@@ -820,6 +830,14 @@ NavScript& NavScript::ClickItem(DialogItemIndex inItem) {
   HeadlessHost::NavStep step{kNavUserActionNone, {}};
   step.click = true;
   step.item = inItem;
+  Headless().mNavScript.push_back(step);
+  return *this;
+}
+
+NavScript& NavScript::Popup(UInt32 inIndex) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.popup = true;
+  step.item = static_cast<DialogItemIndex>(inIndex);
   Headless().mNavScript.push_back(step);
   return *this;
 }

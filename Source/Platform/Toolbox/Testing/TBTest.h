@@ -142,6 +142,9 @@ public:
   // Before the answer: the text typed into an edit text of the custom area (replacing its text).
   NavScript& Type(ControlID inID, const std::string& inText);
   NavScript& TypeItem(DialogItemIndex inItem, const std::string& inText);
+  // Before the answer: the item of a put-file dialog's format pop-up at that index (from 0) chosen; the
+  // callbacks hear a pop-up-select message. An index outside the pop-up fails the test.
+  NavScript& Popup(UInt32 inIndex);
   NavScript& Review();            // ask-review-documents: Review Changes…
   NavScript& DiscardDocuments();  // ask-review-documents: Discard Changes
 };
@@ -157,6 +160,7 @@ struct NavEntry {
   std::string location;                       // the folder it was asked to open in; empty: none
   Rect customArea{};                          // the custom area the customize rounds settled on
   UInt32 documentCount = 0;                   // ask-review-documents: as asked
+  std::vector<std::string> popupItems;        // a put-file dialog's format pop-up, as offered
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.
