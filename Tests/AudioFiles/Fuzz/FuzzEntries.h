@@ -21,16 +21,9 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Files/Files.h"
 #include "Files/Resources/Resources.h"
+#include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/PhysicalFileDoubles.h"
 #include "System/MacMemory.h"
-
-// An invariant of the readers; the replaying test defines its own report before including this.
-#ifndef TPH_FUZZ_CHECK
-#define TPH_FUZZ_CHECK(condition) \
-  do {                            \
-    if (!(condition)) __builtin_trap(); \
-  } while (0)
-#endif
 
 namespace tph::fuzz {
 
