@@ -15,6 +15,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CFileDialogService.h"
 #include "Core/Projects/CProjectClient.h"
@@ -184,7 +185,7 @@ public:
       float version = 0;
       *inStream >> code >> version;
       if (code != mIDCode) return kProjectDataTypeMismatch;
-      if (!(version <= mProjectVersion)) return kProjectDataNewerVersion;  // NaN refused too
+      if (!(version <= mProjectVersion)) return kResultProjectDataNewerVersion;  // NaN refused too
       std::vector<char> text(4096);
       inStream->ReadCString(text.data(), static_cast<UInt32>(text.size()));
       mText = text.data();

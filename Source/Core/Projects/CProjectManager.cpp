@@ -411,7 +411,7 @@ SInt32 CProjectManager::DoSaveACopyAs() {
 void CProjectManager::ReportLoadFailure(SInt32 inCode) {
   if (inCode == kProjectDataTypeMismatch) {
     CAppError::DoErrorByID(kProjectErrorsList, kCannotOpenItem, inCode, false);
-  } else if (inCode == kProjectDataNewerVersion) {
+  } else if (inCode == kResultProjectDataNewerVersion) {
     CAppError::DoErrorByID(kProjectErrorsList, kNewerVersionItem, inCode, false);
   } else if (!CAppError::DoErrorByCode(inCode, false)) {
     CAppError::DoErrorByID(kProjectErrorsList, kCannotOpenItem, inCode, false);

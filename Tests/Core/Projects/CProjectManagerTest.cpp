@@ -265,7 +265,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
     FSRef ref = RefOf(path);
     const size_t mark = Mark();
     TBTest::Alert(1);
-    EXPECT_EQ(other.DoLoad(&ref), kProjectDataNewerVersion);
+    EXPECT_EQ(other.DoLoad(&ref), kResultProjectDataNewerVersion);
     EXPECT_EQ(AlertsSince(mark), std::vector<std::string>{ListItem(12019, 7)});
     EXPECT_NE(TBTest::AlertLog().back().explanation.find("5925"), std::string::npos);
     EXPECT_EQ(app2.mText, "app state");
