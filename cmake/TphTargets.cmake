@@ -57,13 +57,13 @@ function(tph_list_test_executable target)
   add_dependencies(TphTestExecutables ${target})
 endfunction()
 
-# tph_test(<name> SOURCE_DIRS dir... LINKS lib... [TIMEOUT seconds])
-# One GoogleTest executable made of every .cpp under the folders, registered with CTest. A CTest name is
-# the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by the
-# printed values. TIMEOUT is CTest's time limit for each of its tests (for suites where a fault would
-# be a test that never ends, such as an open that waits).
+# tph_test(<name> SOURCE_DIRS dir... LINKS lib... [PROPERTIES name value...])
+# One GoogleTest executable made of every .cpp under the folders, registered with CTest test by test,
+# each test with the CTest properties given (one value each: LABELS platform, RESOURCE_LOCK ...). A CTest
+# name is the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by
+# the printed values.
 function(tph_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS;PROPERTIES" ${ARGN})
   set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     tph_collect_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -74,10 +74,10 @@ function(tph_test name)
   add_dependencies(${name} TphBundleResources)
   # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
   # the offscreen platform itself.
-  set(properties)
-  if(ARG_TIMEOUT)
-    set(properties PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${properties})
   tph_list_test_executable(${name})
 endfunction()
