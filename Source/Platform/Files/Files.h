@@ -432,7 +432,8 @@ OSErr FSGetDataForkName(HFSUniStr255* dataForkName);      // the empty name
 OSErr FSGetResourceForkName(HFSUniStr255* resourceForkName);  // "RESOURCE_FORK"
 
 // Renames in place (an existing name gives dupFNErr), the sidecar with it; every reference to the
-// object follows the new name.
+// object follows the new name. The folder is flushed to the disk before it answers noErr (a failed flush
+// renames back and fails).
 OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* name, TextEncoding textEncodingHint,
                       FSRef* newRef);
 // A file with a fork open in this process, or a folder that is not empty, gives fBsyErr.

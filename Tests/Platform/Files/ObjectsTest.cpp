@@ -92,6 +92,15 @@ TEST_F(ObjectsTest, RenameCarriesTheSidecarAndEveryReferenceFollows) {
   EXPECT_FALSE(SandboxHome::Exists(Path("._a.sd2")));
   EXPECT_EQ(PathOf(renamed), Path("b.sd2"));
   EXPECT_EQ(PathOf(copy), Path("b.sd2"));  // copies of the old reference follow
+  EXPECT_EQ(FilesTesting::FolderSyncCount(), 1u);  // the rename is on the disk
+  // a folder flush that fails: the file and its sidecar go back, and the references stay
+  FilesTesting::InjectFault({Path(""), 0, FilesTesting::Op::Fsync, 1, EIO, -1, 0});
+  HFSUniStr255 other = Uni(u"c.sd2");
+  EXPECT_EQ(FSRenameUnicode(&renamed, other.length, other.unicode, 0, nullptr), ioErr);
+  EXPECT_EQ(Read("b.sd2"), "audio");
+  EXPECT_EQ(Read("._b.sd2"), "sidecar");
+  EXPECT_FALSE(SandboxHome::Exists(Path("c.sd2")));
+  EXPECT_EQ(PathOf(renamed), Path("b.sd2"));
 }
 
 TEST_F(ObjectsTest, RenamingAFolderMovesTheReferencesBelowIt) {

@@ -233,6 +233,13 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
       posix::Rename(target.c_str(), path.c_str(), 0);  // the file goes back with its sidecar
       return MapErrno(err, ErrCtx::Modify);
     }
+    // on the disk before it answers (a save that renames its new file into place relies on it)
+    if (posix::SyncFolder(ParentOf(target).c_str()) != 0) {
+      int err = errno;
+      if (sidecar) posix::Rename(SidecarPath(target).c_str(), SidecarPath(path).c_str(), 0);
+      posix::Rename(target.c_str(), path.c_str(), 0);
+      return MapErrno(err, ErrCtx::IO);
+    }
     NodesRenamed(path, target);
     if (isDir) DirsRenamed(path, target);
   }
