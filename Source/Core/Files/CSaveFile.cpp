@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "ClassLib/LException.h"
@@ -13,16 +11,8 @@
 
 namespace {
 
-constexpr int kNameDigits = 12;
 // A name taken between the choice and the creation only costs another try.
 constexpr int kNameAttempts = 64;
-
-// The names of the new files, for the clean-up: the prefix and exactly the digits a save draws.
-std::string LeftoverPattern() {
-  std::string pattern = CSaveFile::kNamePrefix;
-  for (int i = 0; i < kNameDigits; ++i) pattern += "[0-9a-f]";
-  return pattern;
-}
 
 }  // namespace
 
@@ -35,21 +25,19 @@ CSaveFile::~CSaveFile() { AbandonSave(); }
 
 SInt16 CSaveFile::DeleteLeftovers(const FSRef* inFolder) {
   ItemCount deleted = 0;
-  const OSErr err = platform::files::DeleteUnusedFiles(inFolder, LeftoverPattern().c_str(), &deleted);
+  const OSErr err = platform::files::DeleteUnusedFiles(inFolder, platform::files::SaveFileNamePattern(), &deleted);
   if (err != noErr) DoErrorDebug("CSaveFile::DeleteLeftovers failed", err);
   return err;
 }
 
 SInt16 CSaveFile::CreateNewFile(const FSRef& inFolder, UInt32 inWhichInfo, const FSCatalogInfo* inInfo,
                                 bool inWithResourceFork) {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
   HFSUniStr255 forkName;
   FSGetResourceForkName(&forkName);
   SInt16 result = dupFNErr;
   for (int attempt = 0; attempt < kNameAttempts && result == dupFNErr; ++attempt) {
     char name[32];
-    std::snprintf(name, sizeof name, "%s%0*llx", kNamePrefix, kNameDigits,
-                  static_cast<unsigned long long>(generator() & ((1ull << (4 * kNameDigits)) - 1)));
+    platform::files::MakeSaveFileName(name);
     UniChar unicode[32];
     const size_t length = std::strlen(name);
     for (size_t i = 0; i < length; ++i) unicode[i] = static_cast<UniChar>(name[i]);

@@ -47,8 +47,8 @@ public:
   // Deletes the leftovers of saves in the folder that no process has open; the platform's code.
   static SInt16 DeleteLeftovers(const FSRef* inFolder);
 
-  // The names of the new files: this prefix and 12 hexadecimal digits.
-  static constexpr const char* kNamePrefix = ".tph-save-";
+  // The names of the new files: the Files layer's save-file names (".tph-save-" and 12 hexadecimal digits).
+  static constexpr const char* kNamePrefix = platform::files::kSaveFileNamePrefix;
 
 private:
   SInt16 CreateNewFile(const FSRef& inFolder, UInt32 inWhichInfo, const FSCatalogInfo* inInfo,

@@ -507,4 +507,11 @@ OSErr CopyFileAttributes(const FSRef* source, const FSRef* dest);
 // files deleted goes to outDeleted when it is given.
 OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount* outDeleted);
 
+// The name of the new file a save writes beside its target, one prefix for every save of the program
+// (hidden: a dot first) and 12 hexadecimal digits drawn at random: at most 31 bytes and the NUL into
+// outName. SaveFileNamePattern is the pattern of exactly those names, for DeleteUnusedFiles.
+constexpr const char* kSaveFileNamePrefix = ".tph-save-";
+void MakeSaveFileName(char (&outName)[32]);
+const char* SaveFileNamePattern();
+
 }  // namespace platform::files

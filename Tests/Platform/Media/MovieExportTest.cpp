@@ -1,6 +1,7 @@
 // Exports: the formats offered, each decoding back with its channels, rate and length, the chooser's
 // answers, and a replaced file that stays whole until the new one is complete.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -190,6 +191,10 @@ TEST_F(MovieExport, AnExistingFileIsReplacedOnlyOnceTheNewOneIsComplete) {
   ASSERT_NE(movie, nullptr);
   const std::string target = Path("existing.flac");
   SandboxHome::WriteFile(target, "the user's old file");
+  ::chmod(target.c_str(), 0600);
+  // A leftover of an export that never ended, and a file of another name beside it.
+  SandboxHome::WriteFile(Path(".tph-save-0123456789ab"), "half an export");
+  SandboxHome::WriteFile(Path(".tph-save-notmine"), "someone's");
   ScriptedHooks hooks;
   hooks.choice.format = kMovieExportFLAC;
   hooks.choice.path = target;
@@ -203,6 +208,11 @@ TEST_F(MovieExport, AnExistingFileIsReplacedOnlyOnceTheNewOneIsComplete) {
   DisposeMovie(movie);
   EXPECT_EQ(seen, std::vector<std::string>{"the user's old file"});
   EXPECT_EQ(SandboxHome::ReadFile(target).substr(0, 4), "fLaC");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << "the new file keeps the old one's mode";
+  EXPECT_FALSE(std::filesystem::exists(Path(".tph-save-0123456789ab")));
+  EXPECT_TRUE(std::filesystem::exists(Path(".tph-save-notmine")));
 }
 
 TEST_F(MovieExport, AnExportOverItsOwnSourceIsRefusedAndTheSourceStays) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -153,6 +155,25 @@ OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount*
   }
   if (outDeleted != nullptr) *outDeleted = deleted;
   return noErr;
+}
+
+namespace {
+constexpr int kSaveNameDigits = 12;
+}  // namespace
+
+void MakeSaveFileName(char (&outName)[32]) {
+  static thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::snprintf(outName, sizeof outName, "%s%0*llx", kSaveFileNamePrefix, kSaveNameDigits,
+                static_cast<unsigned long long>(generator() & ((1ull << (4 * kSaveNameDigits)) - 1)));
+}
+
+const char* SaveFileNamePattern() {
+  static const std::string pattern = [] {
+    std::string text = kSaveFileNamePrefix;
+    for (int i = 0; i < kSaveNameDigits; ++i) text += "[0-9a-f]";
+    return text;
+  }();
+  return pattern.c_str();
 }
 
 }  // namespace platform::files

@@ -1,7 +1,6 @@
 #include "Media/src/TargetFile.h"
 
 #include <cstring>
-#include <random>
 
 #include "CoreFoundation/CFString.h"
 
@@ -37,11 +36,9 @@ std::string Utf8(const HFSUniStr255& inName) {
 const UniChar* Chars(const std::u16string& inText) { return reinterpret_cast<const UniChar*>(inText.data()); }
 
 std::u16string TemporaryName() {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static std::random_device sDevice;
-  std::u16string name = u".tph-";
-  for (int i = 0; i < 10; ++i) name += char16_t(kLetters[sDevice() % (sizeof kLetters - 1)]);
-  return name + u".tmp";
+  char name[32];
+  platform::files::MakeSaveFileName(name);
+  return std::u16string(name, name + std::strlen(name));
 }
 
 }  // namespace
@@ -99,11 +96,12 @@ OSErr TargetFile::Create(const FSRef& inFolder, const std::string& inName) {
   if (mName.empty()) return bdNamErr;
   FSRef existing{};
   FSCatalogInfo info{};
-  if (FSMakeFSRefUnicode(&mFolder, mName.size(), Chars(mName), kTextEncodingUnknown, &existing) == noErr &&
-      FSGetCatalogInfo(&existing, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) == noErr &&
-      (info.nodeFlags & kFSNodeIsDirectoryMask) != 0) {
-    return notAFileErr;
-  }
+  const bool targetExists =
+      FSMakeFSRefUnicode(&mFolder, mName.size(), Chars(mName), kTextEncodingUnknown, &existing) == noErr &&
+      FSGetCatalogInfo(&existing, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) == noErr;
+  if (targetExists && (info.nodeFlags & kFSNodeIsDirectoryMask) != 0) return notAFileErr;
+  // What earlier saves into this folder left behind when they never ended.
+  platform::files::DeleteUnusedFiles(&mFolder, platform::files::SaveFileNamePattern(), nullptr);
   OSErr err = dupFNErr;
   for (int attempt = 0; attempt < 64 && err == dupFNErr; ++attempt) {
     const std::u16string name = TemporaryName();
@@ -111,6 +109,14 @@ OSErr TargetFile::Create(const FSRef& inFolder, const std::string& inName) {
   }
   if (err != noErr) return err;
   mExists = true;
+  // The new file takes what the user set on the file it replaces before a byte is written.
+  if (targetExists) {
+    err = platform::files::CopyFileAttributes(&existing, &mTemporary);
+    if (err != noErr && err != notAFileErr) {
+      Discard();
+      return err;
+    }
+  }
   err = FSOpenFork(&mTemporary, 0, nullptr, fsWrPerm, &mFork);
   if (err != noErr) {
     Discard();
