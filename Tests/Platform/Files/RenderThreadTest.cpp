@@ -1,59 +1,15 @@
 // The render thread queues reads and writes: PBReadAsync and PBWriteAsync must not allocate or take a
 // lock. This executable counts allocations (operator new) and mutex locks made by an armed thread.
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "Support/FilesTestSupport.h"
+#include "Support/RenderThreadCounters.h"
 
-namespace {
-
-thread_local bool tArmed = false;
-std::atomic<int> sAllocations{0};
-std::atomic<int> sLocks{0};
-
-void* CountedNew(std::size_t size) {
-  if (tArmed) sAllocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-using LockFn = int (*)(pthread_mutex_t*);
-LockFn RealLock() {
-  static LockFn real = reinterpret_cast<LockFn>(::dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-  return real;
-}
-const LockFn sResolved = RealLock();  // resolved before any test runs
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (tArmed) sAllocations.fetch_add(1);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (tArmed) sAllocations.fetch_add(1);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
-  if (tArmed) sLocks.fetch_add(1);
-  LockFn real = sResolved != nullptr ? sResolved : RealLock();
-  return real(mutex);
-}
+using tph::test::renderthread::sAllocations;
+using tph::test::renderthread::sLocks;
+using tph::test::renderthread::tArmed;
 
 namespace tph::test {
 namespace {
