@@ -1,5 +1,6 @@
 // The fuzzers' seeds and every input that once crashed a reader, replayed through the same entries: each
-// must load, fail with a code, or be refused, and never break an invariant.
+// must load, fail with a code, or be refused, and never break an invariant (an overview file, whatever it
+// holds, can be rebuilt).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "AudioFileFactoryFixture.h"
 #include "Fuzz/FuzzEntries.h"
+#include "Fuzz/FuzzOverviewEntries.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
 
@@ -75,6 +78,25 @@ TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
     const bool refused = path.find("refused") != std::string::npos;
     EXPECT_EQ(file.Attach('WAVE')->Load(), refused ? SInt16(kWAVEFormatTagErr) : SInt16(noErr)) << path;
   }
+}
+
+class OverviewFuzzFixtures : public AudioFileFactorySandbox {
+protected:
+  void SetUp() override {
+    AudioFileFactorySandbox::SetUp();
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), noErr);
+  }
+};
+
+TEST_F(OverviewFuzzFixtures, EveryKeptOverviewFileIsReadWithoutFaultAndRebuilt) {
+  size_t count = 0;
+  for (const std::string& path : InputsOf("overview")) {
+    SCOPED_TRACE(path);
+    const auto bytes = Bytes(path);
+    tph::fuzz::ReadOverviewFile(bytes.data(), bytes.size(), Path(""));
+    ++count;
+  }
+  EXPECT_GT(count, 0u);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,59 +25,17 @@
 #include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CPhDirectFile.h"
 #include "Files/Files.h"
+#include "Support/HourWAVE.h"
 #include "Support/RunTimesReporter.h"
-#include "System/ByteOrder.h"
 
 namespace {
 
-constexpr UInt32 kRate = 44100;
-constexpr UInt32 kFrames = kRate * 3600;
+constexpr UInt32 kFrames = tph::bench::kHourFrames;
 constexpr SInt64 kBlocks[] = {12288, 1024};
 
 std::string gPath;
 CPhDirectFile* gFile = nullptr;
 CAudioFileHD* gHandle = nullptr;
-
-// 16-bit stereo: a tone on the left and another on the right, their level changing every second.
-bool WriteWAVE(const std::string& inPath) {
-  FILE* out = std::fopen(inPath.c_str(), "wb");
-  if (out == nullptr) return false;
-  using namespace platform::byteorder;
-  UInt8 header[44];
-  std::memcpy(header, "RIFF", 4);
-  StoreLE32(header + 4, 36 + kFrames * 4);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  StoreLE32(header + 16, 16);
-  StoreLE16(header + 20, 1);
-  StoreLE16(header + 22, 2);
-  StoreLE32(header + 24, kRate);
-  StoreLE32(header + 28, kRate * 4);
-  StoreLE16(header + 32, 4);
-  StoreLE16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
-  StoreLE32(header + 40, kFrames * 4);
-  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
-  std::vector<UInt8> second(size_t(kRate) * 4);
-  for (UInt32 s = 0; ok && s < kFrames / kRate; ++s) {
-    const double level = 0.2 + 0.7 * ((s * 7919) % 100) / 100.0;
-    for (UInt32 i = 0; i < kRate; ++i) {
-      StoreLE16(&second[size_t(i) * 4], UInt16(SInt16(32767 * level * std::sin(0.0627 * i))));
-      StoreLE16(&second[size_t(i) * 4 + 2], UInt16(SInt16(32767 * level * std::sin(0.0311 * i + s))));
-    }
-    ok = std::fwrite(second.data(), 1, second.size(), out) == second.size();
-  }
-  return std::fclose(out) == 0 && ok;
-}
-
-// Brings the whole file into the page cache.
-void Warm(const std::string& inPath) {
-  FILE* in = std::fopen(inPath.c_str(), "rb");
-  if (in == nullptr) return;
-  std::vector<char> chunk(1 << 20);
-  while (std::fread(chunk.data(), 1, chunk.size(), in) == chunk.size()) {
-  }
-  std::fclose(in);
-}
 
 bool OpenHandle(const std::string& inPath) {
   FSRef ref;
@@ -173,8 +130,8 @@ int main(int argc, char** argv) {
   }
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = WriteWAVE(gPath);
-  if (ok) Warm(gPath);
+  bool ok = tph::bench::WriteHourWAVE(gPath);
+  if (ok) tph::bench::WarmFile(gPath);
   ok = ok && OpenHandle(gPath);
   const bool same = ok && SameSamples();
   if (ok) {
