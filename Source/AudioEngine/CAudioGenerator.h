@@ -177,7 +177,7 @@ public:
   // when that succeeded and a bus is given, joins that bus's main list (aux 0) or auxiliary list and
   // remembers both. Otherwise the generator is on no bus and the result is the failure (0 for a null
   // bus).
-  virtual SInt16 SetAudioManager(CAudioManager* inBus, UInt8 inAux);
+  SInt16 SetAudioManager(CAudioManager* inBus, UInt8 inAux);
   // The bus the generator is attached to (not owned) and whether it sits in its auxiliary list.
   CAudioManager* GetAudioManager() const { return mAudioManager; }
   UInt8 IsInAuxiliaryList() const { return mAudioManagerAux; }

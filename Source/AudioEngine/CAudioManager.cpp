@@ -213,8 +213,10 @@ SInt16 CAudioManager::FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt16 inC
       }
       CNumericalUtilities::CopyBufferArray(mix, ioBuffers, inChannels, delivered, inMix != 0);
       if (mRecorder != nullptr && mRecorder->IsAudioGeneratorOn()) {
+        // through the recorder's render cycle, so that its own lock waits for the hand-off
+        const RenderCycleGuard recording(*mRecorder);
         UInt32 written = 0;
-        mRecorder->FillAudioBuffToWrite(mix, inChannels, delivered, &written, inSampleRate);
+        if (recording.Entered()) mRecorder->FillAudioBuffToWrite(mix, inChannels, delivered, &written, inSampleRate);
       }
     }
   }

@@ -15,7 +15,7 @@
 // the mix and whose count is the delivered count (a chain that fails leaves the first pair and the
 // count); the auxiliary list adds into the mix; the position advances; the gains, the mono fold-down
 // ((left + right) x 0.5 with 2 channels), then the caller's buffers get the mix (mix 0 copy, mix 1 add)
-// and a recorder that is on gets the mix; the meters take what the caller's buffers hold.
+// and a recorder that is on and not locked gets the mix; the meters take what the caller's buffers hold.
 //
 // Commands: 121 UInt32* mono := the low byte; 122 UInt8* solo of the auxiliary list (the main list and
 // the chain are not heard); both without a parameter do nothing and answer 0. Turning the bus off sends

@@ -2,9 +2,9 @@
 // takes each cycle's output of the bus through FillAudioBuffToWrite while it is on. The recorders build
 // on it; the base writes nothing.
 //
-// Threads: FillAudioBuffToWrite on the render thread, inside the bus's render cycle (no allocation, no
-// wait); a recorder is attached and detached on the main thread (CAudioManager::AttachAudioMasterOutRecorder)
-// and detaches itself before it goes.
+// Threads: FillAudioBuffToWrite on the render thread, inside the bus's render cycle and the recorder's own
+// (a locked recorder is given nothing; no allocation, no wait); a recorder is attached and detached on the
+// main thread (CAudioManager::AttachAudioMasterOutRecorder) and detaches itself before it goes.
 #pragma once
 
 #include "AudioEngine/CAudioGenerator.h"

@@ -154,6 +154,10 @@ TEST_F(Bus, TheRecorderOfItsOutputGetsEachCycle) {
   ASSERT_EQ(recorder.mBlocks.size(), 2u);
   EXPECT_EQ(recorder.mBlocks[0].left, std::vector<float>(64, 0.5f));
   EXPECT_EQ(recorder.mBlocks[1].right.size(), 32u);
+  recorder.Lock();
+  ASSERT_EQ(Render(out, 64, &delivered), 0);
+  recorder.Unlock();
+  EXPECT_EQ(recorder.mBlocks.size(), 2u) << "a locked recorder is given nothing";
   EXPECT_EQ(mBus.DetachAudioMasterOutRecorder(), 0);
   ASSERT_EQ(Render(out, 64, &delivered), 0);
   EXPECT_EQ(recorder.mBlocks.size(), 2u);
