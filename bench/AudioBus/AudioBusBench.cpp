@@ -145,19 +145,15 @@ int main(int argc, char** argv) {
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  auto ratio = [&reporter](const std::string& inOurs, const std::string& inBase) {
-    const double base = reporter.Time(inBase), ours = reporter.Time(inOurs);
-    return base > 0 && ours > 0 ? ours / base : 0.0;
-  };
   std::printf("\nTime / time of a memcpy of the bytes moved (goal)\n");
-  std::printf("%-44s %8.2f   (at most 4)\n", "master bus, 64 generators, 4 slots, 128", ratio("master_bus/128",
+  std::printf("%-44s %8.2f   (at most 4)\n", "master bus, 64 generators, 4 slots, 128", reporter.Ratio("master_bus/128",
                                                                                               "memcpy_bus_bytes/128"));
-  std::printf("%-44s %8.2f   (at most 4)\n", "master bus, 64 generators, 4 slots, 512", ratio("master_bus/512",
+  std::printf("%-44s %8.2f   (at most 4)\n", "master bus, 64 generators, 4 slots, 512", reporter.Ratio("master_bus/512",
                                                                                               "memcpy_bus_bytes/512"));
-  std::printf("%-44s %8.2f   (at most 3)\n", "chain of 8 slots, 512", ratio("serial_chain/512", "memcpy_chain_bytes/512"));
+  std::printf("%-44s %8.2f   (at most 3)\n", "chain of 8 slots, 512", reporter.Ratio("serial_chain/512", "memcpy_chain_bytes/512"));
   std::printf("\nZeroing the whole 8192-frame pair / zeroing the frames asked\n");
-  std::printf("%-44s %8.2f\n", "128 frames", ratio("zero_whole_pair/8192", "zero_frames_asked/128"));
-  std::printf("%-44s %8.2f\n", "512 frames", ratio("zero_whole_pair/8192", "zero_frames_asked/512"));
+  std::printf("%-44s %8.2f\n", "128 frames", reporter.Ratio("zero_whole_pair/8192", "zero_frames_asked/128"));
+  std::printf("%-44s %8.2f\n", "512 frames", reporter.Ratio("zero_whole_pair/8192", "zero_frames_asked/512"));
   benchmark::Shutdown();
   return 0;
 }

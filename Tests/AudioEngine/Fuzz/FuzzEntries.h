@@ -41,16 +41,23 @@ inline bool Sane(const CAudioIOProcessor& inProcessor) {
          std::isfinite(inProcessor.GetInputChannelGain(1)) && balance >= 0.0f && balance <= 1.0f;
 }
 
+// The bytes read by the object: a result it may give, nothing read past the bytes.
+template <class Object>
+SInt16 ReadChecked(Object& ioObject, const uint8_t* inData, size_t inSize, bool (*inKnown)(SInt16)) {
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  UInt32 length = 0;
+  const SInt16 result = ioObject.ReadProjectData(&stream, &length);
+  TPH_FUZZ_CHECK(inKnown(result));
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  TPH_FUZZ_CHECK(length <= inSize);
+  return result;
+}
+
 // Reads the bytes into a fresh object of the class; when that succeeds, writes it and reads the copy.
 template <class Object>
 void ReadAs(const uint8_t* inData, size_t inSize) {
-  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
   Object object;
-  UInt32 length = 0;
-  const SInt16 result = object.ReadProjectData(&stream, &length);
-  TPH_FUZZ_CHECK(KnownResult(result));
-  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
-  TPH_FUZZ_CHECK(length <= inSize);
+  const SInt16 result = ReadChecked(object, inData, inSize, KnownResult);
   TPH_FUZZ_CHECK(Sane(object));
   if (result != 0) return;
   tph::test::TestMemoryStream copy;
@@ -91,12 +98,7 @@ inline void ReadAsChain(const uint8_t* inData, size_t inSize) {
   chain.GetAudioEffectControl(2)->DoCommand(kAudioGenCmd_SetRightGain, &gain);
   chain.DoCommand(kAudioGenCmd_SetLeftGain, &gain);
   const std::vector<unsigned char> before = ChainBytes(chain);
-  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
-  UInt32 length = 0;
-  const SInt16 result = chain.ReadProjectData(&stream, &length);
-  TPH_FUZZ_CHECK(KnownChainResult(result));
-  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
-  TPH_FUZZ_CHECK(length <= inSize);
+  const SInt16 result = ReadChecked(chain, inData, inSize, KnownChainResult);
   TPH_FUZZ_CHECK(Sane(chain));
   if (result != 0) {
     TPH_FUZZ_CHECK(ChainBytes(chain) == before);
@@ -114,12 +116,7 @@ inline void ReadAsChain(const uint8_t* inData, size_t inSize) {
 inline void ReadAsBus(const uint8_t* inData, size_t inSize) {
   CAudioManager bus;
   TPH_FUZZ_CHECK(bus.Initialize(64, 1, nullptr) == 0);
-  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
-  UInt32 length = 0;
-  const SInt16 result = bus.ReadProjectData(&stream, &length);
-  TPH_FUZZ_CHECK(KnownChainResult(result));
-  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
-  TPH_FUZZ_CHECK(length <= inSize);
+  ReadChecked(bus, inData, inSize, KnownChainResult);
   TPH_FUZZ_CHECK(Sane(static_cast<const CAudioGenerator&>(bus)));
   TPH_FUZZ_CHECK(bus.GetAudioSendsManager() != nullptr && Sane(*bus.GetAudioSendsManager()));
 }
