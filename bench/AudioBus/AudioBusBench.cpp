@@ -36,12 +36,13 @@ public:
 protected:
   SInt16 FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outDelivered,
                               UInt8 inMix, float) override {
+    const float level = mLevel;  // not read again through the samples' pointer
     for (UInt16 c = 0; c < inChannels; ++c) {
       float* samples = ioBuffers[c];
       if (inMix != 0)
-        for (UInt32 i = 0; i < inFrames; ++i) samples[i] += mLevel;
+        for (UInt32 i = 0; i < inFrames; ++i) samples[i] += level;
       else
-        for (UInt32 i = 0; i < inFrames; ++i) samples[i] = mLevel;
+        for (UInt32 i = 0; i < inFrames; ++i) samples[i] = level;
     }
     ApplyChannelGains(ioBuffers, inChannels, inFrames);
     SetLastVMeterLevels(ioBuffers, inChannels, inFrames);
@@ -78,7 +79,7 @@ void MasterBus(benchmark::State& ioState, UInt32 inFrames) {
   for (UInt32 i = 1; i <= kBusSlots; ++i) TurnOn(*bus.GetAudioSendsManager()->GetAudioEffectControl(SInt32(i)));
   std::vector<std::unique_ptr<ConstantGenerator>> generators;
   for (UInt32 i = 0; i < kGenerators; ++i) {
-    generators.push_back(std::make_unique<ConstantGenerator>(0.001f * float(i)));
+    generators.push_back(std::make_unique<ConstantGenerator>(0.0002f * float(i + 1)));  // the mix stays below full scale
     TurnOn(*generators.back());
     bus.AttachAudioGenerator(generators.back().get(), 0);
   }
