@@ -31,7 +31,7 @@ void SetGains(CAudioGenerator& ioGenerator, float inLeft, float inRight) {
 
 // A slot of the tables: on or off, what it does to what it passes, how many frames it delivers, its
 // return gains and, for the base class, its input and preceding gains.
-struct SlotSpec {
+struct SlotSetting {
   bool on = true;
   float factor = 1.0f;
   float offset = 0.0f;
@@ -41,20 +41,20 @@ struct SlotSpec {
 };
 
 template <class Chain>
-std::vector<TestSlot*> AttachSlots(Chain& ioChain, const std::vector<SlotSpec>& inSlots) {
+std::vector<TestSlot*> AttachSlots(Chain& ioChain, const std::vector<SlotSetting>& inSlots) {
   std::vector<TestSlot*> slots;
-  for (const SlotSpec& spec : inSlots) {
-    auto* slot = new TestSlot(spec.factor, spec.offset);
+  for (const SlotSetting& setting : inSlots) {
+    auto* slot = new TestSlot(setting.factor, setting.offset);
     EXPECT_EQ(slot->Initialize(0, ioChain.GetBufferFrames()), 0);
-    slot->mDeliverAtMost = spec.deliver;
-    SetGains(*slot, spec.returnLeft, spec.returnRight);
-    CAudioGenerator::SetGainMsg input{spec.inputGain}, preceding{spec.precedingGain};
+    slot->mDeliverAtMost = setting.deliver;
+    SetGains(*slot, setting.returnLeft, setting.returnRight);
+    CAudioGenerator::SetGainMsg input{setting.inputGain}, preceding{setting.precedingGain};
     slot->DoCommand(kAudioProcCmd_SetLeftInputGain, &input);
     slot->DoCommand(kAudioProcCmd_SetRightInputGain, &input);
     slot->DoCommand(kAudioEffectCtrlCmd_SetPrecLeftGain, &preceding);
     slot->DoCommand(kAudioEffectCtrlCmd_SetPrecRightGain, &preceding);
     EXPECT_EQ(ioChain.AttachAudioEffect(slot), 0);  // which turns it on
-    if (!spec.on) TurnOn(*slot, 0);
+    if (!setting.on) TurnOn(*slot, 0);
     slots.push_back(slot);
   }
   return slots;
@@ -72,7 +72,7 @@ TEST(SerialChain, ProcessingAsATable) {
     bool chainOn;
     UInt16 channels;
     UInt8 mix;
-    std::vector<SlotSpec> slots;
+    std::vector<SlotSetting> slots;
     Expect left, right;  // right: null means untouched
   };
   const Expect same = [](UInt32, float in) { return in; };
@@ -190,7 +190,7 @@ TEST(SendsChainBase, DryPathAndSends) {
     bool dry;
     float dryLeft, dryRight;
     UInt8 mix;
-    std::vector<SlotSpec> slots;
+    std::vector<SlotSetting> slots;
     Expect expected;  // of each sample of both channels, from the input and what the output held
     bool metersCleared;
   };
