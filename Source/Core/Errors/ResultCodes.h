@@ -9,6 +9,7 @@
 
 enum : SInt16 {
   kResultNotImplemented = 2394,       // the processing is not implemented (or the format has no such data)
+  kResultSetUpFailed = 2395,          // setting an object up failed (buffers of no size, memory short)
   kResultRefused = 2396,              // the operation is refused, a warning (an item that cannot be stored)
   kResultBadValue = 2397,             // a bad value: a missing or invalid parameter, no such item
   kResultDoneNotifyGUIs = 2398,       // the command is done (a value limited) and the GUIs are to be notified
@@ -29,5 +30,6 @@ enum : SInt16 {
   kResultUndoDisabled = -11041,       // the client's undo is disabled
   kResultNoUndoManager = -11042,      // the client has no undo history
   kResultNotOwner = -15399,           // the key is not the object's owner
-  kResultAlreadyOwned = -15400        // the object already has an owner
+  kResultAlreadyOwned = -15400,       // the object already has an owner
+  kResultNotInList = -23400           // the object to take out of a list is not in it
 };
