@@ -288,19 +288,22 @@ TEST_P(OverviewReaderTest, EachZoomReadsItsSource) {
   const UInt32 readsBefore = f.file->AllTransfers();
   ASSERT_EQ(f.file->GetOverviews(&out, kPixels), noErr);
   EXPECT_EQ(EntriesOf(out, kPixels), ExpectedPixels(mSamples, row.framesPerPixel, row.from, kPixels));
-  // Only the closest zooms read the samples.
-  EXPECT_EQ(f.file->AllTransfers() > readsBefore, row.framesPerPixel < 128);
+  // Only the closest zooms read the samples, and nothing is read from beyond the end.
+  EXPECT_EQ(f.file->AllTransfers() > readsBefore, row.framesPerPixel < 128 && row.from < kFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, OverviewReaderTest,
                          ::testing::Values(ReaderRow{"Samples100", 100, 0}, ReaderRow{"Samples100FromOffGrid", 100, 777},
                                            ReaderRow{"SamplesPastTheEnd", 100, 99990},
+                                           ReaderRow{"SamplesFromTheEnd", 100, 100000},
                                            ReaderRow{"File128", 128, 0}, ReaderRow{"File128FromOffGrid", 128, 1000},
                                            ReaderRow{"File200NotAMultiple", 200, 300},
                                            ReaderRow{"File8192Merges64Points", 8192, 0},
                                            ReaderRow{"File8192PastTheEnd", 8192, 60000},
+                                           ReaderRow{"FileFromBeyondTheEnd", 128, 200000},
                                            ReaderRow{"Memory16384", 16384, 0}, ReaderRow{"Memory65536", 65536, 0},
-                                           ReaderRow{"Memory65536FromOffGrid", 65536, 20000}),
+                                           ReaderRow{"Memory65536FromOffGrid", 65536, 20000},
+                                           ReaderRow{"MemoryFromBeyondTheEnd", 65536, 200000}),
                          [](const ::testing::TestParamInfo<ReaderRow>& inInfo) { return CaseName(inInfo.param.name); });
 
 TEST_F(OverviewTest, RequestsTheReadersRefuse) {

@@ -122,12 +122,8 @@ bool SameSamples() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tph-read-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = tph::bench::MakeRunFolder("read-bench");
+  if (folder.empty()) return 1;
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
   bool ok = tph::bench::WriteHourWAVE(gPath);

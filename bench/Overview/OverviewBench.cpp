@@ -152,12 +152,8 @@ void MemoryMinMax(benchmark::State& ioState) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tph-overview-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = tph::bench::MakeRunFolder("overview-bench");
+  if (folder.empty()) return 1;
   // The factory's working folders (the overview's temporary files) inside the folder.
   std::filesystem::create_directories(folder + "/share");
   ::setenv("HOME", folder.c_str(), 1);

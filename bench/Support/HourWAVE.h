@@ -1,10 +1,13 @@
 // The long file the audio file benchmarks read: one hour of 16-bit stereo WAVE at 44.1 kHz (635 MB), a
 // tone on the left and another on the right, their level changing every second; and a whole read of a
-// file that brings it into the page cache before the runs.
+// file that brings it into the page cache before the runs; the folder of a run it goes into.
 #pragma once
+
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +19,18 @@ namespace tph::bench {
 
 constexpr UInt32 kHourRate = 44100;
 constexpr UInt32 kHourFrames = kHourRate * 3600;
+
+// A new folder of its own for a run, under TMPDIR (or /tmp), named after the benchmark; empty (and the
+// reason printed) when it cannot be made. The caller removes it.
+inline std::string MakeRunFolder(const std::string& inName) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tph-" + inName + "-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return {};
+  }
+  return folder;
+}
 
 inline bool WriteHourWAVE(const std::string& inPath) {
   FILE* out = std::fopen(inPath.c_str(), "wb");

@@ -1,6 +1,7 @@
 // What the overview fuzzer runs on one input, shared with the test that replays the kept inputs. The
 // input is an overview file, given with existing set to the overview of a small audio file (headerless
-// 16-bit samples, one or two channels by the input's length): every reader at several zooms, the header's
+// 16-bit samples, one or two channels by the input's length): the overview file's and the memory overview's
+// readers at several zooms, the header's
 // questions, a fast cut and a fast replacement, a save; then a rebuild, which must give the points of the
 // samples whatever the input held. Nothing may crash, read out of bounds or allocate from an unchecked
 // length. The audio file factory must exist (the overview's temporary files are its).
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,27 +37,45 @@ inline bool MakeRef(const std::string& inPath, FSRef* outRef) {
   return FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), outRef, nullptr) == noErr;
 }
 
+// The audio file of one or two channels in the folder, written on first need, and its whole points (per
+// point, per channel the minimum then the maximum). Nothing the overview does writes the audio file, so
+// both serve every input of a run.
+struct OverviewFuzzAudio {
+  std::string path;
+  std::vector<SInt16> points;
+};
+
+inline const OverviewFuzzAudio& OverviewFuzzAudioOf(UInt16 inChannels, const std::string& inFolder) {
+  static OverviewFuzzAudio made[2];
+  OverviewFuzzAudio& audio = made[inChannels - 1];
+  const std::string path = inFolder + "/fuzz-" + std::to_string(inChannels) + ".raw";
+  if (audio.path == path && std::filesystem::exists(path)) return audio;
+  std::vector<SInt16> samples;
+  samples.reserve(size_t(kOverviewFuzzFrames) * inChannels);
+  for (UInt32 i = 0; i < kOverviewFuzzFrames; ++i)
+    for (UInt16 c = 0; c < inChannels; ++c) samples.push_back(OverviewFuzzSample(i, c));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
+  audio.points.clear();
+  for (UInt32 k = 0; k + 128 <= kOverviewFuzzFrames; k += 128)
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      SInt16 lo = 32767, hi = -32768;
+      for (UInt32 i = k; i < k + 128; ++i) {
+        lo = std::min(lo, samples[size_t(i) * inChannels + c]);
+        hi = std::max(hi, samples[size_t(i) * inChannels + c]);
+      }
+      audio.points.push_back(lo);
+      audio.points.push_back(hi);
+    }
+  audio.path = path;
+  return audio;
+}
+
 inline void ReadOverviewFile(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
   const UInt16 channels = (inSize >> 2) & 1 ? 2 : 1;
-  const std::string audioPath = inFolder + "/fuzz-" + std::to_string(channels) + ".raw";
-  std::vector<SInt16> expected;  // per whole point, per channel minimum then maximum
-  {
-    std::vector<SInt16> samples;
-    for (UInt32 i = 0; i < kOverviewFuzzFrames; ++i)
-      for (UInt16 c = 0; c < channels; ++c) samples.push_back(OverviewFuzzSample(i, c));
-    std::ofstream(audioPath, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
-    for (UInt32 k = 0; k + 128 <= kOverviewFuzzFrames; k += 128)
-      for (UInt16 c = 0; c < channels; ++c) {
-        SInt16 lo = 32767, hi = -32768;
-        for (UInt32 i = k; i < k + 128; ++i) {
-          lo = std::min(lo, samples[size_t(i) * channels + c]);
-          hi = std::max(hi, samples[size_t(i) * channels + c]);
-        }
-        expected.push_back(lo);
-        expected.push_back(hi);
-      }
-  }
+  const OverviewFuzzAudio& audio = OverviewFuzzAudioOf(channels, inFolder);
+  const std::string& audioPath = audio.path;
+  const std::vector<SInt16>& expected = audio.points;
   const std::string overviewPath = inFolder + "/fuzz.tpov";
   std::ofstream(overviewPath, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(inData), std::streamsize(inSize));
@@ -83,7 +103,8 @@ inline void ReadOverviewFile(const uint8_t* inData, size_t inSize, const std::st
   UInt64 date = 0, size = 0;
   overview->GetAudioInfo(&date, &size);
   COverviewBuffer out;
-  for (SInt32 fpp : {64, 128, 200, 8192, 16384, 65536})
+  // The zooms that read the overview file and the memory overview (closer ones read only the samples).
+  for (SInt32 fpp : {128, 200, 8192, 16384, 65536})
     for (UInt32 from : {0u, 777u, 100000u}) {
       if (out.Initialize(channels, 64, from, fpp) != noErr) continue;
       overview->GetOverviews(&out, 64);
