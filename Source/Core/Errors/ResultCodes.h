@@ -23,6 +23,8 @@ enum : SInt16 {
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
   kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
   kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
+  kResultEndOfReading = 11245,        // a read reached the end of its range (the file's end or the cycle's)
+  kResultEmptyRange = 11246,          // reading forward at the end of an empty range
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
   kResultDriverNotOpen = -10093,      // the audio driver is not open
   kResultMissingObject = -10245,      // a needed object is missing (a null stream, receiver, buffer or file)
