@@ -46,6 +46,7 @@ TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
     SCOPED_TRACE(path);
     const auto bytes = Bytes(path);
     tph::fuzz::ReadWAVE(bytes.data(), bytes.size());
+    tph::fuzz::StreamWAVE(bytes.data(), bytes.size(), Path(""));
     ++count;
   }
   for (const std::string& path : InputsOf("sdii")) {
