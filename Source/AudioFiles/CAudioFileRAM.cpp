@@ -17,7 +17,26 @@ CAudioFileRAM::CAudioFileRAM() = default;
 CAudioFileRAM::~CAudioFileRAM() = default;
 
 SInt16 CAudioFileRAM::Initialize(CPhysicalFile* inFile, UInt16 inProperties) {
-  return CAudioFile::Initialize(inFile, inProperties);
+  const SInt16 err = CAudioFile::Initialize(inFile, inProperties);
+  PublishCycle();
+  return err;
+}
+
+void CAudioFileRAM::PublishCycle() {
+  const UInt32 end = mCycle != nullptr && mCycle->IsActive() ? mCycle->GetLoopEnd() : kNoCycle;
+  mCycleEnd.store(end, std::memory_order_release);
+}
+
+SInt16 CAudioFileRAM::SetCycle(UInt32 inStart, UInt32 inEnd) {
+  const SInt16 err = CAudioFile::SetCycle(inStart, inEnd);
+  PublishCycle();
+  return err;
+}
+
+SInt16 CAudioFileRAM::DoUndoSelf(CUndoRedoAction* inAction) {
+  const SInt16 err = CAudioFile::DoUndoSelf(inAction);
+  PublishCycle();
+  return err;
 }
 
 SInt16 CAudioFileRAM::LoadAudioSamplesIntoBuffer() {
@@ -51,7 +70,7 @@ SInt16 CAudioFileRAM::ReadSync(float** ioBuffers, UInt16 inChannels, UInt32 inFr
   if (GetNumOfChannels() > 2) return kAudioFileChannelsErr;
   const UInt32 total = GetNumOfFrames();
   // A cycle that runs past the end of the file ends at the end of the file.
-  const UInt32 end = mCycle != nullptr && mCycle->IsActive() ? std::min(mCycle->GetLoopEnd(), total) : total;
+  const UInt32 end = std::min(mCycleEnd.load(std::memory_order_acquire), total);
   if (inPosition > end) return kResultEndOfReading;
 
   UInt32 start = inPosition;

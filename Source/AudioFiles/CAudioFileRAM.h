@@ -8,8 +8,11 @@
 //
 // Threads: the sample buffer is filled once, on the main thread, before the handle is handed out; ReadSync
 // and ReadASync only read it and may run on the render thread (no wait, no allocation, no lock; they do
-// not test the handle's lock).
+// not test the handle's lock). The cycle's end, which they read, is kept apart as one atomic value that
+// the main thread's cycle changes (SetCycle, an undo) store.
 #pragma once
+
+#include <atomic>
 
 #include "AudioFiles/CAudioFile.h"
 
@@ -26,6 +29,9 @@ public:
 
   // The base's Initialize and nothing more.
   SInt16 Initialize(CPhysicalFile* inFile, UInt16 inProperties) override;
+  // The base's cycle change, then its end published to the reads.
+  SInt16 SetCycle(UInt32 inStart, UInt32 inEnd) override;
+  SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
   // Reads the header again, then the file's sample data into the physical file's sample buffer with one
   // synchronous read. -10245 without physical file or sample buffer; the header's error; 0 for a file
   // without samples; 11236 when they are more than the buffer holds (its length is loaded); 11241 when the
@@ -62,4 +68,10 @@ public:
                           UInt32 inPosition);
   SInt16 EndSaveEditASync() override;
   SInt16 EndSaveOrigASync() override;
+
+private:
+  static constexpr UInt32 kNoCycle = 0xFFFFFFFFu;
+  // The cycle's end as the reads see it (kNoCycle: no cycle).
+  void PublishCycle();
+  std::atomic<UInt32> mCycleEnd{kNoCycle};
 };

@@ -1,14 +1,19 @@
 // The memory handle: the samples loaded into the physical file's sample buffer as the factory sets a
 // memory handle up (whole, cut to a buffer too small, a read that comes short), the reads of every shape
-// from memory with their ends, and the writes it refuses.
+// from memory with their ends, the writes it refuses, and its streamed read on a render thread of its own
+// (allocating nothing, taking no lock) while the main thread changes the cycle; written to be clean under
+// ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioFiles/CAudioFileRAM.h"
 #include "AudioFiles/CPhDirectFile.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Support/AllocationCounter.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/CaseName.h"
 
@@ -207,6 +212,39 @@ TEST_F(MemoryHandleTest, EveryWriteIsRefused) {
   float* into[] = {left, right};
   EXPECT_EQ(h->ReadSync(into, 2, 4, &frames, 7, 0, 1), noErr);
   EXPECT_EQ(left[0], RampLeft(7));
+}
+
+TEST_F(MemoryHandleTest, ARenderThreadReadsWhileTheCycleChanges) {
+  MemoryHandle memory(Path("stereo.wav"));
+  ASSERT_TRUE(memory.ready);
+  CAudioFileRAM* h = memory.handle;
+  std::atomic<bool> stop{false};
+  UInt32 wrong = 0, delivered = 0, reads = 0;
+  ResetCountedAllocations();
+  std::thread render([&] {
+    CountAllocationsHere armed;
+    float left[128], right[128];
+    float* buffers[] = {left, right};
+    UInt32 position = 0;
+    while (!stop.load(std::memory_order_acquire) || reads < 2000) {
+      UInt32 got = 0;
+      const SInt16 result = h->ReadASync(buffers, 2, 128, &got, position, 0, 1);
+      for (UInt32 i = 0; i < got; ++i) wrong += left[i] != RampLeft(position + i) || right[i] != RampRight(position + i);
+      delivered += got;
+      position = result == noErr ? position + got : 0;
+      ++reads;
+    }
+  });
+  for (UInt32 step = 0; step < 400; ++step) {
+    ASSERT_EQ(h->SetCycle(0, 1000 + (step * 7919) % kFrames), noErr);
+    std::this_thread::yield();
+  }
+  stop.store(true, std::memory_order_release);
+  render.join();
+  EXPECT_EQ(CountedAllocations(), 0);
+  EXPECT_EQ(CountedLocks(), 0);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(delivered, 0u);
 }
 
 }  // namespace
