@@ -223,10 +223,12 @@ int main(int argc, char** argv) {
                 kCycle);
     std::printf("%-8s %12s %14s %16s %8s\n", "", "ours (ms)", "sndfile (ms)", "ours (Mframe/s)", "ratio");
     for (const char* what : {"read", "write"}) {
-      const double ours = reporter.Time(std::string("stream/") + what + "/ours");
-      const double theirs = reporter.Time(std::string("stream/") + what + "/sndfile");
-      if (ours == 0 || theirs == 0) continue;  // filtered out
-      std::printf("%-8s %12.1f %14.1f %16.1f %8.2f\n", what, ours, theirs, kFrames / ours / 1000.0, theirs / ours);
+      const std::string ours = std::string("stream/") + what + "/ours";
+      const std::string theirs = std::string("stream/") + what + "/sndfile";
+      const double ratio = reporter.Ratio(theirs, ours);
+      if (ratio == 0) continue;  // filtered out
+      std::printf("%-8s %12.1f %14.1f %16.1f %8.2f\n", what, reporter.Time(ours), reporter.Time(theirs),
+                  kFrames / reporter.Time(ours) / 1000.0, ratio);
     }
     std::printf("\nthe streamed read gives libsndfile's samples: %s\n", readSame ? "yes" : "NO");
     std::printf("both written files hold the same samples: %s\n", writtenSame ? "yes" : "NO (or not written)");
