@@ -234,23 +234,34 @@ TEST_F(StreamedWriteTest, ADiskThatFillsInTheMiddleOfATakeEndsIt) {
   ExpectFileHoldsWhatWasTaken(kCapacity + 500);
 }
 
-TEST_F(StreamedWriteTest, AWriteStillInFlightAtTheEndIsNotClaimed) {
+TEST_F(StreamedWriteTest, AWriteStillInFlightAtTheEndIsNotClaimedNorHeldAgainstTheNextTake) {
   {
     OpenAudioFile open(Path("take.wav"), kRecord, nullptr, fsRdWrPerm);
     ASSERT_TRUE(open.Ready());
     UInt32 written = 0;
     ASSERT_EQ(Offer(open.handle, kCapacity, &written), noErr);
     FilesTesting::CompleteNext();
+    // the second write will fail with the disk full
+    FilesTesting::InjectFault({"take.wav", 0, FilesTesting::Op::Write, 1, ENOSPC});
     ASSERT_EQ(Offer(open.handle, kCapacity + 10, &written), noErr);
-    // the disk never answers the second write: the end gives up waiting with the alert
+    // the disk does not answer the second write in time: the end gives up waiting with the alert
     TBTest::Alert(1);
     EXPECT_EQ(open.handle->EndSaveOrigASync(), CAudioFileHD::kASyncIOPendingErr);
     EXPECT_EQ(TBTest::AlertLog().size(), 1u);
     EXPECT_EQ(open.handle->GetNumOfFrames(), kCapacity);
     EXPECT_EQ(open.handle->GetFramesDropped(), kCapacity + 10);
+    // its failure (the header's write waited for it) belongs to the take that ended: the next take records
     FilesTesting::CompleteAll();
+    EXPECT_EQ(FilesTesting::FaultsTriggered(), 1u);
+    mOffered = 0;
+    mTaken.clear();
+    ASSERT_EQ(Offer(open.handle, 300, &written), noErr);
+    EXPECT_EQ(written, 300u);
+    DiskAnswersWhileWaiting disk;
+    ASSERT_EQ(open.handle->EndSaveOrigASync(), noErr);
+    EXPECT_EQ(open.handle->GetFramesDropped(), 0u);
   }
-  ExpectFileHoldsWhatWasTaken(kCapacity);
+  ExpectFileHoldsWhatWasTaken(300);
 }
 
 TEST_F(StreamedWriteTest, SaveSyncWritesBlocksOfBufferThreeThenTheRest) {
