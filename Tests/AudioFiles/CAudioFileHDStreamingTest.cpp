@@ -205,16 +205,8 @@ TEST_P(StreamedReadCases, Deliver) {
   Read read = Stream(open.handle, c.position, c.frames, c.direction, c.channels, c.add, start);
   EXPECT_EQ(read.result, c.result);
   ASSERT_EQ(read.frames, c.framesRead);
-  const bool mono = std::string(c.file) == "mono";
-  for (UInt32 i = 0; i < read.frames; ++i) {
-    const UInt32 frame = c.direction < 0 ? c.firstFrame - i : c.firstFrame + i;
-    ASSERT_EQ(read.left[i], start + RampLeft(frame)) << i;
-    if (c.channels == 2) {
-      ASSERT_EQ(read.right[i], start + (mono ? RampLeft(frame) : RampRight(frame))) << i;
-    }
-  }
-  // what was not delivered is the caller's as it was
-  for (UInt32 i = read.frames; i < c.frames; ++i) ASSERT_EQ(read.left[i], start) << i;
+  ASSERT_NO_FATAL_FAILURE(ExpectRampDelivered(read.left, read.right, read.frames, c.frames, c.firstFrame,
+                                              c.direction < 0, c.channels, start, std::string(c.file) == "mono"));
   c.after(open.handle);
   open.handle->Unlock();
 }

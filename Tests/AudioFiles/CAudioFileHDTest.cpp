@@ -103,15 +103,8 @@ TEST_F(AudioFileHDTest, ReadsOfEveryShape) {
     Read read = ReadFrom(c.handle, c.channels, c.frames, c.position, c.direction, c.add, start);
     EXPECT_EQ(read.result, c.framesRead < c.frames && c.direction > 0 ? SInt16(eofErr) : SInt16(noErr));
     ASSERT_EQ(read.frames, c.framesRead);
-    for (UInt32 i = 0; i < read.frames; ++i) {
-      const UInt32 frame = c.reversed ? c.firstFrame - i : c.firstFrame + i;
-      ASSERT_EQ(read.left[i], start + RampLeft(frame)) << i;
-      if (c.channels == 2) {
-        ASSERT_EQ(read.right[i], start + (c.rightIsRight ? RampRight(frame) : RampLeft(frame))) << i;
-      }
-    }
-    // what was not delivered is the caller's as it was
-    for (UInt32 i = read.frames; i < c.frames; ++i) ASSERT_EQ(read.left[i], start) << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectRampDelivered(read.left, read.right, read.frames, c.frames, c.firstFrame, c.reversed,
+                                                c.channels, start, !c.rightIsRight));
   }
 }
 

@@ -166,14 +166,8 @@ TEST_P(MemoryReads, Deliver) {
               : memory.handle->ReadSync(buffers, c.channels, c.frames, &read, c.position, c.add, c.direction);
   EXPECT_EQ(result, c.result);
   ASSERT_EQ(read, c.framesRead);
-  for (UInt32 i = 0; i < read; ++i) {
-    const UInt32 frame = c.direction < 0 ? c.firstFrame - i : c.firstFrame + i;
-    ASSERT_EQ(left[i], start + RampLeft(frame)) << i;
-    if (c.channels == 2) {
-      ASSERT_EQ(right[i], start + RampRight(frame)) << i;
-    }
-  }
-  for (UInt32 i = read; i < c.frames; ++i) ASSERT_EQ(left[i], start) << i;
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectRampDelivered(left, right, read, c.frames, c.firstFrame, c.direction < 0, c.channels, start, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryHandle, MemoryReads, ::testing::ValuesIn(kMemoryReads),

@@ -64,6 +64,23 @@ inline std::vector<std::vector<SInt16>> Ramps(size_t inFrames) {
   return channels;
 }
 
+// What a read of the ramp files delivered into buffers that held start before it: its frames are the
+// ramp's from firstFrame (down from it when reversed) added to start, the right output the file's right
+// channel or, when rightIsLeft, the left channel's samples; the frames up to asked that it did not deliver
+// are as they were.
+inline void ExpectRampDelivered(const std::vector<float>& inLeft, const std::vector<float>& inRight,
+                                UInt32 inDelivered, UInt32 inAsked, UInt32 inFirstFrame, bool inReversed,
+                                UInt16 inChannels, float inStart, bool inRightIsLeft) {
+  for (UInt32 i = 0; i < inDelivered; ++i) {
+    const UInt32 frame = inReversed ? inFirstFrame - i : inFirstFrame + i;
+    ASSERT_EQ(inLeft[i], inStart + RampLeft(frame)) << i;
+    if (inChannels == 2) {
+      ASSERT_EQ(inRight[i], inStart + (inRightIsLeft ? RampLeft(frame) : RampRight(frame))) << i;
+    }
+  }
+  for (UInt32 i = inDelivered; i < inAsked; ++i) ASSERT_EQ(inLeft[i], inStart) << i;
+}
+
 // The ramp files of frames in a folder: "stereo.wav" and "mono.wav" (the left channel alone).
 inline void WriteRampWAVEs(const std::string& inFolder, UInt32 inFrames) {
   const std::vector<std::vector<SInt16>> channels = Ramps(inFrames);
