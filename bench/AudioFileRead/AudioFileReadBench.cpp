@@ -11,49 +11,26 @@
 // own under TMPDIR (or /tmp) and removed at the end. libsndfile is used here only, never by the program.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AudioFiles/CAudioFileHD.h"
-#include "AudioFiles/CPhDirectFile.h"
-#include "Files/Files.h"
-#include "Support/HourWAVE.h"
+#include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
+#include "Support/SndfileReading.h"
 
 namespace {
 
-constexpr UInt32 kFrames = tph::bench::kHourFrames;
+constexpr UInt32 kRate = 44100;
+constexpr UInt32 kFrames = kRate * 3600;
 constexpr SInt64 kBlocks[] = {12288, 1024};
 
 std::string gPath;
-CPhDirectFile* gFile = nullptr;
+tph::bench::OpenedAudioFile* gOpened = nullptr;
 CAudioFileHD* gHandle = nullptr;
-
-bool OpenHandle(const std::string& inPath) {
-  FSRef ref;
-  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return false;
-  gFile = new CPhDirectFile;
-  SInt16 permission = fsRdPerm;
-  if (gFile->Prepare(&ref, 0, &permission, 0, nullptr) != noErr || gFile->Initialize(0, 0, nullptr, 0) != noErr)
-    return false;
-  gHandle = new CAudioFileHD;
-  return gHandle->Initialize(gFile, CAudioFile::kSyncReading) == noErr && gHandle->GetNumOfFrames() == kFrames;
-}
-
-void CloseHandle() {
-  if (gHandle != nullptr) gHandle->Release(nullptr);
-  if (gFile != nullptr) gFile->Release(nullptr);
-  gHandle = nullptr;
-  gFile = nullptr;
-}
 
 void OursReadSync(benchmark::State& ioState) {
   const UInt32 block = UInt32(ioState.range(0));
@@ -75,27 +52,7 @@ void OursReadSync(benchmark::State& ioState) {
 }
 
 void SndfileReadf(benchmark::State& ioState) {
-  const sf_count_t block = ioState.range(0);
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(gPath.c_str(), SFM_READ, &info);
-  if (sf == nullptr) {
-    ioState.SkipWithError("sf_open failed");
-    return;
-  }
-  std::vector<float> interleaved(size_t(block) * 2);
-  for (auto _ : ioState) {
-    sf_seek(sf, 0, SEEK_SET);
-    for (sf_count_t at = 0; at < sf_count_t(kFrames); at += block) {
-      const sf_count_t count = std::min<sf_count_t>(block, sf_count_t(kFrames) - at);
-      if (sf_readf_float(sf, interleaved.data(), count) != count) {
-        ioState.SkipWithError("sf_readf_float failed");
-        break;
-      }
-      benchmark::DoNotOptimize(interleaved.data());
-    }
-  }
-  sf_close(sf);
-  ioState.SetItemsProcessed(SInt64(ioState.iterations()) * kFrames);
+  tph::bench::SndfileReadWhole(ioState, gPath, sf_count_t(kFrames), ioState.range(0));
 }
 
 // Both read the same samples: a stretch at the start, one in the middle, the last frames.
@@ -122,13 +79,16 @@ bool SameSamples() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::string folder = tph::bench::MakeRunFolder("read-bench");
+  const std::string folder = tph::bench::MakeBenchFolder("tph-read-bench");
   if (folder.empty()) return 1;
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = tph::bench::WriteHourWAVE(gPath);
-  if (ok) tph::bench::WarmFile(gPath);
-  ok = ok && OpenHandle(gPath);
+  bool ok = tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
+  if (ok) {
+    gOpened = new tph::bench::OpenedAudioFile(gPath, CAudioFile::kSyncReading);
+    gHandle = gOpened->Handle();
+    ok = gOpened->Ready() && gHandle->GetNumOfFrames() == kFrames;
+  }
   const bool same = ok && SameSamples();
   if (ok) {
     for (SInt64 block : kBlocks) {
@@ -160,7 +120,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "the file could not be written or opened\n");
   }
-  CloseHandle();
+  delete gOpened;
   std::error_code error;
   std::filesystem::remove_all(folder, error);
   benchmark::Shutdown();

@@ -29,13 +29,14 @@
 #include "Core/Buffers/COverviewBuffer.h"
 #include "Core/Files/CFile.h"
 #include "Files/Files.h"
-#include "Support/HourWAVE.h"
+#include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
 #include "System/ByteOrder.h"
 
 namespace {
 
-constexpr UInt32 kFrames = tph::bench::kHourFrames;
+constexpr UInt32 kRate = 44100;
+constexpr UInt32 kFrames = kRate * 3600;
 constexpr UInt32 kPixels = 4096;
 constexpr SInt32 kFileZoom = 16383;
 constexpr SInt32 kMemoryZoom = 65536;
@@ -152,7 +153,7 @@ void MemoryMinMax(benchmark::State& ioState) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::string folder = tph::bench::MakeRunFolder("overview-bench");
+  const std::string folder = tph::bench::MakeBenchFolder("tph-overview-bench");
   if (folder.empty()) return 1;
   // The factory's working folders (the overview's temporary files) inside the folder.
   std::filesystem::create_directories(folder + "/share");
@@ -161,8 +162,7 @@ int main(int argc, char** argv) {
   const bool haveSox = std::system("command -v sox > /dev/null 2>&1") == 0;
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr && tph::bench::WriteHourWAVE(gPath);
-  if (ok) tph::bench::WarmFile(gPath);
+  bool ok = CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr && tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
   ok = ok && OpenWithOverview(gPath);
   if (ok) {
     benchmark::RegisterBenchmark("build/ours", OursBuild)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,14 +1,19 @@
 // libFuzzer target: the Sound Designer II readers over resources made from the input, in a sidecar of
 // a private temporary folder.
+#include <string>
+
 #include "FuzzEntries.h"
-#include "FuzzFolder.h"
+
+namespace {
+std::string sFolder;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tph::fuzz::MakeFuzzFolder("sdii");
+  sFolder = tph::fuzz::MakeFuzzFolder("sdii");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tph::fuzz::ReadSDII(data, size, tph::fuzz::FuzzFolder());
+  tph::fuzz::ReadSDII(data, size, sFolder);
   return 0;
 }
