@@ -26,6 +26,8 @@ enum : SInt16 {
   kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
   kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
+  kResultNoDriverRouter = -5260,      // there is no audio driver router
+  kResultNoCurrentDriver = -5261,     // there is no current audio driver (or no router to ask)
   kResultEffectNoData = -9376,        // the effect program or bank holds no data
   kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect
   kResultDriverNotOpen = -10093,      // the audio driver is not open
