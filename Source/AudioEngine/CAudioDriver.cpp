@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioInputManager.h"
