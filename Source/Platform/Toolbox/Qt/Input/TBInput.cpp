@@ -46,15 +46,6 @@ constexpr CGFloat kClickDistance = 4;
 
 bool IsLiveWindow(WindowRef inWindow) { return inWindow != nullptr && !inWindow->mDisposed && RootRecord(inWindow) != nullptr; }
 
-Qt::KeyboardModifiers QtModifiers(UInt32 inModifiers) {
-  Qt::KeyboardModifiers modifiers;
-  if (inModifiers & cmdKey) modifiers |= Qt::ControlModifier;
-  if (inModifiers & optionKey) modifiers |= Qt::AltModifier;
-  if (inModifiers & controlKey) modifiers |= Qt::MetaModifier;
-  if (inModifiers & shiftKey) modifiers |= Qt::ShiftModifier;
-  return modifiers;
-}
-
 EventRef NewMouseEvent(UInt32 inKind, WindowRef inWindow, const HIPoint& inRoot, const HIPoint& inGlobal,
                        UInt32 inModifiers) {
   EventRef event = nullptr;
@@ -179,6 +170,13 @@ bool ModifiersChanged(WindowRef inWindow, UInt32 inModifiers) {
 }
 
 }  // namespace
+
+namespace {
+bool sScriptedKey = false;
+}  // namespace
+
+bool DeliveringScriptedKey() { return sScriptedKey; }
+void SetDeliveringScriptedKey(bool inDelivering) { sScriptedKey = inDelivering; }
 
 bool MouseButtonDown() { return Mouse().down; }
 void SetMouseButtonDown(bool inDown) { Mouse().down = inDown; }

@@ -18,6 +18,7 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -208,6 +209,7 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
   if (inWidget->property("tbHidden").toBool()) inWidget->hide();
   TakeNibHelp(inWidget, inRecord);
   if (inWidget->property("tbLayout").isValid()) TakeNibLayout(inRecord, inWidget->property("tbLayout").toString());
+  ApplyNibControlProperties(inWidget, inRecord);
   for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
     if (!name.startsWith("cp_")) continue;
     UInt32 creator = 0;
@@ -263,11 +265,9 @@ QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent,
     widget = MakePlaceholder(inParent, inName);
     placeholder = true;
   } else if (IsOwnClass(inClassName)) {
-    // The layer's promoted classes get their behaviour with the standard controls that need them;
-    // until then they are plain panes of their base class.
-    widget = QUiLoader::createWidget(inClassName == QLatin1String("TBBevelButton") ? QStringLiteral("QToolButton")
-                                                                                   : QStringLiteral("QWidget"),
-                                     inParent, inName);
+    // The layer's promoted classes (a class it does not have: a plain pane, which the check reports).
+    widget = CreateLayerWidget(inClassName, inParent, inName);
+    if (widget == nullptr) widget = QUiLoader::createWidget(QStringLiteral("QWidget"), inParent, inName);
   } else if (!availableWidgets().contains(inClassName)) {
     // A class promoted to something neither Qt nor the layer nor the program knows: a plain pane, kept
     // under its own name so that the conventions check can report it.
@@ -278,6 +278,8 @@ QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent,
   if (widget != nullptr) mMade.push_back(Made{widget, inClassName, placeholder});
   return widget;
 }
+
+bool ParseNibCommand(const QString& inText, UInt32* outCommand) { return ParseCommand(inText, outCommand); }
 
 bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag) {
   if (inName.rfind("cp_", 0) != 0) return false;
@@ -434,6 +436,8 @@ NibCheck CheckNibFile(const std::string& inPath) {
     if (!made.className.startsWith(QLatin1Char('Q')) && !IsOwnClass(made.className) &&
         !IsProgramClass(made.className)) {
       problem(where + ": a promoted class that is neither the layer's (TB...) nor the program's (CX...)");
+    } else if (IsOwnClass(made.className) && LayerWidgetKind(widget) == 0) {
+      problem(where + ": a class the layer does not have");
     }
     const QVariant signature = widget->property("tbSignature");
     OSType code = 0;

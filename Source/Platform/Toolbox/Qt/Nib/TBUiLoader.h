@@ -40,6 +40,9 @@ struct NibCheck {
 };
 NibCheck CheckNibFile(const std::string& inPath);
 
+// Parses a command written in a nib: 'abcd' (a quoted four-character code) or a decimal number.
+bool ParseNibCommand(const QString& inText, UInt32* outCommand);
+
 // Parses a cp_<creator>_<tag> property name (bytes outside [A-Za-z0-9] written _HH); false when malformed.
 bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag);
 
