@@ -284,11 +284,7 @@ void SetControlMenu(ControlRef inControl, MenuRef inMenu) {
   AttachMenu(inMenu, inControl);
   DetachMenu(old, inControl);
   if (auto* combo = qobject_cast<QComboBox*>(inControl->mWidget.data())) {
-    const int items = inMenu != nullptr ? static_cast<int>(inMenu->mItems.size()) : 0;
-    inControl->mMinimum = items > 0 ? 1 : 0;
-    inControl->mMaximum = items;
-    inControl->mValue = std::clamp(inControl->mValue, inControl->mMinimum, inControl->mMaximum);
-    ShownMenuChanged(inControl, inMenu, 0, combo->count(), items);
+    ShownMenuChanged(inControl, inMenu, 0, combo->count(), inMenu != nullptr ? static_cast<int>(inMenu->mItems.size()) : 0);
   }
   if (old != nullptr) CFRelease(old);
 }
@@ -413,7 +409,9 @@ void Validate(ControlRef inControl) {
 
 class ControlFilter final : public QObject {
 public:
-  ControlFilter(QWidget* inWidget, OpaqueControlRef* inRecord) : QObject(inWidget), mRecord(inRecord) {}
+  ControlFilter(QWidget* inWidget, OpaqueControlRef* inRecord) : QObject(inWidget), mRecord(inRecord) {
+    inWidget->installEventFilter(this);
+  }
 
   bool eventFilter(QObject*, QEvent* inEvent) override {
     OpaqueControlRef* record = RecordOf(static_cast<QWidget*>(parent()));
@@ -739,6 +737,11 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
         InsertComboItem(combo, inFirst + i, inMenu, inMenu->mItems[index]);
       }
     }
+    // The range follows the items: 1..items (0..0 for none).
+    const int items = inMenu != nullptr ? static_cast<int>(inMenu->mItems.size()) : 0;
+    inControl->mMinimum = items > 0 ? 1 : 0;
+    inControl->mMaximum = items;
+    inControl->mValue = std::clamp(inControl->mValue, inControl->mMinimum, inControl->mMaximum);
     PushStandardValue(inControl);
   }
   // A bevel button's QMenu (the arrow's) is the menu's own: it rebuilds itself when it is shown.
@@ -862,7 +865,6 @@ OSStatus GetStandardControlData(ControlRef inControl, ResType inTag, Size inBuff
 bool HandleEditCommand(ControlRef inControl, UInt32 inCommand) {
   auto* edit = qobject_cast<QLineEdit*>(inControl->mWidget.data());
   if (edit == nullptr || !edit->isEnabled()) return false;
-  const QString before = edit->text();
   switch (inCommand) {
     case kHICommandCut:
       edit->cut();
@@ -885,8 +887,7 @@ bool HandleEditCommand(ControlRef inControl, UInt32 inCommand) {
     default:
       return false;
   }
-  // The user's change (the command's): validated as typing is.
-  if (edit->text() != before) Validate(inControl);
+  // The field reports the command's change as the user's (textEdited): validated as typing is.
   return true;
 }
 
