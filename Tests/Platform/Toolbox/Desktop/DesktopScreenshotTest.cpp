@@ -3,6 +3,7 @@
 // on the program's views there. Skipped without a display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Toolbox/ControlsDialog.h"
 #include "Platform/Toolbox/ViewsWindow.h"
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
@@ -54,6 +56,31 @@ TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
   EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
   EXPECT_EQ(image.width(), 400);
   EXPECT_EQ(image.pixel(24, 60), 0xFF26262Au);  // the surface, whatever the palette
+  RemoveEventLoopTimer(quitter);
+  DisposeWindow(window);
+  TBShutDown();
+}
+
+TEST(DesktopScreenshots, TheControlsDialogOnTheWindowSystem) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  const std::string name = scheme != nullptr && *scheme != '\0' ? scheme : "default";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  const QColor text = QApplication::palette().color(QPalette::WindowText);
+  WindowRef window = toolbox_test::MakeControlsDialog(nullptr, static_cast<float>(text.redF()),
+                                                      static_cast<float>(text.greenF()),
+                                                      static_cast<float>(text.blueF()));
+  ASSERT_NE(window, nullptr);
+  EventLoopTimerRef quitter = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  QWidget* structure = platform::toolbox::TBWindowStructure(window);
+  ASSERT_NE(structure, nullptr);
+  const QImage image = structure->grab().toImage();
+  const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/ToolboxControlsDesktop-" + name + ".png";
+  EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+  EXPECT_EQ(image.width(), 480);
+  EXPECT_EQ(image.height(), 430);
   RemoveEventLoopTimer(quitter);
   DisposeWindow(window);
   TBShutDown();

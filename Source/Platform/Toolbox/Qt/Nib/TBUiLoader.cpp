@@ -1,10 +1,16 @@
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMetaProperty>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -471,6 +477,47 @@ NibCheck CheckNibFile(const std::string& inPath) {
   }
   delete top;
   return check;
+}
+
+std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels) {
+  std::vector<TextFitReport> reports;
+  TBUiLoader loader;
+  std::string error;
+  QWidget* top = LoadFile(QString::fromStdString(inPath), loader, &error);
+  if (top == nullptr) return reports;
+  // The whole nib in the larger font: every text widget that keeps no font of its own takes it.
+  QFont font = QApplication::font();
+  font.setPixelSize(inPixels);
+  top->setFont(font);
+  for (const TBUiLoader::Made& made : loader.mMade) {
+    QWidget* widget = made.widget;
+    const auto* label = qobject_cast<QLabel*>(widget);
+    const bool button = qobject_cast<QPushButton*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr ||
+                        qobject_cast<QRadioButton*>(widget) != nullptr;
+    if (label == nullptr && !button) continue;
+    const QRect frame = widget->geometry();
+    TextFitReport report;
+    report.needed = widget->sizeHint().width();
+    report.width = frame.width();
+    bool tooWide = report.needed > report.width;
+    if (label != nullptr && label->wordWrap()) {
+      // A wrapped text needs the lines its width gives it.
+      report.needed = label->heightForWidth(frame.width());
+      report.width = frame.height();
+      tooWide = report.needed > report.width;
+    }
+    if (!tooWide) continue;
+    report.nib = inPath;
+    report.object = widget->objectName().toStdString();
+    report.text = (label != nullptr ? label->text() : static_cast<QAbstractButton*>(widget)->text()).toStdString();
+    const QVariant signature = widget->property("tbSignature");
+    if (signature.isValid()) {
+      report.controlID = "'" + signature.toString().toStdString() + "' " + widget->property("tbID").toString().toStdString();
+    }
+    reports.push_back(report);
+  }
+  delete top;
+  return reports;
 }
 
 }  // namespace platform::toolbox
