@@ -42,5 +42,7 @@ public:
   static SInt16 FontNumberOf(const TextTraitsRecord& inTextTraits);
 };
 
-// Ours: the problems of a text-traits file, one per line that does not parse (empty: it parses).
+// Ours: the problems of a text-traits file, one per line that does not parse or repeats an ID (empty: it
+// parses); of the file's text.
 std::vector<std::string> TBCheckTextTraitsFile(const std::string& inPath);
+std::vector<std::string> TBCheckTextTraits(const std::string& inText);

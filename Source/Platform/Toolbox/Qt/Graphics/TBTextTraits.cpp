@@ -133,14 +133,12 @@ std::string TraitsPath() {
   return root.empty() ? std::string() : root + "/Resources/TextTraits.txt";
 }
 
-// Reads the file line by line: each record with its ID and line number, each problem with its line.
+// Reads the records line by line: each record with its ID and line number, each problem with its line.
 template <typename OnRecord, typename OnProblem>
-bool ReadTraitsFile(const std::string& inPath, OnRecord inOnRecord, OnProblem inOnProblem) {
-  std::ifstream file(inPath);
-  if (!file) return false;
+void ReadTraits(std::istream& ioText, OnRecord inOnRecord, OnProblem inOnProblem) {
   std::string line;
   int number = 0;
-  while (std::getline(file, line)) {
+  while (std::getline(ioText, line)) {
     ++number;
     SInt16 id = 0;
     TextTraitsRecord record{};
@@ -151,7 +149,30 @@ bool ReadTraitsFile(const std::string& inPath, OnRecord inOnRecord, OnProblem in
       inOnProblem("line " + std::to_string(number) + ": " + problem);
     }
   }
+}
+
+template <typename OnRecord, typename OnProblem>
+bool ReadTraitsFile(const std::string& inPath, OnRecord inOnRecord, OnProblem inOnProblem) {
+  std::ifstream file(inPath);
+  if (!file) return false;
+  ReadTraits(file, inOnRecord, inOnProblem);
   return true;
+}
+
+// The problems of a text, and a second ID counted as one.
+template <typename Read>
+std::vector<std::string> Problems(Read inRead) {
+  std::vector<std::string> problems;
+  std::map<SInt16, int> seen;
+  const bool read = inRead(
+      [&](SInt16 inID, const TextTraitsRecord&, int inLine) {
+        if (++seen[inID] > 1) {
+          problems.push_back("line " + std::to_string(inLine) + ": the ID " + std::to_string(inID) + " again");
+        }
+      },
+      [&](const std::string& inProblem) { problems.push_back(inProblem); });
+  if (!read) problems.push_back("cannot be read");
+  return problems;
 }
 
 // The records by ID, read once; each kept in a handle of its own for the callers.
@@ -212,16 +233,13 @@ SInt16 UTextTraits::SetPortTextTraits(ConstTextTraitsPtr inTextTraits) {
 }
 
 std::vector<std::string> TBCheckTextTraitsFile(const std::string& inPath) {
-  std::vector<std::string> problems;
-  std::map<SInt16, int> seen;
-  const bool read = ReadTraitsFile(
-      inPath,
-      [&](SInt16 inID, const TextTraitsRecord&, int inLine) {
-        if (++seen[inID] > 1) {
-          problems.push_back("line " + std::to_string(inLine) + ": the ID " + std::to_string(inID) + " again");
-        }
-      },
-      [&](const std::string& inProblem) { problems.push_back(inProblem); });
-  if (!read) problems.push_back("cannot be read");
-  return problems;
+  return Problems([&](auto inOnRecord, auto inOnProblem) { return ReadTraitsFile(inPath, inOnRecord, inOnProblem); });
+}
+
+std::vector<std::string> TBCheckTextTraits(const std::string& inText) {
+  return Problems([&](auto inOnRecord, auto inOnProblem) {
+    std::istringstream text(inText);
+    ReadTraits(text, inOnRecord, inOnProblem);
+    return true;
+  });
 }

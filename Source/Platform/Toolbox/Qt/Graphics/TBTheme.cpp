@@ -61,8 +61,8 @@ QString Fitted(const QString& inText, const QFontMetricsF& inMetrics, HIThemeTex
                qreal inWidth, bool* outTruncated) {
   *outTruncated = false;
   if (inTruncation == kHIThemeTextTruncationNone || inWidth <= 0) return inText;
-  if (inMetrics.horizontalAdvance(inText) <= inWidth) return inText;
-  const QString cut =
+  // The text itself when it fits (measured once, by the eliding).
+  QString cut =
       inMetrics.elidedText(inText, inTruncation == kHIThemeTextTruncationMiddle ? Qt::ElideMiddle : Qt::ElideRight,
                            inWidth);
   *outTruncated = cut != inText;
@@ -119,10 +119,13 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   const QString text = Fitted(OneLine(static_cast<CFStringRef>(inString)), font.metrics,
                               ioTextInfo->truncationPosition, box.size.width, &truncated);
   ioTextInfo->truncationHappened = truncated;
-  const qreal width = font.metrics.horizontalAdvance(text);
   qreal x = box.origin.x;
-  if (ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter) x += (box.size.width - width) / 2;
-  if (ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushRight) x += box.size.width - width;
+  if (ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ||
+      ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushRight) {
+    const qreal width = font.metrics.horizontalAdvance(text);
+    x += ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ? (box.size.width - width) / 2
+                                                                          : box.size.width - width;
+  }
   const qreal ascent = font.metrics.ascent();
   const qreal descent = font.metrics.descent();
   qreal baseline = box.origin.y + ascent;
@@ -139,11 +142,15 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   if (text.isEmpty()) return noErr;
   QPainter& p = *inContext->painter;
   BeginPainterDrawing(inContext);
-  p.setRenderHint(QPainter::TextAntialiasing, ContextAntialiased(inContext));
-  p.setFont(font.font);
-  p.setPen(FillColour(inContext));
+  // Many boxes in a row share the font, smoothing and colour: the painter's state is set only when it changes.
+  const bool smooth = ContextAntialiased(inContext);
+  if (p.testRenderHint(QPainter::TextAntialiasing) != smooth) p.setRenderHint(QPainter::TextAntialiasing, smooth);
+  if (p.font() != font.font) p.setFont(font.font);
+  const QColor colour = FillColour(inContext);
+  const bool penChanges = p.pen().color() != colour || p.pen().style() != Qt::SolidLine;
+  if (penChanges) p.setPen(colour);
   p.drawText(QPointF(x, baseline), text);
-  EndPainterDrawing(inContext);
+  if (penChanges) EndPainterDrawing(inContext);
   return noErr;
 }
 
