@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -84,7 +85,7 @@ void RecordAction(ControlRef inControl, ControlPartCode inPart) {
 
 enum Control : SInt32 {
   kName = 1, kGain = 2, kGainArrows = 3, kRate = 4, kLevel = 5, kDither = 6, kChannels = 7, kTabs = 8,
-  kFade = 10, kProgress = 11, kScroller = 13, kCancel = 14, kOK = 15,
+  kFade = 10, kProgress = 11, kStatus = 12, kScroller = 13, kCancel = 14, kOK = 15,
 };
 
 class StandardControlTest : public ::testing::Test {
@@ -520,6 +521,39 @@ TEST_F(StandardControlTest, ControlsMadeInCodeTakeTheirBoundsValuesAndAction) {
     EXPECT_EQ(platform::toolbox::WidgetOf(button)->font().pixelSize(), s.pixels) << s.size;
   }
   EXPECT_EQ(SetControlData(button, 0, 'zzzz', 0, nullptr), errDataNotSupported);
+}
+
+TEST_F(StandardControlTest, AFontStyleSetsTheTextsFontColourAndJustificationAndFlagsZeroRestoreThem) {
+  ControlRef status = Find(kStatus);
+  auto* label = qobject_cast<QLabel*>(platform::toolbox::WidgetOf(status));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->font().pixelSize(), 11);  // the nib's text traits 129
+  const Qt::Alignment nib = label->alignment();
+  ControlFontStyleRec style{};
+  style.flags = kControlUseSizeMask | kControlUseFaceMask | kControlUseForeColorMask | kControlUseJustMask;
+  style.size = 10;
+  style.style = bold;
+  style.just = teFlushRight;
+  style.foreColor = RGBColor{0xFFFF, 0, 0};
+  ASSERT_EQ(SetControlData(status, 0, kControlFontStyleTag, sizeof(style), &style), noErr);
+  EXPECT_EQ(label->font().pixelSize(), 10);
+  EXPECT_TRUE(label->font().bold());
+  EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  ControlFontStyleRec read{};
+  GetControlData(status, 0, kControlFontStyleTag, sizeof(read), &read, nullptr);
+  EXPECT_EQ(read.size, 10);
+  // A theme font by ID, then the control's own again.
+  style.flags = kControlUseFontMask | kControlUseThemeFontIDMask;
+  style.font = kThemeSmallEmphasizedSystemFont;
+  ASSERT_EQ(SetControlFontStyle(status, &style), noErr);
+  EXPECT_EQ(label->font().pixelSize(), 11);
+  EXPECT_TRUE(label->font().bold());
+  style.flags = 0;
+  ASSERT_EQ(SetControlFontStyle(status, &style), noErr);
+  EXPECT_FALSE(label->font().bold());
+  EXPECT_EQ(label->alignment(), nib);
+  EXPECT_EQ(SetControlFontStyle(status, nullptr), paramErr);
 }
 
 }  // namespace
