@@ -81,3 +81,37 @@ function(tph_test name)
   endif()
   tph_list_test_executable(${name})
 endfunction()
+
+# tph_fuzz_test(<target> TEST <ctest name> LINKS lib... SEEDS dir... [CORPUS <name>] [MAX_LEN <bytes>])
+# A libFuzzer target of the fuzz preset made of <target>.cpp beside the calling CMakeLists.txt (the Tests
+# folder on its include path), and its bounded CTest run (label fuzz, TPH_FUZZ_SECONDS): its corpus in
+# fuzz-corpus/<corpus> of the build folder, seeded from the folders given that exist, a crash's input in
+# fuzz-artifacts/<corpus>-*.
+set(TPH_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
+function(tph_fuzz_test target)
+  cmake_parse_arguments(ARG "" "TEST;CORPUS;MAX_LEN" "LINKS;SEEDS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS ${target})
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 65536)
+  endif()
+  add_executable(${target} ${target}.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} TphWarnings)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${ARG_CORPUS})
+  set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
+  file(MAKE_DIRECTORY ${corpus} ${artifacts})
+  set(seeds)
+  foreach(dir IN LISTS ARG_SEEDS)
+    if(EXISTS ${dir})
+      list(APPEND seeds ${dir})
+    endif()
+  endforeach()
+  add_test(NAME ${ARG_TEST}
+    COMMAND ${target} -max_total_time=${TPH_FUZZ_SECONDS} -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN}
+            -artifact_prefix=${artifacts}/${ARG_CORPUS}- ${corpus} ${seeds})
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
