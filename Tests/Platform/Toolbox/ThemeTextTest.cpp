@@ -130,6 +130,35 @@ TEST_F(ThemeTextTest, ATextBoxCutsItsOneLineWhereAskedAndPlacesItByItsFlushes) {
   EXPECT_EQ(HIThemeDrawTextBox(nullptr, &box, &info, nullptr, 0), paramErr);
 }
 
+TEST_F(ThemeTextTest, AnAppearanceTextBoxWrapsOnlyWhenAskedAndMeasuresItsLines) {
+  const CFStringRef text = CFSTR("Fade in the selection over its whole length");
+  struct Case {
+    Boolean wrap;
+    SInt16 just;
+  };
+  for (const Case& c : {Case{false, teFlushDefault}, Case{true, teCenter}, Case{false, teFlushRight}}) {
+    const Rect box{10, 20, 60, 120};
+    const auto calls = Calls("DrawThemeTextBox", [&](CGContextRef ctx) {
+      EXPECT_EQ(DrawThemeTextBox(text, kThemeSmallSystemFont, kThemeStateActive, c.wrap, &box, c.just, ctx), noErr);
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args, (std::vector<double>{20, 10, 100, 50, static_cast<double>(c.just), c.wrap ? 1.0 : 0.0, 11}));
+  }
+  Point line{0, 0};
+  SInt16 baseline = 0;
+  ASSERT_EQ(GetThemeTextDimensions(text, kThemeSmallSystemFont, kThemeStateActive, false, &line, &baseline), noErr);
+  Point wrapped{0, 100};  // h: the width to wrap to
+  ASSERT_EQ(GetThemeTextDimensions(text, kThemeSmallSystemFont, kThemeStateActive, true, &wrapped, nullptr), noErr);
+  EXPECT_GT(line.h, 100);
+  EXPECT_LE(wrapped.h, 100);
+  EXPECT_GE(wrapped.v, 2 * line.v);
+  EXPECT_LT(baseline, 0);
+  const Rect box{0, 0, 10, 10};
+  EXPECT_EQ(DrawThemeTextBox(nullptr, 0, 0, false, &box, 0, nullptr), paramErr);
+  // Outside a view's drawing, with no context: nothing is drawn, and that is no error.
+  EXPECT_EQ(DrawThemeTextBox(text, 0, 0, false, &box, 0, nullptr), noErr);
+}
+
 TEST_F(ThemeTextTest, ThemeFontsAreTheSystemFamilyAtThePlatformsSizes) {
   struct Case {
     ThemeFontID id;
