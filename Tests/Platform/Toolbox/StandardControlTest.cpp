@@ -250,6 +250,12 @@ TEST_F(StandardControlTest, APopUpsMenuEditsItsItemsAndIsFoundByItsID) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(GetMenuHandle(500), menu);
   EXPECT_EQ(GetControlPopupMenuID(rate), 500);
+  MenuRef tagged = nullptr;
+  SInt16 taggedID = 0;
+  EXPECT_EQ(GetControlData(rate, 0, kControlPopupButtonMenuRefTag, sizeof(tagged), &tagged, nullptr), noErr);
+  EXPECT_EQ(GetControlData(rate, 0, kControlPopupButtonMenuIDTag, sizeof(taggedID), &taggedID, nullptr), noErr);
+  EXPECT_EQ(tagged, menu);
+  EXPECT_EQ(taggedID, 500);
   AppendMenuItemTextWithCFString(menu, CFSTR("192000 Hz"), 0, 0, nullptr);
   EXPECT_EQ(GetControl32BitMaximum(rate), 4);
   SetControl32BitValue(rate, 4);
@@ -288,6 +294,9 @@ TEST_F(StandardControlTest, ABevelChoiceSetsTheMenuValueAndSendsItsCommandToTheC
     MenuItemIndex value = 0;
     GetBevelButtonMenuValue(fade, &value);
     EXPECT_EQ(value, c.item);
+    SInt16 tagged = 0;
+    GetControlData(fade, 0, kControlBevelButtonMenuValueTag, sizeof(tagged), &tagged, nullptr);
+    EXPECT_EQ(tagged, c.item);
     ASSERT_GE(mHeard.size(), 3u);
     EXPECT_EQ(mHeard[0].kind, 'c');  // the control's target first
     EXPECT_EQ(mHeard[1].kind, 'w');

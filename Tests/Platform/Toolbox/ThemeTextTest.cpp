@@ -240,8 +240,10 @@ TEST_F(ThemeTextTest, DrawStringDrawsInAViewsDrawEventAndOnlyMovesThePenElsewher
     TextFace(bold);
     DrawString(PascalString("L"));
     DrawString(PascalString("R"));
+    DrawString(PascalString("Caf\x8E"));  // not UTF-8: Mac OS Roman
   });
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2].text, "Caf\xC3\xA9");
   EXPECT_EQ(calls[0].text, "L");
   EXPECT_EQ(calls[0].args, (std::vector<double>{8, 20, 10, bold, 0xFFFF, 0xFFFF, 0xFFFF}));
   EXPECT_GT(calls[1].args[0], 8);  // after the first text's width
