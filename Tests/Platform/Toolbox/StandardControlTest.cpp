@@ -426,6 +426,10 @@ TEST_F(StandardControlTest, ScrollBarArrowsAndPagesCallTheActionAndLeaveTheValue
   ASSERT_FALSE(ActionCalls().empty());
   EXPECT_EQ(ActionCalls().back().part, kControlIndicatorPart);
   EXPECT_GT(GetControl32BitValue(scroller), 30);
+  // The view size is the page.
+  SetControlViewSize(scroller, 50);
+  EXPECT_EQ(GetControlViewSize(scroller), 50);
+  EXPECT_EQ(qobject_cast<QScrollBar*>(platform::toolbox::WidgetOf(scroller))->pageStep(), 50);
 }
 
 TEST_F(StandardControlTest, LittleArrowsHeldStepAtOnceAfterAThirdOfASecondThenEveryTenth) {
