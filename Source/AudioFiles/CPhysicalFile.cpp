@@ -8,6 +8,7 @@
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileOverviewHD.h"
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "AudioFiles/CAudioFileRawSampleData.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
@@ -136,6 +137,7 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
       if (ioPermission != nullptr) *ioPermission = fsRdPerm;
     }
     mSampleBuffer = new CBuffer;
+    mOverview = new CAudioFileOverviewHD;
     mInnerHandle = new CAudioFileHD;
     mRaw = inRaw != 0;
     mFileType = mRaw ? kRawFileType : GetAudioFileType();
@@ -158,6 +160,11 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
 }
 
 SInt16 CPhysicalFile::Dispose() {
+  // The overview goes before the inner handle, on which it holds a reference of its own.
+  if (mOverview != nullptr) {
+    mOverview->Release(this);
+    mOverview = nullptr;
+  }
   if (mInnerHandle != nullptr) {
     // Released while still named as the inner handle, so that its release of this file is not counted.
     CAudioFileHD* inner = mInnerHandle;
@@ -211,7 +218,6 @@ SInt16 CPhysicalFile::Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, C
   });
 }
 
-SInt16 CPhysicalFile::InitializeGraphicOverview(CFile*, UInt8) { return kResultMissingObject; }
 
 SInt16 CPhysicalFile::GetCurrentState() const { return mState; }
 
@@ -498,15 +504,67 @@ SInt16 CPhysicalFile::PutData(float** inBuffers, UInt32 inChannels, UInt32 inFra
 // ---------------------------------------------------------------------------------------------------
 // The overview
 
-SInt16 CPhysicalFile::GetOverviews(COverviewBuffer*, UInt32) {
-  if (!mHasOverview) return kResultMissingObject;
-  if (mRebuildingOverview) return kOverviewIsRebuildingErr;
-  return kResultMissingObject;
+namespace {
+
+// The rebuilding flag raised for the length of a scope: overview requests then answer -2889.
+class RebuildingScope {
+public:
+  explicit RebuildingScope(UInt8& ioFlag) : mFlag(ioFlag), mWas(ioFlag) { mFlag = 1; }
+  ~RebuildingScope() { mFlag = mWas; }
+  RebuildingScope(const RebuildingScope&) = delete;
+  RebuildingScope& operator=(const RebuildingScope&) = delete;
+
+private:
+  UInt8& mFlag;
+  UInt8 mWas;
+};
+
+}  // namespace
+
+SInt16 CPhysicalFile::InitializeGraphicOverview(CFile* inOverviewFile, UInt8 inExisting) {
+  if (mOverview == nullptr || mInnerHandle == nullptr) return kResultMissingObject;
+  SInt16 err = noErr;
+  {
+    RebuildingScope rebuilding(mRebuildingOverview);
+    err = mOverview->Initialize(mInnerHandle, inOverviewFile, inExisting);
+  }
+  if (err == noErr) mHasOverview = 1;
+  return err;
 }
 
-SInt16 CPhysicalFile::RebuildGraphicOverview(UInt32, UInt32) { return kResultMissingObject; }
-SInt16 CPhysicalFile::CutGraphicOverview(UInt32, UInt32) { return kResultMissingObject; }
-SInt16 CPhysicalFile::ReplaceGraphicOverview(UInt32, UInt32, UInt32) { return kResultMissingObject; }
+SInt16 CPhysicalFile::GetOverviews(COverviewBuffer* outOverview, UInt32 inCount) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  if (mRebuildingOverview) return kOverviewIsRebuildingErr;
+  return mOverview->GetOverviews(outOverview, inCount);
+}
+
+SInt16 CPhysicalFile::RebuildGraphicOverview(UInt32 inStart, UInt32 inEnd) {
+  if (mOverview == nullptr) return kNilResult;
+  if (!mHasOverview) {
+    CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+    if (factory == nullptr) return kNilResult;
+    CFile* file = nullptr;
+    const SInt16 err = factory->GetOvrwFile(&file);
+    if (err != noErr) return err;
+    // The factory keeps the file; the overview takes its own reference.
+    return InitializeGraphicOverview(file, 0);
+  }
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->RebuildGraphicOverview(inStart, inEnd);
+}
+
+SInt16 CPhysicalFile::CutGraphicOverview(UInt32 inStart, UInt32 inEnd) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->CutGraphicOverview(inStart, inEnd);
+}
+
+SInt16 CPhysicalFile::ReplaceGraphicOverview(UInt32 inStart, UInt32 inEnd, UInt32 inNewLength) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->ReplaceGraphicOverview(inStart, inEnd, inNewLength);
+}
+
 Boolean CPhysicalFile::HasGraphicOverview() const { return mHasOverview != 0; }
 Boolean CPhysicalFile::IsRebuildingOverview() const { return mRebuildingOverview != 0; }
 
