@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CPhEditableFile.h"
@@ -262,6 +263,38 @@ TEST_F(EditableFileTest, TransfersWhileLockedAndWritesIntoTheOriginal) {
   const std::string disk = SandboxHome::ReadFile(Path("edited.wav"));
   EXPECT_EQ(disk.substr(44 + 8, 64), std::string(64, '\x5A'));
   EXPECT_NE(disk[44 + 7], '\x5A');
+}
+
+// A streamed handle plays the edited audio: its read-ahead on the worker gives what its synchronous reads
+// give, across the sections' boundaries.
+TEST_F(EditableFileTest, AStreamedHandlePlaysTheEditedAudio) {
+  WriteWAVE16(Path("long.wav"), Ramps(40000));
+  CPhEditableFile* file = Open("long.wav");
+  CAudioSelection cut(kChannelBoth, 1000, 15000);
+  ASSERT_EQ(file->DoCut(&cut), noErr);
+  ASSERT_EQ(file->DoPaste(20000, Source("source.wav"), 0), noErr);
+  ASSERT_EQ(file->DoPaste(3, Source("edited.wav"), 0), noErr);
+  auto* handle = new CAudioFileHD;
+  ASSERT_EQ(handle->Initialize(file, CAudioFile::kSyncReading | CAudioFile::kASyncReading), noErr);
+  const UInt32 frames = file->GetNumOfFrames();
+  std::vector<float> left(frames), right(frames), streamedLeft(frames), streamedRight(frames);
+  float* whole[] = {left.data(), right.data()};
+  UInt32 read = 0;
+  ASSERT_EQ(handle->ReadSync(whole, 2, frames, &read, 0, 0, 1), noErr);
+  ASSERT_EQ(read, frames);
+  UInt32 position = 0;
+  for (int tries = 0; position < frames && tries < 1000000; ++tries) {
+    float* buffers[] = {streamedLeft.data() + position, streamedRight.data() + position};
+    UInt32 got = 0;
+    const SInt16 result = handle->ReadASync(buffers, 2, std::min<UInt32>(512, frames - position), &got, position, 0, 1);
+    position += got;
+    if (result == kResultEndOfReading) break;
+    if (got == 0) std::this_thread::yield();
+  }
+  EXPECT_EQ(position, frames);
+  EXPECT_EQ(streamedLeft, left);
+  EXPECT_EQ(streamedRight, right);
+  handle->Release(nullptr);
 }
 
 // An edit file stays on the disk exactly as long as a section of the list or of an undo step holds it.
