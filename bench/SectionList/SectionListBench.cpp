@@ -1,6 +1,6 @@
 // The section list of an edited file. Its edits cost what the list holds, never what the file holds:
-// 10 000 random cuts, pastes and replaces (spans of up to 1 s, pasted sections of up to 1 s of a second
-// file, so that the stream keeps about its length) on the
+// 10 000 random cuts, pastes and replaces (spans and pasted sections of a second file of up to 1/3600 of
+// the stream, so that the stream keeps about its length and both lists take the same shape) on the
 // list of one hour of 16-bit stereo WAVE at 44.1 kHz take at most 2 times what the same edits take on one
 // minute. A read of 49152 bytes (the streamed handle's block) at random frame positions after those
 // 10 000 edits keeps at least half the rate of the same reads on the unedited hour.
@@ -53,14 +53,17 @@ std::unique_ptr<CMultiAudioFileManager> NewList(CFile* inFile, UInt32 inFrames) 
   return list;
 }
 
-// The random edits, the same sequence for every file: positions as fractions of the stream.
+// The random edits, the same sequence for every file: positions, spans (up to 1/3600 of the stream, a
+// second of the hour) and pasted lengths as fractions of the stream, so that both lists take the same
+// shape and only the file's length differs.
 void Edit(CMultiAudioFileManager& ioList, UInt32 inSeed) {
   std::mt19937 random(inSeed);
   for (int i = 0; i < kEdits; ++i) {
     const UInt32 frames = ioList.GetBytesLength() / kFrameBytes;
+    const UInt32 unit = std::max<UInt32>(frames / 3600, 1);
     const UInt32 start = frames > 0 ? UInt32(random() % frames) : 0;
-    const UInt32 end = std::min(frames, start + UInt32(random() % kRate));
-    const CAudioSectionItem pasted(gMinuteFile, start * kFrameBytes, (1 + UInt32(random() % kRate)) * kFrameBytes,
+    const UInt32 end = std::min(frames, start + UInt32(random() % unit));
+    const CAudioSectionItem pasted(gMinuteFile, start * kFrameBytes, (1 + UInt32(random() % unit)) * kFrameBytes,
                                    kSoundStart + UInt32(random() % (50 * kRate)) * kFrameBytes);
     switch (random() % 3) {
       case 0:
