@@ -14,6 +14,7 @@
 #include "Core/Undo/CUndoRedoActionPrms.h"
 #include "Files/Testing/FilesTesting.h"
 #include "SectionListSupport.h"
+#include "Support/AllocationCounter.h"
 
 namespace tph::test {
 namespace {
@@ -72,6 +73,8 @@ struct ListCase {
   std::vector<Change> changes;
   std::vector<Section> sections;
 };
+
+void PrintTo(const ListCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class SectionListCaseTest : public SectionListTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -242,6 +245,37 @@ TEST_F(SectionListTest, ReadsOfALockedListAnswer3290WithNothingRead) {
   EXPECT_EQ(buffer.GetioResult(), noErr);
   EXPECT_FALSE(mList->IsASyncInProgress());
   mList->Unlock();
+}
+
+// The render thread queues a read over several sections without allocating or taking a lock.
+TEST_F(SectionListTest, TheRenderThreadQueuesReadsWithoutAllocatingOrLocking) {
+  ASSERT_EQ(mList->AssignOriginalFile(mA->file, 1000, 0), noErr);
+  for (UInt32 i = 0; i < 8; ++i) {
+    const CAudioSectionItem piece(mB->file, i * 100, 20, i * 30);
+    ASSERT_EQ(mList->Paste(i * 100, &piece), noErr);
+  }
+  const Bytes expected = Expected();
+  std::vector<std::unique_ptr<CFileBuffer>> buffers;
+  for (int i = 0; i < 4; ++i) buffers.push_back(std::make_unique<CFileBuffer>(300, i));
+  SInt16 queued[4];
+  ResetCountedAllocations();
+  std::thread render([&] {
+    CountAllocationsHere armed;
+    for (int i = 0; i < 4; ++i) {
+      buffers[size_t(i)]->Prepare(UInt32(i * 250), 300);
+      queued[i] = mList->ReadASyncByFileBuffer(buffers[size_t(i)].get());
+      (void)buffers[size_t(i)]->GetioResult();
+    }
+  });
+  render.join();
+  EXPECT_EQ(CountedAllocations(), 0);
+  EXPECT_EQ(CountedLocks(), 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(queued[i], noErr);
+    EXPECT_EQ(WaitForBuffer(*buffers[size_t(i)]), noErr);
+    EXPECT_EQ(Bytes(buffers[size_t(i)]->GetDataBuffer(), buffers[size_t(i)]->GetDataBuffer() + 300),
+              Bytes(expected.begin() + i * 250, expected.begin() + i * 250 + 300));
+  }
 }
 
 // A chain of pieces that the list changed under ends at its next completion with the bytes before and
