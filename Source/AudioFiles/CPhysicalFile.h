@@ -9,7 +9,7 @@
 // header and makes the file usable (state 2); Dispose closes and releases everything (state 0). Prepare
 // may run again on a prepared file (a save reopens it on the saved disk file): every handle keeps its
 // pointer to the same object. Only the audio file factory makes physical files; the concrete kinds are
-// CPhDirectFile (transfers go straight to the file) and the editable file of the section lists.
+// CPhDirectFile (transfers go straight to the file) and CPhEditableFile (reads through a section list).
 //
 // Transfers: the handles' buffer logic hands file buffers to ReadASync, ReadSync, WriteOrigASync and
 // WriteOrigSync, which the subclasses carry out by operation code (IOFunc: 0 asynchronous read, 1
@@ -53,6 +53,7 @@ enum : SInt16 {
   kOverviewIsRebuildingErr = -2889,    // the overview is asked for while it is being rebuilt
   kOpCodeNotSupportedErr = -2890,      // an IO operation code that is not allowed
   kObjectIsNotInitializedErr = -2891,  // parameters asked for before Prepare
+  kIOOnUnpreparedFileErr = -2892,      // a transfer of a file that is not prepared
   kPhysicalFileNotPreparedErr = -2893  // Initialize before Prepare
 };
 
@@ -268,6 +269,16 @@ protected:
   // The header's and the inner handle's references do not count, so that neither keeps its file alive.
   Boolean ValidateAddRefCaller(void* inCaller) override;
   Boolean ValidateReleaseCaller(void* inCaller) override;
+
+  // The transfers of the original file itself, at the buffer's marker from the first sample (what
+  // CPhDirectFile's IOFunc and IOSyncFunc say). Operations 0 and 2 queue the transfer with the completion
+  // routine (the buffer reads as in flight, result 1 and count 0, until the routine stores the outcome); 1
+  // and 3 transfer at once and copy the count, then the result, into the buffer. "nilP" for a null buffer
+  // or before Prepare; "asrt" for a buffer still in flight; other codes do nothing (0). The synchronous
+  // form transfers at the original file's marker: "nilP" for a null count pointer (the count is set to 0
+  // first), -2890 for other codes.
+  SInt16 TransferOrigFile(CFileBuffer* ioBuffer, UInt16 inOperation);
+  SInt16 TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation);
 
   // Takes one reference on the file (the old one is released).
   void SetOrgFile(CFile* inFile);

@@ -9,6 +9,7 @@
 #include "AudioFileFactoryFixture.h"
 #include "Fuzz/FuzzEntries.h"
 #include "Fuzz/FuzzOverviewEntries.h"
+#include "Fuzz/FuzzSectionListEntries.h"
 #include "Support/FuzzFixtures.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
@@ -28,6 +29,9 @@ TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   });
   count += ReplayKeptFuzzInputs(Fixtures(), "sdii", [this](const uint8_t* inData, size_t inSize) {
     tph::fuzz::ReadSDII(inData, inSize, Path(""));
+  });
+  count += ReplayKeptFuzzInputs(Fixtures(), "section-list", [this](const uint8_t* inData, size_t inSize) {
+    tph::fuzz::ReadSectionListUndo(inData, inSize, Path(""));
   });
   EXPECT_GT(count, 0u);
 }

@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
   const bool haveSox = std::system("command -v sox > /dev/null 2>&1") == 0;
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr && tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
+  bool ok = CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr &&
+            tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
   ok = ok && OpenWithOverview(gPath);
   if (ok) {
     benchmark::RegisterBenchmark("build/ours", OursBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
