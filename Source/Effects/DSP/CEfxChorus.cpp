@@ -76,13 +76,21 @@ void CEfxChorus::ProcessStep(float* const* inInput, float* const* ioWork, UInt16
   const double increment = mIncrement.load(std::memory_order_relaxed);
   float* left = ioWork[0];
   float* right = inChannels > 1 ? ioWork[1] : nullptr;
+  // sin(increment x frame) from the frame count at the piece's start, then turned on frame by frame
+  double sine = std::sin(increment * mFrameCounter);
+  double cosine = std::cos(increment * mFrameCounter);
+  const double stepSine = std::sin(increment);
+  const double stepCosine = std::cos(increment);
+  if (!std::isfinite(sine) || !std::isfinite(cosine)) sine = cosine = 0.0;  // a phase beyond range sweeps nothing
   for (UInt32 i = 0; i < inFrames; ++i) {
     line.FillDelayBuffer(right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
-    double m = std::sin(increment * mFrameCounter) * depth;
-    if (!std::isfinite(m)) m = 0.0;  // a phase beyond the double's range sweeps nothing
+    const double m = sine * depth;
     left[i] = line.InterpolatedDelay(std::max(0.0, (1.0 + m) * base));
     if (right != nullptr) right[i] = line.InterpolatedDelay(std::max(0.0, (1.0 - m) * base));
-    mFrameCounter += 1.0;
+    const double nextSine = sine * stepCosine + cosine * stepSine;
+    cosine = cosine * stepCosine - sine * stepSine;
+    sine = nextSine;
   }
+  mFrameCounter += double(inFrames);
   MixByRecordBalance(inInput, ioWork, inChannels, inFrames);
 }

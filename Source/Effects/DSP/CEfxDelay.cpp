@@ -120,7 +120,7 @@ float CEfxDelay::RecordValue(UInt32 inPosition) const {
 }
 
 float CEfxDelay::GetParameterValue(SInt32 inIndex) {
-  if (inIndex < 0 || inIndex >= mLayout.parameterCount) return 0.0f;
+  if (inIndex < 0 || inIndex >= mLayout.parameterCount || GetNumOfPrograms() == 0) return 0.0f;  // no bank yet
   const Parameter& parameter = mLayout.parameters[inIndex];
   if (parameter.range == ERange::kUnused || parameter.readPosition < 0) return 0.0f;
   return RecordValue(UInt32(parameter.readPosition));

@@ -78,11 +78,7 @@ void CEfxDelayWFbk::ReplayProgram() {
 }
 
 void CEfxDelayWFbk::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
-  CDigitalDelay& left = *Line(0);
-  for (UInt32 i = 0; i < inFrames; ++i) ioWork[0][i] = left.InterpolatedDelayWFeedback2(inInput[0][i]);
-  if (inChannels > 1) {
-    CDigitalDelay& right = *Line(1);
-    for (UInt32 i = 0; i < inFrames; ++i) ioWork[1][i] = right.InterpolatedDelayWFeedback2(inInput[1][i]);
-  }
+  Line(0)->InterpolatedDelayWFeedback2(inInput[0], ioWork[0], inFrames);
+  if (inChannels > 1) Line(1)->InterpolatedDelayWFeedback2(inInput[1], ioWork[1], inFrames);
   MixByRecordBalance(inInput, ioWork, inChannels, inFrames);
 }

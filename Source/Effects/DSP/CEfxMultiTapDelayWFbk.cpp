@@ -15,7 +15,7 @@ using R = CEfxDelay::ERange;
 
 // Record positions: 0-3 levels, 4-7 delay times, 8-11 positions, 12-15 feedback depths, 16-19 cut-offs,
 // 20 balance, 21 and 22 the output gains.
-constexpr UInt8 kLevels = 0, kDelays = 4, kPositions = 8, kFeedbacks = 12, kCutOffs = 16;
+constexpr UInt8 kLevels = 0, kPositions = 8;
 constexpr CEfxDelay::Parameter kUnused{-1, {-1, -1}, R::kUnused};
 constexpr CEfxDelay::Parameter At(SInt8 inPosition, R inRange) { return {inPosition, {inPosition, -1}, inRange}; }
 
@@ -172,40 +172,34 @@ Boolean CEfxMultiTapDelayWFbk::HasProcessingLines() const { return mTaps[0] != n
 
 void CEfxMultiTapDelayWFbk::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels,
                                         UInt32 inFrames) {
-  // The levels and positions of the current program, once per piece; a tap without a line is silent.
-  std::array<CDigitalDelay*, kNumOfTaps> lines{};
-  std::array<float, kNumOfTaps> left{}, right{};
-  UInt32 taps = 0;
+  // Every tap's line takes the same input and runs on its own, so each runs over the whole piece in turn
+  // (its echo into the input work buffers, which the frame leaves free, as is the mono sum) and its echo
+  // is added to the work channels by the levels and positions of the current program, read once per
+  // piece. A tap without a line is silent.
+  const float* mono = inInput[0];
+  float* echo = mInputBuffers[0];
+  if (inChannels > 1) {
+    float* sum = mInputBuffers[1];
+    for (UInt32 i = 0; i < inFrames; ++i) sum[i] = (inInput[0][i] + inInput[1][i]) * 0.5f;
+    mono = sum;
+  }
+  std::fill_n(ioWork[0], inFrames, 0.0f);
+  if (inChannels > 1) std::fill_n(ioWork[1], inFrames, 0.0f);
   for (UInt32 k = 0; k < kNumOfTaps; ++k) {
     if (mTaps[k] == nullptr) continue;
     const double level = RecordValue(kLevels + k);
     const double position = RecordValue(kPositions + k);
-    lines[taps] = mTaps[k].get();
-    left[taps] = float(inChannels > 1 ? level * (1.0 - position) : level);
-    right[taps] = float(level * position);
-    ++taps;
-  }
-  float* work0 = ioWork[0];
-  const float* in0 = inInput[0];
-  if (inChannels > 1) {
-    float* work1 = ioWork[1];
-    const float* in1 = inInput[1];
-    for (UInt32 i = 0; i < inFrames; ++i) {
-      const float x = (in0[i] + in1[i]) * 0.5f;
-      float l = 0.0f, r = 0.0f;
-      for (UInt32 k = 0; k < taps; ++k) {
-        const float y = lines[k]->InterpolatedDelayWFeedback2(x);
-        l += y * left[k];
-        r += y * right[k];
+    mTaps[k]->InterpolatedDelayWFeedback2(mono, echo, inFrames);
+    if (inChannels > 1) {
+      const float left = float(level * (1.0 - position));
+      const float right = float(level * position);
+      for (UInt32 i = 0; i < inFrames; ++i) {
+        ioWork[0][i] += echo[i] * left;
+        ioWork[1][i] += echo[i] * right;
       }
-      work0[i] = l;
-      work1[i] = r;
-    }
-  } else {
-    for (UInt32 i = 0; i < inFrames; ++i) {
-      float l = 0.0f;
-      for (UInt32 k = 0; k < taps; ++k) l += lines[k]->InterpolatedDelayWFeedback2(in0[i]) * left[k];
-      work0[i] = l;
+    } else {
+      const float gain = float(level);
+      for (UInt32 i = 0; i < inFrames; ++i) ioWork[0][i] += echo[i] * gain;
     }
   }
   MixByRecordBalance(inInput, ioWork, inChannels, inFrames);

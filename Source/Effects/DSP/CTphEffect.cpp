@@ -148,6 +148,7 @@ SInt16 CTphEffect::InitDefaultBankRef() {
 Boolean CTphEffect::UseDefaultBankFile() { return mUseDefaultBank; }
 
 SInt16 CTphEffect::GetDefaultBankFileFSRef(FSRef* outRef) {
+  if (outRef == nullptr) DoErrorDebug("CTphEffect::GetDefaultBankFileFSRef: no reference to fill", err_NilPointer);
   return CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(outRef);
     FSRef ref;

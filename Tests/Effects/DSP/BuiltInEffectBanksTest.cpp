@@ -28,6 +28,7 @@ struct EffectCase {
   std::function<std::unique_ptr<CEfxDelay>()> make;
   SInt32 balance;  // the parameter of the balance: 0 to 1
 };
+void PrintTo(const EffectCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 const EffectCase kEffects[] = {
     {"Delay", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxDelay>()); }, 1},

@@ -49,6 +49,7 @@ struct DelayCommandCase {
   float time;
   float balance;
 };
+void PrintTo(const DelayCommandCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class DelayCommands : public EfxDelayTest, public ::testing::WithParamInterface<DelayCommandCase> {};
 

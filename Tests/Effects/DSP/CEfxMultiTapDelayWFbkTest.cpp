@@ -24,6 +24,7 @@ struct PositionCase {
   float position;
   float left, right;
 };
+void PrintTo(const PositionCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class MultiTapPositions : public EfxMultiTapTest, public ::testing::WithParamInterface<PositionCase> {};
 

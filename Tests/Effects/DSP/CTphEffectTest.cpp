@@ -32,6 +32,9 @@ struct FeatureCase {
   bool balance;
   bool programs;
 };
+void PrintTo(const FeatureCase& inCase, std::ostream* outStream) {
+  *outStream << GetTphEffectIdentity(inCase.kind).className;
+}
 
 class TphEffectFeatures : public ::testing::TestWithParam<FeatureCase> {};
 

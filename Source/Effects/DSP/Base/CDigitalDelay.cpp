@@ -89,19 +89,42 @@ void CDigitalDelay::ClearHistory() {
   mWrite = 0;
 }
 
-float CDigitalDelay::InterpolatedDelayWFeedback(float inSample) {
-  if (!mData) return 0.0f;
-  const float y = InterpolatedDelay(float(double(inSample) + double(mLastOutput) * GetDelayFeedback()), 1);
-  mLastOutput = y;
-  return y;
-}
-
-float CDigitalDelay::InterpolatedDelayWFeedback2(float inSample) {
-  if (!mData) return 0.0f;
-  const float fed = mFilter->Process(float(double(mLastOutput) * GetDelayFeedback()));
-  const float y = InterpolatedDelay(float(double(inSample) + double(fed)), 1);
-  mLastOutput = y;
-  return y;
+SInt32 CDigitalDelay::InterpolatedDelayWFeedback2(const float* inInput, float* outOutput, UInt32 inFrames) {
+  if (inInput == nullptr || outOutput == nullptr) return kResultMissingObject;
+  if (!mData) {
+    std::fill_n(outOutput, inFrames, 0.0f);
+    return 0;
+  }
+  // The steps of the per-sample form with the line's position, last output and filter state in locals.
+  const double delay = mDelay.load(std::memory_order_relaxed);
+  const double feedback = mFeedback.load(std::memory_order_relaxed);
+  const SInt32 length = mLength;
+  const bool atWrite = !(delay > 0.0);
+  const bool atOldest = !atWrite && !(delay < double(length - 1));
+  const SInt32 whole = atWrite ? 0 : atOldest ? length - 1 : SInt32(delay);
+  const double fraction = atWrite || atOldest ? 0.0 : delay - double(whole);
+  const SInt32 farther = whole + 1 < length ? whole + 1 : length - 1;
+  float* const data = mData;
+  const CRCLowPassFilter& filter = *mFilter;
+  float state = filter.GetFilterHist();
+  float last = mLastOutput;
+  SInt32 write = mWrite;
+  for (UInt32 i = 0; i < inFrames; ++i) {
+    const float fed = filter.Step(float(double(last) * feedback), state);
+    const float sample = float(double(inInput[i]) + double(fed));
+    if (++write >= length) write = 0;
+    data[write] = sample;
+    const SInt32 n = write - whole;
+    const double nearer = data[n < 0 ? n + length : n];
+    const SInt32 f = write - farther;
+    const double far = data[f < 0 ? f + length : f];
+    last = float(nearer + fraction * (far - nearer));
+    outOutput[i] = last;
+  }
+  mWrite = write;
+  mLastOutput = last;
+  mFilter->SetFilterHist(&state);
+  return 0;
 }
 
 template <bool kFiltered>

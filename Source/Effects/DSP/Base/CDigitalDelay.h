@@ -76,13 +76,27 @@ public:
   virtual float DelayWFeedback(float inSample) {
     return FeedbackStep(inSample, CurrentWholeDelay(), mFeedback.load(std::memory_order_relaxed));
   }
-  virtual float InterpolatedDelayWFeedback(float inSample);
+  virtual float InterpolatedDelayWFeedback(float inSample) {
+    if (!mData) return 0.0f;
+    const float y = InterpolatedDelay(float(double(inSample) + double(mLastOutput) * GetDelayFeedback()), 1);
+    mLastOutput = y;
+    return y;
+  }
   // The same with the feedback passed through the low-pass filter.
   virtual SInt32 DelayWFeedback2(float* ioBuffer, UInt32 inFrames);
   virtual float DelayWFeedback2(float inSample) {
     return FilteredFeedbackStep(inSample, CurrentWholeDelay(), mFeedback.load(std::memory_order_relaxed));
   }
-  virtual float InterpolatedDelayWFeedback2(float inSample);
+  // The per-sample form over a buffer (input and output may be the same), the delay and the feedback
+  // read once: 0, or -10245 for a null buffer; zeros before Initialize.
+  virtual SInt32 InterpolatedDelayWFeedback2(const float* inInput, float* outOutput, UInt32 inFrames);
+  virtual float InterpolatedDelayWFeedback2(float inSample) {
+    if (!mData) return 0.0f;
+    const float fed = mFilter->Process(float(double(mLastOutput) * GetDelayFeedback()));
+    const float y = InterpolatedDelay(float(double(inSample) + double(fed)), 1);
+    mLastOutput = y;
+    return y;
+  }
 
 private:
   SInt32 CurrentWholeDelay() const {

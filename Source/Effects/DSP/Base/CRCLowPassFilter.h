@@ -32,20 +32,22 @@ public:
   virtual SInt32 Process(float* ioBuffer, UInt32 inFrames, void* inParameter);
   // A state within the resolution of x becomes x and x is returned; otherwise the state is updated and
   // its previous value returned.
-  virtual float Process(float inSample) {
-    float& s = mHistory[0];
+  virtual float Process(float inSample) { return Step(inSample, mHistory[0]); }
+  // The same step on a state the caller holds (a block loop keeps it in a local).
+  float Step(float inSample, float& ioState) const {
     const float resolution = mMinResolution.load(std::memory_order_relaxed);
-    if (!(s > inSample + resolution) && !(inSample - resolution > s)) {
-      s = inSample;
+    if (!(ioState > inSample + resolution) && !(inSample - resolution > ioState)) {
+      ioState = inSample;
       return inSample;
     }
-    const float previous = s;
-    s = inSample * mA.load(std::memory_order_relaxed) + s * mB.load(std::memory_order_relaxed);
+    const float previous = ioState;
+    ioState = inSample * mA.load(std::memory_order_relaxed) + ioState * mB.load(std::memory_order_relaxed);
     return previous;
   }
 
-  // Copies *inValue into the state.
+  // Copies *inValue into the state; the state.
   void SetFilterHist(const float* inValue) { mHistory[0] = *inValue; }
+  float GetFilterHist() const { return mHistory[0]; }
   void ResetFilterHist() { mHistory[0] = 0.0f; }
 
 private:
