@@ -20,6 +20,9 @@ class FuzzFixtures : public PlatformSandbox {};
 TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   size_t count = ReplayKeptFuzzInputs(Fixtures(), "aiff", tph::fuzz::ReadAIFF);
   count += ReplayKeptFuzzInputs(Fixtures(), "wave", tph::fuzz::ReadWAVE);
+  count += ReplayKeptFuzzInputs(Fixtures(), "wave", [this](const uint8_t* inData, size_t inSize) {
+    tph::fuzz::StreamWAVE(inData, inSize, Path(""));
+  });
   count += ReplayKeptFuzzInputs(Fixtures(), "sdii", [this](const uint8_t* inData, size_t inSize) {
     tph::fuzz::ReadSDII(inData, inSize, Path(""));
   });

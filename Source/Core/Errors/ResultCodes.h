@@ -26,6 +26,8 @@ enum : SInt16 {
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
   kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
   kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
+  kResultEndOfReading = 11245,        // a read reached the end of its range (the file's end or the cycle's)
+  kResultEmptyRange = 11246,          // reading forward at the end of an empty range
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
   kResultEffectNoData = -9376,        // the effect program or bank holds no data
   kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect

@@ -1,10 +1,7 @@
 // libFuzzer target: the Sound Designer II readers over resources made from the input, in a sidecar of
 // a private temporary folder.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "Files/Testing/FilesTesting.h"
 #include "FuzzEntries.h"
 
 namespace {
@@ -12,15 +9,7 @@ std::string sFolder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FilesTesting::UseMemoryIdRegistry(true);
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/tph-fuzz-sdii-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  sFolder = pattern;
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(sFolder, error);
-  });
+  sFolder = tph::fuzz::MakeFuzzFolder("sdii");
   return 0;
 }
 
