@@ -78,7 +78,9 @@ void CEfxDelayWFbk::ReplayProgram() {
 }
 
 void CEfxDelayWFbk::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
-  Line(0)->InterpolatedDelayWFeedback2(inInput[0], ioWork[0], inFrames);
-  if (inChannels > 1) Line(1)->InterpolatedDelayWFeedback2(inInput[1], ioWork[1], inFrames);
+  if (inChannels > 1)
+    CDigitalDelay::InterpolatedDelayWFeedback2(*Line(0), *Line(1), inInput, ioWork, inFrames);
+  else
+    Line(0)->InterpolatedDelayWFeedback2(inInput[0], ioWork[0], inFrames);
   MixByRecordBalance(inInput, ioWork, inChannels, inFrames);
 }

@@ -202,7 +202,7 @@ TEST(CDigitalDelay, FullFeedbackThroughAFractionalDelayStaysBounded) {
   }
 }
 
-TEST(CDigitalDelay, TheBlockFormOfTheFilteredFeedbackReadMatchesThePerSampleForm) {
+TEST(CDigitalDelay, TheBlockFormsOfTheFilteredFeedbackReadMatchThePerSampleForm) {
   // delays at the sample just written, between two frames, on a frame, at and beyond the oldest sample
   for (const double delay : {0.0, 3.25, 7.0, 11.0, 12.0}) {
     CDigitalDelay perSample, block;
@@ -219,6 +219,22 @@ TEST(CDigitalDelay, TheBlockFormOfTheFilteredFeedbackReadMatchesThePerSampleForm
     EXPECT_EQ(output, expected) << delay;
     // and the two lines go on alike
     EXPECT_EQ(block.InterpolatedDelayWFeedback2(0.5f), perSample.InterpolatedDelayWFeedback2(0.5f)) << delay;
+  }
+  // two lines side by side, each as on its own
+  CDigitalDelay left, right, leftAlone, rightAlone;
+  for (CDigitalDelay* line : {&left, &leftAlone}) ASSERT_EQ(line->Initialize(2.5, 10, 0.5, 0.1), 0);
+  for (CDigitalDelay* line : {&right, &rightAlone}) ASSERT_EQ(line->Initialize(9.0, 10, 1.0, 0.5), 0);
+  std::vector<float> in0(32), in1(32), out0(32), out1(32);
+  for (size_t i = 0; i < 32; ++i) {
+    in0[i] = std::cos(0.3f * float(i));
+    in1[i] = i % 5 == 0 ? 1.0f : 0.0f;
+  }
+  const float* ins[] = {in0.data(), in1.data()};
+  float* outs[] = {out0.data(), out1.data()};
+  ASSERT_EQ(CDigitalDelay::InterpolatedDelayWFeedback2(left, right, ins, outs, 32), 0);
+  for (size_t i = 0; i < 32; ++i) {
+    EXPECT_EQ(out0[i], leftAlone.InterpolatedDelayWFeedback2(in0[i])) << i;
+    EXPECT_EQ(out1[i], rightAlone.InterpolatedDelayWFeedback2(in1[i])) << i;
   }
   CDigitalDelay none;
   std::vector<float> buffer(8, 1.0f);

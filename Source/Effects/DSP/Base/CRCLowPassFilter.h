@@ -32,16 +32,23 @@ public:
   virtual SInt32 Process(float* ioBuffer, UInt32 inFrames, void* inParameter);
   // A state within the resolution of x becomes x and x is returned; otherwise the state is updated and
   // its previous value returned.
-  virtual float Process(float inSample) { return Step(inSample, mHistory[0]); }
-  // The same step on a state the caller holds (a block loop keeps it in a local).
-  float Step(float inSample, float& ioState) const {
-    const float resolution = mMinResolution.load(std::memory_order_relaxed);
-    if (!(ioState > inSample + resolution) && !(inSample - resolution > ioState)) {
+  virtual float Process(float inSample) { return Step(inSample, mHistory[0], GetStepSettings()); }
+  // The same step on a state the caller holds with the settings it read (a block loop keeps both in
+  // locals).
+  struct StepSettings {
+    float a, b, resolution;
+  };
+  StepSettings GetStepSettings() const {
+    return {mA.load(std::memory_order_relaxed), mB.load(std::memory_order_relaxed),
+            mMinResolution.load(std::memory_order_relaxed)};
+  }
+  static float Step(float inSample, float& ioState, const StepSettings& inSettings) {
+    if (!(ioState > inSample + inSettings.resolution) && !(inSample - inSettings.resolution > ioState)) {
       ioState = inSample;
       return inSample;
     }
     const float previous = ioState;
-    ioState = inSample * mA.load(std::memory_order_relaxed) + ioState * mB.load(std::memory_order_relaxed);
+    ioState = inSample * inSettings.a + ioState * inSettings.b;
     return previous;
   }
 
