@@ -5,14 +5,17 @@
 #include "Fuzz/FuzzEntries.h"
 #include "Support/FuzzFixtures.h"
 #include "Support/TestEnvironment.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
 
 TEST(ProjectDataFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
+  // The managers' mismatch alerts are answered as the user would, whatever the input.
+  TBTest::SetStrict(false);
   const size_t count = ReplayKeptFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz", "projectdata",
                                             tph::fuzz::ReadEngineProjectData);
-  EXPECT_GE(count, 4u);
+  EXPECT_GE(count, 7u);
 }
 
 TEST(ProjectDataFuzzFixtures, EveryKeptChainIsReadWithoutFault) {

@@ -29,6 +29,8 @@ enum : SInt16 {
   kResultEndOfReading = 11245,        // a read reached the end of its range (the file's end or the cycle's)
   kResultEmptyRange = 11246,          // reading forward at the end of an empty range
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
+  kResultNoDriverRouter = -5260,      // there is no audio driver router
+  kResultNoCurrentDriver = -5261,     // there is no current audio driver (or no router to ask)
   kResultEffectNoData = -9376,        // the effect program or bank holds no data
   kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect
   kResultEffectTooManyChannels = -9379,  // inside an effect: more channels than its work buffers hold

@@ -98,8 +98,10 @@ enum : OSErr {
   eventLoopTimedOutErr = -9875,
   eventLoopQuitErr = -9876,
 
-  // Window Manager
+  // Window Manager and Menu Manager
   windowWrongStateErr = -5615,
+  menuNotFoundErr = -5620,
+  menuItemNotFoundErr = -5622,
 
   // Interface Builder nibs
   kIBCarbonRuntimeCantFindNibFile = -10960,

@@ -118,6 +118,13 @@ public:
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
   // base class has no nib loader: -4.
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
+  // Makes the menu named inName from the nib folder (a top-level QMenu); -4 in the base class.
+  virtual OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu);
+
+  // Shows a pop-up menu with the item inPopUpItem at the global point and waits for the user's choice: the
+  // item chosen (0: none) and the menu it belongs to (the menu or one of its submenus). The base class
+  // chooses nothing.
+  virtual MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu);
 
   // The next mouse input of the press in progress, waiting until the clock reaches inDeadline (infinity:
   // no deadline) while timers and posted events run: true with the input, false at the deadline. The

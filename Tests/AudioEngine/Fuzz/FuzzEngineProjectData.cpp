@@ -1,4 +1,5 @@
-// libFuzzer target: the generator's and the processor's project data over a stream in memory.
+// libFuzzer target: the project data of the generator, the processor and the input and output managers,
+// over a stream in memory.
 #include "FuzzEntries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

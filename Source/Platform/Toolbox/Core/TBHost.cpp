@@ -59,6 +59,14 @@ OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef*
   if (outWindow != nullptr) *outWindow = nullptr;
   return unimpErr;
 }
+OSStatus TBHost::CreateMenuFromNib(const std::string&, CFStringRef, MenuRef* outMenu) {
+  if (outMenu != nullptr) *outMenu = nullptr;
+  return unimpErr;
+}
+MenuItemIndex TBHost::PopUpMenu(MenuRef, Point, MenuItemIndex, MenuRef* outMenu) {
+  if (outMenu != nullptr) *outMenu = nullptr;
+  return 0;
+}
 OSStatus TBHost::RunNavDialog(const TBNavRequest&, TBNavAnswer*) { return unimpErr; }
 OSStatus TBHost::ShowNavSheet(const TBNavRequest&) { return unimpErr; }
 OSStatus TBHost::ListDialogItems(WindowRef, std::vector<ControlRef>*) { return unimpErr; }

@@ -7,6 +7,7 @@
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Input/TBInput.h"
@@ -68,11 +69,17 @@ public:
         if (!structure->isAncestorOf(qobject_cast<QWidget*>(inObject)) && inObject != structure) return false;
         auto* key = static_cast<QKeyEvent*>(inEvent);
         const UInt32 modifiers = CarbonModifiers(key->modifiers());
+        // A key the test host's script has given the window's handlers already comes here only when the
+        // focused widget left it.
+        const bool scripted = DeliveringScriptedKey();
         if (inEvent->type() == QEvent::KeyRelease) {
-          if (!key->isAutoRepeat()) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
+          if (!key->isAutoRepeat() && !scripted) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
           return false;
         }
-        return KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat());
+        if (!scripted && KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat())) {
+          return true;
+        }
+        return HandleDialogKey(mWindow, key->key());
       }
       case QEvent::Leave:
         if (inObject == structure) MouseLeftWindow(mWindow);
@@ -169,7 +176,10 @@ void DestroyWindowWidgets(WindowRef inWindow) {
 }
 
 void ShowWindowWidgets(WindowRef inWindow, bool inVisible) {
-  if (QWidget* structure = TBWindowStructure(inWindow)) structure->setVisible(inVisible);
+  QWidget* structure = TBWindowStructure(inWindow);
+  if (structure == nullptr) return;
+  structure->setVisible(inVisible);
+  if (inVisible) GiveInitialFocus(inWindow);
 }
 
 void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle) {
