@@ -20,6 +20,7 @@ enum : SInt16 {
   kResultFewerChannels = 2406,        // fewer channels delivered than asked
   kResultClientNotListed = 2411,      // the client is not in the list
   kResultNoClients = 2412,            // the client list is empty
+  kResultSystemTooOld = 2413,         // the system is older than the one the operation needs
   kResultErrorShown = 2415,           // the failure's alert has been shown already: nothing more to show
   kResultBadStreamVersion = 2416,     // a stream record of another version
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
