@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "AudioEngine/CCoreAudioDriver.h"
+#include "AudioEngine/CoreAudioReplies.h"
 #include "ClassLib/LArray.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/Text/CStrUtilities.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
 
@@ -78,35 +78,6 @@ OSStatus ReadStreamBytes(AudioStreamID inStream, AudioDevicePropertyID inPropert
   status = AudioStreamGetProperty(inStream, 0, inProperty, &size, outBytes.data());
   outBytes.resize(status == 0 ? std::min<size_t>(size, outBytes.size()) : 0);
   return status;
-}
-
-// The channels of each stream of a stream configuration reply, bounded by the bytes it holds.
-std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
-  std::vector<UInt32> channels;
-  if (inBytes.size() < sizeof(UInt32)) return channels;
-  UInt32 count = 0;
-  std::memcpy(&count, inBytes.data(), sizeof count);
-  const size_t header = offsetof(AudioBufferList, mBuffers);
-  const size_t fit = inBytes.size() < header ? 0 : (inBytes.size() - header) / sizeof(AudioBuffer);
-  count = static_cast<UInt32>(std::min<size_t>(count, fit));
-  for (UInt32 i = 0; i < count; ++i) {
-    AudioBuffer buffer;
-    std::memcpy(&buffer, inBytes.data() + header + i * sizeof(AudioBuffer), sizeof buffer);
-    channels.push_back(buffer.mNumberChannels);
-  }
-  return channels;
-}
-
-std::vector<UInt32> U32s(const std::vector<UInt8>& inBytes) {
-  std::vector<UInt32> values(inBytes.size() / sizeof(UInt32));
-  if (!values.empty()) std::memcpy(values.data(), inBytes.data(), values.size() * sizeof(UInt32));
-  return values;
-}
-
-std::vector<AudioStreamBasicDescription> Formats(const std::vector<UInt8>& inBytes) {
-  std::vector<AudioStreamBasicDescription> formats(inBytes.size() / kFormatSize);
-  if (!formats.empty()) std::memcpy(formats.data(), inBytes.data(), formats.size() * kFormatSize);
-  return formats;
 }
 
 bool SameFormat(const AudioStreamBasicDescription& a, const AudioStreamBasicDescription& b) {
@@ -249,7 +220,7 @@ SInt16 CCoreAudioDevice::GetTotalChannels(UInt32* outCount, UInt8 inDirection) {
   const OSStatus status =
       ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
   if (status != 0) return Result(status);
-  for (UInt32 c : StreamChannels(bytes)) *outCount += c;
+  for (UInt32 c : CoreAudioReplies::StreamChannels(bytes)) *outCount += c;
   return 0;
 }
 
@@ -273,7 +244,7 @@ SInt16 CCoreAudioDevice::GetNumOfStreams(UInt32* outCount, UInt8 inDirection) {
   const OSStatus status =
       ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
   if (status != 0) return Result(status);
-  *outCount = static_cast<UInt32>(StreamChannels(bytes).size());
+  *outCount = static_cast<UInt32>(CoreAudioReplies::StreamChannels(bytes).size());
   return 0;
 }
 
@@ -286,7 +257,7 @@ SInt16 CCoreAudioDevice::GetDeviceStreamID(UInt32 inIndex, AudioStreamID* outStr
   std::vector<UInt8> bytes;
   const OSStatus status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreams, bytes);
   if (status != 0) return Result(status);
-  const std::vector<UInt32> streams = U32s(bytes);
+  const std::vector<UInt32> streams = CoreAudioReplies::IDs(bytes);
   if (streams.empty()) return kAssert;
   if (inIndex < 1 || inIndex > streams.size()) return kResultBadValue;
   *outStream = streams[inIndex - 1];
@@ -300,7 +271,7 @@ SInt16 CCoreAudioDevice::GetChannelNamesList(LArray* outList, UInt8 inDirection)
   const OSStatus status =
       ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
   if (status != 0) return Result(status);
-  const std::vector<UInt32> streams = StreamChannels(bytes);
+  const std::vector<UInt32> streams = CoreAudioReplies::StreamChannels(bytes);
   for (size_t s = 0; s < streams.size(); ++s) {
     Str255 base;
     MenuWord(base, 1, "Channel ");
@@ -339,7 +310,7 @@ SInt16 CCoreAudioDevice::GetStreamNamesList(LArray* outList, UInt8 inDirection) 
   const OSStatus status =
       ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
   if (status != 0) return Result(status);
-  const std::vector<UInt32> streams = StreamChannels(bytes);
+  const std::vector<UInt32> streams = CoreAudioReplies::StreamChannels(bytes);
   for (size_t s = 0; s < streams.size(); ++s) {
     Str255 name, word;
     MenuWord(name, inDirection != 0 ? 4 : 5, nullptr);
@@ -392,16 +363,9 @@ SInt16 CCoreAudioDevice::GetStreamFormatsList(LArray* outList, AudioStreamID inS
   const OSStatus status = ReadStreamBytes(
       inStream, FormatList(inActual), bytes);
   if (status != 0) return Result(status);
-  for (const AudioStreamBasicDescription& format : Formats(bytes)) {
-    Str255 text = {}, code;
-    AppendNumber(text, format.mChannelsPerFrame);
-    AppendText(text, "Ch-");
-    const double rate = format.mSampleRate;
-    AppendNumber(text, (rate > -1e15 && rate < 1e15) ? static_cast<long long>(rate) : 0);
-    AppendText(text, "-");
-    AppendNumber(text, format.mBitsPerChannel);
-    AppendText(text, "bit-");
-    AppendPStr(text, CStrUtilities::OSType2Str(format.mFormatID, code));
+  for (const AudioStreamBasicDescription& format : CoreAudioReplies::Formats(bytes)) {
+    Str255 text;
+    CoreAudioReplies::FormatText(format, text);
     AddName(outList, text);
   }
   return 0;
@@ -473,7 +437,7 @@ SInt16 CCoreAudioDevice::GetStreamBasicDescriptionAt(AudioStreamID inStream, UIn
   const OSStatus status = ReadStreamBytes(
       inStream, FormatList(inActual), bytes);
   if (status != 0) return Result(status);
-  const std::vector<AudioStreamBasicDescription> formats = Formats(bytes);
+  const std::vector<AudioStreamBasicDescription> formats = CoreAudioReplies::Formats(bytes);
   if (inIndex >= formats.size()) return kResultBadValue;
   *outFormat = formats[inIndex];
   return 0;
@@ -489,7 +453,7 @@ SInt16 CCoreAudioDevice::GetCurrentFormatID(AudioStreamID inStream, UInt8 inActu
   const OSStatus status = ReadStreamBytes(
       inStream, FormatList(inActual), bytes);
   if (status != 0) return Result(status);
-  const std::vector<AudioStreamBasicDescription> formats = Formats(bytes);
+  const std::vector<AudioStreamBasicDescription> formats = CoreAudioReplies::Formats(bytes);
   for (size_t i = 0; i < formats.size(); ++i) {
     if (SameFormat(formats[i], current)) {
       *outID = static_cast<UInt32>(i + 1);
@@ -537,7 +501,7 @@ SInt16 CCoreAudioDevice::ListSourceNames(LArray* outList, UInt8 inDirection, Aud
   std::vector<UInt8> bytes;
   const OSStatus status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, inList, bytes);
   if (status != 0) return Result(status);
-  for (UInt32 id : U32s(bytes)) {
+  for (UInt32 id : CoreAudioReplies::IDs(bytes)) {
     Str255 name;
     const SInt16 result = GetNameFromSourceType(GetDeviceID(), id, name, inDirection, inName);
     if (result != 0) return result;
@@ -557,7 +521,7 @@ SInt16 CCoreAudioDevice::CurrentIndexIn(UInt32* outIndex, UInt8 inDirection, Aud
   std::vector<UInt8> bytes;
   status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, inList, bytes);
   if (status != 0) return Result(status);
-  const std::vector<UInt32> ids = U32s(bytes);
+  const std::vector<UInt32> ids = CoreAudioReplies::IDs(bytes);
   const auto found = std::find(ids.begin(), ids.end(), current);
   if (found != ids.end()) *outIndex = static_cast<UInt32>(found - ids.begin());
   return 0;
@@ -569,7 +533,7 @@ SInt16 CCoreAudioDevice::IDAt(UInt32 inIndex, UInt32* outID, UInt8 inDirection, 
   std::vector<UInt8> bytes;
   const OSStatus status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, inList, bytes);
   if (status != 0) return Result(status);
-  const std::vector<UInt32> ids = U32s(bytes);
+  const std::vector<UInt32> ids = CoreAudioReplies::IDs(bytes);
   if (inIndex >= ids.size()) return kResultBadValue;
   *outID = ids[inIndex];
   return 0;
@@ -746,7 +710,7 @@ SInt16 CCoreAudioDevice::AddStreamListeners(AudioDevicePropertyID inProperty, UI
   std::vector<UInt8> bytes;
   const OSStatus status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreams, bytes);
   if (status != 0) return Result(status);
-  for (UInt32 stream : U32s(bytes)) {
+  for (UInt32 stream : CoreAudioReplies::IDs(bytes)) {
     if (AudioStreamAddPropertyListener(stream, 0, inProperty, mStreamListener, this) == 0)
       mListenedStreams.emplace_back(stream, inDirection);
     else

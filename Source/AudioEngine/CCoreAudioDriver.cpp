@@ -215,7 +215,7 @@ Boolean CCoreAudioDriver::GetIsPlayingThru(AudioDeviceID inID) const {
 }
 
 SInt16 CCoreAudioDriver::DeviceNames(LArray* outList, Boolean inWithDirection, int inSides) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outList == nullptr) return kResultBadValue;
   outList->RemoveAllItems();
   for (CCoreAudioDevice* device : mDevices) {
@@ -239,7 +239,7 @@ SInt16 CCoreAudioDriver::GetOutputDeviceList(LArray* outList, Boolean inWithDire
 }
 
 SInt16 CCoreAudioDriver::DeviceIndexAmong(AudioDeviceID inID, Boolean inInput, UInt32* outIndex) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outIndex == nullptr) return kResultBadValue;
   *outIndex = 0;
   UInt32 index = 0;
@@ -262,7 +262,7 @@ SInt16 CCoreAudioDriver::GetCurrentOutputDeviceIndex(UInt32* outIndex) {
 }
 
 SInt16 CCoreAudioDriver::GetCurrentInputDeviceName(Str255 outName, Boolean inWithDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outName == nullptr) return kResultBadValue;
   SetPStr(outName, "None");
   CCoreAudioDevice* device = FindDevice(mInputDeviceID.load());
@@ -270,7 +270,7 @@ SInt16 CCoreAudioDriver::GetCurrentInputDeviceName(Str255 outName, Boolean inWit
 }
 
 SInt16 CCoreAudioDriver::GetCurrentOutputDeviceName(Str255 outName, Boolean inWithDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outName == nullptr) return kResultBadValue;
   SetPStr(outName, "None");
   CCoreAudioDevice* device = FindDevice(mOutputDeviceID.load());
@@ -278,7 +278,7 @@ SInt16 CCoreAudioDriver::GetCurrentOutputDeviceName(Str255 outName, Boolean inWi
 }
 
 SInt16 CCoreAudioDriver::GetAudioDeviceUID(AudioDeviceID inID, Str255 outUID) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outUID == nullptr) return kResultBadValue;
   outUID[0] = 0;
   CCoreAudioDevice* device = FindDevice(inID);
@@ -294,7 +294,7 @@ SInt16 CCoreAudioDriver::SetInputDeviceUIDToCurrent() { return GetCurrentInputDe
 SInt16 CCoreAudioDriver::SetOutputDeviceUIDToCurrent() { return GetCurrentOutputDeviceUID(gOutputDeviceUID); }
 
 SInt16 CCoreAudioDriver::DeviceNameList(AudioDeviceID inID, LArray* outList, UInt8 inDirection, NameListQuery inQuery) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outList == nullptr) return kResultBadValue;
   outList->RemoveAllItems();
   if (CCoreAudioDevice* device = FindDevice(inID)) (device->*inQuery)(outList, inDirection);
@@ -302,7 +302,7 @@ SInt16 CCoreAudioDriver::DeviceNameList(AudioDeviceID inID, LArray* outList, UIn
 }
 
 SInt16 CCoreAudioDriver::DeviceIndex(AudioDeviceID inID, UInt32* outIndex, UInt8 inDirection, IndexQuery inQuery) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outIndex == nullptr) return kResultBadValue;
   *outIndex = 0;
   if (CCoreAudioDevice* device = FindDevice(inID)) (device->*inQuery)(outIndex, inDirection);
@@ -331,7 +331,7 @@ SInt16 CCoreAudioDriver::GetCurrentClockIndex(AudioDeviceID inID, UInt32* outInd
 
 SInt16 CCoreAudioDriver::StreamOf(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection,
                                   CCoreAudioDevice** outDevice, AudioStreamID* outStream) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   CCoreAudioDevice* device = FindDevice(inID);
   if (device == nullptr) return kResultBadValue;
   UInt32 streams = 0;
@@ -368,7 +368,7 @@ SInt16 CCoreAudioDriver::GetStreamPhysicalFormat(AudioDeviceID inID, UInt32 inSt
 
 SInt16 CCoreAudioDriver::GetStreamFormatsList(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection,
                                               UInt8 inActual, LArray* outList) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outList == nullptr) return kResultBadValue;
   outList->RemoveAllItems();
   CCoreAudioDevice* device = nullptr;
@@ -379,7 +379,7 @@ SInt16 CCoreAudioDriver::GetStreamFormatsList(AudioDeviceID inID, UInt32 inStrea
 
 SInt16 CCoreAudioDriver::GetCurrentFormatID(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection,
                                             UInt8 inActual, UInt32* outID) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outID == nullptr) return kResultBadValue;
   *outID = 0;
   CCoreAudioDevice* device = nullptr;
@@ -390,7 +390,7 @@ SInt16 CCoreAudioDriver::GetCurrentFormatID(AudioDeviceID inID, UInt32 inStreamI
 
 SInt16 CCoreAudioDriver::GetStreamBasicDescriptionAt(AudioDeviceID inID, AudioStreamID inStream, UInt32 inIndex,
                                                      UInt8 inActual, AudioStreamBasicDescription* outFormat) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   CCoreAudioDevice* device = FindDevice(inID);
   if (device == nullptr) return kResultBadValue;
   return device->GetStreamBasicDescriptionAt(inStream, inIndex, inActual, outFormat);
@@ -398,7 +398,7 @@ SInt16 CCoreAudioDriver::GetStreamBasicDescriptionAt(AudioDeviceID inID, AudioSt
 
 SInt16 CCoreAudioDriver::GetAudioBufferFrameSizeRange(AudioDeviceID inID, AudioValueRange* outRange,
                                                       UInt8 inDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outRange == nullptr) return kResultBadValue;
   *outRange = {};
   CCoreAudioDevice* device = FindDevice(inID);
@@ -406,7 +406,7 @@ SInt16 CCoreAudioDriver::GetAudioBufferFrameSizeRange(AudioDeviceID inID, AudioV
 }
 
 SInt16 CCoreAudioDriver::GetAudioBufferFrameSize(AudioDeviceID inID, UInt32* outFrames, UInt8 inDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   if (outFrames == nullptr) return kResultBadValue;
   *outFrames = 0;
   CCoreAudioDevice* device = FindDevice(inID);
@@ -755,7 +755,7 @@ SInt16 CCoreAudioDriver::DoSetPlayThruOnOff(CoreAudioDriverCmd* inCmd) {
 }
 
 SInt16 CCoreAudioDriver::DoSetAudioBufferFrameSize(AudioDeviceID inID, UInt32 inFrames, UInt8 inDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return kAudioDriverNotOpen;
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
   CCoreAudioDevice* device = FindDevice(inID);
   if (device == nullptr) return kResultBadValue;
   // Frames beyond the side's buffers are refused here: the cycle converts at most that many.

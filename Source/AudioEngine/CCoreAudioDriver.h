@@ -46,8 +46,6 @@
 class CCoreAudioDevice;
 class LArray;
 
-enum : SInt16 { kAudioDriverNotOpen = -10093 };
-
 enum : SInt32 {
   kCoreAudioDriverCmd_SetInputDevice = 2818,
   kCoreAudioDriverCmd_SetOutputDevice = 2819,

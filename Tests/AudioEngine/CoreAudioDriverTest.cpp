@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Audio/AudioLayer.h"
@@ -22,6 +23,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CReceiver.h"
 #include "DriverTestSupport.h"
+#include "Support/AllocationCounter.h"
 #include "EngineTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -286,7 +288,7 @@ TEST_F(CoreAudioTest, StatesAnswerTheirCodes) {
   EXPECT_EQ(closed.GetInputSampleRate(), 44100.0f);
   EXPECT_EQ(closed.DoCommand(kAudioDriverCmd_Start, nullptr), kAudioDriverNotOpenOrNotClosed);
   Str255 name;
-  EXPECT_EQ(closed.GetCurrentOutputDeviceName(name, false), kAudioDriverNotOpen);
+  EXPECT_EQ(closed.GetCurrentOutputDeviceName(name, false), kResultDriverNotOpen);
 
   OpenCoreAudioDriver& driver = Open();
   EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
@@ -527,6 +529,32 @@ TEST_F(CoreAudioCycleTest, TheInputReachesItsManagerBeforeTheOutputRenders) {
   mDriver->RemoveAudioInputManager(&input);
 }
 
+TEST_F(CoreAudioCycleTest, TheCycleAllocatesNothing) {
+  auto test = Make({.name = "Quiet", .inputStreams = {2}, .outputStreams = {2}, .frameSize = 128});
+  OpenWithBus(test);
+  CAudioInputManager input;
+  mDriver->AddAudioInputManager(&input);
+  input.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, static_cast<CAudioDriver*>(mDriver.get()));
+  RampGenerator ramp;
+  TurnOn(ramp);
+  ASSERT_EQ(ramp.SetAudioManager(&mBus, 0), 0);
+  std::vector<float> in(256, 0.25f), out(256, 0.0f);
+  AudioBufferList inList{1, {{2, 256 * 4, in.data()}}};
+  AudioBufferList outList{1, {{2, 256 * 4, out.data()}}};
+  ResetCountedAllocations();
+  std::thread io([&] {
+    CountAllocationsHere armed;
+    for (int cycle = 0; cycle < 64; ++cycle)
+      EXPECT_EQ(mDriver->FillIOAudioBuffers(test->ID(), nullptr, &inList, nullptr, &outList, nullptr), 0);
+  });
+  io.join();
+  EXPECT_EQ(CountedAllocations(), 0);
+  EXPECT_EQ(ramp.mFrames.load(), 64u * 128);
+  ramp.SetAudioManager(nullptr, 0);
+  mDriver->DoCommand(kAudioDriverCmd_Stop, nullptr);
+  mDriver->RemoveAudioInputManager(&input);
+}
+
 // ---- Notifications ----
 
 TEST_F(CoreAudioTest, PluggingAndUnpluggingReachTheListAndThePoll) {
@@ -542,6 +570,7 @@ TEST_F(CoreAudioTest, PluggingAndUnpluggingReachTheListAndThePoll) {
   EXPECT_EQ(Alerts(), 1u);
 
   first->Vanish();
+  first->Step(1);  // a vanished device runs no cycle
   AudioTest::DrainNotifications();
   EXPECT_EQ(mDriver->GetNumOfDevices(), 1u);
   EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), first->ID());
