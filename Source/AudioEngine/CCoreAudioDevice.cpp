@@ -114,16 +114,18 @@ CCoreAudioDevice::CCoreAudioDevice()
 }
 
 CCoreAudioDevice::~CCoreAudioDevice() {
-  const AudioDeviceID device = GetDeviceID();
-  if (device != 0) {
+  // A vanished device's registrations go too (the hardware accepts their removal): none of them may
+  // outlive the object they name as client data.
+  if (mRegisteredID != 0) {
     RemoveDeviceListeners();
-    AudioDeviceRemoveIOProc(device, mIOProc);
+    AudioDeviceRemoveIOProc(mRegisteredID, mIOProc);
   }
 }
 
 SInt16 CCoreAudioDevice::Initialize(AudioDeviceID inDeviceID, CCoreAudioDriver* inDriver) {
   if (inDeviceID == 0 || inDriver == nullptr) return kNilP;
   mDeviceID.store(inDeviceID, std::memory_order_release);
+  mRegisteredID = inDeviceID;
   mDriver = inDriver;
   SInt16 result = AddDeviceListeners();
   if (result != 0) return result;
@@ -693,7 +695,7 @@ SInt16 CCoreAudioDevice::AddDeviceListeners() {
 }
 
 SInt16 CCoreAudioDevice::RemoveDeviceListeners() {
-  const AudioDeviceID device = GetDeviceID();
+  const AudioDeviceID device = mRegisteredID;
   if (device == 0) return kResultBuffersNotAllocated;
   if (!mListening) return 0;
   OSStatus status = 0;

@@ -65,7 +65,8 @@ public:
   };
 
   CCoreAudioDevice();
-  // The I/O procedure and every listener registered are removed; the device is not stopped.
+  // The I/O procedure and every listener registered are removed, also on a device that vanished (its ID
+  // cleared); the device is not stopped.
   ~CCoreAudioDevice() override;
 
   using CManager::DoCommand;
@@ -173,6 +174,7 @@ private:
                          AudioDevicePropertyID inProperty);
 
   std::atomic<AudioDeviceID> mDeviceID{0};
+  AudioDeviceID mRegisteredID = 0;  // the ID the listeners and the I/O procedure were registered on
   Str255 mUID;
   AudioDeviceIOProc mIOProc;
   AudioDevicePropertyListenerProc mDeviceListener;

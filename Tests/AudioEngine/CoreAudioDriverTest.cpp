@@ -573,6 +573,7 @@ TEST_F(CoreAudioTest, PluggingAndUnpluggingReachTheListAndThePoll) {
   first->Step(1);  // a vanished device runs no cycle
   AudioTest::DrainNotifications();
   EXPECT_EQ(mDriver->GetNumOfDevices(), 1u);
+  EXPECT_EQ(AudioTest::ListenerCount(first->ID()), 0u);
   EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), first->ID());
   Str255 name;
   EXPECT_EQ(mDriver->GetCurrentOutputDeviceName(name, false), 0);
