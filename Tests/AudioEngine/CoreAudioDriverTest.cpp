@@ -88,8 +88,10 @@ protected:
     mDevices.push_back(AudioTestDevice::Create(inOptions));
     return mDevices.back();
   }
-  // A driver opened on the defaults; every alert it shows is answered.
+  // A driver opened on the defaults (the inAlerts alerts it shows answered); the test devices' arrival
+  // is heard before the driver opens.
   OpenCoreAudioDriver& Open(int inAlerts = 0) {
+    AudioTest::DrainNotifications();
     mDriver = std::make_unique<OpenCoreAudioDriver>();
     for (int i = 0; i < inAlerts; ++i) TBTest::Alert(1);
     EXPECT_EQ(mDriver->DoCommand(kAudioDriverCmd_Open, nullptr), 0);

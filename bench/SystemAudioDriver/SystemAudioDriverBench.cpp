@@ -4,11 +4,14 @@
 //      monotonic clock: p50, p99, p99.9 and the longest, each as a fraction of the period.
 //   2. The same graph on a free-running test device (the layer's clock thread calling the driver): the
 //      longest whole cycle (the layer's part included) against the period.
-// Usage: SystemAudioDriverBench [--cycles=100000]
+//   3. With --null-seconds=N (60 for the full check): the graph on the null device at the real rate for N
+//      seconds; the goal: no skipped cycle (the clock's overloads) and every frame delivered.
+// Usage: SystemAudioDriverBench [--cycles=100000] [--null-seconds=0]
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,16 +61,18 @@ void TurnOn(CAudioGenerator& ioGenerator) {
 
 int main(int argc, char** argv) {
   long cycles = 100000;
-  for (int i = 1; i < argc; ++i)
+  long nullSeconds = 0;
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--cycles=", 9) == 0) cycles = std::max(1000L, std::atol(argv[i] + 9));
+    if (std::strncmp(argv[i], "--null-seconds=", 15) == 0) nullSeconds = std::max(0L, std::atol(argv[i] + 15));
+  }
 
   AudioLayer::Options options;
   options.portAudio = false;
-  options.listNullDevice = false;
   AudioLayer::Configure(options);
   auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
                                          .frameSize = kFrames, .clock = AudioClock::FreeRun});
-  AudioTest::SetDefaultDevices(0, device->ID());
+  AudioTest::SetDefaultDevices(device->ID(), device->ID());
 
   CCoreAudioDriver driver;
   if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
@@ -111,6 +116,23 @@ int main(int argc, char** argv) {
   const AudioTestDevice::Stats stats = device->GetStats();
   std::printf("free-running device: %llu cycles, longest whole cycle %.4f of the period\n",
               static_cast<unsigned long long>(stats.cycles), double(stats.longestCycleNanoseconds) / period);
+
+  if (nullSeconds > 0) {
+    const AudioDeviceID null = AudioTest::NullDeviceID();
+    AudioDeviceID id = null;
+    driver.DoCommand(kCoreAudioDriverCmd_SetInputDevice, &id);
+    id = null;
+    driver.DoCommand(kCoreAudioDriverCmd_SetOutputDevice, &id);
+    const AudioTest::DeviceStats before = AudioTest::GetDeviceStats(null);
+    std::this_thread::sleep_for(std::chrono::seconds(nullSeconds));
+    const AudioTest::DeviceStats after = AudioTest::GetDeviceStats(null);
+    const double expected = double(nullSeconds) * driver.GetOutputSampleRate();
+    const UInt64 frames = after.frames - before.frames;
+    const UInt64 overloads = after.overloads - before.overloads;
+    std::printf("null device, %ld s at the real rate: %llu frames (%.4f of the time's), %llu skipped cycles: %s\n",
+                nullSeconds, static_cast<unsigned long long>(frames), double(frames) / expected,
+                static_cast<unsigned long long>(overloads), overloads == 0 ? "met" : "NOT MET");
+  }
 
   for (auto& generator : generators) generator->SetAudioManager(nullptr, 0);
   driver.DoCommand(kAudioDriverCmd_Close, nullptr);
