@@ -112,8 +112,4 @@ TEST(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
 }  // namespace
 }  // namespace tph::test
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:AudioTest::JackProbe::Process\nthread:libjack.so\n";
-}
-#endif
+TPH_JACK_PROBE_TSAN_SUPPRESSIONS()
