@@ -1,5 +1,6 @@
 // The system audio driver on the JACK server's device: a 1 kHz sine from a generator on the master bus
-// reaches a probe client's recording sample for sample. Skipped when jackd is not installed.
+// reaches a probe client's recording sample for sample, and the server stopped under the running driver.
+// Skipped when jackd is not installed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +16,9 @@
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
+#include "AudioEngine/CCoreAudioDevice.h"
 #include "AudioEngine/CCoreAudioDriver.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
@@ -106,6 +109,41 @@ TEST(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
     driver.RemoveAudioOutputManager(&output);
   }
   AudioTest::ResetForTests();
+  server.reset();
+}
+
+// The server stopped under the running driver: its device goes from the list, the next poll tells the
+// user, and the driver closes and opens again on what is left (the null device).
+TEST(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpensAgain) {
+  AudioTest::ResetForTests();
+  if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
+  auto server = std::make_unique<AudioTest::JackTestServer>();
+  ASSERT_TRUE(server->Running()) << "jackd did not start";
+  AudioLayer::Options options;
+  options.portAudio = true;
+  AudioLayer::Configure(options);
+  {
+    CCoreAudioDriver driver;
+    ASSERT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), 0);
+    const AudioDeviceID jack = driver.GetOutputAudioDeviceID();
+    CCoreAudioDevice* device = nullptr;
+    ASSERT_EQ(driver.GetAudioDeviceByID(jack, &device), 0);
+    ASSERT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
+    server->Stop();
+    ASSERT_TRUE(WaitUntil([&] {
+      AudioTest::DrainNotifications();
+      return driver.GetAudioDeviceByID(jack, nullptr) != 0;
+    }));
+    TBTest::Alert(1);
+    driver.DoTimePoll(nullptr);
+    ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+    EXPECT_EQ(TBTest::AlertLog()[0].message, "The list of audio devices has changed.");
+    EXPECT_EQ(driver.DoCommand(kAudioDriverCmd_Close, nullptr), 0);
+    EXPECT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), 0);
+    EXPECT_EQ(driver.GetOutputAudioDeviceID(), AudioTest::NullDeviceID());
+    EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
+    driver.DoCommand(kAudioDriverCmd_Close, nullptr);
+  }
   server.reset();
 }
 
