@@ -21,6 +21,7 @@ enum : SInt16 {
   kResultIndexOutOfRange = 2407,      // an index out of range (a program, parameter, tap or stage)
   kResultClientNotListed = 2411,      // the client is not in the list
   kResultNoClients = 2412,            // the client list is empty
+  kResultSystemTooOld = 2413,         // the system is older than the one the operation needs
   kResultErrorShown = 2415,           // the failure's alert has been shown already: nothing more to show
   kResultBadStreamVersion = 2416,     // a stream record of another version
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle

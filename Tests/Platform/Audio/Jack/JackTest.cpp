@@ -242,11 +242,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, JackServerGone, ::testing::Values(SIGTERM, SIG
 }  // namespace
 }  // namespace tph::test
 
-// The probe reads port buffers the layer's JACK client wrote in the same cycle: the server orders the
-// two clients through its shared memory and futexes, which ThreadSanitizer does not see (libjack is not
-// instrumented). The threads of clients whose server went away are never joined, on purpose.
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:AudioTest::JackProbe::Process\nthread:libjack.so\n";
-}
-#endif
+TPH_JACK_PROBE_TSAN_SUPPRESSIONS()
