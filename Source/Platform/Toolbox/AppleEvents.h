@@ -5,6 +5,9 @@
 // and any other answer keep it running.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Toolbox/AEDataModel.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Events.h"
@@ -93,5 +96,10 @@ OSErr AESend(const AppleEvent* inEvent, AppleEvent* outReply, AESendMode inSendM
 // Ours: dispatches an event as the layer delivers one (start-up, second launch, signal, the 'quit'
 // command): the handler's answer. The quit event's -1708 ends the application loop.
 OSErr TBDispatchAppleEvent(const AppleEvent* inEvent);
+// Ours: the documents the program was started with (or handed by a second launch) as one open-documents
+// event of an 'fsrf' item for each path that names a file or folder, dispatched at once; a path that names
+// nothing or is not UTF-8 is left out with a line on stderr. Without a path left, the event of inNoPathsID
+// instead ('oapp' at start-up, 'rapp' from a second launch). The dispatch's answer.
+OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID);
 // For test hosts: every handler removed.
 void TBRemoveAppleEventHandlers();

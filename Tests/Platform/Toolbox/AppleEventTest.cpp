@@ -3,6 +3,7 @@
 // decides whether the application loop ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,68 @@ TEST_F(AppleEvents, TheQuitCommandBecomesTheQuitEventWhoseAnswerDecides) {
     ReleaseEvent(event);
     EXPECT_EQ(TBQuitRequested(), c.quits) << c.name;
     EXPECT_EQ(calls.seen.size(), c.handler ? 1u : 0u) << c.name;
+  }
+}
+
+struct Opened {
+  std::vector<std::string> events;
+  std::vector<std::string> paths;
+};
+
+OSErr OpenHandler(const AppleEvent* inEvent, AppleEvent*, void* inRefcon) {
+  auto* opened = static_cast<Opened*>(inRefcon);
+  AEEventID id = 0;
+  AEGetAttributePtr(inEvent, keyEventIDAttr, typeType, nullptr, &id, sizeof(id), nullptr);
+  opened->events.push_back(id == kAEOpenDocuments ? "odoc" : id == kAEOpenApplication ? "oapp" : "other");
+  AEDescList list{};
+  if (AEGetParamDesc(inEvent, keyDirectObject, typeAEList, &list) != noErr) return noErr;
+  SInt32 count = 0;
+  AECountItems(&list, &count);
+  for (SInt32 i = 1; i <= count; ++i) {
+    FSRef ref{};
+    AEGetNthPtr(&list, i, typeFSRef, nullptr, nullptr, &ref, sizeof(ref), nullptr);
+    UInt8 path[1024] = {};
+    FSRefMakePath(&ref, path, sizeof(path));
+    opened->paths.push_back(reinterpret_cast<const char*>(path));
+  }
+  AEDisposeDesc(&list);
+  return noErr;
+}
+
+TEST_F(AppleEvents, TheStartUpPathsBecomeOneOpenDocumentsEventOfTheFilesThatExist) {
+  const std::string a = Path("Take 1.aif"), b = Path("Überblick.wav");
+  tph::test::SandboxHome::WriteFile(a, "FORM");
+  tph::test::SandboxHome::WriteFile(b, "RIFF");
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    std::vector<std::string> events;
+    std::vector<std::string> opened;
+    std::vector<std::string> reported;  // in the stderr lines
+  };
+  const std::string missing = Path("gone.aif");
+  const std::string notUTF8 = Path("bad\xFF\x1B[2J.aif");
+  const Case cases[] = {
+      {"TwoFilesAndAMissingOne", {a, missing, b}, {"odoc"}, {a, b}, {"gone.aif"}},
+      {"NoPaths", {}, {"oapp"}, {}, {}},
+      {"OnlyNamesOfNothing", {missing, notUTF8, std::string("x\0y", 3)}, {"oapp"}, {}, {"gone.aif", "bad\\xFF\\x1B[2J"}},
+  };
+  for (const Case& c : cases) {
+    TBTest::Reset();
+    Opened opened;
+    AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, &OpenHandler, &opened, false);
+    AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, &OpenHandler, &opened, false);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(TBTest::LaunchWith(c.paths), noErr) << c.name;
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened.events, c.events) << c.name;
+    ASSERT_EQ(opened.paths.size(), c.opened.size()) << c.name;
+    for (size_t i = 0; i < c.opened.size(); ++i) {
+      EXPECT_EQ(std::filesystem::path(opened.paths[i]).filename(), std::filesystem::path(c.opened[i]).filename())
+          << c.name;
+    }
+    for (const std::string& text : c.reported) EXPECT_NE(errors.find(text), std::string::npos) << c.name << errors;
+    EXPECT_EQ(errors.find('\x1B'), std::string::npos) << c.name;  // nothing reaches the terminal raw
   }
 }
 

@@ -1,8 +1,12 @@
 // Apple-event dispatch: the handler table by (class, ID), sending to the program itself, and the quit
 // event the application's 'quit' command becomes.
+#include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "Files/Files.h"
+#include "System/TextFolding.h"
 #include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Core/TBInternal.h"
@@ -128,6 +132,57 @@ OSErr AESend(const AppleEvent* inEvent, AppleEvent* outReply, AESendMode inSendM
 }
 
 void TBRemoveAppleEventHandlers() { HandlerTable().clear(); }
+
+namespace {
+
+// A path as a line of stderr: bytes outside printable ASCII as \xNN, so that no name can drive the terminal.
+std::string Printable(const std::string& inPath) {
+  std::string text;
+  for (unsigned char c : inPath) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID) {
+  AEDescList documents{};
+  if (OSErr err = AECreateList(nullptr, 0, false, &documents); err != noErr) return err;
+  for (const std::string& path : inPaths) {
+    FSRef ref{};
+    const auto* bytes = reinterpret_cast<const UInt8*>(path.c_str());
+    if (path.empty() || path.size() != std::char_traits<char>::length(path.c_str()) ||
+        !platform::system::IsValidUTF8(bytes, static_cast<UInt32>(path.size()))) {
+      std::fprintf(stderr, "Not opened, the name is not UTF-8: %s\n", Printable(path).c_str());
+      continue;
+    }
+    if (FSPathMakeRef(bytes, &ref, nullptr) != noErr) {
+      std::fprintf(stderr, "Not opened, there is no such file: %s\n", Printable(path).c_str());
+      continue;
+    }
+    if (OSErr err = AEPutPtr(&documents, 0, typeFSRef, &ref, sizeof(ref)); err != noErr) {
+      AEDisposeDesc(&documents);
+      return err;
+    }
+  }
+  SInt32 count = 0;
+  AECountItems(&documents, &count);
+  AppleEvent event{};
+  OSErr err = AECreateAppleEvent(kCoreEventClass, count > 0 ? kAEOpenDocuments : inNoPathsID, nullptr,
+                                 kAutoGenerateReturnID, kAnyTransactionID, &event);
+  if (err == noErr && count > 0) err = AEPutParamDesc(&event, keyDirectObject, &documents);
+  if (err == noErr) err = TBDispatchAppleEvent(&event);
+  AEDisposeDesc(&event);
+  AEDisposeDesc(&documents);
+  return err;
+}
 
 namespace platform::toolbox {
 

@@ -776,6 +776,7 @@ void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }
 void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
 const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
 void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
+OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }
 const std::vector<PopupEntry>& PopupLog() { return Headless().mPopupLog; }
 
 void SetInstalledFonts(const std::vector<std::string>& inFamilies) {
