@@ -117,7 +117,7 @@ void ClockDevice::FillInput(size_t, float* outSamples, UInt32 inChannels, UInt32
 void ClockDevice::AfterCycle(const AudioBufferList&, UInt32) {}
 
 void ClockDevice::RunOneCycle(UInt32 inFrames) {
-  engine.EnterCycle();
+  const UInt64 hostTime = engine.EnterCycle();
   auto* input = reinterpret_cast<AudioBufferList*>(mInputList.data());
   auto* output = reinterpret_cast<AudioBufferList*>(mOutputList.data());
   for (UInt32 i = 0; i < input->mNumberBuffers; ++i) {
@@ -128,9 +128,9 @@ void ClockDevice::RunOneCycle(UInt32 inFrames) {
   for (UInt32 i = 0; i < output->mNumberBuffers; ++i) {
     output->mBuffers[i].mDataByteSize = inFrames * 4 * output->mBuffers[i].mNumberChannels;
   }
-  engine.RunCycle(id, input, output, inFrames, DeviceEngine::Latency{});
+  engine.RunCycle(input, output, inFrames, hostTime);
   AfterCycle(*output, inFrames);
-  engine.LeaveCycle();
+  engine.LeaveCycle(inFrames, MonotonicNanoseconds() - hostTime);
 }
 
 void ClockDevice::ThreadMain() {
