@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,8 @@ struct DrawerCase {
   Rect drawer;        // its content bounds
   Rect structure;     // the parent's structure while it is open
 };
+
+void PrintTo(const DrawerCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class DrawerEdges : public WindowKinds, public ::testing::WithParamInterface<DrawerCase> {};
 
@@ -320,6 +323,8 @@ struct PlaceCase {
   Point first;   // the content's top-left (h, v) of the first window placed
   Point second;  // of a second one placed the same way while the first is shown
 };
+
+void PrintTo(const PlaceCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class Placing : public WindowKinds, public ::testing::WithParamInterface<PlaceCase> {};
 

@@ -288,7 +288,9 @@ void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
   if (widgets == nullptr || !widgets->structure) return;
   QWidget* structure = widgets->structure.data();
   if (!inOpen) {
+    // Closed, it belongs to no window's widgets (a parent disposed later must not take it along).
     structure->hide();
+    if (structure->parentWidget() != nullptr) structure->setParent(nullptr, structure->windowFlags());
     return;
   }
   QWidget* parent = TBWindowStructure(inParent);
