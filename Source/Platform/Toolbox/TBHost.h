@@ -241,6 +241,11 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
 void TBSetNibRoot(const std::string& inFolder);
 std::string TBNibRoot();
 
+// For hosts: the program became active or inactive: the application hears 'appl' activated or
+// deactivated, and floating windows with hideOnSuspend hide while it is inactive and come back after.
+void TBSetApplicationActive(bool inActive);
+bool TBIsApplicationActive();
+
 // For hosts: the window system moved or resized the window (the new content bounds, global); the
 // window's handlers hear it after the fact (see MacWindows.h).
 void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);

@@ -104,13 +104,5 @@ void PlaceDrawers(WindowRef inWindow);
 // Sends the window an event of the class 'wind' with itself as the direct object.
 void SendWindowEvent(WindowRef inWindow, UInt32 inKind);
 
-}  // namespace platform::toolbox
-
-// For hosts: the program became active or inactive: the application hears 'appl' activated or
-// deactivated, and floating windows with hideOnSuspend hide while it is inactive and come back after.
-void TBSetApplicationActive(bool inActive);
-bool TBIsApplicationActive();
-
-namespace platform::toolbox {
 
 }  // namespace platform::toolbox
