@@ -83,6 +83,7 @@ enum : OSErr {
   errAECoercionFail = -1700,
   errAEDescNotFound = -1701,
   errAEEventNotHandled = -1708,
+  errAEHandlerNotFound = -1717,
   errAEIllegalIndex = -1719,
 
   // Carbon events

@@ -113,6 +113,13 @@ public:
   virtual void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
   virtual void WindowModalityChanged(WindowRef inWindow, bool inAppModal);
   virtual void FlushWindow(WindowRef inWindow);
+  // A window (not a standard sheet) shown as a sheet on the parent or hidden again (parent null), or
+  // detached and left shown as a plain window. The base shows or hides it.
+  virtual void SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible);
+  // A drawer opened on its parent (at its bounds, already set) or closed. The base shows or hides it.
+  virtual void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen);
+  // The colour picker: true with the colour the user confirmed, false when cancelled. The base cancels.
+  virtual bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
   virtual Rect StructureWidths(WindowRef inWindow);
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
@@ -233,6 +240,11 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
 // empty folder restores that).
 void TBSetNibRoot(const std::string& inFolder);
 std::string TBNibRoot();
+
+// For hosts: the program became active or inactive: the application hears 'appl' activated or
+// deactivated, and floating windows with hideOnSuspend hide while it is inactive and come back after.
+void TBSetApplicationActive(bool inActive);
+bool TBIsApplicationActive();
 
 // For hosts: the window system moved or resized the window (the new content bounds, global); the
 // window's handlers hear it after the fact (see MacWindows.h).

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -29,7 +30,9 @@
 
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
@@ -87,7 +90,29 @@ public:
     mNavSheets.clear();
     mPopups.clear();
     mPopupLog.clear();
+    mColors.clear();
+    mColorLog.clear();
   }
+
+  // --- The colour picker: the scripted colour or cancel ---
+  bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override {
+    TBTest::ColorEntry entry{inPrompt, inColor, false, inColor};
+    if (mColors.empty()) {
+      if (mStrict) ADD_FAILURE() << "Unanswered colour picker \"" << inPrompt << "\"";
+    } else {
+      const std::optional<RGBColor> answer = mColors.front();
+      mColors.pop_front();
+      if (answer) {
+        entry.confirmed = true;
+        entry.answer = *answer;
+        *outColor = *answer;
+      }
+    }
+    mColorLog.push_back(entry);
+    return entry.confirmed;
+  }
+  std::deque<std::optional<RGBColor>> mColors;
+  std::vector<TBTest::ColorEntry> mColorLog;
 
   // --- Pop-up menus: the scripted choice ---
   MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) override {
@@ -668,6 +693,8 @@ void Reset() {
   TBDisposeAllWindows();
   TBRemoveApplicationHandlers();
   platform::toolbox::ResetMenuList();
+  platform::toolbox::ResetApplicationActivation();
+  TBRemoveAppleEventHandlers();
   TBResetLoop();
   TBSetNibRoot(std::string());
   // Windows disposed from a widget's own signal wait for the next turn to be deleted.
@@ -745,6 +772,11 @@ bool IsStrict() { return Headless().mStrict; }
 void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
 
 void Popup(MenuItemIndex inItem) { Headless().mPopups.push_back(inItem); }
+void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }
+void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
+const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
+void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
+OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }
 const std::vector<PopupEntry>& PopupLog() { return Headless().mPopupLog; }
 
 void SetInstalledFonts(const std::vector<std::string>& inFamilies) {

@@ -81,6 +81,25 @@ struct PopupEntry {
 };
 const std::vector<PopupEntry>& PopupLog();
 
+// The colour picker takes its answer from a first-in first-out script: a colour the user confirms, or
+// Cancel. In strict mode a picker with no answer left adds a test failure naming its prompt and cancels.
+void Color(const RGBColor& inColor);
+void ColorCancel();
+struct ColorEntry {
+  std::string prompt;      // UTF-8
+  RGBColor initial{};
+  bool confirmed = false;
+  RGBColor answer{};       // the confirmed colour (else the initial one)
+};
+const std::vector<ColorEntry>& ColorLog();
+
+// The program's activation as the window system reports it (active after Reset): the application hears
+// it, and the floating windows with hideOnSuspend hide while it is inactive.
+void SetApplicationActive(bool inActive);
+// The program started with these paths: the open-documents event ('oapp' without a usable path) reaches
+// the installed handlers at once, as at the desktop's start-up. The dispatch's answer.
+OSErr LaunchWith(const std::vector<std::string>& inPaths);
+
 // The families the Font Manager finds installed (the system family always among them). Reset restores
 // the headless host's fixed list: the system family, "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif".
 void SetInstalledFonts(const std::vector<std::string>& inFamilies);

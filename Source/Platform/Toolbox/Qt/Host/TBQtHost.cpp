@@ -223,6 +223,12 @@ void TBQtHost::WindowModalityChanged(WindowRef inWindow, bool inAppModal) {
   SetWindowWidgetsModality(inWindow, inAppModal);
 }
 void TBQtHost::FlushWindow(WindowRef inWindow) { FlushWindowWidgets(inWindow); }
+void TBQtHost::SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible) {
+  SheetWindowWidgets(inSheet, inParent, inVisible);
+}
+void TBQtHost::DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
+  DrawerWidgets(inDrawer, inParent, inOpen);
+}
 OSStatus TBQtHost::CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) {
   return LoadNibWindow(inNibFolder, inName, outWindow);
 }

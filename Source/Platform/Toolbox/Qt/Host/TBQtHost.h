@@ -51,6 +51,8 @@ public:
   Rect AvailableScreenBounds() override;
   void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
   void FlushWindow(WindowRef inWindow) override;
+  void SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible) override;
+  void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
   OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu) override;
   // The menu as a QMenu, run until the user chooses (or leaves it).
