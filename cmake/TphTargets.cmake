@@ -8,6 +8,9 @@ if(TPH_SANITIZE)
   target_compile_options(TphSanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
   target_link_options(TphSanitizers INTERFACE -fsanitize=address,undefined)
+elseif(TPH_TSAN)
+  target_compile_options(TphSanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(TphSanitizers INTERFACE -fsanitize=thread)
 endif()
 
 # Every .cpp below dir, leaving out the subfolders that hold a CMakeLists.txt of their own (another target).

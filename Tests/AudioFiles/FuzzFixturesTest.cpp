@@ -1,11 +1,15 @@
 // The fuzzers' seeds and every input that once crashed a reader, replayed through the same entries: each
-// must load, fail with a code, or be refused, and never break an invariant.
+// must load, fail with a code, or be refused, and never break an invariant (an overview file, whatever it
+// holds, can be rebuilt).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "AudioFileFactoryFixture.h"
 #include "Fuzz/FuzzEntries.h"
+#include "Fuzz/FuzzOverviewEntries.h"
+#include "Fuzz/FuzzSectionListEntries.h"
 #include "Support/FuzzFixtures.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
@@ -25,6 +29,9 @@ TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   });
   count += ReplayKeptFuzzInputs(Fixtures(), "sdii", [this](const uint8_t* inData, size_t inSize) {
     tph::fuzz::ReadSDII(inData, inSize, Path(""));
+  });
+  count += ReplayKeptFuzzInputs(Fixtures(), "section-list", [this](const uint8_t* inData, size_t inSize) {
+    tph::fuzz::ReadSectionListUndo(inData, inSize, Path(""));
   });
   EXPECT_GT(count, 0u);
 }
@@ -47,6 +54,21 @@ TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
     const bool refused = path.find("refused") != std::string::npos;
     EXPECT_EQ(file.Attach('WAVE')->Load(), refused ? SInt16(kWAVEFormatTagErr) : SInt16(noErr)) << path;
   }
+}
+
+class OverviewFuzzFixtures : public AudioFileFactorySandbox {
+protected:
+  void SetUp() override {
+    AudioFileFactorySandbox::SetUp();
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), noErr);
+  }
+};
+
+TEST_F(OverviewFuzzFixtures, EveryKeptOverviewFileIsReadWithoutFaultAndRebuilt) {
+  const size_t count = ReplayKeptFuzzInputs(Fixtures(), "overview", [this](const uint8_t* inData, size_t inSize) {
+    tph::fuzz::ReadOverviewFile(inData, inSize, Path(""));
+  });
+  EXPECT_GT(count, 0u);
 }
 
 }  // namespace

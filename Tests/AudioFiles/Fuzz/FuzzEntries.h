@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -35,22 +34,6 @@
 #include "System/MacMemory.h"
 
 namespace tph::fuzz {
-
-// A private folder under TMPDIR (or /tmp) for the files a fuzzer writes, removed at exit; the Files
-// layer's folder numbers stay in memory. Aborts when it cannot be made.
-inline std::string MakeFuzzFolder(const char* inName) {
-  static std::string sFolder;
-  FilesTesting::UseMemoryIdRegistry(true);
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/tph-fuzz-" + inName + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  sFolder = pattern;
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(sFolder, error);
-  });
-  return sFolder;
-}
 
 // Decodes up to 4096 frames from the sound start, as a handle would.
 inline void DecodeSamples(CPhysicalFile& inFile, CAudioFileHeader& inHeader, CAudioFileSampleData& inCoder) {

@@ -177,6 +177,7 @@ void JackTest::LoopThrough(UInt32 inFrames) {
   EXPECT_EQ(mismatches, 0u) << "latency " << latency;
   EXPECT_FALSE(mCycles.otherSize.load());
   EXPECT_EQ(IOCycleAllocations(), 0u);
+  EXPECT_EQ(IOCycleLocks(), 0u);
 }
 
 TEST_F(JackTest, SamplesComeBackSampleForSampleAtTheServersPeriod) { LoopThrough(256); }
