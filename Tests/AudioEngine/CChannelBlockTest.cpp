@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "AudioEngine/CChannelBlock.h"
@@ -15,6 +16,8 @@ struct BlockCase {
   UInt32 frames;
   UInt32 cleared;  // the frames Clear is asked for
 };
+
+void PrintTo(const BlockCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class ChannelBlock : public ::testing::TestWithParam<BlockCase> {};
 
