@@ -23,13 +23,13 @@ UInt32 CAudioDriverManager::GetNumOfDrivers() const { return static_cast<UInt32>
 SInt16 CAudioDriverManager::GetDriverName(UInt32 inIndex, Str255 outName) const {
   if (outName == nullptr) return kResultBadValue;
   GetIndString(outName, kDialogStringList, kDefaultDriverNameItem);
-  if (inIndex > GetNumOfDrivers()) return kAudioDriverIndexOutOfRange;
+  if (inIndex > GetNumOfDrivers()) return kResultIndexOutOfRange;
   if (inIndex >= 1) CStrUtilities::Pstrcpy(mDriversList[inIndex - 1].name, outName);
   return 0;
 }
 
 SInt16 CAudioDriverManager::GetDriverFSSpec(UInt32 inIndex, FSSpec* outSpec) const {
-  if (inIndex > GetNumOfDrivers()) return kAudioDriverIndexOutOfRange;
+  if (inIndex > GetNumOfDrivers()) return kResultIndexOutOfRange;
   if (inIndex < 1 || outSpec == nullptr) return kResultBadValue;
   *outSpec = mDriversList[inIndex - 1];
   return 0;

@@ -11,8 +11,6 @@
 
 class CAudioDriver;
 
-enum : SInt16 { kAudioDriverIndexOutOfRange = 2407 };  // a driver index beyond the list
-
 enum : SInt16 {
   kDialogStringList = 1002,       // OK, Cancel and the default driver name
   kDefaultDriverNameItem = 3

@@ -581,8 +581,8 @@ SInt16 CAudioFileOverviewHD::RebuildGraphicOverview(UInt32 inStart, UInt32 inEnd
     };
     UInt32 entry = inStart >> 14;
     if (entry >= mMemoryOverview->GetBufferLength()) {
-      DoErrorDebug("BOUNDARIES error into CAudioFileOverviewHD::RebuildGraphicOverview", kOverviewRebuildBoundsErr);
-      return kOverviewRebuildBoundsErr;
+      DoErrorDebug("BOUNDARIES error into CAudioFileOverviewHD::RebuildGraphicOverview", kResultIndexOutOfRange);
+      return kResultIndexOutOfRange;
     }
     ThrowIfOSErr_(FindDataOffset());
     CFile* out = mTempFile;

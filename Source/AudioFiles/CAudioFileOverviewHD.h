@@ -50,7 +50,6 @@ public:
     kOverviewBufferTooSmallErr = -5360,      // the caller's overview buffer is shorter than the count
     kOverviewNoChannelsErr = -5361,          // the audio file has no channels
     kOverviewChannelsDifferErr = -5362,      // the caller's overview buffer has another channel count
-    kOverviewRebuildBoundsErr = 2407,        // a rebuild whose start lies beyond the memory overview
     kOverviewPixelTooSmallErr = 2408,        // too few frames per pixel for one value from the file
     kOverviewNoHeaderChunkErr = 11230        // no "afOh" chunk that holds the version, date and size
   };

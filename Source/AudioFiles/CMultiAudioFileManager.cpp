@@ -97,7 +97,7 @@ SInt16 CMultiAudioFileManager::GetAudioSectionItemAt(UInt32 inPosition, CAudioSe
 }
 
 SInt16 CMultiAudioFileManager::GetAudioSectionItemAtIndex(UInt32 inIndex, CAudioSectionItem** outItem) {
-  if (inIndex < 1 || inIndex > mSections.size()) return kNoSectionAtIndexErr;
+  if (inIndex < 1 || inIndex > mSections.size()) return kResultIndexOutOfRange;
   if (outItem != nullptr) *outItem = mSections[inIndex - 1].get();
   return noErr;
 }

@@ -48,8 +48,7 @@ class CMultiAudioFileManager : public CLockable, public CUndoRedoClient {
 public:
   enum : SInt16 {
     kOriginalFileNotFirstErr = -27385,  // the original file is assigned to a list that is not empty
-    kNoSectionAtPositionErr = -27386,   // no section holds the position
-    kNoSectionAtIndexErr = 2407         // no section at that index
+    kNoSectionAtPositionErr = -27386    // no section holds the position
   };
 
   CMultiAudioFileManager();

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     Drivers, AudioDriverManagerList,
     ::testing::Values(DriverListCase{"First", 1, 0, 0, "Test Audio 1"},
                       DriverListCase{"Second", 2, 0, 0, "Test Audio 2"},
-                      DriverListCase{"BeyondTheList", 3, kAudioDriverIndexOutOfRange, kAudioDriverIndexOutOfRange,
+                      DriverListCase{"BeyondTheList", 3, kResultIndexOutOfRange, kResultIndexOutOfRange,
                                      "System Audio"},
                       DriverListCase{"IndexZero", 0, kResultBadValue, 0, "System Audio"}),
     RowName<DriverListCase>);

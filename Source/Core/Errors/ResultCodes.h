@@ -18,6 +18,7 @@ enum : SInt16 {
   kResultBadEffectFile = 2402,        // an effect program or bank record of another kind, or damaged
   kResultFewerFrames = 2405,          // fewer frames delivered than asked
   kResultFewerChannels = 2406,        // fewer channels delivered than asked
+  kResultIndexOutOfRange = 2407,      // an index out of range (a program, parameter, tap or stage)
   kResultClientNotListed = 2411,      // the client is not in the list
   kResultNoClients = 2412,            // the client list is empty
   kResultErrorShown = 2415,           // the failure's alert has been shown already: nothing more to show
@@ -32,6 +33,8 @@ enum : SInt16 {
   kResultNoCurrentDriver = -5261,     // there is no current audio driver (or no router to ask)
   kResultEffectNoData = -9376,        // the effect program or bank holds no data
   kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect
+  kResultEffectTooManyChannels = -9379,  // inside an effect: more channels than its work buffers hold
+  kResultEffectSwitchedOff = -9382,   // the effect or generator is switched off
   kResultDriverNotOpen = -10093,      // the audio driver is not open
   kResultMissingObject = -10245,      // a needed object is missing (a null stream, receiver, buffer or file)
   kResultUndoDisabled = -11041,       // the client's undo is disabled
