@@ -242,18 +242,8 @@ SInt16 CAudioDriver::AllocateAudioBuffers() {
   const LockGuard lock(*this);
   DeallocateAudioBuffers();
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
-    const auto allocateSide = [](UInt32 inChannels, SInt32 inFrames, std::vector<std::unique_ptr<float[]>>& ioStorage,
-                                 std::vector<float*>& ioBuffers) {
-      ioStorage.reserve(inChannels);
-      ioBuffers.assign(inChannels, nullptr);
-      if (inFrames < 1) return;
-      for (UInt32 channel = 0; channel < inChannels; ++channel) {
-        ioStorage.push_back(std::make_unique<float[]>(static_cast<size_t>(inFrames)));  // zeroed
-        ioBuffers[channel] = ioStorage.back().get();
-      }
-    };
-    allocateSide(mNumOfInputChannels, mMaxInputBufferSize, mInputStorage, mInputBuffers);
-    allocateSide(mNumOfOutputChannels, mMaxOutputBufferSize, mOutputStorage, mOutputBuffers);
+    mInputBuffers.Allocate(mNumOfInputChannels, static_cast<UInt32>(std::max<SInt32>(mMaxInputBufferSize, 0)));
+    mOutputBuffers.Allocate(mNumOfOutputChannels, static_cast<UInt32>(std::max<SInt32>(mMaxOutputBufferSize, 0)));
     return CreateDriverBuffers();
   });
   if (result != 0) DeallocateAudioBuffers();
@@ -262,17 +252,15 @@ SInt16 CAudioDriver::AllocateAudioBuffers() {
 
 void CAudioDriver::DeallocateAudioBuffers() {
   const LockGuard lock(*this);
-  mInputBuffers.clear();
-  mOutputBuffers.clear();
-  mInputStorage.clear();
-  mOutputStorage.clear();
+  mInputBuffers.Free();
+  mOutputBuffers.Free();
 }
 
 SInt16 CAudioDriver::CreateDriverBuffers() { return 0; }
 
 void CAudioDriver::DeliverInputToManagers() {
   const UInt32 frames = UsableFrames(mCurrentInputBufferSize.load(std::memory_order_relaxed), mMaxInputBufferSize);
-  const UInt16 channels = static_cast<UInt16>(std::min<size_t>(mInputBuffers.size(), 0xFFFF));
+  const UInt16 channels = static_cast<UInt16>(std::min<UInt32>(mInputBuffers.CountChannels(), 0xFFFF));
   const UInt32 count = mInputManagers.GetCount();
   for (UInt32 position = 1; position <= count; ++position) {
     CAudioInputManager* manager = nullptr;
@@ -283,10 +271,8 @@ void CAudioDriver::DeliverInputToManagers() {
 
 UInt32 CAudioDriver::RenderOutputManagers() {
   const UInt32 frames = UsableFrames(mCurrentOutputBufferSize.load(std::memory_order_relaxed), mMaxOutputBufferSize);
-  for (float* buffer : mOutputBuffers) {
-    if (buffer != nullptr && frames > 0) std::memset(buffer, 0, size_t(frames) * sizeof(float));
-  }
-  const UInt16 channels = static_cast<UInt16>(std::min<size_t>(mOutputBuffers.size(), 0xFFFF));
+  mOutputBuffers.Clear(frames);
+  const UInt16 channels = static_cast<UInt16>(std::min<UInt32>(mOutputBuffers.CountChannels(), 0xFFFF));
   const float rate = mOutputSampleRate.load(std::memory_order_relaxed);
   const UInt32 count = mOutputManagers.GetCount();
   for (UInt32 position = 1; position <= count; ++position) {

@@ -38,6 +38,7 @@
 #include <memory>
 #include <vector>
 
+#include "AudioEngine/CChannelBlock.h"
 #include "ClassLib/TPPArray.h"
 #include "Core/Objects/CController.h"
 #include "Core/Objects/CManager.h"
@@ -160,11 +161,11 @@ public:
 
   // What the managers see (render thread inside the cycle, or main thread): one buffer per channel of
   // the maximum size of its side, null when that maximum is below 1; null arrays without channels.
-  float* const* GetInputBuffers() const { return mInputBuffers.empty() ? nullptr : mInputBuffers.data(); }
-  float* const* GetOutputBuffers() const { return mOutputBuffers.empty() ? nullptr : mOutputBuffers.data(); }
+  float* const* GetInputBuffers() const { return mInputBuffers.Buffers(); }
+  float* const* GetOutputBuffers() const { return mOutputBuffers.Buffers(); }
   // The channels the buffer arrays hold (the counts at the last allocation).
-  UInt32 CountInputBuffers() const { return static_cast<UInt32>(mInputBuffers.size()); }
-  UInt32 CountOutputBuffers() const { return static_cast<UInt32>(mOutputBuffers.size()); }
+  UInt32 CountInputBuffers() const { return mInputBuffers.CountChannels(); }
+  UInt32 CountOutputBuffers() const { return mOutputBuffers.CountChannels(); }
   UInt32 CountAudioInputManagers() const { return mInputManagers.GetCount(); }
   UInt32 CountAudioOutputManagers() const { return mOutputManagers.GetCount(); }
   Boolean AreManagerListsPinned() const { return mInputManagers.IsLocked() && mOutputManagers.IsLocked(); }
@@ -222,8 +223,6 @@ protected:
 private:
   TPPArray<CAudioInputManager*> mInputManagers;
   TPPArray<CAudioOutputManager*> mOutputManagers;
-  std::vector<std::unique_ptr<float[]>> mInputStorage;
-  std::vector<std::unique_ptr<float[]>> mOutputStorage;
-  std::vector<float*> mInputBuffers;
-  std::vector<float*> mOutputBuffers;
+  CChannelBlock mInputBuffers;
+  CChannelBlock mOutputBuffers;
 };

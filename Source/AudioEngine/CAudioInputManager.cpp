@@ -59,10 +59,7 @@ SInt16 CAudioInputManager::AllocateBuffers(UInt32 inChannels, UInt32 inFrames) {
     mNumOfChannels = inChannels;
     mBufferFrames = inFrames;
     if (inChannels > 0 && inFrames != 0) {
-      for (auto& set : mSets) {
-        set.reserve(inChannels);
-        for (UInt32 channel = 0; channel < inChannels; ++channel) set.push_back(std::make_unique<float[]>(inFrames));
-      }
+      for (auto& set : mSets) set.Allocate(inChannels, inFrames);
       mAssignments = MakeIdentityTable(inChannels);
       if (gUseDefaultAssignedInputs != 0) {
         DoRedirectInputTo(0, gDefaultAssignedInputL);
@@ -79,7 +76,7 @@ SInt16 CAudioInputManager::AllocateBuffers(UInt32 inChannels, UInt32 inFrames) {
 void CAudioInputManager::DeallocateBuffers() {
   const LockGuard lock(*this);
   mBuffersAllocated.store(0, std::memory_order_release);
-  for (auto& set : mSets) set.clear();
+  for (auto& set : mSets) set.Free();
   mAssignments.reset();
   mNumOfChannels = 0;
   mBufferFrames = 0;
@@ -127,10 +124,10 @@ SInt16 CAudioInputManager::FillOutAudioBuffers(float* const* ioBuffers, UInt16 i
     float* destination = ioBuffers[channel];
     if (destination == nullptr) continue;
     const SInt32 device = mAssignments[channel].load(std::memory_order_relaxed);
-    if (device < 0 || static_cast<UInt32>(device) >= set.size())
+    if (device < 0 || static_cast<UInt32>(device) >= set.CountChannels())
       std::memset(destination, 0, size_t(frames) * sizeof(float));
     else
-      std::memcpy(destination, set[static_cast<size_t>(device)].get(), size_t(frames) * sizeof(float));
+      std::memcpy(destination, set[static_cast<size_t>(device)], size_t(frames) * sizeof(float));
   }
   mReaders[current - 1].fetch_sub(1, std::memory_order_seq_cst);
   if (outFramesDelivered != nullptr) *outFramesDelivered = frames;
@@ -171,7 +168,7 @@ SInt16 CAudioInputManager::FillInAudioBuffers(float* const* inDeviceBuffers, UIn
   UInt32 channels = inChannels;
   UInt32 frames = inFrames;
   const SInt16 result = CapToHeld(channels, frames);
-  if (frames == 0 || mSets[0].empty()) return result;
+  if (frames == 0 || mSets[0].CountChannels() == 0) return result;
   // The set a consumer may be reading stays as it is; the other one takes the input and becomes current.
   const UInt32 target = mCurrentSet.load(std::memory_order_relaxed) == 2 ? 1 : 2;
   // A consumer on another thread (the idle fill on the main thread) still reading the older set keeps
@@ -182,9 +179,9 @@ SInt16 CAudioInputManager::FillInAudioBuffers(float* const* inDeviceBuffers, UIn
   for (UInt32 channel = 0; channel < mNumOfChannels; ++channel) {
     const float* source = inDeviceBuffers != nullptr && channel < channels ? inDeviceBuffers[channel] : nullptr;
     if (source == nullptr)
-      std::memset(set[channel].get(), 0, size_t(frames) * sizeof(float));
+      std::memset(set[channel], 0, size_t(frames) * sizeof(float));
     else
-      std::memcpy(set[channel].get(), source, size_t(frames) * sizeof(float));
+      std::memcpy(set[channel], source, size_t(frames) * sizeof(float));
   }
   mCurrentSet.store(target, std::memory_order_seq_cst);
   return result;

@@ -16,10 +16,9 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-#include <vector>
 
 #include "AudioEngine/CAudioIOManager.h"
+#include "AudioEngine/CChannelBlock.h"
 
 enum : SInt16 { kAudioInputBadAssignment = 4729 };  // a channel or input beyond the channels held
 
@@ -73,7 +72,7 @@ private:
   std::atomic<UInt32> mCurrentSet{0};
   std::atomic<UInt32> mReaders[2] = {};  // consumers reading each set now
   AssignmentTable mAssignments;
-  std::vector<std::unique_ptr<float[]>> mSets[2];
+  CChannelBlock mSets[2];
   UInt32 mNumOfChannels = 0;
   UInt32 mBufferFrames = 0;
 };

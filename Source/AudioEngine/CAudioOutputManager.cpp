@@ -111,8 +111,8 @@ SInt16 CAudioOutputManager::FillOutAudioBuffers(float* const* ioDeviceBuffers, U
   if (bus == nullptr) return kResultMissingObject;
 
   const UInt16 channels = static_cast<UInt16>(std::min<UInt32>(inChannels, mNumOfChannels));
-  std::memset(mScratch.get(), 0, size_t(mScratchFrames) * sizeof(float));
   UInt32 frames = inFrames;
+  bool scratchUsed = false;
   for (UInt16 channel = 0; channel < channels; ++channel) {
     const SInt32 device = mAssignments[channel].load(std::memory_order_relaxed);
     float* target = nullptr;
@@ -122,9 +122,14 @@ SInt16 CAudioOutputManager::FillOutAudioBuffers(float* const* ioDeviceBuffers, U
       target = ioDeviceBuffers[device];
     if (target == nullptr) {
       target = mScratch.get();
-      frames = std::min(frames, mScratchFrames);
+      scratchUsed = true;
     }
     mChannelBuffers[channel] = target;
+  }
+  // The bus adds: what it adds into the scratch buffer starts from silence on every cycle.
+  if (scratchUsed) {
+    frames = std::min(frames, mScratchFrames);
+    std::memset(mScratch.get(), 0, size_t(mScratchFrames) * sizeof(float));
   }
   return bus->FillAudioBuffers(0, mChannelBuffers.get(), channels, frames, delivered, 1, inSampleRate);
 }

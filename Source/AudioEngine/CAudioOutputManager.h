@@ -55,9 +55,9 @@ public:
   UInt32 GetScratchBufferFrames() const { return mScratchFrames; }
 
   // Render thread: delivered 0 first; locked 3290; not allocated 2401; no bus -10245. The channels are cut
-  // to the logical ones, the scratch buffer is zeroed, each logical channel points at its device channel
-  // (the scratch buffer when it has none, or when that channel is not among the buffers given, and then
-  // the frames are cut to the scratch size), and the bus adds into them; the bus's result.
+  // to the logical ones, each logical channel points at its device channel (the scratch buffer when it
+  // has none, or when that channel is not among the buffers given; the scratch buffer is then zeroed and
+  // the frames are cut to its size), and the bus adds into them; the bus's result.
   virtual SInt16 FillOutAudioBuffers(float* const* ioDeviceBuffers, UInt16 inChannels, UInt32 inFrames,
                                      UInt32* outFramesDelivered, float inSampleRate);
 

@@ -1,12 +1,16 @@
 // What the I/O managers cost the device cycle, against a memcpy of the bytes they move in the same run,
-// for 2, 8 and 64 channels at 128 and 1024 frames (the goal: at most 1.5 times the copy):
-// - the input double buffer: the device input into the set not current (every channel), then a consumer
-//   reading every channel of the newest set through the assignment; the bytes moved: twice the input.
+// for 2, 8 and 64 channels at 128 and 1024 frames (the goal: at most 1.5 times the copy). Each iteration
+// is one device cycle: it enters the driver through its render cycle, as the device's I/O procedure does,
+// and the managers are reached inside it.
+// - the input double buffer: the driver hands its input buffers to the input manager, which copies them
+//   into the set not current (every channel), then a consumer reads every channel of the newest set
+//   through the assignment; the bytes moved: twice the input.
 // - the output assignment: the driver's output buffers cleared, the output manager pointing its logical
-//   channels at them and its bus (on, with nothing to mix) adding its pair; the bytes moved: every
-//   device channel cleared and the bus's two channels written.
+//   channels at them and its bus (on, with nothing to mix: it delivers nothing) clearing its own mix pair;
+//   the bytes moved: every device channel cleared and the bus's two channels cleared.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +40,7 @@ public:
     AllocateAudioBuffers();
   }
   Boolean CanSamplingFrequency(float) override { return true; }
+  using CAudioDriver::DeliverInputToManagers;
   using CAudioDriver::RenderOutputManagers;
 
 protected:
@@ -44,22 +49,27 @@ protected:
 };
 
 void InputDoubleBuffer(benchmark::State& ioState, UInt32 inChannels, UInt32 inFrames) {
+  BenchDriver driver(inChannels, inFrames);
   CAudioInputManager input;
   if (input.Initialize(inChannels, inFrames) != 0) {
     ioState.SkipWithError("the input manager could not be set up");
     return;
   }
-  std::vector<std::vector<float>> device(inChannels, std::vector<float>(inFrames, 0.25f));
+  for (UInt32 channel = 0; channel < inChannels; ++channel)
+    std::fill_n(driver.GetInputBuffers()[channel], inFrames, 0.25f);
+  driver.AddAudioInputManager(&input);
   std::vector<std::vector<float>> consumer(inChannels, std::vector<float>(inFrames));
-  std::vector<float*> devicePointers, consumerPointers;
-  for (auto& channel : device) devicePointers.push_back(channel.data());
+  std::vector<float*> consumerPointers;
   for (auto& channel : consumer) consumerPointers.push_back(channel.data());
   UInt32 delivered = 0;
   for (auto _ : ioState) {
-    input.FillInAudioBuffers(devicePointers.data(), UInt16(inChannels), inFrames);
+    const CLockable::RenderCycleGuard cycle(driver);
+    driver.DeliverInputToManagers();
     input.FillOutAudioBuffers(consumerPointers.data(), UInt16(inChannels), inFrames, &delivered);
     benchmark::ClobberMemory();
   }
+  if (delivered != inFrames) ioState.SkipWithError("the consumer was not given the input");
+  driver.RemoveAllAudioIOManagers();
 }
 
 void OutputAssignment(benchmark::State& ioState, UInt32 inChannels, UInt32 inFrames) {
@@ -75,6 +85,7 @@ void OutputAssignment(benchmark::State& ioState, UInt32 inChannels, UInt32 inFra
   output.SetAudioManager(&bus);
   driver.AddAudioOutputManager(&output);
   for (auto _ : ioState) {
+    const CLockable::RenderCycleGuard cycle(driver);
     driver.RenderOutputManagers();
     benchmark::ClobberMemory();
   }
