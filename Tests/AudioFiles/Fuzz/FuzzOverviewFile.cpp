@@ -7,18 +7,15 @@
 #include <string>
 
 #include "AudioFiles/CAudioFileFactory.h"
-#include "FuzzEntries.h"
+#include "FuzzFolder.h"
 #include "FuzzOverviewEntries.h"
 
-namespace {
-std::string sFolder;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sFolder = tph::fuzz::MakeFuzzFolder("overview");
-  std::filesystem::create_directories(sFolder + "/share");
-  ::setenv("HOME", sFolder.c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (sFolder + "/share").c_str(), 1);
+  tph::fuzz::MakeFuzzFolder("overview");
+  const std::string& folder = tph::fuzz::FuzzFolder();
+  std::filesystem::create_directories(folder + "/share");
+  ::setenv("HOME", folder.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
   if (CAudioFileFactory::CreateAudioFileFactoryStaticInstance() != noErr) std::abort();
   // Runs before the folder is removed.
   std::atexit([] { CAudioFileFactory::DisposeAudioFileFactoryStaticInstance(); });
@@ -26,6 +23,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tph::fuzz::ReadOverviewFile(data, size, sFolder);
+  tph::fuzz::ReadOverviewFile(data, size, tph::fuzz::FuzzFolder());
   return 0;
 }
