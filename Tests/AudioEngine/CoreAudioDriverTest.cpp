@@ -200,6 +200,27 @@ TEST_F(CoreAudioTest, FormatsStreamsAndTheirIndexes) {
   EXPECT_EQ(id, 2u);
 }
 
+// A device listing its formats with other flags than the format it runs: no listed format is current.
+TEST_F(CoreAudioTest, AFormatDifferingOnlyInItsFlagsIsNotCurrent) {
+  const UInt32 flags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
+  auto test = Make({.name = "Flags", .inputStreams = {}, .outputStreams = {2}, .listedFormatFlags = flags});
+  Open();
+  CCoreAudioDevice& device = Device(test);
+  const AudioStreamID stream = test->StreamID(false, 0);
+  AudioStreamBasicDescription current = {};
+  AudioStreamBasicDescription listed = {};
+  ASSERT_EQ(device.GetStreamActualFormat(stream, &current), 0);
+  ASSERT_EQ(device.GetStreamBasicDescriptionAt(stream, 0, 1, &listed), 0);
+  EXPECT_EQ(listed.mFormatFlags, flags);
+  listed.mFormatFlags = current.mFormatFlags;
+  EXPECT_EQ(std::memcmp(&listed, &current, sizeof current), 0);
+  for (UInt8 actual : {UInt8{0}, UInt8{1}}) {
+    UInt32 id = 9;
+    ASSERT_EQ(device.GetCurrentFormatID(stream, actual, &id), 0);
+    EXPECT_EQ(id, 0u) << "actual " << int(actual);
+  }
+}
+
 TEST(CoreAudioFormatText, EveryFormatIDHasItsName) {
   const std::pair<UInt32, const char*> rows[] = {
       {'lpcm', "Linear PCM"}, {'ac-3', "AC-3"},          {'cac3', "AC-3 packaged"}, {'.mp1', "MPEG"},

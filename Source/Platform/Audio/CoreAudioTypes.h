@@ -3,7 +3,7 @@
 //
 // Every format the layer reports is linear PCM, 32-bit float, interleaved and packed in the machine's
 // byte order (flags kAudioFormatFlagsNativeFloatPacked): bytes per packet and per frame 4 x channels, one
-// frame per packet, 32 bits per channel.
+// frame per packet, 32 bits per channel. (A test device can be made to list its formats with other flags.)
 #pragma once
 
 #include <cstddef>

@@ -29,6 +29,8 @@ struct AudioTestDeviceOptions {
   std::vector<UInt32> outputStreams = {2};   // channels per output stream
   std::vector<Float64> rates = {44100.0};    // the formats listed (one per rate)
   Float64 rate = 0;                          // the nominal rate at creation; 0: 44100 when listed, else the first
+  UInt32 listedFormatFlags = 0;              // the flags of the formats listed; 0: the current format's (as a
+                                             // device whose lists disagree with what it runs)
   UInt32 frameSize = 512;
   AudioClock clock = AudioClock::Manual;
   double speed = 0;                          // FreeRun: times real time; 0: flat out

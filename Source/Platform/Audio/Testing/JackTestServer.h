@@ -84,6 +84,9 @@ public:
   std::vector<float> Recorded(UInt32 inChannel) const;
   // Seconds between the starts of successive process cycles.
   std::vector<double> CycleIntervals() const;
+  // The server's DSP load as it reports it (jack_cpu_load): the share of the period its clients' cycles
+  // took, in percent, smoothed over the last cycles.
+  float CpuLoad() const;
 
 private:
   static int Process(UInt32 inFrames, void* inProbe);

@@ -151,6 +151,8 @@ JackProbe::~JackProbe() {
 
 UInt32 JackProbe::SampleRate() const { return mClient != nullptr ? jack_get_sample_rate(mClient) : 0; }
 
+float JackProbe::CpuLoad() const { return mClient != nullptr ? jack_cpu_load(mClient) : 0.0f; }
+
 std::vector<std::string> JackProbe::Ports(const std::string& inPattern, bool inInputs) const {
   std::vector<std::string> names;
   if (mClient == nullptr) return names;

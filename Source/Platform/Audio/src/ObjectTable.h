@@ -65,6 +65,7 @@ public:
   bool alive = true;
   std::array<std::vector<Stream>, 2> streams;
   std::vector<Float64> rates;
+  UInt32 listedFlags = 0;  // the format lists' flags; 0: the current format's
   Float64 rate = 44100.0;
   UInt32 frameSize = 512;
   AudioValueRange frameRange{16, 4096};

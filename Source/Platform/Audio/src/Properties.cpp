@@ -184,7 +184,10 @@ Value NameTranslation(const Device::SourceList& inList, bool inCString) {
 
 std::vector<AudioStreamBasicDescription> FormatsOf(const Device& inDevice, UInt32 inChannels) {
   std::vector<AudioStreamBasicDescription> formats;
-  for (Float64 rate : inDevice.rates) formats.push_back(inDevice.Format(inChannels, rate));
+  for (Float64 rate : inDevice.rates) {
+    formats.push_back(inDevice.Format(inChannels, rate));
+    if (inDevice.listedFlags != 0) formats.back().mFormatFlags = inDevice.listedFlags;
+  }
   return formats;
 }
 

@@ -30,6 +30,7 @@ TestDevice::TestDevice(const AudioTestDeviceOptions& inOptions)
   auto listedRate = [&](Float64 r) { return std::find(rates.begin(), rates.end(), r) != rates.end(); };
   rate = listedRate(inOptions.rate) ? inOptions.rate : listedRate(44100.0) ? 44100.0 : rates.front();
   frameSize = std::clamp<UInt32>(inOptions.frameSize, 16, 4096);
+  listedFlags = inOptions.listedFormatFlags;
   for (auto& slot : mSignals) slot.store(nullptr);
   for (auto& slot : mCaptures) slot.store(nullptr);
 }
