@@ -9,6 +9,19 @@ if(TPH_SANITIZE)
                                                  -fno-sanitize-recover=undefined)
   target_link_options(TphSanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz preset: every library and test support carries libFuzzer's coverage instrumentation, so that
+# the fuzzers see the edges of every layer they pass through (the fuzzers add -fsanitize=fuzzer).
+if(TPH_FUZZ)
+  target_compile_options(TphSanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+# The tsan preset: ThreadSanitizer on every target.
+if(TPH_TSAN)
+  if(TPH_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer (TPH_TSAN with TPH_SANITIZE)")
+  endif()
+  target_compile_options(TphSanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(TphSanitizers INTERFACE -fsanitize=thread)
+endif()
 
 # Every .cpp below dir, leaving out the subfolders that hold a CMakeLists.txt of their own (another target).
 function(tph_collect_sources out dir)
@@ -57,12 +70,13 @@ function(tph_list_test_executable target)
   add_dependencies(TphTestExecutables ${target})
 endfunction()
 
-# tph_test(<name> SOURCE_DIRS dir... LINKS lib...)
+# tph_test(<name> [THREADED] SOURCE_DIRS dir... LINKS lib...)
 # One GoogleTest executable made of every .cpp under the folders, registered with CTest. A CTest name is
 # the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by the
-# printed values.
+# printed values. THREADED marks a suite whose code runs on more than one thread: its tests carry the
+# label "threads", and the tsan preset builds and runs them (target TphThreadedSuites).
 function(tph_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
   set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     tph_collect_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -73,6 +87,14 @@ function(tph_test name)
   add_dependencies(${name} TphBundleResources)
   # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
   # the offscreen platform itself.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  set(labels)
+  if(ARG_THREADED)
+    set(labels PROPERTIES LABELS threads)
+    if(NOT TARGET TphThreadedSuites)
+      add_custom_target(TphThreadedSuites)
+    endif()
+    add_dependencies(TphThreadedSuites ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${labels})
   tph_list_test_executable(${name})
 endfunction()
