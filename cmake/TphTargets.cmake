@@ -98,3 +98,47 @@ function(tph_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${labels})
   tph_list_test_executable(${name})
 endfunction()
+
+# tph_fuzzer(<name> ENTRIES <header> ENTRY <function> [SETUP <function>] LINKS lib... SEEDS dir...
+#            [CRASHES dir] [MAX_LEN bytes] [TEST <ctest name>])
+# A libFuzzer target of the fuzz preset (TPH_FUZZ): the shared main (Tests/Support/Fuzz/FuzzMain.cpp) gives
+# every input to the entry, a function of the header (included from the Tests root) that takes the bytes, their
+# count and the private home the fuzzer runs in; SETUP runs once before the first input. CTest runs it for
+# TPH_FUZZ_SECONDS (label fuzz), seeded with the folders and the kept inputs of CRASHES (when it exists); a
+# crash leaves its input in fuzz-artifacts/ of the build folder. TphFuzzers builds every fuzzer.
+function(tph_fuzzer name)
+  cmake_parse_arguments(ARG "" "ENTRIES;ENTRY;SETUP;CRASHES;MAX_LEN;TEST" "LINKS;SEEDS" ${ARGN})
+  if(NOT TARGET TphFuzzers)
+    add_custom_target(TphFuzzers)
+  endif()
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/Tests/Support/Fuzz/FuzzMain.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+  target_compile_definitions(${name} PRIVATE TPH_FUZZ_ENTRIES="${ARG_ENTRIES}" TPH_FUZZ_ENTRY=${ARG_ENTRY})
+  if(ARG_SETUP)
+    target_compile_definitions(${name} PRIVATE TPH_FUZZ_SETUP=${ARG_SETUP})
+  endif()
+  # GoogleTest for the headers of the shared test support only; nothing of it runs.
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest TphWarnings)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(TphFuzzers ${name})
+  add_dependencies(${name} TphBundleResources)
+
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
+  file(MAKE_DIRECTORY ${corpus} ${artifacts})
+  set(seeds ${ARG_SEEDS})
+  if(ARG_CRASHES AND EXISTS ${ARG_CRASHES})
+    list(APPEND seeds ${ARG_CRASHES})
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 65536)
+  endif()
+  if(NOT ARG_TEST)
+    set(ARG_TEST ${name})
+  endif()
+  add_test(NAME ${ARG_TEST}
+    COMMAND ${name} -max_total_time=${TPH_FUZZ_SECONDS} -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN}
+            -artifact_prefix=${artifacts}/${name}- ${corpus} ${seeds})
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()

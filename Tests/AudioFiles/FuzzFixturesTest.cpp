@@ -2,77 +2,60 @@
 // must load, fail with a code, or be refused, and never break an invariant.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Fuzz/FuzzEntries.h"
+#include "Support/FuzzInputs.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
 
 namespace tph::test {
 namespace {
 
-std::vector<std::string> InputsOf(const std::string& inFormat) {
-  std::vector<std::string> paths;
-  const std::string root = SourceDir() + "/Tests/AudioFiles/Fixtures/Fuzz";
-  for (const std::string& folder : {root + "/" + inFormat, root + "/crashes/" + inFormat}) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-      if (entry.is_regular_file()) paths.push_back(entry.path().string());
-  }
-  return paths;
-}
-
-std::vector<uint8_t> Bytes(const std::string& inPath) {
-  std::ifstream in(inPath, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Fixtures() { return SourceDir() + "/Tests/AudioFiles/Fixtures/Fuzz"; }
 
 class FuzzFixtures : public PlatformSandbox {};
 
 TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
-  size_t count = 0;
-  for (const std::string& path : InputsOf("aiff")) {
-    SCOPED_TRACE(path);
-    const auto bytes = Bytes(path);
-    tph::fuzz::ReadAIFF(bytes.data(), bytes.size());
-    ++count;
-  }
-  for (const std::string& path : InputsOf("wave")) {
-    SCOPED_TRACE(path);
-    const auto bytes = Bytes(path);
-    tph::fuzz::ReadWAVE(bytes.data(), bytes.size());
-    ++count;
-  }
-  for (const std::string& path : InputsOf("sdii")) {
-    SCOPED_TRACE(path);
-    const auto bytes = Bytes(path);
-    tph::fuzz::ReadSDII(bytes.data(), bytes.size(), Path(""));
-    ++count;
-  }
-  EXPECT_GT(count, 0u);
+  ReplayFuzzInputs(Fixtures(),
+                   {{"aiff", tph::fuzz::ReadAIFF},
+                    {"wave", tph::fuzz::ReadWAVE},
+                    {"sdii", tph::fuzz::ReadSDII},
+                    {"raw", tph::fuzz::ReadRaw}},
+                   Path(""));
 }
 
 TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
   // The seeds reach the readers' deeper steps only when they load.
-  for (const std::string& path : InputsOf("aiff")) {
-    if (path.find("/crashes/") != std::string::npos) continue;
+  for (const std::string& path : FilesIn({Fixtures() + "/aiff"})) {
     MemoryPhysicalFile file;
-    const auto bytes = Bytes(path);
+    const auto bytes = BytesOf(path);
     file.mData.assign(bytes.begin(), bytes.end());
     EXPECT_EQ(file.Attach('AIFF')->Load(), noErr) << path;
   }
-  for (const std::string& path : InputsOf("wave")) {
+  for (const std::string& path : FilesIn({Fixtures() + "/wave"})) {
     // The extensible format is refused; that seed is there for the refusal.
-    if (path.find("/crashes/") != std::string::npos || path.find("extensible") != std::string::npos) continue;
+    if (path.find("extensible") != std::string::npos) continue;
     MemoryPhysicalFile file;
-    const auto bytes = Bytes(path);
+    const auto bytes = BytesOf(path);
     file.mData.assign(bytes.begin(), bytes.end());
     EXPECT_EQ(file.Attach('WAVE')->Load(), noErr) << path;
+  }
+  // A raw seed announces frames that its data holds.
+  for (const std::string& path : FilesIn({Fixtures() + "/raw"})) {
+    const auto bytes = BytesOf(path);
+    ASSERT_GE(bytes.size(), 12u) << path;
+    CAudioFilePrms prms;
+    prms.SetNumOfChannels(bytes[0]);
+    prms.SetBitPerSample(bytes[1]);
+    prms.SetSampleOffset(platform::byteorder::LoadBE32(bytes.data() + 4));
+    MemoryPhysicalFile file;
+    file.mData.assign(bytes.begin() + 12, bytes.end());
+    CAudioFileHeader* header = file.Attach('RAW ', &prms);
+    ASSERT_EQ(header->Load(), noErr) << path;
+    EXPECT_GT(header->GetAudioFilePrms()->GetNumOfFrames(), 0u) << path;
   }
 }
 

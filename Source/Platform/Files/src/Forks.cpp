@@ -88,6 +88,7 @@ OSErr CloseSlot(ForkSlot& slot, SInt16 refNum) {
   }
   slot.fd = -1;
   slot.path.clear();
+  slot.path.shrink_to_fit();  // a closed slot keeps no memory (refnums are not given out again soon)
   --t.open;
   slot.state.store(kSlotClosed, std::memory_order_release);
   return result;
