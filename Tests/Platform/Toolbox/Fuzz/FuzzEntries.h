@@ -1,0 +1,115 @@
+// What the Toolbox layer's fuzzers run on one input, shared with the test that replays the kept inputs
+// (NibTest.cpp): the bundle's cursor table and the Designer files of windows and dialog-item lists, as a
+// damaged or foreign bundle may hold them. Nothing here may crash, read out of bounds or allocate from an
+// unchecked size, whatever the bytes; a file the conventions check passes loads. Each entry takes the
+// input and the folder the fuzzer runs in. The nib fuzzer runs on the layer's headless host (SetUpNibs).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFString.h"
+#include "Support/FuzzCheck.h"
+#include "System/MacErrors.h"
+#include "System/Testing/SystemTesting.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/QuickDraw.h"
+#include "Toolbox/Qt/Nib/TBUiLoader.h"
+#include "Toolbox/TBHost.h"
+
+namespace tph::fuzz {
+
+inline void WriteInput(const std::filesystem::path& inPath, const uint8_t* inData, size_t inSize) {
+  std::error_code error;
+  std::filesystem::create_directories(inPath.parent_path(), error);
+  std::ofstream(inPath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cursor table
+
+// The input is the bundle's Resources/Cursors/cursors.txt ("id hotX hotY" lines), beside the images of
+// cursors 1000 and 1001. A cursor found is the one asked for, with its hot spot inside its 256 pixels.
+inline void ReadCursorTable(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const std::filesystem::path root = std::filesystem::path(inFolder) / "cursor-bundle";
+  const std::filesystem::path cursors = root / "Resources" / "Cursors";
+  WriteInput(cursors / "cursors.txt", inData, inSize);
+  for (const char* image : {"1000.png", "1001.png"}) std::ofstream(cursors / image).put('\0');
+  std::ofstream(root / "Resources" / "Info.txt");
+  SystemTesting::SetMainBundleRoot(root.string());
+  std::vector<SInt16> ids = {1000, 1001, 0, -1, 32767};
+  const std::string text(reinterpret_cast<const char*>(inData), inSize);
+  for (size_t at = 0; at < text.size() && ids.size() < 12;) {
+    ids.push_back(static_cast<SInt16>(std::strtol(text.c_str() + at, nullptr, 10)));
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  for (SInt16 id : ids) {
+    CCrsrHandle cursor = GetCCursor(id);
+    if (cursor == nullptr) continue;
+    TPH_FUZZ_CHECK((**cursor).crsrID == id && (**cursor).crsrHotSpot.h >= 0 && (**cursor).crsrHotSpot.h <= 255 &&
+                   (**cursor).crsrHotSpot.v >= 0 && (**cursor).crsrHotSpot.v <= 255);
+    SetCCursor(cursor);
+    DisposeCCursor(cursor);
+  }
+  SetThemeCursor(kThemeArrowCursor);
+  SystemTesting::ClearMainBundleRoot();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Nibs and dialog-item lists
+
+// The fuzzer's host: the layer's Qt implementation on the offscreen platform.
+inline void SetUpNibs() {
+  static int argc = 1;
+  static char name[] = "FuzzNib";
+  static char* argv[] = {name, nullptr};
+  TBStartUp(argc, argv, kTBHeadlessHost);
+}
+
+// The first byte picks the file: the window "Fuzz Window" of the nib "Fuzz" (Fuzz/Fuzz_Window.ui), or the
+// dialog-item list 128 (DITL/128.ui); the rest is the Designer file. A file the conventions check passes
+// loads as a window; a window that loads lists its items in order (a dialog-item list) or refuses them
+// with a code, shows and hides, and goes.
+inline void ReadNib(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  if (inSize == 0) return;
+  const bool itemList = (inData[0] & 1) != 0;
+  const std::filesystem::path root = std::filesystem::path(inFolder) / "nibs";
+  const std::filesystem::path file = itemList ? root / "DITL" / "128.ui" : root / "Fuzz" / "Fuzz_Window.ui";
+  WriteInput(file, inData + 1, inSize - 1);
+  const std::string previousRoot = TBNibRoot();
+  TBSetNibRoot(root.string());
+  const platform::toolbox::NibCheck check = platform::toolbox::CheckNibFile(file.string());
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(itemList ? CFSTR("DITL") : CFSTR("Fuzz"), &nib) == noErr) {
+    WindowRef window = nullptr;
+    const OSStatus loaded = CreateWindowFromNib(nib, itemList ? CFSTR("128") : CFSTR("Fuzz Window"), &window);
+    if (check.problems.empty()) {
+      TPH_FUZZ_CHECK(loaded == noErr);
+    }
+    if (loaded == noErr && window != nullptr) {
+      if (itemList) {
+        std::vector<ControlRef> items;
+        if (platform::toolbox::Host().ListDialogItems(window, &items) == noErr) {
+          for (ControlRef item : items) TPH_FUZZ_CHECK(item != nullptr);
+        }
+      }
+      ShowWindow(window);
+      HideWindow(window);
+      DisposeWindow(window);
+    }
+    DisposeNibReference(nib);
+  }
+  TBSetNibRoot(previousRoot);
+}
+
+}  // namespace tph::fuzz
