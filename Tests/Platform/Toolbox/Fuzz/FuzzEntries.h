@@ -77,9 +77,9 @@ inline void SetUpNibs() {
 }
 
 // The first byte picks the file: the window "Fuzz Window" of the nib "Fuzz" (Fuzz/Fuzz_Window.ui), or the
-// dialog-item list 128 (DITL/128.ui); the rest is the Designer file. A file the conventions check passes
-// loads as a window; a window that loads lists its items in order (a dialog-item list) or refuses them
-// with a code, shows and hides, and goes.
+// dialog-item list 128 (DITL/128.ui); the rest is the Designer file. A file that does not load as a window
+// breaks a convention the conventions check reports; a window that loads lists its items in order (a
+// dialog-item list) or refuses them with a code, shows and hides, and goes.
 inline void ReadNib(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
   if (inSize == 0) return;
   const bool itemList = (inData[0] & 1) != 0;
@@ -88,13 +88,12 @@ inline void ReadNib(const uint8_t* inData, size_t inSize, const std::string& inF
   WriteInput(file, inData + 1, inSize - 1);
   const std::string previousRoot = TBNibRoot();
   TBSetNibRoot(root.string());
-  const platform::toolbox::NibCheck check = platform::toolbox::CheckNibFile(file.string());
   IBNibRef nib = nullptr;
   if (CreateNibReference(itemList ? CFSTR("DITL") : CFSTR("Fuzz"), &nib) == noErr) {
     WindowRef window = nullptr;
     const OSStatus loaded = CreateWindowFromNib(nib, itemList ? CFSTR("128") : CFSTR("Fuzz Window"), &window);
-    if (check.problems.empty()) {
-      TPH_FUZZ_CHECK(loaded == noErr);
+    if (loaded != noErr) {
+      TPH_FUZZ_CHECK(!platform::toolbox::CheckNibFile(file.string()).problems.empty());
     }
     if (loaded == noErr && window != nullptr) {
       if (itemList) {
