@@ -70,13 +70,14 @@ function(tph_list_test_executable target)
   add_dependencies(TphTestExecutables ${target})
 endfunction()
 
-# tph_test(<name> [THREADED] SOURCE_DIRS dir... LINKS lib...)
-# One GoogleTest executable made of every .cpp under the folders, registered with CTest. A CTest name is
-# the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by the
-# printed values. THREADED marks a suite whose code runs on more than one thread: its tests carry the
-# label "threads", and the tsan preset builds and runs them (target TphThreadedSuites).
+# tph_test(<name> [THREADED] SOURCE_DIRS dir... LINKS lib... [PROPERTIES name value...])
+# One GoogleTest executable made of every .cpp under the folders, registered with CTest test by test,
+# each test with the CTest properties given (one value each: LABELS platform, RESOURCE_LOCK ...). A CTest
+# name is the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by
+# the printed values. THREADED marks a suite whose code runs on more than one thread: its tests carry the
+# label "threads" too, and the tsan preset builds and runs them (target TphThreadedSuites).
 function(tph_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCE_DIRS;SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCE_DIRS;SOURCES;LINKS;PROPERTIES" ${ARGN})
   set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     tph_collect_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -87,15 +88,28 @@ function(tph_test name)
   add_dependencies(${name} TphBundleResources)
   # The source and bundle folders are compiled into the test support; the Toolbox's test host selects
   # the offscreen platform itself.
-  set(labels)
+  set(properties ${ARG_PROPERTIES})
   if(ARG_THREADED)
-    set(labels PROPERTIES LABELS threads)
     if(NOT TARGET TphThreadedSuites)
       add_custom_target(TphThreadedSuites)
     endif()
     add_dependencies(TphThreadedSuites ${name})
+    # "threads" joins the labels the suite gives (a list value passes the discovery escaped).
+    list(FIND properties LABELS at)
+    if(at EQUAL -1)
+      list(APPEND properties LABELS threads)
+    else()
+      math(EXPR value "${at} + 1")
+      list(GET properties ${value} given)
+      list(REMOVE_AT properties ${value})
+      list(INSERT properties ${value} "${given}\\;threads")
+    endif()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${labels})
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  endif()
   tph_list_test_executable(${name})
 endfunction()
 

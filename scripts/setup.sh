@@ -6,8 +6,10 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsndfile1-dev libsamplerate0-dev libsoxr-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev fonts-dejavu-core xvfb xauth
-  sox sndfile-programs ffmpeg
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  sox sndfile-programs ffmpeg locales-all
   clang libclang-rt-14-dev
+  portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
 )
 
 missing=()

@@ -1,12 +1,49 @@
-// The audio-file handle's class-wide settings. The editor preference record takes its defaults from these
-// values and pushes its stored values back at start-up; the sample-data writer reads the dither settings
-// on the render thread, so they are atomic.
+// The handle through which every other part of the program reads, writes and edits an audio file. A
+// handle is reference-counted; several handles may view one physical file (CPhysicalFile), on which each
+// holds one reference. Each handle carries its own access rights (its properties), its own cycle (the
+// loop range of playback), its own offline file processor and, through its subclasses, its own sample
+// buffering: CAudioFileHD streams from disk through file buffers.
+//
+// What belongs to the disk file is forwarded to the physical file; without one (before Initialize, after
+// ReleasePhysicalFile) every forwarding operation answers 0, false, "****", null or -10245.
+//
+// The class-wide settings are read by the editor preferences and, for the dither, by the sample-data
+// writer on the render thread, so they are atomic.
+//
+// Results are signed 16-bit, 0 for success. Main thread; the streamed subclass names what the render
+// thread may call.
 #pragma once
 
+#include "Core/Objects/CLockable.h"
+#include "Core/Objects/CReceiver.h"
+#include "Core/Objects/CReferenceable.h"
+#include "Core/Undo/CUndoRedoClient.h"
+#include "CoreFoundation/CFBase.h"
+#include "Files/Files.h"
 #include "System/MacTypes.h"
 
-class CAudioFile {
+class CAppSpecificChunk;
+class CAudioFilePrms;
+class CAudioFileProcessor;
+class CAudioLoop;
+class CAudioMidiPrms;
+class COverviewBuffer;
+class CPhysicalFile;
+
+class CAudioFile : public CReceiver, public CReferenceable, public CLockable, public CUndoRedoClient {
 public:
+  // Properties: the access rights of a handle. A disk file is opened for writing when 4 or 8 is set.
+  enum : UInt16 {
+    kSyncReading = 1,
+    kASyncReading = 2,
+    kSyncWriting = 4,
+    kASyncWriting = 8,
+    kPropertiesMask = 15
+  };
+  // The zero-crossing searches read blocks of at most this many frames.
+  static constexpr UInt32 kZeroCrossingBlockFrames = 12288;
+
+  // --- Class-wide settings ---
   // Cut and paste may work on one channel of a two-channel file (fixed on).
   static bool GetEnableSingleChannelCutPaste();
   // Temporary files take the edited file's resolution.
@@ -22,4 +59,155 @@ public:
   static void SetDitherDoNotApplyOn24BitFiles(bool inValue);
   static bool GetDitherApplyOnTempFile();
   static void SetDitherApplyOnTempFile(bool inValue);
+
+  // --- Life ---
+  // A new handle holds one reference; the last Release deletes it.
+  CAudioFile();
+  // ReleasePhysicalFile, then the cycle and the processor go.
+  ~CAudioFile() override;
+
+  // Ignores every broadcast of the physical file.
+  SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
+
+  // Keeps properties AND 15, takes the handle's reference on the file (a file viewed before is released
+  // first), listens to its broadcasts, and makes the cycle (no loop) and the processor. "nilP" for a null
+  // file or a failed allocation. The subclasses call it first and then set up their buffers.
+  virtual SInt16 Initialize(CPhysicalFile* inFile, UInt16 inProperties);
+  // AddRef on the physical file, the handle as the caller; -10245 without one.
+  virtual SInt16 AddRefToPhysicalFile();
+  // The handle stops listening to the file and drops its reference; -10245 without one.
+  virtual SInt16 ReleasePhysicalFile();
+  CPhysicalFile* GetPhysicalFile() const { return mPhysicalFile; }
+
+  // --- Forwarded to the physical file ---
+  virtual Boolean CanSave();
+  virtual Boolean CanSaveIntoOriginal();
+  virtual Boolean IsDirty();
+  virtual void SetDirty(Boolean inFlag);
+  virtual Boolean AreAudioFilePrmsDirty();
+  virtual Boolean AreAudioFileSamplesDirty();
+  virtual SInt16 SetAudioFilePrms(CAudioFilePrms* inPrms);
+  // A new copy the caller releases; null without a physical file.
+  virtual CAudioFilePrms* GetAudioFilePrms();
+  virtual OSType GetAudioFileType();
+  virtual UInt32 GetSampleDataFileOffset();
+  virtual UInt16 GetNumOfBitsPerSample();
+  virtual UInt32 GetNumOfBytesPerSample();
+  virtual Boolean GetAre32BitsFloats();
+  virtual UInt16 GetNumOfChannels();
+  virtual UInt32 GetNumOfFrames();
+  virtual float GetSamplingFreq();
+  virtual void SetSamplingFreq(float inRate);
+  virtual SInt32 GetByteOrder();
+  virtual SInt16 SetBPMTempo(float inTempo);
+  virtual float GetBPMTempo();
+  virtual SInt16 GetAudioLoop(CAudioLoop* outLoop);
+  virtual SInt16 SetAudioLoop(CAudioLoop* inLoop);
+  virtual SInt16 LoadAudioFileHeader();
+  virtual SInt16 SaveAudioFileHeader();
+  // The next three also show a failure of the physical file to the user (DoErrorByCode).
+  virtual SInt16 SaveAppChunk(CAppSpecificChunk* inChunk);
+  virtual SInt16 SaveAdaptecCDInfo(CAppSpecificChunk* inChunk);
+  virtual SInt16 LoadAdaptecCDInfo(CAppSpecificChunk* inChunk);
+  // A new chunk the caller deletes; null without a physical file.
+  virtual CAppSpecificChunk* LoadAppChunk();
+  // The byte position in the disk file of a frame; 0 without a physical file.
+  virtual UInt64 Frames2BytesOffset(UInt32 inFrames);
+  // Without a physical file both answer the value of -10245 as an unsigned number.
+  virtual UInt64 Frames2Bytes(UInt32 inFrames);
+  virtual UInt32 Bytes2Frames(UInt64 inBytes);
+  virtual Boolean HasGraphicOverview();
+  virtual SInt16 GetOverviews(COverviewBuffer* outOverview, UInt32 inFramesPerPoint);
+  virtual SInt16 RebuildGraphicOverview(UInt32 inFirstFrame, UInt32 inLastFrame);
+  // Conversions between the file's sample bytes and per-channel floats, every argument passed on.
+  virtual SInt16 GetData(float** ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,
+                         const char* inData, UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead,
+                         UInt8 inAdd);
+  virtual SInt16 PutData(float** inBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,
+                         char* outData, UInt32 inDataOffset, UInt8 inDither);
+
+  // --- The file and its names ---
+  // 0, or -10245 without a physical file.
+  virtual SInt16 GetSpecifier(FSSpec& outSpec);
+  // 2397 for null; -10245 without a physical file.
+  virtual SInt16 GetSpecifier(FSRef* outRef);
+  // New strings the caller releases; null when the file cannot be had.
+  virtual CFStringRef GetName();
+  virtual CFStringRef GetFullPathName();
+  // Into the caller's length-prefixed string.
+  virtual SInt16 GetFullPathName(unsigned char* outPath);
+
+  // --- The handle's own ---
+  virtual UInt16 GetProperties() const { return mProperties; }
+  virtual Boolean IsEditable() const { return mEditable; }
+  // The cycle from start to end (loop type 0); -10245 (traced) without a cycle.
+  virtual SInt16 SetCycle(UInt32 inStart, UInt32 inEnd);
+  // Without a cycle -10245 is traced and both stay untouched.
+  virtual SInt16 GetCycle(UInt32* outStart, UInt32* outEnd);
+  // The MIDI values through a copy of the file parameters. "nilP" for null or a failed copy; -10245
+  // without a physical file.
+  virtual SInt16 GetAudioMidiPrms(CAudioMidiPrms* outPrms);
+  virtual SInt16 SetAudioMidiPrms(CAudioMidiPrms* inPrms);
+
+  // The boundary frame p of the nearest change of sign (frames p - 1 and p on different sides; 0.0 counts
+  // as non-negative) after, or before, from, within maxDistance frames (negative: the rest of the file);
+  // the end (or the start) of the file counts as a crossing. Files of one or two channels, read in blocks
+  // of 12288 frames, each block's first frame its reference (a change exactly between two blocks is not
+  // seen); the distance is tested between blocks only. False, with found = from, when none was found, for
+  // files of more than two channels and when a read fails.
+  virtual Boolean GetNextZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance);
+  virtual Boolean GetPrevZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance);
+
+  // --- Buffering, supplied by the subclasses ---
+  virtual SInt16 ResetSyncAudioBuffers(UInt8 inClear) = 0;
+  virtual SInt16 ResetAudioBuffers(UInt8 inClear) = 0;
+  virtual SInt16 PreLoadSync(UInt32 inPosition) = 0;
+  virtual SInt16 PreLoadASync(UInt32 inPosition, SInt16 inBuffer) = 0;
+  // Reads frames from position into per-channel buffers (1 or 2 channels; add: mix into them), forward or,
+  // for a negative direction, the frames before position in reverse order.
+  virtual SInt16 ReadASync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
+                           UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
+  virtual SInt16 ReadSync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
+                          UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
+  virtual SInt16 ReadEditSync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
+                              UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
+  // The file's coded bytes of frames from position, undecoded.
+  virtual SInt16 GetSampleDataSync(char* outData, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition) = 0;
+  // Writing into the edit file (edit) or into the file itself.
+  virtual SInt16 SaveEditASync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten,
+                               UInt8 inDither);
+  virtual SInt16 SaveEditSync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten,
+                              UInt32 inPosition, UInt8 inDither);
+  virtual SInt16 SaveOrigASync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten,
+                               UInt8 inDither);
+  virtual SInt16 SaveOrigSync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten,
+                              UInt32 inPosition, UInt8 inDither);
+  virtual SInt16 SaveASync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten, UInt8 inEdit,
+                           UInt8 inDither) = 0;
+  virtual SInt16 SaveSync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten,
+                          UInt32 inPosition, UInt8 inEdit, UInt8 inDither) = 0;
+  virtual SInt16 EndSaveEditASync() = 0;
+  virtual SInt16 EndSaveOrigASync() = 0;
+  // 0 and nothing at this level.
+  virtual UInt32 GetCurrentWritingPosition();
+  virtual void ResetCurrentWritingPosition();
+  virtual SInt16 WaitForIOASyncCompletition(UInt32 inTicks);
+
+  // --- Undo: the handle's block holds its cycle; the physical file's block follows it ---
+  SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
+  SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
+  // Under the handle's lock.
+  SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
+
+protected:
+  CPhysicalFile* mPhysicalFile = nullptr;
+  UInt16 mProperties = 0;
+  CAudioLoop* mCycle = nullptr;
+  SInt16 mDirection = 1;  // of the last streamed read: 1 forward, negative backward
+  CAudioFileProcessor* mProcessor = nullptr;
+  Boolean mEditable = false;
+
+private:
+  // One search of either direction (direction 1 or -1).
+  Boolean FindZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance, SInt16 inDirection);
 };

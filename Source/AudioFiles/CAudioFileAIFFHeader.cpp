@@ -367,17 +367,19 @@ SInt16 CAudioFileAIFFHeader::TakeSSNDChunk() {
   UInt8 ssnd[16];
   SInt16 err = ReadAt(mChunkPosition, ssnd, sizeof ssnd);
   if (err != noErr) return err;
+  const UInt32 size = LoadBE32(ssnd + 4);
   const UInt32 offset = LoadBE32(ssnd + 8);
   const SInt64 length = mFile->GetLength();
   const SInt64 start = mChunkPosition + 16 + SInt64(offset);
   if (start > length || start > SInt64(kLargestFileSize)) return kAIFFNoSSNDErr;
   mSoundStartMarker = UInt32(start);
-  // The frames that COMM announces are kept only as far as the file holds them.
+  // The frames that COMM announces are kept only as far as the 'SSND' chunk holds them (whatever its
+  // pad byte), and the file: the bytes of a chunk after it are no samples.
+  const UInt64 inChunk = size >= 8 + UInt64(offset) ? size - 8 - UInt64(offset) : 0;
+  const UInt64 present = std::min<UInt64>(inChunk, UInt64(length - start));
   const UInt64 frameBytes = UInt64(mPrms->GetNumOfBytesPerSample()) * mPrms->GetNumOfChannels();
-  if (frameBytes > 0) {
-    const UInt64 present = UInt64(length - start) / frameBytes;
-    if (mPrms->GetNumOfFrames() > present) mPrms->SetNumOfFrames(UInt32(present));
-  }
+  if (frameBytes > 0 && mPrms->GetNumOfFrames() > present / frameBytes)
+    mPrms->SetNumOfFrames(UInt32(present / frameBytes));
   return noErr;
 }
 

@@ -4,7 +4,8 @@
 //
 // Written files: 32-bit float samples as AIFC 'fl32' (sample size 32), little-endian samples as AIFC
 // 'sowt', everything else as plain AIFF, with the header lengths 174 (AIFC) and 124 (AIFF). Reading takes
-// 'fl32' as 32-bit floats whatever sample size the file gives.
+// 'fl32' as 32-bit floats whatever sample size the file gives, and no more frames than the 'SSND' chunk
+// holds, whatever 'COMM' announces.
 #pragma once
 
 #include "AudioFiles/AudioFileBytes.h"

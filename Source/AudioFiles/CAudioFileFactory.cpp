@@ -16,11 +16,11 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CFile.h"
+#include "Core/Files/CSaveFile.h"
 #include "Core/Files/CTempFile.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Text/CXString.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
-#include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 #include "Files/MoreFilesX.h"
 
@@ -58,23 +58,19 @@ SInt16 CreateUnderFreshName(Source inSource, Create inCreate) {
   return err;
 }
 
-// Writes the empty audio file of the parameters (0 frames, the default loop) into the file from offset
-// 0, flushed to the disk.
-SInt16 WriteEmptyAudioFile(const FSRef& inFile, const CAudioFilePrms& inPrms) {
+// Writes the empty audio file of the parameters (0 frames, the default loop) into the file, whose data
+// fork is open for writing, from offset 0.
+SInt16 WriteEmptyAudioFile(CFile& ioFile, const CAudioFilePrms& inPrms) {
   return Guarded("CAudioFileFactory: the empty audio file could not be written", [&]() -> SInt16 {
-    std::unique_ptr<CFile, ReleaseObject> file(new CFile(&inFile));
     std::unique_ptr<CAudioFilePrms, ReleaseObject> prms(new CAudioFilePrms(inPrms));
     const CAudioLoop loop;
     prms->SetAudioLoop(&loop);
     prms->SetNumOfFrames(0);
     std::unique_ptr<CAudioFileHeader> header(CPhysicalFile::NewAudioFileHeader(prms->GetAudioFileType()));
     ThrowIfNil_(header);
-    SInt16 err = file->OpenDataFork(fsRdWrPerm);
-    if (err == noErr) err = header->Initialize(prms.get(), nullptr);
-    if (err == noErr) err = header->SaveTo(file.get());
-    if (err == noErr) err = file->FlushDataFork();
-    const SInt16 closed = file->CloseDataFork();
-    return err != noErr ? err : closed;
+    SInt16 err = header->Initialize(prms.get(), nullptr);
+    if (err == noErr) err = header->SaveTo(&ioFile);
+    return err;
   });
 }
 
@@ -230,7 +226,14 @@ SInt16 CAudioFileFactory::WriteNewEmptyAudioFile(CFURLRef inURL, const CAudioFil
   const OSType type = inPrms.GetAudioFileType();
   SInt16 err = CFile::CreateFileUsingCFURL(&ref, inURL, type, kProgramCreator, type == 'Sd2f');
   if (err != noErr) return err;
-  err = WriteEmptyAudioFile(ref, inPrms);
+  err = Guarded("CAudioFileFactory: the empty audio file could not be written", [&]() -> SInt16 {
+    std::unique_ptr<CFile, ReleaseObject> file(new CFile(&ref));
+    SInt16 written = file->OpenDataFork(fsRdWrPerm);
+    if (written == noErr) written = WriteEmptyAudioFile(*file, inPrms);
+    if (written == noErr) written = file->FlushDataFork();
+    const SInt16 closed = file->CloseDataFork();
+    return written != noErr ? written : closed;
+  });
   if (err != noErr) {
     FSDeleteObject(&ref);  // with its sidecar
     return err;
@@ -241,22 +244,15 @@ SInt16 CAudioFileFactory::WriteNewEmptyAudioFile(CFURLRef inURL, const CAudioFil
 
 SInt16 CAudioFileFactory::ReplaceWithEmptyAudioFile(const FSRef& inExisting, const CAudioFilePrms& inPrms,
                                                     FSRef* outRef) {
-  FSRef target = inExisting;
-  Boolean isFolder = false, wasAliased = false;
-  ThrowIfOSErr_(FSResolveAliasFile(&target, true, &isFolder, &wasAliased));
-  if (isFolder) return notAFileErr;
-  FSRef parent;
-  ThrowIfOSErr_(CXFileUtilities::FSRefGetParentFSRef(&target, &parent));
-  FSRef fresh;
-  SInt16 err = CreateUnderFreshName([&] { return CXFileUtilities::GetTempFileCFURL(0, &parent); },
-                                    [&](CFURLRef inURL) { return WriteNewEmptyAudioFile(inURL, inPrms, &fresh); });
-  if (err != noErr) return err;
-  err = FSExchangeObjects(&fresh, &target);
-  // the old contents after the exchange, the new file when it failed
-  const OSErr removed = FSDeleteObject(&fresh);
-  if (removed != noErr) DoErrorDebug("CAudioFileFactory: the replaced contents could not be deleted", removed);
-  if (err != noErr) return err;
-  *outRef = target;
+  // A save by exchange: the existing file (what a link leads to) stays until the empty one is complete.
+  std::unique_ptr<CSaveFile, ReleaseObject> file(new CSaveFile(&inExisting));
+  const OSType type = inPrms.GetAudioFileType();
+  const FSCatalogInfo info = CFile::FinderCatalogInfo(type, kProgramCreator);
+  SInt16 err = file->BeginSave(kFSCatInfoFinderInfo, &info, type == 'Sd2f');
+  if (err == noErr) err = WriteEmptyAudioFile(*file, inPrms);
+  if (err == noErr) err = file->CommitSave();
+  if (err != noErr) return err;  // the save abandoned: the existing file as it was
+  *outRef = file->GetSaveTarget();
   return noErr;
 }
 

@@ -36,7 +36,8 @@ enum : SInt16 {
   kWAVENoInstErr = 11403,        // no 'inst' chunk (does not fail a load)
   kWAVENoSmplErr = 11404,        // no 'smpl' chunk (does not fail a load)
   kWAVENoCueErr = 11405,         // no 'cue ' chunk
-  kWAVEFormatTagErr = 11406,     // a format tag other than 1 (PCM) and 3 (IEEE float)
+  kWAVEFormatTagErr = 11406,     // a format tag other than 1 (PCM) and 3 (IEEE float), in the plain or the
+                                 // extensible form
   // Shared
   kAudioFileBitsErr = 11560,     // bits per sample the program cannot code
   kAudioFileChannelsErr = 11561, // channels other than 1 or 2

@@ -19,6 +19,13 @@ namespace {
 constexpr UInt32 kLargestFileSize = 0xFFFFFFFFu;
 constexpr UInt32 kCuePointSize = 24;
 
+// The extensible 'fmt ': tag 0xFFFE, the 16 bytes of the plain form, an extension of at least 22 bytes
+// (valid bits, channel mask, sub-format), 40 bytes in all. The sub-format is a GUID whose first word is
+// the plain form's tag and whose other 12 bytes are these.
+constexpr UInt16 kExtensibleTag = 0xFFFE;
+constexpr UInt32 kExtensibleFmtSize = 40;
+constexpr UInt8 kStandardSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
 // A value converted to an unsigned 32-bit integer: truncated, negative (and not a number) 0, too large
 // the largest.
 UInt32 ToUInt32(double inValue) {
@@ -228,17 +235,33 @@ SInt16 CAudioFileWAVEHeader::TakeRIFFChunk() {
 
 SInt16 CAudioFileWAVEHeader::TakeWAVEChunk() {
   if (FindChunk('fmt ', 0) != noErr) return kWAVENoFmtErr;
-  UInt8 fmt[24];
+  UInt8 fmt[8 + kExtensibleFmtSize];
   SInt16 err = ReadAt(mChunkPosition, fmt, 8);
   if (err != noErr) return err;
-  if (LoadLE32(fmt + 4) < 16) return kWAVENoFmtErr;
+  const UInt32 size = LoadLE32(fmt + 4);
+  if (size < 16) return kWAVENoFmtErr;
   err = ReadAt(mChunkPosition + 8, fmt + 8, 16);
   if (err != noErr) return err;
-  const UInt16 tag = LoadLE16(fmt + 8);
+  UInt16 tag = LoadLE16(fmt + 8);
   const UInt16 channels = LoadLE16(fmt + 10);
   const UInt32 rate = LoadLE32(fmt + 12);
   const UInt16 blockAlign = LoadLE16(fmt + 20);
   UInt16 bits = LoadLE16(fmt + 22);
+  if (tag == kExtensibleTag) {
+    // The extensible form (every 24- and 32-bit PCM file of sox and ffmpeg): the sub-format names the
+    // coding, and the bits per sample are the container's, as the plain form gives them.
+    if (size < kExtensibleFmtSize) return kWAVEFormatTagErr;
+    err = ReadAt(mChunkPosition + 8 + 16, fmt + 8 + 16, kExtensibleFmtSize - 16);
+    if (err != noErr) return err;
+    const UInt16 extension = LoadLE16(fmt + 8 + 16);
+    const UInt8* subFormat = fmt + 8 + 24;
+    if (extension < kExtensibleFmtSize - 18) return kWAVEFormatTagErr;
+    if (std::memcmp(subFormat + 4, kStandardSubFormatTail, sizeof kStandardSubFormatTail) != 0)
+      return kWAVEFormatTagErr;
+    const UInt32 subTag = LoadLE32(subFormat);
+    if (subTag != 1 && subTag != 3) return kWAVEFormatTagErr;
+    tag = UInt16(subTag);
+  }
   if (tag != 1 && tag != 3) return kWAVEFormatTagErr;
   if (bits > 32) return kAudioFileBitsErr;
   if (channels != 1 && channels != 2) return kAudioFileChannelsErr;

@@ -3,6 +3,10 @@
 // 'labl' entries of a 'LIST' chunk of type 'adtl' ('ltxt' entries give the regions' lengths). Numbers are
 // little-endian; chunks are padded to an even length by a byte their size does not count.
 //
+// Read: a 'fmt ' of the plain form or of the extensible form (tag 0xFFFE, as sox and ffmpeg write every
+// 24- and 32-bit file), whose sub-format PCM or IEEE float is read as the plain tag 1 or 3; the frames are
+// those the 'data' chunk holds, as far as the file holds them.
+//
 // Written files: a 128-byte header ('fmt ', 'inst', 'smpl', the 'data' header), the samples, then the
 // program's own 'cue ' and 'LIST' chunks, which the RIFF size counts.
 #pragma once

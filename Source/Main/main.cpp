@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/CXMovieUIHooks.h"
 #include "Application/CXNavFileDialogService.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/UDebugging.h"
@@ -14,6 +15,7 @@
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
+#include "Media/UQuickTime.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ int main(int, char**) {
   CResourceUtilities::SetAppResFileNum(CurResFile());
   // The core's managers ask their file questions through the application's Navigation dialogs.
   CXNavFileDialogService::InstallProgramService();
+  // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
+  UQuickTime::Initialize();
+  CXMovieUIHooks::InstallProgramHooks();
 
   CFBundleRef bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) {

@@ -1,12 +1,14 @@
 // Interoperability with other programs' readers and writers: the files written here in every format and
 // sample code are read by sox, sndfile-info, ffprobe/ffmpeg and libsndfile with the same rate, channel
 // count, frame count and samples (and, through libsndfile, the same cue points and loops); the WAVE and
-// AIFF files they write are read here with the same samples, markers and loops. A test whose tool is
-// not installed is skipped.
+// AIFF files they write are read here with the same samples, markers and loops; files of libavcodec's
+// encoders imported as movies, and the AIFF and WAVE exports of movies, open in the program's readers. A
+// test whose tool is not installed is skipped.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,64 +24,19 @@
 #include "AudioFiles/CAudioFileSDIISampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Utilities/CQTUtilities.h"
+#include "Support/AudioFileHandleSupport.h"
 #include "Support/AudioFileTestSupport.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/MovieTestSupport.h"
 #include "Support/PhysicalFileDoubles.h"
 #include "Support/PlatformSandbox.h"
+#include "Support/ToolRunner.h"
 
 namespace tph::test {
 namespace {
 
 using Channels = std::vector<std::vector<float>>;
-
-bool HaveTool(const char* inName) {
-  const std::string command = std::string("command -v ") + inName + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-// The standard output of a command; its exit status in outStatus.
-std::string RunCommand(const std::string& inCommand, int* outStatus = nullptr) {
-  std::string output;
-  FILE* pipe = ::popen(inCommand.c_str(), "r");
-  if (pipe == nullptr) return output;
-  std::array<char, 65536> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  if (outStatus != nullptr) *outStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-// The last line of a tool's answer (warnings come before it), with its line break.
-std::string LastLine(const std::string& inText) {
-  if (inText.empty()) return inText;
-  const size_t end = inText.back() == '\n' ? inText.size() - 1 : inText.size();
-  const size_t start = inText.rfind('\n', end == 0 ? 0 : end - 1);
-  return inText.substr(start == std::string::npos || start >= end ? 0 : start + 1);
-}
-
-// "key=value" lines (ffprobe) or "Key : value" lines (sndfile-info): the value of the first line with
-// the key.
-std::string ValueOf(const std::string& inText, const std::string& inKey, char inSeparator) {
-  size_t at = 0;
-  while (at < inText.size()) {
-    size_t end = inText.find('\n', at);
-    if (end == std::string::npos) end = inText.size();
-    const std::string line = inText.substr(at, end - at);
-    const size_t sep = line.find(inSeparator);
-    if (sep != std::string::npos) {
-      std::string key = line.substr(0, sep);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      if (key == inKey) {
-        std::string value = line.substr(sep + 1);
-        while (!value.empty() && value.front() == ' ') value.erase(value.begin());
-        return value;
-      }
-    }
-    at = end + 1;
-  }
-  return std::string();
-}
 
 // Interleaved little-endian floats into channels.
 Channels Deinterleave(const std::string& inBytes, size_t inChannels) {
@@ -112,13 +69,14 @@ std::unique_ptr<CAudioFileSampleData> CoderFor(OSType inType) {
   return std::make_unique<CAudioFileAIFFSampleData>();
 }
 
-void ExpectSameSamples(const Channels& inExpected, const Channels& inActual, const std::string& inWho) {
+void ExpectSameSamples(const Channels& inExpected, const Channels& inActual, const std::string& inWho,
+                       float inTolerance = 1e-6f) {
   ASSERT_EQ(inExpected.size(), inActual.size()) << inWho;
   for (size_t c = 0; c < inExpected.size(); ++c) {
     ASSERT_EQ(inExpected[c].size(), inActual[c].size()) << inWho << " channel " << c;
     size_t wrong = 0;
     for (size_t i = 0; i < inExpected[c].size(); ++i)
-      if (std::fabs(inExpected[c][i] - inActual[c][i]) > 1e-6f) {
+      if (std::fabs(inExpected[c][i] - inActual[c][i]) > inTolerance) {
         if (wrong++ < 3)
           ADD_FAILURE() << inWho << " channel " << c << " frame " << i << ": " << inExpected[c][i] << " vs "
                         << inActual[c][i];
@@ -368,38 +326,64 @@ struct ForeignFile {
   UInt16 bits;
   UInt8 floats;
   UInt16 channels;
+  UInt32 rate;
   SInt16 result;
 };
 
-TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadTheSameHere) {
-  const bool haveSox = HaveTool("sox");
+// Through an audio-file handle, as the program reads them: the extensible WAVE form included, with exactly
+// the samples sox reads.
+TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadThroughAHandleAsSoxReadsThem) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox, whose reading is the reference, is not installed";
   const bool haveFFmpeg = HaveTool("ffmpeg");
-  if (!haveSox && !haveFFmpeg) GTEST_SKIP() << "neither sox nor ffmpeg is installed";
   const std::string sine = "-f lavfi -i sine=f=440:d=0.05:sample_rate=44100";
+  const std::string sine96 = "-f lavfi -i sine=f=440:d=0.05:sample_rate=96000";
+  // sox and ffmpeg write every WAVE of more than 16 bits, and ffmpeg also its float and high-rate files,
+  // in the extensible form.
   const ForeignFile files[] = {
-      {"sox WAVE 16", "sox -n -r 44100 -c 2 -b 16 -e signed %s synth 0.05 sine 440 sine 660", 'WAVE', 16, 0, 2, noErr},
-      {"sox WAVE 8", "sox -n -r 44100 -c 1 -b 8 -e unsigned %s synth 0.05 sine 440", 'WAVE', 8, 0, 1, noErr},
-      {"sox WAVE float", "sox -n -r 44100 -c 1 -b 32 -e floating-point %s synth 0.05 sine 440", 'WAVE', 32, 1, 1,
+      {"sox WAVE 16", "sox -n -r 44100 -c 2 -b 16 -e signed %s synth 0.05 sine 440 sine 660", 'WAVE', 16, 0, 2, 44100,
        noErr},
-      {"sox AIFF 24", "sox -n -r 44100 -c 2 -b 24 %s synth 0.05 sine 440 sine 330", 'AIFF', 24, 0, 2, noErr},
-      {"sox AIFF 8", "sox -n -r 44100 -c 1 -b 8 %s synth 0.05 sine 440", 'AIFF', 8, 0, 1, noErr},
-      {"ffmpeg WAVE u8", "ffmpeg -v error -y " + sine + " -c:a pcm_u8 %s", 'WAVE', 8, 0, 1, noErr},
-      {"ffmpeg WAVE s16 stereo", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le %s", 'WAVE', 16, 0, 2, noErr},
-      {"ffmpeg WAVE s24 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_s24le %s", 'WAVE', 24, 0, 1, noErr},
-      {"ffmpeg WAVE s32 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_s32le %s", 'WAVE', 32, 0, 1, noErr},
-      {"ffmpeg WAVE f32 mono", "ffmpeg -v error -y " + sine + " -c:a pcm_f32le %s", 'WAVE', 32, 1, 1, noErr},
-      {"ffmpeg WAVE s24 stereo", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s24le %s", 'WAVE', 24, 0, 2, noErr},
-      {"ffmpeg AIFF s16", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16be -f aiff %s", 'AIFF', 16, 0, 2, noErr},
-      {"ffmpeg AIFF s24", "ffmpeg -v error -y " + sine + " -c:a pcm_s24be -f aiff %s", 'AIFF', 24, 0, 1, noErr},
-      {"ffmpeg AIFC fl32", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_f32be -f aiff %s", 'AIFF', 32, 1, 2, noErr},
-      {"ffmpeg AIFC sowt", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le -f aiff %s", 'AIFF', 16, 0, 2,
+      {"sox WAVE 8", "sox -n -r 44100 -c 1 -b 8 -e unsigned %s synth 0.05 sine 440", 'WAVE', 8, 0, 1, 44100, noErr},
+      {"sox WAVE 24, extensible", "sox -n -r 44100 -c 2 -b 24 %s synth 0.05 sine 440 sine 330", 'WAVE', 24, 0, 2, 44100,
+       noErr},
+      {"sox WAVE 32, extensible", "sox -n -r 48000 -c 1 -b 32 -e signed %s synth 0.05 sine 440", 'WAVE', 32, 0, 1,
+       48000, noErr},
+      {"sox WAVE float", "sox -n -r 96000 -c 1 -b 32 -e floating-point %s synth 0.05 sine 440", 'WAVE', 32, 1, 1, 96000,
+       noErr},
+      {"sox WAVE A-law", "sox -n -r 8000 -c 1 -e a-law %s synth 0.05 sine 440", 'WAVE', 0, 0, 1, 8000,
+       kWAVEFormatTagErr},
+      {"sox AIFF 24", "sox -n -r 44100 -c 2 -b 24 %s synth 0.05 sine 440 sine 330", 'AIFF', 24, 0, 2, 44100, noErr},
+      {"sox AIFF 16", "sox -n -r 22050 -c 2 -b 16 %s synth 0.05 sine 440 sine 330", 'AIFF', 16, 0, 2, 22050, noErr},
+      {"sox AIFF 32", "sox -n -r 44100 -c 1 -b 32 %s synth 0.05 sine 440", 'AIFF', 32, 0, 1, 44100, noErr},
+      {"sox AIFF 8", "sox -n -r 44100 -c 1 -b 8 %s synth 0.05 sine 440", 'AIFF', 8, 0, 1, 44100, noErr},
+      {"ffmpeg WAVE u8", "ffmpeg -v error -y " + sine + " -c:a pcm_u8 %s", 'WAVE', 8, 0, 1, 44100, noErr},
+      {"ffmpeg WAVE s16 stereo", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le %s", 'WAVE', 16, 0, 2, 44100,
+       noErr},
+      {"ffmpeg WAVE s16 at 96 kHz, extensible", "ffmpeg -v error -y " + sine96 + " -ac 2 -c:a pcm_s16le %s", 'WAVE', 16,
+       0, 2, 96000, noErr},
+      {"ffmpeg WAVE s24 mono, extensible", "ffmpeg -v error -y " + sine + " -c:a pcm_s24le %s", 'WAVE', 24, 0, 1, 44100,
+       noErr},
+      {"ffmpeg WAVE s32 mono, extensible", "ffmpeg -v error -y " + sine + " -c:a pcm_s32le %s", 'WAVE', 32, 0, 1, 44100,
+       noErr},
+      {"ffmpeg WAVE f32 mono, extensible", "ffmpeg -v error -y " + sine + " -c:a pcm_f32le %s", 'WAVE', 32, 1, 1, 44100,
+       noErr},
+      {"ffmpeg WAVE f32 stereo at 96 kHz, extensible", "ffmpeg -v error -y " + sine96 + " -ac 2 -c:a pcm_f32le %s",
+       'WAVE', 32, 1, 2, 96000, noErr},
+      {"ffmpeg WAVE s24 stereo, extensible", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s24le %s", 'WAVE', 24, 0, 2,
+       44100, noErr},
+      {"ffmpeg WAVE A-law", "ffmpeg -v error -y " + sine + " -c:a pcm_alaw %s", 'WAVE', 0, 0, 1, 44100,
+       kWAVEFormatTagErr},
+      {"ffmpeg AIFF s16", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16be -f aiff %s", 'AIFF', 16, 0, 2, 44100,
+       noErr},
+      {"ffmpeg AIFF s24", "ffmpeg -v error -y " + sine + " -c:a pcm_s24be -f aiff %s", 'AIFF', 24, 0, 1, 44100, noErr},
+      {"ffmpeg AIFC fl32", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_f32be -f aiff %s", 'AIFF', 32, 1, 2, 44100,
+       noErr},
+      {"ffmpeg AIFC sowt", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le -f aiff %s", 'AIFF', 16, 0, 2, 44100,
        noErr},
   };
   int n = 0;
   for (const ForeignFile& f : files) {
     SCOPED_TRACE(f.name);
-    const bool sox = f.command.rfind("sox", 0) == 0;
-    if (sox ? !haveSox : !haveFFmpeg) continue;
+    if (f.command.rfind("ffmpeg", 0) == 0 && !haveFFmpeg) continue;
     const std::string path = Path("foreign" + std::to_string(n++) + (f.type == 'WAVE' ? ".wav" : ".aif"));
     std::string command = f.command;
     command.replace(command.find("%s"), 2, path);
@@ -409,24 +393,39 @@ TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadTheSameHere) {
       ADD_FAILURE() << command;
       continue;
     }
-    // A WAVE of the extensible format (FFmpeg's choice above 16 bits) is refused with a clear code.
-    const std::string bytes = SandboxHome::ReadFile(path);
-    const bool extensible = f.type == 'WAVE' && bytes.size() > 22 && UInt8(bytes[20]) == 0xFE && UInt8(bytes[21]) == 0xFF;
-    Read ours = ReadOurs(path, f.type);
-    EXPECT_EQ(ours.result, extensible ? SInt16(kWAVEFormatTagErr) : f.result);
-    if (ours.result != noErr) continue;
-    EXPECT_EQ(ours.prms.GetSamplingFreq(), 44100.0f);
-    EXPECT_EQ(ours.prms.GetNumOfChannels(), f.channels);
-    EXPECT_EQ(ours.prms.GetBitPerSample(), f.bits);
-    EXPECT_EQ(ours.prms.GetAre32BitsFloats(), f.floats);
-    // Their own reading of the file is the reference.
-    const std::string raw =
-        haveFFmpeg ? RunCommand("ffmpeg -v error -i " + path + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status)
-                   : RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
+    OpenAudioFile open(path);
+    ASSERT_EQ(open.prepared, noErr);
+    EXPECT_EQ(open.initialized, f.result);
+    if (!open.Ready()) continue;
+    CAudioFileHD* handle = open.handle;
+    EXPECT_EQ(handle->GetAudioFileType(), f.type);
+    EXPECT_EQ(handle->GetSamplingFreq(), float(f.rate));
+    EXPECT_EQ(handle->GetNumOfChannels(), f.channels);
+    EXPECT_EQ(handle->GetNumOfBitsPerSample(), f.bits);
+    EXPECT_EQ(handle->GetAre32BitsFloats(), f.floats != 0);
+    const std::string raw = RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
     ASSERT_EQ(status, 0);
     const Channels theirs = Deinterleave(raw, f.channels);
-    EXPECT_EQ(ours.prms.GetNumOfFrames(), theirs[0].size());
-    ExpectSameSamples(theirs, ours.samples, "ours");
+    ASSERT_EQ(handle->GetNumOfFrames(), theirs[0].size());
+    Channels ours(f.channels, std::vector<float>(theirs[0].size()));
+    // in blocks of 1000 frames, as a reader would ask
+    for (UInt32 at = 0; at < handle->GetNumOfFrames(); at += 1000) {
+      float* buffers[2] = {ours[0].data() + at, ours[f.channels - 1].data() + at};
+      UInt32 read = 0;
+      const UInt32 count = std::min<UInt32>(1000, handle->GetNumOfFrames() - at);
+      ASSERT_EQ(handle->ReadSync(buffers, f.channels, count, &read, at, 0, 1), noErr);
+      ASSERT_EQ(read, count);
+    }
+    // sox holds samples as 32-bit integers and rounds them to 25 bits when it gives floats: of a 32-bit
+    // file (integer or float) it gives the samples to 2^-24 of full scale, and FFmpeg gives them exactly.
+    const bool wide = f.bits == 32;
+    ExpectSameSamples(theirs, ours, "ours against sox", wide ? 1.0f / 16777216.0f : 0.0f);
+    if (wide && haveFFmpeg) {
+      const std::string exact =
+          RunCommand("ffmpeg -v error -i " + path + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status);
+      ASSERT_EQ(status, 0);
+      ExpectSameSamples(Deinterleave(exact, f.channels), ours, "ours against ffmpeg", 0.0f);
+    }
   }
 }
 
@@ -511,6 +510,100 @@ TEST_F(AudioFileInterop, CuePointsAndLoopsWrittenByLibsndfileReadHere) {
       EXPECT_EQ(MarkersOf(*ours.chunk), (std::vector<MarkerText>{{1, 2, 100, "<null>"}, {2, 2, 200, "<null>"}}));
     }
   }
+}
+
+// --- Other formats imported and exported as movies -----------------------------------------------------
+
+// The RMS level of samples, in dB of full scale.
+double LevelOf(const Channels& inSamples) {
+  double sum = 0;
+  size_t count = 0;
+  for (const auto& channel : inSamples) {
+    for (float v : channel) sum += double(v) * v;
+    count += channel.size();
+  }
+  return count > 0 && sum > 0 ? 10 * std::log10(sum / double(count)) : -200;
+}
+
+struct ImportedTone {
+  const char* name;
+  const char* file;
+  const char* codec;
+  UInt32 channels;
+  UInt32 rate;
+};
+
+TEST_F(AudioFileInterop, FilesOfOtherFormatsImportIntoAIFFFilesTheProgramOpens) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  EnterMovies();
+  const ImportedTone tones[] = {
+      {"FLAC 5.1 at 48 kHz", "tone51.flac", "flac", 6, 48000},
+      {"MP3 stereo at 44.1 kHz", "tone.mp3", "libmp3lame", 2, 44100},
+      {"WAVE mono at 96 kHz", "tone96.wav", "pcm_s16le", 1, 96000},
+      {"Ogg Vorbis stereo", "tone.ogg", "libvorbis", 2, 44100},
+      {"AAC in MPEG-4", "tone.m4a", "aac", 2, 44100},
+  };
+  for (const ImportedTone& t : tones) {
+    SCOPED_TRACE(t.name);
+    const std::string source = Path(t.file);
+    ASSERT_EQ(MediaTesting::MakeToneFile(source, t.codec, t.channels, t.rate, 1.0), noErr);
+    // As the application imports: the destination made first, the movie saved into it.
+    const std::string target = Path(std::string(t.file) + ".aif");
+    SandboxHome::WriteFile(target, "");
+    FSSpec spec = SpecAt(source);
+    FSSpec out = SpecAt(target);
+    Movie movie = CQTUtilities::OpenMovie(&spec);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(CQTUtilities::SaveMovieToAIFF(movie, &out), 0);
+    DisposeMovie(movie);
+    const FInfo info = FinderInfoAt(target);
+    EXPECT_EQ(info.fdType, OSType('AIFF'));
+    EXPECT_EQ(info.fdCreator, OSType('Tph+'));
+    Read ours = ReadOurs(target, 'AIFF');
+    ASSERT_EQ(ours.result, noErr);
+    EXPECT_EQ(ours.prms.GetNumOfChannels(), std::min<UInt32>(t.channels, 2));
+    EXPECT_EQ(ours.prms.GetBitPerSample(), 16);
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), float(t.rate));
+    const ProbedAudio theirs = ProbeAudio(source);
+    ASSERT_TRUE(theirs.ok);
+    EXPECT_LE(std::abs(SInt64(ours.prms.GetNumOfFrames()) - theirs.frames), 1) << "ffmpeg decodes " << theirs.frames;
+    EXPECT_NEAR(LevelOf(ours.samples), ToneRmsDB(), 0.5);
+  }
+}
+
+TEST_F(AudioFileInterop, AIFFAndWAVEExportsOfMoviesOpenInTheProgramsReaders) {
+  EnterMovies();
+  const std::string source = Path("tone.flac");
+  ASSERT_EQ(MediaTesting::MakeToneFile(source, "flac", 2, 44100, 0.5), noErr);
+  FSSpec spec = SpecAt(source);
+  Movie movie = CQTUtilities::OpenMovie(&spec);
+  ASSERT_NE(movie, nullptr);
+  const struct {
+    OSType format;
+    OSType type;
+    UInt16 bits;
+    UInt8 floats;
+  } exports[] = {{kMovieExportAIFF16, 'AIFF', 16, 0},
+                 {kMovieExportAIFF24, 'AIFF', 24, 0},
+                 {kMovieExportWAVE16, 'WAVE', 16, 0},
+                 {kMovieExportWAVE24, 'WAVE', 24, 0},
+                 {kMovieExportWAVEFloat, 'WAVE', 32, 1}};
+  for (const auto& e : exports) {
+    const std::string path = Path("export" + std::to_string(e.bits) + (e.floats ? "f" : "") +
+                                  (e.type == 'AIFF' ? ".aif" : ".wav"));
+    SCOPED_TRACE(path);
+    MediaTesting::SetExportChoice(e.format, {}, path);
+    ASSERT_EQ(CQTUtilities::ExportMovie(movie), 0);
+    Read ours = ReadOurs(path, e.type);
+    ASSERT_EQ(ours.result, noErr);
+    EXPECT_EQ(ours.prms.GetNumOfChannels(), 2);
+    EXPECT_EQ(ours.prms.GetBitPerSample(), e.bits);
+    EXPECT_EQ(ours.prms.GetAre32BitsFloats(), e.floats);
+    EXPECT_EQ(ours.prms.GetSamplingFreq(), 44100.0f);
+    EXPECT_EQ(ours.prms.GetNumOfFrames(), 22050u);
+    EXPECT_NEAR(LevelOf(ours.samples), ToneRmsDB(), 0.05);
+  }
+  DisposeMovie(movie);
 }
 
 }  // namespace

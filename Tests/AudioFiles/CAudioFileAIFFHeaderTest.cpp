@@ -221,11 +221,32 @@ TEST(AIFFHeaderLoad, AIFCCompressionTypesSetTheCoding) {
   }
 }
 
-TEST(AIFFHeaderLoad, FramesBeyondTheFileAreNotCounted) {
-  MemoryPhysicalFile file;
-  file.mData = Form('AIFF', {Comm(2, 1000, 16, 44100), Ssnd(Zeros(4 * 10 + 2))});
-  ASSERT_EQ(file.Attach('AIFF')->Load(), noErr);
-  EXPECT_EQ(file.Prms()->GetNumOfFrames(), 10u);
+TEST(AIFFHeaderLoad, FramesBeyondTheSSNDChunkOrTheFileAreNotCounted) {
+  struct Case {
+    const char* name;
+    ByteString file;
+    UInt32 frames;
+  };
+  const Case cases[] = {
+      {"the file ends inside a frame", Form('AIFF', {Comm(2, 1000, 16, 44100), Ssnd(Zeros(4 * 10 + 2))}), 10},
+      {"a chunk after the samples",
+       Form('AIFF', {Comm(2, 1000, 16, 44100), Ssnd(Zeros(4 * 10)), ChunkBE('APPL', Zeros(400))}), 10},
+      {"an odd chunk of 8-bit samples and its pad byte before another chunk",
+       Form('AIFF', {Comm(1, 1000, 8, 8000), Ssnd(Zeros(5)), ChunkBE('ANNO', Text("note"))}), 5},
+      {"an offset inside the chunk", Form('AIFF', {Comm(1, 1000, 16, 8000), Ssnd(Zeros(8), 4), ChunkBE('ANNO', Zeros(8))}),
+       4},
+      {"a size that promises more than the file holds (a recording not closed)",
+       Form('AIFF', {Comm(2, 1000, 16, 44100), ChunkBESized('SSND', 0xFFFFFFF0u, Cat({BE32(0), BE32(0), Zeros(20)}))}), 5},
+      {"a size below its offset fields", Form('AIFF', {Comm(1, 100, 8, 8000), ChunkBESized('SSND', 4, Zeros(20))}), 0},
+      {"fewer frames announced than held", Form('AIFF', {Comm(1, 3, 16, 8000), Ssnd(Zeros(20))}), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPhysicalFile file;
+    file.mData = c.file;
+    ASSERT_EQ(file.Attach('AIFF')->Load(), noErr);
+    EXPECT_EQ(file.Prms()->GetNumOfFrames(), c.frames);
+  }
 }
 
 TEST(AIFFHeaderLoad, AnSSNDOffsetMovesTheSoundStartAndTheHeaderIsThenNotOurs) {

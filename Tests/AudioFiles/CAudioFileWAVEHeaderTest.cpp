@@ -3,6 +3,7 @@
 // 'ltxt' entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ TEST(WAVEHeaderLoad, DamagedAndUnsupportedFilesGiveTheirCodes) {
       {"an AIFF file", Form('AIFF', {Comm(1, 1, 16, 8000)}), kWAVENoRIFFErr},
       {"no fmt", Riff('RIFF', {ChunkLE('data', Zeros(4))}), kWAVENoFmtErr},
       {"fmt too short", Riff('RIFF', {ChunkLE('fmt ', Zeros(14)), ChunkLE('data', Zeros(4))}), kWAVENoFmtErr},
-      {"extensible format tag", PlainWAVE(2, 3, 16, 44100, 0xFFFE), kWAVEFormatTagErr},
+      {"extensible tag with a 16-byte fmt", PlainWAVE(2, 3, 16, 44100, 0xFFFE), kWAVEFormatTagErr},
       {"A-law", PlainWAVE(1, 3, 8, 8000, 6), kWAVEFormatTagErr},
       {"float with 64 bits", PlainWAVE(1, 3, 64, 8000, 3), kAudioFileBitsErr},
       {"float with 16 bits", PlainWAVE(1, 3, 16, 8000, 3), kAudioFileBitsErr},
@@ -170,11 +171,73 @@ TEST(WAVEHeaderLoad, ChunksMayStandInAnyOrderAndOddChunksArePaddedAndSkipped) {
   }
 }
 
-TEST(WAVEHeaderLoad, FramesAreWholeAndNeverBeyondTheFile) {
+// The extensible 'fmt ' (tag 0xFFFE): the plain fields, an extension size, the valid bits, the channel
+// mask and the sub-format GUID (first word the plain tag, then the standard 12 bytes).
+ByteString ExtensibleFmt(UInt16 inChannels, UInt16 inContainerBits, UInt16 inValidBits, UInt32 inSubFormat,
+                         UInt16 inExtension = 22, const ByteString& inTail = Hex("0000 1000 8000 00AA 0038 9B71"),
+                         size_t inCutTo = 40) {
+  const UInt16 align = UInt16(inChannels * inContainerBits / 8);
+  ByteString body = Cat({LE16(0xFFFE), LE16(inChannels), LE32(48000), LE32(48000 * align), LE16(align),
+                         LE16(inContainerBits), LE16(inExtension), LE16(inValidBits), LE32(inChannels == 1 ? 4 : 3),
+                         LE32(inSubFormat), inTail});
+  body.resize(std::min(body.size(), inCutTo));
+  return ChunkLE('fmt ', body);
+}
+
+TEST(WAVEHeaderLoad, AnExtensibleFmtIsReadAsItsSubFormatByTheContainerSize) {
+  struct Case {
+    const char* name;
+    ByteString fmt;
+    SInt16 result;
+    UInt16 bits;
+    UInt8 floats;
+  };
+  const Case cases[] = {
+      {"PCM 24 in 24 (sox, ffmpeg)", ExtensibleFmt(2, 24, 24, 1), noErr, 24, 0},
+      {"PCM 32", ExtensibleFmt(1, 32, 32, 1), noErr, 32, 0},
+      {"PCM 24 valid bits in a 32-bit container", ExtensibleFmt(2, 32, 24, 1), noErr, 32, 0},
+      {"PCM 16", ExtensibleFmt(2, 16, 16, 1), noErr, 16, 0},
+      {"IEEE float", ExtensibleFmt(2, 32, 32, 3), noErr, 32, 1},
+      {"an extension longer than 22 bytes", ExtensibleFmt(1, 24, 24, 1, 24, Hex("0000 1000 8000 00AA 0038 9B71 0000"), 42),
+       noErr, 24, 0},
+      {"A-law", ExtensibleFmt(1, 8, 8, 6), kWAVEFormatTagErr, 0, 0},
+      {"another GUID tail", ExtensibleFmt(1, 16, 16, 1, 22, Hex("0000 1000 8000 00AA 0038 9B72")), kWAVEFormatTagErr, 0,
+       0},
+      {"an extension shorter than 22 bytes", ExtensibleFmt(1, 16, 16, 1, 20), kWAVEFormatTagErr, 0, 0},
+      {"a chunk shorter than 40 bytes", ExtensibleFmt(1, 16, 16, 1, 22, Hex("0000 1000 8000 00AA 0038 9B71"), 38),
+       kWAVEFormatTagErr, 0, 0},
+      {"float in 16 bits", ExtensibleFmt(1, 16, 16, 3), kAudioFileBitsErr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryPhysicalFile file;
+    file.mData = Riff('RIFF', {c.fmt, ChunkLE('data', Zeros(48))});
+    EXPECT_EQ(file.Attach('WAVE')->Load(), c.result);
+    if (c.result != noErr) continue;
+    EXPECT_EQ(file.Prms()->GetBitPerSample(), c.bits);
+    EXPECT_EQ(file.Prms()->GetAre32BitsFloats(), c.floats);
+    EXPECT_EQ(file.Prms()->GetNumOfFrames(), 48u / (file.Prms()->GetNumOfChannels() * c.bits / 8));
+    EXPECT_EQ(file.Header()->GetSoundStartMarker(), 12u + c.fmt.size() + 8);
+  }
+  // An extensible 'fmt ' whose size runs past the end of the file.
+  MemoryPhysicalFile cut;
+  cut.mData = Riff('RIFF', {ChunkLESized('fmt ', 40, Cat({LE16(0xFFFE), LE16(1), LE32(48000), LE32(96000), LE16(2),
+                                                            LE16(16), LE16(22)}))});
+  EXPECT_EQ(cut.Attach('WAVE')->Load(), eofErr);
+}
+
+TEST(WAVEHeaderLoad, FramesAreWholeAndNeverBeyondTheDataChunkOrTheFile) {
   MemoryPhysicalFile file;
   file.mData = Riff('RIFF', {Fmt(1, 2, 44100, 24), ChunkLE('data', Zeros(6 * 7 + 4))});
   ASSERT_EQ(file.Attach('WAVE')->Load(), noErr);
   EXPECT_EQ(file.Prms()->GetNumOfFrames(), 7u);
+  // an odd 'data' chunk of 8-bit samples followed by another chunk: its bytes are no samples
+  file.mData = Riff('RIFF', {Fmt(1, 1, 8000, 8), ChunkLE('data', Zeros(5)), ChunkLE('LIST', Zeros(20))});
+  ASSERT_EQ(file.Header()->Load(), noErr);
+  EXPECT_EQ(file.Prms()->GetNumOfFrames(), 5u);
+  file.mData = Riff('RIFF', {Fmt(1, 2, 8000, 16), ChunkLE('data', Zeros(11)), ChunkLE('LIST', Zeros(20))});
+  ASSERT_EQ(file.Header()->Load(), noErr);
+  EXPECT_EQ(file.Prms()->GetNumOfFrames(), 2u);
   // a size that promises more than the file holds (a recording that was not closed)
   file.mData = Riff('RIFF', {Fmt(1, 2, 44100, 16), ChunkLESized('data', 0xFFFFFFFFu, Zeros(40))});
   ASSERT_EQ(file.Header()->Load(), noErr);

@@ -36,12 +36,12 @@ TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
     EXPECT_EQ(file.Attach('AIFF')->Load(), noErr) << path;
   }
   for (const std::string& path : FilesIn({Fixtures() + "/wave"})) {
-    // The extensible format is refused; that seed is there for the refusal.
-    if (path.find("extensible") != std::string::npos) continue;
     MemoryPhysicalFile file;
     const auto bytes = BytesOf(path);
     file.mData.assign(bytes.begin(), bytes.end());
-    EXPECT_EQ(file.Attach('WAVE')->Load(), noErr) << path;
+    // A seed named "refused" is there for the refusal of its sub-format.
+    const bool refused = path.find("refused") != std::string::npos;
+    EXPECT_EQ(file.Attach('WAVE')->Load(), refused ? SInt16(kWAVEFormatTagErr) : SInt16(noErr)) << path;
   }
   // A raw seed announces frames that its data holds.
   for (const std::string& path : FilesIn({Fixtures() + "/raw"})) {

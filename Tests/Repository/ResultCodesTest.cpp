@@ -58,7 +58,8 @@ std::string CodeOnly(const std::string& inText) {
       // A raw string: R"delimiter( ... )delimiter".
       const size_t open = inText.find('(', i + 2);
       if (open == std::string::npos) break;
-      const std::string close = ")" + inText.substr(i + 2, open - i - 2) + "\"";
+      std::string close = ")";
+      close.append(inText, i + 2, open - i - 2).push_back('"');
       const size_t end = inText.find(close, open);
       const size_t stop = end == std::string::npos ? size : end + close.size();
       blank(i + 1, stop);

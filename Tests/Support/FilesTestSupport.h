@@ -1,6 +1,6 @@
 // Helpers of the tests of the Files layer and of the file code above it: references and paths, Unicode
-// and Pascal names, an unprivileged scope, immutable folders, a small tmpfs, and the sandbox with the
-// layer reset inside it.
+// and Pascal names, objects that are not regular files, an unprivileged scope, immutable folders, a
+// small tmpfs, and the sandbox with the layer reset inside it.
 #pragma once
 
 #include <fcntl.h>
@@ -9,11 +9,14 @@
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <ostream>
 
 #include "Files/Files.h"
 #include "Files/Testing/FilesTesting.h"
@@ -61,6 +64,45 @@ inline SInt16 OpenData(const FSRef& ref, SInt8 permission, OSErr* err = nullptr)
   OSErr result = FSOpenFork(&ref, 0, nullptr, permission, &refNum);
   if (err != nullptr) *err = result;
   return refNum;
+}
+
+// What a hostile user may give in place of a file: a FIFO (an open for reading waits for a writer for
+// ever), a socket (an open fails), and a device (a link to /dev/null, so that it stands at any path).
+enum class NonRegular { Fifo, Socket, Device };
+
+inline const char* NameOf(NonRegular inKind) {
+  switch (inKind) {
+    case NonRegular::Fifo:
+      return "Fifo";
+    case NonRegular::Socket:
+      return "Socket";
+    case NonRegular::Device:
+      return "Device";
+  }
+  return "";
+}
+
+inline void PrintTo(NonRegular inKind, std::ostream* outStream) { *outStream << NameOf(inKind); }
+
+// Makes the object at the path; false when it cannot be made there.
+inline bool MakeNonRegular(const std::string& path, NonRegular inKind) {
+  switch (inKind) {
+    case NonRegular::Fifo:
+      return ::mkfifo(path.c_str(), 0600) == 0;
+    case NonRegular::Socket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (path.size() >= sizeof address.sun_path) return false;
+      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      if (fd >= 0) ::close(fd);  // the socket's name stays, with nobody listening
+      return made;
+    }
+    case NonRegular::Device:
+      return ::symlink("/dev/null", path.c_str()) == 0;
+  }
+  return false;
 }
 
 // While it lives, this thread's file-system checks are those of an unprivileged user: root's

@@ -1,5 +1,5 @@
 // Physical files for the format headers' tests and fuzzers: one over an in-memory data fork, one over a
-// file on disk (through the Files layer, so that resource forks in sidecars work too). Each makes the
+// file on disk (a direct physical file, so that resource forks in sidecars work too). Each makes the
 // header of a file type and initialises it with parameters of its own.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AudioFiles/CAudioFileHeader.h"
-#include "AudioFiles/CPhysicalFile.h"
+#include "AudioFiles/CPhDirectFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Files/CFile.h"
 #include "Files/Files.h"
@@ -19,30 +19,26 @@ namespace tph::test {
 template <class Base>
 class PhysicalFileDouble : public Base {
 public:
-  ~PhysicalFileDouble() override {
-    this->SetAudioFileHeader(nullptr);
-    if (mPrms != nullptr) mPrms->Release(nullptr);
-  }
   // Makes the header of the type on fresh default parameters (or a copy of the given ones) and
   // initialises it with them and this file.
   CAudioFileHeader* Attach(OSType inType, const CAudioFilePrms* inPrms = nullptr) {
     this->SetAudioFileHeader(CPhysicalFile::NewAudioFileHeader(inType));
-    if (mPrms != nullptr) mPrms->Release(nullptr);
-    mPrms = inPrms != nullptr ? new CAudioFilePrms(*inPrms) : new CAudioFilePrms;
-    mPrms->SetFileType(inType);
-    mInitializeResult = this->mHeader->Initialize(mPrms, this);
+    CAudioFilePrms* prms = inPrms != nullptr ? new CAudioFilePrms(*inPrms) : new CAudioFilePrms;
+    prms->SetFileType(inType);
+    this->SetPrms(prms);
+    prms->Release(nullptr);
+    mInitializeResult = this->mHeader->Initialize(this->mPrms, this);
     return this->mHeader;
   }
   CAudioFileHeader* Header() const { return this->mHeader; }
-  CAudioFilePrms* Prms() const { return mPrms; }
+  CAudioFilePrms* Prms() const { return this->mPrms; }
   SInt16 InitializeResult() const { return mInitializeResult; }
 
 private:
-  CAudioFilePrms* mPrms = nullptr;
   SInt16 mInitializeResult = 0;
 };
 
-class MemoryPhysicalFileBase : public CPhysicalFile {
+class MemoryPhysicalFileBase : public CPhDirectFile {
 public:
   std::vector<UInt8> mData;
 
@@ -61,7 +57,6 @@ public:
   SInt64 GetOrgFileMarker() override { return mMarker; }
   SInt64 GetLength() override { return SInt64(mData.size()); }
 
-protected:
   SInt16 IOSyncFunc(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation) override {
     UInt32 actual = 0;
     SInt16 err = noErr;
@@ -87,29 +82,13 @@ private:
 
 using MemoryPhysicalFile = PhysicalFileDouble<MemoryPhysicalFileBase>;
 
-class DiskPhysicalFileBase : public CPhysicalFile {
+class DiskPhysicalFileBase : public CPhDirectFile {
 public:
-  // Opens the file's data fork for reading and writing (read only when writing is refused).
+  // Opens the file's data fork for reading and writing (read only when writing is refused), as
+  // headerless samples until a header is attached.
   SInt16 Open(const FSRef& inRef, SInt16 inPermission = fsRdWrPerm) {
-    CFile* file = new CFile(&inRef);
-    SInt16 err = file->OpenDataFork(inPermission);
-    if (err != noErr && inPermission > fsRdPerm) err = file->OpenDataFork(fsRdPerm);
-    SetOrgFile(file);
-    file->Release(nullptr);
-    return err;
-  }
-
-protected:
-  SInt16 IOSyncFunc(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation) override {
-    const SInt16 refNum = GetOrgFileDataForkRefNum();
-    const SInt64 marker = GetOrgFileMarker();
-    ByteCount actual = 0;
-    OSErr err = inOperation == kIOReadSync    ? FSReadFork(refNum, fsFromStart, marker, inCount, ioData, &actual)
-                : inOperation == kIOWriteSync ? FSWriteFork(refNum, fsFromStart, marker, inCount, ioData, &actual)
-                                              : OSErr(kOpCodeNotSupportedErr);
-    FSSetForkPosition(refNum, fsFromStart, marker);
-    if (outActual != nullptr) *outActual = UInt32(actual);
-    return err;
+    SInt16 permission = inPermission;
+    return Prepare(&inRef, 0, &permission, 1, nullptr);
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Projects/CProjectClient.h"
 #include "Core/Projects/CProjectManager.h"
@@ -39,7 +40,7 @@ public:
       float version = 0;
       *inStream >> code >> version;
       if (code != mIDCode) return kProjectDataTypeMismatch;
-      if (!(version <= mProjectVersion)) return kProjectDataNewerVersion;  // NaN refused too
+      if (!(version <= mProjectVersion)) return kResultProjectDataNewerVersion;  // NaN refused too
       std::vector<char> text(4096);
       inStream->ReadCString(text.data(), static_cast<UInt32>(text.size()));
       mText = text.data();

@@ -14,6 +14,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CFileDialogService.h"
 #include "Core/Projects/CProjectClient.h"

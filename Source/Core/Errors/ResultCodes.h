@@ -21,6 +21,8 @@ enum : SInt16 {
   kResultErrorShown = 2415,           // the failure's alert has been shown already: nothing more to show
   kResultBadStreamVersion = 2416,     // a stream record of another version
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
+  kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
+  kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
   kResultDriverNotOpen = -10093,      // the audio driver is not open
   kResultMissingObject = -10245,      // a needed object is missing (a null stream, receiver, buffer or file)

@@ -249,10 +249,12 @@ SInt16 CFile::OpenDataFork(SInt16 inPermission) {
   });
 }
 
-SInt16 CFile::OpenResourceFork(SInt16 inPermission) {
+SInt16 CFile::OpenResourceFork(SInt16 inPermission) { return OpenResourceForkOf(&mFileRef, inPermission); }
+
+SInt16 CFile::OpenResourceForkOf(const FSRef* inRef, SInt16 inPermission) {
   return Guard(" ERROR: CFile::OpenResourceFork FAILED", [&]() -> SInt16 {
     ThrowIfNot_(mResourceForkRefNum == -1, err_AssertFailed);
-    SInt16 refNum = FSOpenResFile(&mFileRef, static_cast<SInt8>(inPermission));
+    SInt16 refNum = FSOpenResFile(inRef, static_cast<SInt8>(inPermission));
     if (refNum == -1) {
       OSErr err = ResError();
       ThrowIfOSErr_(err != noErr ? err : OSErr(resFNotFound));
@@ -357,14 +359,19 @@ SInt16 CFile::CreateFileUsingCFURL(FSRef* outRef, CFURLRef inURL, UInt32 inWhich
   });
 }
 
-SInt16 CFile::CreateFileUsingCFURL(FSRef* outRef, CFURLRef inURL, UInt32 inFileType, UInt32 inCreator,
-                                   bool inWithResourceFork) {
+FSCatalogInfo CFile::FinderCatalogInfo(UInt32 inFileType, UInt32 inCreator) {
   FSCatalogInfo info;
   std::memset(&info, 0, sizeof info);
   FileInfo finder{};
   finder.fileType = inFileType;
   finder.fileCreator = inCreator;
   std::memcpy(info.finderInfo, &finder, sizeof finder);
+  return info;
+}
+
+SInt16 CFile::CreateFileUsingCFURL(FSRef* outRef, CFURLRef inURL, UInt32 inFileType, UInt32 inCreator,
+                                   bool inWithResourceFork) {
+  const FSCatalogInfo info = FinderCatalogInfo(inFileType, inCreator);
   return CreateFileUsingCFURL(outRef, inURL, kFSCatInfoFinderInfo, &info, inWithResourceFork);
 }
 

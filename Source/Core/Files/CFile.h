@@ -63,6 +63,8 @@ public:
   static SInt16 CreateFileUsingCFURL(FSRef* outRef, CFURLRef inURL, UInt32 inFileType, UInt32 inCreator,
                                      bool inWithResourceFork);
   static SInt16 CreateNewDataFile(const FSSpec* inSpec, UInt32 inCreator, UInt32 inFileType, SInt16 inScript);
+  // The catalog information that gives a new file this Finder type and creator (kFSCatInfoFinderInfo).
+  static FSCatalogInfo FinderCatalogInfo(UInt32 inFileType, UInt32 inCreator);
   // A file reference in a stream: one C string holding the file's POSIX path after alias resolution.
   static SInt16 SaveFSRefToStream(CXStream* inStream, FSRef* inRef);
   // Reads the path back; a missing file fails with the platform's code and leaves outRef untouched.
@@ -76,6 +78,8 @@ protected:
   SInt16 GetWriteError() const { return mWriteError; }
   // Makes a fork another file opened the stream's data fork (a save into a new file beside this one).
   void AdoptDataFork(SInt16 inRefNum, SInt16 inPermission);
+  // OpenResourceFork on the resource file of the file given (this stream's own, or a new file's).
+  SInt16 OpenResourceForkOf(const FSRef* inRef, SInt16 inPermission);
 
   FSRef mFileRef;
   SInt16 mDataForkRefNum = -1;

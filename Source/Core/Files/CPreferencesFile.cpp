@@ -32,16 +32,10 @@ bool KeepAsBackup(FSRef* ioRef) {
 }  // namespace
 
 CPreferencesFile::CPreferencesFile(const FSRef* inRef, const NumVersion& inVersion, Boolean inIsNewFile)
-    : CFile(inRef), mVersion(inVersion), mNewFile(inIsNewFile) {
-  std::memset(&mSaveRef, 0, sizeof mSaveRef);
-}
+    : CSaveFile(inRef), mVersion(inVersion), mNewFile(inIsNewFile) {}
 
-CPreferencesFile::~CPreferencesFile() {
-  if (mSavingToNewFile) {  // a save that never ended: its new file goes, the preferences stay
-    CloseDataFork();
-    FSDeleteObject(&mSaveRef);
-  }
-}
+// A save that never ended: its new file goes, the preferences stay (CSaveFile).
+CPreferencesFile::~CPreferencesFile() = default;
 
 CPreferencesFile* CPreferencesFile::CreatePreferencesFile(CFStringRef inName, UInt32 inFileType, UInt32 inCreator,
                                                           NumVersion inVersion) {
@@ -51,6 +45,7 @@ CPreferencesFile* CPreferencesFile::CreatePreferencesFile(CFStringRef inName, UI
     ThrowIfNil_(inName);
     FSRef folder;
     ThrowIfOSErr_(FSFindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &folder));
+    CSaveFile::DeleteLeftovers(&folder);  // of saves a crash or a kill cut short
     url = CXFileUtilities::GetFullURLFromDirFSRefAndFileName(&folder, inName);
     ThrowIfNil_(url);
     FSRef ref;
@@ -102,28 +97,12 @@ SInt16 CPreferencesFile::BeginSaveChunks() {
   if (IsFileOpen()) {
     DoErrorDebug("BeginSaveChunks called but file is already open.", kResultRefused);
   } else {
-    // The save goes into a new file in the same folder (the same volume, so that it can be exchanged
-    // with the preferences file), carrying the preferences file's type and creator.
-    FSRef parent;
-    FSCatalogInfo info;
-    SInt16 err = FSGetCatalogInfo(&mFileRef, kFSCatInfoFinderInfo, &info, nullptr, nullptr, &parent);
-    CFURLRef url = err == noErr ? CXFileUtilities::GetTempFileCFURL(0, &parent) : nullptr;
-    if (err == noErr && url == nullptr) err = static_cast<SInt16>(err_NilPointer);
-    if (err == noErr) {
-      err = CFile::CreateFileUsingCFURL(&mSaveRef, url, kFSCatInfoFinderInfo, &info, false);
-      CFRelease(url);
-    }
-    SInt16 refNum = -1;
-    if (err == noErr) {
-      err = FSOpenFork(&mSaveRef, 0, nullptr, fsRdWrPerm, &refNum);
-      if (err != noErr) FSDeleteObject(&mSaveRef);
-    }
+    // The save goes into a new file beside the preferences file, with the file's Finder information.
+    const SInt16 err = BeginSave(kFSCatInfoNone, nullptr, false);
     if (err != noErr) {
       DoErrorDebug("CPreferencesFile::BeginSaveChunks failed", err);
       return err;
     }
-    AdoptDataFork(refNum, fsRdWrPerm);
-    mSavingToNewFile = true;
   }
   SInt16 err = SaveChunk(kMainChunk, &mVersion, sizeof mVersion, 0);
   if (err != noErr) DoErrorDebug("CPreferencesFile::BeginSaveChunks failed", err);
@@ -135,13 +114,11 @@ SInt16 CPreferencesFile::EndSaveChunks() {
   SInt16 result = GetWriteError();
   // nothing of an older, longer save may follow the last chunk
   if (result == noErr) result = SetLength(GetMarker(), streamFrom_Start);
-  if (mSavingToNewFile) {
-    if (result == noErr) result = FlushDataFork();
-    SInt16 closed = CloseDataFork();
-    if (result == noErr) result = closed;
-    if (result == noErr) result = FSExchangeObjects(&mSaveRef, &mFileRef);
-    FSDeleteObject(&mSaveRef);  // the old contents after the exchange, or the failed save
-    mSavingToNewFile = false;
+  if (IsSaving()) {
+    if (result == noErr)
+      result = CommitSave();
+    else
+      AbandonSave();
   } else {
     SInt16 closed = CloseDataFork();
     if (result == noErr) result = closed;

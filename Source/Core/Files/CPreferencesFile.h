@@ -1,27 +1,29 @@
 // The preferences file in the Preferences folder: a chunk stream starting with the chunk "main" whose
 // 4-byte payload is the preferences version; the preference records' chunks follow it. The data fork
-// stays closed between operations.
+// stays closed between operations; a save is a save by exchange (CSaveFile).
 #pragma once
 
-#include "Core/Files/CFile.h"
+#include "Core/Files/CSaveFile.h"
 
-class CPreferencesFile : public CFile {
+class CPreferencesFile : public CSaveFile {
 public:
   CPreferencesFile(const FSRef* inRef, const NumVersion& inVersion, Boolean inIsNewFile);
   ~CPreferencesFile() override;
 
   // The file of that name in the Preferences folder, with the wanted version: an existing file whose
   // version matches (or cannot be read) is used as it is; one of another version is reported, kept as
-  // a backup ("<name>.old") and replaced by a new file holding only the chunk "main". The caller holds
-  // the one reference; null on failure.
+  // a backup ("<name>.old") and replaced by a new file holding only the chunk "main". The leftovers of
+  // saves that never ended are removed from the folder first. The caller holds the one reference; null
+  // on failure.
   static CPreferencesFile* CreatePreferencesFile(CFStringRef inName, UInt32 inFileType, UInt32 inCreator,
                                                  NumVersion inVersion);
 
   // Reads the chunk "main" into the object and into outVersion.
   virtual SInt16 GetVersion(NumVersion* outVersion);
   // Starts a save: the chunk "main" at offset 0, the marker after it for the records' chunks. The save
-  // goes into a new file beside the preferences file, which EndSaveChunks puts in place only when every
-  // write succeeded, so that a failed save leaves the old preferences as they were.
+  // goes into a new file beside the preferences file (with its Finder information, mode and
+  // attributes), which EndSaveChunks puts in place only when every write succeeded, so that a failed
+  // save leaves the old preferences as they were.
   virtual SInt16 BeginSaveChunks();
   // Ends the save (the file ends after the last chunk written); the save's first error, or 0.
   virtual SInt16 EndSaveChunks();
@@ -35,6 +37,4 @@ private:
 
   NumVersion mVersion;
   UInt8 mNewFile;
-  FSRef mSaveRef;           // the new file a save writes into
-  bool mSavingToNewFile = false;
 };

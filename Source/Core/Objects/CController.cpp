@@ -4,18 +4,6 @@
 
 namespace {
 
-// Holds the controller's lock count raised for the scope (through the virtual Lock and Unlock).
-class ControllerLock {
-public:
-  explicit ControllerLock(CController& inController) : mController(inController) { mController.Lock(); }
-  ~ControllerLock() { mController.Unlock(); }
-  ControllerLock(const ControllerLock&) = delete;
-  ControllerLock& operator=(const ControllerLock&) = delete;
-
-private:
-  CController& mController;
-};
-
 // Appends the receiver to the list and links the controller into the receiver's list, keeping both
 // sides consistent when an allocation fails half-way.
 bool Attach(TPPArray<CReceiver*>& ioList, CReceiver* inReceiver, CController* inController) {
@@ -70,13 +58,13 @@ void CController::BroadcastMessage(SInt32 inMessage, void* ioParam) { BroadcastM
 
 void CController::AddReceiver(CReceiver* inReceiver) {
   if (!inReceiver) return;
-  ControllerLock lock(*this);
+  const LockGuard lock(*this);
   if (Attach(mReceivers, inReceiver, this)) AddReceiverSelf(inReceiver);
 }
 
 void CController::RemoveReceiver(CReceiver* inReceiver) {
   if (!inReceiver) return;
-  ControllerLock lock(*this);
+  const LockGuard lock(*this);
   // Only a listed receiver is detached: unlinking one that is only in the other list would leave that
   // list pointing at a receiver that no longer knows this controller.
   if (!mReceivers.ContainsItem(inReceiver)) return;
@@ -87,13 +75,13 @@ void CController::RemoveReceiver(CReceiver* inReceiver) {
 
 void CController::AddIRQReceiver(CReceiver* inReceiver) {
   if (!inReceiver) return;
-  ControllerLock lock(*this);
+  const LockGuard lock(*this);
   if (Attach(mIRQReceivers, inReceiver, this)) AddIRQReceiverSelf(inReceiver);
 }
 
 void CController::RemoveIRQReceiver(CReceiver* inReceiver) {
   if (!inReceiver) return;
-  ControllerLock lock(*this);
+  const LockGuard lock(*this);
   if (!mIRQReceivers.ContainsItem(inReceiver)) return;
   RemoveIRQReceiverSelf(inReceiver);
   mIRQReceivers.Remove(inReceiver);

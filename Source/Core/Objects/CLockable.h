@@ -50,6 +50,19 @@ public:
     const Boolean mEntered;
   };
 
+  // Main thread: the lock held for a scope, through the virtual Lock and Unlock (so a subclass's own
+  // work around them runs too).
+  class LockGuard {
+  public:
+    explicit LockGuard(CLockable& inObject) : mObject(inObject) { mObject.Lock(); }
+    ~LockGuard() { mObject.Unlock(); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+  private:
+    CLockable& mObject;
+  };
+
 private:
   void WaitForRenderCycles() const;
 

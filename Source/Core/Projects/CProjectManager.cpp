@@ -1,16 +1,15 @@
 #include "Core/Projects/CProjectManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <random>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CFileDialogService.h"
+#include "Core/Files/CSaveFile.h"
 #include "Core/Projects/CProjectClient.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/FSRefURL.h"
@@ -37,85 +36,6 @@ void ReleaseString(CFStringRef inText) {
 void ReportSaveFailure(SInt32 inCode) {
   if (!CAppError::DoErrorByCode(inCode, false)) CAppError::DoErrorByID(kProjectErrorsList, kCannotSaveItem, inCode, false);
 }
-
-// The new contents of a file, written into a hidden file beside it and put in its place only when they
-// are complete. The object names the target, so that the stream's users see the target's name, while
-// its data fork is the new file's.
-class ProjectSaveFile : public CFile {
-public:
-  explicit ProjectSaveFile(const FSRef* inTarget) : CFile(inTarget) { std::memset(&mNewRef, 0, sizeof mNewRef); }
-  ~ProjectSaveFile() override { Abandon(); }
-
-  SInt16 BeginSave(UInt32 inType, UInt32 inCreator) {
-    FSRef parent;
-    SInt16 result = FSGetCatalogInfo(&mFileRef, kFSCatInfoNone, nullptr, nullptr, nullptr, &parent);
-    if (result != noErr) return result;
-    FSCatalogInfo info;
-    std::memset(&info, 0, sizeof info);
-    FileInfo finder;
-    std::memset(&finder, 0, sizeof finder);
-    finder.fileType = inType;
-    finder.fileCreator = inCreator;
-    std::memcpy(info.finderInfo, &finder, sizeof finder);
-
-    // Created exclusively under an unpredictable name; a name taken meanwhile only costs another try.
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    result = dupFNErr;
-    for (int attempt = 0; attempt < 64 && result == dupFNErr; ++attempt) {
-      char name[32];
-      std::snprintf(name, sizeof name, ".tph-save-%012llx",
-                    static_cast<unsigned long long>(generator() & 0xFFFFFFFFFFFFull));
-      UniChar unicode[32];
-      const size_t length = std::strlen(name);
-      for (size_t i = 0; i < length; ++i) unicode[i] = static_cast<UniChar>(name[i]);
-      result = FSCreateFileUnicode(&parent, length, unicode, kFSCatInfoFinderInfo, &info, &mNewRef, nullptr);
-    }
-    if (result != noErr) return result;
-    SInt16 refNum = -1;
-    result = FSOpenFork(&mNewRef, 0, nullptr, fsRdWrPerm, &refNum);
-    if (result != noErr) {
-      FSDeleteObject(&mNewRef);
-      return result;
-    }
-    AdoptDataFork(refNum, fsRdWrPerm);
-    mHaveNewFile = true;
-    return noErr;
-  }
-
-  // Every write succeeded, and the new file is on the disk and closed.
-  SInt16 FinishWriting() {
-    SInt16 result = GetWriteError();
-    if (result == noErr) result = FlushDataFork();
-    const SInt16 closed = CloseDataFork();
-    return result != noErr ? result : closed;
-  }
-
-  // The new file takes the target's place; the old contents go. A file the program holds open, or a
-  // folder, is not replaced.
-  SInt16 ReplaceTarget() {
-    FSCatalogInfo info;
-    SInt16 result = FSGetCatalogInfo(&mFileRef, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr);
-    if (result != noErr) return result;
-    if (info.nodeFlags & kFSNodeIsDirectoryMask) return notAFileErr;
-    if (info.nodeFlags & kFSNodeForkOpenMask) return fBsyErr;
-    result = FSExchangeObjects(&mNewRef, &mFileRef);
-    if (result != noErr) return result;
-    FSDeleteObject(&mNewRef);  // now the old contents
-    mHaveNewFile = false;
-    return noErr;
-  }
-
-  void Abandon() {
-    if (!mHaveNewFile) return;
-    CloseDataFork();
-    FSDeleteObject(&mNewRef);
-    mHaveNewFile = false;
-  }
-
-private:
-  FSRef mNewRef;
-  bool mHaveNewFile = false;
-};
 
 }  // namespace
 
@@ -268,13 +188,16 @@ CProjectClient* CProjectManager::GetProjectClient(UInt32 inIndex) const {
 // Saving
 
 SInt32 CProjectManager::SaveProjectInto(const FSRef& inTarget, ReplaceFailure inReplaceAlert) {
-  ProjectSaveFile* file = nullptr;
+  // The save's stream names the target, so that DoSaveSelf sees the project's name, while its data
+  // fork is the new file's.
+  CSaveFile* file = nullptr;
   try {
-    file = new ProjectSaveFile(&inTarget);
+    file = new CSaveFile(&inTarget);
   } catch (const std::bad_alloc&) {
     return static_cast<SInt16>(err_NilPointer);
   }
-  SInt32 result = file->BeginSave(sProjectFileType, kProjectCreator);
+  const FSCatalogInfo info = CFile::FinderCatalogInfo(sProjectFileType, kProjectCreator);
+  SInt32 result = file->BeginSave(kFSCatInfoFinderInfo, &info, false);
   if (result != noErr) {
     ReportSaveFailure(result);
   } else {
@@ -282,11 +205,12 @@ SInt32 CProjectManager::SaveProjectInto(const FSRef& inTarget, ReplaceFailure in
     result = CatchAsResult([&] { return DoSaveSelf(); });
     mSavingFile = nullptr;
     if (result == noErr) {
-      result = file->FinishWriting();
+      result = file->EndWriting();
       if (result != noErr) {
         ReportSaveFailure(result);
       } else {
-        result = file->ReplaceTarget();
+        // a file the program holds open is not replaced (fBsyErr)
+        result = file->PutInPlace();
         if (result != noErr) {
           if (inReplaceAlert == ReplaceFailure::ShowReplaceFailure)
             CAppError::DoErrorByID(kGeneralErrorsList, kCannotReplaceItem, result, false);
@@ -411,7 +335,7 @@ SInt32 CProjectManager::DoSaveACopyAs() {
 void CProjectManager::ReportLoadFailure(SInt32 inCode) {
   if (inCode == kProjectDataTypeMismatch) {
     CAppError::DoErrorByID(kProjectErrorsList, kCannotOpenItem, inCode, false);
-  } else if (inCode == kProjectDataNewerVersion) {
+  } else if (inCode == kResultProjectDataNewerVersion) {
     CAppError::DoErrorByID(kProjectErrorsList, kNewerVersionItem, inCode, false);
   } else if (!CAppError::DoErrorByCode(inCode, false)) {
     CAppError::DoErrorByID(kProjectErrorsList, kCannotOpenItem, inCode, false);

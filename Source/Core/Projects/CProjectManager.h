@@ -37,8 +37,7 @@ enum : SInt32 {
 
 enum : SInt16 {
   kProjectNoFile = 22943,
-  kProjectDataTypeMismatch = 5924,  // project data that cannot be read
-  kProjectDataNewerVersion = 5925   // project data of a newer or other version
+  kProjectDataTypeMismatch = 5924  // project data that cannot be read (5925, a newer version: ResultCodes.h)
 };
 
 class CProjectManager : public CManager, public CXFileNavigationClient {

@@ -82,6 +82,56 @@ inline UInt32 Saturate32(UInt64 inValue) {
   return inValue > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
 }
 
+// The largest absolute value, 32 samples a turn in four independent running maxima (a single one would
+// be bound by the latency of its comparison); built for the host's vector unit like the interleaving. A
+// NaN never wins a comparison, so it is passed over, as in the scalar tail.
+struct MaxAbsoluteKernel {
+  template <class Unit>
+  static void Run(const float* inValues, SInt32 inCount, float* outResult) {
+    typedef UInt32 Bits8 __attribute__((vector_size(32)));
+    typedef float Float8 __attribute__((vector_size(32)));
+    const Bits8 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu,
+                             0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    // Vectors are passed by reference: by value they would change the calling convention between the
+    // units' builds.
+    auto absolute = [&magnitude](const float* inAt, Float8& outValue) {
+      Bits8 bits;
+      std::memcpy(&bits, inAt, sizeof(bits));
+      bits &= magnitude;
+      std::memcpy(&outValue, &bits, sizeof(outValue));
+    };
+    Float8 m0 = {}, m1 = {}, m2 = {}, m3 = {};
+    SInt32 i = 0;
+    for (; i + 32 <= inCount; i += 32) {
+      Float8 a0, a1, a2, a3;
+      absolute(inValues + i, a0);
+      absolute(inValues + i + 8, a1);
+      absolute(inValues + i + 16, a2);
+      absolute(inValues + i + 24, a3);
+      m0 = a0 > m0 ? a0 : m0;
+      m1 = a1 > m1 ? a1 : m1;
+      m2 = a2 > m2 ? a2 : m2;
+      m3 = a3 > m3 ? a3 : m3;
+    }
+    m0 = m1 > m0 ? m1 : m0;
+    m2 = m3 > m2 ? m3 : m2;
+    m0 = m2 > m0 ? m2 : m0;
+    float result = 0.0f;
+    for (int lane = 0; lane < 8; ++lane) result = m0[lane] > result ? m0[lane] : result;
+    for (; i < inCount; ++i) {
+      const float a = std::fabs(inValues[i]);
+      result = (a > result) ? a : result;
+    }
+    *outResult = result;
+  }
+};
+
+float MaxAbsolute(const float* inValues, SInt32 inCount) {
+  float result = 0.0f;
+  platform::vector::RunOnHostUnit<MaxAbsoluteKernel>(inValues, inCount, &result);
+  return result;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -360,12 +410,7 @@ void CNumericalUtilities::CalcMaxMin(const float* inValues, UInt32 inCount, floa
 }
 
 float CNumericalUtilities::GetMaxAbsFVett(const float* inValues, SInt32 inCount) {
-  float result = 0.0f;
-  for (SInt32 i = 0; i < inCount; ++i) {
-    const float a = std::fabs(inValues[i]);
-    result = (a > result) ? a : result;
-  }
-  return result;
+  return MaxAbsolute(inValues, inCount);
 }
 
 SInt32 CNumericalUtilities::GetNumOfContiguePeaks(const float* inValues, SInt32 inCount, float inHigh, float inLow,

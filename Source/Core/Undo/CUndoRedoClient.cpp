@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -26,6 +27,14 @@ SInt16 Guarded(Fn&& fn) {
   }
 }
 
+// The same for the operations whose failures the debug trace hears of, under their qualified names.
+template <class Fn>
+SInt16 Reported(const char* inName, Fn&& fn) {
+  const SInt16 result = Guarded(std::forward<Fn>(fn));
+  if (result != 0) DoErrorDebug(inName, result);
+  return result;
+}
+
 void ThrowIfResult(SInt16 inResult) {
   if (inResult != 0) Throw_(inResult);
 }
@@ -44,7 +53,7 @@ CUndoRedoClient::~CUndoRedoClient() {
 
 SInt16 CUndoRedoClient::PrepareUndo(CUndoRedoAction* inAction) {
   if (inAction == nullptr) return 0;
-  return Guarded([&]() -> SInt16 {
+  return Reported("CUndoRedoClient::PrepareUndo FAILED.", [&]() -> SInt16 {
     CXStream* stream = inAction->GetDataStream();
     ThrowIfNil_(stream);
     *stream << mClientID;
@@ -76,8 +85,8 @@ SInt16 CUndoRedoClient::UpdateBlockLength(CXStream* inStream, UInt32 inPosition)
 }
 
 Boolean CUndoRedoClient::FindClientChunk(CXStream* inStream) {
-  ThrowIfNil_(inStream);
   try {
+    ThrowIfNil_(inStream);
     if (inStream->SetMarker(0, streamFrom_Start) != 0) Throw_(kStreamReadError);
     for (;;) {
       UInt32 id = 0;
@@ -96,7 +105,8 @@ Boolean CUndoRedoClient::FindClientChunk(CXStream* inStream) {
 
 SInt16 CUndoRedoClient::DoUndo(CUndoRedoAction* inAction) {
   if (inAction == nullptr) return 0;
-  return Guarded([&]() -> SInt16 {
+  return Reported("CUndoRedoClient::DoUndo FAILED.", [&]() -> SInt16 {
+    ThrowIfNil_(inAction->GetDataStream());
     if (!FindClientChunk(inAction->GetDataStream())) Throw_(kUndoRedoBlockNotFound);
     ThrowIfResult(DoUndoSelf(inAction));
     return 0;
@@ -105,7 +115,8 @@ SInt16 CUndoRedoClient::DoUndo(CUndoRedoAction* inAction) {
 
 SInt16 CUndoRedoClient::DisposeUndoRedoAction(CUndoRedoAction* inAction) {
   if (inAction == nullptr) return 0;
-  return Guarded([&]() -> SInt16 {
+  return Reported("CUndoRedoClient::DisposeUndoRedoAction FAILED.", [&]() -> SInt16 {
+    ThrowIfNil_(inAction->GetDataStream());
     if (!FindClientChunk(inAction->GetDataStream())) Throw_(kUndoRedoBlockNotFound);
     ThrowIfResult(DisposeUndoRedoActionSelf(inAction));
     return 0;
@@ -116,8 +127,9 @@ SInt16 CUndoRedoClient::DisposeUndoRedoActionSelf(CUndoRedoAction*) { return 0; 
 SInt16 CUndoRedoClient::DoUndoSelf(CUndoRedoAction*) { return 0; }
 SInt16 CUndoRedoClient::GetActionBeforeUndo(CUndoRedoAction*) { return 0; }
 
-void CUndoRedoClient::EnableUndoRedo() {
+SInt32 CUndoRedoClient::EnableUndoRedo() {
   if (mDisableCount > 0) --mDisableCount;
+  return mDisableCount;
 }
 
 void CUndoRedoClient::DisableUndoRedo() { ++mDisableCount; }

@@ -14,8 +14,7 @@
 // an object a block refers to is entered in the step (CUndoRedoAction::RegisterReferencedObject) and the
 // block stores the token.
 //
-// Every operation returns 0 or a 16-bit failure code; none throws except FindClientChunk ("nilP" for a
-// null stream).
+// Every operation returns 0 or a 16-bit failure code; none throws.
 #pragma once
 
 #include "CoreFoundation/CFBase.h"
@@ -37,18 +36,19 @@ public:
   CUndoRedoClient& operator=(const CUndoRedoClient&) = delete;
 
   // Finds the block in the step and lets DisposeUndoRedoActionSelf release what it refers to. Nothing
-  // for a null step; -11043 when the block is missing.
+  // for a null step; "nilP" for a step without a stream; -11043 when the block is missing.
   virtual SInt16 DisposeUndoRedoAction(CUndoRedoAction* inAction);
   // Writes the client ID, then PrepareUndoSelf. Nothing for a null step; "nilP" when it has no stream.
   virtual SInt16 PrepareUndo(CUndoRedoAction* inAction);
-  // Finds the block and lets DoUndoSelf restore the state from it. Nothing for a null step; -11043 when
-  // the block is missing.
+  // Finds the block and lets DoUndoSelf restore the state from it. Nothing for a null step; "nilP" for a
+  // step without a stream; -11043 when the block is missing.
   virtual SInt16 DoUndo(CUndoRedoAction* inAction);
   // Asks the history to forget every step (command 5204). -11041 disabled, -11042 no history.
   virtual SInt16 DoClearUndoRedoHistory();
 
-  // Disabling nests: each DisableUndoRedo needs one EnableUndoRedo.
-  virtual void EnableUndoRedo();
+  // Disabling nests: each DisableUndoRedo needs one EnableUndoRedo. EnableUndoRedo lowers the count
+  // when it is above 0 and answers the count left (0: enabled again).
+  virtual SInt32 EnableUndoRedo();
   virtual void DisableUndoRedo();
   virtual Boolean IsUndoRedoEnabled() const;
 
@@ -64,7 +64,8 @@ public:
   // the block is too long for the field), "nilP" for a null stream.
   virtual SInt16 UpdateBlockLength(CXStream* inStream, UInt32 inPosition);
   // Walks the blocks from position 0 to this client's; true with the stream at the start of its data.
-  // False (with a debug note) when the stream ends first. Throws "nilP" for a null stream.
+  // False (with a debug note) when the stream ends first, a stored length runs past its end, or there is
+  // no stream at all.
   virtual Boolean FindClientChunk(CXStream* inStream);
 
   // Prepares a step through the history while the state is still the old one (user data 0, no

@@ -14,7 +14,8 @@ CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 // Resources/[subDirName/]resourceName[.resourceType], then the same inside each first-level folder of
 // Resources/ in name order. Spaces in the names stand for '_' (file names carry no spaces). Null when
-// nothing is found.
+// nothing is found, and for a name or type holding '/' or a subfolder leading out of Resources/ ("..", an
+// absolute path): those are refused, with a trace note, never joined.
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
                                  CFStringRef subDirName);
 

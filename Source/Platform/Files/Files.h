@@ -432,13 +432,17 @@ OSErr FSGetDataForkName(HFSUniStr255* dataForkName);      // the empty name
 OSErr FSGetResourceForkName(HFSUniStr255* resourceForkName);  // "RESOURCE_FORK"
 
 // Renames in place (an existing name gives dupFNErr), the sidecar with it; every reference to the
-// object follows the new name.
+// object follows the new name. The folder is flushed to the disk before it answers noErr (a failed flush
+// renames back and fails).
 OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* name, TextEncoding textEncodingHint,
                       FSRef* newRef);
 // A file with a fork open in this process, or a folder that is not empty, gives fBsyErr.
 OSErr FSDeleteObject(const FSRef* ref);
 OSErr FSpDelete(const FSSpec* spec);
-// Swaps the contents (and sidecars) of two files of one volume; both references keep their names.
+// Swaps the contents (and sidecars) of two files of one volume; both references keep their names. The
+// folders holding them are flushed to the disk before it answers noErr (a failed flush swaps back and
+// fails), so that a power cut cannot undo an exchange reported done. What the exchange moves is the
+// file itself: its mode, owner, extended attributes and other names (hard links) go with its contents.
 OSErr FSExchangeObjects(const FSRef* ref, const FSRef* destRef);
 OSErr FSpExchangeFiles(const FSSpec* source, const FSSpec* dest);
 // noErr, fLckdErr (immutable, append-only or not writable by us), vLckdErr (read-only volume).
@@ -491,5 +495,23 @@ namespace platform::files {
 void ShutdownIO();
 // Waits until no transfer is queued or running, at most the given real time; true when idle.
 bool WaitUntilIdle(double seconds);
+
+// For saves by exchange. The new file of a save takes what the user set on the file it replaces: its
+// mode, its owner and group (as far as this process may give them: root any, a user the groups it is
+// in) and its user.* extended attributes other than the Finder information, which the new file keeps
+// its own. Both must be regular files (notAFileErr).
+OSErr CopyFileAttributes(const FSRef* source, const FSRef* dest);
+// Deletes the leftovers of saves that never ended: the regular files of this user lying directly in the
+// folder whose names match the pattern (fnmatch(3), against the whole name), and such names' sidecars,
+// as far as no process has them open. Nothing of another name, kind or owner is touched. The count of
+// files deleted goes to outDeleted when it is given.
+OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount* outDeleted);
+
+// The name of the new file a save writes beside its target, one prefix for every save of the program
+// (hidden: a dot first) and 12 hexadecimal digits drawn at random: at most 31 bytes and the NUL into
+// outName. SaveFileNamePattern is the pattern of exactly those names, for DeleteUnusedFiles.
+constexpr const char* kSaveFileNamePrefix = ".tph-save-";
+void MakeSaveFileName(char (&outName)[32]);
+const char* SaveFileNamePattern();
 
 }  // namespace platform::files

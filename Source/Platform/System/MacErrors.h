@@ -48,6 +48,7 @@ enum : OSErr {
   volGoneErr = -124,
   notAFileErr = -1302,
   diffVolErr = -1303,
+  fsDataTooBigErr = -1310,
   errFSBadFSRef = -1401,
   errFSNotAFolder = -1407,
   errFSRefsDifferent = -1420,
@@ -61,6 +62,18 @@ enum : OSErr {
   addResFailed = -194,
   rmvResFailed = -196,
   mapReadErr = -199,
+
+  // QuickTime graphics importers
+  cantFindHandler = -2003,
+  // Movie Toolbox (the Media layer)
+  invalidMedia = -2008,
+  invalidTrack = -2009,
+  invalidMovie = -2010,
+  progressProcAborted = -2019,
+  badTrackIndex = -2028,
+  invalidSampleDescIndex = -2039,
+  invalidSampleDescription = -2041,
+  noMovieFound = -2048,
 
   // Gestalt, Process Manager
   gestaltUndefSelectorErr = -5551,

@@ -28,6 +28,8 @@
 #include "System/MacErrors.h"
 #include "Toolbox/TBRefs.h"
 
+typedef struct OpaqueGrafPtr* GrafPtr;
+
 typedef UInt32 EventParamName;
 typedef UInt32 EventParamType;
 typedef double EventTime;  // seconds of the monotonic clock
@@ -65,6 +67,21 @@ enum : UInt32 { kEventCommandProcess = 1, kEventCommandUpdateStatus = 2 };
 // Window events (the ones the layer's standard handlers use)
 enum : UInt32 { kEventWindowClose = 72 };
 
+// Mouse, keyboard and text events
+enum : UInt32 {
+  kEventMouseDown = 1,
+  kEventMouseUp = 2,
+  kEventMouseMoved = 5,
+  kEventMouseDragged = 6,
+  kEventMouseEntered = 8,
+  kEventMouseExited = 9,
+  kEventMouseWheelMoved = 10,
+};
+enum : UInt32 { kEventRawKeyDown = 1, kEventRawKeyRepeat = 2, kEventRawKeyUp = 3, kEventRawKeyModifiersChanged = 4 };
+enum : UInt32 { kEventTextInputUnicodeForKeyEvent = 2 };
+enum : UInt16 { kEventMouseButtonPrimary = 1, kEventMouseButtonSecondary = 2, kEventMouseButtonTertiary = 3 };
+enum : UInt16 { kEventMouseWheelAxisX = 0, kEventMouseWheelAxisY = 1 };
+
 // Parameter names
 enum : EventParamName {
   kEventParamDirectObject = '----',
@@ -74,6 +91,18 @@ enum : EventParamName {
   kEventParamWindowRef = 'wind',
   kEventParamControlRef = 'ctrl',
   kEventParamMenuRef = 'menu',
+  kEventParamMouseWheelAxis = 'mwax',
+  kEventParamMouseWheelDelta = 'mwdl',
+  kEventParamKeyCode = 'kcod',
+  kEventParamKeyMacCharCodes = 'kchr',
+  kEventParamKeyboardType = 'kbdt',
+  kEventParamTextInputSendKeyboardEvent = 'tske',
+  kEventParamTextInputSendText = 'tstx',
+  kEventParamAttributes = 'attr',
+  kEventParamOriginalBounds = 'orct',
+  kEventParamPreviousBounds = 'prct',
+  kEventParamCurrentBounds = 'crct',
+  kEventParamDimensions = 'dims',
 };
 
 // Parameter types
@@ -105,6 +134,7 @@ enum : EventParamType {
   typeHIPoint = 'hipt',
   typeHISize = 'hisz',
   typeHIRect = 'hirc',
+  typeMouseWheelAxis = 'mwax',
 };
 
 // HI commands. Our record is sizeof(HICommandExtended); readers ask for that size.
@@ -187,6 +217,10 @@ EventRef GetCurrentEvent();
 // Targets and handlers
 EventTargetRef GetApplicationEventTarget();
 EventTargetRef GetWindowEventTarget(WindowRef inWindow);
+// The keyboard focus: the focused view's target in the active window, else that window's, else the
+// application's.
+EventTargetRef GetUserFocusEventTarget();
+WindowRef GetUserFocusWindow();
 OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
                              const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef);
 inline OSStatus InstallWindowEventHandler(WindowRef inWindow, EventHandlerUPP inHandler, ItemCount inNumTypes,
@@ -276,3 +310,27 @@ void QuitApplicationEventLoop();
 OSStatus RunCurrentEventLoop(EventTimeout inTimeout);
 // Ends the innermost loop running (-50 for another loop than the main one).
 OSStatus QuitEventLoop(EventLoopRef inEventLoop);
+
+// ---------------------------------------------------------------------------------------------------
+// Mouse tracking
+
+typedef UInt16 MouseTrackingResult;
+enum : MouseTrackingResult {
+  kMouseTrackingMouseDown = 1,
+  kMouseTrackingMouseUp = 2,
+  kMouseTrackingMouseExited = 3,
+  kMouseTrackingMouseEntered = 4,
+  kMouseTrackingMouseDragged = 5,
+  kMouseTrackingKeyModifiersChanged = 6,
+  kMouseTrackingUserCancelled = 7,
+  kMouseTrackingTimedOut = 8,
+  kMouseTrackingMouseMoved = 9,
+};
+
+// Waits for the next mouse event of the press in progress, or the time-out (kEventDurationForever: none):
+// the point in the port's coordinates (a null port: global), the modifiers and what happened. With the
+// mouse at rest each time-out answers timed out with the same point; without a press in progress the
+// answer is mouse up at once. Timers and posted events run while it waits.
+OSStatus TrackMouseLocationWithOptions(GrafPtr inPort, OptionBits inOptions, EventTimeout inTimeout, Point* outPt,
+                                       UInt32* outModifiers, MouseTrackingResult* outResult);
+OSStatus TrackMouseLocation(GrafPtr inPort, Point* outPt, MouseTrackingResult* outResult);

@@ -21,9 +21,18 @@ struct ControlID {
 };
 typedef ControlID HIViewID;
 typedef SInt16 ControlPartCode;
-typedef UInt32 ControlKind;
 typedef ResType ControlDataTag;
 typedef SInt16 ControlFocusPart;
+typedef UInt16 ControlSize;
+
+// A view's kind: 'appl' and the four-character kind for the standard controls, the program's own
+// signature and kind for its views.
+struct ControlKind {
+  OSType signature;
+  OSType kind;
+};
+typedef ControlKind ControlKindRec;
+typedef ControlKind HIViewKind;
 
 enum : OSStatus {
   errDataNotSupported = -30581,
@@ -38,12 +47,18 @@ enum : OSStatus {
 
 enum : UInt32 { kEventControlHit = 1, kEventControlDraw = 4 };
 enum : EventParamName { kEventParamControlPart = 'cprt' };
+enum : EventParamType { typeControlPartCode = 'cprt' };
 
 enum : ControlDataTag {
   kControlStaticTextCFStringTag = 'cfst',
   kControlEditTextCFStringTag = 'cfst',
+  kControlKindTag = 'kind',  // a ControlKind
+  kControlSizeTag = 'size',  // a ControlSize
 };
-enum : ControlPartCode { kControlEntireControl = 0, kControlNoPart = 0 };
+// Control sizes: the font of a standard control at 13, 11, 13 and 9 pixels.
+enum : ControlSize { kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3 };
+enum : ControlPartCode { kControlEntireControl = 0, kControlNoPart = 0, kControlInactivePart = 254,
+                         kControlDisabledPart = 254 };
 
 // Lookup: depth first from the view (its subviews, backmost first); -30584 when none holds the ID.
 OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outControl);
@@ -58,12 +73,7 @@ OSStatus GetControlID(ControlRef inControl, ControlID* outID);
 OSStatus SetControlID(ControlRef inControl, const ControlID* inID);
 OSStatus HIViewGetID(HIViewRef inView, HIViewID* outID);
 OSStatus HIViewSetID(HIViewRef inView, HIViewID inID);
-OSStatus GetControlKind(ControlRef inControl, struct ControlKindRec* outKind);
-
-struct ControlKindRec {
-  OSType signature;  // 'appl' for the standard controls
-  OSType kind;       // 'push', 'stxt', 'prgb', ...
-};
+OSStatus GetControlKind(ControlRef inControl, ControlKind* outKind);
 
 // Values (clamped to the range)
 SInt32 GetControl32BitValue(ControlRef inControl);
@@ -86,6 +96,11 @@ OSStatus ActivateControl(ControlRef inControl);
 OSStatus DeactivateControl(ControlRef inControl);
 Boolean IsControlActive(ControlRef inControl);
 
+// Hilite: the part shown pressed (0 none).
+void HiliteControl(ControlRef inControl, ControlPartCode inHiliteState);
+ControlPartCode GetControlHilite(ControlRef inControl);
+Boolean IsControlHilited(ControlRef inControl);
+
 // Painting: marks for the next paint, or paints at once.
 OSStatus HIViewSetNeedsDisplay(HIViewRef inView, Boolean inNeedsDisplay);
 OSStatus HIViewRender(HIViewRef inView);
@@ -97,10 +112,20 @@ OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outTitle)
 OSStatus HIViewSetText(HIViewRef inView, CFStringRef inText);
 CFStringRef HIViewCopyText(HIViewRef inView);  // a copy; the empty text for a view without one
 
-// Control data: 'cfst' (CFStringRef) of static and edit texts; another tag -30581, a wrong size -30591.
+// Control data. The program's views hear 'cntl' set data and get data ('cprt', 'cdtg', 'cdbf', 'cdbs';
+// a get with a null buffer asks only for the size, which the view answers in 'cdbs') and answer for
+// themselves; what they leave (-9874) and the standard controls get the layer's tags: 'kind' (a
+// ControlKind, get only), 'size' (a ControlSize) and the 'cfst' text of static and edit texts (a
+// CFStringRef; a get hands over a new reference). Another tag -30581, a wrong size -30591.
 OSStatus SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void* inData);
 OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize,
                         void* inBuffer, Size* outActualSize);
+OSStatus GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size* outMaxSize);
+
+// Keyboard focus: the view that takes the window's typing (part 0 takes the focus away from it).
+OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart);
+OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl);  // null when none has it
+OSStatus ClearKeyboardFocus(WindowRef inWindow);
 
 // Commands
 OSStatus SetControlCommandID(ControlRef inControl, UInt32 inCommandID);

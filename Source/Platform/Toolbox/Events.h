@@ -75,6 +75,15 @@ struct EventRecord {
 #pragma pack(pop)
 typedef EventRecord* EventRecordPtr;
 
+// The mouse: the button held down (a press in progress), whether it still is with no release waiting,
+// whether it moves 4 pixels from the global point before its release (the tracking input is used up), its
+// global location, and the double-click interval in ticks.
+Boolean Button();
+Boolean StillDown();
+Boolean WaitMouseMoved(Point inInitialGlobalMouse);
+void GetGlobalMouse(Point* outGlobalMouse);
+UInt32 GetDblTime();
+
 // The modifiers of the event being handled when it carries them ('kmod'), else the live state.
 UInt32 GetCurrentEventKeyModifiers();
 // The live state of the modifier keys.

@@ -5,6 +5,8 @@
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/HIGeometry.h"
+#include "Toolbox/QuickDraw.h"
 #include "Toolbox/TBRefs.h"
 
 typedef UInt32 WindowClass;
@@ -20,20 +22,31 @@ enum : OSStatus {
 
 enum : WindowRegionCode { kWindowStructureRgn = 32, kWindowContentRgn = 33 };
 
-// Window events
+// Window events. Shown and hidden follow ShowWindow and HideWindow. A change of the bounds sends bounds
+// changing ('attr', 'orct' the bounds before, 'prct' the same, 'crct' the new content bounds, QuickDraw
+// rectangles): a handler may set another 'crct', which is then applied; then bounds changed with the
+// applied bounds. A change the window system made (the user's resize) is seen after the fact: bounds
+// changing comes with the applied bounds, and a handler's new 'crct' is applied by resizing again. The
+// size requests (get minimum and maximum size, answered in 'dims' as a Point of height and width) are
+// asked on every show and bounds change and become the resize limits.
 enum : UInt32 {
+  kEventWindowDrawContent = 2,
   kEventWindowActivated = 5,
   kEventWindowDeactivated = 6,
   kEventWindowShown = 24,
   kEventWindowHidden = 25,
   kEventWindowBoundsChanging = 26,
   kEventWindowBoundsChanged = 27,
+  kEventWindowGetMinimumSize = 46,
+  kEventWindowGetMaximumSize = 47,
+};
+enum : UInt32 {
+  kWindowBoundsChangeUserDrag = 1u << 0,
+  kWindowBoundsChangeUserResize = 1u << 1,
+  kWindowBoundsChangeSizeChanged = 1u << 2,
+  kWindowBoundsChangeOriginChanged = 1u << 3,
 };
 
-struct HISize {
-  float width;
-  float height;
-};
 typedef UInt32 WindowAttributes;
 typedef UInt32 WindowPositionMethod;
 
@@ -159,3 +172,7 @@ Boolean TBIsWindowAppModal(WindowRef inWindow);  // ours
 
 // Paints what is pending in the window now.
 OSStatus HIWindowFlush(WindowRef inWindow);
+
+// The main screen and the part of it windows may take (the headless host: (0, 22)-(1440, 900)).
+GDHandle GetMainDevice();
+OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* outAvailableRect);

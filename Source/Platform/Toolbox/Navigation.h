@@ -11,7 +11,9 @@
 //
 // The reply's selection lists 'fsrf' FSRef items: the chosen files, the chosen folder, or the folder a
 // save goes into (with the name in saveFileName). A custom area is a dialog-item list (NavCustomControl);
-// its controls keep their values for the hooks that read them at the user action. An object filter, given to the open, choose and
+// its controls keep their values for the hooks that read them at the user action. A put-file dialog shows the texts
+// of the options' popupExtension (a CFArray of CFStrings) in its format pop-up: choosing one sends kNavCBPopupMenuSelect
+// with a NavMenuItemSpec whose menuType is the item's index in that array (from 0). An object filter, given to the open, choose and
 // choose-folder dialogs, decides item by item (folders too) what the dialog shows: it receives the item
 // as an 'fsrf' descriptor and a NavFileOrFolderInfo. Previews and translation are not offered here (the
 // option bits are accepted).
@@ -155,6 +157,16 @@ struct NavCBRec {
   char reserved[218];
 };
 typedef NavCBRec* NavCBRecPtr;
+
+// The pop-up item chosen (kNavCBPopupMenuSelect: the event data's param).
+enum : UInt16 { kNavMenuItemSpecVersion = 0 };
+struct NavMenuItemSpec {
+  UInt16 version;
+  OSType menuCreator;
+  OSType menuType;  // the item's index in the options' popupExtension
+  Str255 menuItemName;
+  char reserved[245];
+};
 
 typedef void (*NavEventProcPtr)(NavEventCallbackMessage inSelector, NavCBRecPtr ioParams, NavCallBackUserData inContext);
 typedef NavEventProcPtr NavEventUPP;

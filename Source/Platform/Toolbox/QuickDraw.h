@@ -1,11 +1,20 @@
-// QuickDraw: colours and cursors.
+// QuickDraw: colours, cursors, rectangles, regions, ports and offscreen worlds.
 //
 // Colour cursors are PNG images of the main bundle: a cursor ID exists when Resources/Cursors/<id>.png is
 // there and listed in Resources/Cursors/cursors.txt as "id hotX hotY". An unknown ID gives a null handle;
 // setting a null handle leaves the current cursor.
+//
+// Regions are lists of rectangles kept as floats (a view taller than 32767 pixels still has its area);
+// GetRegionBounds gives their bounding box cut to QuickDraw's 16 bits, which is what callers draw.
+//
+// Ports are coordinate spaces. A window's port has its origin at the content's top-left; its bounds are
+// the content's size, its pixel map's bounds the structure rectangle in port coordinates (the title bar
+// lies above 0), global points are the screen's. An offscreen world (NewGWorldFromPtr) is a port over the
+// caller's 32-bit buffer, which the graphics importers draw into.
 #pragma once
 
 #include "System/MacTypes.h"
+#include "Toolbox/TBRefs.h"
 
 struct RGBColor {
   UInt16 red;
@@ -25,3 +34,77 @@ void InitCursor();  // the arrow
 CCrsrHandle GetCCursor(SInt16 inCursorID);
 void SetCCursor(CCrsrHandle inCursor);
 void DisposeCCursor(CCrsrHandle inCursor);  // the current cursor stays as it is
+
+// --- Rectangles (empty: bottom <= top or right <= left) ---
+void SetRect(Rect* outRect, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom);
+void OffsetRect(Rect* ioRect, SInt16 inDH, SInt16 inDV);
+void InsetRect(Rect* ioRect, SInt16 inDH, SInt16 inDV);
+Boolean PtInRect(Point inPoint, const Rect* inRect);  // the top and left edges in, the others out
+Boolean EmptyRect(const Rect* inRect);
+Boolean EqualRect(const Rect* inRect1, const Rect* inRect2);
+Boolean SectRect(const Rect* inSrc1, const Rect* inSrc2, Rect* outDst);  // false (and an empty result) when apart
+void UnionRect(const Rect* inSrc1, const Rect* inSrc2, Rect* outDst);
+
+// --- Regions ---
+typedef struct OpaqueRgnHandle* RgnHandle;
+
+RgnHandle NewRgn();  // empty; null when memory is short
+void DisposeRgn(RgnHandle inRegion);
+void SetEmptyRgn(RgnHandle ioRegion);
+void RectRgn(RgnHandle ioRegion, const Rect* inRect);
+void SetRectRgn(RgnHandle ioRegion, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom);
+void CopyRgn(RgnHandle inSource, RgnHandle ioDestination);
+void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV);
+void UnionRgn(RgnHandle inSrcA, RgnHandle inSrcB, RgnHandle ioDestination);  // the rectangles of both
+Boolean EmptyRgn(RgnHandle inRegion);
+Rect* GetRegionBounds(RgnHandle inRegion, Rect* outBounds);  // the empty rectangle for an empty region
+Boolean PtInRgn(Point inPoint, RgnHandle inRegion);
+Boolean IsRegionRectangular(RgnHandle inRegion);
+
+// --- Ports ---
+typedef struct OpaqueGrafPtr* GrafPtr;
+typedef GrafPtr CGrafPtr;
+typedef CGrafPtr GWorldPtr;
+typedef struct OpaqueGDHandle* GDHandle;
+typedef struct OpaqueCTabHandle* CTabHandle;
+typedef UInt32 GWorldFlags;
+typedef SInt16 QDErr;
+
+// A pixel map: the buffer of an offscreen world (null for a window's port), its row bytes and bounds.
+struct PixMap {
+  Ptr baseAddr;
+  SInt32 rowBytes;
+  Rect bounds;
+  SInt16 pixelSize;
+  OSType pixelFormat;
+};
+typedef PixMap* PixMapPtr;
+typedef PixMapPtr* PixMapHandle;
+
+enum : OSType { k32ARGBPixelFormat = 0x00000020 };
+
+CGrafPtr GetWindowPort(WindowRef inWindow);       // null for a null or disposed window
+WindowRef GetWindowFromPort(CGrafPtr inPort);     // null for a port that is no window's
+void SetPortWindowPort(WindowRef inWindow);
+void GetPort(GrafPtr* outPort);
+void SetPort(GrafPtr inPort);
+Boolean QDSwapPort(CGrafPtr inNewPort, CGrafPtr* outOldPort);  // answers whether the port changed
+Rect* GetPortBounds(CGrafPtr inPort, Rect* outRect);
+PixMapHandle GetPortPixMap(CGrafPtr inPort);
+Rect* GetPixBounds(PixMapHandle inPixMap, Rect* outBounds);
+Ptr GetPixBaseAddr(PixMapHandle inPixMap);
+SInt32 GetPixRowBytes(PixMapHandle inPixMap);
+// Between the port's coordinates and the screen's.
+Point* QDGlobalToLocalPoint(CGrafPtr inPort, Point* ioPoint);
+Point* QDLocalToGlobalPoint(CGrafPtr inPort, Point* ioPoint);
+void GlobalToLocal(Point* ioPoint);  // in the current port
+void LocalToGlobal(Point* ioPoint);
+
+// --- Offscreen worlds over the caller's buffer (32-bit ARGB only: -50 otherwise, or for a null buffer,
+// an empty rectangle or row bytes below width x 4) ---
+QDErr NewGWorldFromPtr(GWorldPtr* outWorld, UInt32 inPixelFormat, const Rect* inBounds, CTabHandle inColorTable,
+                       GDHandle inDevice, GWorldFlags inFlags, Ptr inBuffer, SInt32 inRowBytes);
+void DisposeGWorld(GWorldPtr inWorld);
+GDHandle GetGWorldDevice(GWorldPtr inWorld);
+void GetGWorld(CGrafPtr* outPort, GDHandle* outDevice);
+void SetGWorld(CGrafPtr inPort, GDHandle inDevice);

@@ -13,6 +13,7 @@
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Appearance.h"
 #include "Toolbox/Dialogs.h"
+#include "Toolbox/HIGeometry.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/QuickDraw.h"
@@ -61,6 +62,7 @@ struct TBNavRequest {
   bool sheet = false;  // window-modal on the parent: the answer comes later (TBNavDialogAnswered)
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
+  std::vector<std::string> popupItems;  // a put-file dialog's format pop-up (the options' popupExtension)
   Rect customArea{};      // the custom area the client asked for (empty: none)
   WindowRef customWindow = nullptr;  // the custom area's items (a dialog-item list), shown in the dialog
   UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
@@ -70,6 +72,13 @@ struct TBNavAnswer {
   std::vector<std::string> paths;  // chosen files or folder; for a save, the folder it goes into
   std::string saveName;            // a save: the file name
   bool replacing = false;          // a save: the user agreed to replace the existing file
+};
+
+// The mouse input of a press in progress, as the tracking calls take it (global coordinates).
+struct TBTrackingInput {
+  enum Kind { kMoved, kReleased, kModifiersChanged, kCancelled } kind = kReleased;
+  HIPoint global{0, 0};
+  UInt32 modifiers = 0;
 };
 
 class TBHost {
@@ -100,6 +109,8 @@ public:
   virtual void WindowOrderChanged(WindowRef inFront);
   virtual void WindowActivationChanged(WindowRef inWindow, bool inActive);
   virtual void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent);
+  // The resize limits of the content changed (the size requests' answers).
+  virtual void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
   virtual void WindowModalityChanged(WindowRef inWindow, bool inAppModal);
   virtual void FlushWindow(WindowRef inWindow);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
@@ -107,6 +118,13 @@ public:
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
   // base class has no nib loader: -4.
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
+
+  // The next mouse input of the press in progress, waiting until the clock reaches inDeadline (infinity:
+  // no deadline) while timers and posted events run: true with the input, false at the deadline. The
+  // base class has no mouse: the press ends at once.
+  virtual bool NextTrackingInput(double inDeadline, TBTrackingInput* outInput);
+  // The main screen's part that windows may take (global; the base: (0, 22)-(1440, 900)).
+  virtual Rect AvailableScreenBounds();
 
   // Feedback and input
   virtual void Beep();
@@ -196,6 +214,10 @@ bool TBNavFilterShows(NavDialogRef inDialog, const std::string& inPath);
 // set); the callbacks hear it as an event message with a mouse-down at the global point. -50 for a
 // dialog that is gone or not running.
 OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere);
+// For hosts: the user chose the item of the format pop-up at that index (from 0); the callbacks hear a
+// pop-up-select message with its NavMenuItemSpec. -50 for a dialog that is gone or not running, or an index
+// outside the pop-up.
+OSStatus TBNavPopupSelect(NavDialogRef inDialog, UInt32 inIndex);
 // For hosts: the user selected these items in the file list; the callbacks hear a select-entry message
 // whose parameter is the AEDescList of their 'fsrf' items (paths that name nothing are left out).
 OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>& inPaths);
@@ -204,6 +226,10 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
 // empty folder restores that).
 void TBSetNibRoot(const std::string& inFolder);
 std::string TBNibRoot();
+
+// For hosts: the window system moved or resized the window (the new content bounds, global); the
+// window's handlers hear it after the fact (see MacWindows.h).
+void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);
 
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.

@@ -20,3 +20,5 @@ typedef struct OpaqueEventRef* EventRef;
 typedef struct OpaqueEventTargetRef* EventTargetRef;
 typedef struct OpaqueEventHandlerRef* EventHandlerRef;
 typedef struct OpaqueEventHandlerCallRef* EventHandlerCallRef;
+
+typedef struct OpaqueDragRef* DragRef;

@@ -6,20 +6,10 @@
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "Core/Progress/CTimePollReceiver.h"
 #include "Core/Progress/CTimePoller.h"
+#include "Support/TimePollerApplication.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
-
-// The application's part of a tick: command 12000 runs one poll with the null event.
-SInt32 sFakeApplication(SInt32 inCommand, void* ioParam) {
-  if (inCommand == kAppCommandTimePoll && gTimePoller) {
-    gTimePoller->SpendTime(CTimePoller::MakeTimePollEvent());
-    return 0;
-  }
-  if (inCommand == kAppCommandAddTimePollReceiver)
-    return CTimePoller::AddReceiverToTimePoller(static_cast<CTimePollReceiver*>(ioParam));
-  return kResultCommandNotHandled;
-}
 
 class CountingReceiver : public CTimePollReceiver {
 public:
@@ -37,15 +27,8 @@ public:
 
 class TimePollerTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    mPrevious = tph::SetAppCommandProcessor(&sFakeApplication);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  }
-  void TearDown() override {
-    CTimePoller::DisposeTimePollerStaticInstance();
-    tph::SetAppCommandProcessor(mPrevious);
-  }
-  tph::AppCommandProcessor mPrevious = nullptr;
+  void SetUp() override { ASSERT_NE(gTimePoller, nullptr); }
+  tph::test::TimePollerScope mPoller;  // the application's stand-in and the single poller
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 // Save a Copy, loading with its alerts, reverting, closing with the save-changes question, and damaged
 // project files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <memory>
 #include <random>
@@ -265,7 +268,7 @@ TEST_F(ProjectManagerTest, ClientsMissingUnknownNewerOrDamaged) {
     FSRef ref = RefOf(path);
     const size_t mark = Mark();
     TBTest::Alert(1);
-    EXPECT_EQ(other.DoLoad(&ref), kProjectDataNewerVersion);
+    EXPECT_EQ(other.DoLoad(&ref), kResultProjectDataNewerVersion);
     EXPECT_EQ(AlertsSince(mark), std::vector<std::string>{ListItem(12019, 7)});
     EXPECT_NE(TBTest::AlertLog().back().explanation.find("5925"), std::string::npos);
     EXPECT_EQ(app2.mText, "app state");
@@ -378,16 +381,19 @@ TEST_F(ProjectManagerTest, AFailedSaveLeavesTheOldFileAsItWas) {
   struct Case {
     const char* what;
     FilesTesting::Op op;
+    std::string pattern;
     UInt32 nth;
     int error;
     SInt32 expected;
     std::string alert;
   };
   const Case cases[] = {
-      {"a write in the middle", FilesTesting::Op::Write, 3, ENOSPC, dskFulErr, "Error: Disk is full"},
-      {"the first write", FilesTesting::Op::Write, 1, EIO, ioErr, "Error: I/O error (bummers)"},
-      {"the flush", FilesTesting::Op::Fsync, 1, EIO, ioErr, "Error: I/O error (bummers)"},
-      {"putting the file in place", FilesTesting::Op::Rename, 1, EIO, ioErr, "Error: I/O error (bummers)"},
+      {"a write in the middle", FilesTesting::Op::Write, ".tph-save-*", 3, ENOSPC, dskFulErr, "Error: Disk is full"},
+      {"the first write", FilesTesting::Op::Write, ".tph-save-*", 1, EIO, ioErr, "Error: I/O error (bummers)"},
+      {"the flush", FilesTesting::Op::Fsync, ".tph-save-*", 1, EIO, ioErr, "Error: I/O error (bummers)"},
+      {"putting the file in place", FilesTesting::Op::Rename, "", 1, EIO, ioErr, "Error: I/O error (bummers)"},
+      // after the exchange the folder must reach the disk too, or a power cut could bring the old file back
+      {"the folder's flush", FilesTesting::Op::Fsync, Path("projects"), 1, EIO, ioErr, "Error: I/O error (bummers)"},
   };
   for (const Case& c : cases) {
     FilesTesting::DisableRenameExchange(c.op == FilesTesting::Op::Rename);
@@ -395,7 +401,7 @@ TEST_F(ProjectManagerTest, AFailedSaveLeavesTheOldFileAsItWas) {
     fault.op = c.op;
     fault.nthCall = c.nth;
     fault.error = c.error;
-    if (c.op != FilesTesting::Op::Rename) fault.pathPattern = ".tph-save-*";
+    fault.pathPattern = c.pattern;
     FilesTesting::InjectFault(fault);
     const size_t mark = Mark();
     TBTest::Alert(1);
@@ -422,6 +428,34 @@ TEST_F(ProjectManagerTest, AFailedSaveLeavesTheOldFileAsItWas) {
   EXPECT_NE(Read(path), before);
   EXPECT_FALSE(project.IsProjectDirty());
   EXPECT_EQ(Names(Path("projects")), std::vector<std::string>{"Session.prj"});
+}
+
+// A project opened through a symbolic link is saved into the file the link leads to; the link stays,
+// and so do the mode and the attributes the user gave the file.
+TEST_F(ProjectManagerTest, ASaveThroughALinkWritesTheFileItLeadsTo) {
+  FakeProject project;
+  app.AddToProjectManager(&project);
+  SaveThree(project, "Session.prj");
+  const std::string path = Project("Session.prj");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.xdg.comment", "mix", 3, 0), 0);
+  ASSERT_EQ(::symlink("Session.prj", Project("Link.prj").c_str()), 0);
+  FSRef link = RefOf(Project("Link.prj"));
+  ASSERT_EQ(project.DoLoad(&link), 0);
+  app.mText = "saved through the link";
+  project.SetProjectDirty(true);
+  ASSERT_EQ(project.DoSave(), 0);
+  EXPECT_NE(Read(path).find("saved through the link"), std::string::npos);
+  struct stat st{};
+  ASSERT_EQ(::lstat(Project("Link.prj").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  char comment[8] = {};
+  EXPECT_EQ(::getxattr(path.c_str(), "user.xdg.comment", comment, sizeof comment), 3);
+  EXPECT_EQ(std::string(comment), "mix");
+  EXPECT_EQ(TakeText(project.GetDescriptor()), "Link.prj");
+  EXPECT_EQ(Names(Path("projects")), (std::vector<std::string>{"Link.prj", "Session.prj"}));
 }
 
 TEST_F(ProjectManagerTest, AShorterSaveLeavesNoStaleChunks) {

@@ -361,6 +361,26 @@ TEST(CNumericalUtilitiesLevels, ExtremesOfBlocks) {
   EXPECT_EQ(NU::GetMaxAbsFVett(floats, 0), 0.0f);
 }
 
+TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
+  // The vector loop and its tail: the peak at every position of buffers of every length up to 100, a NaN
+  // passed over wherever it lies, and an unaligned start.
+  std::vector<float> samples(101);
+  for (SInt32 count = 1; count <= 100; ++count) {
+    for (SInt32 at = 0; at < count; ++at) {
+      for (SInt32 i = 0; i < count; ++i) samples[size_t(i)] = 0.25f * std::sin(float(i));
+      samples[size_t(at)] = at % 2 ? -0.9f : 0.9f;
+      ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << count << " " << at;
+      samples[size_t((at + 1) % count)] = std::numeric_limits<float>::quiet_NaN();
+      if ((at + 1) % count != at) {
+        ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << count << " " << at;
+      }
+    }
+  }
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i) / 100.0f;
+  EXPECT_EQ(NU::GetMaxAbsFVett(samples.data() + 1, 99), 0.99f);
+  EXPECT_EQ(NU::GetMaxAbsFVett(samples.data(), -5), 0.0f);
+}
+
 TEST(CNumericalUtilitiesLevels, ContiguousPeaks) {
   const float samples[] = {1.0f, 1.0f, 0.2f, -1.0f, -1.0f, -1.0f, 0.0f, 1.0f};
   EXPECT_EQ(NU::GetNumOfContiguePeaks(samples, 8, 1.0f, -1.0f, true), 3);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,8 +205,15 @@ TEST_F(UndoRedoTest, BlockLengthPatching) {
 
 TEST_F(UndoRedoTest, FindingABlockInDamagedOrForeignData) {
   TextClient client;
+  {
+    // No stream at all ends the search like the end of one.
+    tph::test::TraceRecorder trace;
+    EXPECT_FALSE(client.FindClientChunk(nullptr));
+    if (tph::test::kTraceEnabled) {
+      EXPECT_TRUE(trace.Has("CUndoRedoClient::FindClientChunk FAILED.", 0));
+    }
+  }
   tph::test::TraceRecorder trace;
-  EXPECT_THROW(client.FindClientChunk(nullptr), LException);
 
   struct Case {
     const char* what;
@@ -236,12 +244,16 @@ TEST_F(UndoRedoTest, FindingABlockInDamagedOrForeignData) {
     EXPECT_TRUE(trace.Has("CUndoRedoClient::FindClientChunk FAILED.", 0));
   }
 
-  // A step whose stream lacks the block: the client's undo and disposal fail with -11043.
+  // A step whose stream lacks the block: the client's undo and disposal fail with -11043, and say so.
   CUndoRedoManager history;
   CUndoRedoAction* action = nullptr;
   ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Empty")), 0);  // no client registered yet
   EXPECT_EQ(client.DoUndo(action), kUndoRedoBlockNotFound);
   EXPECT_EQ(client.DisposeUndoRedoAction(action), kUndoRedoBlockNotFound);
+  if (tph::test::kTraceEnabled) {
+    EXPECT_TRUE(trace.Has("CUndoRedoClient::DoUndo FAILED.", kUndoRedoBlockNotFound));
+    EXPECT_TRUE(trace.Has("CUndoRedoClient::DisposeUndoRedoAction FAILED.", kUndoRedoBlockNotFound));
+  }
   EXPECT_EQ(client.DoUndo(nullptr), 0);
   EXPECT_EQ(client.PrepareUndo(nullptr), 0);
   history.DisposeUndoRedoAction(&action);
@@ -249,7 +261,98 @@ TEST_F(UndoRedoTest, FindingABlockInDamagedOrForeignData) {
   // A step without a stream: "nilP".
   CUndoRedoAction bare;
   EXPECT_EQ(client.PrepareUndo(&bare), static_cast<SInt16>(err_NilPointer));
+  if (tph::test::kTraceEnabled) {
+    EXPECT_TRUE(trace.Has("CUndoRedoClient::PrepareUndo FAILED.", static_cast<SInt16>(err_NilPointer)));
+  }
   EXPECT_EQ(client.DoUndo(&bare), static_cast<SInt16>(err_NilPointer));
+}
+
+TEST_F(UndoRedoTest, ALateClientFindsNoBlockAndAnEmptyBlockIsFoundAtItsEnd) {
+  // A client that only notes where the stream stands when its hook runs.
+  class MarkerClient : public CUndoRedoClient {
+  public:
+    SInt16 DoUndoSelf(CUndoRedoAction* inAction) override {
+      mMarkers.push_back(inAction->GetDataStream()->GetMarker());
+      return 0;
+    }
+    std::vector<SInt64> mMarkers;
+  };
+  CUndoRedoManager history;
+  TextClient first("abcd"), second("xy");
+  MarkerClient empty;  // writes the base's empty block
+  ASSERT_EQ(history.AddUndoRedoClient(&first), 0);
+  ASSERT_EQ(history.AddUndoRedoClient(&second), 0);
+  ASSERT_EQ(history.AddUndoRedoClient(&empty), 0);
+  CUndoRedoAction* action = nullptr;
+  ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Three")), 0);
+  ASSERT_EQ(StreamBytes(action).size(), 12u + 10u + 8u);
+
+  // The third finds its block past the other two, at the end of the stream: its block is empty.
+  EXPECT_EQ(empty.DoUndo(action), 0);
+  EXPECT_EQ(empty.mMarkers, std::vector<SInt64>{30});
+
+  MarkerClient late;
+  ASSERT_EQ(history.AddUndoRedoClient(&late), 0);
+  EXPECT_EQ(late.DoUndo(action), kUndoRedoBlockNotFound);
+  EXPECT_EQ(late.DisposeUndoRedoAction(action), kUndoRedoBlockNotFound);
+  EXPECT_TRUE(late.mMarkers.empty());
+  ASSERT_EQ(history.RemoveUndoRedoClient(&late), 0);
+  EXPECT_EQ(history.DisposeUndoRedoAction(&action), 0);
+}
+
+TEST_F(UndoRedoTest, TheSearchEndsOnEveryStream) {
+  // Random bytes, and a good stream of three blocks with its bytes changed, cut or lengthened: the search
+  // walks forward only (each header read after the last) and ends, found or not.
+  TextClient client("state");
+  std::vector<unsigned char> good;
+  auto put = [&good](UInt32 inValue) {
+    for (int shift = 24; shift >= 0; shift -= 8) good.push_back(static_cast<unsigned char>(inValue >> shift));
+  };
+  put(client.GetUndoRedoClientID() + 1);
+  put(3);
+  good.insert(good.end(), {1, 2, 3});
+  put(client.GetUndoRedoClientID() + 2);
+  put(0);
+  put(client.GetUndoRedoClientID());
+  put(5);
+  good.insert(good.end(), {'s', 't', 'a', 't', 'e'});
+
+  std::mt19937 random(20240611);
+  int found = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<unsigned char> bytes;
+    if (round % 2 == 0) {
+      bytes.resize(random() % 96);
+      for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+      // Now and then a header naming the client, so that some searches succeed past foreign blocks.
+      if (bytes.size() >= 16 && random() % 3 == 0) {
+        const size_t at = (random() % (bytes.size() / 8)) * 8;
+        for (int i = 0; i < 4; ++i)
+          bytes[at + size_t(i)] = static_cast<unsigned char>(client.GetUndoRedoClientID() >> (24 - 8 * i));
+      }
+    } else {
+      bytes = good;
+      for (int changes = 1 + int(random() % 4); changes > 0; --changes) {
+        const size_t at = random() % bytes.size();
+        switch (random() % 3) {
+          case 0: bytes[at] = static_cast<unsigned char>(random()); break;
+          case 1: bytes.resize(at); break;
+          default: bytes.insert(bytes.begin() + std::ptrdiff_t(at), static_cast<unsigned char>(random())); break;
+        }
+        if (bytes.empty()) break;
+      }
+    }
+    TestMemoryStream stream{std::vector<unsigned char>(bytes)};
+    const bool hit = client.FindClientChunk(&stream);
+    found += hit;
+    const auto& reads = stream.ReadPositions();
+    for (size_t i = 1; i < reads.size(); ++i) ASSERT_GT(reads[i], reads[i - 1]) << "round " << round;
+    ASSERT_LE(reads.size(), bytes.size() / 4 + 2) << "round " << round;
+    if (hit) {
+      ASSERT_LE(stream.GetMarker(), stream.GetLength());
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -270,10 +373,10 @@ TEST_F(UndoRedoTest, DisabledOrUnregisteredClientsAreRefused) {
   EXPECT_FALSE(client.IsUndoRedoEnabled());
   EXPECT_EQ(client.SetupUndoRedoAction(&action, CFSTR("A"), 1), kResultUndoDisabled);
   EXPECT_EQ(client.DoClearUndoRedoHistory(), kResultUndoDisabled);
-  client.EnableUndoRedo();
+  EXPECT_EQ(client.EnableUndoRedo(), 1);
   EXPECT_FALSE(client.IsUndoRedoEnabled());  // disabling nests
-  client.EnableUndoRedo();
-  client.EnableUndoRedo();  // never below 0
+  EXPECT_EQ(client.EnableUndoRedo(), 0);
+  EXPECT_EQ(client.EnableUndoRedo(), 0);  // never below 0
   EXPECT_EQ(client.GetUndoRedoDisableCount(), 0);
   EXPECT_TRUE(client.IsUndoRedoEnabled());
 

@@ -1,6 +1,6 @@
 // The algorithms run on the render thread: their processing calls allocate nothing, and their settings
 // may change on the main thread meanwhile (ThreadSanitizer checks the sharing). This executable counts
-// operator new on an armed thread.
+// operator new on an armed thread (Support/AllocationCounter.h).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,31 +20,9 @@
 #include "Effects/DSP/Base/CRCLowPassFilter.h"
 #include "Effects/DSP/Base/CSampleRateConverter.h"
 #include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Support/AllocationCounter.h"
 
-namespace {
-
-thread_local bool tCounting = false;
-std::atomic<int> sAllocations{0};
-
-void* Allocate(std::size_t inSize, bool inThrow) {
-  if (tCounting) sAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(inSize == 0 ? 1 : inSize);
-  if (p == nullptr && inThrow) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t inSize) { return Allocate(inSize, true); }
-void* operator new[](std::size_t inSize) { return Allocate(inSize, true); }
-void* operator new(std::size_t inSize, const std::nothrow_t&) noexcept { return Allocate(inSize, false); }
-void* operator new[](std::size_t inSize, const std::nothrow_t&) noexcept { return Allocate(inSize, false); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+TPH_COUNTED_OPERATOR_NEW()
 
 namespace {
 
@@ -132,18 +110,20 @@ struct Graph {
 
 TEST(DSPRenderThread, ProcessingAllocatesNothingWhileSettingsChange) {
   // the counter works: an allocation on an armed thread is seen
-  tCounting = true;
-  delete new int(1);
-  tCounting = false;
-  ASSERT_GE(sAllocations.load(), 1);
-  sAllocations = 0;
+  {
+    tph::test::CountAllocationsHere armed;
+    tph::test::AllocateOnce();
+  }
+  ASSERT_GE(tph::test::CountedAllocations(), 1);
+  tph::test::ResetCountedAllocations();
 
   Graph graph;
   std::atomic<bool> done{false};
   std::thread render([&] {
-    tCounting = true;
-    for (UInt32 cycle = 0; cycle < 200; ++cycle) graph.Cycle(cycle);
-    tCounting = false;
+    {
+      tph::test::CountAllocationsHere armed;
+      for (UInt32 cycle = 0; cycle < 200; ++cycle) graph.Cycle(cycle);
+    }
     done = true;
   });
   // the main thread turns the knobs meanwhile, as panes and the engine do
@@ -166,7 +146,7 @@ TEST(DSPRenderThread, ProcessingAllocatesNothingWhileSettingsChange) {
     std::this_thread::yield();
   }
   render.join();
-  EXPECT_EQ(sAllocations.load(), 0);
+  EXPECT_EQ(tph::test::CountedAllocations(), 0);
   for (float v : graph.outLeft) ASSERT_TRUE(std::isfinite(v));
   for (float v : graph.outRight) ASSERT_TRUE(std::isfinite(v));
 }

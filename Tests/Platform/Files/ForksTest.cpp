@@ -171,6 +171,43 @@ TEST_F(ForksTest, OpeningWhatIsNotAFile) {
   EXPECT_EQ(FSOpenFork(&gone, other.length, other.unicode, fsRdPerm, &refNum), paramErr);
 }
 
+// What is not a regular file is never opened: every permission of both forks answers notAFileErr at
+// once (a FIFO opened for reading would wait for a writer for ever; the suite's time limit would end
+// that). As a file's sidecar such an object counts as no sidecar.
+class NonRegularForksTest : public ForksTest, public ::testing::WithParamInterface<NonRegular> {};
+
+TEST_P(NonRegularForksTest, IsRefusedBeforeItIsOpened) {
+  ASSERT_TRUE(MakeNonRegular(Path("odd"), GetParam()));
+  FSRef odd = Ref("odd");
+  for (const SInt8 permission : {fsCurPerm, fsRdPerm, fsWrPerm, fsRdWrPerm, fsRdWrShPerm}) {
+    OSErr err = noErr;
+    EXPECT_EQ(OpenData(odd, permission, &err), -1);
+    EXPECT_EQ(err, notAFileErr) << int(permission);
+  }
+  HFSUniStr255 rsrc;
+  FSGetResourceForkName(&rsrc);
+  SInt16 refNum = 0;
+  EXPECT_EQ(FSOpenFork(&odd, rsrc.length, rsrc.unicode, fsRdPerm, &refNum), notAFileErr);
+
+  MakeFile("plain", "data");
+  ASSERT_TRUE(MakeNonRegular(Path("._plain"), GetParam()));
+  FSRef plain = Ref("plain");
+  ASSERT_EQ(FSOpenFork(&plain, rsrc.length, rsrc.unicode, fsRdPerm, &refNum), noErr);
+  SInt64 size = -1;
+  EXPECT_EQ(FSGetForkSize(refNum, &size), noErr);
+  EXPECT_EQ(size, 0);
+  FSCloseFork(refNum);
+  FSCatalogInfo info{};
+  EXPECT_EQ(FSGetCatalogInfo(&plain, kFSCatInfoFinderInfo | kFSCatInfoRsrcSizes, &info, nullptr, nullptr, nullptr),
+            noErr);
+  EXPECT_EQ(info.rsrcLogicalSize, 0u);
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NonRegularForksTest,
+                         ::testing::Values(NonRegular::Fifo, NonRegular::Socket, NonRegular::Device),
+                         [](const auto& inInfo) { return std::string(NameOf(inInfo.param)); });
+
 TEST_F(ForksTest, WithoutPermissionTheOpenFailsAndTheFileStays) {
   std::string path = MakeFile("secret", "keep me");
   ::chmod(Path("").c_str(), 0755);

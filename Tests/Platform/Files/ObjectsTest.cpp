@@ -92,6 +92,15 @@ TEST_F(ObjectsTest, RenameCarriesTheSidecarAndEveryReferenceFollows) {
   EXPECT_FALSE(SandboxHome::Exists(Path("._a.sd2")));
   EXPECT_EQ(PathOf(renamed), Path("b.sd2"));
   EXPECT_EQ(PathOf(copy), Path("b.sd2"));  // copies of the old reference follow
+  EXPECT_EQ(FilesTesting::FolderSyncCount(), 1u);  // the rename is on the disk
+  // a folder flush that fails: the file and its sidecar go back, and the references stay
+  FilesTesting::InjectFault({Path(""), 0, FilesTesting::Op::Fsync, 1, EIO, -1, 0});
+  HFSUniStr255 other = Uni(u"c.sd2");
+  EXPECT_EQ(FSRenameUnicode(&renamed, other.length, other.unicode, 0, nullptr), ioErr);
+  EXPECT_EQ(Read("b.sd2"), "audio");
+  EXPECT_EQ(Read("._b.sd2"), "sidecar");
+  EXPECT_FALSE(SandboxHome::Exists(Path("c.sd2")));
+  EXPECT_EQ(PathOf(renamed), Path("b.sd2"));
 }
 
 TEST_F(ObjectsTest, RenamingAFolderMovesTheReferencesBelowIt) {
@@ -151,8 +160,33 @@ TEST_P(ExchangeTest, SwapsContentsAndSidecarsWhileTheReferencesKeepTheirNames) {
   EXPECT_EQ(Entries(), 4);
 }
 
+// The exchange is on the disk before it answers: the folder is flushed (each of two folders), and a
+// flush that fails puts both files back and fails the exchange.
+TEST_P(ExchangeTest, FlushesTheFoldersAndAFailedFlushSwapsBack) {
+  FilesTesting::DisableRenameExchange(GetParam());
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  Sandbox().Make("sub");
+  MakeFile("sub/c", "C");
+  FSRef a = RefOf(Path("a")), b = RefOf(Path("b")), c = RefOf(Path("sub/c"));
+  ASSERT_EQ(FSExchangeObjects(&a, &b), noErr);
+  EXPECT_EQ(FilesTesting::FolderSyncCount(), 1u);
+  ASSERT_EQ(FSExchangeObjects(&a, &c), noErr);
+  EXPECT_EQ(FilesTesting::FolderSyncCount(), 3u);
+  EXPECT_EQ(Read("a"), "C");
+
+  for (const std::string& folder : {Path(""), Path("sub")}) {
+    FilesTesting::InjectFault({folder, 0, FilesTesting::Op::Fsync, 1, EIO, -1, 0});
+    EXPECT_EQ(FSExchangeObjects(&a, &c), ioErr) << folder;
+    FilesTesting::ClearFaults();
+    EXPECT_EQ(Read("a"), "C") << folder;
+    EXPECT_EQ(Read("sub/c"), "B") << folder;
+  }
+  EXPECT_EQ(Entries(), 3);  // a, b and sub: no temporary name left
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ExchangeTest, ::testing::Values(false, true), [](const auto& inInfo) {
-  return std::string(inInfo.param ? "ByThreeRenames" : "ByRenameExchange");
+  return std::string(inInfo.param ? "WithoutRenameExchange" : "ByRenameExchange");
 });
 
 TEST_F(ObjectsTest, ExchangeRefusals) {
@@ -187,17 +221,37 @@ TEST_F(ObjectsTest, ExchangeAcrossRealFileSystemsChangesNothing) {
   EXPECT_EQ(Read("mnt/c"), "C");
 }
 
-TEST_F(ObjectsTest, AFailedFallbackExchangeIsUndone) {
+// Without RENAME_EXCHANGE: the destination keeps a name all along (a second name, a rename over it,
+// the second name renamed), or, where hard links are refused, three renames. A step that fails is
+// undone.
+TEST_F(ObjectsTest, TheFallbackExchangeKeepsTheDestinationAndUndoesAFailedStep) {
   FilesTesting::DisableRenameExchange();
   MakeFile("a", "A");
   MakeFile("b", "B");
-  // the second of the three renames (b to a) fails
-  FilesTesting::InjectFault({Path("b"), 0, FilesTesting::Op::Rename, 1, EIO, -1, 0});
   FSRef a = RefOf(Path("a")), b = RefOf(Path("b"));
-  EXPECT_EQ(FSExchangeObjects(&a, &b), ioErr);
-  EXPECT_EQ(Read("a"), "A");
-  EXPECT_EQ(Read("b"), "B");
-  EXPECT_EQ(Entries(), 2);
+  struct Case {
+    const char* what;
+    FilesTesting::Fault fault;
+    OSErr result;
+  };
+  // renames and links counted by the path they start from; the refused RENAME_EXCHANGE is a's first
+  const Case cases[] = {
+      {"a renamed over b", {Path("a"), 0, FilesTesting::Op::Rename, 2, EIO, -1, 0}, ioErr},
+      {"the second name renamed to a", {".tph-exchange-*", 0, FilesTesting::Op::Rename, 1, EIO, -1, 0}, ioErr},
+      {"no hard links: the second of three renames", {Path("b"), 0, FilesTesting::Op::Rename, 0, EIO, -1, 0}, ioErr},
+      {"no hard links: three renames", {Path("b"), 0, FilesTesting::Op::Rename, 1, EPERM, -1, 0}, noErr},
+      {"nothing fails", {}, noErr},
+  };
+  std::string inA = "A", inB = "B";
+  for (const Case& c : cases) {
+    if (c.fault.error != 0) FilesTesting::InjectFault(c.fault);
+    EXPECT_EQ(FSExchangeObjects(&a, &b), c.result) << c.what;
+    FilesTesting::ClearFaults();
+    if (c.result == noErr) std::swap(inA, inB);
+    EXPECT_EQ(Read("a"), inA) << c.what;
+    EXPECT_EQ(Read("b"), inB) << c.what;
+    EXPECT_EQ(Entries(), 2) << c.what;
+  }
 }
 
 TEST_F(ObjectsTest, FSpExchangeFilesAndFSpDelete) {

@@ -1,59 +1,14 @@
 // The render thread queues reads and writes: PBReadAsync and PBWriteAsync must not allocate or take a
 // lock. This executable counts allocations (operator new) and mutex locks made by an armed thread.
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "Support/AllocationCounter.h"
 #include "Support/FilesTestSupport.h"
 
-namespace {
-
-thread_local bool tArmed = false;
-std::atomic<int> sAllocations{0};
-std::atomic<int> sLocks{0};
-
-void* CountedNew(std::size_t size) {
-  if (tArmed) sAllocations.fetch_add(1);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-using LockFn = int (*)(pthread_mutex_t*);
-LockFn RealLock() {
-  static LockFn real = reinterpret_cast<LockFn>(::dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-  return real;
-}
-const LockFn sResolved = RealLock();  // resolved before any test runs
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (tArmed) sAllocations.fetch_add(1);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (tArmed) sAllocations.fetch_add(1);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
-  if (tArmed) sLocks.fetch_add(1);
-  LockFn real = sResolved != nullptr ? sResolved : RealLock();
-  return real(mutex);
-}
+TPH_COUNTED_OPERATOR_NEW()
+TPH_COUNTED_MUTEX_LOCK()
 
 namespace tph::test {
 namespace {
@@ -70,17 +25,18 @@ TEST_F(RenderThreadTest, QueuingTransfersNeitherAllocatesNorLocks) {
   static char buffers[64][64];
   // the counters work: an allocation and a lock on an armed thread are seen
   std::mutex probe;
-  tArmed = true;
-  delete new int(1);
-  { std::lock_guard<std::mutex> lock(probe); }
-  tArmed = false;
-  ASSERT_GE(sAllocations.load(), 1);
-  ASSERT_GE(sLocks.load(), 1);
-  sAllocations = 0;
-  sLocks = 0;
+  ResetCountedAllocations();
+  {
+    CountAllocationsHere armed;
+    AllocateOnce();
+    std::lock_guard<std::mutex> lock(probe);
+  }
+  ASSERT_GE(CountedAllocations(), 1);
+  ASSERT_GE(CountedLocks(), 1);
+  ResetCountedAllocations();
 
   std::thread render([&] {
-    tArmed = true;
+    CountAllocationsHere armed;
     for (int i = 0; i < 64; ++i) {
       ParamBlockRec& pb = blocks[i];
       pb.ioParam.ioCompletion = Nothing;
@@ -92,11 +48,10 @@ TEST_F(RenderThreadTest, QueuingTransfersNeitherAllocatesNorLocks) {
       EXPECT_EQ(i % 2 == 0 ? PBReadAsync(&pb) : PBWriteAsync(&pb), noErr);
       (void)pb.ioParam.ioResult.load(std::memory_order_acquire);  // polling, as the render thread does
     }
-    tArmed = false;
   });
   render.join();
-  EXPECT_EQ(sAllocations.load(), 0);
-  EXPECT_EQ(sLocks.load(), 0);
+  EXPECT_EQ(CountedAllocations(), 0);
+  EXPECT_EQ(CountedLocks(), 0);
   ASSERT_TRUE(platform::files::WaitUntilIdle(10));
   for (auto& pb : blocks) EXPECT_EQ(pb.ioParam.ioResult.load(), noErr);
   FSCloseFork(refNum);

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
@@ -666,6 +668,45 @@ TEST_F(NavigationTest, SelectionsInTheListReachTheCallbacksBeforeTheAnswer) {
   EXPECT_EQ(TBNavSelectEntry(dialog, {}), paramErr);  // gone
 }
 
+// What the callbacks heard of the format pop-up, and the name they gave the file for each choice.
+struct PopupChoices {
+  std::vector<std::pair<OSType, std::string>> chosen;
+};
+
+void PopupProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  if (inMessage != kNavCBPopupMenuSelect) return;
+  const auto* item = static_cast<const NavMenuItemSpec*>(ioParams->eventData.eventDataParms.param);
+  static_cast<PopupChoices*>(inContext)->chosen.emplace_back(
+      item->menuType, std::string(reinterpret_cast<const char*>(item->menuItemName + 1), item->menuItemName[0]));
+  NavDialogSetSaveFileName(ioParams->context, item->menuType == 0 ? CFSTR("Take.aif") : CFSTR("Take.wav"));
+}
+
+TEST_F(NavigationTest, TheFormatPopupOfAPutFileDialogTellsTheCallbacksWhatWasChosen) {
+  const void* formats[] = {CFSTR("AIFF 16-bit"), CFSTR("WAVE 24-bit")};
+  CFArrayRef popup = CFArrayCreate(kCFAllocatorDefault, formats, 2, &kCFTypeArrayCallBacks);
+  mOptions.popupExtension = popup;
+  PopupChoices choices;
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 0, 'Tph+', PopupProc, &choices, &dialog), noErr);
+  TBTest::Nav().Popup(1).Popup(0).Popup(1).SaveAs(mFolder.string(), "");
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(choices.chosen, (std::vector<std::pair<OSType, std::string>>{
+                                {1, "WAVE 24-bit"}, {0, "AIFF 16-bit"}, {1, "WAVE 24-bit"}}));
+  NavReplyRecord reply;
+  ASSERT_EQ(NavDialogGetReply(dialog, &reply), noErr);
+  EXPECT_EQ(CFStringCompare(reply.saveFileName, CFSTR("Take.wav"), 0), kCFCompareEqualTo);
+  NavDisposeReply(&reply);
+  EXPECT_EQ(TBTest::NavLog().back().popupItems, (std::vector<std::string>{"AIFF 16-bit", "WAVE 24-bit"}));
+  EXPECT_EQ(TBNavPopupSelect(dialog, 0), paramErr) << "no longer running";
+  NavDialogDispose(dialog);
+  // A choice the pop-up does not hold fails the test.
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 0, 'Tph+', PopupProc, &choices, &dialog), noErr);
+  TBTest::Nav().Popup(2).Cancel();
+  EXPECT_NONFATAL_FAILURE(NavDialogRun(dialog), "names no item of the format pop-up");
+  NavDialogDispose(dialog);
+  CFRelease(popup);
+}
+
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;
@@ -748,6 +789,16 @@ TEST(NavDialogsOnQt, ThePutFileDialogProposesTheNameAndAnswersWithTheFolderAndNa
   EXPECT_FALSE(answer.replacing);
   EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Rejected).action, kNavUserActionCancel);
   std::filesystem::remove_all(folder);
+}
+
+TEST(NavDialogsOnQt, TheFormatPopupListsEveryFileUnderEachItem) {
+  TBNavRequest request;
+  request.kind = TBNavKind::kPutFile;
+  request.popupItems = {"AIFF 16-bit", "FLAC"};
+  std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+  auto* files = qobject_cast<QFileDialog*>(dialog.get());
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->nameFilters(), (QStringList{QStringLiteral("AIFF 16-bit (*)"), QStringLiteral("FLAC (*)")}));
 }
 
 TEST(NavDialogsOnQt, AFilteredDialogListsThroughTheObjectFilter) {

@@ -88,7 +88,8 @@ TEST_F(NibTest, EachCallMakesAFreshCopy) {
 
 TEST_F(NibTest, ControlsAreFoundByIDWithTheirKindsAndTexts) {
   WindowRef window = Make(CFSTR("Sample Window"));
-  ControlRef root = HIViewGetRoot(window);
+  ControlRef root = nullptr;  // the content view
+  GetRootControl(window, &root);
   ASSERT_NE(root, nullptr);
   ControlID rootID{};
   GetControlID(root, &rootID);

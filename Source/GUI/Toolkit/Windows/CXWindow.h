@@ -41,8 +41,8 @@ public:
   virtual bool SetHideOnDeactivated(bool inHide);  // answers the previous flag
   virtual bool ShouldHideOnDeactivated() const { return mHideOnDeactivated; }
   // The size requests of the window: (minimum height, minimum width) and (maximum height, maximum width).
-  virtual Point GetMinimumSize() const;
-  virtual Point GetMaximumSize() const;
+  Point GetMinimumSize() const override;
+  Point GetMaximumSize() const override;
   virtual OSStatus FinishCreateSelf();
 
 private:

@@ -197,7 +197,25 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, C
                                  CFStringRef subDirName) {
   __CFBundle* b = Bun(bundle, "CFBundleCopyResourceURL of no bundle");
   if (b == nullptr || b->mRoot.empty() || resourceName == nullptr) return nullptr;
-  std::string file = Underscored(StringToUTF8(resourceName));
+  // Names come from nibs and records: a name or type naming a path, or a folder leaving the bundle, is
+  // refused rather than joined.
+  auto leaves = [](const std::string& inPart, bool inFolder) {
+    if (inPart.find('\0') != std::string::npos || (!inFolder && inPart.find('/') != std::string::npos)) return true;
+    if (inFolder && !inPart.empty() && inPart.front() == '/') return true;
+    for (const fs::path& element : fs::path(inPart)) {
+      if (element == "..") return true;
+    }
+    return false;
+  };
+  const std::string name = StringToUTF8(resourceName);
+  const std::string typeText = resourceType != nullptr ? StringToUTF8(resourceType) : std::string();
+  const std::string folderText = subDirName != nullptr ? StringToUTF8(subDirName) : std::string();
+  if (leaves(name, false) || name == "." || leaves(typeText, false) || leaves(folderText, true)) {
+    DebugTrace("resource name \"" + name + "\" (type \"" + typeText + "\", folder \"" + folderText +
+               "\") is refused: it names a path outside the bundle's resources");
+    return nullptr;
+  }
+  std::string file = Underscored(name);
   if (file.empty()) return nullptr;
   if (resourceType != nullptr) {
     std::string type = StringToUTF8(resourceType);

@@ -18,7 +18,8 @@ UInt32 PendingTransfers();
 UInt32 CompleteNext(UInt32 n = 1);
 UInt32 CompleteAll();
 
-// System calls a fault can be injected into.
+// System calls a fault can be injected into. Fsync is also the flush of a folder after a rename or an
+// exchange in it (the path is the folder's); Rename also covers the hard links of an exchange.
 enum class Op { Open, Read, Write, Fsync, Rename, Xattr, Statvfs, Unlink, Mkdir };
 
 // A fault applies to the calls of one operation on paths matching pathPattern (a glob against the whole
@@ -49,6 +50,7 @@ void DisableRenameExchange(bool disabled = true);
 UInt32 OpenForkCount();
 UInt32 InFlightCount();
 UInt32 RenameExchangeCount();  // exchanges done with RENAME_EXCHANGE since the last Reset
+UInt32 FolderSyncCount();      // folder flushes asked for since the last Reset (failed ones too)
 
 // The folder and volume number registry lives in memory only (nothing written to the state folder).
 void UseMemoryIdRegistry(bool memoryOnly = true);

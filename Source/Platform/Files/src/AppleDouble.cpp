@@ -93,13 +93,15 @@ bool SidecarExists(const std::string& filePath) {
 
 OSErr ReadSidecar(const std::string& filePath, AppleDouble* out) {
   std::string path = SidecarPath(filePath);
-  int fd = posix::Open(path.c_str(), O_RDONLY | O_NOFOLLOW, 0);
-  if (fd < 0 && errno == ENOENT) return fnfErr;
+  // a sidecar that is not a regular file is none (and a FIFO is never opened)
+  bool notRegular = false;
+  int fd = OpenRegular(path, O_RDONLY, false, &notRegular);
+  if (notRegular || (fd < 0 && errno == ENOENT)) return fnfErr;
   if (fd < 0) return MapErrno(errno, ErrCtx::Open);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     posix::Close(fd);
-    return fnfErr;
+    return MapErrno(errno, ErrCtx::IO);
   }
   if (st.st_size > kMaxSidecarSize) {
     posix::Close(fd);
@@ -127,14 +129,15 @@ OSErr ReadSidecar(const std::string& filePath, AppleDouble* out) {
 OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SInt64* offset, SInt64* length) {
   *found = false;
   std::string path = SidecarPath(filePath);
-  int fd = posix::Open(path.c_str(), O_RDONLY | O_NOFOLLOW, 0);
-  if (fd < 0 && errno == ENOENT) return noErr;
+  bool notRegular = false;
+  int fd = OpenRegular(path, O_RDONLY, false, &notRegular);
+  if (notRegular || (fd < 0 && errno == ENOENT)) return noErr;
   if (fd < 0) return MapErrno(errno, ErrCtx::Open);
   struct stat st;
   OSErr result = noErr;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     posix::Close(fd);
-    return noErr;
+    return MapErrno(errno, ErrCtx::IO);
   }
   UInt8 header[kHeaderSize];
   posix::Ctx ctx{path.c_str(), 0};
@@ -191,8 +194,13 @@ OSErr WriteSidecar(const std::string& filePath, const AppleDouble& sidecar) {
   if (result == noErr && posix::FSync(ctx, fd) != 0) result = MapErrno(errno, ErrCtx::IO);
   if (posix::Close(fd) != 0 && result == noErr) result = ioErr;
   if (result == noErr && posix::Rename(tmp.c_str(), target.c_str(), 0) != 0) result = MapErrno(errno, ErrCtx::Modify);
-  if (result != noErr) ::unlink(tmp.c_str());
-  return result;
+  if (result != noErr) {
+    ::unlink(tmp.c_str());
+    return result;
+  }
+  // the new sidecar's name on the disk too; the rewrite has happened whatever the flush says
+  if (posix::SyncFolder(ParentOf(target).c_str()) != 0) return MapErrno(errno, ErrCtx::IO);
+  return noErr;
 }
 
 std::string EmptyResourceFork() {

@@ -38,7 +38,8 @@ AppleDouble NewAppleDouble(const std::string& finderInfo32, const std::string& r
 
 // The sidecar of the file at path: fnfErr when there is none.
 OSErr ReadSidecar(const std::string& filePath, AppleDouble* out);
-// Rewrites the sidecar whole: a temporary "._name.XXXXXX" made with O_EXCL, written, flushed, renamed.
+// Rewrites the sidecar whole: a temporary "._name.XXXXXX" made with O_EXCL, written, flushed, renamed,
+// and the folder flushed.
 OSErr WriteSidecar(const std::string& filePath, const AppleDouble& sidecar);
 bool SidecarExists(const std::string& filePath);
 // Where an entry's bytes lie in the sidecar (found false when the sidecar or the entry is missing).

@@ -324,7 +324,11 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
   }
   ObjectStat os;
   if (int err = StatObject(path, &os)) return MapErrno(err, ErrCtx::Object);
-  if (S_ISDIR(os.st.st_mode)) return notAFileErr;
+  // Only a regular file has forks: a folder, FIFO, socket or device (or a link to one) is refused
+  // before anything is opened.
+  struct stat target;
+  if (::stat(path.c_str(), &target) != 0) return MapErrno(errno, ErrCtx::Object);
+  if (!S_ISREG(target.st_mode)) return notAFileErr;
 
   Table& t = Tab();
   ForkSlot slot;
@@ -336,7 +340,9 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
     if (result != noErr) return result;
     if (found) {
       std::string sidecar = SidecarPath(path);
-      fd = posix::Open(sidecar.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+      bool notRegular = false;
+      fd = OpenRegular(sidecar, O_RDONLY, false, &notRegular);
+      if (notRegular) return notAFileErr;
       if (fd < 0) return MapErrno(errno, ErrCtx::Open);
       slot.path = sidecar;
     }
@@ -370,17 +376,19 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
         canWrite = false;
       }
     }
-    fd = posix::Open(path.c_str(), flags, 0);
-    if (fd < 0 && permissions == fsCurPerm && flags == O_RDWR &&
+    bool notRegular = false;
+    fd = OpenRegular(path, flags, true, &notRegular);
+    if (fd < 0 && !notRegular && permissions == fsCurPerm && flags == O_RDWR &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
       canWrite = false;
-      fd = posix::Open(path.c_str(), O_RDONLY, 0);
+      fd = OpenRegular(path, O_RDONLY, true, &notRegular);
     }
+    if (notRegular) return notAFileErr;
     if (fd < 0) return MapErrno(errno, ErrCtx::Open);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
       posix::Close(fd);
-      return notAFileErr;
+      return MapErrno(errno, ErrCtx::IO);
     }
     slot.canRead = canRead;
     slot.canWrite = canWrite;

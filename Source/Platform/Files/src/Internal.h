@@ -93,6 +93,12 @@ struct ObjectStat {
 };
 // 0 or errno.
 int StatObject(const std::string& path, ObjectStat* out);
+// Opens a regular file (flags of open(2), nothing created). Anything else, a folder, FIFO, socket or
+// device, is refused before it is opened: -1 with notRegular set. The open itself never waits
+// (O_NONBLOCK, cleared again), so that a FIFO put in the file's place meanwhile is refused as well.
+// followLink: a symbolic link at the path is followed; else it is refused as not regular. -1 with errno
+// (notRegular clear) when the object is missing or the open fails.
+int OpenRegular(const std::string& path, int flags, bool followLink, bool* notRegular);
 
 // ---------------------------------------------------------------------------------------------------
 // Node table: an FSRef holds a node number of this run; the node holds the path.

@@ -75,25 +75,49 @@ int RenameNoReplace(const char* from, const char* to) {
   return posix::Rename(from, to, 0);
 }
 
-// Swaps the objects at two paths of one folder or volume: RENAME_EXCHANGE, else three renames
-// through a temporary name beside the first (undone on failure).
+// Swaps the objects at two paths of one folder or volume: RENAME_EXCHANGE, else renames through a
+// temporary name beside the first (undone on failure). Where the file system has hard links, b keeps
+// a name all along: a second name for b, then a renamed over b, then that name renamed to a; else
+// three renames, during which b's name is missing for a moment.
 int ExchangePaths(const std::string& a, const std::string& b) {
   if (posix::Rename(a.c_str(), b.c_str(), RENAME_EXCHANGE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   std::string tmp;
-  int err = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  bool linked = false;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
     tmp = RandomName(JoinPath(ParentOf(a), ".tph-exchange-"));
-    if (RenameNoReplace(a.c_str(), tmp.c_str()) == 0) {
+    if (posix::Link(b.c_str(), tmp.c_str()) == 0) {
+      linked = true;
       err = 0;
-      break;
+    } else if (errno == EEXIST) {
+      err = EEXIST;
+    } else if (RenameNoReplace(a.c_str(), tmp.c_str()) == 0) {
+      err = 0;  // no hard links here: the three renames
+    } else {
+      err = errno;
     }
-    err = errno;
-    if (err != EEXIST) return -1;
   }
   if (err != 0) {
     errno = err;
     return -1;
+  }
+  if (linked) {
+    if (posix::Rename(a.c_str(), b.c_str(), 0) != 0) {
+      err = errno;
+      ::unlink(tmp.c_str());
+      errno = err;
+      return -1;
+    }
+    if (posix::Rename(tmp.c_str(), a.c_str(), 0) != 0) {
+      err = errno;
+      // a's contents back under its name, b's from the second name
+      posix::Link(b.c_str(), a.c_str());
+      posix::Rename(tmp.c_str(), b.c_str(), 0);
+      errno = err;
+      return -1;
+    }
+    return 0;
   }
   if (posix::Rename(b.c_str(), a.c_str(), 0) != 0) {
     err = errno;
@@ -209,6 +233,13 @@ OSErr FSRenameUnicode(const FSRef* ref, UniCharCount nameLength, const UniChar* 
       posix::Rename(target.c_str(), path.c_str(), 0);  // the file goes back with its sidecar
       return MapErrno(err, ErrCtx::Modify);
     }
+    // on the disk before it answers (a save that renames its new file into place relies on it)
+    if (posix::SyncFolder(ParentOf(target).c_str()) != 0) {
+      int err = errno;
+      if (sidecar) posix::Rename(SidecarPath(target).c_str(), SidecarPath(path).c_str(), 0);
+      posix::Rename(target.c_str(), path.c_str(), 0);
+      return MapErrno(err, ErrCtx::IO);
+    }
     NodesRenamed(path, target);
     if (isDir) DirsRenamed(path, target);
   }
@@ -256,6 +287,14 @@ OSErr FSExchangeObjects(const FSRef* ref, const FSRef* destRef) {
     int err = errno;
     ExchangePaths(a, b);  // back as they were
     return MapErrno(err, ErrCtx::Modify);
+  }
+  // The exchange is on the disk only once the folders are: without the flush a power cut could bring
+  // the old names back after the exchange answered noErr. When a flush fails, the objects go back.
+  std::string folderA = ParentOf(a), folderB = ParentOf(b);
+  if (posix::SyncFolder(folderA.c_str()) != 0 || (folderB != folderA && posix::SyncFolder(folderB.c_str()) != 0)) {
+    int err = errno;
+    if (ExchangeSidecars(a, b) == 0) ExchangePaths(a, b);
+    return MapErrno(err, ErrCtx::IO);
   }
   return noErr;
 }

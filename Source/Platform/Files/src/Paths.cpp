@@ -371,4 +371,31 @@ int StatObject(const std::string& path, ObjectStat* out) {
   return 0;
 }
 
+int OpenRegular(const std::string& path, int flags, bool followLink, bool* notRegular) {
+  *notRegular = false;
+  // A FIFO would block the open until a writer comes, a device may act on being opened: neither is
+  // opened at all.
+  struct stat st;
+  if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    *notRegular = true;
+    return -1;
+  }
+  int fd = posix::Open(path.c_str(), flags | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW), 0);
+  if (fd < 0) {
+    // a FIFO or socket put in the file's place meanwhile (an open for writing then fails at once)
+    if (errno == ENXIO || errno == ELOOP) {
+      if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) *notRegular = true;
+    }
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    posix::Close(fd);
+    *notRegular = true;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace platform::files

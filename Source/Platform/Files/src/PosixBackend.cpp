@@ -48,6 +48,7 @@ std::atomic<bool> sAnyFaults{false};
 std::atomic<bool> sNoUserXattrs{false};
 std::atomic<bool> sNoExchange{false};
 std::atomic<UInt32> sExchanges{0};
+std::atomic<UInt32> sFolderSyncs{0};
 
 bool PathMatches(const std::string& pattern, const char* path) {
   if (pattern.empty()) return true;
@@ -180,6 +181,24 @@ int Rename(const char* from, const char* to, unsigned int flags) {
   return result;
 }
 
+int Link(const char* from, const char* to) {
+  if (Fails(Op::Rename, from)) return -1;
+  return ::link(from, to);
+}
+
+int SyncFolder(const char* path) {
+  sFolderSyncs.fetch_add(1);
+  if (Fails(Op::Fsync, path)) return -1;
+  int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int result = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (result != 0 && (err == EINVAL || err == ENOTSUP)) return 0;  // nothing such a folder can flush
+  errno = err;
+  return result;
+}
+
 int Unlink(const char* path) {
   if (Fails(Op::Unlink, path)) return -1;
   return ::unlink(path);
@@ -213,6 +232,30 @@ int SetXattr(const char* path, const char* name, const void* value, size_t size)
   return ::lsetxattr(path, name, value, size, 0);
 }
 
+int ListXattrNames(const char* path, std::vector<std::string>* names) {
+  names->clear();
+  if (Fails(Op::Xattr, path)) return -1;
+  std::string list;
+  for (;;) {
+    ssize_t length = ::llistxattr(path, nullptr, 0);
+    if (length < 0) return -1;
+    list.assign(static_cast<size_t>(length), '\0');
+    length = ::llistxattr(path, list.data(), list.size());
+    if (length >= 0) {
+      list.resize(static_cast<size_t>(length));
+      break;
+    }
+    if (errno != ERANGE) return -1;  // the list grew meanwhile: again
+  }
+  for (size_t at = 0; at < list.size();) {
+    const std::string name(list.data() + at);
+    at += name.size() + 1;
+    // without user attributes the file system has none to list
+    if (!name.empty() && !(sNoUserXattrs.load() && IsUserXattr(name.c_str()))) names->push_back(name);
+  }
+  return 0;
+}
+
 int StatVfs(const char* path, struct statvfs* out) {
   if (Fails(Op::Statvfs, path)) return -1;
   return ::statvfs(path, out);
@@ -239,6 +282,7 @@ void ResetTesting() {
   sNoUserXattrs.store(false);
   sNoExchange.store(false);
   sExchanges.store(0);
+  sFolderSyncs.store(0);
 }
 
 }  // namespace platform::files::posix
@@ -276,5 +320,6 @@ void SetFreeSpace(SInt16 vRefNum, UInt64 freeBytes, UInt64 totalBytes) {
 void DisableUserXattrs(bool disabled) { platform::files::posix::sNoUserXattrs.store(disabled); }
 void DisableRenameExchange(bool disabled) { platform::files::posix::sNoExchange.store(disabled); }
 UInt32 RenameExchangeCount() { return platform::files::posix::sExchanges.load(); }
+UInt32 FolderSyncCount() { return platform::files::posix::sFolderSyncs.load(); }
 
 }  // namespace FilesTesting

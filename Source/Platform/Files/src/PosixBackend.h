@@ -7,6 +7,9 @@
 #include <sys/statvfs.h>
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 #include "System/MacTypes.h"
 
 namespace platform::files::posix {
@@ -25,11 +28,17 @@ int FDataSync(const Ctx& ctx, int fd);
 int FSync(const Ctx& ctx, int fd);
 int FTruncate(const Ctx& ctx, int fd, off_t length);
 int Rename(const char* from, const char* to, unsigned int flags);  // renameat2 flags
+int Link(const char* from, const char* to);                        // faults of Op::Rename
+// Flushes a folder's entries to the disk (fsync of the folder), counted for the tests; the faults of
+// Op::Fsync on the folder's path apply. A file system that cannot flush a folder counts as done.
+int SyncFolder(const char* path);
 int Unlink(const char* path);
 int Rmdir(const char* path);
 int Mkdir(const char* path, mode_t mode);
 ssize_t GetXattr(const char* path, const char* name, void* value, size_t size);
 int SetXattr(const char* path, const char* name, const void* value, size_t size);
+// The names of the object's extended attributes (a final link not followed): 0, or -1 with errno.
+int ListXattrNames(const char* path, std::vector<std::string>* names);
 int StatVfs(const char* path, struct statvfs* out);
 
 // Sizes set by the test for a volume (false when none).

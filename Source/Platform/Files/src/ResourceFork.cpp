@@ -264,6 +264,8 @@ OSErr Open(const FSRef* ref, SInt8 permission, SInt16* refNum) {
   OSErr result = LookupRef(ref, &path, &os);
   if (result != noErr) return result == fnfErr ? OSErr(resFNotFound) : result;
   if (S_ISDIR(os.st.st_mode)) return resFNotFound;
+  struct stat target;  // a FIFO, socket or device (or a link to one) has no resource file
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return notAFileErr;
   for (auto& f : Files())
     if (f->dev == os.st.st_dev && f->ino == os.st.st_ino) {
       *refNum = f->refNum;  // already open: the same file again

@@ -42,5 +42,7 @@ namespace platform::toolbox {
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget);
 // Whether the pointer names a target that exists now (a queued event's post target may be gone).
 bool IsLiveTarget(const OpaqueEventTargetRef* inTarget);
+// Sends the event to the target's own handlers and its standard handler, not on along the chain.
+OSStatus SendEventToTargetOnly(EventRef inEvent, OpaqueEventTargetRef* inTarget);
 
 }  // namespace platform::toolbox

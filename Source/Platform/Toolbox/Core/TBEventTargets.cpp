@@ -231,11 +231,13 @@ OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent) {
   return RunChain(*inCallRef->dispatch, inCallRef->index + 1, inEvent);
 }
 
-OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
+namespace {
+
+OSStatus Send(EventRef inEvent, EventTargetRef inTarget, size_t inChainLength) {
   if (inEvent == nullptr || inTarget == nullptr) return paramErr;
   try {
     Dispatch dispatch;
-    for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < kMaxChainLength;
+    for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < inChainLength;
          target = target->NextTarget()) {
       dispatch.owners.reserve(dispatch.owners.size() + 1);
       target->RetainOwner();
@@ -253,4 +255,14 @@ OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
   } catch (const std::bad_alloc&) {
     return memFullErr;
   }
+}
+
+}  // namespace
+
+OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
+  return Send(inEvent, inTarget, kMaxChainLength);
+}
+
+OSStatus platform::toolbox::SendEventToTargetOnly(EventRef inEvent, OpaqueEventTargetRef* inTarget) {
+  return Send(inEvent, inTarget, 1);
 }

@@ -46,9 +46,15 @@ void TBHost::WindowTitleChanged(WindowRef, CFStringRef) {}
 void TBHost::WindowOrderChanged(WindowRef) {}
 void TBHost::WindowActivationChanged(WindowRef, bool) {}
 void TBHost::WindowBoundsChanged(WindowRef, const Rect&) {}
+void TBHost::WindowLimitsChanged(WindowRef, const HISize&, const HISize&) {}
 void TBHost::WindowModalityChanged(WindowRef, bool) {}
 void TBHost::FlushWindow(WindowRef) {}
 Rect TBHost::StructureWidths(WindowRef) { return Rect{22, 0, 0, 0}; }
+bool TBHost::NextTrackingInput(double, TBTrackingInput* outInput) {
+  if (outInput != nullptr) *outInput = TBTrackingInput{};
+  return true;
+}
+Rect TBHost::AvailableScreenBounds() { return Rect{22, 0, 900, 1440}; }
 OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef* outWindow) {
   if (outWindow != nullptr) *outWindow = nullptr;
   return unimpErr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/TBHost.h"
@@ -14,6 +15,12 @@ inline TBHost& Host() { return TBGetHost(); }
 
 // The text of a string as UTF-8 (empty for null).
 std::string UTF8(CFStringRef inString);
+
+// The layer's trace: a note on what it refused or could not do, written to stderr and kept (the last
+// notes) for tests to read.
+void Trace(const std::string& inText);
+const std::vector<std::string>& TraceNotes();
+void ClearTraceNotes();
 
 }  // namespace platform::toolbox
 
@@ -37,5 +44,8 @@ OSStatus RunLoopUntil(const char* inName, const std::function<bool()>& inDone);
 // The window-order and activation helpers of the window records.
 void ActivateFrontmost();
 void ActivateIfAllowed(WindowRef inWindow);
+// The window's handlers hear it shown or hidden; the size requests are asked (resize limits).
+void WindowShownOrHidden(WindowRef inWindow, bool inShown);
+void AskSizeLimits(WindowRef inWindow);
 
 }  // namespace platform::toolbox

@@ -7,9 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
+#include "System/TextUtils.h"
 #include "System/Ticks.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
@@ -125,6 +127,13 @@ OSStatus Create(TBNavKind inKind, const NavDialogCreationOptions* inOptions, Nav
     request.parent = options.parentWindow;
     request.sheet = options.modality == kWindowModalityWindowModal && options.parentWindow != nullptr;
     request.filtered = inFilter != nullptr;
+    if (inKind == TBNavKind::kPutFile && options.popupExtension != nullptr &&
+        CFGetTypeID(options.popupExtension) == CFArrayGetTypeID()) {
+      for (CFIndex i = 0; i < CFArrayGetCount(options.popupExtension); ++i) {
+        auto item = static_cast<CFStringRef>(CFArrayGetValueAtIndex(options.popupExtension, i));
+        request.popupItems.push_back(item != nullptr && CFGetTypeID(item) == CFStringGetTypeID() ? UTF8(item) : "");
+      }
+    }
     dialog->eventProc = inEventProc;
     dialog->filterProc = inFilter;
     dialog->context = inContext;
@@ -417,6 +426,22 @@ OSStatus TBNavCustomClick(NavDialogRef inDialog, Point inWhere) {
   event.when = TickCount();
   event.where = inWhere;
   Call(inDialog, kNavCBEvent, nullptr, &event);
+  if (inDialog->disposeRequested) Destroy(inDialog);
+  return noErr;
+}
+
+OSStatus TBNavPopupSelect(NavDialogRef inDialog, UInt32 inIndex) {
+  if (!IsLive(inDialog) || !inDialog->running || inDialog->inCallback) return paramErr;
+  if (inIndex >= inDialog->request.popupItems.size()) return paramErr;
+  NavMenuItemSpec spec{};
+  spec.version = kNavMenuItemSpecVersion;
+  spec.menuType = inIndex;
+  const std::string& text = inDialog->request.popupItems[inIndex];
+  const UInt32 length =
+      TextCutLength(reinterpret_cast<const UInt8*>(text.data()), static_cast<UInt32>(text.size()), 255);
+  spec.menuItemName[0] = static_cast<UInt8>(length);
+  std::memcpy(spec.menuItemName + 1, text.data(), length);
+  Call(inDialog, kNavCBPopupMenuSelect, nullptr, nullptr, &spec);
   if (inDialog->disposeRequested) Destroy(inDialog);
   return noErr;
 }

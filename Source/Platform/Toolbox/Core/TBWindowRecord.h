@@ -8,6 +8,7 @@
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Core/TBEventTarget.h"
+#include "Toolbox/Core/TBPortRecord.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
 
@@ -50,7 +51,7 @@ struct OpaqueDialogPtr {
 };
 
 struct OpaqueWindowPtr : CFRuntimeBase {
-  OpaqueWindowPtr() : mTarget(this) {}
+  OpaqueWindowPtr() : mTarget(this) { mPort.window = this; }
   ~OpaqueWindowPtr();
 
   WindowClass mClass = kDocumentWindowClass;
@@ -70,6 +71,7 @@ struct OpaqueWindowPtr : CFRuntimeBase {
   HISize mMaxSize{32767, 32767};
   std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<UInt8>> mProperties;
   void* mHostWindow = nullptr;         // the host's own record of the window (its widgets)
+  OpaqueGrafPtr mPort;                 // the window's port
   platform::toolbox::WindowTarget mTarget;
 };
 

@@ -215,8 +215,11 @@ void ShowWindow(WindowRef inWindow) {
   if (inWindow == nullptr || inWindow->mDisposed || inWindow->mVisible) return;
   inWindow->mVisible = true;
   Host().WindowVisibilityChanged(inWindow, true);
+  CFRetain(inWindow);
+  platform::toolbox::WindowShownOrHidden(inWindow, true);
   // A window shown in front of the others becomes the active one.
-  if (FrontWindow() == inWindow) platform::toolbox::ActivateIfAllowed(inWindow);
+  if (inWindow->mVisible && FrontWindow() == inWindow) platform::toolbox::ActivateIfAllowed(inWindow);
+  CFRelease(inWindow);
 }
 
 void HideWindow(WindowRef inWindow) {
@@ -228,7 +231,10 @@ void HideWindow(WindowRef inWindow) {
   if (!inWindow->mVisible) return;
   inWindow->mVisible = false;
   Host().WindowVisibilityChanged(inWindow, false);
+  CFRetain(inWindow);
   if (inWindow->mActive) platform::toolbox::ActivateFrontmost();
+  platform::toolbox::WindowShownOrHidden(inWindow, false);
+  CFRelease(inWindow);
 }
 
 Boolean IsWindowVisible(WindowRef inWindow) { return inWindow != nullptr && inWindow->mVisible; }
@@ -372,13 +378,58 @@ Rect StructureToContent(WindowRef inWindow, const Rect& inStructure) {
               static_cast<SInt16>(inStructure.right - widths.right)};
 }
 
-void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
-  if (inWindow->mBounds.top == inContent.top && inWindow->mBounds.left == inContent.left &&
-      inWindow->mBounds.bottom == inContent.bottom && inWindow->mBounds.right == inContent.right) {
-    return;
+bool SameRect(const Rect& inA, const Rect& inB) {
+  return inA.top == inB.top && inA.left == inB.left && inA.bottom == inB.bottom && inA.right == inB.right;
+}
+
+UInt32 ChangeAttributes(const Rect& inBefore, const Rect& inAfter) {
+  UInt32 attributes = 0;
+  if (inBefore.bottom - inBefore.top != inAfter.bottom - inAfter.top ||
+      inBefore.right - inBefore.left != inAfter.right - inAfter.left) {
+    attributes |= kWindowBoundsChangeSizeChanged;
   }
-  inWindow->mBounds = inContent;
-  Host().WindowBoundsChanged(inWindow, inContent);
+  if (inBefore.top != inAfter.top || inBefore.left != inAfter.left) attributes |= kWindowBoundsChangeOriginChanged;
+  return attributes;
+}
+
+// Bounds changing or changed, with the attributes and the rectangles; answers the 'crct' the handlers
+// leave.
+Rect SendBoundsEvent(WindowRef inWindow, UInt32 inKind, UInt32 inAttributes, const Rect& inBefore,
+                     const Rect& inCurrent) {
+  Rect current = inCurrent;
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassWindow, inKind, 0, kEventAttributeNone, &event) != noErr) return current;
+  SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(WindowRef), &inWindow);
+  SetEventParameter(event, kEventParamAttributes, typeUInt32, sizeof(inAttributes), &inAttributes);
+  SetEventParameter(event, kEventParamOriginalBounds, typeQDRectangle, sizeof(Rect), &inBefore);
+  SetEventParameter(event, kEventParamPreviousBounds, typeQDRectangle, sizeof(Rect), &inBefore);
+  SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof(Rect), &inCurrent);
+  SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
+  Rect answered = inCurrent;
+  if (GetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof(answered), nullptr,
+                        &answered) == noErr &&
+      answered.bottom >= answered.top && answered.right >= answered.left) {
+    current = answered;
+  }
+  ReleaseEvent(event);
+  return current;
+}
+
+void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
+  if (SameRect(inWindow->mBounds, inContent)) return;
+  CFRetain(inWindow);
+  const Rect before = inWindow->mBounds;
+  const Rect content =
+      SendBoundsEvent(inWindow, kEventWindowBoundsChanging, ChangeAttributes(before, inContent), before, inContent);
+  if (!inWindow->mDisposed && !SameRect(inWindow->mBounds, content)) {
+    inWindow->mBounds = content;
+    Host().WindowBoundsChanged(inWindow, content);
+    AskSizeLimits(inWindow);
+    if (!inWindow->mDisposed) {
+      SendBoundsEvent(inWindow, kEventWindowBoundsChanged, ChangeAttributes(before, content), before, content);
+    }
+  }
+  CFRelease(inWindow);
 }
 
 }  // namespace
@@ -405,6 +456,36 @@ void ActivateFrontmost() {
 }
 
 const std::vector<OpaqueWindowPtr*>& WindowOrderList() { return Order(); }
+
+void WindowShownOrHidden(WindowRef inWindow, bool inShown) {
+  SendWindowEvent(inWindow, inShown ? kEventWindowShown : kEventWindowHidden);
+  if (inShown && !inWindow->mDisposed) AskSizeLimits(inWindow);
+}
+
+void AskSizeLimits(WindowRef inWindow) {
+  HISize limits[2] = {inWindow->mMinSize, inWindow->mMaxSize};
+  const UInt32 kinds[2] = {kEventWindowGetMinimumSize, kEventWindowGetMaximumSize};
+  for (int i = 0; i < 2 && !inWindow->mDisposed; ++i) {
+    EventRef event = nullptr;
+    if (CreateEvent(nullptr, kEventClassWindow, kinds[i], 0, kEventAttributeNone, &event) != noErr) return;
+    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(WindowRef), &inWindow);
+    Point dimensions{};
+    if (SendEventToEventTarget(event, GetWindowEventTarget(inWindow)) == noErr &&
+        GetEventParameter(event, kEventParamDimensions, typeQDPoint, nullptr, sizeof(dimensions), nullptr,
+                          &dimensions) == noErr &&
+        dimensions.v >= 0 && dimensions.h >= 0) {
+      limits[i] = HISize{static_cast<CGFloat>(dimensions.h), static_cast<CGFloat>(dimensions.v)};
+    }
+    ReleaseEvent(event);
+  }
+  if (inWindow->mDisposed) return;
+  if (limits[0].width != inWindow->mMinSize.width || limits[0].height != inWindow->mMinSize.height ||
+      limits[1].width != inWindow->mMaxSize.width || limits[1].height != inWindow->mMaxSize.height) {
+    inWindow->mMinSize = limits[0];
+    inWindow->mMaxSize = limits[1];
+    Host().WindowLimitsChanged(inWindow, limits[0], limits[1]);
+  }
+}
 
 // Called by NewWindowRecord and TearDown.
 void ListInFront(OpaqueWindowPtr* inWindow) { Order().insert(Order().begin(), inWindow); }
@@ -532,7 +613,26 @@ OSStatus SetWindowResizeLimits(WindowRef inWindow, const HISize* inMinLimits, co
   if (inWindow == nullptr) return paramErr;
   if (inMinLimits != nullptr) inWindow->mMinSize = *inMinLimits;
   if (inMaxLimits != nullptr) inWindow->mMaxSize = *inMaxLimits;
+  if (!inWindow->mDisposed) Host().WindowLimitsChanged(inWindow, inWindow->mMinSize, inWindow->mMaxSize);
   return noErr;
+}
+
+void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized) {
+  if (!IsLive(inWindow) || SameRect(inWindow->mBounds, inContent)) return;
+  CFRetain(inWindow);
+  const Rect before = inWindow->mBounds;
+  UInt32 attributes = ChangeAttributes(before, inContent) |
+                      (inResized ? kWindowBoundsChangeUserResize : kWindowBoundsChangeUserDrag);
+  // Seen after the fact: the applied bounds, then the handlers' own answer applied by resizing again.
+  inWindow->mBounds = inContent;
+  const Rect wanted = SendBoundsEvent(inWindow, kEventWindowBoundsChanging, attributes, before, inContent);
+  if (!inWindow->mDisposed && !SameRect(wanted, inContent)) {
+    inWindow->mBounds = wanted;
+    Host().WindowBoundsChanged(inWindow, wanted);
+  }
+  if (!inWindow->mDisposed) AskSizeLimits(inWindow);
+  if (!inWindow->mDisposed) SendBoundsEvent(inWindow, kEventWindowBoundsChanged, attributes, before, inWindow->mBounds);
+  CFRelease(inWindow);
 }
 
 OSStatus SetWindowProperty(WindowRef inWindow, PropertyCreator inCreator, PropertyTag inTag, ByteCount inSize,

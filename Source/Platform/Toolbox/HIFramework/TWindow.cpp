@@ -1,5 +1,7 @@
 #include "Toolbox/HIFramework/TWindow.h"
 
+#include <algorithm>
+
 #include "Toolbox/IBCarbonRuntime.h"
 
 TWindow::TWindow(CFStringRef inNibName, CFStringRef inWindowName) {
@@ -25,7 +27,9 @@ void TWindow::Register() {
   static const EventTypeSpec kEvents[] = {
       {kEventClassCommand, kEventCommandProcess}, {kEventClassCommand, kEventCommandUpdateStatus},
       {kEventClassWindow, kEventWindowClose},     {kEventClassWindow, kEventWindowActivated},
-      {kEventClassWindow, kEventWindowDeactivated},
+      {kEventClassWindow, kEventWindowDeactivated},  {kEventClassWindow, kEventWindowBoundsChanged},
+      {kEventClassWindow, kEventWindowGetMinimumSize}, {kEventClassWindow, kEventWindowGetMaximumSize},
+      {kEventClassWindow, kEventWindowDrawContent},
   };
   RegisterForEvents(GetEventTypeCount(kEvents), kEvents);
 }
@@ -66,6 +70,22 @@ OSStatus TWindow::HandleEvent(EventHandlerCallRef, EventRef inEvent) {
       case kEventWindowDeactivated:
         Deactivated();
         return eventNotHandledErr;
+      case kEventWindowBoundsChanged: {
+        UInt32 attributes = 0;
+        GetEventParameter(inEvent, kEventParamAttributes, typeUInt32, nullptr, sizeof(attributes), nullptr,
+                          &attributes);
+        if ((attributes & kWindowBoundsChangeOriginChanged) != 0) Moved();
+        if ((attributes & kWindowBoundsChangeSizeChanged) != 0) Resized();
+        return eventNotHandledErr;
+      }
+      case kEventWindowGetMinimumSize:
+      case kEventWindowGetMaximumSize: {
+        const Point size = eventKind == kEventWindowGetMinimumSize ? GetMinimumSize() : GetMaximumSize();
+        return SetEventParameter(inEvent, kEventParamDimensions, typeQDPoint, sizeof(size), &size);
+      }
+      case kEventWindowDrawContent:
+        Draw();
+        return noErr;
       default:
         break;
     }
@@ -78,3 +98,24 @@ Boolean TWindow::UpdateCommandStatus(const HICommandExtended&) { return false; }
 void TWindow::Close() { delete this; }
 void TWindow::Activated() {}
 void TWindow::Deactivated() {}
+void TWindow::Moved() {}
+void TWindow::Resized() {}
+void TWindow::Draw() {}
+
+namespace {
+
+SInt16 Limit16(float inValue) { return static_cast<SInt16>(std::clamp(inValue, 0.0f, 32767.0f)); }
+
+}  // namespace
+
+Point TWindow::GetMinimumSize() const {
+  HISize minimum{0, 0};
+  GetWindowResizeLimits(mWindow, &minimum, nullptr);
+  return Point{Limit16(minimum.height), Limit16(minimum.width)};
+}
+
+Point TWindow::GetMaximumSize() const {
+  HISize maximum{0, 0};
+  GetWindowResizeLimits(mWindow, nullptr, &maximum);
+  return Point{Limit16(maximum.height), Limit16(maximum.width)};
+}

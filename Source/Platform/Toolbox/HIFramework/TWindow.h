@@ -1,7 +1,8 @@
 // The platform's window class: makes the window from a nib (hidden unless the nib shows it) or adopts a
 // WindowRef, owns it (the destructor disposes it) and turns the window's standard events into virtual
 // operations: HI commands and their status, close (the base deletes the object, whose destructor
-// disposes the window), activation.
+// disposes the window), activation, moves and resizes (after the bounds changed), the size requests
+// (answered with GetMinimumSize and GetMaximumSize: height in v, width in h) and the content's drawing.
 #pragma once
 
 #include "CoreFoundation/CFString.h"
@@ -36,6 +37,13 @@ public:
   virtual void Close();
   virtual void Activated();
   virtual void Deactivated();
+  virtual void Moved();
+  virtual void Resized();
+  // The window's resize limits.
+  virtual Point GetMinimumSize() const;
+  virtual Point GetMaximumSize() const;
+  // Before the content's views draw; nothing.
+  virtual void Draw();
 
 private:
   void Register();

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -28,8 +32,13 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/MacHelp.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -37,9 +46,29 @@ namespace {
 
 using platform::toolbox::UTF8;
 
+// One step of a test's input script.
+struct InputStep {
+  enum Kind { kPress, kMove, kRelease, kKey, kWheel } kind = kPress;
+  double time = 0;
+  ControlRef view = nullptr;  // retained; null: the last press's view
+  HIPoint point{0, 0};        // the view's coordinates
+  UInt32 modifiers = 0;
+  int qtKey = 0;
+  QString text;
+  bool keypad = false;
+  UInt16 axis = 0;
+  SInt32 lines = 0;
+};
+
 class HeadlessHost final : public platform::toolbox::TBQtHost {
 public:
   void Reset() {
+    for (InputStep& step : mInput) {
+      if (step.view != nullptr) CFRelease(step.view);
+    }
+    mInput.clear();
+    mScriptTime = 0;
+    SetPressView(nullptr);
     mScript.clear();
     mFaults.clear();
     mLog.clear();
@@ -109,6 +138,7 @@ public:
     bool select = false;  // a selection in the file list (answer.paths)
     bool click = false;   // a click in the custom area: on the control of that ID, or on that item
     bool type = false;    // typing into an edit text of the custom area (answer.saveName: the text)
+    bool popup = false;   // choosing the item of the format pop-up at that index (item)
     ControlID id{0, 0};
     DialogItemIndex item = 0;
   };
@@ -116,11 +146,19 @@ public:
   // The clicks scripted before the answer: each control takes the click, then the dialog's callbacks
   // hear it. A control the custom area does not hold fails the test.
   void PerformNavClicks(const TBNavRequest& inRequest) {
-    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select || mNavScript.front().type)) {
+    while (!mNavScript.empty() && (mNavScript.front().click || mNavScript.front().select || mNavScript.front().type ||
+                                   mNavScript.front().popup)) {
       const NavStep step = mNavScript.front();
       mNavScript.pop_front();
       if (step.select) {
         TBNavSelectEntry(inRequest.dialog, step.answer.paths);
+        continue;
+      }
+      if (step.popup) {
+        if (TBNavPopupSelect(inRequest.dialog, step.item) != noErr) {
+          ADD_FAILURE() << "The scripted pop-up choice " << step.item << " names no item of the format pop-up of \""
+                        << inRequest.title << "\"";
+        }
         continue;
       }
       WindowRef area = NavDialogGetWindow(inRequest.dialog);
@@ -207,11 +245,14 @@ public:
                   mSheets.end());
   }
 
-  // The loop on the manual clock: waiting moves the clock to the wake time at once; a loop with nothing
-  // scheduled can never wake, which strict mode reports. On the real clock the Qt host waits.
+  // The loop on the manual clock: waiting moves the clock to the wake time (or the next scripted input)
+  // at once; a loop with nothing scheduled can never wake, which strict mode reports. On the real clock
+  // the Qt host waits.
   bool WaitForWork(double inWakeTime) override {
     if (!SystemTesting::IsClockManual()) return TBQtHost::WaitForWork(inWakeTime);
     if (TBHasPostedEvents() || mQueuedInput > 0 || (!mNavSheets.empty() && !mNavScript.empty())) return true;
+    if (!mInput.empty() && mInput.front().time <= GetCurrentEventTime() + 1e-9) return true;
+    if (!mInput.empty() && mInput.front().time < inWakeTime) inWakeTime = mInput.front().time;
     if (!std::isfinite(inWakeTime)) return false;
     TBTest::SetClock(inWakeTime);
     return true;
@@ -221,7 +262,52 @@ public:
     mQueuedInput = 0;
     const bool sheets = !mNavSheets.empty() && !mNavScript.empty();
     AnswerNavSheets();
-    return TBQtHost::ProcessQueuedInput() || sheets;
+    const bool scripted = DeliverDueInput();
+    return TBQtHost::ProcessQueuedInput() || sheets || scripted;
+  }
+
+  Rect AvailableScreenBounds() override { return Rect{22, 0, 900, 1440}; }
+
+  // --- The input script ---
+  void Script(InputStep inStep, double inAfter) {
+    mScriptTime = std::max(mScriptTime, GetCurrentEventTime()) + std::max(inAfter, 0.0);
+    inStep.time = mScriptTime;
+    if (inStep.view != nullptr) CFRetain(inStep.view);
+    mInput.push_back(std::move(inStep));
+  }
+  void HoldScript(double inSeconds) {
+    mScriptTime = std::max(mScriptTime, GetCurrentEventTime()) + std::max(inSeconds, 0.0);
+  }
+  size_t PendingInput() const { return mInput.size(); }
+
+  bool NextTrackingInput(double inDeadline, TBTrackingInput* outInput) override {
+    *outInput = TBTrackingInput{};
+    outInput->global = platform::toolbox::LastGlobalMouse();
+    outInput->modifiers = mModifiers;
+    if (mInput.empty()) {
+      if (std::isfinite(inDeadline)) {
+        AdvanceTo(inDeadline);
+        return false;
+      }
+      if (mStrict) ADD_FAILURE() << "A mouse tracking loop waits for input with an empty script";
+      return true;  // the release
+    }
+    InputStep& step = mInput.front();
+    if (step.time > inDeadline) {
+      AdvanceTo(inDeadline);
+      return false;
+    }
+    AdvanceTo(step.time);
+    if (step.kind != InputStep::kMove && step.kind != InputStep::kRelease) {
+      return true;  // another press or key ends the press in progress: its release
+    }
+    const InputStep taken = TakeFront();
+    HIPoint root{};
+    if (WindowRef window = RootPointOf(taken, &root)) outInput->global = platform::toolbox::GlobalOfRoot(window, root);
+    outInput->modifiers = taken.modifiers;
+    outInput->kind = taken.kind == InputStep::kMove ? TBTrackingInput::kMoved : TBTrackingInput::kReleased;
+    if (taken.view != nullptr) CFRelease(taken.view);
+    return true;
   }
 
   void LoopStalled(const char* inLoopName) override {
@@ -255,6 +341,9 @@ public:
   }
 
   std::deque<DialogItemIndex> mScript;
+  std::deque<InputStep> mInput;
+  double mScriptTime = 0;
+  QPointer<QWidget> mPressView;  // the last press's view (not kept alive by the script)
   std::map<std::string, OSStatus> mFaults;
   std::vector<TBTest::AlertEntry> mLog;
   UInt32 mModifiers = 0;
@@ -269,6 +358,92 @@ protected:
   bool ClockIsReal() const override { return !SystemTesting::IsClockManual(); }
 
 private:
+  void AdvanceTo(double inTime) {
+    if (inTime > GetCurrentEventTime()) TBTest::Advance(inTime - GetCurrentEventTime());
+  }
+
+  InputStep TakeFront() {
+    InputStep step = mInput.front();
+    mInput.pop_front();
+    return step;
+  }
+
+  void SetPressView(ControlRef inView) { mPressView = platform::toolbox::WidgetOf(inView); }
+
+  // The step's point in its window's root coordinates, and the window (null when the view has none).
+  WindowRef RootPointOf(const InputStep& inStep, HIPoint* outRoot) {
+    ControlRef view = inStep.view != nullptr ? inStep.view : platform::toolbox::RecordOf(mPressView.data());
+    WindowRef window = view != nullptr ? GetControlOwner(view) : nullptr;
+    if (window == nullptr) return nullptr;
+    HIPoint point = inStep.point;
+    if (HIViewConvertPoint(&point, view, nullptr) != noErr) return nullptr;
+    *outRoot = point;
+    return window;
+  }
+
+  // Delivers the steps due now, in order; a press runs its whole click (its tracking takes the later
+  // steps it needs).
+  bool DeliverDueInput() {
+    bool delivered = false;
+    while (!mInput.empty() && mInput.front().time <= GetCurrentEventTime() + 1e-9) {
+      InputStep step = TakeFront();
+      delivered = true;
+      if (step.kind == InputStep::kPress) SetPressView(step.view);
+      HIPoint root{};
+      WindowRef window = step.kind == InputStep::kKey ? FrontWindow() : RootPointOf(step, &root);
+      if (window == nullptr) {
+        // A view gone with the press it took (disposed by its own handler): its release ends the press.
+        if (step.kind == InputStep::kPress || step.kind == InputStep::kWheel) {
+          ADD_FAILURE() << "A scripted input step finds no window for its view";
+        }
+        platform::toolbox::SetMouseButtonDown(false);
+      } else {
+        Deliver(step, window, root);
+      }
+      if (step.view != nullptr) CFRelease(step.view);
+    }
+    return delivered;
+  }
+
+  void Deliver(const InputStep& inStep, WindowRef inWindow, const HIPoint& inRoot) {
+    using namespace platform::toolbox;
+    switch (inStep.kind) {
+      case InputStep::kPress:
+        MouseDown(inWindow, inRoot, inStep.modifiers, kEventMouseButtonPrimary, inStep.time);
+        break;
+      case InputStep::kMove:
+        if (MouseButtonDown()) {
+          SetLastGlobalMouse(GlobalOfRoot(inWindow, inRoot));
+        } else {
+          MouseMoved(inWindow, inRoot, inStep.modifiers);
+        }
+        break;
+      case InputStep::kRelease:
+        if (MouseButtonDown()) MouseUp(inWindow, inRoot, inStep.modifiers);
+        break;
+      case InputStep::kWheel:
+        MouseWheel(inWindow, inRoot, inStep.axis, inStep.lines, inStep.modifiers);
+        break;
+      case InputStep::kKey: {
+        const bool taken =
+            KeyDown(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad, false);
+        if (!taken && GetWindowPort(inWindow) != nullptr) {
+          // A standard control with the focus types as the user would.
+          ControlRef focus = nullptr;
+          GetKeyboardFocus(inWindow, &focus);
+          if (QWidget* widget = WidgetOf(focus)) {
+            QKeyEvent press(QEvent::KeyPress, inStep.qtKey, Qt::NoModifier, inStep.text);
+            QCoreApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, inStep.qtKey, Qt::NoModifier, inStep.text);
+            QCoreApplication::sendEvent(widget, &release);
+          }
+        }
+        if (GetWindowPort(inWindow) != nullptr) KeyUp(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad);
+        break;
+      }
+    }
+  }
+
   struct NavPending {
     TBNavRequest request;
     size_t logIndex;
@@ -287,6 +462,7 @@ private:
     entry.location = inRequest.location;
     entry.customArea = inRequest.customArea;
     entry.documentCount = inRequest.documentCount;
+    entry.popupItems = inRequest.popupItems;
     return entry;
   }
 
@@ -454,6 +630,14 @@ void Reset() {
   // Windows disposed from a widget's own signal wait for the next turn to be deleted.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Headless().Reset();
+  // Views a test took out of their windows and left go with it.
+  platform::toolbox::DestroyDetachedViews();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  platform::toolbox::ResetInput();
+  HMSetTagDelay(500);
+  HMSetHelpTagsDisplayed(true);
+  SetColorScheme(ColorScheme::kLight);
+  platform::toolbox::ClearTraceNotes();
   SystemTesting::UseManualClock(static_cast<UInt32>(kClockStart * 60));
 }
 
@@ -650,6 +834,14 @@ NavScript& NavScript::ClickItem(DialogItemIndex inItem) {
   return *this;
 }
 
+NavScript& NavScript::Popup(UInt32 inIndex) {
+  HeadlessHost::NavStep step{kNavUserActionNone, {}};
+  step.popup = true;
+  step.item = static_cast<DialogItemIndex>(inIndex);
+  Headless().mNavScript.push_back(step);
+  return *this;
+}
+
 NavScript& NavScript::Review() {
   PushNav(kNavUserActionReviewDocuments);
   return *this;
@@ -675,6 +867,13 @@ std::vector<std::string> NavVisibleItems() {
 }
 
 void Click(ControlRef inControl) {
+  if (inControl != nullptr && inControl->mProgramView) {
+    HIRect bounds{};
+    HIViewGetBounds(inControl, &bounds);
+    ClickAt(inControl, HIPoint{CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
+    ++Headless().mQueuedInput;
+    return;
+  }
   QWidget* widget = inControl != nullptr ? inControl->mWidget.data() : nullptr;
   if (widget == nullptr) {
     ADD_FAILURE() << "Click: the control is gone";
@@ -715,5 +914,198 @@ std::string WindowTitle(WindowRef inWindow) {
   CFRelease(title);
   return text;
 }
+
+// --- Input scripts ---
+
+namespace {
+
+void ScriptStep(InputStep inStep, double inAfter = 0) { Headless().Script(std::move(inStep), inAfter); }
+
+InputStep MouseStep(InputStep::Kind inKind, ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  InputStep step;
+  step.kind = inKind;
+  step.view = inView;
+  step.point = inPoint;
+  step.modifiers = inModifiers;
+  return step;
+}
+
+}  // namespace
+
+void Press(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  ScriptStep(MouseStep(InputStep::kPress, inView, inPoint, inModifiers));
+}
+
+void MoveTo(HIPoint inPoint, double inAfter) { MoveTo(nullptr, inPoint, inAfter); }
+
+void MoveTo(ControlRef inView, HIPoint inPoint, double inAfter) {
+  ScriptStep(MouseStep(InputStep::kMove, inView, inPoint, Headless().mModifiers), inAfter);
+}
+
+void Hold(double inSeconds) { Headless().HoldScript(inSeconds); }
+
+void Release(double inAfter) {
+  // At the last point the script moved to.
+  HIPoint point{0, 0};
+  ControlRef view = nullptr;
+  for (auto it = Headless().mInput.rbegin(); it != Headless().mInput.rend(); ++it) {
+    if (it->kind == InputStep::kPress || it->kind == InputStep::kMove) {
+      point = it->point;
+      view = it->view;
+      break;
+    }
+  }
+  ScriptStep(MouseStep(InputStep::kRelease, view, point, Headless().mModifiers), inAfter);
+}
+
+void ClickAt(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  Press(inView, inPoint, inModifiers);
+  ScriptStep(MouseStep(InputStep::kRelease, inView, inPoint, inModifiers));
+}
+
+void DoubleClick(ControlRef inView, HIPoint inPoint) {
+  ClickAt(inView, inPoint);
+  Hold(0.1);
+  ClickAt(inView, inPoint);
+}
+
+void Wheel(ControlRef inView, HIPoint inPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers) {
+  InputStep step = MouseStep(InputStep::kWheel, inView, inPoint, inModifiers);
+  step.axis = inAxis;
+  step.lines = inLines;
+  ScriptStep(step);
+}
+
+namespace {
+
+int QtKeyOf(Key inKey) {
+  static constexpr int kKeys[] = {
+      Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Clear, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+      Qt::Key_Down,   Qt::Key_Home,  Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Tab,
+      Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
+      Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12,
+      Qt::Key_F13, Qt::Key_F14, Qt::Key_F15,
+  };
+  return kKeys[static_cast<int>(inKey)];
+}
+
+}  // namespace
+
+void PressKey(Key inKey, UInt32 inModifiers) {
+  InputStep step;
+  step.kind = InputStep::kKey;
+  step.qtKey = QtKeyOf(inKey);
+  step.keypad = inKey == Key::kEnter || inKey == Key::kClear;
+  step.modifiers = inModifiers;
+  if (inKey == Key::kReturn) step.text = QStringLiteral("\r");
+  if (inKey == Key::kTab) step.text = QStringLiteral("\t");
+  if (inKey == Key::kSpace) step.text = QStringLiteral(" ");
+  ScriptStep(step);
+}
+
+void Type(const std::string& inUTF8Text, UInt32 inModifiers) {
+  for (const QChar character : QString::fromStdString(inUTF8Text)) {
+    InputStep step;
+    step.kind = InputStep::kKey;
+    step.text = QString(character);
+    step.qtKey = character.toUpper().unicode();
+    step.modifiers = inModifiers | (character.isUpper() ? UInt32{shiftKey} : UInt32{0});
+    ScriptStep(step);
+  }
+}
+
+size_t PendingInput() { return Headless().PendingInput(); }
+
+void RunInput() {
+  while (!Headless().mInput.empty()) {
+    const double last = Headless().mInput.back().time;
+    RunFor(std::max(last - Now(), 0.0));
+    if (!Headless().mInput.empty() && Headless().mInput.back().time <= Now() + 1e-9) Step();
+  }
+  RunUntilIdle();
+}
+
+// --- Rendering and capture ---
+
+UInt32 Image::Pixel(int inX, int inY) const {
+  if (inX < 0 || inY < 0 || inX >= width || inY >= height) return 0;
+  return pixels[static_cast<size_t>(inY) * static_cast<size_t>(width) + static_cast<size_t>(inX)];
+}
+
+bool Image::Save(const std::string& inPath) const {
+  if (width <= 0 || height <= 0) return false;
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(image.scanLine(y), &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                static_cast<size_t>(width) * 4);
+  }
+  QDir().mkpath(QFileInfo(QString::fromStdString(inPath)).absolutePath());
+  return image.save(QString::fromStdString(inPath), "PNG");
+}
+
+namespace {
+
+Image ImageOf(QImage inImage) {
+  Image image;
+  inImage = inImage.convertToFormat(QImage::Format_ARGB32);
+  image.width = inImage.width();
+  image.height = inImage.height();
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)], inImage.constScanLine(y),
+                static_cast<size_t>(image.width) * 4);
+  }
+  return image;
+}
+
+}  // namespace
+
+Image Render(ControlRef inView, double inRatio) {
+  QWidget* widget = platform::toolbox::WidgetOf(inView);
+  if (widget == nullptr || inRatio <= 0) return {};
+  QImage image(static_cast<int>(std::lround(widget->width() * inRatio)),
+               static_cast<int>(std::lround(widget->height() * inRatio)), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.setDevicePixelRatio(inRatio);
+  image.fill(Qt::transparent);
+  widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return ImageOf(image);
+}
+
+Image Render(WindowRef inWindow) {
+  QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
+  if (structure == nullptr) return {};
+  QImage image(structure->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  structure->render(&image);
+  return ImageOf(image);
+}
+
+UInt32 Pixel(ControlRef inView, int inX, int inY) { return Render(inView).Pixel(inX, inY); }
+
+std::vector<TBDrawingCall> RecordDrawing(ControlRef inView) {
+  std::vector<TBDrawingCall> calls;
+  platform::toolbox::SetDrawingRecording(inView, &calls);
+  Render(inView);
+  platform::toolbox::SetDrawingRecording(inView, nullptr);
+  return calls;
+}
+
+HelpTagTexts HelpTag(ControlRef inView) {
+  HelpTagTexts texts;
+  platform::toolbox::HelpTexts(inView, &texts.main, &texts.extended);
+  return texts;
+}
+
+void SetColorScheme(ColorScheme inScheme) {
+  // The style and font stay those of the start-up; only the palette changes.
+  static ColorScheme sShown = ColorScheme::kLight;
+  if (inScheme == sShown) return;
+  sShown = inScheme;
+  QApplication::setPalette(platform::toolbox::SchemePalette(
+      inScheme == ColorScheme::kDark ? platform::toolbox::TBColorScheme::kDark : platform::toolbox::TBColorScheme::kLight));
+}
+
+std::vector<std::string> TraceNotes() { return platform::toolbox::TraceNotes(); }
 
 }  // namespace TBTest

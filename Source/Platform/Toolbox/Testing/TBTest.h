@@ -24,6 +24,8 @@
 
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Controls.h"
+#include "Toolbox/Core/TBDrawingCall.h"
+#include "Toolbox/HIGeometry.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Navigation.h"
@@ -61,7 +63,8 @@ size_t PendingAnswers();               // scripted answers not used yet
 
 // Fails the next call of that name with the code: "CreateStandardAlert", "CreateStandardSheet",
 // "RunStandardAlert", "ShowSheetWindow", "CreateNewWindow", "InstallEventHandler", "GetCCursor" (a null
-// cursor).
+// cursor), "HIObjectCreate", "CGImageCreateWithPNGDataProvider" and "CGImageCreateWithJPEGDataProvider" (a
+// null image), "GetGraphicsImporterForFile".
 void FailNext(const std::string& inCall, OSStatus inCode);
 
 // Alerts and sheets as shown, in order
@@ -139,6 +142,9 @@ public:
   // Before the answer: the text typed into an edit text of the custom area (replacing its text).
   NavScript& Type(ControlID inID, const std::string& inText);
   NavScript& TypeItem(DialogItemIndex inItem, const std::string& inText);
+  // Before the answer: the item of a put-file dialog's format pop-up at that index (from 0) chosen; the
+  // callbacks hear a pop-up-select message. An index outside the pop-up fails the test.
+  NavScript& Popup(UInt32 inIndex);
   NavScript& Review();            // ask-review-documents: Review Changes…
   NavScript& DiscardDocuments();  // ask-review-documents: Discard Changes
 };
@@ -154,10 +160,66 @@ struct NavEntry {
   std::string location;                       // the folder it was asked to open in; empty: none
   Rect customArea{};                          // the custom area the customize rounds settled on
   UInt32 documentCount = 0;                   // ask-review-documents: as asked
+  std::vector<std::string> popupItems;        // a put-file dialog's format pop-up, as offered
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.
 std::vector<std::string> NavVisibleItems();
+
+// Input scripts: timed steps, delivered at their times by the loop's turns (a Part's tracking loop takes
+// the moves and the release of its press from the script through TrackMouseLocationWithOptions, its
+// time-outs moving the clock on). Each step comes after the one before: Press, Key, Type and Wheel at the
+// script's time (now, or the last step's time when that is later), MoveTo and Release that many seconds
+// after it, Hold moves the script's time on. Points are in the view's coordinates; MoveTo and Release
+// without a view are in the coordinates of the last press's view. A tracking loop that finds the script
+// empty fails the test in strict mode and hears the release. Presses count as the platform counts
+// clicks: within the double-click interval and 4 pixels of the previous press, 2, 3, ...; else 1.
+void Press(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);
+void MoveTo(HIPoint inPoint, double inAfter = 0);
+void MoveTo(ControlRef inView, HIPoint inPoint, double inAfter = 0);
+void Hold(double inSeconds);
+void Release(double inAfter = 0);
+void ClickAt(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);  // press and release at once
+void DoubleClick(ControlRef inView, HIPoint inPoint);                    // two clicks 0.1 s apart
+void Wheel(ControlRef inView, HIPoint inPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers = 0);
+// Named keys (their character and virtual key codes come from the layer's key table), and text typed a
+// character at a time, to the front window (its keyboard focus).
+enum class Key {
+  kReturn, kEnter, kEscape, kClear, kLeft, kRight, kUp, kDown, kHome, kEnd, kPageUp, kPageDown, kTab,
+  kBackspace, kForwardDelete, kSpace, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kF13,
+  kF14, kF15,
+};
+void PressKey(Key inKey, UInt32 inModifiers = 0);
+void Type(const std::string& inUTF8Text, UInt32 inModifiers = 0);
+size_t PendingInput();  // script steps not delivered yet
+// Runs the loop until the script's last step is delivered (the clock moved on to each step's time), then
+// until it is idle.
+void RunInput();
+
+// Rendering: a view or window's widgets drawn as they show, at a device pixel ratio (1 unless given).
+struct Image {
+  int width = 0;   // device pixels
+  int height = 0;
+  std::vector<UInt32> pixels;  // 0xAARRGGBB, row by row
+  UInt32 Pixel(int inX, int inY) const;  // 0 outside
+  bool Save(const std::string& inPath) const;  // a PNG file (its folders made)
+};
+Image Render(ControlRef inView, double inRatio = 1);
+Image Render(WindowRef inWindow);
+UInt32 Pixel(ControlRef inView, int inX, int inY);  // 0xAARRGGBB at ratio 1
+// The view's Core Graphics calls of one drawing (the view drawn now, its calls recorded).
+std::vector<TBDrawingCall> RecordDrawing(ControlRef inView);
+// The help tag of a view as it would show: the main and the extended text (its content callback asked).
+struct HelpTagTexts {
+  std::string main;
+  std::string extended;
+};
+HelpTagTexts HelpTag(ControlRef inView);
+// The palette the windows are drawn with (light after Reset).
+enum class ColorScheme { kLight, kDark };
+void SetColorScheme(ColorScheme inScheme);
+// The layer's trace notes since the last Reset.
+std::vector<std::string> TraceNotes();
 
 // Input and feedback
 void SetModifiers(UInt32 inModifiers);

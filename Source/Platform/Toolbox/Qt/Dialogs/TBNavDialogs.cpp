@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include "Toolbox/Core/TBInternal.h"
+
 namespace platform::toolbox {
 namespace {
 
@@ -155,6 +157,22 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
     case TBNavKind::kPutFile:
       dialog->setAcceptMode(QFileDialog::AcceptSave);
       dialog->setFileMode(QFileDialog::AnyFile);
+      if (!inRequest.popupItems.empty()) {
+        // The format pop-up: every item lists every file; choosing one tells the callbacks, which may give
+        // the name another extension.
+        QStringList filters;
+        for (const std::string& item : inRequest.popupItems) filters << Q(item) + QStringLiteral(" (*)");
+        dialog->setNameFilters(filters);
+        if (inRequest.dialog != nullptr) {
+          const NavDialogRef navDialog = inRequest.dialog;
+          QFileDialog* files = dialog.get();
+          QObject::connect(files, &QFileDialog::filterSelected, files, [navDialog, files, filters](const QString& inFilter) {
+            const qsizetype index = filters.indexOf(inFilter);
+            if (index < 0 || TBNavPopupSelect(navDialog, static_cast<UInt32>(index)) != noErr) return;
+            if (CFStringRef name = NavDialogGetSaveFileName(navDialog)) files->selectFile(Q(UTF8(name)));
+          });
+        }
+      }
       if (!inRequest.saveName.empty()) dialog->selectFile(Q(inRequest.saveName));
       break;
     case TBNavKind::kChooseFolder:

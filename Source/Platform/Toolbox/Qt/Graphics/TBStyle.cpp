@@ -13,6 +13,7 @@ TBStyle::TBStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))
 int TBStyle::styleHint(StyleHint inHint, const QStyleOption* inOption, const QWidget* inWidget,
                        QStyleHintReturn* outData) const {
   if (inHint == SH_DialogButtonLayout) return QDialogButtonBox::GnomeLayout;
+  if (inHint == SH_ToolTip_WakeUpDelay) return HelpTagDelay();
   return QProxyStyle::styleHint(inHint, inOption, inWidget, outData);
 }
 

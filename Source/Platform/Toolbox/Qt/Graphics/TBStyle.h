@@ -16,6 +16,10 @@ public:
 
 enum class TBColorScheme { kLight, kDark };
 
+// The delay before a help tag shows, in milliseconds (HMSetTagDelay), which the style answers as the
+// tooltip wake-up delay.
+int HelpTagDelay();
+
 QPalette SchemePalette(TBColorScheme inScheme);
 // The scheme for the desktop: TB_COLOR_SCHEME (dark|light), else the platform palette's lightness.
 TBColorScheme DesktopColorScheme();

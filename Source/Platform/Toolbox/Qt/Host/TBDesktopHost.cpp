@@ -107,4 +107,13 @@ void TBDesktopHost::ExitToShell() {
   std::_Exit(EXIT_FAILURE);
 }
 
+Rect TBDesktopHost::StructureWidths(WindowRef inWindow) {
+  QWidget* structure = TBWindowStructure(inWindow);
+  if (structure == nullptr || !structure->isVisible()) return Rect{0, 0, 0, 0};
+  const QRect frame = structure->frameGeometry();
+  const QRect content = structure->geometry();
+  return Rect{static_cast<SInt16>(content.top() - frame.top()), static_cast<SInt16>(content.left() - frame.left()),
+              static_cast<SInt16>(frame.bottom() - content.bottom()), static_cast<SInt16>(frame.right() - content.right())};
+}
+
 }  // namespace platform::toolbox

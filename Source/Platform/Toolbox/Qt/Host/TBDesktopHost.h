@@ -24,6 +24,8 @@ public:
   OSStatus RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) override;
   OSStatus ShowNavSheet(const TBNavRequest& inRequest) override;
   void NavDialogEnded(NavDialogRef inDialog) override;
+  // The window manager's frame around the content, as Qt reports it once the window is shown (0 before).
+  Rect StructureWidths(WindowRef inWindow) override;
 
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;

@@ -7,12 +7,18 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QThread>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QEventLoop>
+#include <algorithm>
 #include <cmath>
 
 #include "CoreFoundation/CFRunLoop.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
+#include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -117,6 +123,89 @@ void TBQtHost::WindowActivationChanged(WindowRef inWindow, bool inActive) {
 void TBQtHost::WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) {
   SetWindowWidgetsBounds(inWindow, inContent);
 }
+void TBQtHost::WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) {
+  // Limits are for the user's resizing, which Qt's offscreen platform has none of.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  SetWindowWidgetsLimits(inWindow, inMinimum, inMaximum);
+}
+
+namespace {
+
+// Takes the mouse's next move or release (and Escape) while a press is tracked.
+class TrackingFilter final : public QObject {
+public:
+  TrackingFilter(QEventLoop& inLoop, TBTrackingInput& outInput) : mLoop(inLoop), mInput(outInput) {}
+  bool eventFilter(QObject*, QEvent* inEvent) override {
+    switch (inEvent->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(inEvent);
+        mInput.kind = inEvent->type() == QEvent::MouseMove ? TBTrackingInput::kMoved : TBTrackingInput::kReleased;
+        mInput.global = HIPoint{static_cast<CGFloat>(mouse->globalPosition().x()),
+                                static_cast<CGFloat>(mouse->globalPosition().y())};
+        mInput.modifiers = CarbonModifiers(mouse->modifiers());
+        Finish();
+        return true;
+      }
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(inEvent)->key() == Qt::Key_Escape) {
+          mInput.kind = TBTrackingInput::kCancelled;
+          Finish();
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+  bool mTaken = false;
+
+private:
+  void Finish() {
+    mTaken = true;
+    mLoop.quit();
+  }
+  QEventLoop& mLoop;
+  TBTrackingInput& mInput;
+};
+
+}  // namespace
+
+bool TBQtHost::NextTrackingInput(double inDeadline, TBTrackingInput* outInput) {
+  TBTrackingInput input;
+  input.global = LastGlobalMouse();  // where the press's last event put it
+  input.modifiers = CurrentModifiers();
+  QEventLoop loop;
+  TrackingFilter filter(loop, input);
+  qApp->installEventFilter(&filter);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (std::isfinite(inDeadline)) {
+    const double left = std::max(inDeadline - ClockSeconds(), 0.0);
+    deadline.start(static_cast<int>(std::min(std::ceil(left * 1000.0), 3600.0 * 1000.0)));
+  }
+  if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) && !filter.mTaken) {
+    // The button went up before the loop could see it.
+    input.kind = TBTrackingInput::kReleased;
+    filter.mTaken = true;
+  } else {
+    loop.exec();
+  }
+  qApp->removeEventFilter(&filter);
+  if (outInput != nullptr) *outInput = input;
+  return filter.mTaken;
+}
+
+Rect TBQtHost::AvailableScreenBounds() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return TBHost::AvailableScreenBounds();
+  const QRect r = screen->availableGeometry();
+  return Rect{static_cast<SInt16>(r.top()), static_cast<SInt16>(r.left()), static_cast<SInt16>(r.bottom() + 1),
+              static_cast<SInt16>(r.right() + 1)};
+}
+
 void TBQtHost::WindowModalityChanged(WindowRef inWindow, bool inAppModal) {
   SetWindowWidgetsModality(inWindow, inAppModal);
 }

@@ -44,6 +44,11 @@ public:
   void WindowOrderChanged(WindowRef inFront) override;
   void WindowActivationChanged(WindowRef inWindow, bool inActive) override;
   void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) override;
+  void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) override;
+  // The press in progress on the window system: a nested loop taking the grabbed mouse's events, ended by
+  // the next one or the deadline (Escape cancels).
+  bool NextTrackingInput(double inDeadline, TBTrackingInput* outInput) override;
+  Rect AvailableScreenBounds() override;
   void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
   void FlushWindow(WindowRef inWindow) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;

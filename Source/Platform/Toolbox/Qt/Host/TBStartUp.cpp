@@ -1,5 +1,7 @@
 // Start-up and shut-down of the Qt implementation.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
 #include "Toolbox/Qt/Host/TBDesktopHost.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/TBHost.h"
 
 namespace {
@@ -73,6 +76,9 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
 void TBShutDown() {
   if (sApplication == nullptr) return;
   if (&TBGetHost() == sHost) TBSetHost(nullptr);
+  DestroyDetachedViews();
+  // Windows disposed from inside their own events wait for a loop turn to be deleted: they go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete sHost;
   sHost = nullptr;
   if (sOwnsApplication) delete sApplication;

@@ -14,11 +14,6 @@
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
-namespace {
-
-void Trace(const char* inText) { std::fprintf(stderr, "[Toolbox] %s\n", inText); }
-
-}  // namespace
 
 OSStatus TBQtHost::ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) {
   outItems->clear();

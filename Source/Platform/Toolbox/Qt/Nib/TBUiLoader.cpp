@@ -24,7 +24,6 @@
 namespace platform::toolbox {
 namespace {
 
-void Trace(const std::string& inText) { std::fprintf(stderr, "[Toolbox] %s\n", inText.c_str()); }
 
 // A placeholder of one of the program's views: draws nothing, lets clicks through.
 QWidget* MakePlaceholder(QWidget* inParent, const QString& inName) {
@@ -207,11 +206,17 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
     inRecord->mCommand = command;
   }
   if (inWidget->property("tbHidden").toBool()) inWidget->hide();
+  TakeNibHelp(inWidget, inRecord);
+  if (inWidget->property("tbLayout").isValid()) TakeNibLayout(inRecord, inWidget->property("tbLayout").toString());
   for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
     if (!name.startsWith("cp_")) continue;
     UInt32 creator = 0;
     UInt32 tag = 0;
-    if (!ParseCreationPropertyName(name.toStdString(), &creator, &tag)) continue;
+    if (!ParseCreationPropertyName(name.toStdString(), &creator, &tag)) {
+      Trace("the creation property name " + name.toStdString() + " of \"" + inWidget->objectName().toStdString() +
+            "\" is malformed: left out");
+      continue;
+    }
     const QVariant value = inWidget->property(name.constData());
     ViewProperty property;
     switch (value.typeId()) {
@@ -231,12 +236,17 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
         property.type = ViewProperty::kDouble;
         property.real = value.toDouble();
         break;
-      default: {
+      case QMetaType::QString:
+      case QMetaType::QByteArray: {
         property.type = ViewProperty::kString;
         const QByteArray text = value.toString().toUtf8();
         property.bytes.assign(text.begin(), text.end());
         break;
       }
+      default:
+        Trace("the creation property " + name.toStdString() + " of \"" + inWidget->objectName().toStdString() +
+              "\" is of a type the views do not read (" + std::string(value.typeName()) + "): left out");
+        continue;
     }
     inRecord->mProperties[{creator, tag}] = std::move(property);
   }
@@ -441,6 +451,12 @@ NibCheck CheckNibFile(const std::string& inPath) {
       UInt32 tag = 0;
       if (!ParseCreationPropertyName(property.toStdString(), &creator, &tag)) {
         problem(where + ": malformed creation property name " + property.toStdString());
+      }
+      const int type = widget->property(property.constData()).typeId();
+      if (type != QMetaType::Bool && type != QMetaType::Int && type != QMetaType::UInt &&
+          type != QMetaType::LongLong && type != QMetaType::ULongLong && type != QMetaType::Double &&
+          type != QMetaType::Float && type != QMetaType::QString && type != QMetaType::QByteArray) {
+        problem(where + ": the creation property " + property.toStdString() + " is of a type the views do not read");
       }
     }
     bool idOk = false;

@@ -1,12 +1,15 @@
-// The record behind a ControlRef: the widget it stands for, its ControlID, command, kind, properties, the
-// value range of views that keep their own, and its event target. One record per widget of a nib (Qt's
-// inner widgets get none), found from the widget through a dynamic property. The widget holds one
-// reference; when the widget goes, the record forgets it.
+// The record behind a ControlRef (and HIViewRef, HIObjectRef): the widget it stands for, its ControlID,
+// command, kind, properties, value range, float frame, features, layout bindings, help, tracking areas,
+// the HIObject classes of a view of the program and its event target. One record per widget of a nib (Qt's
+// inner widgets get none), per view the program creates, and per window's root view; found from the widget
+// through a dynamic property. The widget holds one reference, the tree's: when the widget goes, the record
+// forgets it and drops that reference; when the record's last reference goes first, its widget goes with it.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,15 +17,21 @@
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBEventTarget.h"
+#include "Toolbox/Core/TBObjectClass.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/MacHelp.h"
 
 struct OpaqueControlRef;
 
 namespace platform::toolbox {
 
-// A control's target: next are the enclosing views, then the window.
+class RecordAnchor;
+
+// A control's target: next are the enclosing views (up to the window's root view), then the window.
 struct ControlTarget final : OpaqueEventTargetRef {
   explicit ControlTarget(OpaqueControlRef* inControl) : mControl(inControl) {}
   OpaqueEventTargetRef* NextTarget() override;
+  OSStatus StandardHandler(EventRef inEvent) override;
   bool IsDead() const override;
   void RetainOwner() override;
   void ReleaseOwner() override;
@@ -38,7 +47,29 @@ struct ViewProperty {
   double real = 0;
 };
 
+// One HIObject class level of a view of the program: the class, the instance its construct handler
+// answered, and the class's handler installed on the view.
+struct ClassLevel {
+  OpaqueHIObjectClassRef* objectClass = nullptr;
+  void* instance = nullptr;
+  EventHandlerRef handler = nullptr;
+};
+
+// The distances of a view's bound edges, taken when its bindings were set.
+struct LayoutState {
+  HILayoutInfo info{};
+  CGFloat distance[4] = {0, 0, 0, 0};  // top, left, bottom, right
+  bool active = false;                 // any side bound
+};
+
 }  // namespace platform::toolbox
+
+struct OpaqueHIViewTrackingAreaRef {
+  OpaqueControlRef* view = nullptr;  // null once its view has gone
+  HIShapeRef shape = nullptr;        // owned; null: the whole view
+  HIViewTrackingAreaID id = 0;
+  bool inside = false;
+};
 
 struct OpaqueControlRef : CFRuntimeBase {
   OpaqueControlRef() : mTarget(this) {}
@@ -54,8 +85,32 @@ struct OpaqueControlRef : CFRuntimeBase {
   bool mActive = true;
   bool mEnabledWhileInactive = true;  // the enabled state to restore on activation
   bool mPlaceholder = false;
+  bool mRoot = false;                 // a window's root view (its widget is the structure widget)
+  bool mProgramView = false;          // a view the program created (TBViewWidget)
   std::string mClassName;  // a placeholder's class (the program's view it stands for)
   std::map<std::pair<OSType, OSType>, platform::toolbox::ViewProperty> mProperties;
+
+  // The layer's view state.
+  HIRect mFrame{};                   // in the superview's coordinates
+  OptionBits mFeatures = 0;
+  ControlPartCode mHilite = 0;
+  ControlSize mControlSize = kControlSizeNormal;
+  CFStringRef mText = nullptr;       // a program view's text (owned)
+  platform::toolbox::LayoutState mLayout;
+  std::vector<platform::toolbox::ClassLevel> mClasses;  // most basic first
+  OpaqueHIObjectClassRef* mObjectClass = nullptr;       // the view's own class (its chain counts it)
+  bool mDestructed = false;
+
+  // Help
+  CFStringRef mHelpMain = nullptr;      // owned
+  CFStringRef mHelpExtended = nullptr;  // owned
+  HMTagDisplaySide mHelpSide = kHMDefaultSide;
+  Rect mHelpHotRect{};
+  HMControlContentUPP mHelpCallback = nullptr;
+
+  std::vector<OpaqueHIViewTrackingAreaRef*> mTrackingAreas;  // owned
+
+  platform::toolbox::RecordAnchor* mAnchor = nullptr;  // set while the widget holds the tree's reference
   platform::toolbox::ControlTarget mTarget;
 };
 
@@ -69,6 +124,60 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner);
 // The standard kind of a widget's class.
 OSType KindOfWidget(const QWidget* inWidget);
 // Sends 'cntl' hit and then the control's command (when it has one) to the control's target.
-void SendControlHit(ControlRef inControl, ControlPartCode inPart);
+void SendControlHit(ControlRef inControl, ControlPartCode inPart, UInt32 inModifiers);
+// The widget of a record (null when it has none, or for a null record).
+QWidget* WidgetOf(ControlRef inControl);
+// The tree's reference: dropped (the widget no longer holds the record; it may go now) and taken again
+// (a view added to a parent).
+void DropTreeReference(ControlRef inRecord);
+void TakeTreeReference(ControlRef inRecord);
+// The record forgets its widget (which is not deleted here) and the tree's reference is dropped.
+void ReleaseFromWidget(ControlRef inRecord);
+// Without the release: for the record's own finalisation.
+void DropTreeReferenceKeepingCount(ControlRef inRecord);
+
+// Sends a view event to the view's own handlers and its standard handler only (views' own events: draw,
+// hit test, track, data, bounds changed ...).
+OSStatus SendToViewOnly(ControlRef inView, EventRef inEvent);
+// A new 'cntl' event with the view as its direct object ('----' and 'ctrl').
+EventRef NewControlEvent(UInt32 inKind, ControlRef inView);
+
+// The tree: the records of a view's subviews, back to front.
+std::vector<OpaqueControlRef*> Subviews(ControlRef inView);
+// The view's frame set (widget geometry, bindings of its subviews, 'cntl' bounds changed) and read.
+void ApplyFrame(ControlRef inView, const HIRect& inFrame);
+HIRect FrameOf(ControlRef inView);
+// Takes the distances of the view's bindings to its parent again (after a move to another parent).
+void TakeBindingDistances(ControlRef inView);
+// The subviews' bindings applied to the view's current size.
+void ApplyBindingsOfSubviews(ControlRef inView);
+// The root view's record of a window (null without widgets).
+OpaqueControlRef* RootRecord(WindowRef inWindow);
+// The offset of a view's origin in its window's root coordinates; false for a view in no window.
+bool OriginInRoot(ControlRef inView, double* outX, double* outY);
+// The views of a widget tree going away (a window disposed, a view released): the program's views retained
+// elsewhere are taken out first and live on, detached; the other records forget their widgets now and drop
+// the tree's references (their widgets are deleted with the tree). With inItself the top widget's record too.
+void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself);
+// A detached view's home: a hidden widget of the layer that is no window.
+QWidget* DetachedViews();
+// Disposes the detached views' widgets (the layer's shut-down).
+void DestroyDetachedViews();
+// The view's owner set to the window for it and all its subviews.
+void SetOwnerOfTree(ControlRef inView, WindowRef inWindow);
+// The help texts of a nib widget (toolTip, tbHelpExtended) given to its record.
+void TakeNibHelp(QWidget* inWidget, ControlRef inRecord);
+// Applies the nib's tbLayout digits as the view's bindings.
+void TakeNibLayout(ControlRef inRecord, const QString& inDigits);
+// The layer's hit test for clicks: the deepest visible view under a point of the window's root
+// coordinates that takes clicks (placeholders and views that ignore clicks let them through).
+OpaqueControlRef* ClickTarget(WindowRef inWindow, const HIPoint& inRootPoint, HIPoint* outLocalPoint);
+// The tracking areas of a window's views, entered and left for the mouse at a root point (null window:
+// the mouse left every window).
+void UpdateTrackingAreas(WindowRef inWindow, const HIPoint& inRootPoint);
+// A view's HIObject teardown: 'hiob' destruct to each class level (the most derived first).
+void DestructObject(ControlRef inView);
+// The main help text and the extended one, as the tag would show them (the content callback asked).
+void HelpTexts(ControlRef inView, std::string* outMain, std::string* outExtended);
 
 }  // namespace platform::toolbox

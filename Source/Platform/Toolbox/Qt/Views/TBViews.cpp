@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QFont>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -31,8 +32,34 @@ namespace {
 
 constexpr const char* kRecordProperty = "tbRecord";
 
+void ReleaseText(CFStringRef& ioText) {
+  if (ioText != nullptr) CFRelease(ioText);
+  ioText = nullptr;
+}
+
+// The record's last reference went: the HIObject classes hear destruct (while the record still stands),
+// its widget goes with it when the widget is still there, then the record.
 void FinalizeControl(CFTypeRef inControl) {
-  delete static_cast<OpaqueControlRef*>(const_cast<void*>(inControl));
+  auto* record = static_cast<OpaqueControlRef*>(const_cast<void*>(inControl));
+  // Handlers that retain and release the view while it is taken down must not finalize it again.
+  record->mRC = 1 << 28;
+  DestructObject(record);
+  if (QWidget* widget = record->mWidget.data()) {
+    DropTreeReferenceKeepingCount(record);
+    widget->setProperty(kRecordProperty, QVariant());
+    widget->hide();
+    widget->setParent(DetachedViews());
+    // Its subviews go with it now (those retained elsewhere are detached and live on).
+    ReleaseViewsOfWidgets(widget, false);
+    widget->deleteLater();
+  }
+  record->mWidget = nullptr;
+  RemoveAllHandlers(&record->mTarget);
+  while (!record->mTrackingAreas.empty()) HIViewDisposeTrackingArea(record->mTrackingAreas.back());
+  ReleaseText(record->mText);
+  ReleaseText(record->mHelpMain);
+  ReleaseText(record->mHelpExtended);
+  delete record;
 }
 
 CFTypeID ControlTypeID() {
@@ -45,24 +72,64 @@ CFTypeID ControlTypeID() {
   return sTypeID;
 }
 
-// Lives as a child of the widget: when the widget goes, its record forgets it and drops the widget's
-// reference.
+}  // namespace
+
+// Lives as a child of the widget while the widget holds the tree's reference to its record: when the
+// widget goes, its record forgets it and drops that reference.
 class RecordAnchor final : public QObject {
 public:
-  RecordAnchor(QWidget* inWidget, OpaqueControlRef* inRecord) : QObject(inWidget), mRecord(inRecord) {}
+  RecordAnchor(QWidget* inWidget, OpaqueControlRef* inRecord) : QObject(inWidget), mRecord(inRecord) {
+    inRecord->mAnchor = this;
+  }
   ~RecordAnchor() override {
-    mRecord->mWidget = nullptr;
-    RemoveAllHandlers(&mRecord->mTarget);
-    CFRelease(mRecord);
+    if (mRecord == nullptr) return;
+    OpaqueControlRef* record = mRecord;
+    record->mAnchor = nullptr;
+    record->mWidget = nullptr;
+    RemoveAllHandlers(&record->mTarget);
+    CFRelease(record);
   }
   RecordAnchor(const RecordAnchor&) = delete;
   RecordAnchor& operator=(const RecordAnchor&) = delete;
+
+  void Disarm() { mRecord = nullptr; }
 
 private:
   OpaqueControlRef* mRecord;
 };
 
-QWidget* Widget(ControlRef inControl) { return inControl != nullptr ? inControl->mWidget.data() : nullptr; }
+void DropTreeReferenceKeepingCount(ControlRef inRecord) {
+  if (inRecord->mAnchor == nullptr) return;
+  RecordAnchor* anchor = inRecord->mAnchor;
+  inRecord->mAnchor = nullptr;
+  anchor->Disarm();
+  delete anchor;
+}
+
+void DropTreeReference(ControlRef inRecord) {
+  if (inRecord->mAnchor == nullptr) return;
+  DropTreeReferenceKeepingCount(inRecord);
+  CFRelease(inRecord);
+}
+
+void ReleaseFromWidget(ControlRef inRecord) {
+  QWidget* widget = inRecord->mWidget.data();
+  const bool held = inRecord->mAnchor != nullptr;
+  DropTreeReferenceKeepingCount(inRecord);
+  if (widget != nullptr) widget->setProperty(kRecordProperty, QVariant());
+  inRecord->mWidget = nullptr;
+  if (held) CFRelease(inRecord);
+}
+
+void TakeTreeReference(ControlRef inRecord) {
+  if (inRecord->mAnchor != nullptr || inRecord->mWidget.isNull()) return;
+  CFRetain(inRecord);
+  new RecordAnchor(inRecord->mWidget.data(), inRecord);
+}
+
+namespace {
+
+QWidget* Widget(ControlRef inControl) { return WidgetOf(inControl); }
 
 QString QtText(CFStringRef inText) { return QString::fromStdString(UTF8(inText)); }
 
@@ -97,7 +164,17 @@ void PushValue(ControlRef inControl) {
   }
 }
 
-void SendCommand(ControlRef inControl) {
+// A program view hears that its value changed and is redrawn.
+void ValueChanged(ControlRef inControl) {
+  if (!inControl->mProgramView || Widget(inControl) == nullptr) return;
+  if (EventRef changed = NewControlEvent(kEventControlValueFieldChanged, inControl)) {
+    SendToViewOnly(inControl, changed);
+    ReleaseEvent(changed);
+  }
+  if (QWidget* widget = Widget(inControl)) widget->update();
+}
+
+void SendCommand(ControlRef inControl, UInt32 inModifiers) {
   if (inControl->mCommand == 0) return;
   EventRef event = nullptr;
   if (CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, &event) != noErr) return;
@@ -106,8 +183,7 @@ void SendCommand(ControlRef inControl) {
   command.commandID = inControl->mCommand;
   command.source.control = inControl;
   SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-  UInt32 modifiers = GetCurrentKeyModifiers();
-  SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+  SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
   SendEventToEventTarget(event, &inControl->mTarget);
   ReleaseEvent(event);
 }
@@ -137,7 +213,29 @@ OpaqueEventTargetRef* ControlTarget::NextTarget() {
   return mControl->mOwner != nullptr ? GetWindowEventTarget(mControl->mOwner) : GetApplicationEventTarget();
 }
 
-bool ControlTarget::IsDead() const { return mControl->mWidget.isNull(); }
+bool ControlTarget::IsDead() const { return mControl->mWidget.isNull() && mControl->mClasses.empty(); }
+
+// The platform view's own handling: its initialisation succeeds; everything else is left to the layer's
+// callers, which apply the defaults.
+OSStatus ControlTarget::StandardHandler(EventRef inEvent) {
+  if (GetEventClass(inEvent) == kEventClassHIObject && GetEventKind(inEvent) == kEventHIObjectInitialize) return noErr;
+  return eventNotHandledErr;
+}
+
+QWidget* WidgetOf(ControlRef inControl) { return inControl != nullptr ? inControl->mWidget.data() : nullptr; }
+
+OSStatus SendToViewOnly(ControlRef inView, EventRef inEvent) {
+  if (inView == nullptr) return paramErr;
+  return SendEventToTargetOnly(inEvent, &inView->mTarget);
+}
+
+EventRef NewControlEvent(UInt32 inKind, ControlRef inView) {
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassControl, inKind, 0, kEventAttributeNone, &event) != noErr) return nullptr;
+  SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof(ControlRef), &inView);
+  SetEventParameter(event, kEventParamControlRef, typeControlRef, sizeof(ControlRef), &inView);
+  return event;
+}
 void ControlTarget::RetainOwner() { CFRetain(mControl); }
 void ControlTarget::ReleaseOwner() { CFRelease(mControl); }
 
@@ -184,6 +282,8 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner) {
     record->mMaximum = qobject_cast<QCheckBox*>(inWidget) ? 2 : 1;
     record->mValue = static_cast<QAbstractButton*>(inWidget)->isChecked() ? 1 : 0;
   }
+  record->mFrame = CGRectMake(inWidget->x(), inWidget->y(), inWidget->width(), inWidget->height());
+  if (record->mKind == 'upan' || record->mKind == 'grpb') record->mFeatures |= kHIViewFeatureAllowsSubviews;
   inWidget->setProperty(kRecordProperty, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
   new RecordAnchor(inWidget, record);
 
@@ -194,30 +294,29 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner) {
         record->mValue = inChecked ? 1 : 0;
       }
       CFRetain(record);
-      SendControlHit(record, 10);  // the button part
+      SendControlHit(record, 10, GetCurrentKeyModifiers());  // the button part
       CFRelease(record);
     });
   } else if (QAbstractSlider* slider = SliderOf(inWidget)) {
     QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [record](int inValue) {
       record->mValue = inValue;
       CFRetain(record);
-      SendControlHit(record, 129);  // the thumb
+      SendControlHit(record, 129, GetCurrentKeyModifiers());  // the thumb
       CFRelease(record);
     });
   }
   return record;
 }
 
-void SendControlHit(ControlRef inControl, ControlPartCode inPart) {
+void SendControlHit(ControlRef inControl, ControlPartCode inPart, UInt32 inModifiers) {
   if (Widget(inControl) == nullptr) return;
-  EventRef hit = nullptr;
-  if (CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, kEventAttributeNone, &hit) == noErr) {
-    SetEventParameter(hit, kEventParamDirectObject, typeControlRef, sizeof(ControlRef), &inControl);
-    SetEventParameter(hit, kEventParamControlPart, typeSInt16, sizeof(inPart), &inPart);
+  if (EventRef hit = NewControlEvent(kEventControlHit, inControl)) {
+    SetEventParameter(hit, kEventParamControlPart, typeControlPartCode, sizeof(inPart), &inPart);
+    SetEventParameter(hit, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
     SendEventToEventTarget(hit, &inControl->mTarget);
     ReleaseEvent(hit);
   }
-  if (Widget(inControl) != nullptr) SendCommand(inControl);
+  if (Widget(inControl) != nullptr) SendCommand(inControl, inModifiers);
 }
 
 }  // namespace platform::toolbox
@@ -236,7 +335,7 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outCont
 
 OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl) {
   if (outControl == nullptr) return paramErr;
-  *outControl = HIViewGetRoot(inWindow);
+  *outControl = inWindow != nullptr && !inWindow->mDisposed ? TBWindowContentRecord(inWindow) : nullptr;
   return *outControl != nullptr ? OSStatus{noErr} : OSStatus{paramErr};
 }
 
@@ -280,12 +379,12 @@ OSStatus SetControlID(ControlRef inControl, const ControlID* inID) {
 OSStatus HIViewGetID(HIViewRef inView, HIViewID* outID) { return GetControlID(inView, outID); }
 OSStatus HIViewSetID(HIViewRef inView, HIViewID inID) { return SetControlID(inView, &inID); }
 
-OSStatus GetControlKind(ControlRef inControl, ControlKindRec* outKind) {
+OSStatus GetControlKind(ControlRef inControl, ControlKind* outKind) {
   if (inControl == nullptr || outKind == nullptr) return paramErr;
-  outKind->signature = 'appl';
-  outKind->kind = inControl->mKind;
-  return noErr;
+  return GetControlData(inControl, kControlEntireControl, kControlKindTag, sizeof(ControlKind), outKind, nullptr);
 }
+
+OSStatus HIViewGetKind(HIViewRef inView, ControlKindRec* outKind) { return GetControlKind(inView, outKind); }
 
 // --- Values ---
 
@@ -293,28 +392,34 @@ SInt32 GetControl32BitValue(ControlRef inControl) { return inControl != nullptr 
 
 void SetControl32BitValue(ControlRef inControl, SInt32 inValue) {
   if (inControl == nullptr) return;
+  const SInt32 before = inControl->mValue;
   inControl->mValue = std::clamp(inValue, inControl->mMinimum, std::max(inControl->mMinimum, inControl->mMaximum));
   PushValue(inControl);
+  if (inControl->mValue != before) ValueChanged(inControl);
 }
 
 SInt32 GetControl32BitMinimum(ControlRef inControl) { return inControl != nullptr ? inControl->mMinimum : 0; }
 
 void SetControl32BitMinimum(ControlRef inControl, SInt32 inMinimum) {
   if (inControl == nullptr) return;
+  const SInt32 before = inControl->mValue;
   inControl->mMinimum = inMinimum;
   inControl->mMaximum = std::max(inControl->mMaximum, inMinimum);
   inControl->mValue = std::clamp(inControl->mValue, inControl->mMinimum, inControl->mMaximum);
   PushValue(inControl);
+  if (inControl->mValue != before) ValueChanged(inControl);
 }
 
 SInt32 GetControl32BitMaximum(ControlRef inControl) { return inControl != nullptr ? inControl->mMaximum : 0; }
 
 void SetControl32BitMaximum(ControlRef inControl, SInt32 inMaximum) {
   if (inControl == nullptr) return;
+  const SInt32 before = inControl->mValue;
   inControl->mMaximum = inMaximum;
   inControl->mMinimum = std::min(inControl->mMinimum, inMaximum);
   inControl->mValue = std::clamp(inControl->mValue, inControl->mMinimum, inControl->mMaximum);
   PushValue(inControl);
+  if (inControl->mValue != before) ValueChanged(inControl);
 }
 
 // --- States ---
@@ -340,17 +445,36 @@ void ShowControl(ControlRef inControl) { HIViewSetVisible(inControl, true); }
 void HideControl(ControlRef inControl) { HIViewSetVisible(inControl, false); }
 Boolean IsControlVisible(ControlRef inControl) { return HIViewIsVisible(inControl); }
 
+namespace {
+
+// A program view hears its own enabled or active state change ('cntl' enabled state changed, activate,
+// deactivate).
+void SendStateEvent(ControlRef inControl, UInt32 inKind) {
+  if (!inControl->mProgramView) return;
+  if (EventRef event = NewControlEvent(inKind, inControl)) {
+    SendToViewOnly(inControl, event);
+    ReleaseEvent(event);
+  }
+  if (QWidget* widget = Widget(inControl)) widget->update();
+}
+
+}  // namespace
+
 OSStatus EnableControl(ControlRef inControl) {
   QWidget* widget = Widget(inControl);
   if (widget == nullptr) return paramErr;
+  const bool was = widget->isEnabled();
   widget->setEnabled(true);
+  if (!was) SendStateEvent(inControl, kEventControlEnabledStateChanged);
   return noErr;
 }
 
 OSStatus DisableControl(ControlRef inControl) {
   QWidget* widget = Widget(inControl);
   if (widget == nullptr) return paramErr;
+  const bool was = widget->isEnabled();
   widget->setEnabled(false);
+  if (was) SendStateEvent(inControl, kEventControlEnabledStateChanged);
   return noErr;
 }
 
@@ -363,18 +487,37 @@ Boolean IsControlEnabled(ControlRef inControl) {
 // enabled state stays its own.
 OSStatus ActivateControl(ControlRef inControl) {
   if (Widget(inControl) == nullptr) return paramErr;
+  const bool was = inControl->mActive;
   if (!inControl->mActive) inControl->mWidget->setEnabled(inControl->mEnabledWhileInactive);
   inControl->mActive = true;
+  if (!was) SendStateEvent(inControl, kEventControlActivate);
   return noErr;
 }
 
 OSStatus DeactivateControl(ControlRef inControl) {
   if (Widget(inControl) == nullptr) return paramErr;
+  const bool was = inControl->mActive;
   if (inControl->mActive) inControl->mEnabledWhileInactive = inControl->mWidget->isEnabled();
   inControl->mActive = false;
   inControl->mWidget->setEnabled(false);
+  if (was) SendStateEvent(inControl, kEventControlDeactivate);
   return noErr;
 }
+
+void HiliteControl(ControlRef inControl, ControlPartCode inHiliteState) { HIViewSetHilite(inControl, inHiliteState); }
+
+OSStatus HIViewSetHilite(HIViewRef inView, ControlPartCode inHilitePart) {
+  if (Widget(inView) == nullptr) return paramErr;
+  if (inView->mHilite == inHilitePart) return noErr;
+  inView->mHilite = inHilitePart;
+  if (auto* button = qobject_cast<QAbstractButton*>(Widget(inView))) button->setDown(inHilitePart != 0);
+  SendStateEvent(inView, kEventControlHiliteChanged);
+  return noErr;
+}
+
+ControlPartCode GetControlHilite(ControlRef inControl) { return inControl != nullptr ? inControl->mHilite : 0; }
+
+Boolean IsControlHilited(ControlRef inControl) { return GetControlHilite(inControl) != 0; }
 
 Boolean IsControlActive(ControlRef inControl) { return Widget(inControl) != nullptr && inControl->mActive; }
 
@@ -415,6 +558,11 @@ bool SetWidgetText(QWidget* inWidget, const QString& inText) {
   return true;
 }
 
+bool HasWidgetText(QWidget* inWidget) {
+  return qobject_cast<QLabel*>(inWidget) != nullptr || qobject_cast<QAbstractButton*>(inWidget) != nullptr ||
+         qobject_cast<QLineEdit*>(inWidget) != nullptr || qobject_cast<QGroupBox*>(inWidget) != nullptr;
+}
+
 QString WidgetText(QWidget* inWidget) {
   if (auto* label = qobject_cast<QLabel*>(inWidget)) return label->text();
   if (auto* button = qobject_cast<QAbstractButton*>(inWidget)) return button->text();
@@ -428,7 +576,14 @@ QString WidgetText(QWidget* inWidget) {
 OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inTitle) {
   QWidget* widget = Widget(inControl);
   if (widget == nullptr || inTitle == nullptr) return paramErr;
-  SetWidgetText(widget, QtText(inTitle));
+  if (!SetWidgetText(widget, QtText(inTitle))) {
+    // Views without a text of Qt's keep it in their record (the program's views draw it themselves).
+    CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, inTitle);
+    if (copy == nullptr) return memFullErr;
+    if (inControl->mText != nullptr) CFRelease(inControl->mText);
+    inControl->mText = copy;
+    widget->update();
+  }
   return noErr;
 }
 
@@ -436,7 +591,12 @@ OSStatus CopyControlTitleAsCFString(ControlRef inControl, CFStringRef* outTitle)
   if (outTitle != nullptr) *outTitle = nullptr;
   QWidget* widget = Widget(inControl);
   if (widget == nullptr || outTitle == nullptr) return paramErr;
-  *outTitle = CFText(WidgetText(widget));
+  if (!HasWidgetText(widget)) {
+    *outTitle = inControl->mText != nullptr ? CFStringCreateCopy(kCFAllocatorDefault, inControl->mText)
+                                            : CFText(QString());
+  } else {
+    *outTitle = CFText(WidgetText(widget));
+  }
   return *outTitle != nullptr ? OSStatus{noErr} : OSStatus{memFullErr};
 }
 
@@ -448,11 +608,71 @@ CFStringRef HIViewCopyText(HIViewRef inView) {
   return text;
 }
 
-OSStatus SetControlData(ControlRef inControl, ControlPartCode, ResType inTagName, Size inSize, const void* inData) {
+namespace {
+
+bool IsTextControl(QWidget* inWidget) {
+  return qobject_cast<QLabel*>(inWidget) != nullptr || qobject_cast<QLineEdit*>(inWidget) != nullptr;
+}
+
+// The pixel size of the standard controls' font at each control size.
+int FontPixelsOfSize(ControlSize inSize) {
+  switch (inSize) {
+    case kControlSizeSmall:
+      return 11;
+    case kControlSizeMini:
+      return 9;
+    default:
+      return 13;
+  }
+}
+
+// The program's view answers its data events first ('cntl' set data / get data); -9874 when it leaves
+// them to the layer.
+OSStatus AskView(ControlRef inControl, UInt32 inKind, ControlPartCode inPart, ResType inTag, Size inSize,
+                 const void* inData, Size* outSize) {
+  if (!inControl->mProgramView && inControl->mTarget.mHandlers.empty()) return eventNotHandledErr;
+  EventRef event = NewControlEvent(inKind, inControl);
+  if (event == nullptr) return memFullErr;
+  const void* buffer = inData;
+  SInt32 size = inSize;
+  SetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof(inPart), &inPart);
+  SetEventParameter(event, kEventParamControlDataTag, typeEnumeration, sizeof(inTag), &inTag);
+  SetEventParameter(event, kEventParamControlDataBuffer, typePtr, sizeof(buffer), &buffer);
+  SetEventParameter(event, kEventParamControlDataBufferSize, typeLongInteger, sizeof(size), &size);
+  const OSStatus status = SendToViewOnly(inControl, event);
+  if ((status == noErr || status == errDataSizeMismatch) && outSize != nullptr) {
+    SInt32 answered = size;
+    GetEventParameter(event, kEventParamControlDataBufferSize, typeLongInteger, nullptr, sizeof(answered), nullptr,
+                      &answered);
+    *outSize = answered;
+  }
+  ReleaseEvent(event);
+  return status;
+}
+
+}  // namespace
+
+OSStatus SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize,
+                        const void* inData) {
   QWidget* widget = Widget(inControl);
-  if (widget == nullptr || (inSize > 0 && inData == nullptr)) return paramErr;
-  if (inTagName == kControlStaticTextCFStringTag &&
-      (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr)) {
+  if (widget == nullptr || inSize > 0x7FFFFFFF || (inSize > 0 && inData == nullptr)) return paramErr;
+  const OSStatus asked = AskView(inControl, kEventControlSetData, inPart, inTagName, inSize, inData, nullptr);
+  if (asked != eventNotHandledErr) return asked;
+  if (inTagName == kControlSizeTag) {
+    if (inSize != sizeof(ControlSize)) return errDataSizeMismatch;
+    ControlSize size = 0;
+    std::memcpy(&size, inData, sizeof(size));
+    if (size > kControlSizeMini) return paramErr;
+    inControl->mControlSize = size;
+    if (!inControl->mProgramView) {
+      QFont font = widget->font();
+      font.setPixelSize(FontPixelsOfSize(size));
+      widget->setFont(font);
+    }
+    widget->update();
+    return noErr;
+  }
+  if (inTagName == kControlStaticTextCFStringTag && IsTextControl(widget)) {
     if (inSize != sizeof(CFStringRef)) return errDataSizeMismatch;
     CFStringRef text = nullptr;
     std::memcpy(&text, inData, sizeof(text));
@@ -463,12 +683,28 @@ OSStatus SetControlData(ControlRef inControl, ControlPartCode, ResType inTagName
   return errDataNotSupported;
 }
 
-OSStatus GetControlData(ControlRef inControl, ControlPartCode, ResType inTagName, Size inBufferSize, void* inBuffer,
-                        Size* outActualSize) {
+OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize,
+                        void* inBuffer, Size* outActualSize) {
   QWidget* widget = Widget(inControl);
-  if (widget == nullptr) return paramErr;
-  if (inTagName == kControlStaticTextCFStringTag &&
-      (qobject_cast<QLabel*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr)) {
+  if (widget == nullptr || inBufferSize > 0x7FFFFFFF) return paramErr;
+  const OSStatus asked =
+      AskView(inControl, kEventControlGetData, inPart, inTagName, inBuffer != nullptr ? inBufferSize : 0, inBuffer,
+              outActualSize);
+  if (asked != eventNotHandledErr) return asked;
+  // The layer's tags: a null buffer asks for the size only.
+  auto answer = [&](const void* inBytes, Size inSize) -> OSStatus {
+    if (outActualSize != nullptr) *outActualSize = inSize;
+    if (inBuffer == nullptr) return noErr;
+    if (inBufferSize != inSize) return errDataSizeMismatch;
+    std::memcpy(inBuffer, inBytes, static_cast<size_t>(inSize));
+    return noErr;
+  };
+  if (inTagName == kControlKindTag) {
+    const ControlKind kind{'appl', inControl->mKind};
+    return answer(&kind, sizeof(kind));
+  }
+  if (inTagName == kControlSizeTag) return answer(&inControl->mControlSize, sizeof(ControlSize));
+  if (inTagName == kControlStaticTextCFStringTag && IsTextControl(widget)) {
     if (outActualSize != nullptr) *outActualSize = sizeof(CFStringRef);
     if (inBuffer == nullptr) return noErr;
     if (inBufferSize != sizeof(CFStringRef)) return errDataSizeMismatch;
@@ -477,6 +713,12 @@ OSStatus GetControlData(ControlRef inControl, ControlPartCode, ResType inTagName
     return noErr;
   }
   return errDataNotSupported;
+}
+
+OSStatus GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size* outMaxSize) {
+  if (outMaxSize == nullptr) return paramErr;
+  *outMaxSize = 0;
+  return GetControlData(inControl, inPart, inTagName, 0, nullptr, outMaxSize);
 }
 
 // --- Commands ---
@@ -581,5 +823,5 @@ OSStatus RemoveControlProperty(ControlRef inControl, OSType inCreator, OSType in
 
 HIViewRef HIViewGetRoot(WindowRef inWindow) {
   if (inWindow == nullptr || inWindow->mDisposed || inWindow->mHostWindow == nullptr) return nullptr;
-  return TBWindowContentRecord(inWindow);
+  return RootRecord(inWindow);
 }

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <algorithm>
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/HIView.h"
+#include <vector>
 
 namespace platform::toolbox {
 namespace {
@@ -35,6 +41,68 @@ Qt::WindowFlags FlagsOfClass(WindowClass inClass) {
 
 QString QtText(CFStringRef inText) { return QString::fromStdString(UTF8(inText)); }
 
+bool IsKeypad(const QKeyEvent* inEvent) { return (inEvent->modifiers() & Qt::KeypadModifier) != 0; }
+
+// The structure widget's own events: the content's drawing begins with the window's draw-content event;
+// the keys typed in the window go through the layer first; leaving the window leaves its tracking areas;
+// the window system's moves and resizes reach the window's handlers.
+class StructureFilter final : public QObject {
+public:
+  StructureFilter(QWidget* inStructure, WindowRef inWindow) : QObject(inStructure), mWindow(inWindow) {}
+
+  bool eventFilter(QObject* inObject, QEvent* inEvent) override {
+    auto* structure = static_cast<QWidget*>(parent());
+    switch (inEvent->type()) {
+      case QEvent::Paint:
+        if (inObject == structure && !mWindow->mDisposed) {
+          EventRef draw = nullptr;
+          if (CreateEvent(nullptr, kEventClassWindow, kEventWindowDrawContent, 0, kEventAttributeNone, &draw) == noErr) {
+            SetEventParameter(draw, kEventParamDirectObject, typeWindowRef, sizeof(WindowRef), &mWindow);
+            SendEventToEventTarget(draw, GetWindowEventTarget(mWindow));
+            ReleaseEvent(draw);
+          }
+        }
+        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        if (!structure->isAncestorOf(qobject_cast<QWidget*>(inObject)) && inObject != structure) return false;
+        auto* key = static_cast<QKeyEvent*>(inEvent);
+        const UInt32 modifiers = CarbonModifiers(key->modifiers());
+        if (inEvent->type() == QEvent::KeyRelease) {
+          if (!key->isAutoRepeat()) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
+          return false;
+        }
+        return KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat());
+      }
+      case QEvent::Leave:
+        if (inObject == structure) MouseLeftWindow(mWindow);
+        return false;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (inObject == structure && structure->isVisible() && !mApplying && ClockIsRealDesktop()) {
+          const QRect g = structure->geometry();
+          const Rect content{static_cast<SInt16>(g.top()), static_cast<SInt16>(g.left()),
+                             static_cast<SInt16>(g.bottom() + 1), static_cast<SInt16>(g.right() + 1)};
+          TBWindowBoundsChangedByUser(mWindow, content, inEvent->type() == QEvent::Resize);
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  bool mApplying = false;  // the layer itself is setting the bounds
+
+private:
+  static bool ClockIsRealDesktop() { return TBStartedHostKind() == kTBDesktopHost; }
+  WindowRef mWindow;
+};
+
+StructureFilter* FilterOf(QWidget* inStructure) {
+  return inStructure != nullptr ? inStructure->findChild<StructureFilter*>(QString(), Qt::FindDirectChildrenOnly)
+                                : nullptr;
+}
+
 }  // namespace
 
 void SetPendingContent(QWidget* inContent) { sPendingContent = inContent; }
@@ -58,6 +126,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   auto* widgets = new TBWindowWidgets;
   auto* structure = new QWidget(nullptr, FlagsOfClass(inWindow->mClass));
   structure->setAttribute(Qt::WA_DeleteOnClose, false);
+  structure->installEventFilter(new StructureFilter(structure, inWindow));
   if (content == nullptr) content = new QWidget;
   content->setParent(structure);
   content->move(0, 0);
@@ -68,8 +137,14 @@ void CreateWindowWidgets(WindowRef inWindow) {
   if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) structure->setFixedSize(structure->size());
   widgets->structure = structure;
   widgets->content = content;
+  OpaqueControlRef* root = AttachRecord(structure, inWindow);
+  root->mRoot = true;
+  root->mFeatures |= kHIViewFeatureAllowsSubviews;
+  CFRetain(root);
+  widgets->rootRecord = root;
   OpaqueControlRef* record = AttachRecord(content, inWindow);
   if (record->mID.signature == 0 && record->mID.id == 0) record->mID = ControlID{'wind', 1};
+  record->mFeatures |= kHIViewFeatureAllowsSubviews;
   CFRetain(record);
   widgets->contentRecord = record;
   inWindow->mHostWindow = widgets;
@@ -81,20 +156,15 @@ void DestroyWindowWidgets(WindowRef inWindow) {
   inWindow->mHostWindow = nullptr;
   if (widgets->structure) {
     // The window may go from inside one of its own widgets' signals: hidden now, deleted at the next
-    // turn. Its views' records forget their widgets at once.
+    // turn. The program's views retained elsewhere leave it first and live on, detached; the other
+    // views' records forget their widgets at once and drop the tree's references (a control retained
+    // elsewhere outlives the window as a record without a widget).
     widgets->structure->hide();
-    QList<QWidget*> all = widgets->structure->findChildren<QWidget*>();
-    for (QWidget* widget : all) {
-      if (OpaqueControlRef* record = RecordOf(widget)) {
-        // A control retained elsewhere outlives the window as a record without a widget.
-        record->mOwner = nullptr;
-        record->mWidget = nullptr;
-        RemoveAllHandlers(&record->mTarget);
-      }
-    }
+    ReleaseViewsOfWidgets(widgets->structure.data(), true);
     widgets->structure->deleteLater();
   }
   if (widgets->contentRecord != nullptr) CFRelease(widgets->contentRecord);
+  if (widgets->rootRecord != nullptr) CFRelease(widgets->rootRecord);
   delete widgets;
 }
 
@@ -111,8 +181,29 @@ void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent) {
   if (widgets == nullptr || !widgets->structure) return;
   const QRect rect(inContent.left, inContent.top, inContent.right - inContent.left, inContent.bottom - inContent.top);
   if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) widgets->structure->setFixedSize(rect.size());
+  StructureFilter* filter = FilterOf(widgets->structure.data());
+  if (filter != nullptr) filter->mApplying = true;
   widgets->structure->setGeometry(rect);
-  if (widgets->content) widgets->content->resize(rect.size());
+  if (filter != nullptr) filter->mApplying = false;
+  // The content view follows (unless it was taken out of the window), and its subviews' bindings with it.
+  if (widgets->content && widgets->content->parentWidget() == widgets->structure.data() &&
+      widgets->contentRecord != nullptr) {
+    const Rect widths = Host().StructureWidths(inWindow);
+    ApplyFrame(widgets->contentRecord, CGRectMake(widths.left, widths.top, static_cast<CGFloat>(rect.width()),
+                                                  static_cast<CGFloat>(rect.height())));
+  }
+}
+
+void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) {
+  QWidget* structure = TBWindowStructure(inWindow);
+  if (structure == nullptr || (inWindow->mAttributes & kWindowResizableAttribute) == 0) return;
+  auto extent = [](CGFloat inValue) { return static_cast<int>(std::clamp<CGFloat>(inValue, 0, QWIDGETSIZE_MAX)); };
+  StructureFilter* filter = FilterOf(structure);
+  if (filter != nullptr) filter->mApplying = true;
+  structure->setMinimumSize(extent(inMinimum.width), extent(inMinimum.height));
+  structure->setMaximumSize(std::max(extent(inMaximum.width), structure->minimumWidth()),
+                            std::max(extent(inMaximum.height), structure->minimumHeight()));
+  if (filter != nullptr) filter->mApplying = false;
 }
 
 void RaiseWindowWidgets(WindowRef inWindow, bool inActivate) {
@@ -135,6 +226,15 @@ void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal) {
 void FlushWindowWidgets(WindowRef inWindow) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (structure != nullptr && structure->isVisible()) structure->repaint();
+}
+
+}  // namespace platform::toolbox
+
+namespace platform::toolbox {
+
+OpaqueControlRef* RootRecord(WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  return widgets != nullptr ? widgets->rootRecord : nullptr;
 }
 
 }  // namespace platform::toolbox

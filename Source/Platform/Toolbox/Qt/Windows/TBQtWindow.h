@@ -1,6 +1,8 @@
-// The widgets of a window: a top-level structure widget holding the content view (the nib's top-level
-// widget, or an empty one for windows made in code) at its top-left. Both hosts keep them; the headless
-// host's live on Qt's offscreen platform.
+// The widgets of a window: a top-level structure widget, the window's root view, holding the content view
+// (the nib's top-level widget, or an empty one for windows made in code) at its top-left. The root view's
+// coordinates are the structure's: they begin the structure widths above and left of the structure widget
+// (the window system's frame, or the headless host's title bar, lies outside it). Both hosts keep them;
+// the headless host's live on Qt's offscreen platform.
 #pragma once
 
 #include <QPointer>
@@ -16,6 +18,8 @@ struct TBWindowWidgets {
   QPointer<QWidget> structure;
   QPointer<QWidget> content;
   OpaqueControlRef* contentRecord = nullptr;  // retained
+  OpaqueControlRef* rootRecord = nullptr;     // retained; its widget is the structure widget
+  QPointer<QWidget> focus;                    // the view with the keyboard focus (null: none set)
 };
 
 // The next window record made takes this widget as its content (the nib loader's hand-over).
@@ -27,10 +31,12 @@ void ShowWindowWidgets(WindowRef inWindow, bool inVisible);
 void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle);
 void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent);
 void RaiseWindowWidgets(WindowRef inWindow, bool inActivate);
+void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
 void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal);
 void FlushWindowWidgets(WindowRef inWindow);
 
 TBWindowWidgets* WidgetsOf(WindowRef inWindow);
+
 QWidget* TBWindowStructure(WindowRef inWindow);
 
 }  // namespace platform::toolbox

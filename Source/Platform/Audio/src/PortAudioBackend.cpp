@@ -1,0 +1,378 @@
+#include "PortAudioBackend.h"
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <pa_jack.h>
+#include <pa_linux_alsa.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Audio/Testing/AudioBackendRules.h"
+
+namespace {
+constexpr UInt32 kHardwareChannelCap = 64;  // ALSA hardware devices
+constexpr UInt32 kSoftwareChannelCap = 2;   // ALSA's software PCMs (default, pulse, pipewire ...)
+}  // namespace
+
+namespace platform::audio {
+
+namespace {
+
+using AudioTest::BackendDevice;
+using AudioTest::HostApi;
+using AudioTest::Listing;
+
+constexpr Float64 kProbedRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+
+// Process-wide: once the JACK server went away under an initialised PortAudio, PortAudio is never
+// terminated again in this process.
+std::atomic<bool> sJackDown{false};
+bool sWedged = false;
+std::atomic<bool> sDebug{false};
+
+void AlsaMessage(const char* inFile, int inLine, const char* inFunction, int inError, const char* inFormat, ...) {
+  if (!sDebug.load()) return;
+  std::fprintf(stderr, "[audio] ALSA %s:%d (%s) %d: ", inFile, inLine, inFunction, inError);
+  va_list args;
+  va_start(args, inFormat);
+  std::vfprintf(stderr, inFormat, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+void JackMessage(const char* inMessage) {
+  if (sDebug.load()) std::fprintf(stderr, "[audio] JACK %s\n", inMessage);
+}
+
+void JackShutdown(void*) {
+  sJackDown.store(true);
+  TheLayer().queue.Wake();
+}
+
+HostApi ApiOf(PaHostApiTypeId inType) {
+  if (inType == paALSA) return HostApi::ALSA;
+  if (inType == paJACK) return HostApi::JACK;
+  return HostApi::Other;
+}
+
+std::string AlsaCardID(int inCard) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "hw:%d", inCard);
+  snd_ctl_t* control = nullptr;
+  if (snd_ctl_open(&control, name, 0) < 0) return std::to_string(inCard);
+  snd_ctl_card_info_t* info = nullptr;
+  snd_ctl_card_info_alloca(&info);
+  std::string id = snd_ctl_card_info(control, info) >= 0 ? snd_ctl_card_info_get_id(info) : std::to_string(inCard);
+  snd_ctl_close(control);
+  return id;
+}
+
+std::string ErrorLine(const char* inCall, const std::string& inDevice, PaError inError) {
+  std::string line = std::string("[audio] ") + inCall + "(" + inDevice + "): " + Pa_GetErrorText(inError) + " (" +
+                     std::to_string(inError);
+  if (inError == paUnanticipatedHostError || inError == paDeviceUnavailable) {
+    const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+    if (host != nullptr && host->errorCode != 0) {
+      line += std::string(host->hostApiType == paALSA ? ", ALSA " : ", host ") + std::to_string(host->errorCode);
+    }
+  }
+  return line + ")";
+}
+
+long HostError(PaError inError) {
+  if (inError != paUnanticipatedHostError && inError != paDeviceUnavailable) return 0;
+  const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+  return host != nullptr ? host->errorCode : 0;
+}
+
+class PortAudioDevice final : public Device {
+public:
+  // What the PortAudio callback reaches: it outlives the stream (a stream abandoned after its JACK
+  // server went is never closed, so its context is never freed).
+  struct Context {
+    PaStream* stream = nullptr;
+    DeviceEngine* engine = nullptr;
+    AudioDeviceID id = 0;
+    UInt32 inputs = 0;
+    UInt32 outputs = 0;
+    DeviceEngine::Latency latency;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stopping{false};
+  };
+
+  PortAudioDevice(PaDeviceIndex inIndex, PaHostApiTypeId inApi, const PaDeviceInfo& inInfo)
+      : Device(Kind::PortAudio), index(inIndex), api(inApi), paName(inInfo.name),
+        lowInput(inInfo.defaultLowInputLatency), lowOutput(inInfo.defaultLowOutputLatency) {}
+
+  OSStatus OpenBackend() override;
+  void CloseBackend() override;
+
+  // The stream stopped without being asked (the finished callback, or neither active nor stopped).
+  bool StreamEnded() const;
+  bool StreamGone() const { return api == paJACK && sJackDown.load(); }
+
+  const PaDeviceIndex index;
+  const PaHostApiTypeId api;
+  const std::string paName;
+  const PaTime lowInput;
+  const PaTime lowOutput;
+  Context* context = nullptr;
+  std::shared_ptr<Device> keepAlive;  // set when a stream is abandoned
+};
+
+int StreamCallback(const void* inInput, void* outOutput, unsigned long inFrames, const PaStreamCallbackTimeInfo*,
+                   PaStreamCallbackFlags, void* inUser) {
+  auto* context = static_cast<PortAudioDevice::Context*>(inUser);
+  const auto frames = static_cast<UInt32>(inFrames);
+  AudioBufferList input{};
+  AudioBufferList output{};
+  if (context->inputs > 0 && inInput != nullptr) {
+    input.mNumberBuffers = 1;
+    input.mBuffers[0] = {context->inputs, frames * 4 * context->inputs, const_cast<void*>(inInput)};
+  }
+  if (context->outputs > 0 && outOutput != nullptr) {
+    output.mNumberBuffers = 1;
+    output.mBuffers[0] = {context->outputs, frames * 4 * context->outputs, outOutput};
+  }
+  context->engine->EnterCycle();
+  context->engine->RunCycle(context->id, &input, &output, frames, context->latency);
+  context->engine->LeaveCycle();
+  return paContinue;
+}
+
+void StreamFinished(void* inUser) {
+  static_cast<PortAudioDevice::Context*>(inUser)->finished.store(true);
+  TheLayer().queue.Wake();
+}
+
+OSStatus PortAudioDevice::OpenBackend() {
+  auto opened = std::make_unique<Context>();
+  opened->engine = &engine;
+  opened->id = id;
+  const UInt32 inputs = Channels(1);
+  const UInt32 outputs = Channels(0);
+  PaStreamParameters in{index, static_cast<int>(inputs), paFloat32, lowInput, nullptr};
+  PaStreamParameters out{index, static_cast<int>(outputs), paFloat32, lowOutput, nullptr};
+  PaStream* stream = nullptr;
+  opened->inputs = inputs;
+  opened->outputs = outputs;
+  PaError error = Pa_OpenStream(&stream, inputs > 0 ? &in : nullptr, outputs > 0 ? &out : nullptr, rate, frameSize,
+                                paNoFlag, &StreamCallback, opened.get());
+  if (error != paNoError && inputs > 0 && outputs > 0) {
+    Diagnostic(ErrorLine("Pa_OpenStream", paName, error) + "; output only");
+    opened->inputs = 0;
+    error = Pa_OpenStream(&stream, nullptr, &out, rate, frameSize, paNoFlag, &StreamCallback, opened.get());
+  }
+  if (error != paNoError) {
+    Diagnostic(ErrorLine("Pa_OpenStream", paName, error));
+    return AudioTest::BackendStatus(error, ApiOf(api), HostError(error));
+  }
+  if (api == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
+  Pa_SetStreamFinishedCallback(stream, &StreamFinished);
+  if (const PaStreamInfo* info = Pa_GetStreamInfo(stream)) {
+    opened->latency.inputFrames = info->inputLatency * rate;
+    opened->latency.outputFrames = info->outputLatency * rate;
+    opened->latency.inputNanoseconds = static_cast<UInt64>(info->inputLatency * 1.0e9);
+    opened->latency.outputNanoseconds = static_cast<UInt64>(info->outputLatency * 1.0e9);
+  }
+  opened->stream = stream;
+  error = Pa_StartStream(stream);
+  if (error != paNoError) {
+    Diagnostic(ErrorLine("Pa_StartStream", paName, error));
+    Pa_CloseStream(stream);
+    return AudioTest::BackendStatus(error, ApiOf(api), HostError(error));
+  }
+  context = opened.release();
+  return kAudioHardwareNoError;
+}
+
+bool PortAudioDevice::StreamEnded() const {
+  if (context == nullptr) return false;
+  if (context->finished.load() || StreamGone()) return true;
+  return Pa_IsStreamActive(context->stream) == 0 && Pa_IsStreamStopped(context->stream) == 0;
+}
+
+void PortAudioDevice::CloseBackend() {
+  Context* closing = context;
+  context = nullptr;
+  if (closing == nullptr) return;
+  if (StreamGone()) {
+    // Stopping or closing it would wait for a cycle that never comes: the stream is left as it is.
+    Diagnostic("[audio] the JACK server has gone: the stream of " + paName + " is abandoned");
+    keepAlive = shared_from_this();
+    return;
+  }
+  closing->stopping.store(true);
+  if (Pa_IsStreamStopped(closing->stream) == 0) {
+    if (const PaError error = Pa_StopStream(closing->stream); error != paNoError) {
+      Diagnostic(ErrorLine("Pa_StopStream", paName, error));
+    }
+  }
+  if (const PaError error = Pa_CloseStream(closing->stream); error != paNoError) {
+    Diagnostic(ErrorLine("Pa_CloseStream", paName, error));
+  }
+  engine.Quiesce();
+  delete closing;
+}
+
+std::vector<Float64> ProbeRates(PaDeviceIndex inIndex, UInt32 inInputs, UInt32 inOutputs, PaTime inLowIn,
+                                PaTime inLowOut) {
+  std::vector<Float64> rates;
+  PaStreamParameters in{inIndex, static_cast<int>(inInputs), paFloat32, inLowIn, nullptr};
+  PaStreamParameters out{inIndex, static_cast<int>(inOutputs), paFloat32, inLowOut, nullptr};
+  for (bool both : {true, false}) {
+    for (Float64 rate : kProbedRates) {
+      const PaStreamParameters* input = inInputs > 0 && (both || inOutputs == 0) ? &in : nullptr;
+      const PaStreamParameters* output = inOutputs > 0 ? &out : nullptr;
+      if (Pa_IsFormatSupported(input, output, rate) == paFormatIsSupported) rates.push_back(rate);
+    }
+    if (!rates.empty() || inInputs == 0 || inOutputs == 0) break;
+  }
+  return rates;
+}
+
+}  // namespace
+
+void PortAudioSystem::Start(Layer& ioLayer) {
+  sDebug.store(ioLayer.options.debug);
+  setenv("JACK_NO_START_SERVER", "1", 0);
+  snd_lib_error_set_handler(&AlsaMessage);
+  jack_set_error_function(&JackMessage);
+  jack_set_info_function(&JackMessage);
+  PaJack_SetClientName("Tessaphon");
+  if (const PaError error = Pa_Initialize(); error != paNoError) {
+    Diagnostic(ErrorLine("Pa_Initialize", "", error));
+    return;
+  }
+  mInitialized = true;
+  if (!sWedged) sJackDown.store(false);
+  const PaDeviceIndex count = Pa_GetDeviceCount();
+  for (PaDeviceIndex index = 0; index < count; ++index) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+    const PaHostApiInfo* host = info != nullptr ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+    if (host == nullptr) continue;
+    const BackendDevice candidate{ApiOf(host->type), info->name, static_cast<UInt32>(std::max(0, info->maxInputChannels)),
+                                  static_cast<UInt32>(std::max(0, info->maxOutputChannels))};
+    if (candidate.api == HostApi::JACK && sJackDown.load()) continue;
+    const Listing listing = AudioTest::ListBackendDevice(candidate, ioLayer.options.alsaAll, &AlsaCardID);
+    if (!listing.listed) continue;
+    auto device = std::make_shared<PortAudioDevice>(index, host->type, *info);
+    device->uid = listing.uid;
+    device->name = listing.name;
+    if (listing.outputs > 0) device->streams[0] = {{0, listing.outputs}};
+    if (listing.inputs > 0) device->streams[1] = {{0, listing.inputs}};
+    device->rates = ProbeRates(index, listing.inputs, listing.outputs, device->lowInput, device->lowOutput);
+    if (device->rates.empty()) device->rates.push_back(info->defaultSampleRate);
+    auto listed = [&](Float64 r) { return std::find(device->rates.begin(), device->rates.end(), r) != device->rates.end(); };
+    device->rate = listed(44100.0) ? 44100.0 : listed(info->defaultSampleRate) ? info->defaultSampleRate : device->rates.front();
+    Register(ioLayer, device);
+    ioLayer.hardware.push_back(device);
+    mJackListed = mJackListed || candidate.api == HostApi::JACK;
+  }
+  if (mJackListed) {
+    jack_status_t status{};
+    mWatch = jack_client_open("Tessaphon watch", JackNoStartServer, &status);
+    if (mWatch != nullptr) {
+      jack_on_shutdown(mWatch, &JackShutdown, nullptr);
+      if (jack_activate(mWatch) != 0) Diagnostic("[audio] the JACK watch client could not be activated");
+    } else {
+      Diagnostic("[audio] the JACK watch client could not be opened (" + std::to_string(status) + ")");
+    }
+  }
+}
+
+void PortAudioSystem::Stop() {
+  if (mJackListed && sJackDown.load()) sWedged = true;
+  if (mWatch != nullptr && !sJackDown.load()) jack_client_close(mWatch);
+  mWatch = nullptr;
+  if (mInitialized && !sWedged) Pa_Terminate();
+  mInitialized = false;
+}
+
+bool PortAudioSystem::Housekeeping(Layer& ioLayer) {
+  if (mJackListed && sJackDown.load() && !mJackHandled) {
+    mJackHandled = true;
+    sWedged = true;
+    Diagnostic("[audio] the JACK server has gone");
+    for (const auto& device : ioLayer.hardware) {
+      if (static_cast<PortAudioDevice&>(*device).api == paJACK) MakeTombstone(ioLayer, *device);
+    }
+  }
+  bool watching = false;
+  for (const auto& entry : ioLayer.hardware) {
+    auto& device = static_cast<PortAudioDevice&>(*entry);
+    if (!device.alive || !device.open) continue;
+    if (device.context != nullptr && !device.context->stopping.load() && device.StreamEnded()) {
+      Diagnostic("[audio] the stream of " + device.paName + " ended");
+      device.CloseBackend();
+      device.open = false;
+      device.engine.StopAll();
+      PostDevice(ioLayer, device, kAudioDevicePropertyDeviceIsRunning);
+      continue;
+    }
+    watching = true;
+  }
+  return watching;
+}
+
+}  // namespace platform::audio
+
+namespace AudioTest {
+
+Listing ListBackendDevice(const BackendDevice& inDevice, bool inAlsaAll,
+                          const std::function<std::string(int inCard)>& inCardID) {
+  Listing listing;
+  const std::string& name = inDevice.name;
+  if (inDevice.api == HostApi::JACK) {
+    listing = {true, "jack:" + name, "JACK " + name, inDevice.maxInputs, inDevice.maxOutputs};
+  } else if (inDevice.api == HostApi::ALSA) {
+    int card = -1;
+    int pcm = -1;
+    int consumed = 0;
+    const size_t open = name.rfind(" (hw:");
+    if (open != std::string::npos &&
+        std::sscanf(name.c_str() + open, " (hw:%d,%d)%n", &card, &pcm, &consumed) == 2 &&
+        open + static_cast<size_t>(consumed) == name.size() && card >= 0 && pcm >= 0) {
+      std::string id = inCardID ? inCardID(card) : std::string();
+      if (id.empty()) id = std::to_string(card);
+      listing = {true, "alsa:" + id + ":" + std::to_string(pcm), name.substr(0, open),
+                 std::min(inDevice.maxInputs, kHardwareChannelCap), std::min(inDevice.maxOutputs, kHardwareChannelCap)};
+    } else if (name != "null") {
+      const char* shown = name == "default" ? "ALSA default" : name == "pulse" ? "PulseAudio"
+                          : name == "pipewire"                ? "PipeWire"
+                                                              : nullptr;
+      if (shown != nullptr || inAlsaAll) {
+        listing = {true, "alsa:pcm:" + name, shown != nullptr ? shown : name,
+                   std::min(inDevice.maxInputs, kSoftwareChannelCap), std::min(inDevice.maxOutputs, kSoftwareChannelCap)};
+      }
+    }
+  }
+  if (listing.inputs == 0 && listing.outputs == 0) listing.listed = false;
+  return listing;
+}
+
+OSStatus BackendStatus(int inPaError, HostApi inApi, long inHostError) {
+  switch (inPaError) {
+    case paNoError:
+      return kAudioHardwareNoError;
+    case paInvalidSampleRate:
+    case paSampleFormatNotSupported:
+    case paInvalidChannelCount:
+      return kAudioDeviceUnsupportedFormatError;
+    case paDeviceUnavailable:
+    case paUnanticipatedHostError:
+      if (inApi == HostApi::ALSA) {
+        if (inHostError == -EBUSY || inHostError == -EACCES || inHostError == -EPERM) return kAudioDevicePermissionsError;
+        if (inHostError == -ENODEV || inHostError == -ENOENT) return kAudioHardwareBadDeviceError;
+        if (inHostError == -EINVAL) return kAudioDeviceUnsupportedFormatError;
+      }
+      return inPaError == paDeviceUnavailable ? kAudioHardwareBadDeviceError : kAudioHardwareUnspecifiedError;
+    default:
+      return kAudioHardwareUnspecifiedError;
+  }
+}
+
+}  // namespace AudioTest

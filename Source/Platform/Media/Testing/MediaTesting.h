@@ -1,0 +1,31 @@
+// Test controls of the Media layer. Only tests include this header; Reset() (run before every test)
+// returns the layer to its default state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Media/MediaUIHooks.h"
+#include "System/MacTypes.h"
+
+namespace MediaTesting {
+
+// The next export takes this choice instead of asking the installed hooks (once).
+void SetExportChoice(OSType inFormat, const MovieExportSettings& inSettings, const std::string& inPath);
+// The default progress answers Cancel once a conversion reaches the fraction (negative: never).
+void SetCancelAtFraction(float inFraction);
+// The fractions the default progress reported since the last Reset, in order.
+std::vector<float> ProgressCalls();
+// The offer the last export made (to the scripted choice or to the hooks).
+MovieExportOffer LastExportOffer();
+
+// Writes a sine tone of 440 Hz at half of full scale (-6.02 dBFS) in every channel, encoded with the
+// libavcodec encoder of that name ("flac", "libmp3lame", "pcm_s16le", "libvorbis", "aac" ...) into the
+// container the path's extension names; the channels take FFmpeg's default layout of their count.
+// noErr, or paramErr for an unknown encoder or container, or the error of the write.
+OSErr MakeToneFile(const std::string& inPath, const std::string& inCodec, UInt32 inChannels, UInt32 inRate,
+                   double inSeconds);
+
+void Reset();
+
+}  // namespace MediaTesting

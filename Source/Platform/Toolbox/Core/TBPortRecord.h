@@ -1,0 +1,34 @@
+// The records behind regions, ports (GrafPtr), pixel maps and graphics devices.
+#pragma once
+
+#include <vector>
+
+#include "Toolbox/CGGeometry.h"
+#include "Toolbox/QuickDraw.h"
+
+// Rectangles as floats, empty ones left out.
+struct OpaqueRgnHandle {
+  std::vector<CGRect> rects;
+};
+
+struct OpaqueGDHandle {
+  bool main = false;
+};
+
+struct OpaqueGrafPtr {
+  WindowRef window = nullptr;  // a window's port, else an offscreen world's
+  PixMap pixMap{};
+  PixMapPtr pixMapPtr = &pixMap;
+  OpaqueGDHandle device;
+};
+
+namespace platform::toolbox {
+
+// The region's rectangles replaced by one (an empty rectangle empties it).
+void SetRegionToRect(RgnHandle ioRegion, const CGRect& inRect);
+// The bounding box of the region as floats (CGRectNull when empty).
+CGRect RegionBoundsFloat(RgnHandle inRegion);
+// A QuickDraw rectangle of a float one, each edge rounded to the nearest and kept within 16 bits.
+Rect QDRectOfFloat(const CGRect& inRect);
+
+}  // namespace platform::toolbox

@@ -1,0 +1,13 @@
+#include "Toolbox/HIFramework/TNib.h"
+
+TNib::TNib(CFStringRef inNibName) : mStatus(CreateNibReference(inNibName, &mNib)) {}
+
+TNib::~TNib() {
+  if (mNib != nullptr) DisposeNibReference(mNib);
+}
+
+OSStatus TNib::CreateWindow(CFStringRef inName, WindowRef* outWindow) const {
+  if (outWindow != nullptr) *outWindow = nullptr;
+  if (mNib == nullptr) return mStatus != noErr ? mStatus : OSStatus{paramErr};
+  return CreateWindowFromNib(mNib, inName, outWindow);
+}

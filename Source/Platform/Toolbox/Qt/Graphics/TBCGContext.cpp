@@ -1,0 +1,966 @@
+// Core Graphics contexts over QPainter.
+#include "Toolbox/Qt/Graphics/TBCGContext.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainterPathStroker>
+#include <QPolygonF>
+#include <QTransform>
+#include <cmath>
+#include <numbers>
+
+#include "CoreFoundation/CFString.h"
+#include "Toolbox/Core/TBInternal.h"
+
+namespace platform::toolbox {
+namespace {
+
+QTransform QtTransform(const CGAffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+CGAffineTransform CGTransform(const QTransform& t) {
+  return CGAffineTransform{static_cast<CGFloat>(t.m11()), static_cast<CGFloat>(t.m12()),
+                           static_cast<CGFloat>(t.m21()), static_cast<CGFloat>(t.m22()),
+                           static_cast<CGFloat>(t.dx()),  static_cast<CGFloat>(t.dy())};
+}
+
+QColor Colour(CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
+  auto unit = [](CGFloat v) { return std::isfinite(v) ? std::clamp<qreal>(v, 0, 1) : qreal{0}; };
+  return QColor::fromRgbF(static_cast<float>(unit(r)), static_cast<float>(unit(g)), static_cast<float>(unit(b)),
+                          static_cast<float>(unit(a)));
+}
+
+void Record(CGContextRef c, const char* inCall, std::initializer_list<double> inArgs, const std::string& inText = {}) {
+  if (c->recording == nullptr) return;
+  c->recording->push_back(TBDrawingCall{inCall, std::vector<double>(inArgs), inText});
+}
+
+void RecordRect(CGContextRef c, const char* inCall, const CGRect& r) {
+  Record(c, inCall, {r.origin.x, r.origin.y, r.size.width, r.size.height});
+}
+
+bool Antialiased(CGContextRef c) { return c->state.antialias && c->state.allowsAntialias; }
+
+// Whether user space is device space (the CTM the identity, one device pixel per layout pixel).
+void CTMChanged(CGContextRef c) { c->plainSpace = c->ratio == 1 && c->painter->worldTransform().isIdentity(); }
+
+// The CTM: the painter's world transform.
+const QTransform& CTM(CGContextRef c) { return c->painter->worldTransform(); }
+
+// The scale a stroke width takes through the transform.
+qreal WidthScale(const QTransform& t) { return std::sqrt(std::fabs(t.determinant())); }
+
+// The device width of an unsmoothed stroke.
+int DeviceStrokeWidth(CGContextRef c, qreal inBaseWidth) {
+  return std::max(1, static_cast<int>(std::lround(inBaseWidth * c->ratio)));
+}
+
+// The painter's smoothing and opacity as the drawing needs them, set only when they change.
+void ApplyPaintState(CGContextRef c, bool inSmooth) {
+  QPainter& p = *c->painter;
+  if (c->appliedSmooth != (inSmooth ? 1 : 0)) {
+    p.setRenderHint(QPainter::Antialiasing, inSmooth);
+    c->appliedSmooth = inSmooth ? 1 : 0;
+  }
+  if (c->appliedAlpha != c->state.alpha) {
+    p.setOpacity(c->state.alpha);
+    c->appliedAlpha = c->state.alpha;
+  }
+}
+
+// Runs inPaint with the painter drawing in base coordinates (identity world transform), or in device
+// pixels when inDevice is set; the CTM is the painter's world transform again afterwards.
+template <class F>
+void InBase(CGContextRef c, bool inDevice, F inPaint) {
+  QPainter& p = *c->painter;
+  const QTransform ctm = p.worldTransform();
+  p.setWorldTransform(inDevice && c->ratio != 1 ? QTransform::fromScale(1 / c->ratio, 1 / c->ratio) : QTransform());
+  ApplyPaintState(c, !inDevice && Antialiased(c));
+  inPaint(p);
+  p.setWorldTransform(ctm);
+}
+
+// A device coordinate on the grid of an unsmoothed stroke of that width: the pixel the coordinate lies
+// in, and for even widths the centre between the pixels the stroke covers.
+qreal GridCoordinate(qreal inDevice, int inWidth) {
+  const qreal shifted = inDevice + 1e-6;
+  qreal start = static_cast<qreal>(static_cast<long long>(shifted));  // floor, without the library call
+  if (start > shifted) start -= 1;
+  return (inWidth % 2 == 0) ? start + inWidth / 2 : start;
+}
+
+QPen StrokePen(CGContextRef c, qreal inWidth) {
+  QPen pen(c->state.stroke, inWidth);
+  pen.setCapStyle(c->state.cap == kCGLineCapRound    ? Qt::RoundCap
+                  : c->state.cap == kCGLineCapSquare ? Qt::SquareCap
+                                                     : Qt::FlatCap);
+  pen.setJoinStyle(c->state.join == kCGLineJoinRound   ? Qt::RoundJoin
+                   : c->state.join == kCGLineJoinBevel ? Qt::BevelJoin
+                                                       : Qt::MiterJoin);
+  pen.setMiterLimit(c->state.miterLimit);
+  if (!c->state.dash.isEmpty() && inWidth > 0) {
+    QList<qreal> pattern;
+    for (qreal length : c->state.dash) pattern.push_back(std::max<qreal>(length / inWidth, 1e-3));
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(c->state.dashPhase / inWidth);
+  }
+  return pen;
+}
+
+// Draws the straight subpaths of a path as polylines (Qt's fast line drawing), each point taken through
+// inPlace; a closed subpath ends at its start.
+template <class F>
+void DrawPolylines(QPainter& ioPainter, const CGContext::Path& inPath, F inPlace) {
+  QPolygonF line;
+  line.reserve(static_cast<int>(inPath.elements.size()) + 1);
+  QPointF start;
+  auto flush = [&] {
+    if (line.size() > 1) ioPainter.drawPolyline(line);
+    line.clear();
+  };
+  for (const CGContext::PathElement& e : inPath.elements) {
+    switch (e.kind) {
+      case CGContext::PathElement::kMove:
+        flush();
+        start = inPlace(e.point);
+        line.append(start);
+        break;
+      case CGContext::PathElement::kLine:
+      case CGContext::PathElement::kCurve:
+        line.append(inPlace(e.point));
+        break;
+      case CGContext::PathElement::kClose:
+        line.append(start);
+        break;
+    }
+  }
+  flush();
+}
+
+// The dots of zero-length subpaths, each a square (or a circle with round caps) of the line width.
+void StrokeDots(CGContextRef c, const std::vector<QPointF>& inDots, qreal inBaseWidth) {
+  if (inDots.empty()) return;
+  const bool smooth = Antialiased(c);
+  InBase(c, !smooth, [&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c->state.stroke);
+    for (const QPointF& dot : inDots) {
+      if (smooth) {
+        const QRectF square(dot.x() - inBaseWidth / 2, dot.y() - inBaseWidth / 2, inBaseWidth, inBaseWidth);
+        if (c->state.cap == kCGLineCapRound) {
+          p.drawEllipse(square);
+        } else {
+          p.drawRect(square);
+        }
+      } else {
+        const int width = DeviceStrokeWidth(c, inBaseWidth);
+        p.drawRect(QRectF(std::floor(dot.x() * c->ratio + 1e-6), std::floor(dot.y() * c->ratio + 1e-6), width, width));
+      }
+    }
+  });
+}
+
+void Stroke(CGContextRef c, const CGContext::Path& inPath, qreal inUserWidth) {
+  const qreal width = inUserWidth * WidthScale(CTM(c));
+  if (Antialiased(c)) {
+    InBase(c, false, [&](QPainter& p) {
+      p.setPen(StrokePen(c, width));
+      p.setBrush(Qt::NoBrush);
+      if (inPath.curves) {
+        p.drawPath(inPath.ToPainterPath());
+      } else {
+        DrawPolylines(p, inPath, [](const QPointF& inPoint) { return inPoint; });
+      }
+    });
+  } else {
+    const int deviceWidth = DeviceStrokeWidth(c, width);
+    const qreal ratio = c->ratio;
+    InBase(c, true, [&](QPainter& p) {
+      p.setPen(StrokePen(c, deviceWidth));
+      p.setBrush(Qt::NoBrush);
+      auto onGrid = [&](const QPointF& inPoint) {
+        return QPointF(GridCoordinate(inPoint.x() * ratio, deviceWidth), GridCoordinate(inPoint.y() * ratio, deviceWidth));
+      };
+      if (!inPath.curves) {
+        DrawPolylines(p, inPath, onGrid);
+        return;
+      }
+      QPainterPath path = inPath.ToPainterPath();
+      for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF placed = onGrid(QPointF(path.elementAt(i).x, path.elementAt(i).y));
+        path.setElementPositionAt(i, placed.x(), placed.y());
+      }
+      p.drawPath(path);
+    });
+  }
+  StrokeDots(c, inPath.dots, width);
+}
+
+bool AxisAligned(const QTransform& t) { return t.type() <= QTransform::TxScale; }
+
+void Fill(CGContextRef c, const CGContext::Path& inPath, Qt::FillRule inRule) {
+  if (inPath.Empty()) return;
+  const bool smooth = Antialiased(c);
+  const QPainterPath path = inPath.ToPainterPath(inRule);
+  InBase(c, !smooth, [&](QPainter& p) {
+    if (smooth) {
+      p.fillPath(path, c->state.fill);
+    } else {
+      p.fillPath(QTransform::fromScale(c->ratio, c->ratio).map(path), c->state.fill);
+    }
+  });
+}
+
+// Fills user rectangles; unsmoothed, each snaps to device pixels (filled through the CTM as it stands,
+// the snapped rectangle taken back into user space).
+void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QColor& inColour, bool inClear) {
+  QPainter& p = *c->painter;
+  const QTransform& ctm = CTM(c);
+  const bool smooth = Antialiased(c) || !AxisAligned(ctm);
+  if (inClear) p.setCompositionMode(QPainter::CompositionMode_Clear);
+  if (smooth) {
+    ApplyPaintState(c, Antialiased(c));
+    for (size_t i = 0; i < inCount; ++i) {
+      const CGRect r = CGRectStandardize(inRects[i]);
+      QPainterPath path;
+      path.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
+      p.fillPath(path, inColour);
+    }
+  } else {
+    ApplyPaintState(c, false);
+    const bool identity = ctm.isIdentity();
+    const qreal ratio = c->ratio;
+    if (identity && ratio == 1) {
+      // The views' usual case: layout pixels are device pixels.
+      for (size_t i = 0; i < inCount; ++i) {
+        const CGRect& r = inRects[i];
+        const qreal x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+        const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
+        const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
+        if (right > left && bottom > top) p.fillRect(QRect(left, top, right - left, bottom - top), inColour);
+      }
+    } else {
+      const QTransform back = identity ? QTransform() : ctm.inverted();
+      for (size_t i = 0; i < inCount; ++i) {
+        const CGRect r = CGRectStandardize(inRects[i]);
+        QRectF rect(r.origin.x, r.origin.y, r.size.width, r.size.height);
+        if (!identity) rect = ctm.mapRect(rect);
+        const qreal left = std::round(rect.left() * ratio);
+        const qreal top = std::round(rect.top() * ratio);
+        const qreal right = std::round(rect.right() * ratio);
+        const qreal bottom = std::round(rect.bottom() * ratio);
+        if (right <= left || bottom <= top) continue;
+        QRectF snapped(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+        if (!identity) snapped = back.mapRect(snapped);
+        p.fillRect(snapped, inColour);
+      }
+    }
+  }
+  if (inClear) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QPointF ToBase(CGContextRef c, CGFloat x, CGFloat y) {
+  const QTransform& ctm = CTM(c);
+  return ctm.isIdentity() ? QPointF(x, y) : ctm.map(QPointF(x, y));
+}
+
+// A user-space path made now, in base coordinates.
+CGContext::Path BasePath(CGContextRef c, const QPainterPath& inUser) {
+  CGContext::Path path;
+  path.Append(CTM(c).map(inUser));
+  path.EndSubpath();
+  return path;
+}
+
+QRectF UserBox(CGContextRef c, const CGContext::Path& inPath) { return CTM(c).inverted().mapRect(inPath.Bounds()); }
+
+}  // namespace
+
+TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCall>* inRecording) {
+  mContext.painter = &inPainter;
+  // The device pixels per layout pixel of what is painted on (a widget rendered into an image of another
+  // ratio paints at the image's): the painter's own scale, its world transform being the identity here.
+  const qreal scale = std::sqrt(std::fabs(inPainter.deviceTransform().determinant()) /
+                                std::max(std::fabs(inPainter.worldTransform().determinant()), 1e-12));
+  mContext.ratio = scale > 0 && std::isfinite(scale) ? scale : 1.0;
+  CTMChanged(&mContext);
+  mContext.recording = inRecording;
+  mContext.state.font = QFont(FamilyForName(QString()));
+  mContext.state.font.setPixelSize(12);
+  inPainter.save();
+}
+
+TBCGContextScope::~TBCGContextScope() {
+  for (size_t i = 0; i < mContext.saved.size(); ++i) mContext.painter->restore();
+  mContext.painter->restore();
+}
+
+}  // namespace platform::toolbox
+
+void CGContext::Path::Clear() {
+  elements.clear();
+  dots.clear();
+  curves = false;
+  subpathHasLength = false;
+  subpathHasSegment = false;
+}
+
+void CGContext::Path::EndSubpath() {
+  if (subpathHasSegment && !subpathHasLength) dots.push_back(start);
+  subpathHasSegment = false;
+  subpathHasLength = false;
+}
+
+void CGContext::Path::MoveTo(const QPointF& inPoint) {
+  EndSubpath();
+  elements.push_back(PathElement{PathElement::kMove, inPoint});
+  current = start = inPoint;
+}
+
+void CGContext::Path::LineTo(const QPointF& inPoint) {
+  if (elements.empty()) MoveTo(inPoint);
+  if (inPoint.x() != current.x() || inPoint.y() != current.y()) subpathHasLength = true;
+  subpathHasSegment = true;
+  elements.push_back(PathElement{PathElement::kLine, inPoint});
+  current = inPoint;
+}
+
+void CGContext::Path::CubicTo(const QPointF& inControl1, const QPointF& inControl2, const QPointF& inEnd) {
+  if (elements.empty()) MoveTo(inEnd);
+  subpathHasSegment = true;
+  subpathHasLength = true;
+  curves = true;
+  elements.push_back(PathElement{PathElement::kCurve, inControl1});
+  elements.push_back(PathElement{PathElement::kCurve, inControl2});
+  elements.push_back(PathElement{PathElement::kCurve, inEnd});
+  current = inEnd;
+}
+
+void CGContext::Path::Close() {
+  if (elements.empty()) return;
+  subpathHasSegment = true;
+  elements.push_back(PathElement{PathElement::kClose, start});
+  current = start;
+}
+
+void CGContext::Path::Append(const QPainterPath& inBase) {
+  for (int i = 0; i < inBase.elementCount(); ++i) {
+    const QPainterPath::Element e = inBase.elementAt(i);
+    const QPointF point(e.x, e.y);
+    if (e.isMoveTo()) {
+      MoveTo(point);
+    } else if (e.isLineTo()) {
+      LineTo(point);
+    } else if (e.isCurveTo() && i + 2 < inBase.elementCount()) {
+      const QPainterPath::Element second = inBase.elementAt(i + 1);
+      const QPainterPath::Element end = inBase.elementAt(i + 2);
+      CubicTo(point, QPointF(second.x, second.y), QPointF(end.x, end.y));
+      i += 2;
+    }
+  }
+}
+
+QPainterPath CGContext::Path::ToPainterPath(Qt::FillRule inRule) const {
+  QPainterPath path;
+  path.setFillRule(inRule);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const PathElement& e = elements[i];
+    switch (e.kind) {
+      case PathElement::kMove:
+        path.moveTo(e.point);
+        break;
+      case PathElement::kLine:
+        path.lineTo(e.point);
+        break;
+      case PathElement::kCurve:
+        if (i + 2 < elements.size()) path.cubicTo(e.point, elements[i + 1].point, elements[i + 2].point);
+        i += 2;
+        break;
+      case PathElement::kClose:
+        path.closeSubpath();
+        break;
+    }
+  }
+  return path;
+}
+
+QRectF CGContext::Path::Bounds() const {
+  if (elements.empty()) return {};
+  qreal left = elements.front().point.x(), right = left, top = elements.front().point.y(), bottom = top;
+  for (const PathElement& e : elements) {
+    left = std::min(left, e.point.x());
+    right = std::max(right, e.point.x());
+    top = std::min(top, e.point.y());
+    bottom = std::max(bottom, e.point.y());
+  }
+  return QRectF(left, top, right - left, bottom - top);
+}
+
+namespace platform::toolbox {
+
+QString FamilyForName(const QString& inName) {
+  if (!inName.isEmpty() && QFontDatabase::families().contains(inName)) return inName;
+  const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  return system.isEmpty() ? QStringLiteral("DejaVu Sans") : system;
+}
+
+QString TextOfBytes(const char* inBytes, size_t inLength) {
+  if (inBytes == nullptr || inLength == 0) return {};
+  CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
+                                             static_cast<CFIndex>(inLength), kCFStringEncodingUTF8, false);
+  if (text == nullptr) {
+    text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
+                                   static_cast<CFIndex>(inLength), kCFStringEncodingMacRoman, false);
+  }
+  const QString result = QString::fromStdString(UTF8(text));
+  if (text != nullptr) CFRelease(text);
+  return result;
+}
+
+}  // namespace platform::toolbox
+
+using namespace platform::toolbox;
+
+// --- State ---
+
+void CGContextSaveGState(CGContextRef c) {
+  if (c == nullptr) return;
+  Record(c, "SaveGState", {});
+  c->saved.push_back(c->state);
+  c->painter->save();
+}
+
+void CGContextRestoreGState(CGContextRef c) {
+  if (c == nullptr || c->saved.empty()) return;
+  Record(c, "RestoreGState", {});
+  c->state = c->saved.back();
+  c->saved.pop_back();
+  c->painter->restore();
+  c->appliedSmooth = -1;
+  c->appliedAlpha = -1;
+  CTMChanged(c);
+}
+
+void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  if (c == nullptr) return;
+  Record(c, "SetRGBFillColor", {red, green, blue, alpha});
+  c->state.fill = Colour(red, green, blue, alpha);
+}
+
+void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
+  if (c == nullptr) return;
+  Record(c, "SetRGBStrokeColor", {red, green, blue, alpha});
+  c->state.stroke = Colour(red, green, blue, alpha);
+}
+
+void CGContextSetGrayFillColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
+  if (c == nullptr) return;
+  Record(c, "SetGrayFillColor", {gray, alpha});
+  c->state.fill = Colour(gray, gray, gray, alpha);
+}
+
+void CGContextSetGrayStrokeColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
+  if (c == nullptr) return;
+  Record(c, "SetGrayStrokeColor", {gray, alpha});
+  c->state.stroke = Colour(gray, gray, gray, alpha);
+}
+
+void CGContextSetAlpha(CGContextRef c, CGFloat alpha) {
+  if (c == nullptr) return;
+  Record(c, "SetAlpha", {alpha});
+  c->state.alpha = std::isfinite(alpha) ? std::clamp<qreal>(alpha, 0, 1) : 1;
+}
+
+void CGContextSetLineWidth(CGContextRef c, CGFloat width) {
+  if (c == nullptr || !std::isfinite(width) || width < 0) return;
+  Record(c, "SetLineWidth", {width});
+  c->state.lineWidth = width;
+}
+
+void CGContextSetLineCap(CGContextRef c, CGLineCap cap) {
+  if (c == nullptr) return;
+  Record(c, "SetLineCap", {static_cast<double>(cap)});
+  c->state.cap = cap;
+}
+
+void CGContextSetLineJoin(CGContextRef c, CGLineJoin join) {
+  if (c == nullptr) return;
+  Record(c, "SetLineJoin", {static_cast<double>(join)});
+  c->state.join = join;
+}
+
+void CGContextSetMiterLimit(CGContextRef c, CGFloat limit) {
+  if (c == nullptr) return;
+  c->state.miterLimit = limit;
+}
+
+void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat lengths[], size_t count) {
+  if (c == nullptr) return;
+  c->state.dash.clear();
+  c->state.dashPhase = phase;
+  if (lengths == nullptr) return;
+  for (size_t i = 0; i < count; ++i) c->state.dash.push_back(lengths[i]);
+  if (c->state.dash.size() % 2 == 1) c->state.dash.append(c->state.dash);  // Qt wants pairs
+}
+
+void CGContextSetShouldAntialias(CGContextRef c, bool shouldAntialias) {
+  if (c == nullptr) return;
+  Record(c, "SetShouldAntialias", {shouldAntialias ? 1.0 : 0.0});
+  c->state.antialias = shouldAntialias;
+}
+
+void CGContextSetAllowsAntialiasing(CGContextRef c, bool allowsAntialiasing) {
+  if (c == nullptr) return;
+  c->state.allowsAntialias = allowsAntialiasing;
+}
+
+void CGContextSetInterpolationQuality(CGContextRef c, int quality) {
+  if (c == nullptr) return;
+  c->state.interpolate = quality != 1;
+}
+
+// --- The transform ---
+
+void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
+  if (c == nullptr) return;
+  Record(c, "TranslateCTM", {tx, ty});
+  c->painter->translate(tx, ty);
+  CTMChanged(c);
+}
+
+void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
+  if (c == nullptr) return;
+  Record(c, "ScaleCTM", {sx, sy});
+  c->painter->scale(sx, sy);
+  CTMChanged(c);
+}
+
+void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
+  if (c == nullptr) return;
+  Record(c, "RotateCTM", {angle});
+  c->painter->rotate(angle * 180.0 / std::numbers::pi);
+  CTMChanged(c);
+}
+
+void CGContextConcatCTM(CGContextRef c, CGAffineTransform transform) {
+  if (c == nullptr) return;
+  Record(c, "ConcatCTM", {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty});
+  c->painter->setWorldTransform(QtTransform(transform), true);
+  CTMChanged(c);
+}
+
+CGAffineTransform CGContextGetCTM(CGContextRef c) {
+  return c != nullptr ? CGTransform(CTM(c)) : CGAffineTransformIdentity;
+}
+
+// --- Paths ---
+
+void CGContextBeginPath(CGContextRef c) {
+  if (c == nullptr) return;
+  c->path.Clear();
+}
+
+void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y) {
+  if (c == nullptr) return;
+  Record(c, "MoveToPoint", {x, y});
+  c->path.MoveTo(ToBase(c, x, y));
+}
+
+void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y) {
+  if (c == nullptr) return;
+  Record(c, "AddLineToPoint", {x, y});
+  c->path.LineTo(ToBase(c, x, y));
+}
+
+void CGContextAddLines(CGContextRef c, const CGPoint points[], size_t count) {
+  if (c == nullptr || points == nullptr || count == 0) return;
+  Record(c, "AddLines", {static_cast<double>(count)});
+  c->path.elements.reserve(c->path.elements.size() + count);
+  c->path.MoveTo(ToBase(c, points[0].x, points[0].y));
+  for (size_t i = 1; i < count; ++i) c->path.LineTo(ToBase(c, points[i].x, points[i].y));
+}
+
+void CGContextAddCurveToPoint(CGContextRef c, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
+                              CGFloat y) {
+  if (c == nullptr) return;
+  c->path.CubicTo(ToBase(c, cp1x, cp1y), ToBase(c, cp2x, cp2y), ToBase(c, x, y));
+}
+
+void CGContextAddQuadCurveToPoint(CGContextRef c, CGFloat cpx, CGFloat cpy, CGFloat x, CGFloat y) {
+  if (c == nullptr) return;
+  // The cubic of the same curve.
+  const QPointF from = c->path.Empty() ? ToBase(c, x, y) : c->path.current;
+  const QPointF control = ToBase(c, cpx, cpy);
+  const QPointF to = ToBase(c, x, y);
+  c->path.CubicTo(from + 2.0 / 3.0 * (control - from), to + 2.0 / 3.0 * (control - to), to);
+}
+
+void CGContextAddRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "AddRect", rect);
+  rect = CGRectStandardize(rect);
+  QPainterPath user;
+  user.addRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+  c->path.Append(CTM(c).map(user));
+}
+
+void CGContextAddRects(CGContextRef c, const CGRect rects[], size_t count) {
+  if (c == nullptr || rects == nullptr) return;
+  for (size_t i = 0; i < count; ++i) CGContextAddRect(c, rects[i]);
+}
+
+void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
+                     int clockwise) {
+  if (c == nullptr || !std::isfinite(radius) || radius < 0) return;
+  Record(c, "AddArc", {x, y, radius, startAngle, endAngle, static_cast<double>(clockwise)});
+  constexpr double kTwoPi = 2 * std::numbers::pi;
+  double sweep = static_cast<double>(endAngle) - startAngle;
+  if (clockwise != 0) {
+    while (sweep > 0) sweep -= kTwoPi;
+    if (sweep < -kTwoPi) sweep = -kTwoPi;
+  } else {
+    while (sweep < 0) sweep += kTwoPi;
+    if (sweep > kTwoPi) sweep = kTwoPi;
+  }
+  // Cubic pieces of at most a quarter turn each.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
+  const double step = sweep / pieces;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  auto at = [&](double inAngle) {
+    return ToBase(c, static_cast<CGFloat>(x + radius * std::cos(inAngle)),
+                  static_cast<CGFloat>(y + radius * std::sin(inAngle)));
+  };
+  const QPointF start = at(startAngle);
+  if (c->path.Empty()) {
+    c->path.MoveTo(start);
+  } else {
+    c->path.LineTo(start);
+  }
+  if (radius == 0 || sweep == 0) return;
+  double angle = startAngle;
+  for (int i = 0; i < pieces; ++i) {
+    const double next = angle + step;
+    const QPointF control1 = ToBase(c, static_cast<CGFloat>(x + radius * (std::cos(angle) - k * std::sin(angle))),
+                                    static_cast<CGFloat>(y + radius * (std::sin(angle) + k * std::cos(angle))));
+    const QPointF control2 = ToBase(c, static_cast<CGFloat>(x + radius * (std::cos(next) + k * std::sin(next))),
+                                    static_cast<CGFloat>(y + radius * (std::sin(next) - k * std::cos(next))));
+    c->path.CubicTo(control1, control2, at(next));
+    angle = next;
+  }
+}
+
+void CGContextAddArcToPoint(CGContextRef c, CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius) {
+  if (c == nullptr) return;
+  const CGPoint current = CGContextGetPathCurrentPoint(c);
+  const double ax = current.x - x1, ay = current.y - y1, bx = x2 - x1, by = y2 - y1;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  const double cross = ax * by - ay * bx;
+  if (c->path.Empty() || la == 0 || lb == 0 || std::fabs(cross) < 1e-9 || radius <= 0) {
+    CGContextAddLineToPoint(c, x1, y1);
+    return;
+  }
+  const double cosine = (ax * bx + ay * by) / (la * lb);
+  const double half = std::acos(std::clamp(cosine, -1.0, 1.0)) / 2;
+  const double distance = radius / std::tan(half);
+  const QPointF t1(x1 + ax / la * distance, y1 + ay / la * distance);
+  const QPointF t2(x1 + bx / lb * distance, y1 + by / lb * distance);
+  // The centre lies along the bisector, radius / sin(half) from the corner.
+  const double ux = ax / la + bx / lb, uy = ay / la + by / lb;
+  const double lu = std::hypot(ux, uy);
+  const double centreDistance = radius / std::sin(half);
+  const double cx = x1 + ux / lu * centreDistance, cy = y1 + uy / lu * centreDistance;
+  CGContextAddLineToPoint(c, static_cast<CGFloat>(t1.x()), static_cast<CGFloat>(t1.y()));
+  const double start = std::atan2(t1.y() - cy, t1.x() - cx);
+  const double end = std::atan2(t2.y() - cy, t2.x() - cx);
+  CGContextAddArc(c, static_cast<CGFloat>(cx), static_cast<CGFloat>(cy), radius, static_cast<CGFloat>(start),
+                  static_cast<CGFloat>(end), cross > 0 ? 0 : 1);
+}
+
+void CGContextAddEllipseInRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "AddEllipseInRect", rect);
+  rect = CGRectStandardize(rect);
+  QPainterPath user;
+  user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+  c->path.Append(CTM(c).map(user));
+}
+
+void CGContextClosePath(CGContextRef c) {
+  if (c == nullptr) return;
+  c->path.Close();
+}
+
+bool CGContextIsPathEmpty(CGContextRef c) { return c == nullptr || c->path.Empty(); }
+
+CGPoint CGContextGetPathCurrentPoint(CGContextRef c) {
+  if (c == nullptr || c->path.Empty()) return CGPointZero;
+  const QPointF point = CTM(c).inverted().map(c->path.current);
+  return CGPointMake(static_cast<CGFloat>(point.x()), static_cast<CGFloat>(point.y()));
+}
+
+CGRect CGContextGetPathBoundingBox(CGContextRef c) {
+  if (c == nullptr || c->path.Empty()) return CGRectNull;
+  const QRectF box = UserBox(c, c->path);
+  return CGRectMake(static_cast<CGFloat>(box.x()), static_cast<CGFloat>(box.y()), static_cast<CGFloat>(box.width()),
+                    static_cast<CGFloat>(box.height()));
+}
+
+// --- Painting ---
+
+void CGContextStrokePath(CGContextRef c) {
+  if (c == nullptr) return;
+  c->path.EndSubpath();
+  if (c->recording != nullptr) {
+    const QRectF box = UserBox(c, c->path);
+    Record(c, "StrokePath", {box.x(), box.y(), box.width(), box.height()});
+  }
+  Stroke(c, c->path, c->state.lineWidth);
+  c->path.Clear();
+}
+
+void CGContextFillPath(CGContextRef c) {
+  if (c == nullptr) return;
+  if (c->recording != nullptr) {
+    const QRectF box = UserBox(c, c->path);
+    Record(c, "FillPath", {box.x(), box.y(), box.width(), box.height()});
+  }
+  Fill(c, c->path, Qt::WindingFill);
+  c->path.Clear();
+}
+
+void CGContextEOFillPath(CGContextRef c) {
+  if (c == nullptr) return;
+  Record(c, "EOFillPath", {});
+  Fill(c, c->path, Qt::OddEvenFill);
+  c->path.Clear();
+}
+
+void CGContextDrawPath(CGContextRef c, CGPathDrawingMode mode) {
+  if (c == nullptr) return;
+  c->path.EndSubpath();
+  if (mode == kCGPathFill || mode == kCGPathFillStroke) Fill(c, c->path, Qt::WindingFill);
+  if (mode == kCGPathEOFill || mode == kCGPathEOFillStroke) Fill(c, c->path, Qt::OddEvenFill);
+  if (mode == kCGPathStroke || mode == kCGPathFillStroke || mode == kCGPathEOFillStroke) {
+    Stroke(c, c->path, c->state.lineWidth);
+  }
+  Record(c, "DrawPath", {static_cast<double>(mode)});
+  c->path.Clear();
+}
+
+void CGContextFillRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  if (c->recording != nullptr) RecordRect(c, "FillRect", rect);
+  if (c->plainSpace && !Antialiased(c)) {
+    // The views' usual case, without the general path's transforms: the rectangle's pixels.
+    ApplyPaintState(c, false);
+    const CGFloat x0 = rect.origin.x, y0 = rect.origin.y, x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
+    const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
+    if (right > left && bottom > top) c->painter->fillRect(QRectF(left, top, right - left, bottom - top), c->state.fill);
+    return;
+  }
+  FillRects(c, &rect, 1, c->state.fill, false);
+}
+
+void CGContextFillRects(CGContextRef c, const CGRect rects[], size_t count) {
+  if (c == nullptr || rects == nullptr) return;
+  for (size_t i = 0; i < count; ++i) RecordRect(c, "FillRect", rects[i]);
+  FillRects(c, rects, count, c->state.fill, false);
+}
+
+void CGContextClearRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "ClearRect", rect);
+  FillRects(c, &rect, 1, QColor(0, 0, 0, 0), true);
+}
+
+void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
+  if (c == nullptr) return;
+  RecordRect(c, "StrokeRect", rect);
+  rect = CGRectStandardize(rect);
+  QPainterPath user;
+  user.addRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+  Stroke(c, BasePath(c, user), width);
+}
+
+void CGContextStrokeRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  CGContextStrokeRectWithWidth(c, rect, c->state.lineWidth);
+}
+
+void CGContextFillEllipseInRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "FillEllipseInRect", rect);
+  rect = CGRectStandardize(rect);
+  QPainterPath user;
+  user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+  Fill(c, BasePath(c, user), Qt::WindingFill);
+}
+
+void CGContextStrokeEllipseInRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "StrokeEllipseInRect", rect);
+  rect = CGRectStandardize(rect);
+  QPainterPath user;
+  user.addEllipse(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height));
+  Stroke(c, BasePath(c, user), c->state.lineWidth);
+}
+
+void CGContextStrokeLineSegments(CGContextRef c, const CGPoint points[], size_t count) {
+  if (c == nullptr || points == nullptr) return;
+  Record(c, "StrokeLineSegments", {static_cast<double>(count)});
+  CGContext::Path segments;
+  for (size_t i = 0; i + 1 < count; i += 2) {
+    segments.MoveTo(ToBase(c, points[i].x, points[i].y));
+    segments.LineTo(ToBase(c, points[i + 1].x, points[i + 1].y));
+  }
+  segments.EndSubpath();
+  Stroke(c, segments, c->state.lineWidth);
+}
+
+// --- Clipping ---
+
+void CGContextClipToRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  RecordRect(c, "ClipToRect", rect);
+  rect = CGRectStandardize(rect);
+  c->painter->setClipRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), Qt::IntersectClip);
+}
+
+void CGContextClipToRects(CGContextRef c, const CGRect rects[], size_t count) {
+  if (c == nullptr || rects == nullptr) return;
+  QPainterPath user;
+  for (size_t i = 0; i < count; ++i) {
+    const CGRect r = CGRectStandardize(rects[i]);
+    user.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
+  }
+  c->painter->setClipPath(user, Qt::IntersectClip);
+}
+
+namespace {
+
+void ClipToPath(CGContextRef c, Qt::FillRule inRule) {
+  const QPainterPath base = c->path.ToPainterPath(inRule);
+  const QTransform ctm = CTM(c);
+  c->painter->setWorldTransform(QTransform());
+  c->painter->setClipPath(base, Qt::IntersectClip);
+  c->painter->setWorldTransform(ctm);
+  c->path.Clear();
+}
+
+}  // namespace
+
+void CGContextClip(CGContextRef c) {
+  if (c == nullptr) return;
+  Record(c, "Clip", {});
+  ClipToPath(c, Qt::WindingFill);
+}
+
+void CGContextEOClip(CGContextRef c) {
+  if (c == nullptr) return;
+  Record(c, "EOClip", {});
+  ClipToPath(c, Qt::OddEvenFill);
+}
+
+CGRect CGContextGetClipBoundingBox(CGContextRef c) {
+  if (c == nullptr) return CGRectNull;
+  QRectF box;
+  if (c->painter->hasClipping()) {
+    box = c->painter->clipBoundingRect();
+  } else if (c->painter->device() != nullptr) {
+    QPaintDevice* device = c->painter->device();
+    box = CTM(c).inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+  }
+  return CGRectMake(static_cast<CGFloat>(box.x()), static_cast<CGFloat>(box.y()), static_cast<CGFloat>(box.width()),
+                    static_cast<CGFloat>(box.height()));
+}
+
+// --- Text ---
+
+void CGContextSelectFont(CGContextRef c, const char* name, CGFloat size, CGTextEncoding) {
+  if (c == nullptr) return;
+  const QString requested = name != nullptr ? QString::fromUtf8(name) : QString();
+  const QString family = FamilyForName(requested);
+  Record(c, "SelectFont", {size}, requested.toStdString());
+  c->state.font = QFont(family);
+  c->state.fontSize = std::isfinite(size) && size > 0 ? size : 12;
+  c->state.font.setPixelSize(std::max(1, static_cast<int>(std::lround(c->state.fontSize))));
+}
+
+void CGContextSetFontSize(CGContextRef c, CGFloat size) {
+  if (c == nullptr || !std::isfinite(size) || size <= 0) return;
+  Record(c, "SetFontSize", {size});
+  c->state.fontSize = size;
+  c->state.font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+}
+
+void CGContextSetCharacterSpacing(CGContextRef c, CGFloat spacing) {
+  if (c == nullptr || !std::isfinite(spacing)) return;
+  Record(c, "SetCharacterSpacing", {spacing});
+  c->state.characterSpacing = spacing;
+}
+
+void CGContextSetTextDrawingMode(CGContextRef c, CGTextDrawingMode mode) {
+  if (c == nullptr) return;
+  Record(c, "SetTextDrawingMode", {static_cast<double>(mode)});
+  c->state.textMode = mode;
+}
+
+void CGContextSetTextMatrix(CGContextRef c, CGAffineTransform t) {
+  if (c == nullptr) return;
+  Record(c, "SetTextMatrix", {t.a, t.b, t.c, t.d, t.tx, t.ty});
+  c->state.textMatrix = t;
+}
+
+CGAffineTransform CGContextGetTextMatrix(CGContextRef c) {
+  return c != nullptr ? c->state.textMatrix : CGAffineTransformIdentity;
+}
+
+void CGContextSetTextPosition(CGContextRef c, CGFloat x, CGFloat y) {
+  if (c == nullptr) return;
+  c->state.textMatrix.tx = x;
+  c->state.textMatrix.ty = y;
+}
+
+CGPoint CGContextGetTextPosition(CGContextRef c) {
+  if (c == nullptr) return CGPointZero;
+  return CGPointMake(c->state.textMatrix.tx, c->state.textMatrix.ty);
+}
+
+void CGContextShowText(CGContextRef c, const char* string, size_t length) {
+  if (c == nullptr || string == nullptr) return;
+  const QString text = TextOfBytes(string, length);
+  const CGAffineTransform& tm = c->state.textMatrix;
+  Record(c, "ShowText", {tm.tx, tm.ty, c->state.fontSize}, text.toStdString());
+  QFont font = c->state.font;
+  if (c->state.characterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, c->state.characterSpacing);
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+  if (c->state.textMode != kCGTextInvisible && !text.isEmpty()) {
+    QPainter& p = *c->painter;
+    p.save();
+    // Glyph space (y up) flipped into Qt's (y down), then the text matrix with the text position, then
+    // the CTM.
+    p.setWorldTransform(QTransform::fromScale(1, -1) * QtTransform(tm) * p.worldTransform());
+    p.setRenderHint(QPainter::TextAntialiasing, Antialiased(c));
+    p.setOpacity(c->state.alpha);
+    p.setFont(font);
+    p.setPen(c->state.textMode == kCGTextStroke ? c->state.stroke : c->state.fill);
+    p.drawText(QPointF(0, 0), text);
+    p.restore();
+    c->appliedSmooth = -1;
+    c->appliedAlpha = -1;
+  }
+  c->state.textMatrix.tx = static_cast<CGFloat>(tm.tx + advance * tm.a);
+  c->state.textMatrix.ty = static_cast<CGFloat>(tm.ty + advance * tm.b);
+}
+
+void CGContextShowTextAtPoint(CGContextRef c, CGFloat x, CGFloat y, const char* string, size_t length) {
+  if (c == nullptr) return;
+  CGContextSetTextPosition(c, x, y);
+  CGContextShowText(c, string, length);
+}
+
+// --- Output ---
+
+void CGContextFlush(CGContextRef) {}
+void CGContextSynchronize(CGContextRef) {}

@@ -1,0 +1,96 @@
+// The record behind a CGContextRef: the painter it draws with, the graphics state stack, the path being
+// built (kept in the painter's base coordinates, as each call's transform placed it) and the recording of
+// the calls (when a test asks for it).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <vector>
+
+#include "Toolbox/CGContext.h"
+#include "Toolbox/Core/TBDrawingCall.h"
+
+struct CGContext {
+  struct GState {
+    QColor fill{0, 0, 0};
+    QColor stroke{0, 0, 0};
+    qreal alpha = 1;
+    qreal lineWidth = 1;
+    CGLineCap cap = kCGLineCapButt;
+    CGLineJoin join = kCGLineJoinMiter;
+    qreal miterLimit = 10;
+    QList<qreal> dash;
+    qreal dashPhase = 0;
+    bool antialias = true;
+    bool allowsAntialias = true;
+    bool interpolate = true;
+    QFont font;
+    qreal fontSize = 12;
+    qreal characterSpacing = 0;
+    CGTextDrawingMode textMode = kCGTextFill;
+    CGAffineTransform textMatrix{1, 0, 0, 1, 0, 0};
+  };
+
+  // The path being built, in the painter's base coordinates: moves, lines, cubic curves (three points
+  // each: two controls and the end) and closes; the dots of its zero-length subpaths.
+  struct PathElement {
+    enum Kind : unsigned char { kMove, kLine, kCurve, kClose } kind;
+    QPointF point;
+  };
+  struct Path {
+    std::vector<PathElement> elements;
+    bool curves = false;
+    QPointF current;
+    QPointF start;
+    std::vector<QPointF> dots;
+    bool subpathHasLength = false;
+    bool subpathHasSegment = false;
+
+    bool Empty() const { return elements.empty(); }
+    void Clear();
+    void EndSubpath();  // a subpath with a segment but no length is a dot
+    void MoveTo(const QPointF& inPoint);
+    void LineTo(const QPointF& inPoint);
+    void CubicTo(const QPointF& inControl1, const QPointF& inControl2, const QPointF& inEnd);
+    void Close();
+    void Append(const QPainterPath& inBase);  // the elements of a path made elsewhere
+    QPainterPath ToPainterPath(Qt::FillRule inRule = Qt::WindingFill) const;
+    QRectF Bounds() const;
+  };
+
+  QPainter* painter = nullptr;
+  qreal ratio = 1;  // device pixels per layout pixel
+  GState state;
+  std::vector<GState> saved;
+  Path path;
+  std::vector<TBDrawingCall>* recording = nullptr;
+  // The painter's smoothing (-1 unknown, 0, 1) and opacity (-1 unknown) as last set by the context.
+  int appliedSmooth = -1;
+  qreal appliedAlpha = -1;
+  bool plainSpace = true;  // user space is device space (kept as the CTM changes)
+};
+
+namespace platform::toolbox {
+
+// A context over the painter, flipped as a view's (the painter's own coordinates); the painter's state
+// is the same when the context ends (unbalanced saves are restored).
+class TBCGContextScope {
+public:
+  TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCall>* inRecording);
+  ~TBCGContextScope();
+  TBCGContextScope(const TBCGContextScope&) = delete;
+  TBCGContextScope& operator=(const TBCGContextScope&) = delete;
+  CGContextRef Context() { return &mContext; }
+
+private:
+  CGContext mContext;
+};
+
+// The family a font name selects: the installed family of exactly that name, else the system family.
+QString FamilyForName(const QString& inName);
+// Text bytes as the layer reads them: UTF-8, else Mac OS Roman.
+QString TextOfBytes(const char* inBytes, size_t inLength);
+
+}  // namespace platform::toolbox

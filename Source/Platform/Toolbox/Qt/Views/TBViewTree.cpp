@@ -1,0 +1,592 @@
+// The view tree on widgets: adding and removing views, sibling order, features, float frames and their
+// widgets, coordinate conversions, hit tests, size constraints and layout bindings.
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "System/MacErrors.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBPortRecord.h"
+#include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
+
+namespace platform::toolbox {
+namespace {
+
+QPointer<QWidget>& DetachedHome() {
+  static auto* sHome = new QPointer<QWidget>;
+  return *sHome;
+}
+
+void CollectSubviews(QWidget* inWidget, std::vector<OpaqueControlRef*>& ioViews) {
+  for (QObject* child : inWidget->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget == nullptr || widget->isWindow()) continue;
+    if (OpaqueControlRef* record = RecordOf(widget)) {
+      ioViews.push_back(record);
+    } else {
+      CollectSubviews(widget, ioViews);  // a widget of Qt's own inside a control
+    }
+  }
+}
+
+// Where a view's subviews' frames start in the view's widget: the root view's coordinates begin at the
+// structure's top-left, outside the structure widget by the structure widths.
+void ChildOffset(ControlRef inView, double* outX, double* outY) {
+  *outX = 0;
+  *outY = 0;
+  if (inView != nullptr && inView->mRoot && inView->mOwner != nullptr) {
+    const Rect widths = Host().StructureWidths(inView->mOwner);
+    *outX = -widths.left;
+    *outY = -widths.top;
+  }
+}
+
+QRect RoundedRect(double inX, double inY, double inWidth, double inHeight) {
+  const long left = std::lround(inX);
+  const long top = std::lround(inY);
+  const long right = std::lround(inX + inWidth);
+  const long bottom = std::lround(inY + inHeight);
+  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max(0L, right - left)),
+               static_cast<int>(std::max(0L, bottom - top)));
+}
+
+bool IsAncestorOrSelf(ControlRef inView, ControlRef inOther) {
+  for (ControlRef view = inOther; view != nullptr; view = HIViewGetSuperview(view)) {
+    if (view == inView) return true;
+  }
+  return false;
+}
+
+void SendBoundsChanged(ControlRef inView, const HIRect& inPrevious, const HIRect& inCurrent) {
+  UInt32 attributes = 0;
+  if (inPrevious.size.width != inCurrent.size.width || inPrevious.size.height != inCurrent.size.height) {
+    attributes |= kControlBoundsChangeSizeChanged;
+  }
+  if (inPrevious.origin.x != inCurrent.origin.x || inPrevious.origin.y != inCurrent.origin.y) {
+    attributes |= kControlBoundsChangePositionChanged;
+  }
+  EventRef event = NewControlEvent(kEventControlBoundsChanged, inView);
+  if (event == nullptr) return;
+  SetEventParameter(event, kEventParamAttributes, typeUInt32, sizeof(attributes), &attributes);
+  SetEventParameter(event, kEventParamOriginalBounds, typeHIRect, sizeof(HIRect), &inPrevious);
+  SetEventParameter(event, kEventParamPreviousBounds, typeHIRect, sizeof(HIRect), &inPrevious);
+  SetEventParameter(event, kEventParamCurrentBounds, typeHIRect, sizeof(HIRect), &inCurrent);
+  SendToViewOnly(inView, event);
+  ReleaseEvent(event);
+}
+
+// The widget placed where the view's frame says in its parent.
+void PlaceWidget(ControlRef inView) {
+  double dx = 0, dy = 0;
+  ChildOffset(HIViewGetSuperview(inView), &dx, &dy);
+  const HIRect& f = inView->mFrame;
+  WidgetOf(inView)->setGeometry(RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height));
+}
+
+bool Visible(ControlRef inView) {
+  QWidget* widget = WidgetOf(inView);
+  return widget != nullptr && !widget->isHidden();
+}
+
+}  // namespace
+
+QWidget* DetachedViews() {
+  QPointer<QWidget>& home = DetachedHome();
+  if (home.isNull()) {
+    home = new QWidget;
+    home->setAttribute(Qt::WA_DontShowOnScreen);
+    home->hide();
+  }
+  return home.data();
+}
+
+namespace {
+
+void DetachRetainedViews(QWidget* inWidget) {
+  for (QObject* child : inWidget->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget == nullptr) continue;
+    OpaqueControlRef* record = RecordOf(widget);
+    if (record != nullptr && record->mProgramView && CFGetRetainCount(record) > 1 && !record->mRoot) {
+      CFRetain(record);
+      HIViewRemoveFromSuperview(record);
+      DropTreeReference(record);
+      CFRelease(record);
+      continue;
+    }
+    DetachRetainedViews(widget);
+  }
+}
+
+}  // namespace
+
+void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself) {
+  DetachRetainedViews(inTop);
+  QList<QWidget*> all = inTop->findChildren<QWidget*>();
+  if (inItself) all.prepend(inTop);
+  std::vector<OpaqueControlRef*> records;
+  for (QWidget* widget : all) {
+    if (OpaqueControlRef* record = RecordOf(widget)) records.push_back(record);
+  }
+  for (OpaqueControlRef* record : records) CFRetain(record);
+  for (OpaqueControlRef* record : records) {
+    record->mOwner = nullptr;
+    RemoveAllHandlers(&record->mTarget);
+    ReleaseFromWidget(record);
+  }
+  for (OpaqueControlRef* record : records) CFRelease(record);
+}
+
+void DestroyDetachedViews() {
+  QPointer<QWidget>& home = DetachedHome();
+  delete home.data();
+  home = nullptr;
+}
+
+std::vector<OpaqueControlRef*> Subviews(ControlRef inView) {
+  std::vector<OpaqueControlRef*> views;
+  if (QWidget* widget = WidgetOf(inView)) CollectSubviews(widget, views);
+  return views;
+}
+
+void SetOwnerOfTree(ControlRef inView, WindowRef inWindow) {
+  if (inView == nullptr) return;
+  inView->mOwner = inWindow;
+  for (OpaqueControlRef* sub : Subviews(inView)) SetOwnerOfTree(sub, inWindow);
+}
+
+HIRect FrameOf(ControlRef inView) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr) return inView != nullptr ? inView->mFrame : CGRectZero;
+  if (inView->mRoot) {
+    const Rect widths = inView->mOwner != nullptr ? Host().StructureWidths(inView->mOwner) : Rect{0, 0, 0, 0};
+    return CGRectMake(0, 0, static_cast<CGFloat>(widget->width() + widths.left + widths.right),
+                      static_cast<CGFloat>(widget->height() + widths.top + widths.bottom));
+  }
+  double dx = 0, dy = 0;
+  ChildOffset(HIViewGetSuperview(inView), &dx, &dy);
+  const HIRect& f = inView->mFrame;
+  // The frame is the record's as long as the widget shows it; a widget moved by other means (the window's
+  // content resized, Qt itself) gives its own rectangle.
+  if (RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height) != widget->geometry()) {
+    inView->mFrame = CGRectMake(static_cast<CGFloat>(widget->x() - dx), static_cast<CGFloat>(widget->y() - dy),
+                                static_cast<CGFloat>(widget->width()), static_cast<CGFloat>(widget->height()));
+  }
+  return inView->mFrame;
+}
+
+void ApplyFrame(ControlRef inView, const HIRect& inFrame) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr || inView->mRoot) return;
+  const HIRect previous = FrameOf(inView);
+  const HIRect frame = CGRectStandardize(inFrame);
+  if (CGRectEqualToRect(previous, frame) && CGSizeEqualToSize(previous.size, frame.size)) return;
+  inView->mFrame = frame;
+  PlaceWidget(inView);
+  CFRetain(inView);
+  if (!CGSizeEqualToSize(previous.size, frame.size)) ApplyBindingsOfSubviews(inView);
+  SendBoundsChanged(inView, previous, frame);
+  CFRelease(inView);
+}
+
+bool OriginInRoot(ControlRef inView, double* outX, double* outY) {
+  double x = 0, y = 0;
+  ControlRef view = inView;
+  for (; view != nullptr && !view->mRoot; view = HIViewGetSuperview(view)) {
+    const HIRect frame = FrameOf(view);
+    x += frame.origin.x;
+    y += frame.origin.y;
+  }
+  *outX = x;
+  *outY = y;
+  return view != nullptr;
+}
+
+void TakeBindingDistances(ControlRef inView) {
+  LayoutState& layout = inView->mLayout;
+  const HIBinding& b = layout.info.binding;
+  layout.active = b.top.kind != 0 || b.left.kind != 0 || b.bottom.kind != 0 || b.right.kind != 0;
+  ControlRef parent = HIViewGetSuperview(inView);
+  if (!layout.active || parent == nullptr) return;
+  const HIRect frame = FrameOf(inView);
+  const HIRect outer = FrameOf(parent);
+  const CGFloat edges[4] = {CGRectGetMinY(frame), CGRectGetMinX(frame), CGRectGetMaxY(frame), CGRectGetMaxX(frame)};
+  const CGFloat extents[4] = {outer.size.height, outer.size.width, outer.size.height, outer.size.width};
+  const UInt16 kinds[4] = {b.top.kind, b.left.kind, b.bottom.kind, b.right.kind};
+  for (int side = 0; side < 4; ++side) {
+    layout.distance[side] = kinds[side] == 2 ? extents[side] - edges[side] : edges[side];
+  }
+}
+
+void ApplyBindingsOfSubviews(ControlRef inView) {
+  const HIRect outer = FrameOf(inView);
+  for (OpaqueControlRef* sub : Subviews(inView)) {
+    const LayoutState& layout = sub->mLayout;
+    if (!layout.active) continue;
+    const HIBinding& b = layout.info.binding;
+    const HIRect frame = FrameOf(sub);
+    auto edge = [&](UInt16 inKind, CGFloat inDistance, CGFloat inExtent, CGFloat inCurrent) {
+      return inKind == 1 ? inDistance : inKind == 2 ? inExtent - inDistance : inCurrent;
+    };
+    CGFloat top = edge(b.top.kind, layout.distance[0], outer.size.height, CGRectGetMinY(frame));
+    CGFloat left = edge(b.left.kind, layout.distance[1], outer.size.width, CGRectGetMinX(frame));
+    CGFloat bottom = edge(b.bottom.kind, layout.distance[2], outer.size.height, CGRectGetMaxY(frame));
+    CGFloat right = edge(b.right.kind, layout.distance[3], outer.size.width, CGRectGetMaxX(frame));
+    // A side left free keeps the size.
+    if (b.top.kind != 0 && b.bottom.kind == 0) bottom = top + frame.size.height;
+    if (b.top.kind == 0 && b.bottom.kind != 0) top = bottom - frame.size.height;
+    if (b.left.kind != 0 && b.right.kind == 0) right = left + frame.size.width;
+    if (b.left.kind == 0 && b.right.kind != 0) left = right - frame.size.width;
+    ApplyFrame(sub, CGRectMake(left, top, std::max<CGFloat>(0, right - left), std::max<CGFloat>(0, bottom - top)));
+  }
+}
+
+void TakeNibLayout(ControlRef inRecord, const QString& inDigits) {
+  if (inDigits.size() != 4) return;
+  HILayoutInfo info{};
+  HISideBinding* sides[4] = {&info.binding.top, &info.binding.left, &info.binding.bottom, &info.binding.right};
+  for (int side = 0; side < 4; ++side) {
+    const int digit = inDigits.at(side).digitValue();
+    if (digit < 0 || digit > 2) return;
+    sides[side]->kind = static_cast<UInt16>(digit);
+  }
+  inRecord->mLayout.info = info;
+  TakeBindingDistances(inRecord);
+}
+
+OpaqueControlRef* ClickTarget(WindowRef inWindow, const HIPoint& inRootPoint, HIPoint* outLocalPoint) {
+  OpaqueControlRef* view = RootRecord(inWindow);
+  if (view == nullptr) return nullptr;
+  HIPoint point = inRootPoint;
+  for (;;) {
+    OpaqueControlRef* hit = nullptr;
+    const std::vector<OpaqueControlRef*> subviews = Subviews(view);
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+      OpaqueControlRef* sub = *it;
+      if (!Visible(sub) || sub->mPlaceholder || (sub->mFeatures & kHIViewFeatureIgnoresClicks) != 0) continue;
+      if (CGRectContainsPoint(FrameOf(sub), point)) {
+        hit = sub;
+        break;
+      }
+    }
+    if (hit == nullptr) break;
+    const HIRect frame = FrameOf(hit);
+    point.x -= frame.origin.x;
+    point.y -= frame.origin.y;
+    view = hit;
+  }
+  if (outLocalPoint != nullptr) *outLocalPoint = point;
+  return view;
+}
+
+}  // namespace platform::toolbox
+
+using namespace platform::toolbox;
+
+// --- The tree ---
+
+OSStatus HIViewAddSubview(HIViewRef inParent, HIViewRef inNewChild) {
+  QWidget* parent = WidgetOf(inParent);
+  QWidget* child = WidgetOf(inNewChild);
+  if (parent == nullptr || child == nullptr) return paramErr;
+  if (inNewChild->mRoot) return errCantEmbedRoot;
+  if (IsAncestorOrSelf(inNewChild, inParent)) return errCantEmbedIntoSelf;
+  if ((inParent->mFeatures & kHIViewFeatureAllowsSubviews) == 0) return errControlIsNotEmbedder;
+  CFRetain(inNewChild);
+  const HIRect frame = FrameOf(inNewChild);
+  const bool visible = !child->isHidden();
+  if (child->parentWidget() != parent) child->setParent(parent);
+  child->raise();
+  TakeTreeReference(inNewChild);
+  SetOwnerOfTree(inNewChild, inParent->mOwner);
+  inNewChild->mFrame = frame;  // the same frame in the new parent
+  PlaceWidget(inNewChild);
+  child->setVisible(visible);
+  TakeBindingDistances(inNewChild);
+  CFRelease(inNewChild);
+  return noErr;
+}
+
+OSStatus HIViewRemoveFromSuperview(HIViewRef inView) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr || inView->mRoot) return paramErr;
+  if (widget->parentWidget() == DetachedViews()) return noErr;
+  const HIRect frame = FrameOf(inView);
+  widget->hide();
+  widget->setParent(DetachedViews());
+  widget->setGeometry(RoundedRect(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));
+  inView->mFrame = frame;
+  SetOwnerOfTree(inView, nullptr);
+  return noErr;
+}
+
+HIViewRef HIViewGetFirstSubview(HIViewRef inView) {
+  const std::vector<OpaqueControlRef*> views = Subviews(inView);
+  return views.empty() ? nullptr : views.back();
+}
+
+HIViewRef HIViewGetLastSubview(HIViewRef inView) {
+  const std::vector<OpaqueControlRef*> views = Subviews(inView);
+  return views.empty() ? nullptr : views.front();
+}
+
+namespace {
+
+// The siblings of a view, back to front, and its place among them.
+std::vector<OpaqueControlRef*> Siblings(HIViewRef inView, size_t* outIndex) {
+  HIViewRef parent = HIViewGetSuperview(inView);
+  std::vector<OpaqueControlRef*> views = parent != nullptr ? Subviews(parent) : std::vector<OpaqueControlRef*>{};
+  auto found = std::find(views.begin(), views.end(), inView);
+  *outIndex = static_cast<size_t>(found - views.begin());
+  if (found == views.end()) views.clear();
+  return views;
+}
+
+}  // namespace
+
+HIViewRef HIViewGetNextView(HIViewRef inView) {
+  size_t index = 0;
+  const std::vector<OpaqueControlRef*> views = Siblings(inView, &index);
+  return !views.empty() && index > 0 ? views[index - 1] : nullptr;
+}
+
+HIViewRef HIViewGetPreviousView(HIViewRef inView) {
+  size_t index = 0;
+  const std::vector<OpaqueControlRef*> views = Siblings(inView, &index);
+  return !views.empty() && index + 1 < views.size() ? views[index + 1] : nullptr;
+}
+
+OSStatus HIViewSetZOrder(HIViewRef inView, HIViewZOrderOp inOp, HIViewRef inOther) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr || (inOp != kHIViewZOrderAbove && inOp != kHIViewZOrderBelow)) return paramErr;
+  if (inOther == nullptr) {
+    if (inOp == kHIViewZOrderAbove) {
+      widget->raise();
+    } else {
+      widget->lower();
+    }
+    return noErr;
+  }
+  if (inOther == inView) return noErr;
+  QWidget* other = WidgetOf(inOther);
+  if (other == nullptr || other->parentWidget() != widget->parentWidget()) return paramErr;
+  if (inOp == kHIViewZOrderBelow) {
+    widget->stackUnder(other);
+    return noErr;
+  }
+  // Above the other: under the sibling in front of it, or in front of all.
+  HIViewRef inFront = HIViewGetPreviousView(inOther);
+  if (inFront == nullptr) {
+    widget->raise();
+  } else if (inFront != inView) {
+    widget->stackUnder(WidgetOf(inFront));
+  }
+  return noErr;
+}
+
+OSStatus HIViewChangeFeatures(HIViewRef inView, OptionBits inFeaturesToSet, OptionBits inFeaturesToClear) {
+  if (inView == nullptr) return paramErr;
+  inView->mFeatures = (inView->mFeatures | inFeaturesToSet) & ~inFeaturesToClear;
+  return noErr;
+}
+
+OSStatus HIViewGetFeatures(HIViewRef inView, OptionBits* outFeatures) {
+  if (inView == nullptr || outFeatures == nullptr) return paramErr;
+  *outFeatures = inView->mFeatures;
+  return noErr;
+}
+
+void DisposeControl(ControlRef inControl) {
+  if (inControl == nullptr || inControl->mRoot || WidgetOf(inControl) == nullptr) return;
+  CFRetain(inControl);
+  HIViewRemoveFromSuperview(inControl);
+  DropTreeReference(inControl);
+  CFRelease(inControl);
+}
+
+// --- Geometry ---
+
+OSStatus HIViewGetFrame(HIViewRef inView, HIRect* outRect) {
+  if (WidgetOf(inView) == nullptr || outRect == nullptr) return paramErr;
+  *outRect = FrameOf(inView);
+  return noErr;
+}
+
+OSStatus HIViewSetFrame(HIViewRef inView, const HIRect* inRect) {
+  if (WidgetOf(inView) == nullptr || inRect == nullptr || inView->mRoot) return paramErr;
+  if (!std::isfinite(inRect->origin.x) || !std::isfinite(inRect->origin.y) || !std::isfinite(inRect->size.width) ||
+      !std::isfinite(inRect->size.height)) {
+    return paramErr;
+  }
+  if (inView->mOwner != nullptr && inView == TBWindowContentRecord(inView->mOwner)) {
+    // The content view is sized with its window and stays at the structure widths.
+    SizeWindow(inView->mOwner, static_cast<SInt16>(std::lround(inRect->size.width)),
+               static_cast<SInt16>(std::lround(inRect->size.height)), true);
+    return noErr;
+  }
+  ApplyFrame(inView, *inRect);
+  return noErr;
+}
+
+OSStatus HIViewGetBounds(HIViewRef inView, HIRect* outRect) {
+  if (WidgetOf(inView) == nullptr || outRect == nullptr) return paramErr;
+  const HIRect frame = FrameOf(inView);
+  *outRect = CGRectMake(0, 0, frame.size.width, frame.size.height);
+  return noErr;
+}
+
+OSStatus HIViewPlaceInSuperviewAt(HIViewRef inView, CGFloat inX, CGFloat inY) {
+  if (WidgetOf(inView) == nullptr) return paramErr;
+  HIRect frame = FrameOf(inView);
+  frame.origin = CGPointMake(inX, inY);
+  return HIViewSetFrame(inView, &frame);
+}
+
+OSStatus HIViewMoveBy(HIViewRef inView, CGFloat inDX, CGFloat inDY) {
+  if (WidgetOf(inView) == nullptr) return paramErr;
+  HIRect frame = FrameOf(inView);
+  frame.origin.x += inDX;
+  frame.origin.y += inDY;
+  return HIViewSetFrame(inView, &frame);
+}
+
+namespace {
+
+// The offset from the source view's coordinates to the destination's; -50 for views of two windows (or
+// of two detached trees).
+OSStatus ConversionOffset(HIViewRef inSource, HIViewRef inDest, double* outDX, double* outDY) {
+  if (inSource == nullptr && inDest == nullptr) {
+    *outDX = *outDY = 0;
+    return noErr;
+  }
+  if (inSource == nullptr) inSource = inDest->mOwner != nullptr ? RootRecord(inDest->mOwner) : nullptr;
+  if (inDest == nullptr) inDest = inSource != nullptr && inSource->mOwner != nullptr ? RootRecord(inSource->mOwner) : nullptr;
+  if (WidgetOf(inSource) == nullptr || WidgetOf(inDest) == nullptr) return paramErr;
+  // Both origins measured from the top of their trees.
+  auto top = [](HIViewRef inView, double* outX, double* outY) {
+    double x = 0, y = 0;
+    HIViewRef view = inView;
+    for (HIViewRef parent = HIViewGetSuperview(view); parent != nullptr && !view->mRoot;
+         view = parent, parent = HIViewGetSuperview(view)) {
+      const HIRect frame = FrameOf(view);
+      x += frame.origin.x;
+      y += frame.origin.y;
+    }
+    *outX = x;
+    *outY = y;
+    return view;
+  };
+  double sx = 0, sy = 0, dx = 0, dy = 0;
+  if (top(inSource, &sx, &sy) != top(inDest, &dx, &dy)) return paramErr;
+  *outDX = sx - dx;
+  *outDY = sy - dy;
+  return noErr;
+}
+
+}  // namespace
+
+OSStatus HIViewConvertPoint(HIPoint* ioPoint, HIViewRef inSourceView, HIViewRef inDestView) {
+  if (ioPoint == nullptr) return paramErr;
+  double dx = 0, dy = 0;
+  if (OSStatus err = ConversionOffset(inSourceView, inDestView, &dx, &dy); err != noErr) return err;
+  ioPoint->x = static_cast<CGFloat>(ioPoint->x + dx);
+  ioPoint->y = static_cast<CGFloat>(ioPoint->y + dy);
+  return noErr;
+}
+
+OSStatus HIViewConvertRect(HIRect* ioRect, HIViewRef inSourceView, HIViewRef inDestView) {
+  if (ioRect == nullptr) return paramErr;
+  return HIViewConvertPoint(&ioRect->origin, inSourceView, inDestView);
+}
+
+OSStatus HIViewConvertRegion(RgnHandle ioRgn, HIViewRef inSourceView, HIViewRef inDestView) {
+  if (ioRgn == nullptr) return paramErr;
+  double dx = 0, dy = 0;
+  if (OSStatus err = ConversionOffset(inSourceView, inDestView, &dx, &dy); err != noErr) return err;
+  for (CGRect& rect : ioRgn->rects) rect = CGRectOffset(rect, static_cast<CGFloat>(dx), static_cast<CGFloat>(dy));
+  return noErr;
+}
+
+OSStatus HIViewGetSubviewHit(HIViewRef inView, const HIPoint* inPoint, Boolean inDeep, HIViewRef* outView) {
+  if (outView != nullptr) *outView = nullptr;
+  if (WidgetOf(inView) == nullptr || inPoint == nullptr || outView == nullptr) return paramErr;
+  HIViewRef view = inView;
+  HIPoint point = *inPoint;
+  for (;;) {
+    HIViewRef hit = nullptr;
+    const std::vector<OpaqueControlRef*> subviews = Subviews(view);
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+      if (Visible(*it) && CGRectContainsPoint(FrameOf(*it), point)) {
+        hit = *it;
+        break;
+      }
+    }
+    if (hit == nullptr) break;
+    *outView = hit;
+    if (!inDeep) break;
+    const HIRect frame = FrameOf(hit);
+    point.x -= frame.origin.x;
+    point.y -= frame.origin.y;
+    view = hit;
+  }
+  return noErr;
+}
+
+OSStatus HIViewGetSizeConstraints(HIViewRef inView, HISize* outMinSize, HISize* outMaxSize) {
+  if (WidgetOf(inView) == nullptr) return paramErr;
+  const HIRect frame = FrameOf(inView);
+  HISize minimum = frame.size;
+  HISize maximum = frame.size;
+  if (EventRef event = NewControlEvent(kEventControlGetSizeConstraints, inView)) {
+    if (SendToViewOnly(inView, event) == noErr) {
+      GetEventParameter(event, kEventParamMinimumSize, typeHISize, nullptr, sizeof(minimum), nullptr, &minimum);
+      GetEventParameter(event, kEventParamMaximumSize, typeHISize, nullptr, sizeof(maximum), nullptr, &maximum);
+    }
+    ReleaseEvent(event);
+  }
+  if (outMinSize != nullptr) *outMinSize = minimum;
+  if (outMaxSize != nullptr) *outMaxSize = maximum;
+  return noErr;
+}
+
+OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boolean inNeedsDisplay) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr || inRect == nullptr) return paramErr;
+  if (!inNeedsDisplay || CGRectIsEmpty(*inRect)) return noErr;
+  const CGRect outer = CGRectIntegral(*inRect);
+  widget->update(QRect(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
+                       static_cast<int>(outer.size.width), static_cast<int>(outer.size.height)));
+  return noErr;
+}
+
+// --- Layout ---
+
+OSStatus HIViewGetLayoutInfo(HIViewRef inView, HILayoutInfo* outLayoutInfo) {
+  if (inView == nullptr || outLayoutInfo == nullptr) return paramErr;
+  *outLayoutInfo = inView->mLayout.info;
+  outLayoutInfo->version = kHILayoutInfoVersionZero;
+  return noErr;
+}
+
+OSStatus HIViewSetLayoutInfo(HIViewRef inView, const HILayoutInfo* inLayoutInfo) {
+  if (inView == nullptr || inLayoutInfo == nullptr) return paramErr;
+  const HIBinding& b = inLayoutInfo->binding;
+  for (UInt16 kind : {b.top.kind, b.left.kind, b.bottom.kind, b.right.kind}) {
+    if (kind > 2) return paramErr;
+  }
+  inView->mLayout.info = *inLayoutInfo;
+  TakeBindingDistances(inView);
+  return noErr;
+}
+
+// --- Windows ---
+
+OSStatus GetWindowStructureWidths(WindowRef inWindow, Rect* outRect) {
+  if (inWindow == nullptr || inWindow->mDisposed || outRect == nullptr) return paramErr;
+  *outRect = Host().StructureWidths(inWindow);
+  return noErr;
+}

@@ -1,0 +1,157 @@
+#include "Toolbox/Qt/Views/TBViewWidget.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+#include <map>
+#include <new>
+
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBPortRecord.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/Qt/Graphics/TBCGContext.h"
+#include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+
+namespace platform::toolbox {
+namespace {
+
+std::map<ControlRef, std::vector<TBDrawingCall>*>& Recordings() {
+  static auto* sRecordings = new std::map<ControlRef, std::vector<TBDrawingCall>*>;
+  return *sRecordings;
+}
+
+UInt16 ButtonOf(Qt::MouseButton inButton) {
+  switch (inButton) {
+    case Qt::RightButton:
+      return kEventMouseButtonSecondary;
+    case Qt::MiddleButton:
+      return kEventMouseButtonTertiary;
+    default:
+      return kEventMouseButtonPrimary;
+  }
+}
+
+// Pixel deltas of touchpads are summed into lines.
+double& PixelWheelRest(bool inVertical) {
+  static double sRest[2] = {0, 0};
+  return sRest[inVertical ? 1 : 0];
+}
+
+}  // namespace
+
+TBViewWidget::TBViewWidget(QWidget* inParent) : QWidget(inParent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
+  OpaqueControlRef* view = RecordOf(this);
+  if (view == nullptr) return;
+  QPainter painter(this);
+  painter.setClipRegion(inEvent->region());
+  auto found = Recordings().find(view);
+  TBCGContextScope scope(painter, found != Recordings().end() ? found->second : nullptr);
+  RgnHandle area = NewRgn();
+  if (area == nullptr) return;
+  const QRect r = inEvent->rect();
+  SetRegionToRect(area, CGRectMake(r.x(), r.y(), r.width(), r.height()));
+  if (EventRef draw = NewControlEvent(kEventControlDraw, view)) {
+    CGContextRef context = scope.Context();
+    SetEventParameter(draw, kEventParamCGContextRef, typeCGContextRef, sizeof(context), &context);
+    SetEventParameter(draw, kEventParamRgnHandle, typeQDRgnHandle, sizeof(area), &area);
+    CFRetain(view);
+    SendToViewOnly(view, draw);
+    CFRelease(view);
+    ReleaseEvent(draw);
+  }
+  DisposeRgn(area);
+}
+
+void TBViewWidget::mousePressEvent(QMouseEvent* inEvent) {
+  WindowRef window = WindowOfWidget(this);
+  if (window == nullptr) return;
+  MouseDown(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()),
+            ButtonOf(inEvent->button()), GetCurrentEventTime());
+}
+
+void TBViewWidget::mouseDoubleClickEvent(QMouseEvent* inEvent) { mousePressEvent(inEvent); }
+
+void TBViewWidget::mouseMoveEvent(QMouseEvent* inEvent) {
+  WindowRef window = WindowOfWidget(this);
+  if (window == nullptr || MouseButtonDown()) return;
+  MouseMoved(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()));
+}
+
+void TBViewWidget::mouseReleaseEvent(QMouseEvent* inEvent) {
+  WindowRef window = WindowOfWidget(this);
+  if (window == nullptr || !MouseButtonDown()) return;
+  MouseUp(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()));
+}
+
+void TBViewWidget::wheelEvent(QWheelEvent* inEvent) {
+  WindowRef window = WindowOfWidget(this);
+  if (window == nullptr) return;
+  const HIPoint root = RootPointOfWidget(this, inEvent->position());
+  const UInt32 modifiers = CarbonModifiers(inEvent->modifiers());
+  const int lines = QGuiApplication::styleHints()->wheelScrollLines();
+  for (bool vertical : {true, false}) {
+    double delta = 0;
+    if (!inEvent->pixelDelta().isNull()) {
+      // A line is the font's height, about 16 pixels.
+      double& rest = PixelWheelRest(vertical);
+      rest += (vertical ? inEvent->pixelDelta().y() : inEvent->pixelDelta().x()) / 16.0;
+      delta = std::trunc(rest);
+      rest -= delta;
+    } else {
+      delta = (vertical ? inEvent->angleDelta().y() : inEvent->angleDelta().x()) / 120.0 * lines;
+    }
+    const auto wheelLines = static_cast<SInt32>(std::lround(delta));
+    if (wheelLines != 0) {
+      MouseWheel(window, root, vertical ? kEventMouseWheelAxisY : kEventMouseWheelAxisX, wheelLines, modifiers);
+    }
+  }
+  inEvent->accept();
+}
+
+// Moves over widgets of Qt's own are not seen: leaving a view, the mouse is placed where the window
+// system says it is now.
+void TBViewWidget::leaveEvent(QEvent*) {
+  WindowRef window = WindowOfWidget(this);
+  if (window == nullptr || MouseButtonDown()) return;
+  const QPoint cursor = QCursor::pos();
+  if (!this->window()->geometry().contains(cursor)) {
+    MouseLeftWindow(window);
+    return;
+  }
+  MouseMoved(window, RootOfGlobal(window, HIPoint{static_cast<CGFloat>(cursor.x()), static_cast<CGFloat>(cursor.y())}),
+             CarbonModifiers(QGuiApplication::queryKeyboardModifiers()));
+}
+
+ControlRef NewProgramView() {
+  auto* widget = new (std::nothrow) TBViewWidget(DetachedViews());
+  if (widget == nullptr) return nullptr;
+  widget->hide();
+  widget->setGeometry(0, 0, 0, 0);
+  OpaqueControlRef* record = AttachRecord(widget, nullptr);
+  record->mProgramView = true;
+  record->mFeatures = 0;
+  record->mFrame = CGRectZero;
+  return record;
+}
+
+void SetDrawingRecording(ControlRef inView, std::vector<TBDrawingCall>* inRecording) {
+  if (inRecording == nullptr) {
+    Recordings().erase(inView);
+  } else {
+    Recordings()[inView] = inRecording;
+  }
+}
+
+}  // namespace platform::toolbox

@@ -1,0 +1,333 @@
+// Core Graphics on the views: the calls a view makes as recorded (fonts, texts, rectangles, colours),
+// and the pixel rules the views rely on (unsmoothed strokes on the device grid, exact fills, the dot of a
+// zero-length subpath, images upright or flipped), images from PNG and JPEG data and ARGB buffers, the
+// double-resolution bundle images, and offscreen worlds.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFURL.h"
+#include "Support/ImageFiles.h"
+#include "System/MacErrors.h"
+#include "TestViews.h"
+#include "Toolbox/CoreGraphics.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/QuickDraw.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using toolbox_test::TestView;
+
+constexpr UInt32 kWhite = 0xFFFFFFFF;
+constexpr UInt32 kBlack = 0xFF000000;
+constexpr UInt32 kRed = 0xFFFF0000;
+constexpr UInt32 kBlue = 0xFF0000FF;
+constexpr UInt32 kGreen = 0xFF00FF00;
+
+class DrawingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const Rect bounds{100, 100, 200, 300};
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow), noErr);
+    HIViewRef content = nullptr;
+    GetRootControl(mWindow, &content);
+    mView = toolbox_test::AddTestView(content, CGRectMake(0, 0, 40, 20));
+    ShowWindow(mWindow);
+  }
+  void TearDown() override { DisposeWindow(mWindow); }
+
+  // The view draws white, unsmoothed, then what the test adds in black.
+  void Draw(std::function<void(CGContextRef)> inDraw) {
+    TestView::Of(mView)->draw = [inDraw](RgnHandle, CGContextRef c) {
+      CGContextSetShouldAntialias(c, false);
+      CGContextSetRGBFillColor(c, 1, 1, 1, 1);
+      CGContextFillRect(c, CGRectMake(0, 0, 40, 20));
+      CGContextSetRGBFillColor(c, 0, 0, 0, 1);
+      CGContextSetRGBStrokeColor(c, 0, 0, 0, 1);
+      inDraw(c);
+    };
+  }
+
+  WindowRef mWindow = nullptr;
+  HIViewRef mView = nullptr;
+};
+
+// An image of ARGB bytes (alpha first, not premultiplied): the given rows top to bottom.
+CGImageRef ImageOfRows(const std::vector<UInt32>& inRows, size_t inWidth) {
+  static std::vector<UInt8> sBytes;
+  sBytes.clear();
+  for (UInt32 colour : inRows) {
+    for (size_t x = 0; x < inWidth; ++x) {
+      for (int shift : {24, 16, 8, 0}) sBytes.push_back(static_cast<UInt8>(colour >> shift));
+    }
+  }
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, sBytes.data(), sBytes.size(), nullptr);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGImageRef image = CGImageCreate(inWidth, inRows.size(), 8, 32, inWidth * 4, space, kCGImageAlphaFirst, provider,
+                                   nullptr, false, kCGRenderingIntentDefault);
+  CGColorSpaceRelease(space);
+  CGDataProviderRelease(provider);
+  return image;
+}
+
+QByteArray Encoded(const QImage& inImage, const char* inFormat) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  inImage.save(&buffer, inFormat);
+  return bytes;
+}
+
+TEST_F(DrawingTest, TheCallsAreRecordedWithFontsTextsRectanglesAndColours) {
+  const std::string text = "\xC3\x9C" "berblick \xE2\x99\xAA \xE6\x97\xA5\xE6\x9C\xAC";  // non-Latin kept
+  TestView::Of(mView)->draw = [&](RgnHandle, CGContextRef c) {
+    CGContextSetRGBFillColor(c, 0x5959 / 65535.0f, 0x9A9A / 65535.0f, 0.6f, 1);
+    CGContextFillRect(c, CGRectMake(2, 3, 10, 5));
+    CGContextSelectFont(c, "Helvetica Neue Light", 11, kCGEncodingMacRoman);
+    CGContextSetTextMatrix(c, CGAffineTransformMakeScale(1, -1));
+    CGContextShowTextAtPoint(c, 4, 16, text.data(), text.size());
+    CGContextShowText(c, "\xA5", 1);  // not UTF-8: Mac OS Roman's bullet
+  };
+  const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(mView);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].call, "SetRGBFillColor");
+  EXPECT_NEAR(calls[0].args[0], 0x5959 / 65535.0, 1e-6);
+  EXPECT_EQ(calls[1].call, "FillRect");
+  EXPECT_EQ(calls[1].args, (std::vector<double>{2, 3, 10, 5}));
+  EXPECT_EQ(calls[2].call, "SelectFont");
+  EXPECT_EQ(calls[2].text, "Helvetica Neue Light");
+  EXPECT_EQ(calls[2].args, std::vector<double>{11});
+  EXPECT_EQ(calls[3].call, "SetTextMatrix");
+  EXPECT_EQ(calls[4].call, "ShowText");
+  EXPECT_EQ(calls[4].text, text);
+  EXPECT_EQ(calls[4].args[0], 4);
+  EXPECT_EQ(calls[4].args[1], 16);
+  EXPECT_EQ(calls[5].text, "\xE2\x80\xA2");
+  EXPECT_GT(calls[5].args[0], 4);  // the text position advanced past the first text
+  // Drawing without recording records nothing, and recording another view records only that view.
+  EXPECT_TRUE(TBTest::RecordDrawing(HIViewGetRoot(mWindow)).empty());
+}
+
+TEST_F(DrawingTest, TheInvisibleTextModeAdvancesWithoutPainting) {
+  CGFloat advanced = 0;
+  Draw([&](CGContextRef c) {
+    CGContextSelectFont(c, "no such family", 14, kCGEncodingMacRoman);
+    CGContextSetTextDrawingMode(c, kCGTextInvisible);
+    CGContextSetTextPosition(c, 2, 15);
+    CGContextShowText(c, "WWWW", 4);
+    advanced = CGContextGetTextPosition(c).x - 2;
+  });
+  const TBTest::Image image = TBTest::Render(mView);
+  EXPECT_GT(advanced, 20);
+  for (int x = 0; x < 40; ++x) {
+    for (int y = 0; y < 20; ++y) ASSERT_EQ(image.Pixel(x, y), kWhite) << x << ", " << y;
+  }
+}
+
+TEST_F(DrawingTest, AnUnsmoothedUnitStrokeLightsItsColumnOnTheDeviceGrid) {
+  Draw([](CGContextRef c) {
+    CGContextSetLineWidth(c, 1);
+    CGContextMoveToPoint(c, 10, 0);
+    CGContextAddLineToPoint(c, 10, 20);
+    CGContextMoveToPoint(c, 20, 12);
+    CGContextAddLineToPoint(c, 30, 12);
+    CGContextStrokePath(c);
+  });
+  struct Case {
+    double ratio;
+    std::vector<int> lit;    // device columns of the vertical line
+    std::vector<int> unlit;
+  };
+  const Case cases[] = {{1.0, {10}, {9, 11}}, {1.25, {12}, {11, 13}}, {1.5, {15, 16}, {14, 17}}, {2.0, {20, 21}, {19, 22}}};
+  for (const Case& c : cases) {
+    const TBTest::Image image = TBTest::Render(mView, c.ratio);
+    const int row = static_cast<int>(5 * c.ratio);
+    for (int x : c.lit) EXPECT_EQ(image.Pixel(x, row), kBlack) << c.ratio << " column " << x;
+    for (int x : c.unlit) EXPECT_EQ(image.Pixel(x, row), kWhite) << c.ratio << " column " << x;
+  }
+  // The horizontal segment at ratio 1: row 12, from column 20 up to 29.
+  const TBTest::Image image = TBTest::Render(mView);
+  EXPECT_EQ(image.Pixel(20, 12), kBlack);
+  EXPECT_EQ(image.Pixel(29, 12), kBlack);
+  EXPECT_EQ(image.Pixel(30, 12), kWhite);
+  EXPECT_EQ(image.Pixel(25, 11), kWhite);
+  EXPECT_EQ(image.Pixel(25, 13), kWhite);
+}
+
+TEST_F(DrawingTest, IntegerFillsTakeExactlyTheirPixelsAndAZeroLengthSubpathIsADot) {
+  Draw([](CGContextRef c) {
+    CGContextFillRect(c, CGRectMake(5, 5, 4, 3));
+    CGContextMoveToPoint(c, 20, 10);
+    CGContextAddLineToPoint(c, 20, 10);
+    CGContextStrokePath(c);
+  });
+  const TBTest::Image image = TBTest::Render(mView);
+  for (int x = 4; x <= 9; ++x) {
+    for (int y = 4; y <= 8; ++y) {
+      const bool inside = x >= 5 && x <= 8 && y >= 5 && y <= 7;
+      EXPECT_EQ(image.Pixel(x, y), inside ? kBlack : kWhite) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(image.Pixel(20, 10), kBlack);
+  for (auto [x, y] : {std::pair{19, 10}, {21, 10}, {20, 9}, {20, 11}}) EXPECT_EQ(image.Pixel(x, y), kWhite) << x << ", " << y;
+  // At ratio 2 the dot is 2 x 2 device pixels.
+  const TBTest::Image twice = TBTest::Render(mView, 2);
+  EXPECT_EQ(twice.Pixel(41, 21), kBlack);
+  EXPECT_EQ(twice.Pixel(42, 20), kWhite);
+}
+
+TEST_F(DrawingTest, ImagesAreUprightThroughTheViewCallAndFlippedThroughTheContextsCall) {
+  CGImageRef image = ImageOfRows({kRed, kRed, kBlue, kBlue}, 2);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(CGImageGetWidth(image), 2u);
+  EXPECT_EQ(CGImageGetHeight(image), 4u);
+  Draw([&](CGContextRef c) {
+    const HIRect left = CGRectMake(0, 0, 10, 20);
+    HIViewDrawCGImage(c, &left, image);
+    CGContextDrawImage(c, CGRectMake(20, 0, 10, 20), image);
+  });
+  const TBTest::Image rendered = TBTest::Render(mView);
+  EXPECT_EQ(rendered.Pixel(5, 2), kRed);
+  EXPECT_EQ(rendered.Pixel(5, 17), kBlue);
+  EXPECT_EQ(rendered.Pixel(25, 2), kBlue);
+  EXPECT_EQ(rendered.Pixel(25, 17), kRed);
+  CGImageRelease(image);
+  EXPECT_EQ(HIViewDrawCGImage(nullptr, nullptr, nullptr), paramErr);
+}
+
+TEST(CGImages, EachDecoderTakesItsOwnFormatOnly) {
+  QImage picture(3, 2, QImage::Format_ARGB32);
+  picture.fill(QColor(0, 128, 255));
+  const QByteArray png = Encoded(picture, "PNG");
+  const QByteArray jpeg = Encoded(picture, "JPEG");
+  struct Case {
+    const char* what;
+    const QByteArray* bytes;
+    bool png;
+    bool made;
+  };
+  const QByteArray garbage("\x89PNG\r\n\x1A\n and then nothing", 24);
+  const Case cases[] = {
+      {"PNG data to the PNG decoder", &png, true, true},     {"JPEG data to the JPEG decoder", &jpeg, false, true},
+      {"JPEG data to the PNG decoder", &jpeg, true, false},  {"PNG data to the JPEG decoder", &png, false, false},
+      {"a damaged PNG", &garbage, true, false},
+  };
+  for (const Case& c : cases) {
+    CGDataProviderRef provider =
+        CGDataProviderCreateWithData(nullptr, c.bytes->constData(), static_cast<size_t>(c.bytes->size()), nullptr);
+    CGImageRef image = c.png ? CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault)
+                             : CGImageCreateWithJPEGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
+    EXPECT_EQ(image != nullptr, c.made) << c.what;
+    if (image != nullptr) {
+      EXPECT_EQ(CGImageGetWidth(image), 3u) << c.what;
+      CGImageRelease(image);
+    }
+    CGDataProviderRelease(provider);
+  }
+  EXPECT_EQ(CGImageCreateWithPNGDataProvider(nullptr, nullptr, false, kCGRenderingIntentDefault), nullptr);
+  // A scripted failure, for the callers' failure paths.
+  TBTest::FailNext("CGImageCreateWithPNGDataProvider", memFullErr);
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, png.constData(), static_cast<size_t>(png.size()), nullptr);
+  EXPECT_EQ(CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault), nullptr);
+  CGImageRef image = CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
+  EXPECT_NE(image, nullptr);
+  CGImageRelease(image);
+  CGDataProviderRelease(provider);
+}
+
+TEST(CGImages, AnImagePastTheReadersLimitIsRefusedWithANote) {
+  const std::string huge = tph::test::PNGClaimingSize(60000, 60000);
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, huge.data(), huge.size(), nullptr);
+  EXPECT_EQ(CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault), nullptr);
+  CGDataProviderRelease(provider);
+  bool noted = false;
+  for (const std::string& note : TBTest::TraceNotes()) noted = noted || note.find("allocation limit") != std::string::npos;
+  EXPECT_TRUE(noted);
+}
+
+TEST(CGImages, BuffersOfOtherLayoutsAndSizesThatDoNotFit) {
+  // Bytes R, G, B, A (alpha last) in little-endian words: A, B, G, R in memory.
+  const std::array<UInt8, 8> bytes = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+  CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), nullptr);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGImageRef image = CGImageCreate(2, 1, 8, 32, 8, space, kCGImageAlphaLast | kCGBitmapByteOrder32Little, provider,
+                                   nullptr, false, kCGRenderingIntentDefault);
+  EXPECT_NE(image, nullptr);
+  CGImageRelease(image);
+  // Rows past the provider's bytes, or another depth: none.
+  EXPECT_EQ(CGImageCreate(2, 2, 8, 32, 8, space, kCGImageAlphaFirst, provider, nullptr, false, 0), nullptr);
+  EXPECT_EQ(CGImageCreate(2, 1, 16, 64, 16, space, kCGImageAlphaFirst, provider, nullptr, false, 0), nullptr);
+  EXPECT_EQ(CGImageCreate(2, 1, 8, 32, 8, nullptr, kCGImageAlphaFirst, provider, nullptr, false, 0), nullptr);
+  CGColorSpaceRelease(space);
+  CGDataProviderRelease(provider);
+}
+
+TEST_F(DrawingTest, ADoubleResolutionFileBesideAnImageDrawsOnDenseDevices) {
+  QTemporaryDir folder;
+  QImage one(4, 4, QImage::Format_ARGB32);
+  one.fill(Qt::red);
+  QImage two(8, 8, QImage::Format_ARGB32);
+  two.fill(Qt::green);
+  ASSERT_TRUE(one.save(folder.filePath("knob.png")));
+  ASSERT_TRUE(two.save(folder.filePath("knob@2x.png")));
+  const QByteArray path = folder.filePath("knob.png").toUtf8();
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.constData()),
+                                                         path.size(), false);
+  CGDataProviderRef provider = CGDataProviderCreateWithURL(url);
+  CFRelease(url);
+  CGImageRef image = CGImageCreateWithPNGDataProvider(provider, nullptr, false, kCGRenderingIntentDefault);
+  CGDataProviderRelease(provider);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(CGImageGetWidth(image), 4u);  // the 1x file's size
+  Draw([&](CGContextRef c) {
+    const HIRect rect = CGRectMake(0, 0, 4, 4);
+    HIViewDrawCGImage(c, &rect, image);
+  });
+  EXPECT_EQ(TBTest::Render(mView, 1).Pixel(1, 1), kRed);
+  EXPECT_EQ(TBTest::Render(mView, 2).Pixel(3, 3), kGreen);
+  CGImageRelease(image);
+}
+
+TEST(OffscreenWorlds, AreMadeOverTheCallersARGBBuffersOnly) {
+  std::vector<UInt8> buffer(16 * 8 * 4);
+  const Rect bounds{0, 0, 8, 16};
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorldFromPtr(&world, k32ARGBPixelFormat, &bounds, nullptr, nullptr, 0,
+                             reinterpret_cast<Ptr>(buffer.data()), 64),
+            noErr);
+  PixMapHandle pixels = GetPortPixMap(world);
+  EXPECT_EQ(GetPixBaseAddr(pixels), reinterpret_cast<Ptr>(buffer.data()));
+  EXPECT_EQ(GetPixRowBytes(pixels), 64);
+  EXPECT_NE(GetGWorldDevice(world), nullptr);
+  EXPECT_EQ(GetWindowFromPort(world), nullptr);
+  DisposeGWorld(world);
+  struct Case {
+    const char* what;
+    UInt32 format;
+    Rect bounds;
+    bool buffer;
+    SInt32 rowBytes;
+  };
+  const Case refused[] = {
+      {"another pixel format", 16, bounds, true, 64},
+      {"no buffer", k32ARGBPixelFormat, bounds, false, 64},
+      {"rows too short", k32ARGBPixelFormat, bounds, true, 60},
+      {"an empty rectangle", k32ARGBPixelFormat, Rect{0, 0, 0, 16}, true, 64},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(NewGWorldFromPtr(&world, c.format, &c.bounds, nullptr, nullptr, 0,
+                               c.buffer ? reinterpret_cast<Ptr>(buffer.data()) : nullptr, c.rowBytes),
+              paramErr)
+        << c.what;
+    EXPECT_EQ(world, nullptr) << c.what;
+  }
+}
+
+}  // namespace

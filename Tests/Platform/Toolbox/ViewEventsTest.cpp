@@ -1,0 +1,231 @@
+// The events of the program's views: draw with its context and area, hit test, track with the mouse in
+// view coordinates, the modifiers and the click count, hit with the part the track answered (or the part
+// under the release when the layer tracks), control data answered by the view or the layer, and events the
+// view leaves going on to its superview, the window and the application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
+#include "TestViews.h"
+#include "Toolbox/Events.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using toolbox_test::TestView;
+
+// What a handler installed on a target heard.
+struct Listener {
+  std::vector<EventRef> events;  // retained
+  OSStatus answer = eventNotHandledErr;
+  ~Listener() {
+    for (EventRef event : events) ReleaseEvent(event);
+  }
+  static OSStatus Proc(EventHandlerCallRef, EventRef inEvent, void* inUserData) {
+    auto* self = static_cast<Listener*>(inUserData);
+    self->events.push_back(RetainEvent(inEvent));
+    return self->answer;
+  }
+};
+
+class ViewEventsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mWindow = toolbox_test::MakeViewHost();
+    ASSERT_NE(mWindow, nullptr);
+    const ControlID paneID{'hPan', 1};
+    GetControlByID(mWindow, &paneID, &mPane);
+    mView = toolbox_test::AddTestView(mPane, CGRectMake(10, 20, 50, 40));
+    ASSERT_NE(mView, nullptr);
+    ShowWindow(mWindow);
+    mObject = TestView::Of(mView);
+  }
+  void TearDown() override { DisposeWindow(mWindow); }
+
+  void Listen(EventTargetRef inTarget, UInt32 inClass, UInt32 inKind, Listener& ioListener) {
+    const EventTypeSpec spec{inClass, inKind};
+    ASSERT_EQ(InstallEventHandler(inTarget, &Listener::Proc, 1, &spec, &ioListener, nullptr), noErr);
+  }
+
+  WindowRef mWindow = nullptr;
+  HIViewRef mPane = nullptr;
+  HIViewRef mView = nullptr;
+  TestView* mObject = nullptr;
+};
+
+TEST_F(ViewEventsTest, DrawingHearsItsContextAndTheAreaToPaint) {
+  TBTest::Render(mView);
+  EXPECT_EQ(mObject->Count(kEventClassControl, kEventControlDraw), 1u);
+  EXPECT_NE(mObject->drawnContext, nullptr);
+  EXPECT_TRUE(CGRectEqualToRect(mObject->drawnArea, CGRectMake(0, 0, 50, 40)));
+  HIRect part = CGRectMake(5, 6, 10, 4);
+  EXPECT_EQ(HIViewSetNeedsDisplayInRect(mView, &part, true), noErr);
+}
+
+TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {
+  HIPoint location{};
+  UInt32 modifiers = 0;
+  UInt32 clicks = 0;
+  HIPoint windowLocation{};
+  mObject->track = [&](TCarbonEvent& inEvent, ControlPartCode* outPart) {
+    inEvent.GetParameter(kEventParamMouseLocation, &location);
+    inEvent.GetParameter(kEventParamKeyModifiers, &modifiers);
+    inEvent.GetParameter(kEventParamClickCount, &clicks);
+    inEvent.GetParameter(kEventParamWindowMouseLocation, &windowLocation);
+    *outPart = 7;
+    return noErr;
+  };
+  std::vector<ControlPartCode> hits;
+  mObject->hit = [&](ControlPartCode inPart, UInt32) {
+    hits.push_back(inPart);
+    return noErr;
+  };
+  TBTest::ClickAt(mView, HIPoint{5.5f, 6}, cmdKey);
+  TBTest::RunInput();
+  EXPECT_EQ(mObject->Count(kEventClassControl, kEventControlHitTest), 1u);
+  EXPECT_EQ(mObject->Count(kEventClassControl, kEventControlTrack), 1u);
+  EXPECT_EQ(location.x, 5.5f);
+  EXPECT_EQ(location.y, 6);
+  EXPECT_EQ(modifiers, static_cast<UInt32>(cmdKey));
+  EXPECT_EQ(clicks, 1u);
+  // The window's coordinates: the pane at (20, 30) below the 22-pixel title bar.
+  EXPECT_EQ(windowLocation.x, 35.5f);
+  EXPECT_EQ(windowLocation.y, 78);
+  EXPECT_EQ(hits, std::vector<ControlPartCode>{7});
+  EXPECT_EQ(TBTest::PendingInput(), 0u);
+}
+
+TEST_F(ViewEventsTest, ALeftTrackIsTheLayersUntilTheReleaseAndHitsThePartUnderIt) {
+  struct Case {
+    const char* what;
+    HIPoint release;
+    size_t hits;
+  };
+  const Case cases[] = {{"released inside", {40, 30}, 1}, {"released outside", {80, 30}, 0}};
+  for (const Case& c : cases) {
+    std::vector<ControlPartCode> hits;
+    mObject->hit = [&](ControlPartCode inPart, UInt32) {
+      hits.push_back(inPart);
+      return noErr;
+    };
+    TBTest::Press(mView, HIPoint{5, 5});
+    TBTest::MoveTo(HIPoint{20, 20}, 0.1);
+    TBTest::MoveTo(c.release, 0.1);
+    TBTest::Release(0.1);
+    TBTest::RunInput();
+    EXPECT_EQ(hits.size(), c.hits) << c.what;
+    EXPECT_EQ(GetControlHilite(mView), kControlNoPart) << c.what;
+    EXPECT_FALSE(Button()) << c.what;
+  }
+}
+
+TEST_F(ViewEventsTest, ControlDataIsTheViewsThenTheLayers) {
+  struct Case {
+    const char* what;
+    ResType tag;
+    Size buffer;
+    bool nullBuffer;
+    OSStatus status;
+    Size size;
+  };
+  const Case cases[] = {
+      {"the view's own tag", 'TsVd', 4, false, noErr, 4},
+      {"the view's tag of another size", 'TsVd', 2, false, errDataSizeMismatch, 4},
+      {"the size alone", 'TsVd', 0, true, noErr, 4},
+      {"the kind", kControlKindTag, sizeof(ControlKind), false, noErr, sizeof(ControlKind)},
+      {"the kind's size", kControlKindTag, 0, true, noErr, sizeof(ControlKind)},
+      {"a tag no one answers", 'what', 4, false, errDataNotSupported, 0},
+      {"the layer's control size", kControlSizeTag, sizeof(ControlSize), false, noErr, sizeof(ControlSize)},
+  };
+  for (const Case& c : cases) {
+    UInt8 buffer[16] = {};
+    Size size = 0;
+    EXPECT_EQ(GetControlData(mView, 0, c.tag, c.buffer, c.nullBuffer ? nullptr : buffer, &size), c.status) << c.what;
+    if (c.status != errDataNotSupported) {
+      EXPECT_EQ(size, c.size) << c.what;
+    }
+  }
+  Size size = 0;
+  EXPECT_EQ(GetControlDataSize(mView, 0, 'TsVd', &size), noErr);
+  EXPECT_EQ(size, 4u);
+  const ControlSize small = kControlSizeSmall;
+  EXPECT_EQ(SetControlData(mView, 0, kControlSizeTag, sizeof(small), &small), noErr);
+  ControlSize back = 0;
+  GetControlData(mView, 0, kControlSizeTag, sizeof(back), &back, nullptr);
+  EXPECT_EQ(back, kControlSizeSmall);
+  EXPECT_EQ(SetControlData(mView, 0, kControlSizeTag, 4, &small), errDataSizeMismatch);
+  EXPECT_EQ(SetControlData(mView, 0, 'what', 0, nullptr), errDataNotSupported);
+}
+
+TEST_F(ViewEventsTest, EventsTheViewLeavesGoOnToItsSuperviewTheWindowAndTheApplication) {
+  Listener paneHits, windowHits, paneWheel, windowWheel, applicationWheel;
+  Listen(GetControlEventTarget(mPane), kEventClassControl, kEventControlHit, paneHits);
+  Listen(GetWindowEventTarget(mWindow), kEventClassControl, kEventControlHit, windowHits);
+  Listen(GetControlEventTarget(mPane), kEventClassMouse, kEventMouseWheelMoved, paneWheel);
+  Listen(GetWindowEventTarget(mWindow), kEventClassMouse, kEventMouseWheelMoved, windowWheel);
+  Listen(GetApplicationEventTarget(), kEventClassMouse, kEventMouseWheelMoved, applicationWheel);
+  paneHits.answer = noErr;
+
+  TBTest::ClickAt(mView, HIPoint{5, 5});  // the view leaves its hit (-9874)
+  TBTest::Wheel(mView, HIPoint{5, 5}, kEventMouseWheelAxisY, -3);
+  TBTest::RunInput();
+  ASSERT_EQ(paneHits.events.size(), 1u);
+  EXPECT_TRUE(windowHits.events.empty());  // the pane took it
+  ControlPartCode part = 0;
+  GetEventParameter(paneHits.events[0], kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part), nullptr,
+                    &part);
+  EXPECT_EQ(part, 1);
+
+  EXPECT_EQ(paneWheel.events.size(), 1u);
+  EXPECT_EQ(windowWheel.events.size(), 1u);
+  EXPECT_EQ(applicationWheel.events.size(), 1u);
+  UInt16 axis = 99;
+  SInt32 lines = 0;
+  WindowRef window = nullptr;
+  GetEventParameter(applicationWheel.events[0], kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof(axis),
+                    nullptr, &axis);
+  GetEventParameter(applicationWheel.events[0], kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof(lines),
+                    nullptr, &lines);
+  GetEventParameter(applicationWheel.events[0], kEventParamWindowRef, typeWindowRef, nullptr, sizeof(window), nullptr,
+                    &window);
+  EXPECT_EQ(axis, kEventMouseWheelAxisY);
+  EXPECT_EQ(lines, -3);
+  EXPECT_EQ(window, mWindow);
+}
+
+TEST_F(ViewEventsTest, AViewDisposedByItsOwnTrackingHandlerEndsTheClick) {
+  std::vector<ControlPartCode> hits;
+  mObject->hit = [&](ControlPartCode inPart, UInt32) {
+    hits.push_back(inPart);
+    return noErr;
+  };
+  int destructs = TestView::Destructs();
+  mObject->track = [&](TCarbonEvent&, ControlPartCode* outPart) {
+    DisposeControl(mView);
+    *outPart = 1;
+    return noErr;
+  };
+  TBTest::ClickAt(mView, HIPoint{5, 5});
+  TBTest::RunInput();
+  EXPECT_TRUE(hits.empty());
+  EXPECT_EQ(TestView::Destructs(), destructs + 1);
+  mView = nullptr;
+  // A window disposed by the handler the same.
+  HIViewRef other = toolbox_test::AddTestView(mPane, CGRectMake(100, 100, 50, 50));
+  TestView::Of(other)->track = [&](TCarbonEvent&, ControlPartCode* outPart) {
+    DisposeWindow(mWindow);
+    *outPart = 1;
+    return noErr;
+  };
+  TBTest::ClickAt(other, HIPoint{5, 5});
+  TBTest::RunInput();
+  mWindow = nullptr;
+  EXPECT_EQ(TestView::Destructs(), destructs + 2);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// View geometry: float frames kept exactly, rows placed and hit past 16 bits, the coordinate spaces of a
+// window (view, root, content, port, global) agreeing with the headless host's 22-pixel title bar, and
+// layout bindings following a window's resize.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
+#include "TestViews.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/QuickDraw.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using toolbox_test::TestView;
+
+class ViewGeometryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mWindow = toolbox_test::MakeViewHost();
+    ASSERT_NE(mWindow, nullptr);
+    GetRootControl(mWindow, &mContent);
+  }
+  void TearDown() override { DisposeWindow(mWindow); }
+
+  HIViewRef Find(OSType inSignature, SInt32 inID) {
+    HIViewRef view = nullptr;
+    const ControlID id{inSignature, inID};
+    EXPECT_EQ(GetControlByID(mWindow, &id, &view), noErr);
+    return view;
+  }
+
+  static HIViewRef AddView(HIViewRef inParent, const HIRect& inFrame) {
+    return toolbox_test::AddTestView(inParent, inFrame);
+  }
+
+  WindowRef mWindow = nullptr;
+  HIViewRef mContent = nullptr;
+};
+
+TEST_F(ViewGeometryTest, FractionalFramesAreKeptExactly) {
+  const HIRect frames[] = {
+      CGRectMake(10.25f, 20.5f, 33.75f, 10.125f),
+      CGRectMake(-3.5f, 0.0625f, 0.5f, 1000.75f),
+      CGRectMake(0, 0, 0, 0),
+  };
+  HIViewRef view = AddView(mContent, frames[0]);
+  for (const HIRect& frame : frames) {
+    EXPECT_EQ(HIViewSetFrame(view, &frame), noErr);
+    HIRect back{};
+    HIViewGetFrame(view, &back);
+    EXPECT_EQ(back.origin.x, frame.origin.x);
+    EXPECT_EQ(back.origin.y, frame.origin.y);
+    EXPECT_EQ(back.size.width, frame.size.width);
+    EXPECT_EQ(back.size.height, frame.size.height);
+  }
+  // Moves add exactly; bounds start at 0.
+  HIViewSetFrame(view, &frames[0]);
+  HIViewMoveBy(view, 0.125f, -0.25f);
+  HIRect frame{};
+  HIViewGetFrame(view, &frame);
+  EXPECT_EQ(frame.origin.x, 10.375f);
+  EXPECT_EQ(frame.origin.y, 20.25f);
+  HIViewPlaceInSuperviewAt(view, 1.5f, 2.5f);
+  HIRect bounds{};
+  HIViewGetBounds(view, &bounds);
+  EXPECT_TRUE(CGRectEqualToRect(bounds, CGRectMake(0, 0, 33.75f, 10.125f)));
+  const HIRect bad = CGRectMake(std::numeric_limits<float>::quiet_NaN(), 0, 1, 1);
+  EXPECT_EQ(HIViewSetFrame(view, &bad), paramErr);
+}
+
+TEST_F(ViewGeometryTest, RowsPast16BitsArePlacedAndHit) {
+  constexpr int kRows = 5000;
+  constexpr CGFloat kRowHeight = 20;
+  HIViewRef table = AddView(mContent, CGRectMake(0, 0, 300, kRows * kRowHeight));
+  HIViewChangeFeatures(table, kHIViewFeatureAllowsSubviews, 0);
+  std::vector<HIViewRef> rows;
+  for (int row = 0; row < kRows; ++row) rows.push_back(AddView(table, CGRectMake(0, row * kRowHeight, 300, kRowHeight)));
+
+  struct Case {
+    CGFloat y;
+    int row;
+  };
+  for (const Case c : {Case{5, 0}, Case{32767, 1638}, Case{32780.5f, 1639}, Case{70001, 3500}, Case{99999, 4999}}) {
+    const HIPoint point{10, c.y};
+    HIViewRef hit = nullptr;
+    EXPECT_EQ(HIViewGetSubviewHit(table, &point, false, &hit), noErr);
+    EXPECT_EQ(hit, rows[static_cast<size_t>(c.row)]) << c.y;
+  }
+  HIRect frame{};
+  HIViewGetFrame(rows[4999], &frame);
+  EXPECT_EQ(frame.origin.y, 99980);
+  // Its origin in the root's coordinates: past the title bar and the content's top.
+  HIPoint origin{0, 0};
+  EXPECT_EQ(HIViewConvertPoint(&origin, rows[4999], nullptr), noErr);
+  EXPECT_EQ(origin.y, 99980 + 22);
+  const HIPoint below{10, kRows * kRowHeight};
+  HIViewRef none = nullptr;
+  HIViewGetSubviewHit(table, &below, false, &none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ViewGeometryTest, TheCoordinateSpacesOfAWindowAgree) {
+  HIViewRef pane = Find('hPan', 1);
+  HIViewRef view = AddView(pane, CGRectMake(10, 20, 50, 40));
+  Rect widths{};
+  ASSERT_EQ(GetWindowStructureWidths(mWindow, &widths), noErr);
+  EXPECT_EQ(widths.top, 22);
+  EXPECT_EQ(widths.left, 0);
+  Rect content{}, structure{};
+  GetWindowBounds(mWindow, kWindowContentRgn, &content);
+  GetWindowBounds(mWindow, kWindowStructureRgn, &structure);
+  EXPECT_EQ(content.top - structure.top, widths.top);
+
+  // The content view sits in the root at the structure widths; the root covers the structure.
+  HIRect frame{};
+  HIViewGetFrame(mContent, &frame);
+  EXPECT_TRUE(CGRectEqualToRect(frame, CGRectMake(0, 22, 400, 300)));
+  EXPECT_EQ(HIViewGetSuperview(mContent), HIViewGetRoot(mWindow));
+  HIViewGetFrame(HIViewGetRoot(mWindow), &frame);
+  EXPECT_TRUE(CGRectEqualToRect(frame, CGRectMake(0, 0, 400, 322)));
+
+  struct Case {
+    const char* space;
+    HIViewRef to;
+    HIPoint expected;
+  };
+  // The view's (5, 6): pane at (20, 30) of the content, view at (10, 20) of the pane.
+  const Case cases[] = {
+      {"the pane", pane, {15, 26}},
+      {"the content", mContent, {35, 56}},
+      {"the root", nullptr, {35, 78}},
+  };
+  for (const Case& c : cases) {
+    HIPoint point{5, 6};
+    EXPECT_EQ(HIViewConvertPoint(&point, view, c.to), noErr) << c.space;
+    EXPECT_EQ(point.x, c.expected.x) << c.space;
+    EXPECT_EQ(point.y, c.expected.y) << c.space;
+  }
+  // The port: content coordinates; its pixel map: the structure, the title bar above 0; the screen's
+  // points: the content's top-left added.
+  CGrafPtr port = GetWindowPort(mWindow);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetWindowFromPort(port), mWindow);
+  Rect portBounds{}, pixBounds{};
+  GetPortBounds(port, &portBounds);
+  GetPixBounds(GetPortPixMap(port), &pixBounds);
+  EXPECT_EQ(portBounds.bottom, 300);
+  EXPECT_EQ(pixBounds.top, -22);
+  EXPECT_EQ(pixBounds.right, 400);
+  Point global{56, 35};  // the content's (35, 56)
+  QDLocalToGlobalPoint(port, &global);
+  EXPECT_EQ(global.h, content.left + 35);
+  EXPECT_EQ(global.v, content.top + 56);
+  // Port point + structure widths = root point (what the tracking loops of the views add).
+  Point local = global;
+  QDGlobalToLocalPoint(port, &local);
+  EXPECT_EQ(local.v + widths.top, 78);
+  // A view of another window converts to nothing.
+  WindowRef other = nullptr;
+  const Rect bounds{50, 50, 100, 100};
+  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &other);
+  HIViewRef otherContent = nullptr;
+  GetRootControl(other, &otherContent);
+  HIPoint point{0, 0};
+  EXPECT_EQ(HIViewConvertPoint(&point, view, otherContent), paramErr);
+  DisposeWindow(other);
+  GDHandle device = GetMainDevice();
+  Rect available{};
+  EXPECT_EQ(GetAvailableWindowPositioningBounds(device, &available), noErr);
+  EXPECT_EQ(available.top, 22);
+  EXPECT_EQ(available.right, 1440);
+}
+
+TEST_F(ViewGeometryTest, BindingsFollowTheWindowsResize) {
+  HIViewRef pane = Find('hPan', 1);    // 1122 in the content: grows with it
+  HIViewRef label = Find('hLbl', 1);   // 1100 in the pane: stays
+  HIViewRef button = Find('hBtn', 1);  // 0022: keeps its size at the bottom right
+  HIViewRef stretch = AddView(pane, CGRectMake(10, 20, 120, 60));
+  HILayoutInfo layout{};
+  layout.binding.top.kind = kHILayoutBindTop;
+  layout.binding.left.kind = kHILayoutBindLeft;
+  layout.binding.right.kind = kHILayoutBindRight;
+  EXPECT_EQ(HIViewSetLayoutInfo(stretch, &layout), noErr);
+  TestView* object = TestView::Of(stretch);
+  object->heard.clear();
+
+  SizeWindow(mWindow, 500, 350, true);
+  struct Case {
+    const char* what;
+    HIViewRef view;
+    HIRect frame;
+  };
+  const Case cases[] = {
+      {"the pane", pane, CGRectMake(20, 30, 400, 250)},
+      {"the label", label, CGRectMake(0, 0, 100, 18)},
+      {"the button", button, CGRectMake(404, 310, 84, 28)},
+      {"the view bound left and right", stretch, CGRectMake(10, 20, 220, 60)},
+  };
+  for (const Case& c : cases) {
+    HIRect frame{};
+    HIViewGetFrame(c.view, &frame);
+    EXPECT_TRUE(CGRectEqualToRect(frame, c.frame))
+        << c.what << ": " << frame.origin.x << ", " << frame.origin.y << ", " << frame.size.width << ", "
+        << frame.size.height;
+  }
+  EXPECT_EQ(object->Count(kEventClassControl, kEventControlBoundsChanged), 1u);
+  // And back.
+  SizeWindow(mWindow, 400, 300, true);
+  HIRect frame{};
+  HIViewGetFrame(stretch, &frame);
+  EXPECT_TRUE(CGRectEqualToRect(frame, CGRectMake(10, 20, 120, 60)));
+  EXPECT_EQ(HIViewSetLayoutInfo(stretch, nullptr), paramErr);
+  layout.binding.top.kind = 3;
+  EXPECT_EQ(HIViewSetLayoutInfo(stretch, &layout), paramErr);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The view tree's order (front to back, z-order moves), size constraints, hilite, and help tags given
+// by a content callback, with the tag delay the style answers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStyle>
+#include <cstring>
+#include <vector>
+
+#include "CoreFoundation/CFString.h"
+#include "System/MacErrors.h"
+#include "TestViews.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/MacHelp.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using toolbox_test::TestView;
+
+class ViewTreeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const Rect bounds{100, 100, 300, 400};
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow), noErr);
+    GetRootControl(mWindow, &mContent);
+    for (int i = 0; i < 3; ++i) mViews.push_back(toolbox_test::AddTestView(mContent, CGRectMake(10.0f * i, 0, 50, 50)));
+  }
+  void TearDown() override { DisposeWindow(mWindow); }
+
+  // The content's subviews front to back.
+  std::vector<HIViewRef> Order() {
+    std::vector<HIViewRef> order;
+    for (HIViewRef view = HIViewGetFirstSubview(mContent); view != nullptr; view = HIViewGetNextView(view)) {
+      order.push_back(view);
+    }
+    return order;
+  }
+
+  WindowRef mWindow = nullptr;
+  HIViewRef mContent = nullptr;
+  std::vector<HIViewRef> mViews;  // in the order added: the last in front
+};
+
+TEST_F(ViewTreeTest, SubviewsWalkFrontToBackAndMoveInZOrder) {
+  HIViewRef a = mViews[0], b = mViews[1], c = mViews[2];
+  EXPECT_EQ(Order(), (std::vector<HIViewRef>{c, b, a}));
+  EXPECT_EQ(HIViewGetLastSubview(mContent), a);
+  EXPECT_EQ(HIViewGetPreviousView(a), b);
+  EXPECT_EQ(HIViewGetPreviousView(c), nullptr);
+  struct Case {
+    const char* what;
+    HIViewRef view;
+    HIViewZOrderOp op;
+    HIViewRef other;
+    std::vector<HIViewRef> order;
+  };
+  const Case cases[] = {
+      {"the backmost to the front", a, kHIViewZOrderAbove, nullptr, {a, c, b}},
+      {"the front one behind all", a, kHIViewZOrderBelow, nullptr, {c, b, a}},
+      {"above a sibling", a, kHIViewZOrderAbove, b, {c, a, b}},
+      {"below a sibling", c, kHIViewZOrderBelow, b, {a, b, c}},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(HIViewSetZOrder(k.view, k.op, k.other), noErr) << k.what;
+    EXPECT_EQ(Order(), k.order) << k.what;
+  }
+  // The click goes to the frontmost view under the mouse.
+  const HIPoint point{25, 25};
+  HIViewRef hit = nullptr;
+  HIViewGetSubviewHit(mContent, &point, true, &hit);
+  EXPECT_EQ(hit, a);
+  EXPECT_EQ(HIViewSetZOrder(a, kHIViewZOrderAbove, HIViewGetRoot(mWindow)), paramErr);
+}
+
+TEST_F(ViewTreeTest, SizeConstraintsAreTheViewsSizeUnlessItAnswers) {
+  HISize minimum{}, maximum{};
+  EXPECT_EQ(HIViewGetSizeConstraints(mViews[0], &minimum, &maximum), noErr);
+  EXPECT_EQ(minimum.width, 50);
+  EXPECT_EQ(maximum.height, 50);
+  OptionBits features = 0;
+  HIViewChangeFeatures(mViews[0], kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque, 0);
+  HIViewChangeFeatures(mViews[0], 0, kHIViewFeatureIsOpaque);
+  HIViewGetFeatures(mViews[0], &features);
+  EXPECT_EQ(features, kHIViewFeatureAllowsSubviews);
+  HiliteControl(mViews[0], 3);
+  EXPECT_EQ(GetControlHilite(mViews[0]), 3);
+  EXPECT_TRUE(IsControlHilited(mViews[0]));
+  EXPECT_EQ(TestView::Of(mViews[0])->Count(kEventClassControl, kEventControlHiliteChanged), 1u);
+}
+
+OSStatus SupplyTag(ControlRef, Point, HMContentRequest inRequest, HMContentProvidedType* outProvided,
+                   HMHelpContentPtr ioContent) {
+  if (inRequest != kHMSupplyContent) return noErr;
+  ioContent->content[kHMMinimumContentIndex].contentType = kHMCFStringContent;
+  ioContent->content[kHMMinimumContentIndex].u.tagCFString = CFSTR("From the callback");
+  ioContent->content[kHMMaximumContentIndex].contentType = kHMPascalStrContent;
+  const unsigned char extended[] = "\x0C" "More details";
+  std::memcpy(ioContent->content[kHMMaximumContentIndex].u.tagString, extended, sizeof(extended));
+  *outProvided = kHMContentProvided;
+  return noErr;
+}
+
+TEST_F(ViewTreeTest, HelpTagsComeFromTheViewOrItsCallbackAfterTheTagDelay) {
+  HMHelpContentRec help{};
+  help.version = kMacHelpVersion;
+  help.tagSide = kHMOutsideRightCenterAligned;
+  help.content[0].contentType = kHMCFStringContent;
+  help.content[0].u.tagCFString = CFSTR("Gain");
+  help.content[1].contentType = kHMNoContent;
+  EXPECT_EQ(HMSetControlHelpContent(mViews[0], &help), noErr);
+  EXPECT_EQ(TBTest::HelpTag(mViews[0]).main, "Gain");
+  EXPECT_EQ(TBTest::HelpTag(mViews[0]).extended, "");
+  HMHelpContentRec back{};
+  HMGetControlHelpContent(mViews[0], &back);
+  EXPECT_EQ(back.tagSide, kHMOutsideRightCenterAligned);
+  EXPECT_EQ(back.content[1].contentType, kHMNoContent);
+
+  EXPECT_EQ(HMInstallControlContentCallback(mViews[0], NewHMControlContentUPP(&SupplyTag)), noErr);
+  EXPECT_EQ(TBTest::HelpTag(mViews[0]).main, "From the callback");
+  EXPECT_EQ(TBTest::HelpTag(mViews[0]).extended, "More details");
+
+  help.version = 2;
+  EXPECT_EQ(HMSetControlHelpContent(mViews[0], &help), paramErr);
+  EXPECT_EQ(HMSetTagDelay(1500), noErr);
+  Duration delay = 0;
+  HMGetTagDelay(&delay);
+  EXPECT_EQ(delay, 1500);
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1500);
+  EXPECT_EQ(HMSetTagDelay(-1), paramErr);
+}
+
+}  // namespace
