@@ -144,6 +144,12 @@ void Apply(Registry& r, const std::string& line) {
       SInt32 id = std::stoi(f[1]);
       if (id < 1 || id > kLastNameID) return;
       std::string name = Decode(f[2]);
+      // The name this number stood for before no longer leads to it.
+      auto old = r.names.find(id);
+      if (old != r.names.end()) {
+        auto byName = r.nameIds.find(old->second);
+        if (byName != r.nameIds.end() && byName->second == id) r.nameIds.erase(byName);
+      }
       r.names[id] = name;
       r.nameIds[name] = id;
       if (id >= r.nextName) r.nextName = id + 1;
