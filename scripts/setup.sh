@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libsndfile1-dev libsamplerate0-dev libsoxr-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libsndfile1-dev libsamplerate0-dev libsoxr-dev libblas-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev fonts-dejavu-core xvfb xauth
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   sox sndfile-programs ffmpeg locales-all

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
+#include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CFlushDenormalsScope.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -60,6 +63,13 @@ CAudioGenerator::~CAudioGenerator() {
     CUndoRedoAction* action = mGainDataUndoRedoAction;
     mGainDataUndoRedoAction = nullptr;
     DisposeGestureAction(action);
+  }
+  delete mAudioSendsMgr;
+  mAudioSendsMgr = nullptr;
+  if (mAudioManager != nullptr) {
+    CAudioManager* bus = mAudioManager;
+    mAudioManager = nullptr;
+    bus->DetachAudioGenerator(this, mAudioManagerAux);
   }
 }
 
@@ -211,7 +221,9 @@ float CAudioGenerator::GetClipMaxSignalLevel() { return 1.0f; }
 float CAudioGenerator::GetClipMinSignalLevel() { return -1.0f; }
 UInt32 CAudioGenerator::GetSamplePosition() { return 0; }
 CAudioSendsMgr* CAudioGenerator::GetAudioSendsManager() { return mAudioSendsMgr; }
-UInt32 CAudioGenerator::GetNumOfInsertEffects() { return 0; }
+UInt32 CAudioGenerator::GetNumOfInsertEffects() {
+  return mAudioSendsMgr != nullptr ? mAudioSendsMgr->GetNumOfEffects() : 0;
+}
 Boolean CAudioGenerator::IsSendsManagerOn() const { return mSendsOn.load(std::memory_order_relaxed) != 0; }
 
 SInt16 CAudioGenerator::DoSetSendsOn(UInt8 inOn) {
@@ -219,7 +231,34 @@ SInt16 CAudioGenerator::DoSetSendsOn(UInt8 inOn) {
   return 0;
 }
 
-SInt16 CAudioGenerator::DoClearAllSendsEffects() { return kResultMissingObject; }
+SInt16 CAudioGenerator::DoClearAllSendsEffects() {
+  if (mAudioSendsMgr == nullptr) return kResultMissingObject;
+  return mAudioSendsMgr->DoCommand(kSendsMgrCmd_ClearAllEffects, nullptr);
+}
+
+void CAudioGenerator::SetAudioSendsManager(CAudioSendsMgr* inChain) {
+  const LockGuard lock(*this);
+  if (inChain == mAudioSendsMgr) return;
+  delete mAudioSendsMgr;
+  mAudioSendsMgr = inChain;
+}
+
+SInt16 CAudioGenerator::SetAudioManager(CAudioManager* inBus, UInt8 inAux) {
+  SInt16 result = 0;
+  if (mAudioManager != nullptr) result = mAudioManager->DetachAudioGenerator(this, mAudioManagerAux);
+  if (result == 0 && inBus != nullptr) {
+    result = inBus->AttachAudioGenerator(this, inAux);
+    if (result == 0) {
+      mAudioManager = inBus;
+      mAudioManagerAux = inAux;
+      return 0;
+    }
+  }
+  mAudioManager = nullptr;
+  mAudioManagerAux = 0;
+  if (result != 0) DoErrorDebug("CAudioGenerator::SetAudioManager FAILED", result);
+  return result;
+}
 
 SInt16 CAudioGenerator::DoResetToDefaults() {
   mLeftGain.store(1.0f, std::memory_order_relaxed);
@@ -386,12 +425,20 @@ SInt16 CAudioGenerator::ReadProjectPartHeader(CXStream& ioStream) {
   return 0;
 }
 
+bool CAudioGenerator::IsSameProjectVersion(float inStored, float inOwn) {
+  UInt32 stored = 0, own = 0;
+  std::memcpy(&stored, &inStored, sizeof stored);
+  std::memcpy(&own, &inOwn, sizeof own);
+  return stored == own;
+}
+
 SInt16 CAudioGenerator::WriteProjectData(CXStream* inStream, UInt32* outLength) {
   return CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inStream);
     const SInt64 start = inStream->GetMarker();
     WriteProjectPartHeader(*inStream);
     ThrowIfResult(WriteInternalDataToStream(inStream));
+    if (mAudioSendsMgr != nullptr) ThrowIfResult(mAudioSendsMgr->WriteProjectData(inStream, nullptr));
     if (outLength != nullptr) *outLength = static_cast<UInt32>(inStream->GetMarker() - start);
     return 0;
   });
@@ -409,6 +456,7 @@ SInt16 CAudioGenerator::ReadProjectData(CXStream* inStream, UInt32* outLength) {
     BroadcastMessageToGUI(kAudioGenCmd_TurnOn, &on, 0, true);
     BroadcastMessageToGUI(kAudioGenCmd_SetLeftGain, &left, 0, true);
     BroadcastMessageToGUI(kAudioGenCmd_SetRightGain, &right, 0, true);
+    if (mAudioSendsMgr != nullptr) return mAudioSendsMgr->ReadProjectData(inStream, nullptr);
     return 0;
   });
   if (outLength != nullptr) *outLength = inStream != nullptr ? static_cast<UInt32>(inStream->GetMarker() - start) : 0;

@@ -20,7 +20,7 @@
 //   102 / 103  start a gain gesture on the left / right channel     104 / 105  SetGainMsg*: left / right gain
 //   106 / 107  end the left / right gesture                         108  UInt8*: on or off
 //   109  discharge the meters     111  UInt8*: sends on or off      115  both gains back to 1.0
-//   116  clear every effect of the sends chain (-10245 without one)
+//   116  clear every effect of the sends chain (its command 1135; -10245 without a chain)
 // Any other number goes to CManager, which answers 0. 104, 105, 108 and 111 without a parameter answer 0.
 // Messages to the GUIs: 101 (VMeterMsg*) on a time poll with new levels; 108 (UInt32* on flag), 104 and
 // 105 (float* gain) after a project load; 113 (CUndoRedoAction*) after an undo restored the generator.
@@ -33,9 +33,15 @@
 //
 // Undo and project data, big-endian. Internal data: on flag (1 byte), left gain, right gain (floats); the
 // undo block holds it. Project data: type code (4), version (float), internal data, then the sends chain's
-// part when there is a chain; every subclass writes its own part after this one, starting again with the
-// type code and version. Reading refuses another type code with 5923, a newer version with 5925 and a
-// gain that is not finite with 2397; a refused part changes nothing.
+// own data (CAudioExtSendsMgr) when there is a chain; every subclass writes its own part after this one,
+// starting again with the type code and version. Reading refuses another type code with 5923, a newer
+// version with 5925 and a gain that is not finite with 2397; a refused part changes nothing, and a chain
+// whose data is refused stays as it was.
+//
+// The bus and the chain. A generator owns its sends chain (a subclass makes one) and deletes it as it
+// goes. SetAudioManager attaches it to a mixing bus; the owner detaches it (SetAudioManager with null)
+// before destroying it, so that the bus's render thread cannot reach it any more; the destructor detaches
+// what is still attached.
 //
 // Threads: FillAudioBuffers, FillAudioBuffersSelf, SetLastVMeterLevels and ApplyChannelGains on the
 // render thread; everything else on the main thread. What both threads touch is atomic; the render side
@@ -112,7 +118,8 @@ public:
   // smooth with a one-pole filter (type 2, cut-off 0.01); a failed allocation throws "nilP".
   CAudioGenerator();
   // Off and locked first (the render cycle inside has left), then the pending gesture's step is disposed
-  // of; then the base parts (the undo client leaves its history).
+  // of, the sends chain deleted and the generator detached from its bus; then the base parts (the undo
+  // client leaves its history).
   ~CAudioGenerator() override;
 
   using CManager::DoCommand;
@@ -166,6 +173,11 @@ public:
   void GetChannelGain(float* outLeft, float* outRight) const;
   SInt32 GetOwnerUniqueID() const { return mOwnerUniqueID; }
   void SetOwnerUniqueID(SInt32 inID) { mOwnerUniqueID = inID; }
+  // Main thread. Leaves the present bus (its DetachAudioGenerator with the list the generator is in);
+  // when that succeeded and a bus is given, joins that bus's main list (aux 0) or auxiliary list and
+  // remembers both. Otherwise the generator is on no bus and the result is the failure (0 for a null
+  // bus).
+  SInt16 SetAudioManager(CAudioManager* inBus, UInt8 inAux);
   // The bus the generator is attached to (not owned) and whether it sits in its auxiliary list.
   CAudioManager* GetAudioManager() const { return mAudioManager; }
   UInt8 IsInAuxiliaryList() const { return mAudioManagerAux; }
@@ -189,8 +201,16 @@ protected:
   // number); a stream that ends throws its code.
   void WriteProjectPartHeader(CXStream& ioStream);
   SInt16 ReadProjectPartHeader(CXStream& ioStream);
+  // Whether a stored version is exactly the given one (the same float bits), for the parts that take
+  // their own version only.
+  static bool IsSameProjectVersion(float inStored, float inOwn);
+  // Main thread: the generator takes the chain (null: none), deleting the one it had; both under the
+  // generator's lock, so that its rendering never meets a chain on its way out.
+  void SetAudioSendsManager(CAudioSendsMgr* inChain);
 
 private:
+  friend class CAudioManager;  // a bus that goes first clears the links of the generators still on it
+
   // Hands a step that will not reach the history back for disposal.
   void DisposeGestureAction(CUndoRedoAction* inAction);
 

@@ -58,17 +58,6 @@ ProcessorState StateOf(const CAudioIOProcessor& inProcessor) {
           static_cast<bool>(inProcessor.IsEffectBypassON())};
 }
 
-// The part an object writes at the start of an empty stream; its length out is checked against the
-// bytes written.
-template <class Object>
-std::vector<unsigned char> Written(Object& ioObject) {
-  TestMemoryStream stream;
-  UInt32 length = 0;
-  EXPECT_EQ(ioObject.WriteProjectData(&stream, &length), 0);
-  EXPECT_EQ(length, stream.Bytes().size());
-  return stream.Bytes();
-}
-
 // A generator that renders, so that a refused load can be seen to leave one that still does.
 bool Renders(CAudioGenerator& ioGenerator) {
   std::vector<float> left(8), right(8);

@@ -76,31 +76,24 @@ TEST(RenderThread, GeneratorsChangeAndGoWhileTheRenderThreadPullsThem) {
   list.processor = &processor;
   const std::vector<unsigned char> project = Hex("61 47 65 6E  3F 8C CC CD  01  3F 00 00 00  3F 40 00 00");
 
-  std::atomic<bool> stop{false};
-  std::atomic<UInt32> cycles{0};
-  std::atomic<int> unexpected{0};
-  std::thread render([&] {
-    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-    float* pair[] = {left.data(), right.data()};
-    float* outs[] = {outLeft.data(), outRight.data()};
-    UInt32 position = 0;
-    const CountAllocationsHere armed;
-    while (!stop.load(std::memory_order_acquire)) {
-      const CLockable::RenderCycleGuard cycle(list);
-      if (!cycle.Entered()) continue;  // the main thread holds the list: skip, never wait
-      for (CAudioGenerator* generator : list.slots) {
-        if (generator == nullptr) continue;
-        UInt32 delivered = 0;
-        const SInt16 result = generator->FillAudioBuffers(position, pair, 2, kFrames, &delivered, 0, 44100.0f);
-        if (result != 0 && result != kResultLockedSkipped) unexpected.fetch_add(1);
-      }
+  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+  float* pair[] = {left.data(), right.data()};
+  float* outs[] = {outLeft.data(), outRight.data()};
+  UInt32 position = 0;
+  RenderThreadLoop render([&](std::atomic<int>& ioUnexpected) {
+    const CLockable::RenderCycleGuard cycle(list);
+    if (!cycle.Entered()) return;  // the main thread holds the list: skip, never wait
+    for (CAudioGenerator* generator : list.slots) {
+      if (generator == nullptr) continue;
       UInt32 delivered = 0;
-      const SInt16 result =
-          list.processor->ProcessAudioBuffersASync(position, pair, outs, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
-      if (result != 0 && result != kResultLockedSkipped) unexpected.fetch_add(1);
-      position += kFrames;
-      cycles.fetch_add(1, std::memory_order_release);
+      const SInt16 result = generator->FillAudioBuffers(position, pair, 2, kFrames, &delivered, 0, 44100.0f);
+      if (result != 0 && result != kResultLockedSkipped) ioUnexpected.fetch_add(1);
     }
+    UInt32 delivered = 0;
+    const SInt16 result =
+        list.processor->ProcessAudioBuffersASync(position, pair, outs, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
+    if (result != 0 && result != kResultLockedSkipped) ioUnexpected.fetch_add(1);
+    position += kFrames;
   });
 
   for (UInt32 turn = 0; turn < 300; ++turn) {
@@ -139,17 +132,9 @@ TEST(RenderThread, GeneratorsChangeAndGoWhileTheRenderThreadPullsThem) {
     double balance = 0.5;
     processor.DoCommand(kAudioProcCmd_SetBalance, &balance);
 
-    // Let the render thread come round before the next change.
-    const UInt32 seen = cycles.load(std::memory_order_acquire);
-    for (int spin = 0; spin < 100000 && cycles.load(std::memory_order_acquire) == seen; ++spin)
-      std::this_thread::yield();
+    render.ComeRound();
   }
-  stop.store(true, std::memory_order_release);
-  render.join();
-
-  EXPECT_EQ(CountedAllocations(), 0) << "the render thread allocated";
-  EXPECT_EQ(unexpected.load(), 0);
-  EXPECT_GT(cycles.load(), 0u);
+  render.StopAndExpectClean();
 }
 
 }  // namespace

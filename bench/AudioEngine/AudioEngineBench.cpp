@@ -213,14 +213,10 @@ int main(int argc, char** argv) {
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  auto ratio = [&reporter](const std::string& inOurs, const std::string& inBase) {
-    const double base = reporter.Time(inBase), ours = reporter.Time(inOurs);
-    return base > 0 && ours > 0 ? ours / base : 0.0;
-  };
   std::printf("\nTime / time of the plain work on the same bytes (goal)\n");
-  std::printf("%-28s %8.2f   (at most 2)\n", "meter scan, 512 frames", ratio("meter_scan/512", "memcpy/512"));
-  std::printf("%-28s %8.2f   (at most 2)\n", "meter scan, 8192 frames", ratio("meter_scan/8192", "memcpy/8192"));
-  std::printf("%-28s %8.2f   (at most 3)\n", "gain stages, 128 frames", ratio("gain_stages/128", "multiply/128"));
+  std::printf("%-28s %8.2f   (at most 2)\n", "meter scan, 512 frames", reporter.Ratio("meter_scan/512", "memcpy/512"));
+  std::printf("%-28s %8.2f   (at most 2)\n", "meter scan, 8192 frames", reporter.Ratio("meter_scan/8192", "memcpy/8192"));
+  std::printf("%-28s %8.2f   (at most 3)\n", "gain stages, 128 frames", reporter.Ratio("gain_stages/128", "multiply/128"));
 
   const Pulls quiet = LongestPull(false);
   const Pulls churn = LongestPull(true);

@@ -28,6 +28,11 @@ public:
     const auto found = mFastest.find(inName);
     return found != mFastest.end() ? found->second : 0.0;
   }
+  // The time of one benchmark divided by another's; 0 when either did not run.
+  double Ratio(const std::string& inName, const std::string& inBaseName) const {
+    const double base = Time(inBaseName), time = Time(inName);
+    return base > 0 && time > 0 ? time / base : 0.0;
+  }
 
 private:
   std::map<std::string, double> mFastest;

@@ -3,9 +3,12 @@
 // cells), unsmoothed as the views draw them and with recording off, against QPainter drawing the same
 // directly into the same image in the same run.
 //
+// QPainter's rectangles are filled with a colour, the usual call (which sets its fill up again for every
+// rectangle); the same with a brush made once, QPainter's fastest way, is measured beside them.
+//
 // The goal: at most 1.3 times QPainter's time. After the runs a table gives our time divided by
 // QPainter's for each pattern. --benchmark_repetitions=N steadies the ratios on a busy machine (the table
-// then compares the fastest repetitions).
+// then compares the fastest repetitions); pin the run to one core (taskset -c N).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,10 +17,9 @@
 #include <QPolygonF>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "Support/RunTimesReporter.h"
 #include "Toolbox/CoreGraphics.h"
 #include "Toolbox/Qt/Graphics/TBCGContext.h"
 
@@ -80,49 +82,27 @@ void CGRects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void QtRects(benchmark::State& state) {
+template <class Fill>
+void QtRectsBy(benchmark::State& state, const Fill& inFill) {
   QPainter painter(&Canvas());
   painter.setRenderHint(QPainter::Antialiasing, false);
-  const QColor colour = QColor::fromRgbF(0.9f, 0.25f, 0.2f);
   for (auto _ : state) {
     for (int i = 0; i < kCount; ++i) {
       const CGRect r = CellOf(i);
-      painter.fillRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), colour);
+      painter.fillRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), inFill);
     }
   }
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+void QtRects(benchmark::State& state) { QtRectsBy(state, QColor::fromRgbF(0.9f, 0.25f, 0.2f)); }
+void QtRectsBrush(benchmark::State& state) { QtRectsBy(state, QBrush(QColor::fromRgbF(0.9f, 0.25f, 0.2f))); }
+
 BENCHMARK(CGPolyline);
 BENCHMARK(QtPolyline);
 BENCHMARK(CGRects);
 BENCHMARK(QtRects);
-
-// Keeps the fastest time of each benchmark (over repetitions) for the ratio table.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& inRuns) override {
-    for (const Run& run : inRuns) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const double time = run.GetAdjustedCPUTime();
-      auto found = mFastest.find(run.run_name.function_name);
-      if (found == mFastest.end() || time < found->second) mFastest[run.run_name.function_name] = time;
-    }
-    ConsoleReporter::ReportRuns(inRuns);
-  }
-  void PrintRatios() const {
-    std::printf("\nour time / QPainter's time (goal: at most 1.3)\n");
-    for (const char* pattern : {"Polyline", "Rects"}) {
-      const auto ours = mFastest.find(std::string("CG") + pattern);
-      const auto theirs = mFastest.find(std::string("Qt") + pattern);
-      if (ours == mFastest.end() || theirs == mFastest.end() || theirs->second <= 0) continue;
-      std::printf("  %-10s %.2f\n", pattern, ours->second / theirs->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> mFastest;
-};
+BENCHMARK(QtRectsBrush);
 
 }  // namespace
 
@@ -131,9 +111,17 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   Canvas().fill(Qt::white);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  const double ours[] = {reporter.Time("CGPolyline"), reporter.Time("CGRects")};
+  const double theirs[] = {reporter.Time("QtPolyline"), reporter.Time("QtRects")};
+  const double brush = reporter.Time("QtRectsBrush");
+  std::printf("\nour time / QPainter's time (goal: at most 1.3)\n");
+  const char* patterns[] = {"Polyline", "Rects"};
+  for (int i = 0; i < 2; ++i) {
+    if (ours[i] > 0 && theirs[i] > 0) std::printf("  %-10s %.2f\n", patterns[i], ours[i] / theirs[i]);
+  }
+  if (ours[1] > 0 && brush > 0) std::printf("  Rects against QPainter's brush made once: %.2f\n", ours[1] / brush);
   benchmark::Shutdown();
   return 0;
 }

@@ -9,11 +9,13 @@
 
 enum : SInt16 {
   kResultNotImplemented = 2394,       // the processing is not implemented (or the format has no such data)
+  kResultSetUpFailed = 2395,          // setting an object up failed (an allocation of zero size, memory short)
   kResultRefused = 2396,              // the operation is refused, a warning (an item that cannot be stored)
   kResultBadValue = 2397,             // a bad value: a missing or invalid parameter, no such item
   kResultDoneNotifyGUIs = 2398,       // the command is done (a value limited) and the GUIs are to be notified
   kResultUnchanged = 2399,            // nothing to do: the state is unchanged
   kResultBuffersNotAllocated = 2401,  // the buffers are not allocated
+  kResultBadEffectFile = 2402,        // an effect program or bank record of another kind, or damaged
   kResultFewerFrames = 2405,          // fewer frames delivered than asked
   kResultFewerChannels = 2406,        // fewer channels delivered than asked
   kResultClientNotListed = 2411,      // the client is not in the list
@@ -24,10 +26,13 @@ enum : SInt16 {
   kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
   kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
+  kResultEffectNoData = -9376,        // the effect program or bank holds no data
+  kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect
   kResultDriverNotOpen = -10093,      // the audio driver is not open
   kResultMissingObject = -10245,      // a needed object is missing (a null stream, receiver, buffer or file)
   kResultUndoDisabled = -11041,       // the client's undo is disabled
   kResultNoUndoManager = -11042,      // the client has no undo history
   kResultNotOwner = -15399,           // the key is not the object's owner
-  kResultAlreadyOwned = -15400        // the object already has an owner
+  kResultAlreadyOwned = -15400,       // the object already has an owner
+  kResultNotInList = -23400           // the object to take out of a list is not in it
 };

@@ -11,9 +11,11 @@
 // rectangle); bounds have the origin 0. A null view in the conversions is the window's root view, whose
 // coordinates are the structure's (the content's top-left lies at the structure widths).
 //
-// Layout bindings: each side of a view may be bound to the same or the opposite side of its parent; the
-// distances are taken when the bindings are set (or the nib is loaded) and applied again whenever the
-// parent's size changes.
+// Layout: each side of a view may be bound to the same or the opposite side of its parent or of a sibling
+// (the distances are taken when the bindings are set, the nib is loaded or the view is added to a parent);
+// each axis may be scaled to a ratio of the parent's or a sibling's size and positioned at its start,
+// centre or end. Whenever the parent's size changes its subviews are laid out again, each after the
+// siblings it refers to: scale, then position, then bindings.
 #pragma once
 
 #include "Toolbox/CGContext.h"
@@ -137,14 +139,20 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boo
 OSStatus HIViewSetHilite(HIViewRef inView, ControlPartCode inHilitePart);
 
 // --- Layout ---
-enum : UInt16 { kHILayoutBindNone = 0, kHILayoutBindTop = 1, kHILayoutBindLeft = 1, kHILayoutBindBottom = 2,
-                kHILayoutBindRight = 2 };
+enum : UInt16 { kHILayoutBindNone = 0, kHILayoutBindMin = 1, kHILayoutBindMax = 2, kHILayoutBindTop = 1,
+                kHILayoutBindLeft = 1, kHILayoutBindBottom = 2, kHILayoutBindRight = 2 };
+enum : UInt16 { kHILayoutScaleAbsolute = 0 };
+enum : UInt16 { kHILayoutPositionNone = 0, kHILayoutPositionCenter = 1, kHILayoutPositionMin = 2,
+                kHILayoutPositionMax = 3, kHILayoutPositionLeft = 2, kHILayoutPositionTop = 2,
+                kHILayoutPositionRight = 3, kHILayoutPositionBottom = 3 };
 enum : UInt32 { kHILayoutInfoVersionZero = 0 };
 
+// toView in each: null or the parent means the parent's bounds, a sibling its frame; a binding, scale or
+// position referring to any other view (or to a sibling gone since) is left out when the view is laid out.
 struct HISideBinding {
-  HIViewRef toView;  // null: the parent (the only view bindings refer to here)
-  UInt16 kind;
-  CGFloat offset;
+  HIViewRef toView;
+  UInt16 kind;     // kHILayoutBind...
+  CGFloat offset;  // kept and given back; the distance is the one the view has when the binding is set
 };
 struct HIBinding {
   HISideBinding top;
@@ -154,8 +162,8 @@ struct HIBinding {
 };
 struct HIAxisScale {
   HIViewRef toView;
-  UInt16 kind;
-  CGFloat ratio;
+  UInt16 kind;    // kHILayoutScaleAbsolute
+  CGFloat ratio;  // the view's size on the axis = ratio x the reference's; 0: not scaled
 };
 struct HIScaling {
   HIAxisScale x;
@@ -163,8 +171,8 @@ struct HIScaling {
 };
 struct HIAxisPosition {
   HIViewRef toView;
-  UInt16 kind;
-  CGFloat offset;
+  UInt16 kind;     // kHILayoutPosition...: the view's start, centre or end at the reference's
+  CGFloat offset;  // added along the axis (right or down)
 };
 struct HIPositioning {
   HIAxisPosition x;
@@ -173,11 +181,12 @@ struct HIPositioning {
 struct HILayoutInfo {
   UInt32 version;
   HIBinding binding;
-  HIScaling scale;      // kept and given back
-  HIPositioning position;  // kept and given back
+  HIScaling scale;
+  HIPositioning position;
 };
 
 OSStatus HIViewGetLayoutInfo(HIViewRef inView, HILayoutInfo* outLayoutInfo);
+// -50 for a kind out of its range, a negative ratio, a ratio or offset that is not finite.
 OSStatus HIViewSetLayoutInfo(HIViewRef inView, const HILayoutInfo* inLayoutInfo);
 
 // --- Tracking areas: 'cntl' 23 and 24 (with 'ctra') when the mouse enters and leaves them ---

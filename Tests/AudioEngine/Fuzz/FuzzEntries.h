@@ -1,7 +1,9 @@
-// What the fuzzer of the engine's project data runs on one input, shared with the test that replays the
-// kept inputs: the bytes read as a generator's part and as a processor's. Whatever the bytes, a read ends
-// with 0 or a code, reads nothing past them, leaves every gain a number and the object unlocked; a
-// successful read written back reads again to the same state.
+// What the fuzzers of the engine's project data run on one input, shared with the test that replays the
+// kept inputs: the bytes read as a generator's part and as a processor's (ReadEngineProjectData), and as
+// the chain data layout of an insert chain and as a bus's data carrying its chain (ReadChainData).
+// Whatever the bytes, a read ends with 0 or a code, reads nothing past them, leaves every gain a number
+// and the object unlocked; a successful read written back reads again to the same state; and a refused
+// chain is the chain it was, byte for byte.
 #pragma once
 
 #include <cmath>
@@ -10,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioIOProcessor.h"
+#include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
@@ -22,6 +27,9 @@ inline bool KnownResult(SInt16 inResult) {
   return inResult == 0 || inResult == kResultProjectDataOtherType || inResult == kResultProjectDataNewerVersion ||
          inResult == kResultBadValue || inResult == eofErr;
 }
+
+// A chain's reader also answers for the slots it could not make.
+inline bool KnownChainResult(SInt16 inResult) { return KnownResult(inResult) || inResult == kResultSetUpFailed; }
 
 inline bool Sane(const CAudioGenerator& inGenerator) {
   return std::isfinite(inGenerator.GetChannelGain(0)) && std::isfinite(inGenerator.GetChannelGain(1)) &&
@@ -34,16 +42,23 @@ inline bool Sane(const CAudioIOProcessor& inProcessor) {
          std::isfinite(inProcessor.GetInputChannelGain(1)) && balance >= 0.0f && balance <= 1.0f;
 }
 
+// The bytes read by the object: a result it may give, nothing read past the bytes.
+template <class Object>
+SInt16 ReadChecked(Object& ioObject, const uint8_t* inData, size_t inSize, bool (*inKnown)(SInt16)) {
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  UInt32 length = 0;
+  const SInt16 result = ioObject.ReadProjectData(&stream, &length);
+  TPH_FUZZ_CHECK(inKnown(result));
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  TPH_FUZZ_CHECK(length <= inSize);
+  return result;
+}
+
 // Reads the bytes into a fresh object of the class; when that succeeds, writes it and reads the copy.
 template <class Object>
 void ReadAs(const uint8_t* inData, size_t inSize) {
-  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
   Object object;
-  UInt32 length = 0;
-  const SInt16 result = object.ReadProjectData(&stream, &length);
-  TPH_FUZZ_CHECK(KnownResult(result));
-  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
-  TPH_FUZZ_CHECK(length <= inSize);
+  const SInt16 result = ReadChecked(object, inData, inSize, KnownResult);
   TPH_FUZZ_CHECK(Sane(object));
   if (result != 0) return;
   tph::test::TestMemoryStream copy;
@@ -54,6 +69,62 @@ void ReadAs(const uint8_t* inData, size_t inSize) {
   tph::test::TestMemoryStream copyOfCopy;
   TPH_FUZZ_CHECK(again.WriteProjectData(&copyOfCopy, nullptr) == 0);
   TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
+}
+
+inline bool Sane(CAudioExtSendsMgr& inChain) {
+  if (!Sane(static_cast<const CAudioIOProcessor&>(inChain))) return false;
+  if (inChain.GetNumOfEffects() > CAudioExtSendsMgr::kMaxNumOfAudioEffectControls) return false;
+  for (UInt32 i = 1; i <= inChain.GetNumOfEffects(); ++i) {
+    const CAudioEffectControl* slot = inChain.GetAudioEffectControl(SInt32(i));
+    float left = 0.0f, right = 0.0f;
+    if (slot == nullptr || !Sane(*slot)) return false;
+    slot->GetPrecEffectChannelGain(&left, &right);
+    if (!std::isfinite(left) || !std::isfinite(right) || slot->IsAudioEffectLoaded()) return false;
+  }
+  return true;
+}
+
+inline std::vector<unsigned char> ChainBytes(CAudioExtSendsMgr& ioChain) {
+  tph::test::TestMemoryStream stream;
+  TPH_FUZZ_CHECK(ioChain.WriteProjectData(&stream, nullptr) == 0);
+  return stream.Bytes();
+}
+
+// The bytes as the layout read by a chain that already has slots of its own settings: refused, the chain
+// stays as it was; taken, it writes the same bytes after another read.
+inline void ReadAsChain(const uint8_t* inData, size_t inSize) {
+  CAudioSendsMgr chain;
+  TPH_FUZZ_CHECK(chain.Initialize(64, 2, nullptr) == 0);
+  CAudioGenerator::SetGainMsg gain{0.5f};
+  chain.GetAudioEffectControl(2)->DoCommand(kAudioGenCmd_SetRightGain, &gain);
+  chain.DoCommand(kAudioGenCmd_SetLeftGain, &gain);
+  const std::vector<unsigned char> before = ChainBytes(chain);
+  const SInt16 result = ReadChecked(chain, inData, inSize, KnownChainResult);
+  TPH_FUZZ_CHECK(Sane(chain));
+  if (result != 0) {
+    TPH_FUZZ_CHECK(ChainBytes(chain) == before);
+    return;
+  }
+  const std::vector<unsigned char> copy = ChainBytes(chain);
+  CAudioSendsMgr again;
+  TPH_FUZZ_CHECK(again.Initialize(64, 0, nullptr) == 0);
+  tph::test::TestMemoryStream copyStream{copy};
+  TPH_FUZZ_CHECK(again.ReadProjectData(&copyStream, nullptr) == 0);
+  TPH_FUZZ_CHECK(ChainBytes(again) == copy);
+}
+
+// The bytes as a bus's data, whose generator part carries the chain's.
+inline void ReadAsBus(const uint8_t* inData, size_t inSize) {
+  CAudioManager bus;
+  TPH_FUZZ_CHECK(bus.Initialize(64, 1, nullptr) == 0);
+  ReadChecked(bus, inData, inSize, KnownChainResult);
+  TPH_FUZZ_CHECK(Sane(static_cast<const CAudioGenerator&>(bus)));
+  TPH_FUZZ_CHECK(bus.GetAudioSendsManager() != nullptr && Sane(*bus.GetAudioSendsManager()));
+}
+
+inline void ReadChainData(const uint8_t* inData, size_t inSize, const std::string&) {
+  ReadAsChain(inData, inSize);
+  ReadAsBus(inData, inSize);
 }
 
 inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize, const std::string&) {

@@ -1,8 +1,11 @@
 // Input as the views see it: click counts, a tracking loop on TrackMouseLocationWithOptions with its
 // time-outs (and the timers that keep running), WaitMouseMoved's 4 pixels, the mouse moving over views
-// and their tracking areas, and the keys with their character and virtual key codes.
+// and their tracking areas, the moves of a press no loop tracks, and the keys with their character and
+// virtual key codes (the window system's modifier and command keys too).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/HIView.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/QuickDraw.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -200,6 +204,45 @@ TEST_F(InputTest, MovesReachTheViewsAndTheirTrackingAreas) {
   EXPECT_EQ(HIViewDisposeTrackingArea(area), paramErr);
 }
 
+TEST_F(InputTest, MovesOfAPressNoLoopTracksAreDraggedToThePressedView) {
+  mObject->track = [](TCarbonEvent&, ControlPartCode* outPart) {
+    *outPart = 1;  // answered at once: the button stays down
+    return noErr;
+  };
+  struct Dragged {
+    std::vector<HIPoint> inWindow;
+    int window = 0;
+  } dragged;
+  const EventTypeSpec kind{kEventClassMouse, kEventMouseDragged};
+  InstallEventHandler(
+      GetControlEventTarget(mView),
+      [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+        HIPoint point{};
+        GetEventParameter(inEvent, kEventParamWindowMouseLocation, typeHIPoint, nullptr, sizeof(point), nullptr, &point);
+        static_cast<Dragged*>(inData)->inWindow.push_back(point);
+        return eventNotHandledErr;
+      },
+      1, &kind, &dragged, nullptr);
+  InstallWindowEventHandler(
+      mWindow, [](EventHandlerCallRef, EventRef, void* inData) -> OSStatus {
+        ++static_cast<Dragged*>(inData)->window;
+        return eventNotHandledErr;
+      },
+      1, &kind, &dragged, nullptr);
+  TBTest::Press(mView, HIPoint{10, 10});
+  TBTest::MoveTo(HIPoint{20, 10}, 0.1);
+  TBTest::MoveTo(HIPoint{200, 10}, 0.1);  // out of the view: still the pressed view's
+  TBTest::Release(0.1);
+  TBTest::RunInput();
+  ASSERT_EQ(dragged.inWindow.size(), 2u);
+  EXPECT_EQ(dragged.window, 2);
+  // The view at (50, 40) of the content, below the 22-pixel title bar.
+  EXPECT_EQ(dragged.inWindow[1].x, 250);
+  EXPECT_EQ(dragged.inWindow[1].y, 72);
+  EXPECT_EQ(mObject->Count(kEventClassMouse, kEventMouseMoved), 0u);
+  EXPECT_FALSE(StillDown());
+}
+
 struct RawKeys {
   std::vector<std::pair<UInt8, UInt32>> codes;  // 'kchr', 'kcod' of each raw key down
   static OSStatus Proc(EventHandlerCallRef, EventRef inEvent, void* inUserData) {
@@ -271,6 +314,51 @@ TEST_F(InputTest, TextInputGoesToTheKeyboardFocusWithItsRawKey) {
   EXPECT_EQ(text, u"ok\r");
   ClearKeyboardFocus(mWindow);
   EXPECT_EQ(GetUserFocusEventTarget(), GetWindowEventTarget(mWindow));
+}
+
+// Keys as the window system gives them (Qt's key events on the window's widgets): a modifier key alone
+// is a modifiers change (never a raw key, whose code 0 is the A key), a command key its own character, a
+// key without a code in the table nothing.
+TEST_F(InputTest, TheWindowSystemsModifierCommandAndUnknownKeys) {
+  RawKeys keys;
+  const EventTypeSpec raw[] = {{kEventClassKeyboard, kEventRawKeyDown}, {kEventClassKeyboard, kEventRawKeyUp}};
+  InstallWindowEventHandler(mWindow, &RawKeys::Proc, 2, raw, &keys, nullptr);
+  std::vector<UInt32> modifiers;
+  const EventTypeSpec changed{kEventClassKeyboard, kEventRawKeyModifiersChanged};
+  InstallWindowEventHandler(
+      mWindow,
+      [](EventHandlerCallRef, EventRef inEvent, void* inData) -> OSStatus {
+        UInt32 held = 0;
+        GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(held), nullptr, &held);
+        static_cast<std::vector<UInt32>*>(inData)->push_back(held);
+        return noErr;
+      },
+      1, &changed, &modifiers, nullptr);
+  std::u16string typed;
+  mObject->textInput = [&](TCarbonEvent& inEvent) {
+    UniChar unit = 0;
+    inEvent.GetParameter(kEventParamTextInputSendText, typeUnicodeText, sizeof(unit), &unit);
+    typed.push_back(static_cast<char16_t>(unit));
+    return noErr;
+  };
+  ASSERT_EQ(SetKeyboardFocus(mWindow, mView, 1), noErr);
+  QWidget* structure = platform::toolbox::TBWindowStructure(mWindow);
+  ASSERT_NE(structure, nullptr);
+  auto send = [&](QEvent::Type inType, int inKey, Qt::KeyboardModifiers inModifiers, const QString& inText = {}) {
+    QKeyEvent event(inType, inKey, inModifiers, inText);
+    QCoreApplication::sendEvent(structure, &event);
+  };
+  send(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);  // the key not counted in yet
+  send(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+  send(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);  // still counted in
+  send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  send(QEvent::KeyPress, Qt::Key_VolumeUp, Qt::NoModifier);
+  send(QEvent::KeyRelease, Qt::Key_VolumeUp, Qt::NoModifier);
+  EXPECT_EQ(modifiers, (std::vector<UInt32>{cmdKey, 0, shiftKey, 0}));
+  EXPECT_EQ(keys.codes, (std::vector<std::pair<UInt8, UInt32>>{{'s', 1}, {'s', 1}}));
+  EXPECT_EQ(typed, u"s");
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ inline HIViewRef AddTestView(HIViewRef inParent, const HIRect& inFrame) {
 // The window "View Host" of the tests' nib "TestNibs" (the nibs then looked for among the tests' own): at
 // (100, 100), 400 x 300, resizable; a pane {'hPan', 1} (20, 30, 300, 200, bound 1122) holding a label
 // {'hLbl', 1} and a placeholder {'Cxvw', 1} of a CXTestView with its creation properties, help and
-// bindings, and an OK button {'hBtn', 1} at the bottom right. Null when it cannot be made.
+// bindings, a vertical scroll bar {'hScr', 1} (340, 30, 16, 200; 0 to 100, at 50) and an OK button
+// {'hBtn', 1} at the bottom right. Null when it cannot be made.
 inline WindowRef MakeViewHost() {
   TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
   IBNibRef nib = nullptr;

@@ -198,6 +198,26 @@ TEST_F(ViewEventsTest, EventsTheViewLeavesGoOnToItsSuperviewTheWindowAndTheAppli
   EXPECT_EQ(window, mWindow);
 }
 
+TEST_F(ViewEventsTest, AWheelNoHandlerTakesScrollsAStandardControlAsTheWindowSystemsWould) {
+  const ControlID id{'hScr', 1};
+  HIViewRef scroller = nullptr;
+  ASSERT_EQ(GetControlByID(mWindow, &id, &scroller), noErr);
+  ASSERT_EQ(GetControl32BitValue(scroller), 50);
+  Listener windowWheel;
+  Listen(GetWindowEventTarget(mWindow), kEventClassMouse, kEventMouseWheelMoved, windowWheel);
+  // Three lines down: three steps of one.
+  TBTest::Wheel(scroller, HIPoint{8, 100}, kEventMouseWheelAxisY, -3);
+  TBTest::RunInput();
+  EXPECT_EQ(windowWheel.events.size(), 1u);  // the chain heard it first
+  EXPECT_EQ(GetControl32BitValue(scroller), 53);
+  // Taken by a handler: the control does not scroll.
+  windowWheel.answer = noErr;
+  TBTest::Wheel(scroller, HIPoint{8, 100}, kEventMouseWheelAxisY, 2);
+  TBTest::RunInput();
+  EXPECT_EQ(windowWheel.events.size(), 2u);
+  EXPECT_EQ(GetControl32BitValue(scroller), 53);
+}
+
 TEST_F(ViewEventsTest, AViewDisposedByItsOwnTrackingHandlerEndsTheClick) {
   std::vector<ControlPartCode> hits;
   mObject->hit = [&](ControlPartCode inPart, UInt32) {

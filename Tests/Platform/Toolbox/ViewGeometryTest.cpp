@@ -1,6 +1,6 @@
 // View geometry: float frames kept exactly, rows placed and hit past 16 bits, the coordinate spaces of a
 // window (view, root, content, port, global) agreeing with the headless host's 22-pixel title bar, and
-// layout bindings following a window's resize.
+// layouts (bindings to the parent and to siblings, scale, position) following a window's resize.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -18,6 +18,24 @@
 namespace {
 
 using toolbox_test::TestView;
+
+// A view's frame as a case expects it.
+struct FrameCase {
+  const char* what;
+  HIViewRef view;
+  HIRect frame;
+};
+
+template <size_t N>
+void ExpectFrames(const FrameCase (&inCases)[N]) {
+  for (const FrameCase& c : inCases) {
+    HIRect frame{};
+    HIViewGetFrame(c.view, &frame);
+    EXPECT_TRUE(CGRectEqualToRect(frame, c.frame))
+        << c.what << ": " << frame.origin.x << ", " << frame.origin.y << ", " << frame.size.width << ", "
+        << frame.size.height;
+  }
+}
 
 class ViewGeometryTest : public ::testing::Test {
 protected:
@@ -191,24 +209,13 @@ TEST_F(ViewGeometryTest, BindingsFollowTheWindowsResize) {
   object->heard.clear();
 
   SizeWindow(mWindow, 500, 350, true);
-  struct Case {
-    const char* what;
-    HIViewRef view;
-    HIRect frame;
-  };
-  const Case cases[] = {
+  const FrameCase cases[] = {
       {"the pane", pane, CGRectMake(20, 30, 400, 250)},
       {"the label", label, CGRectMake(0, 0, 100, 18)},
       {"the button", button, CGRectMake(404, 310, 84, 28)},
       {"the view bound left and right", stretch, CGRectMake(10, 20, 220, 60)},
   };
-  for (const Case& c : cases) {
-    HIRect frame{};
-    HIViewGetFrame(c.view, &frame);
-    EXPECT_TRUE(CGRectEqualToRect(frame, c.frame))
-        << c.what << ": " << frame.origin.x << ", " << frame.origin.y << ", " << frame.size.width << ", "
-        << frame.size.height;
-  }
+  ExpectFrames(cases);
   EXPECT_EQ(object->Count(kEventClassControl, kEventControlBoundsChanged), 1u);
   // And back.
   SizeWindow(mWindow, 400, 300, true);
@@ -218,6 +225,69 @@ TEST_F(ViewGeometryTest, BindingsFollowTheWindowsResize) {
   EXPECT_EQ(HIViewSetLayoutInfo(stretch, nullptr), paramErr);
   layout.binding.top.kind = 3;
   EXPECT_EQ(HIViewSetLayoutInfo(stretch, &layout), paramErr);
+}
+
+HILayoutInfo Bound(UInt16 inTop, UInt16 inLeft, UInt16 inBottom, UInt16 inRight, HIViewRef inTo = nullptr) {
+  HILayoutInfo layout{};
+  layout.binding.top = HISideBinding{inTo, inTop, 0};
+  layout.binding.left = HISideBinding{inTo, inLeft, 0};
+  layout.binding.bottom = HISideBinding{inTo, inBottom, 0};
+  layout.binding.right = HISideBinding{inTo, inRight, 0};
+  return layout;
+}
+
+TEST_F(ViewGeometryTest, LayoutsReferToSiblingsAndScaleAndPositionOnTheResize) {
+  // The content grows by 100 x 50 (400 x 300 to 500 x 350).
+  HIViewRef anchor = AddView(mContent, CGRectMake(20, 200, 100, 40));  // follows the bottom right
+  HILayoutInfo layout = Bound(kHILayoutBindNone, kHILayoutBindNone, kHILayoutBindMax, kHILayoutBindMax);
+  ASSERT_EQ(HIViewSetLayoutInfo(anchor, &layout), noErr);
+  // Its top 10 above the anchor's top, its left 30 right of the anchor's right; laid out after the
+  // anchor though it lies behind it.
+  HIViewRef follower = AddView(mContent, CGRectMake(150, 190, 50, 20));
+  layout = Bound(kHILayoutBindMin, kHILayoutBindMax, kHILayoutBindNone, kHILayoutBindNone, anchor);
+  ASSERT_EQ(HIViewSetLayoutInfo(follower, &layout), noErr);
+  ASSERT_EQ(HIViewSetZOrder(follower, kHIViewZOrderBelow, nullptr), noErr);
+  // Half the content's width, centred; 10 above the bottom.
+  HIViewRef scaled = AddView(mContent, CGRectMake(0, 0, 10, 30));
+  layout = HILayoutInfo{};
+  layout.scale.x = HIAxisScale{nullptr, kHILayoutScaleAbsolute, 0.5f};
+  layout.position.x = HIAxisPosition{nullptr, kHILayoutPositionCenter, 0};
+  layout.position.y = HIAxisPosition{nullptr, kHILayoutPositionBottom, -10};
+  ASSERT_EQ(HIViewSetLayoutInfo(scaled, &layout), noErr);
+  // Bound to a view of another parent: left where it is.
+  HIViewRef stranger = AddView(mContent, CGRectMake(300, 10, 40, 40));
+  layout = Bound(kHILayoutBindMin, kHILayoutBindNone, kHILayoutBindNone, kHILayoutBindNone, Find('hLbl', 1));
+  ASSERT_EQ(HIViewSetLayoutInfo(stranger, &layout), noErr);
+  // Bound to a sibling released since: left where it is (the sibling's memory is not touched).
+  HIViewRef gone = AddView(mContent, CGRectMake(300, 100, 20, 20));
+  HIViewRef orphan = AddView(mContent, CGRectMake(300, 130, 20, 20));
+  layout = Bound(kHILayoutBindMin, kHILayoutBindMin, kHILayoutBindNone, kHILayoutBindNone, gone);
+  ASSERT_EQ(HIViewSetLayoutInfo(orphan, &layout), noErr);
+  const int destructs = TestView::Destructs();
+  HIViewRemoveFromSuperview(gone);
+  CFRelease(gone);
+  ASSERT_EQ(TestView::Destructs(), destructs + 1);
+
+  SizeWindow(mWindow, 500, 350, true);
+  const FrameCase cases[] = {
+      {"the anchor", anchor, CGRectMake(120, 250, 100, 40)},
+      {"the view bound to the anchor", follower, CGRectMake(250, 240, 50, 20)},
+      {"the view scaled and positioned", scaled, CGRectMake(125, 310, 250, 30)},
+      {"the view bound to another parent's view", stranger, CGRectMake(300, 10, 40, 40)},
+      {"the view bound to a released sibling", orphan, CGRectMake(300, 130, 20, 20)},
+  };
+  ExpectFrames(cases);
+  // What the layer refuses.
+  const auto refused = [&](auto inChange) {
+    HILayoutInfo bad{};
+    inChange(bad);
+    return HIViewSetLayoutInfo(scaled, &bad) == paramErr;
+  };
+  EXPECT_TRUE(refused([](HILayoutInfo& l) { l.scale.y.ratio = -1; }));
+  EXPECT_TRUE(refused([](HILayoutInfo& l) { l.scale.x = HIAxisScale{nullptr, 1, 0.5f}; }));
+  EXPECT_TRUE(refused([](HILayoutInfo& l) { l.position.y.kind = 4; }));
+  EXPECT_TRUE(refused([](HILayoutInfo& l) { l.position.x.offset = std::numeric_limits<CGFloat>::infinity(); }));
+  EXPECT_TRUE(refused([](HILayoutInfo& l) { l.binding.left.offset = std::numeric_limits<CGFloat>::quiet_NaN(); }));
 }
 
 }  // namespace

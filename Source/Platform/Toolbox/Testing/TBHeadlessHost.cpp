@@ -413,7 +413,7 @@ private:
         break;
       case InputStep::kMove:
         if (MouseButtonDown()) {
-          SetLastGlobalMouse(GlobalOfRoot(inWindow, inRoot));
+          MouseDragged(inWindow, inRoot, inStep.modifiers);  // a move no tracking loop took
         } else {
           MouseMoved(inWindow, inRoot, inStep.modifiers);
         }
@@ -422,7 +422,7 @@ private:
         if (MouseButtonDown()) MouseUp(inWindow, inRoot, inStep.modifiers);
         break;
       case InputStep::kWheel:
-        MouseWheel(inWindow, inRoot, inStep.axis, inStep.lines, inStep.modifiers);
+        MouseWheel(inWindow, inRoot, inStep.axis, inStep.lines, inStep.modifiers, true);
         break;
       case InputStep::kKey: {
         const bool taken =

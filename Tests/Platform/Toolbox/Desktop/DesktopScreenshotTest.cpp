@@ -1,18 +1,23 @@
 // The screenshots' window on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light
-// and to dark): the desktop host's palette and the views' drawing, into <build>/Screenshots. Skipped
-// without a display.
+// and to dark): the desktop host's palette and the views' drawing, into <build>/Screenshots; and clicks
+// on the program's views there. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Platform/Toolbox/ViewsWindow.h"
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Events.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 
@@ -23,6 +28,14 @@ char sName[] = "ToolboxDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
 void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
+
+// The widget of the views window's strip (null when there is none).
+QWidget* StripWidget(WindowRef inWindow) {
+  for (QWidget* candidate : platform::toolbox::TBWindowStructure(inWindow)->findChildren<QWidget*>()) {
+    if (candidate->geometry().size() == QSize(300, 176)) return candidate;
+  }
+  return nullptr;
+}
 
 TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
@@ -46,23 +59,33 @@ TEST(DesktopScreenshots, TheViewsWindowOnTheWindowSystem) {
   TBShutDown();
 }
 
+// The desktop host started with the views window shown (skipped without a display).
+class DesktopViews : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+    ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+    window = toolbox_test::MakeViewsWindow(&strip);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    if (window != nullptr) DisposeWindow(window);
+    if (TBIsStartedUp()) TBShutDown();
+  }
+
+  WindowRef window = nullptr;
+  HIViewRef strip = nullptr;
+};
+
 // A click on one of the program's views on the window system: the press runs the view's click (its
 // tracking waits for the release in a nested loop) and the hit follows.
-TEST(DesktopViews, AClickOnAViewIsTrackedToItsReleaseAndHit) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
-  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
-  HIViewRef strip = nullptr;
-  WindowRef window = toolbox_test::MakeViewsWindow(&strip);
-  ASSERT_NE(window, nullptr);
+TEST_F(DesktopViews, AClickOnAViewIsTrackedToItsReleaseAndHit) {
   int hits = 0;
   toolbox_test::TestView::Of(strip)->hit = [&](ControlPartCode, UInt32) {
     ++hits;
     return noErr;
   };
-  QWidget* widget = nullptr;
-  for (QWidget* candidate : platform::toolbox::TBWindowStructure(window)->findChildren<QWidget*>()) {
-    if (candidate->geometry().size() == QSize(300, 176)) widget = candidate;
-  }
+  QWidget* widget = StripWidget(window);
   ASSERT_NE(widget, nullptr);
   const QPointF local(20, 20);
   QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, widget->mapToGlobal(local),
@@ -74,8 +97,50 @@ TEST(DesktopViews, AClickOnAViewIsTrackedToItsReleaseAndHit) {
   RunApplicationEventLoop();
   EXPECT_EQ(hits, 1);
   RemoveEventLoopTimer(quitter);
-  DisposeWindow(window);
-  TBShutDown();
+}
+
+// A press tracked by the view's own loop, its input coming in as the window system's: the move, a
+// modifier key down and up (the loop hears the modifiers change) and the release.
+TEST_F(DesktopViews, ATrackingLoopHearsTheWindowSystemsMovesModifierKeysAndRelease) {
+  struct Pass {
+    MouseTrackingResult result;
+    UInt32 modifiers;
+  };
+  std::vector<Pass> passes;
+  toolbox_test::TestView::Of(strip)->track = [&](TCarbonEvent&, ControlPartCode* outPart) {
+    MouseTrackingResult result = kMouseTrackingMouseDown;
+    while (result != kMouseTrackingMouseUp && passes.size() < 20) {
+      Point point{};
+      UInt32 modifiers = 0;
+      TrackMouseLocationWithOptions(nullptr, 0, 5.0, &point, &modifiers, &result);
+      passes.push_back(Pass{result, modifiers});
+    }
+    *outPart = 1;
+    return noErr;
+  };
+  QWidget* structure = platform::toolbox::TBWindowStructure(window);
+  QWidget* widget = StripWidget(window);
+  ASSERT_NE(widget, nullptr);
+  QWindow* handle = structure->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPoint at = widget->mapTo(structure, QPoint(20, 20));
+  // Each step from a timer: the press's tracking loop runs the ones after it.
+  QTimer::singleShot(100, [&] { QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at); });
+  QTimer::singleShot(150, [&] { QTest::mouseMove(handle, at + QPoint(30, 0)); });
+  QTimer::singleShot(200, [&] { QTest::keyPress(handle, Qt::Key_Shift); });
+  QTimer::singleShot(250, [&] { QTest::keyRelease(handle, Qt::Key_Shift, Qt::ShiftModifier); });
+  QTimer::singleShot(300, [&] { QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 0)); });
+  EventLoopTimerRef quitter = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.6, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  ASSERT_EQ(passes.size(), 4u);
+  EXPECT_EQ(passes[0].result, kMouseTrackingMouseDragged);
+  EXPECT_EQ(passes[1].result, kMouseTrackingKeyModifiersChanged);
+  EXPECT_EQ(passes[1].modifiers, UInt32{shiftKey});
+  EXPECT_EQ(passes[2].result, kMouseTrackingKeyModifiersChanged);
+  EXPECT_EQ(passes[2].modifiers, 0u);
+  EXPECT_EQ(passes[3].result, kMouseTrackingMouseUp);
+  RemoveEventLoopTimer(quitter);
 }
 
 }  // namespace

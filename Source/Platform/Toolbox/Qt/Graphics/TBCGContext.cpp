@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainterPathStroker>
-#include <QPolygonF>
 #include <QTransform>
 #include <cmath>
 #include <numbers>
@@ -41,8 +40,11 @@ void RecordRect(CGContextRef c, const char* inCall, const CGRect& r) {
 
 bool Antialiased(CGContextRef c) { return c->state.antialias && c->state.allowsAntialias; }
 
-// Whether user space is device space (the CTM the identity, one device pixel per layout pixel).
-void CTMChanged(CGContextRef c) { c->plainSpace = c->ratio == 1 && c->painter->worldTransform().isIdentity(); }
+// Whether the CTM is the identity, and user space device space (one device pixel per layout pixel too).
+void CTMChanged(CGContextRef c) {
+  c->identityCTM = c->painter->worldTransform().isIdentity();
+  c->plainSpace = c->ratio == 1 && c->identityCTM;
+}
 
 // The CTM: the painter's world transform.
 const QTransform& CTM(CGContextRef c) { return c->painter->worldTransform(); }
@@ -73,6 +75,13 @@ void ApplyPaintState(CGContextRef c, bool inSmooth) {
 template <class F>
 void InBase(CGContextRef c, bool inDevice, F inPaint) {
   QPainter& p = *c->painter;
+  if (c->plainSpace) {
+    // Base, device and user coordinates are one: the transform stays (setting it costs the painter its
+    // prepared pen and brush).
+    ApplyPaintState(c, !inDevice && Antialiased(c));
+    inPaint(p);
+    return;
+  }
   const QTransform ctm = p.worldTransform();
   p.setWorldTransform(inDevice && c->ratio != 1 ? QTransform::fromScale(1 / c->ratio, 1 / c->ratio) : QTransform());
   ApplyPaintState(c, !inDevice && Antialiased(c));
@@ -80,23 +89,29 @@ void InBase(CGContextRef c, bool inDevice, F inPaint) {
   p.setWorldTransform(ctm);
 }
 
-// A device coordinate on the grid of an unsmoothed stroke of that width: the pixel the coordinate lies
-// in, and for even widths the centre between the pixels the stroke covers.
-qreal GridCoordinate(qreal inDevice, int inWidth) {
+// A device coordinate on the grid of an unsmoothed stroke: the pixel the coordinate lies in, plus the
+// offset of the stroke's width (for even widths half of it, the centre between the pixels it covers).
+qreal GridCoordinate(qreal inDevice, qreal inOffset) {
   const qreal shifted = inDevice + 1e-6;
   qreal start = static_cast<qreal>(static_cast<long long>(shifted));  // floor, without the library call
   if (start > shifted) start -= 1;
-  return (inWidth % 2 == 0) ? start + inWidth / 2 : start;
+  return start + inOffset;
+}
+
+qreal GridOffset(int inWidth) { return inWidth % 2 == 0 ? inWidth / 2 : 0; }
+
+Qt::PenCapStyle CapStyle(CGLineCap inCap) {
+  return inCap == kCGLineCapRound ? Qt::RoundCap : inCap == kCGLineCapSquare ? Qt::SquareCap : Qt::FlatCap;
+}
+
+Qt::PenJoinStyle JoinStyle(CGLineJoin inJoin) {
+  return inJoin == kCGLineJoinRound ? Qt::RoundJoin : inJoin == kCGLineJoinBevel ? Qt::BevelJoin : Qt::MiterJoin;
 }
 
 QPen StrokePen(CGContextRef c, qreal inWidth) {
   QPen pen(c->state.stroke, inWidth);
-  pen.setCapStyle(c->state.cap == kCGLineCapRound    ? Qt::RoundCap
-                  : c->state.cap == kCGLineCapSquare ? Qt::SquareCap
-                                                     : Qt::FlatCap);
-  pen.setJoinStyle(c->state.join == kCGLineJoinRound   ? Qt::RoundJoin
-                   : c->state.join == kCGLineJoinBevel ? Qt::BevelJoin
-                                                       : Qt::MiterJoin);
+  pen.setCapStyle(CapStyle(c->state.cap));
+  pen.setJoinStyle(JoinStyle(c->state.join));
   pen.setMiterLimit(c->state.miterLimit);
   if (!c->state.dash.isEmpty() && inWidth > 0) {
     QList<qreal> pattern;
@@ -107,30 +122,48 @@ QPen StrokePen(CGContextRef c, qreal inWidth) {
   return pen;
 }
 
+// The painter's pen for a stroke of that width, with no brush; set only when it changes.
+void ApplyStrokePen(CGContextRef c, qreal inWidth) {
+  const CGContext::GState& s = c->state;
+  const QPen& applied = c->appliedPen;
+  if (c->strokePenApplied && s.dash.isEmpty() && applied.style() == Qt::SolidLine && applied.widthF() == inWidth &&
+      applied.color() == s.stroke && applied.miterLimit() == s.miterLimit && applied.capStyle() == CapStyle(s.cap) &&
+      applied.joinStyle() == JoinStyle(s.join)) {
+    return;
+  }
+  c->appliedPen = StrokePen(c, inWidth);
+  c->painter->setPen(c->appliedPen);
+  c->painter->setBrush(Qt::NoBrush);
+  c->strokePenApplied = true;
+}
+
 // Draws the straight subpaths of a path as polylines (Qt's fast line drawing), each point taken through
 // inPlace; a closed subpath ends at its start.
 template <class F>
-void DrawPolylines(QPainter& ioPainter, const CGContext::Path& inPath, F inPlace) {
-  QPolygonF line;
-  line.reserve(static_cast<int>(inPath.elements.size()) + 1);
+void DrawPolylines(CGContextRef c, const CGContext::Path& inPath, F inPlace) {
+  // Each element gives at most one point: the context's buffer, grown when too small, takes them all.
+  std::vector<QPointF>& line = c->line;
+  if (line.size() < inPath.elements.size()) line.resize(inPath.elements.size());
+  QPointF* const first = line.data();
+  QPointF* next = first;
   QPointF start;
   auto flush = [&] {
-    if (line.size() > 1) ioPainter.drawPolyline(line);
-    line.clear();
+    if (next - first > 1) c->painter->drawPolyline(first, static_cast<int>(next - first));
+    next = first;
   };
   for (const CGContext::PathElement& e : inPath.elements) {
     switch (e.kind) {
       case CGContext::PathElement::kMove:
         flush();
         start = inPlace(e.point);
-        line.append(start);
+        *next++ = start;
         break;
       case CGContext::PathElement::kLine:
       case CGContext::PathElement::kCurve:
-        line.append(inPlace(e.point));
+        *next++ = inPlace(e.point);
         break;
       case CGContext::PathElement::kClose:
-        line.append(start);
+        *next++ = start;
         break;
     }
   }
@@ -141,6 +174,7 @@ void DrawPolylines(QPainter& ioPainter, const CGContext::Path& inPath, F inPlace
 void StrokeDots(CGContextRef c, const std::vector<QPointF>& inDots, qreal inBaseWidth) {
   if (inDots.empty()) return;
   const bool smooth = Antialiased(c);
+  c->strokePenApplied = false;
   InBase(c, !smooth, [&](QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(c->state.stroke);
@@ -164,25 +198,24 @@ void Stroke(CGContextRef c, const CGContext::Path& inPath, qreal inUserWidth) {
   const qreal width = inUserWidth * WidthScale(CTM(c));
   if (Antialiased(c)) {
     InBase(c, false, [&](QPainter& p) {
-      p.setPen(StrokePen(c, width));
-      p.setBrush(Qt::NoBrush);
+      ApplyStrokePen(c, width);
       if (inPath.curves) {
         p.drawPath(inPath.ToPainterPath());
       } else {
-        DrawPolylines(p, inPath, [](const QPointF& inPoint) { return inPoint; });
+        DrawPolylines(c, inPath, [](const QPointF& inPoint) { return inPoint; });
       }
     });
   } else {
     const int deviceWidth = DeviceStrokeWidth(c, width);
     const qreal ratio = c->ratio;
     InBase(c, true, [&](QPainter& p) {
-      p.setPen(StrokePen(c, deviceWidth));
-      p.setBrush(Qt::NoBrush);
+      ApplyStrokePen(c, deviceWidth);
+      const qreal offset = GridOffset(deviceWidth);
       auto onGrid = [&](const QPointF& inPoint) {
-        return QPointF(GridCoordinate(inPoint.x() * ratio, deviceWidth), GridCoordinate(inPoint.y() * ratio, deviceWidth));
+        return QPointF(GridCoordinate(inPoint.x() * ratio, offset), GridCoordinate(inPoint.y() * ratio, offset));
       };
       if (!inPath.curves) {
-        DrawPolylines(p, inPath, onGrid);
+        DrawPolylines(c, inPath, onGrid);
         return;
       }
       QPainterPath path = inPath.ToPainterPath();
@@ -211,9 +244,18 @@ void Fill(CGContextRef c, const CGContext::Path& inPath, Qt::FillRule inRule) {
   });
 }
 
+// Fills the device pixels a rectangle covers in user space that is device space (the painter unsmoothed).
+inline void FillPixels(CGContextRef c, CGFloat x, CGFloat y, CGFloat width, CGFloat height, const QBrush& inBrush) {
+  const CGFloat x1 = x + width, y1 = y + height;
+  const int left = qRound(std::min(x, x1)), right = qRound(std::max(x, x1));
+  const int top = qRound(std::min(y, y1)), bottom = qRound(std::max(y, y1));
+  // A QRectF, which the painter takes as it is.
+  if (right > left && bottom > top) c->painter->fillRect(QRectF(left, top, right - left, bottom - top), inBrush);
+}
+
 // Fills user rectangles; unsmoothed, each snaps to device pixels (filled through the CTM as it stands,
 // the snapped rectangle taken back into user space).
-void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QColor& inColour, bool inClear) {
+void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QBrush& inBrush, bool inClear) {
   QPainter& p = *c->painter;
   const QTransform& ctm = CTM(c);
   const bool smooth = Antialiased(c) || !AxisAligned(ctm);
@@ -224,7 +266,7 @@ void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QCol
       const CGRect r = CGRectStandardize(inRects[i]);
       QPainterPath path;
       path.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
-      p.fillPath(path, inColour);
+      p.fillPath(path, inBrush);
     }
   } else {
     ApplyPaintState(c, false);
@@ -234,10 +276,7 @@ void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QCol
       // The views' usual case: layout pixels are device pixels.
       for (size_t i = 0; i < inCount; ++i) {
         const CGRect& r = inRects[i];
-        const qreal x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
-        const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
-        const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
-        if (right > left && bottom > top) p.fillRect(QRect(left, top, right - left, bottom - top), inColour);
+        FillPixels(c, r.origin.x, r.origin.y, r.size.width, r.size.height, inBrush);
       }
     } else {
       const QTransform back = identity ? QTransform() : ctm.inverted();
@@ -252,7 +291,7 @@ void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QCol
         if (right <= left || bottom <= top) continue;
         QRectF snapped(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
         if (!identity) snapped = back.mapRect(snapped);
-        p.fillRect(snapped, inColour);
+        p.fillRect(snapped, inBrush);
       }
     }
   }
@@ -260,8 +299,7 @@ void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QCol
 }
 
 QPointF ToBase(CGContextRef c, CGFloat x, CGFloat y) {
-  const QTransform& ctm = CTM(c);
-  return ctm.isIdentity() ? QPointF(x, y) : ctm.map(QPointF(x, y));
+  return c->identityCTM ? QPointF(x, y) : CTM(c).map(QPointF(x, y));
 }
 
 // A user-space path made now, in base coordinates.
@@ -436,15 +474,14 @@ void CGContextRestoreGState(CGContextRef c) {
   c->state = c->saved.back();
   c->saved.pop_back();
   c->painter->restore();
-  c->appliedSmooth = -1;
-  c->appliedAlpha = -1;
+  c->ForgetPaintState();
   CTMChanged(c);
 }
 
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
   if (c == nullptr) return;
   Record(c, "SetRGBFillColor", {red, green, blue, alpha});
-  c->state.fill = Colour(red, green, blue, alpha);
+  c->state.fill = QBrush(Colour(red, green, blue, alpha));
 }
 
 void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
@@ -456,7 +493,7 @@ void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFl
 void CGContextSetGrayFillColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
   if (c == nullptr) return;
   Record(c, "SetGrayFillColor", {gray, alpha});
-  c->state.fill = Colour(gray, gray, gray, alpha);
+  c->state.fill = QBrush(Colour(gray, gray, gray, alpha));
 }
 
 void CGContextSetGrayStrokeColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
@@ -575,9 +612,30 @@ void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y) {
 void CGContextAddLines(CGContextRef c, const CGPoint points[], size_t count) {
   if (c == nullptr || points == nullptr || count == 0) return;
   Record(c, "AddLines", {static_cast<double>(count)});
-  c->path.elements.reserve(c->path.elements.size() + count);
-  c->path.MoveTo(ToBase(c, points[0].x, points[0].y));
-  for (size_t i = 1; i < count; ++i) c->path.LineTo(ToBase(c, points[i].x, points[i].y));
+  CGContext::Path& path = c->path;
+  path.MoveTo(ToBase(c, points[0].x, points[0].y));
+  if (!c->identityCTM) {
+    path.elements.reserve(path.elements.size() + count);
+    for (size_t i = 1; i < count; ++i) path.LineTo(ToBase(c, points[i].x, points[i].y));
+    return;
+  }
+  // A waveform's thousands of points: the lines appended in one pass.
+  const size_t base = path.elements.size();
+  path.elements.resize(base + count - 1);
+  CGContext::PathElement* next = path.elements.data() + base;
+  QPointF previous = path.current;
+  bool length = false;
+  for (size_t i = 1; i < count; ++i) {
+    const QPointF point(points[i].x, points[i].y);
+    length = length || point.x() != previous.x() || point.y() != previous.y();
+    *next++ = CGContext::PathElement{CGContext::PathElement::kLine, point};
+    previous = point;
+  }
+  if (count > 1) {
+    path.current = previous;
+    path.subpathHasSegment = true;
+    path.subpathHasLength = path.subpathHasLength || length;
+  }
 }
 
 void CGContextAddCurveToPoint(CGContextRef c, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x,
@@ -747,19 +805,31 @@ void CGContextDrawPath(CGContextRef c, CGPathDrawingMode mode) {
   c->path.Clear();
 }
 
-void CGContextFillRect(CGContextRef c, CGRect rect) {
-  if (c == nullptr) return;
+namespace {
+
+// CGContextFillRect but for its usual case: recorded, through the CTM, or with the painter's smoothing
+// or opacity to be set first. Out of line, so that the usual case keeps the rectangle in registers.
+[[gnu::noinline]] void FillRectOtherwise(CGContextRef c, CGRect rect) {
   if (c->recording != nullptr) RecordRect(c, "FillRect", rect);
   if (c->plainSpace && !Antialiased(c)) {
-    // The views' usual case, without the general path's transforms: the rectangle's pixels.
     ApplyPaintState(c, false);
-    const CGFloat x0 = rect.origin.x, y0 = rect.origin.y, x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
-    const int left = qRound(std::min(x0, x1)), right = qRound(std::max(x0, x1));
-    const int top = qRound(std::min(y0, y1)), bottom = qRound(std::max(y0, y1));
-    if (right > left && bottom > top) c->painter->fillRect(QRectF(left, top, right - left, bottom - top), c->state.fill);
+    FillPixels(c, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, c->state.fill);
+  } else {
+    FillRects(c, &rect, 1, c->state.fill, false);
+  }
+}
+
+}  // namespace
+
+void CGContextFillRect(CGContextRef c, CGRect rect) {
+  if (c == nullptr) return;
+  if (c->recording != nullptr || !c->plainSpace || Antialiased(c) || c->appliedSmooth != 0 ||
+      c->appliedAlpha != c->state.alpha) {
+    FillRectOtherwise(c, rect);
     return;
   }
-  FillRects(c, &rect, 1, c->state.fill, false);
+  // The views' usual case: the rectangle's pixels, the painter set up for them already.
+  FillPixels(c, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, c->state.fill);
 }
 
 void CGContextFillRects(CGContextRef c, const CGRect rects[], size_t count) {
@@ -771,7 +841,7 @@ void CGContextFillRects(CGContextRef c, const CGRect rects[], size_t count) {
 void CGContextClearRect(CGContextRef c, CGRect rect) {
   if (c == nullptr) return;
   RecordRect(c, "ClearRect", rect);
-  FillRects(c, &rect, 1, QColor(0, 0, 0, 0), true);
+  FillRects(c, &rect, 1, QBrush(QColor(0, 0, 0, 0)), true);
 }
 
 void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
@@ -944,11 +1014,10 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     p.setRenderHint(QPainter::TextAntialiasing, Antialiased(c));
     p.setOpacity(c->state.alpha);
     p.setFont(font);
-    p.setPen(c->state.textMode == kCGTextStroke ? c->state.stroke : c->state.fill);
+    p.setPen(c->state.textMode == kCGTextStroke ? c->state.stroke : c->state.fill.color());
     p.drawText(QPointF(0, 0), text);
     p.restore();
-    c->appliedSmooth = -1;
-    c->appliedAlpha = -1;
+    c->ForgetPaintState();
   }
   c->state.textMatrix.tx = static_cast<CGFloat>(tm.tx + advance * tm.a);
   c->state.textMatrix.ty = static_cast<CGFloat>(tm.ty + advance * tm.b);

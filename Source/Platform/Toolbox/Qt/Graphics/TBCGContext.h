@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <vector>
 
 #include "Toolbox/CGContext.h"
@@ -14,7 +15,7 @@
 
 struct CGContext {
   struct GState {
-    QColor fill{0, 0, 0};
+    QBrush fill{QColor(0, 0, 0)};  // a brush, so that the painter's fills keep their set-up between calls
     QColor stroke{0, 0, 0};
     qreal alpha = 1;
     qreal lineWidth = 1;
@@ -66,10 +67,22 @@ struct CGContext {
   std::vector<GState> saved;
   Path path;
   std::vector<TBDrawingCall>* recording = nullptr;
-  // The painter's smoothing (-1 unknown, 0, 1) and opacity (-1 unknown) as last set by the context.
+  // What the context last set on the painter, so that it is set again only when it changes: smoothing
+  // (-1 unknown, 0, 1), opacity (-1 unknown) and the pen of strokes (with no brush). Code that draws with
+  // the painter itself, other than between a save and a restore, calls ForgetPaintState.
   int appliedSmooth = -1;
   qreal appliedAlpha = -1;
-  bool plainSpace = true;  // user space is device space (kept as the CTM changes)
+  bool strokePenApplied = false;
+  QPen appliedPen;
+  bool identityCTM = true;  // the painter's world transform is the identity (kept as the CTM changes)
+  bool plainSpace = true;   // user space is device space: the identity and one device pixel per layout pixel
+  std::vector<QPointF> line;  // the points of the polylines being stroked (its room kept between strokes)
+
+  void ForgetPaintState() {
+    appliedSmooth = -1;
+    appliedAlpha = -1;
+    strokePenApplied = false;
+  }
 };
 
 namespace platform::toolbox {

@@ -143,8 +143,7 @@ void Draw(CGContextRef c, const CGRect& inRect, CGImageRef inImage, bool inUprig
   }
   p.drawImage(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), ImageForDevice(inImage, c->ratio));
   p.restore();
-  c->appliedSmooth = -1;
-  c->appliedAlpha = -1;
+  c->ForgetPaintState();
 }
 
 }  // namespace

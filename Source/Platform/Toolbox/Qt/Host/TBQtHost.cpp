@@ -148,12 +148,23 @@ public:
         return true;
       }
       case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(inEvent)->key() == Qt::Key_Escape) {
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(inEvent);
+        const bool press = inEvent->type() == QEvent::KeyPress;
+        if (press && key->key() == Qt::Key_Escape) {
           mInput.kind = TBTrackingInput::kCancelled;
           Finish();
           return true;
         }
+        if (!IsModifierKey(key->key()) || key->isAutoRepeat()) return false;
+        // The modifiers held after the key, whether or not the window system counts the key itself in.
+        const UInt32 bit = ModifierOfKey(key->key());
+        const UInt32 held = CarbonModifiers(key->modifiers());
+        mInput.kind = TBTrackingInput::kModifiersChanged;
+        mInput.modifiers = press ? held | bit : held & ~bit;
+        Finish();
         return false;
+      }
       default:
         return false;
     }

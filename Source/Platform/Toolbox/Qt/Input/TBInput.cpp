@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QStyleHints>
 #include <cmath>
 #include <limits>
@@ -31,7 +32,9 @@ struct MouseState {
   WindowRef lastPressWindow = nullptr;
   UInt32 clickCount = 0;
   QPointer<QWidget> under;       // the program's view the mouse is over
+  QPointer<QWidget> pressed;     // the view the press went to
   QPointer<QWidget> qtPressed;   // a standard control a scripted press went to
+  bool forwardingWheel = false;  // a scripted wheel given to a standard control as Qt's
 };
 
 MouseState& Mouse() {
@@ -162,6 +165,19 @@ EventRef NewRawKeyEvent(UInt32 inKind, const KeyCodes& inCodes, UInt32 inModifie
   return raw;
 }
 
+// 'keyb' modifiers changed to the window, with the modifiers now held.
+bool ModifiersChanged(WindowRef inWindow, UInt32 inModifiers) {
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyModifiersChanged, 0, kEventAttributeUserEvent, &event) !=
+      noErr) {
+    return false;
+  }
+  SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
+  const OSStatus taken = SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
+  ReleaseEvent(event);
+  return taken == noErr;
+}
+
 }  // namespace
 
 bool MouseButtonDown() { return Mouse().down; }
@@ -213,6 +229,7 @@ void MouseDown(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifier
 
   HIPoint local{0, 0};
   OpaqueControlRef* view = ClickTarget(inWindow, inRootPoint, &local);
+  mouse.pressed = WidgetOf(view);
   CFRetain(inWindow);
   if (view != nullptr) CFRetain(view);
   EventRef down = NewMouseEvent(kEventMouseDown, inWindow, inRootPoint, global, inModifiers);
@@ -274,6 +291,17 @@ void MouseMoved(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifie
   CFRelease(inWindow);
 }
 
+void MouseDragged(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifiers) {
+  if (!IsLiveWindow(inWindow)) return;
+  MouseState& mouse = Mouse();
+  mouse.global = GlobalOfRoot(inWindow, inRootPoint);
+  OpaqueControlRef* view = RecordOf(mouse.pressed.data());
+  if (view != nullptr && view->mOwner != inWindow) view = nullptr;
+  CFRetain(inWindow);
+  Send(NewMouseEvent(kEventMouseDragged, inWindow, inRootPoint, mouse.global, inModifiers), view, inWindow);
+  CFRelease(inWindow);
+}
+
 void MouseLeftWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow)) return;
   UpdateTrackingAreas(inWindow, HIPoint{-1e9f, -1e9f});
@@ -285,8 +313,9 @@ void MouseLeftWindow(WindowRef inWindow) {
   }
 }
 
-void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers) {
-  if (!IsLiveWindow(inWindow)) return;
+void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers,
+                bool inScripted) {
+  if (!IsLiveWindow(inWindow) || Mouse().forwardingWheel) return;
   const HIPoint global = GlobalOfRoot(inWindow, inRootPoint);
   HIPoint local{0, 0};
   OpaqueControlRef* view = ClickTarget(inWindow, inRootPoint, &local);
@@ -296,13 +325,37 @@ void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, S
     SetEventParameter(wheel, kEventParamMouseWheelDelta, typeSInt32, sizeof(inLines), &inLines);
   }
   CFRetain(inWindow);
-  Send(wheel, view, inWindow);
+  if (view != nullptr) CFRetain(view);
+  const OSStatus taken = Send(wheel, view, inWindow);
+  QWidget* widget = WidgetOf(view);
+  if (inScripted && taken == eventNotHandledErr && widget != nullptr && !view->mProgramView && !view->mRoot &&
+      view != TBWindowContentRecord(inWindow) && !inWindow->mDisposed) {
+    // As the window system would give it: a notch is the desktop's lines per notch.
+    const int perNotch = std::max(1, QGuiApplication::styleHints()->wheelScrollLines());
+    const int angle = static_cast<int>(std::clamp<long long>(static_cast<long long>(inLines) * 120 / perNotch,
+                                                             -(1 << 24), 1 << 24));
+    const QPoint delta = inAxis == kEventMouseWheelAxisX ? QPoint(angle, 0) : QPoint(0, angle);
+    QWidget* structure = TBWindowStructure(inWindow);
+    const Rect widths = Host().StructureWidths(inWindow);
+    const QPointF inStructure(inRootPoint.x - widths.left, inRootPoint.y - widths.top);
+    const QPointF at = structure != nullptr ? widget->mapFrom(structure, inStructure) : QPointF();
+    QWheelEvent event(at, QPointF(global.x, global.y), QPoint(), delta, Qt::NoButton, QtModifiers(inModifiers),
+                      Qt::NoScrollPhase, false);
+    Mouse().forwardingWheel = true;
+    QCoreApplication::sendEvent(widget, &event);
+    Mouse().forwardingWheel = false;
+  }
+  if (view != nullptr) CFRelease(view);
   CFRelease(inWindow);
 }
 
 bool KeyDown(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad, bool inRepeat) {
   if (!IsLiveWindow(inWindow)) return false;
+  if (IsModifierKey(inQtKey)) {
+    return !inRepeat && ModifiersChanged(inWindow, inModifiers | ModifierOfKey(inQtKey));
+  }
   const KeyCodes codes = KeyCodesOf(inQtKey, inText, inKeypad);
+  if (codes.charCode == 0) return false;
   EventRef raw = NewRawKeyEvent(inRepeat ? kEventRawKeyRepeat : kEventRawKeyDown, codes, inModifiers);
   if (raw == nullptr) return false;
   CFRetain(inWindow);
@@ -314,7 +367,9 @@ bool KeyDown(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inMo
                     &text) == noErr) {
       SetEventParameter(text, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof(EventRef), &raw);
       QString typed = inText;
-      if (typed.isEmpty() && codes.charCode != 0) typed = QChar(codes.charCode);
+      // A printable key with the command key typed its own character, not the control character.
+      const bool printableKey = inQtKey >= 0x20 && inQtKey < 0x7F;
+      if (typed.isEmpty() || (printableKey && typed.at(0).unicode() < 0x20)) typed = QChar(codes.charCode);
       SetEventParameter(text, kEventParamTextInputSendText, typeUnicodeText,
                         static_cast<ByteCount>(typed.size() * sizeof(UniChar)), typed.utf16());
       ControlRef focus = nullptr;
@@ -328,12 +383,16 @@ bool KeyDown(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inMo
   return rawTaken == noErr || textTaken == noErr;
 }
 
-void KeyUp(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad) {
-  if (!IsLiveWindow(inWindow)) return;
-  EventRef raw = NewRawKeyEvent(kEventRawKeyUp, KeyCodesOf(inQtKey, inText, inKeypad), inModifiers);
-  if (raw == nullptr) return;
-  SendEventToEventTarget(raw, GetWindowEventTarget(inWindow));
+bool KeyUp(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad) {
+  if (!IsLiveWindow(inWindow)) return false;
+  if (IsModifierKey(inQtKey)) return ModifiersChanged(inWindow, inModifiers & ~ModifierOfKey(inQtKey));
+  const KeyCodes codes = KeyCodesOf(inQtKey, inText, inKeypad);
+  if (codes.charCode == 0) return false;
+  EventRef raw = NewRawKeyEvent(kEventRawKeyUp, codes, inModifiers);
+  if (raw == nullptr) return false;
+  const OSStatus taken = SendEventToEventTarget(raw, GetWindowEventTarget(inWindow));
   ReleaseEvent(raw);
+  return taken == noErr;
 }
 
 }  // namespace platform::toolbox

@@ -24,21 +24,34 @@ void MouseUp(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifiers)
 // The mouse moved with no button held: tracking areas entered and left, 'mous' exited and entered as it
 // passes from view to view, 'mous' moved to the view under it.
 void MouseMoved(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifiers);
+// The mouse moved with the button held and no tracking loop taking it: 'mous' dragged to the view the
+// press went to (while it is in the window), else to the window.
+void MouseDragged(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModifiers);
 // The mouse left the window (every tracking area of it is left).
 void MouseLeftWindow(WindowRef inWindow);
-// 'mous' wheel moved ('mwax' axis, 'mwdl' lines) to the view under the mouse, on along the chain.
-void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers);
+// 'mous' wheel moved ('mwax' axis, 'mwdl' lines) to the view under the mouse, on along the chain; a
+// standard control under a wheel the window system did not deliver itself (a test's script) that no
+// handler takes gets it as a Qt wheel event.
+void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers,
+                bool inScripted = false);
 // A key: raw key down (or repeat) to the window ('kchr', 'kcod', 'kmod', 'kbdt'), then text input ('tske'
-// holding the raw event, 'tstx') to the keyboard focus; true when a handler took one of them.
+// holding the raw event, 'tstx') to the keyboard focus; true when a handler took one of them. A modifier
+// key (inModifiers: those held before it) is 'keyb' modifiers changed to the window, with the modifiers
+// held after it in 'kmod'; a key the table has no codes for (a character code of 0) sends nothing.
 bool KeyDown(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad, bool inRepeat);
-void KeyUp(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad);
+bool KeyUp(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inModifiers, bool inKeypad);
 
 // The codes of a key: the character code ('kchr') and the virtual key code of the ANSI layout ('kcod').
+// A printable key whose text is a control character (the command key held) gives its own character.
 struct KeyCodes {
   UInt8 charCode = 0;
   UInt32 keyCode = 0;
 };
 KeyCodes KeyCodesOf(int inQtKey, const QString& inText, bool inKeypad);
+// The modifier keys (Shift, Ctrl, Alt, Meta, Super, Caps Lock ...) and the Carbon bit of each (0 for
+// Caps Lock and the others without one).
+bool IsModifierKey(int inQtKey);
+UInt32 ModifierOfKey(int inQtKey);
 
 // The window a widget belongs to (null for none), and a widget's point in its window's root coordinates.
 WindowRef WindowOfWidget(const QWidget* inWidget);

@@ -62,6 +62,29 @@ UInt8 MacRomanCode(QChar inCharacter) {
 
 }  // namespace
 
+UInt32 ModifierOfKey(int inQtKey) {
+  switch (inQtKey) {
+    case Qt::Key_Control:
+      return cmdKey;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+      return optionKey;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+      return controlKey;
+    case Qt::Key_Shift:
+      return shiftKey;
+    default:
+      return 0;
+  }
+}
+
+bool IsModifierKey(int inQtKey) {
+  return ModifierOfKey(inQtKey) != 0 || inQtKey == Qt::Key_CapsLock || inQtKey == Qt::Key_Hyper_L ||
+         inQtKey == Qt::Key_Hyper_R;
+}
+
 KeyCodes KeyCodesOf(int inQtKey, const QString& inText, bool inKeypad) {
   for (const SpecialKey& key : kSpecialKeys) {
     if (key.qtKey == inQtKey) {
@@ -71,7 +94,10 @@ KeyCodes KeyCodesOf(int inQtKey, const QString& inText, bool inKeypad) {
     }
   }
   KeyCodes codes;
-  const QChar character = !inText.isEmpty() ? inText.at(0) : QChar(inQtKey >= 0x20 && inQtKey < 0x7F ? inQtKey : 0);
+  const bool printableKey = inQtKey >= 0x20 && inQtKey < 0x7F;
+  QChar character = !inText.isEmpty() ? inText.at(0) : QChar(printableKey ? inQtKey : 0);
+  // With the command key (Ctrl) the window system gives a control character: the key's own instead.
+  if (character.unicode() < 0x20 && printableKey) character = QChar(inQtKey).toLower();
   if (character.isNull()) return codes;
   codes.charCode = MacRomanCode(character);
   char base = static_cast<char>(character.toLower().unicode() < 0x80 ? character.toLower().unicode() : 0);

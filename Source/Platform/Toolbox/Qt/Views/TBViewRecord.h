@@ -55,11 +55,13 @@ struct ClassLevel {
   EventHandlerRef handler = nullptr;
 };
 
-// The distances of a view's bound edges, taken when its bindings were set.
+// A view's layout: its information, and the distances of its bound edges to what they are bound to,
+// taken when the bindings were set (or the view was added to a parent).
 struct LayoutState {
   HILayoutInfo info{};
-  CGFloat distance[4] = {0, 0, 0, 0};  // top, left, bottom, right
-  bool active = false;                 // any side bound
+  CGFloat distance[4] = {0, 0, 0, 0};          // top, left, bottom, right
+  bool bound[4] = {false, false, false, false};  // the sides whose distance was taken
+  bool active = false;                           // anything to apply when the parent's size changes
 };
 
 }  // namespace platform::toolbox
@@ -147,9 +149,10 @@ std::vector<OpaqueControlRef*> Subviews(ControlRef inView);
 // The view's frame set (widget geometry, bindings of its subviews, 'cntl' bounds changed) and read.
 void ApplyFrame(ControlRef inView, const HIRect& inFrame);
 HIRect FrameOf(ControlRef inView);
-// Takes the distances of the view's bindings to its parent again (after a move to another parent).
+// Takes the distances of the view's bindings to what they are bound to (its parent or a sibling) again.
 void TakeBindingDistances(ControlRef inView);
-// The subviews' bindings applied to the view's current size.
+// The subviews' layouts (scale, position, bindings) applied to the view's current size, each subview
+// after the siblings its layout refers to.
 void ApplyBindingsOfSubviews(ControlRef inView);
 // The root view's record of a window (null without widgets).
 OpaqueControlRef* RootRecord(WindowRef inWindow);

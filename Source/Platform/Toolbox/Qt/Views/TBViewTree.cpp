@@ -206,43 +206,168 @@ bool OriginInRoot(ControlRef inView, double* outX, double* outY) {
   return view != nullptr;
 }
 
+namespace {
+
+// What a binding, scale or position refers to, in the parent's coordinates: the parent's bounds (a null
+// view or the parent itself) or a sibling's frame; false for any other view, which leaves that side or
+// axis as it is.
+bool ReferenceRect(ControlRef inView, ControlRef inParent, const std::vector<OpaqueControlRef*>& inSiblings,
+                   HIViewRef inToView, HIRect* outRect) {
+  if (inToView == nullptr || inToView == inParent) {
+    const HIRect outer = FrameOf(inParent);
+    *outRect = CGRectMake(0, 0, outer.size.width, outer.size.height);
+    return true;
+  }
+  if (inToView == inView) return false;
+  // Found among the current siblings by address alone: a view gone since is never touched.
+  for (OpaqueControlRef* sibling : inSiblings) {
+    if (sibling == inToView) {
+      *outRect = FrameOf(sibling);
+      return true;
+    }
+  }
+  return false;
+}
+
+const HISideBinding& Side(const HIBinding& inBinding, int inSide) {
+  const HISideBinding* sides[4] = {&inBinding.top, &inBinding.left, &inBinding.bottom, &inBinding.right};
+  return *sides[inSide];
+}
+
+// A reference's edge for a side (0 top, 1 left, 2 bottom, 3 right) of that kind (1 min, 2 max).
+CGFloat ReferenceEdge(const HIRect& inReference, int inSide, UInt16 inKind) {
+  const bool vertical = inSide == 0 || inSide == 2;
+  if (inKind == kHILayoutBindMin) return vertical ? CGRectGetMinY(inReference) : CGRectGetMinX(inReference);
+  return vertical ? CGRectGetMaxY(inReference) : CGRectGetMaxX(inReference);
+}
+
+// Whether a view's layout refers to the other view (inOther null: to any view but its parent); the
+// order in which a parent's subviews are laid out.
+bool RefersTo(ControlRef inView, ControlRef inOther, ControlRef inParent = nullptr) {
+  const HILayoutInfo& info = inView->mLayout.info;
+  auto refers = [&](HIViewRef inTo) {
+    return inOther != nullptr ? inTo == inOther : inTo != nullptr && inTo != inParent;
+  };
+  for (int side = 0; side < 4; ++side) {
+    if (Side(info.binding, side).kind != kHILayoutBindNone && refers(Side(info.binding, side).toView)) return true;
+  }
+  return (info.scale.x.ratio > 0 && refers(info.scale.x.toView)) ||
+         (info.scale.y.ratio > 0 && refers(info.scale.y.toView)) ||
+         (info.position.x.kind != kHILayoutPositionNone && refers(info.position.x.toView)) ||
+         (info.position.y.kind != kHILayoutPositionNone && refers(info.position.y.toView));
+}
+
+// A view's layout applied: its scale, then its position, then its bindings (each bound side at the
+// distance taken when the bindings were set; a side left free keeps the size).
+void ApplyLayout(ControlRef inView, ControlRef inParent, const std::vector<OpaqueControlRef*>& inSiblings) {
+  const LayoutState& layout = inView->mLayout;
+  const HILayoutInfo& info = layout.info;
+  HIRect frame = FrameOf(inView);
+  HIRect reference{};
+  if (info.scale.x.ratio > 0 && ReferenceRect(inView, inParent, inSiblings, info.scale.x.toView, &reference)) {
+    frame.size.width = info.scale.x.ratio * reference.size.width;
+  }
+  if (info.scale.y.ratio > 0 && ReferenceRect(inView, inParent, inSiblings, info.scale.y.toView, &reference)) {
+    frame.size.height = info.scale.y.ratio * reference.size.height;
+  }
+  auto position = [&](const HIAxisPosition& inPosition, CGFloat& ioOrigin, CGFloat inSize, bool inVertical) {
+    if (inPosition.kind == kHILayoutPositionNone ||
+        !ReferenceRect(inView, inParent, inSiblings, inPosition.toView, &reference)) {
+      return;
+    }
+    const CGFloat start = inVertical ? reference.origin.y : reference.origin.x;
+    const CGFloat extent = inVertical ? reference.size.height : reference.size.width;
+    switch (inPosition.kind) {
+      case kHILayoutPositionCenter:
+        ioOrigin = start + (extent - inSize) / 2 + inPosition.offset;
+        break;
+      case kHILayoutPositionMin:
+        ioOrigin = start + inPosition.offset;
+        break;
+      case kHILayoutPositionMax:
+        ioOrigin = start + extent - inSize + inPosition.offset;
+        break;
+      default:
+        break;
+    }
+  };
+  position(info.position.x, frame.origin.x, frame.size.width, false);
+  position(info.position.y, frame.origin.y, frame.size.height, true);
+
+  CGFloat edges[4] = {CGRectGetMinY(frame), CGRectGetMinX(frame), CGRectGetMaxY(frame), CGRectGetMaxX(frame)};
+  bool bound[4] = {false, false, false, false};
+  for (int side = 0; side < 4; ++side) {
+    const HISideBinding& binding = Side(info.binding, side);
+    if (!layout.bound[side] || !ReferenceRect(inView, inParent, inSiblings, binding.toView, &reference)) continue;
+    const CGFloat edge = ReferenceEdge(reference, side, binding.kind);
+    // The distance is kept inward from a max edge, as the parent's bottom and right.
+    edges[side] = binding.kind == kHILayoutBindMin ? edge + layout.distance[side] : edge - layout.distance[side];
+    bound[side] = true;
+  }
+  if (bound[0] && !bound[2]) edges[2] = edges[0] + frame.size.height;
+  if (!bound[0] && bound[2]) edges[0] = edges[2] - frame.size.height;
+  if (bound[1] && !bound[3]) edges[3] = edges[1] + frame.size.width;
+  if (!bound[1] && bound[3]) edges[1] = edges[3] - frame.size.width;
+  ApplyFrame(inView, CGRectMake(edges[1], edges[0], std::max<CGFloat>(0, edges[3] - edges[1]),
+                                std::max<CGFloat>(0, edges[2] - edges[0])));
+}
+
+}  // namespace
+
 void TakeBindingDistances(ControlRef inView) {
   LayoutState& layout = inView->mLayout;
-  const HIBinding& b = layout.info.binding;
-  layout.active = b.top.kind != 0 || b.left.kind != 0 || b.bottom.kind != 0 || b.right.kind != 0;
+  const HILayoutInfo& info = layout.info;
+  for (bool& side : layout.bound) side = false;
+  layout.active = info.scale.x.ratio > 0 || info.scale.y.ratio > 0 || info.position.x.kind != kHILayoutPositionNone ||
+                  info.position.y.kind != kHILayoutPositionNone;
+  bool anySide = false;
+  for (int side = 0; side < 4; ++side) anySide = anySide || Side(info.binding, side).kind != kHILayoutBindNone;
   ControlRef parent = HIViewGetSuperview(inView);
-  if (!layout.active || parent == nullptr) return;
+  if (!anySide || parent == nullptr) {
+    layout.active = layout.active || anySide;
+    return;
+  }
+  const std::vector<OpaqueControlRef*> siblings = Subviews(parent);
   const HIRect frame = FrameOf(inView);
-  const HIRect outer = FrameOf(parent);
   const CGFloat edges[4] = {CGRectGetMinY(frame), CGRectGetMinX(frame), CGRectGetMaxY(frame), CGRectGetMaxX(frame)};
-  const CGFloat extents[4] = {outer.size.height, outer.size.width, outer.size.height, outer.size.width};
-  const UInt16 kinds[4] = {b.top.kind, b.left.kind, b.bottom.kind, b.right.kind};
   for (int side = 0; side < 4; ++side) {
-    layout.distance[side] = kinds[side] == 2 ? extents[side] - edges[side] : edges[side];
+    const HISideBinding& binding = Side(info.binding, side);
+    HIRect reference{};
+    if (binding.kind == kHILayoutBindNone || !ReferenceRect(inView, parent, siblings, binding.toView, &reference)) {
+      continue;
+    }
+    const CGFloat edge = ReferenceEdge(reference, side, binding.kind);
+    layout.distance[side] = binding.kind == kHILayoutBindMin ? edges[side] - edge : edge - edges[side];
+    layout.bound[side] = true;
+    layout.active = true;
   }
 }
 
 void ApplyBindingsOfSubviews(ControlRef inView) {
-  const HIRect outer = FrameOf(inView);
-  for (OpaqueControlRef* sub : Subviews(inView)) {
-    const LayoutState& layout = sub->mLayout;
-    if (!layout.active) continue;
-    const HIBinding& b = layout.info.binding;
-    const HIRect frame = FrameOf(sub);
-    auto edge = [&](UInt16 inKind, CGFloat inDistance, CGFloat inExtent, CGFloat inCurrent) {
-      return inKind == 1 ? inDistance : inKind == 2 ? inExtent - inDistance : inCurrent;
-    };
-    CGFloat top = edge(b.top.kind, layout.distance[0], outer.size.height, CGRectGetMinY(frame));
-    CGFloat left = edge(b.left.kind, layout.distance[1], outer.size.width, CGRectGetMinX(frame));
-    CGFloat bottom = edge(b.bottom.kind, layout.distance[2], outer.size.height, CGRectGetMaxY(frame));
-    CGFloat right = edge(b.right.kind, layout.distance[3], outer.size.width, CGRectGetMaxX(frame));
-    // A side left free keeps the size.
-    if (b.top.kind != 0 && b.bottom.kind == 0) bottom = top + frame.size.height;
-    if (b.top.kind == 0 && b.bottom.kind != 0) top = bottom - frame.size.height;
-    if (b.left.kind != 0 && b.right.kind == 0) right = left + frame.size.width;
-    if (b.left.kind == 0 && b.right.kind != 0) left = right - frame.size.width;
-    ApplyFrame(sub, CGRectMake(left, top, std::max<CGFloat>(0, right - left), std::max<CGFloat>(0, bottom - top)));
+  const std::vector<OpaqueControlRef*> subviews = Subviews(inView);
+  for (OpaqueControlRef* sub : subviews) CFRetain(sub);  // a handler of the bounds changes may release views
+  std::vector<OpaqueControlRef*> direct;
+  std::vector<OpaqueControlRef*> pending;
+  for (OpaqueControlRef* sub : subviews) {
+    if (sub->mLayout.active) (RefersTo(sub, nullptr, inView) ? pending : direct).push_back(sub);
   }
+  auto layOut = [&](OpaqueControlRef* inSub) {
+    if (WidgetOf(inSub) != nullptr && HIViewGetSuperview(inSub) == inView) ApplyLayout(inSub, inView, subviews);
+  };
+  // First the views laid out against the parent alone, then each view after the siblings its layout
+  // refers to (in the subviews' order; a circle of references is broken at its first view).
+  for (OpaqueControlRef* sub : direct) layOut(sub);
+  while (!pending.empty()) {
+    auto ready = std::find_if(pending.begin(), pending.end(), [&](OpaqueControlRef* inSub) {
+      return std::none_of(pending.begin(), pending.end(),
+                          [&](OpaqueControlRef* inOther) { return inOther != inSub && RefersTo(inSub, inOther); });
+    });
+    if (ready == pending.end()) ready = pending.begin();
+    OpaqueControlRef* sub = *ready;
+    pending.erase(ready);
+    layOut(sub);
+  }
+  for (OpaqueControlRef* sub : subviews) CFRelease(sub);
 }
 
 void TakeNibLayout(ControlRef inRecord, const QString& inDigits) {
@@ -574,11 +699,18 @@ OSStatus HIViewGetLayoutInfo(HIViewRef inView, HILayoutInfo* outLayoutInfo) {
 
 OSStatus HIViewSetLayoutInfo(HIViewRef inView, const HILayoutInfo* inLayoutInfo) {
   if (inView == nullptr || inLayoutInfo == nullptr) return paramErr;
-  const HIBinding& b = inLayoutInfo->binding;
-  for (UInt16 kind : {b.top.kind, b.left.kind, b.bottom.kind, b.right.kind}) {
-    if (kind > 2) return paramErr;
+  const HILayoutInfo& info = *inLayoutInfo;
+  const HIBinding& b = info.binding;
+  for (const HISideBinding* side : {&b.top, &b.left, &b.bottom, &b.right}) {
+    if (side->kind > kHILayoutBindMax || !std::isfinite(side->offset)) return paramErr;
   }
-  inView->mLayout.info = *inLayoutInfo;
+  for (const HIAxisScale* scale : {&info.scale.x, &info.scale.y}) {
+    if (scale->kind != kHILayoutScaleAbsolute || !std::isfinite(scale->ratio) || scale->ratio < 0) return paramErr;
+  }
+  for (const HIAxisPosition* position : {&info.position.x, &info.position.y}) {
+    if (position->kind > kHILayoutPositionMax || !std::isfinite(position->offset)) return paramErr;
+  }
+  inView->mLayout.info = info;
   TakeBindingDistances(inView);
   return noErr;
 }

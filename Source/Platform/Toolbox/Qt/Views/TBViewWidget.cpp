@@ -85,8 +85,14 @@ void TBViewWidget::mouseDoubleClickEvent(QMouseEvent* inEvent) { mousePressEvent
 
 void TBViewWidget::mouseMoveEvent(QMouseEvent* inEvent) {
   WindowRef window = WindowOfWidget(this);
-  if (window == nullptr || MouseButtonDown()) return;
-  MouseMoved(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()));
+  if (window == nullptr) return;
+  // With the button held, a move that reaches the widget is one no tracking loop took.
+  const HIPoint root = RootPointOfWidget(this, inEvent->position());
+  if (MouseButtonDown()) {
+    MouseDragged(window, root, CarbonModifiers(inEvent->modifiers()));
+  } else {
+    MouseMoved(window, root, CarbonModifiers(inEvent->modifiers()));
+  }
 }
 
 void TBViewWidget::mouseReleaseEvent(QMouseEvent* inEvent) {

@@ -1,0 +1,80 @@
+// What the fuzzer of the effect program and bank readers runs on one input, shared with the test that
+// replays the kept inputs: the bytes read as a program and as a bank, in whichever layout they open with.
+// Whatever the bytes, a read ends with 0 or a code of its own, reads nothing past them, allocates no more
+// than they can hold, and leaves names of valid UTF-8 and parameter values that are numbers; what was
+// read writes, and reads again to the same bytes.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Core/Errors/ResultCodes.h"
+#include "Effects/Hosting/CAudioEffectBnk.h"
+#include "Effects/Hosting/CAudioEffectPrg.h"
+#include "Support/FuzzCheck.h"  // an invariant of the readers
+#include "Support/TestMemoryStream.h"
+#include "System/TextFolding.h"
+
+namespace tph::fuzz {
+
+inline bool KnownResult(SInt16 inResult) {
+  return inResult == 0 || inResult == kResultBadEffectFile || inResult == kResultBadValue || inResult == eofErr ||
+         inResult == kEffectOldLayoutVersion;
+}
+
+inline bool Sane(const CAudioEffectPrg& inProgram, size_t inSize) {
+  Str255 name;
+  inProgram.GetProgramName(name);
+  if (name[0] > CAudioEffectPrg::kNameBytes || !platform::system::IsValidUTF8(name + 1, name[0])) return false;
+  if (inProgram.GetNumOfPrms() < 0 || size_t(inProgram.GetNumOfPrms()) * 4 > inSize) return false;
+  if (inProgram.GetChunkLength() < 0 || size_t(inProgram.GetChunkLength()) > inSize) return false;
+  for (SInt32 p = 0; p < inProgram.GetNumOfPrms(); ++p)
+    if (!std::isfinite(inProgram.GetParameter(p))) return false;
+  return true;
+}
+
+inline bool Sane(CAudioEffectBnk& inBank, size_t inSize) {
+  if (inBank.GetChunkLength() < 0 || size_t(inBank.GetChunkLength()) > inSize) return false;
+  if (inBank.GetNumOfPrograms() < 0 || inBank.GetNumOfPrograms() > CAudioEffectBnk::kMaxPrograms) return false;
+  if (inBank.IsUsingChunk()) return true;  // its count stands for the effect's programs, held in the chunk
+  size_t values = 0;
+  for (SInt32 position = 1; position <= inBank.GetNumOfPrograms(); ++position) {
+    CAudioEffectPrg* program = nullptr;
+    if (inBank.GetAudioEffectPrgAt(position, &program) != 0) return false;
+    if (program == nullptr) continue;  // past what a failed read got to
+    if (!Sane(*program, inSize)) return false;
+    values += size_t(program->GetNumOfPrms());
+  }
+  return values * 4 <= inSize;
+}
+
+// Reads the bytes into a fresh object; when that succeeds and the object can be written, writes it,
+// reads the copy and writes that: the two writings are the same bytes.
+template <class Record>
+void ReadAs(const uint8_t* inData, size_t inSize) {
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  Record record;
+  const SInt16 result = record.Load(&stream);
+  TPH_FUZZ_CHECK(KnownResult(result));
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  TPH_FUZZ_CHECK(Sane(record, inSize));
+  if (result != 0) return;
+  tph::test::TestMemoryStream copy;
+  if (record.Save(&copy) != 0) return;  // nothing to write (no values, an empty chunk)
+  copy.SetMarker(0, streamFrom_Start);
+  Record again;
+  TPH_FUZZ_CHECK(again.Load(&copy) == 0);
+  tph::test::TestMemoryStream copyOfCopy;
+  TPH_FUZZ_CHECK(again.Save(&copyOfCopy) == 0);
+  TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
+}
+
+inline void ReadEffectFile(const uint8_t* inData, size_t inSize, const std::string&) {
+  ReadAs<CAudioEffectPrg>(inData, inSize);
+  ReadAs<CAudioEffectBnk>(inData, inSize);
+}
+
+}  // namespace tph::fuzz
