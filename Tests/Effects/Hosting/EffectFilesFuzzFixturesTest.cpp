@@ -1,4 +1,4 @@
-// The fuzzer's seeds and every input that once broke a reader, replayed through the fuzzer's entry.
+// The fuzzers' seeds and every input that once broke a reader, replayed through the fuzzers' entries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,9 @@ namespace tph::test {
 namespace {
 
 TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
-  ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz", {{"effectfiles", tph::fuzz::ReadEffectFile}},
+  ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz",
+                   {{"effectfiles", tph::fuzz::ReadEffectFile},
+                    {"effectprojectdata", tph::fuzz::ReadEffectProjectData}},
                    std::string());
 }
 
