@@ -7,11 +7,13 @@
 #include "Fuzz/FuzzEntries.h"
 #include "Support/FuzzInputs.h"
 #include "Support/TestEnvironment.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
 
 TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
+  TBTest::SetStrict(false);  // a record that holds nothing the effect can use shows its alert
   ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz",
                    {{"effectfiles", tph::fuzz::ReadEffectFile},
                     {"effectprojectdata", tph::fuzz::ReadEffectProjectData}},

@@ -81,7 +81,7 @@ inline void ReadEffectFile(const uint8_t* inData, size_t inSize, const std::stri
 
 // The bytes as the record of an effect of two programs of three values, which keeps its state as values
 // or (inChunks) in chunks: a record refused changes no program, no name and not the current program; one
-// taken writes a record that another such effect reads to the same state (its chunks hold no names).
+// taken writes a record that another such effect reads to the same state.
 inline void ReadAsEffect(const uint8_t* inData, size_t inSize, bool inChunks) {
   tph::test::TestEffect effect('tEff', 2, 3, inChunks);
   const auto values = effect.Values();
@@ -107,8 +107,9 @@ inline void ReadAsEffect(const uint8_t* inData, size_t inSize, bool inChunks) {
   tph::test::TestEffect again('tEff', 2, 3, inChunks);
   TPH_FUZZ_CHECK(again.ReadProjectData(&copy, nullptr) == 0);
   TPH_FUZZ_CHECK(again.mCurrent == effect.mCurrent);
-  // a chunk holds no names, and any bits as values: the bytes written again say whether it came back
-  TPH_FUZZ_CHECK(inChunks || (again.Values() == effect.Values() && again.Names() == effect.Names()));
+  // a chunk holds any bits as values, and a name read may be longer than the record's field holds (a
+  // text of Mac OS Roman grows in UTF-8): the bytes written again say whether they came back
+  TPH_FUZZ_CHECK(inChunks || again.Values() == effect.Values());
   tph::test::TestMemoryStream copyOfCopy;
   TPH_FUZZ_CHECK(again.WriteProjectData(&copyOfCopy, nullptr) == 0);
   TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
