@@ -89,9 +89,10 @@ inline void ReadAsEffect(const uint8_t* inData, size_t inSize, bool inChunks) {
   tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
   UInt32 length = 0;
   const SInt16 result = effect.ReadProjectData(&stream, &length);
+  // a bank in chunks read by an effect that takes none: 2394
   TPH_FUZZ_CHECK(KnownResult(result) || result == kResultProjectDataOtherType ||
                  result == kResultProjectDataNewerVersion || result == kResultOtherEffect ||
-                 result == kResultEffectNoData);
+                 result == kResultEffectNoData || result == kResultNotImplemented);
   TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
   TPH_FUZZ_CHECK(length <= inSize);
   TPH_FUZZ_CHECK(std::isfinite(effect.GetChannelGain(0)) && std::isfinite(effect.GetChannelGain(1)));
