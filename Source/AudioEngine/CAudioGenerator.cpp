@@ -117,14 +117,17 @@ void CAudioGenerator::SetLastVMeterLevels(const float* const* inBuffers, UInt16 
     const bool inclusive = gVMPeakDetectionCodeID.load(std::memory_order_relaxed) == 0;
     const float* left = inBuffers[0];
     const float* right = inChannels >= 2 ? inBuffers[1] : nullptr;
-    const float leftPeak = CNumericalUtilities::GetMaxAbsFVett(left, count);
+    float leftPeak = 0.0f, rightPeak = 0.0f;
+    if (right != nullptr)
+      CNumericalUtilities::GetMaxAbsFVett(left, right, count, &leftPeak, &rightPeak);
+    else
+      leftPeak = CNumericalUtilities::GetMaxAbsFVett(left, count);
     const UInt32 leftRun = ClipRun(left, count, leftPeak, high, low, inclusive);
-    float rightPeak = leftPeak;
     UInt32 rightRun = leftRun;
-    if (inChannels >= 2) {
-      rightPeak = right != nullptr ? CNumericalUtilities::GetMaxAbsFVett(right, count) : 0.0f;
+    if (inChannels >= 2)
       rightRun = right != nullptr ? ClipRun(right, count, rightPeak, high, low, inclusive) : 0;
-    }
+    else
+      rightPeak = leftPeak;
     RaiseTo(mPeakLeft, leftPeak);
     RaiseTo(mPeakRight, rightPeak);
     RaiseTo(mClipRunLeft, leftRun);

@@ -1,6 +1,7 @@
 #include "AudioEngine/CAudioManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -50,8 +51,15 @@ SInt16 CAudioManager::Initialize(UInt32 inFrames, UInt32 inNumOfEffectSlots, CAu
     SetAudioSendsManager(nullptr);
     DeleteBuffers();
     if (inFrames != 0) {
-      mBufferStorage.reset(new float[size_t(inFrames) * 4]());
-      for (size_t i = 0; i < 4; ++i) mMixBuffers[i] = mBufferStorage.get() + i * inFrames;
+      // Every buffer on a cache-line boundary (64 bytes: the widest vectors' loads and stores stay within a
+      // line), and one line more apart than their length, so that the two of a pair never lie a
+      // multiple of 4096 bytes apart (loads would wait on stores to the other buffer).
+      constexpr size_t kLine = 64 / sizeof(float);
+      const size_t stride = (size_t(inFrames) + kLine - 1) / kLine * kLine + kLine;
+      mBufferStorage.reset(new float[stride * 4 + kLine]());
+      float* first = mBufferStorage.get();
+      first += (kLine - reinterpret_cast<uintptr_t>(first) / sizeof(float) % kLine) % kLine;
+      for (size_t i = 0; i < 4; ++i) mMixBuffers[i] = first + i * stride;
       mBufferFrames = inFrames;
     }
     auto chain = std::make_unique<CAudioSendsMgr>();

@@ -2,8 +2,9 @@
 // normal are taken as 0 on input and produced as 0 on output (flush-to-zero and denormals-are-zero on
 // x86, flush-to-zero on ARM). Recursive filters fed silence decay into such numbers, which cost a
 // hundred times the cycles of normal ones on most processors. Every render entry of the engine opens
-// one; nested scopes find the mode already set and change nothing, so the cost of an inner one is a
-// read of the control register. The mode before the outermost scope comes back at its end.
+// one; the outermost scope of a thread sets the mode and brings the mode before it back at its end, and
+// the scopes nested in it change nothing and cost a test of a thread-local flag (reading the control
+// register is slow on some processors).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,16 @@
 
 class CFlushDenormalsScope {
 public:
-  CFlushDenormalsScope() noexcept : mSaved(Read()) {
+  CFlushDenormalsScope() noexcept : mOutermost(!tInside) {
+    if (!mOutermost) return;
+    mSaved = Read();
     if ((mSaved & kFlushBits) != kFlushBits) Write(mSaved | kFlushBits);
+    tInside = true;
   }
   ~CFlushDenormalsScope() {
+    if (!mOutermost) return;
     if ((mSaved & kFlushBits) != kFlushBits) Write(mSaved);
+    tInside = false;
   }
   CFlushDenormalsScope(const CFlushDenormalsScope&) = delete;
   CFlushDenormalsScope& operator=(const CFlushDenormalsScope&) = delete;
@@ -45,5 +51,8 @@ private:
   static void Write(std::uint64_t) noexcept {}
 #endif
 
-  const std::uint64_t mSaved;
+  static inline thread_local bool tInside = false;  // an outermost scope of the thread is open
+
+  const bool mOutermost;
+  std::uint64_t mSaved = 0;
 };

@@ -214,8 +214,8 @@ UInt32 CAudioFile::Bytes2Frames(UInt64 inBytes) {
 
 Boolean CAudioFile::HasGraphicOverview() { return mPhysicalFile != nullptr && mPhysicalFile->HasGraphicOverview(); }
 
-SInt16 CAudioFile::GetOverviews(COverviewBuffer* outOverview, UInt32 inFramesPerPoint) {
-  return mPhysicalFile != nullptr ? mPhysicalFile->GetOverviews(outOverview, inFramesPerPoint)
+SInt16 CAudioFile::GetOverviews(COverviewBuffer* outOverview, UInt32 inCount) {
+  return mPhysicalFile != nullptr ? mPhysicalFile->GetOverviews(outOverview, inCount)
                                   : SInt16(kResultMissingObject);
 }
 

@@ -117,7 +117,7 @@ public:
   virtual UInt64 Frames2Bytes(UInt32 inFrames);
   virtual UInt32 Bytes2Frames(UInt64 inBytes);
   virtual Boolean HasGraphicOverview();
-  virtual SInt16 GetOverviews(COverviewBuffer* outOverview, UInt32 inFramesPerPoint);
+  virtual SInt16 GetOverviews(COverviewBuffer* outOverview, UInt32 inCount);
   virtual SInt16 RebuildGraphicOverview(UInt32 inFirstFrame, UInt32 inLastFrame);
   // Conversions between the file's sample bytes and per-channel floats, every argument passed on.
   virtual SInt16 GetData(float** ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,

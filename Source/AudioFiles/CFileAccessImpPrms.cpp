@@ -37,6 +37,7 @@ void CFileAccessImpPrms::SetWords(CMultiAudioFileManager* inManager, CFileBuffer
   mRecord.sectionIndex = inSectionIndex;
   mRecord.totalBytes = inTotalBytes;
   mRecord.bytesDone = 0;
+  mRecord.listChanges = 0;
 }
 
 void CFileAccessImpPrms::ResetPBioResult() { mRecord.block.ioParam.ioResult.store(noErr, std::memory_order_release); }

@@ -3,7 +3,8 @@
 // is handed only the address of the block; it reaches the five words from there (RecordOf), so they
 // stay behind the block in this order: the section list that splits the transfer over several files,
 // the buffer the record belongs to, the section being transferred, the bytes the whole transfer moves and
-// the bytes moved so far.
+// the bytes moved so far. A sixth word after them holds the section list's change count when the
+// transfer began, so that a transfer the list changed under ends instead of reading on.
 //
 // Filling a record allocates nothing and takes no lock: the render thread fills and queues records.
 #pragma once
@@ -26,6 +27,7 @@ public:
     UInt32 sectionIndex;
     UInt32 totalBytes;
     UInt32 bytesDone;
+    UInt32 listChanges;
   };
 
   // No completion routine, block result 0, reference number -1, no buffer address, counts 0, position

@@ -8,6 +8,7 @@
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileOverviewHD.h"
 #include "AudioFiles/CAudioFileRawHeader.h"
 #include "AudioFiles/CAudioFileRawSampleData.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
@@ -26,6 +27,7 @@
 #include "Core/Files/CTempFile.h"
 
 using tph::audiofiles::kNilResult;
+using tph::audiofiles::Result;
 
 namespace {
 
@@ -136,6 +138,7 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
       if (ioPermission != nullptr) *ioPermission = fsRdPerm;
     }
     mSampleBuffer = new CBuffer;
+    mOverview = new CAudioFileOverviewHD;
     mInnerHandle = new CAudioFileHD;
     mRaw = inRaw != 0;
     mFileType = mRaw ? kRawFileType : GetAudioFileType();
@@ -158,6 +161,11 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
 }
 
 SInt16 CPhysicalFile::Dispose() {
+  // The overview goes before the inner handle, on which it holds a reference of its own.
+  if (mOverview != nullptr) {
+    mOverview->Release(this);
+    mOverview = nullptr;
+  }
   if (mInnerHandle != nullptr) {
     // Released while still named as the inner handle, so that its release of this file is not counted.
     CAudioFileHD* inner = mInnerHandle;
@@ -211,7 +219,6 @@ SInt16 CPhysicalFile::Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, C
   });
 }
 
-SInt16 CPhysicalFile::InitializeGraphicOverview(CFile*, UInt8) { return kResultMissingObject; }
 
 SInt16 CPhysicalFile::GetCurrentState() const { return mState; }
 
@@ -445,6 +452,47 @@ SInt16 CPhysicalFile::WriteEditSync(const void*, UInt32, UInt32*, SInt64) { retu
 SInt16 CPhysicalFile::WriteEditSync(CFileBuffer*) { return kResultNotImplemented; }
 SInt16 CPhysicalFile::WriteEditASync(CFileBuffer*) { return kResultNotImplemented; }
 
+SInt16 CPhysicalFile::TransferOrigFile(CFileBuffer* ioBuffer, UInt16 inOperation) {
+  if (ioBuffer == nullptr) return kNilResult;
+  if (inOperation > kIOWriteSync) return noErr;
+  if (mFileAccess == nullptr) return kNilResult;
+  // A buffer still in flight is not described again: its block may be in the Files layer's queue.
+  if (ioBuffer->IsInFlight()) return Result(err_AssertFailed);
+  const bool async = inOperation == kIOReadASync || inOperation == kIOWriteASync;
+  const bool write = inOperation == kIOWriteASync || inOperation == kIOWriteSync;
+  CFileAccessImpPrms* prms = ioBuffer->GetFileAccessImpPrms();
+  IOCompletionUPP completion = async ? (write ? mWriteCompletion : mReadCompletion) : nullptr;
+  SInt16 err = prms->FillSingleFileAccessPrms(ioBuffer, GetOrgFileDataForkRefNum(), GetOrgFileSoundStartMarker(),
+                                              completion);
+  if (err != noErr) return err;
+  if (async) {
+    ioBuffer->SetioActCount(0);
+    ioBuffer->SetioResult(1);
+    err = write ? mFileAccess->WriteASync(prms) : mFileAccess->ReadASync(prms);
+    // A refused request never reaches the completion routine: the buffer takes the refusal at once.
+    if (err != noErr) ioBuffer->SetioResult(err);
+    return err;
+  }
+  err = write ? mFileAccess->WriteSync(prms) : mFileAccess->ReadSync(prms);
+  ioBuffer->SetioActCount(prms->GetPBioActCount());
+  ioBuffer->SetioResult(prms->GetPBioResult());
+  return err;
+}
+
+SInt16 CPhysicalFile::TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation) {
+  if (outActual == nullptr) return kNilResult;
+  *outActual = 0;
+  if (inOperation != kIOReadSync && inOperation != kIOWriteSync) return kOpCodeNotSupportedErr;
+  if (mFileAccess == nullptr) return kNilResult;
+  const SInt64 position = GetOrgFileMarker();
+  if (position < 0 || position > SInt64(0xFFFFFFFFu)) return posErr;
+  CFileAccessImpPrms prms;
+  prms.FillSingleFileAccessPrms(static_cast<char*>(ioData), inCount, UInt32(position), GetOrgFileDataForkRefNum());
+  const SInt16 err = inOperation == kIOReadSync ? mFileAccess->ReadSync(&prms) : mFileAccess->WriteSync(&prms);
+  *outActual = UInt32(prms.GetPBioActCount());
+  return err;
+}
+
 void CPhysicalFile::PBReadIOCompletion(ParmBlkPtr inBlock) {
   if (inBlock == nullptr) return;
   CFileBuffer* buffer = CFileAccessImpPrms::RecordOf(inBlock)->fileBuffer;
@@ -498,15 +546,67 @@ SInt16 CPhysicalFile::PutData(float** inBuffers, UInt32 inChannels, UInt32 inFra
 // ---------------------------------------------------------------------------------------------------
 // The overview
 
-SInt16 CPhysicalFile::GetOverviews(COverviewBuffer*, UInt32) {
-  if (!mHasOverview) return kResultMissingObject;
-  if (mRebuildingOverview) return kOverviewIsRebuildingErr;
-  return kResultMissingObject;
+namespace {
+
+// The rebuilding flag raised for the length of a scope: overview requests then answer -2889.
+class RebuildingScope {
+public:
+  explicit RebuildingScope(UInt8& ioFlag) : mFlag(ioFlag), mWas(ioFlag) { mFlag = 1; }
+  ~RebuildingScope() { mFlag = mWas; }
+  RebuildingScope(const RebuildingScope&) = delete;
+  RebuildingScope& operator=(const RebuildingScope&) = delete;
+
+private:
+  UInt8& mFlag;
+  UInt8 mWas;
+};
+
+}  // namespace
+
+SInt16 CPhysicalFile::InitializeGraphicOverview(CFile* inOverviewFile, UInt8 inExisting) {
+  if (mOverview == nullptr || mInnerHandle == nullptr) return kResultMissingObject;
+  SInt16 err = noErr;
+  {
+    RebuildingScope rebuilding(mRebuildingOverview);
+    err = mOverview->Initialize(mInnerHandle, inOverviewFile, inExisting);
+  }
+  if (err == noErr) mHasOverview = 1;
+  return err;
 }
 
-SInt16 CPhysicalFile::RebuildGraphicOverview(UInt32, UInt32) { return kResultMissingObject; }
-SInt16 CPhysicalFile::CutGraphicOverview(UInt32, UInt32) { return kResultMissingObject; }
-SInt16 CPhysicalFile::ReplaceGraphicOverview(UInt32, UInt32, UInt32) { return kResultMissingObject; }
+SInt16 CPhysicalFile::GetOverviews(COverviewBuffer* outOverview, UInt32 inCount) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  if (mRebuildingOverview) return kOverviewIsRebuildingErr;
+  return mOverview->GetOverviews(outOverview, inCount);
+}
+
+SInt16 CPhysicalFile::RebuildGraphicOverview(UInt32 inStart, UInt32 inEnd) {
+  if (mOverview == nullptr) return kNilResult;
+  if (!mHasOverview) {
+    CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+    if (factory == nullptr) return kNilResult;
+    CFile* file = nullptr;
+    const SInt16 err = factory->GetOvrwFile(&file);
+    if (err != noErr) return err;
+    // The factory keeps the file; the overview takes its own reference.
+    return InitializeGraphicOverview(file, 0);
+  }
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->RebuildGraphicOverview(inStart, inEnd);
+}
+
+SInt16 CPhysicalFile::CutGraphicOverview(UInt32 inStart, UInt32 inEnd) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->CutGraphicOverview(inStart, inEnd);
+}
+
+SInt16 CPhysicalFile::ReplaceGraphicOverview(UInt32 inStart, UInt32 inEnd, UInt32 inNewLength) {
+  if (!mHasOverview || mOverview == nullptr) return kResultMissingObject;
+  RebuildingScope rebuilding(mRebuildingOverview);
+  return mOverview->ReplaceGraphicOverview(inStart, inEnd, inNewLength);
+}
+
 Boolean CPhysicalFile::HasGraphicOverview() const { return mHasOverview != 0; }
 Boolean CPhysicalFile::IsRebuildingOverview() const { return mRebuildingOverview != 0; }
 

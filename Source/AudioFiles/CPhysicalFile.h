@@ -2,13 +2,14 @@
 // handle (CAudioFile) that views the same disk file holds a reference on the same physical file; the
 // handles keep their own positions, buffers and players, the physical file what belongs to the disk file
 // itself: the open file and its data fork, the format header, the sample coder, the file's parameters,
-// the in-memory copy of the samples, the dirty state and the undo data of the file.
+// the in-memory copy of the samples, the waveform overview, the dirty state and the undo data of the
+// file.
 //
 // Life: Prepare opens the disk file and builds the objects of its format (state 1); Initialize reads the
 // header and makes the file usable (state 2); Dispose closes and releases everything (state 0). Prepare
 // may run again on a prepared file (a save reopens it on the saved disk file): every handle keeps its
 // pointer to the same object. Only the audio file factory makes physical files; the concrete kinds are
-// CPhDirectFile (transfers go straight to the file) and the editable file of the section lists.
+// CPhDirectFile (transfers go straight to the file) and CPhEditableFile (reads through a section list).
 //
 // Transfers: the handles' buffer logic hands file buffers to ReadASync, ReadSync, WriteOrigASync and
 // WriteOrigSync, which the subclasses carry out by operation code (IOFunc: 0 asynchronous read, 1
@@ -32,6 +33,7 @@
 
 class CAppSpecificChunk;
 class CAudioFileHD;
+class CAudioFileOverviewHD;
 class CAudioFileHeader;
 class CAudioFileSampleData;
 class CAudioFilePrms;
@@ -51,6 +53,7 @@ enum : SInt16 {
   kOverviewIsRebuildingErr = -2889,    // the overview is asked for while it is being rebuilt
   kOpCodeNotSupportedErr = -2890,      // an IO operation code that is not allowed
   kObjectIsNotInitializedErr = -2891,  // parameters asked for before Prepare
+  kIOOnUnpreparedFileErr = -2892,      // a transfer of a file that is not prepared
   kPhysicalFileNotPreparedErr = -2893  // Initialize before Prepare
 };
 
@@ -75,8 +78,8 @@ public:
   // the state is 0.
   virtual SInt16 Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                          CAudioFilePrms* inRawPrms);
-  // Releases the original file (closing its forks), the sample buffer and the inner handle, the
-  // parameters, the header, the coder and the file access object; the dirty flags, the
+  // Releases the original file (closing its forks), the sample buffer, the overview and the inner
+  // handle, the parameters, the header, the coder and the file access object; the dirty flags, the
   // able-to-use-edit-file flag and the file type keep their values.
   virtual SInt16 Dispose();
   // Initializes the inner handle, reads the header into the parameters, sets up the coder, and, when
@@ -84,7 +87,6 @@ public:
   // unchanged). -2893 before Prepare; "nilP" without inner handle, header or coder. A failure leaves
   // state 1.
   virtual SInt16 Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, CFile* inOverviewFile, UInt8 inOverviewFlag);
-  virtual SInt16 InitializeGraphicOverview(CFile* inOverviewFile, UInt8 inFlag);
   virtual SInt16 GetCurrentState() const;
 
   // --- The original file (forwarded to its CFile) ---
@@ -193,13 +195,25 @@ public:
   virtual void* GetBuffer();
   virtual UInt32 GetBufferLength();
 
-  // --- The overview: -10245 until it is built (no overview object yet) ---
-  virtual SInt16 GetOverviews(COverviewBuffer* outOverview, UInt32 inFramesPerPoint);
+  // --- The waveform overview (CAudioFileOverviewHD), made with the file, read through the inner handle ---
+  // The overview's Initialize with the inner handle, the file (null: a new temporary one) and the flag
+  // (1: the file holds the overview already); on success the file has an overview. Overview requests
+  // that come while it builds answer -2889.
+  virtual SInt16 InitializeGraphicOverview(CFile* inOverviewFile, UInt8 inExisting);
+  // -10245 without overview, -2889 while it is rebuilt, cut or replaced; else the overview's answer.
+  virtual SInt16 GetOverviews(COverviewBuffer* outOverview, UInt32 inCount);
+  // "nilP" before Prepare. On a file without overview a new kept overview file from the factory
+  // ("TPov") and InitializeGraphicOverview with it build the whole overview; otherwise the overview's
+  // rebuild of the frames start up to end, with the rebuilding flag raised.
   virtual SInt16 RebuildGraphicOverview(UInt32 inStart, UInt32 inEnd);
+  // After the samples changed (start and end in the numbering before the edit): -10245 without
+  // overview; the overview's operation with the rebuilding flag raised.
   virtual SInt16 CutGraphicOverview(UInt32 inStart, UInt32 inEnd);
   virtual SInt16 ReplaceGraphicOverview(UInt32 inStart, UInt32 inEnd, UInt32 inNewLength);
   virtual Boolean HasGraphicOverview() const;
   virtual Boolean IsRebuildingOverview() const;
+  // The overview object (null before Prepare): its undo client, its saving.
+  CAudioFileOverviewHD* GetGraphicOverview() const { return mOverview; }
 
   // --- State flags ---
   virtual Boolean IsDirty() const;
@@ -256,6 +270,16 @@ protected:
   Boolean ValidateAddRefCaller(void* inCaller) override;
   Boolean ValidateReleaseCaller(void* inCaller) override;
 
+  // The transfers of the original file itself, at the buffer's marker from the first sample (what
+  // CPhDirectFile's IOFunc and IOSyncFunc say). Operations 0 and 2 queue the transfer with the completion
+  // routine (the buffer reads as in flight, result 1 and count 0, until the routine stores the outcome); 1
+  // and 3 transfer at once and copy the count, then the result, into the buffer. "nilP" for a null buffer
+  // or before Prepare; "asrt" for a buffer still in flight; other codes do nothing (0). The synchronous
+  // form transfers at the original file's marker: "nilP" for a null count pointer (the count is set to 0
+  // first), -2890 for other codes.
+  SInt16 TransferOrigFile(CFileBuffer* ioBuffer, UInt16 inOperation);
+  SInt16 TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation);
+
   // Takes one reference on the file (the old one is released).
   void SetOrgFile(CFile* inFile);
   // Takes ownership of the header (the old one is deleted).
@@ -276,6 +300,7 @@ protected:
   CAudioFileSampleData* mSampleData = nullptr;
   CFile* mOrgFile = nullptr;
   CBuffer* mSampleBuffer = nullptr;
+  CAudioFileOverviewHD* mOverview = nullptr;
   CAudioFileHD* mInnerHandle = nullptr;
   UInt8 mHasSampleBuffer = 0;
   UInt8 mHasOverview = 0;

@@ -244,28 +244,11 @@ void CXDataUtilities::FloatInterleaved2ToInt16MinMax(const char* d, UInt32 n, SI
 }
 
 void CXDataUtilities::Int16MinMax(const SInt16* inPoints, UInt32 inCount, SInt16* outPeaks) {
-  if (inCount == 0) return;
-  SInt16 lo = inPoints[0];
-  SInt16 hi = inPoints[1];
-  for (UInt32 i = 1; i < inCount; ++i) {
-    lo = std::min(lo, inPoints[2 * i]);
-    hi = std::max(hi, inPoints[2 * i + 1]);
-  }
-  outPeaks[0] = lo;
-  outPeaks[1] = hi;
+  if (inCount != 0) tph::coding::ReducePoints<1>(inPoints, inCount, outPeaks);
 }
 
 void CXDataUtilities::Int16MinMaxInterleaved2(const SInt16* inPoints, UInt32 inCount, SInt16* outPeaks) {
-  if (inCount == 0) return;
-  SInt16 peaks[4] = {inPoints[0], inPoints[1], inPoints[2], inPoints[3]};
-  for (UInt32 i = 1; i < inCount; ++i) {
-    const SInt16* point = inPoints + 4 * size_t(i);
-    peaks[0] = std::min(peaks[0], point[0]);
-    peaks[1] = std::max(peaks[1], point[1]);
-    peaks[2] = std::min(peaks[2], point[2]);
-    peaks[3] = std::max(peaks[3], point[3]);
-  }
-  std::copy_n(peaks, 4, outPeaks);
+  if (inCount != 0) tph::coding::ReducePoints<2>(inPoints, inCount, outPeaks);
 }
 
 namespace {

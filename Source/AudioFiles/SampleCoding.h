@@ -12,6 +12,7 @@
 // truncate toward zero, and a NaN sample is written as 0.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -543,13 +544,117 @@ void Write2(const float* __restrict inLeft, const float* __restrict inRight, UIn
 // ---------------------------------------------------------------------------------------------------
 // Peaks
 
+// One peak point of frames >= 1 frames of 16-bit samples, one channel or two interleaved (the left
+// channel's minimum and maximum, then the right's). On SSE2 the samples go in their order through two
+// pairs of vectors of eight (two interleaved channels in alternate lanes), folded to each channel's lanes
+// at the end; the samples after the last whole step (all of them elsewhere) one by one.
+template <bool Big, UInt32 Channels>
+void MinMaxInt16(const UInt8* inData, UInt32 inFrames, SInt16* outPeaks) {
+  constexpr std::endian kO = kOrder<Big>;
+  auto sample = [&](UInt32 inIndex) { return SInt16(platform::byteorder::Load16<kO>(inData + 2 * size_t(inIndex))); };
+  SInt16 lo[2], hi[2];
+  for (UInt32 c = 0; c < Channels; ++c) lo[c] = hi[c] = sample(c);
+  const UInt32 samples = Channels * inFrames;
+  UInt32 j = 0;
+#if defined(__SSE2__)
+  if (samples >= 16) {
+    auto load = [&](UInt32 inIndex) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inData + 2 * size_t(inIndex)));
+      if constexpr (kSwap<Big>) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+      return v;
+    };
+    __m128i lo0 = load(0), hi0 = lo0, lo1 = load(8), hi1 = lo1;
+    for (j = 16; j + 16 <= samples; j += 16) {
+      const __m128i a = load(j), b = load(j + 8);
+      lo0 = _mm_min_epi16(lo0, a);
+      hi0 = _mm_max_epi16(hi0, a);
+      lo1 = _mm_min_epi16(lo1, b);
+      hi1 = _mm_max_epi16(hi1, b);
+    }
+    __m128i vlo = _mm_min_epi16(lo0, lo1), vhi = _mm_max_epi16(hi0, hi1);
+    // Each 32-bit lane holds a left and a right sample: the halves, then the pairs of lanes, folded.
+    vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, 0x4E));
+    vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, 0x4E));
+    vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, 0xB1));
+    vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, 0xB1));
+    if constexpr (Channels == 1) {
+      vlo = _mm_min_epi16(vlo, _mm_shufflelo_epi16(vlo, 0xB1));
+      vhi = _mm_max_epi16(vhi, _mm_shufflelo_epi16(vhi, 0xB1));
+    }
+    lo[0] = SInt16(_mm_extract_epi16(vlo, 0));
+    hi[0] = SInt16(_mm_extract_epi16(vhi, 0));
+    if constexpr (Channels == 2) {
+      lo[1] = SInt16(_mm_extract_epi16(vlo, 1));
+      hi[1] = SInt16(_mm_extract_epi16(vhi, 1));
+    }
+  }
+#endif
+  // j is even here, so sample j is the left channel's.
+  for (; j < samples; ++j) {
+    const UInt32 c = Channels == 1 ? 0 : (j & 1);
+    const SInt16 v = sample(j);
+    lo[c] = v < lo[c] ? v : lo[c];
+    hi[c] = v > hi[c] ? v : hi[c];
+  }
+  for (UInt32 c = 0; c < Channels; ++c) {
+    outPeaks[2 * c] = lo[c];
+    outPeaks[2 * c + 1] = hi[c];
+  }
+}
+
+// Peak points reduced to one: count >= 1 points of one or two channels (per channel the minimum, then
+// the maximum) into the smallest minima and largest maxima. On SSE2 two (or four) points a vector, the
+// minima taken over every lane and the maxima over every lane, each kept from its own lanes at the end.
+template <UInt32 Channels>
+void ReducePoints(const SInt16* inPoints, UInt32 inCount, SInt16* outPeak) {
+  constexpr UInt32 kValues = 2 * Channels;
+  SInt16 peak[kValues];
+  std::copy_n(inPoints, kValues, peak);
+  const size_t values = size_t(inCount) * kValues;
+  size_t j = kValues;
+#if defined(__SSE2__)
+  if (values >= 8) {
+    auto load = [&](size_t inIndex) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(inPoints + inIndex)); };
+    __m128i lo = load(0), hi = lo;
+    for (j = 8; j + 8 <= values; j += 8) {
+      const __m128i v = load(j);
+      lo = _mm_min_epi16(lo, v);
+      hi = _mm_max_epi16(hi, v);
+    }
+    // The lanes of a point repeat every kValues lanes: halves (and for one channel pairs) folded.
+    lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4E));
+    hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0x4E));
+    if constexpr (Channels == 1) {
+      lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0xB1));
+      hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0xB1));
+    }
+    alignas(16) SInt16 lows[8], highs[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lows), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(highs), hi);
+    for (UInt32 k = 0; k < kValues; k += 2) {
+      peak[k] = lows[k];
+      peak[k + 1] = highs[k + 1];
+    }
+  }
+#endif
+  // j is a whole number of points here.
+  for (; j < values; j += kValues)
+    for (UInt32 k = 0; k < kValues; k += 2) {
+      peak[k] = inPoints[j + k] < peak[k] ? inPoints[j + k] : peak[k];
+      peak[k + 1] = inPoints[j + k + 1] > peak[k + 1] ? inPoints[j + k + 1] : peak[k + 1];
+    }
+  std::copy_n(peak, kValues, outPeak);
+}
+
 // One peak point (minimum, maximum) of frames >= 1 samples, Stride samples apart. "Below the minimum,
 // otherwise above the maximum" equals two independent updates, since the minimum never exceeds the
 // maximum; written so, the loops vectorize.
 template <int Code, bool Big, UInt32 Stride = 1>
 void MinMax(const UInt8* inData, UInt32 inFrames, SInt16* outPeaks) {
   using C = Codec<Code, Big>;
-  if constexpr (Code == 5) {
+  if constexpr (Code == 2 && Stride == 1) {
+    MinMaxInt16<Big, 1>(inData, inFrames, outPeaks);
+  } else if constexpr (Code == 5) {
     float lo = C::Decode(inData);
     float hi = lo;
     for (UInt32 i = 1; i < inFrames; ++i) {
@@ -575,8 +680,12 @@ void MinMax(const UInt8* inData, UInt32 inFrames, SInt16* outPeaks) {
 template <int Code, bool Big>
 void MinMax2(const UInt8* inData, UInt32 inFrames, SInt16* outPeaks) {
   using C = Codec<Code, Big>;
-  MinMax<Code, Big, 2>(inData, inFrames, outPeaks);
-  MinMax<Code, Big, 2>(inData + C::kBytes, inFrames, outPeaks + 2);
+  if constexpr (Code == 2) {
+    MinMaxInt16<Big, 2>(inData, inFrames, outPeaks);
+  } else {
+    MinMax<Code, Big, 2>(inData, inFrames, outPeaks);
+    MinMax<Code, Big, 2>(inData + C::kBytes, inFrames, outPeaks + 2);
+  }
 }
 
 }  // namespace tph::coding

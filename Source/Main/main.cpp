@@ -14,6 +14,7 @@
 #include "Core/Utilities/CUtilities.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
+#include "Effects/DSP/CTphEffect.h"
 #include "Files/Resources/Resources.h"
 #include "Media/UQuickTime.h"
 
@@ -55,6 +56,8 @@ int main(int, char**) {
     std::fprintf(stderr, "App Initialization failed. (the working folders: %d)\n", folders);
     return 1;
   }
+  // The built-in effects' bank folder; without it they keep their own programs.
+  CTphEffect::InitTphEffectFolderFSRef(nullptr);
   if (CAudioFileFactory::CreateAudioFileFactoryStaticInstance() != noErr) {
     std::fprintf(stderr, "Tessaphon: the audio file factory could not be created\n");
     return 1;

@@ -1,5 +1,9 @@
-// Every test of the engine starts from the layers' defaults and the program-wide clip test at start.
+// Every test of the engine starts from the layers' defaults, the program-wide clip test, play-using-interrupt
+// flag and assignment defaults at start, and no driver router (nor its factory and device dialog).
+#include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CAudioIOManager.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Files/Testing/FilesTesting.h"
@@ -13,5 +17,16 @@ const bool sRegistered = tph::test::RegisterReset([] {
   FilesTesting::Reset();
   ResourcesTesting::Reset();
   CAudioGenerator::SetVMPeakDetectionCodeID(1);
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
+  CAudioDriverRouter::SetAudioDeviceDialog(nullptr);
+  CAudioDriverRouter::SetDefaultAudioDriverID(kCoreAudioDriverID);
+  CAudioDriver::SetPlayUsingIRQFlag(1);
+  CAudioIOManager::SetUseDefaultAssignedInputs(1);
+  CAudioIOManager::SetDefaultAssignedInputL(0);
+  CAudioIOManager::SetDefaultAssignedInputR(1);
+  CAudioIOManager::SetUseDefaultAssignedOutputs(1);
+  CAudioIOManager::SetDefaultAssignedOutputL(0);
+  CAudioIOManager::SetDefaultAssignedOutputR(1);
 });
 }  // namespace

@@ -2,10 +2,12 @@
 // gain gestures with a real undo history.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioGenerator.h"
@@ -107,6 +109,17 @@ TEST(AudioGeneratorRendering, RendersWithDenormalsFlushedAndGivesTheModeBack) {
   ASSERT_EQ(tone.FillAudioBuffers(0, buffers.pointers.data(), 2, kFrames, &delivered, 0, 48000.0f), 0);
   EXPECT_EQ(tone.mFlushingSeen, kFlushDenormalsSupported);
   EXPECT_FALSE(CFlushDenormalsScope::IsFlushing());
+  // The mode is each thread's own: a thread started before the scope below, which looks while this
+  // thread is inside it, still has to open its own.
+  std::atomic<bool> inside{false}, looked{false};
+  bool flushingBefore = true, flushingInside = false;
+  std::thread other([&] {
+    while (!inside) std::this_thread::yield();
+    flushingBefore = CFlushDenormalsScope::IsFlushing();
+    const CFlushDenormalsScope scope;
+    flushingInside = CFlushDenormalsScope::IsFlushing();
+    looked = true;
+  });
   {
     // Inside a scope a product below the smallest normal number is 0; nested scopes change nothing.
     const CFlushDenormalsScope outer;
@@ -118,7 +131,12 @@ TEST(AudioGeneratorRendering, RendersWithDenormalsFlushedAndGivesTheModeBack) {
       }
     }
     EXPECT_EQ(CFlushDenormalsScope::IsFlushing(), kFlushDenormalsSupported);
+    inside = true;
+    while (!looked) std::this_thread::yield();
   }
+  other.join();
+  EXPECT_FALSE(flushingBefore);
+  EXPECT_EQ(flushingInside, kFlushDenormalsSupported);
   volatile float tiny = 1e-30f;
   EXPECT_GT(tiny * 1e-10f, 0.0f);
 }

@@ -7,13 +7,21 @@
 #include "Fuzz/FuzzEntries.h"
 #include "Support/FuzzInputs.h"
 #include "Support/TestEnvironment.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
 
 TEST(ProjectDataFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
+  // The managers' mismatch alerts are answered as the user would, whatever the input.
+  TBTest::SetStrict(false);
+  ReplayFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz", {{"projectdata", tph::fuzz::ReadEngineProjectData}},
+                   std::string());
+}
+
+TEST(ProjectDataFuzzFixtures, EveryKeptChainAndDeviceReplyIsReadWithoutFault) {
   ReplayFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz",
-                   {{"projectdata", tph::fuzz::ReadEngineProjectData}, {"chaindata", tph::fuzz::ReadChainData}},
+                   {{"chaindata", tph::fuzz::ReadChainData}, {"devicereplies", tph::fuzz::ReadDeviceReplies}},
                    std::string());
 }
 

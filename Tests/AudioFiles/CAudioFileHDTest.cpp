@@ -19,16 +19,12 @@ namespace {
 
 // Frame i holds i on the left and -i on the right (16 bits), for 40000 frames.
 constexpr UInt32 kFrames = 40000;
-float Left(UInt32 inFrame) { return float(SInt16(inFrame)) / 32768.0f; }
-float Right(UInt32 inFrame) { return float(SInt16(-SInt32(inFrame))) / 32768.0f; }
 
 class AudioFileHDTest : public PlatformSandbox {
 protected:
   void SetUp() override {
     PlatformSandbox::SetUp();
-    const std::vector<std::vector<SInt16>> channels = Ramps(kFrames);
-    WriteWAVE16(Path("stereo.wav"), channels);
-    WriteWAVE16(Path("mono.wav"), {channels[0]});
+    WriteRampWAVEs(Path(""), kFrames);
   }
 
   struct Read {
@@ -56,13 +52,13 @@ TEST_F(AudioFileHDTest, ASecondReadInsideTheCachedBlockReadsNothingFromTheDisk) 
   ASSERT_EQ(second.result, noErr);
   EXPECT_EQ(second.frames, 500u);
   EXPECT_EQ(open.file->Transfers(kIOReadSync), 1u);
-  EXPECT_EQ(second.left[0], Left(12000));
-  EXPECT_EQ(second.right[499], Right(12499));
+  EXPECT_EQ(second.left[0], RampLeft(12000));
+  EXPECT_EQ(second.right[499], RampRight(12499));
   // a read that runs past the block takes the rest from the next one
   Read across = ReadFrom(open.handle, 2, 1000, 13000);
   ASSERT_EQ(across.result, noErr);
   EXPECT_EQ(open.file->Transfers(kIOReadSync), 2u);
-  for (UInt32 i = 0; i < 1000; ++i) ASSERT_EQ(across.left[i], Left(13000 + i)) << i;
+  for (UInt32 i = 0; i < 1000; ++i) ASSERT_EQ(across.left[i], RampLeft(13000 + i)) << i;
   // a reset empties the cache
   ASSERT_EQ(open.handle->ResetAudioBuffers(0), noErr);
   ASSERT_EQ(ReadFrom(open.handle, 2, 10, 13500).result, noErr);
@@ -107,15 +103,8 @@ TEST_F(AudioFileHDTest, ReadsOfEveryShape) {
     Read read = ReadFrom(c.handle, c.channels, c.frames, c.position, c.direction, c.add, start);
     EXPECT_EQ(read.result, c.framesRead < c.frames && c.direction > 0 ? SInt16(eofErr) : SInt16(noErr));
     ASSERT_EQ(read.frames, c.framesRead);
-    for (UInt32 i = 0; i < read.frames; ++i) {
-      const UInt32 frame = c.reversed ? c.firstFrame - i : c.firstFrame + i;
-      ASSERT_EQ(read.left[i], start + Left(frame)) << i;
-      if (c.channels == 2) {
-        ASSERT_EQ(read.right[i], start + (c.rightIsRight ? Right(frame) : Left(frame))) << i;
-      }
-    }
-    // what was not delivered is the caller's as it was
-    for (UInt32 i = read.frames; i < c.frames; ++i) ASSERT_EQ(read.left[i], start) << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectRampDelivered(read.left, read.right, read.frames, c.frames, c.firstFrame, c.reversed,
+                                                c.channels, start, !c.rightIsRight));
   }
 }
 
@@ -159,9 +148,6 @@ TEST_F(AudioFileHDTest, RefusalsAndTheEndOfTheFile) {
   EXPECT_EQ(open.handle->GetSampleDataSync(bytes, 8, &read, 0), kResultLockedSkipped);
   open.handle->Unlock();
   EXPECT_EQ(writer.handle->GetSampleDataSync(bytes, 8, &read, 0), CAudioFileHD::kPropertyMissingErr);
-  // the streaming is not here yet
-  EXPECT_EQ(open.handle->ReadASync(buffers, 2, 8, &read, 0, 0, 1), kResultNotImplemented);
-  EXPECT_EQ(open.handle->PreLoadSync(0), kResultNotImplemented);
 }
 
 TEST_F(AudioFileHDTest, GetSampleDataSyncGivesTheCodedBytes) {
@@ -186,7 +172,7 @@ TEST_F(AudioFileHDTest, AFileCutShortWhileOpenGivesWhatItHoldsAndMinus39) {
   Read read = ReadFrom(open.handle, 2, 5000, 27000);
   EXPECT_EQ(read.result, eofErr);
   ASSERT_EQ(read.frames, 3000u);
-  EXPECT_EQ(read.left[2999], Left(29999));
+  EXPECT_EQ(read.left[2999], RampLeft(29999));
   EXPECT_EQ(read.left[3000], 0.0f);
   Read beyond = ReadFrom(open.handle, 2, 100, 35000);
   EXPECT_EQ(beyond.result, eofErr);

@@ -50,7 +50,7 @@ TEST_F(PhysicalFileTest, BeforePrepareEveryGetterAnswersZero) {
   EXPECT_EQ(file->SetBPMTempo(120.0f), kObjectIsNotInitializedErr);
   EXPECT_EQ(file->Initialize(0, 0, nullptr, 0), kPhysicalFileNotPreparedErr);
   EXPECT_EQ(file->GetOverviews(nullptr, 128), kResultMissingObject);
-  EXPECT_EQ(file->RebuildGraphicOverview(0, 10), kResultMissingObject);
+  EXPECT_EQ(file->RebuildGraphicOverview(0, 10), kNilResult);
   EXPECT_EQ(file->GetData(nullptr, 1, 1, 0, nullptr, 0, 0, nullptr, 0), kNilResult);
   FSRef ref;
   EXPECT_EQ(file->GetOrgFileSpecifier(&ref), kNilResult);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -418,6 +419,60 @@ TEST(CXDataUtilitiesPeaks, ReducingPoints) {
   CXDataUtilities::GetMinMaxData(stereo, 0, 2, untouched);
   EXPECT_EQ(untouched[0], 42);
   EXPECT_EQ(untouched[1], 42);
+}
+
+// The 16-bit peaks and the reduction of points run on whole vectors and then one by one: every length
+// from one frame to past several vectors, with the extremes at the first, a middle and the last place, in
+// both orders, against the plain minimum and maximum.
+TEST(CXDataUtilitiesPeaks, VectorPathsAgreeWithThePlainExtremesAtEveryLength) {
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> value(-30000, 30000);
+  for (UInt32 channels : {1u, 2u})
+    for (UInt32 frames = 1; frames <= 70; ++frames)
+      for (UInt32 place : {0u, frames / 2, frames - 1}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels, " << frames << " frames, extremes at " << place);
+        std::vector<SInt16> samples(size_t(frames) * channels);
+        for (SInt16& v : samples) v = SInt16(value(random));
+        for (UInt32 c = 0; c < channels; ++c) {
+          samples[size_t(place) * channels + c] = c == 0 ? SInt16(-32768) : SInt16(32767);
+          samples[size_t(frames - 1 - place) * channels + c] = c == 0 ? SInt16(32767) : SInt16(-32768);
+        }
+        std::vector<SInt16> expected;
+        for (UInt32 c = 0; c < channels; ++c) {
+          SInt16 lo = samples[c], hi = samples[c];
+          for (UInt32 i = 0; i < frames; ++i) {
+            lo = std::min(lo, samples[size_t(i) * channels + c]);
+            hi = std::max(hi, samples[size_t(i) * channels + c]);
+          }
+          expected.push_back(lo);
+          expected.push_back(hi);
+        }
+        for (SInt32 order : {kLE, kBE}) {
+          std::vector<char> data(samples.size() * 2);
+          for (size_t i = 0; i < samples.size(); ++i) {
+            const UInt16 u = UInt16(samples[i]);
+            data[2 * i] = char(order == kLE ? u : u >> 8);
+            data[2 * i + 1] = char(order == kLE ? u >> 8 : u);
+          }
+          SInt16 peaks[4] = {};
+          CXDataUtilities::GetMinMaxData(data.data(), frames, channels, peaks, 2, order);
+          EXPECT_EQ(std::vector<SInt16>(peaks, peaks + 2 * channels), expected) << "order " << order;
+        }
+        // The samples read as points: per channel the pairs of values reduced.
+        if (frames % 2 == 0) {
+          SInt16 reduced[4] = {};
+          CXDataUtilities::GetMinMaxData(samples.data(), frames / 2, channels, reduced);
+          for (UInt32 c = 0; c < channels; ++c) {
+            SInt16 lo = samples[2 * c], hi = samples[2 * c + 1];
+            for (UInt32 k = 0; k < frames / 2; ++k) {
+              lo = std::min(lo, samples[size_t(k) * 2 * channels + 2 * c]);
+              hi = std::max(hi, samples[size_t(k) * 2 * channels + 2 * c + 1]);
+            }
+            EXPECT_EQ(reduced[2 * c], lo);
+            EXPECT_EQ(reduced[2 * c + 1], hi);
+          }
+        }
+      }
 }
 
 TEST(CXDataUtilitiesPeaks, SetMinMax) {

@@ -1,12 +1,16 @@
 // The fuzzers' seeds and every input that once crashed a reader, replayed through the same entries: each
-// must load, fail with a code, or be refused, and never break an invariant.
+// must load, fail with a code, or be refused, and never break an invariant (an overview file, whatever it
+// holds, can be rebuilt).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "AudioFileFactoryFixture.h"
 #include "Fuzz/FuzzEntries.h"
+#include "Fuzz/FuzzOverviewEntries.h"
+#include "Fuzz/FuzzSectionListEntries.h"
 #include "Support/FuzzInputs.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
@@ -22,8 +26,10 @@ TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   ReplayFuzzInputs(Fixtures(),
                    {{"aiff", tph::fuzz::ReadAIFF},
                     {"wave", tph::fuzz::ReadWAVE},
+                    {"wave", tph::fuzz::StreamWAVE},
                     {"sdii", tph::fuzz::ReadSDII},
-                    {"raw", tph::fuzz::ReadRaw}},
+                    {"raw", tph::fuzz::ReadRaw},
+                    {"section-list", tph::fuzz::ReadSectionListUndo}},
                    Path(""));
 }
 
@@ -57,6 +63,18 @@ TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
     ASSERT_EQ(header->Load(), noErr) << path;
     EXPECT_GT(header->GetAudioFilePrms()->GetNumOfFrames(), 0u) << path;
   }
+}
+
+class OverviewFuzzFixtures : public AudioFileFactorySandbox {
+protected:
+  void SetUp() override {
+    AudioFileFactorySandbox::SetUp();
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), noErr);
+  }
+};
+
+TEST_F(OverviewFuzzFixtures, EveryKeptOverviewFileIsReadWithoutFaultAndRebuilt) {
+  ReplayFuzzInputs(Fixtures(), {{"overview", tph::fuzz::ReadOverviewFile}}, Path(""));
 }
 
 }  // namespace

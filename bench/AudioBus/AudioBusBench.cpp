@@ -3,6 +3,8 @@
 // - a master bus (8192 frames of capacity) pulling 64 generators of a constant level through a chain of
 //   4 slots that pass their input, at 128 and 512 stereo frames; the bytes moved: each generator's block
 //   into the mix, one block per slot, the chain's output and the bus's output. The goal: at most 4 times.
+//   The generators write their level in vectors of the host's unit, as the engine's own loops do, so
+//   that what is compared with the copy is the bus's work and the generators' frame around it.
 // - a chain of 8 slots that pass their input on 512 stereo frames; the bytes moved: one block per slot and
 //   the chain's output. The goal: at most 3 times.
 // - zeroing the bus's first mix pair over its whole capacity (8192 frames) beside zeroing only the
@@ -19,6 +21,7 @@
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "Support/RunTimesReporter.h"
+#include "System/VectorUnits.h"
 
 namespace {
 
@@ -26,6 +29,29 @@ constexpr UInt32 kCapacity = 8192;
 constexpr UInt32 kGenerators = 64;
 constexpr UInt32 kBusSlots = 4;
 constexpr UInt32 kChainSlots = 8;
+
+// A constant level written or added into a block, in vectors of the host's unit as the engine's own loops
+// are (the copy it is measured against is libc's, which uses the widest unit).
+struct LevelKernel {
+  template <class Unit>
+  static void Run(float* ioSamples, UInt32 inFrames, float inLevel, bool inAdd) {
+    using Floats = typename platform::vector::VectorsOf<Unit>::Floats;
+    constexpr UInt32 n = platform::vector::VectorsOf<Unit>::kWords;
+    Floats level;
+    for (UInt32 k = 0; k < n; ++k) level[k] = inLevel;
+    UInt32 i = 0;
+    for (; i + n <= inFrames; i += n) {
+      Floats v = level;
+      if (inAdd) {
+        Floats samples;
+        platform::vector::LoadVector(samples, ioSamples + i);
+        v += samples;
+      }
+      platform::vector::StoreVector(ioSamples + i, v);
+    }
+    for (; i < inFrames; ++i) ioSamples[i] = inAdd ? ioSamples[i] + inLevel : inLevel;
+  }
+};
 
 // A source of a constant level, added into the bus's mix through its gains and meters, as sources do.
 class ConstantGenerator : public CAudioGenerator {
@@ -36,14 +62,8 @@ public:
 protected:
   SInt16 FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outDelivered,
                               UInt8 inMix, float) override {
-    const float level = mLevel;  // not read again through the samples' pointer
-    for (UInt16 c = 0; c < inChannels; ++c) {
-      float* samples = ioBuffers[c];
-      if (inMix != 0)
-        for (UInt32 i = 0; i < inFrames; ++i) samples[i] += level;
-      else
-        for (UInt32 i = 0; i < inFrames; ++i) samples[i] = level;
-    }
+    for (UInt16 c = 0; c < inChannels; ++c)
+      platform::vector::RunOnHostUnit<LevelKernel>(ioBuffers[c], inFrames, mLevel, inMix != 0);
     ApplyChannelGains(ioBuffers, inChannels, inFrames);
     SetLastVMeterLevels(ioBuffers, inChannels, inFrames);
     *outDelivered = inFrames;

@@ -11,23 +11,16 @@
 // own under TMPDIR (or /tmp) and removed at the end. libsndfile is used here only, never by the program.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AudioFiles/CAudioFileHD.h"
-#include "AudioFiles/CPhDirectFile.h"
-#include "Files/Files.h"
+#include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
-#include "System/ByteOrder.h"
+#include "Support/SndfileReading.h"
 
 namespace {
 
@@ -36,67 +29,8 @@ constexpr UInt32 kFrames = kRate * 3600;
 constexpr SInt64 kBlocks[] = {12288, 1024};
 
 std::string gPath;
-CPhDirectFile* gFile = nullptr;
+tph::bench::OpenedAudioFile* gOpened = nullptr;
 CAudioFileHD* gHandle = nullptr;
-
-// 16-bit stereo: a tone on the left and another on the right, their level changing every second.
-bool WriteWAVE(const std::string& inPath) {
-  FILE* out = std::fopen(inPath.c_str(), "wb");
-  if (out == nullptr) return false;
-  using namespace platform::byteorder;
-  UInt8 header[44];
-  std::memcpy(header, "RIFF", 4);
-  StoreLE32(header + 4, 36 + kFrames * 4);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  StoreLE32(header + 16, 16);
-  StoreLE16(header + 20, 1);
-  StoreLE16(header + 22, 2);
-  StoreLE32(header + 24, kRate);
-  StoreLE32(header + 28, kRate * 4);
-  StoreLE16(header + 32, 4);
-  StoreLE16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
-  StoreLE32(header + 40, kFrames * 4);
-  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
-  std::vector<UInt8> second(size_t(kRate) * 4);
-  for (UInt32 s = 0; ok && s < kFrames / kRate; ++s) {
-    const double level = 0.2 + 0.7 * ((s * 7919) % 100) / 100.0;
-    for (UInt32 i = 0; i < kRate; ++i) {
-      StoreLE16(&second[size_t(i) * 4], UInt16(SInt16(32767 * level * std::sin(0.0627 * i))));
-      StoreLE16(&second[size_t(i) * 4 + 2], UInt16(SInt16(32767 * level * std::sin(0.0311 * i + s))));
-    }
-    ok = std::fwrite(second.data(), 1, second.size(), out) == second.size();
-  }
-  return std::fclose(out) == 0 && ok;
-}
-
-// Brings the whole file into the page cache.
-void Warm(const std::string& inPath) {
-  FILE* in = std::fopen(inPath.c_str(), "rb");
-  if (in == nullptr) return;
-  std::vector<char> chunk(1 << 20);
-  while (std::fread(chunk.data(), 1, chunk.size(), in) == chunk.size()) {
-  }
-  std::fclose(in);
-}
-
-bool OpenHandle(const std::string& inPath) {
-  FSRef ref;
-  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return false;
-  gFile = new CPhDirectFile;
-  SInt16 permission = fsRdPerm;
-  if (gFile->Prepare(&ref, 0, &permission, 0, nullptr) != noErr || gFile->Initialize(0, 0, nullptr, 0) != noErr)
-    return false;
-  gHandle = new CAudioFileHD;
-  return gHandle->Initialize(gFile, CAudioFile::kSyncReading) == noErr && gHandle->GetNumOfFrames() == kFrames;
-}
-
-void CloseHandle() {
-  if (gHandle != nullptr) gHandle->Release(nullptr);
-  if (gFile != nullptr) gFile->Release(nullptr);
-  gHandle = nullptr;
-  gFile = nullptr;
-}
 
 void OursReadSync(benchmark::State& ioState) {
   const UInt32 block = UInt32(ioState.range(0));
@@ -118,27 +52,7 @@ void OursReadSync(benchmark::State& ioState) {
 }
 
 void SndfileReadf(benchmark::State& ioState) {
-  const sf_count_t block = ioState.range(0);
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(gPath.c_str(), SFM_READ, &info);
-  if (sf == nullptr) {
-    ioState.SkipWithError("sf_open failed");
-    return;
-  }
-  std::vector<float> interleaved(size_t(block) * 2);
-  for (auto _ : ioState) {
-    sf_seek(sf, 0, SEEK_SET);
-    for (sf_count_t at = 0; at < sf_count_t(kFrames); at += block) {
-      const sf_count_t count = std::min<sf_count_t>(block, sf_count_t(kFrames) - at);
-      if (sf_readf_float(sf, interleaved.data(), count) != count) {
-        ioState.SkipWithError("sf_readf_float failed");
-        break;
-      }
-      benchmark::DoNotOptimize(interleaved.data());
-    }
-  }
-  sf_close(sf);
-  ioState.SetItemsProcessed(SInt64(ioState.iterations()) * kFrames);
+  tph::bench::SndfileReadWhole(ioState, gPath, sf_count_t(kFrames), ioState.range(0));
 }
 
 // Both read the same samples: a stretch at the start, one in the middle, the last frames.
@@ -165,17 +79,16 @@ bool SameSamples() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/tph-read-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string folder = tph::bench::MakeBenchFolder("tph-read-bench");
+  if (folder.empty()) return 1;
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = WriteWAVE(gPath);
-  if (ok) Warm(gPath);
-  ok = ok && OpenHandle(gPath);
+  bool ok = tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
+  if (ok) {
+    gOpened = new tph::bench::OpenedAudioFile(gPath, CAudioFile::kSyncReading);
+    gHandle = gOpened->Handle();
+    ok = gOpened->Ready() && gHandle->GetNumOfFrames() == kFrames;
+  }
   const bool same = ok && SameSamples();
   if (ok) {
     for (SInt64 block : kBlocks) {
@@ -207,7 +120,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "the file could not be written or opened\n");
   }
-  CloseHandle();
+  delete gOpened;
   std::error_code error;
   std::filesystem::remove_all(folder, error);
   benchmark::Shutdown();

@@ -2,41 +2,99 @@
 
 #include <thread>
 
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// The objects the current thread has entered as a render cycle. When the main thread itself runs the
-// render cycle (audio rendered in idle time) and locks an object it is inside of, its first Lock must not
-// wait for itself. A fixed table: nothing is allocated on a real-time thread.
-struct EnteredObjects {
-  static constexpr UInt32 kCapacity = 32;
-  const CLockable* objects[kCapacity];
-  UInt32 count;
+// What a thread inside render cycles shows the locking side: the objects it is inside of, in one record
+// of a fixed table (nothing is allocated on a real-time thread). A thread takes a record with its
+// outermost cycle and gives it back when that cycle leaves, so that a thread which no longer renders
+// holds none, and a lock made while no thread renders looks at nothing more than the records' states.
+constexpr UInt32 kRecords = 64;  // threads inside render cycles at once
+constexpr UInt32 kNesting = 32;  // cycles one thread is inside of at once
+
+struct alignas(64) RenderRecord {
+  std::atomic<UInt32> state{0};  // odd while a thread holds the record; each taking and giving back adds 1
+  std::atomic<const CLockable*> objects[kNesting]{};
 };
 
-thread_local EnteredObjects tEntered{};
+RenderRecord gRecords[kRecords];
 
-bool NoteEntered(const CLockable* inObject) noexcept {
-  if (tEntered.count >= EnteredObjects::kCapacity) return false;
-  tEntered.objects[tEntered.count++] = inObject;
-  return true;
+// The calling thread's side of its record: the record (null outside render cycles), the slots in use
+// (the one beyond the last object still there) and where it last found a free record.
+struct ThreadRecord {
+  RenderRecord* record;
+  UInt32 count;
+  UInt32 hint;
+};
+
+thread_local ThreadRecord tThread{};
+
+// The process-wide barrier (membarrier, private expedited): every other thread of the process passes a
+// full memory barrier before it returns. With it a render cycle publishes its entry with a plain store
+// and no fence of its own, the locking side paying for both; without it (an old kernel, a filter that
+// refuses the call) the entry is an exchange, a full barrier on the render side.
+bool RegisterProcessBarrier() {
+#if defined(__linux__) && defined(__NR_membarrier)
+  const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+  if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0 ||
+      (commands & MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0)
+    return false;
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+  return false;
+#endif
 }
 
-void NoteLeft(const CLockable* inObject) noexcept {
-  for (UInt32 i = tEntered.count; i > 0; --i) {
-    if (tEntered.objects[i - 1] == inObject) {
-      for (UInt32 j = i; j < tEntered.count; ++j) tEntered.objects[j - 1] = tEntered.objects[j];
-      --tEntered.count;
-      return;
+// Decided before main runs, before any render thread exists, and never changed: both sides agree on it.
+const bool gProcessBarrier = RegisterProcessBarrier();
+
+bool ProcessBarrier() {
+#if defined(__linux__) && defined(__NR_membarrier)
+  return syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+  return false;
+#endif
+}
+
+bool TakeRecord(ThreadRecord& ioThread) noexcept {
+  for (UInt32 n = 0; n < kRecords; ++n) {
+    const UInt32 index = (ioThread.hint + n) % kRecords;
+    RenderRecord& record = gRecords[index];
+    UInt32 state = record.state.load(std::memory_order_relaxed);
+    // seq_cst: a lock that finds the record free before this is ordered before it (see Lock).
+    if ((state & 1) == 0 &&
+        record.state.compare_exchange_strong(state, state + 1, std::memory_order_seq_cst, std::memory_order_relaxed)) {
+      ioThread.record = &record;
+      ioThread.count = 0;
+      ioThread.hint = index;
+      return true;
     }
   }
+  return false;
 }
 
-SInt32 EnteredByThisThread(const CLockable* inObject) noexcept {
-  SInt32 n = 0;
-  for (UInt32 i = 0; i < tEntered.count; ++i) {
-    if (tEntered.objects[i] == inObject) ++n;
+// Takes the last entry of the object out; the record goes back once no entry is left.
+void NoteLeft(ThreadRecord& ioThread, const CLockable* inObject) noexcept {
+  RenderRecord* record = ioThread.record;
+  if (record == nullptr) return;
+  for (UInt32 i = ioThread.count; i > 0; --i) {
+    if (record->objects[i - 1].load(std::memory_order_relaxed) == inObject) {
+      // release: what the cycle read of the object comes before a lock that sees the slot empty
+      record->objects[i - 1].store(nullptr, std::memory_order_release);
+      break;
+    }
   }
-  return n;
+  while (ioThread.count > 0 && record->objects[ioThread.count - 1].load(std::memory_order_relaxed) == nullptr)
+    --ioThread.count;
+  if (ioThread.count == 0) {
+    record->state.store(record->state.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    ioThread.record = nullptr;
+  }
 }
 
 }  // namespace
@@ -44,8 +102,6 @@ SInt32 EnteredByThisThread(const CLockable* inObject) noexcept {
 CLockable::~CLockable() = default;
 
 void CLockable::Lock() {
-  // seq_cst pairs with TryEnterRenderCycle: either that call sees the raised count and backs off, or
-  // this one sees its cycle and waits for it to leave.
   if (mLockCount.fetch_add(1, std::memory_order_seq_cst) == 0) WaitForRenderCycles();
 }
 
@@ -61,23 +117,51 @@ SInt32 CLockable::GetLocksCount() const { return mLockCount.load(std::memory_ord
 
 Boolean CLockable::TryEnterRenderCycle() const noexcept {
   if (mLockCount.load(std::memory_order_acquire) > 0) return false;
-  if (!NoteEntered(this)) return false;
-  mRenderCycles.fetch_add(1, std::memory_order_seq_cst);
+  ThreadRecord& thread = tThread;
+  if (thread.record == nullptr && !TakeRecord(thread)) return false;
+  if (thread.count >= kNesting) return false;
+  std::atomic<const CLockable*>& slot = thread.record->objects[thread.count++];
+  if (gProcessBarrier) {
+    slot.store(this, std::memory_order_relaxed);
+    // The fence of this side is the locking side's process barrier: only the compiler must keep the
+    // store before the load.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    slot.exchange(this, std::memory_order_seq_cst);
+  }
+  // Either this sees the raised count and backs off, or the lock sees the entry and waits for it.
   if (mLockCount.load(std::memory_order_seq_cst) > 0) {
-    mRenderCycles.fetch_sub(1, std::memory_order_seq_cst);
-    NoteLeft(this);
+    NoteLeft(thread, this);
     return false;
   }
   return true;
 }
 
-void CLockable::LeaveRenderCycle() const noexcept {
-  mRenderCycles.fetch_sub(1, std::memory_order_release);
-  NoteLeft(this);
-}
+void CLockable::LeaveRenderCycle() const noexcept { NoteLeft(tThread, this); }
 
 void CLockable::WaitForRenderCycles() const {
-  // Render cycles are short and never wait on the main thread, so a yielding spin ends quickly.
-  const SInt32 own = EnteredByThisThread(this);
-  while (mRenderCycles.load(std::memory_order_seq_cst) > own) std::this_thread::yield();
+  // The count is raised (seq_cst). A record found free now is taken after this, and its cycles see the
+  // count. A record in use may hold an entry published before the count was raised: past the process
+  // barrier every such entry is visible. The calling thread's own record is passed over: a thread that
+  // renders in idle time and locks an object it is inside of must not wait for itself. Render cycles are
+  // short and never wait on this thread, so a yielding spin ends quickly.
+  const RenderRecord* own = tThread.record;
+  bool barrierPassed = false;
+  bool barrierFailed = false;
+  for (RenderRecord& record : gRecords) {
+    if (&record == own) continue;
+    const UInt32 state = record.state.load(std::memory_order_seq_cst);
+    if ((state & 1) == 0) continue;
+    if (!barrierPassed && !barrierFailed) {
+      barrierPassed = !gProcessBarrier || ProcessBarrier();
+      barrierFailed = !barrierPassed;
+    }
+    if (barrierFailed) {
+      // No barrier after all: the thread's outermost cycle must end.
+      while (record.state.load(std::memory_order_seq_cst) == state) std::this_thread::yield();
+      continue;
+    }
+    for (const std::atomic<const CLockable*>& slot : record.objects)
+      while (slot.load(std::memory_order_seq_cst) == this) std::this_thread::yield();
+  }
 }

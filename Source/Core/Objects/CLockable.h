@@ -3,10 +3,15 @@
 // waits: it skips a locked object for that cycle (result 3290).
 //
 // The count is atomic. The render side enters an object through TryEnterRenderCycle (or the
-// RenderCycleGuard), which refuses a locked object and otherwise marks the object busy until the cycle
-// leaves it. The main thread's first Lock (the count going from 0 to 1) waits until every render cycle
-// that entered before it has left, so that what the main thread changes or frees afterwards is no longer
-// in use. IsLocked alone suits code that only needs the skip.
+// RenderCycleGuard), which refuses a locked object and otherwise notes the object among those its thread
+// is inside of until the cycle leaves it. The main thread's first Lock (the count going from 0 to 1)
+// waits until every render cycle that entered before it has left, so that what the main thread changes
+// or frees afterwards is no longer in use. IsLocked alone suits code that only needs the skip.
+//
+// Cost: an entry and its leaving are a few plain loads and stores in the thread's own record (one atomic
+// exchange where the system has no process-wide barrier); a thread's outermost cycle also takes and gives
+// back its record. The first Lock pays for both sides: while some thread renders it issues one
+// process-wide memory barrier and reads the records of the threads inside cycles.
 #pragma once
 
 #include <atomic>
@@ -29,7 +34,8 @@ public:
   virtual SInt32 GetLocksCount() const;
 
   // Render side (any thread, never waits, allocates nothing): true when the object is not locked; the
-  // caller then uses it and calls LeaveRenderCycle once. False: skip the object this cycle.
+  // caller then uses it and calls LeaveRenderCycle once. False: skip the object this cycle (also when
+  // 64 threads are inside cycles already, or the thread is inside 32 cycles at once).
   Boolean TryEnterRenderCycle() const noexcept;
   void LeaveRenderCycle() const noexcept;
 
@@ -67,5 +73,4 @@ private:
   void WaitForRenderCycles() const;
 
   std::atomic<SInt32> mLockCount{0};
-  mutable std::atomic<SInt32> mRenderCycles{0};  // render cycles inside the object now
 };

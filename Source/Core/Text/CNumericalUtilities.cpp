@@ -82,47 +82,118 @@ inline UInt32 Saturate32(UInt64 inValue) {
   return inValue > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
 }
 
-// The largest absolute value, 32 samples a turn in four independent running maxima (a single one would
-// be bound by the latency of its comparison); built for the host's vector unit like the interleaving. A
-// NaN never wins a comparison, so it is passed over, as in the scalar tail.
+// The largest absolute value of a block, in vectors of the host's unit, passing over NaNs (a NaN never
+// wins a comparison, and the running maxima start at 0, so none ever holds one). The block goes through
+// two running maxima (a single one would be bound by the latency of its comparison); their lanes are
+// then folded in halves, each step on vectors half as wide, down to four lanes. The two-channel form
+// runs both blocks in one call and folds the last four lanes of both channels together.
+template <UInt32 Bytes>
+struct FloatVector {
+  typedef float Type __attribute__((vector_size(Bytes)));
+};
+
+template <class V>
+inline void RaiseLanes(V& ioMax, const V& inValue) {
+  ioMax = inValue > ioMax ? inValue : ioMax;
+}
+
+template <class V, class Half, size_t... I>
+inline void SplitHalves(const V& inV, Half& outLow, Half& outHigh, std::index_sequence<I...>) {
+  outLow = __builtin_shufflevector(inV, inV, I...);
+  outHigh = __builtin_shufflevector(inV, inV, (I + sizeof...(I))...);
+}
+
+// Vectors are passed by reference: by value they would change the calling convention between the
+// units' builds.
+template <UInt32 Bytes>
+inline void FoldToFourLanes(const typename FloatVector<Bytes>::Type& inMax, typename FloatVector<16>::Type& outMax) {
+  if constexpr (Bytes == 16) {
+    outMax = inMax;
+  } else {
+    typename FloatVector<Bytes / 2>::Type low, high;
+    SplitHalves(inMax, low, high, std::make_index_sequence<Bytes / 8>());
+    RaiseLanes(low, high);
+    FoldToFourLanes<Bytes / 2>(low, outMax);
+  }
+}
+
+inline float RaiseScalar(float inMax, const float* inValues, SInt32 inFrom, SInt32 inCount) {
+  for (SInt32 i = inFrom; i < inCount; ++i) {
+    const float a = std::fabs(inValues[i]);
+    inMax = (a > inMax) ? a : inMax;
+  }
+  return inMax;
+}
+
+template <class Unit>
+struct PeakVectors {
+  using Floats = typename platform::vector::VectorsOf<Unit>::Floats;
+  using Words = typename platform::vector::VectorsOf<Unit>::Words;
+  static constexpr SInt32 kLanes = SInt32(platform::vector::VectorsOf<Unit>::kWords);
+
+  static void Absolute(const float* inAt, Floats& outValue) {
+    Words bits;
+    platform::vector::LoadVector(bits, inAt);
+    bits &= 0x7FFFFFFFu;
+    std::memcpy(&outValue, &bits, sizeof(outValue));
+  }
+  static void Raise(Floats& ioMax, const float* inAt) {
+    Floats value;
+    Absolute(inAt, value);
+    RaiseLanes(ioMax, value);
+  }
+  // The whole vectors of the block into two running maxima, two vectors a turn; where they end.
+  static SInt32 RaiseOverVectors(const float* inValues, SInt32 inCount, Floats& ioFirst, Floats& ioSecond) {
+    SInt32 i = 0;
+    for (; i + 2 * kLanes <= inCount; i += 2 * kLanes) {
+      Raise(ioFirst, inValues + i);
+      Raise(ioSecond, inValues + i + kLanes);
+    }
+    if (i + kLanes <= inCount) {
+      Raise(ioFirst, inValues + i);
+      i += kLanes;
+    }
+    return i;
+  }
+};
+
 struct MaxAbsoluteKernel {
   template <class Unit>
   static void Run(const float* inValues, SInt32 inCount, float* outResult) {
-    typedef UInt32 Bits8 __attribute__((vector_size(32)));
-    typedef float Float8 __attribute__((vector_size(32)));
-    const Bits8 magnitude = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu,
-                             0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
-    // Vectors are passed by reference: by value they would change the calling convention between the
-    // units' builds.
-    auto absolute = [&magnitude](const float* inAt, Float8& outValue) {
-      Bits8 bits;
-      std::memcpy(&bits, inAt, sizeof(bits));
-      bits &= magnitude;
-      std::memcpy(&outValue, &bits, sizeof(outValue));
-    };
-    Float8 m0 = {}, m1 = {}, m2 = {}, m3 = {};
-    SInt32 i = 0;
-    for (; i + 32 <= inCount; i += 32) {
-      Float8 a0, a1, a2, a3;
-      absolute(inValues + i, a0);
-      absolute(inValues + i + 8, a1);
-      absolute(inValues + i + 16, a2);
-      absolute(inValues + i + 24, a3);
-      m0 = a0 > m0 ? a0 : m0;
-      m1 = a1 > m1 ? a1 : m1;
-      m2 = a2 > m2 ? a2 : m2;
-      m3 = a3 > m3 ? a3 : m3;
-    }
-    m0 = m1 > m0 ? m1 : m0;
-    m2 = m3 > m2 ? m3 : m2;
-    m0 = m2 > m0 ? m2 : m0;
-    float result = 0.0f;
-    for (int lane = 0; lane < 8; ++lane) result = m0[lane] > result ? m0[lane] : result;
-    for (; i < inCount; ++i) {
-      const float a = std::fabs(inValues[i]);
-      result = (a > result) ? a : result;
-    }
-    *outResult = result;
+    using Steps = PeakVectors<Unit>;
+    typename Steps::Floats first = {}, second = {};
+    const SInt32 end = Steps::RaiseOverVectors(inValues, inCount, first, second);
+    RaiseLanes(first, second);
+    typename FloatVector<16>::Type four, partner;
+    FoldToFourLanes<Unit::kBytes>(first, four);
+    partner = __builtin_shufflevector(four, four, 2, 3, 0, 1);
+    RaiseLanes(four, partner);
+    partner = __builtin_shufflevector(four, four, 1, 0, 3, 2);
+    RaiseLanes(four, partner);
+    *outResult = RaiseScalar(four[0], inValues, end, inCount);
+  }
+};
+
+struct StereoMaxAbsoluteKernel {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, SInt32 inCount, float* outLeft, float* outRight) {
+    using Steps = PeakVectors<Unit>;
+    typename Steps::Floats left0 = {}, left1 = {}, right0 = {}, right1 = {};
+    const SInt32 end = Steps::RaiseOverVectors(inLeft, inCount, left0, left1);
+    Steps::RaiseOverVectors(inRight, inCount, right0, right1);
+    RaiseLanes(left0, left1);
+    RaiseLanes(right0, right1);
+    typename FloatVector<16>::Type left, right, both, partner;
+    FoldToFourLanes<Unit::kBytes>(left0, left);
+    FoldToFourLanes<Unit::kBytes>(right0, right);
+    // Left's lanes 0 and 1 beside right's, raised to lanes 2 and 3 of each; then each pair folded.
+    both = __builtin_shufflevector(left, right, 0, 1, 4, 5);
+    partner = __builtin_shufflevector(left, right, 2, 3, 6, 7);
+    RaiseLanes(both, partner);
+    partner = __builtin_shufflevector(both, both, 1, 0, 3, 2);
+    RaiseLanes(both, partner);
+    *outLeft = RaiseScalar(both[0], inLeft, end, inCount);
+    *outRight = RaiseScalar(both[2], inRight, end, inCount);
   }
 };
 
@@ -411,6 +482,12 @@ void CNumericalUtilities::CalcMaxMin(const float* inValues, UInt32 inCount, floa
 
 float CNumericalUtilities::GetMaxAbsFVett(const float* inValues, SInt32 inCount) {
   return MaxAbsolute(inValues, inCount);
+}
+
+void CNumericalUtilities::GetMaxAbsFVett(const float* inLeft, const float* inRight, SInt32 inCount, float* outLeft,
+                                         float* outRight) {
+  *outLeft = *outRight = 0.0f;
+  platform::vector::RunOnHostUnit<StereoMaxAbsoluteKernel>(inLeft, inRight, inCount, outLeft, outRight);
 }
 
 SInt32 CNumericalUtilities::GetNumOfContiguePeaks(const float* inValues, SInt32 inCount, float inHigh, float inLow,

@@ -65,6 +65,9 @@ public:
   static float CalcMin(const SInt16* inValues, UInt32 inCount);
   static void CalcMaxMin(const float* inValues, UInt32 inCount, float* outMax, float* outMin);
   static float GetMaxAbsFVett(const float* inValues, SInt32 inCount);
+  // Both channels' largest absolute values in one pass over the two blocks (the meters' scan).
+  static void GetMaxAbsFVett(const float* inLeft, const float* inRight, SInt32 inCount, float* outLeft,
+                             float* outRight);
   // Length of the longest run of samples at or beyond the thresholds (strictly beyond them when not
   // inclusive).
   static SInt32 GetNumOfContiguePeaks(const float* inValues, SInt32 inCount, float inHigh, float inLow,

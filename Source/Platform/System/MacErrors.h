@@ -83,6 +83,7 @@ enum : OSErr {
   errAECoercionFail = -1700,
   errAEDescNotFound = -1701,
   errAEEventNotHandled = -1708,
+  errAEHandlerNotFound = -1717,
   errAEIllegalIndex = -1719,
 
   // Carbon events
@@ -98,8 +99,10 @@ enum : OSErr {
   eventLoopTimedOutErr = -9875,
   eventLoopQuitErr = -9876,
 
-  // Window Manager
+  // Window Manager and Menu Manager
   windowWrongStateErr = -5615,
+  menuNotFoundErr = -5620,
+  menuItemNotFoundErr = -5622,
 
   // Interface Builder nibs
   kIBCarbonRuntimeCantFindNibFile = -10960,

@@ -1,4 +1,4 @@
-// Nibs: window descriptions made with Qt Designer, one file per object, in Resources/Nibs/<nib>/<object>.ui
+// Nibs: window and menu descriptions made with Qt Designer, one file per object, in Resources/Nibs/<nib>/<object>.ui
 // (spaces in both names written '_'). Each call makes a fresh copy of the object: two calls give two
 // windows. A window made from a nib is hidden unless its description says it is shown.
 //
@@ -19,6 +19,9 @@ OSStatus CreateNibReference(CFStringRef inNibName, IBNibRef* outNibRef);
 OSStatus CreateNibReferenceWithCFBundle(CFBundleRef inBundle, CFStringRef inNibName, IBNibRef* outNibRef);
 void DisposeNibReference(IBNibRef inNibRef);
 OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* outWindow);
+// A standalone menu: a file holding a top-level QMenu (its title, tbMenuID; each action's text shown
+// literally, tbCommand, shortcut as the command key, tbAttributes, tbIconID; separators; submenus).
+OSStatus CreateMenuFromNib(IBNibRef inNibRef, CFStringRef inName, MenuRef* outMenuRef);
 
 // Ours: the file name of a nib or object name (spaces written '_').
 std::string TBNibFileName(CFStringRef inName);

@@ -39,7 +39,11 @@ enum : UInt32 {
   kEventWindowBoundsChanged = 27,
   kEventWindowGetMinimumSize = 46,
   kEventWindowGetMaximumSize = 47,
+  kEventWindowDrawerOpened = 221,
+  kEventWindowDrawerClosed = 223,
 };
+// The application's activation ('appl'): the program came to the front or left it.
+enum : UInt32 { kEventAppActivated = 1, kEventAppDeactivated = 2 };
 enum : UInt32 {
   kWindowBoundsChangeUserDrag = 1u << 0,
   kWindowBoundsChangeUserResize = 1u << 1,
@@ -120,6 +124,44 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle);
 OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow);
 OSStatus HideSheetWindow(WindowRef inSheet);  // -5615 when it is not shown as a sheet
 OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow);
+// A window shown as a sheet (not a standard sheet) goes on as a plain window where it is, no longer modal
+// on its parent; -5615 when it is not shown as a sheet or is a standard sheet.
+OSStatus DetachSheetWindow(WindowRef inSheet);
+
+// ---------------------------------------------------------------------------------------------------
+// Drawers: a window of the drawer class docked on an edge of its parent's structure, inset along that
+// edge by the leading and trailing offsets. Opening grows the parent's structure by the drawer (its
+// content bounds stay), closing shrinks it back. Opening and closing are immediate: only the states open
+// and closed are seen, and the drawer hears 'wind' drawer opened or closed. A drawer goes with its
+// parent; disposing an open drawer closes it first.
+typedef OptionBits WindowDrawerState;
+enum : OptionBits {
+  kWindowEdgeDefault = 0,  // left, else right when the left side has no room on the screen
+  kWindowEdgeTop = 1u << 0,
+  kWindowEdgeLeft = 1u << 1,
+  kWindowEdgeBottom = 1u << 2,
+  kWindowEdgeRight = 1u << 3,
+};
+enum : WindowDrawerState {
+  kWindowDrawerOpening = 1,
+  kWindowDrawerOpen = 2,
+  kWindowDrawerClosing = 3,
+  kWindowDrawerClosed = 4,
+};
+// -50 for a window that is not a drawer, a parent that is itself a drawer or the drawer itself; an open
+// drawer is closed before it changes parent (null: none).
+OSStatus SetDrawerParent(WindowRef inDrawerWindow, WindowRef inParent);
+WindowRef GetDrawerParent(WindowRef inDrawerWindow);
+OSStatus SetDrawerPreferredEdge(WindowRef inDrawerWindow, OptionBits inEdge);  // -50 for an unknown edge
+OptionBits GetDrawerPreferredEdge(WindowRef inDrawerWindow);
+OptionBits GetDrawerCurrentEdge(WindowRef inDrawerWindow);  // the edge it opens or opened on
+OSStatus SetDrawerOffsets(WindowRef inDrawerWindow, CGFloat inLeadingOffset, CGFloat inTrailingOffset);
+OSStatus GetDrawerOffsets(WindowRef inDrawerWindow, CGFloat* outLeadingOffset, CGFloat* outTrailingOffset);
+WindowDrawerState GetDrawerState(WindowRef inDrawerWindow);  // closed for a window that is no drawer
+// -50 without a parent (or a hidden one); opening an open drawer or closing a closed one does nothing.
+OSStatus OpenDrawer(WindowRef inDrawerWindow, OptionBits inEdge, Boolean inAsync);
+OSStatus CloseDrawer(WindowRef inDrawerWindow, Boolean inAsync);
+OSStatus ToggleDrawer(WindowRef inDrawerWindow);
 
 // ---------------------------------------------------------------------------------------------------
 // Order, activation, bounds, properties, modality
@@ -137,6 +179,13 @@ WindowRef FrontWindow();               // the frontmost visible window
 WindowRef FrontNonFloatingWindow();    // the frontmost visible window that is not a floating or utility one
 WindowRef ActiveNonFloatingWindow();   // the active window when it is not floating
 WindowRef GetNextWindow(WindowRef inWindow);  // the next visible window behind it
+// The frontmost window of the class (visible ones only, or hidden ones too); null when there is none.
+WindowRef GetFrontWindowOfClass(WindowClass inWindowClass, Boolean inMustBeVisible);
+// Places the window by the method: 1 centred on the main screen, 2 centred on the parent, 4 cascaded on
+// the main screen and 5 cascaded on the parent (each the next free step of 20 pixels right and down from
+// the screen's top-left or the parent's content, over the visible windows of its class). -50 for another
+// method, or a parent method without a parent.
+OSStatus RepositionWindow(WindowRef inWindow, WindowRef inParentWindow, WindowPositionMethod inMethod);
 
 // Retain counts: DisposeWindow takes the creator's reference; a retained window stays a valid record.
 OSStatus RetainWindow(WindowRef inWindow);

@@ -113,11 +113,25 @@ public:
   virtual void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
   virtual void WindowModalityChanged(WindowRef inWindow, bool inAppModal);
   virtual void FlushWindow(WindowRef inWindow);
+  // A window (not a standard sheet) shown as a sheet on the parent or hidden again (parent null), or
+  // detached and left shown as a plain window. The base shows or hides it.
+  virtual void SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible);
+  // A drawer opened on its parent (at its bounds, already set) or closed. The base shows or hides it.
+  virtual void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen);
+  // The colour picker: true with the colour the user confirmed, false when cancelled. The base cancels.
+  virtual bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
   virtual Rect StructureWidths(WindowRef inWindow);
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
   // base class has no nib loader: -4.
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
+  // Makes the menu named inName from the nib folder (a top-level QMenu); -4 in the base class.
+  virtual OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu);
+
+  // Shows a pop-up menu with the item inPopUpItem at the global point and waits for the user's choice: the
+  // item chosen (0: none) and the menu it belongs to (the menu or one of its submenus). The base class
+  // chooses nothing.
+  virtual MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu);
 
   // The next mouse input of the press in progress, waiting until the clock reaches inDeadline (infinity:
   // no deadline) while timers and posted events run: true with the input, false at the deadline. The
@@ -226,6 +240,11 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
 // empty folder restores that).
 void TBSetNibRoot(const std::string& inFolder);
 std::string TBNibRoot();
+
+// For hosts: the program became active or inactive: the application hears 'appl' activated or
+// deactivated, and floating windows with hideOnSuspend hide while it is inactive and come back after.
+void TBSetApplicationActive(bool inActive);
+bool TBIsApplicationActive();
 
 // For hosts: the window system moved or resized the window (the new content bounds, global); the
 // window's handlers hear it after the fact (see MacWindows.h).

@@ -3,7 +3,10 @@
 // the chain data layout of an insert chain and as a bus's data carrying its chain (ReadChainData).
 // Whatever the bytes, a read ends with 0 or a code, reads nothing past them, leaves every gain a number
 // and the object unlocked; a successful read written back reads again to the same state; and a refused
-// chain is the chain it was, byte for byte.
+// chain is the chain it was, byte for byte. The same bytes are also read as an input and an output
+// manager's assignment data (ReadIOManagerData): a refused read leaves the table as it was, a taken one
+// leaves every entry none or a channel that exists. The audio hardware's device replies are read by
+// ReadDeviceReplies.
 #pragma once
 
 #include <cmath>
@@ -15,8 +18,11 @@
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioIOProcessor.h"
+#include "AudioEngine/CAudioInputManager.h"
+#include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
+#include "AudioEngine/CoreAudioReplies.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
@@ -127,9 +133,91 @@ inline void ReadChainData(const uint8_t* inData, size_t inSize, const std::strin
   ReadAsBus(inData, inSize);
 }
 
+// The assignment of each channel of an input or an output manager.
+inline SInt32 EntryOf(const CAudioInputManager& inManager, UInt32 inChannel) {
+  SInt32 entry = -7;
+  TPH_FUZZ_CHECK(inManager.GetInputRedirection(inChannel, &entry) == 0);
+  return entry;
+}
+inline SInt32 EntryOf(const CAudioOutputManager& inManager, UInt32 inChannel) {
+  SInt32 entry = -7;
+  TPH_FUZZ_CHECK(inManager.GetOutputRedirection(inChannel, &entry) == 0);
+  return entry;
+}
+inline void Redirect(CAudioInputManager& ioManager, UInt32 inChannel, SInt32 inTo) {
+  TPH_FUZZ_CHECK(ioManager.DoRedirectInputTo(SInt32(inChannel), inTo) == 0);
+}
+inline void Redirect(CAudioOutputManager& ioManager, UInt32 inChannel, SInt32 inTo) {
+  TPH_FUZZ_CHECK(ioManager.DoRedirectOutputTo(inChannel, inTo) == 0);
+}
+
+template <class Manager>
+std::vector<SInt32> TableOf(const Manager& inManager, UInt32 inChannels) {
+  std::vector<SInt32> table;
+  for (UInt32 channel = 0; channel < inChannels; ++channel) table.push_back(EntryOf(inManager, channel));
+  return table;
+}
+
+// The bytes as the assignment data of a manager of three channels with a table of its own.
+template <class Manager>
+void ReadAsManager(const uint8_t* inData, size_t inSize) {
+  constexpr UInt32 kChannels = 3;
+  Manager manager;
+  TPH_FUZZ_CHECK(manager.Initialize(kChannels, 16) == 0);
+  Redirect(manager, 0, 2);
+  Redirect(manager, 2, -1);
+  const std::vector<SInt32> before = TableOf(manager, kChannels);
+  const SInt16 result = ReadChecked(manager, inData, inSize, KnownResult);
+  const std::vector<SInt32> after = TableOf(manager, kChannels);
+  TPH_FUZZ_CHECK(!manager.IsLocked());
+  if (result != 0) {
+    TPH_FUZZ_CHECK(after == before);
+    return;
+  }
+  for (SInt32 entry : after) TPH_FUZZ_CHECK(entry >= -1 && entry < SInt32(kChannels));
+  tph::test::TestMemoryStream copy;
+  TPH_FUZZ_CHECK(manager.WriteProjectData(&copy, nullptr) == 0);
+  copy.SetMarker(0, streamFrom_Start);
+  Manager again;
+  TPH_FUZZ_CHECK(again.Initialize(kChannels, 16) == 0);
+  TPH_FUZZ_CHECK(again.ReadProjectData(&copy, nullptr) == 0);
+  TPH_FUZZ_CHECK(TableOf(again, kChannels) == after);
+}
+
+inline void ReadIOManagerData(const uint8_t* inData, size_t inSize) {
+  ReadAsManager<CAudioOutputManager>(inData, inSize);
+  ReadAsManager<CAudioInputManager>(inData, inSize);
+}
+
 inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAs<CAudioGenerator>(inData, inSize);
   ReadAs<CAudioIOProcessor>(inData, inSize);
+  ReadIOManagerData(inData, inSize);
+}
+
+// The readers of the audio hardware's device replies: the first byte chooses the reply (stream
+// configuration, ID list, format list), the rest is the reply's bytes. Every format read is also turned
+// into its menu text.
+inline void ReadDeviceReplies(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize == 0) return;
+  const std::vector<UInt8> bytes(inData + 1, inData + inSize);
+  switch (inData[0] % 3) {
+    case 0: {
+      UInt64 total = 0;
+      for (UInt32 channels : CoreAudioReplies::StreamChannels(bytes)) total += channels;
+      (void)total;
+      break;
+    }
+    case 1:
+      (void)CoreAudioReplies::IDs(bytes);
+      break;
+    default:
+      for (const AudioStreamBasicDescription& format : CoreAudioReplies::Formats(bytes)) {
+        Str255 text;
+        CoreAudioReplies::FormatText(format, text);
+      }
+      break;
+  }
 }
 
 }  // namespace tph::fuzz

@@ -1,13 +1,16 @@
 // What the fuzzers run on one input, shared with the test that replays the kept inputs: every reader of
 // a format, then the program's own chunks written into the file and read back, and the samples that
-// the header announces decoded from the sound start. Nothing here may crash, read out of bounds or
-// allocate from an unchecked size, whatever the bytes. Each entry takes the input and the folder the
-// fuzzer runs in (tph_fuzzer).
+// the header announces decoded from the sound start; and a WAVE input opened on disk as the program opens
+// a file, played through the streamed handle (forward, through a cycle, backward) and read through its
+// block cache and a memory handle. Nothing here may crash, read out of bounds or allocate from an
+// unchecked size, whatever the bytes. Each entry takes the input and the folder the fuzzer runs in
+// (tph_fuzzer).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,11 +19,15 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
+#include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileRAM.h"
 #include "AudioFiles/CAudioFileRawSampleData.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
+#include "AudioFiles/CPhDirectFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Files/Files.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Testing/FilesTesting.h"
@@ -165,6 +172,105 @@ inline void ReadSDII(const uint8_t* inData, size_t inSize, const std::string& in
     header->SaveAdaptecCDInfo(&cd);
   }
   header->Save();
+}
+
+// Reads of frames into buffers that start filled with a mark: a read delivers at most the frames asked
+// and leaves the rest of the caller's samples as they were.
+struct MarkedRead {
+  static constexpr UInt32 kFrames = 1024;
+  static constexpr float kMark = 7.0f;
+  float left[kFrames], right[kFrames];
+  float* buffers[2] = {left, right};
+
+  template <class Read>
+  SInt16 Run(UInt32 inFrames, Read&& inRead) {
+    std::fill_n(left, kFrames, kMark);
+    std::fill_n(right, kFrames, kMark);
+    UInt32 got = 0;
+    const SInt16 result = inRead(buffers, inFrames, &got);
+    TPH_FUZZ_CHECK(got <= inFrames);
+    for (UInt32 i = std::min(got, inFrames); i < kFrames; ++i) TPH_FUZZ_CHECK(left[i] == kMark && right[i] == kMark);
+    delivered = got;
+    return result;
+  }
+  UInt32 delivered = 0;
+};
+
+// A streamed handle playing the file: a preload, cycles forward that go on from the start at the end of
+// reading, the same through a cycle of the file, then backward; each transfer completes between two
+// reads (the Files layer's manual mode), as the disk would answer between two render cycles.
+inline void PlayThrough(CAudioFileHD& ioHandle, MarkedRead& ioRead, UInt16 inChannels, SInt16 inDirection,
+                        UInt32 inStart) {
+  UInt32 position = inStart;
+  for (int cycle = 0; cycle < 48; ++cycle) {
+    const SInt16 result = ioRead.Run(MarkedRead::kFrames, [&](float** b, UInt32 n, UInt32* got) {
+      return ioHandle.ReadASync(b, inChannels, n, got, position, 0, inDirection);
+    });
+    position = inDirection < 0 ? position - std::min(position, ioRead.delivered) : position + ioRead.delivered;
+    if (result == kResultEndOfReading) position = inDirection < 0 ? inStart : 0;
+    FilesTesting::CompleteAll();
+  }
+}
+
+// The WAVE input as a file in the folder, opened on disk, read through the streamed handle and a memory
+// handle.
+inline void StreamWAVE(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const std::string path = inFolder + "/stream.wav";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(inData), std::streamsize(inSize));
+  }
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return;
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Manual);
+  auto* file = new CPhDirectFile;
+  SInt16 permission = fsRdPerm;
+  if (file->Prepare(&ref, 0, &permission, 0, nullptr) == noErr && file->Initialize(0, 0, nullptr, 0) == noErr) {
+    MarkedRead read;
+    auto* handle = new CAudioFileHD;
+    if (handle->Initialize(file, CAudioFile::kSyncReading | CAudioFile::kASyncReading) == noErr) {
+      const UInt32 frames = handle->GetNumOfFrames();
+      const UInt16 channels = handle->GetNumOfChannels() == 1 ? 1 : 2;
+      handle->PreLoadSync(0);
+      PlayThrough(*handle, read, channels, 1, 0);
+      handle->SetCycle(frames / 3, frames / 3 + frames / 4 + 1);
+      FilesTesting::CompleteAll();
+      handle->PreLoadSync(frames / 3);
+      PlayThrough(*handle, read, 2, 1, frames / 3);
+      PlayThrough(*handle, read, 1, -1, frames / 2);
+      FilesTesting::CompleteAll();
+      for (UInt32 at : {0u, frames / 2, frames > 100 ? frames - 100 : 0u}) {
+        read.Run(MarkedRead::kFrames, [&](float** b, UInt32 n, UInt32* got) {
+          return handle->ReadSync(b, channels, n, got, at, 0, 1);
+        });
+        std::vector<char> bytes(size_t(handle->Frames2Bytes(256)));
+        UInt32 got = 0;
+        handle->GetSampleDataSync(bytes.data(), 256, &got, at);
+        TPH_FUZZ_CHECK(got <= 256);
+      }
+    }
+    FilesTesting::CompleteAll();
+    handle->Release(nullptr);
+
+    // A memory handle with a sample buffer of at most 1 MB: a larger file loads its first part.
+    auto* memory = new CAudioFileRAM;
+    if (memory->Initialize(file, CAudioFile::kPropertiesMask) == noErr &&
+        file->InitializeSampleDataBuffer(std::min<UInt64>(memory->Frames2Bytes(memory->GetNumOfFrames()), 1 << 20)) ==
+            noErr &&
+        memory->LoadAudioSamplesIntoBuffer() != kResultMissingObject) {
+      const UInt32 frames = memory->GetNumOfFrames();
+      for (UInt32 at : {0u, frames / 2, frames > 100 ? frames - 100 : 0u})
+        for (SInt16 direction : {SInt16(1), SInt16(-1)})
+          for (UInt16 channels : {UInt16(1), UInt16(2)})
+            read.Run(MarkedRead::kFrames, [&](float** b, UInt32 n, UInt32* got) {
+              return memory->ReadASync(b, channels, n, got, at, 0, direction);
+            });
+    }
+    memory->Release(nullptr);
+  }
+  FilesTesting::CompleteAll();
+  file->Release(nullptr);
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Worker);
 }
 
 }  // namespace tph::fuzz

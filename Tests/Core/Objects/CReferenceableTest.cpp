@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CLockable.h"
@@ -206,6 +208,91 @@ TEST(CLockable, FirstLockWaitsUntilTheRenderCycleHasLeft) {
   EXPECT_TRUE(object.IsLocked());
   EXPECT_LT(leftAt.load(), lockedAt.load());
   object.Unlock();
+}
+
+TEST(CLockable, FirstLockWaitsForEveryThreadInsideAndForNoOther) {
+  // Four render threads inside the object and one inside another object only: the lock returns once
+  // the four have left, while the fifth is still inside its own object.
+  CLockable object, elsewhere;
+  constexpr int kInside = 4;
+  std::atomic<int> entered{0};
+  std::atomic<int> leaving{0};
+  std::atomic<bool> lockDone{false};
+  std::atomic<bool> lockReturnedEarly{false};
+  std::vector<std::thread> renders;
+  for (int i = 0; i < kInside; ++i) {
+    renders.emplace_back([&] {
+      const CLockable::RenderCycleGuard outer(elsewhere);  // the object is entered as a nested cycle
+      const CLockable::RenderCycleGuard cycle(object);
+      if (!outer.Entered() || !cycle.Entered()) return;
+      ++entered;
+      while (!object.IsLocked()) std::this_thread::yield();
+      if (lockDone) lockReturnedEarly = true;  // this cycle is still inside: the lock must be waiting
+      ++leaving;
+    });
+  }
+  std::atomic<bool> bystanderInside{false};
+  std::atomic<bool> bystanderGaveUp{false};
+  std::thread bystander([&] {
+    const CLockable::RenderCycleGuard cycle(elsewhere);
+    bystanderInside = cycle.Entered();
+    const auto start = std::chrono::steady_clock::now();
+    while (!lockDone) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
+        bystanderGaveUp = true;
+        break;
+      }
+      std::this_thread::yield();
+    }
+  });
+  while (entered < kInside || !bystanderInside) std::this_thread::yield();
+  object.Lock();
+  lockDone = true;
+  for (std::thread& render : renders) render.join();
+  bystander.join();
+  EXPECT_FALSE(bystanderGaveUp) << "the lock waited for a cycle inside another object";
+  EXPECT_EQ(leaving.load(), kInside);
+  EXPECT_FALSE(lockReturnedEarly);
+  object.Unlock();
+}
+
+TEST(CLockable, CyclesLeftInAnyOrderAndByThreadsThatCameAndWent) {
+  // A cycle left before the one it encloses no longer holds a lock back; threads that rendered once and
+  // ended leave nothing behind (more of them than threads may render at once).
+  CLockable first, second;
+  std::atomic<bool> ready{false};
+  std::atomic<bool> lockDone{false};
+  std::atomic<bool> lockReturnedInsideSecond{false};
+  std::thread render([&] {
+    const bool inFirst = first.TryEnterRenderCycle();
+    const bool inSecond = second.TryEnterRenderCycle();
+    EXPECT_TRUE(inFirst && inSecond);
+    if (inFirst) first.LeaveRenderCycle();
+    ready = true;
+    const auto start = std::chrono::steady_clock::now();
+    while (!lockDone && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+      std::this_thread::yield();
+    lockReturnedInsideSecond = lockDone.load();
+    if (inSecond) second.LeaveRenderCycle();
+  });
+  while (!ready) std::this_thread::yield();
+  first.Lock();
+  lockDone = true;
+  render.join();
+  EXPECT_TRUE(lockReturnedInsideSecond);
+  first.Unlock();
+
+  for (int i = 0; i < 200; ++i) {
+    bool entered = false;
+    std::thread once([&] {
+      const CLockable::RenderCycleGuard cycle(first);
+      entered = cycle.Entered();
+    });
+    once.join();
+    ASSERT_TRUE(entered) << "thread " << i;
+  }
+  second.Lock();  // no thread is inside: returns at once
+  second.Unlock();
 }
 
 TEST(CLockable, AThreadInsideItsOwnRenderCycleCanStillLock) {

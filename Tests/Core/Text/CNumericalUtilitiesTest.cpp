@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "Core/Text/CNumericalUtilities.h"
@@ -362,23 +363,46 @@ TEST(CNumericalUtilitiesLevels, ExtremesOfBlocks) {
 }
 
 TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
-  // The vector loop and its tail: the peak at every position of buffers of every length up to 100, a NaN
-  // passed over wherever it lies, and an unaligned start.
-  std::vector<float> samples(101);
-  for (SInt32 count = 1; count <= 100; ++count) {
-    for (SInt32 at = 0; at < count; ++at) {
-      for (SInt32 i = 0; i < count; ++i) samples[size_t(i)] = 0.25f * std::sin(float(i));
-      samples[size_t(at)] = at % 2 ? -0.9f : 0.9f;
-      ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << count << " " << at;
-      samples[size_t((at + 1) % count)] = std::numeric_limits<float>::quiet_NaN();
-      if ((at + 1) % count != at) {
-        ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << count << " " << at;
+  // The vector loops, their folds and their tails, on every vector unit of the processor: the peak at
+  // every position of buffers of every length up to 100, a NaN passed over wherever it lies, and an
+  // unaligned start. The two-channel form gives each channel its own peak (the other channel holds the
+  // peak one place on, so that a fold mixing the channels or their lanes up shows).
+  using platform::vector::VectorUnit;
+  for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+    if (unit > platform::vector::DetectedVectorUnit()) continue;
+    SystemTesting::LimitVectorUnit(unit);
+    std::vector<float> samples(101), other(101);
+    const auto stereo = [&](SInt32 count) {
+      float left = -1, right = -1;
+      NU::GetMaxAbsFVett(samples.data(), other.data(), count, &left, &right);
+      return std::make_pair(left, right);
+    };
+    for (SInt32 count = 1; count <= 100; ++count) {
+      for (SInt32 at = 0; at < count; ++at) {
+        for (SInt32 i = 0; i < count; ++i) samples[size_t(i)] = other[size_t(i)] = 0.25f * std::sin(float(i));
+        samples[size_t(at)] = at % 2 ? -0.9f : 0.9f;
+        other[size_t((at + 1) % count)] = count > 1 ? -0.8f : 0.8f;
+        const std::pair<float, float> peaks{0.9f, 0.8f};
+        ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << int(unit) << " " << count << " " << at;
+        ASSERT_EQ(stereo(count), peaks) << int(unit) << " " << count << " " << at;
+        samples[size_t((at + 1) % count)] = kNaN;
+        other[size_t(at)] = kNaN;
+        if (count > 1) {
+          ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << int(unit) << " " << count << " " << at;
+          ASSERT_EQ(stereo(count), peaks) << int(unit) << " " << count << " " << at;
+        }
       }
     }
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = other[i] = float(i) / 100.0f;
+    EXPECT_EQ(NU::GetMaxAbsFVett(samples.data() + 1, 99), 0.99f);
+    EXPECT_EQ(NU::GetMaxAbsFVett(samples.data(), -5), 0.0f);
+    EXPECT_EQ(stereo(-5), std::make_pair(0.0f, 0.0f));
+    float left = -1, right = -1;
+    NU::GetMaxAbsFVett(samples.data() + 1, other.data() + 3, 97, &left, &right);
+    EXPECT_EQ(left, 0.97f);
+    EXPECT_EQ(right, 0.99f);
   }
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i) / 100.0f;
-  EXPECT_EQ(NU::GetMaxAbsFVett(samples.data() + 1, 99), 0.99f);
-  EXPECT_EQ(NU::GetMaxAbsFVett(samples.data(), -5), 0.0f);
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
 }
 
 TEST(CNumericalUtilitiesLevels, ContiguousPeaks) {

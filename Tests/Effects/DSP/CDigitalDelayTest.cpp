@@ -201,3 +201,44 @@ TEST(CDigitalDelay, FullFeedbackThroughAFractionalDelayStaysBounded) {
     EXPECT_LE(largest, 4.0f) << delay;
   }
 }
+
+TEST(CDigitalDelay, TheBlockFormsOfTheFilteredFeedbackReadMatchThePerSampleForm) {
+  // delays at the sample just written, between two frames, on a frame, at and beyond the oldest sample
+  for (const double delay : {0.0, 3.25, 7.0, 11.0, 12.0}) {
+    CDigitalDelay perSample, block;
+    ASSERT_EQ(perSample.Initialize(delay, 10, 0.9, 0.3), 0);
+    ASSERT_EQ(block.Initialize(delay, 10, 0.9, 0.3), 0);
+    std::vector<float> input(64), expected(64);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = std::sin(0.7f * float(i)) + (i == 0 ? 1.0f : 0.0f);
+    for (size_t i = 0; i < input.size(); ++i) expected[i] = perSample.InterpolatedDelayWFeedback2(input[i]);
+    std::vector<float> output(64);
+    ASSERT_EQ(block.InterpolatedDelayWFeedback2(input.data(), output.data(), 40), 0);
+    std::vector<float> rest(input.begin() + 40, input.end());
+    ASSERT_EQ(block.InterpolatedDelayWFeedback2(rest.data(), rest.data(), 24), 0);  // in place
+    std::copy(rest.begin(), rest.end(), output.begin() + 40);
+    EXPECT_EQ(output, expected) << delay;
+    // and the two lines go on alike
+    EXPECT_EQ(block.InterpolatedDelayWFeedback2(0.5f), perSample.InterpolatedDelayWFeedback2(0.5f)) << delay;
+  }
+  // two lines side by side, each as on its own
+  CDigitalDelay left, right, leftAlone, rightAlone;
+  for (CDigitalDelay* line : {&left, &leftAlone}) ASSERT_EQ(line->Initialize(2.5, 10, 0.5, 0.1), 0);
+  for (CDigitalDelay* line : {&right, &rightAlone}) ASSERT_EQ(line->Initialize(9.0, 10, 1.0, 0.5), 0);
+  std::vector<float> in0(32), in1(32), out0(32), out1(32);
+  for (size_t i = 0; i < 32; ++i) {
+    in0[i] = std::cos(0.3f * float(i));
+    in1[i] = i % 5 == 0 ? 1.0f : 0.0f;
+  }
+  const float* ins[] = {in0.data(), in1.data()};
+  float* outs[] = {out0.data(), out1.data()};
+  ASSERT_EQ(CDigitalDelay::InterpolatedDelayWFeedback2(left, right, ins, outs, 32), 0);
+  for (size_t i = 0; i < 32; ++i) {
+    EXPECT_EQ(out0[i], leftAlone.InterpolatedDelayWFeedback2(in0[i])) << i;
+    EXPECT_EQ(out1[i], rightAlone.InterpolatedDelayWFeedback2(in1[i])) << i;
+  }
+  CDigitalDelay none;
+  std::vector<float> buffer(8, 1.0f);
+  EXPECT_EQ(none.InterpolatedDelayWFeedback2(buffer.data(), buffer.data(), 8), 0);
+  EXPECT_EQ(buffer, std::vector<float>(8, 0.0f));
+  EXPECT_EQ(none.InterpolatedDelayWFeedback2(nullptr, buffer.data(), 8), kResultMissingObject);
+}

@@ -1,5 +1,6 @@
-// The executable's operator new counts what is allocated on an I/O thread while a cycle runs
-// (AudioTest::InIOCycle): the render-thread rule says nothing may be.
+// The executable's operator new counts what is allocated, and its pthread_mutex_lock the locks taken
+// (std::mutex included), on an I/O thread while a cycle runs (AudioTest::InIOCycle): the render-thread
+// rule says neither may be.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 namespace tph::test {
 
 size_t IOCycleAllocations();
-void ResetIOCycleAllocations();
+size_t IOCycleLocks();
+void ResetIOCycleAllocations();  // and the locks
 
 }  // namespace tph::test

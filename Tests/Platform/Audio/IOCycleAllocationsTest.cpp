@@ -1,6 +1,8 @@
-// Nothing is allocated on an I/O thread during a cycle: neither by the layer (buffers, input signals,
-// captures, time stamps, statistics) nor by a layer call a procedure makes (it answers 'nope').
+// Nothing is allocated and no lock taken on an I/O thread during a cycle: neither by the layer (buffers,
+// input signals, captures, time stamps, the started set, statistics) nor by a layer call a procedure
+// makes (it answers 'nope').
 #include <atomic>
+#include <mutex>
 
 #include "AudioTestSupport.h"
 #include "IOAllocationWatch.h"
@@ -28,6 +30,8 @@ OSStatus Render(AudioDeviceID inDevice, const AudioTimeStamp*, const AudioBuffer
   if (work.allocate.load()) {
     int* volatile seen = new int(7);  // the watch sees this one
     delete seen;
+    static std::mutex sMutex;
+    const std::lock_guard<std::mutex> locked(sMutex);  // and this one
   }
   work.cycles.fetch_add(1);
   return noErr;
@@ -42,7 +46,7 @@ protected:
   }
 };
 
-TEST_F(IOCycleAllocationsTest, TheWatchCountsAnAllocationInACycle) {
+TEST_F(IOCycleAllocationsTest, TheWatchCountsAnAllocationAndALockInACycle) {
   auto device = AudioTestDevice::Create({.name = "Out", .frameSize = 64});
   Work work;
   work.allocate = true;
@@ -50,6 +54,7 @@ TEST_F(IOCycleAllocationsTest, TheWatchCountsAnAllocationInACycle) {
   ASSERT_EQ(AudioDeviceStart(device->ID(), &Render), noErr);
   device->Step(3);
   EXPECT_EQ(IOCycleAllocations(), 3u);
+  EXPECT_EQ(IOCycleLocks(), 3u);
 }
 
 TEST_F(IOCycleAllocationsTest, TestAndNullDeviceCyclesAllocateNothing) {
@@ -78,6 +83,7 @@ TEST_F(IOCycleAllocationsTest, TestAndNullDeviceCyclesAllocateNothing) {
   EXPECT_GE(second.cycles.load(), 10);
   EXPECT_GT(work.cycles.load(), 100);
   EXPECT_EQ(IOCycleAllocations(), 0u);
+  EXPECT_EQ(IOCycleLocks(), 0u);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST(NibConventions, TheCheckReportsEachKindOfFault) {
   EXPECT_EQ(bad.duplicateIDs.size(), 1u);
   EXPECT_FALSE(CheckNibFile(folder + "Broken.ui").problems.empty());
   EXPECT_TRUE(CheckNibFile(folder + "Sample_Window.ui").problems.empty());
+  EXPECT_EQ(CheckNibFile(folder + "Controls_Dialog.ui").problems, std::vector<std::string>{});
   // dialog-item lists number their items 1 to n
   const std::string lists = std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs/DITL/";
   EXPECT_TRUE(CheckNibFile(lists + "12345.ui").problems.empty());

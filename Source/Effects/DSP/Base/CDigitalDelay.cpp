@@ -89,19 +89,90 @@ void CDigitalDelay::ClearHistory() {
   mWrite = 0;
 }
 
-float CDigitalDelay::InterpolatedDelayWFeedback(float inSample) {
-  if (!mData) return 0.0f;
-  const float y = InterpolatedDelay(float(double(inSample) + double(mLastOutput) * GetDelayFeedback()), 1);
-  mLastOutput = y;
-  return y;
+// The steps of InterpolatedDelayWFeedback2 (float) over a run of samples, with the line's position, last
+// output, filter state and settings in locals, taken from the line at the start and given back at the end.
+struct CDigitalDelay::FeedbackRun {
+  explicit FeedbackRun(CDigitalDelay& ioLine)
+      : line(ioLine),
+        data(ioLine.mData),
+        length(ioLine.mLength),
+        feedback(ioLine.mFeedback.load(std::memory_order_relaxed)),
+        filter(ioLine.mFilter->GetStepSettings()),
+        state(ioLine.mFilter->GetFilterHist()),
+        last(ioLine.mLastOutput),
+        write(ioLine.mWrite) {
+    const double delay = ioLine.mDelay.load(std::memory_order_relaxed);
+    const bool atWrite = !(delay > 0.0);
+    const bool atOldest = !atWrite && !(delay < double(length - 1));
+    whole = atWrite ? 0 : atOldest ? length - 1 : SInt32(delay);
+    fraction = atWrite || atOldest ? 0.0 : delay - double(whole);
+    farther = whole + 1 < length ? whole + 1 : length - 1;
+  }
+  ~FeedbackRun() {
+    line.mWrite = write;
+    line.mLastOutput = last;
+    line.mFilter->SetFilterHist(&state);
+  }
+  FeedbackRun(const FeedbackRun&) = delete;
+  FeedbackRun& operator=(const FeedbackRun&) = delete;
+
+  float Step(float inSample) {
+    const float fed = CRCLowPassFilter::Step(float(double(last) * feedback), state, filter);
+    if (++write >= length) write = 0;
+    data[write] = inSample + fed;  // what the per-sample form's sum in double rounds to, exactly
+    const SInt32 n = write - whole;
+    const double nearer = data[n < 0 ? n + length : n];
+    const SInt32 f = write - farther;
+    const double far = data[f < 0 ? f + length : f];
+    last = float(nearer + fraction * (far - nearer));
+    return last;
+  }
+
+  CDigitalDelay& line;
+  float* const data;
+  const SInt32 length;
+  const double feedback;
+  const CRCLowPassFilter::StepSettings filter;
+  float state;
+  float last;
+  SInt32 write;
+  SInt32 whole = 0, farther = 0;
+  double fraction = 0.0;
+};
+
+SInt32 CDigitalDelay::InterpolatedDelayWFeedback2(const float* inInput, float* outOutput, UInt32 inFrames) {
+  if (inInput == nullptr || outOutput == nullptr) return kResultMissingObject;
+  if (!mData) {
+    std::fill_n(outOutput, inFrames, 0.0f);
+    return 0;
+  }
+  FeedbackRun run(*this);
+  for (UInt32 i = 0; i < inFrames; ++i) outOutput[i] = run.Step(inInput[i]);
+  return 0;
 }
 
-float CDigitalDelay::InterpolatedDelayWFeedback2(float inSample) {
-  if (!mData) return 0.0f;
-  const float fed = mFilter->Process(float(double(mLastOutput) * GetDelayFeedback()));
-  const float y = InterpolatedDelay(float(double(inSample) + double(fed)), 1);
-  mLastOutput = y;
-  return y;
+SInt32 CDigitalDelay::InterpolatedDelayWFeedback2(CDigitalDelay& ioLeft, CDigitalDelay& ioRight,
+                                                  const float* const* inInput, float* const* outOutput,
+                                                  UInt32 inFrames) {
+  if (inInput == nullptr || outOutput == nullptr || inInput[0] == nullptr || inInput[1] == nullptr ||
+      outOutput[0] == nullptr || outOutput[1] == nullptr)
+    return kResultMissingObject;
+  if (!ioLeft.mData || !ioRight.mData || &ioLeft == &ioRight) {
+    ioLeft.InterpolatedDelayWFeedback2(inInput[0], outOutput[0], inFrames);
+    return ioRight.InterpolatedDelayWFeedback2(inInput[1], outOutput[1], inFrames);
+  }
+  FeedbackRun left(ioLeft), right(ioRight);
+  const float* in0 = inInput[0];
+  const float* in1 = inInput[1];
+  float* out0 = outOutput[0];
+  float* out1 = outOutput[1];
+  for (UInt32 i = 0; i < inFrames; ++i) {
+    const float l = left.Step(in0[i]);
+    const float r = right.Step(in1[i]);
+    out0[i] = l;
+    out1[i] = r;
+  }
+  return 0;
 }
 
 template <bool kFiltered>

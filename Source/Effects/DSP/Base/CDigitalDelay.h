@@ -76,13 +76,30 @@ public:
   virtual float DelayWFeedback(float inSample) {
     return FeedbackStep(inSample, CurrentWholeDelay(), mFeedback.load(std::memory_order_relaxed));
   }
-  virtual float InterpolatedDelayWFeedback(float inSample);
+  virtual float InterpolatedDelayWFeedback(float inSample) {
+    if (!mData) return 0.0f;
+    const float y = InterpolatedDelay(float(double(inSample) + double(mLastOutput) * GetDelayFeedback()), 1);
+    mLastOutput = y;
+    return y;
+  }
   // The same with the feedback passed through the low-pass filter.
   virtual SInt32 DelayWFeedback2(float* ioBuffer, UInt32 inFrames);
   virtual float DelayWFeedback2(float inSample) {
     return FilteredFeedbackStep(inSample, CurrentWholeDelay(), mFeedback.load(std::memory_order_relaxed));
   }
-  virtual float InterpolatedDelayWFeedback2(float inSample);
+  // The per-sample form over a buffer (input and output may be the same), the delay and the feedback
+  // read once: 0, or -10245 for a null buffer; zeros before Initialize.
+  virtual SInt32 InterpolatedDelayWFeedback2(const float* inInput, float* outOutput, UInt32 inFrames);
+  // Two lines side by side over two channels (the stereo effects' loop: the two run interleaved).
+  static SInt32 InterpolatedDelayWFeedback2(CDigitalDelay& ioLeft, CDigitalDelay& ioRight, const float* const* inInput,
+                                            float* const* outOutput, UInt32 inFrames);
+  virtual float InterpolatedDelayWFeedback2(float inSample) {
+    if (!mData) return 0.0f;
+    const float fed = mFilter->Process(float(double(mLastOutput) * GetDelayFeedback()));
+    const float y = InterpolatedDelay(float(double(inSample) + double(fed)), 1);
+    mLastOutput = y;
+    return y;
+  }
 
 private:
   SInt32 CurrentWholeDelay() const {
@@ -122,6 +139,8 @@ private:
     mLastOutput = y;
     return y;
   }
+
+  struct FeedbackRun;
 
   std::atomic<double> mDelay{0.0};
   std::atomic<double> mFeedback{0.0};

@@ -32,20 +32,29 @@ public:
   virtual SInt32 Process(float* ioBuffer, UInt32 inFrames, void* inParameter);
   // A state within the resolution of x becomes x and x is returned; otherwise the state is updated and
   // its previous value returned.
-  virtual float Process(float inSample) {
-    float& s = mHistory[0];
-    const float resolution = mMinResolution.load(std::memory_order_relaxed);
-    if (!(s > inSample + resolution) && !(inSample - resolution > s)) {
-      s = inSample;
+  virtual float Process(float inSample) { return Step(inSample, mHistory[0], GetStepSettings()); }
+  // The same step on a state the caller holds with the settings it read (a block loop keeps both in
+  // locals).
+  struct StepSettings {
+    float a, b, resolution;
+  };
+  StepSettings GetStepSettings() const {
+    return {mA.load(std::memory_order_relaxed), mB.load(std::memory_order_relaxed),
+            mMinResolution.load(std::memory_order_relaxed)};
+  }
+  static float Step(float inSample, float& ioState, const StepSettings& inSettings) {
+    if (!(ioState > inSample + inSettings.resolution) && !(inSample - inSettings.resolution > ioState)) {
+      ioState = inSample;
       return inSample;
     }
-    const float previous = s;
-    s = inSample * mA.load(std::memory_order_relaxed) + s * mB.load(std::memory_order_relaxed);
+    const float previous = ioState;
+    ioState = inSample * inSettings.a + ioState * inSettings.b;
     return previous;
   }
 
-  // Copies *inValue into the state.
+  // Copies *inValue into the state; the state.
   void SetFilterHist(const float* inValue) { mHistory[0] = *inValue; }
+  float GetFilterHist() const { return mHistory[0]; }
   void ResetFilterHist() { mHistory[0] = 0.0f; }
 
 private:

@@ -111,8 +111,9 @@ bool InIOCycle();
 // kAudioHardwarePropertyRunLoop set, here when called on that run loop's thread (else waits for it).
 void DrainNotifications();
 
-// Cycle counts of any device (null and PortAudio devices included): cycles, frames, the longest cycle
-// and the sum of cycle times (the layer's part: zero-fill, procedures, bookkeeping), overloads.
+// Cycle counts of any device (null and PortAudio devices included): cycles, frames, overloads and, for
+// the null and test devices, the longest cycle and the sum of cycle times (input, zero-fill, procedures,
+// capture; a PortAudio device's cycle is not timed).
 struct DeviceStats {
   UInt64 cycles = 0;
   UInt64 frames = 0;

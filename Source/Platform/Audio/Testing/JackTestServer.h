@@ -101,3 +101,16 @@ private:
 };
 
 }  // namespace AudioTest
+
+// The probe reads port buffers the layer's JACK client wrote in the same cycle: the server orders the
+// two clients through its shared memory and futexes, which ThreadSanitizer does not see (libjack is not
+// instrumented). The threads of clients whose server went away are never joined, on purpose. One file
+// of each executable with a probe writes TPH_JACK_PROBE_TSAN_SUPPRESSIONS() at namespace scope.
+#if defined(__SANITIZE_THREAD__)
+#define TPH_JACK_PROBE_TSAN_SUPPRESSIONS()                                 \
+  extern "C" const char* __tsan_default_suppressions() {                   \
+    return "race:AudioTest::JackProbe::Process\nthread:libjack.so\n";      \
+  }
+#else
+#define TPH_JACK_PROBE_TSAN_SUPPRESSIONS()
+#endif

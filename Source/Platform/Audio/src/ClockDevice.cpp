@@ -1,5 +1,7 @@
 #include "ClockDevice.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -33,6 +35,14 @@ std::vector<unsigned char> BufferListStorage(std::vector<std::vector<float>>& io
     list->mBuffers[i] = {inStreams[i].channels, 0, ioBuffers[i].data()};
   }
   return storage;
+}
+
+// A clock that stands for a sound card runs its cycles with real-time priority where the system lets this
+// process have it, as the sound servers' own threads do; elsewhere it stays an ordinary thread.
+void TryRealTimePriority() {
+  sched_param param{};
+  param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -117,7 +127,7 @@ void ClockDevice::FillInput(size_t, float* outSamples, UInt32 inChannels, UInt32
 void ClockDevice::AfterCycle(const AudioBufferList&, UInt32) {}
 
 void ClockDevice::RunOneCycle(UInt32 inFrames) {
-  engine.EnterCycle();
+  const UInt64 hostTime = engine.EnterCycle();
   auto* input = reinterpret_cast<AudioBufferList*>(mInputList.data());
   auto* output = reinterpret_cast<AudioBufferList*>(mOutputList.data());
   for (UInt32 i = 0; i < input->mNumberBuffers; ++i) {
@@ -128,14 +138,15 @@ void ClockDevice::RunOneCycle(UInt32 inFrames) {
   for (UInt32 i = 0; i < output->mNumberBuffers; ++i) {
     output->mBuffers[i].mDataByteSize = inFrames * 4 * output->mBuffers[i].mNumberChannels;
   }
-  engine.RunCycle(id, input, output, inFrames, DeviceEngine::Latency{});
+  engine.RunCycle(input, output, inFrames, hostTime);
   AfterCycle(*output, inFrames);
-  engine.LeaveCycle();
+  engine.LeaveCycle(inFrames, MonotonicNanoseconds() - hostTime);
 }
 
 void ClockDevice::ThreadMain() {
   switch (mClock) {
     case AudioClock::RealTime:
+      TryRealTimePriority();
       RunRealTime();
       break;
     case AudioClock::Manual:

@@ -1,27 +1,30 @@
 #include "DeviceEngine.h"
 
-#include <time.h>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace platform::audio {
 
+constinit thread_local bool tInIOCycle = false;
+
 namespace {
 
-thread_local bool tInIOCycle = false;
-
-UInt64 MonotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<UInt64>(now.tv_sec) * 1000000000u + static_cast<UInt64>(now.tv_nsec);
+// The process's threads may be sent a memory barrier (registered once per process).
+bool ProcessBarrierAvailable() {
+  static const bool sRegistered =
+      syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
+      syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+  return sRegistered;
 }
 
 }  // namespace
 
-bool InIOCycle() { return tInIOCycle; }
+DeviceEngine::DeviceEngine() { mState.fenced = !ProcessBarrierAvailable(); }
 
 OSStatus DeviceEngine::Add(AudioDeviceIOProc inProc, void* inClient) {
   if (inProc == nullptr || Has(inProc) || mProcs.size() >= kMaxProcs) return kAudioHardwareIllegalOperationError;
@@ -71,71 +74,53 @@ void DeviceEngine::Clear() {
   mProcs.clear();
 }
 
+void DeviceEngine::Open(AudioDeviceID inDevice) {
+  mState.device = inDevice;
+  mState.sampleTime = 0;
+  mState.latency = Latency{};
+  SetInterleaved(0, 0);
+  for (AudioTimeStamp& time : mTimes) {
+    time = AudioTimeStamp{};
+    time.mRateScalar = 1.0;
+    time.mFlags = kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid;
+  }
+}
+
 void DeviceEngine::Publish() {
-  const int next = 1 - mHot.current.load();
-  Snapshot& slot = mSnapshots[static_cast<size_t>(next)];
+  const UInt32 next = 1 - mState.current.load(std::memory_order_relaxed);
+  Snapshot& slot = mSnapshots[next];
   slot = Snapshot{};
   size_t count = 0;
   for (const Registered& r : mProcs) {
     if (r.started) slot.entries[count++] = {r.proc, r.client};
   }
-  mHot.current.store(next);
+  mState.current.store(next, std::memory_order_release);
   Quiesce();
 }
 
 void DeviceEngine::Quiesce() const {
-  const UInt64 seen = mHot.sequence.load();
+  // What this thread stored before is seen by every cycle entered after the barrier, and every cycle
+  // entered before it shows in the sequence.
+#if defined(__SANITIZE_THREAD__)
+  FullBarrier();
+#else
+  if (mState.fenced) {
+    FullBarrier();
+  } else {
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+  }
+#endif
+  const UInt32 seen = mState.sequence.load(std::memory_order_acquire);
   if ((seen & 1u) == 0) return;
   // A cycle is running and may hold the old snapshot: wait for its end (the next one reads the new).
-  while (mHot.sequence.load(std::memory_order_acquire) == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
-}
-
-// The sequence has one writer, the I/O thread. Entering is a sequentially consistent store, so that the
-// snapshot slot is read after it (a main-side change stores the slot, then reads the sequence); leaving
-// only releases what the cycle did.
-void DeviceEngine::EnterCycle() {
-  tInIOCycle = true;
-  mHot.sequence.store(mHot.sequence.load(std::memory_order_relaxed) + 1);
-  mHot.cycleBegin = MonotonicNanoseconds();
-}
-
-void DeviceEngine::LeaveCycle() {
-  const UInt64 spent = MonotonicNanoseconds() - mHot.cycleBegin;
-  // The counts have one writer, this thread: plain stores, no locked instructions.
-  mHot.total.store(mHot.total.load(std::memory_order_relaxed) + spent, std::memory_order_relaxed);
-  if (spent > mHot.longest.load(std::memory_order_relaxed)) mHot.longest.store(spent, std::memory_order_relaxed);
-  mHot.sequence.store(mHot.sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  tInIOCycle = false;
-}
-
-void DeviceEngine::RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInput, AudioBufferList* ioOutput,
-                            UInt32 inFrames, const Latency& inLatency) {
-  const Snapshot& snapshot = mSnapshots[static_cast<size_t>(mHot.current.load())];
-  const UInt64 begin = mHot.cycleBegin;
-  if (ioOutput != nullptr) {
-    for (UInt32 i = 0; i < ioOutput->mNumberBuffers; ++i) {
-      AudioBuffer& buffer = ioOutput->mBuffers[i];
-      if (buffer.mData != nullptr) std::memset(buffer.mData, 0, buffer.mDataByteSize);
-    }
+  while (mState.sequence.load(std::memory_order_acquire) == seen) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
-  constexpr UInt32 kValid = kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid;
-  const AudioTimeStamp now{mHot.sampleTime, begin, 1.0, 0, kValid, 0};
-  AudioTimeStamp inputTime = now;
-  inputTime.mSampleTime -= inLatency.inputFrames;
-  inputTime.mHostTime -= std::min<UInt64>(begin, inLatency.inputNanoseconds);
-  AudioTimeStamp outputTime = now;
-  outputTime.mSampleTime += inLatency.outputFrames;
-  outputTime.mHostTime += inLatency.outputNanoseconds;
-  for (const Entry& entry : snapshot.entries) {
-    if (entry.proc == nullptr) break;
-    entry.proc(inDevice, &now, inInput, &inputTime, ioOutput, &outputTime, entry.client);
-  }
-  mHot.sampleTime += static_cast<Float64>(inFrames);
-  mHot.cycles.store(mHot.cycles.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  mHot.frames.store(mHot.frames.load(std::memory_order_relaxed) + inFrames, std::memory_order_relaxed);
-  if (inFrames == mHot.lastSize) return;
-  mHot.lastSize = inFrames;
-  for (std::atomic<UInt32>& size : mSizes) {
+}
+
+void DeviceEngine::NoteSize(UInt32 inFrames) {
+  mTally.lastSize = inFrames;
+  for (std::atomic<UInt32>& size : mTally.sizes) {
     const UInt32 seen = size.load(std::memory_order_relaxed);
     if (seen == inFrames) break;
     if (seen == 0) {
@@ -147,11 +132,11 @@ void DeviceEngine::RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInp
 
 DeviceEngine::Counts DeviceEngine::GetCounts() const {
   Counts counts;
-  counts.cycles = mHot.cycles.load();
-  counts.frames = mHot.frames.load();
-  counts.longestNanoseconds = mHot.longest.load();
-  counts.totalNanoseconds = mHot.total.load();
-  for (const std::atomic<UInt32>& size : mSizes) {
+  counts.cycles = mTally.cycles.load();
+  counts.frames = mTally.frames.load();
+  counts.longestNanoseconds = mTally.longest.load();
+  counts.totalNanoseconds = mTally.total.load();
+  for (const std::atomic<UInt32>& size : mTally.sizes) {
     const UInt32 seen = size.load();
     if (seen == 0) break;
     counts.sizes.push_back(seen);

@@ -5,12 +5,22 @@
 // I/O side reads an immutable snapshot of the started ones: two snapshot slots, the current one chosen
 // by an atomic index. A change writes the other slot, publishes it, then waits until a cycle that may
 // still read the old slot has returned (a sequence number, odd while a cycle runs), so the slot is free
-// for the next change and no procedure stopped here is called afterwards. The cycle takes no lock,
-// allocates nothing and calls nothing of the system but clock_gettime.
+// for the next change and no procedure stopped here is called afterwards.
+//
+// The cycle is written for an I/O thread whose caches went cold in the period since its last one, where
+// every line of code or data it fetches costs more than its work: it is inline (a backend's callback is
+// one function whose only calls are clock_gettime, memset and the procedures), and the few lines of
+// state it touches (one it reads, the snapshot slots, the time stamps and counts it writes) lie side by
+// side and are fetched together at its entry. It takes no lock, allocates nothing and executes no locked
+// instruction: its entry is a plain store, made visible to a change by a barrier the main side sends to
+// every thread of the process (membarrier), or, where the system has none, ordered by a fence of its own.
 #pragma once
+
+#include <time.h>
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "Audio/AudioHardware.h"
@@ -18,12 +28,21 @@
 namespace platform::audio {
 
 // True on the calling thread while it runs a cycle.
-bool InIOCycle();
+extern constinit thread_local bool tInIOCycle;
+inline bool InIOCycle() { return tInIOCycle; }
+
+inline UInt64 MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<UInt64>(now.tv_sec) * 1000000000u + static_cast<UInt64>(now.tv_nsec);
+}
 
 class DeviceEngine {
 public:
   static constexpr size_t kMaxProcs = 4;
   static constexpr size_t kMaxSizesSeen = 8;
+
+  DeviceEngine();
 
   // Main side.
   OSStatus Add(AudioDeviceIOProc inProc, void* inClient);  // 'nope' for a duplicate or a fifth
@@ -35,11 +54,9 @@ public:
   void SetStarted(AudioDeviceIOProc inProc, bool inStarted);
   void StopAll();
   void Clear();
-  // Waits until no cycle that began before this call is still running.
+  // Waits until no cycle that began before this call is still running (what it read before the call
+  // included: a slot exchanged before Quiesce is free once it returns).
   void Quiesce() const;
-
-  // Before the first cycle of an opened backend (the sample time starts again at 0).
-  void ResetClock() { mHot.sampleTime = 0; }
 
   // The backend's latencies: the input time stamp lies that far before now, the output one after.
   struct Latency {
@@ -48,14 +65,27 @@ public:
     UInt64 inputNanoseconds = 0;
     UInt64 outputNanoseconds = 0;
   };
-  // I/O side. A cycle lies between EnterCycle and LeaveCycle (the backend's own work on the buffers
-  // included); RunCycle zero-fills the outputs, then calls every started procedure, in order.
-  void EnterCycle();
-  void RunCycle(AudioDeviceID inDevice, const AudioBufferList* inInput, AudioBufferList* ioOutput, UInt32 inFrames,
-                const Latency& inLatency);
-  void LeaveCycle();
+  // Before a backend starts its cycles (no cycle runs): the device the procedures are told, the sample
+  // time back at 0, no latency, no interleaved sides.
+  void Open(AudioDeviceID inDevice);
+  void SetLatency(const Latency& inLatency) { mState.latency = inLatency; }
+  // A backend that hands one interleaved buffer per side keeps its channel counts here, beside the rest
+  // of what its cycle reads (0: the side is not open).
+  void SetInterleaved(UInt32 inInputs, UInt32 inOutputs) {
+    mState.inputChannels = inInputs;
+    mState.outputChannels = inOutputs;
+  }
+  UInt32 InterleavedInputs() const { return mState.inputChannels; }
+  UInt32 InterleavedOutputs() const { return mState.outputChannels; }
+
+  // I/O side. A cycle lies between EnterCycle (which answers its host time) and LeaveCycle, the
+  // backend's own work on the buffers included; RunCycle zero-fills the outputs, then calls every
+  // started procedure, in order. LeaveCycle counts the cycle, and its time when the backend took it.
+  UInt64 EnterCycle();
+  void RunCycle(const AudioBufferList* inInput, AudioBufferList* ioOutput, UInt32 inFrames, UInt64 inHostTime);
+  void LeaveCycle(UInt32 inFrames, UInt64 inSpentNanoseconds = 0);
   // The clock skipped ahead: the sample time moves on without a cycle.
-  void SkipFrames(UInt64 inFrames) { mHot.sampleTime += static_cast<Float64>(inFrames); }
+  void SkipFrames(UInt64 inFrames) { mState.sampleTime += static_cast<Float64>(inFrames); }
 
   struct Counts {
     UInt64 cycles = 0;
@@ -72,7 +102,7 @@ private:
     void* client = nullptr;
   };
   // The started procedures in order, a null one ending the list: one cache line.
-  struct Snapshot {
+  struct alignas(64) Snapshot {
     std::array<Entry, kMaxProcs> entries{};
   };
   struct Registered {
@@ -81,23 +111,115 @@ private:
     bool started;
   };
   void Publish();
+  void NoteSize(UInt32 inFrames);  // I/O side: a frame count other than the last one
 
-  std::vector<Registered> mProcs;  // main side
-  alignas(64) std::array<Snapshot, 2> mSnapshots{};
-  // What every cycle reads and writes, in one cache line (the I/O thread's state is cold between cycles).
-  struct alignas(64) Hot {
-    std::atomic<UInt64> sequence{0};  // odd while a cycle runs
-    std::atomic<int> current{0};      // the snapshot slot the cycles read
-    UInt32 lastSize = 0;              // I/O side: the size last seen (the list below is read on a change only)
-    Float64 sampleTime = 0;           // I/O side (reset before the backend starts its thread)
-    UInt64 cycleBegin = 0;            // CLOCK_MONOTONIC at EnterCycle: the cycle's host time
+  // What every cycle reads, in one cache line: the sequence and the sample time are the I/O side's, the
+  // current slot is published by the main side, the rest is set by it while no cycle runs.
+  struct alignas(64) State {
+    std::atomic<UInt32> sequence{0};  // odd while a cycle runs
+    std::atomic<UInt32> current{0};   // the snapshot slot the cycles read
+    Float64 sampleTime = 0;
+    AudioDeviceID device = 0;
+    UInt32 inputChannels = 0;
+    UInt32 outputChannels = 0;
+    bool fenced = false;  // no process-wide barrier: the cycle's entry is a fence of its own
+    Latency latency;
+  } mState;
+  static_assert(sizeof(State) == 64);
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer sees neither a fence nor the process-wide barrier: in its build both sides' barrier is a
+  // read-modify-write of this one atomic, which orders them as the fences do and which it follows.
+  mutable std::atomic<UInt32> mSanitizerBarrier{0};
+#endif
+  void FullBarrier() const;
+  std::array<Snapshot, 2> mSnapshots{};
+  // What every cycle counts at its end; read by the main side.
+  struct alignas(64) Tally {
     std::atomic<UInt64> cycles{0};
     std::atomic<UInt64> frames{0};
     std::atomic<UInt64> total{0};
     std::atomic<UInt64> longest{0};
-  } mHot;
-  static_assert(sizeof(Hot) == 64);
-  alignas(64) std::array<std::atomic<UInt32>, kMaxSizesSeen> mSizes{};
+    UInt32 lastSize = 0;  // I/O side: the size last seen (the list is read on a change only)
+    std::array<std::atomic<UInt32>, kMaxSizesSeen> sizes{};
+  } mTally;
+
+  // The cycle's time stamps (now, the input's and the output's): what does not change set at Open,
+  // the times by each cycle.
+  alignas(64) std::array<AudioTimeStamp, 3> mTimes{};
+
+  std::vector<Registered> mProcs;  // main side
 };
+
+// The cycle's entry: the sequence turns odd before the snapshot is read. A main-side change stores the
+// slot and then reads the sequence after a barrier on every thread of the process; that barrier orders
+// this plain store before the load of the slot, so only the compiler needs keeping from moving them.
+// The lines the cycle reads and writes are fetched together while the clock is read.
+inline UInt64 DeviceEngine::EnterCycle() {
+  __builtin_prefetch(&mState, 1);
+  __builtin_prefetch(&mSnapshots[0]);
+  __builtin_prefetch(&mSnapshots[1]);
+  __builtin_prefetch(&mTally, 1);
+  __builtin_prefetch(&mTimes[0], 1);
+  __builtin_prefetch(&mTimes[2], 1);
+  const UInt64 hostTime = MonotonicNanoseconds();
+  tInIOCycle = true;
+  mState.sequence.store(mState.sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  if (mState.fenced) [[unlikely]] {
+    FullBarrier();
+  } else {
+#if defined(__SANITIZE_THREAD__)
+    FullBarrier();
+#else
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+  }
+  return hostTime;
+}
+
+inline void DeviceEngine::FullBarrier() const {
+#if defined(__SANITIZE_THREAD__)
+  mSanitizerBarrier.fetch_add(0, std::memory_order_seq_cst);
+#else
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
+inline void DeviceEngine::RunCycle(const AudioBufferList* inInput, AudioBufferList* ioOutput, UInt32 inFrames,
+                                   UInt64 inHostTime) {
+  for (UInt32 i = 0; i < ioOutput->mNumberBuffers; ++i) {
+    const AudioBuffer& buffer = ioOutput->mBuffers[i];
+    if (buffer.mData != nullptr) std::memset(buffer.mData, 0, buffer.mDataByteSize);
+  }
+  const Float64 sampleTime = mState.sampleTime;
+  const Latency& latency = mState.latency;
+  mTimes[0].mSampleTime = sampleTime;
+  mTimes[0].mHostTime = inHostTime;
+  mTimes[1].mSampleTime = sampleTime - latency.inputFrames;
+  mTimes[1].mHostTime = inHostTime - (inHostTime < latency.inputNanoseconds ? inHostTime : latency.inputNanoseconds);
+  mTimes[2].mSampleTime = sampleTime + latency.outputFrames;
+  mTimes[2].mHostTime = inHostTime + latency.outputNanoseconds;
+  const Snapshot& snapshot = mSnapshots[mState.current.load(std::memory_order_acquire)];
+  const AudioDeviceID device = mState.device;
+  for (const Entry& entry : snapshot.entries) {
+    if (entry.proc == nullptr) break;
+    entry.proc(device, &mTimes[0], inInput, &mTimes[1], ioOutput, &mTimes[2], entry.client);
+  }
+  mState.sampleTime = sampleTime + static_cast<Float64>(inFrames);
+}
+
+// The counts have one writer, this thread: plain stores, no locked instructions. Leaving releases what
+// the cycle did to a change waiting for it.
+inline void DeviceEngine::LeaveCycle(UInt32 inFrames, UInt64 inSpentNanoseconds) {
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  mTally.cycles.store(mTally.cycles.load(kRelaxed) + 1, kRelaxed);
+  mTally.frames.store(mTally.frames.load(kRelaxed) + inFrames, kRelaxed);
+  if (inSpentNanoseconds != 0) {
+    mTally.total.store(mTally.total.load(kRelaxed) + inSpentNanoseconds, kRelaxed);
+    if (inSpentNanoseconds > mTally.longest.load(kRelaxed)) mTally.longest.store(inSpentNanoseconds, kRelaxed);
+  }
+  if (inFrames != mTally.lastSize) [[unlikely]] NoteSize(inFrames);
+  mState.sequence.store(mState.sequence.load(kRelaxed) + 1, std::memory_order_release);
+  tInIOCycle = false;
+}
 
 }  // namespace platform::audio

@@ -156,7 +156,7 @@ void PostStreams(Layer& ioLayer, const Device& inDevice, AudioDevicePropertyID i
 namespace {
 
 OSStatus OpenDevice(Device& ioDevice) {
-  ioDevice.engine.ResetClock();
+  ioDevice.engine.Open(ioDevice.id);
   const OSStatus status = ioDevice.OpenBackend();
   ioDevice.open = status == kAudioHardwareNoError;
   return status;

@@ -90,19 +90,6 @@ long HostError(PaError inError) {
 
 class PortAudioDevice final : public Device {
 public:
-  // What the PortAudio callback reaches: it outlives the stream (a stream abandoned after its JACK
-  // server went is never closed, so its context is never freed).
-  struct Context {
-    PaStream* stream = nullptr;
-    DeviceEngine* engine = nullptr;
-    AudioDeviceID id = 0;
-    UInt32 inputs = 0;
-    UInt32 outputs = 0;
-    DeviceEngine::Latency latency;
-    std::atomic<bool> finished{false};
-    std::atomic<bool> stopping{false};
-  };
-
   PortAudioDevice(PaDeviceIndex inIndex, PaHostApiTypeId inApi, const PaDeviceInfo& inInfo)
       : Device(Kind::PortAudio), index(inIndex), api(inApi), paName(inInfo.name),
         lowInput(inInfo.defaultLowInputLatency), lowOutput(inInfo.defaultLowOutputLatency) {}
@@ -119,103 +106,98 @@ public:
   const std::string paName;
   const PaTime lowInput;
   const PaTime lowOutput;
-  Context* context = nullptr;
+  // The open stream; its callbacks reach this device (an abandoned one keeps it alive).
+  PaStream* stream = nullptr;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> stopping{false};
   std::shared_ptr<Device> keepAlive;  // set when a stream is abandoned
 };
 
+// PortAudio's buffers are the cycle's: one interleaved buffer per side, handed over as they are (a side
+// PortAudio has no buffer for this time, as after an input overrun, has none in its list).
 int StreamCallback(const void* inInput, void* outOutput, unsigned long inFrames, const PaStreamCallbackTimeInfo*,
                    PaStreamCallbackFlags, void* inUser) {
-  auto* context = static_cast<PortAudioDevice::Context*>(inUser);
+  DeviceEngine& engine = static_cast<PortAudioDevice*>(inUser)->engine;
+  const UInt64 hostTime = engine.EnterCycle();
   const auto frames = static_cast<UInt32>(inFrames);
-  AudioBufferList input{};
-  AudioBufferList output{};
-  if (context->inputs > 0 && inInput != nullptr) {
-    input.mNumberBuffers = 1;
-    input.mBuffers[0] = {context->inputs, frames * 4 * context->inputs, const_cast<void*>(inInput)};
-  }
-  if (context->outputs > 0 && outOutput != nullptr) {
-    output.mNumberBuffers = 1;
-    output.mBuffers[0] = {context->outputs, frames * 4 * context->outputs, outOutput};
-  }
-  context->engine->EnterCycle();
-  context->engine->RunCycle(context->id, &input, &output, frames, context->latency);
-  context->engine->LeaveCycle();
+  const UInt32 inputs = inInput != nullptr ? engine.InterleavedInputs() : 0;
+  const UInt32 outputs = outOutput != nullptr ? engine.InterleavedOutputs() : 0;
+  const AudioBufferList input{inputs != 0, {{inputs, frames * 4 * inputs, const_cast<void*>(inInput)}}};
+  AudioBufferList output{outputs != 0, {{outputs, frames * 4 * outputs, outOutput}}};
+  engine.RunCycle(&input, &output, frames, hostTime);
+  engine.LeaveCycle(frames);
   return paContinue;
 }
 
 void StreamFinished(void* inUser) {
-  static_cast<PortAudioDevice::Context*>(inUser)->finished.store(true);
+  static_cast<PortAudioDevice*>(inUser)->finished.store(true);
   TheLayer().queue.Wake();
 }
 
 OSStatus PortAudioDevice::OpenBackend() {
-  auto opened = std::make_unique<Context>();
-  opened->engine = &engine;
-  opened->id = id;
-  const UInt32 inputs = Channels(1);
+  UInt32 inputs = Channels(1);
   const UInt32 outputs = Channels(0);
   PaStreamParameters in{index, static_cast<int>(inputs), paFloat32, lowInput, nullptr};
   PaStreamParameters out{index, static_cast<int>(outputs), paFloat32, lowOutput, nullptr};
-  PaStream* stream = nullptr;
-  opened->inputs = inputs;
-  opened->outputs = outputs;
-  PaError error = Pa_OpenStream(&stream, inputs > 0 ? &in : nullptr, outputs > 0 ? &out : nullptr, rate, frameSize,
-                                paNoFlag, &StreamCallback, opened.get());
+  PaStream* opened = nullptr;
+  finished.store(false);
+  stopping.store(false);
+  PaError error = Pa_OpenStream(&opened, inputs > 0 ? &in : nullptr, outputs > 0 ? &out : nullptr, rate, frameSize,
+                                paNoFlag, &StreamCallback, this);
   if (error != paNoError && inputs > 0 && outputs > 0) {
     Diagnostic(ErrorLine("Pa_OpenStream", paName, error) + "; output only");
-    opened->inputs = 0;
-    error = Pa_OpenStream(&stream, nullptr, &out, rate, frameSize, paNoFlag, &StreamCallback, opened.get());
+    inputs = 0;
+    error = Pa_OpenStream(&opened, nullptr, &out, rate, frameSize, paNoFlag, &StreamCallback, this);
   }
   if (error != paNoError) {
     Diagnostic(ErrorLine("Pa_OpenStream", paName, error));
     return AudioTest::BackendStatus(error, ApiOf(api), HostError(error));
   }
-  if (api == paALSA) PaAlsa_EnableRealtimeScheduling(stream, 1);
-  Pa_SetStreamFinishedCallback(stream, &StreamFinished);
-  if (const PaStreamInfo* info = Pa_GetStreamInfo(stream)) {
-    opened->latency.inputFrames = info->inputLatency * rate;
-    opened->latency.outputFrames = info->outputLatency * rate;
-    opened->latency.inputNanoseconds = static_cast<UInt64>(info->inputLatency * 1.0e9);
-    opened->latency.outputNanoseconds = static_cast<UInt64>(info->outputLatency * 1.0e9);
+  if (api == paALSA) PaAlsa_EnableRealtimeScheduling(opened, 1);
+  Pa_SetStreamFinishedCallback(opened, &StreamFinished);
+  engine.SetInterleaved(inputs, outputs);
+  if (const PaStreamInfo* info = Pa_GetStreamInfo(opened)) {
+    engine.SetLatency({info->inputLatency * rate, info->outputLatency * rate,
+                       static_cast<UInt64>(info->inputLatency * 1.0e9),
+                       static_cast<UInt64>(info->outputLatency * 1.0e9)});
   }
-  opened->stream = stream;
-  error = Pa_StartStream(stream);
+  error = Pa_StartStream(opened);
   if (error != paNoError) {
     Diagnostic(ErrorLine("Pa_StartStream", paName, error));
-    Pa_CloseStream(stream);
+    Pa_CloseStream(opened);
     return AudioTest::BackendStatus(error, ApiOf(api), HostError(error));
   }
-  context = opened.release();
+  stream = opened;
   return kAudioHardwareNoError;
 }
 
 bool PortAudioDevice::StreamEnded() const {
-  if (context == nullptr) return false;
-  if (context->finished.load() || StreamGone()) return true;
-  return Pa_IsStreamActive(context->stream) == 0 && Pa_IsStreamStopped(context->stream) == 0;
+  if (stream == nullptr) return false;
+  if (finished.load() || StreamGone()) return true;
+  return Pa_IsStreamActive(stream) == 0 && Pa_IsStreamStopped(stream) == 0;
 }
 
 void PortAudioDevice::CloseBackend() {
-  Context* closing = context;
-  context = nullptr;
+  PaStream* closing = stream;
+  stream = nullptr;
   if (closing == nullptr) return;
   if (StreamGone()) {
-    // Stopping or closing it would wait for a cycle that never comes: the stream is left as it is.
+    // Stopping or closing it would wait for a cycle that never comes: the stream is left as it is, and
+    // this device with it (its callbacks reach it).
     Diagnostic("[audio] the JACK server has gone: the stream of " + paName + " is abandoned");
     keepAlive = shared_from_this();
     return;
   }
-  closing->stopping.store(true);
-  if (Pa_IsStreamStopped(closing->stream) == 0) {
-    if (const PaError error = Pa_StopStream(closing->stream); error != paNoError) {
+  stopping.store(true);
+  if (Pa_IsStreamStopped(closing) == 0) {
+    if (const PaError error = Pa_StopStream(closing); error != paNoError) {
       Diagnostic(ErrorLine("Pa_StopStream", paName, error));
     }
   }
-  if (const PaError error = Pa_CloseStream(closing->stream); error != paNoError) {
+  if (const PaError error = Pa_CloseStream(closing); error != paNoError) {
     Diagnostic(ErrorLine("Pa_CloseStream", paName, error));
   }
   engine.Quiesce();
-  delete closing;
 }
 
 std::vector<Float64> ProbeRates(PaDeviceIndex inIndex, UInt32 inInputs, UInt32 inOutputs, PaTime inLowIn,
@@ -305,7 +287,7 @@ bool PortAudioSystem::Housekeeping(Layer& ioLayer) {
   for (const auto& entry : ioLayer.hardware) {
     auto& device = static_cast<PortAudioDevice&>(*entry);
     if (!device.alive || !device.open) continue;
-    if (device.context != nullptr && !device.context->stopping.load() && device.StreamEnded()) {
+    if (device.stream != nullptr && !device.stopping.load() && device.StreamEnded()) {
       Diagnostic("[audio] the stream of " + device.paName + " ended");
       device.CloseBackend();
       device.open = false;

@@ -4,7 +4,8 @@
 // allocates nothing and never waits. Blocks are pushed on an intrusive lock-free stack through qLink and
 // an eventfd wakes the worker, which takes the whole stack at once, reverses it (first queued first
 // done), performs each transfer with pread/pwrite, stores ioActCount then ioResult (release) and calls
-// the completion routine with the caller's block. A completion routine may queue further transfers.
+// the completion routine with the caller's block. A completion routine may queue further transfers. After
+// its last transfer the worker stays awake for a short while before it sleeps on the eventfd again.
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -25,6 +26,9 @@ namespace platform::files {
 namespace {
 
 enum : SInt16 { kReadOp = 1, kWriteOp = 2 };
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStayAwake = std::chrono::microseconds(200);
 
 std::atomic<ParmBlkPtr> sHead{nullptr};
 std::atomic<UInt32> sQueued{0};  // queued or running
@@ -96,6 +100,7 @@ void WorkerLoop() {
   pthread_setname_np(pthread_self(), "fileio");
   Worker& w = W();
   int fd = sEventFd.load();
+  Clock::time_point lastWork{};
   for (;;) {
     if (!sManual.load(std::memory_order_acquire)) {
       ParmBlkPtr batch = TakeAll();
@@ -106,6 +111,13 @@ void WorkerLoop() {
           Perform(batch, true);
           batch = next;
         }
+        lastWork = Clock::now();
+        continue;
+      }
+      // A stream that reads ahead queues its next transfer soon after the last one ended: for a short while
+      // the worker looks for it instead of going to sleep, which would add a wake-up to every transfer.
+      if (Clock::now() - lastWork < kStayAwake) {
+        std::this_thread::yield();
         continue;
       }
     }

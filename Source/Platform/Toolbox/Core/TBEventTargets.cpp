@@ -21,8 +21,9 @@ std::unordered_map<OpaqueEventHandlerRef*, HandlerPtr>& Handlers() {
   return *sHandlers;
 }
 
-// The application's standard handler: the 'quit' command ends the application loop (once nested loops
-// have ended). The program's own handlers see the command first and may keep it.
+// The application's standard handler: the 'quit' command becomes the quit Apple event, whose standard
+// handling ends the application loop (once nested loops have ended). The program's own handlers see the
+// command first and may keep it.
 struct ApplicationTarget final : OpaqueEventTargetRef {
   OSStatus StandardHandler(EventRef inEvent) override {
     if (GetEventClass(inEvent) != kEventClassCommand || GetEventKind(inEvent) != kEventCommandProcess) {
@@ -34,7 +35,7 @@ struct ApplicationTarget final : OpaqueEventTargetRef {
         command.commandID != kHICommandQuit) {
       return eventNotHandledErr;
     }
-    QuitApplicationEventLoop();
+    platform::toolbox::QuitThroughAppleEvent();
     return noErr;
   }
 };

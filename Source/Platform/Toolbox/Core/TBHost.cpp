@@ -49,7 +49,17 @@ void TBHost::WindowBoundsChanged(WindowRef, const Rect&) {}
 void TBHost::WindowLimitsChanged(WindowRef, const HISize&, const HISize&) {}
 void TBHost::WindowModalityChanged(WindowRef, bool) {}
 void TBHost::FlushWindow(WindowRef) {}
-Rect TBHost::StructureWidths(WindowRef) { return Rect{22, 0, 0, 0}; }
+void TBHost::SheetWindowChanged(WindowRef inSheet, WindowRef, bool inVisible) {
+  WindowVisibilityChanged(inSheet, inVisible);
+}
+void TBHost::DrawerChanged(WindowRef inDrawer, WindowRef, bool inOpen) { WindowVisibilityChanged(inDrawer, inOpen); }
+bool TBHost::PickColor(const std::string&, const RGBColor&, RGBColor*) { return false; }
+Rect TBHost::StructureWidths(WindowRef inWindow) {
+  // Drawers are panels without a frame of their own.
+  WindowClass windowClass = 0;
+  if (GetWindowClass(inWindow, &windowClass) == noErr && windowClass == kDrawerWindowClass) return Rect{0, 0, 0, 0};
+  return Rect{22, 0, 0, 0};
+}
 bool TBHost::NextTrackingInput(double, TBTrackingInput* outInput) {
   if (outInput != nullptr) *outInput = TBTrackingInput{};
   return true;
@@ -58,6 +68,14 @@ Rect TBHost::AvailableScreenBounds() { return Rect{22, 0, 900, 1440}; }
 OSStatus TBHost::CreateWindowFromNib(const std::string&, CFStringRef, WindowRef* outWindow) {
   if (outWindow != nullptr) *outWindow = nullptr;
   return unimpErr;
+}
+OSStatus TBHost::CreateMenuFromNib(const std::string&, CFStringRef, MenuRef* outMenu) {
+  if (outMenu != nullptr) *outMenu = nullptr;
+  return unimpErr;
+}
+MenuItemIndex TBHost::PopUpMenu(MenuRef, Point, MenuItemIndex, MenuRef* outMenu) {
+  if (outMenu != nullptr) *outMenu = nullptr;
+  return 0;
 }
 OSStatus TBHost::RunNavDialog(const TBNavRequest&, TBNavAnswer*) { return unimpErr; }
 OSStatus TBHost::ShowNavSheet(const TBNavRequest&) { return unimpErr; }

@@ -43,6 +43,8 @@ OSStatus RunLoopUntil(const char* inName, const std::function<bool()>& inDone);
 
 // The window-order and activation helpers of the window records.
 void ActivateFrontmost();
+// The application's 'quit' command as the quit Apple event (its standard handling ends the loop).
+void QuitThroughAppleEvent();
 void ActivateIfAllowed(WindowRef inWindow);
 // The window's handlers hear it shown or hidden; the size requests are asked (resize limits).
 void WindowShownOrHidden(WindowRef inWindow, bool inShown);

@@ -74,3 +74,11 @@ OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* o
   if (OSStatus fault = platform::toolbox::Host().Fault("CreateWindowFromNib"); fault != noErr) return fault;
   return platform::toolbox::Host().CreateWindowFromNib(inNibRef->folder, inName, outWindow);
 }
+
+OSStatus CreateMenuFromNib(IBNibRef inNibRef, CFStringRef inName, MenuRef* outMenuRef) {
+  if (outMenuRef == nullptr) return paramErr;
+  *outMenuRef = nullptr;
+  if (inNibRef == nullptr || inName == nullptr) return paramErr;
+  if (OSStatus fault = platform::toolbox::Host().Fault("CreateMenuFromNib"); fault != noErr) return fault;
+  return platform::toolbox::Host().CreateMenuFromNib(inNibRef->folder, inName, outMenuRef);
+}

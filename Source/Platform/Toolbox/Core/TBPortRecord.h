@@ -20,6 +20,23 @@ struct OpaqueGrafPtr {
   PixMap pixMap{};
   PixMapPtr pixMapPtr = &pixMap;
   OpaqueGDHandle device;
+
+  // A view's port while the view draws: its origin lies at the view, viewOffset from the window port's
+  // origin; drawing goes to the draw event's context (the Qt implementation's), null elsewhere.
+  Point viewOffset{0, 0};
+  SInt16 viewWidth = 0;
+  SInt16 viewHeight = 0;
+  bool viewPort = false;
+  void* drawing = nullptr;
+
+  // The text state.
+  Point pen{0, 0};
+  RGBColor foreColor{0, 0, 0};
+  RGBColor backColor{65535, 65535, 65535};
+  SInt16 textFont = 0;
+  SInt16 textSize = 0;
+  Style textFace = normal;
+  SInt16 textMode = srcOr;
 };
 
 namespace platform::toolbox {

@@ -33,7 +33,10 @@ bool IsLiveWindowPort(CGrafPtr inPort) {
 
 // The screen's top-left of the port's origin.
 Point PortOrigin(CGrafPtr inPort) {
-  if (IsLiveWindowPort(inPort)) return Point{inPort->window->mBounds.top, inPort->window->mBounds.left};
+  if (IsLiveWindowPort(inPort)) {
+    return Point{static_cast<SInt16>(inPort->window->mBounds.top + inPort->viewOffset.v),
+                 static_cast<SInt16>(inPort->window->mBounds.left + inPort->viewOffset.h)};
+  }
   if (inPort != nullptr && inPort->window == nullptr) return Point{inPort->pixMap.bounds.top, inPort->pixMap.bounds.left};
   return Point{0, 0};
 }
@@ -203,7 +206,9 @@ Boolean QDSwapPort(CGrafPtr inNewPort, CGrafPtr* outOldPort) {
 Rect* GetPortBounds(CGrafPtr inPort, Rect* outRect) {
   if (outRect == nullptr) return nullptr;
   *outRect = Rect{0, 0, 0, 0};
-  if (IsLiveWindowPort(inPort)) {
+  if (IsLiveWindowPort(inPort) && inPort->viewPort) {
+    *outRect = Rect{0, 0, inPort->viewHeight, inPort->viewWidth};
+  } else if (IsLiveWindowPort(inPort)) {
     const Rect& b = inPort->window->mBounds;
     *outRect = Rect{0, 0, static_cast<SInt16>(b.bottom - b.top), static_cast<SInt16>(b.right - b.left)};
   } else if (inPort != nullptr && inPort->window == nullptr) {
@@ -218,9 +223,10 @@ PixMapHandle GetPortPixMap(CGrafPtr inPort) {
     // The structure in port coordinates: the frame around the content's (0, 0).
     const Rect widths = Host().StructureWidths(inPort->window);
     const Rect& b = inPort->window->mBounds;
-    inPort->pixMap.bounds = Rect{static_cast<SInt16>(-widths.top), static_cast<SInt16>(-widths.left),
-                                 static_cast<SInt16>(b.bottom - b.top + widths.bottom),
-                                 static_cast<SInt16>(b.right - b.left + widths.right)};
+    const Point o = inPort->viewOffset;  // a view's port: the structure from the view's origin
+    inPort->pixMap.bounds = Rect{static_cast<SInt16>(-widths.top - o.v), static_cast<SInt16>(-widths.left - o.h),
+                                 static_cast<SInt16>(b.bottom - b.top + widths.bottom - o.v),
+                                 static_cast<SInt16>(b.right - b.left + widths.right - o.h)};
     inPort->pixMap.pixelSize = 32;
     inPort->pixMap.pixelFormat = k32ARGBPixelFormat;
   } else if (inPort->window != nullptr) {

@@ -70,6 +70,15 @@ struct OpaqueWindowPtr : CFRuntimeBase {
   HISize mMinSize{0, 0};
   HISize mMaxSize{32767, 32767};
   std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<UInt8>> mProperties;
+  // Drawers: the parent it docks on, the edges, the offsets and whether it is open; a parent's drawers.
+  OpaqueWindowPtr* mDrawerParent = nullptr;
+  std::vector<OpaqueWindowPtr*> mDrawers;
+  OptionBits mDrawerPreferredEdge = kWindowEdgeDefault;
+  OptionBits mDrawerCurrentEdge = kWindowEdgeDefault;
+  CGFloat mDrawerLeading = 0;
+  CGFloat mDrawerTrailing = 0;
+  bool mDrawerOpen = false;
+  bool mSuspendHidden = false;         // hidden while the program is inactive (hideOnSuspend)
   void* mHostWindow = nullptr;         // the host's own record of the window (its widgets)
   OpaqueGrafPtr mPort;                 // the window's port
   platform::toolbox::WindowTarget mTarget;
@@ -81,5 +90,19 @@ namespace platform::toolbox {
 OpaqueWindowPtr* NewWindowRecord(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds);
 // Floating and utility windows are never the active non-floating window.
 bool IsFloatingClass(WindowClass inClass);
+// The content rectangle an open drawer takes beside its parent (global).
+Rect DrawerPanelBounds(WindowRef inDrawer);
+// For test hosts: the program active again, nothing hidden for its inactivity.
+void ResetApplicationActivation();
+// Between the window records and their kinds: a content change with its events, the frame around a
+// content rectangle (without drawers), a sheet placed on its parent, a window's drawers taken down.
+void ApplyWindowContentBounds(WindowRef inWindow, const Rect& inContent);
+Rect WindowFrameOfContent(WindowRef inWindow, const Rect& inContent);
+void PlaceSheet(WindowRef inSheet, WindowRef inParent);
+void TakeDownDrawers(WindowRef inWindow);
+void PlaceDrawers(WindowRef inWindow);
+// Sends the window an event of the class 'wind' with itself as the direct object.
+void SendWindowEvent(WindowRef inWindow, UInt32 inKind);
+
 
 }  // namespace platform::toolbox

@@ -51,6 +51,7 @@ void TearDown(OpaqueWindowPtr* inWindow) {
   if (inWindow->mDisposed) return;
   if (OpaqueWindowPtr* sheet = inWindow->mSheet) DisposeWindow(sheet);
   if (inWindow->mSheetParent != nullptr) HideSheetWindow(inWindow);
+  TakeDownDrawers(inWindow);
   const bool wasActive = inWindow->mActive;
   if (wasActive) {
     // Its handlers hear that it loses the activation before they go.
@@ -273,7 +274,8 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow) {
     inSheet->mDialog->mInfo.parent = inParentWindow;
     Host().SheetShown(inSheet->mDialog.get(), inParentWindow);
   } else {
-    Host().WindowVisibilityChanged(inSheet, true);
+    PlaceSheet(inSheet, inParentWindow);
+    Host().SheetWindowChanged(inSheet, inParentWindow, true);
   }
   return noErr;
 }
@@ -289,8 +291,18 @@ OSStatus HideSheetWindow(WindowRef inSheet) {
     inSheet->mDialog->mInfo.parent = nullptr;
     Host().SheetHidden(inSheet->mDialog.get());
   } else {
-    Host().WindowVisibilityChanged(inSheet, false);
+    Host().SheetWindowChanged(inSheet, nullptr, false);
   }
+  return noErr;
+}
+
+OSStatus DetachSheetWindow(WindowRef inSheet) {
+  if (inSheet == nullptr) return paramErr;
+  OpaqueWindowPtr* parent = inSheet->mSheetParent;
+  if (parent == nullptr || inSheet->mDialog) return windowWrongStateErr;
+  parent->mSheet = nullptr;
+  inSheet->mSheetParent = nullptr;
+  Host().SheetWindowChanged(inSheet, nullptr, true);
   return noErr;
 }
 
@@ -319,6 +331,8 @@ std::vector<OpaqueWindowPtr*>& Order() {
 
 bool IsLive(WindowRef inWindow) { return inWindow != nullptr && !inWindow->mDisposed; }
 
+}  // namespace
+
 void SendWindowEvent(WindowRef inWindow, UInt32 inKind) {
   EventRef event = nullptr;
   if (CreateEvent(nullptr, kEventClassWindow, inKind, 0, kEventAttributeNone, &event) != noErr) return;
@@ -326,6 +340,8 @@ void SendWindowEvent(WindowRef inWindow, UInt32 inKind) {
   SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
   ReleaseEvent(event);
 }
+
+namespace {
 
 void SetActive(WindowRef inWindow, bool inActive) {
   if (!IsLive(inWindow) || inWindow->mActive == inActive) return;
@@ -356,23 +372,61 @@ void MakeActive(WindowRef inWindow) {
   if (inWindow != nullptr) SetActive(inWindow, true);
 }
 
+// Where a window comes in front: floating windows before all others, the others behind the floating ones.
+std::vector<OpaqueWindowPtr*>::iterator FrontPlace(std::vector<OpaqueWindowPtr*>& inOrder, WindowRef inWindow) {
+  if (IsFloatingClass(inWindow->mClass)) return inOrder.begin();
+  return std::find_if(inOrder.begin(), inOrder.end(),
+                      [](OpaqueWindowPtr* inOther) { return !IsFloatingClass(inOther->mClass); });
+}
+
 void MoveToFront(WindowRef inWindow) {
   auto& order = Order();
   auto found = std::find(order.begin(), order.end(), inWindow);
-  if (found == order.end() || found == order.begin()) return;
+  if (found == order.end()) return;
   order.erase(found);
-  order.insert(order.begin(), inWindow);
-  Host().WindowOrderChanged(inWindow);
+  auto place = FrontPlace(order, inWindow);
+  const bool moved = place != order.end() ? *place != inWindow : true;
+  order.insert(place, inWindow);
+  if (moved) Host().WindowOrderChanged(inWindow);
 }
 
-Rect ContentToStructure(WindowRef inWindow, const Rect& inContent) {
+// The room open drawers take around a window's structure: top, left, bottom, right.
+Rect DrawerGrowth(WindowRef inWindow, const Rect& inStructure) {
+  Rect grown = inStructure;
+  for (OpaqueWindowPtr* drawer : inWindow->mDrawers) {
+    if (!drawer->mDrawerOpen) continue;
+    const Rect& d = drawer->mBounds;
+    grown.top = std::min(grown.top, d.top);
+    grown.left = std::min(grown.left, d.left);
+    grown.bottom = std::max(grown.bottom, d.bottom);
+    grown.right = std::max(grown.right, d.right);
+  }
+  return Rect{static_cast<SInt16>(inStructure.top - grown.top), static_cast<SInt16>(inStructure.left - grown.left),
+              static_cast<SInt16>(grown.bottom - inStructure.bottom),
+              static_cast<SInt16>(grown.right - inStructure.right)};
+}
+
+Rect FrameOfContent(WindowRef inWindow, const Rect& inContent) {
   const Rect widths = Host().StructureWidths(inWindow);
   return Rect{static_cast<SInt16>(inContent.top - widths.top), static_cast<SInt16>(inContent.left - widths.left),
               static_cast<SInt16>(inContent.bottom + widths.bottom), static_cast<SInt16>(inContent.right + widths.right)};
 }
 
+// The structure holds the window's frame and its open drawers.
+Rect ContentToStructure(WindowRef inWindow, const Rect& inContent) {
+  const Rect frame = FrameOfContent(inWindow, inContent);
+  const Rect growth = DrawerGrowth(inWindow, frame);
+  return Rect{static_cast<SInt16>(frame.top - growth.top), static_cast<SInt16>(frame.left - growth.left),
+              static_cast<SInt16>(frame.bottom + growth.bottom), static_cast<SInt16>(frame.right + growth.right)};
+}
+
 Rect StructureToContent(WindowRef inWindow, const Rect& inStructure) {
-  const Rect widths = Host().StructureWidths(inWindow);
+  Rect widths = Host().StructureWidths(inWindow);
+  const Rect growth = DrawerGrowth(inWindow, FrameOfContent(inWindow, inWindow->mBounds));
+  widths.top += growth.top;
+  widths.left += growth.left;
+  widths.bottom += growth.bottom;
+  widths.right += growth.right;
   return Rect{static_cast<SInt16>(inStructure.top + widths.top), static_cast<SInt16>(inStructure.left + widths.left),
               static_cast<SInt16>(inStructure.bottom - widths.bottom),
               static_cast<SInt16>(inStructure.right - widths.right)};
@@ -415,6 +469,7 @@ Rect SendBoundsEvent(WindowRef inWindow, UInt32 inKind, UInt32 inAttributes, con
   return current;
 }
 
+
 void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
   if (SameRect(inWindow->mBounds, inContent)) return;
   CFRetain(inWindow);
@@ -424,6 +479,7 @@ void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
   if (!inWindow->mDisposed && !SameRect(inWindow->mBounds, content)) {
     inWindow->mBounds = content;
     Host().WindowBoundsChanged(inWindow, content);
+    PlaceDrawers(inWindow);
     AskSizeLimits(inWindow);
     if (!inWindow->mDisposed) {
       SendBoundsEvent(inWindow, kEventWindowBoundsChanged, ChangeAttributes(before, content), before, content);
@@ -433,6 +489,19 @@ void ApplyContentBounds(WindowRef inWindow, const Rect& inContent) {
 }
 
 }  // namespace
+
+void PlaceDrawers(WindowRef inWindow) {
+  for (OpaqueWindowPtr* drawer : std::vector<OpaqueWindowPtr*>(inWindow->mDrawers)) {
+    if (drawer->mDrawerOpen && !drawer->mDisposed) {
+      ApplyContentBounds(drawer, DrawerPanelBounds(drawer));
+      Host().DrawerChanged(drawer, inWindow, true);
+    }
+  }
+}
+
+void ApplyWindowContentBounds(WindowRef inWindow, const Rect& inContent) { ApplyContentBounds(inWindow, inContent); }
+
+Rect WindowFrameOfContent(WindowRef inWindow, const Rect& inContent) { return FrameOfContent(inWindow, inContent); }
 
 bool IsFloatingClass(WindowClass inClass) {
   return inClass == kFloatingWindowClass || inClass == kUtilityWindowClass || inClass == kHelpWindowClass ||
@@ -488,7 +557,7 @@ void AskSizeLimits(WindowRef inWindow) {
 }
 
 // Called by NewWindowRecord and TearDown.
-void ListInFront(OpaqueWindowPtr* inWindow) { Order().insert(Order().begin(), inWindow); }
+void ListInFront(OpaqueWindowPtr* inWindow) { Order().insert(FrontPlace(Order(), inWindow), inWindow); }
 
 void Unlist(OpaqueWindowPtr* inWindow) {
   auto& order = Order();

@@ -11,3 +11,9 @@ OSStatus TNib::CreateWindow(CFStringRef inName, WindowRef* outWindow) const {
   if (mNib == nullptr) return mStatus != noErr ? mStatus : OSStatus{paramErr};
   return CreateWindowFromNib(mNib, inName, outWindow);
 }
+
+OSStatus TNib::CreateMenu(CFStringRef inName, MenuRef* outMenu) const {
+  if (outMenu != nullptr) *outMenu = nullptr;
+  if (mNib == nullptr) return mStatus != noErr ? mStatus : OSStatus{paramErr};
+  return CreateMenuFromNib(mNib, inName, outMenu);
+}

@@ -1,4 +1,4 @@
-// A nib of the bundle, open while the object lives: its windows made on request.
+// A nib of the bundle, open while the object lives: its windows and menus made on request.
 #pragma once
 
 #include "CoreFoundation/CFString.h"
@@ -14,6 +14,7 @@ public:
   OSStatus GetStatus() const { return mStatus; }  // CreateNibReference's answer
   IBNibRef GetNibRef() const { return mNib; }
   OSStatus CreateWindow(CFStringRef inName, WindowRef* outWindow) const;
+  OSStatus CreateMenu(CFStringRef inName, MenuRef* outMenu) const;
 
 private:
   IBNibRef mNib = nullptr;

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -29,10 +30,14 @@
 
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Views/TBViewWidget.h"
@@ -83,7 +88,61 @@ public:
     mNavScript.clear();
     mNavLog.clear();
     mNavSheets.clear();
+    mPopups.clear();
+    mPopupLog.clear();
+    mColors.clear();
+    mColorLog.clear();
   }
+
+  // --- The colour picker: the scripted colour or cancel ---
+  bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override {
+    TBTest::ColorEntry entry{inPrompt, inColor, false, inColor};
+    if (mColors.empty()) {
+      if (mStrict) ADD_FAILURE() << "Unanswered colour picker \"" << inPrompt << "\"";
+    } else {
+      const std::optional<RGBColor> answer = mColors.front();
+      mColors.pop_front();
+      if (answer) {
+        entry.confirmed = true;
+        entry.answer = *answer;
+        *outColor = *answer;
+      }
+    }
+    mColorLog.push_back(entry);
+    return entry.confirmed;
+  }
+  std::deque<std::optional<RGBColor>> mColors;
+  std::vector<TBTest::ColorEntry> mColorLog;
+
+  // --- Pop-up menus: the scripted choice ---
+  MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) override {
+    *outMenu = nullptr;
+    TBTest::PopupEntry entry;
+    for (const platform::toolbox::MenuItemRecord& item : inMenu->mItems) {
+      entry.items.push_back(item.Separator() ? std::string("-") : item.text.toStdString());
+    }
+    entry.current = inPopUpItem;
+    entry.where = inGlobal;
+    const std::string first = entry.items.empty() ? std::string() : entry.items.front();
+    MenuItemIndex answer = 0;
+    if (!mPopups.empty()) {
+      answer = mPopups.front();
+      mPopups.pop_front();
+      if (answer > entry.items.size()) {
+        ADD_FAILURE() << "The scripted pop-up choice " << answer << " names no item of the menu beginning \"" << first
+                      << "\"";
+        answer = 0;
+      }
+    } else if (mStrict) {
+      ADD_FAILURE() << "Unanswered pop-up menu beginning \"" << first << "\"";
+    }
+    entry.answer = answer;
+    mPopupLog.push_back(std::move(entry));
+    if (answer != 0) *outMenu = inMenu;
+    return answer;
+  }
+  std::deque<MenuItemIndex> mPopups;
+  std::vector<TBTest::PopupEntry> mPopupLog;
 
   OSStatus Fault(const char* inCall) override {
     auto found = mFaults.find(inCall);
@@ -428,15 +487,23 @@ private:
         const bool taken =
             KeyDown(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad, false);
         if (!taken && GetWindowPort(inWindow) != nullptr) {
-          // A standard control with the focus types as the user would.
+          // A standard control with the focus types as the user would; what it leaves (and a key with no
+          // focus) goes on to the window's dialog keys (Return, Escape) and Qt's Tab.
           ControlRef focus = nullptr;
           GetKeyboardFocus(inWindow, &focus);
-          if (QWidget* widget = WidgetOf(focus)) {
-            QKeyEvent press(QEvent::KeyPress, inStep.qtKey, Qt::NoModifier, inStep.text);
-            QCoreApplication::sendEvent(widget, &press);
-            QKeyEvent release(QEvent::KeyRelease, inStep.qtKey, Qt::NoModifier, inStep.text);
-            QCoreApplication::sendEvent(widget, &release);
+          QPointer<QWidget> target = WidgetOf(focus);
+          if (target.isNull()) target = TBWindowStructure(inWindow);
+          const Qt::KeyboardModifiers modifiers = QtModifiers(inStep.modifiers);
+          SetDeliveringScriptedKey(true);
+          if (!target.isNull()) {
+            QKeyEvent press(QEvent::KeyPress, inStep.qtKey, modifiers, inStep.text);
+            QCoreApplication::sendEvent(target.data(), &press);
           }
+          if (!target.isNull()) {
+            QKeyEvent release(QEvent::KeyRelease, inStep.qtKey, modifiers, inStep.text);
+            QCoreApplication::sendEvent(target.data(), &release);
+          }
+          SetDeliveringScriptedKey(false);
         }
         if (GetWindowPort(inWindow) != nullptr) KeyUp(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad);
         break;
@@ -625,6 +692,9 @@ void Reset() {
   InstallHeadlessHost();
   TBDisposeAllWindows();
   TBRemoveApplicationHandlers();
+  platform::toolbox::ResetMenuList();
+  platform::toolbox::ResetApplicationActivation();
+  TBRemoveAppleEventHandlers();
   TBResetLoop();
   TBSetNibRoot(std::string());
   // Windows disposed from a widget's own signal wait for the next turn to be deleted.
@@ -637,6 +707,7 @@ void Reset() {
   HMSetTagDelay(500);
   HMSetHelpTagsDisplayed(true);
   SetColorScheme(ColorScheme::kLight);
+  SetInstalledFonts({"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"});
   platform::toolbox::ClearTraceNotes();
   SystemTesting::UseManualClock(static_cast<UInt32>(kClockStart * 60));
 }
@@ -699,6 +770,20 @@ void SetStrict(bool inStrict) { Headless().mStrict = inStrict; }
 bool IsStrict() { return Headless().mStrict; }
 
 void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
+
+void Popup(MenuItemIndex inItem) { Headless().mPopups.push_back(inItem); }
+void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }
+void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
+const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
+void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
+OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }
+const std::vector<PopupEntry>& PopupLog() { return Headless().mPopupLog; }
+
+void SetInstalledFonts(const std::vector<std::string>& inFamilies) {
+  QStringList families;
+  for (const std::string& family : inFamilies) families.append(QString::fromStdString(family));
+  platform::toolbox::SetInstalledFamilies(&families);
+}
 size_t PendingAnswers() { return Headless().mScript.size(); }
 
 void FailNext(const std::string& inCall, OSStatus inCode) { Headless().mFaults[inCall] = inCode; }

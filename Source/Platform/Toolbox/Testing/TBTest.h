@@ -28,6 +28,7 @@
 #include "Toolbox/HIGeometry.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Menus.h"
 #include "Toolbox/Navigation.h"
 #include "Toolbox/TBHost.h"
 
@@ -66,6 +67,42 @@ size_t PendingAnswers();               // scripted answers not used yet
 // cursor), "HIObjectCreate", "CGImageCreateWithPNGDataProvider" and "CGImageCreateWithJPEGDataProvider" (a
 // null image), "GetGraphicsImporterForFile".
 void FailNext(const std::string& inCall, OSStatus inCode);
+
+// Pop-up menus (pop-up buttons, bevel buttons' menus, PopUpMenuSelect) take their choice from a
+// first-in first-out script: the item of the menu (0: the user chose nothing). In strict mode a pop-up
+// with no answer left adds a test failure naming its first item and chooses nothing; an item the menu
+// does not have fails the test the same way.
+void Popup(MenuItemIndex inItem);
+struct PopupEntry {
+  std::vector<std::string> items;  // as shown (UTF-8; separators "-")
+  MenuItemIndex current = 0;       // the item placed under the mouse
+  Point where{0, 0};               // global
+  MenuItemIndex answer = 0;
+};
+const std::vector<PopupEntry>& PopupLog();
+
+// The colour picker takes its answer from a first-in first-out script: a colour the user confirms, or
+// Cancel. In strict mode a picker with no answer left adds a test failure naming its prompt and cancels.
+void Color(const RGBColor& inColor);
+void ColorCancel();
+struct ColorEntry {
+  std::string prompt;      // UTF-8
+  RGBColor initial{};
+  bool confirmed = false;
+  RGBColor answer{};       // the confirmed colour (else the initial one)
+};
+const std::vector<ColorEntry>& ColorLog();
+
+// The program's activation as the window system reports it (active after Reset): the application hears
+// it, and the floating windows with hideOnSuspend hide while it is inactive.
+void SetApplicationActive(bool inActive);
+// The program started with these paths: the open-documents event ('oapp' without a usable path) reaches
+// the installed handlers at once, as at the desktop's start-up. The dispatch's answer.
+OSErr LaunchWith(const std::vector<std::string>& inPaths);
+
+// The families the Font Manager finds installed (the system family always among them). Reset restores
+// the headless host's fixed list: the system family, "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif".
+void SetInstalledFonts(const std::vector<std::string>& inFamilies);
 
 // Alerts and sheets as shown, in order
 struct AlertEntry {

@@ -177,6 +177,7 @@ void JackTest::LoopThrough(UInt32 inFrames) {
   EXPECT_EQ(mismatches, 0u) << "latency " << latency;
   EXPECT_FALSE(mCycles.otherSize.load());
   EXPECT_EQ(IOCycleAllocations(), 0u);
+  EXPECT_EQ(IOCycleLocks(), 0u);
 }
 
 TEST_F(JackTest, SamplesComeBackSampleForSampleAtTheServersPeriod) { LoopThrough(256); }
@@ -241,11 +242,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, JackServerGone, ::testing::Values(SIGTERM, SIG
 }  // namespace
 }  // namespace tph::test
 
-// The probe reads port buffers the layer's JACK client wrote in the same cycle: the server orders the
-// two clients through its shared memory and futexes, which ThreadSanitizer does not see (libjack is not
-// instrumented). The threads of clients whose server went away are never joined, on purpose.
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:AudioTest::JackProbe::Process\nthread:libjack.so\n";
-}
-#endif
+TPH_JACK_PROBE_TSAN_SUPPRESSIONS()

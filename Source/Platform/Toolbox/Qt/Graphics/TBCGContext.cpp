@@ -11,6 +11,7 @@
 
 #include "CoreFoundation/CFString.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Qt/TBQtText.h"
 
 namespace platform::toolbox {
 namespace {
@@ -30,8 +31,7 @@ QColor Colour(CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
 }
 
 void Record(CGContextRef c, const char* inCall, std::initializer_list<double> inArgs, const std::string& inText = {}) {
-  if (c->recording == nullptr) return;
-  c->recording->push_back(TBDrawingCall{inCall, std::vector<double>(inArgs), inText});
+  platform::toolbox::RecordCall(c, inCall, inArgs, inText);
 }
 
 void RecordRect(CGContextRef c, const char* inCall, const CGRect& r) {
@@ -436,24 +436,28 @@ QRectF CGContext::Path::Bounds() const {
 
 namespace platform::toolbox {
 
+void RecordCall(CGContextRef c, const char* inCall, std::initializer_list<double> inArgs, const std::string& inText) {
+  if (c == nullptr || c->recording == nullptr) return;
+  c->recording->push_back(TBDrawingCall{inCall, std::vector<double>(inArgs), inText});
+}
+
+bool ContextAntialiased(CGContextRef c) { return Antialiased(c); }
+
+void BeginPainterDrawing(CGContextRef c) {
+  if (c->appliedAlpha != c->state.alpha) {
+    c->painter->setOpacity(c->state.alpha);
+    c->appliedAlpha = c->state.alpha;
+  }
+}
+
+void EndPainterDrawing(CGContextRef c) { c->strokePenApplied = false; }
+
 QString FamilyForName(const QString& inName) {
   if (!inName.isEmpty() && QFontDatabase::families().contains(inName)) return inName;
   const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   return system.isEmpty() ? QStringLiteral("DejaVu Sans") : system;
 }
 
-QString TextOfBytes(const char* inBytes, size_t inLength) {
-  if (inBytes == nullptr || inLength == 0) return {};
-  CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
-                                             static_cast<CFIndex>(inLength), kCFStringEncodingUTF8, false);
-  if (text == nullptr) {
-    text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
-                                   static_cast<CFIndex>(inLength), kCFStringEncodingMacRoman, false);
-  }
-  const QString result = QString::fromStdString(UTF8(text));
-  if (text != nullptr) CFRelease(text);
-  return result;
-}
 
 }  // namespace platform::toolbox
 

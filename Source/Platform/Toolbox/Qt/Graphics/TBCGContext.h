@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "Toolbox/CGContext.h"
@@ -101,9 +103,16 @@ private:
   CGContext mContext;
 };
 
+// Records a call of the layer's own drawing (theme text, frames, QuickDraw text) for a test's
+// RecordDrawing.
+void RecordCall(CGContextRef c, const char* inCall, std::initializer_list<double> inArgs, const std::string& inText);
+bool ContextAntialiased(CGContextRef c);
+// Around the layer's own drawing with the context's painter in user space, outside a save and restore:
+// the context's opacity applied first (as the context keeps it), the pen forgotten afterwards.
+void BeginPainterDrawing(CGContextRef c);
+void EndPainterDrawing(CGContextRef c);
+
 // The family a font name selects: the installed family of exactly that name, else the system family.
 QString FamilyForName(const QString& inName);
-// Text bytes as the layer reads them: UTF-8, else Mac OS Roman.
-QString TextOfBytes(const char* inBytes, size_t inLength);
 
 }  // namespace platform::toolbox

@@ -8,6 +8,7 @@
 
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+#include "Toolbox/Qt/Dialogs/TBColorDialog.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -114,6 +115,14 @@ Rect TBDesktopHost::StructureWidths(WindowRef inWindow) {
   const QRect content = structure->geometry();
   return Rect{static_cast<SInt16>(content.top() - frame.top()), static_cast<SInt16>(content.left() - frame.left()),
               static_cast<SInt16>(frame.bottom() - content.bottom()), static_cast<SInt16>(frame.right() - content.right())};
+}
+
+bool TBDesktopHost::PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) {
+  std::unique_ptr<QColorDialog> dialog = MakeColorDialog(inPrompt, inColor);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  if (dialog->exec() != QDialog::Accepted) return false;
+  *outColor = RGBColorOf(dialog->selectedColor());
+  return true;
 }
 
 }  // namespace platform::toolbox

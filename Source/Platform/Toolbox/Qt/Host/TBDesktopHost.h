@@ -26,6 +26,7 @@ public:
   void NavDialogEnded(NavDialogRef inDialog) override;
   // The window manager's frame around the content, as Qt reports it once the window is shown (0 before).
   Rect StructureWidths(WindowRef inWindow) override;
+  bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override;
 
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;

@@ -19,6 +19,8 @@
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
 #include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
+#include "Toolbox/Qt/Nib/TBMenuNib.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -221,8 +223,28 @@ void TBQtHost::WindowModalityChanged(WindowRef inWindow, bool inAppModal) {
   SetWindowWidgetsModality(inWindow, inAppModal);
 }
 void TBQtHost::FlushWindow(WindowRef inWindow) { FlushWindowWidgets(inWindow); }
+void TBQtHost::SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible) {
+  SheetWindowWidgets(inSheet, inParent, inVisible);
+}
+void TBQtHost::DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
+  DrawerWidgets(inDrawer, inParent, inOpen);
+}
 OSStatus TBQtHost::CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) {
   return LoadNibWindow(inNibFolder, inName, outWindow);
+}
+OSStatus TBQtHost::CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu) {
+  return LoadNibMenu(inNibFolder, inName, outMenu);
+}
+
+MenuItemIndex TBQtHost::PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) {
+  *outMenu = nullptr;
+  QMenu* menu = QMenuOf(inMenu);
+  if (menu == nullptr) return 0;
+  const QList<QAction*> actions = menu->actions();
+  QAction* at = inPopUpItem >= 1 && inPopUpItem <= actions.size() ? actions[inPopUpItem - 1] : nullptr;
+  QAction* chosen = menu->exec(QPoint(inGlobal.h, inGlobal.v), at);
+  MenuItemIndex item = 0;
+  return MenuItemOfAction(chosen, outMenu, &item) ? item : MenuItemIndex{0};
 }
 
 void TBQtHost::Beep() { QApplication::beep(); }
@@ -246,6 +268,15 @@ UInt32 CarbonModifiers(Qt::KeyboardModifiers inModifiers) {
   if (inModifiers & Qt::MetaModifier) bits |= controlKey;
   if (inModifiers & Qt::ShiftModifier) bits |= shiftKey;
   return bits;
+}
+
+Qt::KeyboardModifiers QtModifiers(UInt32 inModifiers) {
+  Qt::KeyboardModifiers modifiers;
+  if (inModifiers & cmdKey) modifiers |= Qt::ControlModifier;
+  if (inModifiers & optionKey) modifiers |= Qt::AltModifier;
+  if (inModifiers & controlKey) modifiers |= Qt::MetaModifier;
+  if (inModifiers & shiftKey) modifiers |= Qt::ShiftModifier;
+  return modifiers;
 }
 
 }  // namespace platform::toolbox

@@ -51,7 +51,12 @@ public:
   Rect AvailableScreenBounds() override;
   void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
   void FlushWindow(WindowRef inWindow) override;
+  void SheetWindowChanged(WindowRef inSheet, WindowRef inParent, bool inVisible) override;
+  void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
+  OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu) override;
+  // The menu as a QMenu, run until the user chooses (or leaves it).
+  MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) override;
   OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
   OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow) override;
 
@@ -83,5 +88,6 @@ private:
 
 // Carbon modifier bits of Qt's modifiers (Command = Ctrl, Option = Alt, Control = Meta).
 UInt32 CarbonModifiers(Qt::KeyboardModifiers inModifiers);
+Qt::KeyboardModifiers QtModifiers(UInt32 inModifiers);
 
 }  // namespace platform::toolbox

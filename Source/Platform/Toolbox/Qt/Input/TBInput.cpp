@@ -46,15 +46,6 @@ constexpr CGFloat kClickDistance = 4;
 
 bool IsLiveWindow(WindowRef inWindow) { return inWindow != nullptr && !inWindow->mDisposed && RootRecord(inWindow) != nullptr; }
 
-Qt::KeyboardModifiers QtModifiers(UInt32 inModifiers) {
-  Qt::KeyboardModifiers modifiers;
-  if (inModifiers & cmdKey) modifiers |= Qt::ControlModifier;
-  if (inModifiers & optionKey) modifiers |= Qt::AltModifier;
-  if (inModifiers & controlKey) modifiers |= Qt::MetaModifier;
-  if (inModifiers & shiftKey) modifiers |= Qt::ShiftModifier;
-  return modifiers;
-}
-
 EventRef NewMouseEvent(UInt32 inKind, WindowRef inWindow, const HIPoint& inRoot, const HIPoint& inGlobal,
                        UInt32 inModifiers) {
   EventRef event = nullptr;
@@ -141,17 +132,25 @@ void ClickView(ControlRef inView, const HIPoint& inLocal, const HIPoint& inRoot,
 }
 
 // A scripted press on a standard control: the widget takes it as the user's.
-void PressQtWidget(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, bool inPress, UInt32 inModifiers) {
+// A press, move (with the button held) or release given to a standard control's widget as the window
+// system gives it.
+void SendQtMouse(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, QEvent::Type inType,
+                 UInt32 inModifiers) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (inWidget == nullptr || structure == nullptr) return;
   const Rect widths = Host().StructureWidths(inWindow);
   const QPointF inStructure(inRoot.x - widths.left, inRoot.y - widths.top);
   const QPointF local = inWidget->mapFrom(structure, inStructure);
   const HIPoint global = GlobalOfRoot(inWindow, inRoot);
-  QMouseEvent event(inPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
-                    QPointF(global.x, global.y), Qt::LeftButton, inPress ? Qt::LeftButton : Qt::NoButton,
-                    QtModifiers(inModifiers));
+  const Qt::MouseButton button = inType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(inType, local, QPointF(global.x, global.y), button,
+                    inType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, QtModifiers(inModifiers));
   QCoreApplication::sendEvent(inWidget, &event);
+}
+
+void PressQtWidget(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, bool inPress, UInt32 inModifiers) {
+  SendQtMouse(inWidget, inWindow, inRoot, inPress ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+              inModifiers);
 }
 
 EventRef NewRawKeyEvent(UInt32 inKind, const KeyCodes& inCodes, UInt32 inModifiers) {
@@ -179,6 +178,13 @@ bool ModifiersChanged(WindowRef inWindow, UInt32 inModifiers) {
 }
 
 }  // namespace
+
+namespace {
+bool sScriptedKey = false;
+}  // namespace
+
+bool DeliveringScriptedKey() { return sScriptedKey; }
+void SetDeliveringScriptedKey(bool inDelivering) { sScriptedKey = inDelivering; }
 
 bool MouseButtonDown() { return Mouse().down; }
 void SetMouseButtonDown(bool inDown) { Mouse().down = inDown; }
@@ -295,6 +301,11 @@ void MouseDragged(WindowRef inWindow, const HIPoint& inRootPoint, UInt32 inModif
   if (!IsLiveWindow(inWindow)) return;
   MouseState& mouse = Mouse();
   mouse.global = GlobalOfRoot(inWindow, inRootPoint);
+  if (QWidget* pressed = mouse.qtPressed.data()) {
+    // A standard control tracks its own press.
+    SendQtMouse(pressed, inWindow, inRootPoint, QEvent::MouseMove, inModifiers);
+    return;
+  }
   OpaqueControlRef* view = RecordOf(mouse.pressed.data());
   if (view != nullptr && view->mOwner != inWindow) view = nullptr;
   CFRetain(inWindow);

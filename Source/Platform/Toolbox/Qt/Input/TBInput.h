@@ -60,6 +60,11 @@ HIPoint RootPointOfWidget(const QWidget* inWidget, const QPointF& inLocal);
 HIPoint GlobalOfRoot(WindowRef inWindow, const HIPoint& inRootPoint);
 HIPoint RootOfGlobal(WindowRef inWindow, const HIPoint& inGlobal);
 
+// While set, the key events sent to widgets come from a test host's script, which has given them to the
+// window's handlers itself (the window's structure then leaves them to its dialog keys).
+bool DeliveringScriptedKey();
+void SetDeliveringScriptedKey(bool inDelivering);
+
 // The press in progress: started by MouseDown (or a standard control's press), ended by its release.
 bool MouseButtonDown();
 void SetMouseButtonDown(bool inDown);

@@ -126,6 +126,9 @@ OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocus
   if (inControl != nullptr && (widget == nullptr || inControl->mOwner != inWindow)) return paramErr;
   if (inControl == nullptr || inPart == kControlNoPart) {
     widgets->focus = nullptr;
+    if (widgets->structure) {
+      if (QWidget* focused = widgets->structure->focusWidget()) focused->clearFocus();
+    }
     return noErr;
   }
   widgets->focus = widget;
@@ -137,8 +140,10 @@ OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl) {
   if (outControl != nullptr) *outControl = nullptr;
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   if (widgets == nullptr || outControl == nullptr || inWindow->mDisposed) return paramErr;
+  // Qt's focus (moved by Tab) unless the layer's is a view that takes no focus of Qt's.
   QWidget* focus = widgets->focus.data();
-  if (focus == nullptr && widgets->structure) focus = widgets->structure->focusWidget();
+  QWidget* qtFocus = widgets->structure ? widgets->structure->focusWidget() : nullptr;
+  if (qtFocus != nullptr && (focus == nullptr || focus->focusPolicy() != Qt::NoFocus)) focus = qtFocus;
   for (QWidget* widget = focus; widget != nullptr; widget = widget->parentWidget()) {
     if (OpaqueControlRef* record = RecordOf(widget); record != nullptr && !record->mRoot &&
                                                      record != widgets->contentRecord) {

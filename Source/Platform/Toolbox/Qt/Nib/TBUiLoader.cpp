@@ -1,10 +1,16 @@
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMetaProperty>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -18,6 +24,7 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -208,6 +215,7 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
   if (inWidget->property("tbHidden").toBool()) inWidget->hide();
   TakeNibHelp(inWidget, inRecord);
   if (inWidget->property("tbLayout").isValid()) TakeNibLayout(inRecord, inWidget->property("tbLayout").toString());
+  ApplyNibControlProperties(inWidget, inRecord);
   for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
     if (!name.startsWith("cp_")) continue;
     UInt32 creator = 0;
@@ -263,11 +271,9 @@ QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent,
     widget = MakePlaceholder(inParent, inName);
     placeholder = true;
   } else if (IsOwnClass(inClassName)) {
-    // The layer's promoted classes get their behaviour with the standard controls that need them;
-    // until then they are plain panes of their base class.
-    widget = QUiLoader::createWidget(inClassName == QLatin1String("TBBevelButton") ? QStringLiteral("QToolButton")
-                                                                                   : QStringLiteral("QWidget"),
-                                     inParent, inName);
+    // The layer's promoted classes (a class it does not have: a plain pane, which the check reports).
+    widget = CreateLayerWidget(inClassName, inParent, inName);
+    if (widget == nullptr) widget = QUiLoader::createWidget(QStringLiteral("QWidget"), inParent, inName);
   } else if (!availableWidgets().contains(inClassName)) {
     // A class promoted to something neither Qt nor the layer nor the program knows: a plain pane, kept
     // under its own name so that the conventions check can report it.
@@ -278,6 +284,8 @@ QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent,
   if (widget != nullptr) mMade.push_back(Made{widget, inClassName, placeholder});
   return widget;
 }
+
+bool ParseNibCommand(const QString& inText, UInt32* outCommand) { return ParseCommand(inText, outCommand); }
 
 bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag) {
   if (inName.rfind("cp_", 0) != 0) return false;
@@ -434,6 +442,8 @@ NibCheck CheckNibFile(const std::string& inPath) {
     if (!made.className.startsWith(QLatin1Char('Q')) && !IsOwnClass(made.className) &&
         !IsProgramClass(made.className)) {
       problem(where + ": a promoted class that is neither the layer's (TB...) nor the program's (CX...)");
+    } else if (IsOwnClass(made.className) && LayerWidgetKind(widget) == 0) {
+      problem(where + ": a class the layer does not have");
     }
     const QVariant signature = widget->property("tbSignature");
     OSType code = 0;
@@ -467,6 +477,47 @@ NibCheck CheckNibFile(const std::string& inPath) {
   }
   delete top;
   return check;
+}
+
+std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels) {
+  std::vector<TextFitReport> reports;
+  TBUiLoader loader;
+  std::string error;
+  QWidget* top = LoadFile(QString::fromStdString(inPath), loader, &error);
+  if (top == nullptr) return reports;
+  // The whole nib in the larger font: every text widget that keeps no font of its own takes it.
+  QFont font = QApplication::font();
+  font.setPixelSize(inPixels);
+  top->setFont(font);
+  for (const TBUiLoader::Made& made : loader.mMade) {
+    QWidget* widget = made.widget;
+    const auto* label = qobject_cast<QLabel*>(widget);
+    const bool button = qobject_cast<QPushButton*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr ||
+                        qobject_cast<QRadioButton*>(widget) != nullptr;
+    if (label == nullptr && !button) continue;
+    const QRect frame = widget->geometry();
+    TextFitReport report;
+    report.needed = widget->sizeHint().width();
+    report.width = frame.width();
+    bool tooWide = report.needed > report.width;
+    if (label != nullptr && label->wordWrap()) {
+      // A wrapped text needs the lines its width gives it.
+      report.needed = label->heightForWidth(frame.width());
+      report.width = frame.height();
+      tooWide = report.needed > report.width;
+    }
+    if (!tooWide) continue;
+    report.nib = inPath;
+    report.object = widget->objectName().toStdString();
+    report.text = (label != nullptr ? label->text() : static_cast<QAbstractButton*>(widget)->text()).toStdString();
+    const QVariant signature = widget->property("tbSignature");
+    if (signature.isValid()) {
+      report.controlID = "'" + signature.toString().toStdString() + "' " + widget->property("tbID").toString().toStdString();
+    }
+    reports.push_back(report);
+  }
+  delete top;
+  return reports;
 }
 
 }  // namespace platform::toolbox

@@ -40,6 +40,22 @@ struct NibCheck {
 };
 NibCheck CheckNibFile(const std::string& inPath);
 
+// The text-fit check of one nib file: each label, push button, check box and radio button whose text
+// needs more width than its frame gives when the nib is shown in a font of inPixels pixels (a wrapped
+// label: more height). It only reports; nibs are drawn at 13 pixels and meant to fit at 15.
+struct TextFitReport {
+  std::string nib;        // the file
+  std::string object;     // the widget's object name
+  std::string controlID;  // "'sign' id", empty without one
+  std::string text;
+  int needed = 0;         // pixels the text asks for
+  int width = 0;          // pixels its frame gives (a wrapped label: heights)
+};
+std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels = 15);
+
+// Parses a command written in a nib: 'abcd' (a quoted four-character code) or a decimal number.
+bool ParseNibCommand(const QString& inText, UInt32* outCommand);
+
 // Parses a cp_<creator>_<tag> property name (bytes outside [A-Za-z0-9] written _HH); false when malformed.
 bool ParseCreationPropertyName(const std::string& inName, UInt32* outCreator, UInt32* outTag);
 

@@ -112,6 +112,20 @@ struct OpaqueControlRef : CFRuntimeBase {
 
   std::vector<OpaqueHIViewTrackingAreaRef*> mTrackingAreas;  // owned
 
+  // Standard controls
+  MenuRef mMenu = nullptr;                 // a pop-up's or bevel button's menu (retained)
+  MenuItemIndex mMenuValue = 0;            // a bevel button's menu value
+  ControlActionUPP mAction = nullptr;
+  bool mLiveTracking = true;               // a slider calls its action procedure while dragged
+  SRefCon mReference = nullptr;
+  SInt32 mViewSize = 0;
+  SInt32 mIncrement = 1;                   // little arrows
+  ControlKeyFilterUPP mKeyFilter = nullptr;
+  ControlEditTextValidationUPP mValidation = nullptr;
+  ControlFontStyleRec mFontStyle{};
+  ControlPartCode mTrackedPart = 0;        // the part of the press in progress (scroll bars, little arrows)
+  EventLoopTimerRef mRepeatTimer = nullptr;  // little arrows held
+
   platform::toolbox::RecordAnchor* mAnchor = nullptr;  // set while the widget holds the tree's reference
   platform::toolbox::ControlTarget mTarget;
 };

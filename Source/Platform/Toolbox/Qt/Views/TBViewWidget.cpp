@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
@@ -66,9 +67,27 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
     CGContextRef context = scope.Context();
     SetEventParameter(draw, kEventParamCGContextRef, typeCGContextRef, sizeof(context), &context);
     SetEventParameter(draw, kEventParamRgnHandle, typeQDRgnHandle, sizeof(area), &area);
+    // The QuickDraw port is the view's while it draws: its origin at the view, its text drawn here.
+    OpaqueGrafPtr port;
+    port.window = view->mOwner;
+    port.viewPort = true;
+    port.viewWidth = static_cast<SInt16>(std::min(width(), 32767));
+    port.viewHeight = static_cast<SInt16>(std::min(height(), 32767));
+    port.drawing = context;
+    double x = 0;
+    double y = 0;
+    if (view->mOwner != nullptr && OriginInRoot(view, &x, &y)) {
+      const Rect widths = Host().StructureWidths(view->mOwner);
+      port.viewOffset = Point{static_cast<SInt16>(std::lround(y) - widths.top),
+                              static_cast<SInt16>(std::lround(x) - widths.left)};
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(&port);
     CFRetain(view);
     SendToViewOnly(view, draw);
     CFRelease(view);
+    SetPort(saved);
     ReleaseEvent(draw);
   }
   DisposeRgn(area);

@@ -24,6 +24,7 @@
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -45,6 +46,7 @@ void FinalizeControl(CFTypeRef inControl) {
   record->mRC = 1 << 28;
   DestructObject(record);
   if (QWidget* widget = record->mWidget.data()) {
+    ReleaseStandardControl(record);  // while the widget stands (a bevel button's menu)
     DropTreeReferenceKeepingCount(record);
     widget->setProperty(kRecordProperty, QVariant());
     widget->hide();
@@ -54,6 +56,7 @@ void FinalizeControl(CFTypeRef inControl) {
     widget->deleteLater();
   }
   record->mWidget = nullptr;
+  ReleaseStandardControl(record);
   RemoveAllHandlers(&record->mTarget);
   while (!record->mTrackingAreas.empty()) HIViewDisposeTrackingArea(record->mTrackingAreas.back());
   ReleaseText(record->mText);
@@ -146,7 +149,7 @@ QProgressBar* BarOf(QWidget* inWidget) { return qobject_cast<QProgressBar*>(inWi
 // Shows the record's range and value on the widget.
 void PushValue(ControlRef inControl) {
   QWidget* widget = Widget(inControl);
-  if (widget == nullptr) return;
+  if (widget == nullptr || PushStandardValue(inControl)) return;
   const SInt32 value = std::clamp(inControl->mValue, inControl->mMinimum, std::max(inControl->mMinimum, inControl->mMaximum));
   if (QProgressBar* bar = BarOf(widget)) {
     bar->setRange(inControl->mMinimum, std::max(inControl->mMinimum, inControl->mMaximum));
@@ -219,6 +222,16 @@ bool ControlTarget::IsDead() const { return mControl->mWidget.isNull() && mContr
 // callers, which apply the defaults.
 OSStatus ControlTarget::StandardHandler(EventRef inEvent) {
   if (GetEventClass(inEvent) == kEventClassHIObject && GetEventKind(inEvent) == kEventHIObjectInitialize) return noErr;
+  // A focused edit text takes the edit commands.
+  if (GetEventClass(inEvent) == kEventClassCommand && GetEventKind(inEvent) == kEventCommandProcess &&
+      mControl->mKind == 'eutx') {
+    HICommandExtended command{};
+    if (GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
+                          &command) == noErr &&
+        HandleEditCommand(mControl, command.commandID)) {
+      return noErr;
+    }
+  }
   return eventNotHandledErr;
 }
 
@@ -246,6 +259,7 @@ OpaqueControlRef* RecordOf(const QWidget* inWidget) {
 }
 
 OSType KindOfWidget(const QWidget* inWidget) {
+  if (const OSType kind = LayerWidgetKind(inWidget); kind != 0) return kind;
   if (qobject_cast<const QPushButton*>(inWidget)) return 'push';
   if (qobject_cast<const QCheckBox*>(inWidget)) return 'cbox';
   if (qobject_cast<const QRadioButton*>(inWidget)) return 'rdio';
@@ -288,23 +302,7 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner) {
   new RecordAnchor(inWidget, record);
 
   // Standard controls track themselves, then report like the platform's.
-  if (auto* button = qobject_cast<QAbstractButton*>(inWidget)) {
-    QObject::connect(button, &QAbstractButton::clicked, button, [record](bool inChecked) {
-      if (qobject_cast<QCheckBox*>(record->mWidget.data()) || qobject_cast<QRadioButton*>(record->mWidget.data())) {
-        record->mValue = inChecked ? 1 : 0;
-      }
-      CFRetain(record);
-      SendControlHit(record, 10, GetCurrentKeyModifiers());  // the button part
-      CFRelease(record);
-    });
-  } else if (QAbstractSlider* slider = SliderOf(inWidget)) {
-    QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [record](int inValue) {
-      record->mValue = inValue;
-      CFRetain(record);
-      SendControlHit(record, 129, GetCurrentKeyModifiers());  // the thumb
-      CFRelease(record);
-    });
-  }
+  AttachStandardControl(inWidget, record);
   return record;
 }
 
@@ -680,7 +678,7 @@ OSStatus SetControlData(ControlRef inControl, ControlPartCode inPart, ResType in
     SetWidgetText(widget, QtText(text));
     return noErr;
   }
-  return errDataNotSupported;
+  return SetStandardControlData(inControl, inTagName, inSize, inData);
 }
 
 OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize,
@@ -712,7 +710,7 @@ OSStatus GetControlData(ControlRef inControl, ControlPartCode inPart, ResType in
     std::memcpy(inBuffer, &text, sizeof(text));
     return noErr;
   }
-  return errDataNotSupported;
+  return GetStandardControlData(inControl, inTagName, inBufferSize, inBuffer, outActualSize);
 }
 
 OSStatus GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size* outMaxSize) {

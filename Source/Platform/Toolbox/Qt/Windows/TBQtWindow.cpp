@@ -7,6 +7,7 @@
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Input/TBInput.h"
@@ -32,8 +33,9 @@ Qt::WindowFlags FlagsOfClass(WindowClass inClass) {
     case kMovableModalWindowClass:
     case kSheetWindowClass:
     case kSheetAlertWindowClass:
-    case kDrawerWindowClass:
       return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    case kDrawerWindowClass:
+      return Qt::Tool | Qt::FramelessWindowHint;
     default:
       return Qt::Window;
   }
@@ -68,11 +70,17 @@ public:
         if (!structure->isAncestorOf(qobject_cast<QWidget*>(inObject)) && inObject != structure) return false;
         auto* key = static_cast<QKeyEvent*>(inEvent);
         const UInt32 modifiers = CarbonModifiers(key->modifiers());
+        // A key the test host's script has given the window's handlers already comes here only when the
+        // focused widget left it.
+        const bool scripted = DeliveringScriptedKey();
         if (inEvent->type() == QEvent::KeyRelease) {
-          if (!key->isAutoRepeat()) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
+          if (!key->isAutoRepeat() && !scripted) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
           return false;
         }
-        return KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat());
+        if (!scripted && KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat())) {
+          return true;
+        }
+        return HandleDialogKey(mWindow, key->key());
       }
       case QEvent::Leave:
         if (inObject == structure) MouseLeftWindow(mWindow);
@@ -169,7 +177,10 @@ void DestroyWindowWidgets(WindowRef inWindow) {
 }
 
 void ShowWindowWidgets(WindowRef inWindow, bool inVisible) {
-  if (QWidget* structure = TBWindowStructure(inWindow)) structure->setVisible(inVisible);
+  QWidget* structure = TBWindowStructure(inWindow);
+  if (structure == nullptr) return;
+  structure->setVisible(inVisible);
+  if (inVisible) GiveInitialFocus(inWindow);
 }
 
 void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle) {
@@ -226,6 +237,91 @@ void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal) {
 void FlushWindowWidgets(WindowRef inWindow) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (structure != nullptr && structure->isVisible()) structure->repaint();
+}
+
+void SheetWindowWidgets(WindowRef inSheet, WindowRef inParent, bool inVisible) {
+  TBWindowWidgets* widgets = WidgetsOf(inSheet);
+  if (widgets == nullptr || !widgets->structure) return;
+  QWidget* structure = widgets->structure.data();
+  const Qt::WindowFlags flags = structure->windowFlags();
+  const QRect geometry(inSheet->mBounds.left, inSheet->mBounds.top, inSheet->mBounds.right - inSheet->mBounds.left,
+                       inSheet->mBounds.bottom - inSheet->mBounds.top);
+  StructureFilter* filter = FilterOf(structure);
+  if (filter != nullptr) filter->mApplying = true;
+  if (inParent != nullptr) {
+    QWidget* parent = TBWindowStructure(inParent);
+    widgets->sheetParent = parent;
+    QWidget* focused = QApplication::focusWidget();
+    widgets->returnFocus = parent != nullptr && focused != nullptr && parent->isAncestorOf(focused) ? focused : nullptr;
+    structure->hide();
+    structure->setParent(parent, flags);
+    structure->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    structure->setGeometry(geometry);
+    structure->show();
+    if (TBStartedHostKind() == kTBDesktopHost) structure->raise();
+    structure->activateWindow();
+    GiveInitialFocus(inSheet);
+    if (QApplication::focusWidget() == nullptr || !structure->isAncestorOf(QApplication::focusWidget())) {
+      structure->setFocus(Qt::OtherFocusReason);
+    }
+  } else {
+    QPointer<QWidget> parent = widgets->sheetParent;
+    QPointer<QWidget> back = widgets->returnFocus;
+    widgets->sheetParent = nullptr;
+    widgets->returnFocus = nullptr;
+    structure->hide();
+    structure->setParent(nullptr, flags);
+    structure->setWindowModality(Qt::NonModal);
+    structure->setGeometry(geometry);
+    if (inVisible) {
+      structure->show();
+    } else if (parent) {
+      parent->activateWindow();
+      if (back) back->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  if (filter != nullptr) filter->mApplying = false;
+}
+
+void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
+  TBWindowWidgets* widgets = WidgetsOf(inDrawer);
+  if (widgets == nullptr || !widgets->structure) return;
+  QWidget* structure = widgets->structure.data();
+  if (!inOpen) {
+    // Closed, it belongs to no window's widgets (a parent disposed later must not take it along).
+    structure->hide();
+    if (structure->parentWidget() != nullptr) structure->setParent(nullptr, structure->windowFlags());
+    return;
+  }
+  QWidget* parent = TBWindowStructure(inParent);
+  if (parent != nullptr && structure->parentWidget() != parent) {
+    structure->setParent(parent, structure->windowFlags());
+  }
+  if (!widgets->drawerLine) {
+    auto* line = new QWidget(structure);
+    line->setAutoFillBackground(true);
+    line->setBackgroundRole(QPalette::Mid);
+    widgets->drawerLine = line;
+  }
+  const Rect& b = inDrawer->mBounds;
+  const int width = b.right - b.left;
+  const int height = b.bottom - b.top;
+  StructureFilter* filter = FilterOf(structure);
+  if (filter != nullptr) filter->mApplying = true;
+  structure->setGeometry(b.left, b.top, width, height);
+  if (filter != nullptr) filter->mApplying = false;
+  QRect line;
+  switch (inDrawer->mDrawerCurrentEdge) {
+    case kWindowEdgeTop: line = QRect(0, height - 1, width, 1); break;
+    case kWindowEdgeBottom: line = QRect(0, 0, width, 1); break;
+    case kWindowEdgeRight: line = QRect(0, 0, 1, height); break;
+    default: line = QRect(width - 1, 0, 1, height); break;
+  }
+  widgets->drawerLine->setGeometry(line);
+  widgets->drawerLine->raise();
+  widgets->drawerLine->show();
+  structure->show();
+  if (TBStartedHostKind() == kTBDesktopHost) structure->raise();
 }
 
 }  // namespace platform::toolbox

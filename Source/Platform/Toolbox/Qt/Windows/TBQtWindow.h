@@ -20,6 +20,9 @@ struct TBWindowWidgets {
   OpaqueControlRef* contentRecord = nullptr;  // retained
   OpaqueControlRef* rootRecord = nullptr;     // retained; its widget is the structure widget
   QPointer<QWidget> focus;                    // the view with the keyboard focus (null: none set)
+  QPointer<QWidget> sheetParent;              // shown as a sheet: the parent's structure
+  QPointer<QWidget> returnFocus;              // the parent's focused widget, given back when hidden
+  QPointer<QWidget> drawerLine;               // a drawer: the 1-px line where it meets its parent
 };
 
 // The next window record made takes this widget as its content (the nib loader's hand-over).
@@ -34,6 +37,10 @@ void RaiseWindowWidgets(WindowRef inWindow, bool inActivate);
 void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
 void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal);
 void FlushWindowWidgets(WindowRef inWindow);
+// Shown as a window-modal sheet on the parent (taking the focus), hidden (giving it back), or detached.
+void SheetWindowWidgets(WindowRef inSheet, WindowRef inParent, bool inVisible);
+// A drawer's panel shown beside its parent at its bounds, with the line on the side it meets it; or hidden.
+void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen);
 
 TBWindowWidgets* WidgetsOf(WindowRef inWindow);
 

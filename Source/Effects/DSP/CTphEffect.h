@@ -1,0 +1,101 @@
+// The base of every built-in effect (the CEfx classes). On the effect base it adds what all built-ins
+// share: their identity (a row of the table in TphEffectIdentity.h: unique ID, name, parameter count, the
+// features the offline-effect sheet asks about), a table of program names, the current program, and a
+// default bank file per effect in the one bank folder, "Effect Banks".
+//
+// The bank folder lies in the application support folder ($XDG_DATA_HOME/Tessaphon), where the user may
+// write: InitTphEffectFolderFSRef (null) finds it there or makes it at start-up. The default bank of an
+// effect is the file of its name followed by ".bnk" in that folder ("/" in a localized name becomes "-",
+// so the name never leaves the folder); it is read when the effect is put into a slot or prepared for
+// offline use (command 132), never written by the program itself: a bank the user saves there under that
+// name is the one loaded next time. A missing default bank leaves the effect's own programs.
+//
+// Program names are Str31 entries: a name set is cut to 31 bytes at a character boundary. A new table
+// names every program "Untitled" (string list 6188 item 3). GetProgramName first writes string list 6003
+// item 12 into the name, so a refused index still leaves a text there.
+//
+// Threads: the current program is read by the render thread (the delay family mixes by the current
+// program's values); everything else runs on the main thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "CoreFoundation/CFURL.h"
+#include "Effects/DSP/TphEffectIdentity.h"
+#include "Effects/Hosting/CAudioEffect.h"
+#include "Files/Files.h"
+#include "System/MacTypes.h"
+
+// The bank folder shared by every built-in effect; all zero until it is initialised.
+extern FSRef gTphEffectFolder;
+
+enum : SInt16 {
+  kTphProgramNamesList = 6188,
+  kTphUntitledProgramItem = 3,
+  kTphEffectsList = 6003,
+  kTphProgramNameFillItem = 12
+};
+
+class CTphEffect : public CAudioEffect {
+public:
+  explicit CTphEffect(ETphEffect inKind);
+  ~CTphEffect() override;
+
+  // The folder. Set: 2397 for null, else 0. Init with a folder sets it; with null finds or makes "Effect
+  // Banks" in the application support folder (0, or the file system's code: the folder then stays as it
+  // was). Initialized: the folder names an object on disk.
+  static SInt16 SetTphEffectFolderFSRef(const FSRef* inFolder);
+  static SInt16 InitTphEffectFolderFSRef(const FSRef* inFolder);
+  static Boolean IsTphEffectFolderInitialized();
+
+  // Identity from the table.
+  SInt16 GetEffectName(StringPtr outName) override;
+  UInt32 GetEffUniqueID() override;
+  SInt32 GetNumOfParameters() override;
+  // 1: the row's balance feature; 2: the row's program feature when the row has programs; else false.
+  Boolean GetIfFeatureNeeded(SInt16 inFeature) override;
+  const TphEffectIdentity& GetIdentity() const { return mIdentity; }
+
+  Boolean UseDefaultBankFile() override;
+  // 0 with the file when the reference is formed and the file exists; 2394 otherwise; "nilP" for null.
+  SInt16 GetDefaultBankFileFSRef(FSRef* outRef) override;
+  SInt32 GetNumOfPrograms() override;
+  // Both first write list 6003 item 12 into the name; 2394 without a table, 2407 for an index not below
+  // the count (compared unsigned).
+  SInt16 GetProgramName(SInt32 inIndex, StringPtr outName) override;
+  SInt16 GetProgramName(StringPtr outName) override;
+  SInt32 GetCurrentProgram() override;
+  // 2394 without a table; else at most 31 bytes of the name into the current program's entry.
+  SInt16 DoSetProgramName(ConstStr255Param inName) override;
+
+  // The table of inCount names, all "Untitled" (a count of 0 makes one); the current program stays. 0, or
+  // -108 when it cannot be made (then there is none).
+  virtual SInt16 InitializePrgNamesArray(UInt32 inCount);
+  // The URL of the effect's name with ".bnk" in the bank folder, when the folder is initialised; the flag
+  // says whether it was formed. 0.
+  virtual SInt16 InitDefaultBankRef();
+
+  // The default name into every entry of the table.
+  void ResetProgramNames();
+
+protected:
+  // The program made current (main thread); the caller checks it against the count.
+  void SetCurrentProgramIndex(UInt32 inIndex) { mCurrentProgram.store(inIndex, std::memory_order_relaxed); }
+  UInt32 CurrentProgramIndex() const { return mCurrentProgram.load(std::memory_order_relaxed); }
+  // Which of the row's names the effect shows (the state-variable filter's type); 0 otherwise.
+  void SetNameVariant(UInt32 inVariant) { mNameVariant = inVariant; }
+
+private:
+  struct URLRelease {
+    void operator()(CFURLRef inURL) const;
+  };
+
+  const TphEffectIdentity& mIdentity;
+  UInt32 mNameVariant = 0;
+  std::unique_ptr<Str31[]> mProgramNames;
+  UInt32 mNumOfPrograms = 0;
+  std::atomic<UInt32> mCurrentProgram{0};
+  Boolean mUseDefaultBank = false;
+  std::unique_ptr<const __CFURL, URLRelease> mDefaultBankURL;
+};

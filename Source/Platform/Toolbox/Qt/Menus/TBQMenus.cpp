@@ -1,0 +1,185 @@
+// Menus on Qt: the QMenu that shows a menu record, the buttons that follow its changes, and menu records
+// made from a nib's QMenu.
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QPixmap>
+#include <algorithm>
+#include <vector>
+
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Qt/Graphics/TBIcons.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
+#include "Toolbox/Qt/Nib/TBUiLoader.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
+#include "Toolbox/QuickDraw.h"
+
+namespace platform::toolbox {
+namespace {
+
+constexpr const char* kMenuProperty = "tbMenuRecord";
+constexpr const char* kItemProperty = "tbMenuItem";
+
+// The menus being built now (a submenu that leads back to one of them is left out).
+std::vector<MenuRef>& Building() {
+  static auto* sBuilding = new std::vector<MenuRef>;
+  return *sBuilding;
+}
+
+// The command key as a QMenu shows it beside the item (the layer matches command keys itself).
+QString CommandKeyText(const MenuItemRecord& inItem) {
+  if (inItem.commandKey == 0) return {};
+  Qt::KeyboardModifiers modifiers;
+  if ((inItem.modifiers & kMenuNoCommandModifier) == 0) modifiers |= Qt::ControlModifier;
+  if (inItem.modifiers & kMenuShiftModifier) modifiers |= Qt::ShiftModifier;
+  if (inItem.modifiers & kMenuOptionModifier) modifiers |= Qt::AltModifier;
+  if (inItem.modifiers & kMenuControlModifier) modifiers |= Qt::MetaModifier;
+  const QKeySequence sequence(QKeyCombination(modifiers, static_cast<Qt::Key>(QChar(inItem.commandKey).toUpper().unicode())));
+  return sequence.toString(QKeySequence::NativeText);
+}
+
+void Build(MenuRef inMenu) {
+  QMenu* qmenu = inMenu->mQMenu.get();
+  Building().push_back(inMenu);
+  qmenu->clear();
+  qmenu->setTitle(ActionText(inMenu->mTitle));
+  for (size_t i = 0; i < inMenu->mItems.size(); ++i) {
+    const MenuItemRecord& item = inMenu->mItems[i];
+    QAction* action = nullptr;
+    if (item.Separator()) {
+      action = qmenu->addSeparator();
+    } else {
+      QString text = ActionText(item.text);
+      if (const QString key = CommandKeyText(item); !key.isEmpty()) text += QLatin1Char('\t') + key;
+      action = qmenu->addAction(text);
+      if (item.mark != noMark) {
+        action->setCheckable(true);
+        action->setChecked(true);
+      }
+      if (const QImage icon = IconImage(item.icon); !icon.isNull()) action->setIcon(QIcon(QPixmap::fromImage(icon)));
+      MenuRef submenu = item.submenu != nullptr ? item.submenu
+                        : item.submenuID != 0   ? GetMenuHandle(item.submenuID)
+                                                : nullptr;
+      if (submenu != nullptr && std::find(Building().begin(), Building().end(), submenu) == Building().end()) {
+        action->setMenu(QMenuOf(submenu));
+      }
+    }
+    action->setEnabled(item.Enabled() && inMenu->mEnabled);
+    action->setVisible((item.attributes & kMenuItemAttrHidden) == 0);
+    action->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(inMenu)));
+    action->setProperty(kItemProperty, static_cast<int>(i + 1));
+  }
+  inMenu->mQMenuStale = false;
+  Building().pop_back();
+}
+
+}  // namespace
+
+QString ShownMenuText(const QString& inText) {
+  QString text = inText;
+  for (QChar& c : text) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar::ReplacementCharacter;
+  }
+  return text;
+}
+
+QString ActionText(const QString& inText) {
+  QString text = ShownMenuText(inText);
+  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return text;
+}
+
+QMenu* QMenuOf(MenuRef inMenu) {
+  if (inMenu == nullptr) return nullptr;
+  if (!inMenu->mQMenu) {
+    inMenu->mQMenu = std::make_unique<QMenu>();
+    inMenu->mQMenuStale = true;
+    // A submenu changed since its parent was built brings itself up to date as it opens.
+    QObject::connect(inMenu->mQMenu.get(), &QMenu::aboutToShow, inMenu->mQMenu.get(), [inMenu] {
+      if (inMenu->mQMenuStale) Build(inMenu);
+    });
+  }
+  if (inMenu->mQMenuStale) Build(inMenu);
+  return inMenu->mQMenu.get();
+}
+
+bool MenuItemOfAction(const QAction* inAction, MenuRef* outMenu, MenuItemIndex* outItem) {
+  if (inAction == nullptr) return false;
+  const QVariant menu = inAction->property(kMenuProperty);
+  if (!menu.isValid()) return false;
+  *outMenu = reinterpret_cast<MenuRef>(menu.value<quintptr>());
+  *outItem = static_cast<MenuItemIndex>(inAction->property(kItemProperty).toInt());
+  return true;
+}
+
+void MenuItemsChanged(MenuRef inMenu, int inFirst, int inRemoved, int inInserted) {
+  if (inMenu == nullptr) return;
+  inMenu->mQMenuStale = true;
+  const std::vector<ControlRef> controls = inMenu->mControls;
+  for (ControlRef control : controls) ShownMenuChanged(control, inMenu, inFirst, inRemoved, inInserted);
+}
+
+MenuRef MenuFromQMenu(const QMenu* inMenu) {
+  if (inMenu == nullptr) return nullptr;
+  bool hasID = false;
+  const int id = inMenu->property("tbMenuID").toInt(&hasID);
+  MenuRef menu = NewMenuRecord(hasID ? static_cast<MenuID>(id) : MenuID{0}, 0);
+  if (menu == nullptr) return nullptr;
+  menu->mTitle = inMenu->title();
+  for (const QAction* action : inMenu->actions()) {
+    MenuItemRecord item;
+    const std::string where = "the menu item \"" + action->text().toStdString() + "\" of \"" +
+                              inMenu->title().toStdString() + "\"";
+    if (action->isSeparator()) {
+      item.attributes = kMenuItemAttrSeparator | kMenuItemAttrDisabled;
+      menu->mItems.push_back(item);
+      continue;
+    }
+    item.text = action->text();
+    if (const QVariant command = action->property("tbCommand"); command.isValid()) {
+      if (!ParseNibCommand(command.toString(), &item.command)) Trace(where + " has a malformed tbCommand");
+    }
+    if (!action->isEnabled()) item.attributes |= kMenuItemAttrDisabled;
+    if (const QVariant attributes = action->property("tbAttributes"); attributes.isValid()) {
+      for (const QString& name : attributes.toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString n = name.trimmed();
+        if (n == QLatin1String("disabled")) {
+          item.attributes |= kMenuItemAttrDisabled;
+        } else if (n == QLatin1String("hidden")) {
+          item.attributes |= kMenuItemAttrHidden;
+        } else if (n == QLatin1String("dynamic")) {
+          item.attributes |= kMenuItemAttrDynamic;
+        } else {
+          Trace(where + " has the unknown attribute \"" + n.toStdString() + "\"");
+        }
+      }
+    }
+    if (!action->shortcut().isEmpty()) {
+      const QKeyCombination key = action->shortcut()[0];
+      const int code = static_cast<int>(key.key());
+      if (code >= 0x20 && code < 0x7F) {
+        item.commandKey = QChar(code).toUpper().unicode();
+        const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+        if (!(mods & Qt::ControlModifier)) item.modifiers |= kMenuNoCommandModifier;
+        if (mods & Qt::ShiftModifier) item.modifiers |= kMenuShiftModifier;
+        if (mods & Qt::AltModifier) item.modifiers |= kMenuOptionModifier;
+        if (mods & Qt::MetaModifier) item.modifiers |= kMenuControlModifier;
+      } else {
+        Trace(where + " has a shortcut that is no character key: left out");
+      }
+    }
+    if (const QVariant icon = action->property("tbIconID"); icon.isValid()) {
+      if (CIconHandle handle = GetCIcon(static_cast<SInt16>(icon.toInt()))) {
+        item.icon = reinterpret_cast<Handle>(handle);  // the item holds GetCIcon's hold
+        item.iconType = kMenuColorIconType;
+      } else {
+        Trace(where + " names the colour icon " + std::to_string(icon.toInt()) + ", which the bundle lacks");
+      }
+    }
+    if (action->menu() != nullptr) item.submenu = MenuFromQMenu(action->menu());
+    menu->mItems.push_back(item);
+  }
+  return menu;
+}
+
+}  // namespace platform::toolbox

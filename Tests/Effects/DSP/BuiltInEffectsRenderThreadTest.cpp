@@ -1,0 +1,121 @@
+// The delay family on the render thread: one thread processes every effect without pause while the main
+// thread changes their settings through the panes' commands, selects and loads programs and initialises
+// them again (which replaces their lines and buffers). The render thread allocates nothing, always gets a
+// finite output or a skip, and nothing it reads is freed under it (AddressSanitizer in the ci preset; the
+// sharing is written to be ThreadSanitizer-clean). Operator new is counted by DSPRenderThreadTest.cpp's
+// replacement (Support/AllocationCounter.h).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "BuiltInEffectsTestSupport.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/CEfxChorus.h"
+#include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxStereoizer.h"
+#include "Support/AllocationCounter.h"
+#include "Support/TestMemoryStream.h"
+
+namespace tph::test {
+namespace {
+
+constexpr UInt32 kFrames = 256;
+
+class RenderThread {
+public:
+  explicit RenderThread(const std::vector<CEfxDelay*>& inEffects) : mEffects(inEffects), mThread([this] { Run(); }) {}
+  ~RenderThread() {
+    mStop.store(true, std::memory_order_release);
+    mThread.join();
+  }
+  UInt32 Cycles() const { return mCycles.load(std::memory_order_acquire); }
+  int Unexpected() const { return mUnexpected.load(std::memory_order_acquire); }
+  void WaitForCycles(UInt32 inCount) const {
+    const UInt32 target = Cycles() + inCount;
+    for (int spin = 0; spin < 1000000 && Cycles() < target; ++spin) std::this_thread::yield();
+  }
+
+private:
+  void Run() {
+    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    for (UInt32 i = 0; i < kFrames; ++i) left[i] = right[i] = std::sin(0.05f * float(i));
+    float* in[] = {left.data(), right.data()};
+    float* out[] = {outLeft.data(), outRight.data()};
+    const CountAllocationsHere armed;
+    while (!mStop.load(std::memory_order_acquire)) {
+      for (CEfxDelay* effect : mEffects) {
+        UInt32 delivered = 0;
+        const SInt16 result = effect->ProcessAudioBuffersASync(0, in, out, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
+        bool sane = result == kResultLockedSkipped || (result == 0 && delivered == kFrames);
+        // between the freeing of the old buffers and the making of the new ones
+        sane = sane || result == kResultMissingObject || result == kResultBuffersNotAllocated;
+        if (result == 0)
+          for (UInt32 i = 0; i < kFrames; ++i) sane = sane && std::isfinite(outLeft[i]) && std::isfinite(outRight[i]);
+        if (!sane) mUnexpected.fetch_add(1, std::memory_order_relaxed);
+      }
+      mCycles.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  std::vector<CEfxDelay*> mEffects;
+  std::atomic<bool> mStop{false};
+  std::atomic<UInt32> mCycles{0};
+  std::atomic<int> mUnexpected{0};
+  std::thread mThread;
+};
+
+class BuiltInEffectsRenderThread : public BuiltInEffectTest {};
+
+TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRenderThreadProcesses) {
+  const auto chorus = MakeEffect<CEfxChorus>();
+  const auto dual = MakeEffect<CEfxDualDelayWFbk>();
+  const auto multiTap = MakeEffect<CEfxMultiTapDelayWFbk>();
+  const auto stereoizer = MakeEffect<CEfxStereoizer>();
+  SendTap(*multiTap, kEfxMultiTapCmd_SetTapLevel, 0.8f, 0);
+  SendTap(*multiTap, kEfxMultiTapCmd_SetTapFeedbackDepth, 1.0f, 0);
+  TestMemoryStream dualBank;
+  ASSERT_EQ(dual->DoSaveBank(&dualBank), 0);
+  ResetCountedAllocations();
+  UInt32 cycles = 0;
+  int unexpected = 0;
+  {
+    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get()});
+    for (UInt32 turn = 0; turn < 60; ++turn) {
+      const float t = float(turn % 7);
+      Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
+      Send(*chorus, kEfxChorusCmd_SetLFODepth, 0.1f * t);
+      Send(*chorus, kEfxChorusCmd_SetLFORate, 0.5f * t);
+      Send(*dual, kEfxDualDelayCmd_SetLeftDelayTime, 10.0f * t);
+      Send(*dual, kEfxDualDelayCmd_SetRightFeedbackDepth, 0.15f * t);
+      Send(*dual, kEfxDualDelayCmd_SetLeftFeedbackCutoff, 3000.0f * t);
+      SendTap(*multiTap, kEfxMultiTapCmd_SetTapDelayTime, 2.0f * t, turn % 4);
+      SendTap(*multiTap, kEfxMultiTapCmd_SetTapPanpot, 0.1f * t, turn % 4);
+      Send(*stereoizer, kEfxDelayCmd_SetDelayTime, 2.0f * t);
+      UInt32 program = turn % 16;
+      multiTap->DoCommand(kAudioEffectCmd_SetProgram, &program);
+      dualBank.SetMarker(0, streamFrom_Start);
+      EXPECT_EQ(dual->DoLoadBank(&dualBank), 0);
+      if (turn % 10 == 0) {
+        EXPECT_EQ(chorus->Initialize(turn % 20 ? 48000 : 44100, -1), 0);
+        EXPECT_EQ(multiTap->Initialize(44100, 4410 + turn), 0);
+        UInt8 bypass = turn % 20 ? 1 : 0;
+        stereoizer->DoCommand(kAudioProcCmd_SetBypass, &bypass);
+      }
+      render.WaitForCycles(1);
+    }
+    render.WaitForCycles(2);
+    cycles = render.Cycles();
+    unexpected = render.Unexpected();
+  }
+  EXPECT_GT(cycles, 0u);
+  EXPECT_EQ(unexpected, 0);
+  EXPECT_EQ(CountedAllocations(), 0);
+}
+
+}  // namespace
+}  // namespace tph::test

@@ -1,0 +1,99 @@
+// What the fuzzer of the built-in effects' programs and banks runs on one input, shared with the test that
+// replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family
+// (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
+// bytes, every value the effect then holds is finite, the values its processing reads from the program lie
+// in their ranges, the output gains are finite, and a block processed after the load is finite.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Effects/DSP/CEfxChorus.h"
+#include "Effects/DSP/CEfxDelay.h"
+#include "Effects/DSP/CEfxDelayWFbk.h"
+#include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxStereoizer.h"
+#include "Support/FuzzCheck.h"  // an invariant of the effects
+#include "Support/TestMemoryStream.h"
+
+namespace tph::fuzz {
+
+template <class Effect>
+std::unique_ptr<CEfxDelay> MakeBuiltIn() {
+  auto effect = std::make_unique<Effect>();
+  effect->Initialize(44100, -1);
+  UInt8 on = 1;
+  effect->DoCommand(kAudioGenCmd_TurnOn, &on);
+  return effect;
+}
+
+inline std::vector<std::unique_ptr<CEfxDelay>>& BuiltInEffects() {
+  static std::vector<std::unique_ptr<CEfxDelay>> sEffects = [] {
+    std::vector<std::unique_ptr<CEfxDelay>> effects;
+    effects.push_back(MakeBuiltIn<CEfxDelay>());
+    effects.push_back(MakeBuiltIn<CEfxChorus>());
+    effects.push_back(MakeBuiltIn<CEfxStereoizer>());
+    effects.push_back(MakeBuiltIn<CEfxDelayWFbk>());
+    effects.push_back(MakeBuiltIn<CEfxDualDelayWFbk>());
+    effects.push_back(MakeBuiltIn<CEfxMultiTapDelayWFbk>());
+    return effects;
+  }();
+  return sEffects;
+}
+
+// The parameters that the processing reads from the program, and the depths: 0 to 1.
+inline bool UnitParameter(const CEfxDelay& inEffect, SInt32 inIndex) {
+  if (inIndex == 1) return true;  // every member's balance
+  switch (inEffect.GetIdentity().kind) {
+    case ETphEffect::kChorus:
+    case ETphEffect::kDelayWFbk:
+      return inIndex == 4;
+    case ETphEffect::kDualDelayWFbk:
+      return inIndex == 6 || inIndex == 9;
+    case ETphEffect::kMultiTapDelayWFbk:
+      return (inIndex >= 6 && inIndex <= 9) || inIndex >= 18;
+    default:
+      return false;
+  }
+}
+
+inline void CheckEffect(CEfxDelay& ioEffect) {
+  for (SInt32 p = 0; p < ioEffect.GetNumOfParameters(); ++p) {
+    const float value = ioEffect.GetParameterValue(p);
+    TPH_FUZZ_CHECK(std::isfinite(value));
+    if (UnitParameter(ioEffect, p)) {
+      TPH_FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
+    }
+  }
+  TPH_FUZZ_CHECK(std::isfinite(ioEffect.GetChannelGain(0)) && std::isfinite(ioEffect.GetChannelGain(1)));
+  std::vector<float> left(64, 0.5f), right(64, -0.25f), outLeft(64), outRight(64);
+  float* in[] = {left.data(), right.data()};
+  float* out[] = {outLeft.data(), outRight.data()};
+  UInt32 delivered = 0;
+  TPH_FUZZ_CHECK(ioEffect.ProcessAudioBuffersASync(0, in, out, 2, 64, 64, &delivered, 0, 44100.0f) == 0);
+  for (UInt32 i = 0; i < 64; ++i) {
+    TPH_FUZZ_CHECK(std::isfinite(outLeft[i]) && std::isfinite(outRight[i]));
+  }
+}
+
+inline void LoadIntoBuiltInEffects(const uint8_t* inData, size_t inSize, const std::string&) {
+  for (auto& effect : BuiltInEffects()) {
+    {
+      tph::test::TestMemoryStream bank{std::vector<unsigned char>(inData, inData + inSize)};
+      effect->DoLoadBank(&bank);
+      CheckEffect(*effect);
+    }
+    {
+      tph::test::TestMemoryStream preset{std::vector<unsigned char>(inData, inData + inSize)};
+      effect->DoLoadPreset(&preset);
+      CheckEffect(*effect);
+    }
+  }
+}
+
+}  // namespace tph::fuzz
