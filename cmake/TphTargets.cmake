@@ -8,7 +8,17 @@ if(TPH_SANITIZE)
   target_compile_options(TphSanitizers INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
   target_link_options(TphSanitizers INTERFACE -fsanitize=address,undefined)
-elseif(TPH_TSAN)
+endif()
+# The fuzz preset: every library and test support carries libFuzzer's coverage instrumentation, so that
+# the fuzzers see the edges of every layer they pass through (the fuzzers add -fsanitize=fuzzer).
+if(TPH_FUZZ)
+  target_compile_options(TphSanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+# The tsan preset: ThreadSanitizer on every target.
+if(TPH_TSAN)
+  if(TPH_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer (TPH_TSAN with TPH_SANITIZE)")
+  endif()
   target_compile_options(TphSanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(TphSanitizers INTERFACE -fsanitize=thread)
 endif()
@@ -60,13 +70,14 @@ function(tph_list_test_executable target)
   add_dependencies(TphTestExecutables ${target})
 endfunction()
 
-# tph_test(<name> SOURCE_DIRS dir... LINKS lib... [PROPERTIES name value...])
+# tph_test(<name> [THREADED] SOURCE_DIRS dir... LINKS lib... [PROPERTIES name value...])
 # One GoogleTest executable made of every .cpp under the folders, registered with CTest test by test,
 # each test with the CTest properties given (one value each: LABELS platform, RESOURCE_LOCK ...). A CTest
 # name is the GoogleTest name alone: a parameterised test's rows are named by their name generator, not by
-# the printed values.
+# the printed values. THREADED marks a suite whose code runs on more than one thread: its tests carry the
+# label "threads" too, and the tsan preset builds and runs them (target TphThreadedSuites).
 function(tph_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCE_DIRS;SOURCES;LINKS;PROPERTIES" ${ARGN})
   set(sources ${ARG_SOURCES})
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     tph_collect_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
@@ -82,39 +93,69 @@ function(tph_test name)
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
   endif()
+  if(ARG_THREADED)
+    if(NOT TARGET TphThreadedSuites)
+      add_custom_target(TphThreadedSuites)
+    endif()
+    add_dependencies(TphThreadedSuites ${name})
+    # "threads" joins the labels the suite gives. The discovery passes no list as one property value, so a
+    # file CTest reads after it labels every test it found (the list ${name}_TESTS).
+    set(labels threads)
+    list(FIND ARG_PROPERTIES LABELS at)
+    if(NOT at EQUAL -1)
+      math(EXPR value "${at} + 1")
+      list(GET ARG_PROPERTIES ${value} given)
+      set(labels "${given};threads")
+    endif()
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_threads.cmake)
+    file(WRITE ${label_file} "foreach(test IN LISTS ${name}_TESTS)\n"
+                             "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+                             "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  endif()
   tph_list_test_executable(${name})
 endfunction()
 
-# tph_fuzz_test(<target> TEST <ctest name> LINKS lib... SEEDS dir... [CORPUS <name>] [MAX_LEN <bytes>])
-# A libFuzzer target of the fuzz preset made of <target>.cpp beside the calling CMakeLists.txt (the Tests
-# folder on its include path), and its bounded CTest run (label fuzz, TPH_FUZZ_SECONDS): its corpus in
-# fuzz-corpus/<corpus> of the build folder, seeded from the folders given that exist, a crash's input in
-# fuzz-artifacts/<corpus>-*.
-set(TPH_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
-function(tph_fuzz_test target)
-  cmake_parse_arguments(ARG "" "TEST;CORPUS;MAX_LEN" "LINKS;SEEDS" ${ARGN})
-  if(NOT ARG_CORPUS)
-    set(ARG_CORPUS ${target})
+# tph_fuzzer(<name> ENTRIES <header> ENTRY <function> [SETUP <function>] LINKS lib... SEEDS dir...
+#            [CRASHES dir] [MAX_LEN bytes] [TEST <ctest name>])
+# A libFuzzer target of the fuzz preset (TPH_FUZZ): the shared main (Tests/Support/Fuzz/FuzzMain.cpp) gives
+# every input to the entry, a function of the header (included from the Tests root) that takes the bytes, their
+# count and the private home the fuzzer runs in; SETUP runs once before the first input. CTest runs it for
+# TPH_FUZZ_SECONDS (label fuzz), seeded with the folders and the kept inputs of CRASHES (when it exists); a
+# crash leaves its input in fuzz-artifacts/ of the build folder. TphFuzzers builds every fuzzer.
+function(tph_fuzzer name)
+  cmake_parse_arguments(ARG "" "ENTRIES;ENTRY;SETUP;CRASHES;MAX_LEN;TEST" "LINKS;SEEDS" ${ARGN})
+  if(NOT TARGET TphFuzzers)
+    add_custom_target(TphFuzzers)
+  endif()
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/Tests/Support/Fuzz/FuzzMain.cpp)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+  target_compile_definitions(${name} PRIVATE TPH_FUZZ_ENTRIES="${ARG_ENTRIES}" TPH_FUZZ_ENTRY=${ARG_ENTRY})
+  if(ARG_SETUP)
+    target_compile_definitions(${name} PRIVATE TPH_FUZZ_SETUP=${ARG_SETUP})
+  endif()
+  # GoogleTest for the headers of the shared test support only; nothing of it runs.
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest TphWarnings)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(TphFuzzers ${name})
+  add_dependencies(${name} TphBundleResources)
+
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
+  file(MAKE_DIRECTORY ${corpus} ${artifacts})
+  set(seeds ${ARG_SEEDS})
+  if(ARG_CRASHES AND EXISTS ${ARG_CRASHES})
+    list(APPEND seeds ${ARG_CRASHES})
   endif()
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 65536)
   endif()
-  add_executable(${target} ${target}.cpp)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} TphWarnings)
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${ARG_CORPUS})
-  set(artifacts ${CMAKE_BINARY_DIR}/fuzz-artifacts)
-  file(MAKE_DIRECTORY ${corpus} ${artifacts})
-  set(seeds)
-  foreach(dir IN LISTS ARG_SEEDS)
-    if(EXISTS ${dir})
-      list(APPEND seeds ${dir})
-    endif()
-  endforeach()
+  if(NOT ARG_TEST)
+    set(ARG_TEST ${name})
+  endif()
   add_test(NAME ${ARG_TEST}
-    COMMAND ${target} -max_total_time=${TPH_FUZZ_SECONDS} -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN}
-            -artifact_prefix=${artifacts}/${ARG_CORPUS}- ${corpus} ${seeds})
+    COMMAND ${name} -max_total_time=${TPH_FUZZ_SECONDS} -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN}
+            -artifact_prefix=${artifacts}/${name}- ${corpus} ${seeds})
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()

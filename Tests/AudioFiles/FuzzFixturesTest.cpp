@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "AudioFileFactoryFixture.h"
 #include "Fuzz/FuzzEntries.h"
 #include "Fuzz/FuzzOverviewEntries.h"
 #include "Fuzz/FuzzSectionListEntries.h"
-#include "Support/FuzzFixtures.h"
+#include "Support/FuzzInputs.h"
 #include "Support/PlatformSandbox.h"
 #include "Support/TestEnvironment.h"
 
@@ -22,37 +23,45 @@ std::string Fixtures() { return SourceDir() + "/Tests/AudioFiles/Fixtures/Fuzz";
 class FuzzFixtures : public PlatformSandbox {};
 
 TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
-  size_t count = ReplayKeptFuzzInputs(Fixtures(), "aiff", tph::fuzz::ReadAIFF);
-  count += ReplayKeptFuzzInputs(Fixtures(), "wave", tph::fuzz::ReadWAVE);
-  count += ReplayKeptFuzzInputs(Fixtures(), "wave", [this](const uint8_t* inData, size_t inSize) {
-    tph::fuzz::StreamWAVE(inData, inSize, Path(""));
-  });
-  count += ReplayKeptFuzzInputs(Fixtures(), "sdii", [this](const uint8_t* inData, size_t inSize) {
-    tph::fuzz::ReadSDII(inData, inSize, Path(""));
-  });
-  count += ReplayKeptFuzzInputs(Fixtures(), "section-list", [this](const uint8_t* inData, size_t inSize) {
-    tph::fuzz::ReadSectionListUndo(inData, inSize, Path(""));
-  });
-  EXPECT_GT(count, 0u);
+  ReplayFuzzInputs(Fixtures(),
+                   {{"aiff", tph::fuzz::ReadAIFF},
+                    {"wave", tph::fuzz::ReadWAVE},
+                    {"wave", tph::fuzz::StreamWAVE},
+                    {"sdii", tph::fuzz::ReadSDII},
+                    {"raw", tph::fuzz::ReadRaw},
+                    {"section-list", tph::fuzz::ReadSectionListUndo}},
+                   Path(""));
 }
 
 TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
   // The seeds reach the readers' deeper steps only when they load.
-  for (const std::string& path : KeptFuzzInputs(Fixtures(), "aiff")) {
-    if (path.find("/crashes/") != std::string::npos) continue;
+  for (const std::string& path : FilesIn({Fixtures() + "/aiff"})) {
     MemoryPhysicalFile file;
-    const auto bytes = FileBytes(path);
+    const auto bytes = BytesOf(path);
     file.mData.assign(bytes.begin(), bytes.end());
     EXPECT_EQ(file.Attach('AIFF')->Load(), noErr) << path;
   }
-  for (const std::string& path : KeptFuzzInputs(Fixtures(), "wave")) {
-    if (path.find("/crashes/") != std::string::npos) continue;
+  for (const std::string& path : FilesIn({Fixtures() + "/wave"})) {
     MemoryPhysicalFile file;
-    const auto bytes = FileBytes(path);
+    const auto bytes = BytesOf(path);
     file.mData.assign(bytes.begin(), bytes.end());
     // A seed named "refused" is there for the refusal of its sub-format.
     const bool refused = path.find("refused") != std::string::npos;
     EXPECT_EQ(file.Attach('WAVE')->Load(), refused ? SInt16(kWAVEFormatTagErr) : SInt16(noErr)) << path;
+  }
+  // A raw seed announces frames that its data holds.
+  for (const std::string& path : FilesIn({Fixtures() + "/raw"})) {
+    const auto bytes = BytesOf(path);
+    ASSERT_GE(bytes.size(), 12u) << path;
+    CAudioFilePrms prms;
+    prms.SetNumOfChannels(bytes[0]);
+    prms.SetBitPerSample(bytes[1]);
+    prms.SetSampleOffset(platform::byteorder::LoadBE32(bytes.data() + 4));
+    MemoryPhysicalFile file;
+    file.mData.assign(bytes.begin() + 12, bytes.end());
+    CAudioFileHeader* header = file.Attach('RAW ', &prms);
+    ASSERT_EQ(header->Load(), noErr) << path;
+    EXPECT_GT(header->GetAudioFilePrms()->GetNumOfFrames(), 0u) << path;
   }
 }
 
@@ -65,10 +74,7 @@ protected:
 };
 
 TEST_F(OverviewFuzzFixtures, EveryKeptOverviewFileIsReadWithoutFaultAndRebuilt) {
-  const size_t count = ReplayKeptFuzzInputs(Fixtures(), "overview", [this](const uint8_t* inData, size_t inSize) {
-    tph::fuzz::ReadOverviewFile(inData, inSize, Path(""));
-  });
-  EXPECT_GT(count, 0u);
+  ReplayFuzzInputs(Fixtures(), {{"overview", tph::fuzz::ReadOverviewFile}}, Path(""));
 }
 
 }  // namespace

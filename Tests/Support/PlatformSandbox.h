@@ -23,9 +23,10 @@ namespace tph::test {
 
 class SandboxHome {
  public:
-  SandboxHome() {
-    char pattern[] = "/tmp/tph-sandbox-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+  // The folder is made under inBase (a fuzzer takes a memory file system when there is one).
+  explicit SandboxHome(const std::string& inBase = "/tmp") {
+    std::string pattern = inBase + "/tph-sandbox-XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
     if (made == nullptr) throw std::runtime_error("mkdtemp failed");
     mRoot = made;
     Make("home");

@@ -59,6 +59,13 @@ public:
     return shortRead ? static_cast<SInt16>(eofErr) : static_cast<SInt16>(noErr);
   }
 
+  // The bytes end at the length: a shorter stream loses its tail, a longer one gets zeros.
+  SInt16 SetLength(SInt64 inLength) override {
+    CXStream::SetLength(inLength);
+    mBytes.resize(static_cast<size_t>(GetLength()));
+    return noErr;
+  }
+
   const std::vector<unsigned char>& Bytes() const { return mBytes; }
   const std::vector<SInt64>& ReadPositions() const { return mReadPositions; }
   void ClearReadPositions() { mReadPositions.clear(); }

@@ -483,10 +483,14 @@ SInt16 CAudioEffect::ReadProjectData(CXStream* inStream, UInt32* outLength) {
     // the whole bank is read before the stored program or any of the programs is applied
     CAudioEffectBnk bank;
     ThrowIfResult(ReadRecord(*this, *inStream, bank, &CAudioEffect::DoLoadBankSelf));
+    UInt32 previous = static_cast<UInt32>(GetCurrentProgram());
     UInt32 index = static_cast<UInt32>(program);
     DoCommand(kAudioEffectCmd_SetProgram, &index);
     if (!bank.IsUsingChunk() && bank.GetNumOfPrograms() == 0) return 0;  // an effect without programs
-    return DoLoadBank(&bank);
+    const SInt16 loaded = DoLoadBank(&bank);
+    // a bank the effect does not take (a chunk it refuses, an empty one) leaves it on the program it was on
+    if (loaded != 0) DoCommand(kAudioEffectCmd_SetProgram, &previous);
+    return loaded;
   });
   if (outLength != nullptr) *outLength = inStream != nullptr ? static_cast<UInt32>(inStream->GetMarker() - start) : 0;
   return result;

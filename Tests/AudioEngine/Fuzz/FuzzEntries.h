@@ -5,12 +5,14 @@
 // and the object unlocked; a successful read written back reads again to the same state; and a refused
 // chain is the chain it was, byte for byte. The same bytes are also read as an input and an output
 // manager's assignment data (ReadIOManagerData): a refused read leaves the table as it was, a taken one
-// leaves every entry none or a channel that exists.
+// leaves every entry none or a channel that exists. The audio hardware's device replies are read by
+// ReadDeviceReplies.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -20,6 +22,7 @@
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
+#include "AudioEngine/CoreAudioReplies.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
@@ -125,7 +128,7 @@ inline void ReadAsBus(const uint8_t* inData, size_t inSize) {
   TPH_FUZZ_CHECK(bus.GetAudioSendsManager() != nullptr && Sane(*bus.GetAudioSendsManager()));
 }
 
-inline void ReadChainData(const uint8_t* inData, size_t inSize) {
+inline void ReadChainData(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAsChain(inData, inSize);
   ReadAsBus(inData, inSize);
 }
@@ -186,10 +189,35 @@ inline void ReadIOManagerData(const uint8_t* inData, size_t inSize) {
   ReadAsManager<CAudioInputManager>(inData, inSize);
 }
 
-inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize) {
+inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAs<CAudioGenerator>(inData, inSize);
   ReadAs<CAudioIOProcessor>(inData, inSize);
   ReadIOManagerData(inData, inSize);
+}
+
+// The readers of the audio hardware's device replies: the first byte chooses the reply (stream
+// configuration, ID list, format list), the rest is the reply's bytes. Every format read is also turned
+// into its menu text.
+inline void ReadDeviceReplies(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize == 0) return;
+  const std::vector<UInt8> bytes(inData + 1, inData + inSize);
+  switch (inData[0] % 3) {
+    case 0: {
+      UInt64 total = 0;
+      for (UInt32 channels : CoreAudioReplies::StreamChannels(bytes)) total += channels;
+      (void)total;
+      break;
+    }
+    case 1:
+      (void)CoreAudioReplies::IDs(bytes);
+      break;
+    default:
+      for (const AudioStreamBasicDescription& format : CoreAudioReplies::Formats(bytes)) {
+        Str255 text;
+        CoreAudioReplies::FormatText(format, text);
+      }
+      break;
+  }
 }
 
 }  // namespace tph::fuzz

@@ -3,7 +3,8 @@
 // the header announces decoded from the sound start; and a WAVE input opened on disk as the program opens
 // a file, played through the streamed handle (forward, through a cycle, backward) and read through its
 // block cache and a memory handle. Nothing here may crash, read out of bounds or allocate from an
-// unchecked size, whatever the bytes.
+// unchecked size, whatever the bytes. Each entry takes the input and the folder the fuzzer runs in
+// (tph_fuzzer).
 #pragma once
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
 #include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CAudioFileRAM.h"
+#include "AudioFiles/CAudioFileRawSampleData.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
@@ -30,7 +32,9 @@
 #include "Files/Resources/Resources.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/FuzzCheck.h"
+#include "Support/FuzzFiles.h"
 #include "Support/PhysicalFileDoubles.h"
+#include "System/ByteOrder.h"
 #include "System/MacMemory.h"
 
 namespace tph::fuzz {
@@ -44,6 +48,7 @@ inline void DecodeSamples(CPhysicalFile& inFile, CAudioFileHeader& inHeader, CAu
   const size_t bytes = size_t(frames) * channels * prms->GetNumOfBytesPerSample();
   std::vector<char> data(bytes);
   UInt32 actual = 0;
+  if (bytes == 0) return;  // nothing announced (the sound may start past the end of a raw file)
   // The frames announced lie in the file: the read gets them all.
   const SInt16 read = inFile.ReadOrigSync(data.data(), UInt32(bytes), &actual, inHeader.GetSoundStartMarker());
   TPH_FUZZ_CHECK(read == 0 && actual == bytes);
@@ -67,7 +72,7 @@ inline void ExerciseChunks(CAudioFileHeader& inHeader) {
   }
 }
 
-inline void ReadAIFF(const uint8_t* inData, size_t inSize) {
+inline void ReadAIFF(const uint8_t* inData, size_t inSize, const std::string&) {
   tph::test::MemoryPhysicalFile file;
   file.mData.assign(inData, inData + inSize);
   auto* header = static_cast<CAudioFileAIFFHeader*>(file.Attach('AIFF'));
@@ -79,7 +84,7 @@ inline void ReadAIFF(const uint8_t* inData, size_t inSize) {
   ExerciseChunks(*header);
 }
 
-inline void ReadWAVE(const uint8_t* inData, size_t inSize) {
+inline void ReadWAVE(const uint8_t* inData, size_t inSize, const std::string&) {
   tph::test::MemoryPhysicalFile file;
   file.mData.assign(inData, inData + inSize);
   auto* header = static_cast<CAudioFileWAVEHeader*>(file.Attach('WAVE'));
@@ -92,6 +97,27 @@ inline void ReadWAVE(const uint8_t* inData, size_t inSize) {
   ExerciseChunks(*header);
 }
 
+// A headerless file read with the raw-file dialog's parameters, which the input's first 12 bytes give:
+// channels, bits per sample, the float flag, the byte order (1 big-endian, 2 little-endian), the bytes
+// to skip (32-bit big-endian) and the rate (a big-endian float); the rest is the data fork.
+inline void ReadRaw(const uint8_t* inData, size_t inSize, const std::string&) {
+  using namespace platform::byteorder;
+  if (inSize < 12) return;
+  CAudioFilePrms prms;
+  prms.SetNumOfChannels(inData[0]);
+  prms.SetBitPerSample(inData[1]);
+  prms.Set32BitsAreFloats(inData[2] & 1);
+  prms.SetByteOrder(inData[3]);
+  prms.SetSampleOffset(LoadBE32(inData + 4));
+  prms.SetSamplingFreq(LoadBEFloat32(inData + 8));
+  tph::test::MemoryPhysicalFile file;
+  file.mData.assign(inData + 12, inData + inSize);
+  CAudioFileHeader* header = file.Attach('RAW ', &prms);
+  if (file.InitializeResult() != 0 || header->Load() != 0) return;
+  CAudioFileRawSampleData coder;
+  DecodeSamples(file, *header, coder);
+}
+
 // The resources a Sound Designer II input stands for: records of a selector byte, a 16-bit big-endian
 // length and the data, into 'STR ' 1000 to 1002, 'sdLL', 'sdML', 'ddRL', 'TAid' and 'TAit' 1 and 2.
 // The file lives in the given folder; its data fork holds the input's last 64 bytes.
@@ -101,6 +127,7 @@ inline void ReadSDII(const uint8_t* inData, size_t inSize, const std::string& in
     ResID id;
   } kSlots[] = {{'STR ', 1000}, {'STR ', 1001}, {'STR ', 1002}, {'sdLL', 1000}, {'sdML', 1000},
                 {'ddRL', 1000}, {'TAid', 0},    {'TAit', 1},    {'TAit', 2}};
+  const FuzzFileScope scope(true);  // folder numbers in memory only
   const std::string path = inFolder + "/fuzz.sd2";
   const std::string sidecar = inFolder + "/._fuzz.sd2";
   std::remove(path.c_str());

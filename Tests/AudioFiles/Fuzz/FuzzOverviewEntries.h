@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CAudioFileOverviewHD.h"
 #include "AudioFiles/CPhDirectFile.h"
@@ -31,6 +33,13 @@ constexpr UInt32 kOverviewFuzzFrames = 5000;
 // The sample of frame i, channel c: a pattern over the whole 16-bit range.
 inline SInt16 OverviewFuzzSample(UInt32 inFrame, UInt16 inChannel) {
   return SInt16(SInt32((inFrame * (inChannel == 0 ? 7919u : 104729u) + inChannel * 12345u) % 65536) - 32768);
+}
+
+// The fuzzer's set-up: the audio file factory, its folders in the run's private home, disposed at exit
+// before the home is removed.
+inline void SetUpOverviewFuzzer() {
+  if (CAudioFileFactory::CreateAudioFileFactoryStaticInstance() != noErr) std::abort();
+  std::atexit([] { CAudioFileFactory::DisposeAudioFileFactoryStaticInstance(); });
 }
 
 inline bool MakeRef(const std::string& inPath, FSRef* outRef) {

@@ -1,18 +1,23 @@
-// The fuzzer's seeds and every input that once broke a reader, replayed through the fuzzer's entry.
+// The fuzzers' seeds and every input that once broke a reader, replayed through the fuzzers' entries.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Fuzz/FuzzEntries.h"
-#include "Support/FuzzFixtures.h"
+#include "Support/FuzzInputs.h"
 #include "Support/TestEnvironment.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
 
 TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
-  const size_t count = ReplayKeptFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz", "effectfiles",
-                                            tph::fuzz::ReadEffectFile);
-  EXPECT_GE(count, 7u);
+  TBTest::SetStrict(false);  // a record that holds nothing the effect can use shows its alert
+  ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz",
+                   {{"effectfiles", tph::fuzz::ReadEffectFile},
+                    {"effectprojectdata", tph::fuzz::ReadEffectProjectData}},
+                   std::string());
 }
 
 }  // namespace

@@ -145,5 +145,18 @@ TEST(EffectProjectData, ARecordCutShortChangesNoProgram) {
   }
 }
 
+TEST(EffectProjectData, ABankTheEffectRefusesSelectsNotEvenTheStoredProgram) {
+  // The record reads whole, but the effect takes no chunk of another size than its own.
+  VersionedEffect source(1.1f, 2, true);
+  source.mCurrent = 1;
+  const ByteString bytes = Written(source);
+  VersionedEffect target(1.1f, 2, true, 4);
+  const auto values = target.Values();
+  EXPECT_EQ(Read(target, bytes), kResultBadValue);
+  EXPECT_EQ(target.Values(), values);
+  EXPECT_EQ(target.mCurrent, 0);
+  EXPECT_FALSE(target.IsLocked());
+}
+
 }  // namespace
 }  // namespace tph::test

@@ -97,6 +97,7 @@ public:
     return 0;
   }
   SInt16 SetChunk(const void* inData, Boolean inIsPreset, SInt32 inLength) override {
+    if (!mChunks) return CAudioEffect::SetChunk(inData, inIsPreset, inLength);  // as an effect without chunks
     const size_t programBytes = size_t(GetNumOfParameters()) * sizeof(float);
     const size_t expected = inIsPreset ? programBytes : programBytes * mValues.size();
     if (size_t(inLength) != expected) return 2397;

@@ -1,5 +1,5 @@
 // The main bundle over a fixture folder: string tables with the key as default, Info.txt, resources;
-// plug-in bundles loaded from shared objects.
+// plug-in bundles loaded from shared objects; the tables and Info.txt the fuzzers keep.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -13,7 +13,11 @@
 #include "CoreFoundation/CFURL.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Support/CFTestSupport.h"
+#include "Support/FuzzInputs.h"
 #include "Support/TestEnvironment.h"
+
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Platform/CoreFoundation/Fuzz/FuzzEntries.h"
 
 namespace fs = std::filesystem;
 using cftest::Own;
@@ -262,6 +266,13 @@ TEST(PlugInBundles, FolderFormsAndFailures) {
   }
   std::error_code error;
   fs::remove_all(pattern, error);
+}
+
+TEST_F(BundleFixture, KeptFuzzInputsAreReadWithoutFault) {
+  tph::test::ReplayFuzzInputs(tph::test::SourceDir() + "/Tests/Platform/CoreFoundation/Fixtures/Fuzz",
+                              {{"stringstable", tph::fuzz::ReadStringsTable, tph::test::ResourcesDir() + "/Strings"},
+                               {"infotext", tph::fuzz::ReadInfoText}},
+                              mRoot.string());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Conversions between the layer's encodings and its UTF-16 strings, strict and cutting.
+// Conversions between the layer's encodings and its UTF-16 strings, strict and cutting; the texts the
+// decoders' fuzzer keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,11 @@
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "Support/CFTestSupport.h"
+#include "Support/FuzzInputs.h"
+#include "Support/TestEnvironment.h"
+
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Platform/CoreFoundation/Fuzz/FuzzEntries.h"
 
 using cftest::Make;
 using cftest::Own;
@@ -274,6 +280,11 @@ TEST(MaximumLength, TextBeyondItIsCutAtACharacterBoundary) {
   std::string big(100000, 'z');
   CFStringAppendCString(unlimited.get(), big.c_str(), kCFStringEncodingUTF8);
   EXPECT_EQ(CFStringGetLength(unlimited.get()), 100000);
+}
+
+TEST(TextDecoders, KeptFuzzInputsAreReadWithoutFault) {
+  tph::test::ReplayFuzzInputs(tph::test::SourceDir() + "/Tests/Platform/CoreFoundation/Fixtures/Fuzz",
+                              {{"text", tph::fuzz::ReadText}}, std::string());
 }
 
 }  // namespace

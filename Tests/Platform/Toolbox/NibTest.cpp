@@ -1,6 +1,7 @@
 // Nibs and windows: loading with the conventions (classes, attributes, titles, bounds, ControlIDs,
 // commands, typed creation properties, placeholders), bad nibs and missing objects, lookups, values,
-// texts, a push button's command through the handler chain, order and activation, app-modal loops.
+// texts, a push button's command through the handler chain, order and activation, app-modal loops; the
+// nibs and cursor tables the fuzzers keep.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
+
+#include "Support/FuzzInputs.h"
+#include "Support/PlatformSandbox.h"
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Platform/Toolbox/Fuzz/FuzzEntries.h"
 
 namespace {
 
@@ -307,6 +313,12 @@ TEST_F(NibTest, AShownWindowRendersItsWidgets) {
   EXPECT_EQ(image.width(), 360);
   EXPECT_EQ(image.height(), 200);
   DisposeWindow(window);
+}
+
+TEST(NibFuzzInputs, KeptFuzzInputsAreReadWithoutFault) {
+  const tph::test::SandboxHome home;
+  tph::test::ReplayFuzzInputs(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Fixtures/Fuzz",
+                              {{"nib", tph::fuzz::ReadNib}, {"cursortable", tph::fuzz::ReadCursorTable}}, home.Root());
 }
 
 }  // namespace

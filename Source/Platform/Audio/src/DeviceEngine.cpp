@@ -101,11 +101,15 @@ void DeviceEngine::Publish() {
 void DeviceEngine::Quiesce() const {
   // What this thread stored before is seen by every cycle entered after the barrier, and every cycle
   // entered before it shows in the sequence.
+#if defined(__SANITIZE_THREAD__)
+  FullBarrier();
+#else
   if (mState.fenced) {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FullBarrier();
   } else {
     syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
   }
+#endif
   const UInt32 seen = mState.sequence.load(std::memory_order_acquire);
   if ((seen & 1u) == 0) return;
   // A cycle is running and may hold the old snapshot: wait for its end (the next one reads the new).

@@ -126,6 +126,12 @@ private:
     Latency latency;
   } mState;
   static_assert(sizeof(State) == 64);
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer sees neither a fence nor the process-wide barrier: in its build both sides' barrier is a
+  // read-modify-write of this one atomic, which orders them as the fences do and which it follows.
+  mutable std::atomic<UInt32> mSanitizerBarrier{0};
+#endif
+  void FullBarrier() const;
   std::array<Snapshot, 2> mSnapshots{};
   // What every cycle counts at its end; read by the main side.
   struct alignas(64) Tally {
@@ -159,11 +165,23 @@ inline UInt64 DeviceEngine::EnterCycle() {
   tInIOCycle = true;
   mState.sequence.store(mState.sequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (mState.fenced) [[unlikely]] {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FullBarrier();
   } else {
+#if defined(__SANITIZE_THREAD__)
+    FullBarrier();
+#else
     std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
   }
   return hostTime;
+}
+
+inline void DeviceEngine::FullBarrier() const {
+#if defined(__SANITIZE_THREAD__)
+  mSanitizerBarrier.fetch_add(0, std::memory_order_seq_cst);
+#else
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
 }
 
 inline void DeviceEngine::RunCycle(const AudioBufferList* inInput, AudioBufferList* ioOutput, UInt32 inFrames,

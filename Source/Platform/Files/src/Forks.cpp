@@ -88,6 +88,7 @@ OSErr CloseSlot(ForkSlot& slot, SInt16 refNum) {
   }
   slot.fd = -1;
   slot.path.clear();
+  slot.path.shrink_to_fit();  // a closed slot keeps no memory (refnums are not given out again soon)
   --t.open;
   slot.state.store(kSlotClosed, std::memory_order_release);
   return result;
@@ -271,7 +272,12 @@ UInt32 OpenForkCount() {
 
 void CloseAllForks() {
   ForkSlot* slots = sSlots.load(std::memory_order_acquire);
-  if (slots == nullptr) return;
+  if (slots == nullptr || OpenForkCount() == 0) {  // nothing to look for in the table's slots
+    Table& t = Tab();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.writeFolders.clear();
+    return;
+  }
   for (SInt16 r = 1; r <= kMaxRefNum && r > 0; ++r) {
     if (slots[r].state.load() == kSlotOpen) {
       WaitForTransfers(slots[r], r);

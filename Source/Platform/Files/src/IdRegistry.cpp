@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +30,8 @@ namespace platform::files {
 namespace {
 
 constexpr SInt32 kFirstFolderID = 100;
+constexpr SInt32 kLastFolderID = std::numeric_limits<SInt32>::max() - 1;  // the counter after it still fits
+constexpr SInt32 kLastNameID = 0xFFFFFF;                                  // a short name's six hex digits
 constexpr off_t kCompactSize = 1 << 20;
 constexpr UInt64 kFakeMountBase = 0xF000000000000000ULL;
 
@@ -107,19 +111,25 @@ void Apply(Registry& r, const std::string& line) {
   while (std::getline(in, field, '\t')) f.push_back(field);
   if (f.empty()) return;
   try {
+    // Numbers out of their ranges are damage too: a volume is -32768 .. -1, a folder 100 .. kLastFolderID,
+    // a long name 1 .. kLastNameID.
+    auto volumeNumber = [](const std::string& text) {
+      const int v = std::stoi(text);
+      if (v < -32768 || v >= 0) throw std::out_of_range("volume number");
+      return static_cast<SInt16>(v);
+    };
     if (f[0] == "V" && f.size() == 3) {
-      SInt16 v = static_cast<SInt16>(std::stoi(f[1]));
+      SInt16 v = volumeNumber(f[1]);
       std::string root = Decode(f[2]);
-      if (v >= 0) return;
       auto old = r.volumes.find(v);
       if (old != r.volumes.end()) r.volumeByRoot.erase(old->second);
       r.volumes[v] = root;
       r.volumeByRoot[root] = v;
     } else if (f[0] == "D" && f.size() == 5) {
       SInt32 id = std::stoi(f[1]);
-      if (id < kFirstFolderID) return;
+      if (id < kFirstFolderID || id > kLastFolderID) return;
       Dir d;
-      d.vRefNum = static_cast<SInt16>(std::stoi(f[2]));
+      d.vRefNum = volumeNumber(f[2]);
       d.inode = std::stoull(f[3]);
       d.path = Decode(f[4]);
       auto old = r.dirs.find(id);
@@ -132,7 +142,14 @@ void Apply(Registry& r, const std::string& line) {
       if (id >= r.nextDir) r.nextDir = id + 1;
     } else if (f[0] == "N" && f.size() == 3) {
       SInt32 id = std::stoi(f[1]);
+      if (id < 1 || id > kLastNameID) return;
       std::string name = Decode(f[2]);
+      // The name this number stood for before no longer leads to it.
+      auto old = r.names.find(id);
+      if (old != r.names.end()) {
+        auto byName = r.nameIds.find(old->second);
+        if (byName != r.nameIds.end() && byName->second == id) r.nameIds.erase(byName);
+      }
       r.names[id] = name;
       r.nameIds[name] = id;
       if (id >= r.nextName) r.nextName = id + 1;
@@ -140,6 +157,19 @@ void Apply(Registry& r, const std::string& line) {
   } catch (...) {
     // a damaged line is skipped
   }
+}
+
+// The number to give out next: the counter, or once a file took it to the last number, the first number
+// not in use (0 when every one is).
+template <class Map>
+SInt32 NextFree(const Map& inUsed, SInt32 inCounter, SInt32 inFirst, SInt32 inLast) {
+  if (inCounter <= inLast) return inCounter;
+  SInt32 candidate = inFirst;
+  for (const auto& entry : inUsed) {
+    if (entry.first > candidate) break;
+    if (entry.first == candidate) ++candidate;
+  }
+  return candidate <= inLast ? candidate : 0;
 }
 
 // Reads the lines appended since the last read (the file must be locked by the caller).
@@ -394,7 +424,8 @@ SInt32 DirIdOf(const std::string& folderPath) {
       result = again->second;
       return std::string();
     }
-    result = r.nextDir;
+    result = NextFree(r.dirs, r.nextDir, kFirstFolderID, kLastFolderID);
+    if (result == 0) return std::string();
     return "D\t" + std::to_string(result) + "\t" + std::to_string(vRefNum) + "\t" + std::to_string(inode) + "\t" +
            Encode(folderPath);
   });
@@ -472,7 +503,8 @@ std::string ShortNameOf(const std::string& name) {
           id = again->second;
           return std::string();
         }
-        id = r.nextName;
+        id = NextFree(r.names, r.nextName, 1, kLastNameID);
+        if (id == 0) return std::string();
         return "N\t" + std::to_string(id) + "\t" + Encode(name);
       });
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Effects/DSP/CEfxChorus.h"
@@ -80,7 +81,7 @@ inline void CheckEffect(CEfxDelay& ioEffect) {
   }
 }
 
-inline void LoadIntoBuiltInEffects(const uint8_t* inData, size_t inSize) {
+inline void LoadIntoBuiltInEffects(const uint8_t* inData, size_t inSize, const std::string&) {
   for (auto& effect : BuiltInEffects()) {
     {
       tph::test::TestMemoryStream bank{std::vector<unsigned char>(inData, inData + inSize)};

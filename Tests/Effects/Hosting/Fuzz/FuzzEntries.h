@@ -1,18 +1,21 @@
-// What the fuzzer of the effect program and bank readers runs on one input, shared with the test that
-// replays the kept inputs: the bytes read as a program and as a bank, in whichever layout they open with.
-// Whatever the bytes, a read ends with 0 or a code of its own, reads nothing past them, allocates no more
-// than they can hold, and leaves names of valid UTF-8 and parameter values that are numbers; what was
-// read writes, and reads again to the same bytes.
+// What the fuzzers of the effect framework run on one input, shared with the test that replays the kept
+// inputs: the bytes read as a program and as a bank, in whichever layout they open with (ReadEffectFile),
+// and as an effect's record in a project (ReadEffectProjectData). Whatever the bytes, a read ends with 0 or
+// a code of its own, reads nothing past them, allocates no more than they can hold, and leaves names of
+// valid UTF-8 and parameter values that are numbers; what was read writes, and reads again to the same
+// bytes.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffectBnk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
+#include "Effects/Hosting/HostingTestSupport.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
 #include "System/TextFolding.h"
@@ -71,9 +74,51 @@ void ReadAs(const uint8_t* inData, size_t inSize) {
   TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
 }
 
-inline void ReadEffectFile(const uint8_t* inData, size_t inSize) {
+inline void ReadEffectFile(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAs<CAudioEffectPrg>(inData, inSize);
   ReadAs<CAudioEffectBnk>(inData, inSize);
+}
+
+// The bytes as the record of an effect of two programs of three values, which keeps its state as values
+// or (inChunks) in chunks: a record refused changes no program, no name and not the current program; one
+// taken writes a record that another such effect reads to the same state.
+inline void ReadAsEffect(const uint8_t* inData, size_t inSize, bool inChunks) {
+  tph::test::TestEffect effect('tEff', 2, 3, inChunks);
+  const auto values = effect.Values();
+  const auto names = effect.Names();
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  UInt32 length = 0;
+  const SInt16 result = effect.ReadProjectData(&stream, &length);
+  // a bank in chunks read by an effect that takes none: 2394
+  TPH_FUZZ_CHECK(KnownResult(result) || result == kResultProjectDataOtherType ||
+                 result == kResultProjectDataNewerVersion || result == kResultOtherEffect ||
+                 result == kResultEffectNoData || result == kResultNotImplemented);
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  TPH_FUZZ_CHECK(length <= inSize);
+  TPH_FUZZ_CHECK(std::isfinite(effect.GetChannelGain(0)) && std::isfinite(effect.GetChannelGain(1)));
+  if (result != 0) {
+    TPH_FUZZ_CHECK(effect.Values() == values);
+    TPH_FUZZ_CHECK(effect.Names() == names);
+    TPH_FUZZ_CHECK(effect.mCurrent == 0);
+    return;
+  }
+  tph::test::TestMemoryStream copy;
+  TPH_FUZZ_CHECK(effect.WriteProjectData(&copy, nullptr) == 0);
+  copy.SetMarker(0, streamFrom_Start);
+  tph::test::TestEffect again('tEff', 2, 3, inChunks);
+  TPH_FUZZ_CHECK(again.ReadProjectData(&copy, nullptr) == 0);
+  TPH_FUZZ_CHECK(again.mCurrent == effect.mCurrent);
+  // a chunk holds any bits as values, and a name read may be longer than the record's field holds (a
+  // text of Mac OS Roman grows in UTF-8): the bytes written again say whether they came back
+  TPH_FUZZ_CHECK(inChunks || again.Values() == effect.Values());
+  tph::test::TestMemoryStream copyOfCopy;
+  TPH_FUZZ_CHECK(again.WriteProjectData(&copyOfCopy, nullptr) == 0);
+  TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
+}
+
+inline void ReadEffectProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
+  ReadAsEffect(inData, inSize, false);
+  ReadAsEffect(inData, inSize, true);
 }
 
 }  // namespace tph::fuzz

@@ -1,6 +1,7 @@
 // Resource files of documents through the Resource Manager: the Sound Designer II resources written,
 // closed and read back; the chain of open files and the current one; read-only and locked files;
-// damaged maps; sidecars in the layout Macs write.
+// damaged maps; sidecars in the layout Macs write; the inputs the Resource Manager's fuzzers keep.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,10 +10,17 @@
 #include <string>
 #include <vector>
 
+// The fuzzers' kept inputs are replayed here too (Fuzz/FuzzEntries.h).
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Platform/Files/Resources/Fuzz/FuzzEntries.h"
+
 #include "Files/ResourceFork.h"
+#include "Files/src/ResourceMapInternal.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/FuzzInputs.h"
+#include "Support/TestEnvironment.h"
 #include "System/MacMemory.h"
 
 namespace tph::test {
@@ -605,6 +613,27 @@ TEST_F(ResourceFilesTest, MissingForksAndDamagedMaps) {
   EXPECT_GT(refused, 100);
   EXPECT_GT(opened, 10);
   EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+TEST_F(ResourceFilesTest, KeptFuzzInputsAreReadWithoutFault) {
+  ReplayFuzzInputs(SourceDir() + "/Tests/Platform/Files/Resources/Fixtures/Fuzz",
+                   {{"resourcemap", tph::fuzz::ReadResourceMap},
+                    {"stringlists", tph::fuzz::ReadStringLists, ResourcesDir() + "/Rsrc"}},
+                   Path(""));
+  EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
+}
+
+TEST_F(ResourceFilesTest, TheFuzzSeedsOfTheMapAreResourceForks) {
+  // A seed reaches the map's deeper steps only when it parses: names, attributes and two types.
+  const std::string seeds = SourceDir() + "/Tests/Platform/Files/Resources/Fixtures/Fuzz/resourcemap";
+  platform::files::ResourceMapData map;
+  ASSERT_EQ(platform::files::ParseResourceFork(SandboxHome::ReadFile(seeds + "/strings-and-markers.rsrc"), &map), noErr);
+  ASSERT_EQ(map.resources.size(), 3u);
+  EXPECT_EQ(map.attributes, 0x80);
+  EXPECT_EQ(map.resources[0].name, "Name");
+  EXPECT_EQ(map.resources[2].type, ResType('sdML'));
+  EXPECT_EQ(platform::files::ParseResourceFork(SandboxHome::ReadFile(seeds + "/empty.rsrc"), &map), noErr);
+  EXPECT_EQ(platform::files::ParseResourceFork(SandboxHome::ReadFile(seeds + "/repeated-id.rsrc"), &map), mapReadErr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Files/Files.h"
+#include "Files/Testing/FilesTesting.h"
 #include "Media/Movies.h"
 #include "Media/Testing/MediaTesting.h"
 #include "Support/FuzzCheck.h"
@@ -46,6 +47,12 @@ inline bool NoTemporaryFile(const std::string& inFolder) {
   for (const auto& entry : std::filesystem::directory_iterator(inFolder))
     if (entry.path().filename().string().rfind(".tph-", 0) == 0) return false;
   return true;
+}
+
+// The fuzzer's set-up: nothing of the run goes into the user's state folder, the Movie Toolbox is entered.
+inline void SetUpMedia() {
+  FilesTesting::UseMemoryIdRegistry(true);
+  EnterMovies();
 }
 
 inline void ConvertInput(const uint8_t* inData, size_t inSize, const std::string& inFolder) {

@@ -1,29 +1,127 @@
-// What the layer's fuzzers run on one input, shared with the test that replays the kept inputs: the
-// text-traits file's text, menu texts from outside bytes, and a menu nib. Nothing here may crash, read out
-// of bounds or loop, whatever the bytes.
+// What the Toolbox layer's fuzzers run on one input, shared with the tests that replay the kept inputs
+// (NibTest.cpp, FuzzFixturesTest.cpp): the bundle's cursor table and the Designer files of windows and
+// dialog-item lists, as a damaged or foreign bundle may hold them; the text-traits file's text, menu texts
+// from outside bytes, and a menu nib. Nothing here may crash, read out of bounds, loop or allocate from an
+// unchecked size, whatever the bytes; a file the conventions check passes loads. Each entry takes the
+// input and the folder the fuzzer runs in. The nib fuzzers run on the layer's headless host (SetUpNibs).
 #pragma once
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "Support/FuzzCheck.h"
 #include "System/MacErrors.h"
+#include "System/Testing/SystemTesting.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
+#include "Toolbox/QuickDraw.h"
 #include "Toolbox/Qt/Nib/TBMenuNib.h"
+#include "Toolbox/Qt/Nib/TBUiLoader.h"
+#include "Toolbox/TBHost.h"
 #include "Toolbox/UTextTraits.h"
 
 namespace tph::fuzz {
 
+inline void WriteInput(const std::filesystem::path& inPath, const uint8_t* inData, size_t inSize) {
+  std::error_code error;
+  std::filesystem::create_directories(inPath.parent_path(), error);
+  std::ofstream(inPath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cursor table
+
+// The input is the bundle's Resources/Cursors/cursors.txt ("id hotX hotY" lines), beside the images of
+// cursors 1000 and 1001. A cursor found is the one asked for, with its hot spot inside its 256 pixels.
+inline void ReadCursorTable(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const std::filesystem::path root = std::filesystem::path(inFolder) / "cursor-bundle";
+  const std::filesystem::path cursors = root / "Resources" / "Cursors";
+  WriteInput(cursors / "cursors.txt", inData, inSize);
+  for (const char* image : {"1000.png", "1001.png"}) std::ofstream(cursors / image).put('\0');
+  std::ofstream(root / "Resources" / "Info.txt");
+  SystemTesting::SetMainBundleRoot(root.string());
+  std::vector<SInt16> ids = {1000, 1001, 0, -1, 32767};
+  const std::string text(reinterpret_cast<const char*>(inData), inSize);
+  for (size_t at = 0; at < text.size() && ids.size() < 12;) {
+    ids.push_back(static_cast<SInt16>(std::strtol(text.c_str() + at, nullptr, 10)));
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  for (SInt16 id : ids) {
+    CCrsrHandle cursor = GetCCursor(id);
+    if (cursor == nullptr) continue;
+    TPH_FUZZ_CHECK((**cursor).crsrID == id && (**cursor).crsrHotSpot.h >= 0 && (**cursor).crsrHotSpot.h <= 255 &&
+                   (**cursor).crsrHotSpot.v >= 0 && (**cursor).crsrHotSpot.v <= 255);
+    SetCCursor(cursor);
+    DisposeCCursor(cursor);
+  }
+  SetThemeCursor(kThemeArrowCursor);
+  SystemTesting::ClearMainBundleRoot();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Nibs and dialog-item lists
+
+// The fuzzer's host: the layer's Qt implementation on the offscreen platform.
+inline void SetUpNibs() {
+  static int argc = 1;
+  static char name[] = "FuzzNib";
+  static char* argv[] = {name, nullptr};
+  TBStartUp(argc, argv, kTBHeadlessHost);
+}
+
+// The first byte picks the file: the window "Fuzz Window" of the nib "Fuzz" (Fuzz/Fuzz_Window.ui), or the
+// dialog-item list 128 (DITL/128.ui); the rest is the Designer file. A file that does not load as a window
+// breaks a convention the conventions check reports; a window that loads lists its items in order (a
+// dialog-item list) or refuses them with a code, shows and hides, and goes.
+inline void ReadNib(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  if (inSize == 0) return;
+  const bool itemList = (inData[0] & 1) != 0;
+  const std::filesystem::path root = std::filesystem::path(inFolder) / "nibs";
+  const std::filesystem::path file = itemList ? root / "DITL" / "128.ui" : root / "Fuzz" / "Fuzz_Window.ui";
+  WriteInput(file, inData + 1, inSize - 1);
+  const std::string previousRoot = TBNibRoot();
+  TBSetNibRoot(root.string());
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(itemList ? CFSTR("DITL") : CFSTR("Fuzz"), &nib) == noErr) {
+    WindowRef window = nullptr;
+    const OSStatus loaded = CreateWindowFromNib(nib, itemList ? CFSTR("128") : CFSTR("Fuzz Window"), &window);
+    if (loaded != noErr) {
+      TPH_FUZZ_CHECK(!platform::toolbox::CheckNibFile(file.string()).problems.empty());
+    }
+    if (loaded == noErr && window != nullptr) {
+      if (itemList) {
+        std::vector<ControlRef> items;
+        if (platform::toolbox::Host().ListDialogItems(window, &items) == noErr) {
+          for (ControlRef item : items) TPH_FUZZ_CHECK(item != nullptr);
+        }
+      }
+      ShowWindow(window);
+      HideWindow(window);
+      DisposeWindow(window);
+    }
+    DisposeNibReference(nib);
+  }
+  TBSetNibRoot(previousRoot);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Text traits and menus
+
 // A text-traits file's text, line by line: every line that does not parse is named, never more problems
 // than lines.
-inline void ReadTextTraits(const uint8_t* inData, size_t inSize) {
+inline void ReadTextTraits(const uint8_t* inData, size_t inSize, const std::string&) {
   const std::string text(reinterpret_cast<const char*>(inData), inSize);
   const auto problems = TBCheckTextTraits(text);
   const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -52,7 +150,7 @@ inline bool WholeUTF8(const Str255 inText) {
 
 // Menu texts in the item syntax (AppendMenu, InsertMenuItem) and as literal texts (SetMenuItemText, the
 // CFString calls); every text read back is at most 255 bytes of whole UTF-8 characters.
-inline void ReadMenuTexts(const uint8_t* inData, size_t inSize) {
+inline void ReadMenuTexts(const uint8_t* inData, size_t inSize, const std::string&) {
   MenuRef menu = nullptr;
   if (CreateNewMenu(128, 0, &menu) != noErr) return;
   AppendMenu(menu, NextText(inData, inSize).data());
@@ -77,17 +175,12 @@ inline void ReadMenuTexts(const uint8_t* inData, size_t inSize) {
 }
 
 // A menu nib (a Qt Designer file holding a QMenu), read as CreateMenuFromNib reads it: a menu or a code,
-// never both; a menu's items all readable. Needs a QApplication.
-inline void ReadMenuNib(const uint8_t* inData, size_t inSize) {
-  static const std::string sFolder = QDir::tempPath().toStdString() + "/tph-fuzz-menunib-" + std::to_string(getpid());
-  QDir().mkpath(QString::fromStdString(sFolder));
-  {
-    QFile file(QString::fromStdString(sFolder + "/Effect_Menu.ui"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    file.write(reinterpret_cast<const char*>(inData), static_cast<qint64>(inSize));
-  }
+// never both; a menu's items all readable. Needs the layer's host (SetUpNibs).
+inline void ReadMenuNib(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const std::filesystem::path folder = std::filesystem::path(inFolder) / "menunib";
+  WriteInput(folder / "Effect_Menu.ui", inData, inSize);
   MenuRef menu = nullptr;
-  const OSStatus status = platform::toolbox::LoadNibMenu(sFolder, CFSTR("Effect Menu"), &menu);
+  const OSStatus status = platform::toolbox::LoadNibMenu(folder.string(), CFSTR("Effect Menu"), &menu);
   TPH_FUZZ_CHECK((status == noErr) == (menu != nullptr));
   if (menu == nullptr) return;
   for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {

@@ -24,11 +24,39 @@
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* inAddress);
+extern "C" void __tsan_release(void* inAddress);
+#endif
+
 namespace platform::toolbox {
+
+namespace {
+
+// A wake event is made on the posting thread and read on the main thread after Qt's queue hands it over
+// under Qt's own lock, which ThreadSanitizer cannot see (Qt is not instrumented): tell it of the handover.
+void HandOver(QEvent* inEvent) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(inEvent);
+#else
+  (void)inEvent;
+#endif
+}
+
+void TakeOver(QEvent* inEvent) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(inEvent);
+#else
+  (void)inEvent;
+#endif
+}
+
+}  // namespace
 
 TBLoopDriver::TBLoopDriver(TBQtHost& inHost) : mHost(inHost) {}
 
 bool TBLoopDriver::event(QEvent* inEvent) {
+  TakeOver(inEvent);
   if (inEvent->type() == static_cast<QEvent::Type>(kWakeEventType)) {
     mHost.WakePending().store(false);
     if (mHost.QtRunsItsOwnLoop()) TBDeliverPostedEvents();
@@ -102,7 +130,9 @@ bool TBQtHost::WaitForWork(double inWakeTime) {
 
 void TBQtHost::WakeUp() {
   if (mWakePending.exchange(true)) return;
-  QCoreApplication::postEvent(mDriver.get(), new QEvent(static_cast<QEvent::Type>(TBLoopDriver::kWakeEventType)));
+  auto* event = new QEvent(static_cast<QEvent::Type>(TBLoopDriver::kWakeEventType));
+  HandOver(event);
+  QCoreApplication::postEvent(mDriver.get(), event);
 }
 
 void TBQtHost::NextTimerChanged(double inDueTime) {
