@@ -21,9 +21,7 @@
 namespace tph::test {
 namespace {
 
-
 class FactoryNewTest : public FactoryWithTakeSandbox {};
-};
 
 TEST_F(FactoryNewTest, ARecordingIsANewDirectFileWithProperties15) {
   CAudioFile* handle = nullptr;
