@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AudioFiles/AudioFileBytes.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "ClassLib/LException.h"
@@ -94,9 +96,15 @@ SInt16 CAudioFile::ReleasePhysicalFile() {
   if (mPhysicalFile == nullptr) return kResultMissingObject;
   CPhysicalFile* file = mPhysicalFile;
   mPhysicalFile = nullptr;
+  // The inner handle's reference does not count: the physical file is going, not being let go of.
+  const bool counted = static_cast<CAudioFile*>(file->GetInnerHandle()) != this;
   // Detached first: the release may delete the file.
   file->RemoveReceiver(this);
   file->Release(this);
+  // The factory drops its listed reference once no other handle views the file (its answer is no
+  // failure of the handle's).
+  if (counted && CAudioFileFactory::GetAudioFileFactory() != nullptr)
+    CAudioFileFactory::GetAudioFileFactory()->ReleasePhysicalFile(file);
   return noErr;
 }
 

@@ -281,6 +281,15 @@ SInt16 CAudioFileFactory::GetNewEmptyTempAudioFileFSRef(FSRef* outRef, CAudioFil
 // Disposal
 
 void CAudioFileFactory::ReleaseAll() {
+  // Taken out of the list first: a physical file that goes releases its inner handle, which asks the
+  // factory again.
+  std::vector<CPhysicalFile*> loaded;
+  for (ArrayIndexT i = 1; i <= static_cast<ArrayIndexT>(mLoadedFiles.GetCount()); ++i) {
+    CPhysicalFile* file = nullptr;
+    if (mLoadedFiles.FetchItemAt(i, file) && file != nullptr) loaded.push_back(file);
+  }
+  mLoadedFiles.RemoveAllItems();
+  for (CPhysicalFile* file : loaded) file->Release(this);
   for (ArrayIndexT i = 1; i <= static_cast<ArrayIndexT>(mKeptTempFiles.GetCount()); ++i) {
     CFile* file = nullptr;
     if (!mKeptTempFiles.FetchItemAt(i, file) || file == nullptr) continue;

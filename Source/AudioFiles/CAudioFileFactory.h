@@ -25,14 +25,21 @@
 #include "Files/Files.h"
 #include "System/MacTypes.h"
 
+class CAudioFile;
 class CAudioFilePrms;
 class CFile;
+class CPhysicalFile;
 class CXString;
 
 class CAudioFileFactory : public CXFileNavigationClient {
 public:
   enum : SInt16 {
-    kFolderMissingErr = 23490  // a folder to be set neither exists nor can be made
+    kFileNotLoadedErr = 23478,     // no loaded physical file views the disk file (a request's answer)
+    kNotLoadedByFactoryErr = 23487,  // the physical file is not in the loaded-file list
+    kStillViewedErr = 23488,       // another handle still views the physical file: it stays listed
+    kFileIsLoadedErr = 23489,      // the file is loaded: it may be neither deleted nor replaced
+    kFolderMissingErr = 23490,     // a folder to be set neither exists nor can be made
+    kNotPreparedErr = 23491        // the physical file was never prepared
   };
 
   // File codes of the program's own files.
@@ -55,6 +62,70 @@ public:
   ~CAudioFileFactory() override;
   CAudioFileFactory(const CAudioFileFactory&) = delete;
   CAudioFileFactory& operator=(const CAudioFileFactory&) = delete;
+
+  // --- Opening and sharing ---
+  // A new handle on the disk file. A loaded file is served by its loaded physical file (SearchForFSRef),
+  // whatever the share, editable and raw flags; otherwise a new physical file and streamed handle are
+  // made (CreateNewAudioFileHD), and with gSetFileCreatorOnOpen the file's creator becomes "Tph+". The
+  // failure is shown (PostFileErrorMessage).
+  virtual SInt16 GetAudioFileFromFile(CAudioFile** outFile, FSRef* inFile, UInt8 inWithOverview, UInt16 inProperties,
+                                      UInt8 inShare, UInt8 inEditable, UInt8 inRaw, CAudioFilePrms* inRawPrms);
+  // A new handle on the loaded physical file of the disk file: streamed with properties 7 (the overview
+  // built when asked and missing), or in memory with properties 15 (the shared sample buffer filled by
+  // the first of them). kFileNotLoadedErr when it is not loaded.
+  virtual SInt16 SearchForFSRef(CAudioFile** outFile, FSRef* inFile, UInt16 inProperties, UInt8 inWithOverview,
+                                UInt8 inInMemory);
+  // A new physical file (editable or direct; opened for writing only with property 4 or 8) and a
+  // streamed handle on it, whose first read-ahead is queued at frame 0. Shared, the physical file is
+  // listed; otherwise the handle alone holds it. A failure leaves nothing made.
+  virtual SInt16 CreateNewAudioFileHD(CAudioFile** outFile, FSRef* inFile, UInt8 inWithOverview, UInt16 inProperties,
+                                      UInt8 inShare, UInt8 inEditable, UInt8 inTemporary, UInt8 inRaw,
+                                      CAudioFilePrms* inRawPrms);
+  // A new streamed handle on a physical file the caller holds (not listed); kNotPreparedErr for one
+  // that was never prepared. The failure is shown.
+  virtual SInt16 GetAudioFileFromPhFile(CAudioFile** outFile, CPhysicalFile* inFile, UInt16 inProperties);
+  // Whether a listed physical file views the disk file (a file opened without sharing is not listed).
+  virtual bool IsAudioFileLoaded(const FSRef* inFile);
+  virtual bool IsAudioFileLoaded(const FSSpec* inFile);
+  // Called by a handle once it released its reference: the physical file leaves the list, and the list's
+  // reference goes, when no other reference remains (kStillViewedErr otherwise; kNotLoadedByFactoryErr for
+  // one not listed).
+  virtual SInt16 ReleasePhysicalFile(CPhysicalFile* inFile);
+  // The parameters of an audio file (a copy into out); a link or alias is resolved in place first, so that
+  // the caller's reference names its target. A loaded file answers through its loaded physical file,
+  // undisturbed; another one is opened read-only for the question. The failure is shown.
+  virtual SInt16 GetAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms);
+  // The same for a spec; a spec that names nothing gives its error without an alert.
+  virtual SInt16 GetAudioFileInfo(FSSpec* inFile, CAudioFilePrms* outPrms);
+  // Deletes a file from the disk unless the program has it loaded: then the "AudioFileFactory" alert and
+  // kFileIsLoadedErr, nothing deleted. A file the program holds open otherwise is refused by the file
+  // system (fBsyErr). "nilP" without a reference or without the instance; the failure is shown.
+  static SInt16 DeleteFile(const FSRef* inFile);
+  static SInt16 DeleteFile(const FSSpec* inFile);
+
+  // --- New files with their handles ---
+  // GetNewAudioFileFSRef, then a new physical file and streamed handle on it (CreateNewAudioFileHD). The
+  // failure is shown; a file already written stays on the disk.
+  virtual SInt16 GetNewEmptyAudioFile(CAudioFile** outFile, CFURLRef inURL, CAudioFilePrms* inPrms,
+                                      UInt8 inWithOverview, UInt16 inProperties, UInt8 inShare, UInt8 inEditable,
+                                      UInt8 inRaw);
+  // A new empty file for a recording (with a null file under the next free name of the recordings
+  // folder, GetNewRecCFURL), of the given parameters or the new-file defaults, and a direct, unshared
+  // handle with properties 15 on it. The failure is shown.
+  virtual SInt16 GetNewRecAudioFile(CAudioFile** outFile, CFStringRef inName, FSRef* inFile, CAudioFilePrms* inPrms);
+  // GetNewEmptyTempAudioFileFSRef, then an editable, unshared handle with properties 15 on it.
+  virtual SInt16 GetNewEmptyTempAudioFile(CAudioFile** outFile, CAudioFilePrms* inPrms, SInt16 inVolume);
+  // A new empty temporary audio file (deleted from the disk with the physical file) as a physical file
+  // the caller owns, opened for reading and writing, not listed. The failure is shown.
+  virtual SInt16 GetTempPhysicalFile(CPhysicalFile** outFile, CAudioFilePrms* inPrms, UInt8 inEditable,
+                                     UInt8 inWithOverview, UInt8 inInMemory, SInt16 inVolume);
+
+  // The alert of a file operation's failure: the format readers' codes and -10890 by string list 12001,
+  // -108 the memory alert, others the Mac OS error text (12001 item 10 when there is none); 0 none.
+  static void PostFileErrorMessage(SInt32 inCode);
+  // When set, a file opened and not yet loaded gets the creator "Tph+" (its type stays).
+  static void SetSetFileCreatorOnOpen(UInt8 inFlag);
+  static UInt8 GetSetFileCreatorOnOpen();
 
   // Writes an empty audio file (the header of the parameters' file type with 0 frames and the default
   // loop; 'Sd2f' with its resources in a new sidecar, types other than 'AIFF', 'WAVE' and 'Sd2f' raw,
@@ -81,8 +152,8 @@ public:
   virtual CFURLRef GetNewRecCFURL(CFStringRef inName);
   // A new kept temporary file for a waveform overview ("TPov", "Tph+"), in the temporary folder.
   virtual SInt16 GetOvrwFile(CFile** outFile);
-  // At disposal: releases the kept temporary files (one still held elsewhere is traced and goes with its
-  // last holder), then, when gDelOvrwFilesOnDispose is set, deletes every file lying directly in the
+  // At disposal: releases the list's reference of every loaded physical file, then the kept temporary
+  // files (one still held elsewhere is traced and goes with its last holder), then, when gDelOvrwFilesOnDispose is set, deletes every file lying directly in the
   // overview folder that is of type "TPov" and begins with an "afOh" chunk.
   virtual void ReleaseAll();
 
@@ -201,6 +272,7 @@ private:
   static SInt16 ReplaceWithEmptyAudioFile(const FSRef& inExisting, const CAudioFilePrms& inPrms, FSRef* outRef);
   void DeleteOverviewFiles();
 
+  TPPArray<CPhysicalFile*> mLoadedFiles;  // each entry owns one reference
   TPPArray<CFile*> mKeptTempFiles;  // each entry owns one reference
   CUndoRedoAction::DataStreamSource mPreviousUndoSource;
 };
@@ -217,3 +289,4 @@ extern Str15 gAIFFFileExtension;     // ".aif"
 extern Str15 gWAVEFileExtension;     // ".wav"
 extern Str15 gSDIIFileExtension;     // ".sd2"
 extern UInt8 gAddFileExtension;      // 1
+extern UInt8 gSetFileCreatorOnOpen;  // 0

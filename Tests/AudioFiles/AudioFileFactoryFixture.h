@@ -1,6 +1,6 @@
 // The sandbox of the audio file factory's tests: a temporary home with the Files layer reset, the
 // factory's folders and settings back at their defaults before and after each test, no instance left,
-// and the places the working folders take by default.
+// and the places the working folders take by default; and the same with the instance and a file to open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "Core/Files/CFileUtilities.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/AudioFileHandleSupport.h"
 #include "Support/FilesTestSupport.h"
 #include "Support/TestEnvironment.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -105,6 +106,25 @@ protected:
 
 private:
   std::vector<std::string> mImmutable;
+};
+
+// The sandbox with the factory's instance and a 16-bit stereo WAVE of ramp frames, "take.wav", to open
+// through it; the alert log starts empty.
+class FactoryWithTakeSandbox : public AudioFileFactorySandbox {
+protected:
+  static constexpr UInt32 kTakeFrames = 100;
+  void SetUp() override {
+    AudioFileFactorySandbox::SetUp();
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), noErr);
+    mFactory = CAudioFileFactory::GetAudioFileFactory();
+    mPath = Path("take.wav");
+    WriteWAVE16(mPath, Ramps(kTakeFrames));
+    mRef = RefOf(mPath);
+    TBTest::Reset();
+  }
+  CAudioFileFactory* mFactory = nullptr;
+  std::string mPath;
+  FSRef mRef{};
 };
 
 }  // namespace tph::test
