@@ -1,4 +1,5 @@
-// The MIDI services' records and handles, as the MIDI ports and the plug-in hosts exchange them. C, no C++.
+// The MIDI services' records and handles, as the MIDI ports and the plug-in hosts exchange them (C
+// declarations over MacTypes).
 // A packet list is walked as "next = data + length", so packets sit at any offset: the records are packed
 // (alignment 1); a store that wants aligned slots pads them itself and uses sizeof(MIDIPacket).
 #pragma once

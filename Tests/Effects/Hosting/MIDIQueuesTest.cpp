@@ -10,6 +10,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CMIDIQueue.h"
 #include "Effects/Hosting/CVSTMidiEventQueue.h"
+#include "Effects/Hosting/MIDIPacketKinds.h"
 #include "Support/AllocationCounter.h"
 
 using namespace tph::test;
@@ -228,6 +229,8 @@ struct StressCase {
   UInt32 messages;
 };
 
+void PrintTo(const StressCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 template <class Queue, class Message>
 void RunStress(Queue& ioQueue, const StressCase& inCase, Message (*inMake)(UInt32),
                UInt32 (*inNumber)(const Message&), bool (*inCheck)(const Message&, UInt32)) {
@@ -282,24 +285,56 @@ void RunStress(Queue& ioQueue, const StressCase& inCase, Message (*inMake)(UInt3
 UInt32 PacketNumber(const MIDIPacket& inPacket) { return static_cast<UInt32>(inPacket.timeStamp); }
 UInt32 EventNumber(const VstMidiEvent& inEvent) { return static_cast<UInt32>(inEvent.noteLength); }
 
-class QueueStressTest : public ::testing::TestWithParam<StressCase> {};
+class PacketQueueStressTest : public ::testing::TestWithParam<StressCase> {};
+class EventQueueStressTest : public ::testing::TestWithParam<StressCase> {};
+
+const StressCase kOneWriter[] = {{"OneWriterWaitingForRoom", 1, true, 1000000},
+                                 {"OneWriterOverwriting", 1, false, 200000}};
+// The plug-in's input queue: the MIDI thread and the main thread.
+const StressCase kTwoWriters[] = {{"TwoWritersWaitingForRoom", 2, true, 1000000},
+                                  {"TwoWritersOverwriting", 2, false, 200000}};
+
+std::string StressName(const ::testing::TestParamInfo<StressCase>& inInfo) { return inInfo.param.name; }
 
 }  // namespace
 
-TEST_P(QueueStressTest, MIDIPackets) {
-  if (GetParam().writers != 1) GTEST_SKIP() << "a port's packet queue has one writer";
+TEST_P(PacketQueueStressTest, NoPacketTornDoubledOrLost) {
   CMIDIQueue queue;
   RunStress<CMIDIQueue, MIDIPacket>(queue, GetParam(), Packet, PacketNumber, IsPacket);
 }
 
-TEST_P(QueueStressTest, VSTEvents) {
+TEST_P(EventQueueStressTest, NoEventTornDoubledOrLost) {
   CVSTMidiEventQueue queue;
   RunStress<CVSTMidiEventQueue, VstMidiEvent>(queue, GetParam(), Event, EventNumber, IsEvent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, QueueStressTest,
-                         ::testing::Values(StressCase{"OneWriterWaitingForRoom", 1, true, 1000000},
-                                           StressCase{"OneWriterOverwriting", 1, false, 200000},
-                                           StressCase{"TwoWritersWaitingForRoom", 2, true, 1000000},
-                                           StressCase{"TwoWritersOverwriting", 2, false, 200000}),
-                         [](const auto& inInfo) { return std::string(inInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Threads, PacketQueueStressTest, ::testing::ValuesIn(kOneWriter), StressName);
+INSTANTIATE_TEST_SUITE_P(Threads, EventQueueStressTest, ::testing::ValuesIn(kOneWriter), StressName);
+INSTANTIATE_TEST_SUITE_P(TwoWriters, EventQueueStressTest, ::testing::ValuesIn(kTwoWriters), StressName);
+
+TEST(MIDIPacketKindsTest, TheFirstByteSortsAPacket) {
+  struct Row {
+    Byte first;
+    UInt16 length;
+    bool voice, common, realTime;
+  };
+  const Row rows[] = {
+      {0x7F, 1, false, false, false},  // running data, no status
+      {0x80, 3, true, false, false},   {0x9F, 3, true, false, false}, {0xEF, 3, true, false, false},
+      {0xF0, 5, false, true, false},   {0xF7, 1, false, true, false}, {0xF8, 1, false, false, true},
+      {0xFF, 1, false, false, true},
+      {0x90, 0, false, false, false},  // empty: whatever its stale first byte
+      {0xF8, 0, false, false, false},
+  };
+  for (const Row& row : rows) {
+    MIDIPacket packet{};
+    packet.length = row.length;
+    packet.data[0] = row.first;
+    EXPECT_EQ(MIDIPacketIsChannelVoice(&packet), row.voice) << std::hex << int(row.first) << " " << row.length;
+    EXPECT_EQ(MIDIPacketIsSystemCommon(&packet), row.common) << std::hex << int(row.first) << " " << row.length;
+    EXPECT_EQ(MIDIPacketIsSystemRealTime(&packet), row.realTime) << std::hex << int(row.first) << " " << row.length;
+  }
+  EXPECT_FALSE(MIDIPacketIsChannelVoice(nullptr));
+  EXPECT_FALSE(MIDIPacketIsSystemCommon(nullptr));
+  EXPECT_FALSE(MIDIPacketIsSystemRealTime(nullptr));
+}
