@@ -1,19 +1,16 @@
 #include "Effects/DSP/CEfx7BandsEQ.h"
 
 #include <cmath>
-#include <limits>
 #include <new>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/Progress/CTimePoller.h"
 
 namespace {
 
 constexpr SInt32 kSyncIndex = 14;
 constexpr SInt32 kLeftGainIndex = 15;
-constexpr SInt32 kRightGainIndex = 16;
 constexpr SInt16 kFlatProgramItem = 1;
 
 // A band's gain in dB: within the range of a 24-bit signal, so that no band drives a block past what a
@@ -21,11 +18,6 @@ constexpr SInt16 kFlatProgramItem = 1;
 constexpr float kMaxBandDB = 144.0f;
 bool IsGainInDB(float inValue) { return inValue >= -kMaxBandDB && inValue <= kMaxBandDB; }
 
-UInt32 TruncatedToUnsigned(float inValue) {
-  if (!(inValue > 0.0f)) return 0;
-  if (double(inValue) >= 4294967296.0) return std::numeric_limits<UInt32>::max();
-  return UInt32(inValue);
-}
 
 }  // namespace
 
@@ -45,13 +37,7 @@ SInt16 CEfx7BandsEQ::Initialize() {
       ThrowIfNil_(eq);
       if (const SInt16 r = eq->Initialize(GetSampleRate()); r != 0) Throw_(r);
     }
-    auto throwIf = [](SInt16 inResult) {
-      if (inResult != 0) Throw_(inResult);
-    };
-    throwIf(InitializePrgNamesArray(kNumOfPrograms));
-    throwIf(InitializePrgBank());
-    throwIf(AllocateAudioBuffers(kProcessFrames, kProcessChannels));
-    CTimePoller::AddReceiverToTimePoller(this);
+    FinishBuiltInSetUp(kNumOfPrograms);
     return 0;
   });
   if (result != 0) {
@@ -162,7 +148,7 @@ SInt16 CEfx7BandsEQ::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   switch (inCommand) {
     case kAudioGenCmd_SetLeftGain:
     case kAudioGenCmd_SetRightGain:
-      return DoSetGainCommand(inCommand, ioParam);
+      return DoOutputGainCommand(inCommand, ioParam, kLeftGainIndex, mWriteThrough);
     case kEfx7BandsEQCmd_SetSync:
       if (ioParam != nullptr) DoSetSyncLRChannels(Boolean(*static_cast<const UInt32*>(ioParam) & 0xFF));
       return 0;
@@ -171,14 +157,6 @@ SInt16 CEfx7BandsEQ::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     default:
       return CTphEffect::DoCommandSelf(inCommand, ioParam);
   }
-}
-
-SInt16 CEfx7BandsEQ::DoSetGainCommand(SInt32 inCommand, void* ioParam) {
-  if (ioParam == nullptr) return 0;
-  const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
-  if (!std::isfinite(gain)) return kResultBadValue;
-  if (mWriteThrough) DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? kLeftGainIndex : kRightGainIndex, gain);
-  return CTphEffect::DoCommandSelf(inCommand, ioParam);
 }
 
 void CEfx7BandsEQ::DoSetSyncLRChannels(Boolean inSync) {

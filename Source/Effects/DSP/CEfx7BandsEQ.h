@@ -59,7 +59,7 @@ public:
   // New equalisers at the effect's rate, 16 flat programs with program 0 applied, work buffers, the meters
   // on the time poll. 0 or the failure's code (the equalisers then are none).
   virtual SInt16 Initialize();
-  SInt16 InitializePrgBank();
+  SInt16 InitializePrgBank() override;
 
   Boolean AreChannelsInSync() const { return mSync; }
   // 0-6 the left equaliser's centres, 7-13 the right's; 0.0 otherwise.
@@ -84,7 +84,6 @@ private:
     UInt32 sync;
     float gains[2];
   };
-  SInt16 DoSetGainCommand(SInt32 inCommand, void* ioParam);
   Program* CurrentRecord();
 
   std::array<std::unique_ptr<C7BandGraphicEQ>, 2> mEQ;

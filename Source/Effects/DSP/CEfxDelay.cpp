@@ -7,7 +7,6 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/Progress/CTimePoller.h"
 #include "Effects/DSP/Base/CDigitalDelay.h"
 
 namespace {
@@ -74,15 +73,7 @@ std::unique_ptr<CDigitalDelay> CEfxDelay::MakeLine(UInt32 inMaxDelay) {
   return line;
 }
 
-void CEfxDelay::FinishInitialize() {
-  auto throwIf = [](SInt16 inResult) {
-    if (inResult != 0) Throw_(inResult);
-  };
-  throwIf(InitializePrgNamesArray(kNumOfPrograms));
-  throwIf(InitializePrgBank());
-  throwIf(AllocateAudioBuffers(kWorkFrames, kWorkChannels));
-  CTimePoller::AddReceiverToTimePoller(this);  // without a poller the meters wait for one
-}
+void CEfxDelay::FinishInitialize() { FinishBuiltInSetUp(kNumOfPrograms); }
 
 SInt16 CEfxDelay::InitializePrgBank() {
   return CatchAsResult([&]() -> SInt16 {

@@ -89,7 +89,7 @@ public:
   // ("nilP" for a rate of 0).
   virtual SInt16 Initialize(UInt32 inSampleRate, SInt32 inMaxDelay);
   // Every program the defaults and the default name, the default bank's reference, program 0 applied.
-  virtual SInt16 InitializePrgBank();
+  SInt16 InitializePrgBank() override;
   // The maximum delay in ms (truncated) and in frames.
   virtual UInt32 GetMaxDelayMSecTime();
   virtual UInt32 GetMaxDelaySampleTime();

@@ -1,6 +1,7 @@
 #include "Effects/DSP/CTphEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Utilities/CUtilities.h"
@@ -232,6 +234,30 @@ SInt16 CTphEffect::DoSetProgramName(ConstStr255Param inName) {
 
 void CTphEffect::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
   CopyChannels(inInput, ioWork, inChannels, inFrames);
+}
+
+void CTphEffect::FinishBuiltInSetUp(UInt32 inPrograms) {
+  auto throwIf = [](SInt16 inResult) {
+    if (inResult != 0) Throw_(inResult);
+  };
+  throwIf(InitializePrgNamesArray(inPrograms));
+  throwIf(InitializePrgBank());
+  throwIf(AllocateAudioBuffers(kProcessFrames, kProcessChannels));
+  CTimePoller::AddReceiverToTimePoller(this);  // without a poller the meters wait for one
+}
+
+SInt16 CTphEffect::DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord) {
+  if (ioParam == nullptr) return 0;
+  const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
+  if (!std::isfinite(gain)) return kResultBadValue;
+  if (inRecord) DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? inLeftIndex : inLeftIndex + 1, gain);
+  return CTphEffect::DoCommandSelf(inCommand, ioParam);
+}
+
+UInt32 CTphEffect::TruncatedToUnsigned(float inValue) {
+  if (!(inValue > 0.0f)) return 0;
+  if (double(inValue) >= 4294967296.0) return 0xFFFFFFFFu;
+  return UInt32(inValue);
 }
 
 void CTphEffect::CopyChannels(float* const* inSource, float* const* outDestination, UInt16 inChannels,

@@ -95,6 +95,9 @@ public:
   // says whether it was formed. 0.
   virtual SInt16 InitDefaultBankRef();
 
+  // The member's programs made anew (the base has none): 0 or the failure's code.
+  virtual SInt16 InitializePrgBank() { return 0; }
+
   // The default name into every entry of the table.
   void ResetProgramNames();
   // List 6188's item (the text given without it) into every entry of the table.
@@ -112,6 +115,16 @@ protected:
   virtual void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames);
   // Render thread, inside the cycle: 0 when the objects the step needs are there, else the answer.
   virtual SInt16 ProcessingObjectsResult() const { return 0; }
+  // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
+  // buffers, the meters on the time poll; a failure is thrown.
+  void FinishBuiltInSetUp(UInt32 inPrograms);
+  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not
+  // finite 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
+  // (right), then the generator applies it.
+  SInt16 DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord);
+  // A record value as an unsigned integer: truncated, negative values and NaN 0, 2^32 and above the
+  // largest.
+  static UInt32 TruncatedToUnsigned(float inValue);
   static void CopyChannels(float* const* inSource, float* const* outDestination, UInt16 inChannels,
                            UInt32 inFrames);
 

@@ -1,4 +1,4 @@
-// The delay family and the equaliser on the render thread: one thread processes every effect without pause while the main
+// The delay family, the equaliser and the filter on the render thread: one thread processes every effect without pause while the main
 // thread changes their settings through the panes' commands, selects and loads programs and initialises
 // them again (which replaces their lines and buffers). The render thread allocates nothing, always gets a
 // finite output or a skip, and nothing it reads is freed under it (AddressSanitizer in the ci preset; the
@@ -18,6 +18,7 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/AllocationCounter.h"
 #include "Support/TestMemoryStream.h"
@@ -81,6 +82,9 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   ASSERT_EQ(equaliser->Initialize(), 0);
   UInt8 on = 1;
   equaliser->DoCommand(kAudioGenCmd_TurnOn, &on);
+  const auto filter = std::make_unique<CEfxSVFilter>();
+  ASSERT_EQ(filter->Initialize(0, 44100), 0);
+  filter->DoCommand(kAudioGenCmd_TurnOn, &on);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapLevel, 0.8f, 0);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapFeedbackDepth, 1.0f, 0);
   TestMemoryStream dualBank;
@@ -89,7 +93,7 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   UInt32 cycles = 0;
   int unexpected = 0;
   {
-    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get()});
+    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get()});
     for (UInt32 turn = 0; turn < 60; ++turn) {
       const float t = float(turn % 7);
       Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
@@ -106,6 +110,11 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
       equaliser->DoCommand(kEfx7BandsEQCmd_SetChannelGain, &band);
       equaliser->DoSetParameterValue(SInt32(turn % 14), t);
       equaliser->DoCommand(kAudioEffectCmd_SetProgram, &program);
+      Send(*filter, kEfxSVFilterCmd_SetCutOff, 1000.0f * t);
+      Send(*filter, kEfxSVFilterCmd_SetResonance, t / 7.0f);
+      UInt32 slope = turn % 5, type = turn % 5;
+      filter->DoCommand(kEfxSVFilterCmd_SetSlope, &slope);
+      filter->DoCommand(kEfxSVFilterCmd_SetType, &type);
       multiTap->DoCommand(kAudioEffectCmd_SetProgram, &program);
       dualBank.SetMarker(0, streamFrom_Start);
       EXPECT_EQ(dual->DoLoadBank(&dualBank), 0);
@@ -114,6 +123,7 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
         EXPECT_EQ(multiTap->Initialize(44100, 4410 + turn), 0);
         EXPECT_EQ(equaliser->DoSetSampleRate(turn % 20 ? 48000 : 44100), 0);
         EXPECT_EQ(equaliser->Initialize(), 0);
+        EXPECT_EQ(filter->Initialize(turn % 5, 44100), 0);
         UInt8 bypass = turn % 20 ? 1 : 0;
         stereoizer->DoCommand(kAudioProcCmd_SetBypass, &bypass);
       }

@@ -1,6 +1,6 @@
 // What the fuzzer of the built-in effects' programs and banks runs on one input, shared with the test that
 // replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family and
-// the equaliser (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
+// the equaliser and the filter (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
 // bytes, every value the effect then holds is finite, the values its processing reads from the program lie
 // in their ranges, the output gains are finite, and a block processed after the load is finite.
 #pragma once
@@ -18,6 +18,7 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/FuzzCheck.h"  // an invariant of the effects
 #include "Support/TestMemoryStream.h"
@@ -29,6 +30,8 @@ std::unique_ptr<CTphEffect> MakeBuiltIn() {
   auto effect = std::make_unique<Effect>();
   if constexpr (std::is_same_v<Effect, CEfx7BandsEQ>)
     effect->Initialize();
+  else if constexpr (std::is_same_v<Effect, CEfxSVFilter>)
+    effect->Initialize(0, 44100);
   else
     effect->Initialize(44100, -1);
   UInt8 on = 1;
@@ -46,6 +49,7 @@ inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
     effects.push_back(MakeBuiltIn<CEfxDualDelayWFbk>());
     effects.push_back(MakeBuiltIn<CEfxMultiTapDelayWFbk>());
     effects.push_back(MakeBuiltIn<CEfx7BandsEQ>());
+    effects.push_back(MakeBuiltIn<CEfxSVFilter>());
     return effects;
   }();
   return sEffects;
@@ -54,6 +58,7 @@ inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
 // The parameters that the processing reads from the program, and the depths: 0 to 1.
 inline bool UnitParameter(const CTphEffect& inEffect, SInt32 inIndex) {
   if (inEffect.GetIdentity().kind == ETphEffect::k7BandsEQ) return false;
+  if (inEffect.GetIdentity().kind == ETphEffect::kSVFilter) return inIndex == 1;  // the resonance
   if (inIndex == 1) return true;  // every delay's balance
   switch (inEffect.GetIdentity().kind) {
     case ETphEffect::kChorus:
