@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Core/Progress/CTimePoller.h"
 #include "Effects/DSP/Base/CDigitalDelay.h"
 
 namespace {
@@ -28,11 +26,6 @@ constexpr SInt32 kRightGainParameter = 3;
 constexpr double kLineCutOff = 0.5;
 
 bool InUnitRange(float inValue) { return inValue >= 0.0f && inValue <= 1.0f; }
-
-void CopyChannels(float* const* inSource, float* const* outDestination, UInt16 inChannels, UInt32 inFrames) {
-  for (UInt16 c = 0; c < inChannels; ++c)
-    if (inSource[c] != outDestination[c]) std::memcpy(outDestination[c], inSource[c], size_t(inFrames) * sizeof(float));
-}
 
 }  // namespace
 
@@ -80,15 +73,7 @@ std::unique_ptr<CDigitalDelay> CEfxDelay::MakeLine(UInt32 inMaxDelay) {
   return line;
 }
 
-void CEfxDelay::FinishInitialize() {
-  auto throwIf = [](SInt16 inResult) {
-    if (inResult != 0) Throw_(inResult);
-  };
-  throwIf(InitializePrgNamesArray(kNumOfPrograms));
-  throwIf(InitializePrgBank());
-  throwIf(AllocateAudioBuffers(kWorkFrames, kWorkChannels));
-  CTimePoller::AddReceiverToTimePoller(this);  // without a poller the meters wait for one
-}
+void CEfxDelay::FinishInitialize() { FinishBuiltInSetUp(kNumOfPrograms); }
 
 SInt16 CEfxDelay::InitializePrgBank() {
   return CatchAsResult([&]() -> SInt16 {
@@ -245,6 +230,8 @@ SInt16 CEfxDelay::DoClearProcessorHistorySelf() {
 
 Boolean CEfxDelay::HasProcessingLines() const { return mLines[0] != nullptr && mLines[1] != nullptr; }
 
+SInt16 CEfxDelay::ProcessingObjectsResult() const { return HasProcessingLines() ? 0 : kResultBuffersNotAllocated; }
+
 void CEfxDelay::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
   CDigitalDelay& left = *mLines[0];
   for (UInt32 i = 0; i < inFrames; ++i) ioWork[0][i] = left.Delay(inInput[0][i]);
@@ -264,60 +251,4 @@ void CEfxDelay::MixByRecordBalance(float* const* inInput, float* const* ioWork, 
     const float* input = inInput[c];
     for (UInt32 i = 0; i < inFrames; ++i) work[i] = b * work[i] + dry * input[i];
   }
-}
-
-SInt16 CEfxDelay::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuffers, UInt16 inChannels,
-                                      UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float, UInt8) {
-  if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
-  if (inFrames == 0) return kAudioGeneratorNoFrames;
-  const RenderCycleGuard cycle(*this);
-  const UInt16 channels = std::min<UInt16>(inChannels, kWorkChannels);
-  SInt16 result = kResultLockedSkipped;
-  if (cycle.Entered()) {
-    // what the checks read is replaced only while the effect is locked
-    if (mInputBuffers == nullptr || mOutputBuffers == nullptr)
-      result = kResultMissingObject;
-    else if (mIOChannels < channels)
-      result = kResultEffectTooManyChannels;
-    else if (!HasProcessingLines())
-      result = kResultBuffersNotAllocated;
-    else
-      result = 0;
-  }
-  if (!IsAudioGeneratorOn()) result = kResultEffectSwitchedOff;
-  if (result == 0 && inBuffers != nullptr && channels > 0) {
-    for (UInt16 c = 0; c < channels; ++c) {
-      if (inBuffers[c] == nullptr || (outBuffers != nullptr && outBuffers[c] == nullptr))
-        result = kResultMissingObject;
-    }
-  }
-  if (result != 0) {
-    SetLastVMeterLevels(nullptr, 0, 0);
-    return result;
-  }
-  if (inBuffers == nullptr || channels == 0) return 0;
-  const bool bypass = IsEffectBypassON();
-  const float balance = GetExfBalance();
-  float** work = mOutputBuffers;
-  for (UInt32 done = 0; done < inFrames;) {
-    const UInt32 frames = std::min(inFrames - done, mIOFrames);
-    float* input[kWorkChannels] = {};
-    float* output[kWorkChannels] = {};
-    for (UInt16 c = 0; c < channels; ++c) {
-      input[c] = inBuffers[c] + done;
-      if (outBuffers != nullptr) output[c] = outBuffers[c] + done;
-    }
-    if (bypass)
-      CopyChannels(input, work, channels, frames);
-    else
-      ProcessStep(input, work, channels, frames);
-    if (outBuffers != nullptr) {
-      FillOutBufferArray(input, work, output, channels, frames, inMix, balance);
-      SetLastVMeterLevels(output, channels, frames);
-    }
-    done += frames;
-  }
-  if (outBuffers == nullptr) SetLastVMeterLevels(nullptr, 0, 0);
-  if (outFramesDelivered != nullptr) *outFramesDelivered = inFrames;
-  return 0;
 }

@@ -16,15 +16,9 @@
 //                  generator (2399 when unchanged); a gain that is not finite 2397
 //       142  float*: delay time in ms      143  UInt32*: delay time in frames      144  float*: balance
 //     other numbers go to CAudioEffect (129 program, 130 parameter, 131 name, 132 default bank ...).
-//   - The processing frame of ProcessAudioBuffers: out-count 0; 0 frames -9380; then, each check over
-//     the earlier ones: 3290 when locked (the render cycle is entered as in the processor's entry, so a
-//     direct call is covered too), -10245 without work buffers, -9379 for more channels (at most 2) than
-//     they hold, 2401 without the delay lines the member needs, -9382 when switched off. With an input
-//     and no failure, the call is processed in pieces of at most the work buffers' frames (8192), each
-//     through the member's step (or, bypassed, the input copied) into the work buffers and then the
-//     output stage (CAudioEffect::FillOutBufferArray with the processor's dry/wet balance) and the meters;
-//     out-count is the frames asked. A null output writes nothing and leaves the delayed signal in the
-//     work buffers (what offline processing reads of the plain delay). A failure sets the meters to 0.
+//   - The processing frame is the built-in base's (CTphEffect): 2401 without the delay lines the member
+//     needs; a null output writes nothing and leaves the delayed signal in the work buffers (what offline
+//     processing reads of the plain delay).
 //
 // Threads: setters, program changes and Initialize on the main thread, processing on the render thread.
 // The delays, feedbacks and cut-offs live in the lines and the record values in atomics; Initialize (and
@@ -50,8 +44,8 @@ class CEfxDelay : public CTphEffect {
 public:
   static constexpr UInt32 kNumOfPrograms = 16;
   static constexpr UInt32 kMaxRecordValues = 23;
-  static constexpr UInt32 kWorkFrames = 8192;
-  static constexpr UInt32 kWorkChannels = 2;
+  static constexpr UInt32 kWorkFrames = kProcessFrames;
+  static constexpr UInt32 kWorkChannels = kProcessChannels;
   static constexpr double kDefaultMaxDelayMSec = 2000.0;
 
   // What a stored value must be.
@@ -78,8 +72,6 @@ public:
   CEfxDelay();
   ~CEfxDelay() override;
 
-  using CAudioEffect::DoCommand;
-  using CAudioIOProcessor::ProcessAudioBuffers;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
   Boolean HasCustomEditor() override { return true; }
@@ -90,9 +82,6 @@ public:
   // 2407 for a program not below the count; else the program replayed (see above).
   SInt16 DoSetCurrentProgram(UInt32 inIndex) override;
   SInt16 DoClearProcessorHistorySelf() override;
-  SInt16 ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
-                             UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate,
-                             UInt8 inAsync) override;
 
   // The lines (new ones: the old are deleted under the lock), the maximum delay (inMaxDelay frames when
   // 1 or more, else 2000 ms at the rate), 16 programs of the defaults with program 0 applied, work
@@ -100,7 +89,7 @@ public:
   // ("nilP" for a rate of 0).
   virtual SInt16 Initialize(UInt32 inSampleRate, SInt32 inMaxDelay);
   // Every program the defaults and the default name, the default bank's reference, program 0 applied.
-  virtual SInt16 InitializePrgBank();
+  SInt16 InitializePrgBank() override;
   // The maximum delay in ms (truncated) and in frames.
   virtual UInt32 GetMaxDelayMSecTime();
   virtual UInt32 GetMaxDelaySampleTime();
@@ -126,9 +115,10 @@ protected:
   // Sends each value of the current program as the member's commands (the flag is clear meanwhile).
   virtual void ReplayProgram();
   // Render thread: one piece of at most the work buffers' frames from in into work (c channels, 1 or 2).
-  virtual void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames);
+  void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) override;
   // Whether the lines the processing needs are there.
   virtual Boolean HasProcessingLines() const;
+  SInt16 ProcessingObjectsResult() const override;
 
   // The shared steps of Initialize: the rate stored and the maximum delay worked out (throws "nilP" for
   // a rate of 0), and after the lines the programs, buffers and poll.

@@ -1,5 +1,7 @@
 #include "Effects/DSP/CTphEffect.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -7,6 +9,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Utilities/CUtilities.h"
@@ -184,6 +187,13 @@ void CTphEffect::ResetProgramNames() {
   for (UInt32 i = 0; i < mNumOfPrograms; ++i) CStrUtilities::Pstrcpy(name, mProgramNames[i], kStr31Length);
 }
 
+void CTphEffect::ResetProgramNames(SInt16 inItem, const char* inFallback) {
+  Str255 name;
+  CStrUtilities::C2PStrCpy(inFallback, name, 255);
+  CResourceUtilities::GetStringByID(kTphProgramNamesList, inItem, name);
+  for (UInt32 i = 0; i < mNumOfPrograms; ++i) CStrUtilities::Pstrcpy(name, mProgramNames[i], kStr31Length);
+}
+
 SInt32 CTphEffect::GetNumOfPrograms() { return static_cast<SInt32>(mNumOfPrograms); }
 
 SInt32 CTphEffect::GetCurrentProgram() { return static_cast<SInt32>(CurrentProgramIndex()); }
@@ -216,5 +226,96 @@ SInt16 CTphEffect::DoSetProgramName(ConstStr255Param inName) {
   const UInt32 current = CurrentProgramIndex();
   if (current >= mNumOfPrograms) return kResultIndexOutOfRange;
   CStrUtilities::Pstrcpy(inName, mProgramNames[current], kStr31Length);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The processing frame (render thread)
+
+void CTphEffect::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
+  CopyChannels(inInput, ioWork, inChannels, inFrames);
+}
+
+void CTphEffect::FinishBuiltInSetUp(UInt32 inPrograms) {
+  auto throwIf = [](SInt16 inResult) {
+    if (inResult != 0) Throw_(inResult);
+  };
+  throwIf(InitializePrgNamesArray(inPrograms));
+  throwIf(InitializePrgBank());
+  throwIf(AllocateAudioBuffers(kProcessFrames, kProcessChannels));
+  CTimePoller::AddReceiverToTimePoller(this);  // without a poller the meters wait for one
+}
+
+SInt16 CTphEffect::DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord) {
+  if (ioParam == nullptr) return 0;
+  const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
+  if (!std::isfinite(gain)) return kResultBadValue;
+  if (inRecord) DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? inLeftIndex : inLeftIndex + 1, gain);
+  return CTphEffect::DoCommandSelf(inCommand, ioParam);
+}
+
+UInt32 CTphEffect::TruncatedToUnsigned(float inValue) {
+  if (!(inValue > 0.0f)) return 0;
+  if (double(inValue) >= 4294967296.0) return 0xFFFFFFFFu;
+  return UInt32(inValue);
+}
+
+void CTphEffect::CopyChannels(float* const* inSource, float* const* outDestination, UInt16 inChannels,
+                              UInt32 inFrames) {
+  for (UInt16 c = 0; c < inChannels; ++c)
+    if (inSource[c] != outDestination[c]) std::memcpy(outDestination[c], inSource[c], size_t(inFrames) * sizeof(float));
+}
+
+SInt16 CTphEffect::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                                      UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float, UInt8) {
+  if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
+  if (inFrames == 0) return kAudioGeneratorNoFrames;
+  const RenderCycleGuard cycle(*this);
+  const UInt16 channels = std::min<UInt16>(inChannels, kProcessChannels);
+  SInt16 result = kResultLockedSkipped;
+  if (cycle.Entered()) {
+    // what the checks read is replaced only while the effect is locked
+    if (mInputBuffers == nullptr || mOutputBuffers == nullptr)
+      result = kResultMissingObject;
+    else if (mIOChannels < channels)
+      result = kResultEffectTooManyChannels;
+    else
+      result = ProcessingObjectsResult();
+  }
+  if (!IsAudioGeneratorOn()) result = kResultEffectSwitchedOff;
+  if (result == 0 && inBuffers != nullptr && channels > 0) {
+    for (UInt16 c = 0; c < channels; ++c) {
+      if (inBuffers[c] == nullptr || (outBuffers != nullptr && outBuffers[c] == nullptr))
+        result = kResultMissingObject;
+    }
+  }
+  if (result != 0) {
+    SetLastVMeterLevels(nullptr, 0, 0);
+    return result;
+  }
+  if (inBuffers == nullptr || channels == 0) return 0;
+  const bool bypass = IsEffectBypassON();
+  const float balance = GetExfBalance();
+  float** work = mOutputBuffers;
+  for (UInt32 done = 0; done < inFrames;) {
+    const UInt32 frames = std::min(inFrames - done, mIOFrames);
+    float* input[kProcessChannels] = {};
+    float* output[kProcessChannels] = {};
+    for (UInt16 c = 0; c < channels; ++c) {
+      input[c] = inBuffers[c] + done;
+      if (outBuffers != nullptr) output[c] = outBuffers[c] + done;
+    }
+    if (bypass)
+      CopyChannels(input, work, channels, frames);
+    else
+      ProcessStep(input, work, channels, frames);
+    if (outBuffers != nullptr) {
+      FillOutBufferArray(input, work, output, channels, frames, inMix, balance);
+      SetLastVMeterLevels(output, channels, frames);
+    }
+    done += frames;
+  }
+  if (outBuffers == nullptr) SetLastVMeterLevels(nullptr, 0, 0);
+  if (outFramesDelivered != nullptr) *outFramesDelivered = inFrames;
   return 0;
 }

@@ -14,6 +14,16 @@
 // names every program "Untitled" (string list 6188 item 3). GetProgramName first writes string list 6003
 // item 12 into the name, so a refused index still leaves a text there.
 //
+// The processing frame every built-in shares (ProcessAudioBuffers): out-count 0; 0 frames -9380; then,
+// each check over the earlier ones: 3290 when locked (the render cycle is entered as in the processor's
+// entry, so a direct call is covered too), -10245 without work buffers, -9379 for more channels (at most
+// 2) than they hold, the member's answer for its own objects, -9382 when switched off. With an input and
+// no failure the call is processed in pieces of at most the work buffers' frames (8192), each through the
+// member's step (or, bypassed, the input copied) into the work buffers and then the output stage
+// (CAudioEffect::FillOutBufferArray with the processor's dry/wet balance) and the meters; out-count is the
+// frames asked. A null output writes nothing and leaves the result in the work buffers. A failure sets the
+// meters to 0. A member allocates its work buffers (kProcessFrames, kProcessChannels) in Initialize.
+//
 // Threads: the current program is read by the render thread (the delay family mixes by the current
 // program's values); everything else runs on the main thread.
 #pragma once
@@ -39,8 +49,17 @@ enum : SInt16 {
 
 class CTphEffect : public CAudioEffect {
 public:
+  static constexpr UInt32 kProcessFrames = 8192;
+  static constexpr UInt32 kProcessChannels = 2;
+
   explicit CTphEffect(ETphEffect inKind);
   ~CTphEffect() override;
+
+  using CAudioEffect::DoCommand;
+  using CAudioIOProcessor::ProcessAudioBuffers;
+  SInt16 ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                             UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate,
+                             UInt8 inAsync) override;
 
   // The folder. Set: 2397 for null, else 0. Init with a folder sets it; with null finds or makes "Effect
   // Banks" in the application support folder (0, or the file system's code: the folder then stays as it
@@ -76,8 +95,13 @@ public:
   // says whether it was formed. 0.
   virtual SInt16 InitDefaultBankRef();
 
+  // The member's programs made anew (the base has none): 0 or the failure's code.
+  virtual SInt16 InitializePrgBank() { return 0; }
+
   // The default name into every entry of the table.
   void ResetProgramNames();
+  // List 6188's item (the text given without it) into every entry of the table.
+  void ResetProgramNames(SInt16 inItem, const char* inFallback);
 
 protected:
   // The program made current (main thread); the caller checks it against the count.
@@ -85,6 +109,24 @@ protected:
   UInt32 CurrentProgramIndex() const { return mCurrentProgram.load(std::memory_order_relaxed); }
   // Which of the row's names the effect shows (the state-variable filter's type); 0 otherwise.
   void SetNameVariant(UInt32 inVariant) { mNameVariant = inVariant; }
+
+  // Render thread: one piece of at most kProcessFrames from in into work (c channels, 1 or 2); the base
+  // copies.
+  virtual void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames);
+  // Render thread, inside the cycle: 0 when the objects the step needs are there, else the answer.
+  virtual SInt16 ProcessingObjectsResult() const { return 0; }
+  // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
+  // buffers, the meters on the time poll; a failure is thrown.
+  void FinishBuiltInSetUp(UInt32 inPrograms);
+  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not
+  // finite 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
+  // (right), then the generator applies it.
+  SInt16 DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord);
+  // A record value as an unsigned integer: truncated, negative values and NaN 0, 2^32 and above the
+  // largest.
+  static UInt32 TruncatedToUnsigned(float inValue);
+  static void CopyChannels(float* const* inSource, float* const* outDestination, UInt16 inChannels,
+                           UInt32 inFrames);
 
 private:
   struct URLRelease {

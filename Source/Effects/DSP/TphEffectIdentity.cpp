@@ -19,8 +19,8 @@ constexpr TphEffectName kMultiTapName[] = {{"MultiTap Delay", 61}};
 constexpr TphEffectName kSVFilterNames[] = {{"ResLowPass Filter", 51},
                                             {"ResHighPass Filter", 52},
                                             {"ResBandPass Filter", 53},
-                                            {"ResBandPass2 Filter", 54},
-                                            {"Band Reject Filter", 55}};
+                                            {"Band Reject Filter", 55},
+                                            {"ResBandPass2 Filter", 54}};
 constexpr TphEffectName kParametricName[] = {{"Parametric FilterBank", 56}};
 constexpr TphEffectName kReverbName[] = {{"Reverb", 62}};
 constexpr TphEffectName kReverb1Name[] = {{"Reverb 1", 62}};

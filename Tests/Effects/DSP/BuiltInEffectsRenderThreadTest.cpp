@@ -1,4 +1,4 @@
-// The delay family on the render thread: one thread processes every effect without pause while the main
+// The delay family, the equaliser and the filter on the render thread: one thread processes every effect without pause while the main
 // thread changes their settings through the panes' commands, selects and loads programs and initialises
 // them again (which replaces their lines and buffers). The render thread allocates nothing, always gets a
 // finite output or a skip, and nothing it reads is freed under it (AddressSanitizer in the ci preset; the
@@ -14,9 +14,11 @@
 
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/CEfx7BandsEQ.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/AllocationCounter.h"
 #include "Support/TestMemoryStream.h"
@@ -28,7 +30,7 @@ constexpr UInt32 kFrames = 256;
 
 class RenderThread {
 public:
-  explicit RenderThread(const std::vector<CEfxDelay*>& inEffects) : mEffects(inEffects), mThread([this] { Run(); }) {}
+  explicit RenderThread(const std::vector<CTphEffect*>& inEffects) : mEffects(inEffects), mThread([this] { Run(); }) {}
   ~RenderThread() {
     mStop.store(true, std::memory_order_release);
     mThread.join();
@@ -48,7 +50,7 @@ private:
     float* out[] = {outLeft.data(), outRight.data()};
     const CountAllocationsHere armed;
     while (!mStop.load(std::memory_order_acquire)) {
-      for (CEfxDelay* effect : mEffects) {
+      for (CTphEffect* effect : mEffects) {
         UInt32 delivered = 0;
         const SInt16 result = effect->ProcessAudioBuffersASync(0, in, out, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
         bool sane = result == kResultLockedSkipped || (result == 0 && delivered == kFrames);
@@ -62,7 +64,7 @@ private:
     }
   }
 
-  std::vector<CEfxDelay*> mEffects;
+  std::vector<CTphEffect*> mEffects;
   std::atomic<bool> mStop{false};
   std::atomic<UInt32> mCycles{0};
   std::atomic<int> mUnexpected{0};
@@ -76,6 +78,13 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   const auto dual = MakeEffect<CEfxDualDelayWFbk>();
   const auto multiTap = MakeEffect<CEfxMultiTapDelayWFbk>();
   const auto stereoizer = MakeEffect<CEfxStereoizer>();
+  const auto equaliser = std::make_unique<CEfx7BandsEQ>();
+  ASSERT_EQ(equaliser->Initialize(), 0);
+  UInt8 on = 1;
+  equaliser->DoCommand(kAudioGenCmd_TurnOn, &on);
+  const auto filter = std::make_unique<CEfxSVFilter>();
+  ASSERT_EQ(filter->Initialize(0, 44100), 0);
+  filter->DoCommand(kAudioGenCmd_TurnOn, &on);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapLevel, 0.8f, 0);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapFeedbackDepth, 1.0f, 0);
   TestMemoryStream dualBank;
@@ -84,7 +93,7 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   UInt32 cycles = 0;
   int unexpected = 0;
   {
-    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get()});
+    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get()});
     for (UInt32 turn = 0; turn < 60; ++turn) {
       const float t = float(turn % 7);
       Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
@@ -97,12 +106,24 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
       SendTap(*multiTap, kEfxMultiTapCmd_SetTapPanpot, 0.1f * t, turn % 4);
       Send(*stereoizer, kEfxDelayCmd_SetDelayTime, 2.0f * t);
       UInt32 program = turn % 16;
+      CEfx7BandsEQ::EQChannelGainMsg band{turn % 2, turn % 7, 2.0f * t - 6.0f};
+      equaliser->DoCommand(kEfx7BandsEQCmd_SetChannelGain, &band);
+      equaliser->DoSetParameterValue(SInt32(turn % 14), t);
+      equaliser->DoCommand(kAudioEffectCmd_SetProgram, &program);
+      Send(*filter, kEfxSVFilterCmd_SetCutOff, 1000.0f * t);
+      Send(*filter, kEfxSVFilterCmd_SetResonance, t / 7.0f);
+      UInt32 slope = turn % 5, type = turn % 5;
+      filter->DoCommand(kEfxSVFilterCmd_SetSlope, &slope);
+      filter->DoCommand(kEfxSVFilterCmd_SetType, &type);
       multiTap->DoCommand(kAudioEffectCmd_SetProgram, &program);
       dualBank.SetMarker(0, streamFrom_Start);
       EXPECT_EQ(dual->DoLoadBank(&dualBank), 0);
       if (turn % 10 == 0) {
         EXPECT_EQ(chorus->Initialize(turn % 20 ? 48000 : 44100, -1), 0);
         EXPECT_EQ(multiTap->Initialize(44100, 4410 + turn), 0);
+        EXPECT_EQ(equaliser->DoSetSampleRate(turn % 20 ? 48000 : 44100), 0);
+        EXPECT_EQ(equaliser->Initialize(), 0);
+        EXPECT_EQ(filter->Initialize(turn % 5, 44100), 0);
         UInt8 bypass = turn % 20 ? 1 : 0;
         stereoizer->DoCommand(kAudioProcCmd_SetBypass, &bypass);
       }

@@ -1,6 +1,6 @@
 // What the fuzzer of the built-in effects' programs and banks runs on one input, shared with the test that
-// replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family
-// (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
+// replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family and
+// the equaliser and the filter (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
 // bytes, every value the effect then holds is finite, the values its processing reads from the program lie
 // in their ranges, the output gains are finite, and a block processed after the load is finite.
 #pragma once
@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Effects/DSP/CEfx7BandsEQ.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDelay.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/FuzzCheck.h"  // an invariant of the effects
 #include "Support/TestMemoryStream.h"
@@ -24,31 +27,40 @@
 namespace tph::fuzz {
 
 template <class Effect>
-std::unique_ptr<CEfxDelay> MakeBuiltIn() {
+std::unique_ptr<CTphEffect> MakeBuiltIn() {
   auto effect = std::make_unique<Effect>();
-  effect->Initialize(44100, -1);
+  if constexpr (std::is_same_v<Effect, CEfx7BandsEQ>)
+    effect->Initialize();
+  else if constexpr (std::is_same_v<Effect, CEfxSVFilter>)
+    effect->Initialize(0, 44100);
+  else
+    effect->Initialize(44100, -1);
   UInt8 on = 1;
   effect->DoCommand(kAudioGenCmd_TurnOn, &on);
   return effect;
 }
 
-inline std::vector<std::unique_ptr<CEfxDelay>>& BuiltInEffects() {
-  static std::vector<std::unique_ptr<CEfxDelay>> sEffects = [] {
-    std::vector<std::unique_ptr<CEfxDelay>> effects;
+inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
+  static std::vector<std::unique_ptr<CTphEffect>> sEffects = [] {
+    std::vector<std::unique_ptr<CTphEffect>> effects;
     effects.push_back(MakeBuiltIn<CEfxDelay>());
     effects.push_back(MakeBuiltIn<CEfxChorus>());
     effects.push_back(MakeBuiltIn<CEfxStereoizer>());
     effects.push_back(MakeBuiltIn<CEfxDelayWFbk>());
     effects.push_back(MakeBuiltIn<CEfxDualDelayWFbk>());
     effects.push_back(MakeBuiltIn<CEfxMultiTapDelayWFbk>());
+    effects.push_back(MakeBuiltIn<CEfx7BandsEQ>());
+    effects.push_back(MakeBuiltIn<CEfxSVFilter>());
     return effects;
   }();
   return sEffects;
 }
 
 // The parameters that the processing reads from the program, and the depths: 0 to 1.
-inline bool UnitParameter(const CEfxDelay& inEffect, SInt32 inIndex) {
-  if (inIndex == 1) return true;  // every member's balance
+inline bool UnitParameter(const CTphEffect& inEffect, SInt32 inIndex) {
+  if (inEffect.GetIdentity().kind == ETphEffect::k7BandsEQ) return false;
+  if (inEffect.GetIdentity().kind == ETphEffect::kSVFilter) return inIndex == 1;  // the resonance
+  if (inIndex == 1) return true;  // every delay's balance
   switch (inEffect.GetIdentity().kind) {
     case ETphEffect::kChorus:
     case ETphEffect::kDelayWFbk:
@@ -62,7 +74,7 @@ inline bool UnitParameter(const CEfxDelay& inEffect, SInt32 inIndex) {
   }
 }
 
-inline void CheckEffect(CEfxDelay& ioEffect) {
+inline void CheckEffect(CTphEffect& ioEffect) {
   for (SInt32 p = 0; p < ioEffect.GetNumOfParameters(); ++p) {
     const float value = ioEffect.GetParameterValue(p);
     TPH_FUZZ_CHECK(std::isfinite(value));
