@@ -1,5 +1,5 @@
-// The manager of one kind of audio driver: the list of the drivers of that kind (one file specification
-// each, counted from 1) and the one driver object, which the subclass makes and deletes. The router owns
+// The manager of one kind of audio driver: the list of the drivers of that kind (one FSSpec, the driver's
+// file reference, each, counted from 1) and the one driver object, which the subclass makes and deletes. The router owns
 // the managers (one reference each) and reaches the drivers through them.
 #pragma once
 
@@ -39,7 +39,7 @@ public:
   // The driver's own; 1 without a driver.
   virtual SInt32 GetCurrentDriverIndex() const;
   virtual Boolean IsAudioDriverSelectable() const;
-  // Driver commands 2801 (with the specification) and 2802; -10245 without a driver.
+  // Driver commands 2801 (with the driver's FSSpec) and 2802; -10245 without a driver.
   virtual SInt16 DoOpenDriver(FSSpec* inSpec);
   virtual SInt16 DoCloseDriver();
   virtual CAudioDriver* GetAudioDriver() const;
