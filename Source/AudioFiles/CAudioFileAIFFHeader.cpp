@@ -44,13 +44,6 @@ void CAudioFileAIFFHeader::ClearMarkerTable() {
   mMarkersRead = 0;
 }
 
-SInt16 CAudioFileAIFFHeader::ReadAt(SInt64 inPosition, void* outData, UInt32 inCount) {
-  UInt32 actual = 0;
-  SInt16 err = mFile->ReadOrigSync(outData, inCount, &actual, inPosition);
-  if (err == noErr && actual != inCount) err = eofErr;
-  return err;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The image
 
@@ -176,59 +169,15 @@ Boolean CAudioFileAIFFHeader::IsOrgAudioFileHeaderCompatible() {
 // ---------------------------------------------------------------------------------------------------
 // The chunk walk
 
+namespace {
+constexpr CAudioFileHeader::ChunkLayout kAIFFChunks{true, 'FORM', 0};
+}  // namespace
+
 SInt16 CAudioFileAIFFHeader::FindChunk(UInt32 inChunkID, SInt64 inStart) {
-  if (mFile == nullptr) return kNilResult;
-  const SInt64 length = mFile->GetLength();
-  SInt64 position = inStart;
-  for (;;) {
-    UInt8 header[8];
-    SInt16 err = ReadAt(position, header, sizeof header);
-    if (err != noErr) return err;
-    const UInt32 id = LoadBE32(header);
-    const UInt32 size = LoadBE32(header + 4);
-    if (id == inChunkID) {
-      mChunkPosition = position;
-      return noErr;
-    }
-    const SInt64 next = id == 'FORM' ? position + 12 : position + 8 + SInt64(size) + (size & 1);
-    if (next > length) return eofErr;
-    position = next;
-  }
+  return FindChunkIn(kAIFFChunks, inChunkID, inStart);
 }
 
-SInt16 CAudioFileAIFFHeader::GoAfterLastChunk() {
-  if (mFile == nullptr) return kNilResult;
-  mWalkMetTruncatedChunk = false;
-  const SInt64 length = mFile->GetLength();
-  SInt64 position = 0;
-  mChunkPosition = 0;
-  for (;;) {
-    UInt8 header[8];
-    SInt16 err = ReadAt(position, header, sizeof header);
-    if (err == eofErr) return noErr;
-    if (err != noErr) return err;
-    const UInt32 id = LoadBE32(header);
-    const UInt32 size = LoadBE32(header + 4);
-    if (id == 'FORM') {
-      position += 12;
-      if (position > length) {
-        mWalkMetTruncatedChunk = true;
-        return noErr;
-      }
-      continue;
-    }
-    const SInt64 end = position + 8 + SInt64(size);
-    if (end > length) {
-      mWalkMetTruncatedChunk = true;
-      return noErr;
-    }
-    // A last chunk of odd size without its pad byte still counts whole; what is written after it
-    // starts after the pad byte.
-    position = end + (size & 1);
-    mChunkPosition = position;
-    if (position >= length) return noErr;
-  }
-}
+SInt16 CAudioFileAIFFHeader::GoAfterLastChunk() { return GoAfterLastChunkIn(kAIFFChunks); }
 
 // ---------------------------------------------------------------------------------------------------
 // Reading

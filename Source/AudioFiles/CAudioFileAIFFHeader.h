@@ -64,7 +64,6 @@ private:
     bool filled;
   };
 
-  SInt16 ReadAt(SInt64 inPosition, void* outData, UInt32 inCount);
   void ClearMarkerTable();
 
   // The image of the header Save writes (host order).
@@ -89,6 +88,4 @@ private:
   // What reading fills: markers by ID 0 to 15.
   MarkerEntry mMarkerTable[16];
   UInt16 mMarkersRead = 0;
-  // Set by GoAfterLastChunk when a chunk runs past the end of the file.
-  bool mWalkMetTruncatedChunk = false;
 };

@@ -6,6 +6,8 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 
+using namespace tph::audiofiles;
+
 CAudioFileHeader::CAudioFileHeader() = default;
 
 CAudioFileHeader::~CAudioFileHeader() {
@@ -69,4 +71,74 @@ SInt16 CAudioFileHeader::SaveHeaderImage(ImageTarget inTarget, CFile* inOtherFil
     if (err != noErr) return err;
     return count == SInt32(image.size()) ? SInt16(noErr) : SInt16(ioErr);
   });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The chunk walk
+
+SInt16 CAudioFileHeader::ReadAt(SInt64 inPosition, void* outData, UInt32 inCount) {
+  UInt32 actual = 0;
+  SInt16 err = mFile->ReadOrigSync(outData, inCount, &actual, inPosition);
+  if (err == noErr && actual != inCount) err = eofErr;
+  return err;
+}
+
+namespace {
+UInt32 ChunkSize(const UInt8* inHeader, bool inBigEndian) {
+  return inBigEndian ? LoadBE32(inHeader + 4) : LoadLE32(inHeader + 4);
+}
+}  // namespace
+
+SInt16 CAudioFileHeader::FindChunkIn(const ChunkLayout& inLayout, UInt32 inChunkID, SInt64 inStart) {
+  if (mFile == nullptr) return kNilResult;
+  const SInt64 length = mFile->GetLength();
+  SInt64 position = inStart;
+  for (;;) {
+    UInt8 header[8];
+    SInt16 err = ReadAt(position, header, sizeof header);
+    if (err != noErr) return err;
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = ChunkSize(header, inLayout.bigEndianSizes);
+    if (id == inChunkID) {
+      mChunkPosition = position;
+      return noErr;
+    }
+    const SInt64 next = inLayout.IsContainer(id) ? position + 12 : position + 8 + SInt64(size) + (size & 1);
+    if (next > length) return eofErr;
+    position = next;
+  }
+}
+
+SInt16 CAudioFileHeader::GoAfterLastChunkIn(const ChunkLayout& inLayout) {
+  if (mFile == nullptr) return kNilResult;
+  mWalkMetTruncatedChunk = false;
+  const SInt64 length = mFile->GetLength();
+  SInt64 position = 0;
+  mChunkPosition = 0;
+  for (;;) {
+    UInt8 header[8];
+    SInt16 err = ReadAt(position, header, sizeof header);
+    if (err == eofErr) return noErr;
+    if (err != noErr) return err;
+    const UInt32 id = LoadBE32(header);
+    const UInt32 size = ChunkSize(header, inLayout.bigEndianSizes);
+    if (inLayout.IsContainer(id)) {
+      position += 12;
+      if (position > length) {
+        mWalkMetTruncatedChunk = true;
+        return noErr;
+      }
+      continue;
+    }
+    const SInt64 end = position + 8 + SInt64(size);
+    if (end > length) {
+      mWalkMetTruncatedChunk = true;
+      return noErr;
+    }
+    // A last chunk of odd size without its pad byte still counts whole; what is written after it
+    // starts after the pad byte.
+    position = end + (size & 1);
+    mChunkPosition = position;
+    if (position >= length) return noErr;
+  }
 }

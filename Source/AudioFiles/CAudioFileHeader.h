@@ -87,6 +87,18 @@ public:
   CAudioFilePrms* GetAudioFilePrms() const { return mPrms; }
   CPhysicalFile* GetPhysicalFile() const { return mFile; }
 
+  // The chunk stream AIFF and WAVE share: an 8-byte chunk header (the ID big-endian, then the size in
+  // the format's byte order), a pad byte after a chunk of odd size, and container chunks ('FORM',
+  // 'RIFF', ...) whose 12-byte header is followed by the chunks they hold.
+  struct ChunkLayout {
+    bool bigEndianSizes;
+    UInt32 container;
+    UInt32 otherContainer;  // 0: none
+    bool IsContainer(UInt32 inID) const {
+      return inID == container || (otherContainer != 0 && inID == otherContainer);
+    }
+  };
+
 protected:
   // Releases the held parameters and holds the given ones (null: none).
   void HoldAudioFilePrms(CAudioFilePrms* inPrms);
@@ -101,10 +113,24 @@ protected:
   enum class ImageTarget { PhysicalFile, OtherFile };
   SInt16 SaveHeaderImage(ImageTarget inTarget, CFile* inOtherFile, const char* inNote);
 
+  // Reads bytes of the physical file's data fork; -39 when fewer than asked are there.
+  SInt16 ReadAt(SInt64 inPosition, void* outData, UInt32 inCount);
+  // Walks from the start offset, stepping into containers: 0 with the chunk position at the header of
+  // the first chunk of the ID, else the code that ended the walk (-39 at the end of the file, also at a
+  // chunk whose padded end lies beyond it).
+  SInt16 FindChunkIn(const ChunkLayout& inLayout, UInt32 inChunkID, SInt64 inStart);
+  // Walks every chunk from offset 0 and leaves the chunk position at the end of the last whole chunk
+  // (for a last chunk of odd size whose pad byte the file lacks: after that pad byte); sets
+  // mWalkMetTruncatedChunk when a chunk runs past the end of the file. 0, or the code other than -39
+  // that stopped the walk.
+  SInt16 GoAfterLastChunkIn(const ChunkLayout& inLayout);
+
   CAudioFilePrms* mPrms = nullptr;
   CPhysicalFile* mFile = nullptr;
   UInt32 mSoundStartMarker = 0;
   // Working position of the chunk walks: the start of the chunk header last found, or the end of the last
   // whole chunk. 64 bits: files up to 4 GB (and beyond) are walked.
   SInt64 mChunkPosition = 0;
+  // Set by GoAfterLastChunkIn when a chunk runs past the end of the file.
+  bool mWalkMetTruncatedChunk = false;
 };

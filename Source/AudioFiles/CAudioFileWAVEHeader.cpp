@@ -58,13 +58,6 @@ CAudioFileWAVEHeader::CAudioFileWAVEHeader() = default;
 
 CAudioFileWAVEHeader::~CAudioFileWAVEHeader() = default;
 
-SInt16 CAudioFileWAVEHeader::ReadAt(SInt64 inPosition, void* outData, UInt32 inCount) {
-  UInt32 actual = 0;
-  SInt16 err = mFile->ReadOrigSync(outData, inCount, &actual, inPosition);
-  if (err == noErr && actual != inCount) err = eofErr;
-  return err;
-}
-
 UInt64 CAudioFileWAVEHeader::SoundBytes() const {
   return mPrms != nullptr ? UInt64(mPrms->GetNumOfBytesPerSample()) * mPrms->GetNumOfSamples() : 0;
 }
@@ -158,25 +151,12 @@ Boolean CAudioFileWAVEHeader::IsOrgAudioFileHeaderCompatible() {
 // ---------------------------------------------------------------------------------------------------
 // The chunk walk
 
+namespace {
+constexpr CAudioFileHeader::ChunkLayout kWAVEChunks{false, 'RIFF', 'SDSS'};
+}  // namespace
+
 SInt16 CAudioFileWAVEHeader::FindChunk(UInt32 inChunkID, SInt64 inStart) {
-  if (mFile == nullptr) return kNilResult;
-  const SInt64 length = mFile->GetLength();
-  SInt64 position = inStart;
-  for (;;) {
-    UInt8 header[8];
-    SInt16 err = ReadAt(position, header, sizeof header);
-    if (err != noErr) return err;
-    const UInt32 id = LoadBE32(header);
-    const UInt32 size = LoadLE32(header + 4);
-    if (id == inChunkID) {
-      mChunkPosition = position;
-      return noErr;
-    }
-    const bool container = id == 'RIFF' || id == 'SDSS';
-    const SInt64 next = container ? position + 12 : position + 8 + SInt64(size) + (size & 1);
-    if (next > length) return eofErr;
-    position = next;
-  }
+  return FindChunkIn(kWAVEChunks, inChunkID, inStart);
 }
 
 SInt16 CAudioFileWAVEHeader::GoToNextChunk(SInt64 inOffset) {
@@ -191,38 +171,7 @@ SInt16 CAudioFileWAVEHeader::GoToNextChunk(SInt64 inOffset) {
   return noErr;
 }
 
-SInt16 CAudioFileWAVEHeader::GoAfterLastChunk() {
-  if (mFile == nullptr) return kNilResult;
-  mWalkMetTruncatedChunk = false;
-  const SInt64 length = mFile->GetLength();
-  SInt64 position = 0;
-  mChunkPosition = 0;
-  for (;;) {
-    UInt8 header[8];
-    SInt16 err = ReadAt(position, header, sizeof header);
-    if (err == eofErr) return noErr;
-    if (err != noErr) return err;
-    const UInt32 id = LoadBE32(header);
-    const UInt32 size = LoadLE32(header + 4);
-    if (id == 'RIFF' || id == 'SDSS') {
-      position += 12;
-      if (position > length) {
-        mWalkMetTruncatedChunk = true;
-        return noErr;
-      }
-      continue;
-    }
-    const SInt64 end = position + 8 + SInt64(size);
-    if (end > length) {
-      mWalkMetTruncatedChunk = true;
-      return noErr;
-    }
-    // A last chunk of odd size without its pad byte still counts whole.
-    position = end + (size & 1);
-    mChunkPosition = position;
-    if (position >= length) return noErr;
-  }
-}
+SInt16 CAudioFileWAVEHeader::GoAfterLastChunk() { return GoAfterLastChunkIn(kWAVEChunks); }
 
 // ---------------------------------------------------------------------------------------------------
 // Reading

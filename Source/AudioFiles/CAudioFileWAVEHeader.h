@@ -70,7 +70,6 @@ public:
   static tph::audiofiles::Bytes BuildAppChunks(const CAppSpecificChunk& inChunk);
 
 private:
-  SInt16 ReadAt(SInt64 inPosition, void* outData, UInt32 inCount);
   // Where the program's own chunks are or go: the 'cue ' chunk's position when it and an optional
   // 'LIST' chunk after it end the file (outExisting true), else after the last whole chunk. 11562 when
   // neither can be used.
@@ -98,5 +97,4 @@ private:
 
   std::vector<CuePoint> mCuePoints;
   UInt32 mAppChunksByteCount = 0;
-  bool mWalkMetTruncatedChunk = false;
 };
