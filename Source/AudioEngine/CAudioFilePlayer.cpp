@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFile.h"
@@ -659,18 +660,28 @@ SInt16 CAudioFilePlayer::DoCreateRegionsFromMarkerList(UInt8 inRemoveOld) {
   mCycleUpdatePending = 0;
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     if (inRemoveOld != 0) DoCommand(kCmdRemoveAllRegions, nullptr);
+    // The active generic markers by position, the earlier in the list first among equals: each walks to
+    // the next one strictly after it, as GetNextGenericMarker would find it, in one pass.
+    std::vector<CAudioMarker*> markers;
+    markers.reserve(GetNumOfGenericMarkers());
+    for (UInt32 i = 1; i <= GetNumOfGenericMarkers(); ++i) {
+      CAudioMarker* marker = GetGenericMarkerAtIndex(SInt32(i));
+      if (marker != nullptr && marker->IsActive()) markers.push_back(marker);
+    }
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](CAudioMarker* inA, CAudioMarker* inB) { return inA->GetPosition() < inB->GetPosition(); });
     const UInt32 frames = GetNumOfFrames();
-    CAudioMarker* marker = GetGenericMarkerAt(0);
-    if (marker == nullptr || marker->GetMarkerType() != kMarkerGeneric) marker = GetNextGenericMarker(0);
-    while (marker != nullptr) {
-      CAudioMarker* next = GetNextGenericMarker(marker->GetPosition());
+    for (size_t i = 0; i < markers.size();) {
+      CAudioMarker* marker = markers[i];
       const UInt32 start = marker->GetPosition();
-      const UInt32 end = next != nullptr ? next->GetPosition() : frames;
+      size_t next = i + 1;
+      while (next < markers.size() && markers[next]->GetPosition() == start) ++next;
+      const UInt32 end = next < markers.size() ? markers[next]->GetPosition() : frames;
       if (end > start) {
         AudioRegionParams params{0, start, end, marker->GetMarkerName(), nullptr};
         DoCommand(kCmdAddRegion, &params);
       }
-      marker = next;
+      i = next;
     }
     return 0;
   });
