@@ -34,6 +34,7 @@
 #include "AudioEngine/CTransportUser.h"
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/EditModel/CRegionManager.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CReferenceable.h"
 #include "CoreFoundation/CFBase.h"
 #include "Files/Files.h"
@@ -55,7 +56,7 @@ enum : SInt16 {
   kPlayerNoSelectionToLoop = -9372,   // LoopSelection without a selection
   kPlayerLoopOff = -9373,             // SelectLoop while the loop is off
   kPlayerBadCycleMode = -9375,        // a cycle mode other than 0 to 3
-  kPlayerRightChannelOnMono = -9376   // a selection of the second channel on a file of one channel
+  kPlayerRightChannelOnMono = kResultEffectNoData  // a selection of the second channel on a one-channel file
 };
 
 enum : SInt32 {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <limits>
+#include <ostream>
 #include <thread>
 
 #include "AudioEngine/CAudioSendsMgr.h"
@@ -246,6 +247,7 @@ struct CycleCase {
   SInt16 mode2;  // the mode and range after
   UInt32 start2, end2;
 };
+void PrintTo(const CycleCase& inRow, std::ostream* os) { *os << inRow.name; }
 
 class PlayerCycle : public AudioFilePlayer, public ::testing::WithParamInterface<CycleCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,7 @@ struct GestureCase {
   SInt16 state;
   SInt16 direction;
 };
+void PrintTo(const GestureCase& inRow, std::ostream* os) { *os << inRow.name; }
 
 class TransportGestures : public TransportUser, public ::testing::WithParamInterface<GestureCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "PlayerTestSupport.h"
@@ -40,6 +41,7 @@ struct CommandRow {
   UInt32 undoActionID;
   std::function<SInt16(PlayerCommands&, TestPlayer&)> run;
 };
+void PrintTo(const CommandRow& inRow, std::ostream* os) { *os << inRow.name; }
 
 class PlayerCommandTable : public PlayerCommands, public ::testing::WithParamInterface<CommandRow> {
 public:
@@ -313,6 +315,7 @@ struct SnapCase {
   SInt16 undoItem;  // 0: no step (the playback position)
   UInt32 undoActionID;
 };
+void PrintTo(const SnapCase& inRow, std::ostream* os) { *os << inRow.name; }
 
 class MarkerSnapping : public MarkerDragging, public ::testing::WithParamInterface<SnapCase> {
 protected:

@@ -3,6 +3,7 @@
 // of its steps and the overview rebuild it leads to, and undo and redo of its markers through a history.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,7 @@ struct DamageCase {
   std::function<void(ByteString&, size_t)> damage;  // the bytes and where the player's part begins
   SInt16 code;
 };
+void PrintTo(const DamageCase& inRow, std::ostream* os) { *os << inRow.name; }
 
 class PlayerProjectDamage : public PlayerData, public ::testing::WithParamInterface<DamageCase> {};
 
