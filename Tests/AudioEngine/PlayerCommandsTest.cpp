@@ -268,7 +268,7 @@ class MarkerDragging : public PlayerCommands {
 protected:
   void SetUp() override {
     PlayerCommands::SetUp();
-    WriteWAVE16(Path("square.wav"), {Square(1000, 100), Square(1000, 100)});
+    RecordWAVE16(Path("square.wav"), {Square(1000, 100), Square(1000, 100)});
   }
   void OpenSquare() {
     Open("square.wav");

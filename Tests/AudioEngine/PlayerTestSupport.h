@@ -1,5 +1,5 @@
 // What the player's suites share: a sandbox with the string lists and the Files layer reset, WAVE files of
-// known samples, a player initialised on one of them (the file opened as the factory opens it), GUIs and
+// known samples written as the program records them, a player initialised on one of them (the file opened as the factory opens it), GUIs and
 // receivers that record what the player tells them, and the steps of an undo history.
 #pragma once
 
@@ -66,6 +66,27 @@ inline std::vector<SInt16> Square(size_t inFrames, size_t inPeriod) {
   return samples;
 }
 
+// A 16-bit WAVE of the samples written as the program records one: an empty file of its own layout, then
+// the streamed write of its handle in blocks of 128 frames and the end of the take.
+inline void RecordWAVE16(const std::string& inPath, const std::vector<std::vector<SInt16>>& inChannels) {
+  const UInt16 channels = UInt16(inChannels.size());
+  WriteEmptyAudioFile(inPath, 'WAVE', SamplePrms(channels, 16));
+  OpenAudioFile open(inPath, CAudioFile::kSyncReading | CAudioFile::kSyncWriting | CAudioFile::kASyncWriting,
+                     nullptr, fsRdWrPerm);
+  ASSERT_TRUE(open.Ready());
+  const UInt32 frames = UInt32(inChannels[0].size());
+  std::vector<std::vector<float>> samples(channels, std::vector<float>(frames));
+  for (UInt16 c = 0; c < channels; ++c)
+    for (UInt32 i = 0; i < frames; ++i) samples[c][i] = float(inChannels[c][i]) / 32768.0f;
+  for (UInt32 at = 0; at < frames; at += 128) {
+    float* from[] = {samples[0].data() + at, samples[channels - 1].data() + at};
+    UInt32 written = 0;
+    ASSERT_EQ(open.handle->SaveOrigASync(from, channels, std::min<UInt32>(128, frames - at), &written, 0), noErr);
+    ASSERT_EQ(open.handle->WaitForIOASyncCompletition(300), noErr);
+  }
+  ASSERT_EQ(open.handle->EndSaveOrigASync(), noErr);
+}
+
 class PlayerSandbox : public ProjectSandboxTest {
 public:
   static constexpr UInt32 kFrames = 100;
@@ -73,7 +94,9 @@ public:
 
   void SetUp() override {
     ProjectSandboxTest::SetUp();
-    WriteRampWAVEs(Path(""), kFrames);
+    const std::vector<std::vector<SInt16>> ramps = Ramps(kFrames);
+    RecordWAVE16(Path("stereo.wav"), ramps);
+    RecordWAVE16(Path("mono.wav"), {ramps[0]});
   }
   void TearDown() override {
     mPlayer.reset();
