@@ -1,7 +1,9 @@
 // Every test of the engine starts from the layers' defaults, the program-wide clip test, play-using-interrupt
-// flag and assignment defaults at start, and no driver router (nor its factory and device dialog).
+// flag and assignment defaults at start, the transport's return flag and the players' snapping off, and no
+// driver router (nor its factory and device dialog).
 #include "AudioEngine/CAudioDriver.h"
 #include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioIOManager.h"
 #include "CoreFoundation/Testing/CFTesting.h"
@@ -17,6 +19,9 @@ const bool sRegistered = tph::test::RegisterReset([] {
   FilesTesting::Reset();
   ResourcesTesting::Reset();
   CAudioGenerator::SetVMPeakDetectionCodeID(1);
+  CTransportUser::SetReturnToStartPositionOnStopFlag(1);
+  CAudioFilePlayer::SetAutoZeroPositionFlag(0);
+  CAudioFilePlayer::SetAutoZeroLooksForward(0);
   CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
   CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
   CAudioDriverRouter::SetAudioDeviceDialog(nullptr);

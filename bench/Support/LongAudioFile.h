@@ -42,24 +42,30 @@ inline SInt16 ToneSample(UInt32 inChannel, UInt32 inSecond, UInt32 inFrame) {
                         : SInt16(32767 * level * std::sin(0.0311 * inFrame + inSecond));
 }
 
+// The 44-byte header of a 16-bit stereo WAVE of frames at the rate; the samples follow it.
+inline void StereoWAVEHeader16(UInt8 (&outHeader)[44], UInt32 inRate, UInt32 inFrames) {
+  using namespace platform::byteorder;
+  std::memcpy(outHeader, "RIFF", 4);
+  StoreLE32(outHeader + 4, 36 + inFrames * 4);
+  std::memcpy(outHeader + 8, "WAVEfmt ", 8);
+  StoreLE32(outHeader + 16, 16);
+  StoreLE16(outHeader + 20, 1);
+  StoreLE16(outHeader + 22, 2);
+  StoreLE32(outHeader + 24, inRate);
+  StoreLE32(outHeader + 28, inRate * 4);
+  StoreLE16(outHeader + 32, 4);
+  StoreLE16(outHeader + 34, 16);
+  std::memcpy(outHeader + 36, "data", 4);
+  StoreLE32(outHeader + 40, inFrames * 4);
+}
+
 // A 16-bit stereo WAVE of frames at the rate, then read once so that it lies in the page cache.
 inline bool WriteToneWAVE(const std::string& inPath, UInt32 inRate, UInt32 inFrames) {
   FILE* out = std::fopen(inPath.c_str(), "wb");
   if (out == nullptr) return false;
   using namespace platform::byteorder;
   UInt8 header[44];
-  std::memcpy(header, "RIFF", 4);
-  StoreLE32(header + 4, 36 + inFrames * 4);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  StoreLE32(header + 16, 16);
-  StoreLE16(header + 20, 1);
-  StoreLE16(header + 22, 2);
-  StoreLE32(header + 24, inRate);
-  StoreLE32(header + 28, inRate * 4);
-  StoreLE16(header + 32, 4);
-  StoreLE16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
-  StoreLE32(header + 40, inFrames * 4);
+  StereoWAVEHeader16(header, inRate, inFrames);
   bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
   std::vector<UInt8> second(size_t(inRate) * 4);
   for (UInt32 s = 0; ok && UInt64(s) * inRate < inFrames; ++s) {

@@ -148,6 +148,8 @@ public:
   CAudioMarker* GetNextGenericMarker(UInt32 inFrame) const;
 
   UInt32 GetGenericMarkerCounter() const { return mCounter; }
+  // The owner's undo and project loads put back the counter they stored.
+  void SetGenericMarkerCounter(UInt32 inCounter) { mCounter = inCounter; }
 
 private:
   void* Key() { return static_cast<void*>(this); }

@@ -110,6 +110,8 @@ public:
   UInt8 IsRegionManagerDirty() const { return mDirty; }
   void ClearRegionManagerDirtyFlag() { mDirty = 0; }
   UInt32 GetRegionNameCounter() const { return mCounter; }
+  // The owner's undo and project loads put back the counter they stored.
+  void SetRegionNameCounter(UInt32 inCounter) { mCounter = inCounter; }
 
 private:
   void* Key() { return static_cast<void*>(this); }

@@ -1,6 +1,7 @@
 // What the fuzzers of the engine's project data run on one input, shared with the test that replays the
 // kept inputs: the bytes read as a generator's part and as a processor's (ReadEngineProjectData), and as
-// the chain data layout of an insert chain and as a bus's data carrying its chain (ReadChainData).
+// the chain data layout of an insert chain and as a bus's data carrying its chain (ReadChainData), and as
+// a file player's project data.
 // Whatever the bytes, a read ends with 0 or a code, reads nothing past them, leaves every gain a number
 // and the object unlocked; a successful read written back reads again to the same state; and a refused
 // chain is the chain it was, byte for byte. The same bytes are also read as an input and an output
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
+#include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioIOProcessor.h"
 #include "AudioEngine/CAudioInputManager.h"
@@ -23,6 +25,7 @@
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CoreAudioReplies.h"
+#include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
@@ -189,8 +192,42 @@ inline void ReadIOManagerData(const uint8_t* inData, size_t inSize) {
   ReadAsManager<CAudioInputManager>(inData, inSize);
 }
 
+// A player without a file (every position clamps to 0) reading the bytes: a refusal keeps its lists as they
+// were; a taken entry written back reads again to the same bytes.
+inline bool KnownPlayerResult(SInt16 inResult) {
+  return KnownChainResult(inResult) || inResult == kResultBadStreamVersion;
+}
+
+inline std::vector<unsigned char> PlayerBytes(CAudioFilePlayer& ioPlayer) {
+  tph::test::TestMemoryStream stream;
+  TPH_FUZZ_CHECK(ioPlayer.WriteProjectData(&stream, nullptr) == 0);
+  return stream.Bytes();
+}
+
+inline void ReadAsPlayer(const uint8_t* inData, size_t inSize) {
+  CAudioFilePlayer* player = new CAudioFilePlayer;
+  TPH_FUZZ_CHECK(player->Initialize(0, 0, 0) == 0);
+  MarkerPositionParams marker{0, 2, 0, nullptr, nullptr};
+  TPH_FUZZ_CHECK(player->DoCommand(kCmdAddGenericMarker, &marker) == 0);
+  const SInt16 result = ReadChecked(*player, inData, inSize, KnownPlayerResult);
+  TPH_FUZZ_CHECK(Sane(*player));
+  if (result != 0) {
+    TPH_FUZZ_CHECK(player->GetNumOfGenericMarkers() == 1 && player->GetNumOfRegions() == 0);
+  } else {
+    const std::vector<unsigned char> copy = PlayerBytes(*player);
+    CAudioFilePlayer* again = new CAudioFilePlayer;
+    TPH_FUZZ_CHECK(again->Initialize(0, 0, 0) == 0);
+    tph::test::TestMemoryStream copyStream{copy};
+    TPH_FUZZ_CHECK(again->ReadProjectData(&copyStream, nullptr) == 0);
+    TPH_FUZZ_CHECK(PlayerBytes(*again) == copy);
+    again->Release(nullptr);
+  }
+  player->Release(nullptr);
+}
+
 inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAs<CAudioGenerator>(inData, inSize);
+  ReadAsPlayer(inData, inSize);
   ReadAs<CAudioIOProcessor>(inData, inSize);
   ReadIOManagerData(inData, inSize);
 }
