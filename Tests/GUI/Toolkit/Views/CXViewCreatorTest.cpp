@@ -17,15 +17,13 @@ using toolkit_test::CXTestView;
 using toolkit_test::CXTestViewPrms;
 using Creator = CXViewCreator<CXTestView, CXTestViewPrms>;
 
-class CXViewCreatorTest : public ::testing::Test {
+class CXViewCreatorTest : public toolkit_test::ViewWindowTest {
 protected:
   void SetUp() override {
-    toolkit_test::UseTestNibs();
-    mWindow = new CXWindow(CFSTR("ToolkitTests"), CFSTR("View Window"));
-    ASSERT_NE(mWindow->GetWindowRef(), nullptr);
+    ViewWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     mPane = mWindow->FindControlByID('tPan', 1);
   }
-  void TearDown() override { delete mWindow; }
   HIViewRef Placeholder(SInt32 inID) { return mWindow->FindControlByID('tsVw', inID); }
   // The subviews of the pane from the frontmost.
   std::vector<HIViewRef> Subviews() const {
@@ -39,7 +37,6 @@ protected:
     return std::string(reinterpret_cast<char*>(text + 1), text[0]);
   }
 
-  CXWindow* mWindow = nullptr;
   HIViewRef mPane = nullptr;
 };
 

@@ -209,22 +209,19 @@ TEST_F(CXViewTest, HelpTextsKeepTheOldOneForANullAndTheCallbackFillsTheRecord) {
 }
 
 // Subviews moved by ControlID, and views lifted out of the nib's windows.
-class CXViewSubviewsTest : public ::testing::Test {
+class CXViewSubviewsTest : public toolkit_test::ViewWindowTest {
 protected:
   void SetUp() override {
-    toolkit_test::UseTestNibs();
-    mWindow = new CXWindow(CFSTR("ToolkitTests"), CFSTR("View Window"));
-    ASSERT_NE(mWindow->GetWindowRef(), nullptr);
+    ViewWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     mView = CXTestView::Replace(mWindow->FindControlByID('tsVw', 2));
     ASSERT_NE(mView, nullptr);
   }
-  void TearDown() override { delete mWindow; }
   std::vector<HIViewRef> Subviews(HIViewRef inParent) {
     std::vector<HIViewRef> views;
     for (HIViewRef v = HIViewGetFirstSubview(inParent); v != nullptr; v = HIViewGetNextView(v)) views.push_back(v);
     return views;
   }
-  CXWindow* mWindow = nullptr;
   CXTestView* mView = nullptr;
 };
 

@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "CoreFoundation/CFString.h"
+#include "GUI/Toolkit/Views/CXControl.h"
+#include "GUI/Toolkit/Views/CXScrollableView.h"
 #include "GUI/Toolkit/Views/CXView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
@@ -112,11 +116,147 @@ protected:
   }
 };
 
+// A scrollable view of the tests: its image a grid of 20-pixel squares (the image's own coordinates
+// drawn through the origin), on the dark surface.
+class CXTestScroller : public CXScrollableView {
+public:
+  explicit CXTestScroller(HIViewRef inView) : CXScrollableView(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXTestScroller");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXTestScroller>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsSc', 'tsSc'}; }
+
+  std::vector<CXView*> subImages;
+  void SubImageChanged(CXView* inSubview) override { subImages.push_back(inSubview); }
+
+protected:
+  void Draw(RgnHandle, CGContextRef inContext) override {
+    CGContextSetRGBFillColor(inContext, 0x26 / 255.0f, 0x26 / 255.0f, 0x2A / 255.0f, 1);
+    CGContextFillRect(inContext, Bounds());
+    CGContextSetShouldAntialias(inContext, false);
+    CGContextSetRGBStrokeColor(inContext, 0x59 / 255.0f, 0x9A / 255.0f, 0x99 / 255.0f, 1);
+    CGContextSetLineWidth(inContext, 1);
+    const CGSize image = ImageSize();
+    const TRect bounds = Bounds();
+    for (float x = 0; x <= image.width; x += 20) {
+      const float at = ImageToFrameX(x);
+      if (at < 0 || at > bounds.Width()) continue;
+      CGContextBeginPath(inContext);
+      CGContextMoveToPoint(inContext, at, 0);
+      CGContextAddLineToPoint(inContext, at, bounds.Height());
+      CGContextStrokePath(inContext);
+    }
+    for (float y = 0; y <= image.height; y += 20) {
+      const float at = ImageToFrameY(y);
+      if (at < 0 || at > bounds.Height()) continue;
+      CGContextBeginPath(inContext);
+      CGContextMoveToPoint(inContext, 0, at);
+      CGContextAddLineToPoint(inContext, bounds.Width(), at);
+      CGContextStrokePath(inContext);
+    }
+  }
+};
+
+// A control of the tests: its left half is part 1, its right half part 0 (no part); it records its hooks.
+class CXTestControl : public CXControl {
+public:
+  explicit CXTestControl(HIViewRef inView) : CXControl(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXTestControl");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXTestControl>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsCt', 'tsCt'}; }
+
+  struct Call {
+    std::string hook;  // "start", "action", "end", "double"
+    HIPoint point{0, 0};
+    bool inside = false;
+    ControlPartCode startPart = 0;
+    ControlPartCode endPart = 0;
+    double time = 0;
+  };
+  std::vector<Call> calls;
+  SInt32 doubleClickAnswer = 0;  // DoDoubleClick's answer once it has run the base's
+  std::function<SInt32()> onAction;  // HotSpotAction's answer (0 without)
+  std::vector<ControlPartCode> trackedParts;  // what each Track answered, and 'cprt' said
+  std::vector<ControlPartCode> storedParts;
+
+  SInt32 StartTracking(const HIPoint& inPoint, UInt32 inModifiers) override {
+    calls.push_back(Call{"start", inPoint, true, 0, 0, TBTest::Now()});
+    return CXControl::StartTracking(inPoint, inModifiers);
+  }
+  SInt32 HotSpotAction(const HIPoint& inPoint, const HIPoint&, bool inInside, UInt32) override {
+    calls.push_back(Call{"action", inPoint, inInside, 0, 0, TBTest::Now()});
+    return onAction ? onAction() : 0;
+  }
+  SInt32 EndTracking(ControlPartCode inStart, ControlPartCode inEnd, UInt32 inModifiers) override {
+    calls.push_back(Call{"end", HIPoint{0, 0}, false, inStart, inEnd, TBTest::Now()});
+    return CXControl::EndTracking(inStart, inEnd, inModifiers);
+  }
+  std::vector<UInt32> clickCounts;  // of each Track
+  SInt32 DoDoubleClick(TCarbonEvent& inEvent, ControlPartCode inPart) override {
+    calls.push_back(Call{"double", HIPoint{0, 0}, false, inPart, 0, TBTest::Now()});
+    const SInt32 base = CXControl::DoDoubleClick(inEvent, inPart);
+    return base != 0 ? base : doubleClickAnswer;
+  }
+  size_t Count(const std::string& inHook) const {
+    size_t n = 0;
+    for (const Call& c : calls) n += c.hook == inHook ? 1 : 0;
+    return n;
+  }
+
+protected:
+  ControlPartCode HitTest(const HIPoint& inWhere) override {
+    return inWhere.x < Bounds().Width() / 2 ? CXControl::HitTest(inWhere) : ControlPartCode{kControlNoPart};
+  }
+  OSStatus Track(TCarbonEvent& inEvent, ControlPartCode* outPart) override {
+    std::vector<ControlPartCode>& tracked = trackedParts;
+    std::vector<ControlPartCode>& stored = storedParts;
+    clickCounts.push_back(GetClickCount(inEvent));
+    const OSStatus status = CXControl::Track(inEvent, outPart);  // may be the last of this object
+    tracked.push_back(*outPart);
+    ControlPartCode part = -1;
+    inEvent.GetParameter(kEventParamControlPart, &part);
+    stored.push_back(part);
+    return status;
+  }
+  void Draw(RgnHandle inRegion, CGContextRef inContext) override {
+    CGContextSetRGBFillColor(inContext, 0x26 / 255.0f, 0x26 / 255.0f, 0x2A / 255.0f, 1);
+    CGContextFillRect(inContext, Bounds());
+    DrawText(inRegion, inContext);
+    const HIRect bounds = Bounds();
+    if (GetHilite() != 0) HIThemeDrawFocusRect(&bounds, true, inContext, kHIThemeOrientationNormal);
+  }
+};
+
+// A view of class T made in the parent at the frame (its object).
+template <class T>
+T* MakeView(HIViewRef inParent, const HIRect& inFrame) {
+  T* object = nullptr;
+  CXViewCreator<T>::Create(nullptr, T::GetClassID(), nullptr, inFrame, inParent, &object, nullptr);
+  return object;
+}
+
 // The window "View Window" of the tests' nib "ToolkitTests": 400 x 300 at (100, 100), resizable; a pane
 // {'tPan', 1} (12, 12, 376, 200, bound 1122) holding three placeholders of CXTestView {'tsVw', 1..3}
 // (with every base property, help and bindings 1102; none, bound 0122; properties of the wrong types)
 // and labels {'tLbl', 1..3}; a pane {'tSrc', 1} of three labels {'tSrc', 10..12}; a label {'tTxt', 1}.
 inline void UseTestNibs() { TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Nibs"); }
+
+// A test on a fresh "View Window" (deleted at the end).
+class ViewWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseTestNibs();
+    mWindow = new CXWindow(CFSTR("ToolkitTests"), CFSTR("View Window"));
+    ASSERT_NE(mWindow->GetWindowRef(), nullptr);
+  }
+  void TearDown() override { delete mWindow; }
+  CXWindow* mWindow = nullptr;
+};
 
 inline HIViewRef Find(WindowRef inWindow, OSType inSignature, SInt32 inID) {
   HIViewRef view = nullptr;
