@@ -1,6 +1,7 @@
 // A view class of the toolkit tests' own, registered and made as every toolkit view is: a CXView with a
 // parameter record of one field more (tag "T001", creator 'tsVw'), which keeps what its hooks heard and
-// draws its descriptor on the program's dark surface. And the test nib's window "View Window".
+// draws its descriptor on the program's dark surface; a scroller and a control of the same kind; and the
+// test nib's window "View Window". Usable on the headless and the desktop host (it calls no TBTest).
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Toolbox/Appearance.h"
+#include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace toolkit_test {
@@ -185,20 +187,20 @@ public:
   std::vector<ControlPartCode> storedParts;
 
   SInt32 StartTracking(const HIPoint& inPoint, UInt32 inModifiers) override {
-    calls.push_back(Call{"start", inPoint, true, 0, 0, TBTest::Now()});
+    calls.push_back(Call{"start", inPoint, true, 0, 0, GetCurrentEventTime()});
     return CXControl::StartTracking(inPoint, inModifiers);
   }
   SInt32 HotSpotAction(const HIPoint& inPoint, const HIPoint&, bool inInside, UInt32) override {
-    calls.push_back(Call{"action", inPoint, inInside, 0, 0, TBTest::Now()});
+    calls.push_back(Call{"action", inPoint, inInside, 0, 0, GetCurrentEventTime()});
     return onAction ? onAction() : 0;
   }
   SInt32 EndTracking(ControlPartCode inStart, ControlPartCode inEnd, UInt32 inModifiers) override {
-    calls.push_back(Call{"end", HIPoint{0, 0}, false, inStart, inEnd, TBTest::Now()});
+    calls.push_back(Call{"end", HIPoint{0, 0}, false, inStart, inEnd, GetCurrentEventTime()});
     return CXControl::EndTracking(inStart, inEnd, inModifiers);
   }
   std::vector<UInt32> clickCounts;  // of each Track
   SInt32 DoDoubleClick(TCarbonEvent& inEvent, ControlPartCode inPart) override {
-    calls.push_back(Call{"double", HIPoint{0, 0}, false, inPart, 0, TBTest::Now()});
+    calls.push_back(Call{"double", HIPoint{0, 0}, false, inPart, 0, GetCurrentEventTime()});
     const SInt32 base = CXControl::DoDoubleClick(inEvent, inPart);
     return base != 0 ? base : doubleClickAnswer;
   }
@@ -244,7 +246,7 @@ T* MakeView(HIViewRef inParent, const HIRect& inFrame) {
 // {'tPan', 1} (12, 12, 376, 200, bound 1122) holding three placeholders of CXTestView {'tsVw', 1..3}
 // (with every base property, help and bindings 1102; none, bound 0122; properties of the wrong types)
 // and labels {'tLbl', 1..3}; a pane {'tSrc', 1} of three labels {'tSrc', 10..12}; a label {'tTxt', 1}.
-inline void UseTestNibs() { TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Nibs"); }
+inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Nibs"); }
 
 // A test on a fresh "View Window" (deleted at the end).
 class ViewWindowTest : public ::testing::Test {
