@@ -3,7 +3,8 @@
 // replaced by its view, against making the same window from the same nib alone, in the same run.
 //
 // The goal: the window with its views in at most twice the time of the nib alone. After the runs a table
-// gives the ratio. --benchmark_repetitions=N steadies it on a busy machine.
+// gives the ratio, with the placeholders taken in one walk over the window (the creator's time) and found
+// one by one by their ControlIDs as the windows' code finds them (each lookup walks the window). --benchmark_repetitions=N steadies it on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Support/RunTimesReporter.h"
@@ -81,11 +83,44 @@ WindowRef MakeWindow() {
 }
 
 template <int N>
-bool Replace(WindowRef inWindow, int inIndex) {
-  HIViewRef placeholder = nullptr;
-  const ControlID id{'bnVw', inIndex + 1};
-  if (GetControlByID(inWindow, &id, &placeholder) != noErr) return false;
-  return CXViewCreator<CXBenchView<N>, CXViewPrms>::Create(placeholder, nullptr, 1, nullptr) != nullptr;
+bool Replace(HIViewRef inPlaceholder) {
+  return CXViewCreator<CXBenchView<N>, CXViewPrms>::Create(inPlaceholder, nullptr, 1, nullptr) != nullptr;
+}
+
+bool ReplaceAs(int inKind, HIViewRef inPlaceholder) {
+  switch (inKind) {
+    case 0: return Replace<0>(inPlaceholder);
+    case 1: return Replace<1>(inPlaceholder);
+    case 2: return Replace<2>(inPlaceholder);
+    case 3: return Replace<3>(inPlaceholder);
+    default: return Replace<4>(inPlaceholder);
+  }
+}
+
+// The placeholders found by their ControlIDs, as the windows' code finds them, or in one walk over the
+// content view (the creator's own time).
+enum class Lookup { kByID, kByWalk };
+
+template <Lookup L>
+bool ReplaceAll(WindowRef inWindow) {
+  std::vector<HIViewRef> placeholders;
+  if constexpr (L == Lookup::kByWalk) {
+    HIViewRef content = nullptr;
+    GetRootControl(inWindow, &content);
+    for (HIViewRef v = HIViewGetLastSubview(content); v != nullptr; v = HIViewGetPreviousView(v)) placeholders.push_back(v);
+  }
+  for (int i = 0; i < kClasses * kPerClass; ++i) {
+    HIViewRef placeholder = nullptr;
+    if constexpr (L == Lookup::kByID) {
+      const ControlID id{'bnVw', i + 1};
+      if (GetControlByID(inWindow, &id, &placeholder) != noErr) return false;
+    } else {
+      if (static_cast<size_t>(i) >= placeholders.size()) return false;
+      placeholder = placeholders[static_cast<size_t>(i)];
+    }
+    if (!ReplaceAs(i % kClasses, placeholder)) return false;
+  }
+  return true;
 }
 
 void NibAlone(benchmark::State& state) {
@@ -100,19 +135,11 @@ void NibAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kClasses * kPerClass);
 }
 
+template <Lookup L>
 void NibWithViews(benchmark::State& state) {
   for (auto _ : state) {
     WindowRef window = MakeWindow();
-    bool made = window != nullptr;
-    for (int i = 0; made && i < kClasses * kPerClass; ++i) {
-      switch (i % kClasses) {
-        case 0: made = Replace<0>(window, i); break;
-        case 1: made = Replace<1>(window, i); break;
-        case 2: made = Replace<2>(window, i); break;
-        case 3: made = Replace<3>(window, i); break;
-        default: made = Replace<4>(window, i); break;
-      }
-    }
+    const bool made = window != nullptr && ReplaceAll<L>(window);
     if (window != nullptr) DisposeWindow(window);
     if (!made) {
       state.SkipWithError("a view was not made");
@@ -123,7 +150,8 @@ void NibWithViews(benchmark::State& state) {
 }
 
 BENCHMARK(NibAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(NibWithViews)->Unit(benchmark::kMillisecond);
+BENCHMARK(NibWithViews<Lookup::kByWalk>)->Name("NibWithViews")->Unit(benchmark::kMillisecond);
+BENCHMARK(NibWithViews<Lookup::kByID>)->Name("NibWithViewsFoundByID")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -136,8 +164,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double alone = reporter.Time("NibAlone");
   const double withViews = reporter.Time("NibWithViews");
+  const double byID = reporter.Time("NibWithViewsFoundByID");
   std::printf("\nthe window with its 300 views / the nib alone (goal: at most 2.0)\n");
-  if (alone > 0 && withViews > 0) std::printf("  %.2f\n", withViews / alone);
+  if (alone > 0 && withViews > 0) std::printf("  the creator's:                      %.2f\n", withViews / alone);
+  if (alone > 0 && byID > 0) std::printf("  with the placeholders found by ID:  %.2f\n", byID / alone);
   benchmark::Shutdown();
   std::filesystem::remove_all(root);
   TBShutDown();
