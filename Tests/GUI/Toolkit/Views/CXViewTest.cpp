@@ -279,17 +279,20 @@ TEST(CXViewNibStatics, ViewsLiftedOutOfANibWindowLeaveNoWindowBehind) {
 
   const struct {
     const char* name;
-    OSType signature;
     SInt32 id;
     CFStringRef window;
-  } missing[] = {{"NoSuchID", 'tTxt', 99, CFSTR("View Window")}, {"NoSuchWindow", 'tTxt', 1, CFSTR("No Window")}};
+    CFStringRef nib;
+  } missing[] = {{"NoSuchID", 99, CFSTR("View Window"), CFSTR("ToolkitTests")},
+                 {"NoSuchWindow", 1, CFSTR("No Window"), CFSTR("ToolkitTests")},
+                 {"NoSuchNib", 1, CFSTR("View Window"), CFSTR("No Nib")}};
   for (const auto& m : missing) {
     SCOPED_TRACE(m.name);
-    EXPECT_EQ(CXView::GetControlRefByWindowNib(m.signature, m.id, m.window, CFSTR("ToolkitTests"), nullptr), nullptr);
+    EXPECT_EQ(CXView::GetControlRefByWindowNib('tTxt', m.id, m.window, m.nib, nullptr), nullptr);
+    if (m.id != 99) {
+      EXPECT_EQ(CXView::GetRootControlByWindowNib(m.nib, m.window), nullptr);
+    }
     EXPECT_EQ(TBTest::Windows().size(), 1u);
   }
-  EXPECT_EQ(CXView::GetRootControlByWindowNib(CFSTR("ToolkitTests"), CFSTR("No Window")), nullptr);
-  EXPECT_EQ(TBTest::Windows().size(), 1u);
 }
 
 // Bundle images from the fixtures' bundle.
