@@ -111,6 +111,12 @@ TEST_F(CXViewCreatorTest, MissingOrUnusablePropertiesLeaveTheRecordsDefaults) {
   }
 }
 
+TEST_F(CXViewCreatorTest, ANibDescriptorIsTheFirstEightyBytesOfItsText) {
+  CXTestView* view = CXTestView::Replace(Placeholder(4));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Descriptor(view), "A descriptor of more than eighty characters, cut by the reader's buffer of eight");
+}
+
 TEST_F(CXViewCreatorTest, NoPlaceholderOrNoSuperviewGivesNoView) {
   SInt32 err = 0;
   EXPECT_EQ(CXTestView::Replace(nullptr, 1, &err), nullptr);

@@ -208,6 +208,12 @@ TEST_F(CXViewTest, HelpTextsKeepTheOldOneForANullAndTheCallbackFillsTheRecord) {
   EXPECT_EQ(CXView::ControlHelpTagCallback(nullptr, Point{0, 0}, kHMSupplyContent, &provided, &content), err_NilPointer);
 }
 
+TEST_F(CXViewTest, TheControlSizeIsThePlatformsAndZeroWhenItCannotBeRead) {
+  EXPECT_EQ(mView->GetControlSize(), kControlSizeNormal);
+  EXPECT_EQ(mView->SetControlSize(kControlSizeMini), noErr);
+  EXPECT_EQ(mView->GetControlSize(), kControlSizeMini);
+}
+
 // Subviews moved by ControlID, and views lifted out of the nib's windows.
 class CXViewSubviewsTest : public toolkit_test::ViewWindowTest {
 protected:
@@ -224,6 +230,41 @@ protected:
   }
   CXTestView* mView = nullptr;
 };
+
+TEST_F(CXViewSubviewsTest, CoordinatesGoToTheWindowAndTheScreenAndBack) {
+  // The view at (12, 12) of the pane at (12, 12) of the content, below the 22-pixel title bar; the
+  // window's structure at (100, 78) on the screen.
+  mView->PlaceInSuperviewAt(20, 30, 0);
+  Rect structure{};
+  ASSERT_EQ(mWindow->GetBounds(&structure), noErr);
+  CGPoint point{5, 6};
+  mView->LocalToWindowCoord(&point);
+  EXPECT_EQ(point.x, 12 + 20 + 5);
+  EXPECT_EQ(point.y, 22 + 12 + 30 + 6);
+  CGPoint global{5, 6};
+  mView->LocalToGlobalCoord(&global);
+  EXPECT_EQ(global.x, structure.left + point.x);
+  EXPECT_EQ(global.y, structure.top + point.y);
+  const CGPoint back = CXView::GlobalToLocalCoord(
+      Point{static_cast<SInt16>(global.y), static_cast<SInt16>(global.x)}, mView->GetViewRef());
+  EXPECT_EQ(back.x, 5);
+  EXPECT_EQ(back.y, 6);
+  CGRect rect = CGRectMake(1, 2, 30, 40);
+  mView->LocalToGlobalCoord(&rect);
+  EXPECT_EQ(rect.origin.x, structure.left + 12 + 20 + 1);
+  EXPECT_EQ(rect.size.width, 30);  // the size unchanged
+  EXPECT_EQ(CXView::LocalToGlobalCoord(mView->GetViewRef(), nullptr, &point), err_NilPointer);
+  EXPECT_TRUE(mView->PointIsInFrame(25, 35));  // the superview's coordinates
+  EXPECT_FALSE(mView->PointIsInFrame(5, 5));
+  mView->MoveBy(10, 0, 1);
+  EXPECT_EQ(mView->Frame().MinX(), 30);
+  mView->ResizeFrameTo(60, 20, 1);
+  EXPECT_EQ(mView->GetWidth(), 60);
+  EXPECT_EQ(mView->GetHeight(), 20);
+  EXPECT_EQ(mView->GetSuperview(), mWindow->FindControlByID('tPan', 1));
+  EXPECT_EQ(mView->GetRootControl(), mWindow->GetRootControl());
+  EXPECT_EQ(mView->GetSuperCXView(), nullptr);  // a plain pane
+}
 
 TEST_F(CXViewSubviewsTest, SubviewsByIDMoveAnInclusiveRangeAndNothingWhenItIsEmpty) {
   EXPECT_EQ(mView->AddSubviewsByID('tLbl', 5, 4), 0);
