@@ -182,7 +182,11 @@ SInt16 CAudioFileProcessor::DoExportRegionList(CAudioFile* inSource, CRegionMana
   if (began) {
     SInt16 saved = SetFrameCount(inDestination, position);
     if (saved == noErr) saved = inDestination->SaveAppChunk(&chunk);
-    if (saved == noErr) saved = inDestination->SaveAdaptecCDInfo(&chunk);
+    // Only some formats carry audio-CD information (2394 from the others).
+    if (saved == noErr) {
+      saved = inDestination->SaveAdaptecCDInfo(&chunk);
+      if (saved == kResultNotImplemented) saved = noErr;
+    }
     if (saved != noErr) DoErrorDebug("CAudioFileProcessor::DoExportRegionList failed", saved);
     if (err == noErr && saved != noErr) return saved;
     if (err == noErr) *outFrames = position;
