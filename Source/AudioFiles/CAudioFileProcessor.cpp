@@ -199,9 +199,11 @@ SInt16 CAudioFileProcessor::DoProcess(SInt32 inCode, CAFProcessorOpPrms* inPrms,
         if (r.op == nullptr || r.edit == nullptr) return kUnknownOperation;
         scale = 0;
         const SInt16 result = DoCut(r.source, r.selection, outFrames);
-        // The commit covers the selection's start to the end of the file.
+        // The commit covers the selection's start to the end of the file. An empty selection stays as
+        // it is: nothing was written, and committing nothing in place of the rest of the file would cut it.
         ThrowIfNil_(r.edit->mAudioSelection);
-        if (r.source != nullptr) r.edit->mAudioSelection->SetEnd(r.source->GetNumOfFrames());
+        if (r.source != nullptr && r.edit->mAudioSelection->GetEnd() > r.edit->mAudioSelection->GetStart())
+          r.edit->mAudioSelection->SetEnd(r.source->GetNumOfFrames());
         return result;
       }
       case kOpCodeSingleChannelReplace:
