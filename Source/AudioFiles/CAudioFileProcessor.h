@@ -106,7 +106,7 @@ public:
   // destination's application chunk where it lies there. -34 before anything is written when the
   // destination's volume cannot hold them with 10 MB to spare; -128 when the user cancels (at the Red
   // Book warning or in the progress window). However it ends once writing began, the destination's frame
-  // count and chunk cover the regions written.
+  // count covers every frame written and its chunk the regions written.
   virtual SInt16 DoExportRegionList(CAudioFile* inSource, CRegionManager* inRegions, CAudioFile* inDestination,
                                     UInt32* outFrames, UInt8 inWriteFlag, UInt8 inMix, UInt8 inDither);
   // A stereo destination from a left file and a right file (its last channel), as long as the longer;

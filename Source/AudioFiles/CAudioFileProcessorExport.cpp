@@ -125,7 +125,8 @@ SInt16 CAudioFileProcessor::DoExportRegionList(CAudioFile* inSource, CRegionMana
   if (outFrames == nullptr) return kResultBadValue;
   *outFrames = 0;
   CAppSpecificChunk chunk(1);
-  UInt32 position = 0;
+  UInt32 position = 0;  // the end of the regions written
+  UInt32 partial = 0;   // frames of a region whose export failed
   bool began = false;
   ProgressScope progress(*this);
   const SInt16 err = RunOperation("CAudioFileProcessor::DoExportRegionList failed", outFrames, [&]() -> SInt16 {
@@ -168,19 +169,20 @@ SInt16 CAudioFileProcessor::DoExportRegionList(CAudioFile* inSource, CRegionMana
           }
         }
       }
-      UInt32 written = 0;
-      if (end > start) span.Run(start, end, 2, position, false, &written);
+      if (end > start) span.Run(start, end, 2, position, false, &partial);
       // The region where it lies in the destination (the chunk copies its name).
       ThrowIfOSErr_(chunk.AddRegionData(
-          AudioRegionParams{region->GetRegionID(), position, position + written, region->GetRegionName(), region}));
-      position += written;
+          AudioRegionParams{region->GetRegionID(), position, position + partial, region->GetRegionName(), region}));
+      position += partial;
+      partial = 0;
       progress.Update(order);
     }
     return noErr;
   });
-  // However it ended once writing began, the destination's header and chunk tell what it holds.
+  // However it ended once writing began, the destination's header tells what it holds (the frames of a
+  // region cut short too, so that nothing lies after the samples) and its chunk the regions written.
   if (began) {
-    SInt16 saved = SetFrameCount(inDestination, position);
+    SInt16 saved = SetFrameCount(inDestination, position + partial);
     if (saved == noErr) saved = inDestination->SaveAppChunk(&chunk);
     // Only some formats carry audio-CD information (2394 from the others).
     if (saved == noErr) {

@@ -202,27 +202,41 @@ TEST_F(RegionExportTest, WithoutTheSectorRuleRegionsAreExportedAsTheyAre) {
   EXPECT_EQ(ChunkRegions(destination), (std::vector<RegionText>{{0, 1000, "Tiny"}}));
 }
 
-// Stopped at the warning or cancelled in the progress window: the regions written before stay, the
-// destination's frame count and chunk covering them.
+// Stopped at the warning, cancelled in the progress window or ended by a failing read in the second
+// region: the regions written before stay, the chunk recording them and the frame count covering all that
+// reached the destination.
 TEST_F(RegionExportTest, AStoppedExportKeepsTheRegionsWrittenBefore) {
   const UInt32 one = 340 * 588 - 588;
-  for (bool atWarning : {true, false}) {
-    SCOPED_TRACE(atWarning);
+  struct Row {
+    const char* name;
+    SInt16 result;
+  };
+  for (const Row& row : {Row{"warned", userCanceledErr}, Row{"cancelled", userCanceledErr},
+                         Row{"read fails", CAudioFileProcessor::kShortReadErr}}) {
+    SCOPED_TRACE(row.name);
+    const std::string name = row.name;
     Regions regions;
     regions.Add(1000, 200000, "One");
-    regions.Add(atWarning ? 250000 : 200000, 300000 + (atWarning ? 0 : 200000), "Two");
+    regions.Add(name == "warned" ? 250000 : 200000, name == "warned" ? 300000 : 500000, "Two");
     regions.Add(0, 200000, "Three");
-    CAudioFile* destination = Destination(atWarning ? "warned.wav" : "cancelled.wav", 1);
-    if (atWarning) {
-      TBTest::Alert(2);
-    } else {
-      mProgress->cancelAt = 1;
-    }
+    CAudioFile* destination = Destination(name + ".wav", 1);
+    if (name == "warned") TBTest::Alert(2);
+    if (name == "cancelled") mProgress->cancelAt = 1;
+    // The first region takes nine reads of the source's block cache, the second twelve more.
+    if (name == "read fails") FilesTesting::InjectFault({"in.wav", 0, FilesTesting::Op::Read, 14, EIO});
     UInt32 frames = 5;
-    EXPECT_EQ(Export(regions, destination, &frames), userCanceledErr);
+    EXPECT_EQ(Export(regions, destination, &frames), row.result);
+    FilesTesting::ClearFaults();
     EXPECT_EQ(frames, 0u);
-    EXPECT_EQ(destination->GetNumOfFrames(), one);
+    // The frames of the second region that reached the file before the failure are counted too.
+    if (name == "read fails") {
+      EXPECT_GT(destination->GetNumOfFrames(), one);
+      EXPECT_LT(destination->GetNumOfFrames(), one + 300000);
+    } else {
+      EXPECT_EQ(destination->GetNumOfFrames(), one);
+    }
     EXPECT_EQ(ChunkRegions(destination), (std::vector<RegionText>{{0, one, "One"}}));
+    ExpectSamples(destination, 0, 588, one);
     mProgress->cancelAt = -1;
   }
 }
