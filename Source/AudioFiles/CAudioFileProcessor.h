@@ -27,6 +27,7 @@
 
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/EditOpCodes.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
 #include "System/MacTypes.h"
 
@@ -48,7 +49,8 @@ public:
   // The engine's own codes.
   enum : SInt16 {
     kUnknownOperation = -1,      // an operation code outside the table, or an operation not provided
-    kChannelsMismatchErr = -9379,  // source and destination of different channel counts
+    // Source and destination of different channel counts (the value effects answer for too many channels).
+    kChannelsMismatchErr = kResultEffectTooManyChannels,
     kShortReadErr = -9380,         // a read delivered fewer frames than asked
     kEmptySelectionErr = -9381     // nothing to process
   };

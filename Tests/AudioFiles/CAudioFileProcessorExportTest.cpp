@@ -31,6 +31,7 @@ struct ExportRow {
   // Destination channel d, frame f, from the source's channels' samples l (and r) of that frame.
   std::function<float(UInt32 d, float l, float r)> expected;
 };
+void PrintTo(const ExportRow& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class ExportTest : public ProcessorSandbox, public ::testing::WithParamInterface<ExportRow> {};
 

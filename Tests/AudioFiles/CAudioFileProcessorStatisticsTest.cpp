@@ -22,6 +22,7 @@ struct StatsCase {
   UInt32 clipped;
   double ratio;
 };
+void PrintTo(const StatsCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class PeakStatisticsTest : public ProcessorSandbox, public ::testing::WithParamInterface<StatsCase> {};
 

@@ -138,6 +138,7 @@ struct DispatchRow {
   std::string call;
   SInt32 scale;
 };
+void PrintTo(const DispatchRow& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 template <typename Record>
 std::function<CEditParameters*()> Make(std::function<void(Record&)> inSet = nullptr) {
@@ -306,6 +307,7 @@ struct BlockRow {
   UInt32 length;
   std::vector<UInt32> blocks;
 };
+void PrintTo(const BlockRow& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class BlockLoopTest : public ProcessorSandbox, public ::testing::WithParamInterface<BlockRow> {};
 

@@ -15,9 +15,9 @@
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "AudioFiles/CPhEditableFile.h"
 #include "Core/EditModel/CAudioSelection.h"
-#include "Core/Progress/CProgressBarImp.h"
 #include "OverviewTestSupport.h"
 #include "Support/AudioFileHandleSupport.h"
+#include "Support/ProgressDouble.h"
 
 namespace tph::test {
 
@@ -60,35 +60,20 @@ inline Channels ReadAll(CAudioFile* inFile) {
 }
 
 // Records every progress it is asked for; answers -128 at the update of a given number.
-class ProgressLog : public CProgressBarImp {
+class ProgressLog : public ProgressDouble {
 public:
-  using CProgressBarImp::ProgressInitialize;
-  using CProgressBarImp::ProgressUpdate;
-  SInt16 ProgressInitialize(SInt32 inTotal, SInt32, unsigned char* inTitle, unsigned char* inText, UInt8 inAbortable,
-                            UInt8) override {
-    begun.push_back(std::string(reinterpret_cast<char*>(inTitle + 1), inTitle[0]) + " / " +
-                    std::string(reinterpret_cast<char*>(inText + 1), inText[0]) + " / " + std::to_string(inTotal) +
-                    (inAbortable ? " abortable" : ""));
-    return 0;
-  }
-  SInt16 ProgressSetNTotData(SInt32) override { return 0; }
-  SInt16 ProgressSetText(unsigned char*, unsigned char*) override { return 0; }
-  SInt16 ProgressReset() override { return 0; }
-  SInt16 ProgressStart(UInt8) override { return 0; }
-  SInt16 ProgressEnd() override {
-    ++ended;
-    return 0;
-  }
-  SInt16 ProgressUpdate(SInt32 inDone) override {
-    updates.push_back(inDone);
-    return inDone == cancelAt ? SInt16(userCanceledErr) : SInt16(0);
-  }
-  SInt16 ProgressUpdate(float) override { return 0; }
-
   std::vector<std::string> begun;
   std::vector<SInt32> updates;
   int ended = 0;
   SInt32 cancelAt = -1;
+
+protected:
+  void Begun(const std::string& inText) override { begun.push_back(inText); }
+  void Ended() override { ++ended; }
+  SInt16 Updated(SInt32 inDone) override {
+    updates.push_back(inDone);
+    return inDone == cancelAt ? SInt16(userCanceledErr) : SInt16(0);
+  }
 };
 
 // The factory's sandbox (temporary edit files need it), an engine, and a progress log as the default
