@@ -1,6 +1,6 @@
 // The offline processor's dispatch over every code (the operation each reaches with its arguments, the
 // scale flag it leaves, the answers without records), the shared block loop (its blocks, its refusals,
-// a cancel in the progress window), the out cross-fade and the seam that makes each handle's engine.
+// a cancel), the out cross-fade and the seam that makes each handle's engine.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,10 +11,8 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Errors/ResultCodes.h"
-#include "GUI/Toolkit/Progress/CXProgressDLG.h"
 #include "ProcessorTestSupport.h"
 #include "Support/CaseName.h"
-#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
@@ -284,22 +282,6 @@ TEST_F(DispatchRefusalTest, MissingRecordsGiveEachCodesAnswer) {
 // ---------------------------------------------------------------------------------------------------
 // The shared block loop
 
-// An engine whose block loop negates the samples of the selection's channels and notes each block.
-class BlockEngine : public CAudioFileProcessor {
-public:
-  SInt16 Run(CAudioFile* inSource, CAudioFile* inDestination, CAudioSelection* inSelection, UInt32* outFrames) {
-    return ProcessSelectionBlocks(inSource, inDestination, inSelection, outFrames, 0, 11, 6, 1,
-                                  [this](float** ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt16 inCode) {
-                                    blocks.push_back(inFrames);
-                                    for (UInt32 c = 0; c < inChannels; ++c)
-                                      if (inCode == 2 || inCode == c)
-                                        for (UInt32 i = 0; i < inFrames; ++i) ioBuffers[c][i] = -ioBuffers[c][i];
-                                    return SInt16(noErr);
-                                  });
-  }
-  std::vector<UInt32> blocks;
-};
-
 struct BlockRow {
   const char* name;
   UInt16 channels;
@@ -361,31 +343,6 @@ TEST_F(BlockLoopRefusalTest, RefusesBeforeAllocatingAndStopsAtAShortRead) {
   EXPECT_TRUE(engine.blocks.empty());
   EXPECT_EQ(mProgress->ended, 1);
   EXPECT_EQ(engine.Run(stereo, nullptr, &some, &frames), SInt16(err_NilPointer));
-}
-
-// The shared progress window, Cancel clicked while it shows: the loop stops with -128 after that block.
-class CancellingProgress : public CXProgressDLG {
-public:
-  CancellingProgress() : CXProgressDLG(CFSTR("Progress DLG1")) {}
-  using CXProgressDLG::ProgressUpdate;
-  SInt16 ProgressUpdate(SInt32 inDone) override {
-    TBTest::AdvanceTicks(20);
-    const SInt16 err = CXProgressDLG::ProgressUpdate(inDone);
-    if (inDone == 1) TBTest::Click(FindControlByID(kProgressSignature, kProgressAbortID));
-    return err;
-  }
-};
-
-TEST_F(BlockLoopRefusalTest, CancelInTheProgressWindowEndsTheLoopWithMinus128) {
-  CAudioFile* source = Source("in.wav", MakeChannels(1, 12288 * 5, Distinct));
-  CAudioFile* destination = Destination("out.wav", 1);
-  CProgressBarUser::AssignProgressBarImp(new CancellingProgress);
-  BlockEngine engine;
-  CAudioSelection all(2, 0, 12288 * 5);
-  UInt32 frames = 0;
-  EXPECT_EQ(engine.Run(source, destination, &all, &frames), userCanceledErr);
-  EXPECT_EQ(engine.blocks.size(), 3u);
-  EXPECT_EQ(frames, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // samples (n / 32768), empty 32-bit float destinations opened for writing, files opened for editing in
 // place as the editor's handle does (an editable physical file, a handle that reads and writes), the
 // whole content of a handle as floats, and a progress display that records what it was asked and can
-// answer a cancel.
+// answer a cancel, and an engine that runs the shared block loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,6 +74,22 @@ protected:
     updates.push_back(inDone);
     return inDone == cancelAt ? SInt16(userCanceledErr) : SInt16(0);
   }
+};
+
+// An engine whose block loop negates the samples of the selection's channels and notes each block.
+class BlockEngine : public CAudioFileProcessor {
+public:
+  SInt16 Run(CAudioFile* inSource, CAudioFile* inDestination, CAudioSelection* inSelection, UInt32* outFrames) {
+    return ProcessSelectionBlocks(inSource, inDestination, inSelection, outFrames, 0, 11, 6, 1,
+                                  [this](float** ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt16 inCode) {
+                                    blocks.push_back(inFrames);
+                                    for (UInt32 c = 0; c < inChannels; ++c)
+                                      if (inCode == 2 || inCode == c)
+                                        for (UInt32 i = 0; i < inFrames; ++i) ioBuffers[c][i] = -ioBuffers[c][i];
+                                    return SInt16(noErr);
+                                  });
+  }
+  std::vector<UInt32> blocks;
 };
 
 // The factory's sandbox (temporary edit files need it), an engine, and a progress log as the default
