@@ -536,9 +536,10 @@ TEST_F(FactoryInterop, FilesOfOtherProgramsOpenWithTheSamplesTheyDecode) {
       {"libsndfile AIFC float", "", 'AIFF', 32, 1, 2, 44100, noErr, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
       {"libsndfile AIFC sowt 16", "", 'AIFF', 16, 0, 2, 44100, noErr,
        SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE},
-      // libsndfile writes a Sound Designer II file's resources as a bare resource fork in "._name", not in an
-      // AppleDouble sidecar: the resources are not found, and the file is refused with the map's code.
-      {"libsndfile SDII 16", "", 'Sd2f', 16, 0, 2, 44100, mapReadErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_16},
+      // libsndfile writes a Sound Designer II file's resources as a bare resource fork in "._name"
+      {"libsndfile SDII 8", "", 'Sd2f', 8, 0, 1, 44100, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_S8},
+      {"libsndfile SDII 16", "", 'Sd2f', 16, 0, 2, 44100, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_16},
+      {"libsndfile SDII 24", "", 'Sd2f', 24, 0, 2, 48000, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_24},
       {"sox raw 16 little-endian", "sox -n -r 44100 -c 2 -b 16 -e signed -L -t raw %s synth 0.05 sine 440 sine 660",
        'BIN ', 16, 0, 2, 44100, noErr, 0, kByteOrderLittleEndian, "-t raw -r 44100 -c 2 -b 16 -e signed -L"},
       {"sox raw 24 big-endian", "sox -n -r 48000 -c 1 -b 24 -e signed -B -t raw %s synth 0.05 sine 440", 'BIN ', 24, 0,
