@@ -57,6 +57,26 @@ bool CAudioFile::GetDitherApplyOnTempFile() { return sDitherApplyOnTempFile.load
 void CAudioFile::SetDitherApplyOnTempFile(bool inValue) { sDitherApplyOnTempFile.store(inValue, kRelaxed); }
 
 // ---------------------------------------------------------------------------------------------------
+// Making handles
+
+SInt16 CAudioFile::CreateAudioFile(CAudioFile** outFile, const FSRef* inFile, UInt8 inWithOverview,
+                                   UInt16 inProperties, UInt8 inRaw, CAudioFilePrms* inRawPrms) {
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  if (outFile == nullptr || inFile == nullptr || factory == nullptr) return kNilResult;
+  // The factory may resolve the reference it is given; the caller's stays as it is.
+  FSRef file = *inFile;
+  return factory->GetAudioFileFromFile(outFile, &file, inWithOverview, inProperties, 1, 1, inRaw, inRawPrms);
+}
+
+SInt16 CAudioFile::CreateAudioFile(CAudioFile** outFile, CAudioFile* inOther, UInt8 inWithOverview,
+                                   UInt16 inProperties, UInt8 inRaw, CAudioFilePrms* inRawPrms) {
+  if (inOther == nullptr) return kNilResult;
+  FSRef file;
+  if (const SInt16 err = inOther->GetSpecifier(&file); err != noErr) return err;
+  return CreateAudioFile(outFile, &file, inWithOverview, inProperties, inRaw, inRawPrms);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Life
 
 CAudioFile::CAudioFile() : CReceiver(nullptr) {}
@@ -106,6 +126,11 @@ SInt16 CAudioFile::ReleasePhysicalFile() {
   if (counted && CAudioFileFactory::GetAudioFileFactory() != nullptr)
     CAudioFileFactory::GetAudioFileFactory()->ReleasePhysicalFile(file);
   return noErr;
+}
+
+SInt16 CAudioFile::DeleteFile(const FSSpec* inFile) {
+  if (CAudioFileFactory::GetAudioFileFactory() == nullptr) return kNilResult;
+  return CAudioFileFactory::DeleteFile(inFile);
 }
 
 // ---------------------------------------------------------------------------------------------------

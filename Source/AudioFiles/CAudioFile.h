@@ -70,6 +70,20 @@ public:
   static bool GetDitherApplyOnTempFile();
   static void SetDitherApplyOnTempFile(bool inValue);
 
+  // --- Making handles: through the audio file factory ---
+  // A handle on an audio file, shared with every other shared handle on it and opened editable: the
+  // factory's GetAudioFileFromFile with a copy of the reference. A file already loaded is served by its
+  // loaded physical file with the properties the factory gives such handles; otherwise it is opened with
+  // an overview when asked, as headerless samples described by the raw parameters when raw is set, and
+  // the handle gets the properties asked for. The factory's failure is returned; "nilP" for a null out
+  // or file and when there is no factory.
+  static SInt16 CreateAudioFile(CAudioFile** outFile, const FSRef* inFile, UInt8 inWithOverview,
+                                UInt16 inProperties, UInt8 inRaw, CAudioFilePrms* inRawPrms);
+  // A further handle on the disk file of an existing handle (its GetSpecifier, then the form above);
+  // "nilP" for a null other.
+  static SInt16 CreateAudioFile(CAudioFile** outFile, CAudioFile* inOther, UInt8 inWithOverview,
+                                UInt16 inProperties, UInt8 inRaw, CAudioFilePrms* inRawPrms);
+
   // --- Life ---
   // A new handle holds one reference; the last Release deletes it.
   CAudioFile();
@@ -208,6 +222,10 @@ public:
   virtual UInt32 GetCurrentWritingPosition();
   virtual void ResetCurrentWritingPosition();
   virtual SInt16 WaitForIOASyncCompletition(UInt32 inTicks);
+
+  // Deletes a disk file through the factory, which refuses files the program has loaded; "nilP" when
+  // there is no factory.
+  virtual SInt16 DeleteFile(const FSSpec* inFile);
 
   // --- Undo: the handle's block holds its cycle; the physical file's block follows it ---
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;

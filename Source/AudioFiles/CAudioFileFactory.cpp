@@ -117,6 +117,10 @@ void CAudioFileFactory::DisposeAudioFileFactoryStaticInstance() {
   gAudioFileFactory = nullptr;
 }
 
+namespace {
+CAudioFileFactory::GUIMaker sGUIMaker{nullptr, nullptr};
+}  // namespace
+
 CAudioFileFactory::CAudioFileFactory() {
   mPreviousUndoSource = CUndoRedoAction::SetDataStreamSource([this](CXStream** outStream) -> SInt16 {
     if (outStream == nullptr) return kNilResult;
@@ -126,9 +130,16 @@ CAudioFileFactory::CAudioFileFactory() {
     if (err == noErr) *outStream = file;
     return err;
   });
+  if (sGUIMaker.make != nullptr) {
+    mGUI = sGUIMaker.make(this);
+    mDisposeGUI = sGUIMaker.dispose;
+  }
 }
 
+void CAudioFileFactory::SetGUIMaker(const GUIMaker& inMaker) { sGUIMaker = inMaker; }
+
 CAudioFileFactory::~CAudioFileFactory() {
+  if (mGUI != nullptr && mDisposeGUI != nullptr) mDisposeGUI(mGUI);
   CUndoRedoAction::SetDataStreamSource(std::move(mPreviousUndoSource));
   ReleaseAll();
 }

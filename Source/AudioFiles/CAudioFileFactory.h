@@ -26,6 +26,7 @@
 #include "System/MacTypes.h"
 
 class CAudioFile;
+class CAudioFileFactoryGUI;
 class CAudioFilePrms;
 class CFile;
 class CPhysicalFile;
@@ -56,12 +57,22 @@ public:
   static CAudioFileFactory* GetAudioFileFactory();
   static void DisposeAudioFileFactoryStaticInstance();
 
-  // Installs itself as the source of the undo history's step files (GetTempFile, 'trsh', not kept).
+  // Installs itself as the source of the undo history's step files (GetTempFile, 'trsh', not kept), and
+  // makes its dialogs when a maker is installed.
   CAudioFileFactory();
   // ReleaseAll, then the undo history's previous source is put back.
   ~CAudioFileFactory() override;
   CAudioFileFactory(const CAudioFileFactory&) = delete;
   CAudioFileFactory& operator=(const CAudioFileFactory&) = delete;
+
+  // The factory's dialogs: made by the maker the program installs (CAudioFileFactoryGUI::Install), so that
+  // what shows no dialog links none; null without one, or when they could not be made.
+  struct GUIMaker {
+    CAudioFileFactoryGUI* (*make)(CAudioFileFactory* inOwner);
+    void (*dispose)(CAudioFileFactoryGUI* inGUI);
+  };
+  static void SetGUIMaker(const GUIMaker& inMaker);
+  CAudioFileFactoryGUI* GetFactoryGUI() const { return mGUI; }
 
   // --- Opening and sharing ---
   // A new handle on the disk file. A loaded file is served by its loaded physical file (SearchForFSRef),
@@ -275,6 +286,8 @@ private:
   TPPArray<CPhysicalFile*> mLoadedFiles;  // each entry owns one reference
   TPPArray<CFile*> mKeptTempFiles;  // each entry owns one reference
   CUndoRedoAction::DataStreamSource mPreviousUndoSource;
+  CAudioFileFactoryGUI* mGUI = nullptr;
+  void (*mDisposeGUI)(CAudioFileFactoryGUI*) = nullptr;
 };
 
 // The program-wide state of the factory (plain globals: the preferences push and collect them).

@@ -6,6 +6,7 @@
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileHeader.h"
 #include "AudioFiles/CAudioFileRAM.h"
 #include "AudioFiles/CPhDirectFile.h"
 #include "AudioFiles/CPhEditableFile.h"
@@ -147,6 +148,14 @@ SInt16 CAudioFileFactory::CreateNewAudioFileHD(CAudioFile** outFile, FSRef* inFi
     ThrowIfNil_(inFile);
     ThrowIfNil_(outFile);
     *outFile = nullptr;
+    if (inRaw) {
+      // Headerless samples are read as the parameters say: a frame of no bytes would read nothing forever.
+      ThrowIfNil_(inRawPrms);
+      const UInt16 channels = inRawPrms->GetNumOfChannels();
+      const UInt16 bits = inRawPrms->GetBitPerSample();
+      if (channels != 1 && channels != 2) return kAudioFileChannelsErr;
+      if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return kAudioFileBitsErr;
+    }
     SInt16 permission =
         (inProperties & (CAudioFile::kSyncWriting | CAudioFile::kASyncWriting)) != 0 ? fsRdWrPerm : fsRdPerm;
     Held<CPhysicalFile> file(inEditable ? static_cast<CPhysicalFile*>(new CPhEditableFile)

@@ -6,6 +6,7 @@
 #include "Application/CXMovieUIHooks.h"
 #include "Application/CXNavFileDialogService.h"
 #include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CAudioFileFactoryGUI.h"
 #include "ClassLib/UDebugging.h"
 #include "ClassLib/UEnvironment.h"
 #include "Core/Utilities/CMacOSUtilities.h"
@@ -58,6 +59,7 @@ int main(int, char**) {
   }
   // The built-in effects' bank folder; without it they keep their own programs.
   CTphEffect::InitTphEffectFolderFSRef(nullptr);
+  CAudioFileFactoryGUI::Install();
   if (CAudioFileFactory::CreateAudioFileFactoryStaticInstance() != noErr) {
     std::fprintf(stderr, "Tessaphon: the audio file factory could not be created\n");
     return 1;

@@ -1,9 +1,10 @@
 // Interoperability with other programs' readers and writers: the files written here in every format and
 // sample code are read by sox, sndfile-info, ffprobe/ffmpeg and libsndfile with the same rate, channel
 // count, frame count and samples (and, through libsndfile, the same cue points and loops); the WAVE and
-// AIFF files they write are read here with the same samples, markers and loops; files of libavcodec's
-// encoders imported as movies, and the AIFF and WAVE exports of movies, open in the program's readers. A
-// test whose tool is not installed is skipped.
+// AIFF files they write are read here with the same samples, markers and loops, and every file they write
+// in a format the program reads opens through the audio file factory with the samples they decode; files
+// of libavcodec's encoders imported as movies, and the AIFF and WAVE exports of movies, open in the
+// program's readers. A test whose tool is not installed is skipped.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioFileFactoryFixture.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFSampleData.h"
 #include "AudioFiles/CAudioFileHeader.h"
@@ -321,25 +323,27 @@ TEST_F(AudioFileInterop, OurSoundDesignerFilesReadTheSameInLibsndfile) {
 
 struct ForeignFile {
   const char* name;
-  std::string command;  // writes %s
+  std::string command;  // writes %s; empty: libsndfile writes it here in sfFormat
   OSType type;
   UInt16 bits;
   UInt8 floats;
   UInt16 channels;
   UInt32 rate;
   SInt16 result;
+  int sfFormat = 0;
+  // Headerless samples: the byte order the file is read with (kByteOrderLittleEndian ...), and the options
+  // with which sox reads it; 0 for a file with a header.
+  SInt32 rawOrder = 0;
+  const char* soxRawInput = "";
 };
 
-// Through an audio-file handle, as the program reads them: the extensible WAVE form included, with exactly
-// the samples sox reads.
-TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadThroughAHandleAsSoxReadsThem) {
-  if (!HaveTool("sox")) GTEST_SKIP() << "sox, whose reading is the reference, is not installed";
-  const bool haveFFmpeg = HaveTool("ffmpeg");
+// The files sox and ffmpeg write in the formats and sample codings the program reads: sox and ffmpeg
+// write every WAVE of more than 16 bits, and ffmpeg also its float and high-rate files, in the extensible
+// form. The A-law files are refused.
+std::vector<ForeignFile> SoxAndFFmpegFiles() {
   const std::string sine = "-f lavfi -i sine=f=440:d=0.05:sample_rate=44100";
   const std::string sine96 = "-f lavfi -i sine=f=440:d=0.05:sample_rate=96000";
-  // sox and ffmpeg write every WAVE of more than 16 bits, and ffmpeg also its float and high-rate files,
-  // in the extensible form.
-  const ForeignFile files[] = {
+  return {
       {"sox WAVE 16", "sox -n -r 44100 -c 2 -b 16 -e signed %s synth 0.05 sine 440 sine 660", 'WAVE', 16, 0, 2, 44100,
        noErr},
       {"sox WAVE 8", "sox -n -r 44100 -c 1 -b 8 -e unsigned %s synth 0.05 sine 440", 'WAVE', 8, 0, 1, 44100, noErr},
@@ -380,19 +384,99 @@ TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadThroughAHandleAsSoxReadsT
       {"ffmpeg AIFC sowt", "ffmpeg -v error -y " + sine + " -ac 2 -c:a pcm_s16le -f aiff %s", 'AIFF', 16, 0, 2, 44100,
        noErr},
   };
-  int n = 0;
-  for (const ForeignFile& f : files) {
-    SCOPED_TRACE(f.name);
-    if (f.command.rfind("ffmpeg", 0) == 0 && !haveFFmpeg) continue;
-    const std::string path = Path("foreign" + std::to_string(n++) + (f.type == 'WAVE' ? ".wav" : ".aif"));
-    std::string command = f.command;
-    command.replace(command.find("%s"), 2, path);
-    int status = 0;
-    RunCommand(command + " 2>&1", &status);
-    if (status != 0) {
-      ADD_FAILURE() << command;
-      continue;
+}
+
+bool IsFFmpegFile(const ForeignFile& inFile) { return inFile.command.rfind("ffmpeg", 0) == 0; }
+
+std::string ForeignExtension(OSType inType) {
+  return inType == 'WAVE' ? ".wav" : inType == 'AIFF' ? ".aif" : inType == 'Sd2f' ? ".sd2" : ".raw";
+}
+
+// Writes the file: the command, or libsndfile here from the test signal. False (with the failure
+// added) when the writer fails.
+bool WriteForeign(const ForeignFile& inFile, const std::string& inPath) {
+  if (inFile.command.empty()) {
+    SF_INFO info{};
+    info.samplerate = int(inFile.rate);
+    info.channels = inFile.channels;
+    info.format = inFile.sfFormat;
+    SNDFILE* sf = sf_open(inPath.c_str(), SFM_WRITE, &info);
+    if (sf == nullptr) {
+      ADD_FAILURE() << "libsndfile does not write " << inFile.name << ": " << sf_strerror(nullptr);
+      return false;
     }
+    const UInt32 frames = 2205;
+    const Channels signal = TestSignal(inFile.channels, frames);
+    std::vector<float> interleaved;
+    for (UInt32 i = 0; i < frames; ++i)
+      for (const auto& channel : signal) interleaved.push_back(channel[i] * 0.75f);
+    const bool written = sf_writef_float(sf, interleaved.data(), frames) == sf_count_t(frames);
+    sf_close(sf);
+    EXPECT_TRUE(written) << inFile.name;
+    return written;
+  }
+  std::string command = inFile.command;
+  command.replace(command.find("%s"), 2, inPath);
+  int status = 0;
+  RunCommand(command + " 2>&1", &status);
+  if (status != 0) ADD_FAILURE() << command;
+  return status == 0;
+}
+
+// Every frame of a handle, read synchronously in blocks of 1000 frames, as a reader would ask.
+Channels ReadAllFrames(CAudioFile* inHandle, UInt16 inChannels) {
+  Channels out(inChannels, std::vector<float>(inHandle->GetNumOfFrames()));
+  for (UInt32 at = 0; at < inHandle->GetNumOfFrames(); at += 1000) {
+    float* buffers[2] = {out[0].data() + at, out[inChannels - 1].data() + at};
+    UInt32 read = 0;
+    const UInt32 count = std::min<UInt32>(1000, inHandle->GetNumOfFrames() - at);
+    EXPECT_EQ(inHandle->ReadSync(buffers, inChannels, count, &read, at, 0, 1), noErr);
+    EXPECT_EQ(read, count);
+  }
+  return out;
+}
+
+// The samples as sox reads them (as 32-bit floats).
+Channels SoxDecoded(const std::string& inPath, const ForeignFile& inFile) {
+  int status = 0;
+  const std::string raw = RunCommand(std::string("sox -V1 ") + inFile.soxRawInput + " " + inPath +
+                                         " -t raw -e floating-point -b 32 -L - 2>/dev/null",
+                                     &status);
+  EXPECT_EQ(status, 0);
+  return Deinterleave(raw, inFile.channels);
+}
+
+Channels FFmpegDecoded(const std::string& inPath, UInt16 inChannels) {
+  int status = 0;
+  const std::string raw = RunCommand("ffmpeg -v error -i " + inPath + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status);
+  EXPECT_EQ(status, 0);
+  return Deinterleave(raw, inChannels);
+}
+
+Channels LibsndfileDecoded(const std::string& inPath, UInt16 inChannels) {
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(inPath.c_str(), SFM_READ, &info);
+  EXPECT_NE(sf, nullptr) << sf_strerror(nullptr);
+  if (sf == nullptr) return Channels(inChannels);
+  std::vector<float> interleaved(size_t(info.frames) * inChannels);
+  EXPECT_EQ(sf_readf_float(sf, interleaved.data(), info.frames), info.frames);
+  sf_close(sf);
+  Channels out(inChannels);
+  for (size_t i = 0; i < interleaved.size(); ++i) out[i % inChannels].push_back(interleaved[i]);
+  return out;
+}
+
+// Through an audio-file handle, as the program reads them: the extensible WAVE form included, with exactly
+// the samples sox reads.
+TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadThroughAHandleAsSoxReadsThem) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox, whose reading is the reference, is not installed";
+  const bool haveFFmpeg = HaveTool("ffmpeg");
+  int n = 0;
+  for (const ForeignFile& f : SoxAndFFmpegFiles()) {
+    SCOPED_TRACE(f.name);
+    if (IsFFmpegFile(f) && !haveFFmpeg) continue;
+    const std::string path = Path("foreign" + std::to_string(n++) + ForeignExtension(f.type));
+    if (!WriteForeign(f, path)) continue;
     OpenAudioFile open(path);
     ASSERT_EQ(open.prepared, noErr);
     EXPECT_EQ(open.initialized, f.result);
@@ -403,29 +487,108 @@ TEST_F(AudioFileInterop, FilesWrittenBySoxAndFFmpegReadThroughAHandleAsSoxReadsT
     EXPECT_EQ(handle->GetNumOfChannels(), f.channels);
     EXPECT_EQ(handle->GetNumOfBitsPerSample(), f.bits);
     EXPECT_EQ(handle->GetAre32BitsFloats(), f.floats != 0);
-    const std::string raw = RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
-    ASSERT_EQ(status, 0);
-    const Channels theirs = Deinterleave(raw, f.channels);
+    const Channels theirs = SoxDecoded(path, f);
     ASSERT_EQ(handle->GetNumOfFrames(), theirs[0].size());
-    Channels ours(f.channels, std::vector<float>(theirs[0].size()));
-    // in blocks of 1000 frames, as a reader would ask
-    for (UInt32 at = 0; at < handle->GetNumOfFrames(); at += 1000) {
-      float* buffers[2] = {ours[0].data() + at, ours[f.channels - 1].data() + at};
-      UInt32 read = 0;
-      const UInt32 count = std::min<UInt32>(1000, handle->GetNumOfFrames() - at);
-      ASSERT_EQ(handle->ReadSync(buffers, f.channels, count, &read, at, 0, 1), noErr);
-      ASSERT_EQ(read, count);
-    }
+    const Channels ours = ReadAllFrames(handle, f.channels);
     // sox holds samples as 32-bit integers and rounds them to 25 bits when it gives floats: of a 32-bit
     // file (integer or float) it gives the samples to 2^-24 of full scale, and FFmpeg gives them exactly.
     const bool wide = f.bits == 32;
     ExpectSameSamples(theirs, ours, "ours against sox", wide ? 1.0f / 16777216.0f : 0.0f);
-    if (wide && haveFFmpeg) {
-      const std::string exact =
-          RunCommand("ffmpeg -v error -i " + path + " -f f32le -acodec pcm_f32le - 2>/dev/null", &status);
-      ASSERT_EQ(status, 0);
-      ExpectSameSamples(Deinterleave(exact, f.channels), ours, "ours against ffmpeg", 0.0f);
+    if (wide && haveFFmpeg) ExpectSameSamples(FFmpegDecoded(path, f.channels), ours, "ours against ffmpeg", 0.0f);
+  }
+}
+
+// The program's own way in: the factory opens what sox, ffmpeg and libsndfile write, in every format and
+// sample coding the readers know (headerless samples with the parameters given), with the samples the
+// writing program itself decodes; a refused file gives its code and its alert, and no handle.
+class FactoryInterop : public AudioFileInterop {
+protected:
+  void SetUp() override {
+    AudioFileInterop::SetUp();
+    FilesTesting::Reset();
+    ResourcesTesting::SetAppResourceDir(ResourcesDir() + "/Rsrc");
+    ResetAudioFileFactoryState();
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), noErr);
+    TBTest::Reset();
+  }
+  void TearDown() override {
+    ResetAudioFileFactoryState();
+    FilesTesting::Reset();
+    AudioFileInterop::TearDown();
+  }
+};
+
+TEST_F(FactoryInterop, FilesOfOtherProgramsOpenWithTheSamplesTheyDecode) {
+  if (!HaveTool("sox") || !HaveTool("ffmpeg")) GTEST_SKIP() << "sox or ffmpeg is not installed";
+  std::vector<ForeignFile> files = SoxAndFFmpegFiles();
+  const ForeignFile written[] = {
+      {"libsndfile WAVE u8", "", 'WAVE', 8, 0, 1, 22050, noErr, SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+      {"libsndfile WAVE 16", "", 'WAVE', 16, 0, 2, 44100, noErr, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {"libsndfile WAVE 24", "", 'WAVE', 24, 0, 2, 48000, noErr, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+      {"libsndfile WAVE 32", "", 'WAVE', 32, 0, 1, 96000, noErr, SF_FORMAT_WAV | SF_FORMAT_PCM_32},
+      {"libsndfile WAVE float", "", 'WAVE', 32, 1, 2, 44100, noErr, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"libsndfile WAVE 24, extensible", "", 'WAVE', 24, 0, 2, 44100, noErr, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
+      {"libsndfile WAVE float, extensible", "", 'WAVE', 32, 1, 1, 44100, noErr, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
+      {"libsndfile AIFF 8", "", 'AIFF', 8, 0, 1, 44100, noErr, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+      {"libsndfile AIFF 16", "", 'AIFF', 16, 0, 2, 44100, noErr, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+      {"libsndfile AIFF 24", "", 'AIFF', 24, 0, 2, 88200, noErr, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+      {"libsndfile AIFF 32", "", 'AIFF', 32, 0, 1, 44100, noErr, SF_FORMAT_AIFF | SF_FORMAT_PCM_32},
+      {"libsndfile AIFC float", "", 'AIFF', 32, 1, 2, 44100, noErr, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+      {"libsndfile AIFC sowt 16", "", 'AIFF', 16, 0, 2, 44100, noErr,
+       SF_FORMAT_AIFF | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE},
+      // libsndfile writes a Sound Designer II file's resources as a bare resource fork in "._name"
+      {"libsndfile SDII 8", "", 'Sd2f', 8, 0, 1, 44100, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_S8},
+      {"libsndfile SDII 16", "", 'Sd2f', 16, 0, 2, 44100, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_16},
+      {"libsndfile SDII 24", "", 'Sd2f', 24, 0, 2, 48000, noErr, SF_FORMAT_SD2 | SF_FORMAT_PCM_24},
+      {"sox raw 16 little-endian", "sox -n -r 44100 -c 2 -b 16 -e signed -L -t raw %s synth 0.05 sine 440 sine 660",
+       'BIN ', 16, 0, 2, 44100, noErr, 0, kByteOrderLittleEndian, "-t raw -r 44100 -c 2 -b 16 -e signed -L"},
+      {"sox raw 24 big-endian", "sox -n -r 48000 -c 1 -b 24 -e signed -B -t raw %s synth 0.05 sine 440", 'BIN ', 24, 0,
+       1, 48000, noErr, 0, kByteOrderBigEndian, "-t raw -r 48000 -c 1 -b 24 -e signed -B"},
+      {"sox raw float", "sox -n -r 44100 -c 2 -b 32 -e floating-point -L -t raw %s synth 0.05 sine 440 sine 330",
+       'BIN ', 32, 1, 2, 44100, noErr, 0, kByteOrderLittleEndian, "-t raw -r 44100 -c 2 -b 32 -e floating-point -L"},
+  };
+  files.insert(files.end(), std::begin(written), std::end(written));
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  int n = 0;
+  for (const ForeignFile& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Path("other" + std::to_string(n++) + ForeignExtension(f.type));
+    if (!WriteForeign(f, path)) continue;
+    const FSRef ref = RefOf(path);
+    CAudioFilePrms raw = SamplePrms(f.channels, f.bits, f.floats != 0, float(f.rate));
+    raw.SetByteOrder(f.rawOrder);
+    CAudioFile* handle = nullptr;
+    TBTest::Reset();
+    if (f.result != noErr) TBTest::Alert(1);
+    ASSERT_EQ(CAudioFile::CreateAudioFile(&handle, &ref, 0, CAudioFile::kSyncReading, f.rawOrder != 0,
+                                          f.rawOrder != 0 ? &raw : nullptr),
+              f.result);
+    if (f.result != noErr) {
+      EXPECT_EQ(handle, nullptr);
+      EXPECT_FALSE(factory->IsAudioFileLoaded(&ref));
+      ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+      EXPECT_NE(TBTest::AlertLog()[0].explanation.find(std::to_string(f.result)), std::string::npos);
+      continue;
     }
+    EXPECT_TRUE(TBTest::AlertLog().empty());
+    EXPECT_TRUE(factory->IsAudioFileLoaded(&ref));
+    EXPECT_EQ(handle->GetAudioFileType(), f.type);
+    EXPECT_EQ(handle->GetSamplingFreq(), float(f.rate));
+    EXPECT_EQ(handle->GetNumOfChannels(), f.channels);
+    EXPECT_EQ(handle->GetNumOfBitsPerSample(), f.bits);
+    EXPECT_EQ(handle->GetAre32BitsFloats(), f.floats != 0);
+    const Channels theirs = f.command.empty()  ? LibsndfileDecoded(path, f.channels)
+                            : IsFFmpegFile(f) ? FFmpegDecoded(path, f.channels)
+                                              : SoxDecoded(path, f);
+    EXPECT_EQ(handle->GetNumOfFrames(), theirs[0].size());
+    if (handle->GetNumOfFrames() == theirs[0].size()) {
+      // sox gives 32-bit samples to 2^-24 of full scale (see above); ffmpeg and libsndfile exactly.
+      const bool soxWide = !f.command.empty() && !IsFFmpegFile(f) && f.bits == 32;
+      ExpectSameSamples(theirs, ReadAllFrames(handle, f.channels), "ours against the writer's reading",
+                        soxWide ? 1.0f / 16777216.0f : 0.0f);
+    }
+    handle->Release(nullptr);
+    EXPECT_FALSE(factory->IsAudioFileLoaded(&ref));
   }
 }
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "DamagedAudioFiles.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
@@ -122,50 +122,8 @@ TEST(AIFFHeaderBytes, SamplesThatWouldPassFourGigabytesAreRefused) {
 
 // --- Reading -----------------------------------------------------------------------------------------
 
-ByteString PlainAIFF(UInt16 inChannels = 2, UInt32 inFrames = 3, UInt16 inBits = 16, double inRate = 44100.0) {
-  return Form('AIFF', {Comm(inChannels, inFrames, inBits, inRate),
-                       Ssnd(Zeros(size_t(inFrames) * inChannels * ((inBits + 7) / 8)))});
-}
-
-ByteString Cut(ByteString inBytes, size_t inLength) {
-  inBytes.resize(inLength);
-  return inBytes;
-}
-
-struct LoadCase {
-  const char* name;
-  ByteString file;
-  SInt16 result;
-};
-
 TEST(AIFFHeaderLoad, DamagedAndUnsupportedFilesGiveTheirCodes) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  const LoadCase cases[] = {
-      {"empty file", {}, kAIFFNoFORMErr},
-      {"a WAVE file", Riff('RIFF', {Fmt(1, 1, 8000, 16)}), kAIFFNoFORMErr},
-      {"form type other than AIFF and AIFC", Form('8SVX', {Comm(1, 1, 16, 8000)}), kAIFFNoFORMErr},
-      {"no COMM", Form('AIFF', {Ssnd(Zeros(4))}), kAIFFNoCOMMErr},
-      {"COMM too short", Form('AIFF', {ChunkBE('COMM', Zeros(10)), Ssnd(Zeros(4))}), kAIFFNoCOMMErr},
-      {"AIFC 'NONE'", Form('AIFC', {CommC(1, 1, 16, 8000, 'NONE'), Ssnd(Zeros(2))}), kAIFFCompressionErr},
-      {"AIFC 'ulaw'", Form('AIFC', {CommC(1, 1, 16, 8000, 'ulaw'), Ssnd(Zeros(2))}), kAIFFCompressionErr},
-      {"AIFC COMM without the compression type", Form('AIFC', {Comm(1, 1, 16, 8000), Ssnd(Zeros(2))}),
-       kAIFFNoCOMMErr},
-      {"three channels", PlainAIFF(3), kAudioFileChannelsErr},
-      {"no channels", PlainAIFF(0), kAudioFileChannelsErr},
-      {"12 bits", Form('AIFF', {Comm(1, 1, 12, 8000), Ssnd(Zeros(2))}), kAudioFileBitsErr},
-      {"64 bits", Form('AIFF', {Comm(1, 1, 64, 8000), Ssnd(Zeros(8))}), kAudioFileBitsErr},
-      {"rate 0", PlainAIFF(2, 3, 16, 0.0), kAIFFNoCOMMErr},
-      {"negative rate", PlainAIFF(2, 3, 16, -44100.0), kAIFFNoCOMMErr},
-      {"rate not a number", PlainAIFF(2, 3, 16, nan), kAIFFNoCOMMErr},
-      {"infinite rate", PlainAIFF(2, 3, 16, inf), kAIFFNoCOMMErr},
-      {"rate beyond a float", PlainAIFF(2, 3, 16, 1e300), kAIFFNoCOMMErr},
-      {"no SSND", Form('AIFF', {Comm(1, 1, 16, 8000)}), kAIFFNoSSNDErr},
-      {"SSND offset beyond the file", Form('AIFF', {Comm(1, 1, 16, 8000), ChunkBE('SSND', Cat({BE32(1000), BE32(0)}))}),
-       kAIFFNoSSNDErr},
-      {"file cut inside COMM", Cut(PlainAIFF(), 24), eofErr},
-  };
-  for (const LoadCase& c : cases) {
+  for (const DamagedFile& c : DamagedAIFFFiles()) {
     SCOPED_TRACE(c.name);
     MemoryPhysicalFile file;
     file.mData = c.file;

@@ -82,6 +82,45 @@ TEST_F(FactoryNewTest, ANewEmptyFileIsOpenedAsAsked) {
   EXPECT_FALSE(mFactory->IsAudioFileLoaded(&ref));
 }
 
+TEST_F(FactoryNewTest, ANewSoundDesignerFileReopensWithItsSidecarResources) {
+  // The samples alone are in the data fork: rate, sample size and channels come back from the resources.
+  CAudioFilePrms prms = SamplePrms(2, 24, false, 48000.0f);
+  prms.SetFileType('Sd2f');
+  const std::string path = Path("take.sd2");
+  CFURLRef url = URLOfPath(path);
+  CAudioFile* handle = nullptr;
+  ASSERT_EQ(mFactory->GetNewEmptyAudioFile(&handle, url, &prms, 0, CAudioFile::kPropertiesMask, 1, 0, 0), noErr);
+  CFRelease(url);
+  EXPECT_TRUE(SandboxHome::Exists(Path("._take.sd2")));
+  constexpr UInt32 kFrames = 300;
+  std::vector<float> left, right;
+  for (UInt32 i = 0; i < kFrames; ++i) {
+    left.push_back(RampLeft(i));
+    right.push_back(-RampLeft(i));
+  }
+  float* buffers[2] = {left.data(), right.data()};
+  UInt32 written = 0;
+  ASSERT_EQ(handle->SaveSync(buffers, 2, kFrames, &written, 0, 0, 0), noErr);
+  ASSERT_EQ(written, kFrames);
+  handle->Release(nullptr);
+
+  const FSRef ref = RefOf(path);
+  ASSERT_EQ(CAudioFile::CreateAudioFile(&handle, &ref, 0, CAudioFile::kSyncReading, 0, nullptr), noErr);
+  EXPECT_EQ(handle->GetAudioFileType(), OSType('Sd2f'));
+  EXPECT_EQ(handle->GetSamplingFreq(), 48000.0f);
+  EXPECT_EQ(handle->GetNumOfChannels(), 2);
+  EXPECT_EQ(handle->GetNumOfBitsPerSample(), 24);
+  ASSERT_EQ(handle->GetNumOfFrames(), kFrames);
+  std::vector<float> backLeft(kFrames), backRight(kFrames);
+  float* back[2] = {backLeft.data(), backRight.data()};
+  UInt32 read = 0;
+  ASSERT_EQ(handle->ReadSync(back, 2, kFrames, &read, 0, 0, 1), noErr);
+  EXPECT_EQ(backLeft, left);
+  EXPECT_EQ(backRight, right);
+  handle->Release(nullptr);
+  EXPECT_TRUE(TBTest::AlertLog().empty());
+}
+
 TEST_F(FactoryNewTest, InformationOfALinkNamesItsTargetAndLeavesALoadedFileAlone) {
   std::filesystem::create_symlink(mPath, Path("link.wav"));
   FSRef link = RefOf(Path("link.wav"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedAudioFiles.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileSDIIHeader.h"
@@ -24,42 +25,13 @@ namespace {
 
 using tph::audiofiles::LoadBE32;
 
-struct Resource {
-  ResType type;
-  ResID id;
-  ByteString data;
-};
-
 class SDIIHeaderTest : public PlatformSandbox {
 protected:
   // A new file with an empty resource fork in its sidecar, holding the data fork bytes.
   FSRef NewFile(const std::string& inName, const ByteString& inData = {}, bool inWithFork = true) {
-    const std::string path = Path(inName);
-    if (inWithFork) {
-      FSRef parent = RefOf(Path(""));
-      std::u16string name(inName.begin(), inName.end());
-      HFSUniStr255 uni = Uni(name);
-      FSRef made;
-      EXPECT_EQ(FSCreateResourceFile(&parent, uni.length, uni.unicode, 0, nullptr, 0, nullptr, &made, nullptr), noErr);
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::in | (inWithFork ? std::ios::openmode() : std::ios::trunc));
-    if (!inWithFork) out.open(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(inData.data()), std::streamsize(inData.size()));
-    out.close();
-    return RefOf(path);
+    return NewSoundDesignerFile(Path(""), inName, inData, inWithFork);
   }
-  void Put(const FSRef& inFile, const std::vector<Resource>& inResources) {
-    SInt16 refNum = FSOpenResFile(&inFile, fsRdWrPerm);
-    ASSERT_NE(refNum, -1);
-    for (const Resource& r : inResources) {
-      Handle h = nullptr;
-      PtrToHand(r.data.data(), &h, SInt32(r.data.size()));
-      AddResource(h, r.type, r.id, nullptr);
-      ASSERT_EQ(ResError(), noErr);
-    }
-    CloseResFile(refNum);
-    ASSERT_EQ(ResError(), noErr);
-  }
+  void Put(const FSRef& inFile, const std::vector<Resource>& inResources) { PutResources(inFile, inResources); }
   // The resource's bytes and name; false when the file has none.
   bool Get(const FSRef& inFile, ResType inType, ResID inID, ByteString* outData, std::string* outName = nullptr) {
     SInt16 refNum = FSOpenResFile(&inFile, fsRdPerm);
@@ -97,7 +69,6 @@ protected:
   std::unique_ptr<DiskPhysicalFile> mFile;
 };
 
-ByteString PB(const std::string& inText) { return Cat({{UInt8(inText.size())}, Text(inText)}); }
 ByteString Loop(SInt16 inFlag, UInt32 inStart, UInt32 inEnd, UInt16 inMode) {
   return Cat({BE16(1), BE16(1), BE16(9), BE16(UInt16(inFlag)), BE32(inStart), BE32(inEnd), BE16(1), BE16(inMode),
               BE16(0), Zeros(2)});
@@ -180,23 +151,8 @@ struct LoadCase {
 };
 
 TEST_F(SDIIHeaderTest, LoadReadsTheFormatFromTheTexts) {
-  const std::vector<Resource> format = {{'STR ', 1000, PB("2")}, {'STR ', 1001, PB("22050.5")}, {'STR ', 1002, PB("2")}};
-  auto with = [&](std::vector<Resource> inMore) {
-    std::vector<Resource> all = format;
-    for (auto& r : inMore) {
-      bool replaced = false;
-      for (auto& f : all)
-        if (f.type == r.type && f.id == r.id) f = r, replaced = true;
-      if (!replaced) all.push_back(r);
-    }
-    return all;
-  };
-  auto without = [&](ResID inID) {
-    std::vector<Resource> all;
-    for (auto& f : format)
-      if (f.id != inID) all.push_back(f);
-    return all;
-  };
+  const std::vector<Resource> format = SDIIFormatResources();
+  auto with = SDIIFormatWith;
   const LoadCase cases[] = {
       {"the rate's fraction is ignored; frames from the data fork", format, 1000001, noErr, 16, 22050.0f, 2, 250000,
        CAudioLoop(0, 250000, kLoopNone)},
@@ -212,18 +168,17 @@ TEST_F(SDIIHeaderTest, LoadReadsTheFormatFromTheTexts) {
        22050.0f, 2, 100, CAudioLoop(50, 100, kLoopForwardBackward)},
       {"a loop record cut short is no loop", with({{'sdLL', 1000, Zeros(10)}}), 400, noErr, 16, 22050.0f, 2, 100,
        CAudioLoop(0, 100, kLoopNone)},
-      {"no sample size", without(1000), 40, kSDIINoResourceErr},
-      {"no rate", without(1001), 40, kSDIINoResourceErr},
-      {"no channels", without(1002), 40, kSDIINoResourceErr},
-      {"sample size 5", with({{'STR ', 1000, PB("5")}}), 40, kAudioFileBitsErr},
-      {"sample size text empty", with({{'STR ', 1000, Zeros(0)}}), 40, kAudioFileBitsErr},
-      {"three channels", with({{'STR ', 1002, PB("3")}}), 40, kAudioFileChannelsErr},
-      {"a rate text without a number", with({{'STR ', 1001, PB("fast")}}), 40, kSDIINoResourceErr},
-      {"a rate of 0", with({{'STR ', 1001, PB("0.0000")}}), 40, kSDIINoResourceErr},
       {"a length byte beyond the resource", with({{'STR ', 1002, Hex("FF 31")}}), 40, noErr, 16, 22050.0f, 1, 20,
        CAudioLoop(0, 20, kLoopNone)},
   };
   int n = 0;
+  for (const DamagedSDIIFile& c : DamagedSDIIFiles()) {
+    SCOPED_TRACE(c.name);
+    const FSRef file = NewFile("damaged" + std::to_string(n++) + ".sd2", Zeros(c.dataLength));
+    Put(file, c.resources);
+    Open(file);
+    EXPECT_EQ(Header()->Load(), c.result);
+  }
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     const FSRef file = NewFile("case" + std::to_string(n++) + ".sd2", Zeros(c.dataLength));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedAudioFiles.h"
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileWAVEHeader.h"
@@ -91,40 +92,8 @@ TEST(WAVEHeaderBytes, SamplesThatWouldPassFourGigabytesAreRefused) {
   EXPECT_EQ(header->InitializeAudioFilePrms(&prms), noErr);
 }
 
-ByteString PlainWAVE(UInt16 inChannels = 2, UInt32 inFrames = 3, UInt16 inBits = 16, UInt32 inRate = 44100,
-                     UInt16 inTag = 1) {
-  return Riff('RIFF', {Fmt(inTag, inChannels, inRate, inBits),
-                       ChunkLE('data', Zeros(size_t(inFrames) * inChannels * ((inBits + 7) / 8)))});
-}
-
-struct LoadCase {
-  const char* name;
-  ByteString file;
-  SInt16 result;
-};
-
 TEST(WAVEHeaderLoad, DamagedAndUnsupportedFilesGiveTheirCodes) {
-  const LoadCase cases[] = {
-      {"empty file", {}, kWAVENoRIFFErr},
-      {"big-endian RIFX", Cat({Code('RIFX'), BE32(40), Code('WAVE')}), kWAVENoRIFFErr},
-      {"an AIFF file", Form('AIFF', {Comm(1, 1, 16, 8000)}), kWAVENoRIFFErr},
-      {"no fmt", Riff('RIFF', {ChunkLE('data', Zeros(4))}), kWAVENoFmtErr},
-      {"fmt too short", Riff('RIFF', {ChunkLE('fmt ', Zeros(14)), ChunkLE('data', Zeros(4))}), kWAVENoFmtErr},
-      {"extensible tag with a 16-byte fmt", PlainWAVE(2, 3, 16, 44100, 0xFFFE), kWAVEFormatTagErr},
-      {"A-law", PlainWAVE(1, 3, 8, 8000, 6), kWAVEFormatTagErr},
-      {"float with 64 bits", PlainWAVE(1, 3, 64, 8000, 3), kAudioFileBitsErr},
-      {"float with 16 bits", PlainWAVE(1, 3, 16, 8000, 3), kAudioFileBitsErr},
-      {"six channels", PlainWAVE(6), kAudioFileChannelsErr},
-      {"no channels", Riff('RIFF', {Fmt(1, 0, 8000, 16, 2), ChunkLE('data', Zeros(4))}), kAudioFileChannelsErr},
-      {"rate 0", PlainWAVE(2, 3, 16, 0), kWAVENoFmtErr},
-      {"no data", Riff('RIFF', {Fmt(1, 1, 8000, 16)}), kWAVENoDataErr},
-      {"20 bits in a 2-byte container", Riff('RIFF', {Fmt(1, 1, 8000, 20, 2), ChunkLE('data', Zeros(4))}),
-       kAudioFileBitsErr},
-      {"0 bits", Riff('RIFF', {Fmt(1, 1, 8000, 0, 2), ChunkLE('data', Zeros(4))}), kAudioFileBitsErr},
-      {"12 bits with a block align that is no whole container",
-       Riff('RIFF', {Fmt(1, 2, 8000, 12, 3), ChunkLE('data', Zeros(6))}), kAudioFileBitsErr},
-  };
-  for (const LoadCase& c : cases) {
+  for (const DamagedFile& c : DamagedWAVEFiles()) {
     SCOPED_TRACE(c.name);
     MemoryPhysicalFile file;
     file.mData = c.file;

@@ -371,14 +371,23 @@ bool CFileUtilities::DesignateNewFileToSave(const unsigned char* inDefaultName, 
     CFHold chosen(answer.name);
     ThrowIfNil_(answer.name);
     *outReplacing = answer.replacing;
-    outFile->SetFileName(answer.name);
-    outFile->SetParentFolder(answer.folder);
+    return SetFileDescriptor(answer, outFile);
+  });
+  return result == noErr;
+}
+
+SInt16 CFileUtilities::SetFileDescriptor(const SPutFileAnswer& inAnswer, CFileDescriptor* outFile) {
+  return Guard("CFileUtilities::SetFileDescriptor failed", [&]() -> SInt16 {
+    ThrowIfNil_(outFile);
+    ThrowIfNil_(inAnswer.name);
+    outFile->SetFileName(inAnswer.name);
+    outFile->SetParentFolder(inAnswer.folder);
     outFile->SetFlag(false);
     HFSUniStr255 uniName;
-    ThrowIfOSErr_(CStrUtilities::CFStringRefToHFSUniStr255(answer.name, &uniName));
+    ThrowIfOSErr_(CStrUtilities::CFStringRefToHFSUniStr255(inAnswer.name, &uniName));
     FSRef existing;
-    if (FSMakeFSRefUnicode(&answer.folder, uniName.length, uniName.unicode, GetApplicationTextEncoding(), &existing) ==
-        noErr) {
+    if (FSMakeFSRefUnicode(&inAnswer.folder, uniName.length, uniName.unicode, GetApplicationTextEncoding(),
+                           &existing) == noErr) {
       outFile->SetFSRef(existing);
       FSSpec spec;
       ThrowIfOSErr_(FSRefMakeFSSpec(&existing, &spec));
@@ -386,7 +395,6 @@ bool CFileUtilities::DesignateNewFileToSave(const unsigned char* inDefaultName, 
     }
     return noErr;
   });
-  return result == noErr;
 }
 
 SInt16 CFileUtilities::AskChooseFolderWithWarning(FSSpec* ioFolder, SInt32* outDirID, SInt32 inListID,

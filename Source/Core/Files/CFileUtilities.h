@@ -65,6 +65,9 @@ public:
   static bool DesignateNewFileToSave(const unsigned char* inDefaultName, CFileDescriptor* outFile,
                                      unsigned char* outReplacing, UInt32 inFileType, unsigned char* inUnused,
                                      unsigned char* inMessage);
+  // A put-file answer into the descriptor: the name and folder chosen and, when a file of that name
+  // exists there, its reference and spec.
+  static SInt16 SetFileDescriptor(const SPutFileAnswer& inAnswer, CFileDescriptor* outFile);
   // A warning from the string list, then, on its first button, the folder chooser; -128 when the user
   // does not choose a folder.
   static SInt16 AskChooseFolderWithWarning(FSSpec* ioFolder, SInt32* outDirID, SInt32 inListID, SInt32 inIndex);

@@ -2,6 +2,7 @@
 // damaged maps, and sidecars made elsewhere.
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/ResourceFork.h"
@@ -215,6 +216,83 @@ TEST_F(ResourceForkTest, SidecarsMadeElsewhereKeepTheirFinderInfoWhenRewritten) 
   Handle h = rsrc::Get(refNum, 'STR ', 1000, &err);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(Bytes(h), P("2"));
+  rsrc::Close(refNum);
+}
+
+// Some writers put a bare resource fork, not AppleDouble, in "._name": it is read as the resource fork,
+// and a write turns the sidecar into AppleDouble with every resource kept.
+TEST_F(ResourceForkTest, ABareResourceForkInTheSidecarIsReadAndRewrittenAsAppleDouble) {
+  FSRef made = NewResourceFile(u"made.sd2");
+  SInt16 refNum = -1;
+  ASSERT_EQ(rsrc::Open(&made, fsRdWrPerm, &refNum), noErr);
+  ASSERT_EQ(rsrc::Add(refNum, H(P("3")), 'STR ', 1000, nullptr), noErr);
+  const std::string rate = P("rate");
+  ASSERT_EQ(rsrc::Add(refNum, H(P("48000")), 'STR ', 1001, PS(rate)), noErr);
+  ASSERT_EQ(rsrc::Close(refNum), noErr);
+  // the fork alone: the entry 2 of the AppleDouble sidecar
+  const std::string sidecar = Read("._made.sd2");
+  auto be32 = [&](size_t at) {
+    return UInt32(UInt8(sidecar[at])) << 24 | UInt32(UInt8(sidecar[at + 1])) << 16 |
+           UInt32(UInt8(sidecar[at + 2])) << 8 | UInt32(UInt8(sidecar[at + 3]));
+  };
+  std::string fork;
+  for (size_t e = 0; e < (size_t(UInt8(sidecar[24])) << 8 | UInt8(sidecar[25])); ++e)
+    if (be32(26 + 12 * e) == 2) fork = sidecar.substr(be32(26 + 12 * e + 4), be32(26 + 12 * e + 8));
+  ASSERT_FALSE(fork.empty());
+  MakeFile("bare.sd2", "");
+  MakeFile("._bare.sd2", fork);
+
+  FSRef bare = RefOf(Path("bare.sd2"));
+  HFSUniStr255 forkName;
+  FSGetResourceForkName(&forkName);
+  ASSERT_EQ(FSOpenFork(&bare, forkName.length, forkName.unicode, fsRdPerm, &refNum), noErr);
+  SInt64 size = -1;
+  FSGetForkSize(refNum, &size);
+  EXPECT_EQ(size, SInt64(fork.size()));
+  FSCloseFork(refNum);
+  ASSERT_EQ(rsrc::Open(&bare, fsRdWrPerm, &refNum), noErr);
+  OSErr err;
+  Handle h = rsrc::Get(refNum, 'STR ', 1001, &err);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Bytes(h), P("48000"));
+  Str255 name;
+  ASSERT_TRUE(rsrc::Info(h, nullptr, nullptr, name));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "rate");
+  ASSERT_EQ(rsrc::Add(refNum, H(P("2")), 'STR ', 1002, nullptr), noErr);
+  ASSERT_EQ(rsrc::Close(refNum), noErr);
+  EXPECT_EQ(Read("._bare.sd2").substr(0, 4), std::string("\0\5\x16\7", 4));
+  ASSERT_EQ(rsrc::Open(&bare, fsRdPerm, &refNum), noErr);
+  for (const auto& [id, text] : {std::pair{1000, "3"}, std::pair{1001, "48000"}, std::pair{1002, "2"}}) {
+    h = rsrc::Get(refNum, 'STR ', ResID(id), &err);
+    ASSERT_NE(h, nullptr) << id;
+    EXPECT_EQ(Bytes(h), P(text));
+  }
+  rsrc::Close(refNum);
+}
+
+// A name that runs past the end of the map (as libsndfile writes them) leaves its resource without a name,
+// its bytes whole.
+TEST_F(ResourceForkTest, ANameRunningPastTheMapIsNoName) {
+  FSRef file = NewResourceFile(u"named.sd2");
+  SInt16 refNum = -1;
+  ASSERT_EQ(rsrc::Open(&file, fsRdWrPerm, &refNum), noErr);
+  const std::string markers = P("Markers");
+  ASSERT_EQ(rsrc::Add(refNum, H(std::string(8, '\x02')), 'sdML', 1000, PS(markers)), noErr);
+  ASSERT_EQ(rsrc::Close(refNum), noErr);
+  std::string sidecar = Read("._named.sd2");
+  const size_t forkStart = 82;  // entry 2 follows the 32 bytes of Finder info
+  ASSERT_EQ(sidecar.back(), 's');  // the name list ends the map, and the fork
+  sidecar[sidecar.size() - markers.size()] = '\x09';  // two bytes past the end
+  MakeFile("._named.sd2", sidecar);
+  ASSERT_GT(sidecar.size(), forkStart);
+  ASSERT_EQ(rsrc::Open(&file, fsRdPerm, &refNum), noErr);
+  OSErr err;
+  Handle h = rsrc::Get(refNum, 'sdML', 1000, &err);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Bytes(h), std::string(8, '\x02'));
+  Str255 name;
+  ASSERT_TRUE(rsrc::Info(h, nullptr, nullptr, name));
+  EXPECT_EQ(name[0], 0);
   rsrc::Close(refNum);
 }
 

@@ -17,6 +17,18 @@ constexpr size_t kHeaderSize = 26;
 constexpr size_t kEntrySize = 12;
 constexpr off_t kMaxSidecarSize = 64 << 20;  // resource forks address at most 16 MiB of data
 
+// Some writers (libsndfile's Sound Designer II files among them) put a bare resource fork in "._name":
+// a resource-fork header whose data and map lie inside the bytes. Such a sidecar is read as the
+// resource fork alone; a write turns it into AppleDouble.
+bool IsBareResourceFork(const UInt8* inHeader, UInt64 inSize) {
+  constexpr UInt64 kForkHeader = 16, kLeastMap = 30;
+  if (inSize < kForkHeader + kLeastMap) return false;
+  const UInt64 dataOffset = LoadBE32(inHeader), mapOffset = LoadBE32(inHeader + 4),
+               dataLength = LoadBE32(inHeader + 8), mapLength = LoadBE32(inHeader + 12);
+  return dataOffset >= kForkHeader && mapOffset >= kForkHeader && mapLength >= kLeastMap &&
+         dataOffset + dataLength <= inSize && mapOffset + mapLength <= inSize;
+}
+
 }  // namespace
 
 AppleDouble::Entry* AppleDouble::Find(UInt32 id) {
@@ -40,7 +52,13 @@ AppleDouble::Entry& AppleDouble::Get(UInt32 id) {
 OSErr AppleDouble::Parse(const std::string& bytes, AppleDouble* out) {
   const UInt8* p = reinterpret_cast<const UInt8*>(bytes.data());
   if (bytes.size() < kHeaderSize) return eofErr;
-  if (LoadBE32(p) != kAppleDoubleMagic || LoadBE32(p + 4) != kAppleDoubleVersion) return eofErr;
+  if (LoadBE32(p) != kAppleDoubleMagic || LoadBE32(p + 4) != kAppleDoubleVersion) {
+    if (!IsBareResourceFork(p, bytes.size())) return eofErr;
+    AppleDouble bare;
+    bare.entries.push_back(Entry{kADEntryResourceFork, bytes});
+    *out = std::move(bare);
+    return noErr;
+  }
   AppleDouble ad;
   std::memcpy(ad.filler, p + 8, sizeof ad.filler);
   size_t count = LoadBE16(p + 24);
@@ -144,7 +162,13 @@ OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SI
   if (posix::PRead(ctx, fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
     result = eofErr;
   } else if (LoadBE32(header) != kAppleDoubleMagic || LoadBE32(header + 4) != kAppleDoubleVersion) {
-    result = eofErr;
+    if (!IsBareResourceFork(header, static_cast<UInt64>(st.st_size))) {
+      result = eofErr;
+    } else if (id == kADEntryResourceFork) {
+      *found = true;
+      *offset = 0;
+      *length = static_cast<SInt64>(st.st_size);
+    }
   } else {
     size_t count = LoadBE16(header + 24);
     std::string table(count * kEntrySize, '\0');

@@ -27,7 +27,8 @@ struct AppleDouble {
   Entry& Get(UInt32 id);  // adds an empty entry when missing
 
   // eofErr when the bytes are not AppleDouble 2 or the header, the entry table or an entry lies
-  // outside them.
+  // outside them. A bare resource fork (its header's data and map inside the bytes) is read as a
+  // sidecar holding only that fork.
   static OSErr Parse(const std::string& bytes, AppleDouble* out);
   // The header, the entry table, then each entry's data in entry order.
   std::string Serialize() const;
@@ -42,7 +43,8 @@ OSErr ReadSidecar(const std::string& filePath, AppleDouble* out);
 // and the folder flushed.
 OSErr WriteSidecar(const std::string& filePath, const AppleDouble& sidecar);
 bool SidecarExists(const std::string& filePath);
-// Where an entry's bytes lie in the sidecar (found false when the sidecar or the entry is missing).
+// Where an entry's bytes lie in the sidecar (found false when the sidecar or the entry is missing); of a
+// bare resource fork, the whole file is the fork.
 OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SInt64* offset, SInt64* length);
 
 // The resource fork of an empty resource file (no types, no names).

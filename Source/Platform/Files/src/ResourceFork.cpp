@@ -79,9 +79,10 @@ OSErr ParseResourceFork(const std::string& fork, ResourceMapData* out) {
       dataBytes += 4 + length;
       if (dataBytes > dataLength) return mapReadErr;
       res.data.assign(fork, static_cast<size_t>(dataOffset + at + 4), static_cast<size_t>(length));
-      if (nameOffset != 0xFFFF) {
-        UInt64 nameAt = nameListOffset + nameOffset;
-        if (nameAt + 1 > mapLength || nameAt + 1 + map[nameAt] > mapLength) return mapReadErr;
+      // A name that runs past the map (libsndfile writes such name lists) is no name: the resource's
+      // bytes are whole all the same.
+      const UInt64 nameAt = nameListOffset + nameOffset;
+      if (nameOffset != 0xFFFF && nameAt + 1 <= mapLength && nameAt + 1 + map[nameAt] <= mapLength) {
         res.hasName = true;
         res.name.assign(reinterpret_cast<const char*>(map + nameAt + 1), map[nameAt]);
       }

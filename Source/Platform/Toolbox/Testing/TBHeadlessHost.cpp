@@ -524,6 +524,8 @@ private:
     entry.title = inRequest.title;
     entry.message = inRequest.message;
     entry.saveName = inRequest.saveName;
+    entry.actionLabel = inRequest.actionLabel;
+    entry.cancelLabel = inRequest.cancelLabel;
     entry.sheet = inRequest.sheet;
     entry.parent = inRequest.parent;
     entry.location = inRequest.location;

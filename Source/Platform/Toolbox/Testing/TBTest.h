@@ -190,6 +190,7 @@ size_t PendingNavAnswers();
 struct NavEntry {
   TBNavKind kind = TBNavKind::kGetFile;
   std::string clientName, title, message, saveName;  // as asked (UTF-8)
+  std::string actionLabel, cancelLabel;               // as asked; empty: the standard text
   bool sheet = false;
   WindowRef parent = nullptr;
   NavUserAction answer = kNavUserActionNone;  // none while a sheet is pending
