@@ -13,11 +13,6 @@ constexpr SInt32 kSyncIndex = 14;
 constexpr SInt32 kLeftGainIndex = 15;
 constexpr SInt16 kFlatProgramItem = 1;
 
-// A band's gain in dB: within the range of a 24-bit signal, so that no band drives a block past what a
-// float holds.
-constexpr float kMaxBandDB = 144.0f;
-bool IsGainInDB(float inValue) { return inValue >= -kMaxBandDB && inValue <= kMaxBandDB; }
-
 
 }  // namespace
 

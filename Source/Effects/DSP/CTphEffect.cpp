@@ -254,6 +254,35 @@ SInt16 CTphEffect::DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 i
   return CTphEffect::DoCommandSelf(inCommand, ioParam);
 }
 
+void CTphEffect::MakeProgramStore(const float* inDefaults, UInt32 inValues) {
+  const UInt32 programs = UInt32(std::max<SInt32>(mIdentity.programs, 1));
+  mRecords.reset(new std::atomic<float>[size_t(programs) * inValues]);
+  mRecordPrograms = programs;
+  mRecordDefaults.reset(new float[inValues]);
+  std::copy_n(inDefaults, inValues, mRecordDefaults.get());
+  mRecordValues = inValues;
+  ResetProgramStore();
+  mBankMade = false;
+}
+
+void CTphEffect::ResetProgramStore() {
+  for (UInt32 p = 0; p < mRecordPrograms; ++p)
+    for (UInt32 i = 0; i < mRecordValues; ++i)
+      mRecords[size_t(p) * mRecordValues + i].store(mRecordDefaults[i], std::memory_order_relaxed);
+  mBankMade = mRecords != nullptr;
+}
+
+float CTphEffect::RecordValueOf(UInt32 inProgram, UInt32 inPosition) const {
+  if (inProgram >= mRecordPrograms || inPosition >= mRecordValues) return 0.0f;
+  return mRecords[size_t(inProgram) * mRecordValues + inPosition].load(std::memory_order_relaxed);
+}
+
+void CTphEffect::StoreRecordValue(UInt32 inPosition, float inValue) {
+  const UInt32 program = CurrentProgramIndex();
+  if (program >= mRecordPrograms || inPosition >= mRecordValues) return;
+  mRecords[size_t(program) * mRecordValues + inPosition].store(inValue, std::memory_order_relaxed);
+}
+
 UInt32 CTphEffect::TruncatedToUnsigned(float inValue) {
   if (!(inValue > 0.0f)) return 0;
   if (double(inValue) >= 4294967296.0) return 0xFFFFFFFFu;

@@ -52,6 +52,11 @@ public:
   static constexpr UInt32 kProcessFrames = 8192;
   static constexpr UInt32 kProcessChannels = 2;
 
+  // A band gain in dB the equalisers take: within -144 to +144 dB, the range of a 24-bit signal, so that
+  // no band drives a block past what a float holds (NaN refused).
+  static bool IsGainInDB(float inValue) { return inValue >= -kMaxGainDB && inValue <= kMaxGainDB; }
+  static constexpr float kMaxGainDB = 144.0f;
+
   explicit CTphEffect(ETphEffect inKind);
   ~CTphEffect() override;
 
@@ -122,6 +127,18 @@ protected:
   // finite 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
   // (right), then the generator applies it.
   SInt16 DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord);
+  // The program store of a member whose processing reads its programs: one record of inValues floats
+  // per program (the row's count), each a copy of the defaults, made by the member's constructor (nothing
+  // reads a record before it). The values are atomics: the render thread reads the current program's.
+  void MakeProgramStore(const float* inDefaults, UInt32 inValues);
+  // Every record the defaults again; from then on the bank is there (the parameters read and take values).
+  void ResetProgramStore();
+  Boolean HasProgramBank() const { return mBankMade; }
+  // A value of the current program or of a program (render thread too); 0.0 beyond the store.
+  float RecordValue(UInt32 inPosition) const { return RecordValueOf(CurrentProgramIndex(), inPosition); }
+  float RecordValueOf(UInt32 inProgram, UInt32 inPosition) const;
+  // Into the current program; nothing beyond the store.
+  void StoreRecordValue(UInt32 inPosition, float inValue);
   // A record value as an unsigned integer: truncated, negative values and NaN 0, 2^32 and above the
   // largest.
   static UInt32 TruncatedToUnsigned(float inValue);
@@ -140,4 +157,9 @@ private:
   std::atomic<UInt32> mCurrentProgram{0};
   Boolean mUseDefaultBank = false;
   std::unique_ptr<const __CFURL, URLRelease> mDefaultBankURL;
+  std::unique_ptr<std::atomic<float>[]> mRecords;
+  std::unique_ptr<float[]> mRecordDefaults;
+  UInt32 mRecordPrograms = 0;
+  UInt32 mRecordValues = 0;
+  Boolean mBankMade = false;
 };
