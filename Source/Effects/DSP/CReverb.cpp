@@ -90,6 +90,7 @@ SInt16 CReverb::Initialize(float inSampleRate, float inMinMSec, float inMaxMSec)
     ThrowIfNil_(mWork);
     mWorkFrames = kWorkFrames;
     mStates = {};
+    mDamping.store(kDampingCutOff, std::memory_order_relaxed);
     return 0;
   });
   if (result != 0) {
@@ -134,6 +135,7 @@ SInt16 CReverb::StoreDecay(float inDecay, double inDiffusion) {
 
 SInt16 CReverb::SetReverbHFDump(float inCutOff) {
   if (!InUnitRange(inCutOff)) return kResultBadValue;
+  mDamping.store(inCutOff, std::memory_order_relaxed);
   for (Line& line : mLines)
     if (line.damping) line.damping->SetFilterCutOffFreq(inCutOff);
   return 0;

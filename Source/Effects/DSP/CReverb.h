@@ -69,6 +69,8 @@ public:
   // The three line lengths in frames for a range at a rate, before they are bounded by the lines.
   static std::array<UInt32, kNumOfLines> LineLengths(float inSampleRate, float inMinMSec, float inMaxMSec);
 
+  // The damping cut-off last set (0.2 at first).
+  float GetReverbHFDump() const { return mDamping.load(std::memory_order_relaxed); }
   // The decay last set (0.5 at first).
   float GetReverbDecayTime() const { return mDecay.load(std::memory_order_relaxed); }
   float GetSampleRate() const { return mSampleRate; }
@@ -110,6 +112,7 @@ protected:
 
 private:
   std::atomic<float> mDecay{0.5f};
+  std::atomic<float> mDamping{0.2f};
   std::unique_ptr<float[]> mWork;
   UInt32 mWorkFrames = 0;
   float mSampleRate = 0.0f;

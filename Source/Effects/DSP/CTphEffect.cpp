@@ -334,10 +334,8 @@ SInt16 CTphEffect::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuf
       input[c] = inBuffers[c] + done;
       if (outBuffers != nullptr) output[c] = outBuffers[c] + done;
     }
-    if (bypass)
-      CopyChannels(input, work, channels, frames);
-    else
-      ProcessStep(input, work, channels, frames);
+    if (!bypass || RunsWhileBypassed()) ProcessStep(input, work, channels, frames);
+    if (bypass) CopyChannels(input, work, channels, frames);
     if (outBuffers != nullptr) {
       FillOutBufferArray(input, work, output, channels, frames, inMix, balance);
       SetLastVMeterLevels(output, channels, frames);

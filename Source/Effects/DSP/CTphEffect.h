@@ -19,9 +19,9 @@
 // entry, so a direct call is covered too), -10245 without work buffers, -9379 for more channels (at most
 // 2) than they hold, the member's answer for its own objects, -9382 when switched off. With an input and
 // no failure the call is processed in pieces of at most the work buffers' frames (8192), each through the
-// member's step (or, bypassed, the input copied) into the work buffers and then the output stage
-// (CAudioEffect::FillOutBufferArray with the processor's dry/wet balance) and the meters; out-count is the
-// frames asked. A null output writes nothing and leaves the result in the work buffers. A failure sets the
+// member's step (or, bypassed, the input copied, after the step for a member that runs while bypassed)
+// into the work buffers and then the output stage (CAudioEffect::FillOutBufferArray with the processor's
+// dry/wet balance) and the meters; out-count is the frames asked. A null output writes nothing and leaves the result in the work buffers. A failure sets the
 // meters to 0. A member allocates its work buffers (kProcessFrames, kProcessChannels) in Initialize.
 //
 // Threads: the current program is read by the render thread (the delay family mixes by the current
@@ -118,6 +118,9 @@ protected:
   // Render thread: one piece of at most kProcessFrames from in into work (c channels, 1 or 2); the base
   // copies.
   virtual void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames);
+  // Render thread: whether the step still runs while the effect is bypassed (its output then replaced by
+  // the input), so that what it holds (a reverb's tail) goes on; false in the base.
+  virtual Boolean RunsWhileBypassed() const { return false; }
   // Render thread, inside the cycle: 0 when the objects the step needs are there, else the answer.
   virtual SInt16 ProcessingObjectsResult() const { return 0; }
   // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
