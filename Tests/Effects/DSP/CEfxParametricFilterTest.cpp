@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "BuiltInEffectsTestSupport.h"
@@ -27,17 +26,6 @@ std::unique_ptr<CEfxParametricFilter> MakeParametric(UInt32 inRate = 44100) {
 SInt16 SendBand(CEfxParametricFilter& ioEffect, SInt32 inCommand, UInt32 inBand, float inValue) {
   Msg message{inBand, inValue};
   return ioEffect.DoCommand(inCommand, &message);
-}
-
-Stereo Noise(size_t inFrames) {
-  std::mt19937 generator(11);
-  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-  Stereo x(inFrames);
-  for (size_t n = 0; n < inFrames; ++n) {
-    x.left[n] = uniform(generator);
-    x.right[n] = uniform(generator);
-  }
-  return x;
 }
 
 // What one resonator tuned as the effect tunes band b gives for the channel.
@@ -69,7 +57,7 @@ TEST_F(CEfxParametricFilterTest, ANewOneIsFlatWithItsBandsSpreadByFourOctaves) {
   }
   EXPECT_EQ(effect->GetParameterValue(12), 1.0f);
   EXPECT_EQ(effect->GetParameterValue(14), 0.0f);
-  Stereo x = Noise(10000), y(10000);
+  Stereo x = StereoNoise(10000, 11), y(10000);
   ASSERT_EQ(Process(*effect, x, y), 0);
   EXPECT_EQ(y.left, x.left);
   EXPECT_EQ(y.right, x.right);
@@ -88,7 +76,7 @@ TEST_F(CEfxParametricFilterTest, ABandAddsItsResonatorScaledByItsGain) {
     EXPECT_NEAR(factor, c.factor, 1e-7f);
     ASSERT_EQ(SendBand(*effect, kEfxParametricCmd_SetGain, 2, c.dB), 0);
     EXPECT_EQ(effect->GetParameterValue(8), c.dB);
-    Stereo x = Noise(10000), y(10000);
+    Stereo x = StereoNoise(10000, 11), y(10000);
     ASSERT_EQ(Process(*effect, x, y), 0);
     const std::vector<float> left = Resonator(1250.0f, 0.0f, x.left), right = Resonator(1250.0f, 0.0f, x.right);
     for (size_t n = 0; n < x.Frames(); ++n) {

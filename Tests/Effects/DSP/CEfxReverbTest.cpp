@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -42,17 +41,6 @@ const ReverbCase kReverbs[] = {
     {"Reverb2", MakeReverbEffect<CEfxReverbPAllPass>, [] { return std::unique_ptr<CReverb>(new CPAllPassReverb); },
      {51.213f, 88.219f}, {52.213f, 91.219f}},
 };
-
-Stereo Noise(size_t inFrames, unsigned inSeed = 7) {
-  std::mt19937 generator(inSeed);
-  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-  Stereo x(inFrames);
-  for (size_t n = 0; n < inFrames; ++n) {
-    x.left[n] = uniform(generator);
-    x.right[n] = uniform(generator);
-  }
-  return x;
-}
 
 // A lone network set as the effect sets its side network for the default program.
 std::unique_ptr<CReverb> LoneNetwork(const ReverbCase& inCase, const float (&inRange)[2]) {
@@ -142,7 +130,7 @@ TEST_P(ReverbEffects, ThePreDelayTakesUpTo100MillisecondsAndRecordsWhatWasAsked)
 
 TEST_P(ReverbEffects, EachChannelIsItsSideNetworkOnTheMonoSumBlendedByTheInternalBalance) {
   const ReverbCase& c = GetParam();
-  Stereo x = Noise(20000);
+  Stereo x = StereoNoise(20000, 7);
   std::vector<float> mono(x.Frames());
   for (size_t n = 0; n < mono.size(); ++n) mono[n] = (x.left[n] + x.right[n]) * 0.5f;
   const std::vector<float> wetLeft = RunNetwork(*LoneNetwork(c, c.rangeA), mono);
@@ -171,7 +159,7 @@ TEST_P(ReverbEffects, EachChannelIsItsSideNetworkOnTheMonoSumBlendedByTheInterna
 
 TEST_P(ReverbEffects, ABypassedReverbPassesTheInputAndItsTailGoesOn) {
   const auto bypassed = GetParam().make(), open = GetParam().make();
-  Stereo first = Noise(3000), second(5000);
+  Stereo first = StereoNoise(3000, 7), second(5000);
   Stereo y(3000), z(3000);
   UInt8 on = 1, off = 0;
   bypassed->DoCommand(kAudioProcCmd_SetBypass, &on);
@@ -212,7 +200,7 @@ TEST_P(ReverbEffects, SixtySecondsOfNoiseAtTheLongestDecayStayBounded) {
   ASSERT_EQ(Send(*effect, kEfxReverbCmd_SetDecay, 1.0f), 0);
   ASSERT_EQ(Send(*effect, kEfxReverbCmd_SetHFDump, 0.0f), 0);
   ASSERT_EQ(Send(*effect, kEfxReverbCmd_SetBalance, 1.0f), 0);
-  Stereo x = Noise(8000), y(8000);
+  Stereo x = StereoNoise(8000, 7), y(8000);
   float peak = 0.0f, last = 0.0f;
   for (int second = 0; second < 60; ++second) {
     ProcessInBlocks(*effect, x, y, 512);
