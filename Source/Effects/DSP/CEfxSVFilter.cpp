@@ -1,5 +1,6 @@
 #include "Effects/DSP/CEfxSVFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -226,7 +227,10 @@ SInt16 CEfxSVFilter::ProcessingObjectsResult() const {
 
 void CEfxSVFilter::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
   CopyChannels(inInput, ioWork, inChannels, inFrames);
-  const UInt32 slope = mSlope.load(std::memory_order_relaxed);
-  for (UInt32 i = 0; i < slope && i < kNumOfStages; ++i)
-    for (UInt16 c = 0; c < inChannels; ++c) mStages[c][i]->ProcessInPlace(ioWork[c], inFrames, nullptr);
+  const UInt32 slope = std::min(mSlope.load(std::memory_order_relaxed), kNumOfStages);
+  for (UInt16 c = 0; c < inChannels; ++c) {
+    CStateVariableFilter* stages[kNumOfStages];
+    for (UInt32 i = 0; i < kNumOfStages; ++i) stages[i] = mStages[c][i].get();
+    CStateVariableFilter::ProcessInPlaceInSeries(stages, slope, ioWork[c], inFrames);
+  }
 }

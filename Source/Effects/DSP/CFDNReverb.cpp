@@ -23,16 +23,14 @@ std::array<float, 9> CFDNReverb::GetFeedbackMatrix() const {
 
 void CFDNReverb::ProcessPiece(const float* inX, float* ioY, UInt32 inFrames, Boolean inAdd) {
   const std::array<float, 9> m = GetFeedbackMatrix();
-  const Line& l0 = mLines[0];
-  const Line& l1 = mLines[1];
-  const Line& l2 = mLines[2];
+  LineRun l0(mLines[0]), l1(mLines[1]), l2(mLines[2]);
   float s0 = mStates[0], s1 = mStates[1], s2 = mStates[2];
   for (UInt32 i = 0; i < inFrames; ++i) {
     const float x = inX[i];
     const float v[3] = {kInputGains[0] * x + (m[0] * s0 + m[1] * s1 + m[2] * s2),
                         kInputGains[1] * x + (m[3] * s0 + m[4] * s1 + m[5] * s2),
                         kInputGains[2] * x + (m[6] * s0 + m[7] * s1 + m[8] * s2)};
-    const float s[3] = {LineStep(l0, v[0]), LineStep(l1, v[1]), LineStep(l2, v[2])};
+    const float s[3] = {l0.Step(v[0]), l1.Step(v[1]), l2.Step(v[2])};
     float y = inAdd ? ioY[i] : 0.0f;
     y += kOutputGains[0] * s[0];
     y += kOutputGains[1] * s[1];

@@ -11,11 +11,12 @@ CPAllPassReverb::~CPAllPassReverb() { Lock(); }
 void CPAllPassReverb::ProcessPiece(const float* inX, float* ioY, UInt32 inFrames, Boolean inAdd) {
   const float d = Decay();
   float s[3] = {mStates[0], mStates[1], mStates[2]};
+  LineRun lines[3] = {LineRun(mLines[0]), LineRun(mLines[1]), LineRun(mLines[2])};
   for (UInt32 i = 0; i < inFrames; ++i) {
     const float x = inX[i];
     float y = inAdd ? ioY[i] : 0.0f;
     for (int k = 0; k < 3; ++k) {
-      s[k] = LineStep(mLines[size_t(k)], d * s[k] + x);
+      s[k] = lines[k].Step(d * s[k] + x);
       y += kOutputGains[k] * s[k];
     }
     ioY[i] = y;

@@ -96,10 +96,42 @@ protected:
   // Render thread: one piece of at most kWorkFrames frames from x (the reverb's copy of the input) into
   // y, written or added.
   virtual void ProcessPiece(const float* inX, float* ioY, UInt32 inFrames, Boolean inAdd) = 0;
-  // One sample through a line: delay (write, then read at the whole current delay), damping, diffusion.
-  static float LineStep(const Line& inLine, float inSample) {
-    return inLine.diffuser->Process(inLine.damping->Process(inLine.delay->Delay(inSample)));
-  }
+  // A line as a piece runs it: the settings read once, the damping's and the diffuser's states held here
+  // and given back at the end.
+  class LineRun {
+  public:
+    explicit LineRun(const Line& inLine)
+        : mDelay(*inLine.delay),
+          mDamping(*inLine.damping),
+          mDiffuser(*inLine.diffuser),
+          mDelayFrames(inLine.delay->GetWholeDelay()),
+          mDiffusion(inLine.diffuser->GetWholeDelay()),
+          mGain(inLine.diffuser->GetAllPassFilterGain()),
+          mDampingSettings(inLine.damping->GetStepSettings()),
+          mDampingState(inLine.damping->GetFilterHist()),
+          mDiffuserState(inLine.diffuser->GetFilterHist()) {}
+    LineRun(const LineRun&) = delete;
+    LineRun& operator=(const LineRun&) = delete;
+    ~LineRun() {
+      mDamping.SetFilterHist(&mDampingState);
+      mDiffuser.SetFilterHist(mDiffuserState);
+    }
+    // One sample: delay (write, then read at the whole delay), damping, diffusion.
+    float Step(float inSample) {
+      const float delayed = mDelay.Delay(mDelayFrames, inSample);
+      const float damped = CRCLowPassFilter::Step(delayed, mDampingState, mDampingSettings);
+      return mDiffuser.Step(damped, mGain, mDiffusion, mDiffuserState);
+    }
+
+  private:
+    CDigitalDelay& mDelay;
+    CRCLowPassFilter& mDamping;
+    CAllPassFilter& mDiffuser;
+    const SInt32 mDelayFrames, mDiffusion;
+    const double mGain;
+    const CRCLowPassFilter::StepSettings mDampingSettings;
+    float mDampingState, mDiffuserState;
+  };
   // The decay stored and the diffusers' gain set to inDiffusion + 0.1 x decay; 2397 outside 0 to 1 (NaN
   // included), nothing changed.
   SInt16 StoreDecay(float inDecay, double inDiffusion);
