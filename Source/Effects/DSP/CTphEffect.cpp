@@ -265,7 +265,8 @@ void CTphEffect::MakeProgramStore(const float* inDefaults, UInt32 inValues) {
   mBankMade = false;
 }
 
-void CTphEffect::ResetProgramStore() {
+void CTphEffect::ResetProgramStore(const float* inDefaults) {
+  if (inDefaults != nullptr && mRecordDefaults) std::copy_n(inDefaults, mRecordValues, mRecordDefaults.get());
   for (UInt32 p = 0; p < mRecordPrograms; ++p)
     for (UInt32 i = 0; i < mRecordValues; ++i)
       mRecords[size_t(p) * mRecordValues + i].store(mRecordDefaults[i], std::memory_order_relaxed);

@@ -134,8 +134,9 @@ protected:
   // per program (the row's count), each a copy of the defaults, made by the member's constructor (nothing
   // reads a record before it). The values are atomics: the render thread reads the current program's.
   void MakeProgramStore(const float* inDefaults, UInt32 inValues);
-  // Every record the defaults again; from then on the bank is there (the parameters read and take values).
-  void ResetProgramStore();
+  // Every record the defaults again (new ones when given, as many as the store's values); from then on the
+  // bank is there (the parameters read and take values).
+  void ResetProgramStore(const float* inDefaults = nullptr);
   Boolean HasProgramBank() const { return mBankMade; }
   // A value of the current program or of a program (render thread too); 0.0 beyond the store.
   float RecordValue(UInt32 inPosition) const { return RecordValueOf(CurrentProgramIndex(), inPosition); }
