@@ -151,7 +151,7 @@ SInt16 CEfxDelay::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   switch (inCommand) {
     case kAudioGenCmd_SetLeftGain:
     case kAudioGenCmd_SetRightGain:
-      return DoSetGainCommand(inCommand, ioParam);
+      return DoOutputGainCommand(inCommand, ioParam, kLeftGainParameter, true);
     case kEfxDelayCmd_SetDelayTime:
       return ioParam != nullptr ? DoSetDelayTime(*static_cast<const float*>(ioParam)) : 0;
     case kEfxDelayCmd_SetDelayTimeInSamples:
@@ -161,14 +161,6 @@ SInt16 CEfxDelay::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     default:
       return CTphEffect::DoCommandSelf(inCommand, ioParam);
   }
-}
-
-SInt16 CEfxDelay::DoSetGainCommand(SInt32 inCommand, void* ioParam) {
-  if (ioParam == nullptr) return 0;
-  const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
-  if (!std::isfinite(gain)) return kResultBadValue;
-  DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? kLeftGainParameter : kRightGainParameter, gain);
-  return CTphEffect::DoCommandSelf(inCommand, ioParam);
 }
 
 SInt16 CEfxDelay::DoSetDelayTime(float inMilliseconds) {

@@ -13,7 +13,7 @@
 //     rewritten by its own replay.
 //   - Commands (a null parameter does nothing and answers 0):
 //       104 / 105  SetGainMsg*: left / right output gain, recorded as parameter 2 / 3, then applied by the
-//                  generator (2399 when unchanged); a gain that is not finite 2397
+//                  generator (2399 when unchanged); a gain that is not finite or beyond +144 dB 2397
 //       142  float*: delay time in ms      143  UInt32*: delay time in frames      144  float*: balance
 //     other numbers go to CAudioEffect (129 program, 130 parameter, 131 name, 132 default bank ...).
 //   - The processing frame is the built-in base's (CTphEffect): 2401 without the delay lines the member
@@ -144,8 +144,6 @@ protected:
   UInt32 MaxDelay() const { return mMaxDelay; }
 
 private:
-  SInt16 DoSetGainCommand(SInt32 inCommand, void* ioParam);
-
   const ProgramLayout& mLayout;
   std::array<std::unique_ptr<CDigitalDelay>, 2> mLines;
   double mCurrentDelay = 0.0;

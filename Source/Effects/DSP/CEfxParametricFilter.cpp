@@ -28,7 +28,7 @@ UInt32 PositionOf(SInt32 inIndex) {
 
 bool Fits(SInt32 inIndex, float inValue) {
   if (!std::isfinite(inValue)) return false;
-  if (inIndex >= kLeftGainIndex) return true;
+  if (inIndex >= kLeftGainIndex) return CTphEffect::IsOutputGain(inValue);
   switch (EBandValue(inIndex % 3)) {
     case EBandValue::kFrequency: return inValue >= 0.0f;
     case EBandValue::kQ: return inValue >= 0.0f && inValue <= 1.0f;

@@ -27,7 +27,7 @@ bool Fits(SInt32 inIndex, float inValue) {
     case kDecayIndex:
     case kHFDumpIndex:
     case kBalanceIndex: return InUnitRange(inValue);
-    default: return true;
+    default: return CTphEffect::IsOutputGain(inValue);
   }
 }
 

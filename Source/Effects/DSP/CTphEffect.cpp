@@ -249,7 +249,7 @@ void CTphEffect::FinishBuiltInSetUp(UInt32 inPrograms) {
 SInt16 CTphEffect::DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord) {
   if (ioParam == nullptr) return 0;
   const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
-  if (!std::isfinite(gain)) return kResultBadValue;
+  if (!IsOutputGain(gain)) return kResultBadValue;
   if (inRecord) DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? inLeftIndex : inLeftIndex + 1, gain);
   return CTphEffect::DoCommandSelf(inCommand, ioParam);
 }

@@ -56,6 +56,10 @@ public:
   // no band drives a block past what a float holds (NaN refused).
   static bool IsGainInDB(float inValue) { return inValue >= -kMaxGainDB && inValue <= kMaxGainDB; }
   static constexpr float kMaxGainDB = 144.0f;
+  // An output gain (linear, either sign) the effects take: finite and within +144 dB, so that a gain read
+  // from a file cannot drive a block past what a float holds.
+  static bool IsOutputGain(float inValue) { return inValue >= -kMaxOutputGain && inValue <= kMaxOutputGain; }
+  static constexpr float kMaxOutputGain = 15848932.0f;  // 10^(144 / 20)
 
   explicit CTphEffect(ETphEffect inKind);
   ~CTphEffect() override;
@@ -126,8 +130,8 @@ protected:
   // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
   // buffers, the meters on the time poll; a failure is thrown.
   void FinishBuiltInSetUp(UInt32 inPrograms);
-  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not
-  // finite 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
+  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not an
+  // output gain (IsOutputGain) 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
   // (right), then the generator applies it.
   SInt16 DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord);
   // The program store of a member whose processing reads its programs: one record of inValues floats

@@ -127,8 +127,16 @@ TEST_P(BuiltInEffectBanks, ValuesTheSettersCannotHoldAreRefusedAndTheSettingStay
   for (float bad : {NAN, INFINITY}) {
     for (SInt32 p = 0; p < effect->GetNumOfParameters(); ++p)
       EXPECT_NE(effect->DoSetParameterValue(p, bad), 0) << p;
-    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, bad), kResultBadValue);
   }
+  // an output gain beyond +144 dB would take a loud block past what a float holds
+  ASSERT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, -15848932.0f), 0);
+  for (float bad : {NAN, INFINITY, 1e30f, -1.6e7f}) {
+    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, bad), kResultBadValue) << bad;
+    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetRightGain, bad), kResultBadValue) << bad;
+  }
+  EXPECT_EQ(effect->GetChannelGain(0), -15848932.0f);
+  EXPECT_EQ(effect->GetChannelGain(1), 1.0f);
+  ASSERT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, 1.0f), 0);
   EXPECT_EQ(effect->GetParameterValue(balance), before);
 
   // a bank whose balance lies out of range loads, and that program keeps its balance

@@ -86,6 +86,21 @@ TEST_F(CEfxParametricFilterTest, ABandAddsItsResonatorScaledByItsGain) {
   }
 }
 
+TEST_F(CEfxParametricFilterTest, TheLoudestSettingsKeepABlockFinite) {
+  const auto effect = MakeParametric();
+  for (UInt32 band = 0; band < 4; ++band) {
+    Prms loudest{band, 144.0f, 1.0f, 1000.0f * float(band + 1)};
+    ASSERT_EQ(effect->DoCommand(kEfxParametricCmd_SetBand, &loudest), 0);
+  }
+  EXPECT_EQ(SendBand(*effect, kEfxParametricCmd_SetGain, 0, 144.5f), kResultBadValue);
+  ASSERT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, 15848932.0f), 0);
+  EXPECT_EQ(effect->DoSetParameterValue(13, 1e30f), kResultBadValue);
+  Stereo x = StereoNoise(20000, 3), y(20000);
+  for (float& sample : x.left) sample *= 2.0f;  // full scale
+  ASSERT_EQ(Process(*effect, x, y), 0);
+  for (float sample : y.left) ASSERT_TRUE(std::isfinite(sample));
+}
+
 TEST_F(CEfxParametricFilterTest, CommandsTuneTheBandsAndRecordWhatWasAsked) {
   const auto effect = MakeParametric();
   ASSERT_EQ(SendBand(*effect, kEfxParametricCmd_SetFrequency, 1, 30000.0f), 0);
