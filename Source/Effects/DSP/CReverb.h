@@ -15,8 +15,8 @@
 // nothing; a range setter without the lines answers "nilP".
 //
 // Threads: Process on the render thread. The decay, the gains, the damping and the line lengths are
-// atomics the render thread reads once per piece (the gains and the damping per sample), so they are set
-// on the main thread without a lock; Initialize, Dispose and ClearHistory replace or clear the lines under
+// atomics the render thread reads once per piece, so they are set on the main thread without a lock (a
+// pane's slider never makes the render thread skip a block); Initialize, Dispose and ClearHistory replace or clear the lines under
 // the reverb's lock, whose first Lock waits for the render cycle inside.
 #pragma once
 
