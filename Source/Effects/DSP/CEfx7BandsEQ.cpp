@@ -12,16 +12,14 @@ namespace {
 constexpr SInt32 kSyncIndex = 14;
 constexpr SInt32 kLeftGainIndex = 15;
 constexpr SInt16 kFlatProgramItem = 1;
-
-// A band's gain in dB: within the range of a 24-bit signal, so that no band drives a block past what a
-// float holds.
-constexpr float kMaxBandDB = 144.0f;
-bool IsGainInDB(float inValue) { return inValue >= -kMaxBandDB && inValue <= kMaxBandDB; }
+constexpr UInt32 kNumOfBandValues = 14;  // the left bands, then the right ones
+// every band at 0 dB, the channels in sync, the output gains 1.0
+constexpr float kDefaults[CEfx7BandsEQ::kRecordValues] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 1.0f};
 
 
 }  // namespace
 
-CEfx7BandsEQ::CEfx7BandsEQ() : CTphEffect(ETphEffect::k7BandsEQ) {}
+CEfx7BandsEQ::CEfx7BandsEQ() : CTphEffect(ETphEffect::k7BandsEQ) { MakeProgramStore(kDefaults, kRecordValues); }
 
 CEfx7BandsEQ::~CEfx7BandsEQ() { Lock(); }
 
@@ -49,11 +47,7 @@ SInt16 CEfx7BandsEQ::Initialize() {
 
 SInt16 CEfx7BandsEQ::InitializePrgBank() {
   return CatchAsResult([&]() -> SInt16 {
-    if (!mBank) {
-      mBank.reset(new (std::nothrow) Program[kNumOfPrograms]);
-      ThrowIfNil_(mBank);
-    }
-    for (UInt32 p = 0; p < kNumOfPrograms; ++p) mBank[p] = Program{{}, 1, {1.0f, 1.0f}};
+    ResetProgramStore();
     ResetProgramNames(kFlatProgramItem, "Flat EQ");
     if (const SInt16 result = InitDefaultBankRef(); result != 0) Throw_(result);
     return 0;
@@ -74,17 +68,9 @@ SInt16 CEfx7BandsEQ::DoSetSampleRate(UInt32 inSampleRate) {
 // ---------------------------------------------------------------------------------------------------
 // Programs and parameters
 
-CEfx7BandsEQ::Program* CEfx7BandsEQ::CurrentRecord() {
-  const UInt32 program = CurrentProgramIndex();
-  return mBank && program < kNumOfPrograms ? &mBank[program] : nullptr;
-}
-
 float CEfx7BandsEQ::GetParameterValue(SInt32 inIndex) {
-  const Program* record = CurrentRecord();
-  if (record == nullptr || inIndex < 0 || inIndex >= SInt32(kRecordValues)) return 0.0f;
-  if (inIndex < kSyncIndex) return record->bands[size_t(inIndex)];
-  if (inIndex == kSyncIndex) return float(record->sync);
-  return record->gains[inIndex - kLeftGainIndex];
+  if (!HasProgramBank() || inIndex < 0 || inIndex >= SInt32(kRecordValues)) return 0.0f;
+  return RecordValue(UInt32(inIndex));
 }
 
 SInt16 CEfx7BandsEQ::DoSetParameterValue(SInt32 inIndex, float inValue) {
@@ -94,38 +80,35 @@ SInt16 CEfx7BandsEQ::DoSetParameterValue(SInt32 inIndex, float inValue) {
                ? kResultBadValue
                : 0;
   if (std::isnan(inValue) || (inIndex != kSyncIndex && !std::isfinite(inValue))) return kResultBadValue;
-  Program* record = CurrentRecord();
-  if (record == nullptr) return 0;
-  if (inIndex == kSyncIndex)
-    record->sync = TruncatedToUnsigned(inValue);
-  else
-    record->gains[inIndex - kLeftGainIndex] = inValue;
+  if (!HasProgramBank()) return 0;
+  StoreRecordValue(UInt32(inIndex), inIndex == kSyncIndex ? float(TruncatedToUnsigned(inValue)) : inValue);
   return 0;
 }
 
 SInt16 CEfx7BandsEQ::DoUpdateBankChannelGain(UInt32 inChannel, UInt32 inBand, float inGain) {
   if (!IsGainInDB(inGain)) return kResultBadValue;
-  Program* record = CurrentRecord();
-  if (record == nullptr) return kResultMissingObject;
-  if (inBand < C7BandGraphicEQ::kNumOfBands) record->bands[(inChannel == 0 ? 0 : 7) + inBand] = inGain;
+  if (!HasProgramBank()) return kResultMissingObject;
+  if (inBand < C7BandGraphicEQ::kNumOfBands) StoreRecordValue((inChannel == 0 ? 0 : 7) + inBand, inGain);
   return 0;
 }
 
 SInt16 CEfx7BandsEQ::DoSetCurrentProgram(UInt32 inIndex) {
-  if (inIndex >= UInt32(GetNumOfPrograms()) || inIndex >= kNumOfPrograms || !mBank) return kResultIndexOutOfRange;
+  if (inIndex >= UInt32(GetNumOfPrograms()) || inIndex >= kNumOfPrograms || !HasProgramBank())
+    return kResultIndexOutOfRange;
   SetCurrentProgramIndex(inIndex);
-  const Program record = mBank[inIndex];
+  float record[kRecordValues];
+  for (UInt32 position = 0; position < kRecordValues; ++position) record[position] = RecordValue(position);
   mSync = false;
   mWriteThrough = false;
   for (UInt32 channel = 0; channel < 2; ++channel)
     for (UInt32 band = 0; band < C7BandGraphicEQ::kNumOfBands; ++band) {
-      EQChannelGainMsg message{channel, band, record.bands[channel * 7 + band]};
+      EQChannelGainMsg message{channel, band, record[channel * 7 + band]};
       DoCommand(kEfx7BandsEQCmd_SetChannelGain, &message);
     }
-  UInt32 sync = record.sync;
+  UInt32 sync = TruncatedToUnsigned(record[kSyncIndex]);
   DoCommand(kEfx7BandsEQCmd_SetSync, &sync);
   for (UInt32 channel = 0; channel < 2; ++channel) {
-    SetGainMsg gain{record.gains[channel]};
+    SetGainMsg gain{record[UInt32(kLeftGainIndex) + channel]};
     DoCommand(channel == 0 ? kAudioGenCmd_SetLeftGain : kAudioGenCmd_SetRightGain, &gain);
   }
   mWriteThrough = true;
@@ -133,9 +116,10 @@ SInt16 CEfx7BandsEQ::DoSetCurrentProgram(UInt32 inIndex) {
 }
 
 SInt16 CEfx7BandsEQ::DoResetToDefaults() {
-  if (Program* record = CurrentRecord()) {
-    record->bands = {};
-    record->gains[0] = record->gains[1] = 1.0f;
+  if (HasProgramBank()) {
+    for (UInt32 position = 0; position < kNumOfBandValues; ++position) StoreRecordValue(position, 0.0f);
+    StoreRecordValue(kLeftGainIndex, 1.0f);
+    StoreRecordValue(kLeftGainIndex + 1, 1.0f);
     DoSetCurrentProgram(CurrentProgramIndex());
   }
   return CTphEffect::DoResetToDefaults();
@@ -161,7 +145,7 @@ SInt16 CEfx7BandsEQ::DoCommandSelf(SInt32 inCommand, void* ioParam) {
 
 void CEfx7BandsEQ::DoSetSyncLRChannels(Boolean inSync) {
   mSync = inSync;
-  if (Program* record = CurrentRecord(); record != nullptr && mWriteThrough) record->sync = UInt8(inSync);
+  if (HasProgramBank() && mWriteThrough) StoreRecordValue(kSyncIndex, float(UInt8(inSync)));
 }
 
 SInt16 CEfx7BandsEQ::DoSetEQChannelGain(const EQChannelGainMsg& inMessage) {

@@ -79,15 +79,7 @@ protected:
   SInt16 ProcessingObjectsResult() const override;
 
 private:
-  struct Program {
-    std::array<float, 14> bands;
-    UInt32 sync;
-    float gains[2];
-  };
-  Program* CurrentRecord();
-
   std::array<std::unique_ptr<C7BandGraphicEQ>, 2> mEQ;
   Boolean mSync = true;
   Boolean mWriteThrough = true;
-  std::unique_ptr<Program[]> mBank;
 };

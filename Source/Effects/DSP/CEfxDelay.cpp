@@ -32,8 +32,7 @@ bool InUnitRange(float inValue) { return inValue >= 0.0f && inValue <= 1.0f; }
 CEfxDelay::CEfxDelay() : CEfxDelay(ETphEffect::kDelay, kLayout) {}
 
 CEfxDelay::CEfxDelay(ETphEffect inKind, const ProgramLayout& inLayout) : CTphEffect(inKind), mLayout(inLayout) {
-  for (auto& record : mBank)
-    for (UInt32 p = 0; p < mLayout.recordValues; ++p) record[p].store(mLayout.defaults[p], std::memory_order_relaxed);
+  MakeProgramStore(mLayout.defaults, mLayout.recordValues);
 }
 
 CEfxDelay::~CEfxDelay() { Lock(); }
@@ -77,9 +76,7 @@ void CEfxDelay::FinishInitialize() { FinishBuiltInSetUp(kNumOfPrograms); }
 
 SInt16 CEfxDelay::InitializePrgBank() {
   return CatchAsResult([&]() -> SInt16 {
-    for (auto& record : mBank)
-      for (UInt32 p = 0; p < mLayout.recordValues; ++p)
-        record[p].store(mLayout.defaults[p], std::memory_order_relaxed);
+    ResetProgramStore();
     ResetProgramNames();
     if (const SInt16 result = InitDefaultBankRef(); result != 0) Throw_(result);
     return DoSetCurrentProgram(0);
@@ -97,12 +94,6 @@ double CEfxDelay::FramesOf(float inMilliseconds) const { return double(inMillise
 
 // ---------------------------------------------------------------------------------------------------
 // Programs and parameters
-
-float CEfxDelay::RecordValue(UInt32 inPosition) const {
-  const UInt32 program = CurrentProgramIndex();
-  if (program >= kNumOfPrograms || inPosition >= kMaxRecordValues) return 0.0f;
-  return mBank[program][inPosition].load(std::memory_order_relaxed);
-}
 
 float CEfxDelay::GetParameterValue(SInt32 inIndex) {
   if (inIndex < 0 || inIndex >= mLayout.parameterCount || GetNumOfPrograms() == 0) return 0.0f;  // no bank yet
@@ -126,7 +117,7 @@ SInt16 CEfxDelay::DoSetParameterValue(SInt32 inIndex, float inValue) {
   const UInt32 program = CurrentProgramIndex();
   if (program >= kNumOfPrograms) return kResultIndexOutOfRange;
   for (SInt8 position : parameter.writePositions)
-    if (position >= 0) mBank[program][UInt32(position)].store(inValue, std::memory_order_relaxed);
+    if (position >= 0) StoreRecordValue(UInt32(position), inValue);
   return 0;
 }
 
@@ -160,7 +151,7 @@ SInt16 CEfxDelay::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   switch (inCommand) {
     case kAudioGenCmd_SetLeftGain:
     case kAudioGenCmd_SetRightGain:
-      return DoSetGainCommand(inCommand, ioParam);
+      return DoOutputGainCommand(inCommand, ioParam, kLeftGainParameter, true);
     case kEfxDelayCmd_SetDelayTime:
       return ioParam != nullptr ? DoSetDelayTime(*static_cast<const float*>(ioParam)) : 0;
     case kEfxDelayCmd_SetDelayTimeInSamples:
@@ -170,14 +161,6 @@ SInt16 CEfxDelay::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     default:
       return CTphEffect::DoCommandSelf(inCommand, ioParam);
   }
-}
-
-SInt16 CEfxDelay::DoSetGainCommand(SInt32 inCommand, void* ioParam) {
-  if (ioParam == nullptr) return 0;
-  const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
-  if (!std::isfinite(gain)) return kResultBadValue;
-  DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? kLeftGainParameter : kRightGainParameter, gain);
-  return CTphEffect::DoCommandSelf(inCommand, ioParam);
 }
 
 SInt16 CEfxDelay::DoSetDelayTime(float inMilliseconds) {

@@ -3,9 +3,9 @@
 // channel it does not process by the processing effect's latency.
 //
 // What the whole family shares:
-//   - The program store: 16 records of float values, and a layout (per class) of where each parameter
-//     lives in a record, whether it reads back, and the range a stored value must keep: every value must
-//     be finite, and the values the processing reads from the record (balances, levels, positions) and the
+//   - The program store (the built-in base's, 16 records of floats) and a layout (per class) of where
+//     each parameter lives in a record, whether it reads back, and the range a stored value must keep:
+//     every value must be finite, and the values the processing reads from the record (balances, levels, positions) and the
 //     depths must lie within theirs; anything else is refused with 2397 and the record keeps its value.
 //   - The write-through flag: while it is set every setter records the value it was given into the
 //     current program. A program is applied by replaying its values as the effect's own commands through
@@ -13,7 +13,7 @@
 //     rewritten by its own replay.
 //   - Commands (a null parameter does nothing and answers 0):
 //       104 / 105  SetGainMsg*: left / right output gain, recorded as parameter 2 / 3, then applied by the
-//                  generator (2399 when unchanged); a gain that is not finite 2397
+//                  generator (2399 when unchanged); a gain that is not finite or beyond +144 dB 2397
 //       142  float*: delay time in ms      143  UInt32*: delay time in frames      144  float*: balance
 //     other numbers go to CAudioEffect (129 program, 130 parameter, 131 name, 132 default bank ...).
 //   - The processing frame is the built-in base's (CTphEffect): 2401 without the delay lines the member
@@ -21,8 +21,9 @@
 //     processing reads of the plain delay).
 //
 // Threads: setters, program changes and Initialize on the main thread, processing on the render thread.
-// The delays, feedbacks and cut-offs live in the lines and the record values in atomics; Initialize (and
-// the destructor) replace the lines under the lock, whose first Lock waits for the render cycle.
+// The delays, feedbacks and cut-offs live in the lines and the record values in the base's store
+// (atomics); Initialize (and the destructor) replace the lines under the lock, whose first Lock waits for
+// the render cycle.
 #pragma once
 
 #include <array>
@@ -43,7 +44,6 @@ enum : SInt32 {
 class CEfxDelay : public CTphEffect {
 public:
   static constexpr UInt32 kNumOfPrograms = 16;
-  static constexpr UInt32 kMaxRecordValues = 23;
   static constexpr UInt32 kWorkFrames = kProcessFrames;
   static constexpr UInt32 kWorkChannels = kProcessChannels;
   static constexpr double kDefaultMaxDelayMSec = 2000.0;
@@ -130,8 +130,6 @@ protected:
   double FramesOf(float inMilliseconds) const;
   float Rate() const { return mSampleRate.load(std::memory_order_relaxed); }
 
-  // A value of the current program by record position (render thread too).
-  float RecordValue(UInt32 inPosition) const;
   // The value of a parameter in the current program, as the replay sends it.
   float ProgramValue(SInt32 inIndex) { return GetParameterValue(inIndex); }
   // Sends a float command through DoCommand, a gain as its message.
@@ -146,12 +144,9 @@ protected:
   UInt32 MaxDelay() const { return mMaxDelay; }
 
 private:
-  SInt16 DoSetGainCommand(SInt32 inCommand, void* ioParam);
-
   const ProgramLayout& mLayout;
   std::array<std::unique_ptr<CDigitalDelay>, 2> mLines;
   double mCurrentDelay = 0.0;
   UInt32 mMaxDelay = 0;
   Boolean mWriteThrough = true;
-  std::array<std::array<std::atomic<float>, kMaxRecordValues>, kNumOfPrograms> mBank;
 };

@@ -1,6 +1,8 @@
 #include "Effects/DSP/CEfxSVFilter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "ClassLib/LException.h"
@@ -16,11 +18,13 @@ constexpr SInt32 kTypeIndex = 3;
 constexpr SInt32 kLeftGainIndex = 4;
 constexpr SInt32 kRecordValues = 6;
 constexpr SInt16 kProgramNameItem = 4;
+// cut-off (set for the type and rate when the bank is made), resonance, slope, type, output gains
+constexpr float kDefaults[kRecordValues] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 
 }  // namespace
 
-CEfxSVFilter::CEfxSVFilter() : CTphEffect(ETphEffect::kSVFilter) {}
+CEfxSVFilter::CEfxSVFilter() : CTphEffect(ETphEffect::kSVFilter) { MakeProgramStore(kDefaults, kRecordValues); }
 
 CEfxSVFilter::~CEfxSVFilter() { Lock(); }
 
@@ -59,12 +63,11 @@ SInt16 CEfxSVFilter::DisposeFilterStages() {
 
 SInt16 CEfxSVFilter::InitializePrgBank() {
   return CatchAsResult([&]() -> SInt16 {
-    if (!mBank) {
-      mBank.reset(new (std::nothrow) Program[kNumOfPrograms]);
-      ThrowIfNil_(mBank);
-    }
-    const float cutOff = mType == 0 ? float(GetMaxCutOffFreq()) : mType == 1 ? 20.0f : 1000.0f;
-    for (UInt32 p = 0; p < kNumOfPrograms; ++p) mBank[p] = Program{cutOff, 0.0f, 1.0f, mType, {1.0f, 1.0f}};
+    float defaults[kRecordValues];
+    std::copy(std::begin(kDefaults), std::end(kDefaults), defaults);
+    defaults[kCutOffIndex] = mType == 0 ? float(GetMaxCutOffFreq()) : mType == 1 ? 20.0f : 1000.0f;
+    defaults[kTypeIndex] = float(mType);
+    ResetProgramStore(defaults);
     ResetProgramNames(kProgramNameItem, "Untitled");
     if (const SInt16 result = InitDefaultBankRef(); result != 0) Throw_(result);
     return DoSetCurrentProgram(0);
@@ -78,21 +81,9 @@ CStateVariableFilter* CEfxSVFilter::GetStage(UInt32 inChannel, UInt32 inStage) c
 // ---------------------------------------------------------------------------------------------------
 // Programs and parameters
 
-CEfxSVFilter::Program* CEfxSVFilter::CurrentRecord() {
-  const UInt32 program = CurrentProgramIndex();
-  return mBank && program < kNumOfPrograms ? &mBank[program] : nullptr;
-}
-
 float CEfxSVFilter::GetParameterValue(SInt32 inIndex) {
-  const Program* record = CurrentRecord();
-  if (record == nullptr || inIndex < 0 || inIndex >= kRecordValues) return 0.0f;
-  switch (inIndex) {
-    case kCutOffIndex: return record->cutOff;
-    case kResonanceIndex: return record->resonance;
-    case kSlopeIndex: return record->slope;
-    case kTypeIndex: return float(record->type);
-    default: return record->gains[inIndex - kLeftGainIndex];
-  }
+  if (!HasProgramBank() || inIndex < 0 || inIndex >= kRecordValues) return 0.0f;
+  return RecordValue(UInt32(inIndex));
 }
 
 SInt16 CEfxSVFilter::DoSetParameterValue(SInt32 inIndex, float inValue) {
@@ -100,31 +91,26 @@ SInt16 CEfxSVFilter::DoSetParameterValue(SInt32 inIndex, float inValue) {
   if (inIndex < 0 || inIndex >= kRecordValues) return kResultIndexOutOfRange;
   if (!std::isfinite(inValue)) return kResultBadValue;
   if (inIndex == kResonanceIndex && !(inValue >= 0.0f && inValue <= 1.0f)) return kResultBadValue;
-  Program* record = CurrentRecord();
-  if (record == nullptr) return 0;
-  switch (inIndex) {
-    case kCutOffIndex: record->cutOff = inValue; break;
-    case kResonanceIndex: record->resonance = inValue; break;
-    case kSlopeIndex: record->slope = inValue; break;
-    case kTypeIndex: record->type = TruncatedToUnsigned(inValue); break;
-    default: record->gains[inIndex - kLeftGainIndex] = inValue; break;
-  }
+  if (!HasProgramBank()) return 0;
+  StoreRecordValue(UInt32(inIndex), inIndex == kTypeIndex ? float(TruncatedToUnsigned(inValue)) : inValue);
   return 0;
 }
 
 SInt16 CEfxSVFilter::DoSetCurrentProgram(UInt32 inIndex) {
-  if (inIndex >= UInt32(GetNumOfPrograms()) || inIndex >= kNumOfPrograms || !mBank) return kResultIndexOutOfRange;
+  if (inIndex >= UInt32(GetNumOfPrograms()) || inIndex >= kNumOfPrograms || !HasProgramBank())
+    return kResultIndexOutOfRange;
   SetCurrentProgramIndex(inIndex);
-  const Program record = mBank[inIndex];
+  float record[kRecordValues];
+  for (UInt32 position = 0; position < UInt32(kRecordValues); ++position) record[position] = RecordValue(position);
   mWriteThrough = false;
-  float cutOff = record.cutOff, resonance = record.resonance;
+  float cutOff = record[kCutOffIndex], resonance = record[kResonanceIndex];
   DoCommand(kEfxSVFilterCmd_SetCutOff, &cutOff);
   DoCommand(kEfxSVFilterCmd_SetResonance, &resonance);
-  UInt32 slope = TruncatedToUnsigned(record.slope), type = record.type;
+  UInt32 slope = TruncatedToUnsigned(record[kSlopeIndex]), type = TruncatedToUnsigned(record[kTypeIndex]);
   DoCommand(kEfxSVFilterCmd_SetSlope, &slope);
   DoCommand(kEfxSVFilterCmd_SetType, &type);
   for (UInt32 channel = 0; channel < 2; ++channel) {
-    SetGainMsg gain{record.gains[channel]};
+    SetGainMsg gain{record[kLeftGainIndex + SInt32(channel)]};
     DoCommand(channel == 0 ? kAudioGenCmd_SetLeftGain : kAudioGenCmd_SetRightGain, &gain);
   }
   mWriteThrough = true;
@@ -226,7 +212,10 @@ SInt16 CEfxSVFilter::ProcessingObjectsResult() const {
 
 void CEfxSVFilter::ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames) {
   CopyChannels(inInput, ioWork, inChannels, inFrames);
-  const UInt32 slope = mSlope.load(std::memory_order_relaxed);
-  for (UInt32 i = 0; i < slope && i < kNumOfStages; ++i)
-    for (UInt16 c = 0; c < inChannels; ++c) mStages[c][i]->ProcessInPlace(ioWork[c], inFrames, nullptr);
+  const UInt32 slope = std::min(mSlope.load(std::memory_order_relaxed), kNumOfStages);
+  for (UInt16 c = 0; c < inChannels; ++c) {
+    CStateVariableFilter* stages[kNumOfStages];
+    for (UInt32 i = 0; i < kNumOfStages; ++i) stages[i] = mStages[c][i].get();
+    CStateVariableFilter::ProcessInPlaceInSeries(stages, slope, ioWork[c], inFrames);
+  }
 }

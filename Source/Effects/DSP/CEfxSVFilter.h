@@ -73,12 +73,6 @@ protected:
   SInt16 ProcessingObjectsResult() const override;
 
 private:
-  struct Program {
-    float cutOff, resonance, slope;
-    UInt32 type;
-    float gains[2];
-  };
-  Program* CurrentRecord();
   void ApplyLevel();
 
   std::array<std::array<std::unique_ptr<CStateVariableFilter>, kNumOfStages>, 2> mStages;
@@ -86,5 +80,4 @@ private:
   UInt32 mType = 0;
   float mResonance = 0.0f;
   Boolean mWriteThrough = true;
-  std::unique_ptr<Program[]> mBank;
 };

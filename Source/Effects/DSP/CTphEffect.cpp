@@ -249,9 +249,39 @@ void CTphEffect::FinishBuiltInSetUp(UInt32 inPrograms) {
 SInt16 CTphEffect::DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord) {
   if (ioParam == nullptr) return 0;
   const float gain = static_cast<const SetGainMsg*>(ioParam)->gain;
-  if (!std::isfinite(gain)) return kResultBadValue;
+  if (!IsOutputGain(gain)) return kResultBadValue;
   if (inRecord) DoSetParameterValue(inCommand == kAudioGenCmd_SetLeftGain ? inLeftIndex : inLeftIndex + 1, gain);
   return CTphEffect::DoCommandSelf(inCommand, ioParam);
+}
+
+void CTphEffect::MakeProgramStore(const float* inDefaults, UInt32 inValues) {
+  const UInt32 programs = UInt32(std::max<SInt32>(mIdentity.programs, 1));
+  mRecords.reset(new std::atomic<float>[size_t(programs) * inValues]);
+  mRecordPrograms = programs;
+  mRecordDefaults.reset(new float[inValues]);
+  std::copy_n(inDefaults, inValues, mRecordDefaults.get());
+  mRecordValues = inValues;
+  ResetProgramStore();
+  mBankMade = false;
+}
+
+void CTphEffect::ResetProgramStore(const float* inDefaults) {
+  if (inDefaults != nullptr && mRecordDefaults) std::copy_n(inDefaults, mRecordValues, mRecordDefaults.get());
+  for (UInt32 p = 0; p < mRecordPrograms; ++p)
+    for (UInt32 i = 0; i < mRecordValues; ++i)
+      mRecords[size_t(p) * mRecordValues + i].store(mRecordDefaults[i], std::memory_order_relaxed);
+  mBankMade = mRecords != nullptr;
+}
+
+float CTphEffect::RecordValueOf(UInt32 inProgram, UInt32 inPosition) const {
+  if (inProgram >= mRecordPrograms || inPosition >= mRecordValues) return 0.0f;
+  return mRecords[size_t(inProgram) * mRecordValues + inPosition].load(std::memory_order_relaxed);
+}
+
+void CTphEffect::StoreRecordValue(UInt32 inPosition, float inValue) {
+  const UInt32 program = CurrentProgramIndex();
+  if (program >= mRecordPrograms || inPosition >= mRecordValues) return;
+  mRecords[size_t(program) * mRecordValues + inPosition].store(inValue, std::memory_order_relaxed);
 }
 
 UInt32 CTphEffect::TruncatedToUnsigned(float inValue) {
@@ -305,10 +335,8 @@ SInt16 CTphEffect::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuf
       input[c] = inBuffers[c] + done;
       if (outBuffers != nullptr) output[c] = outBuffers[c] + done;
     }
-    if (bypass)
-      CopyChannels(input, work, channels, frames);
-    else
-      ProcessStep(input, work, channels, frames);
+    if (!bypass || RunsWhileBypassed()) ProcessStep(input, work, channels, frames);
+    if (bypass) CopyChannels(input, work, channels, frames);
     if (outBuffers != nullptr) {
       FillOutBufferArray(input, work, output, channels, frames, inMix, balance);
       SetLastVMeterLevels(output, channels, frames);

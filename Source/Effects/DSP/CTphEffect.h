@@ -19,9 +19,9 @@
 // entry, so a direct call is covered too), -10245 without work buffers, -9379 for more channels (at most
 // 2) than they hold, the member's answer for its own objects, -9382 when switched off. With an input and
 // no failure the call is processed in pieces of at most the work buffers' frames (8192), each through the
-// member's step (or, bypassed, the input copied) into the work buffers and then the output stage
-// (CAudioEffect::FillOutBufferArray with the processor's dry/wet balance) and the meters; out-count is the
-// frames asked. A null output writes nothing and leaves the result in the work buffers. A failure sets the
+// member's step (or, bypassed, the input copied, after the step for a member that runs while bypassed)
+// into the work buffers and then the output stage (CAudioEffect::FillOutBufferArray with the processor's
+// dry/wet balance) and the meters; out-count is the frames asked. A null output writes nothing and leaves the result in the work buffers. A failure sets the
 // meters to 0. A member allocates its work buffers (kProcessFrames, kProcessChannels) in Initialize.
 //
 // Threads: the current program is read by the render thread (the delay family mixes by the current
@@ -51,6 +51,15 @@ class CTphEffect : public CAudioEffect {
 public:
   static constexpr UInt32 kProcessFrames = 8192;
   static constexpr UInt32 kProcessChannels = 2;
+
+  // A band gain in dB the equalisers take: within -144 to +144 dB, the range of a 24-bit signal, so that
+  // no band drives a block past what a float holds (NaN refused).
+  static bool IsGainInDB(float inValue) { return inValue >= -kMaxGainDB && inValue <= kMaxGainDB; }
+  static constexpr float kMaxGainDB = 144.0f;
+  // An output gain (linear, either sign) the effects take: finite and within +144 dB, so that a gain read
+  // from a file cannot drive a block past what a float holds.
+  static bool IsOutputGain(float inValue) { return inValue >= -kMaxOutputGain && inValue <= kMaxOutputGain; }
+  static constexpr float kMaxOutputGain = 15848932.0f;  // 10^(144 / 20)
 
   explicit CTphEffect(ETphEffect inKind);
   ~CTphEffect() override;
@@ -113,15 +122,31 @@ protected:
   // Render thread: one piece of at most kProcessFrames from in into work (c channels, 1 or 2); the base
   // copies.
   virtual void ProcessStep(float* const* inInput, float* const* ioWork, UInt16 inChannels, UInt32 inFrames);
+  // Render thread: whether the step still runs while the effect is bypassed (its output then replaced by
+  // the input), so that what it holds (a reverb's tail) goes on; false in the base.
+  virtual Boolean RunsWhileBypassed() const { return false; }
   // Render thread, inside the cycle: 0 when the objects the step needs are there, else the answer.
   virtual SInt16 ProcessingObjectsResult() const { return 0; }
   // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
   // buffers, the meters on the time poll; a failure is thrown.
   void FinishBuiltInSetUp(UInt32 inPrograms);
-  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not
-  // finite 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
+  // Commands 104 / 105 (SetGainMsg*): a null message does nothing and answers 0, a gain that is not an
+  // output gain (IsOutputGain) 2397; else, when inRecord, it is set as the parameter inLeftIndex (left) or the next one
   // (right), then the generator applies it.
   SInt16 DoOutputGainCommand(SInt32 inCommand, void* ioParam, SInt32 inLeftIndex, Boolean inRecord);
+  // The program store of a member whose processing reads its programs: one record of inValues floats
+  // per program (the row's count), each a copy of the defaults, made by the member's constructor (nothing
+  // reads a record before it). The values are atomics: the render thread reads the current program's.
+  void MakeProgramStore(const float* inDefaults, UInt32 inValues);
+  // Every record the defaults again (new ones when given, as many as the store's values); from then on the
+  // bank is there (the parameters read and take values).
+  void ResetProgramStore(const float* inDefaults = nullptr);
+  Boolean HasProgramBank() const { return mBankMade; }
+  // A value of the current program or of a program (render thread too); 0.0 beyond the store.
+  float RecordValue(UInt32 inPosition) const { return RecordValueOf(CurrentProgramIndex(), inPosition); }
+  float RecordValueOf(UInt32 inProgram, UInt32 inPosition) const;
+  // Into the current program; nothing beyond the store.
+  void StoreRecordValue(UInt32 inPosition, float inValue);
   // A record value as an unsigned integer: truncated, negative values and NaN 0, 2^32 and above the
   // largest.
   static UInt32 TruncatedToUnsigned(float inValue);
@@ -140,4 +165,9 @@ private:
   std::atomic<UInt32> mCurrentProgram{0};
   Boolean mUseDefaultBank = false;
   std::unique_ptr<const __CFURL, URLRelease> mDefaultBankURL;
+  std::unique_ptr<std::atomic<float>[]> mRecords;
+  std::unique_ptr<float[]> mRecordDefaults;
+  UInt32 mRecordPrograms = 0;
+  UInt32 mRecordValues = 0;
+  Boolean mBankMade = false;
 };

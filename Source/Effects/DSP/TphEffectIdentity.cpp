@@ -16,6 +16,7 @@ constexpr TphEffectName kStereoizerName[] = {{"Stereoizer", 58}};
 constexpr TphEffectName kDualDelayName[] = {{"DualDelay", 60}};
 constexpr TphEffectName kMultiTapName[] = {{"MultiTap Delay", 61}};
 // by filter type 0 to 4
+constexpr UInt32 kSVFilterTypeBySlot[] = {0, 1, 2, 4, 3};  // slot indices 11 to 15
 constexpr TphEffectName kSVFilterNames[] = {{"ResLowPass Filter", 51},
                                             {"ResHighPass Filter", 52},
                                             {"ResBandPass Filter", 53},
@@ -105,6 +106,13 @@ const TphEffectIdentity* FindTphEffectBySlotIndex(SInt16 inIndex) {
     if (row.firstSlotIndex != 0 && inIndex >= row.firstSlotIndex && inIndex <= row.lastSlotIndex) return &row;
   }
   return nullptr;
+}
+
+UInt32 GetTphEffectVariantBySlotIndex(SInt16 inIndex) {
+  const TphEffectIdentity& filter = GetTphEffectIdentity(E::kSVFilter);
+  if (inIndex < filter.firstSlotIndex || inIndex > filter.lastSlotIndex) return 0;
+  static_assert(std::size(kSVFilterTypeBySlot) == std::size(kSVFilterNames), "one type per slot index");
+  return kSVFilterTypeBySlot[inIndex - filter.firstSlotIndex];
 }
 
 SInt16 GetTphEffectName(const TphEffectIdentity& inIdentity, UInt32 inVariant, StringPtr outName) {

@@ -73,6 +73,9 @@ enum : UInt32 { kTphEffectNamesList = 1004 };
 const TphEffectIdentity& GetTphEffectIdentity(ETphEffect inKind);
 // The row an effect slot creates for a built-in index (6 to 20 except 10); null for any other index.
 const TphEffectIdentity* FindTphEffectBySlotIndex(SInt16 inIndex);
+// The variant a slot's built-in index makes (the state-variable filter's type: 11 to 13 make types 0 to 2,
+// 14 type 4 and 15 type 3, as stored projects hold them); 0 for every other index.
+UInt32 GetTphEffectVariantBySlotIndex(SInt16 inIndex);
 // The name of a variant (0 for effects of one name; a variant beyond the names is the first) as the
 // effect shows it: the list item when it is there and not empty, else the English text. Always 0.
 SInt16 GetTphEffectName(const TphEffectIdentity& inIdentity, UInt32 inVariant, StringPtr outName);

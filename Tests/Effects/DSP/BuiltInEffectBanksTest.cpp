@@ -16,6 +16,9 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbFDN.h"
+#include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/CaseName.h"
 #include "Support/TestMemoryStream.h"
@@ -25,26 +28,43 @@ namespace {
 
 struct EffectCase {
   const char* name;
-  std::function<std::unique_ptr<CEfxDelay>()> make;
-  SInt32 balance;  // the parameter of the balance: 0 to 1
+  std::function<std::unique_ptr<CTphEffect>()> make;
+  SInt32 balance;         // the parameter of the effect's own balance: 0 to 1
+  SInt32 balanceCommand;  // its command
 };
 void PrintTo(const EffectCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
+template <class Effect>
+std::unique_ptr<CTphEffect> MakeBuiltIn() {
+  if constexpr (std::is_base_of_v<CEfxDelay, Effect>) {
+    return MakeEffect<Effect>();
+  } else {
+    auto effect = std::make_unique<Effect>();
+    EXPECT_EQ(effect->Initialize(44100), 0);
+    UInt8 on = 1;
+    effect->DoCommand(kAudioGenCmd_TurnOn, &on);
+    return effect;
+  }
+}
+
 const EffectCase kEffects[] = {
-    {"Delay", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxDelay>()); }, 1},
-    {"Chorus", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxChorus>()); }, 1},
-    {"Stereoizer", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxStereoizer>()); }, 1},
-    {"DelayWFbk", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxDelayWFbk>()); }, 1},
-    {"DualDelayWFbk", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxDualDelayWFbk>()); }, 1},
-    {"MultiTapDelayWFbk", [] { return std::unique_ptr<CEfxDelay>(MakeEffect<CEfxMultiTapDelayWFbk>()); }, 1},
+    {"Delay", MakeBuiltIn<CEfxDelay>, 1, kEfxDelayCmd_SetBalance},
+    {"Chorus", MakeBuiltIn<CEfxChorus>, 1, kEfxDelayCmd_SetBalance},
+    {"Stereoizer", MakeBuiltIn<CEfxStereoizer>, 1, kEfxDelayCmd_SetBalance},
+    {"DelayWFbk", MakeBuiltIn<CEfxDelayWFbk>, 1, kEfxDelayCmd_SetBalance},
+    {"DualDelayWFbk", MakeBuiltIn<CEfxDualDelayWFbk>, 1, kEfxDelayCmd_SetBalance},
+    {"MultiTapDelayWFbk", MakeBuiltIn<CEfxMultiTapDelayWFbk>, 1, kEfxDelayCmd_SetBalance},
+    {"ParametricFilter", MakeBuiltIn<CEfxParametricFilter>, 1, 0},  // a band's Q: 0 to 1, set by 143 with its band
+    {"ReverbFDN", MakeBuiltIn<CEfxReverbFDN>, 3, kEfxReverbCmd_SetBalance},
+    {"ReverbPAllPass", MakeBuiltIn<CEfxReverbPAllPass>, 3, kEfxReverbCmd_SetBalance},
 };
 
 class BuiltInEffectBanks : public BuiltInEffectTest, public ::testing::WithParamInterface<EffectCase> {};
 
 // Every program gets values of its own that each parameter takes (all within 0 to 1) and a name.
-std::vector<std::vector<float>> FillPrograms(CEfxDelay& ioEffect) {
+std::vector<std::vector<float>> FillPrograms(CTphEffect& ioEffect) {
   std::vector<std::vector<float>> values;
-  for (UInt32 n = 0; n < CEfxDelay::kNumOfPrograms; ++n) {
+  for (UInt32 n = 0; n < 16u; ++n) {
     EXPECT_EQ(ioEffect.DoCommand(kAudioEffectCmd_SetProgram, &n), 0);
     for (SInt32 p = 0; p < ioEffect.GetNumOfParameters(); ++p) {
       CAudioEffect::SetParameterMsg message{p, 0.01f * float(n + 1) + 0.001f * float(p)};
@@ -63,9 +83,9 @@ std::vector<std::vector<float>> FillPrograms(CEfxDelay& ioEffect) {
   return values;
 }
 
-void ExpectPrograms(CEfxDelay& ioEffect, const std::vector<std::vector<float>>& inValues, SInt32 inCurrent) {
+void ExpectPrograms(CTphEffect& ioEffect, const std::vector<std::vector<float>>& inValues, SInt32 inCurrent) {
   EXPECT_EQ(ioEffect.GetCurrentProgram(), inCurrent);
-  for (UInt32 n = 0; n < CEfxDelay::kNumOfPrograms; ++n) {
+  for (UInt32 n = 0; n < 16u; ++n) {
     Str255 name;
     ASSERT_EQ(ioEffect.GetProgramName(SInt32(n), name), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Program " + std::to_string(n + 1));
@@ -100,13 +120,23 @@ TEST_P(BuiltInEffectBanks, ValuesTheSettersCannotHoldAreRefusedAndTheSettingStay
   for (float bad : {NAN, INFINITY, -INFINITY, 1.5f, -0.5f}) {
     CAudioEffect::SetParameterMsg message{balance, bad};
     EXPECT_EQ(effect->DoCommand(kAudioEffectCmd_SetParameter, &message), kResultBadValue) << bad;
-    EXPECT_EQ(Send(*effect, kEfxDelayCmd_SetBalance, bad), kResultBadValue) << bad;
+    if (GetParam().balanceCommand != 0) {
+      EXPECT_EQ(Send(*effect, GetParam().balanceCommand, bad), kResultBadValue) << bad;
+    }
   }
   for (float bad : {NAN, INFINITY}) {
     for (SInt32 p = 0; p < effect->GetNumOfParameters(); ++p)
       EXPECT_NE(effect->DoSetParameterValue(p, bad), 0) << p;
-    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, bad), kResultBadValue);
   }
+  // an output gain beyond +144 dB would take a loud block past what a float holds
+  ASSERT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, -15848932.0f), 0);
+  for (float bad : {NAN, INFINITY, 1e30f, -1.6e7f}) {
+    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, bad), kResultBadValue) << bad;
+    EXPECT_EQ(SendGain(*effect, kAudioGenCmd_SetRightGain, bad), kResultBadValue) << bad;
+  }
+  EXPECT_EQ(effect->GetChannelGain(0), -15848932.0f);
+  EXPECT_EQ(effect->GetChannelGain(1), 1.0f);
+  ASSERT_EQ(SendGain(*effect, kAudioGenCmd_SetLeftGain, 1.0f), 0);
   EXPECT_EQ(effect->GetParameterValue(balance), before);
 
   // a bank whose balance lies out of range loads, and that program keeps its balance
@@ -134,7 +164,7 @@ TEST_P(BuiltInEffectBanks, ValuesTheSettersCannotHoldAreRefusedAndTheSettingStay
   for (float sample : out.left) ASSERT_TRUE(std::isfinite(sample));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDelay, BuiltInEffectBanks, ::testing::ValuesIn(kEffects),
+INSTANTIATE_TEST_SUITE_P(EveryBuiltInWithPrograms, BuiltInEffectBanks, ::testing::ValuesIn(kEffects),
                          [](const ::testing::TestParamInfo<EffectCase>& info) { return CaseName(info.param.name); });
 
 }  // namespace

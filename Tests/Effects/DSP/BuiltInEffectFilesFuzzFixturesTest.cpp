@@ -11,7 +11,7 @@
 namespace tph::test {
 namespace {
 
-TEST(BuiltInEffectFilesFuzzFixtures, EveryKeptInputLoadsIntoEveryDelayWithoutFault) {
+TEST(BuiltInEffectFilesFuzzFixtures, EveryKeptInputLoadsIntoEveryBuiltInWithoutFault) {
   ReplayFuzzInputs(SourceDir() + "/Tests/Effects/DSP/Fixtures/Fuzz",
                    {{"builtinfiles", tph::fuzz::LoadIntoBuiltInEffects}}, std::string());
 }

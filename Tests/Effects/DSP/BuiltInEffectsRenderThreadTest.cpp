@@ -1,4 +1,4 @@
-// The delay family, the equaliser and the filter on the render thread: one thread processes every effect without pause while the main
+// The delay family, the equalisers, the filter and the reverbs on the render thread: one thread processes every effect without pause while the main
 // thread changes their settings through the panes' commands, selects and loads programs and initialises
 // them again (which replaces their lines and buffers). The render thread allocates nothing, always gets a
 // finite output or a skip, and nothing it reads is freed under it (AddressSanitizer in the ci preset; the
@@ -18,6 +18,9 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbFDN.h"
+#include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/AllocationCounter.h"
@@ -85,6 +88,15 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   const auto filter = std::make_unique<CEfxSVFilter>();
   ASSERT_EQ(filter->Initialize(0, 44100), 0);
   filter->DoCommand(kAudioGenCmd_TurnOn, &on);
+  const auto parametric = std::make_unique<CEfxParametricFilter>();
+  ASSERT_EQ(parametric->Initialize(44100), 0);
+  parametric->DoCommand(kAudioGenCmd_TurnOn, &on);
+  const auto reverb1 = std::make_unique<CEfxReverbFDN>();
+  const auto reverb2 = std::make_unique<CEfxReverbPAllPass>();
+  for (CEfxReverb* reverb : {static_cast<CEfxReverb*>(reverb1.get()), static_cast<CEfxReverb*>(reverb2.get())}) {
+    ASSERT_EQ(reverb->Initialize(44100), 0);
+    reverb->DoCommand(kAudioGenCmd_TurnOn, &on);
+  }
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapLevel, 0.8f, 0);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapFeedbackDepth, 1.0f, 0);
   TestMemoryStream dualBank;
@@ -93,7 +105,8 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   UInt32 cycles = 0;
   int unexpected = 0;
   {
-    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get()});
+    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get(),
+                               parametric.get(), reverb1.get(), reverb2.get()});
     for (UInt32 turn = 0; turn < 60; ++turn) {
       const float t = float(turn % 7);
       Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
@@ -116,6 +129,20 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
       filter->DoCommand(kEfxSVFilterCmd_SetSlope, &slope);
       filter->DoCommand(kEfxSVFilterCmd_SetType, &type);
       multiTap->DoCommand(kAudioEffectCmd_SetProgram, &program);
+      CEfxParametricFilter::EQPrmsMsg band2{turn % 4, 3.0f * t - 9.0f, t / 7.0f, 500.0f * t};
+      parametric->DoCommand(kEfxParametricCmd_SetBand, &band2);
+      parametric->DoSetParameterValue(SInt32(turn % 14), t / 7.0f);
+      parametric->DoCommand(kAudioEffectCmd_SetProgram, &program);
+      for (CEfxReverb* reverb : {static_cast<CEfxReverb*>(reverb1.get()), static_cast<CEfxReverb*>(reverb2.get())}) {
+        Send(*reverb, kEfxReverbCmd_SetPreDelay, 10.0f * t);
+        Send(*reverb, kEfxReverbCmd_SetDecay, t / 7.0f);
+        Send(*reverb, kEfxReverbCmd_SetHFDump, t / 7.0f);
+        Send(*reverb, kEfxReverbCmd_SetBalance, t / 7.0f);
+        Send(*reverb, kEfxReverbCmd_SetMaxDelayLine, 80.0f + 10.0f * t);
+        Send(*reverb, kEfxReverbCmd_SetMaxAllPass, 5.0f + t);
+        reverb->DoCommand(kAudioEffectCmd_SetProgram, &program);
+        if (turn % 3 == 0) reverb->DoCommand(kAudioProcCmd_ClearHistory, nullptr);
+      }
       dualBank.SetMarker(0, streamFrom_Start);
       EXPECT_EQ(dual->DoLoadBank(&dualBank), 0);
       if (turn % 10 == 0) {
@@ -124,6 +151,10 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
         EXPECT_EQ(equaliser->DoSetSampleRate(turn % 20 ? 48000 : 44100), 0);
         EXPECT_EQ(equaliser->Initialize(), 0);
         EXPECT_EQ(filter->Initialize(turn % 5, 44100), 0);
+        EXPECT_EQ(parametric->Initialize(turn % 20 ? 48000 : 44100), 0);
+        EXPECT_EQ(reverb1->Initialize(turn % 20 ? 48000 : 44100), 0);
+        EXPECT_EQ(reverb2->Initialize(44100), 0);
+        EXPECT_EQ(reverb2->GetNetworkA()->Initialize(44100.0f, 20.0f, 40.0f), 0);
         UInt8 bypass = turn % 20 ? 1 : 0;
         stereoizer->DoCommand(kAudioProcCmd_SetBypass, &bypass);
       }

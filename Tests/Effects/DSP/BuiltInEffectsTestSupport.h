@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,18 @@ inline void ProcessInBlocks(CAudioIOProcessor& ioEffect, Stereo& inInput, Stereo
     UInt32 delivered = 0;
     ASSERT_EQ(ioEffect.ProcessAudioBuffersASync(0, in, out, 2, frames, frames, &delivered, 0, 44100.0f), 0);
   }
+}
+
+// Uniform noise of -0.5 to 0.5, the channels independent, the same for a seed on every run.
+inline Stereo StereoNoise(size_t inFrames, unsigned inSeed) {
+  std::mt19937 generator(inSeed);
+  std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+  Stereo x(inFrames);
+  for (size_t n = 0; n < inFrames; ++n) {
+    x.left[n] = uniform(generator);
+    x.right[n] = uniform(generator);
+  }
+  return x;
 }
 
 // x[n] = n / 1000: a ramp, which a linear interpolation reads back exactly, so that the read position of

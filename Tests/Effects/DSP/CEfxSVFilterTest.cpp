@@ -118,5 +118,18 @@ TEST_F(CEfxSVFilterTest, EachTypeSoundsAsItsNameSays) {
   EXPECT_EQ(y.left, x.left) << "slope 0 passes the input";
 }
 
+TEST_F(CEfxSVFilterTest, EachSlotIndexMakesTheFilterOfItsName) {
+  const char* const names[] = {"ResLowPass Filter", "ResHighPass Filter", "ResBandPass Filter", "ResBandPass2 Filter",
+                               "Band Reject Filter"};
+  for (SInt16 index = 11; index <= 15; ++index) {
+    ASSERT_EQ(FindTphEffectBySlotIndex(index)->kind, ETphEffect::kSVFilter);
+    const auto filter = MakeFilter(GetTphEffectVariantBySlotIndex(index));
+    EXPECT_EQ(Name(*filter), names[index - 11]) << index;
+  }
+  EXPECT_EQ(GetTphEffectVariantBySlotIndex(14), 4u);
+  EXPECT_EQ(GetTphEffectVariantBySlotIndex(15), 3u);
+  for (SInt16 index : {6, 10, 16, 20}) EXPECT_EQ(GetTphEffectVariantBySlotIndex(index), 0u) << index;
+}
+
 }  // namespace
 }  // namespace tph::test

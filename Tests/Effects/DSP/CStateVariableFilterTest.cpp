@@ -146,3 +146,43 @@ TEST(CStateVariableFilter, AddsToTheOutputWhenAsked) {
   ASSERT_EQ(b.Process(ins, addeds, 1, 32, 1, nullptr), 0);
   for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(added[i], 1.0f + plain[i]) << i;
 }
+
+namespace {
+
+// Stages of a type with cut-offs and Qs of their own, the states left by a first block.
+std::vector<CStateVariableFilter> MakeStages(SInt16 inType, size_t inCount) {
+  std::vector<CStateVariableFilter> stages(inCount);
+  for (size_t k = 0; k < inCount; ++k) {
+    stages[k].SetFilterType(k == 2 && inType < 0 ? 1 : SInt16(std::max<SInt16>(inType, 0)));
+    stages[k].SetFilterCutOffFreq(0.02f + 0.03f * float(k));
+    stages[k].SetFilterQFactor(0.2f * float(k));
+  }
+  return stages;
+}
+
+TEST(CStateVariableFilter, StagesInSeriesGiveWhatEachStageInTurnGives) {
+  std::vector<float> x(3000);
+  for (size_t n = 0; n < x.size(); ++n) x[n] = float(std::sin(0.01 * double(n * n % 9973))) * 0.5f;
+  // type -1: a low-pass cascade with a high-pass third stage (run stage by stage)
+  for (SInt16 type = -1; type <= 4; ++type)
+    for (size_t count = 0; count <= 5; ++count) {
+      std::vector<CStateVariableFilter> series = MakeStages(type, count), turns = MakeStages(type, count);
+      std::vector<CStateVariableFilter*> pointers;
+      for (CStateVariableFilter& stage : series) pointers.push_back(&stage);
+      std::vector<float> a = x, b = x;
+      for (size_t start = 0; start < x.size(); start += 1000) {  // the states carry from block to block
+        ASSERT_EQ(CStateVariableFilter::ProcessInPlaceInSeries(pointers.data(), UInt32(count), a.data() + start, 1000),
+                  0);
+        for (CStateVariableFilter& stage : turns) {
+          float* buffer[] = {b.data() + start};
+          ASSERT_EQ(stage.Process(buffer, buffer, 1, 1000, 0, nullptr), 0);
+        }
+      }
+      ASSERT_EQ(a, b) << "type " << type << ", " << count << " stages";
+    }
+  CStateVariableFilter* none[] = {nullptr};
+  EXPECT_EQ(CStateVariableFilter::ProcessInPlaceInSeries(none, 1, x.data(), 10), kResultMissingObject);
+  EXPECT_EQ(CStateVariableFilter::ProcessInPlaceInSeries(none, 0, nullptr, 10), kResultMissingObject);
+}
+
+}  // namespace

@@ -74,9 +74,5 @@ void CAllPassFilter::ClearHistory() {
 
 float CAllPassFilter::Process(float inSample) {
   if (!mDelayLine) return 0.0f;
-  const double g = mGain.load(std::memory_order_relaxed);
-  const double previous = mHistory[0];
-  const double w = double(inSample) + g * previous;
-  mHistory[0] = mDelayLine->Delay(float(w));
-  return float(previous - g * w);
+  return Step(inSample, mGain.load(std::memory_order_relaxed), mDelayLine->GetWholeDelay(), mHistory[0]);
 }

@@ -39,6 +39,18 @@ public:
   virtual double GetAllPassFilterMaxDelay();
   // One sample: the line is read at the whole current delay. 0.0 before Initialize.
   virtual float Process(float inSample);
+  // The same step with the gain, the whole delay and the history a block loop holds (GetAllPassFilterGain,
+  // GetWholeDelay, GetFilterHist; SetFilterHist gives the history back); after Initialize only.
+  float Step(float inSample, double inGain, SInt32 inDelay, float& ioHistory) {
+    const double previous = ioHistory;
+    const double w = double(inSample) + inGain * previous;
+    ioHistory = mDelayLine->Delay(inDelay, float(w));
+    return float(previous - inGain * w);
+  }
+  float GetFilterHist() const { return mHistory[0]; }
+  void SetFilterHist(float inHistory) { mHistory[0] = inHistory; }
+  double GetAllPassFilterGain() const { return mGain.load(std::memory_order_relaxed); }
+  SInt32 GetWholeDelay() const { return mDelayLine ? mDelayLine->GetWholeDelay() : 0; }
 
 private:
   std::atomic<double> mGain{1.0};

@@ -33,6 +33,8 @@ public:
   // initialised keeps its samples and settings; a second success releases the old line.
   virtual SInt16 Initialize(double inDelay, SInt32 inMaxDelay, double inFeedback, double inCutOff);
   virtual double GetCurrentDelay() { return mDelay.load(std::memory_order_relaxed); }
+  // The current delay truncated, as the reads at the current delay take it (a block loop reads it once).
+  SInt32 GetWholeDelay() const { return CurrentWholeDelay(); }
   // The length of the line: the maximum delay plus 2 (0 before Initialize).
   virtual SInt32 GetMaxDelay() { return mLength; }
   virtual double GetDelayFeedback() { return mFeedback.load(std::memory_order_relaxed); }

@@ -8,24 +8,28 @@
 
 namespace {
 
+// One stage's step: the output of the type, the states updated.
+template <int kType>
+inline float Step(float inX, float inF, float inD, float inA, float& ioBand, float& ioLow) {
+  const float low = inF * ioBand + ioLow;
+  const float high = inX - low - inD * ioBand;
+  const float band = ioBand + inF * high;
+  ioBand = band;
+  ioLow = low;
+  if constexpr (kType == 0) return low * inA;
+  if constexpr (kType == 1) return high;
+  if constexpr (kType == 2) return band;
+  if constexpr (kType == 3) return low + high;
+  return low + high - inX;
+}
+
 // The frames of one block for one output type, with the states in registers.
 template <int kType, bool kAdd>
 void Run(const float* inX, float* outY, UInt32 inFrames, float inF, float inD, float inA, float& ioBand,
          float& ioLow) {
   float b = ioBand, l = ioLow;
   for (UInt32 i = 0; i < inFrames; ++i) {
-    const float x = inX[i];
-    const float low = inF * b + l;
-    const float high = x - low - inD * b;
-    const float band = b + inF * high;
-    float y;
-    if constexpr (kType == 0) y = low * inA;
-    if constexpr (kType == 1) y = high;
-    if constexpr (kType == 2) y = band;
-    if constexpr (kType == 3) y = low + high;
-    if constexpr (kType == 4) y = low + high - x;
-    b = band;
-    l = low;
+    const float y = Step<kType>(inX[i], inF, inD, inA, b, l);
     if constexpr (kAdd)
       outY[i] += y;
     else
@@ -47,7 +51,80 @@ void RunType(SInt16 inType, const float* inX, float* outY, UInt32 inFrames, floa
   }
 }
 
+struct StageSettings {
+  float f, d, a;
+};
+
+// kCount stages of one type in series, sample by sample, the states in registers.
+template <int kType, int kCount>
+void RunSeries(const StageSettings* inSettings, float* ioBand, float* ioLow, float* ioBuffer, UInt32 inFrames) {
+  float b[kCount], l[kCount];
+  for (int k = 0; k < kCount; ++k) {
+    b[k] = ioBand[k];
+    l[k] = ioLow[k];
+  }
+  for (UInt32 i = 0; i < inFrames; ++i) {
+    float x = ioBuffer[i];
+    for (int k = 0; k < kCount; ++k) x = Step<kType>(x, inSettings[k].f, inSettings[k].d, inSettings[k].a, b[k], l[k]);
+    ioBuffer[i] = x;
+  }
+  for (int k = 0; k < kCount; ++k) {
+    ioBand[k] = b[k];
+    ioLow[k] = l[k];
+  }
+}
+
+template <int kType>
+void RunSeriesOfType(UInt32 inCount, const StageSettings* inSettings, float* ioBand, float* ioLow, float* ioBuffer,
+                     UInt32 inFrames) {
+  switch (inCount) {
+    case 1: RunSeries<kType, 1>(inSettings, ioBand, ioLow, ioBuffer, inFrames); break;
+    case 2: RunSeries<kType, 2>(inSettings, ioBand, ioLow, ioBuffer, inFrames); break;
+    case 3: RunSeries<kType, 3>(inSettings, ioBand, ioLow, ioBuffer, inFrames); break;
+    default: RunSeries<kType, 4>(inSettings, ioBand, ioLow, ioBuffer, inFrames); break;
+  }
+}
+
 }  // namespace
+
+SInt32 CStateVariableFilter::ProcessInPlaceInSeries(CStateVariableFilter* const* inStages, UInt32 inCount,
+                                                    float* ioBuffer, UInt32 inFrames) {
+  if (ioBuffer == nullptr || (inCount > 0 && inStages == nullptr)) return kResultMissingObject;
+  for (UInt32 k = 0; k < inCount; ++k)
+    if (inStages[k] == nullptr) return kResultMissingObject;
+  if (inCount == 0) return 0;
+  const SInt16 type = inStages[0]->GetFilterType();
+  bool sameType = inCount <= 4 && type >= 0 && type <= 4;
+  for (UInt32 k = 1; k < inCount && sameType; ++k) sameType = inStages[k]->GetFilterType() == type;
+  if (!sameType) {
+    for (UInt32 k = 0; k < inCount; ++k) {
+      float* buffer[] = {ioBuffer};
+      if (const SInt32 result = inStages[k]->Process(buffer, buffer, 1, inFrames, 0, nullptr); result != 0)
+        return result;
+    }
+    return 0;
+  }
+  StageSettings settings[4];
+  float band[4], low[4];
+  for (UInt32 k = 0; k < inCount; ++k) {
+    CStateVariableFilter& stage = *inStages[k];
+    settings[k] = {stage.GetFilterCutOffFreq(), stage.GetFilterQFactor(), stage.GetAmpFactor()};
+    band[k] = stage.mHistory[0];
+    low[k] = stage.mHistory[1];
+  }
+  switch (type) {
+    case 0: RunSeriesOfType<0>(inCount, settings, band, low, ioBuffer, inFrames); break;
+    case 1: RunSeriesOfType<1>(inCount, settings, band, low, ioBuffer, inFrames); break;
+    case 2: RunSeriesOfType<2>(inCount, settings, band, low, ioBuffer, inFrames); break;
+    case 3: RunSeriesOfType<3>(inCount, settings, band, low, ioBuffer, inFrames); break;
+    default: RunSeriesOfType<4>(inCount, settings, band, low, ioBuffer, inFrames); break;
+  }
+  for (UInt32 k = 0; k < inCount; ++k) {
+    inStages[k]->mHistory[0] = band[k];
+    inStages[k]->mHistory[1] = low[k];
+  }
+  return 0;
+}
 
 CStateVariableFilter::CStateVariableFilter() {
   SetFilterCutOffFreq(0.25f);

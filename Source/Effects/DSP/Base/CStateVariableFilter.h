@@ -39,6 +39,12 @@ public:
   // A = A x the dB as a ratio; non-finite dB are ignored.
   virtual void SetAmpFactorByRatio(float indB);
 
+  // Up to four filters in series over one channel in place, as one pass per sample (the stages' recursions
+  // overlap): the same samples as running each stage's Process over the buffer in turn. Stages of
+  // different types, or more than four, run one after the other. 0; -10245 for a null buffer or stage.
+  static SInt32 ProcessInPlaceInSeries(CStateVariableFilter* const* inStages, UInt32 inCount, float* ioBuffer,
+                                       UInt32 inFrames);
+
   void ResetFilterHist();
   float GetAmpFactor() const { return mAmpFactor.load(std::memory_order_relaxed); }
 

@@ -1,8 +1,9 @@
 // What the fuzzer of the built-in effects' programs and banks runs on one input, shared with the test that
-// replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family and
-// the equaliser and the filter (made once, as a slot makes them, and kept from input to input as a user's effects are). Whatever the
-// bytes, every value the effect then holds is finite, the values its processing reads from the program lie
-// in their ranges, the output gains are finite, and a block processed after the load is finite.
+// replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family,
+// the equalisers, the filter and the reverbs (made once, as a slot makes them, and kept from input to input
+// as a user's effects are). Whatever the bytes, every value the effect then holds is finite, the values its
+// processing reads from the program lie in their ranges, the output gains are finite, and a block processed
+// after the load is finite.
 #pragma once
 
 #include <cmath>
@@ -19,6 +20,9 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbFDN.h"
+#include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
 #include "Support/FuzzCheck.h"  // an invariant of the effects
@@ -33,6 +37,8 @@ std::unique_ptr<CTphEffect> MakeBuiltIn() {
     effect->Initialize();
   else if constexpr (std::is_same_v<Effect, CEfxSVFilter>)
     effect->Initialize(0, 44100);
+  else if constexpr (std::is_base_of_v<CEfxReverb, Effect> || std::is_same_v<Effect, CEfxParametricFilter>)
+    effect->Initialize(44100);
   else
     effect->Initialize(44100, -1);
   UInt8 on = 1;
@@ -51,6 +57,9 @@ inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
     effects.push_back(MakeBuiltIn<CEfxMultiTapDelayWFbk>());
     effects.push_back(MakeBuiltIn<CEfx7BandsEQ>());
     effects.push_back(MakeBuiltIn<CEfxSVFilter>());
+    effects.push_back(MakeBuiltIn<CEfxParametricFilter>());
+    effects.push_back(MakeBuiltIn<CEfxReverbFDN>());
+    effects.push_back(MakeBuiltIn<CEfxReverbPAllPass>());
     return effects;
   }();
   return sEffects;
@@ -59,6 +68,8 @@ inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
 // The parameters that the processing reads from the program, and the depths: 0 to 1.
 inline bool UnitParameter(const CTphEffect& inEffect, SInt32 inIndex) {
   if (inEffect.GetIdentity().kind == ETphEffect::k7BandsEQ) return false;
+  if (inEffect.GetIdentity().kind == ETphEffect::kParametricFilter) return inIndex < 12 && inIndex % 3 == 1;  // Q
+  if (dynamic_cast<const CEfxReverb*>(&inEffect) != nullptr) return inIndex >= 1 && inIndex <= 3;
   if (inEffect.GetIdentity().kind == ETphEffect::kSVFilter) return inIndex == 1;  // the resonance
   if (inIndex == 1) return true;  // every delay's balance
   switch (inEffect.GetIdentity().kind) {
@@ -80,6 +91,10 @@ inline void CheckEffect(CTphEffect& ioEffect) {
     TPH_FUZZ_CHECK(std::isfinite(value));
     if (UnitParameter(ioEffect, p)) {
       TPH_FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
+    }
+    // the parametric bands' gains in dB, which the processing turns into factors
+    if (ioEffect.GetIdentity().kind == ETphEffect::kParametricFilter && p < 12 && p % 3 == 2) {
+      TPH_FUZZ_CHECK(CTphEffect::IsGainInDB(value));
     }
   }
   TPH_FUZZ_CHECK(std::isfinite(ioEffect.GetChannelGain(0)) && std::isfinite(ioEffect.GetChannelGain(1)));
