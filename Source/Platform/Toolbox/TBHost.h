@@ -127,6 +127,9 @@ public:
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
   // Makes the menu named inName from the nib folder (a top-level QMenu); -4 in the base class.
   virtual OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu);
+  // Installs the menu bar named inName of the nib folder (a QMainWindow's QMenuBar) as the root menu's
+  // menus; -4 in the base class.
+  virtual OSStatus SetMenuBarFromNib(const std::string& inNibFolder, CFStringRef inName);
 
   // Shows a pop-up menu with the item inPopUpItem at the global point and waits for the user's choice: the
   // item chosen (0: none) and the menu it belongs to (the menu or one of its submenus). The base class
@@ -249,6 +252,30 @@ bool TBIsApplicationActive();
 // For hosts: the window system moved or resized the window (the new content bounds, global); the
 // window's handlers hear it after the fact (see MacWindows.h).
 void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);
+
+// The quit signals: after TBWatchQuitSignals, SIGTERM and SIGINT become the quit Apple event (queued,
+// see AppleEvents.h: delivered once no handler and no nested loop runs). TBStopWatchingQuitSignals gives
+// the signals back their earlier handling.
+OSStatus TBWatchQuitSignals();
+void TBStopWatchingQuitSignals();
+
+// The second launch. The first instance listens on a socket private to the user (in $XDG_RUNTIME_DIR when
+// that is the user's own private folder, else in a private folder of $TMPDIR or /tmp); a later launch
+// hands its paths over (made absolute) and the running instance hears them as the open-documents event,
+// or the reopen event without paths. A peer of another user is refused; a malformed message is dropped.
+// TBStartLaunchServer answers kTBLaunchServerRunningErr when an instance already listens there.
+// TBHandOverLaunch answers true when a running instance took the paths (the caller then exits).
+enum : OSStatus { kTBLaunchServerRunningErr = -5 };
+OSStatus TBStartLaunchServer();
+void TBStopLaunchServer();
+bool TBHandOverLaunch(const std::vector<std::string>& inPaths);
+// The socket's path; a host or test may choose another (empty: the default).
+void TBSetLaunchSocketPath(const std::string& inPath);
+std::string TBLaunchSocketPath();
+// For hosts: the descriptors to watch for readiness (the signals' pipe, the listening socket), and the
+// service a loop turn runs (each loop turn does it too): connections taken, signals noted.
+std::vector<int> TBDeliveryDescriptors();
+void TBServeDeliveries();
 
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.

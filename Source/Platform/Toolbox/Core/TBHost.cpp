@@ -73,6 +73,7 @@ OSStatus TBHost::CreateMenuFromNib(const std::string&, CFStringRef, MenuRef* out
   if (outMenu != nullptr) *outMenu = nullptr;
   return unimpErr;
 }
+OSStatus TBHost::SetMenuBarFromNib(const std::string&, CFStringRef) { return unimpErr; }
 MenuItemIndex TBHost::PopUpMenu(MenuRef, Point, MenuItemIndex, MenuRef* outMenu) {
   if (outMenu != nullptr) *outMenu = nullptr;
   return 0;

@@ -37,6 +37,7 @@
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
@@ -695,6 +696,10 @@ void Reset() {
   platform::toolbox::ResetMenuList();
   platform::toolbox::ResetApplicationActivation();
   TBRemoveAppleEventHandlers();
+  TBRemovePendingAppleEvents();
+  TBStopWatchingQuitSignals();
+  TBStopLaunchServer();
+  TBSetLaunchSocketPath(std::string());
   TBResetLoop();
   TBSetNibRoot(std::string());
   // Windows disposed from a widget's own signal wait for the next turn to be deleted.
@@ -777,6 +782,44 @@ void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
 const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
 void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
 OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }
+
+void SendAppleEvent(AEEventClass inClass, AEEventID inID, const std::vector<std::string>& inPaths) {
+  AppleEvent event{};
+  if (AECreateAppleEvent(inClass, inID, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &event) != noErr) return;
+  if (!inPaths.empty()) {
+    AppleEvent documents{};
+    if (TBMakeLaunchEvent(inPaths, 0, &documents) == noErr) {
+      AEDesc list{};
+      if (AEGetParamDesc(&documents, keyDirectObject, typeAEList, &list) == noErr) {
+        AEPutParamDesc(&event, keyDirectObject, &list);
+        AEDisposeDesc(&list);
+      }
+      AEDisposeDesc(&documents);
+    }
+  }
+  TBQueueAppleEvent(&event);
+  Step();
+}
+
+MenuItemState MenuState(MenuCommand inCommand) {
+  MenuItemState state;
+  if (!platform::toolbox::MenuBarItemStatus(inCommand, &state.menu, &state.item)) return state;
+  state.found = true;
+  state.enabled = IsMenuItemEnabled(state.menu, state.item) && IsMenuItemEnabled(state.menu, 0);
+  GetItemMark(state.menu, state.item, &state.mark);
+  CFStringRef text = nullptr;
+  if (CopyMenuItemTextAsCFString(state.menu, state.item, &text) == noErr && text != nullptr) {
+    state.text = platform::toolbox::UTF8(text);
+    CFRelease(text);
+  }
+  return state;
+}
+
+bool ChooseMenuCommand(MenuCommand inCommand) {
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+  return platform::toolbox::ChooseMenuBarCommand(inCommand, &menu, &item);
+}
 const std::vector<PopupEntry>& PopupLog() { return Headless().mPopupLog; }
 
 void SetInstalledFonts(const std::vector<std::string>& inFamilies) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBDrawingCall.h"
@@ -99,6 +100,26 @@ void SetApplicationActive(bool inActive);
 // The program started with these paths: the open-documents event ('oapp' without a usable path) reaches
 // the installed handlers at once, as at the desktop's start-up. The dispatch's answer.
 OSErr LaunchWith(const std::vector<std::string>& inPaths);
+
+// An Apple event from outside the program (as a second launch or a signal brings one): queued and
+// delivered at the turn this runs (see AppleEvents.h), with the paths as the direct object's 'fsrf' items
+// when there are any.
+void SendAppleEvent(AEEventClass inClass, AEEventID inID, const std::vector<std::string>& inPaths = {});
+
+// The menu bar's item with the command after the status round its menu gets before it opens (through
+// the user focus chain), and the command chosen as the user would (the status round, then the command to
+// the user focus when the item is enabled and, in an application-modal state, an edit command). Command
+// keys: Type("s", cmdKey) goes the same way.
+struct MenuItemState {
+  bool found = false;
+  bool enabled = false;
+  CharParameter mark = 0;
+  std::string text;  // UTF-8
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+};
+MenuItemState MenuState(MenuCommand inCommand);
+bool ChooseMenuCommand(MenuCommand inCommand);  // true when the command was sent
 
 // The families the Font Manager finds installed (the system family always among them). Reset restores
 // the headless host's fixed list: the system family, "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif".

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <map>
+#include <memory>
 
 #include "Toolbox/Qt/Host/TBQtHost.h"
 
@@ -12,7 +13,10 @@ namespace platform::toolbox {
 
 class TBDesktopHost final : public TBQtHost {
 public:
-  TBDesktopHost() = default;
+  // Follows the window system's activation of the program (the application hears it, floating windows
+  // with hideOnSuspend hide while it is inactive) and takes the menu bar's command keys before the
+  // widget with the focus sees them.
+  TBDesktopHost();
   ~TBDesktopHost() override;
 
   OSStatus AlertCreated(DialogRef inAlert) override;
@@ -31,6 +35,7 @@ public:
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;
   std::map<NavDialogRef, QPointer<QDialog>> mNavSheets;
+  std::unique_ptr<QObject> mCommandKeys;
 };
 
 }  // namespace platform::toolbox
