@@ -120,6 +120,9 @@ public:
   virtual void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen);
   // The colour picker: true with the colour the user confirmed, false when cancelled. The base cancels.
   virtual bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor);
+  // A drag of the program run to its end (TrackDrag): noErr dropped and taken, -1857 refused, -128
+  // cancelled or dropped where nothing takes it. The base class has no mouse: cancelled.
+  virtual OSErr TrackDrag(DragRef inDrag);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
   virtual Rect StructureWidths(WindowRef inWindow);
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The

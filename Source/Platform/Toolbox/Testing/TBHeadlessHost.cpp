@@ -37,6 +37,8 @@
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Core/TBDragRecord.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
 #include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Input/TBInput.h"
@@ -92,10 +94,47 @@ public:
     mPopups.clear();
     mPopupLog.clear();
     mColors.clear();
+    mDrags.clear();
+    mDroppedFiles.clear();
     mColorLog.clear();
   }
 
   // --- The colour picker: the scripted colour or cancel ---
+  OSErr TrackDrag(DragRef inDrag) override {
+    using namespace platform::toolbox;
+    if (mDrags.empty()) {
+      if (mStrict) ADD_FAILURE() << "TrackDrag with no drag answer in the script";
+      EndDragOver(inDrag);
+      return userCanceledErr;
+    }
+    const TBTest::DragAnswer answer = mDrags.front();
+    mDrags.pop_front();
+    switch (answer.kind) {
+      case TBTest::DragAnswer::kDrop: {
+        WindowRef window = answer.view != nullptr ? GetControlOwner(answer.view) : answer.window;
+        HIPoint root = answer.point;
+        if (answer.view != nullptr) HIViewConvertPoint(&root, answer.view, nullptr);
+        // Over the target (enter), moved within it, then dropped (leave, receive).
+        DragMovedTo(inDrag, window, root, answer.modifiers);
+        DragMovedTo(inDrag, window, root, answer.modifiers);
+        return DropAt(inDrag, window, root, answer.modifiers);
+      }
+      case TBTest::DragAnswer::kOutside: {
+        EndDragOver(inDrag);
+        const std::string folder = NewPromiseFolder(answer.folder);
+        std::vector<std::string> files = DragFilePaths(inDrag);
+        if (!folder.empty()) {
+          for (const std::string& file : DeliverPromisedFiles(inDrag, folder)) files.push_back(file);
+        }
+        mDroppedFiles.insert(mDroppedFiles.end(), files.begin(), files.end());
+        return noErr;
+      }
+      default:
+        EndDragOver(inDrag);
+        return userCanceledErr;
+    }
+  }
+
   bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override {
     TBTest::ColorEntry entry{inPrompt, inColor, false, inColor};
     if (mColors.empty()) {
@@ -113,6 +152,8 @@ public:
     return entry.confirmed;
   }
   std::deque<std::optional<RGBColor>> mColors;
+  std::deque<TBTest::DragAnswer> mDrags;
+  std::vector<std::string> mDroppedFiles;
   std::vector<TBTest::ColorEntry> mColorLog;
 
   // --- Pop-up menus: the scripted choice ---
@@ -779,6 +820,43 @@ void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
 void Popup(MenuItemIndex inItem) { Headless().mPopups.push_back(inItem); }
 void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }
 void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
+
+void Drop(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kDrop;
+  answer.view = inView;
+  answer.point = inPoint;
+  answer.modifiers = inModifiers;
+  Headless().mDrags.push_back(answer);
+}
+
+void Drop(WindowRef inWindow, HIPoint inRootPoint, UInt32 inModifiers) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kDrop;
+  answer.window = inWindow;
+  answer.point = inRootPoint;
+  answer.modifiers = inModifiers;
+  Headless().mDrags.push_back(answer);
+}
+
+void DropOutside(const std::string& inFolder) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kOutside;
+  answer.folder = inFolder;
+  Headless().mDrags.push_back(answer);
+}
+
+void DragCancel() { Headless().mDrags.push_back(DragAnswer{}); }
+
+const std::vector<std::string>& DroppedFiles() { return Headless().mDroppedFiles; }
+
+OSErr DropFiles(ControlRef inView, const std::vector<std::string>& inPaths, UInt32 inModifiers) {
+  HIRect bounds{};
+  HIViewGetBounds(inView, &bounds);
+  HIPoint root{bounds.size.width / 2, bounds.size.height / 2};
+  HIViewConvertPoint(&root, inView, nullptr);
+  return platform::toolbox::DropFilesAt(GetControlOwner(inView), root, inPaths, inModifiers);
+}
 const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
 void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
 OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }

@@ -94,6 +94,29 @@ struct ColorEntry {
 };
 const std::vector<ColorEntry>& ColorLog();
 
+// Drags (TrackDrag) take their outcome from a first-in first-out script: dropped on a view at a point of
+// it (or on a window at a root point: the view there with drag tracking hears it: enter, within, leave,
+// receive), dropped outside the program into a fresh private folder made in inFolder (the promises of files
+// are asked of the send procedure there; the files are reported by DroppedFiles), or cancelled. In strict
+// mode a drag with no answer left adds a test failure and is cancelled.
+struct DragAnswer {
+  enum Kind { kCancel, kDrop, kOutside } kind = kCancel;
+  ControlRef view = nullptr;
+  WindowRef window = nullptr;
+  HIPoint point{0, 0};
+  UInt32 modifiers = 0;
+  std::string folder;
+};
+void Drop(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);
+void Drop(WindowRef inWindow, HIPoint inRootPoint, UInt32 inModifiers = 0);
+void DropOutside(const std::string& inFolder);
+void DragCancel();
+const std::vector<std::string>& DroppedFiles();
+// Files dropped from outside on the view's centre, one 'hfs ' item each (paths that name nothing left out);
+// when no view takes them they are opened (the open-documents event, delivered at the next turn). The
+// drop's answer (noErr taken, -1857 refused, -128 nothing liked it).
+OSErr DropFiles(ControlRef inView, const std::vector<std::string>& inPaths, UInt32 inModifiers = 0);
+
 // The program's activation as the window system reports it (active after Reset): the application hears
 // it, and the floating windows with hideOnSuspend hide while it is inactive.
 void SetApplicationActive(bool inActive);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "Toolbox/Qt/Dialogs/TBColorDialog.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
 #include "Toolbox/Events.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
@@ -153,6 +156,18 @@ Rect TBDesktopHost::StructureWidths(WindowRef inWindow) {
   return Rect{static_cast<SInt16>(content.top() - frame.top() + MenuBandHeight(inWindow)),
               static_cast<SInt16>(content.left() - frame.left()),
               static_cast<SInt16>(frame.bottom() - content.bottom()), static_cast<SInt16>(frame.right() - content.right())};
+}
+
+OSErr TBDesktopHost::TrackDrag(DragRef inDrag) {
+  QWidget* source = QApplication::activeWindow();
+  auto* drag = new QDrag(source != nullptr ? static_cast<QObject*>(source) : qApp);
+  drag->setMimeData(new TBDragMime(inDrag));
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  drag->deleteLater();
+  EndDragOver(inDrag);
+  OSErr answer = noErr;
+  if (TakeDropAnswer(inDrag, &answer)) return answer;  // dropped inside the program
+  return action == Qt::IgnoreAction ? OSErr{userCanceledErr} : OSErr{noErr};
 }
 
 bool TBDesktopHost::PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) {

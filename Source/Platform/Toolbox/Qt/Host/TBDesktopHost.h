@@ -31,6 +31,8 @@ public:
   // The window manager's frame around the content, as Qt reports it once the window is shown (0 before).
   Rect StructureWidths(WindowRef inWindow) override;
   bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override;
+  // The window system's drag (QDrag), blocking like TrackDrag.
+  OSErr TrackDrag(DragRef inDrag) override;
 
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Menus.h"
@@ -88,6 +91,38 @@ public:
       case QEvent::Leave:
         if (inObject == structure) MouseLeftWindow(mWindow);
         return false;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        if (inObject != structure || mWindow->mDisposed) return false;
+        auto* drag = static_cast<QDragMoveEvent*>(inEvent);
+        const HIPoint root = RootPointOfWidget(structure, drag->position());
+        if (DragRef own = DragOfMimeData(drag->mimeData())) {
+          DragMovedTo(own, mWindow, root, CarbonModifiers(drag->modifiers()));
+          drag->acceptProposedAction();
+          return true;
+        }
+        if (LocalFilesOf(drag->mimeData()).empty()) return false;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::DragLeave:
+        return false;
+      case QEvent::Drop: {
+        if (inObject != structure || mWindow->mDisposed) return false;
+        auto* drop = static_cast<QDropEvent*>(inEvent);
+        const HIPoint root = RootPointOfWidget(structure, drop->position());
+        const UInt32 modifiers = CarbonModifiers(drop->modifiers());
+        if (DragRef own = DragOfMimeData(drop->mimeData())) {
+          NoteDropAnswer(own, DropAt(own, mWindow, root, modifiers));
+          drop->acceptProposedAction();
+          return true;
+        }
+        const std::vector<std::string> files = LocalFilesOf(drop->mimeData());
+        if (files.empty()) return false;
+        DropFilesAt(mWindow, root, files, modifiers);
+        drop->acceptProposedAction();
+        return true;
+      }
       case QEvent::Move:
       case QEvent::Resize:
         if (inObject == structure && structure->isVisible() && !mApplying && ClockIsRealDesktop()) {
@@ -137,6 +172,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   auto* widgets = new TBWindowWidgets;
   auto* structure = new QWidget(nullptr, FlagsOfClass(inWindow->mClass));
   structure->setAttribute(Qt::WA_DeleteOnClose, false);
+  structure->setAcceptDrops(true);
   structure->installEventFilter(new StructureFilter(structure, inWindow));
   if (content == nullptr) content = new QWidget;
   content->setParent(structure);
