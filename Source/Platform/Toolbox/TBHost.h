@@ -63,6 +63,7 @@ struct TBNavRequest {
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
   std::vector<std::string> popupItems;  // a put-file dialog's format pop-up (the options' popupExtension)
+  std::vector<std::string> nameFilters;  // "*.aif" ...: the files listed (NavDialogSetFilterTypeIdentifiers)
   Rect customArea{};      // the custom area the client asked for (empty: none)
   WindowRef customWindow = nullptr;  // the custom area's items (a dialog-item list), shown in the dialog
   UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
@@ -196,6 +197,10 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind);
 void TBShutDown();
 bool TBIsStartedUp();
 TBHostKind TBStartedHostKind();
+
+// The window system's handle of the window, for a plug-in's editor to embed itself: the X11 window ID under
+// X11 (xcb), else 0 (offscreen, Wayland, a window without widgets).
+UInt64 TBGetNativeWindowHandle(WindowRef inWindow);
 
 // Installs a host (null: the null host). The host must outlive its installation.
 void TBSetHost(TBHost* inHost);

@@ -16,6 +16,7 @@
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
+#include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -301,6 +302,25 @@ TEST_F(ApplicationTest, AMenuBarNibThatIsMissingOrOfAnotherKindIsRefused) {
   // The application object works without its menu bar.
   TApplication application(CFSTR("MainMenu"), CFSTR("No Such Nib"));
   EXPECT_EQ(application.GetCreationStatus(), kIBCarbonRuntimeCantFindNibFile);
+}
+
+TEST_F(ApplicationTest, ScreenshotsOfADocumentWithItsMenuBand) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const char* name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    Application application;
+    Document document;
+    document.Show();
+    const SInt16 band = static_cast<SInt16>(Widths(document.GetWindowRef()).top - 22);
+    const TBTest::Image image = TBTest::Render(document.GetWindowRef());
+    EXPECT_TRUE(image.Save(folder + "ToolboxMenuBand-" + name + ".png"));
+    // The band above the content, as wide as the window; the content below it at its own size.
+    EXPECT_EQ(image.width, 420) << name;
+    EXPECT_EQ(image.height, 240 + band) << name;
+    // Offscreen there is no window system handle.
+    EXPECT_EQ(TBGetNativeWindowHandle(document.GetWindowRef()), 0u);
+  }
 }
 
 }  // namespace

@@ -572,6 +572,7 @@ private:
     entry.customArea = inRequest.customArea;
     entry.documentCount = inRequest.documentCount;
     entry.popupItems = inRequest.popupItems;
+    entry.nameFilters = inRequest.nameFilters;
     return entry;
   }
 
@@ -638,6 +639,16 @@ private:
       if (name.starts_with("._")) continue;  // the Files layer's sidecars are no items of their own
       if (name.starts_with(".") && (inRequest.flags & kNavAllowInvisibleFiles) == 0) continue;
       if (!TBNavFilterShows(inRequest.dialog, entry.path().string())) continue;
+      // The name filters list the files they match; an object filter decides alone.
+      if (!inRequest.filtered && !inRequest.nameFilters.empty() && !entry.is_directory(error) &&
+          std::none_of(inRequest.nameFilters.begin(), inRequest.nameFilters.end(), [&](const std::string& inPattern) {
+            const std::string suffix = inPattern.substr(1);  // "*.wav" -> ".wav"
+            return name.size() >= suffix.size() &&
+                   QString::fromStdString(name.substr(name.size() - suffix.size()))
+                           .compare(QString::fromStdString(suffix), Qt::CaseInsensitive) == 0;
+          })) {
+        continue;
+      }
       names.push_back(name);
     }
     std::sort(names.begin(), names.end());

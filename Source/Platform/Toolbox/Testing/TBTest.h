@@ -242,6 +242,7 @@ struct NavEntry {
   Rect customArea{};                          // the custom area the customize rounds settled on
   UInt32 documentCount = 0;                   // ask-review-documents: as asked
   std::vector<std::string> popupItems;        // a put-file dialog's format pop-up, as offered
+  std::vector<std::string> nameFilters;       // the name filters ("*.wav" ...), as set
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.
