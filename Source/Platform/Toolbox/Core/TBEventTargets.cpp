@@ -257,9 +257,13 @@ OSStatus Send(EventRef inEvent, EventTargetRef inTarget, size_t inChainLength) {
   if (inEvent == nullptr || inTarget == nullptr) return paramErr;
   try {
     Dispatch dispatch;
+    // Room for a usual chain at once (view, superviews, window, application), so that an event costs few
+    // allocations.
+    dispatch.owners.reserve(8);
+    dispatch.steps.reserve(16);
     for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < inChainLength;
          target = target->NextTarget()) {
-      dispatch.owners.reserve(dispatch.owners.size() + 1);
+      if (dispatch.owners.size() == dispatch.owners.capacity()) dispatch.owners.reserve(dispatch.owners.size() * 2);
       target->RetainOwner();
       dispatch.owners.push_back(target);
       for (const HandlerPtr& handler : target->mHandlers) dispatch.steps.push_back(Step{handler, target});

@@ -119,13 +119,27 @@ bool IsMenuBarMenu(MenuRef inMenu) {
 void UpdateMenuStatus(MenuRef inMenu, WindowRef inWindow) {
   if (!IsMenuBarMenu(inMenu)) return;
   const EventTargetRef target = FocusTargetOf(inWindow);
+  // One event for the round, its command replaced for each item (a menu of many items opens at once).
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, kEventAttributeUserEvent, &event) !=
+      noErr) {
+    return;
+  }
+  SetEventParameter(event, kEventParamMenuRef, typeMenuRef, sizeof(MenuRef), &inMenu);
   CFRetain(inMenu);
   for (size_t i = 0; i < inMenu->mItems.size(); ++i) {
     const MenuItemRecord& item = inMenu->mItems[i];
     if (item.command == 0 || item.Separator()) continue;
-    SendMenuCommand(kEventCommandUpdateStatus, inMenu, static_cast<MenuItemIndex>(i + 1), target);
+    HICommandExtended command{};
+    command.attributes = kHICommandFromMenu;
+    command.commandID = item.command;
+    command.source.menu.menuRef = inMenu;
+    command.source.menu.menuItemIndex = static_cast<MenuItemIndex>(i + 1);
+    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
+    SendEventToEventTarget(event, target);
   }
   CFRelease(inMenu);
+  ReleaseEvent(event);
 }
 
 bool AppModalStateUp() {
