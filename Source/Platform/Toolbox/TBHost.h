@@ -280,6 +280,12 @@ bool TBHandOverLaunch(const std::vector<std::string>& inPaths);
 // The socket's path; a host or test may choose another (empty: the default).
 void TBSetLaunchSocketPath(const std::string& inPath);
 std::string TBLaunchSocketPath();
+// The program's start: the paths it was started with are handed to an instance already running (then
+// *outHandedOver is true and the program ends, exit status 0); else this instance listens for later
+// launches, watches the quit signals and queues the open-documents event of the paths ('oapp' without
+// one) for the first turn of its loop. The listening socket's failure is only traced.
+OSStatus TBBeginDeliveries(const std::vector<std::string>& inPaths, bool* outHandedOver);
+
 // For hosts: the descriptors to watch for readiness (the signals' pipe, the listening socket), and the
 // service a loop turn runs (each loop turn does it too): connections taken, signals noted.
 std::vector<int> TBDeliveryDescriptors();

@@ -215,6 +215,27 @@ TEST_F(Deliveries, ASecondLaunchHandsItsPathsOverAndEnds) {
   EXPECT_FALSE(std::filesystem::exists(Path("run/tessaphon-launch.socket")));
 }
 
+TEST_F(Deliveries, AtItsStartTheProgramHandsOverOrBecomesTheOneThatListens) {
+  const std::string file = Path("Take.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  // The first start listens and opens its file at the first turn.
+  bool handedOver = true;
+  ASSERT_EQ(TBBeginDeliveries({file}, &handedOver), noErr);
+  EXPECT_FALSE(handedOver);
+  EXPECT_TRUE(mHeard.events.empty());
+  TBTest::Step();
+  EXPECT_EQ(mHeard.events, std::vector<std::string>{"odoc"});
+  // A later start hands its paths over and ends.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool over = false;
+    _exit(TBBeginDeliveries({}, &over) == noErr && over ? 0 : 1);
+  }
+  EXPECT_EQ(ServeUntilExited(child), 0);
+  EXPECT_EQ(mHeard.events, (std::vector<std::string>{"odoc", "rapp"}));
+}
+
 int ConnectRaw() {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

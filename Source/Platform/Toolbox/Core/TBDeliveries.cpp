@@ -400,6 +400,20 @@ bool TBHandOverLaunch(const std::vector<std::string>& inPaths) {
   return accepted;
 }
 
+OSStatus TBBeginDeliveries(const std::vector<std::string>& inPaths, bool* outHandedOver) {
+  if (outHandedOver == nullptr) return paramErr;
+  *outHandedOver = false;
+  if (TBHandOverLaunch(inPaths)) {
+    *outHandedOver = true;
+    return noErr;
+  }
+  if (OSStatus err = TBStartLaunchServer(); err != noErr) {
+    Trace("later launches cannot reach this one: the launch socket could not be opened (" + std::to_string(err) + ")");
+  }
+  if (OSStatus err = TBWatchQuitSignals(); err != noErr) return err;
+  return TBQueueLaunchEvent(inPaths, kAEOpenApplication);
+}
+
 std::vector<int> TBDeliveryDescriptors() {
   std::vector<int> descriptors;
   if (sSignalPipe[0] >= 0) descriptors.push_back(sSignalPipe[0]);
