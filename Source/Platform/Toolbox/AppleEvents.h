@@ -101,5 +101,25 @@ OSErr TBDispatchAppleEvent(const AppleEvent* inEvent);
 // nothing or is not UTF-8 is left out with a line on stderr. Without a path left, the event of inNoPathsID
 // instead ('oapp' at start-up, 'rapp' from a second launch). The dispatch's answer.
 OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID);
+// Ours: that event made, not dispatched (the caller disposes it). inNoPathsID 0: no event without a path
+// (-1701, nothing made).
+OSErr TBMakeLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID, AppleEvent* outEvent);
+
+// Apple events from outside the program's code (start-up, file drops no view takes, a second launch, the
+// quit signals) are queued and delivered at a turn of the application loop with no handler running and
+// no nested loop (a signal that arrives inside a modal dialog is handled once it has ended): the
+// application target hears a Carbon event of the class 'eppc', whose standard handler processes the
+// Apple event (AEProcessAppleEvent). A quit event no handler takes ends the application loop.
+// TBQueueAppleEvent takes the event over (ioEvent is left null); TBQueueLaunchEvent makes and queues the
+// launch event above. TBDeliverPendingAppleEvents is the loop turn's delivery; TBRemovePendingAppleEvents
+// drops every queued event (test hosts' reset).
+void TBQueueAppleEvent(AppleEvent* ioEvent);
+OSErr TBQueueLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID);
+size_t TBPendingAppleEventCount();
+void TBDeliverPendingAppleEvents();
+void TBRemovePendingAppleEvents();
+// The queued event a high-level event record names (what 23, message the class, where the ID: v the high
+// word, h the low), dispatched: the handler's answer; -1708 when none is queued or no handler takes it.
+OSErr AEProcessAppleEvent(const EventRecord* inEvent);
 // For test hosts: every handler removed.
 void TBRemoveAppleEventHandlers();

@@ -63,6 +63,8 @@ enum : UInt32 {
 
 // Command events
 enum : UInt32 { kEventCommandProcess = 1, kEventCommandUpdateStatus = 2 };
+// 'eppc': an Apple event is waiting ('evcl' its class, 'evid' its ID, both typeType).
+enum : UInt32 { kEventAppleEvent = 1 };
 
 // Window events (the ones the layer's standard handlers use)
 enum : UInt32 { kEventWindowClose = 72 };
@@ -109,6 +111,8 @@ enum : EventParamName {
   kEventParamViewSize = 'vwsz',
   kEventParamOrigin = 'orgn',
   kEventParamLineSize = 'lnsz',
+  kEventParamAEEventClass = 'evcl',
+  kEventParamAEEventID = 'evid',
 };
 
 // The scrollable-view protocol's events: get info (answered with 'imsz' 'vwsz' 'orgn' 'lnsz'), and scroll
@@ -248,6 +252,8 @@ OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inN
 OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
 OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
 OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget);
+// The command as 'cmds' process to the user focus target: the handler's answer.
+OSStatus ProcessHICommand(const HICommand* inCommand);
 
 // ---------------------------------------------------------------------------------------------------
 // Event loops, the event queue and timers

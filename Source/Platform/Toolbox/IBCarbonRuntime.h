@@ -23,5 +23,10 @@ OSStatus CreateWindowFromNib(IBNibRef inNibRef, CFStringRef inName, WindowRef* o
 // literally, tbCommand, shortcut as the command key, tbAttributes, tbIconID; separators; submenus).
 OSStatus CreateMenuFromNib(IBNibRef inNibRef, CFStringRef inName, MenuRef* outMenuRef);
 
+// The menu bar of that name: a file holding a QMainWindow with one QMenuBar, whose menus (each as
+// CreateMenuFromNib reads one) replace the menus of the root menu. Every window with a menu band
+// (inWindowMenuBar, the default of document windows) shows them: there is no global menu bar.
+OSStatus SetMenuBarFromNib(IBNibRef inNibRef, CFStringRef inName);
+
 // Ours: the file name of a nib or object name (spaces written '_').
 std::string TBNibFileName(CFStringRef inName);

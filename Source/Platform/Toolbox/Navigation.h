@@ -218,6 +218,13 @@ OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* outOptions
 
 OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* inOptions, OSType inFileType, OSType inFileCreator,
                                 NavEventUPP inEventProc, void* inClientData, NavDialogRef* outDialog);
+// The kinds of file the dialog lists, as type identifiers: a file name extension ("wav", "aif") or a
+// uniform type identifier the layer knows ("public.aiff-audio", "com.microsoft.waveform-audio",
+// "public.mp3", "public.audio"; others are left out). They become the dialog's name filters; folders are
+// always listed, and a dialog with an object filter lets that filter decide alone. -50 for a dialog that
+// is gone or a list that is not one of strings.
+OSStatus NavDialogSetFilterTypeIdentifiers(NavDialogRef inDialog, CFArrayRef inTypeIdentifiers);
+
 OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* inOptions, NavTypeListHandle inTypeList,
                                 NavEventUPP inEventProc, NavPreviewUPP inPreviewProc, NavObjectFilterUPP inFilterProc,
                                 void* inClientData, NavDialogRef* outDialog);

@@ -63,6 +63,7 @@ struct TBNavRequest {
   bool filtered = false;  // an object filter decides what is shown (TBNavFilterShows)
   std::string location;   // the folder it opens in (NavCustomControl); empty: where the host chooses
   std::vector<std::string> popupItems;  // a put-file dialog's format pop-up (the options' popupExtension)
+  std::vector<std::string> nameFilters;  // "*.aif" ...: the files listed (NavDialogSetFilterTypeIdentifiers)
   Rect customArea{};      // the custom area the client asked for (empty: none)
   WindowRef customWindow = nullptr;  // the custom area's items (a dialog-item list), shown in the dialog
   UInt32 documentCount = 0;  // ask-review-documents: the documents with unsaved changes (0: not said)
@@ -120,6 +121,9 @@ public:
   virtual void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen);
   // The colour picker: true with the colour the user confirmed, false when cancelled. The base cancels.
   virtual bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor);
+  // A drag of the program run to its end (TrackDrag): noErr dropped and taken, -1857 refused, -128
+  // cancelled or dropped where nothing takes it. The base class has no mouse: cancelled.
+  virtual OSErr TrackDrag(DragRef inDrag);
   // The structure's widths around the content: top, left, bottom, right (the base: a 22-pixel title bar).
   virtual Rect StructureWidths(WindowRef inWindow);
   // Makes the window named inName from the nib file folder (Resources/Nibs/<nib>, spaces as '_'). The
@@ -127,6 +131,9 @@ public:
   virtual OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow);
   // Makes the menu named inName from the nib folder (a top-level QMenu); -4 in the base class.
   virtual OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu);
+  // Installs the menu bar named inName of the nib folder (a QMainWindow's QMenuBar) as the root menu's
+  // menus; -4 in the base class.
+  virtual OSStatus SetMenuBarFromNib(const std::string& inNibFolder, CFStringRef inName);
 
   // Shows a pop-up menu with the item inPopUpItem at the global point and waits for the user's choice: the
   // item chosen (0: none) and the menu it belongs to (the menu or one of its submenus). The base class
@@ -191,6 +198,10 @@ void TBShutDown();
 bool TBIsStartedUp();
 TBHostKind TBStartedHostKind();
 
+// The window system's handle of the window, for a plug-in's editor to embed itself: the X11 window ID under
+// X11 (xcb), else 0 (offscreen, Wayland, a window without widgets).
+UInt64 TBGetNativeWindowHandle(WindowRef inWindow);
+
 // Installs a host (null: the null host). The host must outlive its installation.
 void TBSetHost(TBHost* inHost);
 TBHost& TBGetHost();
@@ -249,6 +260,36 @@ bool TBIsApplicationActive();
 // For hosts: the window system moved or resized the window (the new content bounds, global); the
 // window's handlers hear it after the fact (see MacWindows.h).
 void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);
+
+// The quit signals: after TBWatchQuitSignals, SIGTERM and SIGINT become the quit Apple event (queued,
+// see AppleEvents.h: delivered once no handler and no nested loop runs). TBStopWatchingQuitSignals gives
+// the signals back their earlier handling.
+OSStatus TBWatchQuitSignals();
+void TBStopWatchingQuitSignals();
+
+// The second launch. The first instance listens on a socket private to the user (in $XDG_RUNTIME_DIR when
+// that is the user's own private folder, else in a private folder of $TMPDIR or /tmp); a later launch
+// hands its paths over (made absolute) and the running instance hears them as the open-documents event,
+// or the reopen event without paths. A peer of another user is refused; a malformed message is dropped.
+// TBStartLaunchServer answers kTBLaunchServerRunningErr when an instance already listens there.
+// TBHandOverLaunch answers true when a running instance took the paths (the caller then exits).
+enum : OSStatus { kTBLaunchServerRunningErr = -5 };
+OSStatus TBStartLaunchServer();
+void TBStopLaunchServer();
+bool TBHandOverLaunch(const std::vector<std::string>& inPaths);
+// The socket's path; a host or test may choose another (empty: the default).
+void TBSetLaunchSocketPath(const std::string& inPath);
+std::string TBLaunchSocketPath();
+// The program's start: the paths it was started with are handed to an instance already running (then
+// *outHandedOver is true and the program ends, exit status 0); else this instance listens for later
+// launches, watches the quit signals and queues the open-documents event of the paths ('oapp' without
+// one) for the first turn of its loop. The listening socket's failure is only traced.
+OSStatus TBBeginDeliveries(const std::vector<std::string>& inPaths, bool* outHandedOver);
+
+// For hosts: the descriptors to watch for readiness (the signals' pipe, the listening socket), and the
+// service a loop turn runs (each loop turn does it too): connections taken, signals noted.
+std::vector<int> TBDeliveryDescriptors();
+void TBServeDeliveries();
 
 // For hosts and test hosts: the live windows (creation order), disposing all of them, and removing every
 // handler installed on the application target.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AppleEventFiles.h"
 #include "Files/Files.h"
 #include "Support/PlatformSandbox.h"
 #include "System/MacErrors.h"
@@ -195,18 +196,8 @@ OSErr OpenHandler(const AppleEvent* inEvent, AppleEvent*, void* inRefcon) {
   AEEventID id = 0;
   AEGetAttributePtr(inEvent, keyEventIDAttr, typeType, nullptr, &id, sizeof(id), nullptr);
   opened->events.push_back(id == kAEOpenDocuments ? "odoc" : id == kAEOpenApplication ? "oapp" : "other");
-  AEDescList list{};
-  if (AEGetParamDesc(inEvent, keyDirectObject, typeAEList, &list) != noErr) return noErr;
-  SInt32 count = 0;
-  AECountItems(&list, &count);
-  for (SInt32 i = 1; i <= count; ++i) {
-    FSRef ref{};
-    AEGetNthPtr(&list, i, typeFSRef, nullptr, nullptr, &ref, sizeof(ref), nullptr);
-    UInt8 path[1024] = {};
-    FSRefMakePath(&ref, path, sizeof(path));
-    opened->paths.push_back(reinterpret_cast<const char*>(path));
-  }
-  AEDisposeDesc(&list);
+  const std::vector<std::string> paths = DirectObjectPaths(inEvent);
+  opened->paths.insert(opened->paths.end(), paths.begin(), paths.end());
   return noErr;
 }
 

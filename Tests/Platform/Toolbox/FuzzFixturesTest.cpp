@@ -1,5 +1,5 @@
 // The layer's fuzzers' seeds and every input that once broke a reader, replayed through the fuzzers'
-// entries: the text-traits file's text, menu texts and menu nibs.
+// entries: the text-traits file's text, menu texts, menu nibs and the second launch's messages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,8 @@ TEST(ToolboxFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   ReplayFuzzInputs(SourceDir() + "/Tests/Platform/Toolbox/Fixtures/Fuzz",
                    {{"texttraits", tph::fuzz::ReadTextTraits},
                     {"menuitems", tph::fuzz::ReadMenuTexts},
-                    {"menunib", tph::fuzz::ReadMenuNib}},
+                    {"menunib", tph::fuzz::ReadMenuNib},
+                    {"launchmessage", tph::fuzz::ReadLaunchMessage}},
                    home.Root());
 }
 

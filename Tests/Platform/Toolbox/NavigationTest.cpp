@@ -212,6 +212,45 @@ TEST_F(NavigationTest, TheObjectFilterDecidesWhatTheDialogListsAndWhatCanBeChose
   NavDialogDispose(dialog);
 }
 
+TEST_F(NavigationTest, TypeIdentifiersBecomeNameFiltersThatAnObjectFilterOverrules) {
+  for (const char* name : {"take.aif", "TAKE2.AIFF", "take.wav", "notes.txt"}) SetFinderType(mFolder / name, 'AIFF');
+  std::filesystem::create_directories(mFolder / "sub");
+  struct Case {
+    const char* name;
+    std::vector<const char*> identifiers;
+    bool objectFilter;
+    std::vector<std::string> filters;
+    std::vector<std::string> visible;
+  };
+  const Case cases[] = {
+      {"KnownType", {"public.aiff-audio"}, false, {"*.aif", "*.aiff", "*.aifc"}, {"TAKE2.AIFF", "sub", "take.aif"}},
+      {"Extensions", {"wav", "txt", "wav"}, false, {"*.wav", "*.txt"}, {"notes.txt", "sub", "take.wav"}},
+      {"UnknownTypeAndAPatternLeftOut", {"com.example.unknown", "*"}, false, {}, {"TAKE2.AIFF", "notes.txt", "sub", "take.aif", "take.wav"}},
+      {"TheObjectFilterDecides", {"wav"}, true, {"*.wav"}, {"TAKE2.AIFF", "notes.txt", "sub", "take.aif", "take.wav"}},
+  };
+  for (const Case& c : cases) {
+    FilterSeen seen;
+    NavDialogRef dialog = nullptr;
+    ASSERT_EQ(NavCreateGetFileDialog(&mOptions, nullptr, nullptr, nullptr, c.objectFilter ? AIFFOnly : nullptr, &seen,
+                                     &dialog),
+              noErr);
+    CFMutableArrayRef identifiers = CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks);
+    for (const char* identifier : c.identifiers) {
+      CFStringRef text = CFStringCreateWithCString(nullptr, identifier, kCFStringEncodingUTF8);
+      CFArrayAppendValue(identifiers, text);
+      CFRelease(text);
+    }
+    ASSERT_EQ(NavDialogSetFilterTypeIdentifiers(dialog, identifiers), noErr) << c.name;
+    CFRelease(identifiers);
+    TBTest::Nav().Open({(mFolder / "sub").string()});
+    NavDialogRun(dialog);
+    EXPECT_EQ(TBTest::NavLog().back().nameFilters, c.filters) << c.name;
+    EXPECT_EQ(TBTest::NavVisibleItems(), c.visible) << c.name;
+    NavDialogDispose(dialog);
+  }
+  EXPECT_EQ(NavDialogSetFilterTypeIdentifiers(nullptr, nullptr), paramErr);
+}
+
 struct LocationAtStart {
   std::string folder;
   OSStatus result = 1;

@@ -152,7 +152,9 @@ std::string Printable(const std::string& inPath) {
 
 }  // namespace
 
-OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID) {
+OSErr TBMakeLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID, AppleEvent* outEvent) {
+  if (outEvent == nullptr) return paramErr;
+  AEInitializeDesc(outEvent);
   AEDescList documents{};
   if (OSErr err = AECreateList(nullptr, 0, false, &documents); err != noErr) return err;
   for (const std::string& path : inPaths) {
@@ -174,13 +176,23 @@ OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID in
   }
   SInt32 count = 0;
   AECountItems(&documents, &count);
-  AppleEvent event{};
+  if (count == 0 && inNoPathsID == 0) {
+    AEDisposeDesc(&documents);
+    return errAEDescNotFound;
+  }
   OSErr err = AECreateAppleEvent(kCoreEventClass, count > 0 ? kAEOpenDocuments : inNoPathsID, nullptr,
-                                 kAutoGenerateReturnID, kAnyTransactionID, &event);
-  if (err == noErr && count > 0) err = AEPutParamDesc(&event, keyDirectObject, &documents);
+                                 kAutoGenerateReturnID, kAnyTransactionID, outEvent);
+  if (err == noErr && count > 0) err = AEPutParamDesc(outEvent, keyDirectObject, &documents);
+  if (err != noErr) AEDisposeDesc(outEvent);
+  AEDisposeDesc(&documents);
+  return err;
+}
+
+OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID) {
+  AppleEvent event{};
+  OSErr err = TBMakeLaunchEvent(inPaths, inNoPathsID, &event);
   if (err == noErr) err = TBDispatchAppleEvent(&event);
   AEDisposeDesc(&event);
-  AEDisposeDesc(&documents);
   return err;
 }
 

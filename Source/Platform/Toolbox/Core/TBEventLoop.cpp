@@ -14,6 +14,7 @@
 
 #include "CoreFoundation/CFRunLoop.h"
 #include "System/MacErrors.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Core/TBEventTarget.h"
 #include "Toolbox/Core/TBInternal.h"
@@ -343,7 +344,9 @@ void TBRunCFRunLoop() { CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false); }
 
 void TBLoopTurn() {
   Host().ProcessQueuedInput();
+  TBServeDeliveries();
   TBDeliverPostedEvents();
+  TBDeliverPendingAppleEvents();
   TBFireDueTimers();
   TBRunCFRunLoop();
 }
@@ -351,6 +354,15 @@ void TBLoopTurn() {
 size_t TBInstalledTimerCount() { return Timers().size(); }
 
 int TBLoopDepth() { return static_cast<int>(Frames().size()); }
+
+namespace platform::toolbox {
+
+bool InNestedLoop() {
+  const size_t outer = sApplicationLoopRunning ? 1 : 0;
+  return Frames().size() > outer;
+}
+
+}  // namespace platform::toolbox
 
 bool TBQuitRequested() { return sQuitRequested; }
 

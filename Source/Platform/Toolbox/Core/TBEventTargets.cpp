@@ -5,7 +5,9 @@
 #include <unordered_set>
 
 #include "System/MacErrors.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Events.h"
 #include "Toolbox/Core/TBEventTarget.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/TBHost.h"
@@ -24,8 +26,25 @@ std::unordered_map<OpaqueEventHandlerRef*, HandlerPtr>& Handlers() {
 // The application's standard handler: the 'quit' command becomes the quit Apple event, whose standard
 // handling ends the application loop (once nested loops have ended). The program's own handlers see the
 // command first and may keep it.
+// An Apple event waiting ('eppc') is processed: its handler's answer.
 struct ApplicationTarget final : OpaqueEventTargetRef {
   OSStatus StandardHandler(EventRef inEvent) override {
+    if (GetEventClass(inEvent) == kEventClassAppleEvent && GetEventKind(inEvent) == kEventAppleEvent) {
+      UInt32 eventClass = 0;
+      UInt32 eventID = 0;
+      if (GetEventParameter(inEvent, kEventParamAEEventClass, typeType, nullptr, sizeof(eventClass), nullptr,
+                            &eventClass) != noErr ||
+          GetEventParameter(inEvent, kEventParamAEEventID, typeType, nullptr, sizeof(eventID), nullptr, &eventID) !=
+              noErr) {
+        return eventNotHandledErr;
+      }
+      EventRecord record{};
+      record.what = kHighLevelEvent;
+      record.message = eventClass;
+      record.where = Point{static_cast<SInt16>(eventID >> 16), static_cast<SInt16>(eventID & 0xFFFF)};
+      AEProcessAppleEvent(&record);
+      return noErr;
+    }
     if (GetEventClass(inEvent) != kEventClassCommand || GetEventKind(inEvent) != kEventCommandProcess) {
       return eventNotHandledErr;
     }
@@ -238,9 +257,13 @@ OSStatus Send(EventRef inEvent, EventTargetRef inTarget, size_t inChainLength) {
   if (inEvent == nullptr || inTarget == nullptr) return paramErr;
   try {
     Dispatch dispatch;
+    // Room for a usual chain at once (view, superviews, window, application), so that an event costs few
+    // allocations.
+    dispatch.owners.reserve(8);
+    dispatch.steps.reserve(16);
     for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < inChainLength;
          target = target->NextTarget()) {
-      dispatch.owners.reserve(dispatch.owners.size() + 1);
+      if (dispatch.owners.size() == dispatch.owners.capacity()) dispatch.owners.reserve(dispatch.owners.size() * 2);
       target->RetainOwner();
       dispatch.owners.push_back(target);
       for (const HandlerPtr& handler : target->mHandlers) dispatch.steps.push_back(Step{handler, target});

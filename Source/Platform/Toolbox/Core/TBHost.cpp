@@ -53,6 +53,7 @@ void TBHost::SheetWindowChanged(WindowRef inSheet, WindowRef, bool inVisible) {
   WindowVisibilityChanged(inSheet, inVisible);
 }
 void TBHost::DrawerChanged(WindowRef inDrawer, WindowRef, bool inOpen) { WindowVisibilityChanged(inDrawer, inOpen); }
+OSErr TBHost::TrackDrag(DragRef) { return userCanceledErr; }
 bool TBHost::PickColor(const std::string&, const RGBColor&, RGBColor*) { return false; }
 Rect TBHost::StructureWidths(WindowRef inWindow) {
   // Drawers are panels without a frame of their own.
@@ -73,6 +74,7 @@ OSStatus TBHost::CreateMenuFromNib(const std::string&, CFStringRef, MenuRef* out
   if (outMenu != nullptr) *outMenu = nullptr;
   return unimpErr;
 }
+OSStatus TBHost::SetMenuBarFromNib(const std::string&, CFStringRef) { return unimpErr; }
 MenuItemIndex TBHost::PopUpMenu(MenuRef, Point, MenuItemIndex, MenuRef* outMenu) {
   if (outMenu != nullptr) *outMenu = nullptr;
   return 0;

@@ -41,6 +41,10 @@ namespace platform::toolbox {
 // cannot wait for ends, after the host was told (LoopStalled with the name). -9876 when done.
 OSStatus RunLoopUntil(const char* inName, const std::function<bool()>& inDone);
 
+// Whether a loop runs inside the application loop (or, before it runs, any loop): a modal dialog's, a
+// tracking loop, RunCurrentEventLoop.
+bool InNestedLoop();
+
 // The window-order and activation helpers of the window records.
 void ActivateFrontmost();
 // The application's 'quit' command as the quit Apple event (its standard handling ends the loop).

@@ -1,5 +1,6 @@
 // Navigation dialogs as records of the layer; the host shows them and hands back the user's answer.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -526,4 +527,58 @@ void NavDialogDispose(NavDialogRef inDialog) {
     return;
   }
   Destroy(inDialog);
+}
+
+namespace {
+
+struct KnownType {
+  const char* identifier;
+  const char* extensions;  // space-separated
+};
+constexpr KnownType kKnownTypes[] = {
+    {"public.aiff-audio", "aif aiff aifc"},
+    {"public.aifc-audio", "aifc"},
+    {"com.microsoft.waveform-audio", "wav wave"},
+    {"public.mp3", "mp3"},
+    {"public.mpeg-4-audio", "m4a mp4"},
+    {"org.xiph.flac", "flac"},
+    {"public.audio", "aif aiff aifc wav wave sd2 mp3 m4a flac ogg opus"},
+};
+
+void AddPatterns(const std::string& inExtensions, std::vector<std::string>* ioFilters) {
+  size_t at = 0;
+  while (at < inExtensions.size()) {
+    size_t end = inExtensions.find(' ', at);
+    if (end == std::string::npos) end = inExtensions.size();
+    const std::string pattern = "*." + inExtensions.substr(at, end - at);
+    if (std::find(ioFilters->begin(), ioFilters->end(), pattern) == ioFilters->end()) ioFilters->push_back(pattern);
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+OSStatus NavDialogSetFilterTypeIdentifiers(NavDialogRef inDialog, CFArrayRef inTypeIdentifiers) {
+  if (!IsLive(inDialog) || inTypeIdentifiers == nullptr || CFGetTypeID(inTypeIdentifiers) != CFArrayGetTypeID()) {
+    return paramErr;
+  }
+  std::vector<std::string> filters;
+  for (CFIndex i = 0; i < CFArrayGetCount(inTypeIdentifiers); ++i) {
+    auto item = static_cast<CFStringRef>(CFArrayGetValueAtIndex(inTypeIdentifiers, i));
+    if (item == nullptr || CFGetTypeID(item) != CFStringGetTypeID()) return paramErr;
+    const std::string identifier = UTF8(item);
+    if (identifier.empty()) continue;
+    if (identifier.find('.') == std::string::npos) {
+      // An extension: only letters and digits, so that no pattern character slips into the filter.
+      if (std::all_of(identifier.begin(), identifier.end(), [](unsigned char c) { return std::isalnum(c) != 0; })) {
+        AddPatterns(identifier, &filters);
+      }
+      continue;
+    }
+    for (const KnownType& known : kKnownTypes) {
+      if (identifier == known.identifier) AddPatterns(known.extensions, &filters);
+    }
+  }
+  inDialog->request.nameFilters = filters;
+  return noErr;
 }

@@ -82,3 +82,9 @@ OSStatus CreateMenuFromNib(IBNibRef inNibRef, CFStringRef inName, MenuRef* outMe
   if (OSStatus fault = platform::toolbox::Host().Fault("CreateMenuFromNib"); fault != noErr) return fault;
   return platform::toolbox::Host().CreateMenuFromNib(inNibRef->folder, inName, outMenuRef);
 }
+
+OSStatus SetMenuBarFromNib(IBNibRef inNibRef, CFStringRef inName) {
+  if (inNibRef == nullptr || inName == nullptr) return paramErr;
+  if (OSStatus fault = platform::toolbox::Host().Fault("SetMenuBarFromNib"); fault != noErr) return fault;
+  return platform::toolbox::Host().SetMenuBarFromNib(inNibRef->folder, inName);
+}

@@ -79,6 +79,7 @@ struct OpaqueWindowPtr : CFRuntimeBase {
   CGFloat mDrawerTrailing = 0;
   bool mDrawerOpen = false;
   bool mSuspendHidden = false;         // hidden while the program is inactive (hideOnSuspend)
+  bool mAutoDragTracking = false;      // its program views hear drags (SetAutomaticControlDragTracking...)
   void* mHostWindow = nullptr;         // the host's own record of the window (its widgets)
   OpaqueGrafPtr mPort;                 // the window's port
   platform::toolbox::WindowTarget mTarget;

@@ -21,6 +21,19 @@ public:
 
 protected:
   void RemoveHandler();
+  // A 'cmds' event handed to the object's HandleCommand (process) or UpdateCommandStatus: noErr when it
+  // took the command, -9874 otherwise.
+  template <class T>
+  static OSStatus DispatchCommand(T& inObject, EventRef inEvent) {
+    HICommandExtended command{};
+    if (GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
+                          &command) != noErr) {
+      return eventNotHandledErr;
+    }
+    const Boolean taken = GetEventKind(inEvent) == kEventCommandProcess ? inObject.HandleCommand(command)
+                                                                        : inObject.UpdateCommandStatus(command);
+    return taken ? OSStatus{noErr} : OSStatus{eventNotHandledErr};
+  }
 
 private:
   static OSStatus EventProc(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);

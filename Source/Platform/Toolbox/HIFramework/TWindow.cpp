@@ -50,16 +50,7 @@ EventTargetRef TWindow::GetEventTarget() { return GetWindowEventTarget(mWindow);
 OSStatus TWindow::HandleEvent(EventHandlerCallRef, EventRef inEvent) {
   const UInt32 eventClass = GetEventClass(inEvent);
   const UInt32 eventKind = GetEventKind(inEvent);
-  if (eventClass == kEventClassCommand) {
-    HICommandExtended command{};
-    if (GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr,
-                          &command) != noErr) {
-      return eventNotHandledErr;
-    }
-    const Boolean taken =
-        eventKind == kEventCommandProcess ? HandleCommand(command) : UpdateCommandStatus(command);
-    return taken ? OSStatus{noErr} : OSStatus{eventNotHandledErr};
-  }
+  if (eventClass == kEventClassCommand) return DispatchCommand(*this, inEvent);
   if (eventClass == kEventClassWindow) {
     switch (eventKind) {
       case kEventWindowClose:

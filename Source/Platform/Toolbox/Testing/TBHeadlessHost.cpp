@@ -37,6 +37,9 @@
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
+#include "Toolbox/Core/TBDragRecord.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
@@ -91,10 +94,47 @@ public:
     mPopups.clear();
     mPopupLog.clear();
     mColors.clear();
+    mDrags.clear();
+    mDroppedFiles.clear();
     mColorLog.clear();
   }
 
   // --- The colour picker: the scripted colour or cancel ---
+  OSErr TrackDrag(DragRef inDrag) override {
+    using namespace platform::toolbox;
+    if (mDrags.empty()) {
+      if (mStrict) ADD_FAILURE() << "TrackDrag with no drag answer in the script";
+      EndDragOver(inDrag);
+      return userCanceledErr;
+    }
+    const TBTest::DragAnswer answer = mDrags.front();
+    mDrags.pop_front();
+    switch (answer.kind) {
+      case TBTest::DragAnswer::kDrop: {
+        WindowRef window = answer.view != nullptr ? GetControlOwner(answer.view) : answer.window;
+        HIPoint root = answer.point;
+        if (answer.view != nullptr) HIViewConvertPoint(&root, answer.view, nullptr);
+        // Over the target (enter), moved within it, then dropped (leave, receive).
+        DragMovedTo(inDrag, window, root, answer.modifiers);
+        DragMovedTo(inDrag, window, root, answer.modifiers);
+        return DropAt(inDrag, window, root, answer.modifiers);
+      }
+      case TBTest::DragAnswer::kOutside: {
+        EndDragOver(inDrag);
+        const std::string folder = NewPromiseFolder(answer.folder);
+        std::vector<std::string> files = DragFilePaths(inDrag);
+        if (!folder.empty()) {
+          for (const std::string& file : DeliverPromisedFiles(inDrag, folder)) files.push_back(file);
+        }
+        mDroppedFiles.insert(mDroppedFiles.end(), files.begin(), files.end());
+        return noErr;
+      }
+      default:
+        EndDragOver(inDrag);
+        return userCanceledErr;
+    }
+  }
+
   bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override {
     TBTest::ColorEntry entry{inPrompt, inColor, false, inColor};
     if (mColors.empty()) {
@@ -112,6 +152,8 @@ public:
     return entry.confirmed;
   }
   std::deque<std::optional<RGBColor>> mColors;
+  std::deque<TBTest::DragAnswer> mDrags;
+  std::vector<std::string> mDroppedFiles;
   std::vector<TBTest::ColorEntry> mColorLog;
 
   // --- Pop-up menus: the scripted choice ---
@@ -532,6 +574,7 @@ private:
     entry.customArea = inRequest.customArea;
     entry.documentCount = inRequest.documentCount;
     entry.popupItems = inRequest.popupItems;
+    entry.nameFilters = inRequest.nameFilters;
     return entry;
   }
 
@@ -598,6 +641,16 @@ private:
       if (name.starts_with("._")) continue;  // the Files layer's sidecars are no items of their own
       if (name.starts_with(".") && (inRequest.flags & kNavAllowInvisibleFiles) == 0) continue;
       if (!TBNavFilterShows(inRequest.dialog, entry.path().string())) continue;
+      // The name filters list the files they match; an object filter decides alone.
+      if (!inRequest.filtered && !inRequest.nameFilters.empty() && !entry.is_directory(error) &&
+          std::none_of(inRequest.nameFilters.begin(), inRequest.nameFilters.end(), [&](const std::string& inPattern) {
+            const std::string suffix = inPattern.substr(1);  // "*.wav" -> ".wav"
+            return name.size() >= suffix.size() &&
+                   QString::fromStdString(name.substr(name.size() - suffix.size()))
+                           .compare(QString::fromStdString(suffix), Qt::CaseInsensitive) == 0;
+          })) {
+        continue;
+      }
       names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -697,6 +750,10 @@ void Reset() {
   platform::toolbox::ResetMenuList();
   platform::toolbox::ResetApplicationActivation();
   TBRemoveAppleEventHandlers();
+  TBRemovePendingAppleEvents();
+  TBStopWatchingQuitSignals();
+  TBStopLaunchServer();
+  TBSetLaunchSocketPath(std::string());
   TBResetLoop();
   TBSetNibRoot(std::string());
   // Windows disposed from a widget's own signal wait for the next turn to be deleted.
@@ -776,9 +833,84 @@ void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
 void Popup(MenuItemIndex inItem) { Headless().mPopups.push_back(inItem); }
 void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }
 void ColorCancel() { Headless().mColors.push_back(std::nullopt); }
+
+void Drop(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kDrop;
+  answer.view = inView;
+  answer.point = inPoint;
+  answer.modifiers = inModifiers;
+  Headless().mDrags.push_back(answer);
+}
+
+void Drop(WindowRef inWindow, HIPoint inRootPoint, UInt32 inModifiers) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kDrop;
+  answer.window = inWindow;
+  answer.point = inRootPoint;
+  answer.modifiers = inModifiers;
+  Headless().mDrags.push_back(answer);
+}
+
+void DropOutside(const std::string& inFolder) {
+  DragAnswer answer;
+  answer.kind = DragAnswer::kOutside;
+  answer.folder = inFolder;
+  Headless().mDrags.push_back(answer);
+}
+
+void DragCancel() { Headless().mDrags.push_back(DragAnswer{}); }
+
+const std::vector<std::string>& DroppedFiles() { return Headless().mDroppedFiles; }
+
+OSErr DropFiles(ControlRef inView, const std::vector<std::string>& inPaths, UInt32 inModifiers) {
+  HIRect bounds{};
+  HIViewGetBounds(inView, &bounds);
+  HIPoint root{bounds.size.width / 2, bounds.size.height / 2};
+  HIViewConvertPoint(&root, inView, nullptr);
+  return platform::toolbox::DropFilesAt(GetControlOwner(inView), root, inPaths, inModifiers);
+}
 const std::vector<ColorEntry>& ColorLog() { return Headless().mColorLog; }
 void SetApplicationActive(bool inActive) { TBSetApplicationActive(inActive); }
 OSErr LaunchWith(const std::vector<std::string>& inPaths) { return TBDeliverLaunchEvent(inPaths, kAEOpenApplication); }
+
+void SendAppleEvent(AEEventClass inClass, AEEventID inID, const std::vector<std::string>& inPaths) {
+  AppleEvent event{};
+  if (AECreateAppleEvent(inClass, inID, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &event) != noErr) return;
+  if (!inPaths.empty()) {
+    AppleEvent documents{};
+    if (TBMakeLaunchEvent(inPaths, 0, &documents) == noErr) {
+      AEDesc list{};
+      if (AEGetParamDesc(&documents, keyDirectObject, typeAEList, &list) == noErr) {
+        AEPutParamDesc(&event, keyDirectObject, &list);
+        AEDisposeDesc(&list);
+      }
+      AEDisposeDesc(&documents);
+    }
+  }
+  TBQueueAppleEvent(&event);
+  Step();
+}
+
+MenuItemState MenuState(MenuCommand inCommand) {
+  MenuItemState state;
+  if (!platform::toolbox::MenuBarItemStatus(inCommand, &state.menu, &state.item)) return state;
+  state.found = true;
+  state.enabled = IsMenuItemEnabled(state.menu, state.item) && IsMenuItemEnabled(state.menu, 0);
+  GetItemMark(state.menu, state.item, &state.mark);
+  CFStringRef text = nullptr;
+  if (CopyMenuItemTextAsCFString(state.menu, state.item, &text) == noErr && text != nullptr) {
+    state.text = platform::toolbox::UTF8(text);
+    CFRelease(text);
+  }
+  return state;
+}
+
+bool ChooseMenuCommand(MenuCommand inCommand) {
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+  return platform::toolbox::ChooseMenuBarCommand(inCommand, &menu, &item);
+}
 const std::vector<PopupEntry>& PopupLog() { return Headless().mPopupLog; }
 
 void SetInstalledFonts(const std::vector<std::string>& inFamilies) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBDrawingCall.h"
@@ -93,12 +94,55 @@ struct ColorEntry {
 };
 const std::vector<ColorEntry>& ColorLog();
 
+// Drags (TrackDrag) take their outcome from a first-in first-out script: dropped on a view at a point of
+// it (or on a window at a root point: the view there with drag tracking hears it: enter, within, leave,
+// receive), dropped outside the program into a fresh private folder made in inFolder (the promises of files
+// are asked of the send procedure there; the files are reported by DroppedFiles), or cancelled. In strict
+// mode a drag with no answer left adds a test failure and is cancelled.
+struct DragAnswer {
+  enum Kind { kCancel, kDrop, kOutside } kind = kCancel;
+  ControlRef view = nullptr;
+  WindowRef window = nullptr;
+  HIPoint point{0, 0};
+  UInt32 modifiers = 0;
+  std::string folder;
+};
+void Drop(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);
+void Drop(WindowRef inWindow, HIPoint inRootPoint, UInt32 inModifiers = 0);
+void DropOutside(const std::string& inFolder);
+void DragCancel();
+const std::vector<std::string>& DroppedFiles();
+// Files dropped from outside on the view's centre, one 'hfs ' item each (paths that name nothing left out);
+// when no view takes them they are opened (the open-documents event, delivered at the next turn). The
+// drop's answer (noErr taken, -1857 refused, -128 nothing liked it).
+OSErr DropFiles(ControlRef inView, const std::vector<std::string>& inPaths, UInt32 inModifiers = 0);
+
 // The program's activation as the window system reports it (active after Reset): the application hears
 // it, and the floating windows with hideOnSuspend hide while it is inactive.
 void SetApplicationActive(bool inActive);
 // The program started with these paths: the open-documents event ('oapp' without a usable path) reaches
 // the installed handlers at once, as at the desktop's start-up. The dispatch's answer.
 OSErr LaunchWith(const std::vector<std::string>& inPaths);
+
+// An Apple event from outside the program (as a second launch or a signal brings one): queued and
+// delivered at the turn this runs (see AppleEvents.h), with the paths as the direct object's 'fsrf' items
+// when there are any.
+void SendAppleEvent(AEEventClass inClass, AEEventID inID, const std::vector<std::string>& inPaths = {});
+
+// The menu bar's item with the command after the status round its menu gets before it opens (through
+// the user focus chain), and the command chosen as the user would (the status round, then the command to
+// the user focus when the item is enabled and, in an application-modal state, an edit command). Command
+// keys: Type("s", cmdKey) goes the same way.
+struct MenuItemState {
+  bool found = false;
+  bool enabled = false;
+  CharParameter mark = 0;
+  std::string text;  // UTF-8
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+};
+MenuItemState MenuState(MenuCommand inCommand);
+bool ChooseMenuCommand(MenuCommand inCommand);  // true when the command was sent
 
 // The families the Font Manager finds installed (the system family always among them). Reset restores
 // the headless host's fixed list: the system family, "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif".
@@ -199,6 +243,7 @@ struct NavEntry {
   Rect customArea{};                          // the custom area the customize rounds settled on
   UInt32 documentCount = 0;                   // ask-review-documents: as asked
   std::vector<std::string> popupItems;        // a put-file dialog's format pop-up, as offered
+  std::vector<std::string> nameFilters;       // the name filters ("*.wav" ...), as set
 };
 const std::vector<NavEntry>& NavLog();
 // The names the last dialog listed (its NavEntry's visibleItems); empty without a dialog.

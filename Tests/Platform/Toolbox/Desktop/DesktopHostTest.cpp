@@ -16,6 +16,7 @@
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/TBHost.h"
 
 // The desktop session's libraries (D-Bus, reached by Qt's X11 platform) keep allocations of their own for
@@ -111,6 +112,18 @@ TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQ
   RemoveEventLoopTimer(quitter);
   TBShutDown();
   EXPECT_FALSE(TBIsStartedUp());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a desktop portal (no session bus here) the lookup answers nothing and the palette decides.
+TEST(DesktopHost, WithoutAPortalTheColourSchemeComesFromTheEnvironmentOrThePalette) {
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessaphon-test-bus");
+  EXPECT_FALSE(platform::toolbox::PortalColorScheme().has_value());
+  ScopedEnv dark("TB_COLOR_SCHEME", "dark");
+  EXPECT_EQ(platform::toolbox::DesktopColorScheme(), platform::toolbox::TBColorScheme::kDark);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "System/MacErrors.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Events.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Menus.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 
@@ -78,6 +81,32 @@ TEST(DesktopScreenshots, TheControlsDialogOnTheWindowSystem) {
   const QImage image = ShotOf(window, "ToolboxControlsDesktop");
   EXPECT_EQ(image.width(), 480);
   EXPECT_EQ(image.height(), 430);
+  TBShutDown();
+}
+
+// A document of the menu bar nib with its menu band, a drawer open on it and a tool window, on the window
+// system; the document has a native handle there.
+TEST(DesktopScreenshots, ADocumentWithItsMenuBandADrawerAndAToolWindow) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("MainMenu"), &nib), noErr);
+  ASSERT_EQ(SetMenuBarFromNib(nib, CFSTR("MainMenu")), noErr);
+  WindowRef document = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Document"), &document), noErr);
+  WindowRef tool = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Palette"), &tool), noErr);
+  DisposeNibReference(nib);
+  ShowWindow(document);
+  ShowWindow(tool);
+  EXPECT_NE(TBGetNativeWindowHandle(document), 0u);
+  const QImage image = ShotOf(document, "ToolboxMenuBandDesktop");
+  EXPECT_EQ(image.width(), 420);
+  EXPECT_GT(image.height(), 240);  // the band above the content
+  ShotOf(tool, "ToolboxToolWindowDesktop");
+  DeleteMenuItems(GetRootMenu(), 1, CountMenuItems(GetRootMenu()));
+  TBSetNibRoot(std::string());
   TBShutDown();
 }
 

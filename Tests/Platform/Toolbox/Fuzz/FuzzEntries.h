@@ -20,6 +20,7 @@
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBLaunchMessage.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
@@ -191,6 +192,24 @@ inline void ReadMenuNib(const uint8_t* inData, size_t inSize, const std::string&
     TPH_FUZZ_CHECK(GetMenuItemHierarchicalMenu(menu, item, &submenu) != menuItemNotFoundErr);
   }
   ReleaseMenu(menu);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The second launch's message
+
+// A message as the running instance receives it over its socket: refused, or paths that are exactly what
+// a second launch could have sent (each non-empty, without a zero byte, within the limits), whose message
+// is the input itself.
+inline void ReadLaunchMessage(const uint8_t* inData, size_t inSize, const std::string&) {
+  std::vector<std::string> paths;
+  const bool read = platform::toolbox::ParseLaunchMessage(inData, inSize, &paths);
+  if (!read) {
+    TPH_FUZZ_CHECK(paths.empty());
+    return;
+  }
+  TPH_FUZZ_CHECK(paths.size() <= platform::toolbox::kLaunchMessageMaxPaths);
+  const std::vector<UInt8> again = platform::toolbox::EncodeLaunchMessage(paths);
+  TPH_FUZZ_CHECK(again.size() == inSize && std::equal(again.begin(), again.end(), inData));
 }
 
 }  // namespace tph::fuzz

@@ -153,6 +153,12 @@ std::unique_ptr<QDialog> MakeNavDialog(const TBNavRequest& inRequest, QWidget* i
     });
   }
   if (inRequest.filtered) dialog->setProxyModel(new TBNavFilterModel(inRequest.dialog, dialog.get()));
+  // The name filters list the files they match; an object filter decides alone.
+  if (!inRequest.filtered && !inRequest.nameFilters.empty() && inRequest.kind != TBNavKind::kPutFile) {
+    QStringList patterns;
+    for (const std::string& pattern : inRequest.nameFilters) patterns << Q(pattern);
+    dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
+  }
   switch (inRequest.kind) {
     case TBNavKind::kPutFile:
       dialog->setAcceptMode(QFileDialog::AcceptSave);

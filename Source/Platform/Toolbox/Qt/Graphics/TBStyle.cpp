@@ -1,5 +1,7 @@
 #include "Toolbox/Qt/Graphics/TBStyle.h"
 
+#include "Toolbox/Qt/Graphics/TBPortalScheme.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFont>
@@ -88,6 +90,7 @@ TBColorScheme DesktopColorScheme() {
   const QByteArray wanted = qgetenv("TB_COLOR_SCHEME").toLower();
   if (wanted == "dark") return TBColorScheme::kDark;
   if (wanted == "light") return TBColorScheme::kLight;
+  if (const std::optional<TBColorScheme> portal = PortalColorScheme()) return *portal;
   const QColor window = QGuiApplication::palette().color(QPalette::Window);
   return window.lightness() < 128 ? TBColorScheme::kDark : TBColorScheme::kLight;
 }

@@ -21,7 +21,8 @@ enum class TBColorScheme { kLight, kDark };
 int HelpTagDelay();
 
 QPalette SchemePalette(TBColorScheme inScheme);
-// The scheme for the desktop: TB_COLOR_SCHEME (dark|light), else the platform palette's lightness.
+// The scheme for the desktop: TB_COLOR_SCHEME (dark|light), else the desktop portal's, else the platform
+// palette's lightness.
 TBColorScheme DesktopColorScheme();
 // Installs the style, the palette and the font on the application.
 void ApplyLook(TBColorScheme inScheme);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDrag>
+#include <QKeyEvent>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,11 +12,48 @@
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Dialogs/TBColorDialog.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
+#include "Toolbox/Events.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
+#include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
 
+namespace {
+
+// A key with the command key typed in one of the program's windows goes to the menu bar first, before the
+// focused widget (a field would take Ctrl+C for itself).
+class CommandKeyFilter final : public QObject {
+public:
+  bool eventFilter(QObject* inObject, QEvent* inEvent) override {
+    if (inEvent->type() != QEvent::KeyPress || !inObject->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(inEvent);
+    const UInt32 modifiers = CarbonModifiers(key->modifiers());
+    if ((modifiers & cmdKey) == 0 || key->isAutoRepeat()) return false;
+    WindowRef window = WindowOfWidget(static_cast<QWidget*>(inObject));
+    return window != nullptr && MatchCommandKey(window, key->key(), modifiers);
+  }
+};
+
+}  // namespace
+
+TBDesktopHost::TBDesktopHost() : mCommandKeys(std::make_unique<CommandKeyFilter>()) {
+  QApplication::instance()->installEventFilter(mCommandKeys.get());
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mCommandKeys.get(),
+                   [](Qt::ApplicationState inState) {
+                     // A window of the program's own taking the activation (a dialog) is not a suspension.
+                     if (inState == Qt::ApplicationActive) {
+                       TBSetApplicationActive(true);
+                     } else if (inState == Qt::ApplicationInactive && QApplication::activePopupWidget() == nullptr) {
+                       TBSetApplicationActive(false);
+                     }
+                   });
+}
+
 TBDesktopHost::~TBDesktopHost() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(mCommandKeys.get());
   for (auto& [dialog, box] : mSheets) delete box.data();
 }
 
@@ -113,8 +152,22 @@ Rect TBDesktopHost::StructureWidths(WindowRef inWindow) {
   if (structure == nullptr || !structure->isVisible()) return Rect{0, 0, 0, 0};
   const QRect frame = structure->frameGeometry();
   const QRect content = structure->geometry();
-  return Rect{static_cast<SInt16>(content.top() - frame.top()), static_cast<SInt16>(content.left() - frame.left()),
+  // The menu band lies inside the structure widget, above the content.
+  return Rect{static_cast<SInt16>(content.top() - frame.top() + MenuBandHeight(inWindow)),
+              static_cast<SInt16>(content.left() - frame.left()),
               static_cast<SInt16>(frame.bottom() - content.bottom()), static_cast<SInt16>(frame.right() - content.right())};
+}
+
+OSErr TBDesktopHost::TrackDrag(DragRef inDrag) {
+  QWidget* source = QApplication::activeWindow();
+  auto* drag = new QDrag(source != nullptr ? static_cast<QObject*>(source) : qApp);
+  drag->setMimeData(new TBDragMime(inDrag));
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  drag->deleteLater();
+  EndDragOver(inDrag);
+  OSErr answer = noErr;
+  if (TakeDropAnswer(inDrag, &answer)) return answer;  // dropped inside the program
+  return action == Qt::IgnoreAction ? OSErr{userCanceledErr} : OSErr{noErr};
 }
 
 bool TBDesktopHost::PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) {

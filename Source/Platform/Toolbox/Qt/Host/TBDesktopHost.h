@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <map>
+#include <memory>
 
 #include "Toolbox/Qt/Host/TBQtHost.h"
 
@@ -12,7 +13,10 @@ namespace platform::toolbox {
 
 class TBDesktopHost final : public TBQtHost {
 public:
-  TBDesktopHost() = default;
+  // Follows the window system's activation of the program (the application hears it, floating windows
+  // with hideOnSuspend hide while it is inactive) and takes the menu bar's command keys before the
+  // widget with the focus sees them.
+  TBDesktopHost();
   ~TBDesktopHost() override;
 
   OSStatus AlertCreated(DialogRef inAlert) override;
@@ -27,10 +31,13 @@ public:
   // The window manager's frame around the content, as Qt reports it once the window is shown (0 before).
   Rect StructureWidths(WindowRef inWindow) override;
   bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override;
+  // The window system's drag (QDrag), blocking like TrackDrag.
+  OSErr TrackDrag(DragRef inDrag) override;
 
 private:
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;
   std::map<NavDialogRef, QPointer<QDialog>> mNavSheets;
+  std::unique_ptr<QObject> mCommandKeys;
 };
 
 }  // namespace platform::toolbox

@@ -19,6 +19,7 @@
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
 #include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Nib/TBMenuNib.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
@@ -105,7 +106,23 @@ TBQtHost::~TBQtHost() {
   if (mCursorOverridden) QGuiApplication::restoreOverrideCursor();
 }
 
+void TBQtHost::WatchDeliveries() {
+  const std::vector<int> descriptors = TBDeliveryDescriptors();
+  if (descriptors == mDeliveryDescriptors) return;
+  mDeliveryNotifiers.clear();
+  mDeliveryDescriptors = descriptors;
+  for (int fd : descriptors) {
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, mDriver.get(), [this] {
+      TBServeDeliveries();
+      WakeUp();
+    });
+    mDeliveryNotifiers.push_back(std::move(notifier));
+  }
+}
+
 bool TBQtHost::ProcessQueuedInput() {
+  WatchDeliveries();
   QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
   if (dispatcher == nullptr) return false;
   LayerDispatch dispatch(*this);
@@ -113,6 +130,7 @@ bool TBQtHost::ProcessQueuedInput() {
 }
 
 bool TBQtHost::WaitForWork(double inWakeTime) {
+  WatchDeliveries();
   QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
   if (dispatcher == nullptr) return TBHost::WaitForWork(inWakeTime);
   if (std::isfinite(inWakeTime)) {
@@ -264,6 +282,15 @@ OSStatus TBQtHost::CreateWindowFromNib(const std::string& inNibFolder, CFStringR
 }
 OSStatus TBQtHost::CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu) {
   return LoadNibMenu(inNibFolder, inName, outMenu);
+}
+
+OSStatus TBQtHost::SetMenuBarFromNib(const std::string& inNibFolder, CFStringRef inName) {
+  return LoadNibMenuBar(inNibFolder, inName);
+}
+Rect TBQtHost::StructureWidths(WindowRef inWindow) {
+  Rect widths = TBHost::StructureWidths(inWindow);
+  widths.top = static_cast<SInt16>(widths.top + MenuBandHeight(inWindow));
+  return widths;
 }
 
 MenuItemIndex TBQtHost::PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) {

@@ -55,6 +55,9 @@ public:
   void DrawerChanged(WindowRef inDrawer, WindowRef inParent, bool inOpen) override;
   OSStatus CreateWindowFromNib(const std::string& inNibFolder, CFStringRef inName, WindowRef* outWindow) override;
   OSStatus CreateMenuFromNib(const std::string& inNibFolder, CFStringRef inName, MenuRef* outMenu) override;
+  OSStatus SetMenuBarFromNib(const std::string& inNibFolder, CFStringRef inName) override;
+  // The base's widths, with the menu band's height added at the top.
+  Rect StructureWidths(WindowRef inWindow) override;
   // The menu as a QMenu, run until the user chooses (or leaves it).
   MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) override;
   OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
@@ -81,6 +84,10 @@ private:
   std::unique_ptr<QTimer> mTimerFire;   // the next event-loop timer, while Qt runs its own loops
   std::unique_ptr<QTimer> mWaitTimer;   // ends WaitForWork at its wake time
   std::unique_ptr<QSocketNotifier> mCFNotifier;
+  // The signals' pipe and the second launch's socket, watched so that a waiting loop wakes for them.
+  void WatchDeliveries();
+  std::vector<int> mDeliveryDescriptors;
+  std::vector<std::unique_ptr<QSocketNotifier>> mDeliveryNotifiers;
   bool mCursorOverridden = false;
   std::vector<int> mLayerDispatchLevels;  // Qt's loop level at each dispatch made by a layer loop
   friend struct LayerDispatch;

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "System/MacErrors.h"
+#include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
 #include "Toolbox/Qt/Host/TBDesktopHost.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 
 namespace {
@@ -20,6 +22,7 @@ QApplication* sApplication = nullptr;
 bool sOwnsApplication = false;
 TBHost* sHost = nullptr;
 TBHostKind sKind = kTBDesktopHost;
+TBPortalWatcher* sPortalWatcher = nullptr;
 
 bool HasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -67,6 +70,10 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyLook(inKind == kTBHeadlessHost ? TBColorScheme::kLight : DesktopColorScheme());
 
+  // The desktop's scheme followed live, unless TB_COLOR_SCHEME chose one.
+  if (inKind == kTBDesktopHost && qEnvironmentVariableIsEmpty("TB_COLOR_SCHEME")) {
+    sPortalWatcher = new TBPortalWatcher([](TBColorScheme inScheme) { QApplication::setPalette(SchemePalette(inScheme)); });
+  }
   sKind = inKind;
   sHost = inKind == kTBDesktopHost ? static_cast<TBHost*>(new TBDesktopHost) : new TBQtHost;
   TBSetHost(sHost);
@@ -81,6 +88,8 @@ void TBShutDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   delete sHost;
   sHost = nullptr;
+  delete sPortalWatcher;
+  sPortalWatcher = nullptr;
   if (sOwnsApplication) delete sApplication;
   sApplication = nullptr;
 }
@@ -88,3 +97,9 @@ void TBShutDown() {
 bool TBIsStartedUp() { return sApplication != nullptr; }
 
 TBHostKind TBStartedHostKind() { return sKind; }
+
+UInt64 TBGetNativeWindowHandle(WindowRef inWindow) {
+  QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
+  if (structure == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  return static_cast<UInt64>(structure->winId());
+}

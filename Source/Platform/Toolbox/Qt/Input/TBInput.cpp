@@ -18,6 +18,7 @@
 #include "Toolbox/HIView.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/QuickDraw.h"
 
@@ -138,7 +139,7 @@ void SendQtMouse(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, Q
                  UInt32 inModifiers) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (inWidget == nullptr || structure == nullptr) return;
-  const Rect widths = Host().StructureWidths(inWindow);
+  const Rect widths = StructureWidgetInsets(inWindow);
   const QPointF inStructure(inRoot.x - widths.left, inRoot.y - widths.top);
   const QPointF local = inWidget->mapFrom(structure, inStructure);
   const HIPoint global = GlobalOfRoot(inWindow, inRoot);
@@ -202,7 +203,7 @@ HIPoint RootPointOfWidget(const QWidget* inWidget, const QPointF& inLocal) {
   WindowRef window = WindowOfWidget(inWidget);
   if (window == nullptr) return HIPoint{static_cast<CGFloat>(inLocal.x()), static_cast<CGFloat>(inLocal.y())};
   const QPointF inStructure = inWidget->mapTo(inWidget->window(), inLocal);
-  const Rect widths = Host().StructureWidths(window);
+  const Rect widths = StructureWidgetInsets(window);
   return HIPoint{static_cast<CGFloat>(inStructure.x() + widths.left), static_cast<CGFloat>(inStructure.y() + widths.top)};
 }
 
@@ -347,7 +348,7 @@ void MouseWheel(WindowRef inWindow, const HIPoint& inRootPoint, UInt16 inAxis, S
                                                              -(1 << 24), 1 << 24));
     const QPoint delta = inAxis == kEventMouseWheelAxisX ? QPoint(angle, 0) : QPoint(0, angle);
     QWidget* structure = TBWindowStructure(inWindow);
-    const Rect widths = Host().StructureWidths(inWindow);
+    const Rect widths = StructureWidgetInsets(inWindow);
     const QPointF inStructure(inRootPoint.x - widths.left, inRootPoint.y - widths.top);
     const QPointF at = structure != nullptr ? widget->mapFrom(structure, inStructure) : QPointF();
     QWheelEvent event(at, QPointF(global.x, global.y), QPoint(), delta, Qt::NoButton, QtModifiers(inModifiers),
@@ -365,6 +366,8 @@ bool KeyDown(WindowRef inWindow, int inQtKey, const QString& inText, UInt32 inMo
   if (IsModifierKey(inQtKey)) {
     return !inRepeat && ModifiersChanged(inWindow, inModifiers | ModifierOfKey(inQtKey));
   }
+  // The menu bar's command keys come first, in every window (floating windows and dialogs too).
+  if (!inRepeat && MatchCommandKey(inWindow, inQtKey, inModifiers)) return true;
   const KeyCodes codes = KeyCodesOf(inQtKey, inText, inKeypad);
   if (codes.charCode == 0) return false;
   EventRef raw = NewRawKeyEvent(inRepeat ? kEventRawKeyRepeat : kEventRawKeyDown, codes, inModifiers);

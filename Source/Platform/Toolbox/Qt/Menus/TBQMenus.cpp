@@ -1,6 +1,7 @@
 // Menus on Qt: the QMenu that shows a menu record, the buttons that follow its changes, and menu records
 // made from a nib's QMenu.
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QKeySequence>
 #include <QPixmap>
@@ -9,7 +10,10 @@
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Qt/Graphics/TBIcons.h"
+#include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/QuickDraw.h"
@@ -95,7 +99,10 @@ QMenu* QMenuOf(MenuRef inMenu) {
     inMenu->mQMenu = std::make_unique<QMenu>();
     inMenu->mQMenuStale = true;
     // A submenu changed since its parent was built brings itself up to date as it opens.
+    // A menu of the menu bar first hears its items' status through the user focus chain of the window
+    // whose band it opens from.
     QObject::connect(inMenu->mQMenu.get(), &QMenu::aboutToShow, inMenu->mQMenu.get(), [inMenu] {
+      UpdateMenuStatus(inMenu, WindowOfWidget(QApplication::activeWindow()));
       if (inMenu->mQMenuStale) Build(inMenu);
     });
   }
@@ -115,6 +122,7 @@ bool MenuItemOfAction(const QAction* inAction, MenuRef* outMenu, MenuItemIndex* 
 void MenuItemsChanged(MenuRef inMenu, int inFirst, int inRemoved, int inInserted) {
   if (inMenu == nullptr) return;
   inMenu->mQMenuStale = true;
+  if (inMenu->mRoot) UpdateMenuBands();
   const std::vector<ControlRef> controls = inMenu->mControls;
   for (ControlRef control : controls) ShownMenuChanged(control, inMenu, inFirst, inRemoved, inInserted);
 }

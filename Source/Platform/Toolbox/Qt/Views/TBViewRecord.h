@@ -89,6 +89,7 @@ struct OpaqueControlRef : CFRuntimeBase {
   bool mPlaceholder = false;
   bool mRoot = false;                 // a window's root view (its widget is the structure widget)
   bool mProgramView = false;          // a view the program created (TBViewWidget)
+  bool mDragTracking = false;         // hears the drag events (SetControlDragTrackingEnabled)
   std::string mClassName;  // a placeholder's class (the program's view it stands for)
   std::map<std::pair<OSType, OSType>, platform::toolbox::ViewProperty> mProperties;
 

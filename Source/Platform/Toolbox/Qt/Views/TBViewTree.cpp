@@ -39,7 +39,7 @@ void ChildOffset(ControlRef inView, double* outX, double* outY) {
   *outX = 0;
   *outY = 0;
   if (inView != nullptr && inView->mRoot && inView->mOwner != nullptr) {
-    const Rect widths = Host().StructureWidths(inView->mOwner);
+    const Rect widths = StructureWidgetInsets(inView->mOwner);
     *outX = -widths.left;
     *outY = -widths.top;
   }
@@ -163,7 +163,7 @@ HIRect FrameOf(ControlRef inView) {
   QWidget* widget = WidgetOf(inView);
   if (widget == nullptr) return inView != nullptr ? inView->mFrame : CGRectZero;
   if (inView->mRoot) {
-    const Rect widths = inView->mOwner != nullptr ? Host().StructureWidths(inView->mOwner) : Rect{0, 0, 0, 0};
+    const Rect widths = inView->mOwner != nullptr ? StructureWidgetInsets(inView->mOwner) : Rect{0, 0, 0, 0};
     return CGRectMake(0, 0, static_cast<CGFloat>(widget->width() + widths.left + widths.right),
                       static_cast<CGFloat>(widget->height() + widths.top + widths.bottom));
   }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <algorithm>
 
 #include "Toolbox/Core/TBInternal.h"
@@ -10,7 +12,11 @@
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
+#include "Toolbox/Qt/Drag/TBDragTracking.h"
 #include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
+#include "Toolbox/Menus.h"
 #include "Toolbox/HIView.h"
 #include <vector>
 
@@ -85,10 +91,42 @@ public:
       case QEvent::Leave:
         if (inObject == structure) MouseLeftWindow(mWindow);
         return false;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        if (inObject != structure || mWindow->mDisposed) return false;
+        auto* drag = static_cast<QDragMoveEvent*>(inEvent);
+        const HIPoint root = RootPointOfWidget(structure, drag->position());
+        if (DragRef own = DragOfMimeData(drag->mimeData())) {
+          DragMovedTo(own, mWindow, root, CarbonModifiers(drag->modifiers()));
+          drag->acceptProposedAction();
+          return true;
+        }
+        if (LocalFilesOf(drag->mimeData()).empty()) return false;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::DragLeave:
+        return false;
+      case QEvent::Drop: {
+        if (inObject != structure || mWindow->mDisposed) return false;
+        auto* drop = static_cast<QDropEvent*>(inEvent);
+        const HIPoint root = RootPointOfWidget(structure, drop->position());
+        const UInt32 modifiers = CarbonModifiers(drop->modifiers());
+        if (DragRef own = DragOfMimeData(drop->mimeData())) {
+          NoteDropAnswer(own, DropAt(own, mWindow, root, modifiers));
+          drop->acceptProposedAction();
+          return true;
+        }
+        const std::vector<std::string> files = LocalFilesOf(drop->mimeData());
+        if (files.empty()) return false;
+        DropFilesAt(mWindow, root, files, modifiers);
+        drop->acceptProposedAction();
+        return true;
+      }
       case QEvent::Move:
       case QEvent::Resize:
         if (inObject == structure && structure->isVisible() && !mApplying && ClockIsRealDesktop()) {
-          const QRect g = structure->geometry();
+          const QRect g = structure->geometry().adjusted(0, MenuBandHeight(mWindow), 0, 0);
           const Rect content{static_cast<SInt16>(g.top()), static_cast<SInt16>(g.left()),
                              static_cast<SInt16>(g.bottom() + 1), static_cast<SInt16>(g.right() + 1)};
           TBWindowBoundsChangedByUser(mWindow, content, inEvent->type() == QEvent::Resize);
@@ -134,6 +172,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   auto* widgets = new TBWindowWidgets;
   auto* structure = new QWidget(nullptr, FlagsOfClass(inWindow->mClass));
   structure->setAttribute(Qt::WA_DeleteOnClose, false);
+  structure->setAcceptDrops(true);
   structure->installEventFilter(new StructureFilter(structure, inWindow));
   if (content == nullptr) content = new QWidget;
   content->setParent(structure);
@@ -144,6 +183,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   structure->setGeometry(b.left, b.top, b.right - b.left, b.bottom - b.top);
   if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) structure->setFixedSize(structure->size());
   widgets->structure = structure;
+  inWindow->mHostWindow = widgets;
   widgets->content = content;
   OpaqueControlRef* root = AttachRecord(structure, inWindow);
   root->mRoot = true;
@@ -155,7 +195,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   record->mFeatures |= kHIViewFeatureAllowsSubviews;
   CFRetain(record);
   widgets->contentRecord = record;
-  inWindow->mHostWindow = widgets;
+  UpdateMenuBand(inWindow);
 }
 
 void DestroyWindowWidgets(WindowRef inWindow) {
@@ -190,8 +230,11 @@ void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle) {
 void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   if (widgets == nullptr || !widgets->structure) return;
-  const QRect rect(inContent.left, inContent.top, inContent.right - inContent.left, inContent.bottom - inContent.top);
+  const int band = widgets->bandHeight;
+  const QRect rect(inContent.left, inContent.top - band, inContent.right - inContent.left,
+                   inContent.bottom - inContent.top + band);
   if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) widgets->structure->setFixedSize(rect.size());
+  if (widgets->band) widgets->band->setGeometry(0, 0, rect.width(), band);
   StructureFilter* filter = FilterOf(widgets->structure.data());
   if (filter != nullptr) filter->mApplying = true;
   widgets->structure->setGeometry(rect);
@@ -201,7 +244,7 @@ void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent) {
       widgets->contentRecord != nullptr) {
     const Rect widths = Host().StructureWidths(inWindow);
     ApplyFrame(widgets->contentRecord, CGRectMake(widths.left, widths.top, static_cast<CGFloat>(rect.width()),
-                                                  static_cast<CGFloat>(rect.height())));
+                                                  static_cast<CGFloat>(rect.height() - band)));
   }
 }
 
@@ -211,9 +254,10 @@ void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const H
   auto extent = [](CGFloat inValue) { return static_cast<int>(std::clamp<CGFloat>(inValue, 0, QWIDGETSIZE_MAX)); };
   StructureFilter* filter = FilterOf(structure);
   if (filter != nullptr) filter->mApplying = true;
-  structure->setMinimumSize(extent(inMinimum.width), extent(inMinimum.height));
+  const int band = MenuBandHeight(inWindow);
+  structure->setMinimumSize(extent(inMinimum.width), extent(inMinimum.height + band));
   structure->setMaximumSize(std::max(extent(inMaximum.width), structure->minimumWidth()),
-                            std::max(extent(inMaximum.height), structure->minimumHeight()));
+                            std::max(extent(inMaximum.height + band), structure->minimumHeight()));
   if (filter != nullptr) filter->mApplying = false;
 }
 
@@ -339,3 +383,53 @@ OpaqueControlRef* TBWindowContentRecord(WindowRef inWindow) {
   platform::toolbox::TBWindowWidgets* widgets = platform::toolbox::WidgetsOf(inWindow);
   return widgets != nullptr ? widgets->contentRecord : nullptr;
 }
+
+namespace platform::toolbox {
+
+int MenuBandHeight(WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  return widgets != nullptr ? widgets->bandHeight : 0;
+}
+
+Rect StructureWidgetInsets(WindowRef inWindow) {
+  Rect insets = Host().StructureWidths(inWindow);
+  insets.top = static_cast<SInt16>(insets.top - MenuBandHeight(inWindow));
+  return insets;
+}
+
+void UpdateMenuBand(WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  if (widgets == nullptr || !widgets->structure || inWindow->mDisposed) return;
+  std::vector<MenuRef> menus;
+  if (MenuRef root = GetRootMenu(); root != nullptr && (inWindow->mAttributes & kWindowInWindowMenuAttribute) != 0) {
+    for (const MenuItemRecord& item : root->mItems) {
+      if (item.submenu != nullptr && (item.attributes & kMenuItemAttrHidden) == 0) menus.push_back(item.submenu);
+    }
+  }
+  auto* bar = qobject_cast<QMenuBar*>(widgets->band.data());
+  if (menus.empty()) {
+    if (bar == nullptr) return;
+    delete bar;
+    widgets->bandHeight = 0;
+  } else {
+    if (bar == nullptr) {
+      bar = new QMenuBar(widgets->structure.data());
+      bar->setNativeMenuBar(false);
+      bar->setObjectName(QStringLiteral("tbMenuBand"));
+      widgets->band = bar;
+    }
+    bar->clear();
+    for (MenuRef menu : menus) bar->addMenu(QMenuOf(menu));
+    bar->show();
+    widgets->bandHeight = bar->sizeHint().height();
+  }
+  // The content keeps its bounds; the structure widget grows or shrinks around it.
+  SetWindowWidgetsBounds(inWindow, inWindow->mBounds);
+  Host().WindowLimitsChanged(inWindow, inWindow->mMinSize, inWindow->mMaxSize);
+}
+
+void UpdateMenuBands() {
+  for (WindowRef window : TBWindows()) UpdateMenuBand(window);
+}
+
+}  // namespace platform::toolbox

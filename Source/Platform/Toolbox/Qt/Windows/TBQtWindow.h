@@ -23,6 +23,8 @@ struct TBWindowWidgets {
   QPointer<QWidget> sheetParent;              // shown as a sheet: the parent's structure
   QPointer<QWidget> returnFocus;              // the parent's focused widget, given back when hidden
   QPointer<QWidget> drawerLine;               // a drawer: the 1-px line where it meets its parent
+  QPointer<QWidget> band;                     // the menu band above the content (null: none shown)
+  int bandHeight = 0;
 };
 
 // The next window record made takes this widget as its content (the nib loader's hand-over).
@@ -43,6 +45,17 @@ void SheetWindowWidgets(WindowRef inSheet, WindowRef inParent, bool inVisible);
 void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen);
 
 TBWindowWidgets* WidgetsOf(WindowRef inWindow);
+
+// The menu band: a window with inWindowMenuBar shows the root menu's menus in a band at the top of its
+// structure widget, above the content, while the root menu has any (there is no global menu bar). The band
+// belongs to the structure: the content keeps its bounds, and the structure widths grow by its height.
+// UpdateMenuBands brings every window's band up to date (the root menu changed).
+int MenuBandHeight(WindowRef inWindow);
+void UpdateMenuBand(WindowRef inWindow);
+void UpdateMenuBands();
+// Where the structure widget begins in the window's root coordinates: the structure widths, less the
+// menu band at the top (which lies inside the structure widget).
+Rect StructureWidgetInsets(WindowRef inWindow);
 
 QWidget* TBWindowStructure(WindowRef inWindow);
 

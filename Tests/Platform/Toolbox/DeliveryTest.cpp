@@ -1,0 +1,345 @@
+// Apple events from outside the program: queued and delivered to the application at a loop turn with no
+// nested loop, the quit signals, a second launch over the user's private socket (its peers checked, its
+// messages read defensively), and the message's reader.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppleEventFiles.h"
+#include "Support/PlatformSandbox.h"
+#include "System/MacErrors.h"
+#include "Toolbox/AppleEvents.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Core/TBLaunchMessage.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using platform::toolbox::EncodeLaunchMessage;
+using platform::toolbox::ParseLaunchMessage;
+
+struct Heard {
+  std::vector<std::string> events;
+  std::vector<std::vector<std::string>> paths;
+  std::vector<int> loopDepths;
+  OSErr answer = noErr;
+};
+
+std::string Name(AEEventID inID) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((inID >> shift) & 0xFF);
+  return text;
+}
+
+OSErr Record(const AppleEvent* inEvent, AppleEvent*, void* inHeard) {
+  auto* heard = static_cast<Heard*>(inHeard);
+  AEEventID id = 0;
+  AEGetAttributePtr(inEvent, keyEventIDAttr, typeType, nullptr, &id, sizeof(id), nullptr);
+  heard->events.push_back(Name(id));
+  heard->loopDepths.push_back(TBLoopDepth());
+  std::vector<std::string> paths;
+  for (const std::string& path : DirectObjectPaths(inEvent)) {
+    paths.push_back(std::filesystem::path(path).filename().string());
+  }
+  heard->paths.push_back(paths);
+  return heard->answer;
+}
+
+class Deliveries : public tph::test::PlatformSandbox {
+protected:
+  void SetUp() override {
+    PlatformSandbox::SetUp();
+    TBTest::Reset();
+    for (AEEventID id : {kAEOpenDocuments, kAEOpenApplication, kAEReopenApplication, kAEQuitApplication}) {
+      AEInstallEventHandler(kCoreEventClass, id, &Record, &mHeard, false);
+    }
+  }
+  void TearDown() override {
+    TBTest::Reset();
+    PlatformSandbox::TearDown();
+  }
+
+  // Turns the loop (as the application loop would: depth 1 is what it counts) until the child has ended;
+  // the child's exit status.
+  int ServeUntilExited(pid_t inChild) {
+    for (int turn = 0; turn < 4000; ++turn) {
+      TBTest::Step();
+      int status = 0;
+      if (waitpid(inChild, &status, WNOHANG) == inChild) {
+        TBTest::Step();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(1000);
+    }
+    kill(inChild, SIGKILL);
+    waitpid(inChild, nullptr, 0);
+    return -2;
+  }
+
+  Heard mHeard;
+};
+
+TEST_F(Deliveries, AQueuedEventReachesTheApplicationAtTheNextTurnAsACarbonEventFirst) {
+  std::vector<std::string> carbon;
+  EventHandlerUPP spy = [](EventHandlerCallRef, EventRef inEvent, void* inSeen) -> OSStatus {
+    UInt32 id = 0;
+    GetEventParameter(inEvent, kEventParamAEEventID, typeType, nullptr, sizeof(id), nullptr, &id);
+    static_cast<std::vector<std::string>*>(inSeen)->push_back(Name(id));
+    return eventNotHandledErr;  // the standard handler processes it
+  };
+  const EventTypeSpec type{kEventClassAppleEvent, kEventAppleEvent};
+  InstallApplicationEventHandler(spy, 1, &type, &carbon, nullptr);
+  ASSERT_EQ(TBQueueLaunchEvent({}, kAEReopenApplication), noErr);
+  EXPECT_TRUE(mHeard.events.empty());
+  TBTest::Step();
+  EXPECT_EQ(carbon, std::vector<std::string>{"rapp"});
+  EXPECT_EQ(mHeard.events, std::vector<std::string>{"rapp"});
+  EXPECT_EQ(TBPendingAppleEventCount(), 0u);
+  // A record naming nothing queued, or of another kind, processes nothing.
+  EventRecord record{};
+  record.what = kHighLevelEvent;
+  record.message = kCoreEventClass;
+  record.where = Point{static_cast<SInt16>(kAEOpenDocuments >> 16), static_cast<SInt16>(kAEOpenDocuments & 0xFFFF)};
+  EXPECT_EQ(AEProcessAppleEvent(&record), errAEEventNotHandled);
+  record.what = keyDown;
+  EXPECT_EQ(AEProcessAppleEvent(&record), paramErr);
+  // TBTest's sending goes the same way, with its paths.
+  const std::string file = Path("Take.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  TBTest::SendAppleEvent(kCoreEventClass, kAEOpenDocuments, {file});
+  EXPECT_EQ(mHeard.events.back(), "odoc");
+  EXPECT_EQ(mHeard.paths.back(), std::vector<std::string>{"Take.aif"});
+}
+
+TEST_F(Deliveries, AQuitSignalIsHandledOnceTheNestedLoopsHaveEnded) {
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
+  ASSERT_EQ(TBWatchQuitSignals(), noErr);
+  struct Case {
+    const char* name;
+    int signal;
+    OSErr answer;
+    bool quits;
+  };
+  const Case cases[] = {{"TermLeftToTheStandardHandling", SIGTERM, errAEEventNotHandled, true},
+                        {"InterruptKeptByTheUser", SIGINT, userCanceledErr, false}};
+  for (const Case& c : cases) {
+    TBResetLoop();
+    mHeard = Heard{};
+    mHeard.answer = c.answer;
+    WindowRef dialog = nullptr;
+    const Rect bounds{100, 100, 200, 300};
+    ASSERT_EQ(CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &dialog), noErr);
+    // The signal arrives while a modal loop runs: nothing is heard until that loop has ended.
+    struct Modal {
+      WindowRef dialog;
+      int signal;
+      Heard* heard;
+      size_t heardInside = 99;
+    } modal{dialog, c.signal, &mHeard};
+    EventLoopTimerRef raise = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef, void* inModal) {
+      kill(getpid(), static_cast<Modal*>(inModal)->signal);
+    }, &modal, &raise);
+    EventLoopTimerRef end = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, [](EventLoopTimerRef, void* inModal) {
+      auto* m = static_cast<Modal*>(inModal);
+      m->heardInside = m->heard->events.size();
+      QuitAppModalLoopForWindow(m->dialog);
+    }, &modal, &end);
+    ShowWindow(dialog);
+    RunAppModalLoopForWindow(dialog);
+    EXPECT_EQ(modal.heardInside, 0u) << c.name;
+    TBTest::Step();
+    EXPECT_EQ(mHeard.events, std::vector<std::string>{"quit"}) << c.name;
+    EXPECT_EQ(TBQuitRequested(), c.quits) << c.name;
+    DisposeWindow(dialog);
+  }
+  // Given back, the signals have their earlier handling again.
+  TBStopWatchingQuitSignals();
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, before.sa_handler);
+}
+
+TEST_F(Deliveries, ASecondLaunchHandsItsPathsOverAndEnds) {
+  ASSERT_EQ(TBStartLaunchServer(), noErr);
+  // The socket is the user's alone, in a folder only the user can enter.
+  struct stat info {};
+  ASSERT_EQ(stat(TBLaunchSocketPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  EXPECT_EQ(info.st_mode & 077, 0u);
+  EXPECT_EQ(TBStartLaunchServer(), noErr);  // already listening: nothing changes
+  const std::string a = Path("One.aif"), b = Path("Two.wav");
+  tph::test::SandboxHome::WriteFile(a, "FORM");
+  tph::test::SandboxHome::WriteFile(b, "RIFF");
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    std::string event;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"TwoFilesAndAMissingOne", {a, Path("gone.aif"), b}, "odoc", {"One.aif", "Two.wav"}},
+      {"NoPaths", {}, "rapp", {}},
+  };
+  for (const Case& c : cases) {
+    mHeard = Heard{};
+    ::testing::internal::CaptureStderr();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(TBHandOverLaunch(c.paths) ? 0 : 1);
+    EXPECT_EQ(ServeUntilExited(child), 0) << c.name;
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(mHeard.events, std::vector<std::string>{c.event}) << c.name;
+    EXPECT_EQ(mHeard.paths[0], c.opened) << c.name;
+    EXPECT_EQ(mHeard.loopDepths[0], 0) << c.name;
+    if (c.paths.size() == 3) {
+      EXPECT_NE(errors.find("gone.aif"), std::string::npos) << errors;
+    }
+  }
+  TBStopLaunchServer();
+  EXPECT_FALSE(TBHandOverLaunch({a}));  // no one listens any more
+  EXPECT_FALSE(std::filesystem::exists(Path("run/tessaphon-launch.socket")));
+}
+
+TEST_F(Deliveries, AtItsStartTheProgramHandsOverOrBecomesTheOneThatListens) {
+  const std::string file = Path("Take.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  // The first start listens and opens its file at the first turn.
+  bool handedOver = true;
+  ASSERT_EQ(TBBeginDeliveries({file}, &handedOver), noErr);
+  EXPECT_FALSE(handedOver);
+  EXPECT_TRUE(mHeard.events.empty());
+  TBTest::Step();
+  EXPECT_EQ(mHeard.events, std::vector<std::string>{"odoc"});
+  // A later start hands its paths over and ends.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool over = false;
+    _exit(TBBeginDeliveries({}, &over) == noErr && over ? 0 : 1);
+  }
+  EXPECT_EQ(ServeUntilExited(child), 0);
+  EXPECT_EQ(mHeard.events, (std::vector<std::string>{"odoc", "rapp"}));
+}
+
+int ConnectRaw() {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = TBLaunchSocketPath();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(Deliveries, AMalformedMessageOrAnotherUsersPeerOpensNothing) {
+  ASSERT_EQ(TBStartLaunchServer(), noErr);
+  const std::string file = Path("Take.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  std::vector<UInt8> good = EncodeLaunchMessage({file});
+  std::vector<UInt8> longer = good;
+  longer.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+  };
+  const Case cases[] = {
+      {"Junk", {'h', 'e', 'l', 'l', 'o'}},
+      {"Cut", std::vector<UInt8>(good.begin(), good.end() - 3)},
+      {"TrailingByte", longer},
+      {"Empty", {}},
+  };
+  for (const Case& c : cases) {
+    const int fd = ConnectRaw();
+    ASSERT_GE(fd, 0) << c.name;
+    if (!c.bytes.empty()) {
+      ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
+    }
+    shutdown(fd, SHUT_WR);
+    TBTest::Step();
+    UInt8 reply = 0;
+    EXPECT_EQ(recv(fd, &reply, 1, 0), 0) << c.name;  // closed without an answer
+    close(fd);
+  }
+  EXPECT_TRUE(mHeard.events.empty());
+  // A peer of another user is refused unread, even with a good message.
+  platform::toolbox::SetAllowedLaunchPeer(getuid() + 1);
+  const int fd = ConnectRaw();
+  ASSERT_GE(fd, 0);
+  send(fd, good.data(), good.size(), 0);
+  shutdown(fd, SHUT_WR);
+  TBTest::Step();
+  close(fd);
+  platform::toolbox::SetAllowedLaunchPeer(static_cast<uid_t>(-1));
+  EXPECT_TRUE(mHeard.events.empty());
+  const std::vector<std::string> notes = TBTest::TraceNotes();
+  EXPECT_NE(std::find_if(notes.begin(), notes.end(), [](const std::string& n) { return n.find("another user") != std::string::npos; }),
+            notes.end());
+}
+
+std::vector<UInt8> Bytes(std::initializer_list<int> inBytes) {
+  std::vector<UInt8> bytes;
+  for (int b : inBytes) bytes.push_back(static_cast<UInt8>(b));
+  return bytes;
+}
+
+TEST(LaunchMessage, OnlyAnExactMessageIsRead) {
+  const std::vector<std::string> paths = {"/home/u/Take 1.aif", "/home/u/\xC3\x9C.wav"};
+  const std::vector<UInt8> message = EncodeLaunchMessage(paths);
+  std::vector<std::string> read;
+  ASSERT_TRUE(ParseLaunchMessage(message.data(), message.size(), &read));
+  EXPECT_EQ(read, paths);
+  ASSERT_TRUE(ParseLaunchMessage(EncodeLaunchMessage({}).data(), 12, &read));
+  EXPECT_TRUE(read.empty());
+
+  const std::vector<UInt8> header = {'T', 'p', 'h', 'L', 0, 0, 0, 1};
+  auto with = [&](std::initializer_list<int> inRest) {
+    std::vector<UInt8> bytes = header;
+    const std::vector<UInt8> rest = Bytes(inRest);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<UInt8> bytes;
+  };
+  const Case cases[] = {
+      {"WrongMagic", Bytes({'T', 'p', 'h', 'X', 0, 0, 0, 1, 0, 0, 0, 0})},
+      {"WrongVersion", Bytes({'T', 'p', 'h', 'L', 0, 0, 0, 2, 0, 0, 0, 0})},
+      {"ShortHeader", Bytes({'T', 'p', 'h', 'L', 0, 0, 0, 1, 0, 0})},
+      {"CountBeyondTheMessage", with({0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, '/'})},
+      {"LengthBeyondTheMessage", with({0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xF0, '/'})},
+      {"EmptyPath", with({0, 0, 0, 1, 0, 0, 0, 0, 0})},
+      {"ZeroByteInAPath", with({0, 0, 0, 1, 0, 0, 0, 3, '/', 0, 'a'})},
+      {"BytesAfterTheLastPath", with({0, 0, 0, 1, 0, 0, 0, 1, '/', '/'})},
+      {"FewerPathsThanCounted", with({0, 0, 0, 2, 0, 0, 0, 1, '/', 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    read = {"left over"};
+    EXPECT_FALSE(ParseLaunchMessage(c.bytes.data(), c.bytes.size(), &read)) << c.name;
+    EXPECT_TRUE(read.empty()) << c.name;
+  }
+  // What a second launch may not send is not encoded either.
+  EXPECT_TRUE(EncodeLaunchMessage({""}).empty());
+  EXPECT_TRUE(EncodeLaunchMessage({std::string("a\0b", 3)}).empty());
+  EXPECT_TRUE(EncodeLaunchMessage({std::string(5000, 'a')}).empty());
+}
+
+}  // namespace
