@@ -71,6 +71,10 @@ void CVSTMidiEventQueue::FlushQueue(bool inClear) {
   ResetPositions(GetCapacity());
 }
 
+void CVSTMidiEventQueue::Rewind() noexcept {
+  if (mSlots != nullptr) ResetPositions(GetCapacity());
+}
+
 OSErr CVSTMidiEventQueue::WriteMidiPacket(const VstMidiEvent* inEvent) noexcept {
   if (IsLocked()) return kResultLockedSkipped;
   if (mSlots == nullptr || inEvent == nullptr) return kResultQueueNoSlotOrMessage;

@@ -21,6 +21,9 @@ public:
   // allocation's error ("nilP") leaves no slots.
   OSErr Initialize(UInt32 inCapacity) override;
   void FlushQueue(bool inClear) override;
+  // FlushQueue(false) without the busy mark, for a queue no other thread writes or reads (the render
+  // thread's work queue): waiting 0, the next write on the first slot, the slots kept.
+  void Rewind() noexcept;
 
   // 0; 3290 while the queue is being set up; -24899 without slots or for a null event. Any contents are
   // taken.

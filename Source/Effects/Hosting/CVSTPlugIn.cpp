@@ -1,0 +1,258 @@
+#include "Effects/Hosting/CVSTPlugIn.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Effects/Hosting/MIDIPacketKinds.h"
+#include "PlugIns/VST/VSTHost.h"
+
+namespace {
+
+// The process's first thread runs the event loop.
+bool OnMainThread() noexcept { return gettid() == getpid(); }
+
+// The current audio driver's buffer sizes, asked without the alert the router shows when there is none
+// (a plug-in asks from any thread).
+VstIntPtr DriverBufferSize(bool inInput) {
+  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+  if (router == nullptr || router->GetCurrentAudioDriver() == nullptr) return 0;
+  return static_cast<VstIntPtr>(inInput ? CAudioDriverRouter::sGetAudioDriverBufferInputSize()
+                                        : CAudioDriverRouter::sGetAudioDriverBufferOutputSize());
+}
+
+}  // namespace
+
+void CVSTPlugIn::FreeBlock::operator()(VstEvents* inBlock) const noexcept { std::free(inBlock); }
+
+CVSTPlugIn::CVSTPlugIn() {
+  mTimeInfo.sampleRate = 44100.0;
+  mTimeInfo.tempo = 120.0;
+  mTimeInfo.timeSigNumerator = 4;
+  mTimeInfo.timeSigDenominator = 4;
+}
+
+CVSTPlugIn::~CVSTPlugIn() {
+  Lock();
+  ClosePlugIn();
+  FreeEventQueues();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The host callback
+
+VstIntPtr CVSTPlugIn::sPlugInAudioMaster(AEffect* inEffect, VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue,
+                                         void* inPtr, float inOpt) noexcept {
+  if (inOpcode == audioMasterVersion) return kVSTHostVersion;
+  try {
+    const VSTHostLookup lookup(inEffect);
+    auto* instance = static_cast<CVSTPlugIn*>(lookup.Instance());
+    if (instance == nullptr) return 0;
+    return instance->PlugInAudioMaster(inOpcode, inIndex, inValue, inPtr, inOpt);
+  } catch (...) {
+    return 0;
+  }
+}
+
+VstIntPtr CVSTPlugIn::PlugInAudioMaster(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void*, float) {
+  switch (inOpcode) {
+    case audioMasterVersion:
+      return kVSTHostVersion;
+    case audioMasterCurrentId:
+      return static_cast<VstInt32>(GetEffUniqueID());
+    case audioMasterIdle:
+      if (OnMainThread()) CTimePoller::DevoteTimeToTimePollers();
+      return 1;
+    case audioMasterPinConnected:
+      return inIndex == 0 || inIndex == 1 ? 0 : 1;
+    case audioMasterWantMidi:
+      mWantsMidi.store(true, std::memory_order_release);
+      return 1;
+    case audioMasterGetTime:
+      return reinterpret_cast<VstIntPtr>(&mTimeInfo);
+    case audioMasterIOChanged:
+      return 1;
+    case audioMasterNeedIdle:
+      mNeedsIdle.store(true, std::memory_order_release);
+      return 1;
+    case audioMasterSizeWindow:
+      mRequestedWidth.store(static_cast<float>(inIndex), std::memory_order_relaxed);
+      mRequestedHeight.store(static_cast<float>(inValue), std::memory_order_relaxed);
+      mSizeRequest.store(true, std::memory_order_release);
+      return 1;
+    case audioMasterGetSampleRate: {
+      double rate = mSampleRate.load(std::memory_order_relaxed);
+      if (!(rate > 0.0)) rate = CAudioDriverRouter::sGetAudioDriverOutSampleRate();
+      return std::isfinite(rate) && rate > 0.0 && rate < 1.0e9 ? static_cast<VstIntPtr>(rate) : 0;
+    }
+    case audioMasterGetBlockSize: {
+      const UInt32 frames = GetIOFrames();
+      return frames != 0 ? static_cast<VstIntPtr>(frames) : kVSTMaxBlockSize;
+    }
+    case audioMasterGetInputLatency:
+      return DriverBufferSize(true);
+    case audioMasterGetOutputLatency:
+      return DriverBufferSize(false);
+    case audioMasterGetDirectory:
+      return mPlugInFolder.empty() ? 0 : reinterpret_cast<VstIntPtr>(mPlugInFolder.c_str());
+    case audioMasterUpdateDisplay:
+      mDisplayChanged.store(1, std::memory_order_release);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands, messages and the time poll
+
+SInt16 CVSTPlugIn::DoCommandSelf(SInt32 inCommand, void* ioParam) {
+  if (inCommand == kAudioEffectCmd_MidiPacket) {
+    DoMidiPacketToVSTPlugIn(static_cast<const MIDIPacket*>(ioParam));
+    return 0;
+  }
+  return CAudioEffect::DoCommandSelf(inCommand, ioParam);
+}
+
+SInt16 CVSTPlugIn::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  if (inMessage == kVSTPlugInMsg_MidiPacket) {
+    DoMidiPacketToVSTPlugIn(static_cast<const MIDIPacket*>(ioParam));
+    return 0;
+  }
+  return CAudioEffect::ListenToMessageFromController(inMessage, ioParam);
+}
+
+void CVSTPlugIn::DoTimePoll(EventRecord* inEvent) {
+  if (mDisplayChanged.exchange(0, std::memory_order_acq_rel) != 0)
+    BroadcastMessageToReceivers(kAudioEffectMsg_ChunkLoaded, nullptr);
+  if (mNeedsIdle.load(std::memory_order_acquire)) DoEffectIdle();
+  if (mSizeRequest.exchange(false, std::memory_order_acquire)) {
+    EditorSizeMsg size;
+    size.width = mRequestedWidth.load(std::memory_order_relaxed);
+    size.height = mRequestedHeight.load(std::memory_order_relaxed);
+    DoCommand(kAudioEffectMsg_EditorSize, &size);
+  }
+  CAudioEffect::DoTimePoll(inEvent);
+}
+
+SInt16 CVSTPlugIn::DoEffectIdle() {
+  if (mPlugIn == nullptr || !mNeedsIdle.load(std::memory_order_acquire)) return 0;
+  if (Dispatcher(effIdle, 0, 0, nullptr, 0.0f) != 1) mNeedsIdle.store(false, std::memory_order_release);
+  return 0;
+}
+
+UInt32 CVSTPlugIn::GetEffUniqueID() { return mPlugIn != nullptr ? static_cast<UInt32>(mPlugIn->uniqueID) : 0; }
+
+VstIntPtr CVSTPlugIn::Dispatcher(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void* inPtr, float inOpt) {
+  if (mPlugIn == nullptr || mPlugIn->dispatcher == nullptr) return 0;
+  return mPlugIn->dispatcher(mPlugIn, inOpcode, inIndex, inValue, inPtr, inOpt);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The event queues
+
+SInt16 CVSTPlugIn::AllocateVSTMidiEventQueue(UInt32 inCapacity) {
+  DisposeVSTMidiEventQueue();
+  if (inCapacity == 0) return 0;
+  const LockGuard lock(*this);
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    mInputQueue = std::make_unique<CVSTMidiEventQueue>();
+    mWorkQueue = std::make_unique<CVSTMidiEventQueue>();
+    SInt16 error = mInputQueue->Initialize(inCapacity);
+    if (error == noErr) error = mWorkQueue->Initialize(inCapacity);
+    if (error != noErr) return error;
+    // The record declares two pointers; the block holds inCapacity of them.
+    const size_t slots = inCapacity > 2 ? inCapacity : 2;
+    void* block = std::calloc(1, offsetof(VstEvents, events) + slots * sizeof(VstEvent*));
+    ThrowIfNil_(block);
+    mEventsBlock.reset(static_cast<VstEvents*>(block));
+    mEventsCapacity = inCapacity;
+    return noErr;
+  });
+  if (result != noErr) FreeEventQueues();
+  return result;
+}
+
+void CVSTPlugIn::DisposeVSTMidiEventQueue() {
+  const LockGuard lock(*this);
+  FreeEventQueues();
+}
+
+void CVSTPlugIn::FreeEventQueues() {
+  mEventsBlock.reset();
+  mEventsCapacity = 0;
+  mInputQueue.reset();
+  mWorkQueue.reset();
+}
+
+SInt16 CVSTPlugIn::DoMidiPacketToVSTPlugIn(const MIDIPacket* inPacket) {
+  const RenderCycleGuard inside(*this);
+  if (!inside.Entered()) return kResultLockedSkipped;
+  if (mInputQueue == nullptr) return kResultMissingObject;
+  if (inPacket == nullptr) return kResultQueueNoSlotOrMessage;
+  if (!MIDIPacketIsChannelVoice(inPacket)) return 0;
+  VstMidiEvent event;
+  CVSTMidiEventQueue::InitializeVstMidiEvent(&event);
+  for (UInt32 index = 0; index < 3 && index < inPacket->length; ++index)
+    event.midiData[index] = static_cast<char>(inPacket->data[index]);
+  mInputQueue->WriteMidiPacket(&event);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::DoPrepareVSTEventsToProcess() {
+  const RenderCycleGuard inside(*this);
+  if (!inside.Entered()) return kResultLockedSkipped;
+  VstEvents* block = mEventsBlock.get();
+  if (mInputQueue == nullptr || mWorkQueue == nullptr || block == nullptr) return kResultMissingObject;
+  block->numEvents = 0;
+  block->reserved = 0;
+  mWorkQueue->Rewind();
+  VstMidiEvent event;
+  while (static_cast<UInt32>(block->numEvents) < mEventsCapacity && mInputQueue->ReadMidiPacket(&event)) {
+    if (mWorkQueue->WriteMidiPacket(&event) != noErr) break;
+    block->events[block->numEvents++] = reinterpret_cast<VstEvent*>(mWorkQueue->GetCurrentMidiEvent());
+  }
+  return block->numEvents > 0 ? 0 : kVSTPlugInNoEvents;
+}
+
+bool CVSTPlugIn::SendEventsToPlugIn() {
+  if (!mWantsMidi.load(std::memory_order_acquire) || DoPrepareVSTEventsToProcess() != 0) return false;
+  Dispatcher(effProcessEvents, 0, 0, mEventsBlock.get(), 0.0f);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A load's steps
+
+void CVSTPlugIn::SetHostSampleRate(float inRate) {
+  mSampleRate.store(inRate, std::memory_order_relaxed);
+  mTimeInfo.sampleRate = inRate;
+}
+
+void CVSTPlugIn::SetPlugInFolder(const std::string& inUTF8Path) { mPlugInFolder = inUTF8Path; }
+
+SInt16 CVSTPlugIn::AdoptPlugIn(AEffect* inPlugIn) {
+  if (inPlugIn == nullptr) return static_cast<SInt16>(err_NilPointer);
+  if (mPlugIn != nullptr) ClosePlugIn();
+  mHostHandle = VSTHostRegister(this);
+  if (mHostHandle == 0) return kResultSetUpFailed;
+  inPlugIn->resvd1 = mHostHandle;
+  mPlugIn = inPlugIn;
+  mEffectType = (inPlugIn->flags & effFlagsIsSynth) != 0 ? kEffectTypeInstrument : kEffectTypeEffect;
+  return 0;
+}
+
+void CVSTPlugIn::ClosePlugIn() {
+  if (mPlugIn == nullptr) return;
+  Dispatcher(effClose, 0, 0, nullptr, 0.0f);
+  mPlugIn = nullptr;
+  // A plug-in thread calling back from now on finds no instance; the callbacks in progress have left.
+  VSTHostUnregister(mHostHandle);
+  mHostHandle = 0;
+}

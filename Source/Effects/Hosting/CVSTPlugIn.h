@@ -1,0 +1,163 @@
+// One VST 2 plug-in (a Linux shared object) seen through the effect interface: its host side. The plug-in
+// calls back through sPlugInAudioMaster, which finds the instance through the registration handle the
+// record's resvd1 carries (never a raw pointer: a plug-in thread that calls back after its instance was
+// closed or destroyed gets 0), and PlugInAudioMaster answers:
+//
+//   audioMasterVersion           2400 (the host speaks the 2.4 interface), with or without an instance
+//   audioMasterCurrentId         the plug-in's unique ID (0 without a plug-in)
+//   audioMasterIdle              on the main thread the time-poll receivers get their time; elsewhere
+//                                nothing is done. 1
+//   audioMasterPinConnected      0 (connected) for pins 0 and 1, 1 for any other; inputs and outputs alike
+//   audioMasterWantMidi          from now on the plug-in gets the MIDI events of each cycle. 1
+//   audioMasterGetTime           the instance's constant time record: the rate of the load, tempo 120, 4/4,
+//                                position 0, no flags (tempo and transport unknown), whatever is asked
+//   audioMasterIOChanged         1
+//   audioMasterNeedIdle          the next time polls give the plug-in effIdle. 1
+//   audioMasterSizeWindow        the editor size asked (width index, height value): command 140 at the
+//                                next time poll. 1
+//   audioMasterGetSampleRate     the effect's rate, the audio driver's when that is 0 (whole Hz)
+//   audioMasterGetBlockSize      the buffer length, 8192 before the buffers exist
+//   audioMasterGetInputLatency,  the audio driver's input and output buffer sizes (0 without a driver)
+//   audioMasterGetOutputLatency
+//   audioMasterGetDirectory      the plug-in's folder as a zero-terminated UTF-8 path (0 when unknown)
+//   audioMasterUpdateDisplay     message 138 to the instance's receivers at the next time poll. 1
+//   any other opcode             0
+// A null or foreign record, or a handle that no longer answers, gets 0 (2400 to audioMasterVersion);
+// nothing of the host's ever throws into the plug-in.
+//
+// MIDI. Packets arrive as message 37870 (from the thread they arrive on, the MIDI thread; nothing is
+// broadcast) or as command 110 (main thread, through DoCommand, so that the GUIs hear of it); both hand
+// the packet to DoMidiPacketToVSTPlugIn, which writes channel-voice messages into the input queue as VST
+// events and ignores every other packet. The render thread gathers at most the queues' capacity of
+// waiting events per cycle into the work queue and hands the plug-in the event block pointing at the
+// work queue's slots, once the plug-in has asked for MIDI; what is not gathered waits for the next cycle.
+//
+// Threads: the host callback on any thread (only atomics and the constant time record are written off
+// the main thread); MIDI entry on any thread; gathering on the render thread, inside the render cycle;
+// everything else on the main thread. The queues and the event block are made and freed under the
+// instance's lock, whose first Lock waits for the MIDI entries and render cycles inside the instance.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Hosting/CVSTMidiEventQueue.h"
+#include "MIDI/MIDITypes.h"
+#include "PlugIns/VST/VSTTypes.h"
+
+enum : SInt32 {
+  kAudioEffectCmd_MidiPacket = 110,  // const MIDIPacket*: a packet for the plug-in (main thread)
+  kVSTPlugInMsg_MidiPacket = 37870   // const MIDIPacket*: the same from the thread MIDI arrives on
+};
+
+enum : SInt16 { kVSTPlugInNoEvents = -30198 };  // no MIDI event gathered for this cycle
+
+// The events the queues and the event block hold, as a load makes them.
+constexpr UInt32 kVSTEventCapacity = 4096;
+// The host's version (audioMasterVersion).
+constexpr VstIntPtr kVSTHostVersion = 2400;
+// audioMasterGetBlockSize before the buffers exist, and the block size a load gives the plug-in.
+constexpr VstIntPtr kVSTMaxBlockSize = 8192;
+
+// The parameter of command 140 (kAudioEffectMsg_EditorSize): the editor size the plug-in asked for.
+struct EditorSizeMsg {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+class CVSTPlugIn : public CAudioEffect {
+public:
+  // No plug-in, no queues; the time record of 44100 Hz.
+  CVSTPlugIn();
+  // Locked; the plug-in closed (effClose, its handle unregistered), then the queues freed.
+  ~CVSTPlugIn() override;
+
+  // The host callback every plug-in is given (any thread).
+  static VstIntPtr sPlugInAudioMaster(AEffect* inEffect, VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue,
+                                      void* inPtr, float inOpt) noexcept;
+  // The answer to the plug-in (see the table above).
+  virtual VstIntPtr PlugInAudioMaster(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void* inPtr,
+                                      float inOpt);
+
+  using CAudioEffect::DoCommand;
+  // 110 hands the packet to DoMidiPacketToVSTPlugIn; other commands go to the effect.
+  SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
+  // 37870 hands the packet to DoMidiPacketToVSTPlugIn and answers 0; other messages go to the time-poll
+  // receiver.
+  SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
+  // Main thread, 30 Hz, in this order: message 138 to the receivers when the plug-in changed its display;
+  // DoEffectIdle when it needs idle time; command 140 when it asked for an editor size; the generator's
+  // own poll.
+  void DoTimePoll(EventRecord* inEvent) override;
+  // effIdle when the plug-in asked for idle time; an answer other than 1 ends the asking. 0.
+  SInt16 DoEffectIdle() override;
+  // The plug-in's unique ID; 0 without a plug-in.
+  UInt32 GetEffUniqueID() override;
+
+  // The old queues and block freed; then (n > 0), under the lock, the input and the work queue of n events
+  // and a block of n event pointers, all null. 0 with n = 0 (no queues); a failure frees what was made and
+  // answers its error.
+  virtual SInt16 AllocateVSTMidiEventQueue(UInt32 inCapacity);
+  // The block and both queues freed, under the lock.
+  virtual void DisposeVSTMidiEventQueue();
+  // Any thread. A channel-voice packet (status 0x80 to 0xEF) becomes a MIDI event of its first three data
+  // bytes (0 past the packet's length) written to the input queue; other packets are ignored. 0 (a full
+  // queue drops its oldest event); -24899 for a null packet, -10245 without an input queue, 3290 while the
+  // instance is locked (nothing written).
+  virtual SInt16 DoMidiPacketToVSTPlugIn(const MIDIPacket* inPacket);
+  // Render thread. The block emptied and the work queue rewound, then waiting events moved from the input
+  // queue to the work queue, at most the block's capacity, each slot appended to the block. 0 when at
+  // least one was gathered, else -30198; -10245 without the queues or the block, 3290 while locked.
+  virtual SInt16 DoPrepareVSTEventsToProcess();
+  // The plug-in's dispatcher; 0 without a plug-in.
+  virtual VstIntPtr Dispatcher(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void* inPtr, float inOpt);
+  Boolean IsNeedingIdle() const { return mNeedsIdle.load(std::memory_order_acquire); }
+  Boolean IsWantingMidi() const { return mWantsMidi.load(std::memory_order_acquire); }
+
+  AEffect* GetPlugIn() const { return mPlugIn; }
+  const VstTimeInfo* GetTimeInfo() const { return &mTimeInfo; }
+  // The handle the plug-in's record carries (0 without a plug-in).
+  VstIntPtr GetHostHandle() const { return mHostHandle; }
+  // The queues and the block (null without them).
+  CVSTMidiEventQueue* GetInputEventQueue() const { return mInputQueue.get(); }
+  CVSTMidiEventQueue* GetWorkEventQueue() const { return mWorkQueue.get(); }
+  VstEvents* GetEventsBlock() const { return mEventsBlock.get(); }
+
+protected:
+  // A load's steps. Main thread, before the plug-in's entry is called or under the lock.
+  // The effect's rate and the time record's.
+  void SetHostSampleRate(float inRate);
+  // The folder audioMasterGetDirectory answers.
+  void SetPlugInFolder(const std::string& inUTF8Path);
+  // The record the entry returned becomes the instance's plug-in (a plug-in held before is closed): the
+  // instance is registered with the host table, the record's resvd1 takes the handle, and the effect type
+  // is 1 (instrument) for a synth, else 2. "nilP" for null, 2395 when the host table is full.
+  SInt16 AdoptPlugIn(AEffect* inPlugIn);
+  // effClose once, then the plug-in is forgotten and the handle answers no more.
+  void ClosePlugIn();
+  // Render thread, inside the cycle: when the plug-in asked for MIDI and events were gathered,
+  // effProcessEvents with the block. True when the plug-in was given events.
+  bool SendEventsToPlugIn();
+
+private:
+  void FreeEventQueues();
+
+  VstIntPtr mHostHandle = 0;
+  AEffect* mPlugIn = nullptr;
+  std::unique_ptr<CVSTMidiEventQueue> mInputQueue;
+  std::unique_ptr<CVSTMidiEventQueue> mWorkQueue;
+  struct FreeBlock {
+    void operator()(VstEvents* inBlock) const noexcept;
+  };
+  std::unique_ptr<VstEvents, FreeBlock> mEventsBlock;
+  UInt32 mEventsCapacity = 0;
+  std::atomic<bool> mWantsMidi{false};
+  std::atomic<bool> mNeedsIdle{false};
+  std::atomic<bool> mSizeRequest{false};
+  std::atomic<float> mRequestedWidth{0.0f};
+  std::atomic<float> mRequestedHeight{0.0f};
+  VstTimeInfo mTimeInfo{};
+  std::string mPlugInFolder;
+};
