@@ -210,15 +210,13 @@ SInt16 CVSTPlugIn::DoPrepareVSTEventsToProcess() {
   if (!inside.Entered()) return kResultLockedSkipped;
   VstEvents* block = mEventsBlock.get();
   if (mInputQueue == nullptr || mWorkQueue == nullptr || block == nullptr) return kResultMissingObject;
-  block->numEvents = 0;
   block->reserved = 0;
-  mWorkQueue->Rewind();
-  VstMidiEvent event;
-  while (static_cast<UInt32>(block->numEvents) < mEventsCapacity && mInputQueue->ReadMidiPacket(&event)) {
-    if (mWorkQueue->WriteMidiPacket(&event) != noErr) break;
-    block->events[block->numEvents++] = reinterpret_cast<VstEvent*>(mWorkQueue->GetCurrentMidiEvent());
-  }
-  return block->numEvents > 0 ? 0 : kVSTPlugInNoEvents;
+  const UInt32 count = mWorkQueue->GatherFrom(*mInputQueue, mEventsCapacity);
+  // The work queue's slots from its first on, read position at the first.
+  VstMidiEvent* slot = mWorkQueue->GetNextMidiEvent();
+  for (UInt32 index = 0; index < count; ++index) block->events[index] = reinterpret_cast<VstEvent*>(slot + index);
+  block->numEvents = static_cast<VstInt32>(count);
+  return count > 0 ? 0 : kVSTPlugInNoEvents;
 }
 
 bool CVSTPlugIn::SendEventsToPlugIn() {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "PlugIns/VST/VSTHost.h"
 #include "Support/FuzzCheck.h"
@@ -15,7 +16,7 @@
 
 namespace tph::fuzz {
 
-inline void ReadVSTStringBuffer(const uint8_t* inData, size_t inSize, const char*) {
+inline void ReadVSTStringBuffer(const uint8_t* inData, size_t inSize, const std::string&) {
   VSTStringBuffer buffer;
   const size_t size = std::min<size_t>(inSize, VSTStringBuffer::kSize);
   if (size > 0) std::memcpy(buffer.Data(), inData, size);
