@@ -300,6 +300,66 @@ TEST(VSTHostTest, ClosedDestroyedNullAndForeignRecordsGetNothing) {
   EXPECT_EQ(Gain().Dispatched(effClose), 1u);
 }
 
+// Every module's record as the host's declarations read it, the entry found by its name, and its
+// identification answer.
+struct ModuleCase {
+  const char* name;
+  const char* path;
+  const char* entry;
+  VstInt32 inputs, outputs, flags, initialDelay;
+  bool replacing;
+  VstIntPtr identify;
+};
+
+void PrintTo(const ModuleCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
+class VSTModuleRecordTest : public testing::TestWithParam<ModuleCase> {};
+
+TEST_P(VSTModuleRecordTest, HostReadsWhatThePlugInDeclared) {
+  const ModuleCase& row = GetParam();
+  Module& module = Loaded(row.path);
+  EXPECT_NE(dlsym(module.mHandle, row.entry), nullptr);
+  HostedPlugIn instance;
+  const AEffect* effect = instance.Open(module);
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->magic, kEffectMagic);
+  EXPECT_NE(effect->dispatcher, nullptr);
+  EXPECT_EQ(effect->numInputs, row.inputs);
+  EXPECT_EQ(effect->numOutputs, row.outputs);
+  EXPECT_EQ(effect->flags, row.flags);
+  EXPECT_EQ(effect->initialDelay, row.initialDelay);
+  EXPECT_EQ(effect->processReplacing != nullptr, row.replacing);
+  EXPECT_NE(effect->process, nullptr);
+  EXPECT_EQ(effect->resvd1, instance.GetHostHandle());
+  EXPECT_EQ(instance.Dispatcher(effIdentify, 0, 0, nullptr, 0.0f), row.identify);
+  EXPECT_EQ(instance.GetEffectType(), (row.flags & effFlagsIsSynth) != 0 ? kEffectTypeInstrument : kEffectTypeEffect);
+  instance.ClosePlugIn();
+}
+
+const ModuleCase kModules[] = {
+    {"gain", TVST_GAIN_PATH, "VSTPluginMain", 2, 2, effFlagsHasEditor | effFlagsCanReplacing, 0, true,
+     kEffectIdentifyAnswer},
+    {"synth, older entry only", TVST_SYNTH_PATH, "main", 0, 2,
+     effFlagsIsSynth | effFlagsProgramChunks | effFlagsCanReplacing, 0, true, kEffectIdentifyAnswer},
+    {"mono", TVST_MONO_PATH, "VSTPluginMain", 1, 1, effFlagsCanMono, 64, false, kEffectIdentifyAnswer},
+    {"wide", TVST_WIDE_PATH, "VSTPluginMain", 6, 8, 0, 0, false, kEffectIdentifyAnswer},
+    {"old host", TVST_OLDHOST_PATH, "VSTPluginMain", 2, 2, 0, 0, false, kEffectIdentifyAnswer},
+    {"no identification", TVST_NOIDENT_PATH, "VSTPluginMain", 2, 2, 0, 0, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modules, VSTModuleRecordTest, testing::ValuesIn(kModules),
+                         [](const testing::TestParamInfo<ModuleCase>& info) { return CaseName(info.param.name); });
+
+// A plug-in that refuses hosts below 2.4 opens for this host and not for one that answers 0 to the version.
+VstIntPtr VersionlessHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+
+TEST(VSTHostTest, APlugInNeedingTheCurrentInterfaceOpens) {
+  Module& module = Loaded(TVST_OLDHOST_PATH);
+  EXPECT_EQ(module.mEntry(&VersionlessHost), nullptr);
+  const VSTLoadingScope loading(nullptr);
+  EXPECT_NE(module.mEntry(&CVSTPlugIn::sPlugInAudioMaster), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Flags and the time poll
 
@@ -463,7 +523,8 @@ TEST(VSTHostMIDITest, GatheringTakesAtMostTheBlockAndPointsAtTheWorkQueue) {
     EXPECT_EQ(event->type, kVstMidiType);
     EXPECT_EQ(event->byteSize, 24);
   }
-  EXPECT_EQ(block.events[kCapacity - 1], reinterpret_cast<VstEvent*>(instance.GetWorkEventQueue()->GetCurrentMidiEvent()));
+  EXPECT_EQ(block.events[kCapacity - 1],
+            reinterpret_cast<VstEvent*>(instance.GetWorkEventQueue()->GetCurrentMidiEvent()));
 
   // The next cycle: nothing left, the block empty; then one event lands on the work queue's first slot.
   EXPECT_EQ(instance.DoPrepareVSTEventsToProcess(), kVSTPlugInNoEvents);
