@@ -149,6 +149,10 @@ SInt16 CVSTPlugIn::DoEffectIdle() {
 
 UInt32 CVSTPlugIn::GetEffUniqueID() { return mPlugIn != nullptr ? static_cast<UInt32>(mPlugIn->uniqueID) : 0; }
 
+SInt32 CVSTPlugIn::GetNumOfInputs() { return mPlugIn != nullptr ? mPlugIn->numInputs : 0; }
+
+SInt32 CVSTPlugIn::GetNumOfOutputs() { return mPlugIn != nullptr ? mPlugIn->numOutputs : 0; }
+
 VstIntPtr CVSTPlugIn::Dispatcher(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void* inPtr, float inOpt) {
   if (mPlugIn == nullptr || mPlugIn->dispatcher == nullptr) return 0;
   return mPlugIn->dispatcher(mPlugIn, inOpcode, inIndex, inValue, inPtr, inOpt);

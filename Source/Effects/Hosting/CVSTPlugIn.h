@@ -95,6 +95,9 @@ public:
   SInt16 DoEffectIdle() override;
   // The plug-in's unique ID; 0 without a plug-in.
   UInt32 GetEffUniqueID() override;
+  // The plug-in's channel counts; 0 without a plug-in.
+  SInt32 GetNumOfInputs() override;
+  SInt32 GetNumOfOutputs() override;
 
   // The old queues and block freed; then (n > 0), under the lock, the input and the work queue of n events
   // and a block of n event pointers, all null. 0 with n = 0 (no queues); a failure frees what was made and

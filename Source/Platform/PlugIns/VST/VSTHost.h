@@ -46,6 +46,10 @@ private:
   void* mOuter;
 };
 
+// Main thread. Keeps the shared object at the path mapped until the process ends, whoever closes it
+// later: plug-ins leave threads, exit handlers and display resources behind. False when it does not load.
+bool VSTKeepModuleLoaded(const char* inPath);
+
 // The buffer a plug-in writes a text into (program and parameter names, labels, displays): 512 zeroed
 // bytes, twice the 256 the host passes by the interface, since plug-ins write past the published limits.
 // The text is what lies before the first zero byte within the first 255 bytes (all 255 when there is

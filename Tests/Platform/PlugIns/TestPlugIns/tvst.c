@@ -17,6 +17,9 @@
 #define TVST_OLDHOST 5
 #define TVST_NOIDENT 6
 #define TVST_THREADS 7
+#define TVST_BADMAGIC 8
+#define TVST_NOENTRY 9
+#define TVST_HUGE 10
 
 #ifndef TVST_KIND
 #error "TVST_KIND names the module"
@@ -269,7 +272,7 @@ static float GetParameter(struct TEffect* effect, int32_t index) {
   return index >= 0 && index < effect->numParams && index < 3 ? gParameters[index] : 0.0f;
 }
 
-static struct TEffect* Entry(THost host) {
+__attribute__((unused)) static struct TEffect* Entry(THost host) {
   gHost = host;
   memset(&gEffect, 0, sizeof gEffect);
   const intptr_t version = CallHost(NULL, 1, 0, 0, NULL, 0.0f);
@@ -308,6 +311,12 @@ static struct TEffect* Entry(THost host) {
       gEffect.numInputs = 6;
       gEffect.numOutputs = 8;
       break;
+    case TVST_BADMAGIC:
+      gEffect.magic = ('B' << 24) | ('a' << 16) | ('d' << 8) | '!';
+      break;
+    case TVST_HUGE:
+      gEffect.numInputs = 100000;
+      break;
     default:
       break;
   }
@@ -318,6 +327,6 @@ static struct TEffect* Entry(THost host) {
 /* Only the older entry name, as many plug-ins built for Linux export. */
 TVST_EXPORT struct TEffect* tvst_main_entry(THost host) __asm__("main");
 struct TEffect* tvst_main_entry(THost host) { return Entry(host); }
-#else
+#elif TVST_KIND != TVST_NOENTRY
 TVST_EXPORT struct TEffect* VSTPluginMain(THost host) { return Entry(host); }
 #endif
