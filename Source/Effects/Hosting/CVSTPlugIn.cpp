@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "Effects/Hosting/MIDIPacketKinds.h"
 #include "PlugIns/VST/VSTHost.h"
 
@@ -152,6 +154,83 @@ UInt32 CVSTPlugIn::GetEffUniqueID() { return mPlugIn != nullptr ? static_cast<UI
 SInt32 CVSTPlugIn::GetNumOfInputs() { return mPlugIn != nullptr ? mPlugIn->numInputs : 0; }
 
 SInt32 CVSTPlugIn::GetNumOfOutputs() { return mPlugIn != nullptr ? mPlugIn->numOutputs : 0; }
+
+UInt32 CVSTPlugIn::GetIOLatency() {
+  return mPlugIn != nullptr && mPlugIn->initialDelay > 0 ? static_cast<UInt32>(mPlugIn->initialDelay) : 0;
+}
+
+Boolean CVSTPlugIn::CanProcessReplacing() {
+  return mPlugIn != nullptr && (mPlugIn->flags & effFlagsCanReplacing) != 0 && mPlugIn->processReplacing != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// On and off, history, processing
+
+SInt16 CVSTPlugIn::DoTurnOn(UInt8 inOn) {
+  const bool on = inOn != 0;
+  if (mPlugIn != nullptr && on != static_cast<bool>(IsAudioGeneratorOn()))
+    Dispatcher(effMainsChanged, 0, on ? 1 : 0, nullptr, 0.0f);
+  const SInt16 result = CAudioEffect::DoTurnOn(inOn);
+  if (!IsAudioGeneratorOn()) mNeedsIdle.store(false, std::memory_order_release);
+  return result;
+}
+
+SInt16 CVSTPlugIn::DoClearProcessorHistorySelf() {
+  if (mPlugIn == nullptr || !IsAudioGeneratorOn()) return kResultMissingObject;
+  Dispatcher(effMainsChanged, 0, 0, nullptr, 0.0f);
+  Dispatcher(effSetSampleRate, 0, 0, nullptr, mSampleRate.load(std::memory_order_relaxed));
+  Dispatcher(effSetBlockSize, 0, kVSTMaxBlockSize, nullptr, 0.0f);
+  Dispatcher(effMainsChanged, 0, 1, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                        UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
+  return ProcessAudioBuffers(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, inMix,
+                             inSampleRate, 1);
+}
+
+SInt16 CVSTPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                                       UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float, UInt8) {
+  if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
+  if (inFrames == 0) return 0;
+  const RenderCycleGuard cycle(*this);
+  const UInt32 frames = std::min(inFrames, mIOFrames);
+  const UInt16 channels = std::min<UInt16>(inChannels, 2);
+  bool refused = !cycle.Entered() || !IsAudioGeneratorOn() || mPlugIn == nullptr || mInputBuffers == nullptr ||
+                 mOutputBuffers == nullptr || mIOChannels < channels || inBuffers == nullptr ||
+                 outBuffers == nullptr || channels == 0 || frames == 0;
+  for (UInt16 c = 0; !refused && c < channels; ++c) refused = inBuffers[c] == nullptr || outBuffers[c] == nullptr;
+  if (refused) {
+    SetLastVMeterLevels(nullptr, 0, 0);
+    return kVSTPlugInCycleNotProcessed;
+  }
+  // Counts within 0 ... 128 and buffers for the larger of them: every channel the plug-in is given exists.
+  const UInt32 inputs = std::min<UInt32>(static_cast<UInt32>(std::max(mPlugIn->numInputs, 0)), mIOChannels);
+  const UInt32 outputs = std::min<UInt32>(static_cast<UInt32>(std::max(mPlugIn->numOutputs, 0)), mIOChannels);
+  CNumericalUtilities::CopyBufferArray(inBuffers, mInputBuffers, channels, frames, false);
+  if (channels == 2 && inputs == 1) {
+    for (UInt32 i = 0; i < frames; ++i) mInputBuffers[0][i] = (mInputBuffers[0][i] + mInputBuffers[1][i]) * 0.5f;
+  }
+  for (UInt32 c = channels; c < inputs; ++c) std::fill_n(mInputBuffers[c], frames, 0.0f);
+  SendEventsToPlugIn();
+  for (UInt32 c = 0; c < mIOChannels; ++c) std::fill_n(mOutputBuffers[c], frames, 0.0f);
+  const auto count = static_cast<VstInt32>(frames);
+  if (CanProcessReplacing())
+    mPlugIn->processReplacing(mPlugIn, mInputBuffers, mOutputBuffers, count);
+  else if (mPlugIn->process != nullptr)
+    mPlugIn->process(mPlugIn, mInputBuffers, mOutputBuffers, count);
+  if (channels == 2 && outputs == 1) {
+    std::copy_n(mOutputBuffers[0], frames, mOutputBuffers[1]);
+  } else if (channels == 1 && outputs > 1) {
+    for (UInt32 i = 0; i < frames; ++i) mOutputBuffers[0][i] += mOutputBuffers[1][i];
+  }
+  ProcessIOLatencyDelay(inBuffers, inBuffers, channels, frames);
+  FillOutBufferArray(inBuffers, mOutputBuffers, outBuffers, channels, frames, inMix, GetExfBalance());
+  if (outFramesDelivered != nullptr) *outFramesDelivered = frames;
+  SetLastVMeterLevels(mOutputBuffers, channels, frames);
+  return frames < inFrames ? kResultFewerFrames : 0;
+}
 
 VstIntPtr CVSTPlugIn::Dispatcher(VstInt32 inOpcode, VstInt32 inIndex, VstIntPtr inValue, void* inPtr, float inOpt) {
   if (mPlugIn == nullptr || mPlugIn->dispatcher == nullptr) return 0;

@@ -52,7 +52,10 @@ enum : SInt32 {
   kVSTPlugInMsg_MidiPacket = 37870   // const MIDIPacket*: the same from the thread MIDI arrives on
 };
 
-enum : SInt16 { kVSTPlugInNoEvents = -30198 };  // no MIDI event gathered for this cycle
+enum : SInt16 {
+  kVSTPlugInNoEvents = -30198,       // no MIDI event gathered for this cycle
+  kVSTPlugInCycleNotProcessed = -30199  // the cycle was not processed (off, locked, no plug-in, buffers or input)
+};
 
 // The events the queues and the event block hold, as a load makes them.
 constexpr UInt32 kVSTEventCapacity = 4096;
@@ -98,6 +101,31 @@ public:
   // The plug-in's channel counts; 0 without a plug-in.
   SInt32 GetNumOfInputs() override;
   SInt32 GetNumOfOutputs() override;
+  // The plug-in's own delay in frames (initialDelay); 0 without a plug-in.
+  UInt32 GetIOLatency() override;
+
+  // On or off: effMainsChanged (1 or 0) when a plug-in is loaded and the state changes; then the
+  // processor's own (turning off clears the history); off ends the plug-in's idle time.
+  SInt16 DoTurnOn(UInt8 inOn) override;
+  // A loaded plug-in that is on: effMainsChanged 0, effSetSampleRate, effSetBlockSize 8192, effMainsChanged
+  // 1; else -10245.
+  SInt16 DoClearProcessorHistorySelf() override;
+
+  // Render thread. At most the buffer length (8192) of frames, on at most 2 channels: the input copied
+  // into the plug-in's input buffers (the mean of both for a plug-in of one input; silence on the inputs
+  // the call does not fill), the cycle's events handed over, every output buffer zeroed, then
+  // processReplacing, or the accumulating process; a plug-in of one output feeds both channels, a mono
+  // call takes the sum of the plug-in's first two outputs, unscaled. Then the caller's input is delayed
+  // by the plug-in's latency in place (the dry signal) and mixed with the wet one into the output
+  // (CAudioEffect's output stage). 0, or 2405 when the call asked for more frames than were processed;
+  // -30199 (meters 0) when the instance is off or locked, has no plug-in or buffers, has fewer buffers
+  // than the call's channels, or has no input or output.
+  using CAudioEffect::ProcessAudioBuffers;
+  SInt16 ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                             UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate,
+                             UInt8 inAsync) override;
+  // Whether the plug-in processes by replacing its outputs (effFlagsCanReplacing and an entry for it).
+  Boolean CanProcessReplacing();
 
   // The old queues and block freed; then (n > 0), under the lock, the input and the work queue of n events
   // and a block of n event pointers, all null. 0 with n = 0 (no queues); a failure frees what was made and
@@ -143,6 +171,9 @@ protected:
   // Render thread, inside the cycle: when the plug-in asked for MIDI and events were gathered,
   // effProcessEvents with the block. True when the plug-in was given events.
   bool SendEventsToPlugIn();
+  // The generator's render entry: ProcessAudioBuffers in place.
+  SInt16 FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                              UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
 
 private:
   void FreeEventQueues();

@@ -238,10 +238,14 @@ static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, 
   return answer;
 }
 
+/* Replacing: each output its input at the gain (parameter 0, 0.5 for unity); the gain module feeds half of
+ * input 0 into output 1 as well, so that a mono host's sum of both outputs shows. */
 static void ProcessReplacing(struct TEffect* effect, float** inputs, float** outputs, int32_t frames) {
   for (int32_t c = 0; c < effect->numOutputs; ++c)
-    for (int32_t i = 0; i < frames; ++i)
+    for (int32_t i = 0; i < frames; ++i) {
       outputs[c][i] = c < effect->numInputs ? inputs[c][i] * gParameters[0] * 2.0f : 0.0f;
+      if (TVST_KIND == TVST_GAIN && c == 1) outputs[c][i] += 0.5f * inputs[0][i];
+    }
 }
 
 /* Accumulating: adds into the outputs; the wide module first checks every pointer and that every output
