@@ -21,8 +21,6 @@
 #include "Effects/Hosting/CVSTPlugIn.h"
 #include "Files/Files.h"
 
-enum : SInt16 { kVSTPlugInRefused = -30200 };  // no VST plug-in there, or it did not load
-
 // The alerts of a failed load: string list 12004.
 enum : SInt16 {
   kVSTLoadAlertList = 12004,

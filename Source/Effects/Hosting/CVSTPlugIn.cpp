@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "AudioEngine/CAudioDriverRouter.h"
@@ -12,6 +13,10 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Text/CNumericalUtilities.h"
+#include "Core/Utilities/CResourceUtilities.h"
+#include "ClassLib/LArray.h"
+#include "Effects/Hosting/CAudioEffectPrg.h"
+#include "System/TextUtils.h"
 #include "Effects/Hosting/MIDIPacketKinds.h"
 #include "PlugIns/VST/VSTHost.h"
 
@@ -161,6 +166,172 @@ UInt32 CVSTPlugIn::GetIOLatency() {
 
 Boolean CVSTPlugIn::CanProcessReplacing() {
   return mPlugIn != nullptr && (mPlugIn->flags & effFlagsCanReplacing) != 0 && mPlugIn->processReplacing != nullptr;
+}
+
+float CVSTPlugIn::GetEffVersion() { return mPlugIn != nullptr ? static_cast<float>(mPlugIn->version) : 1.0f; }
+
+Boolean CVSTPlugIn::GetIfFeatureNeeded(SInt16 inFeature) {
+  if (inFeature == kEffectFeatureRealTimePreview) return true;
+  return inFeature == kEffectFeatureProgramControl && GetNumOfPrograms() > 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Programs, parameters, chunks
+
+namespace {
+
+const unsigned char kNoText[] = "\003 - ";
+
+void SetNoText(StringPtr outText) { std::memcpy(outText, kNoText, sizeof kNoText - 1); }
+
+void SetUntitled(StringPtr outName) {
+  outName[0] = 0;
+  CResourceUtilities::GetStringByID(kEffectStringList, kEffectDefaultProgramNameItem, outName);
+}
+
+}  // namespace
+
+SInt32 CVSTPlugIn::GetNumOfPrograms() { return mPlugIn != nullptr ? std::max(mPlugIn->numPrograms, 0) : 0; }
+
+SInt32 CVSTPlugIn::GetNumOfParameters() { return mPlugIn != nullptr ? std::max(mPlugIn->numParams, 0) : 0; }
+
+SInt16 CVSTPlugIn::GetProgramNamesList(LArray* outList) {
+  if (outList == nullptr || mPlugIn == nullptr) return static_cast<SInt16>(err_NilPointer);
+  return CatchAsResult([&]() -> SInt16 {
+    outList->RemoveAllItems();
+    Str255 name;
+    const SInt32 count = GetNumOfPrograms();
+    if (count == 0) {
+      SetUntitled(name);
+      outList->AddItem(name, sizeof(Str255));
+    }
+    VSTStringBuffer text;
+    for (SInt32 index = 0; index < count; ++index) {
+      text.Clear();
+      Dispatcher(effGetProgramNameIndexed, index, -1, text.Data(), 0.0f);
+      text.GetText(name);
+      if (name[0] == 0) SetUntitled(name);
+      outList->AddItem(name, sizeof(Str255));
+    }
+    return 0;
+  });
+}
+
+SInt16 CVSTPlugIn::GetProgramName(SInt32 inIndex, StringPtr outName) {
+  if (outName == nullptr) return kResultMissingObject;
+  SetUntitled(outName);
+  if (mPlugIn == nullptr) return 0;
+  if (inIndex < 0 || inIndex >= GetNumOfPrograms()) return kEffectProgramOutOfRange;
+  const LockGuard lock(*this);
+  const VstIntPtr current = Dispatcher(effGetProgram, 0, 0, nullptr, 0.0f);
+  Dispatcher(effSetProgram, 0, inIndex, nullptr, 0.0f);
+  VSTStringBuffer text;
+  Dispatcher(effGetProgramName, 0, 0, text.Data(), 0.0f);
+  Dispatcher(effSetProgram, 0, current, nullptr, 0.0f);
+  Str255 name;
+  text.GetText(name);
+  if (name[0] != 0) std::memcpy(outName, name, name[0] + 1u);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::GetProgramName(StringPtr outName) {
+  if (outName == nullptr) return kResultMissingObject;
+  SetUntitled(outName);
+  if (mPlugIn == nullptr) return 0;
+  VSTStringBuffer text;
+  Dispatcher(effGetProgramName, 0, 0, text.Data(), 0.0f);
+  Str255 name;
+  text.GetText(name);
+  if (name[0] != 0) std::memcpy(outName, name, name[0] + 1u);
+  return 0;
+}
+
+SInt32 CVSTPlugIn::GetCurrentProgram() {
+  return mPlugIn != nullptr ? static_cast<SInt32>(Dispatcher(effGetProgram, 0, 0, nullptr, 0.0f)) : 0;
+}
+
+SInt16 CVSTPlugIn::DoSetCurrentProgram(UInt32 inIndex) {
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (inIndex >= static_cast<UInt32>(GetNumOfPrograms())) return kEffectProgramOutOfRange;
+  const LockGuard lock(*this);
+  Dispatcher(effSetProgram, 0, static_cast<VstIntPtr>(inIndex), nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::DoSetProgramName(ConstStr255Param inName) {
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (inName == nullptr) return kResultBadValue;
+  char name[kVSTProgramNameRoom] = {};
+  const UInt32 length = TextCutLength(inName + 1, inName[0], kVSTProgramNameRoom - 1);
+  std::memcpy(name, inName + 1, length);
+  Dispatcher(effSetProgramName, 0, 0, name, 0.0f);
+  return 0;
+}
+
+float CVSTPlugIn::GetParameterValue(SInt32 inIndex) {
+  if (mPlugIn == nullptr || mPlugIn->getParameter == nullptr || inIndex < 0 || inIndex >= GetNumOfParameters())
+    return 0.0f;
+  return mPlugIn->getParameter(mPlugIn, inIndex);
+}
+
+SInt16 CVSTPlugIn::DoSetParameterValue(SInt32 inIndex, float inValue) {
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kVSTParameterOutOfRange;
+  if (mPlugIn->setParameter != nullptr) mPlugIn->setParameter(mPlugIn, inIndex, inValue);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::ParameterText(VstInt32 inOpcode, SInt32 inIndex, StringPtr outText) {
+  if (outText == nullptr) return kResultMissingObject;
+  SetNoText(outText);
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kVSTParameterOutOfRange;
+  VSTStringBuffer text;
+  Dispatcher(inOpcode, inIndex, 0, text.Data(), 0.0f);
+  text.GetText(outText);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::GetParameterLabel(SInt32 inIndex, StringPtr outLabel) {
+  return ParameterText(effGetParamLabel, inIndex, outLabel);
+}
+
+SInt16 CVSTPlugIn::GetParameterDisplay(SInt32 inIndex, StringPtr outDisplay) {
+  return ParameterText(effGetParamDisplay, inIndex, outDisplay);
+}
+
+SInt16 CVSTPlugIn::GetParameterName(SInt32 inIndex, StringPtr outName) {
+  return ParameterText(effGetParamName, inIndex, outName);
+}
+
+Boolean CVSTPlugIn::AcceptsProgramChunks() {
+  return mPlugIn != nullptr && (mPlugIn->flags & effFlagsProgramChunks) != 0;
+}
+
+SInt16 CVSTPlugIn::GetChunk(void** outData, Boolean inIsPreset, SInt32* outLength) {
+  if (outLength != nullptr) *outLength = 0;
+  if (outData == nullptr || outLength == nullptr) return kResultMissingObject;
+  *outData = nullptr;
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  void* block = nullptr;
+  const VstIntPtr length = Dispatcher(effGetChunk, inIsPreset ? 1 : 0, 0, &block, 0.0f);
+  if (block == nullptr || length <= 0) return 0;
+  if (length > kVSTMaxChunkLength) return kVSTPlugInRefused;
+  *outData = block;
+  *outLength = static_cast<SInt32>(length);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::SetChunk(const void* inData, Boolean inIsPreset, SInt32 inLength) {
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (inData == nullptr || inLength <= 0) return kResultEffectNoData;
+  if (inLength > kVSTMaxChunkLength) return kVSTPlugInRefused;
+  Dispatcher(effSetChunk, inIsPreset ? 1 : 0, inLength, const_cast<void*>(inData), 0.0f);
+  return 0;
+}
+
+Boolean CVSTPlugIn::NeedsKeyStroke() {
+  return mPlugIn != nullptr && Dispatcher(effKeysRequired, 0, 0, nullptr, 0.0f) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------------

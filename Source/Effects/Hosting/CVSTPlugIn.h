@@ -53,8 +53,10 @@ enum : SInt32 {
 };
 
 enum : SInt16 {
+  kVSTParameterOutOfRange = -9373,   // no such parameter in the plug-in
   kVSTPlugInNoEvents = -30198,       // no MIDI event gathered for this cycle
-  kVSTPlugInCycleNotProcessed = -30199  // the cycle was not processed (off, locked, no plug-in, buffers or input)
+  kVSTPlugInCycleNotProcessed = -30199,  // the cycle was not processed (off, locked, no plug-in, buffers or input)
+  kVSTPlugInRefused = -30200             // no VST plug-in there, it did not load, or a chunk beyond the largest
 };
 
 // The events the queues and the event block hold, as a load makes them.
@@ -63,6 +65,11 @@ constexpr UInt32 kVSTEventCapacity = 4096;
 constexpr VstIntPtr kVSTHostVersion = 2400;
 // audioMasterGetBlockSize before the buffers exist, and the block size a load gives the plug-in.
 constexpr VstIntPtr kVSTMaxBlockSize = 8192;
+
+// The largest chunk taken from or given to a plug-in.
+constexpr SInt32 kVSTMaxChunkLength = 64 * 1024 * 1024;
+// The interface's room for a program name, the zero included.
+constexpr UInt32 kVSTProgramNameRoom = 24;
 
 // The parameter of command 140 (kAudioEffectMsg_EditorSize): the editor size the plug-in asked for.
 struct EditorSizeMsg {
@@ -103,6 +110,47 @@ public:
   SInt32 GetNumOfOutputs() override;
   // The plug-in's own delay in frames (initialDelay); 0 without a plug-in.
   UInt32 GetIOLatency() override;
+  // The plug-in's version as a number (1.0 without a plug-in).
+  float GetEffVersion() override;
+  // Real-time preview always; the program control when the plug-in has programs.
+  Boolean GetIfFeatureNeeded(SInt16 inFeature) override;
+
+  // Programs (numbered from 0) and parameters. Without a plug-in: counts 0, values 0.0, texts " - " and
+  // -10245. Texts the plug-in writes are read through a buffer of twice the interface's room, to the first
+  // zero within 255 bytes (UTF-8, else Mac OS Roman).
+  SInt32 GetNumOfPrograms() override;
+  SInt32 GetNumOfParameters() override;
+  // The list emptied, then every program's name in order (effGetProgramNameIndexed), "Untitled" (string
+  // list 6003 item 12) for an empty one; a plug-in without programs lists one "Untitled". "nilP" without
+  // a list or a plug-in.
+  SInt16 GetProgramNamesList(LArray* outList) override;
+  // Under the lock: effGetProgram, effSetProgram (index), effGetProgramName, effSetProgram back. The name
+  // is "Untitled" first; 0 without a plug-in; -9378 for an index out of range (nothing sent).
+  SInt16 GetProgramName(SInt32 inIndex, StringPtr outName) override;
+  // effGetProgramName of the current program.
+  SInt16 GetProgramName(StringPtr outName) override;
+  SInt32 GetCurrentProgram() override;  // effGetProgram; 0 without a plug-in
+  // -9378 for p not below the program count; else effSetProgram under the lock.
+  SInt16 DoSetCurrentProgram(UInt32 inIndex) override;
+  // effSetProgramName with the name cut at a character boundary to the interface's room of 24 bytes
+  // (23 and the zero).
+  SInt16 DoSetProgramName(ConstStr255Param inName) override;
+  float GetParameterValue(SInt32 inIndex) override;  // 0.0 for an index out of range
+  // -9373 for an index out of range (nothing sent).
+  SInt16 DoSetParameterValue(SInt32 inIndex, float inValue) override;
+  SInt16 GetParameterLabel(SInt32 inIndex, StringPtr outLabel) override;
+  SInt16 GetParameterDisplay(SInt32 inIndex, StringPtr outDisplay) override;
+  SInt16 GetParameterName(SInt32 inIndex, StringPtr outName) override;
+
+  // Chunks: the plug-in's block (effGetChunk; index 1 for the current program, 0 for the bank), which stays
+  // the plug-in's until its next chunk call; a null or empty block is a length of 0 and answer 0; a block
+  // above 64 MiB is refused (-30200, length 0). SetChunk passes exactly the bytes given (effSetChunk);
+  // none gives -9376, above 64 MiB -30200, nothing sent.
+  Boolean AcceptsProgramChunks() override;
+  SInt16 GetChunk(void** outData, Boolean inIsPreset, SInt32* outLength) override;
+  SInt16 SetChunk(const void* inData, Boolean inIsPreset, SInt32 inLength) override;
+  // True when the plug-in answers 0 to effKeysRequired; false without a plug-in.
+  Boolean NeedsKeyStroke() override;
 
   // On or off: effMainsChanged (1 or 0) when a plug-in is loaded and the state changes; then the
   // processor's own (turning off clears the history); off ends the plug-in's idle time.
@@ -177,6 +225,8 @@ protected:
 
 private:
   void FreeEventQueues();
+  // The text of a parameter the opcode asks for.
+  SInt16 ParameterText(VstInt32 inOpcode, SInt32 inIndex, StringPtr outText);
 
   VstIntPtr mHostHandle = 0;
   AEffect* mPlugIn = nullptr;

@@ -20,14 +20,6 @@
 namespace tph::test {
 namespace {
 
-FSSpec SpecOf(const char* inPath) {
-  FSRef ref{};
-  FSSpec spec{};
-  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath), &ref, nullptr), noErr) << inPath;
-  EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
-  return spec;
-}
-
 std::string Text(ConstStr255Param inText) { return std::string(reinterpret_cast<const char*>(inText + 1), inText[0]); }
 
 std::string AlertText(SInt16 inItem) {

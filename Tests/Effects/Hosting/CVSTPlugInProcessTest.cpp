@@ -21,14 +21,6 @@
 namespace tph::test {
 namespace {
 
-FSSpec SpecOf(const char* inPath) {
-  FSRef ref{};
-  FSSpec spec{};
-  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath), &ref, nullptr), noErr) << inPath;
-  EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
-  return spec;
-}
-
 // A loaded instance, switched on.
 struct OnInstance {
   explicit OnInstance(const char* inPath) {

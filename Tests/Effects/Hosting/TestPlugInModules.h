@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Files.h"
 #include "PlugIns/VST/VSTTypes.h"
 #include "System/MacTypes.h"
 
@@ -100,6 +101,15 @@ inline Module& Loaded(const char* inPath) {
   if (module == nullptr) module = std::make_unique<Module>(inPath);
   return *module;
 }
+// The file specification of a module.
+inline FSSpec SpecOf(const char* inPath) {
+  FSRef ref{};
+  FSSpec spec{};
+  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath), &ref, nullptr), noErr) << inPath;
+  EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+  return spec;
+}
+
 inline Module& Gain() { return Loaded(TVST_GAIN_PATH); }
 inline Module& Synth() { return Loaded(TVST_SYNTH_PATH); }
 inline Module& Threads() { return Loaded(TVST_THREADS_PATH); }

@@ -128,6 +128,14 @@ TVST_EXPORT struct TvstSeen tvst_seen;
 /* What effIdle answers (1: more idle time wanted). */
 TVST_EXPORT int32_t tvst_idle_answer = 1;
 
+/* The programs' names (the last one empty), the name effSetProgramName brought, and the synth's chunk. */
+static char gProgramNames[4][64] = {"Unity", "Quiet", "Caf\xC3\xA9", ""};
+TVST_EXPORT char tvst_program_name_set[256];
+TVST_EXPORT unsigned char tvst_chunk[1024];
+TVST_EXPORT int32_t tvst_chunk_length;
+TVST_EXPORT int32_t tvst_chunk_set_length;
+TVST_EXPORT int32_t tvst_chunk_preset_asked = -1;
+
 static THost gHost;
 static struct TEffect gEffect;
 static float gParameters[3] = {0.5f, 0.25f, 1.0f};
@@ -220,6 +228,54 @@ static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, 
     case 12: /* effMainsChanged */
       if (TVST_KIND == TVST_SYNTH && value != 0) CallHost(effect, 6, 0, 0, NULL, 0.0f);
       break;
+    case 4: /* effSetProgramName: what arrived, up to its zero (256 bytes at most) */
+      if (ptr != NULL) {
+        memset(tvst_program_name_set, 0, sizeof tvst_program_name_set);
+        strncpy(tvst_program_name_set, (const char*)ptr, sizeof tvst_program_name_set - 1);
+        strncpy(gProgramNames[gProgram], (const char*)ptr, 23);
+      }
+      break;
+    case 5: /* effGetProgramName */
+      if (ptr != NULL) strcpy((char*)ptr, gProgramNames[gProgram & 3]);
+      break;
+    case 29: /* effGetProgramNameIndexed */
+      if (ptr != NULL && index >= 0 && index < 4) {
+        strcpy((char*)ptr, gProgramNames[index]);
+        answer = 1;
+      }
+      break;
+    case 6: /* effGetParamLabel */
+      if (ptr != NULL) strcpy((char*)ptr, "dB");
+      break;
+    case 7: /* effGetParamDisplay */
+      if (ptr != NULL) strcpy((char*)ptr, index == 0 ? "0.50" : "Mac\x8E");
+      break;
+    case 8: /* effGetParamName: the last one runs past every published limit, 511 bytes and a zero */
+      if (ptr != NULL) {
+        if (index == 2) {
+          memset(ptr, 'W', 511);
+          ((char*)ptr)[511] = 0;
+        } else {
+          strcpy((char*)ptr, index == 0 ? "Gain" : "Tone");
+        }
+      }
+      break;
+    case 23: /* effGetChunk */
+      tvst_chunk_preset_asked = index;
+      if (ptr != NULL) *(void**)ptr = tvst_chunk_length > 0 ? tvst_chunk : NULL;
+      answer = tvst_chunk_length;
+      break;
+    case 24: /* effSetChunk */
+      tvst_chunk_set_length = (int32_t)value;
+      if (ptr != NULL && value > 0 && value <= (intptr_t)sizeof tvst_chunk) {
+        memcpy(tvst_chunk, ptr, (size_t)value);
+        tvst_chunk_length = (int32_t)value;
+      }
+      answer = 1;
+      break;
+    case 57: /* effKeysRequired: 0 asks for the keys */
+      answer = TVST_KIND == TVST_GAIN ? 0 : 1;
+      break;
     case 22: /* effIdentify */
       answer = TVST_KIND == TVST_NOIDENT ? 0 : (intptr_t)(('N' << 24) | ('v' << 16) | ('E' << 8) | 'f');
       break;
@@ -233,7 +289,6 @@ static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, 
     default:
       break;
   }
-  (void)index;
   Log(kTvstFromHost, opcode, index, value, opt, answer);
   return answer;
 }
