@@ -17,6 +17,7 @@
 #include "Effects/Hosting/CVSTMachOPlugIn.h"
 #include "Files/Files.h"
 #include "HostingTestSupport.h"
+#include "Support/TestMemoryStream.h"
 #include "TestPlugInModules.h"
 
 namespace tph::test {
@@ -162,6 +163,37 @@ TEST(VSTChunksTest, ChunksPassByteForByteAndAreBounded) {
   EXPECT_EQ(plugIn.instance.SetChunk(state.data(), false, 0), kResultEffectNoData);
   EXPECT_EQ(plugIn.instance.SetChunk(state.data(), false, kVSTMaxChunkLength + 1), kVSTPlugInRefused);
   EXPECT_EQ(setLength, -5);
+}
+
+// The synth's chunk through a preset, a bank and the project record: saved, replaced, loaded back.
+TEST(VSTChunksTest, AChunkSurvivesPresetBankAndProjectRecordByteForByte) {
+  LoadedPlugIn plugIn(TVST_SYNTH_PATH);
+  auto* chunk = &plugIn.Exported<unsigned char>("tvst_chunk");
+  auto& length = plugIn.Exported<SInt32>("tvst_chunk_length");
+  std::string state(300, '\0');
+  for (size_t i = 0; i < state.size(); ++i) state[i] = char(i * 37 + 11);
+  const std::string other = "another state";
+  using Save = SInt16 (*)(CVSTMachOPlugIn&, CXStream*);
+  using Restore = SInt16 (*)(CVSTMachOPlugIn&, CXStream*);
+  const std::vector<std::pair<Save, Restore>> forms = {
+      {[](CVSTMachOPlugIn& e, CXStream* s) { return e.DoSavePreset(s); },
+       [](CVSTMachOPlugIn& e, CXStream* s) { return e.DoLoadPreset(s); }},
+      {[](CVSTMachOPlugIn& e, CXStream* s) { return e.DoSaveBank(s); },
+       [](CVSTMachOPlugIn& e, CXStream* s) { return e.DoLoadBank(s); }},
+      {[](CVSTMachOPlugIn& e, CXStream* s) { return e.WriteProjectData(s, nullptr); },
+       [](CVSTMachOPlugIn& e, CXStream* s) { return e.ReadProjectData(s, nullptr); }},
+  };
+  for (size_t form = 0; form < forms.size(); ++form) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(plugIn.instance.SetChunk(state.data(), false, SInt32(state.size())), 0);
+    TestMemoryStream saved;
+    ASSERT_EQ(forms[form].first(plugIn.instance, &saved), 0);
+    ASSERT_EQ(plugIn.instance.SetChunk(other.data(), false, SInt32(other.size())), 0);
+    TestMemoryStream restored{saved.Bytes()};
+    ASSERT_EQ(forms[form].second(plugIn.instance, &restored), 0);
+    ASSERT_EQ(length, SInt32(state.size()));
+    EXPECT_EQ(std::memcmp(chunk, state.data(), state.size()), 0);
+  }
 }
 
 TEST(VSTProgramsTest, WithoutAPlugInEveryQueryAnswersItsValueForNone) {
