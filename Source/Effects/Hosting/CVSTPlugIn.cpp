@@ -335,6 +335,122 @@ Boolean CVSTPlugIn::NeedsKeyStroke() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The editor
+
+namespace {
+
+// The Mac key codes of keys that are no character, and their virtual keys.
+constexpr std::pair<SInt32, VstIntPtr> kVirtualKeys[] = {
+    {0x33, VKEY_BACK},   {0x30, VKEY_TAB},    {0x24, VKEY_RETURN},  {0x35, VKEY_ESCAPE},    {0x31, VKEY_SPACE},
+    {0x77, VKEY_END},    {0x73, VKEY_HOME},   {0x7B, VKEY_LEFT},    {0x7E, VKEY_UP},        {0x7C, VKEY_RIGHT},
+    {0x7D, VKEY_DOWN},   {0x74, VKEY_PAGEUP}, {0x79, VKEY_PAGEDOWN}, {0x4C, VKEY_ENTER},   {0x75, VKEY_DELETE}};
+
+VstIntPtr VirtualKey(SInt32 inKeyCode) {
+  for (const auto& [code, key] : kVirtualKeys)
+    if (code == inKeyCode) return key;
+  return 0;
+}
+
+}  // namespace
+
+bool CVSTPlugIn::EditorsAvailable() const { return false; }
+
+void* CVSTPlugIn::NativeWindowHandle(WindowRef) const { return nullptr; }
+
+Boolean CVSTPlugIn::HasCustomEditor() {
+  return mPlugIn != nullptr && (mPlugIn->flags & effFlagsHasEditor) != 0 && EditorsAvailable();
+}
+
+Boolean CVSTPlugIn::IsEditorOpen() { return mPlugInEditorOpen; }
+
+SInt16 CVSTPlugIn::EditorCallAllowed(bool inOpen) {
+  if (mPlugIn == nullptr) return kResultMissingObject;
+  if (!HasCustomEditor()) return kVSTEditorRefused;
+  if (inOpen && !(mPlugInEditorOpen && mEditorOpen.load(std::memory_order_relaxed) != 0)) return kVSTEditorRefused;
+  return 0;
+}
+
+SInt16 CVSTPlugIn::GetEditorRect(Rect** outRect) {
+  if (outRect != nullptr) *outRect = nullptr;
+  if (const SInt16 refused = EditorCallAllowed(false)) return refused;
+  if (outRect == nullptr) return kResultMissingObject;
+  // The plug-in's rectangle has the layout of a Rect.
+  static_assert(sizeof(ERect) == sizeof(Rect) && offsetof(ERect, right) == offsetof(Rect, right));
+  ERect* rect = nullptr;
+  Dispatcher(effEditGetRect, 0, 0, &rect, 0.0f);
+  *outRect = reinterpret_cast<Rect*>(rect);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorOpen(WindowRef inWindow) {
+  if (const SInt16 refused = EditorCallAllowed(false)) return refused;
+  if (mPlugInEditorOpen) return kVSTEditorRefused;
+  void* handle = NativeWindowHandle(inWindow);
+  if (handle == nullptr) return kVSTEditorRefused;
+  Dispatcher(effEditOpen, 0, 0, handle, 0.0f);
+  mEditorOpen.store(1, std::memory_order_relaxed);
+  mPlugInEditorOpen = true;
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorClose() {
+  if (const SInt16 refused = EditorCallAllowed(false)) return refused;
+  if (!mPlugInEditorOpen) return kVSTEditorRefused;
+  mEditorOpen.store(0, std::memory_order_relaxed);
+  mPlugInEditorOpen = false;
+  Dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorIdle() {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  if (IsLocked()) return kVSTEditorRefused;
+  const CTimePollerDoTaskDeactivator pollsOff;
+  Dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorDraw(const Rect& inRect) {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  Rect rect = inRect;
+  Dispatcher(effEditDraw, 0, 0, &rect, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorActivate() {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  Dispatcher(effEditTop, 0, 0, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorDeactivate() {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  Dispatcher(effEditSleep, 0, 0, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorMouseClick(Point inWhere) {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  Dispatcher(effEditMouse, inWhere.h, inWhere.v, nullptr, 0.0f);
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorKeyEvent(VstInt32 inOpcode, SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) {
+  if (const SInt16 refused = EditorCallAllowed(true)) return refused;
+  Dispatcher(effEditKey, 0, inKeyCode, nullptr, 0.0f);
+  Dispatcher(inOpcode, inCharacter, VirtualKey(inKeyCode), nullptr, static_cast<float>(inModifiers));
+  return 0;
+}
+
+SInt16 CVSTPlugIn::EditorKeyDownEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) {
+  return EditorKeyEvent(effEditKeyDown, inKeyCode, inCharacter, inModifiers);
+}
+
+SInt16 CVSTPlugIn::EditorKeyUpEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) {
+  return EditorKeyEvent(effEditKeyUp, inKeyCode, inCharacter, inModifiers);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // On and off, history, processing
 
 SInt16 CVSTPlugIn::DoTurnOn(UInt8 inOn) {
@@ -502,6 +618,11 @@ SInt16 CVSTPlugIn::AdoptPlugIn(AEffect* inPlugIn) {
 
 void CVSTPlugIn::ClosePlugIn() {
   if (mPlugIn == nullptr) return;
+  if (mPlugInEditorOpen) {
+    mEditorOpen.store(0, std::memory_order_relaxed);
+    mPlugInEditorOpen = false;
+    Dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+  }
   Dispatcher(effClose, 0, 0, nullptr, 0.0f);
   mPlugIn = nullptr;
   // A plug-in thread calling back from now on finds no instance; the callbacks in progress have left.

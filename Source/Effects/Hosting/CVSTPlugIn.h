@@ -53,6 +53,7 @@ enum : SInt32 {
 };
 
 enum : SInt16 {
+  kVSTEditorRefused = -9372,         // no editor, or not in the state the call needs
   kVSTParameterOutOfRange = -9373,   // no such parameter in the plug-in
   kVSTPlugInNoEvents = -30198,       // no MIDI event gathered for this cycle
   kVSTPlugInCycleNotProcessed = -30199,  // the cycle was not processed (off, locked, no plug-in, buffers or input)
@@ -152,6 +153,27 @@ public:
   // True when the plug-in answers 0 to effKeysRequired; false without a plug-in.
   Boolean NeedsKeyStroke() override;
 
+  // The plug-in's own editor (main thread). Every call needs a plug-in (else -10245) and an editor it can
+  // show (else -9372): the editor flag and a window system that gives native windows. The editor opens in
+  // the window's native handle (none: -9372) and not twice; the calls of an open editor answer -9372 while
+  // it is closed. Key events follow the interface plug-ins implement: effEditKey (the key code), then
+  // effEditKeyDown or effEditKeyUp with the character in index, the virtual key of a key that is no
+  // character in value and the modifiers in opt.
+  Boolean HasCustomEditor() override;
+  Boolean IsEditorOpen() override;
+  // The plug-in's rectangle (null or empty: no size yet), which stays the plug-in's.
+  SInt16 GetEditorRect(Rect** outRect) override;
+  SInt16 EditorOpen(WindowRef inWindow) override;
+  SInt16 EditorClose() override;
+  // effEditIdle with the time poller's task off; -9372 also while the instance is locked.
+  SInt16 EditorIdle() override;
+  SInt16 EditorDraw(const Rect& inRect) override;
+  SInt16 EditorActivate() override;
+  SInt16 EditorDeactivate() override;
+  SInt16 EditorMouseClick(Point inWhere) override;
+  SInt16 EditorKeyDownEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
+  SInt16 EditorKeyUpEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
+
   // On or off: effMainsChanged (1 or 0) when a plug-in is loaded and the state changes; then the
   // processor's own (turning off clears the history); off ends the plug-in's idle time.
   SInt16 DoTurnOn(UInt8 inOn) override;
@@ -216,6 +238,10 @@ protected:
   SInt16 AdoptPlugIn(AEffect* inPlugIn);
   // effClose once, then the plug-in is forgotten and the handle answers no more.
   void ClosePlugIn();
+  // Whether the window system gives native windows a plug-in's editor can open in, and the native handle
+  // of a window (0 when it has none). The Toolbox gives neither yet: no editor opens.
+  virtual bool EditorsAvailable() const;
+  virtual void* NativeWindowHandle(WindowRef inWindow) const;
   // Render thread, inside the cycle: when the plug-in asked for MIDI and events were gathered,
   // effProcessEvents with the block. True when the plug-in was given events.
   bool SendEventsToPlugIn();
@@ -225,6 +251,9 @@ protected:
 
 private:
   void FreeEventQueues();
+  // 0 when an editor call may go to the plug-in (open when inOpen), else its code.
+  SInt16 EditorCallAllowed(bool inOpen);
+  SInt16 EditorKeyEvent(VstInt32 inOpcode, SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers);
   // The text of a parameter the opcode asks for.
   SInt16 ParameterText(VstInt32 inOpcode, SInt32 inIndex, StringPtr outText);
 
@@ -244,4 +273,5 @@ private:
   std::atomic<float> mRequestedHeight{0.0f};
   VstTimeInfo mTimeInfo{};
   std::string mPlugInFolder;
+  bool mPlugInEditorOpen = false;
 };
