@@ -226,7 +226,7 @@ static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, 
       answer = gProgram;
       break;
     case 12: /* effMainsChanged */
-      if (TVST_KIND == TVST_SYNTH && value != 0) CallHost(effect, 6, 0, 0, NULL, 0.0f);
+      if ((TVST_KIND == TVST_SYNTH || TVST_KIND == TVST_GAIN) && value != 0) CallHost(effect, 6, 0, 0, NULL, 0.0f);
       break;
     case 4: /* effSetProgramName: what arrived, up to its zero (256 bytes at most) */
       if (ptr != NULL) {
