@@ -1,9 +1,9 @@
 // What the host costs around a VST 2 plug-in on the render thread. ProcessAudioBuffers on 512 stereo frames
 // around the test plug-in tvst_gain, alone and with 64 MIDI events waiting at each cycle (written outside
 // the timing, as the MIDI thread writes them; the plug-in asks for MIDI, so they are gathered and handed
-// over): the goal is under 5 us a cycle. Around Debian's room reverb (/usr/lib/lxvst/DragonflyRoomReverb-vst.so, skipped
-// when missing) beside the plug-in's processReplacing called directly on the same buffers, in the same
-// run: the goal is at most 1.05 times the direct call.
+// over): the goal is under 5 us a cycle. Around Debian's room reverb
+// (/usr/lib/lxvst/DragonflyRoomReverb-vst.so, skipped when missing) beside the plug-in's processReplacing
+// called directly on the same buffers, in the same run: the goal is at most 1.05 times the direct call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

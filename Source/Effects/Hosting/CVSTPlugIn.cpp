@@ -455,8 +455,11 @@ SInt16 CVSTPlugIn::EditorKeyUpEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 i
 
 SInt16 CVSTPlugIn::DoTurnOn(UInt8 inOn) {
   const bool on = inOn != 0;
-  if (mPlugIn != nullptr && on != static_cast<bool>(IsAudioGeneratorOn()))
+  if (mPlugIn != nullptr && on != static_cast<bool>(IsAudioGeneratorOn())) {
+    // Never while the plug-in processes: the render cycle inside has left, the next ones skip.
+    const LockGuard lock(*this);
     Dispatcher(effMainsChanged, 0, on ? 1 : 0, nullptr, 0.0f);
+  }
   const SInt16 result = CAudioEffect::DoTurnOn(inOn);
   if (!IsAudioGeneratorOn()) mNeedsIdle.store(false, std::memory_order_release);
   return result;

@@ -174,8 +174,8 @@ public:
   SInt16 EditorKeyDownEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
   SInt16 EditorKeyUpEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
 
-  // On or off: effMainsChanged (1 or 0) when a plug-in is loaded and the state changes; then the
-  // processor's own (turning off clears the history); off ends the plug-in's idle time.
+  // On or off: effMainsChanged (1 or 0, under the lock) when a plug-in is loaded and the state changes;
+  // then the processor's own (turning off clears the history); off ends the plug-in's idle time.
   SInt16 DoTurnOn(UInt8 inOn) override;
   // A loaded plug-in that is on: effMainsChanged 0, effSetSampleRate, effSetBlockSize 8192, effMainsChanged
   // 1; else -10245.
