@@ -140,6 +140,19 @@ TEST_P(VSTRefusalTest, ShowsOneAlertAndLeavesNoPlugIn) {
   EXPECT_FALSE(instance.HasIOLatencyDelay());
   EXPECT_EQ(instance.GetNumOfInputs(), 0);
   EXPECT_EQ(instance.GetEffUniqueID(), 0u);
+  // It answers as an instance without a plug-in.
+  Str255 text;
+  instance.GetParameterName(0, text);
+  EXPECT_EQ(Text(text), " - ");
+  instance.GetProgramName(0, text);
+  EXPECT_EQ(Text(text), "Untitled");
+  ASSERT_EQ(instance.DoTurnOn(1), 0);
+  float left[16] = {}, right[16] = {};
+  float* buffers[2] = {left, right};
+  UInt32 done = 9;
+  EXPECT_EQ(instance.ProcessAudioBuffers(0, buffers, buffers, 2, 16, &done, 0, 44100.0f, 1),
+            kVSTPlugInCycleNotProcessed);
+  EXPECT_EQ(done, 0u);
 }
 
 const RefusalCase kRefusals[] = {

@@ -18,6 +18,9 @@
 #include "Support/CaseName.h"
 #include "TestPlugInModules.h"
 
+// This executable's mutex locks are counted on armed threads (operator new is counted by another file).
+TPH_COUNTED_MUTEX_LOCK()
+
 namespace tph::test {
 namespace {
 
@@ -162,8 +165,8 @@ TEST(VSTProcessLimitsTest, TheDrySignalWaitsForThePlugInsLatency) {
   for (UInt32 i = 0; i < kFrames; ++i) ASSERT_EQ(signal.out[0][i], i < 64 ? 0.0f : float(i - 63)) << i;
 }
 
-TEST(VSTProcessLimitsTest, ACycleWithEventsAllocatesNothing) {
-  OnInstance on(TVST_SYNTH_PATH);
+TEST(VSTProcessLimitsTest, ACycleWithEventsAllocatesNothingAndTakesNoLock) {
+  OnInstance on(TVST_GAIN_PATH);
   ASSERT_TRUE(on.instance.IsWantingMidi());
   Signal signal(2, 512, 0.0f, 0.0f);
   MIDIPacket note{};
@@ -183,7 +186,8 @@ TEST(VSTProcessLimitsTest, ACycleWithEventsAllocatesNothing) {
   });
   render.join();
   EXPECT_EQ(CountedAllocations(), 0);
-  EXPECT_EQ(Synth().mSeen->events, 8 * 64);
+  EXPECT_EQ(CountedLocks(), 0);
+  EXPECT_EQ(Gain().mSeen->events, 8 * 64);
 }
 
 // The mains the plug-in hears, in order.
