@@ -19,7 +19,6 @@
 
 #include "CoreFoundation/CFBase.h"
 #include "Effects/Hosting/CVSTPlugIn.h"
-#include "Files/Files.h"
 
 // The alerts of a failed load: string list 12004.
 enum : SInt16 {
@@ -38,7 +37,7 @@ public:
   ~CVSTMachOPlugIn() override;
 
   // See above. 0 with the plug-in open and off.
-  virtual SInt16 Load(const FSSpec* inFile, float inSampleRate);
+  SInt16 Load(const FSSpec* inFile, float inSampleRate) override;
   // The file's name without its extension, at most 79 bytes; without a bundle an empty name and -10245.
   SInt16 GetEffectName(StringPtr outName) override;
   // What effIdentify answered at the load (0 when never asked).

@@ -601,6 +601,8 @@ bool CVSTPlugIn::SendEventsToPlugIn() {
 // ---------------------------------------------------------------------------------------------------
 // A load's steps
 
+SInt16 CVSTPlugIn::Load(const FSSpec*, float) { return kVSTPlugInRefused; }
+
 void CVSTPlugIn::SetHostSampleRate(float inRate) {
   mSampleRate.store(inRate, std::memory_order_relaxed);
   mTimeInfo.sampleRate = inRate;

@@ -44,6 +44,7 @@
 
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Hosting/CVSTMidiEventQueue.h"
+#include "Files/Files.h"
 #include "MIDI/MIDITypes.h"
 #include "PlugIns/VST/VSTTypes.h"
 
@@ -196,6 +197,11 @@ public:
                              UInt8 inAsync) override;
   // Whether the plug-in processes by replacing its outputs (effFlagsCanReplacing and an entry for it).
   Boolean CanProcessReplacing();
+
+  // Loading a plug-in is the shared-object form's (CVSTMachOPlugIn): this form would load plug-ins kept as
+  // code fragments in a file's resources, which the system does not have, and refuses every file (-30200)
+  // with nothing loaded.
+  virtual SInt16 Load(const FSSpec* inFile, float inSampleRate);
 
   // The old queues and block freed; then (n > 0), under the lock, the input and the work queue of n events
   // and a block of n event pointers, all null. 0 with n = 0 (no queues); a failure frees what was made and

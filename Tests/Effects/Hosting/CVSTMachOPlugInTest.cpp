@@ -165,6 +165,13 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Modules, VSTRefusalTest, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.name); });
 
+TEST(VSTRefusalUseTest, TheCodeFragmentFormLoadsNothing) {
+  CVSTPlugIn instance;
+  const FSSpec spec = SpecOf(TVST_GAIN_PATH);
+  EXPECT_EQ(instance.Load(&spec, 44100.0f), kVSTPlugInRefused);
+  EXPECT_EQ(instance.GetPlugIn(), nullptr);
+}
+
 TEST(VSTRefusalUseTest, NoFileIsABadValueAndAFailedLoadCanBeFollowedByAGoodOne) {
   CVSTMachOPlugIn instance;
   const size_t before = TBTest::AlertLog().size();
