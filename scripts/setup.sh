@@ -10,6 +10,7 @@ packages=(
   sox sndfile-programs ffmpeg locales-all
   clang libclang-rt-14-dev
   portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
+  dragonfly-reverb-vst
 )
 
 missing=()

@@ -79,6 +79,12 @@ enum : SInt16 {
   kEffectFeatureProgramControl = 2
 };
 
+// String list 6003 of the effects: item 12 is the name of a program without one ("Untitled").
+enum : SInt16 {
+  kEffectStringList = 6003,
+  kEffectDefaultProgramNameItem = 12
+};
+
 // The effect types GetEffectType answers.
 enum : SInt16 {
   kEffectTypeInstrument = 1,

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr SInt32 kEffectNamesList = 6003;
-constexpr SInt32 kDefaultProgramNameItem = 12;
 const unsigned char kNoEffectName[] = "\002 -";
 
 }  // namespace
@@ -80,7 +78,7 @@ SInt32 CAudioEffectPrgControl::GetCurrentProgram() {
 }
 
 SInt16 CAudioEffectPrgControl::NoEffectProgramName(StringPtr outName) {
-  if (outName != nullptr) CResourceUtilities::GetStringByID(kEffectNamesList, kDefaultProgramNameItem, outName);
+  if (outName != nullptr) CResourceUtilities::GetStringByID(kEffectStringList, kEffectDefaultProgramNameItem, outName);
   return kResultMissingObject;
 }
 

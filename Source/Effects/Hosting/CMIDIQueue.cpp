@@ -52,7 +52,7 @@ void CMIDIQueue::FlushQueue(bool inClear) {
 }
 
 OSErr CMIDIQueue::WriteMidiPacket(const MIDIPacket* inPacket) noexcept {
-  if (IsLocked()) return kResultQueueBusy;
+  if (CLockable::IsLocked()) return kResultQueueBusy;
   if (mSlots == nullptr || GetCapacity() == 0 || inPacket == nullptr || inPacket->length == 0)
     return kResultQueueNoSlotOrMessage;
   const UInt32 length = std::min<UInt32>(inPacket->length, sizeof(inPacket->data));
@@ -73,7 +73,7 @@ OSErr CMIDIQueue::WriteMidiPacket(const MIDIPacket* inPacket) noexcept {
 bool CMIDIQueue::ReadMidiPacket(MIDIPacket* outPacket) noexcept {
   if (outPacket == nullptr) return false;
   outPacket->length = 0;
-  if (mSlots == nullptr || IsLocked()) return false;
+  if (mSlots == nullptr || CLockable::IsLocked()) return false;
   UInt32 index = 0;
   UInt64 ticket = 0;
   while (BeginRead(index, ticket)) {

@@ -1,7 +1,5 @@
 #include "Effects/Hosting/CQueue.h"
 
-#include <thread>
-
 #include "Core/Errors/ResultCodes.h"
 
 CQueue::~CQueue() = default;
@@ -21,45 +19,13 @@ SInt16 CQueue::GetNumOfMsgWaiting() const {
   return static_cast<SInt16>(waiting);
 }
 
-void CQueue::WriterEnter() noexcept {
-  while (mWriterTurn.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
-}
-
-void CQueue::WriterLeave() noexcept { mWriterTurn.clear(std::memory_order_release); }
-
-UInt32 CQueue::BeginWrite() noexcept {
-  const UInt64 written = mWritten.load(std::memory_order_relaxed);
-  UInt64 read = mRead.load(std::memory_order_acquire);
-  // Full: the oldest message goes. A failed exchange means the reader took it (or a flush reset the
-  // counts): look again.
-  while (written - read >= mCapacity) {
-    if (mRead.compare_exchange_weak(read, read + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-      break;
-  }
-  return static_cast<UInt32>(written % mCapacity);
-}
-
-void CQueue::EndWrite() noexcept {
-  mWritten.store(mWritten.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-}
-
-bool CQueue::BeginRead(UInt32& outSlot, UInt64& outTicket) const noexcept {
-  if (mCapacity == 0) return false;
-  const UInt64 read = mRead.load(std::memory_order_acquire);
-  if (read >= mWritten.load(std::memory_order_acquire)) return false;
-  outSlot = static_cast<UInt32>(read % mCapacity);
-  outTicket = read;
-  return true;
-}
-
-bool CQueue::EndRead(UInt64 inTicket) noexcept {
-  UInt64 expected = inTicket;
-  return mRead.compare_exchange_strong(expected, inTicket + 1, std::memory_order_acq_rel,
-                                       std::memory_order_acquire);
+void CQueue::AddWrittenInPlace(UInt32 inCount) noexcept {
+  mWritten.store(mWritten.load(std::memory_order_relaxed) + inCount, std::memory_order_release);
 }
 
 void CQueue::ResetPositions(UInt32 inCapacity) noexcept {
   mCapacity = inCapacity;
+  mSlotMask = inCapacity != 0 && (inCapacity & (inCapacity - 1)) == 0 ? inCapacity - 1 : 0;
   mWritten.store(0, std::memory_order_release);
   mRead.store(0, std::memory_order_release);
 }
@@ -67,10 +33,10 @@ void CQueue::ResetPositions(UInt32 inCapacity) noexcept {
 UInt32 CQueue::CurrentSlot() const noexcept {
   if (mCapacity == 0) return 0;
   const UInt64 written = mWritten.load(std::memory_order_acquire);
-  return static_cast<UInt32>((written + mCapacity - 1) % mCapacity);
+  return SlotOf(written + mCapacity - 1);
 }
 
 UInt32 CQueue::NextSlot() const noexcept {
   if (mCapacity == 0) return 0;
-  return static_cast<UInt32>(mRead.load(std::memory_order_acquire) % mCapacity);
+  return SlotOf(mRead.load(std::memory_order_acquire));
 }

@@ -9,7 +9,9 @@
 // a reader or writer that finds it raised does nothing.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "Core/Objects/CLockable.h"
 #include "System/MacTypes.h"
@@ -43,11 +45,14 @@ protected:
   void WriterLeave() noexcept;
   UInt32 BeginWrite() noexcept;
   void EndWrite() noexcept;
-  // The reader's side: BeginRead answers false when nothing waits, else the slot to copy and a ticket;
-  // EndRead(ticket) is true when the copy stands, false when a writer dropped that message meanwhile
-  // (copy again from BeginRead).
-  bool BeginRead(UInt32& outSlot, UInt64& outTicket) const noexcept;
-  bool EndRead(UInt64 inTicket) noexcept;
+  // The reader's side: BeginRead answers false when nothing waits, else the slot to copy, a ticket and
+  // how many messages wait from that slot on; EndRead(ticket, count) is true when the copies of that many
+  // messages stand, false when a writer dropped the oldest meanwhile (copy again from BeginRead).
+  bool BeginRead(UInt32& outSlot, UInt64& outTicket, UInt32* outWaiting = nullptr) const noexcept;
+  bool EndRead(UInt64 inTicket, UInt32 inCount = 1) noexcept;
+  // For a queue only its own thread writes and reads: inCount messages more, filled in place from the
+  // write position on.
+  void AddWrittenInPlace(UInt32 inCount) noexcept;
   // Set-up (no writer or reader active).
   void ResetPositions(UInt32 inCapacity) noexcept;
   // The slot written last, and the slot the next read takes (0 without slots).
@@ -55,8 +60,56 @@ protected:
   UInt32 NextSlot() const noexcept;
 
 private:
+  // The slot of a count of messages (a mask for a capacity that is a power of 2: no division per message).
+  UInt32 SlotOf(UInt64 inCount) const noexcept {
+    return mSlotMask != 0 || mCapacity == 1 ? static_cast<UInt32>(inCount & mSlotMask)
+                                            : static_cast<UInt32>(inCount % mCapacity);
+  }
+
   UInt32 mCapacity = 0;
+  UInt32 mSlotMask = 0;
   std::atomic<UInt64> mWritten{0};
   std::atomic<UInt64> mRead{0};
   std::atomic_flag mWriterTurn = ATOMIC_FLAG_INIT;
 };
+
+// The writers' and the reader's steps, inline: they run for every message.
+
+inline void CQueue::WriterEnter() noexcept {
+  while (mWriterTurn.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+}
+
+inline void CQueue::WriterLeave() noexcept { mWriterTurn.clear(std::memory_order_release); }
+
+inline UInt32 CQueue::BeginWrite() noexcept {
+  const UInt64 written = mWritten.load(std::memory_order_relaxed);
+  UInt64 read = mRead.load(std::memory_order_acquire);
+  // Full: the oldest message goes. A failed exchange means the reader took it (or a flush reset the
+  // counts): look again.
+  while (written - read >= mCapacity) {
+    if (mRead.compare_exchange_weak(read, read + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      break;
+  }
+  return SlotOf(written);
+}
+
+inline void CQueue::EndWrite() noexcept {
+  mWritten.store(mWritten.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+inline bool CQueue::BeginRead(UInt32& outSlot, UInt64& outTicket, UInt32* outWaiting) const noexcept {
+  if (mCapacity == 0) return false;
+  const UInt64 read = mRead.load(std::memory_order_acquire);
+  const UInt64 written = mWritten.load(std::memory_order_acquire);
+  if (read >= written) return false;
+  outSlot = SlotOf(read);
+  outTicket = read;
+  if (outWaiting != nullptr) *outWaiting = static_cast<UInt32>(std::min<UInt64>(written - read, mCapacity));
+  return true;
+}
+
+inline bool CQueue::EndRead(UInt64 inTicket, UInt32 inCount) noexcept {
+  UInt64 expected = inTicket;
+  return mRead.compare_exchange_strong(expected, inTicket + inCount, std::memory_order_acq_rel,
+                                       std::memory_order_acquire);
+}

@@ -1,32 +1,30 @@
 #include "Effects/Hosting/CVSTMidiEventQueue.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cstring>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 
 namespace {
 
-template <class T>
-void CopyField(const T& inFrom, T& outTo) noexcept {
-  std::atomic_ref<T>(outTo).store(std::atomic_ref<T>(const_cast<T&>(inFrom)).load(std::memory_order_relaxed),
-                                  std::memory_order_relaxed);
+// A slot is copied as four 64-bit words, each an atomic access: a slot may be written while a reader
+// copies it (the reader then discards its copy). The caller's side is plain memory.
+using SlotWord = UInt64 __attribute__((may_alias));
+constexpr int kSlotWords = sizeof(VstMidiEvent) / sizeof(UInt64);
+
+void StoreSlot(const VstMidiEvent& inFrom, VstMidiEvent& outSlot) noexcept {
+  UInt64 words[kSlotWords];
+  std::memcpy(words, &inFrom, sizeof words);
+  auto* slot = reinterpret_cast<SlotWord*>(&outSlot);
+  for (int index = 0; index < kSlotWords; ++index) __atomic_store_n(&slot[index], words[index], __ATOMIC_RELAXED);
 }
 
-// Field by field, each an atomic access: a slot may be written while a reader copies it (the reader then
-// discards its copy).
-void CopyEvent(const VstMidiEvent& inFrom, VstMidiEvent& outTo) noexcept {
-  CopyField(inFrom.type, outTo.type);
-  CopyField(inFrom.byteSize, outTo.byteSize);
-  CopyField(inFrom.deltaFrames, outTo.deltaFrames);
-  CopyField(inFrom.flags, outTo.flags);
-  CopyField(inFrom.noteLength, outTo.noteLength);
-  CopyField(inFrom.noteOffset, outTo.noteOffset);
-  for (int index = 0; index < 4; ++index) CopyField(inFrom.midiData[index], outTo.midiData[index]);
-  CopyField(inFrom.detune, outTo.detune);
-  CopyField(inFrom.noteOffVelocity, outTo.noteOffVelocity);
-  CopyField(inFrom.reserved1, outTo.reserved1);
-  CopyField(inFrom.reserved2, outTo.reserved2);
+void LoadSlot(const VstMidiEvent& inSlot, VstMidiEvent& outTo) noexcept {
+  UInt64 words[kSlotWords];
+  const auto* slot = reinterpret_cast<const SlotWord*>(&inSlot);
+  for (int index = 0; index < kSlotWords; ++index) words[index] = __atomic_load_n(&slot[index], __ATOMIC_RELAXED);
+  std::memcpy(&outTo, words, sizeof words);
 }
 
 }  // namespace
@@ -48,7 +46,7 @@ OSErr CVSTMidiEventQueue::InitializeVstMidiEvent(VstMidiEvent* outEvent) noexcep
 void CVSTMidiEventQueue::FreshSlots() noexcept {
   VstMidiEvent fresh;
   InitializeVstMidiEvent(&fresh);
-  for (UInt32 index = 0; index < GetCapacity(); ++index) CopyEvent(fresh, mSlots[index]);
+  for (UInt32 index = 0; index < GetCapacity(); ++index) StoreSlot(fresh, mSlots[index].event);
 }
 
 OSErr CVSTMidiEventQueue::Initialize(UInt32 inCapacity) {
@@ -57,7 +55,7 @@ OSErr CVSTMidiEventQueue::Initialize(UInt32 inCapacity) {
   ResetPositions(0);
   if (inCapacity == 0) return noErr;
   return CatchAsResult([&]() -> OSErr {
-    mSlots = std::make_unique<VstMidiEvent[]>(inCapacity);
+    mSlots = std::make_unique<Slot[]>(inCapacity);
     ResetPositions(inCapacity);
     FreshSlots();
     return noErr;
@@ -71,23 +69,27 @@ void CVSTMidiEventQueue::FlushQueue(bool inClear) {
   ResetPositions(GetCapacity());
 }
 
+void CVSTMidiEventQueue::Rewind() noexcept {
+  if (mSlots != nullptr) ResetPositions(GetCapacity());
+}
+
 OSErr CVSTMidiEventQueue::WriteMidiPacket(const VstMidiEvent* inEvent) noexcept {
-  if (IsLocked()) return kResultLockedSkipped;
+  if (CLockable::IsLocked()) return kResultLockedSkipped;
   if (mSlots == nullptr || inEvent == nullptr) return kResultQueueNoSlotOrMessage;
   WriterEnter();
-  CopyEvent(*inEvent, mSlots[BeginWrite()]);
+  StoreSlot(*inEvent, mSlots[BeginWrite()].event);
   EndWrite();
   WriterLeave();
   return noErr;
 }
 
 bool CVSTMidiEventQueue::ReadMidiPacket(VstMidiEvent* outEvent) noexcept {
-  if (outEvent == nullptr || mSlots == nullptr || IsLocked()) return false;
+  if (outEvent == nullptr || mSlots == nullptr || CLockable::IsLocked()) return false;
   UInt32 index = 0;
   UInt64 ticket = 0;
   VstMidiEvent copy;
   while (BeginRead(index, ticket)) {
-    CopyEvent(mSlots[index], copy);
+    LoadSlot(mSlots[index].event, copy);
     if (EndRead(ticket)) {
       *outEvent = copy;
       return true;
@@ -96,10 +98,39 @@ bool CVSTMidiEventQueue::ReadMidiPacket(VstMidiEvent* outEvent) noexcept {
   return false;
 }
 
+UInt32 CVSTMidiEventQueue::ReadMidiPackets(VstMidiEvent* outEvents, UInt32 inMax) noexcept {
+  if (outEvents == nullptr || inMax == 0 || mSlots == nullptr || CLockable::IsLocked()) return 0;
+  // All at once, with one exchange of the read count; when a writer dropped the oldest meanwhile, one
+  // by one (a writer that keeps the ring full would spoil every copy of the whole run).
+  UInt32 index = 0;
+  UInt64 ticket = 0;
+  UInt32 waiting = 0;
+  if (BeginRead(index, ticket, &waiting)) {
+    const UInt32 count = std::min(waiting, inMax);
+    for (UInt32 n = 0; n < count; ++n) {
+      LoadSlot(mSlots[index].event, outEvents[n]);
+      if (++index == GetCapacity()) index = 0;
+    }
+    if (EndRead(ticket, count)) return count;
+  }
+  UInt32 count = 0;
+  while (count < inMax && ReadMidiPacket(&outEvents[count])) ++count;
+  return count;
+}
+
+UInt32 CVSTMidiEventQueue::GatherFrom(CVSTMidiEventQueue& ioInput, UInt32 inMax) noexcept {
+  if (mSlots == nullptr) return 0;
+  Rewind();
+  // The slots are plain events laid end to end (Slot adds only the alignment).
+  const UInt32 count = ioInput.ReadMidiPackets(&mSlots[0].event, std::min(inMax, GetCapacity()));
+  AddWrittenInPlace(count);
+  return count;
+}
+
 VstMidiEvent* CVSTMidiEventQueue::GetCurrentMidiEvent() noexcept {
-  return mSlots != nullptr ? &mSlots[CurrentSlot()] : nullptr;
+  return mSlots != nullptr ? &mSlots[CurrentSlot()].event : nullptr;
 }
 
 VstMidiEvent* CVSTMidiEventQueue::GetNextMidiEvent() noexcept {
-  return mSlots != nullptr ? &mSlots[NextSlot()] : nullptr;
+  return mSlots != nullptr ? &mSlots[NextSlot()].event : nullptr;
 }

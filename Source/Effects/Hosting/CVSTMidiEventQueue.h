@@ -21,6 +21,9 @@ public:
   // allocation's error ("nilP") leaves no slots.
   OSErr Initialize(UInt32 inCapacity) override;
   void FlushQueue(bool inClear) override;
+  // FlushQueue(false) without the busy mark, for a queue no other thread writes or reads (the render
+  // thread's work queue): waiting 0, the next write on the first slot, the slots kept.
+  void Rewind() noexcept;
 
   // 0; 3290 while the queue is being set up; -24899 without slots or for a null event. Any contents are
   // taken.
@@ -28,6 +31,12 @@ public:
   // True with the oldest waiting event copied out; false when nothing waits, for a null record or while
   // the queue is being set up.
   virtual bool ReadMidiPacket(VstMidiEvent* outEvent) noexcept;
+  // Up to inMax of the oldest waiting events copied out in order; their count (0 as ReadMidiPacket's
+  // false).
+  UInt32 ReadMidiPackets(VstMidiEvent* outEvents, UInt32 inMax) noexcept;
+  // For the work queue, on its own thread: rewound, then up to inMax of the input's waiting events (at
+  // most the capacity) moved into its slots from the first on, as if written one by one; their count.
+  UInt32 GatherFrom(CVSTMidiEventQueue& ioInput, UInt32 inMax) noexcept;
 
   // The slot written last (one before the first after set-up) and the slot the next read takes; null
   // without slots. Meant for the queue's own thread (the render thread's work queue).
@@ -37,5 +46,10 @@ public:
 private:
   void FreshSlots() noexcept;
 
-  std::unique_ptr<VstMidiEvent[]> mSlots;
+  // A slot is copied as whole 64-bit words.
+  struct alignas(8) Slot {
+    VstMidiEvent event;
+  };
+  static_assert(sizeof(Slot) == sizeof(VstMidiEvent));
+  std::unique_ptr<Slot[]> mSlots;
 };

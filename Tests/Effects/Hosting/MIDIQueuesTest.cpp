@@ -3,8 +3,10 @@
 // once (one writer, or two on the event ring) without a message torn, doubled or lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
@@ -227,6 +229,7 @@ struct StressCase {
   int writers;
   bool waitForRoom;
   UInt32 messages;
+  UInt32 run = 0;  // the event ring read in runs of up to that many (ReadMidiPackets); 0: one by one
 };
 
 void PrintTo(const StressCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
@@ -259,20 +262,28 @@ void RunStress(Queue& ioQueue, const StressCase& inCase, Message (*inMake)(UInt3
   for (int w = 0; w < inCase.writers; ++w) last.push_back(w - inCase.writers);
   UInt32 received = 0;
   UInt32 faults = 0;
+  std::vector<Message> run(std::max<UInt32>(inCase.run, 1));
   for (;;) {
     const bool done = writing.load() == 0;
-    Message message{};
-    if (!ioQueue.ReadMidiPacket(&message)) {
+    UInt32 count = 0;
+    if constexpr (std::is_same_v<Message, VstMidiEvent>) {
+      if (inCase.run > 0) count = ioQueue.ReadMidiPackets(run.data(), inCase.run);
+    }
+    if (inCase.run == 0 && ioQueue.ReadMidiPacket(&run[0])) count = 1;
+    if (count == 0) {
       if (done) break;
       std::this_thread::yield();
       continue;
     }
-    const UInt32 n = inNumber(message);
-    const int w = static_cast<int>(n % inCase.writers);
-    if (!inCheck(message, n) || SInt64(n) <= last[w]) ++faults;
-    if (inCase.waitForRoom && SInt64(n) != last[w] + inCase.writers) ++faults;
-    last[w] = n;
-    ++received;
+    for (UInt32 index = 0; index < count; ++index) {
+      const Message& message = run[index];
+      const UInt32 n = inNumber(message);
+      const int w = static_cast<int>(n % inCase.writers);
+      if (!inCheck(message, n) || SInt64(n) <= last[w]) ++faults;
+      if (inCase.waitForRoom && SInt64(n) != last[w] + inCase.writers) ++faults;
+      last[w] = n;
+      ++received;
+    }
   }
   for (std::thread& writer : writers) writer.join();
   EXPECT_EQ(writeFaults.load(), 0);
@@ -292,7 +303,9 @@ const StressCase kOneWriter[] = {{"OneWriterWaitingForRoom", 1, true, 1000000},
                                  {"OneWriterOverwriting", 1, false, 200000}};
 // The plug-in's input queue: the MIDI thread and the main thread.
 const StressCase kTwoWriters[] = {{"TwoWritersWaitingForRoom", 2, true, 1000000},
-                                  {"TwoWritersOverwriting", 2, false, 200000}};
+                                  {"TwoWritersOverwriting", 2, false, 200000},
+                                  {"TwoWritersWaitingForRoomReadInRuns", 2, true, 1000000, 64},
+                                  {"TwoWritersOverwritingReadInRuns", 2, false, 200000, 64}};
 
 std::string StressName(const ::testing::TestParamInfo<StressCase>& inInfo) { return inInfo.param.name; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PlugIns/VST/VSTTypes.h"
+#include "System/MacTypes.h"
 
 // The number of instances registered at once.
 constexpr int kVSTHostCapacity = 1024;
@@ -43,4 +44,29 @@ public:
 
 private:
   void* mOuter;
+};
+
+// Main thread. Keeps the shared object at the path mapped until the process ends, whoever closes it
+// later: plug-ins leave threads, exit handlers and display resources behind. False when it does not load.
+bool VSTKeepModuleLoaded(const char* inPath);
+
+// The buffer a plug-in writes a text into (program and parameter names, labels, displays): 512 zeroed
+// bytes, twice the 256 the host passes by the interface, since plug-ins write past the published limits.
+// The text is what lies before the first zero byte within the first 255 bytes (all 255 when there is
+// none there; a UTF-8 text that runs on is cut at its last whole character), decoded as the program's
+// text: UTF-8 when it is valid UTF-8, else Mac OS Roman.
+class VSTStringBuffer {
+public:
+  static constexpr UInt32 kSize = 512;
+  static constexpr UInt32 kMaxText = 255;
+
+  // Where the plug-in writes (the dispatcher's ptr).
+  char* Data() noexcept { return mBytes; }
+  // Zeroed again, for the next call.
+  void Clear() noexcept;
+  // The text as UTF-8 in a Str255, at most inMaxBytes (up to 255) cut at a character boundary.
+  void GetText(StringPtr outText, UInt32 inMaxBytes = kMaxText) const;
+
+private:
+  char mBytes[kSize] = {};
 };

@@ -160,6 +160,25 @@ enum AEffectOpcodes {
   effEditKeyUp = 60
 };
 
+// The virtual keys of effEditKeyDown and effEditKeyUp (value), for keys that are no character.
+enum VstVirtualKey {
+  VKEY_BACK = 1,
+  VKEY_TAB = 2,
+  VKEY_RETURN = 4,
+  VKEY_ESCAPE = 6,
+  VKEY_SPACE = 7,
+  VKEY_END = 9,
+  VKEY_HOME = 10,
+  VKEY_LEFT = 11,
+  VKEY_UP = 12,
+  VKEY_RIGHT = 13,
+  VKEY_DOWN = 14,
+  VKEY_PAGEUP = 15,
+  VKEY_PAGEDOWN = 16,
+  VKEY_ENTER = 19,
+  VKEY_DELETE = 22
+};
+
 enum audioMasterOpcodes {
   audioMasterAutomate = 0,
   audioMasterVersion = 1,
