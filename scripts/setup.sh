@@ -10,27 +10,44 @@ packages=(
   sox sndfile-programs ffmpeg locales-all
   clang libclang-rt-14-dev
   portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
+)
+# Peers some tests play against; a test skips when its peer is missing, so a machine whose archive lacks one
+# still builds and tests.
+optional=(
   dragonfly-reverb-vst
 )
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
+done
+missing_optional=()
+for p in "${optional[@]}"; do
+  installed "$p" || missing_optional+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ]; then
   exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: optional peers missing (their tests skip): ${missing_optional[*]}" >&2
+    exit 0
+  fi
   echo "setup: these packages are missing: ${missing[*]}" >&2
   echo "setup: run as root:  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
-echo "setup: installing ${missing[*]}"
+echo "setup: installing ${missing[*]} ${missing_optional[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+for p in "${missing_optional[@]}"; do
+  apt-get install -y -q --no-install-recommends "$p" || echo "setup: $p could not be installed; its tests skip" >&2
+done
