@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "CoreFoundation/CFArray.h"
@@ -118,6 +119,7 @@ struct Refusal {
   const char* what;
   std::string xml;
 };
+void PrintTo(const Refusal& inRefusal, std::ostream* outStream) { *outStream << inRefusal.what; }
 
 class PropertyListRefusals : public testing::TestWithParam<Refusal> {};
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
+#include <string>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -139,6 +141,7 @@ struct PropertyCase {
   AudioUnitElement element;
   OSStatus expected;
 };
+void PrintTo(const PropertyCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class AudioUnitPropertyInfo : public AudioUnits, public testing::WithParamInterface<PropertyCase> {};
 
