@@ -29,8 +29,11 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Support/SoxRuns.h"
 
 namespace {
+
+using tph::bench::RunSox;
 
 constexpr UInt32 kRate = 48000;
 constexpr UInt32 kBlock = 512;
@@ -40,18 +43,6 @@ constexpr double kBlockPeriod = double(kBlock) / double(kRate);
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration inDuration) { return std::chrono::duration<double>(inDuration).count(); }
-
-// A sine pair under noise, so that the echoes and the sweep have something to move.
-void MakeAudio(std::vector<float>& outLeft, std::vector<float>& outRight) {
-  outLeft.resize(kFrames);
-  outRight.resize(kFrames);
-  std::mt19937 random(48000);
-  std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
-  for (size_t n = 0; n < kFrames; ++n) {
-    outLeft[n] = 0.4f * std::sin(float(n % 48000) * float(2.0 * M_PI * 440.0 / 48000.0)) + noise(random);
-    outRight[n] = 0.4f * std::sin(float(n % 48000) * float(2.0 * M_PI * 660.0 / 48000.0)) + noise(random);
-  }
-}
 
 void Put32(std::ofstream& ioFile, uint32_t inValue) {
   const unsigned char bytes[] = {UInt8(inValue), UInt8(inValue >> 8), UInt8(inValue >> 16), UInt8(inValue >> 24)};
@@ -78,15 +69,7 @@ bool WriteWave(const std::string& inPath, const std::vector<float>& inLeft, cons
   Put16(file, 32);
   file.write("data", 4);
   Put32(file, dataBytes);
-  std::vector<float> interleaved(2 * 65536);
-  for (size_t start = 0; start < kFrames; start += 65536) {
-    const size_t count = std::min<size_t>(65536, kFrames - start);
-    for (size_t i = 0; i < count; ++i) {
-      interleaved[2 * i] = inLeft[start + i];
-      interleaved[2 * i + 1] = inRight[start + i];
-    }
-    file.write(reinterpret_cast<const char*>(interleaved.data()), std::streamsize(count * 2 * sizeof(float)));
-  }
+  tph::bench::WriteInterleavedFloats(file, inLeft, inRight);
   return bool(file);
 }
 
@@ -129,18 +112,6 @@ Result RunOurs(CEfxDelay& ioEffect, const std::vector<float>& inLeft, const std:
   return result;
 }
 
-double RunSox(const std::string& inArguments, int inRuns) {
-  double fastest = 1e30;
-  for (int run = 0; run < inRuns; ++run) {
-    const Clock::time_point begin = Clock::now();
-    const int status = std::system(("sox -V1 " + inArguments).c_str());
-    const double seconds = Seconds(Clock::now() - begin);
-    if (status != 0) return -1.0;
-    fastest = std::min(fastest, seconds);
-  }
-  return fastest;
-}
-
 template <class Effect>
 std::unique_ptr<Effect> Make() {
   auto effect = std::make_unique<Effect>();
@@ -159,19 +130,15 @@ void SendTap(CManager& ioEffect, SInt32 inCommand, float inValue, UInt32 inTap) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-  const bool haveSox = std::system("sox --version > /dev/null 2>&1") == 0;
-
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/tph-delay-bench-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
+  const int runs = tph::bench::RunsArgument(argc, argv);
+  const bool haveSox = tph::bench::HaveSox();
+  const std::string folder = tph::bench::MakeBenchFolder("tph-delay-bench");
+  if (folder.empty()) {
     std::fprintf(stderr, "no temporary folder\n");
     return 1;
   }
   std::vector<float> left, right;
-  MakeAudio(left, right);
+  tph::bench::MakeStereoTestSignal(kFrames, kRate, left, right);
   const std::string wave = folder + "/in.wav";
   if (haveSox && !WriteWave(wave, left, right)) {
     std::fprintf(stderr, "the audio file could not be written\n");

@@ -318,16 +318,20 @@ SInt16 CAUPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuff
       return kResultCycleNotProcessed;
     }
   const size_t bytes = size_t(n) * sizeof(float);
-  // the input, adapted where the unit's channel count differs from the caller's
-  for (UInt16 c = 0; c < ch; ++c) std::memcpy(mInputBuffers[c], inBuffers[c], bytes);
-  if (ch == 2 && mInputChannels == 1) {
-    for (UInt32 i = 0; i < n; ++i) mInputBuffers[0][i] = (mInputBuffers[0][i] + mInputBuffers[1][i]) * 0.5f;
-  } else if (ch == 1 && mInputChannels == 2 && mIOChannels > 1) {
-    std::memset(mInputBuffers[1], 0, bytes);
+  // the input the unit pulls: the caller's, or a copy adapted where the unit's channel count differs
+  const bool adaptInput = (ch == 2 && mInputChannels == 1) || (ch == 1 && mInputChannels == 2 && mIOChannels > 1);
+  for (UInt32 c = 0; c < 2; ++c) mRenderInput[c] = c < mIOChannels ? mInputBuffers[c] : nullptr;
+  if (adaptInput) {
+    for (UInt16 c = 0; c < ch; ++c) std::memcpy(mInputBuffers[c], inBuffers[c], bytes);
+    if (ch == 2)
+      for (UInt32 i = 0; i < n; ++i) mInputBuffers[0][i] = (mInputBuffers[0][i] + mInputBuffers[1][i]) * 0.5f;
+    else
+      std::memset(mInputBuffers[1], 0, bytes);
+  } else {
+    for (UInt16 c = 0; c < ch; ++c) mRenderInput[c] = inBuffers[c];
   }
-  std::memset(mOutputBuffers[0], 0, bytes);
-  if (mOutputChannels > 1 && mIOChannels > 1) std::memset(mOutputBuffers[1], 0, bytes);
 
+  float* wet[2] = {mOutputBuffers[0], mIOChannels > 1 ? mOutputBuffers[1] : nullptr};
   if (IsEffectBypassON()) {
     for (UInt16 c = 0; c < ch; ++c) std::memcpy(mOutputBuffers[c], inBuffers[c], bytes);
   } else {
@@ -338,29 +342,39 @@ SInt16 CAUPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuff
     for (UInt32 b = 0; b < mBufferList->mNumberBuffers; ++b)
       mBufferList->mBuffers[b] = AudioBuffer{1, static_cast<UInt32>(bytes), nullptr};
     AudioUnitRender(mUnit, &mRenderFlags, &mTimeStamp, 0, n, mBufferList);
-    // what the unit wrote, as far as it says: a shorter buffer leaves silence after it
-    const UInt32 outputs = mOutputChannels > 1 && mIOChannels > 1 ? 2 : 1;
-    for (UInt32 c = 0; c < outputs && c < mBufferList->mNumberBuffers; ++c) {
-      const AudioBuffer& rendered = mBufferList->mBuffers[c];
-      if (rendered.mData == nullptr) {
-        if (c == 0) break;
-        continue;
+    // The unit's own buffers are the wet signal as they are when they hold every frame, their channels are
+    // the caller's and the output gains leave them alone; otherwise they are copied as far as their byte
+    // size says, silence after it, and adapted to the caller's channels.
+    bool asRendered = GetChannelGain(0) == 1.0f && (ch == 1 || GetChannelGain(1) == 1.0f) &&
+                      (ch == 2 ? mOutputChannels == 2 && mIOChannels > 1 : mOutputChannels == 1);
+    for (UInt16 c = 0; asRendered && c < ch; ++c)
+      asRendered = c < mBufferList->mNumberBuffers && mBufferList->mBuffers[c].mData != nullptr &&
+                   mBufferList->mBuffers[c].mDataByteSize >= bytes;
+    if (asRendered) {
+      for (UInt16 c = 0; c < ch; ++c) wet[c] = static_cast<float*>(mBufferList->mBuffers[c].mData);
+    } else {
+      const UInt32 outputs = mOutputChannels > 1 && mIOChannels > 1 ? 2 : 1;
+      for (UInt32 c = 0; c < outputs; ++c) {
+        const AudioBuffer* rendered = c < mBufferList->mNumberBuffers ? &mBufferList->mBuffers[c] : nullptr;
+        const UInt32 frames =
+            rendered != nullptr && rendered->mData != nullptr ? std::min<UInt32>(n, rendered->mDataByteSize / 4) : 0;
+        if (frames > 0) std::memcpy(mOutputBuffers[c], rendered->mData, size_t(frames) * sizeof(float));
+        if (frames < n) std::memset(mOutputBuffers[c] + frames, 0, size_t(n - frames) * sizeof(float));
       }
-      const UInt32 frames = std::min<UInt32>(n, rendered.mDataByteSize / 4);
-      std::memcpy(mOutputBuffers[c], rendered.mData, size_t(frames) * sizeof(float));
-      if (frames < n) std::memset(mOutputBuffers[c] + frames, 0, size_t(n - frames) * sizeof(float));
-    }
-    if (ch == 2 && mOutputChannels == 1) {
-      std::memcpy(mOutputBuffers[1], mOutputBuffers[0], bytes);
-    } else if (ch == 1 && mOutputChannels > 1 && mIOChannels > 1) {
-      for (UInt32 i = 0; i < n; ++i) mOutputBuffers[0][i] += mOutputBuffers[1][i];
+      if (ch == 2 && outputs == 1) {
+        std::memcpy(mOutputBuffers[1], mOutputBuffers[0], bytes);
+      } else if (ch == 1 && outputs == 2) {
+        for (UInt32 i = 0; i < n; ++i) mOutputBuffers[0][i] += mOutputBuffers[1][i];
+      }
     }
   }
 
-  // the dry signal, delayed by the unit's latency, into the input buffers (the unit has read them)
-  ProcessIOLatencyDelay(inBuffers, mInputBuffers, ch, n);
+  // the dry signal, delayed by the unit's latency, into the input buffers (the unit has read them); the
+  // delay lines run whenever there are any, so that their history stays whole
+  const float balance = GetExfBalance();
+  if (HasIOLatencyDelay() || !(balance >= 1.0f)) ProcessIOLatencyDelay(inBuffers, mInputBuffers, ch, n);
   if (outBuffers != nullptr) {
-    FillOutBufferArray(mInputBuffers, mOutputBuffers, outBuffers, ch, n, inMix, GetExfBalance());
+    FillOutBufferArray(mInputBuffers, wet, outBuffers, ch, n, inMix, balance);
     SetLastVMeterLevels(outBuffers, ch, n);
   } else {
     SetLastVMeterLevels(nullptr, 0, 0);
@@ -382,13 +396,15 @@ OSStatus CAUPlugIn::RenderSource(AudioUnitRenderActionFlags*, const AudioTimeSta
   if (inBus != 0 || ioData == nullptr) return kResultBadValue;
   if (mInputBuffers == nullptr) return kResultMissingObject;
   const UInt32 frames = std::min(inFrames, mIOFrames);
-  const UInt32 buffers = std::min(ioData->mNumberBuffers, mIOChannels);
+  const UInt32 buffers = std::min({ioData->mNumberBuffers, mIOChannels, UInt32(2)});
   for (UInt32 b = 0; b < buffers; ++b) {
     AudioBuffer& buffer = ioData->mBuffers[b];
+    // the cycle's input: the caller's channels, or the adapted copy in the input buffers
+    float* source = mRenderInput[b] != nullptr ? mRenderInput[b] : mInputBuffers[b];
     if (buffer.mData == nullptr) {
-      buffer.mData = mInputBuffers[b];
+      buffer.mData = source;
     } else {
-      std::memcpy(buffer.mData, mInputBuffers[b], std::min<size_t>(size_t(frames) * 4, buffer.mDataByteSize));
+      std::memcpy(buffer.mData, source, std::min<size_t>(size_t(frames) * 4, buffer.mDataByteSize));
     }
     buffer.mDataByteSize = std::min<UInt32>(frames * 4, buffer.mDataByteSize == 0 ? frames * 4 : buffer.mDataByteSize);
   }
@@ -426,7 +442,12 @@ OSStatus CAUPlugIn::MusicalTimeLocationProc(UInt32* outDeltaToNextBeat, Float32*
 // MIDI (any thread) and the main thread's work
 
 SInt16 CAUPlugIn::DoCommandSelf(SInt32 inCommand, void* ioParam) {
-  if (inCommand == kAUPlugInCmd_MIDIPacket) return DoMidiPacketToAUPlugIn(static_cast<const MIDIPacket*>(ioParam));
+  if (inCommand == kAUPlugInCmd_MIDIPacket) {
+    // MIDI comes on the MIDI thread: a message delivered answers 2399, so that the command is not broadcast
+    // to the GUIs from that thread
+    const SInt16 result = DoMidiPacketToAUPlugIn(static_cast<const MIDIPacket*>(ioParam));
+    return result == 0 ? SInt16(kResultUnchanged) : result;
+  }
   return CAudioEffect::DoCommandSelf(inCommand, ioParam);
 }
 

@@ -19,7 +19,8 @@
 // silence; then the caller's input, delayed by the unit's latency, is mixed with it by the balance.
 //
 // MIDI (command 110, message 37870: a MIDIPacket*) goes to a music device at once, on the thread that
-// delivers it, inside the render cycle guard so that Load and destruction wait for it: channel voice as
+// delivers it, inside the render cycle guard so that Load and destruction wait for it (command 110 then
+// answers 2399, so that nothing is broadcast to the GUIs from the MIDI thread): channel voice as
 // MusicDeviceMIDIEvent (status, data 1, data 2, offset 0), real time as (status, 0, 0, 0), system common
 // whole as MusicDeviceSysEx; an effect unit ignores MIDI. The musical context callbacks answer -10863 (no
 // musical time): beat 0, tempo 0, 4/4, no downbeat.
@@ -172,6 +173,7 @@ private:
   SInt16 mOutputChannels = 2;
   std::unique_ptr<UInt8[]> mBufferListBytes;
   AudioBufferList* mBufferList = nullptr;
+  float* mRenderInput[2] = {nullptr, nullptr};  // what the render callback hands the unit (render thread)
   AudioTimeStamp mTimeStamp{};
   AudioUnitRenderActionFlags mRenderFlags = 0;
   ComponentDescription mViewDescription{kAudioUnitCarbonViewComponentType, 'gnrc', 'appl', 0, 0};

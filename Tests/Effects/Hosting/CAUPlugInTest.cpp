@@ -243,8 +243,11 @@ MIDIPacket Packet(std::initializer_list<Byte> inBytes) {
 
 TEST_F(AUPlugIn, MIDIReachesAMusicDeviceAtOnceAndAnEffectIgnoresIt) {
   Instance sine(kAudioUnitType_MusicDevice, 'sine'), gain(kAudioUnitType_Effect, 'gain');
+  RecordingGUI gui;
+  gui.SetManager(&*sine);
   MIDIPacket noteOn = Packet({0x90, 60, 100});
-  EXPECT_EQ(sine->DoCommand(kAUPlugInCmd_MIDIPacket, &noteOn), 0);
+  EXPECT_EQ(sine->DoCommand(kAUPlugInCmd_MIDIPacket, &noteOn), kResultUnchanged);
+  EXPECT_EQ(gui.Count(kAUPlugInCmd_MIDIPacket), 0u);  // nothing broadcast from the MIDI thread
   MIDIPacket clock = Packet({0xF8});
   sine->ListenToMessageFromController(kAUPlugInMsg_MIDIPacket, &clock);
   MIDIPacket sysex = Packet({0xF0, 0x7E, 0x01, 0xF7});
@@ -257,7 +260,7 @@ TEST_F(AUPlugIn, MIDIReachesAMusicDeviceAtOnceAndAnEffectIgnoresIt) {
   const auto sysexes = Entries(sine.Unit(), UnitLogEntry::SysEx);
   ASSERT_EQ(sysexes.size(), 1u);
   EXPECT_EQ(sysexes[0].a, 4u);
-  EXPECT_EQ(gain->DoCommand(kAUPlugInCmd_MIDIPacket, &noteOn), 0);
+  EXPECT_EQ(gain->DoCommand(kAUPlugInCmd_MIDIPacket, &noteOn), kResultUnchanged);
   EXPECT_TRUE(Entries(gain.Unit(), UnitLogEntry::MIDIEvent).empty());
   Blocks blocks(512);
   ASSERT_EQ(blocks.Process(*sine), 0);
