@@ -193,6 +193,16 @@ TEST_F(AUPlugIn, StereoPassesStraightAndTheMonoAdaptationsActOnlyWhenCountsDiffe
   EXPECT_FLOAT_EQ(folded.outRight[5], 0.4f);
 }
 
+TEST_F(AUPlugIn, OutputGainsScaleTheWetSignal) {
+  Instance gain(kAudioUnitType_Effect, 'gain');
+  CAudioGenerator::SetGainMsg half{0.5f};
+  ASSERT_EQ(gain->DoCommand(kAudioGenCmd_SetLeftGain, &half), 0);
+  Blocks blocks(64);
+  ASSERT_EQ(blocks.Process(*gain), 0);
+  EXPECT_EQ(blocks.outLeft[3], 0.125f);
+  EXPECT_EQ(blocks.outRight[3], -0.5f);
+}
+
 TEST_F(AUPlugIn, AShortRenderLeavesSilenceAfterWhatWasWritten) {
   Instance gain(kAudioUnitType_Effect, 'gain');
   AUTesting::SetRenderShortfall(10 * 4);
