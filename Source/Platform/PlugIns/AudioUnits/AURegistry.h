@@ -145,7 +145,7 @@ public:
   virtual void Reset() {}
   virtual void MIDI(UInt8 /*inStatus*/, UInt8 /*inData1*/, UInt8 /*inData2*/) {}
   virtual void SysEx(const UInt8* /*inData*/, UInt32 /*inLength*/) {}
-  // inInput is null for an instrument. inParameters holds the values in the spec's order.
+  // inInput is null for an instrument. inParameters holds the values in the UnitSpec's order.
   virtual void Process(const float* const* inInput, float* const* outOutput, UInt32 inChannels, UInt32 inFrames,
                        const Float32* inParameters) = 0;
 };

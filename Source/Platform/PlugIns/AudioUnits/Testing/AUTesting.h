@@ -12,7 +12,7 @@ namespace AUTesting {
 
 // The built-in test units (Gain, Delay, Ring, Sine, Thru), once.
 void RegisterTestUnits();
-// A SimpleUnit of the spec under that name (any name: without a colon, twice the same ...).
+// A SimpleUnit of that UnitSpec under that name (any name: without a colon, twice the same ...).
 Component RegisterScriptedUnit(const ComponentDescription& inDescription, const std::string& inName,
                                const platform::au::UnitSpec& inSpec);
 

@@ -1,4 +1,4 @@
-// A unit whose properties come from a static spec and whose processing is a kernel.
+// A unit whose properties come from a static UnitSpec and whose processing is a kernel.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
