@@ -461,8 +461,13 @@ TEST_F(AudioUnits, FormatChangesWhileARenderThreadRunsAndMIDIFromAnotherThread) 
       if (Render(ring.get(), 256, out) == 0 && out.Channel(0) != nullptr) rendered.fetch_add(1);
     }
   });
+  int accepted = 0, unexpected = 0;
   std::thread midi([&] {
-    for (int i = 0; i < 2000; ++i) MusicDeviceMIDIEvent(ring.get(), 0x90, UInt32(40 + i % 40), 90, 0);
+    for (int i = 0; i < 2000; ++i) {
+      const OSStatus answer = MusicDeviceMIDIEvent(ring.get(), 0x90, UInt32(40 + i % 40), 90, 0);
+      accepted += answer == 0 ? 1 : 0;
+      unexpected += answer != 0 && answer != kAudioUnitErr_CannotDoInCurrentContext ? 1 : 0;
+    }
   });
   for (int i = 0; i < 40; ++i) {
     const AudioStreamBasicDescription format = Format(1 + UInt32(i % 2), 44100.0 + i);
@@ -474,10 +479,8 @@ TEST_F(AudioUnits, FormatChangesWhileARenderThreadRunsAndMIDIFromAnotherThread) 
   while (rendered.load() < 10) std::this_thread::yield();
   stop.store(true);
   render.join();
-  bool fromAnotherThread = false;
-  for (const UnitLogEntry& e : AUTesting::UnitLog(ring.get()))
-    if (e.kind == UnitLogEntry::MIDIEvent && !e.onMainThread) fromAnotherThread = true;
-  EXPECT_TRUE(fromAnotherThread);
+  EXPECT_GE(accepted, 1024);  // a full ring refuses, but never before it holds 1024
+  EXPECT_EQ(unexpected, 0);
 }
 
 }  // namespace
