@@ -18,6 +18,7 @@
 #include "Effects/DSP/CTphEffect.h"
 #include "Files/Resources/Resources.h"
 #include "Media/UQuickTime.h"
+#include "PlugIns/AudioUnits/AURegistry.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ int main(int, char**) {
     std::fprintf(stderr, "App Initialization failed. (the working folders: %d)\n", folders);
     return 1;
   }
+  // No Audio Units are registered unless TESSAPHON_AU_UNITS names a set ("test": the built-in test units).
+  if (!platform::au::RegisterBuiltInUnitsFromEnvironment())
+    std::fprintf(stderr, "Tessaphon: TESSAPHON_AU_UNITS names no set of units (none, test); none registered\n");
   // The built-in effects' bank folder; without it they keep their own programs.
   CTphEffect::InitTphEffectFolderFSRef(nullptr);
   CAudioFileFactoryGUI::Install();

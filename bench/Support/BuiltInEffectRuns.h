@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Effects/DSP/CTphEffect.h"
+#include "Support/SoxRuns.h"
 
 namespace tph::bench {
 
@@ -31,18 +32,6 @@ constexpr double kBlockPeriod = double(kBlock) / double(kRate);
 using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration inDuration) { return std::chrono::duration<double>(inDuration).count(); }
-
-// A sine pair under noise, so that the echoes and the sweep have something to move.
-inline void MakeAudio(std::vector<float>& outLeft, std::vector<float>& outRight) {
-  outLeft.resize(kFrames);
-  outRight.resize(kFrames);
-  std::mt19937 random(48000);
-  std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
-  for (size_t n = 0; n < kFrames; ++n) {
-    outLeft[n] = 0.4f * std::sin(float(n % 48000) * float(2.0 * M_PI * 440.0 / 48000.0)) + noise(random);
-    outRight[n] = 0.4f * std::sin(float(n % 48000) * float(2.0 * M_PI * 660.0 / 48000.0)) + noise(random);
-  }
-}
 
 inline void Put32(std::ofstream& ioFile, uint32_t inValue) {
   const unsigned char bytes[] = {UInt8(inValue), UInt8(inValue >> 8), UInt8(inValue >> 16), UInt8(inValue >> 24)};
@@ -70,16 +59,7 @@ inline bool WriteWave(const std::string& inPath, const std::vector<float>& inLef
   Put16(file, 32);
   file.write("data", 4);
   Put32(file, dataBytes);
-  std::vector<float> interleaved(2 * 65536);
-  for (size_t start = 0; start < kFrames; start += 65536) {
-    const size_t count = std::min<size_t>(65536, kFrames - start);
-    for (size_t i = 0; i < count; ++i) {
-      interleaved[2 * i] = inLeft[start + i];
-      interleaved[2 * i + 1] = inRight[start + i];
-    }
-    file.write(reinterpret_cast<const char*>(interleaved.data()), std::streamsize(count * 2 * sizeof(float)));
-  }
-  return bool(file);
+  return WriteInterleavedFloats(file, inLeft, inRight);
 }
 
 struct Result {
@@ -122,18 +102,6 @@ inline Result RunOurs(CTphEffect& ioEffect, const std::vector<float>& inLeft, co
   return result;
 }
 
-inline double RunSox(const std::string& inArguments, int inRuns) {
-  double fastest = 1e30;
-  for (int run = 0; run < inRuns; ++run) {
-    const Clock::time_point begin = Clock::now();
-    const int status = std::system(("sox -V1 " + inArguments).c_str());
-    const double seconds = Seconds(Clock::now() - begin);
-    if (status != 0) return -1.0;
-    fastest = std::min(fastest, seconds);
-  }
-  return fastest;
-}
-
 // The audio, the file sox reads (in a new folder of $TMPDIR) and sox's own time reading it; then one
 // row per effect: ours, sox's chain, their ratio and the worst block against the block's period.
 class EffectTable {
@@ -145,16 +113,11 @@ public:
   };
 
   EffectTable(int argc, char** argv, const char* inFolderName) {
-    for (int i = 1; i < argc; ++i)
-      if (std::strncmp(argv[i], "--runs=", 7) == 0) mRuns = std::max(1, std::atoi(argv[i] + 7));
-    mHaveSox = std::system("sox --version > /dev/null 2>&1") == 0;
-    const char* tmp = std::getenv("TMPDIR");
-    mFolder = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + inFolderName + "-XXXXXX";
-    if (::mkdtemp(mFolder.data()) == nullptr) {
-      mFolder.clear();
-      return;
-    }
-    MakeAudio(mLeft, mRight);
+    mRuns = RunsArgument(argc, argv);
+    mHaveSox = HaveSox();
+    mFolder = MakeBenchFolder(inFolderName);
+    if (mFolder.empty()) return;
+    MakeStereoTestSignal(kFrames, kRate, mLeft, mRight);
     mWave = mFolder + "/in.wav";
     if (mHaveSox && !WriteWave(mWave, mLeft, mRight)) mWave.clear();
   }

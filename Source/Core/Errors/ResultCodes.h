@@ -32,6 +32,7 @@ enum : SInt16 {
   kResultCommandNotHandled = eventNotHandledErr,  // the command is not handled here: it goes on
   kResultNoDriverRouter = -5260,      // there is no audio driver router
   kResultNoCurrentDriver = -5261,     // there is no current audio driver (or no router to ask)
+  kResultParameterOutOfRange = -9373,  // no such parameter in the effect
   kResultEffectNoData = -9376,        // the effect program or bank holds no data
   kResultOtherEffect = -9377,         // no effect, or a program or bank made for another effect
   kResultEffectTooManyChannels = -9379,  // inside an effect: more channels than its work buffers hold
@@ -42,5 +43,6 @@ enum : SInt16 {
   kResultNoUndoManager = -11042,      // the client has no undo history
   kResultNotOwner = -15399,           // the key is not the object's owner
   kResultAlreadyOwned = -15400,       // the object already has an owner
-  kResultNotInList = -23400           // the object to take out of a list is not in it
+  kResultNotInList = -23400,          // the object to take out of a list is not in it
+  kResultCycleNotProcessed = -30199   // a plug-in instance's render cycle not processed (off, locked, unloaded)
 };

@@ -243,10 +243,12 @@ SInt16 CAudioEffect::FillOutBufferArray(float** inDry, float** inWet, float** ou
     if (inDry[c] == nullptr || inWet[c] == nullptr || outBuffers[c] == nullptr) return kResultMissingObject;
   }
   if (inChannels == 0) return 0;
-  if (inChannels == 1)
-    CNumericalUtilities::ApplyGainToMonoBuffer(inWet[0], inFrames, GetChannelGain(0));
-  else
+  // unity gains leave the wet signal as it is (and do not write to it)
+  if (inChannels == 1) {
+    if (GetChannelGain(0) != 1.0f) CNumericalUtilities::ApplyGainToMonoBuffer(inWet[0], inFrames, GetChannelGain(0));
+  } else if (GetChannelGain(0) != 1.0f || GetChannelGain(1) != 1.0f) {
     CNumericalUtilities::ApplyGainToStereoBuffer(inWet[0], inWet[1], inFrames, GetChannelGain(0), GetChannelGain(1));
+  }
   if (inBalance >= 1.0f) {
     CNumericalUtilities::CopyBufferArray(inWet, outBuffers, inChannels, inFrames, inAccumulate);
     return 0;

@@ -276,7 +276,7 @@ float CVSTPlugIn::GetParameterValue(SInt32 inIndex) {
 
 SInt16 CVSTPlugIn::DoSetParameterValue(SInt32 inIndex, float inValue) {
   if (mPlugIn == nullptr) return kResultMissingObject;
-  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kVSTParameterOutOfRange;
+  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kResultParameterOutOfRange;
   if (mPlugIn->setParameter != nullptr) mPlugIn->setParameter(mPlugIn, inIndex, inValue);
   return 0;
 }
@@ -285,7 +285,7 @@ SInt16 CVSTPlugIn::ParameterText(VstInt32 inOpcode, SInt32 inIndex, StringPtr ou
   if (outText == nullptr) return kResultMissingObject;
   SetNoText(outText);
   if (mPlugIn == nullptr) return kResultMissingObject;
-  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kVSTParameterOutOfRange;
+  if (inIndex < 0 || inIndex >= GetNumOfParameters()) return kResultParameterOutOfRange;
   VSTStringBuffer text;
   Dispatcher(inOpcode, inIndex, 0, text.Data(), 0.0f);
   text.GetText(outText);
@@ -493,7 +493,7 @@ SInt16 CVSTPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuf
   for (UInt16 c = 0; !refused && c < channels; ++c) refused = inBuffers[c] == nullptr || outBuffers[c] == nullptr;
   if (refused) {
     SetLastVMeterLevels(nullptr, 0, 0);
-    return kVSTPlugInCycleNotProcessed;
+    return kResultCycleNotProcessed;
   }
   // Counts within 0 ... 128 and buffers for the larger of them: every channel the plug-in is given exists.
   const UInt32 inputs = std::min<UInt32>(static_cast<UInt32>(std::max(mPlugIn->numInputs, 0)), mIOChannels);

@@ -54,12 +54,12 @@ enum : SInt32 {
 };
 
 enum : SInt16 {
-  kVSTEditorRefused = -9372,         // no editor, or not in the state the call needs
-  kVSTParameterOutOfRange = -9373,   // no such parameter in the plug-in
-  kVSTPlugInNoEvents = -30198,       // no MIDI event gathered for this cycle
-  kVSTPlugInCycleNotProcessed = -30199,  // the cycle was not processed (off, locked, no plug-in, buffers or input)
-  kVSTPlugInRefused = -30200             // no VST plug-in there, it did not load, or a chunk beyond the largest
+  kVSTEditorRefused = -9372,   // no editor, or not in the state the call needs
+  kVSTPlugInNoEvents = -30198,  // no MIDI event gathered for this cycle
+  kVSTPlugInRefused = -30200    // no VST plug-in there, it did not load, or a chunk beyond the largest
 };
+// A parameter index out of range answers kResultParameterOutOfRange; a cycle not processed (off, locked, no
+// plug-in, buffers or input) kResultCycleNotProcessed (Core/Errors/ResultCodes.h).
 
 // The events the queues and the event block hold, as a load makes them.
 constexpr UInt32 kVSTEventCapacity = 4096;

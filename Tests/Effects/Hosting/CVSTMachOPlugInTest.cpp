@@ -151,7 +151,7 @@ TEST_P(VSTRefusalTest, ShowsOneAlertAndLeavesNoPlugIn) {
   float* buffers[2] = {left, right};
   UInt32 done = 9;
   EXPECT_EQ(instance.ProcessAudioBuffers(0, buffers, buffers, 2, 16, &done, 0, 44100.0f, 1),
-            kVSTPlugInCycleNotProcessed);
+            kResultCycleNotProcessed);
   EXPECT_EQ(done, 0u);
 }
 

@@ -18,9 +18,6 @@
 #include "Support/CaseName.h"
 #include "TestPlugInModules.h"
 
-// This executable's mutex locks are counted on armed threads (operator new is counted by another file).
-TPH_COUNTED_MUTEX_LOCK()
-
 namespace tph::test {
 namespace {
 
@@ -132,14 +129,14 @@ TEST(VSTProcessLimitsTest, RefusedCyclesAnswerNotProcessedAndZeroTheMeters) {
               return on.instance.ProcessAudioBuffers(0, nullptr, ioSignal.outPointers.data(), 2, kFrames, outDone, 0,
                                                      44100.0f, 1);
             }),
-            std::make_pair(SInt16(kVSTPlugInCycleNotProcessed), 0.0f));
+            std::make_pair(SInt16(kResultCycleNotProcessed), 0.0f));
   EXPECT_EQ(levelAfter(process).second, 0.5f);
   on.instance.Lock();
-  EXPECT_EQ(levelAfter(process), std::make_pair(SInt16(kVSTPlugInCycleNotProcessed), 0.0f));
+  EXPECT_EQ(levelAfter(process), std::make_pair(SInt16(kResultCycleNotProcessed), 0.0f));
   on.instance.Unlock();
   EXPECT_EQ(levelAfter(process).second, 0.5f);
   ASSERT_EQ(on.instance.DoTurnOn(0), 0);
-  EXPECT_EQ(levelAfter(process), std::make_pair(SInt16(kVSTPlugInCycleNotProcessed), 0.0f));
+  EXPECT_EQ(levelAfter(process), std::make_pair(SInt16(kResultCycleNotProcessed), 0.0f));
 
   CVSTMachOPlugIn empty;
   ASSERT_EQ(empty.DoTurnOn(1), 0);
@@ -147,7 +144,7 @@ TEST(VSTProcessLimitsTest, RefusedCyclesAnswerNotProcessedAndZeroTheMeters) {
   UInt32 done = 7;
   EXPECT_EQ(empty.ProcessAudioBuffers(0, signal.inPointers.data(), signal.outPointers.data(), 2, kFrames, &done, 0,
                                       44100.0f, 1),
-            kVSTPlugInCycleNotProcessed);
+            kResultCycleNotProcessed);
   EXPECT_EQ(done, 0u);
 }
 

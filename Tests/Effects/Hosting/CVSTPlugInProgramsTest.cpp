@@ -118,11 +118,11 @@ TEST(VSTParametersTest, TextsValuesAndIndexesOutOfRange) {
   ASSERT_EQ(plugIn.instance.DoSetParameterValue(1, 0.75f), 0);
   EXPECT_EQ(plugIn.instance.GetParameterValue(1), 0.75f);
   plugIn.module.ClearLog();
-  EXPECT_EQ(plugIn.instance.DoSetParameterValue(3, 0.1f), kVSTParameterOutOfRange);
-  EXPECT_EQ(plugIn.instance.DoSetParameterValue(-1, 0.1f), kVSTParameterOutOfRange);
+  EXPECT_EQ(plugIn.instance.DoSetParameterValue(3, 0.1f), kResultParameterOutOfRange);
+  EXPECT_EQ(plugIn.instance.DoSetParameterValue(-1, 0.1f), kResultParameterOutOfRange);
   EXPECT_EQ(plugIn.instance.GetParameterValue(3), 0.0f);
   for (auto get : {&CVSTPlugIn::GetParameterName, &CVSTPlugIn::GetParameterLabel, &CVSTPlugIn::GetParameterDisplay}) {
-    EXPECT_EQ((plugIn.instance.*get)(3, text), kVSTParameterOutOfRange);
+    EXPECT_EQ((plugIn.instance.*get)(3, text), kResultParameterOutOfRange);
     EXPECT_EQ(FromP(text), " - ");
   }
   EXPECT_TRUE(plugIn.Sent().empty());

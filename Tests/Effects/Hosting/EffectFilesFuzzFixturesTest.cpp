@@ -16,7 +16,8 @@ TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   TBTest::SetStrict(false);  // a record that holds nothing the effect can use shows its alert
   ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz",
                    {{"effectfiles", tph::fuzz::ReadEffectFile},
-                    {"effectprojectdata", tph::fuzz::ReadEffectProjectData}},
+                    {"effectprojectdata", tph::fuzz::ReadEffectProjectData},
+                    {"aupreset", tph::fuzz::ReadAUPreset}},
                    std::string());
 }
 

@@ -13,7 +13,9 @@
 #include "Support/AllocationCounter.h"
 #include "Support/TestMemoryStream.h"
 
+// The one file of this executable that counts allocations and mutex locks on armed threads.
 TPH_COUNTED_OPERATOR_NEW()
+TPH_COUNTED_MUTEX_LOCK()
 
 namespace tph::test {
 namespace {

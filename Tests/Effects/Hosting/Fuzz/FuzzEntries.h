@@ -1,6 +1,7 @@
 // What the fuzzers of the effect framework run on one input, shared with the test that replays the kept
 // inputs: the bytes read as a program and as a bank, in whichever layout they open with (ReadEffectFile),
-// and as an effect's record in a project (ReadEffectProjectData). Whatever the bytes, a read ends with 0 or
+// as an effect's record in a project (ReadEffectProjectData), and as an Audio Unit's "AuMg" preset stream
+// (ReadAUPreset). Whatever the bytes, a read ends with 0 or
 // a code of its own, reads nothing past them, allocates no more than they can hold, and leaves names of
 // valid UTF-8 and parameter values that are numbers; what was read writes, and reads again to the same
 // bytes.
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
+#include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CAudioEffectBnk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "Effects/Hosting/HostingTestSupport.h"
+#include "PlugIns/AudioUnits/AURegistry.h"
+#include "PlugIns/AudioUnits/Testing/AUTesting.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
 #include "System/TextFolding.h"
@@ -119,6 +123,37 @@ inline void ReadAsEffect(const uint8_t* inData, size_t inSize, bool inChunks) {
 inline void ReadEffectProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
   ReadAsEffect(inData, inSize, false);
   ReadAsEffect(inData, inSize, true);
+}
+
+// The bytes as an "AuMg" preset stream loaded into the Gain test unit: a stream refused leaves every
+// parameter as it was; one taken leaves values within their ranges; nothing is read past the bytes.
+inline void ReadAUPreset(const uint8_t* inData, size_t inSize, const std::string&) {
+  AUTesting::RegisterTestUnits();
+  static CAUPlugIn* sUnit = nullptr;
+  if (sUnit == nullptr || platform::au::UnitOf(sUnit->GetAudioUnit()) == nullptr) {
+    if (sUnit != nullptr) sUnit->Release(nullptr);
+    sUnit = new CAUPlugIn;
+    const ComponentDescription gain{kAudioUnitType_Effect, 'gain', 'Test', 0, 0};
+    TPH_FUZZ_CHECK(sUnit->Load(&gain, 44100.0f, kEffectTypeEffect) == 0);
+  }
+  const AudioUnit unit = sUnit->GetAudioUnit();
+  AudioUnitSetParameter(unit, 0, kAudioUnitScope_Global, 0, -7.0f, 0);
+  AudioUnitSetParameter(unit, 1, kAudioUnitScope_Global, 0, 0.0f, 0);
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  UInt32 magic = 0;
+  if (inSize >= 4) stream >> magic;
+  const SInt16 result = magic == kAUPresetMagic ? sUnit->DoLoadPresetSelf2(&stream) : SInt16(kResultOtherEffect);
+  TPH_FUZZ_CHECK(result == 0 || result == kResultOtherEffect || result == kResultProjectDataNewerVersion ||
+                 result == eofErr || result == kResultBadEffectFile || result == kAudioUnitErr_InvalidPropertyValue);
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  Float32 gainValue = 0.0f, mute = 0.0f;
+  AudioUnitGetParameter(unit, 0, kAudioUnitScope_Global, 0, &gainValue);
+  AudioUnitGetParameter(unit, 1, kAudioUnitScope_Global, 0, &mute);
+  if (result != 0) {
+    TPH_FUZZ_CHECK(gainValue == -7.0f && mute == 0.0f);
+  } else {
+    TPH_FUZZ_CHECK(gainValue >= -96.0f && gainValue <= 12.0f && mute >= 0.0f && mute <= 1.0f);
+  }
 }
 
 }  // namespace tph::fuzz

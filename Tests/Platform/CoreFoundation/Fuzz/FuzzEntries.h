@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "CoreFoundation/CFBundle.h"
+#include "CoreFoundation/CFData.h"
+#include "CoreFoundation/CFPropertyList.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "CoreFoundation/src/StringsFile.h"
@@ -194,6 +196,28 @@ inline void ReadText(const uint8_t* inData, size_t inSize, const std::string&) {
                    static_cast<CFIndex>(inEncoding.size()), &encodedUsed);
   TPH_FUZZ_CHECK(encodedUsed >= 0 && encodedUsed <= static_cast<CFIndex>(inEncoding.size()));
   CFRelease(text);
+}
+
+// A property list in XML: refused (NULL with an error string, nothing left alive) or read; what was read
+// writes back and reads again as an equal list.
+inline void ReadPropertyList(const uint8_t* inData, size_t inSize, const std::string&) {
+  const SInt32 live = CFTesting::LiveObjectCount();
+  CFDataRef data = CFDataCreate(nullptr, inData, static_cast<CFIndex>(inSize));
+  CFStringRef error = nullptr;
+  CFPropertyListRef list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListImmutable, &error);
+  TPH_FUZZ_CHECK((list == nullptr) == (error != nullptr));
+  if (list != nullptr) {
+    CFDataRef xml = CFPropertyListCreateXMLData(nullptr, list);
+    TPH_FUZZ_CHECK(xml != nullptr);
+    CFPropertyListRef again = CFPropertyListCreateFromXMLData(nullptr, xml, kCFPropertyListImmutable, nullptr);
+    TPH_FUZZ_CHECK(again != nullptr && CFEqual(list, again));
+    if (again != nullptr) CFRelease(again);
+    CFRelease(xml);
+    CFRelease(list);
+  }
+  if (error != nullptr) CFRelease(error);
+  CFRelease(data);
+  TPH_FUZZ_CHECK(CFTesting::LiveObjectCount() == live);
 }
 
 }  // namespace tph::fuzz
