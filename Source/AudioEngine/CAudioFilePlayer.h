@@ -54,7 +54,7 @@ enum : UInt32 { kAudioFilePlayerTypeCode = 'afPl' };
 // The player's own refusals.
 enum : SInt16 {
   kPlayerNoSelectionToLoop = -9372,   // LoopSelection without a selection
-  kPlayerLoopOff = -9373,             // SelectLoop while the loop is off
+  kPlayerLoopOff = kResultParameterOutOfRange,  // SelectLoop while the loop is off
   kPlayerBadCycleMode = -9375,        // a cycle mode other than 0 to 3
   kPlayerRightChannelOnMono = kResultEffectNoData  // a selection of the second channel on a one-channel file
 };
