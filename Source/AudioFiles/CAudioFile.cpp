@@ -81,7 +81,7 @@ SInt16 CAudioFile::Initialize(CPhysicalFile* inFile, UInt16 inProperties) {
   delete mCycle;
   mCycle = new (std::nothrow) CAudioLoop;
   delete mProcessor;
-  mProcessor = new (std::nothrow) CAudioFileProcessor;
+  mProcessor = tph::MakeAudioFileProcessor();
   if (mCycle == nullptr || mProcessor == nullptr) return kNilResult;
   return noErr;
 }
@@ -321,6 +321,16 @@ SInt16 CAudioFile::SetAudioMidiPrms(CAudioMidiPrms* inPrms) {
   copy->SetAudioMidiPrms(inPrms);
   const SInt16 err = SetAudioFilePrms(copy);
   copy->Release(nullptr);
+  return err;
+}
+
+SInt16 CAudioFile::GetAudioFilePeakStatistic(CAudioSelection* inRange, PeakStatistics* outStatistics) {
+  if (inRange == nullptr || mProcessor == nullptr) {
+    DoErrorDebug("CAudioFile::GetAudioFilePeakStatistic failed", kNilResult);
+    return kNilResult;
+  }
+  const SInt16 err = mProcessor->GetAudioFilePeakStatistic(this, inRange, outStatistics);
+  if (err != noErr) DoErrorDebug("CAudioFile::GetAudioFilePeakStatistic failed", err);
   return err;
 }
 

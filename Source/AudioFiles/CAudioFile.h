@@ -27,6 +27,7 @@ class CAudioFilePrms;
 class CAudioFileProcessor;
 class CAudioLoop;
 class CAudioMidiPrms;
+class CAudioSelection;
 class COverviewBuffer;
 class CPhysicalFile;
 
@@ -54,6 +55,15 @@ public:
   static void SetTempFileBitResolutionCode(SInt32 inValue);
   static bool GetDitherApplyOnSave();
   static void SetDitherApplyOnSave(bool inValue);
+  // The result of the peak statistics.
+  struct PeakStatistics {
+    double mPeakValue;             // the sample of largest magnitude, with its sign
+    UInt32 mPeakPosition;          // its frame in the file
+    double mRMS;                   // linear, full scale 1.0
+    UInt32 mNumOfClippedSamples;   // samples of magnitude 1.0 or more
+    double mClippedRatio;          // of the samples examined
+  };
+
   // Writes to files of 24 bits or more are not dithered.
   static bool GetDitherDoNotApplyOn24BitFiles();
   static void SetDitherDoNotApplyOn24BitFiles(bool inValue);
@@ -70,7 +80,8 @@ public:
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
   // Keeps properties AND 15, takes the handle's reference on the file (a file viewed before is released
-  // first), listens to its broadcasts, and makes the cycle (no loop) and the processor. "nilP" for a null
+  // first), listens to its broadcasts, and makes the cycle (no loop) and the processor (from the installed
+  // maker, tph::SetAudioFileProcessorMaker). "nilP" for a null
   // file or a failed allocation. The subclasses call it first and then set up their buffers.
   virtual SInt16 Initialize(CPhysicalFile* inFile, UInt16 inProperties);
   // AddRef on the physical file, the handle as the caller; -10245 without one.
@@ -157,6 +168,11 @@ public:
   // files of more than two channels and when a read fails.
   virtual Boolean GetNextZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance);
   virtual Boolean GetPrevZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance);
+
+  // The peak, RMS and clipped samples of a range (its channel, or every channel for channel code 2), by
+  // the processor: "nilP" for a null range or without a processor; 2397 for an empty range.
+  virtual SInt16 GetAudioFilePeakStatistic(CAudioSelection* inRange, PeakStatistics* outStatistics);
+  CAudioFileProcessor* GetAudioFileProcessor() const { return mProcessor; }
 
   // --- Buffering, supplied by the subclasses ---
   virtual SInt16 ResetSyncAudioBuffers(UInt8 inClear) = 0;

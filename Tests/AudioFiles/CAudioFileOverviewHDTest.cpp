@@ -20,6 +20,7 @@
 #include "Core/Progress/CProgressBarUser.h"
 #include "OverviewTestSupport.h"
 #include "Support/CaseName.h"
+#include "Support/ProgressDouble.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -352,31 +353,15 @@ TEST_F(OverviewTest, FloatSamplesBeyondFullScaleAreLimited) {
 // The physical file's services
 
 // Records the texts of every progress and, at each update, what the physical file answers then.
-class RecordingProgress : public CProgressBarImp {
+class RecordingProgress : public ProgressDouble {
 public:
   explicit RecordingProgress(CPhysicalFile* inFile) : mFile(inFile) { mProbe.Initialize(2, 1, 0, 128); }
-  using CProgressBarImp::ProgressInitialize;
-  using CProgressBarImp::ProgressUpdate;
-  SInt16 ProgressInitialize(SInt32 inTotal, SInt32, unsigned char* inTitle, unsigned char* inText, UInt8 inAbortable,
-                            UInt8) override {
-    mSeen.push_back(std::string(reinterpret_cast<char*>(inTitle + 1), inTitle[0]) + " / " +
-                    std::string(reinterpret_cast<char*>(inText + 1), inText[0]) + " / " + std::to_string(inTotal) +
-                    (inAbortable ? " abortable" : ""));
-    return 0;
-  }
-  SInt16 ProgressSetNTotData(SInt32) override { return 0; }
-  SInt16 ProgressSetText(unsigned char*, unsigned char*) override { return 0; }
-  SInt16 ProgressReset() override { return 0; }
-  SInt16 ProgressStart(UInt8) override { return 0; }
-  SInt16 ProgressEnd() override {
-    mSeen.push_back("end");
-    return 0;
-  }
-  SInt16 ProgressUpdate(SInt32) override {
+  void Begun(const std::string& inText) override { mSeen.push_back(inText); }
+  void Ended() override { mSeen.push_back("end"); }
+  SInt16 Updated(SInt32) override {
     if (mFile != nullptr) mAnswers.push_back(mFile->GetOverviews(&mProbe, 1));
     return 0;
   }
-  SInt16 ProgressUpdate(float) override { return 0; }
 
   CPhysicalFile* mFile;
   COverviewBuffer mProbe;

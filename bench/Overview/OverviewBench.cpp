@@ -156,14 +156,10 @@ int main(int argc, char** argv) {
   const std::string folder = tph::bench::MakeBenchFolder("tph-overview-bench");
   if (folder.empty()) return 1;
   // The factory's working folders (the overview's temporary files) inside the folder.
-  std::filesystem::create_directories(folder + "/share");
-  ::setenv("HOME", folder.c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
-  const bool haveSox = std::system("command -v sox > /dev/null 2>&1") == 0;
+  const bool haveSox = tph::bench::HaveSox();
   gPath = folder + "/hour.wav";
   std::printf("writing one hour of 16-bit stereo at 44.1 kHz: %s\n", gPath.c_str());
-  bool ok = CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr &&
-            tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
+  bool ok = tph::bench::MakeFactoryIn(folder) && tph::bench::WriteToneWAVE(gPath, kRate, kFrames);
   ok = ok && OpenWithOverview(gPath);
   if (ok) {
     benchmark::RegisterBenchmark("build/ours", OursBuild)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ inline std::string MakeBenchFolder(const std::string& inName) {
   }
   return folder;
 }
+
+// The audio file factory made with its working folders inside a bench folder (HOME and XDG_DATA_HOME
+// point into it), so that temporary files stay there; false on failure.
+inline bool MakeFactoryIn(const std::string& inFolder) {
+  std::error_code error;
+  std::filesystem::create_directories(inFolder + "/share", error);
+  ::setenv("HOME", inFolder.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (inFolder + "/share").c_str(), 1);
+  return !error && CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr;
+}
+
+// Whether sox is there to compare with.
+inline bool HaveSox() { return std::system("command -v sox > /dev/null 2>&1") == 0; }
 
 // Sample i of the tone of a channel (0 left, 1 right) in second s.
 inline SInt16 ToneSample(UInt32 inChannel, UInt32 inSecond, UInt32 inFrame) {

@@ -757,6 +757,7 @@ UInt32 CNumericalUtilities::GetNewPosition(UInt32 inPos, UInt32 inNewLength, UIn
 UInt32 CNumericalUtilities::GetUniqueID() { return sUniqueIDSeed++; }
 
 UInt8 CNumericalUtilities::GetMixUseNormalization() { return sMixUseNormalization; }
+void CNumericalUtilities::SetMixUseNormalization(UInt8 inFlag) { sMixUseNormalization = inFlag; }
 
 // ---------------------------------------------------------------------------------------------------
 // Autoregressive modelling

@@ -129,6 +129,8 @@ public:
                                bool inScaleInside, bool inMoveAtInsertPoint);
   static UInt32 GetUniqueID();
   static UInt8 GetMixUseNormalization();
+  // Whether mixing several channels into one divides by their count (on by default).
+  static void SetMixUseNormalization(UInt8 inFlag);
 
   // --- Autoregressive modelling ---
   // Burg's method: coefficients a[0 .. order-1] predict x[t] from a[0] x[t-1] + a[1] x[t-2] + ...
