@@ -241,6 +241,31 @@ TEST_F(AudioFileEditTest, AnExportNeedsTwoMegabytesBeyondItsSamples) {
   EXPECT_EQ(ReadAll(destination), ReadAll(source));
 }
 
+TEST_F(AudioFileEditTest, TwoFilesBecomeTheChannelsOfAStereoFileAndRecordsAreChecked) {
+  const Channels left = MakeChannels(1, 300, Distinct);
+  const Channels right = MakeChannels(1, 300, [](UInt32, UInt32 f) { return SInt32(f) - 150; });
+  CAudioFile* leftFile = Source("left.wav", left);
+  CAudioFile* rightFile = Source("right.wav", right);
+  CAudioFile* stereo = Destination("stereo.wav", 2);
+  CAudioSelection selection(2, 0, 300);
+  CEPrmsLRToStereo prms;
+  prms.mAudioSelection = &selection;
+  prms.mLeftFile = leftFile;
+  prms.mRightFile = rightFile;
+  prms.mLRWriteDirect = 1;
+  ASSERT_EQ(stereo->DoEdit(kOpCodeLRToStereo, &prms), noErr);
+  EXPECT_EQ(ReadAll(stereo), (Channels{left[0], right[0]}));
+
+  // records of the wrong kind or without their files
+  prms.mRightFile = nullptr;
+  EXPECT_EQ(stereo->DoEdit(kOpCodeLRToStereo, &prms), kNilResult);
+  CEditParameters plain;
+  plain.mAudioSelection = &selection;
+  for (const SInt32 opcode : {kOpCodeLRToStereo, kOpCodeExport, kOpCodeProcessIntoNewFile, kOpCodeReplace,
+                              kOpCodeSingleChannelReplace})
+    EXPECT_EQ(stereo->DoEdit(opcode, &plain), kNilResult) << opcode;
+}
+
 TEST_F(AudioFileEditTest, MaterialOfAnotherLayoutIsConvertedOnceAndTheSameLayoutIsSplicedAsItIs) {
   const Channels in = MakeChannels(2, 1000, Distinct);
   Edited edited = Editable("target.wav", in);
