@@ -10,6 +10,7 @@
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CAudioFileProcessor.h"
+#include "AudioFiles/CPhEditableFile.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
@@ -87,7 +88,10 @@ CAudioFile::~CAudioFile() {
   delete mProcessor;
 }
 
-SInt16 CAudioFile::ListenToMessageFromController(SInt32, void*) { return noErr; }
+SInt16 CAudioFile::ListenToMessageFromController(SInt32 inMessage, void*) {
+  if (inMessage == CPhEditableFile::kMsgEditEnded && mPhysicalFile != nullptr) ResetSyncAudioBuffers(true);
+  return noErr;
+}
 
 SInt16 CAudioFile::Initialize(CPhysicalFile* inFile, UInt16 inProperties) {
   if (inFile == nullptr) return kNilResult;

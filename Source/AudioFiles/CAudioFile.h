@@ -23,13 +23,25 @@
 #include "System/MacTypes.h"
 
 class CAppSpecificChunk;
+class CAudioFile;
 class CAudioFilePrms;
 class CAudioFileProcessor;
 class CAudioLoop;
 class CAudioMidiPrms;
 class CAudioSelection;
+class CEditParameters;
+class CMarkerManager;
 class COverviewBuffer;
 class CPhysicalFile;
+
+// The audio clipboard as the handle's cut and copy reach it: it fills itself with a range of a file (its
+// channel code: one channel gives a one-channel clip) and the markers inside it. Installed by the editor
+// (tph::SetAudioFileClipboard); without one a cut or copy answers "nilP" before anything is removed.
+class CAudioFileClipboard {
+public:
+  virtual ~CAudioFileClipboard() = default;
+  virtual SInt16 FillClipboardWith(CAudioFile* inFile, CAudioSelection* inRange, CMarkerManager* inMarkers) = 0;
+};
 
 class CAudioFile : public CReceiver, public CReferenceable, public CLockable, public CUndoRedoClient {
 public:
@@ -90,7 +102,8 @@ public:
   // ReleasePhysicalFile, then the cycle and the processor go.
   ~CAudioFile() override;
 
-  // Ignores every broadcast of the physical file.
+  // After an edit of the physical file (5724) the synchronous buffers are emptied, so that no handle on
+  // the file reads pre-edit bytes from its cache; every other broadcast is ignored.
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
   // Keeps properties AND 15, takes the handle's reference on the file (a file viewed before is released
@@ -227,6 +240,50 @@ public:
   // there is no factory.
   virtual SInt16 DeleteFile(const FSSpec* inFile);
 
+  // --- Edits: every edit and offline processing of the file goes through DoEdit ---
+  // The opcodes of EditOpCodes.h with their parameter record. Cut, clear, trim, paste and replace change
+  // the editable physical file's section list (its lock held, no samples rewritten); copy goes to the
+  // clipboard; every other code runs the processor into the file's pending edit, which then takes the
+  // selection's place. The record's adjust-positions flag is set first. Before anything is edited the
+  // user is warned when the overview or temporary folder's volume has 10 MB or less free (a cancel
+  // answers -128). On a two-channel file a selection of channel 0 or 1 cuts, clears, pastes and replaces
+  // that channel alone (trim and copy are not concerned). "nilP" for a null record; the processor's -1
+  // for 26 and codes outside 1 to 33. The handle records no undo itself: the caller prepares it first.
+  virtual SInt16 DoEdit(SInt32 inOpCode, CEditParameters* inPrms);
+  // The physical file's BeginEdit with the temporary files' resolution code (9204: an edit is open
+  // already). "nilP" without a physical file.
+  virtual SInt16 DoBeginEditing();
+  // The physical file's EndEdit (the new length frames of the edit file replace [start, end)), then the
+  // buffers are dropped: the synchronous ones always, the streamed ones once outstanding transfers ended
+  // within 60 ticks. "nilP" without a physical file.
+  virtual SInt16 DoEndEditing(UInt32 inNewLength, UInt32 inStart, UInt32 inEnd, UInt8 inAdjustPositions);
+  // In-place processing of the selection (the whole file on both channels without one) by the
+  // processor into the pending edit; a failure aborts the edit, the file unchanged. After it the
+  // selection holds the frames written from its start.
+  virtual SInt16 DoCommonProcess(SInt32 inOpCode, CEditParameters* inPrms);
+  // Processing of the selection into the first file of a CEPrmsMultiAudioFileEffx; the destination's
+  // frame count becomes the frames written and a loop wholly inside the selection is moved with it.
+  virtual SInt16 DoProcessIntoNewFile(CEditParameters* inPrms);
+  // The installed clipboard's FillClipboardWith; "nilP" without a physical file, range or clipboard.
+  virtual SInt16 DoCopyToClipboard(CAudioSelection* inRange, CMarkerManager* inMarkers);
+  // A CEPrmsExport: the selection (or the regions) into its destination. -34 when the destination's
+  // volume has not more than the frames' bytes and 2 MB free.
+  virtual SInt16 DoExport(CEditParameters* inPrms);
+  // A CEPrmsLRToStereo: its left and right files become this file's two channels.
+  virtual SInt16 DoLRToStereo(CEditParameters* inPrms);
+  // A CEPrmsPaste or CEPrmsReplace: the source's frames spliced in (converted first when their layout
+  // differs); the selection then holds them.
+  virtual SInt16 DoPaste(CEditParameters* inPrms);
+  virtual SInt16 DoReplace(CEditParameters* inPrms);
+  // A CEPrmsReplace (or CEPrmsPaste) into the selected channel alone, from the selection's start to the
+  // end of the file.
+  virtual SInt16 DoSingleChannelReplace(CEditParameters* inPrms);
+  // The physical file whose frames can be spliced into this file, with a reference for the caller: the
+  // source itself when its channels, sample size, type, byte order (and float flag) match, else a
+  // temporary copy converted to this file's layout ("AIFF" unless this file is AIFF or WAVE). Without a
+  // physical file 0 and nothing given.
+  virtual SInt16 PreparePhFileToPaste(CPhysicalFile* inSource, CPhysicalFile** outReady);
+
   // --- Undo: the handle's block holds its cycle; the physical file's block follows it ---
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
@@ -245,3 +302,9 @@ private:
   // One search of either direction (direction 1 or -1).
   Boolean FindZeroCrossing(UInt32 inFrom, UInt32* outFound, SInt32 inMaxDistance, SInt16 inDirection);
 };
+
+namespace tph {
+// The clipboard the handles' cut and copy fill (null: none); answers the one installed before.
+CAudioFileClipboard* SetAudioFileClipboard(CAudioFileClipboard* inClipboard);
+CAudioFileClipboard* GetAudioFileClipboard();
+}  // namespace tph
