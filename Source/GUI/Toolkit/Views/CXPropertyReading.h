@@ -10,12 +10,12 @@
 
 template <class TValue>
 OSStatus CXReadFixedProperty(ControlRef inPlaceholder, OSType inCreator, OSType inTag, TValue* ioField) {
+  // Read at the field's size (a nib's real number gives its 4-byte float that way), then the size checked.
+  TValue value{};
   ByteCount size = 0;
-  OSStatus status = GetControlPropertySize(inPlaceholder, inCreator, inTag, &size);
+  OSStatus status = GetControlProperty(inPlaceholder, inCreator, inTag, sizeof(value), &size, &value);
   if (status == errControlPropertyNotFound) return noErr;
   if (status == noErr && size != sizeof(TValue)) status = errDataSizeMismatch;
-  TValue value{};
-  if (status == noErr) status = GetControlProperty(inPlaceholder, inCreator, inTag, sizeof(value), nullptr, &value);
   if (status == noErr) *ioField = value;
   return status;
 }
