@@ -29,12 +29,9 @@ constexpr UInt32 kOnFace = 0xFF3A7D7Cu;
 constexpr UInt32 kOffPressedFace = 0xFF2A2A2Eu;
 constexpr UInt32 kGlyph = 0xFFE4E4E4u;
 
-enum class Kind { kButton, kToggle, kPress };
+using Kind = toolkit_test::ButtonKind;
 
-void Fill(Str255 outName, const char* inText) {
-  outName[0] = static_cast<UInt8>(std::strlen(inText));
-  std::memcpy(outName + 1, inText, outName[0]);
-}
+using toolkit_test::FillName;
 
 // A toggle button that notes its top-left face pixel on every pass of the tracking loop.
 class ProbedToggle : public CXToggleButton {
@@ -86,35 +83,7 @@ protected:
 
   // A button of the kind at (200, 100), 28 x 24, with the messages and the bundle faces.
   CXButton* Make(Kind inKind) {
-    const HIRect frame = CGRectMake(200, 100, 28, 24);
-    CXButton* button = nullptr;
-    auto fill = [](CXButtonPrms& prms) {
-      prms.mValueMessage = kValue;
-      prms.mFirstMessage = kFirst;
-      Fill(prms.mPressedName, "ButtonPressed.png");
-      Fill(prms.mNormalName, "ButtonNormal.png");
-      prms.mGraphicsKind = kCXImageKindPNG;
-    };
-    if (inKind == Kind::kButton) {
-      CXButtonPrms prms;
-      fill(prms);
-      CXButton::Create(nullptr, &prms, frame, mPane, &button, nullptr);
-    } else if (inKind == Kind::kToggle) {
-      CXToggleButtonPrms prms;
-      fill(prms);
-      Fill(prms.mOnName, "ButtonOn.png");
-      Fill(prms.mOffPressedName, "ButtonOffPressed.png");
-      CXToggleButton* toggle = nullptr;
-      CXToggleButton::Create(nullptr, &prms, frame, mPane, &toggle, nullptr);
-      button = toggle;
-    } else {
-      CXPressButtonPrms prms;
-      fill(prms);
-      prms.mPressMessage = kPress;
-      CXPressButton* press = nullptr;
-      CXPressButton::Create(nullptr, &prms, frame, mPane, &press, nullptr);
-      button = press;
-    }
+    CXButton* button = toolkit_test::MakeButton(inKind, {}, {kValue, kFirst, kPress}, CGRectMake(200, 100, 28, 24), mPane);
     if (button != nullptr) {
       button->AddReceiver(&mLog);
       mButton = button;
@@ -233,10 +202,10 @@ TEST_F(CXButtonTest, ThePressedLookFollowsThePointerAndTheToggleKeepsItForTheWho
   for (const Case& c : toggleCases) {
     SCOPED_TRACE(c.name);
     CXToggleButtonPrms prms;
-    Fill(prms.mPressedName, "ButtonPressed.png");
-    Fill(prms.mNormalName, "ButtonNormal.png");
-    Fill(prms.mOnName, "ButtonOn.png");
-    Fill(prms.mOffPressedName, "ButtonOffPressed.png");
+    FillName(prms.mPressedName, "ButtonPressed.png");
+    FillName(prms.mNormalName, "ButtonNormal.png");
+    FillName(prms.mOnName, "ButtonOn.png");
+    FillName(prms.mOffPressedName, "ButtonOffPressed.png");
     prms.mGraphicsKind = kCXImageKindPNG;
     ProbedToggle* toggle = nullptr;
     ASSERT_EQ((CXViewCreator<ProbedToggle, CXToggleButtonPrms>::Create(nullptr, ProbedToggle::GetClassID(), &prms,
@@ -257,8 +226,8 @@ TEST_F(CXButtonTest, ThePressedLookFollowsThePointerAndTheToggleKeepsItForTheWho
 
   ASSERT_EQ(ProbedButton::RegisterClass(), noErr);
   CXButtonPrms prms;
-  Fill(prms.mPressedName, "ButtonPressed.png");
-  Fill(prms.mNormalName, "ButtonNormal.png");
+  FillName(prms.mPressedName, "ButtonPressed.png");
+  FillName(prms.mNormalName, "ButtonNormal.png");
   prms.mGraphicsKind = kCXImageKindPNG;
   ProbedButton* button = nullptr;
   ASSERT_EQ((CXViewCreator<ProbedButton, CXButtonPrms>::Create(nullptr, ProbedButton::GetClassID(), &prms,
@@ -302,9 +271,9 @@ TEST_F(CXButtonTest, TheMainImageNeedsBothImagesWhileTheIconAndTextAreDrawnAlway
     Str255 pressed;
     Str255 normal;
     Str255 icon;
-    Fill(pressed, c.pressed);
-    Fill(normal, c.normal);
-    Fill(icon, "GlyphStop.png");
+    FillName(pressed, c.pressed);
+    FillName(normal, c.normal);
+    FillName(icon, "GlyphStop.png");
     EXPECT_EQ(button->SetGraphics(pressed, normal, kCXImageKindPNG), c.result);
     // Images loaded before the failure stay.
     EXPECT_EQ(button->HasPressedImage(), c.pressed[0] != 0);
@@ -332,7 +301,7 @@ TEST_F(CXButtonTest, NamesThatDoNotLoadAnswerACodeAndLeaveTheImageAbsent) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Str255 text;
-    Fill(text, name);
+    FillName(text, name);
     EXPECT_EQ(button->SetIconGraphic(text, kCXImageKindPNG), paramErr);
     EXPECT_FALSE(button->HasIconImage());
     EXPECT_EQ(button->SetGraphics(text, text, kCXImageKindPNG), paramErr);
@@ -341,7 +310,7 @@ TEST_F(CXButtonTest, NamesThatDoNotLoadAnswerACodeAndLeaveTheImageAbsent) {
   }
   // Through a graphics importer as well as decoded directly.
   Str255 face;
-  Fill(face, "ButtonNormal.png");
+  FillName(face, "ButtonNormal.png");
   EXPECT_EQ(button->SetIconGraphic(face, kCXImageKindImporter), 0);
   EXPECT_TRUE(button->HasIconImage());
 }
@@ -360,13 +329,9 @@ TEST_F(CXButtonTest, TheRecordsComeThroughCodeAndNibPlaceholders) {
   EXPECT_EQ(press->GetTrackDelay(), 0.2);
 
   // A placeholder of the test nib: the toggle's properties under its own creator.
-  CXWindow window(CFSTR("ToolkitTests"), CFSTR("Picture Cases"));
-  ASSERT_NE(window.GetWindowRef(), nullptr);
-  SInt32 err = 0;
-  CXToggleButton* toggle = CXViewCreator<CXToggleButton, CXToggleButtonPrms>::Create(
-      toolkit_test::Find(window.GetWindowRef(), 'tBtn', 1), nullptr, 1, &err);
+  toolkit_test::PictureCases window;
+  auto* toggle = window.Make<CXToggleButton, CXToggleButtonPrms>('tBtn', 1);
   ASSERT_NE(toggle, nullptr);
-  EXPECT_EQ(err, 0);
   EXPECT_EQ(toggle->GetFirstMessage(), 9001);
   EXPECT_EQ(toggle->GetLastMessage(), 9002);
   EXPECT_EQ(toggle->GetValueMessage(), 9003);
@@ -378,9 +343,9 @@ TEST_F(CXButtonTest, TheRecordsComeThroughCodeAndNibPlaceholders) {
   // A first message of another size: the record's default, traced.
   tph::test::TraceRecorder trace;
   CXButtonPrms prms;
-  EXPECT_EQ(CXButton::GetProperties(toolkit_test::Find(window.GetWindowRef(), 'cBtn', 2), &prms), errDataSizeMismatch);
+  EXPECT_EQ(CXButton::GetProperties(window.Placeholder('cBtn', 2), &prms), errDataSizeMismatch);
   EXPECT_TRUE(trace.Has(" CXButton::GetProperties FAILED", errDataSizeMismatch));
-  EXPECT_EQ(CXButton::GetProperties(toolkit_test::Find(window.GetWindowRef(), 'cBtn', 2), nullptr), err_NilPointer);
+  EXPECT_EQ(CXButton::GetProperties(window.Placeholder('cBtn', 2), nullptr), err_NilPointer);
 }
 
 TEST_F(CXButtonTest, AReceiverThatDisposesOfTheButtonFromItsFirstMessageEndsTheClickSafely) {

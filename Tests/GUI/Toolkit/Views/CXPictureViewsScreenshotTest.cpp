@@ -21,11 +21,7 @@ HIRect FrameOf(HIViewRef inView) {
 
 TEST(CXPictureViewsScreenshots, TheStripTheSplitViewsAndTheScrollerInBothSchemes) {
   toolkit_test::UseTestNibs();
-  const struct {
-    TBTest::ColorScheme scheme;
-    const char* name;
-  } schemes[] = {{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}};
-  for (const auto& s : schemes) {
+  for (const auto& s : toolkit_test::kColorSchemes) {
     SCOPED_TRACE(s.name);
     TBTest::SetColorScheme(s.scheme);
     toolkit_test::PictureGallery gallery = toolkit_test::MakePictureGallery();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GUI/Toolkit/Views/CXScrollerView.h"
+#include "PictureViewTestSupport.h"
 #include "Support/TestTraceRecorder.h"
 #include "ToolkitTestViews.h"
 
@@ -39,8 +40,7 @@ protected:
     ASSERT_NE(mWindow->GetWindowRef(), nullptr);
     mWindow->Show();
     SInt32 err = 0;
-    mScroller = CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(
-        toolkit_test::Find(mWindow->GetWindowRef(), 'tScr', 1), nullptr, 1, &err);
+    mScroller = toolkit_test::FromPlaceholder<CXScrollerView, CXScrollerViewPrms>(*mWindow, 'tScr', 1, &err);
     ASSERT_NE(mScroller, nullptr);
     ASSERT_EQ(err, 0);
     mH = mScroller->GetHorizontalBar();
@@ -237,11 +237,8 @@ TEST_F(CXScrollerViewTest, TheScrollerFollowsItsWindowsResizeAndKeepsTheBarsAtTh
 }
 
 TEST_F(CXScrollerViewTest, BarsThatAreAbsentOrOfAnotherKindAreLeftOut) {
-  CXWindow window(CFSTR("ToolkitTests"), CFSTR("Picture Cases"));
-  ASSERT_NE(window.GetWindowRef(), nullptr);
-  SInt32 err = 0;
-  CXScrollerView* plain = CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(
-      toolkit_test::Find(window.GetWindowRef(), 'tScr', 3), nullptr, 1, &err);
+  toolkit_test::PictureCases window;
+  auto* plain = window.Make<CXScrollerView, CXScrollerViewPrms>('tScr', 3);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->GetHorizontalBar(), nullptr);
   EXPECT_EQ(plain->GetVerticalBar(), nullptr);
@@ -257,14 +254,12 @@ TEST_F(CXScrollerViewTest, BarsThatAreAbsentOrOfAnotherKindAreLeftOut) {
   EXPECT_EQ(view->ImageOriginD().x, -40);
 
   tph::test::TraceRecorder trace;
-  CXScrollerView* miskind = CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(
-      toolkit_test::Find(window.GetWindowRef(), 'tScr', 4), nullptr, 1, &err);
+  auto* miskind = window.Make<CXScrollerView, CXScrollerViewPrms>('tScr', 4);
   ASSERT_NE(miskind, nullptr);
-  EXPECT_EQ(err, 0);
   EXPECT_EQ(miskind->GetHorizontalBar(), nullptr);  // a label
   EXPECT_EQ(miskind->GetVerticalBar(), nullptr);    // no control of that ID
   EXPECT_TRUE(trace.Has("CXScrollerView::FinishCreate() the control of a scroll bar's ID is no scroll bar", 5));
-  EXPECT_EQ(CXScrollerView::GetProperties(toolkit_test::Find(window.GetWindowRef(), 'tScr', 4), nullptr),
+  EXPECT_EQ(CXScrollerView::GetProperties(window.Placeholder('tScr', 4), nullptr),
             err_NilPointer);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GUI/Toolkit/Views/CXSplitView.h"
-#include "Support/TestTraceRecorder.h"
+#include "PictureViewTestSupport.h"
 #include "ToolkitTestViews.h"
 
 namespace {
@@ -204,15 +204,12 @@ TEST_F(CXSplitViewTest, ControlDataHaveTheirSizesAndRatiosAreHeldInRange) {
   EXPECT_EQ(split->GetOrientation(), 1);
 
   // From the nib: a ratio beyond 1 held at 1, the orientation read.
-  CXWindow window(CFSTR("ToolkitTests"), CFSTR("Picture Cases"));
-  ASSERT_NE(window.GetWindowRef(), nullptr);
-  SInt32 err = 0;
-  CXSplitView* fromNib = CXViewCreator<CXSplitView, CXSplitViewPrms>::Create(
-      toolkit_test::Find(window.GetWindowRef(), 'splW', 1), nullptr, 1, &err);
+  toolkit_test::PictureCases window;
+  auto* fromNib = window.Make<CXSplitView, CXSplitViewPrms>('splW', 1);
   ASSERT_NE(fromNib, nullptr);
   EXPECT_EQ(fromNib->GetOrientation(), 0);
   EXPECT_EQ(fromNib->GetRatio(), 1.0f);
-  EXPECT_EQ(CXSplitView::GetProperties(toolkit_test::Find(window.GetWindowRef(), 'splW', 1), nullptr), err_NilPointer);
+  EXPECT_EQ(CXSplitView::GetProperties(window.Placeholder('splW', 1), nullptr), err_NilPointer);
 }
 
 TEST_F(CXSplitViewTest, TheImageTableIsLoadedOnceForAllAndReleasedWithTheLast) {

@@ -13,7 +13,9 @@
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXScrollerView.h"
 #include "GUI/Toolkit/Views/CXSplitView.h"
+#include "PictureViewTestSupport.h"
 #include "ToolkitTestViews.h"
+#include "ViewGallery.h"
 
 namespace toolkit_test {
 
@@ -26,11 +28,6 @@ struct PictureGallery {
   CXScrollerView* scroller = nullptr;
   CXTestScroller* image = nullptr;
 };
-
-inline void FillName(Str255 outName, const char* inText) {
-  outName[0] = static_cast<UInt8>(std::strlen(inText));
-  std::memcpy(outName + 1, inText, outName[0]);
-}
 
 inline CXTestView* MakeSurface(HIViewRef inParent, const HIRect& inFrame, UInt32 inRGB, const char* inText) {
   CXTestView* view = MakeView<CXTestView>(inParent, inFrame);
@@ -61,57 +58,29 @@ inline PictureGallery MakePictureGallery() {
   gallery.strip = MakeSurface(content, CGRectMake(12, 12, 6 + 7 * 28 + 6 * 4 + 6, 36), 0x26262A, nullptr);
   if (gallery.strip == nullptr) return gallery;
   struct Face {
-    enum { kButton, kToggle, kPress } kind;
-    const char *pressed, *normal, *on, *offPressed, *icon, *text;
+    ButtonKind kind;
+    ButtonFaces faces;
     SInt32 value;
   };
   const Face faces[] = {
-      {Face::kButton, "ButtonPressed.png", "ButtonNormal.png", "", "", "GlyphPlay.png", "", 0},
-      {Face::kButton, "ButtonPressed.png", "ButtonNormal.png", "", "", "GlyphStop.png", "", 1},
-      {Face::kToggle, "ButtonPressed.png", "ButtonNormal.png", "ButtonOn.png", "ButtonOffPressed.png", "GlyphPause.png", "", 0},
-      {Face::kToggle, "ButtonPressed.png", "ButtonNormal.png", "ButtonOn.png", "ButtonOffPressed.png", "GlyphPlay.png", "", 1},
-      {Face::kToggle, "RecordPressed.png", "RecordNormal.png", "RecordOn.png", "RecordOffPressed.png", "", "", 1},
-      {Face::kPress, "ButtonPressed.png", "ButtonNormal.png", "", "", "GlyphMarker.png", "", 0},
-      {Face::kButton, "ButtonPressed.png", "ButtonNormal.png", "", "", "", "M", 0},
+      {ButtonKind::kButton, {.icon = "GlyphPlay.png"}, 0},
+      {ButtonKind::kButton, {.icon = "GlyphStop.png"}, 1},
+      {ButtonKind::kToggle, {.icon = "GlyphPause.png"}, 0},
+      {ButtonKind::kToggle, {.icon = "GlyphPlay.png"}, 1},
+      {ButtonKind::kToggle,
+       {.pressed = "RecordPressed.png", .normal = "RecordNormal.png", .on = "RecordOn.png", .offPressed = "RecordOffPressed.png"},
+       1},
+      {ButtonKind::kPress, {.icon = "GlyphMarker.png"}, 0},
+      {ButtonKind::kButton, {.text = "M"}, 0},
   };
   HIViewRef strip = gallery.strip->GetViewRef();
   for (size_t i = 0; i < std::size(faces); ++i) {
-    const Face& f = faces[i];
     const HIRect frame = CGRectMake(6 + 32 * static_cast<CGFloat>(i), 6, 28, 24);
-    CXButton* button = nullptr;
-    if (f.kind == Face::kToggle) {
-      CXToggleButtonPrms prms;
-      FillName(prms.mOnName, f.on);
-      FillName(prms.mOffPressedName, f.offPressed);
-      FillName(prms.mPressedName, f.pressed);
-      FillName(prms.mNormalName, f.normal);
-      FillName(prms.mIconName, f.icon);
-      prms.mGraphicsKind = kCXImageKindPNG;
-      CXToggleButton* toggle = nullptr;
-      CXToggleButton::Create(nullptr, &prms, frame, strip, &toggle, nullptr);
-      button = toggle;
-    } else if (f.kind == Face::kPress) {
-      CXPressButtonPrms prms;
-      FillName(prms.mPressedName, f.pressed);
-      FillName(prms.mNormalName, f.normal);
-      FillName(prms.mIconName, f.icon);
-      prms.mGraphicsKind = kCXImageKindPNG;
-      CXPressButton* press = nullptr;
-      CXPressButton::Create(nullptr, &prms, frame, strip, &press, nullptr);
-      button = press;
-    } else {
-      CXButtonPrms prms;
-      FillName(prms.mPressedName, f.pressed);
-      FillName(prms.mNormalName, f.normal);
-      FillName(prms.mIconName, f.icon);
-      FillName(prms.mDescriptor, f.text);
-      prms.mGraphicsKind = kCXImageKindPNG;
-      CXButton::Create(nullptr, &prms, frame, strip, &button, nullptr);
-    }
+    CXButton* button = MakeButton(faces[i].kind, faces[i].faces, {}, frame, strip);
     if (button == nullptr) continue;
     const RGBColor glyph{0xE4E4, 0xE4E4, 0xE4E4};
     button->SetTextColor(&glyph);
-    button->SetValue(f.value, 0);
+    button->SetValue(faces[i].value, 0);
     gallery.buttons.push_back(button);
   }
   for (size_t i = 0; i < 4; ++i) {
