@@ -142,6 +142,9 @@ SInt32 CXScrollerView::InstallView(CXScrollableView* inView) {
     ThrowIfOSStatus_(HIViewSetVisible(inView->GetViewRef(), true));
     mInstalled = inView;
     inView->AddReceiver(this);
+    // An image already beyond the bars' range counts in its factor from the start, not from its next resize.
+    const CXImageSize size = inView->ImageSizeD();
+    SetScrollFactor(CGPoint{FactorFor(size.width), FactorFor(size.height)});
     SubImageChanged(inView);
     return 0;
   });

@@ -169,6 +169,11 @@ TEST_F(CXScrollerViewTest, ImagesBeyondTheBarsRangeCountSeveralUnitsPerBarUnit) 
   EXPECT_EQ(view->ImageOriginD().x, -3000000000.0);
   Act(mH, kControlDownButtonPart);
   EXPECT_EQ(view->ImageOriginD().x, -3000000015.0);
+  // A view whose image is that large before it is installed.
+  CXCountingScroller* large = Install(5000000000.0, 306);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(mScroller->GetScrollFactor().x, 3);
+  EXPECT_EQ(GetControl32BitMaximum(mH), static_cast<SInt32>((5000000000.0 - 406) / 3));
   mScroller->SetScrollFactor(CGPoint{0.25, -3});
   EXPECT_EQ(mScroller->GetScrollFactor().x, 1);
   EXPECT_EQ(mScroller->GetScrollFactor().y, 1);
