@@ -140,7 +140,7 @@ void ThumbDraggedAcrossAnHour(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     SetControl32BitValue(scene.bar, static_cast<SInt32>(static_cast<SInt64>(maximum) * (step % (kSteps + 1)) / kSteps));
     action(scene.bar, kControlIndicatorPart);
-    widget->render(&sTarget);
+    widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);  // the view paints its whole area
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sSlowestStep = std::max(sSlowestStep, seconds);
     ++step;
