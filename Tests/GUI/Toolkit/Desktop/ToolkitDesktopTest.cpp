@@ -1,6 +1,7 @@
 // The toolkit's views on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and
-// to dark): the view gallery as the desktop host shows it, in the desktop's font, into <build>/Screenshots;
-// checked for the surface, the focus frame and the grid. Skipped without a display.
+// to dark): the view gallery as the desktop host shows it, in the desktop's font, and the scroller with the
+// desktop style's scroll bars, into <build>/Screenshots; checked for the surface, the focus frame, the grid
+// and the bars at the window's edges. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GUI/Toolkit/Views/PictureGallery.h"
 #include "GUI/Toolkit/Views/ViewGallery.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
@@ -47,6 +49,28 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   EXPECT_EQ(shot.pixel(left + 8, top + 8), 0xFF26262Au);            // a font view's surface
   EXPECT_EQ(shot.pixel(left + 577, top + 26), 0xFF3A7D7Cu);         // the control's focus frame
   EXPECT_EQ(shot.pixel(left + 576 + 5, top + 52 + 3), 0xFF599A99u);  // the grid's first column
+  // The gallery's window stays until the end: the window system's queued events may still name it.
+  toolkit_test::PictureGallery pictures = toolkit_test::MakePictureGallery();
+  ASSERT_NE(pictures.scroller, nullptr);
+  ASSERT_NE(pictures.image, nullptr);
+  pictures.scrollerWindow->Show();
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  RemoveEventLoopTimer(quitter);
+  QWidget* scrollerStructure = platform::toolbox::TBWindowStructure(pictures.scrollerWindow->GetWindowRef());
+  ASSERT_NE(scrollerStructure, nullptr);
+  EXPECT_TRUE(scrollerStructure->grab().toImage().save(
+      QString::fromStdString(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/ToolkitScrollerDesktop-" + suffix + ".png"),
+      "PNG"));
+  HIRect h{};
+  HIRect v{};
+  HIViewGetFrame(pictures.scroller->GetHorizontalBar(), &h);
+  HIViewGetFrame(pictures.scroller->GetVerticalBar(), &v);
+  EXPECT_TRUE(CGRectEqualToRect(h, CGRectMake(0, 306, 406, 14)));
+  EXPECT_TRUE(CGRectEqualToRect(v, CGRectMake(406, 0, 14, 306)));
+  EXPECT_EQ(GetControl32BitValue(pictures.scroller->GetHorizontalBar()), 15);
+  delete pictures.window;
+  delete pictures.scrollerWindow;
   delete gallery.window;
   TBShutDown();
 }

@@ -23,11 +23,7 @@ double TextStart(CXView* inView) {
 
 TEST(CXViewScreenshots, TheViewsDrawTheirTextFontsFocusAndImageInBothSchemes) {
   toolkit_test::UseTestNibs();
-  const struct {
-    TBTest::ColorScheme scheme;
-    const char* name;
-  } schemes[] = {{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}};
-  for (const auto& s : schemes) {
+  for (const auto& s : toolkit_test::kColorSchemes) {
     SCOPED_TRACE(s.name);
     TBTest::SetColorScheme(s.scheme);
     toolkit_test::ViewGallery gallery = toolkit_test::MakeViewGallery();

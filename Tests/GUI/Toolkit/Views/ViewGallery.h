@@ -13,6 +13,14 @@
 
 namespace toolkit_test {
 
+// The two palettes every screenshot is taken in, with the names the files carry.
+struct ColorSchemeCase {
+  TBTest::ColorScheme scheme;
+  const char* name;
+};
+inline constexpr ColorSchemeCase kColorSchemes[] = {{TBTest::ColorScheme::kLight, "light"},
+                                                    {TBTest::ColorScheme::kDark, "dark"}};
+
 struct ViewGallery {
   CXWindow* window = nullptr;
   std::array<std::array<CXTestView*, 3>, 20> fonts{};  // [font ID][flush]

@@ -1,0 +1,188 @@
+// The scroller's speed, offscreen: a view 1920 x 400 showing an image 158,760,000 pixels wide (an hour of
+// audio at 44.1 kHz, one frame per pixel) in a scroller with its horizontal bar; the thumb dragged across
+// the whole range in 600 steps, each step the bar's value set and its action procedure called (part 129),
+// the scroller's scroll of the view, the view's messages and the repaint of the view, against a plain
+// QPainter fill of a 1920 x 400 image in the same run.
+//
+// The goals: a step in at most 1.5 times the fill's time, and every step within 16.7 ms (60 frames a
+// second). After the runs a table gives the ratio and the slowest step. --benchmark_repetitions=N
+// steadies it on a busy machine.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QWidget>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GUI/Toolkit/Views/CXScrollerView.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Support/RunTimesReporter.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/TBHost.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 400;
+constexpr double kImageWidth = 158760000.0;
+constexpr int kSteps = 600;
+
+// The image: the dark back plane and a column every 100 image pixels, drawn through the origin.
+class CXBenchImage : public CXScrollableView {
+public:
+  explicit CXBenchImage(HIViewRef inView) : CXScrollableView(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXBenchImage");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXBenchImage>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'bnIm', 'bnIm'}; }
+
+protected:
+  void Draw(RgnHandle, CGContextRef inContext) override {
+    const TRect bounds = Bounds();
+    CGContextSetRGBFillColor(inContext, 0x31 / 255.0f, 0x31 / 255.0f, 0x31 / 255.0f, 1);
+    CGContextFillRect(inContext, bounds);
+    CGContextSetShouldAntialias(inContext, false);
+    CGContextSetRGBStrokeColor(inContext, 0x59 / 255.0f, 0x9A / 255.0f, 0x99 / 255.0f, 1);
+    const double origin = ImageOriginD().x;
+    const double first = std::ceil(-origin / 100) * 100;
+    for (double x = first + origin; x < bounds.Width(); x += 100) {
+      CGContextMoveToPoint(inContext, static_cast<CGFloat>(x) + 0.5f, 0);
+      CGContextAddLineToPoint(inContext, static_cast<CGFloat>(x) + 0.5f, static_cast<CGFloat>(bounds.Height()));
+    }
+    CGContextStrokePath(inContext);
+  }
+};
+
+std::string WriteNib() {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("tph-scroll-bench-" + std::to_string(static_cast<long>(::getpid())));
+  std::filesystem::create_directories(root / "BenchNibs");
+  std::ofstream ui(root / "BenchNibs" / "Scroller.ui");
+  ui << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Scroller</class>\n"
+        " <widget class=\"QWidget\" name=\"Scroller\">\n"
+        "  <property name=\"geometry\"><rect><x>0</x><y>40</y><width>1920</width><height>414</height></rect></property>\n"
+        "  <property name=\"tbName\" stdset=\"0\"><string>Scroller</string></property>\n"
+        "  <property name=\"tbWindowClass\" stdset=\"0\"><string>document</string></property>\n"
+        "  <widget class=\"CXScrollerView\" name=\"scroller\">\n"
+        "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>1920</width><height>400</height></rect></property>\n"
+        "   <property name=\"tbSignature\" stdset=\"0\"><string>bnSc</string></property>\n"
+        "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
+        "   <property name=\"cp_sClV_C002\" stdset=\"0\"><number>1</number></property>\n"
+        "  </widget>\n"
+        "  <widget class=\"QScrollBar\" name=\"bar\">\n"
+        "   <property name=\"geometry\"><rect><x>0</x><y>400</y><width>1920</width><height>14</height></rect></property>\n"
+        "   <property name=\"orientation\"><enum>Qt::Horizontal</enum></property>\n"
+        "   <property name=\"tbSignature\" stdset=\"0\"><string>sClV</string></property>\n"
+        "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
+        "  </widget>\n"
+        " </widget>\n <customwidgets>\n"
+        "  <customwidget><class>CXScrollerView</class><extends>QWidget</extends><header>CXScrollerView.h</header>"
+        "</customwidget>\n </customwidgets>\n <resources/>\n <connections/>\n</ui>\n";
+  return root.string();
+}
+
+struct Scene {
+  WindowRef window = nullptr;
+  CXScrollerView* scroller = nullptr;
+  CXBenchImage* image = nullptr;
+  ControlRef bar = nullptr;
+};
+
+Scene& TheScene() {
+  static Scene sScene;
+  return sScene;
+}
+
+bool MakeScene() {
+  Scene& scene = TheScene();
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(CFSTR("BenchNibs"), &nib) != noErr) return false;
+  CreateWindowFromNib(nib, CFSTR("Scroller"), &scene.window);
+  DisposeNibReference(nib);
+  if (scene.window == nullptr) return false;
+  ShowWindow(scene.window);
+  HIViewRef placeholder = nullptr;
+  const ControlID id{'bnSc', 1};
+  GetControlByID(scene.window, &id, &placeholder);
+  scene.scroller = CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(placeholder, nullptr, 1, nullptr);
+  if (scene.scroller == nullptr || scene.scroller->GetHorizontalBar() == nullptr) return false;
+  scene.bar = scene.scroller->GetHorizontalBar();
+  CXViewCreator<CXBenchImage>::Create(nullptr, CXBenchImage::GetClassID(), nullptr, CGRectMake(0, 0, 10, 10), nullptr,
+                                      &scene.image, nullptr);
+  if (scene.image == nullptr) return false;
+  scene.image->ResizeImageToD(CXImageSize{kImageWidth, kHeight}, false);
+  return scene.scroller->InstallView(scene.image) == 0;
+}
+
+double sSlowestStep = 0;
+
+void ThumbDraggedAcrossAnHour(benchmark::State& state) {
+  Scene& scene = TheScene();
+  ControlActionUPP action = GetControlAction(scene.bar);
+  const SInt32 maximum = GetControl32BitMaximum(scene.bar);
+  // The view painted as the window's backing store would take it: through its paint event into an image.
+  QWidget* widget = platform::toolbox::WidgetOf(scene.image->GetViewRef());
+  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  if (widget == nullptr) {
+    state.SkipWithError("the view has no widget");
+    return;
+  }
+  int step = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    SetControl32BitValue(scene.bar, static_cast<SInt32>(static_cast<SInt64>(maximum) * (step % (kSteps + 1)) / kSteps));
+    action(scene.bar, kControlIndicatorPart);
+    widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);  // the view paints its whole area
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sSlowestStep = std::max(sSlowestStep, seconds);
+    ++step;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void QPainterFill(benchmark::State& state) {
+  static QImage sImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&sImage);
+    painter.fillRect(0, 0, kWidth, kHeight, QColor(0x31, 0x31, 0x31));
+    painter.end();
+    benchmark::DoNotOptimize(sImage.constBits());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(ThumbDraggedAcrossAnHour)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QPainterFill)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
+  const std::string root = WriteNib();
+  TBSetNibRoot(root);
+  if (!MakeScene()) {
+    std::fprintf(stderr, "the scroller's window could not be made\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  tph::bench::RunTimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.Time("ThumbDraggedAcrossAnHour");
+  const double fill = reporter.Time("QPainterFill");
+  std::printf("\na step of the thumb / a QPainter fill of the view's area (goal: at most 1.5)\n");
+  if (ours > 0 && fill > 0) std::printf("  %.2f\n", ours / fill);
+  std::printf("the slowest step: %.2f ms (goal: within 16.7)\n", sSlowestStep * 1000);
+  benchmark::Shutdown();
+  DisposeWindow(TheScene().window);
+  std::filesystem::remove_all(root);
+  TBShutDown();
+  return 0;
+}
