@@ -103,7 +103,17 @@ enum : EventParamName {
   kEventParamPreviousBounds = 'prct',
   kEventParamCurrentBounds = 'crct',
   kEventParamDimensions = 'dims',
+  // The scrollable-view protocol ('scrl'): the image's and the view's size (HISize), the scroll position
+  // in pixels (HIPoint) and the line size (HISize).
+  kEventParamImageSize = 'imsz',
+  kEventParamViewSize = 'vwsz',
+  kEventParamOrigin = 'orgn',
+  kEventParamLineSize = 'lnsz',
 };
+
+// The scrollable-view protocol's events: get info (answered with 'imsz' 'vwsz' 'orgn' 'lnsz'), and scroll
+// to the position in 'orgn'. A view's object takes them after ActivateInterface('scro').
+enum : UInt32 { kEventScrollableGetInfo = 1, kEventScrollableScrollTo = 10 };
 
 // Parameter types
 enum : EventParamType {

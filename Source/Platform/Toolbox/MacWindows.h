@@ -37,6 +37,7 @@ enum : UInt32 {
   kEventWindowHidden = 25,
   kEventWindowBoundsChanging = 26,
   kEventWindowBoundsChanged = 27,
+  kEventWindowGetIdealSize = 45,  // answered in 'dims' (height, width) by the window's object, if at all
   kEventWindowGetMinimumSize = 46,
   kEventWindowGetMaximumSize = 47,
   kEventWindowDrawerOpened = 221,

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFString.h"
+#include "GUI/Toolkit/Views/CXView.h"
 #include "System/MacErrors.h"
+#include "Toolbox/Appearance.h"
+#include "Toolbox/HIFramework/TCarbonEvent.h"
+#include "Toolbox/HIView.h"
 
 namespace {
 
@@ -150,3 +156,157 @@ Point CXWindow::GetMinimumSize() const { return Point{mMinMaxSize.top, mMinMaxSi
 Point CXWindow::GetMaximumSize() const { return Point{mMinMaxSize.bottom, mMinMaxSize.right}; }
 
 OSStatus CXWindow::FinishCreateSelf() { return noErr; }
+
+// --- Events ---
+
+namespace {
+
+// The four parameters of a raw key event; false when one cannot be read.
+bool ReadKey(EventRef inEvent, char* outChar, UInt32* outCode, UInt32* outModifiers, UInt32* outKeyboard) {
+  return GetEventParameter(inEvent, kEventParamKeyMacCharCodes, typeChar, nullptr, sizeof(*outChar), nullptr,
+                           outChar) == noErr &&
+         GetEventParameter(inEvent, kEventParamKeyCode, typeUInt32, nullptr, sizeof(*outCode), nullptr, outCode) ==
+             noErr &&
+         GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(*outModifiers), nullptr,
+                           outModifiers) == noErr &&
+         GetEventParameter(inEvent, kEventParamKeyboardType, typeUInt32, nullptr, sizeof(*outKeyboard), nullptr,
+                           outKeyboard) == noErr;
+}
+
+CGRect RectOf(const Rect& inRect) {
+  return CGRectMake(inRect.left, inRect.top, inRect.right - inRect.left, inRect.bottom - inRect.top);
+}
+
+}  // namespace
+
+OSStatus CXWindow::HandleEvent(EventHandlerCallRef inCallRef, EventRef inEvent) {
+  const UInt32 eventClass = GetEventClass(inEvent);
+  const UInt32 kind = GetEventKind(inEvent);
+  OSStatus result = eventNotHandledErr;
+  if (eventClass == kEventClassMouse && kind == kEventMouseMoved) {
+    WindowRef window = nullptr;
+    GetEventParameter(inEvent, kEventParamWindowRef, typeWindowRef, nullptr, sizeof(window), nullptr, &window);
+    if (window == GetWindowRef()) result = AdjustMouse(inEvent);
+  } else if (eventClass == kEventClassKeyboard && (kind == kEventRawKeyDown || kind == kEventRawKeyUp)) {
+    char charCode = 0;
+    UInt32 keyCode = 0, modifiers = 0, keyboard = 0;
+    if (ReadKey(inEvent, &charCode, &keyCode, &modifiers, &keyboard)) {
+      result = kind == kEventRawKeyDown ? HandleKeyDown(inCallRef, charCode, keyCode, modifiers, keyboard)
+                                        : HandleKeyUp(inCallRef, charCode, keyCode, modifiers, keyboard);
+    }
+  } else if (eventClass == kEventClassTextInput && kind == kEventTextInputUnicodeForKeyEvent) {
+    EventRef raw = nullptr;
+    char charCode = 0;
+    UInt32 keyCode = 0, modifiers = 0, keyboard = 0;
+    if (GetEventParameter(inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(raw), nullptr,
+                          &raw) != noErr ||
+        raw == nullptr) {
+      DoErrorDebug("CXWindow::HandleEvent() a text input without its key event", err_NilPointer);
+    } else if (ReadKey(raw, &charCode, &keyCode, &modifiers, &keyboard)) {
+      result = HandleKeyPress(inCallRef, charCode, keyCode, modifiers, keyboard);
+    }
+  } else if (eventClass == kEventClassWindow && kind == kEventWindowBoundsChanging) {
+    UInt32 attributes = 0;
+    Rect original{}, current{};
+    GetEventParameter(inEvent, kEventParamAttributes, typeUInt32, nullptr, sizeof(attributes), nullptr, &attributes);
+    GetEventParameter(inEvent, kEventParamOriginalBounds, typeQDRectangle, nullptr, sizeof(original), nullptr,
+                      &original);
+    GetEventParameter(inEvent, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof(current), nullptr, &current);
+    BoundsChanged(attributes, RectOf(original), RectOf(current));
+  }
+  if (result != eventNotHandledErr) return result;
+  return TWindow::HandleEvent(inCallRef, inEvent);
+}
+
+OSStatus CXWindow::ActivateInterface(UInt32 inInterface) {
+  switch (inInterface) {
+    case 'adjM': {
+      static const EventTypeSpec kMoved[] = {{kEventClassMouse, kEventMouseMoved}};
+      return RegisterForEvents(GetEventTypeCount(kMoved), kMoved);
+    }
+    case 'BndC': {
+      static const EventTypeSpec kBounds[] = {{kEventClassWindow, kEventWindowBoundsChanging}};
+      return RegisterForEvents(GetEventTypeCount(kBounds), kBounds);
+    }
+    case 'hdlk': {
+      static const EventTypeSpec kKeys[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                            {kEventClassKeyboard, kEventRawKeyUp},
+                                            {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent}};
+      return RegisterForEvents(GetEventTypeCount(kKeys), kKeys);
+    }
+    default:
+      return noErr;
+  }
+}
+
+OSStatus CXWindow::AdjustMouse(EventRef inEvent) {
+  HIPoint where{0, 0};
+  if (OSStatus err = GetEventParameter(inEvent, kEventParamWindowMouseLocation, typeHIPoint, nullptr, sizeof(where),
+                                       nullptr, &where);
+      err != noErr) {
+    return err;
+  }
+  ControlRef content = GetRootControl();
+  HIViewRef hit = nullptr;
+  if (content != nullptr && HIViewConvertPoint(&where, nullptr, content) == noErr) {
+    HIViewGetSubviewHit(content, &where, true, &hit);
+  }
+  if (CXView* view = CXView::GetXViewRef(hit)) {
+    TCarbonEvent event(inEvent);
+    const SInt32 result = view->AdjustMouse(event);
+    if (result != eventNotHandledErr) return result;
+  }
+  SetThemeCursor(kThemeArrowCursor);
+  return noErr;
+}
+
+void CXWindow::BoundsChanged(UInt32, const CGRect&, const CGRect&) {}
+
+OSStatus CXWindow::HandleKeyPress(EventHandlerCallRef, char, UInt32, UInt32, UInt32) { return eventNotHandledErr; }
+OSStatus CXWindow::HandleKeyDown(EventHandlerCallRef, char, UInt32, UInt32, UInt32) { return eventNotHandledErr; }
+OSStatus CXWindow::HandleKeyUp(EventHandlerCallRef, char, UInt32, UInt32, UInt32) { return eventNotHandledErr; }
+
+// --- Sizes and moves ---
+
+OSStatus CXWindow::ResizeWindowTo(SInt16 inWidth, SInt16 inHeight) {
+  Rect content{};
+  OSStatus err = GetWindowBounds(GetWindowRef(), kWindowContentRgn, &content);
+  if (err == noErr) {
+    content.right = static_cast<SInt16>(content.left + inWidth);
+    content.bottom = static_cast<SInt16>(content.top + inHeight);
+    err = SetWindowBounds(GetWindowRef(), kWindowContentRgn, &content);
+  }
+  if (err != noErr) DoErrorDebug("CXWindow::ResizeWindowTo() failed", err);
+  return err;
+}
+
+OSStatus CXWindow::MoveWindowBy(SInt16 inDX, SInt16 inDY) {
+  Rect structure{};
+  if (OSStatus err = GetBounds(&structure); err != noErr) {
+    DoErrorDebug("CXWindow::MoveWindowBy() failed", err);
+    return err;
+  }
+  return MoveTopLeftOfContentTo(static_cast<SInt16>(structure.left + inDX), static_cast<SInt16>(structure.top + inDY));
+}
+
+OSStatus CXWindow::MoveTopLeftOfContentTo(SInt16 inH, SInt16 inV) {
+  MoveWindow(GetWindowRef(), inH, inV, false);
+  return noErr;
+}
+
+OSStatus CXWindow::SetContentSize(SInt16 inWidth, SInt16 inHeight) {
+  SizeWindow(GetWindowRef(), inWidth, inHeight, true);
+  return noErr;
+}
+
+OSStatus CXWindow::MaximazeWindowToMainDisplay(SInt32 inLeftMargin, SInt32 inTopMargin) {
+  Rect area{};
+  if (OSStatus err = GetAvailableWindowPositioningBounds(GetMainDevice(), &area); err != noErr) {
+    DoErrorDebug("CXWindow::MaximazeWindowToMainDisplay()", err);
+    return err;
+  }
+  if (inLeftMargin < area.right - area.left) area.left = static_cast<SInt16>(area.left + inLeftMargin);
+  if (inTopMargin < area.bottom - area.top) area.top = static_cast<SInt16>(area.top + inTopMargin);
+  SetWindowBounds(GetWindowRef(), kWindowStructureRgn, &area);
+  return noErr;
+}

@@ -1,5 +1,11 @@
 // The program's window: made from a window of one of the bundle's nibs, tied to its WindowRef through
 // the window property "CXfr"/"CXwi", with its size limits, and window and control operations by ControlID.
+//
+// Events reach overridable operations once their interface is activated (none at construction):
+// "adjM" the mouse moving over this window (AdjustMouse, which passes it to the deepest toolkit view
+// under the mouse), "BndC" the bounds changing (BoundsChanged; the platform handles the event as well),
+// "hdlk" the raw keys and the text input (HandleKeyDown, HandleKeyUp, HandleKeyPress with the character
+// code, key code, modifiers and keyboard type). An operation's -9874 passes the event on.
 #pragma once
 
 #include "CoreFoundation/CFBase.h"
@@ -44,6 +50,29 @@ public:
   Point GetMinimumSize() const override;
   Point GetMaximumSize() const override;
   virtual OSStatus FinishCreateSelf();
+
+  OSStatus HandleEvent(EventHandlerCallRef inCallRef, EventRef inEvent) override;
+  // Installs the events of "adjM", "BndC" or "hdlk"; any other code does nothing. 0 or the platform's
+  // status.
+  virtual OSStatus ActivateInterface(UInt32 inInterface);
+  // The arrow, unless the toolkit view under the mouse takes it ('wmou' of the mouse event).
+  virtual OSStatus AdjustMouse(EventRef inEvent);
+  virtual void BoundsChanged(UInt32 inAttributes, const CGRect& inOriginal, const CGRect& inCurrent);
+  virtual OSStatus HandleKeyPress(EventHandlerCallRef inCallRef, char inCharCode, UInt32 inKeyCode,
+                                  UInt32 inModifiers, UInt32 inKeyboardType);
+  virtual OSStatus HandleKeyDown(EventHandlerCallRef inCallRef, char inCharCode, UInt32 inKeyCode,
+                                 UInt32 inModifiers, UInt32 inKeyboardType);
+  virtual OSStatus HandleKeyUp(EventHandlerCallRef inCallRef, char inCharCode, UInt32 inKeyCode,
+                               UInt32 inModifiers, UInt32 inKeyboardType);
+
+  // Sizes and moves. The content's width and height; the content's top-left to the structure's
+  // top-left plus the offsets; the content's top-left to a global point (not brought to the front); the
+  // content's size; the main display's available area less the margins that fit in it.
+  virtual OSStatus ResizeWindowTo(SInt16 inWidth, SInt16 inHeight);
+  virtual OSStatus MoveWindowBy(SInt16 inDX, SInt16 inDY);
+  virtual OSStatus MoveTopLeftOfContentTo(SInt16 inH, SInt16 inV);
+  virtual OSStatus SetContentSize(SInt16 inWidth, SInt16 inHeight);
+  virtual OSStatus MaximazeWindowToMainDisplay(SInt32 inLeftMargin, SInt32 inTopMargin);
 
 private:
   Rect mMinMaxSize{};  // top = min height, left = min width, bottom = max height, right = max width

@@ -102,7 +102,8 @@ OSStatus TView::ActivateInterface(OSType inInterface) {
       return AddEventTypes(GetEventTypeCount(kFocus), kFocus);
     }
     case 'scro': {
-      static const EventTypeSpec kScroll[] = {{kEventClassScrollable, 1}, {kEventClassScrollable, 10}};
+      static const EventTypeSpec kScroll[] = {{kEventClassScrollable, kEventScrollableGetInfo},
+                                              {kEventClassScrollable, kEventScrollableScrollTo}};
       return AddEventTypes(GetEventTypeCount(kScroll), kScroll);
     }
     case 'drag': {

@@ -29,6 +29,7 @@ void TWindow::Register() {
       {kEventClassWindow, kEventWindowClose},     {kEventClassWindow, kEventWindowActivated},
       {kEventClassWindow, kEventWindowDeactivated},  {kEventClassWindow, kEventWindowBoundsChanged},
       {kEventClassWindow, kEventWindowGetMinimumSize}, {kEventClassWindow, kEventWindowGetMaximumSize},
+      {kEventClassWindow, kEventWindowGetIdealSize},
       {kEventClassWindow, kEventWindowDrawContent},
   };
   RegisterForEvents(GetEventTypeCount(kEvents), kEvents);
@@ -83,6 +84,11 @@ OSStatus TWindow::HandleEvent(EventHandlerCallRef, EventRef inEvent) {
         const Point size = eventKind == kEventWindowGetMinimumSize ? GetMinimumSize() : GetMaximumSize();
         return SetEventParameter(inEvent, kEventParamDimensions, typeQDPoint, sizeof(size), &size);
       }
+      case kEventWindowGetIdealSize: {
+        Point size{0, 0};
+        if (OSStatus err = GetIdealSize(&size); err != noErr) return err;
+        return SetEventParameter(inEvent, kEventParamDimensions, typeQDPoint, sizeof(size), &size);
+      }
       case kEventWindowDrawContent:
         Draw();
         return noErr;
@@ -101,6 +107,7 @@ void TWindow::Deactivated() {}
 void TWindow::Moved() {}
 void TWindow::Resized() {}
 void TWindow::Draw() {}
+OSStatus TWindow::GetIdealSize(Point*) const { return eventNotHandledErr; }
 
 namespace {
 

@@ -2,7 +2,8 @@
 // WindowRef, owns it (the destructor disposes it) and turns the window's standard events into virtual
 // operations: HI commands and their status, close (the base deletes the object, whose destructor
 // disposes the window), activation, moves and resizes (after the bounds changed), the size requests
-// (answered with GetMinimumSize and GetMaximumSize: height in v, width in h) and the content's drawing.
+// (answered with GetMinimumSize and GetMaximumSize, and GetIdealSize when it gives one: height in v, width
+// in h) and the content's drawing.
 #pragma once
 
 #include "CoreFoundation/CFString.h"
@@ -42,6 +43,9 @@ public:
   // The window's resize limits.
   virtual Point GetMinimumSize() const;
   virtual Point GetMaximumSize() const;
+  // The get-ideal-size request: noErr with the size (height in v, width in h) answers it; the base
+  // leaves it unanswered (-9874).
+  virtual OSStatus GetIdealSize(Point* outSize) const;
   // Before the content's views draw; nothing.
   virtual void Draw();
 
