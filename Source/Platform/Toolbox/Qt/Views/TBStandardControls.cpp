@@ -675,16 +675,8 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
       Trace("\"" + inWidget->objectName().toStdString() + "\" names the text traits " +
             std::to_string(traits.toInt()) + ", which the bundle lacks");
     } else {
-      const TextTraitsRecord& record = **handle;
       ControlFontStyleRec style{};
-      style.flags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask | kControlUseForeColorMask |
-                    kControlUseJustMask | kControlUseModeMask;
-      style.font = UTextTraits::FontNumberOf(record);
-      style.size = record.size;
-      style.style = record.style;
-      style.mode = record.mode;
-      style.just = record.justification;
-      style.foreColor = record.color;
+      UTextTraits::ControlFontStyleOf(**handle, style);
       SetControlFontStyle(inRecord, &style);
     }
   }
