@@ -174,38 +174,37 @@ UInt8 CXTextInputDLG::ExecuteDialog(CXTextInputDLG* inDialog, CFMutableStringRef
   return result;
 }
 
-UInt8 CXIntegerNumericalTextInputDLG::ExecuteDialog(SInt32& ioValue, CGPoint inWhere) {
-  CFMutableStringRef text = CStrUtilities::Num2String(ioValue);
+namespace {
+
+// A number shown as text (null: "nilP"), edited in the dialog and read back when confirmed.
+template <class TDialog, class TValue>
+UInt8 ExecuteNumberDialog(TValue& ioValue, CGPoint inWhere, CFMutableStringRef (*inToText)(TValue),
+                          TValue (*inFromText)(CFStringRef)) {
+  CFMutableStringRef text = inToText(ioValue);
   ThrowIfNil_(text);
   UInt8 result = 0;
   try {
-    result = CXTextInputDLG::ExecuteDialog(
-        MakeDialog<CXIntegerNumericalTextInputDLG>(CFSTR("CXIntegerNumericalTextInputDLG")).release(), text, inWhere,
-        -1);
+    result = CXTextInputDLG::ExecuteDialog(MakeDialog<TDialog>(CFSTR("CXIntegerNumericalTextInputDLG")).release(),
+                                           text, inWhere, -1);
   } catch (...) {
     CFRelease(text);
     throw;
   }
-  if (result == 1) ioValue = CStrUtilities::String2Num(text);
+  if (result == 1) ioValue = inFromText(text);
   CFRelease(text);
   return result;
 }
 
+}  // namespace
+
+UInt8 CXIntegerNumericalTextInputDLG::ExecuteDialog(SInt32& ioValue, CGPoint inWhere) {
+  return ExecuteNumberDialog<CXIntegerNumericalTextInputDLG>(ioValue, inWhere, &CStrUtilities::Num2String,
+                                                             &CStrUtilities::String2Num);
+}
+
 UInt8 CXFloatingNumericalTextInputDLG::ExecuteDialog(double& ioValue, CGPoint inWhere) {
-  CFMutableStringRef text = CStrUtilities::Double2String(ioValue);
-  ThrowIfNil_(text);
-  UInt8 result = 0;
-  try {
-    result = CXTextInputDLG::ExecuteDialog(
-        MakeDialog<CXFloatingNumericalTextInputDLG>(CFSTR("CXIntegerNumericalTextInputDLG")).release(), text, inWhere,
-        -1);
-  } catch (...) {
-    CFRelease(text);
-    throw;
-  }
-  if (result == 1) ioValue = CStrUtilities::String2Double(text);
-  CFRelease(text);
-  return result;
+  return ExecuteNumberDialog<CXFloatingNumericalTextInputDLG>(ioValue, inWhere, &CStrUtilities::Double2String,
+                                                              &CStrUtilities::String2Double);
 }
 
 // --- The time dialog ---

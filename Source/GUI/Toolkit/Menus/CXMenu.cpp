@@ -84,12 +84,12 @@ unsigned char* CXMenu::GetMenuItemText(MenuItemIndex inItem, Str255 outText) con
 
 OSStatus CXMenu::SetMenuTitleText(CFStringRef inText) {
   MenuRef menu = GetMacMenuH();
-  return menu != nullptr ? SetMenuTitleWithCFString(menu, inText) : kNoMenuErr;
+  return menu != nullptr ? SetMenuTitleWithCFString(menu, inText) : kResultMissingObject;
 }
 
 OSStatus CXMenu::SetMenuItemText(MenuItemIndex inItem, CFStringRef inText) {
   MenuRef menu = GetMacMenuH();
-  return menu != nullptr ? SetMenuItemTextWithCFString(menu, inItem, inText) : kNoMenuErr;
+  return menu != nullptr ? SetMenuItemTextWithCFString(menu, inItem, inText) : kResultMissingObject;
 }
 
 void CXMenu::PutItems(MenuRef inMenu, ConstStr255Param inText, MenuItemIndex inAfterItem, Boolean inLiteral) {
@@ -121,20 +121,20 @@ OSStatus CXMenu::AppendMenu(ConstStr255Param inText, Boolean inLiteral) {
 OSStatus CXMenu::InsertMenuItem(CFStringRef inText, MenuItemIndex inAfterItem, MenuCommand inCommandID,
                                 MenuItemAttributes inAttributes) {
   MenuRef menu = GetMacMenuH();
-  if (menu == nullptr) return kNoMenuErr;
+  if (menu == nullptr) return kResultMissingObject;
   return InsertMenuItemTextWithCFString(menu, inText, inAfterItem, inAttributes, inCommandID);
 }
 
 OSStatus CXMenu::DeleteMenuItem(MenuItemIndex inItem) {
   MenuRef menu = GetMacMenuH();
-  if (menu == nullptr) return kNoMenuErr;
+  if (menu == nullptr) return kResultMissingObject;
   ::DeleteMenuItem(menu, inItem);
   return noErr;
 }
 
 OSStatus CXMenu::DeleteAllMenuItems() {
   MenuRef menu = GetMacMenuH();
-  if (menu == nullptr) return kNoMenuErr;
+  if (menu == nullptr) return kResultMissingObject;
   for (UInt16 item = ::CountMenuItems(menu); item > 0; --item) ::DeleteMenuItem(menu, item);
   return noErr;
 }

@@ -1,16 +1,16 @@
 // A thin owner of a Menu Manager menu: retained while held, released when replaced and by the destructor.
-// The menu ID -12345 stands for no menu. The operations reach the menu through GetMacMenuH, so that a menu
+// The menu ID -12345 stands for no menu; operations that need a menu answer kResultMissingObject
+// without one, kResultBadValue for an item past its end. The operations reach the menu through GetMacMenuH, so that a menu
 // controller (which answers it from its control) shares them.
 #pragma once
 
+#include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/Menus.h"
 
 class CXMenu {
 public:
   static constexpr MenuID kNoMenuID = -12345;
-  // There is no menu (an item outside the menu is 2397, ResultCodes.h).
-  static constexpr OSStatus kNoMenuErr = -10245;
 
   CXMenu() = default;
   explicit CXMenu(MenuRef inMenu);

@@ -53,7 +53,7 @@ OSStatus CXMenuController::InsertMenuItem(ConstStr255Param inText, MenuItemIndex
 
 OSStatus CXMenuController::DeleteMenuItem(MenuItemIndex inItem) {
   MenuRef menu = GetMacMenuH();
-  if (menu == nullptr) return kNoMenuErr;
+  if (menu == nullptr) return kResultMissingObject;
   const MenuItemIndex current = GetCurrentMenuItem();
   const UInt16 before = CountMenuItems();
   ::DeleteMenuItem(menu, inItem);
@@ -95,7 +95,7 @@ OSStatus CXMenuController::SetMenuItemIconByResID(MenuItemIndex inItem, SInt16 i
 
 OSStatus CXMenuController::SetMenuItemIcon(MenuItemIndex inItem, UInt8 inIconType, Handle inIcon) {
   MenuRef menu = GetMacMenuH();
-  if (menu == nullptr) return kNoMenuErr;
+  if (menu == nullptr) return kResultMissingObject;
   return SetMenuItemIconHandle(menu, inItem, inIconType, inIcon);
 }
 
@@ -128,18 +128,6 @@ MenuRef CXBevelController::GetMacMenuH() const {
   MenuRef menu = nullptr;
   if (GetBevelButtonMenuHandle(mControlRef, &menu) != noErr) return nullptr;
   return menu;
-}
-
-OSStatus CXBevelController::SetMenuByID(MenuID inMenuID) {
-  if (inMenuID == kNoMenuID) return SetMacMenuH(nullptr);
-  MenuRef menu = GetMenuHandle(inMenuID);
-  ThrowIfNil_(menu);
-  return SetMacMenuH(menu);
-}
-
-MenuID CXBevelController::GetMenuID() const {
-  MenuRef menu = GetMacMenuH();
-  return menu != nullptr ? ::GetMenuID(menu) : kNoMenuID;
 }
 
 OSStatus CXBevelController::SetCurrentMenuItem(MenuItemIndex inItem) {

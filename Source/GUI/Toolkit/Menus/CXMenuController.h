@@ -44,10 +44,9 @@ class CXBevelController : public CXMenuController {
 public:
   explicit CXBevelController(ControlRef inControl) : CXMenuController(inControl) {}
 
+  // The menu by ID and its ID are CXMenu's, on this menu.
   OSStatus SetMacMenuH(MenuRef inMenu) override;
   MenuRef GetMacMenuH() const override;
-  OSStatus SetMenuByID(MenuID inMenuID) override;
-  MenuID GetMenuID() const override;
   OSStatus SetCurrentMenuItem(MenuItemIndex inItem) override;
   MenuItemIndex GetCurrentMenuItem() const override;
   SInt32 GetValue() const override { return GetCurrentMenuItem(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "ClassLib/LException.h"
@@ -69,6 +70,8 @@ struct AnswerCase {
   UInt8 result;
   const char* text;  // the text given back (the caller's own when cancelled)
 };
+void PrintTo(const AnswerCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 
 class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "../Controls/ControlsFixture.h"
@@ -46,6 +47,8 @@ struct ValueCase {
   Fields shown;
   SInt32 readBack;
 };
+void PrintTo(const ValueCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 
 class TimeValueTest : public TimeControlTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -93,6 +96,8 @@ struct KeyCase {
   SInt16 character, keyCode;
   bool passes;
 };
+void PrintTo(const KeyCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 
 class TimeKeyTest : public TimeControlTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "ClassLib/LException.h"
@@ -32,6 +33,8 @@ struct CurrentItemCase {
   MenuItemIndex expected;
   UInt16 count;
 };
+void PrintTo(const CurrentItemCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 
 class CurrentItemTest : public ControlsWindowTest, public ::testing::WithParamInterface<CurrentItemCase> {};
 
@@ -99,6 +102,8 @@ struct TextCase {
   Boolean literal;
   std::vector<std::string> shown;  // the items added (UTF-8)
 };
+void PrintTo(const TextCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 
 class MenuTextTest : public ControlsWindowTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -147,8 +152,8 @@ TEST_F(ControlsWindowTest, ItemsPastTheEndAndMissingMenusAnswerTheirCodes) {
   EXPECT_EQ(empty.SetMenuItemMark(1, true), kResultBadValue);
   const std::string text = Pascal("A");
   EXPECT_EQ(empty.AppendMenu(P(text), true), err_NilPointer);
-  EXPECT_EQ(empty.DeleteMenuItem(1), CXMenu::kNoMenuErr);
-  EXPECT_EQ(empty.SetMenuTitleText(CFSTR("T")), CXMenu::kNoMenuErr);
+  EXPECT_EQ(empty.DeleteMenuItem(1), kResultMissingObject);
+  EXPECT_EQ(empty.SetMenuTitleText(CFSTR("T")), kResultMissingObject);
   EXPECT_EQ(ItemText(empty, 1), "");
   // An unknown ID throws: the toolkit's boundary turns it into the code.
   EXPECT_EQ(CXReportFailures("SetMenuByID", [&]() -> SInt32 { return empty.SetMenuByID(4321); }), err_NilPointer);

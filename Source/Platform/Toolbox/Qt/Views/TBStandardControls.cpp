@@ -722,7 +722,11 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
   if (inControl->mMenu != inMenu) return;
   if (auto* combo = qobject_cast<QComboBox*>(inControl->mWidget.data())) {
     const QSignalBlocker block(combo);
-    for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+    if (inFirst == 0 && inRemoved >= combo->count()) {
+      combo->clear();  // all at once: item by item costs each removal a pass over the rest
+    } else {
+      for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+    }
     for (int i = 0; i < inInserted; ++i) {
       const size_t index = static_cast<size_t>(inFirst + i);
       if (inMenu != nullptr && index < inMenu->mItems.size()) {
