@@ -27,6 +27,7 @@ struct TextTraitsRecord {
 typedef TextTraitsRecord* TextTraitsPtr;
 typedef const TextTraitsRecord* ConstTextTraitsPtr;
 typedef TextTraitsPtr* TextTraitsH;
+struct ControlFontStyleRec;
 
 class UTextTraits {
 public:
@@ -40,6 +41,9 @@ public:
   static void LoadSystemTraits(TextTraitsRecord& outTextTraits);
   // The font number a record names (its family looked up when it has a name).
   static SInt16 FontNumberOf(const TextTraitsRecord& inTextTraits);
+  // Ours: the control font style that applies the record to a control (its font, size, style, mode,
+  // justification and fore colour; the back colour left as it is).
+  static void ControlFontStyleOf(const TextTraitsRecord& inTextTraits, ControlFontStyleRec& outStyle);
 };
 
 // Ours: the problems of a text-traits file, one per line that does not parse or repeats an ID (empty: it

@@ -4,6 +4,7 @@
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
+#include "Toolbox/UTextTraits.h"
 
 CXControlWrapper::CXControlWrapper() = default;
 
@@ -15,6 +16,11 @@ CXControlWrapper::CXControlWrapper(ControlRef inControl) : mControlRef(inControl
   CFRetain(mControlRef);
   static const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
   RegisterForEvents(1, &kCommand);
+  SInt32 traits = 0;
+  if (GetControlProperty(mControlRef, kCXControlWrapperCreator, kCXControlWrapperTextTraitsTag, sizeof(traits),
+                         nullptr, &traits) == noErr) {
+    SetTextTraitsID(static_cast<SInt16>(traits));
+  }
 }
 
 CXControlWrapper::~CXControlWrapper() {
@@ -62,6 +68,21 @@ UInt32 CXControlWrapper::GetControlCommandID() const {
   UInt32 command = 0;
   if (::GetControlCommandID(mControlRef, &command) != noErr) return 0;
   return command;
+}
+
+OSStatus CXControlWrapper::SetTextTraitsID(SInt16 inTextTraitsID) {
+  ControlFontStyleRec style{};
+  if (inTextTraitsID != 0) {
+    TextTraitsRecord traits{};
+    if (TextTraitsH record = UTextTraits::LoadTextTraits(inTextTraitsID); record != nullptr && *record != nullptr) {
+      traits = **record;
+    } else {
+      UTextTraits::LoadSystemTraits(traits);
+    }
+    UTextTraits::ControlFontStyleOf(traits, style);
+  }
+  SetControlFontStyle(mControlRef, &style);
+  return noErr;
 }
 
 void CXControlWrapper::SetDescriptor(const unsigned char* inText) {

@@ -7,6 +7,10 @@
 #include "Toolbox/Controls.h"
 #include "Toolbox/HIFramework/TEventHandler.h"
 
+// The control property (creator, tag) holding a text-traits ID (4 bytes) that the wrapper applies when
+// it is made.
+enum : OSType { kCXControlWrapperCreator = 'ctrW', kCXControlWrapperTextTraitsTag = 'CxTT' };
+
 class CXControlWrapper : public TEventHandler, public CController {
 public:
   CXControlWrapper();
@@ -28,6 +32,9 @@ public:
   virtual void SetMaxValue(SInt32 inValue);
   virtual void SetControlCommandID(UInt32 inCommandID);
   virtual UInt32 GetControlCommandID() const;
+  // 0 resets the control's font to its own; another ID applies that text-traits record of the bundle (the
+  // system font, size and colour when there is none): font, size, style, mode, justification and colour.
+  virtual OSStatus SetTextTraitsID(SInt16 inTextTraitsID);
   virtual void SetDescriptor(const unsigned char* inText);   // a Str255
   virtual unsigned char* GetDescriptor(unsigned char* outText) const;  // into a Str255; returns it
   virtual CFStringRef GetDescriptor() const;                  // a copy; the caller releases it

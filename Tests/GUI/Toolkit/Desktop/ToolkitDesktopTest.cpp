@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
 
 #include "GUI/Toolkit/Views/PictureGallery.h"
+#include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
+#include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Views/ViewGallery.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 
@@ -21,6 +25,77 @@ char sName[] = "ToolkitDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
 void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
+
+std::string Shot(const char* inName) {
+  const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
+  return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + suffix + ".png";
+}
+
+void RunFor(double inSeconds) {
+  EventLoopTimerRef quitter = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), inSeconds, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  RemoveEventLoopTimer(quitter);
+}
+
+// A menu shown open as the desktop draws it, with its marks and icons.
+void ShootMenu(MenuRef inMenu, const char* inName) {
+  QMenu* menu = platform::toolbox::QMenuOf(inMenu);
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(200, 200));
+  RunFor(0.2);
+  EXPECT_TRUE(menu->grab().toImage().save(QString::fromStdString(Shot(inName)), "PNG"));
+  menu->hide();
+}
+
+// The input dialog shown by its modal loop, grabbed and cancelled from a timer inside it.
+void ShootDialog(EventLoopTimerRef, void* inName) {
+  WindowRef front = GetUserFocusWindow();
+  if (QWidget* structure = platform::toolbox::TBWindowStructure(front)) {
+    EXPECT_TRUE(structure->grab().toImage().save(QString::fromStdString(Shot(static_cast<const char*>(inName))), "PNG"));
+  }
+  EventRef event = nullptr;
+  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event);
+  HICommandExtended command{};
+  command.commandID = kHICommandCancel;
+  SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
+  SendEventToEventTarget(event, GetWindowEventTarget(front));
+  ReleaseEvent(event);
+}
+
+void ShootMenusAndDialogs() {
+  CXWindow window(CFSTR("ToolkitTests"), CFSTR("Controls Window"));
+  ASSERT_NE(window.GetWindowRef(), nullptr);
+  window.Show();
+  RunFor(0.1);
+  CXPopupMenuController popup(window.FindControlByID('ctlT', 2));
+  popup.SetMenuItemMark(2, true);
+  popup.SetMenuItemIconByResID(1, 300);
+  popup.SetMenuItemIconByResID(3, 301);
+  popup.DisableMenuItem(3);
+  ShootMenu(popup.GetMacMenuH(), "ToolkitPopupMenuDesktop");
+  CXBevelController bevel(window.FindControlByID('ctlT', 3));
+  bevel.SetCurrentMenuItem(1);
+  bevel.SetMenuItemMark(1, true);
+  bevel.SetMenuItemIconByResID(2, 302);
+  ShootMenu(bevel.GetMacMenuH(), "ToolkitBevelMenuDesktop");
+  window.Hide();
+
+  TBSetNibRoot("");  // the input dialogs are the bundle's
+  EventLoopTimerRef timer = nullptr;
+  static char sText[] = "TextInputDLGDesktop";
+  static char sTime[] = "TimeInputDLGDesktop";
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sText, &timer);
+  CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, CFSTR("Region 1"));
+  EXPECT_EQ(CXTextInputDLG::ExecuteDialog(text, CGPoint{100, 100}, -1), 0);
+  CFRelease(text);
+  RemoveEventLoopTimer(timer);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sTime, &timer);
+  SInt32 value = 3723004;
+  EXPECT_EQ(CXTimeTextInputDLG::ExecuteDialog(value, CGPoint{100, 100}), 0);
+  RemoveEventLoopTimer(timer);
+}
 
 TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
@@ -71,6 +146,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   EXPECT_EQ(GetControl32BitValue(pictures.scroller->GetHorizontalBar()), 15);
   delete pictures.window;
   delete pictures.scrollerWindow;
+  ShootMenusAndDialogs();
   delete gallery.window;
   TBShutDown();
 }

@@ -217,6 +217,18 @@ SInt16 UTextTraits::FontNumberOf(const TextTraitsRecord& inTextTraits) {
   return number;
 }
 
+void UTextTraits::ControlFontStyleOf(const TextTraitsRecord& inTextTraits, ControlFontStyleRec& outStyle) {
+  outStyle = ControlFontStyleRec{};
+  outStyle.flags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask | kControlUseForeColorMask |
+                   kControlUseJustMask | kControlUseModeMask;
+  outStyle.font = FontNumberOf(inTextTraits);
+  outStyle.size = inTextTraits.size;
+  outStyle.style = inTextTraits.style;
+  outStyle.mode = inTextTraits.mode;
+  outStyle.just = inTextTraits.justification;
+  outStyle.foreColor = inTextTraits.color;
+}
+
 SInt16 UTextTraits::SetPortTextTraits(ConstTextTraitsPtr inTextTraits) {
   TextTraitsRecord record{};
   if (inTextTraits != nullptr) {

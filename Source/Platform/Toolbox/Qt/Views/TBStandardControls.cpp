@@ -675,16 +675,8 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
       Trace("\"" + inWidget->objectName().toStdString() + "\" names the text traits " +
             std::to_string(traits.toInt()) + ", which the bundle lacks");
     } else {
-      const TextTraitsRecord& record = **handle;
       ControlFontStyleRec style{};
-      style.flags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask | kControlUseForeColorMask |
-                    kControlUseJustMask | kControlUseModeMask;
-      style.font = UTextTraits::FontNumberOf(record);
-      style.size = record.size;
-      style.style = record.style;
-      style.mode = record.mode;
-      style.just = record.justification;
-      style.foreColor = record.color;
+      UTextTraits::ControlFontStyleOf(**handle, style);
       SetControlFontStyle(inRecord, &style);
     }
   }
@@ -730,7 +722,11 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
   if (inControl->mMenu != inMenu) return;
   if (auto* combo = qobject_cast<QComboBox*>(inControl->mWidget.data())) {
     const QSignalBlocker block(combo);
-    for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+    if (inFirst == 0 && inRemoved >= combo->count()) {
+      combo->clear();  // all at once: item by item costs each removal a pass over the rest
+    } else {
+      for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+    }
     for (int i = 0; i < inInserted; ++i) {
       const size_t index = static_cast<size_t>(inFirst + i);
       if (inMenu != nullptr && index < inMenu->mItems.size()) {
