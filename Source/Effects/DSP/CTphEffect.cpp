@@ -328,7 +328,7 @@ SInt16 CTphEffect::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuf
   const float balance = GetExfBalance();
   float** work = mOutputBuffers;
   for (UInt32 done = 0; done < inFrames;) {
-    const UInt32 frames = std::min(inFrames - done, mIOFrames);
+    const UInt32 frames = std::min(inFrames - done, GetIOFrames());
     float* input[kProcessChannels] = {};
     float* output[kProcessChannels] = {};
     for (UInt16 c = 0; c < channels; ++c) {

@@ -305,7 +305,7 @@ SInt16 CAUPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuff
   if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
   if (inFrames == 0) return 0;
   const RenderCycleGuard cycle(*this);
-  const UInt32 n = std::min({inFrames, mIOFrames, UInt32(kAUPlugInMaxFramesPerSlice)});
+  const UInt32 n = std::min({inFrames, GetIOFrames(), UInt32(kAUPlugInMaxFramesPerSlice)});
   const UInt16 ch = std::min<UInt16>(inChannels, 2);
   if (!cycle.Entered() || !IsAudioGeneratorOn() || mInputBuffers == nullptr || mOutputBuffers == nullptr ||
       mIOChannels < ch || mUnit == nullptr || mBufferList == nullptr || inBuffers == nullptr || ch == 0) {
@@ -395,7 +395,7 @@ OSStatus CAUPlugIn::RenderSource(AudioUnitRenderActionFlags*, const AudioTimeSta
                                  AudioBufferList* ioData) {
   if (inBus != 0 || ioData == nullptr) return kResultBadValue;
   if (mInputBuffers == nullptr) return kResultMissingObject;
-  const UInt32 frames = std::min(inFrames, mIOFrames);
+  const UInt32 frames = std::min(inFrames, GetIOFrames());
   const UInt32 buffers = std::min({ioData->mNumberBuffers, mIOChannels, UInt32(2)});
   for (UInt32 b = 0; b < buffers; ++b) {
     AudioBuffer& buffer = ioData->mBuffers[b];

@@ -166,8 +166,8 @@ SInt16 CAudioEffect::GetParameterName(SInt32, StringPtr) { return kResultNotImpl
 
 SInt16 CAudioEffect::GetIOBufferSize(UInt32* outFirst, UInt32* outInFrames, UInt32* outOutFrames, UInt32* outFourth) {
   if (outFirst != nullptr) *outFirst = 0;
-  if (outInFrames != nullptr) *outInFrames = mIOFrames;
-  if (outOutFrames != nullptr) *outOutFrames = mIOFrames;
+  if (outInFrames != nullptr) *outInFrames = GetIOFrames();
+  if (outOutFrames != nullptr) *outOutFrames = GetIOFrames();
   if (outFourth != nullptr) *outFourth = 1;
   return 0;
 }

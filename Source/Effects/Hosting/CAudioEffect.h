@@ -225,7 +225,8 @@ public:
   float** GetInputBuffers() const { return mInputBuffers; }
   float** GetOutputBuffers() const { return mOutputBuffers; }
   UInt32 GetIOChannels() const { return mIOChannels; }
-  UInt32 GetIOFrames() const { return mIOFrames; }
+  // Also read from a plug-in's own threads (the host callback's block size), hence atomic.
+  UInt32 GetIOFrames() const { return mIOFrames.load(std::memory_order_relaxed); }
 
 protected:
   std::atomic<UInt8> mEditorOpen{0};
@@ -236,7 +237,7 @@ protected:
   UInt32 mIOChannels = 0;
   float** mInputBuffers = nullptr;
   float** mOutputBuffers = nullptr;
-  UInt32 mIOFrames = 0;
+  std::atomic<UInt32> mIOFrames{0};
   std::atomic<UInt32> mProcessedFrames{0};
 
 private:

@@ -485,7 +485,7 @@ SInt16 CVSTPlugIn::ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuf
   if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
   if (inFrames == 0) return 0;
   const RenderCycleGuard cycle(*this);
-  const UInt32 frames = std::min(inFrames, mIOFrames);
+  const UInt32 frames = std::min(inFrames, GetIOFrames());
   const UInt16 channels = std::min<UInt16>(inChannels, 2);
   bool refused = !cycle.Entered() || !IsAudioGeneratorOn() || mPlugIn == nullptr || mInputBuffers == nullptr ||
                  mOutputBuffers == nullptr || mIOChannels < channels || inBuffers == nullptr ||

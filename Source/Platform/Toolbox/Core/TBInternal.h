@@ -53,5 +53,8 @@ void ActivateIfAllowed(WindowRef inWindow);
 // The window's handlers hear it shown or hidden; the size requests are asked (resize limits).
 void WindowShownOrHidden(WindowRef inWindow, bool inShown);
 void AskSizeLimits(WindowRef inWindow);
+// Whether the reference names a window that is made and not yet disposed of. Reads only the list of live
+// windows, never the record: a reference a queued event still carries may name one already freed.
+bool IsListedWindow(WindowRef inWindow);
 
 }  // namespace platform::toolbox

@@ -168,6 +168,11 @@ OpaqueWindowPtr::~OpaqueWindowPtr() {
 
 std::vector<WindowRef> TBWindows() { return LiveWindows(); }
 
+bool platform::toolbox::IsListedWindow(WindowRef inWindow) {
+  const auto& windows = LiveWindows();
+  return inWindow != nullptr && std::find(windows.begin(), windows.end(), inWindow) != windows.end();
+}
+
 std::vector<WindowRef> TBWindowOrder() {
   std::vector<WindowRef> order;
   for (OpaqueWindowPtr* window : platform::toolbox::WindowOrderList()) order.push_back(window);

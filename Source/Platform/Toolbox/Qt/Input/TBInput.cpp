@@ -45,7 +45,10 @@ MouseState& Mouse() {
 
 constexpr CGFloat kClickDistance = 4;
 
-bool IsLiveWindow(WindowRef inWindow) { return inWindow != nullptr && !inWindow->mDisposed && RootRecord(inWindow) != nullptr; }
+// A window a queued event names may have been disposed of and freed since: the list is asked first.
+bool IsLiveWindow(WindowRef inWindow) {
+  return IsListedWindow(inWindow) && !inWindow->mDisposed && RootRecord(inWindow) != nullptr;
+}
 
 EventRef NewMouseEvent(UInt32 inKind, WindowRef inWindow, const HIPoint& inRoot, const HIPoint& inGlobal,
                        UInt32 inModifiers) {
