@@ -35,6 +35,23 @@ public:
   SInt16 DoResample(CAudioFile* inSource, CAudioFile* inDestination, CAudioSelection* inSelection, UInt32* outFrames,
                     float inNewRate, float inAttenuation, float inTransitionWidth, UInt8 inWriteFlag) override;
 
+  // The declick pass over the record's selection (none: the whole file), into the destination's pending
+  // edit from 0 whatever the write flag: frames of N samples with 50 % overlap, each analysed by a
+  // predictor of up to P coefficients, whose residual energy, smoothed over Wd samples, marks as clicks
+  // the runs above its 70th percentile that hold a sample above 7.5 times it; their samples are rebuilt
+  // by autoregressive interpolation. Silence passes unchanged; the frames written are the span's.
+  SInt16 DoDevelopment(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
+                       UInt8 inWriteFlag) override;
+
+  // The declick frame N, the predictor's order and margin P and the smoothing width Wd for a rate in Hz:
+  // 768, 192, 3 up to 22050 Hz; 1024, 256, 5 up to 44100 Hz; 2048, 512, 9 above.
+  struct DeclickSizes {
+    UInt32 frame, order, smoothing;
+  };
+  static DeclickSizes GetDeclickSizes(UInt32 inRate);
+  // The ascending order of two floats for qsort: -1, 0 for equals, 1.
+  static int floatcompare(const void* inA, const void* inB);
+
   // The frames of the band-limited resample's input block for the factors: M x 4096 / L + 1.
   static UInt32 ResampleInputFrames(UInt32 inL, UInt32 inM) { return UInt32(UInt64(inM) * kResampleOutFrames / inL + 1); }
 };
