@@ -2,6 +2,7 @@
 // selection, over block seams too, and refuses what it cannot do before writing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,9 +11,11 @@
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/ProcessorParts.h"
 #include "ClassLib/LException.h"
+#include "Files/Testing/FilesTesting.h"
 #include "Core/Errors/ResultCodes.h"
 #include "ProcessorTestSupport.h"
 #include "Support/CaseName.h"
+#include "Support/ToolRunner.h"
 
 namespace tph::test {
 namespace {
@@ -260,6 +263,75 @@ TEST_F(LevelOperationBlocksTest, ACancelStopsTheOperation) {
   EXPECT_EQ(frames, 0u);
   EXPECT_EQ(mEngine.DoNormalize(source, Destination("norm.wav", 1), &all, &frames, 0, 1.0f), SInt16(userCanceledErr));
   EXPECT_EQ(mProgress->ended, 2);
+}
+
+// In place, into the file's pending edit: a cancel or a failed read of the source ends the operation
+// with its code, the edit is aborted and the file keeps every byte.
+TEST_F(LevelOperationBlocksTest, InPlaceAFailureLeavesTheFileAsItWas) {
+  struct Row {
+    const char* name;
+    Operation run;
+    UInt16 code;
+    SInt16 answer;
+  };
+  const Operation inPlaceNormalize = [](CAudioFileProcessor& e, CAudioFile* s, CAudioFile* d, CAudioSelection* sel,
+                                        UInt32* n) { return e.DoNormalize(s, d, sel, n, 1, 1.0f); };
+  const Operation inPlaceReverse = [](CAudioFileProcessor& e, CAudioFile* s, CAudioFile* d, CAudioSelection* sel,
+                                      UInt32* n) { return e.DoReverse(s, d, sel, n, 1); };
+  int k = 0;
+  for (const Row& row : {Row{"cancelled normalize", inPlaceNormalize, 2, SInt16(userCanceledErr)},
+                         Row{"normalize whose read fails", inPlaceNormalize, 2, CAudioFileProcessor::kShortReadErr},
+                         Row{"reverse of one channel whose read fails", inPlaceReverse, 0,
+                             CAudioFileProcessor::kShortReadErr}}) {
+    SCOPED_TRACE(row.name);
+    const std::string name = "edited" + std::to_string(k++) + ".wav";
+    Edited file = Editable(name, MakeChannels(2, 40000, Distinct));
+    const std::string before = SandboxHome::ReadFile(Path(name));
+    mProgress->cancelAt = row.answer == userCanceledErr ? 1 : -1;
+    if (row.answer != userCanceledErr) FilesTesting::InjectFault({name, 0, FilesTesting::Op::Read, 2, EIO});
+    ASSERT_EQ(file.file->BeginEdit(16, 0), noErr);
+    CAudioSelection selection(row.code, 0, 40000);
+    UInt32 frames = 7;
+    EXPECT_EQ(row.run(mEngine, file.handle, file.handle, &selection, &frames), row.answer);
+    EXPECT_EQ(frames, 0u);
+    EXPECT_EQ(file.file->AbortEdit(), noErr);
+    FilesTesting::ClearFaults();
+    EXPECT_EQ(SandboxHome::ReadFile(Path(name)), before);
+    EXPECT_EQ(file.handle->GetNumOfFrames(), 40000u);
+  }
+}
+
+// The same 16-bit file normalized and reversed by sox, to 1 LSB.
+TEST_F(LevelOperationBlocksTest, NormalizeAndReverseAgreeWithSox) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const UInt32 n = 20000;
+  const Channels in = MakeChannels(2, n, [](UInt32 c, UInt32 f) { return SInt32((f * 131 + c * 977) % 24000) - 15000; });
+  CAudioFile* source = Source("in.wav", in);
+  CAudioSelection all(2, 0, n);
+  struct Row {
+    const char* name;
+    Operation run;
+    std::string effect;
+  };
+  for (const Row& row : {Row{"normalize", Normalize(1.0f), "gain -n"}, Row{"reverse", kReverse, "reverse"}}) {
+    SCOPED_TRACE(row.name);
+    CAudioFile* destination = Destination(std::string(row.name) + ".wav", 2);
+    UInt32 frames = 0;
+    ASSERT_EQ(row.run(mEngine, source, destination, &all, &frames), noErr);
+    const Channels ours = [&] {
+      EXPECT_EQ(tph::audiofiles::SetFrameCount(destination, frames), noErr);
+      return ReadAll(destination);
+    }();
+    int status = -1;
+    const Channels theirs = Deinterleave(
+        RunCommand("sox -D " + Path("in.wav") + " -t raw -e floating-point -b 32 -L - " + row.effect + " 2>/dev/null",
+                   &status),
+        2);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(theirs[0].size(), n);
+    for (UInt32 c = 0; c < 2; ++c)
+      for (UInt32 i = 0; i < n; ++i) ASSERT_NEAR(ours[c][i], theirs[c][i], 1.0f / 32768.0f) << c << " " << i;
+  }
 }
 
 }  // namespace
