@@ -15,6 +15,7 @@ using tph::audiofiles::kNilResult;
 using tph::audiofiles::ProgressScope;
 using tph::audiofiles::ReadExactly;
 using tph::audiofiles::RunOperation;
+using tph::audiofiles::SelectionSpan;
 using tph::audiofiles::WriteFrames;
 
 bool gMakeRedBookCompatible = true;
@@ -231,7 +232,8 @@ SInt16 CAudioFileProcessor::DoProcess(SInt32 inCode, CAFProcessorOpPrms* inPrms,
   });
   // An operation this engine does not provide leaves the record as it was.
   if (scale >= 0 && err != kUnknownOperation && r.edit != nullptr) r.edit->mScalePositions = scale;
-  if (err != noErr) *outFrames = 0;
+  // The band-limited resample stopped by a read error keeps the count of the frames it wrote.
+  if (err != noErr && inCode != kOpCodeResample) *outFrames = 0;
   return err;
 }
 
@@ -321,35 +323,17 @@ SInt16 CAudioFileProcessor::ProcessSelectionBlocks(CAudioFile* inSource, CAudioF
   ProgressScope progress(*this);
   BufferArray buffers;
   return RunOperation("CAudioFileProcessor block loop failed", outFrames, [&]() -> SInt16 {
-    ThrowIfNil_(inSource);
-    ThrowIfNil_(inDestination);
-    ThrowIfNil_(inSelection);
-    ThrowIfNil_(outFrames);
-    *outFrames = 0;
-    const UInt32 channels = inSource->GetNumOfChannels();
-    if (channels != inDestination->GetNumOfChannels()) return kChannelsMismatchErr;
-    tph::audiofiles::CheckChannelCode(inSelection->GetChannel(), channels);
-    const UInt32 length = inSelection->GetEnd() > inSelection->GetStart() ? inSelection->GetSelectionLength() : 0;
-    const UInt32 block = channels != 0 ? kBlockSamples / channels : 0;
-    float** array = nullptr;
-    UInt32 full = 0, last = 0;
-    ThrowIfOSErr_(PrepareProcessorPrms(channels, length, block, &array, &full, &last));
-    buffers.Adopt(array, channels);
-    progress.Begin(full, inTitleItem, inTextItem, inAbortable);
-    UInt32 readAt = inSelection->GetStart();
-    UInt32 writeAt = 0;
-    for (UInt32 i = 0; i <= full; ++i) {
-      const UInt32 frames = i < full ? block : last;
-      if (frames == 0) break;
-      ReadExactly(inSource, buffers.Get(), UInt16(channels), frames, readAt);
-      ThrowIfOSErr_(inTransform(buffers.Get(), channels, frames, inSelection->GetChannel()));
-      UInt32 written = 0;
-      WriteFrames(inDestination, buffers.Get(), UInt16(channels), frames, writeAt, inWriteFlag, 0, &written);
-      readAt += frames;
-      writeAt += written;
-      if (i < full) progress.Update(i);
-    }
-    *outFrames = writeAt;
+    const SelectionSpan span(*this, inSource, inDestination, inSelection, outFrames, buffers);
+    const UInt16 channels = UInt16(span.channels);
+    progress.Begin(span.full, inTitleItem, inTextItem, inAbortable);
+    UInt32 written = 0;
+    span.ForEachBlock([&](UInt32 inIndex, UInt32 inDone, UInt32 inFrames) {
+      ReadExactly(inSource, buffers.Get(), channels, inFrames, span.start + inDone);
+      ThrowIfOSErr_(inTransform(buffers.Get(), span.channels, inFrames, span.code));
+      WriteFrames(inDestination, buffers.Get(), channels, inFrames, written, inWriteFlag, 0, &written);
+      if (inIndex < span.full) progress.Update(inIndex);
+    });
+    *outFrames = written;
     return noErr;
   });
 }
@@ -360,27 +344,6 @@ SInt16 CAudioFileProcessor::ProcessSelectionBlocks(CAudioFile* inSource, CAudioF
 SInt16 CAudioFileProcessor::DoDevelopment(CAudioFile*, CAudioFile*, CEditParameters*, UInt32*, UInt8) {
   return kUnknownOperation;
 }
-SInt16 CAudioFileProcessor::DoFade(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, SInt16, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoApplyGain(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, float, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoNormalize(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8, float) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoDCSuppression(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoInvert(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoSwapLRChannels(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoCopyOnOtherChannel(CAudioFile*, CAudioFile*, CAudioSelection*, SInt32, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
 SInt16 CAudioFileProcessor::DoProcessEffx2(CAudioFile*, CAudioFile*, CEditParameters*, UInt32*, UInt8) {
   return kUnknownOperation;
 }
@@ -388,15 +351,6 @@ SInt16 CAudioFileProcessor::DoProcessEffx(CAudioFile*, CAudioFile*, CEditParamet
   return kUnknownOperation;
 }
 SInt16 CAudioFileProcessor::DoTimeStretching(CAudioFile*, CAudioFile*, CEditParameters*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoReverse(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoReverseAllChannels(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
-  return kUnknownOperation;
-}
-SInt16 CAudioFileProcessor::DoReverseSingleChannel(CAudioFile*, CAudioFile*, CAudioSelection*, UInt32*, UInt8) {
   return kUnknownOperation;
 }
 SInt16 CAudioFileProcessor::DoTStretchWPSOLA(CAudioFile*, CAudioFile*, CEditParameters*, UInt32*, UInt8) {

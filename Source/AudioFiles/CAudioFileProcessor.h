@@ -6,18 +6,18 @@
 //
 // DoProcess is the one entry: it dispatches an operation code of 7 to 33 to the virtual operations below,
 // reading the operation record (the edit parameters and the files). This class carries the dispatch, the
-// shared block loop and the operations that only move and measure audio (exports, stereo assembly,
-// one-channel cut and replace, peak statistics); the operations that need the DSP library or the effects
-// answer -1 here, as unknown codes do, and come from the engine the effects install
-// (tph::SetAudioFileProcessorMaker), a subclass that overrides them.
+// shared block loop and the operations that only move, measure and scale audio (exports, stereo assembly,
+// one-channel cut and replace, peak statistics, the level, polarity and channel operations); the
+// operations that need the DSP library or the effects answer -1 here, as unknown codes do, and come
+// from the engine the effects install (tph::SetAudioFileProcessorMaker), a subclass that overrides them.
 //
 // Conventions: source = the first entry of the sources, destination = the first destination; audio is
 // read into per-channel 32-bit floats with ReadSync and written with SaveSync, whose edit flag is the
 // write flag (1: into the destination's pending edit); blocks hold 12288 samples across the channels
 // unless an operation says otherwise. Every operation sets its out-count to the frames it wrote (0 on a
 // failure), frees its buffers, ends its progress and answers 0 or the failure's code: -9379 source and
-// destination of different channel counts, -9380 a short read, -9381 an empty selection, -128 the user
-// cancelled, 2397 a bad value (a channel code naming a missing channel, before anything is allocated),
+// destination of different channel counts, -9380 a short read, -9381 an empty selection, -9378 a
+// silent selection to normalize, -128 the user cancelled, 2397 a bad value (a channel code naming a missing channel, before anything is allocated),
 // "nilP" a missing file, selection, record or out-count, "asrt" a refused request, or the file's code.
 //
 // Main thread, synchronously; the progress window's cancel is looked at between blocks.
@@ -51,6 +51,7 @@ public:
     kUnknownOperation = -1,      // an operation code outside the table, or an operation not provided
     // Source and destination of different channel counts (the value effects answer for too many channels).
     kChannelsMismatchErr = kResultEffectTooManyChannels,
+    kSilentSelectionErr = -9378,   // normalizing a selection whose peak is 0
     kShortReadErr = -9380,         // a read delivered fewer frames than asked
     kEmptySelectionErr = -9381     // nothing to process
   };
@@ -61,7 +62,8 @@ public:
   // Sets the out-count to 0 (none: "nilP"), runs the operation of the code with the record and answers
   // its result; after an operation that ran, the edit parameters' mScalePositions tells whether positions
   // inside the span are to be scaled (1 after 15, 16, 20 with 34 or 37, 22, 23, 24 and 27). Codes 28 and
-  // 29 then set the selection's end to the source's frame count.
+  // 29 then set the selection's end to the source's frame count. A failure leaves the out-count 0, but
+  // for a band-limited resample stopped by a read error (the frames it wrote).
   SInt16 DoProcess(SInt32 inCode, CAFProcessorOpPrms* inPrms, UInt32* outFrames);
 
   // --- The operations, in slot order ---

@@ -12,33 +12,11 @@ using tph::audiofiles::BufferArray;
 using tph::audiofiles::ProgressScope;
 using tph::audiofiles::ReadUpTo;
 using tph::audiofiles::RunOperation;
+using tph::audiofiles::SecondView;
 
 namespace {
 
 constexpr UInt32 kChannelBlockFrames = 12288;
-
-// A second reading handle on the file's physical file (no overview, synchronous reading), released
-// with the scope.
-class SecondView {
-public:
-  explicit SecondView(CAudioFile* inFile) : mView(new CAudioFileHD) {
-    const SInt16 err = mView->Initialize(inFile->GetPhysicalFile(), CAudioFile::kSyncReading);
-    if (err != noErr) {
-      mView->Release(nullptr);
-      mView = nullptr;
-      Throw_(err);
-    }
-  }
-  ~SecondView() {
-    if (mView != nullptr) mView->Release(nullptr);
-  }
-  SecondView(const SecondView&) = delete;
-  SecondView& operator=(const SecondView&) = delete;
-  CAudioFile* Get() const { return mView; }
-
-private:
-  CAudioFileHD* mView;
-};
 
 // "asrt" for a selection that does not lie within the file.
 void CheckInsideFile(const CAudioSelection* inSelection, UInt32 inFrames) {

@@ -7,9 +7,11 @@
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
@@ -132,5 +134,73 @@ inline SInt16 SetFrameCount(CAudioFile* inFile, UInt32 inFrames) {
 inline void CheckChannelCode(UInt16 inChannelCode, UInt32 inChannels) {
   if (inChannelCode != 2 && inChannelCode >= inChannels) Throw_(kResultBadValue);
 }
+
+// The span of a selection operation and its buffers of a block (12288 samples across the channels,
+// times the scale, at least 1 frame): 'nilP' for a missing file, selection or out-count (set to 0),
+// -9379 for different channel counts and 2397 for a channel code naming a missing channel are thrown
+// before anything is allocated, -9381 for an empty selection.
+struct SelectionSpan {
+  SelectionSpan(CAudioFileProcessor& inEngine, CAudioFile* inSource, CAudioFile* inDestination,
+                CAudioSelection* inSelection, UInt32* outFrames, BufferArray& outBuffers, double inBlockScale = 1.0) {
+    ThrowIfNil_(inSource);
+    ThrowIfNil_(inDestination);
+    ThrowIfNil_(inSelection);
+    ThrowIfNil_(outFrames);
+    *outFrames = 0;
+    channels = inSource->GetNumOfChannels();
+    if (channels != inDestination->GetNumOfChannels()) Throw_(CAudioFileProcessor::kChannelsMismatchErr);
+    code = inSelection->GetChannel();
+    tph::audiofiles::CheckChannelCode(code, channels);
+    start = inSelection->GetStart();
+    length = inSelection->GetEnd() > start ? inSelection->GetSelectionLength() : 0;
+    block = channels != 0 ? std::max<UInt32>(UInt32(double(CAudioFileProcessor::kBlockSamples / channels) * inBlockScale), 1)
+                          : 0;
+    float** array = nullptr;
+    UInt32 last = 0;
+    ThrowIfOSErr_(inEngine.PrepareProcessorPrms(channels, length, block, &array, &full, &last));
+    outBuffers.Adopt(array, channels);
+  }
+  bool Selected(UInt32 inChannel) const { return code == 2 || code == inChannel; }
+  // Runs the step over the blocks: index, frames before the block, frames of the block.
+  template <typename Step>
+  void ForEachBlock(Step inStep) const {
+    UInt32 i = 0;
+    for (UInt32 done = 0; done < length; ++i) {
+      const UInt32 frames = std::min(block, length - done);
+      inStep(i, done, frames);
+      done += frames;
+    }
+  }
+
+  UInt32 channels = 0;
+  UInt16 code = 2;
+  UInt32 start = 0;
+  UInt32 length = 0;
+  UInt32 block = 0;
+  UInt32 full = 0;
+};
+
+// A second reading handle on the file's physical file (no overview, synchronous reading; its own block
+// cache), released with the scope.
+class SecondView {
+public:
+  explicit SecondView(CAudioFile* inFile) : mView(new CAudioFileHD) {
+    const SInt16 err = mView->Initialize(inFile->GetPhysicalFile(), CAudioFile::kSyncReading);
+    if (err != noErr) {
+      mView->Release(nullptr);
+      mView = nullptr;
+      Throw_(err);
+    }
+  }
+  ~SecondView() {
+    if (mView != nullptr) mView->Release(nullptr);
+  }
+  SecondView(const SecondView&) = delete;
+  SecondView& operator=(const SecondView&) = delete;
+  CAudioFile* Get() const { return mView; }
+
+private:
+  CAudioFileHD* mView;
+};
 
 }  // namespace tph::audiofiles

@@ -16,6 +16,7 @@
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Files/Resources/Resources.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
@@ -41,6 +42,8 @@ int main(int, char**) {
   CMacOSUtilities::InitIsAltiVecAvailable();
   CSIMDUtilities::Initialize();
   CResourceUtilities::SetAppResFileNum(CurResFile());
+  // Every audio file opened from here on processes with the full offline engine.
+  CDSPAudioFileProcessor::Install();
   // The core's managers ask their file questions through the application's Navigation dialogs.
   CXNavFileDialogService::InstallProgramService();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.

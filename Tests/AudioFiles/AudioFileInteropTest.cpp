@@ -40,18 +40,6 @@ namespace {
 
 using Channels = std::vector<std::vector<float>>;
 
-// Interleaved little-endian floats into channels.
-Channels Deinterleave(const std::string& inBytes, size_t inChannels) {
-  Channels out(inChannels);
-  const size_t count = inBytes.size() / 4;
-  for (size_t i = 0; i < count; ++i) {
-    float v;
-    std::memcpy(&v, inBytes.data() + i * 4, 4);
-    out[i % inChannels].push_back(v);
-  }
-  return out;
-}
-
 // A signal that uses the whole range, with full-scale peaks of both signs.
 Channels TestSignal(UInt16 inChannels, UInt32 inFrames) {
   Channels out(inChannels, std::vector<float>(inFrames));

@@ -233,7 +233,7 @@ TEST_F(DispatchRefusalTest, CodesOutsideTheTableAndOperationsNotProvidedAnswerMi
   ASSERT_EQ(op.Initialize(prms, sources, 1, nullptr, 0), noErr);
   UInt32 frames = 99;
   // Outside the table, no operations, and (in this engine) the operations of the DSP library and effects.
-  for (SInt32 code : {-3, 0, 6, 34, 1000, 26, 31, 7, 8, 9, 10, 11, 12, 13, 15, 16, 18, 19, 20, 24, 25}) {
+  for (SInt32 code : {-3, 0, 6, 34, 1000, 26, 31, 15, 16, 18, 19, 20, 24}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(mEngine.DoProcess(code, &op, &frames), -1);
     EXPECT_EQ(frames, 0u);

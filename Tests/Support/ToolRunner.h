@@ -1,5 +1,6 @@
 // Running the public tools the interoperability tests compare with (sox, ffmpeg, ffprobe, sndfile-info):
-// whether one is installed, a command's output and exit status, and the values of their key-value lines.
+// whether one is installed, a command's output and exit status, their raw float output as channels, and the
+// values of their key-value lines.
 #pragma once
 
 #include <sys/wait.h>
@@ -7,7 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace tph::test {
 
@@ -27,6 +30,18 @@ inline std::string RunCommand(const std::string& inCommand, int* outStatus = nul
   const int status = ::pclose(pipe);
   if (outStatus != nullptr) *outStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
+}
+
+// A tool's interleaved little-endian floats (-t raw -e floating-point -b 32 -L, -f f32le) into channels.
+inline std::vector<std::vector<float>> Deinterleave(const std::string& inBytes, size_t inChannels) {
+  std::vector<std::vector<float>> out(inChannels);
+  const size_t count = inBytes.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    float v;
+    std::memcpy(&v, inBytes.data() + i * 4, 4);
+    out[i % inChannels].push_back(v);
+  }
+  return out;
 }
 
 // The last line of a tool's answer (warnings come before it), with its line break.
