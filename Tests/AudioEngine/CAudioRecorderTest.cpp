@@ -23,6 +23,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "DriverTestSupport.h"
 #include "EngineTestSupport.h"
+#include "RecorderTestSupport.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/AllocationCounter.h"
@@ -35,34 +36,13 @@
 namespace tph::test {
 namespace {
 
-// The recorder's settings and the factory's folders as the program starts, a factory, and a recorder
-// of float WAVE files (two channels, or one for another stereo/mono setting), switched on.
-class RecorderTest : public FilesSandbox {
+// A recorder of float WAVE files (two channels, or one for another stereo/mono setting), switched on.
+class RecorderTest : public RecordingSandbox {
 protected:
-  void SetUp() override {
-    FilesSandbox::SetUp();
-    ResourcesTesting::SetAppResourceDir(ResourcesDir() + "/Rsrc");
-    ResetFolders();
-    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), 0);
-    CAudioRecorder::SetNewRecAudioFileFormat(2);
-    CAudioRecorder::SetNewRecSampleResolution(5);
-    CAudioRecorder::SetNewRecStereoMonoID(1);
-  }
   void TearDown() override {
     mRecorder.reset();
-    FilesTesting::ClearFaults();
-    CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
-    ResetFolders();
-    CAudioRecorder::SetNewRecAudioFileFormat(1);
-    CAudioRecorder::SetNewRecSampleResolution(2);
-    CAudioRecorder::SetNewRecStereoMonoID(1);
-    FilesSandbox::TearDown();
+    RecordingSandbox::TearDown();
   }
-  static void ResetFolders() {
-    for (FSRef* folder : {&gTempFolderFSRef, &gOvrwFolderFSRef, &gRecFolderFSRef, &gSuppFolderFSRef})
-      std::memset(folder, 0, sizeof *folder);
-  }
-  std::string RecordingsFolder() { return Path("home/Music/Tessaphon/Recordings"); }
 
   CAudioRecorder& Make(SInt16 inStereoMono = 1) {
     CAudioRecorder::SetNewRecStereoMonoID(inStereoMono);
