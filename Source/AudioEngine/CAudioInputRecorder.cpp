@@ -58,18 +58,7 @@ SInt16 CAudioInputRecorder::Dispose() {
   return CAudioRecorder::Dispose();
 }
 
-SInt16 CAudioInputRecorder::DoSetInputSampleRate(float inRate) {
-  if (GetAudioFile() != nullptr && GetSamplingFreq() != inRate) DoNextFile(nullptr);
-  return 0;
-}
-
-SInt16 CAudioInputRecorder::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
-                                             UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
-  const SInt16 result = CAudioRecorder::FillAudioBuffers(inPosition, ioBuffers, inChannels, inFrames,
-                                                         outFramesDelivered, inMix, inSampleRate);
-  if (result == kResultLockedSkipped) SetLastVMeterLevels(nullptr, 0, 0);
-  return result;
-}
+SInt16 CAudioInputRecorder::DoSetInputSampleRate(float inRate) { return GoOnInNextFileAtRate(inRate); }
 
 SInt16 CAudioInputRecorder::FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels,
                                                  UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix,

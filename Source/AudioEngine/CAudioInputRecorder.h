@@ -38,8 +38,6 @@ public:
   SInt16 DoSetInputSampleRate(float inRate) override;
   CAudioInput* GetAudioInput() const { return mAudioInput; }
 
-  SInt16 FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
-                          UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
 
 protected:
   // 2401 before the set-up; off or no channels: meters cleared, 0. In states 0, 7 and 8 the input's two

@@ -138,6 +138,14 @@ SInt16 CAudioRecorder::Dispose() {
 // ---------------------------------------------------------------------------------------------------
 // Render thread
 
+SInt16 CAudioRecorder::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                        UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
+  const SInt16 result = CAudioFilePlayer::FillAudioBuffers(inPosition, ioBuffers, inChannels, inFrames,
+                                                           outFramesDelivered, inMix, inSampleRate);
+  if (result == kResultLockedSkipped) SetLastVMeterLevels(nullptr, 0, 0);
+  return result;
+}
+
 SInt16 CAudioRecorder::FillAudioBuffToWrite(float** inBuffers, UInt16 inChannels, UInt32 inFrames,
                                             UInt32* outFramesWritten, float) {
   if (outFramesWritten != nullptr) *outFramesWritten = 0;
@@ -427,6 +435,11 @@ SInt16 CAudioRecorder::DoAddRecMarker(MarkerPositionParams* ioParams) {
   mLastRecMarkerPosition = frame;
   if (ioParams != nullptr) ioParams->position = frame;
   SetGenericMarkerCounter(id);
+  return 0;
+}
+
+SInt16 CAudioRecorder::GoOnInNextFileAtRate(float inRate) {
+  if (GetAudioFile() != nullptr && GetSamplingFreq() != inRate) DoNextFile(nullptr);
   return 0;
 }
 

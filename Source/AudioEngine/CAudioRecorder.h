@@ -100,6 +100,9 @@ public:
   // --- Render thread ---
   // The block to record (one non-interleaved float buffer per channel): written only while on, in
   // requested state 7 and with a file; 3290 (meters cleared) when locked; else 0 with the frames taken.
+  // The generator's entry; a locked recorder also lets its meters fall (3290).
+  SInt16 FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                          UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
   virtual SInt16 FillAudioBuffToWrite(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesWritten,
                                       float inSampleRate);
 
@@ -176,6 +179,8 @@ protected:
   // Makes the new file at the URL (created exclusively; replace lets an existing one give way) and takes
   // it as the recorder's file.
   SInt16 TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms);
+  // A recording file of another rate goes on in the next file at the rate (DoNextFile); 0.
+  SInt16 GoOnInNextFileAtRate(float inRate);
   UInt8 mInputSide = 1;
 
 private:
