@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ struct MonoStereoRow {
   float expected;   // the file's sample of frame k, as a factor of k + 1 (1/1024 steps)
   float leftAfter;  // the caller's left buffer afterwards, the same way
 };
+
+void PrintTo(const MonoStereoRow& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class RecorderMonoStereo : public RecorderTest, public ::testing::WithParamInterface<MonoStereoRow> {};
 
