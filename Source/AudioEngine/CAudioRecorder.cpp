@@ -1,10 +1,554 @@
 #include "AudioEngine/CAudioRecorder.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CAudioFileHD.h"
+#include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Streams/CXStream.h"
+#include "Core/Text/CStrUtilities.h"
+#include "Core/Text/CXString.h"
+#include "CoreFoundation/CFString.h"
+#include "CoreFoundation/CFURL.h"
+#include "Files/Files.h"
+#include "Files/Resources/Resources.h"
 
-CAudioRecorder::~CAudioRecorder() = default;
+namespace {
 
-SInt16 CAudioRecorder::FillAudioBuffToWrite(float**, UInt16, UInt32, UInt32* outFramesWritten, float) {
+constexpr float kRecorderVersion = 1.1f;
+constexpr SInt16 kMonoStereoStringList = 6004;
+constexpr const char* kNewRecordingName = "New Recording";
+
+std::atomic<SInt16> sNewRecAudioFileFormat{1};
+std::atomic<SInt16> sNewRecSampleResolution{2};
+std::atomic<SInt16> sNewRecStereoMonoID{1};
+std::atomic<UInt8> sDitherApplyOnRecord{0};
+CAudioRecorder::NewFileDialog sNewFileDialog = nullptr;
+
+struct CFHolder {
+  CFTypeRef ref;
+  ~CFHolder() {
+    if (ref != nullptr) CFRelease(ref);
+  }
+};
+
+std::string PathOfURL(CFURLRef inURL) {
+  UInt8 path[1024] = {};
+  if (inURL == nullptr || !CFURLGetFileSystemRepresentation(inURL, true, path, sizeof path)) return {};
+  return reinterpret_cast<const char*>(path);
+}
+
+CFURLRef URLOfPath(const std::string& inPath) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.data()),
+                                                 static_cast<CFIndex>(inPath.size()), false);
+}
+
+// The file name extension of a file type, as the factory adds it ("" when it adds none).
+std::string ExtensionOf(UInt32 inType) {
+  CXString name("x");
+  CXString extension;
+  CAudioFileFactory::AddExtension(&name, inType, &extension);
+  char text[256] = {};
+  if (extension.GetStringRef() == nullptr ||
+      !CFStringGetCString(extension.GetStringRef(), text, sizeof text, kCFStringEncodingUTF8))
+    return {};
+  return text;
+}
+
+}  // namespace
+
+void CAudioRecorder::InstallNewRecordingSettings() {
+  CAudioFileFactory::SetEngineSettings({&CAudioRecorder::GetNewRecAudioFileFormat,
+                                        &CAudioRecorder::GetNewRecSampleResolution,
+                                        &CAudioDriverRouter::sGetAudioDriverOutSampleRate});
+}
+
+void CAudioRecorder::SetNewFileDialog(NewFileDialog inDialog) { sNewFileDialog = inDialog; }
+
+CAudioRecorder::CAudioRecorder() { mIDCode = kAudioRecorderTypeCode; }
+
+CAudioRecorder::~CAudioRecorder() { Dispose(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Settings
+
+SInt16 CAudioRecorder::GetNewRecAudioFileFormat() { return sNewRecAudioFileFormat.load(); }
+void CAudioRecorder::SetNewRecAudioFileFormat(SInt16 inFormat) { sNewRecAudioFileFormat.store(inFormat); }
+SInt16 CAudioRecorder::GetNewRecSampleResolution() { return sNewRecSampleResolution.load(); }
+void CAudioRecorder::SetNewRecSampleResolution(SInt16 inResolution) { sNewRecSampleResolution.store(inResolution); }
+SInt16 CAudioRecorder::GetNewRecStereoMonoID() { return sNewRecStereoMonoID.load(); }
+void CAudioRecorder::SetNewRecStereoMonoID(SInt16 inCode) { sNewRecStereoMonoID.store(inCode); }
+UInt8 CAudioRecorder::GetDitherApplyOnRecord() { return sDitherApplyOnRecord.load(); }
+void CAudioRecorder::SetDitherApplyOnRecord(UInt8 inFlag) { sDitherApplyOnRecord.store(inFlag); }
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up
+
+SInt16 CAudioRecorder::Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBufferFrames, UInt8 inDisposeFirst) {
+  const LockGuard lock(*this);
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    if (inDisposeFirst) Dispose();
+    mName = kNewRecordingName;
+    CAudioFilePrms prms;
+    if (const SInt16 defaults = GetNewAudioFileDefaults(&prms, nullptr); defaults != 0) return defaults;
+    CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+    ThrowIfNil_(factory);
+    InstallNewRecordingSettings();
+    CFHolder name{CFStringCreateWithCString(nullptr, mName.c_str(), kCFStringEncodingUTF8)};
+    CAudioFile* file = nullptr;
+    if (const SInt16 made = factory->GetNewRecAudioFile(&file, static_cast<CFStringRef>(name.ref), nullptr, &prms);
+        made != 0)
+      return made;
+    ThrowIfNil_(file);
+    SetAudioFile(file);
+    file->Release(nullptr);  // the player holds its own reference
+    if (const SInt16 player = CAudioFilePlayer::Initialize(inNumOfEffectSlots, inTempBufferFrames, 0); player != 0)
+      return player;
+    if (!mRegistered) {
+      CAudioDriverRouter::sAddReceiverToAudioDrivers(this);
+      mRegistered = 1;
+    }
+    return 0;
+  });
+  if (result != 0) {
+    Dispose();
+    DoErrorDebug("CAudioRecorder::Initialize failed", result);
+  }
+  return result;
+}
+
+SInt16 CAudioRecorder::Dispose() {
+  const LockGuard lock(*this);
+  ReleaseAudioFile(0);
+  return CAudioFilePlayer::Dispose();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Render thread
+
+SInt16 CAudioRecorder::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                        UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
+  const SInt16 result = CAudioFilePlayer::FillAudioBuffers(inPosition, ioBuffers, inChannels, inFrames,
+                                                           outFramesDelivered, inMix, inSampleRate);
+  if (result == kResultLockedSkipped) SetLastVMeterLevels(nullptr, 0, 0);
+  return result;
+}
+
+SInt16 CAudioRecorder::FillAudioBuffToWrite(float** inBuffers, UInt16 inChannels, UInt32 inFrames,
+                                            UInt32* outFramesWritten, float) {
   if (outFramesWritten != nullptr) *outFramesWritten = 0;
-  return kResultNotImplemented;
+  const RenderCycleGuard cycle(*this);
+  if (!cycle.Entered()) {
+    SetLastVMeterLevels(nullptr, 0, 0);
+    return kResultLockedSkipped;
+  }
+  CAudioFile* file = GetAudioFile();
+  if (!IsAudioGeneratorOn() || GetRequestedPlayingState() != kTransportRecording || file == nullptr) return 0;
+  if (inBuffers == nullptr || inChannels == 0 || inFrames == 0 || inBuffers[0] == nullptr) return 0;
+  float* block[2] = {inBuffers[0], inChannels >= 2 ? inBuffers[1] : nullptr};
+  UInt16 channels = inChannels >= 2 ? 2 : 1;
+  if (channels == 2 && block[1] != nullptr) {
+    switch (mMonoStereoCode.load(std::memory_order_relaxed)) {
+      case kRecorderMonoStereo_Mean:
+        for (UInt32 i = 0; i < inFrames; ++i) block[0][i] = (block[0][i] + block[1][i]) * 0.5f;
+        channels = 1;
+        break;
+      case kRecorderMonoStereo_Left:
+        channels = 1;
+        break;
+      case kRecorderMonoStereo_Right:
+        block[0] = block[1];
+        channels = 1;
+        break;
+      default:
+        break;
+    }
+  } else {
+    channels = 1;
+  }
+  UInt32 written = 0;
+  file->SaveOrigASync(block, channels, inFrames, &written, sDitherApplyOnRecord.load(std::memory_order_relaxed));
+  if (outFramesWritten != nullptr) *outFramesWritten = std::min(written, inFrames);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Queries
+
+SInt16 CAudioRecorder::GetAudioFormatID() {
+  switch (GetAudioFileType()) {
+    case 'Sd2f':
+      return 3;
+    case 'WAVE':
+      return 2;
+    case 'AIFF':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+SInt16 CAudioRecorder::GetMonoStereoCodeText(Str255 outText) {
+  const SInt16 code = GetMonoStereoCode();
+  if (outText == nullptr || code < kRecorderMonoStereo_Stereo || code > kRecorderMonoStereo_Right) return 0;
+  GetIndString(outText, kMonoStereoStringList, code);
+  return 0;
+}
+
+double CAudioRecorder::GetRecSampleRate() {
+  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+  if (router == nullptr || router->GetCurrentAudioDriver() == nullptr) return 44100.0;
+  return mInputSide ? CAudioDriverRouter::sGetAudioDriverInSampleRate()
+                    : CAudioDriverRouter::sGetAudioDriverOutSampleRate();
+}
+
+UInt32 CAudioRecorder::GetCurrentWritingPosition() {
+  CAudioFile* file = GetAudioFile();
+  return file != nullptr ? file->GetCurrentWritingPosition() : 0;
+}
+
+SInt16 CAudioRecorder::GetNewAudioFileDefaults(CAudioFilePrms* outPrms, CXString* ioName) {
+  if (outPrms == nullptr) return static_cast<SInt16>(err_NilPointer);
+  UInt32 bits = 16;
+  UInt8 isFloat = 0;
+  const SInt16 resolution = GetNewRecSampleResolution();
+  if (resolution < 1 || resolution > 5) return kResultBadValue;
+  if (const SInt16 converted = CAudioFileFactory::AudioFileBitSampleID2BitSample(resolution, &bits, &isFloat);
+      converted != 0)
+    return converted;
+  const UInt32 type = CAudioFileFactory::AudioFileFormatID2Type(GetNewRecAudioFileFormat());
+  outPrms->SetBitPerSample(static_cast<UInt16>(bits));
+  outPrms->Set32BitsAreFloats(isFloat);
+  outPrms->SetFileType(type);
+  outPrms->SetByteOrder(type == 'WAVE' ? 2 : 1);
+  outPrms->SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
+  outPrms->SetNumOfChannels(GetNewRecStereoMonoID() == kRecorderMonoStereo_Stereo ? 2 : 1);
+  if (ioName != nullptr) {
+    *ioName = mName.c_str();
+    CXString extension;
+    CAudioFileFactory::AddExtension(ioName, type, &extension);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Files
+
+CFURLRef CAudioRecorder::ProposeNextFileURL() {
+  CFHolder path{GetFullPathName()};
+  if (path.ref == nullptr) return nullptr;
+  char text[1024] = {};
+  if (!CFStringGetCString(static_cast<CFStringRef>(path.ref), text, sizeof text, kCFStringEncodingUTF8)) return nullptr;
+  const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+  const std::string extension = ExtensionOf(GetAudioFileType());
+  std::error_code ec;
+  for (SInt32 counter = 1; counter < 2147483647; ++counter) {
+    std::string name = mName;
+    if (counter > 1) {
+      char number[16];
+      std::snprintf(number, sizeof number, " - %03d", static_cast<int>(counter));
+      name += number;
+    }
+    const std::filesystem::path candidate = folder / (name + extension);
+    if (!std::filesystem::exists(candidate, ec)) return URLOfPath(candidate.string());
+  }
+  return nullptr;
+}
+
+SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  if (factory == nullptr || inURL == nullptr || inPrms == nullptr) return static_cast<SInt16>(err_NilPointer);
+  const std::string wanted = PathOfURL(inURL);
+  std::error_code ec;
+  if (inReplace && std::filesystem::exists(wanted, ec)) {
+    FSRef existing;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(wanted.c_str()), &existing, nullptr) == noErr) {
+      if (const SInt16 deleted = CAudioFileFactory::DeleteFile(&existing); deleted != noErr) return deleted;
+    }
+  }
+  CAudioFile* file = nullptr;
+  SInt16 made = dupFNErr;
+  CFURLRef url = static_cast<CFURLRef>(CFRetain(inURL));
+  // Created exclusively: a name taken meanwhile tries the next counter in the same folder.
+  for (int attempt = 0; attempt < 1000 && made == dupFNErr; ++attempt) {
+    made = factory->GetNewEmptyAudioFile(&file, url, inPrms, 0, CAudioFile::kPropertiesMask, 0, 0, 0);
+    if (made != dupFNErr) break;
+    CFRelease(url);
+    url = ProposeNextFileURL();
+    if (url == nullptr) break;
+  }
+  if (url != nullptr) CFRelease(url);
+  if (made != 0) return made;
+  if (file == nullptr) return static_cast<SInt16>(err_NilPointer);
+  const UInt32 slots = GetNumOfInsertEffects();
+  const UInt32 frames = GetTempBufferFrames();
+  {
+    const LockGuard lock(*this);
+    CAudioFilePlayer::Dispose();
+    SetAudioFile(file);
+    file->Release(nullptr);
+  }
+  const SInt16 result = CAudioFilePlayer::Initialize(slots, frames, 0);
+  if (CAudioFile* taken = GetAudioFile()) taken->ResetCurrentWritingPosition();
+  return result;
+}
+
+SInt16 CAudioRecorder::DoNewFile(void* inWindow) {
+  DoCommand(kTransportCmd_Stop, nullptr);
+  if (CAudioFileFactory::GetAudioFileFactory() == nullptr || GetAudioFile() == nullptr || sNewFileDialog == nullptr)
+    return static_cast<SInt16>(err_NilPointer);
+  CAudioFilePrms* present = GetAudioFilePrms();
+  if (present == nullptr) return static_cast<SInt16>(err_NilPointer);
+  CAudioFilePrms prms(*present);
+  present->Release(nullptr);
+  prms.SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
+  prms.SetNumOfFrames(0);
+  CFHolder proposed{ProposeNextFileURL()};
+  if (proposed.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  const SInt16 result = sNewFileDialog(this, inWindow, static_cast<CFURLRef>(proposed.ref), &prms);
+  if (result != 0) DoErrorDebug("CAudioRecorder::DoNewFile failed", result);
+  return result;
+}
+
+SInt16 CAudioRecorder::DoNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
+  DoStop(0);
+  DoEndRecording();
+  return TakeNewFile(inURL, inReplace, inPrms);
+}
+
+SInt32 CAudioRecorder::CXDoNewFileCallback(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                           SInt32* inUserData) {
+  auto* recorder = dynamic_cast<CAudioRecorder*>(inClient);
+  if (recorder == nullptr) return -1;
+  return recorder->DoNewFile(inURL, inReplacing ? 1 : 0, reinterpret_cast<CAudioFilePrms*>(inUserData));
+}
+
+SInt16 CAudioRecorder::DoNextFile(CAudioFilePrms* inPrms) {
+  DoStop(0);
+  DoEndRecording();
+  if (GetAudioFile() == nullptr) return static_cast<SInt16>(err_NilPointer);
+  CAudioFilePrms prms;
+  if (inPrms != nullptr) {
+    prms = *inPrms;
+  } else {
+    CAudioFilePrms* present = GetAudioFilePrms();
+    if (present == nullptr) return static_cast<SInt16>(err_NilPointer);
+    prms = *present;
+    present->Release(nullptr);
+    prms.SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
+  }
+  prms.SetNumOfFrames(0);
+  CFHolder url{ProposeNextFileURL()};
+  if (url.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  return TakeNewFile(static_cast<CFURLRef>(url.ref), 0, &prms);
+}
+
+SInt16 CAudioRecorder::ReleaseAudioFile(UInt8) {
+  if (GetAudioFile() != nullptr) {
+    DoStop(0);
+    DoEndRecording();
+  }
+  const LockGuard lock(*this);
+  mRecMarkers.clear();
+  if (GetAudioFile() != nullptr) return DeleteAudioFile();
+  return 0;
+}
+
+SInt16 CAudioRecorder::DeleteAudioFile() {
+  const LockGuard lock(*this);
+  CAudioFile* file = GetAudioFile();
+  if (file == nullptr) return 0;
+  if (file->GetNumOfReferences() > 1) {
+    SetAudioFile(nullptr);
+    return kRecorderFileStillHeld;
+  }
+  FSRef where;
+  const bool located = file->GetSpecifier(&where) == noErr;
+  const bool empty = GetNumOfFrames() == 0;
+  SetAudioFile(nullptr);  // the last reference: the file closes
+  if (!located || !empty) return 0;  // a recording that holds audio stays
+  return CAudioFileFactory::DeleteFile(&where);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Takes and markers
+
+SInt16 CAudioRecorder::DoEndRecording() {
+  CAudioFile* file = GetAudioFile();
+  if (file == nullptr || !mEndOfRecordingPending) return 0;
+  SInt16 result = file->EndSaveOrigASync();
+  UInt32 dropped = 0;
+  if (auto* streamed = dynamic_cast<CAudioFileHD*>(file)) dropped = streamed->GetFramesDropped();
+  if (result == 0 && dropped != 0) result = static_cast<SInt16>(ioErr);
+  if (result != 0) CAudioFileFactory::PostFileErrorMessage(result);
+  UInt32 frames = GetNumOfFrames();
+  DoCommand(kRecorderCmd_FramesRecorded, &frames);
+  file->ResetCurrentWritingPosition();
+  DoCommand(kRecorderCmd_Refresh, nullptr);
+  DoUpdateCycleMode();
+  mEndOfRecordingPending = 0;
+  DoRecMrksToGenericMrkrs();
+  return result;
+}
+
+SInt16 CAudioRecorder::DoSetMonoStereoFormat(SInt16 inCode) {
+  mMonoStereoCode.store(inCode, std::memory_order_relaxed);
+  return 0;
+}
+
+SInt16 CAudioRecorder::DoRecMrksToGenericMrkrs() {
+  DoCommand(kCmdRemoveAllGenericMrks, nullptr);
+  std::vector<RecMarker> markers;
+  {
+    const LockGuard lock(*this);
+    markers.swap(mRecMarkers);
+  }
+  if (markers.empty()) return kResultUnchanged;
+  for (const RecMarker& marker : markers) {
+    Str255 name;
+    CStrUtilities::C2PStrCpy(marker.name.c_str(), name, 255);
+    MarkerPositionParams params{marker.id, 2, marker.frame, name, nullptr};
+    DoCommand(kCmdAddGenericMarker, &params);
+  }
+  return 0;
+}
+
+SInt16 CAudioRecorder::DoAddRecMarker(MarkerPositionParams* ioParams) {
+  if (ioParams != nullptr) ioParams->marker = nullptr;
+  if (GetAudioFile() == nullptr) return kResultMissingObject;
+  const UInt32 id = GetGenericMarkerCounter() + 1;
+  const UInt32 frame = GetCurrentWritingPosition();
+  const LockGuard lock(*this);
+  mRecMarkers.push_back({static_cast<SInt16>(id), frame, "GenericMarker - " + std::to_string(id)});
+  mLastRecMarkerPosition = frame;
+  if (ioParams != nullptr) ioParams->position = frame;
+  SetGenericMarkerCounter(id);
+  return 0;
+}
+
+SInt16 CAudioRecorder::GoOnInNextFileAtRate(float inRate) {
+  if (GetAudioFile() != nullptr && GetSamplingFreq() != inRate) DoNextFile(nullptr);
+  return 0;
+}
+
+SInt16 CAudioRecorder::DoSetInputSampleRate(float) { return 0; }
+SInt16 CAudioRecorder::DoSetOutputSampleRate(float) { return 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Player overrides
+
+SInt16 CAudioRecorder::DoCommandSelf(SInt32 inCommand, void* ioParam) {
+  switch (inCommand) {
+    case kRecorderCmd_Nothing:
+    case kRecorderCmd_Refresh:
+    case kRecorderCmd_FramesRecorded:
+      return 0;
+    case kRecorderCmd_EndRecording:
+      DoEndRecording();
+      return 0;
+    case kRecorderCmd_NewFile:
+      return DoNewFile(static_cast<void*>(nullptr));
+    case kRecorderCmd_NextFile:
+      return DoNextFile(nullptr);
+    case kRecorderCmd_SetMonitorOn:
+      if (ioParam != nullptr) SetAudioMonitorOn(*static_cast<const UInt8*>(ioParam));
+      return 0;
+    case kRecorderCmd_SetMonoStereo:
+      if (ioParam != nullptr) DoSetMonoStereoFormat(static_cast<SInt16>(*static_cast<const SInt32*>(ioParam)));
+      return 0;
+    case kRecorderCmd_ReleaseFile:
+      ReleaseAudioFile(0);
+      return 0;
+    case kCmdAddPositionMarker:
+      return DoAddRecMarker(static_cast<MarkerPositionParams*>(ioParam));
+    default:
+      return CAudioFilePlayer::DoCommandSelf(inCommand, ioParam);
+  }
+}
+
+SInt16 CAudioRecorder::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  switch (inMessage) {
+    case kAudioDriverCmd_Stop:
+      DoCommand(kTransportCmd_Stop, nullptr);
+      return 0;
+    case kAudioDriverCmd_SetOutputSampleRate:
+      return ioParam != nullptr ? DoSetOutputSampleRate(*static_cast<const float*>(ioParam)) : 0;
+    case kAudioDriverCmd_SetInputSampleRate:
+      return ioParam != nullptr ? DoSetInputSampleRate(*static_cast<const float*>(ioParam)) : 0;
+    case kAudioDriverMsg_DeviceChosen: {
+      if (GetAudioFile() == nullptr) return 0;
+      const float rate = static_cast<float>(GetRecSampleRate());
+      if (rate == GetSamplingFreq()) return 0;
+      return mInputSide ? DoSetInputSampleRate(rate) : DoSetOutputSampleRate(rate);
+    }
+    default:
+      return CAudioFilePlayer::ListenToMessageFromController(inMessage, ioParam);
+  }
+}
+
+void CAudioRecorder::DoTimePoll(EventRecord* inEvent) {
+  if (GetAudioFile() == nullptr) return;
+  CAudioFilePlayer::DoTimePoll(inEvent);
+  if (GetPlayingState() == kTransportRecording) {
+    UInt32 frames = GetCurrentWritingPosition();
+    DoCommand(kRecorderCmd_Refresh, nullptr);
+    DoCommand(kRecorderCmd_FramesRecorded, &frames);
+  } else if (mEndOfRecordingPending) {
+    DoEndRecording();
+  }
+}
+
+SInt16 CAudioRecorder::DoStop(UInt8) {
+  const SInt16 before = GetPlayingState();
+  const SInt16 previous = GetPreviousPlayingState();
+  const SInt16 result = CAudioFilePlayer::DoStop(static_cast<UInt8>(0));
+  if (before == kTransportRecording || (before == kTransportPaused && previous == kTransportRecording))
+    mEndOfRecordingPending = 1;
+  return result;
+}
+
+SInt16 CAudioRecorder::WriteProjectData(CXStream* inStream, UInt32* outLength) {
+  const SInt64 start = inStream != nullptr ? inStream->GetMarker() : 0;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    if (const SInt16 base = CAudioFilePlayer::WriteProjectData(inStream, nullptr); base != 0) return base;
+    *inStream << static_cast<SInt32>(kAudioRecorderTypeCode) << kRecorderVersion
+              << static_cast<SInt32>(IsAudioMonitorOn() ? 1 : 0);
+    return 0;
+  });
+  if (outLength != nullptr) *outLength = inStream != nullptr ? static_cast<UInt32>(inStream->GetMarker() - start) : 0;
+  return result;
+}
+
+SInt16 CAudioRecorder::ReadProjectData(CXStream* inStream, UInt32* outLength) {
+  const SInt64 start = inStream != nullptr ? inStream->GetMarker() : 0;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    if (const SInt16 base = CAudioFilePlayer::ReadProjectData(inStream, nullptr); base != 0) return base;
+    UInt32 type = 0;
+    *inStream >> type;
+    if (type != kAudioRecorderTypeCode) return kResultProjectDataOtherType;
+    float version = 0.0f;
+    *inStream >> version;
+    if (!IsSameProjectVersion(version, kRecorderVersion)) return kResultProjectDataNewerVersion;
+    SInt32 monitor = 0;
+    *inStream >> monitor;
+    UInt8 on = monitor != 0 ? 1 : 0;
+    DoCommand(kRecorderCmd_SetMonitorOn, &on);
+    return 0;
+  });
+  if (outLength != nullptr) *outLength = inStream != nullptr ? static_cast<UInt32>(inStream->GetMarker() - start) : 0;
+  return result;
 }

@@ -30,20 +30,7 @@ constexpr UInt32 kFrames = 256;
 class DriverCycleTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    CAudioDriverRouter::SetCoreAudioDriverManagerFactory([] {
-      auto* manager = new TestDriverManager;
-      manager->Driver()->mDevice = TestDevice{.inputs = 2, .outputs = 4, .frames = SInt32(kFrames)};
-      return manager;
-    });
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(Router().PreInitialize(), 0);
-    ASSERT_EQ(mBus.Initialize(4096, 0, nullptr), 0);
-    TurnOn(mBus);
-    mOutput = std::make_unique<CAudioOutputManager>();
-    mOutput->SetAudioManager(&mBus);
-    ASSERT_EQ(mOutput->SignToAudioDriverRouter(), 0);
-    ASSERT_EQ(Router().Initialize(mOutput.get()), 0);  // opens: 2815 allocates the managers
-    ASSERT_EQ(Driver().DoCommand(kAudioDriverCmd_Start, nullptr), 0);
+    OpenTestDriver(TestDevice{.inputs = 2, .outputs = 4, .frames = SInt32(kFrames)}, mBus, mOutput);
   }
   void TearDown() override {
     mOutput.reset();

@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AudioEngine/CAudioDriver.h"
 #include "AudioEngine/CAudioDriverManager.h"
+#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioInputManager.h"
+#include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/CaseName.h"
@@ -170,6 +173,31 @@ private:
   UInt32 mListed;
   TestAudioDriver* mDriver;
 };
+
+// The router with the test driver's kind on the device, a master bus of 4096 frames (on) on a new output
+// manager signed to the router, the driver opened (2815 allocates the managers) and started.
+inline void OpenTestDriver(const TestDevice& inDevice, CAudioManager& ioBus,
+                           std::unique_ptr<CAudioOutputManager>& outOutput) {
+  CAudioDriverRouter::SetCoreAudioDriverManagerFactory([inDevice] {
+    auto* manager = new TestDriverManager;
+    manager->Driver()->mDevice = inDevice;
+    return manager;
+  });
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  CAudioDriverRouter& router = *CAudioDriverRouter::GetAudioDriverRouter();
+  ASSERT_EQ(router.PreInitialize(), 0);
+  ASSERT_EQ(ioBus.Initialize(4096, 0, nullptr), 0);
+  UInt8 on = 1;
+  ioBus.DoCommand(kAudioGenCmd_TurnOn, &on);
+  outOutput = std::make_unique<CAudioOutputManager>();
+  outOutput->SetAudioManager(&ioBus);
+  ASSERT_EQ(outOutput->SignToAudioDriverRouter(), 0);
+  ASSERT_EQ(router.Initialize(outOutput.get()), 0);
+  ASSERT_EQ(static_cast<TestDriverManager*>(router.GetAudioDriverManager(kCoreAudioDriverID))
+                ->Driver()
+                ->DoCommand(kAudioDriverCmd_Start, nullptr),
+            0);
+}
 
 // Renders left (position + i + 1) x step and right -(position + i + 1) x step, adding (mix 1) or
 // writing, and counts its frames as its position.
