@@ -147,7 +147,7 @@ TEST_F(AudioFileEditTest, RefusalsAndFailuresLeaveTheFileAsItWas) {
   };
   for (const Row& row : {Row{"opcode 26", 26, true, noErr, -1}, Row{"opcode 34", 34, true, noErr, -1},
                          Row{"opcode 0", 0, false, noErr, -1},
-                         Row{"a processing the engine lacks", kOpCodeInvert, true, noErr, -1},
+                         Row{"a processing the plain engine lacks", kOpCodeTStretchWPSOLA, true, noErr, -1},
                          Row{"a one-channel insert without selection", kOpCodeSingleChannelInsert, false, noErr, kNilResult},
                          Row{"a cut whose copy fails", kOpCodeCut, true, 11242, 11242},
                          Row{"a one-channel cut whose copy fails", kOpCodeCut, true, -108, -108},
