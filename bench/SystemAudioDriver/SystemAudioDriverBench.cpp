@@ -1,6 +1,7 @@
 // The system audio driver's I/O cycle with an output manager, the master bus and 32 constant generators at
 // 128 frames, 44.1 kHz. Goals: the 99.9th percentile of the cycle's time at most 0.1 of the period, and on
 // JACK the server's DSP load at most 0.1.
+// Measures:
 //   1. The driver's cycle (FillIOAudioBuffers) timed on a thread of its own, cycle by cycle, on the
 //      monotonic clock: p50, p99, p99.9 and the longest, each as a fraction of the period.
 //   2. The same graph on a free-running test device (the layer's clock thread calling the driver): the
@@ -117,7 +118,7 @@ Load ReadLoad(const AudioTest::JackProbe& inProbe, double inSeconds) {
   return load;
 }
 
-// Part 4: the graph on the JACK device of a server started for it.
+// Measure 4: the graph on the JACK device of a server started for it.
 int RunOnJack(double inSeconds) {
   if (!AudioTest::JackTestServer::Installed()) {
     std::printf("JACK: jackd (jackd2) is not installed: skipped\n");
@@ -178,7 +179,7 @@ int RunOnJack(double inSeconds) {
   return 0;
 }
 
-// Parts 1 to 3: the graph on a free-running test device, then on the null device.
+// Measures 1 to 3: the graph on a free-running test device, then on the null device.
 int RunOnTestDevice(long inCycles, long inNullSeconds) {
   AudioLayer::Options options;
   options.portAudio = false;

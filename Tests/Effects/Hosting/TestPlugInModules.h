@@ -101,7 +101,7 @@ inline Module& Loaded(const char* inPath) {
   if (module == nullptr) module = std::make_unique<Module>(inPath);
   return *module;
 }
-// The file specification of a module.
+// The FSSpec of a module's file, for the calls that name a plug-in by its file.
 inline FSSpec SpecOf(const char* inPath) {
   FSRef ref{};
   FSSpec spec{};

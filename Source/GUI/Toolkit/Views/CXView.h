@@ -183,7 +183,7 @@ protected:
   OSStatus SetData(OSType inTag, ControlPartCode inPart, void* inPtr, Size inSize) override;
   // The structure and content meta parts: the bounds.
   OSStatus GetRegion(ControlPartCode inPart, RgnHandle outRgn) override;
-  // Part 1 inside the bounds, else 0.
+  // Inside the bounds the control part 1, else 0 (no part).
   ControlPartCode HitTest(const HIPoint& inWhere) override;
 
   using TView::Activate;  // the platform's activation event
