@@ -63,14 +63,28 @@ void TurnOn(CAudioGenerator& ioGenerator) {
   ioGenerator.DoCommand(kAudioGenCmd_TurnOn, &on);
 }
 
-TEST(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
-  AudioTest::ResetForTests();
-  if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
-  auto server = std::make_unique<AudioTest::JackTestServer>();
-  ASSERT_TRUE(server->Running()) << "jackd did not start";
-  AudioLayer::Options options;
-  options.portAudio = true;
-  AudioLayer::Configure(options);
+// A JACK server of the test's own and the layer configured for PortAudio, which finds its device; the
+// layer is reset before the server goes.
+class CoreAudioJack : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AudioTest::ResetForTests();
+    if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
+    server = std::make_unique<AudioTest::JackTestServer>();
+    ASSERT_TRUE(server->Running()) << "jackd did not start";
+    AudioLayer::Options options;
+    options.portAudio = true;
+    AudioLayer::Configure(options);
+  }
+  void TearDown() override {
+    AudioTest::ResetForTests();
+    server.reset();
+  }
+
+  std::unique_ptr<AudioTest::JackTestServer> server;
+};
+
+TEST_F(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
   {
     CCoreAudioDriver driver;
     ASSERT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), 0);
@@ -108,20 +122,11 @@ TEST(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
     driver.DoCommand(kAudioDriverCmd_Close, nullptr);
     driver.RemoveAudioOutputManager(&output);
   }
-  AudioTest::ResetForTests();
-  server.reset();
 }
 
 // The server stopped under the running driver: its device goes from the list, the next poll tells the
 // user, and the driver closes and opens again on what is left (the null device).
-TEST(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpensAgain) {
-  AudioTest::ResetForTests();
-  if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
-  auto server = std::make_unique<AudioTest::JackTestServer>();
-  ASSERT_TRUE(server->Running()) << "jackd did not start";
-  AudioLayer::Options options;
-  options.portAudio = true;
-  AudioLayer::Configure(options);
+TEST_F(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpensAgain) {
   {
     CCoreAudioDriver driver;
     ASSERT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), 0);
@@ -144,7 +149,6 @@ TEST(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpensA
     EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
     driver.DoCommand(kAudioDriverCmd_Close, nullptr);
   }
-  server.reset();
 }
 
 }  // namespace
