@@ -17,6 +17,7 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Text/CXString.h"
@@ -50,10 +51,6 @@ std::string PathOfURL(CFURLRef inURL) {
   return reinterpret_cast<const char*>(path);
 }
 
-CFURLRef URLOfPath(const std::string& inPath) {
-  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.data()),
-                                                 static_cast<CFIndex>(inPath.size()), false);
-}
 
 // The file name extension of a file type, as the factory adds it ("" when it adds none).
 std::string ExtensionOf(UInt32 inType) {
@@ -251,20 +248,16 @@ CFURLRef CAudioRecorder::ProposeNextFileURL() {
   if (path.ref == nullptr) return nullptr;
   char text[1024] = {};
   if (!CFStringGetCString(static_cast<CFStringRef>(path.ref), text, sizeof text, kCFStringEncodingUTF8)) return nullptr;
-  const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+  const std::string folder = std::filesystem::path(text).parent_path().string();
+  FSRef folderRef;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &folderRef, nullptr) != noErr) return nullptr;
+  // The series "name.ext", "name - 002.ext", ... of the present file's folder.
   const std::string extension = ExtensionOf(GetAudioFileType());
-  std::error_code ec;
-  for (SInt32 counter = 1; counter < 2147483647; ++counter) {
-    std::string name = mName;
-    if (counter > 1) {
-      char number[16];
-      std::snprintf(number, sizeof number, " - %03d", static_cast<int>(counter));
-      name += number;
-    }
-    const std::filesystem::path candidate = folder / (name + extension);
-    if (!std::filesystem::exists(candidate, ec)) return URLOfPath(candidate.string());
-  }
-  return nullptr;
+  CFHolder name{CFStringCreateWithCString(nullptr, (mName + extension).c_str(), kCFStringEncodingUTF8)};
+  CFHolder suffix{CFStringCreateWithCString(nullptr, extension.c_str(), kCFStringEncodingUTF8)};
+  if (name.ref == nullptr || suffix.ref == nullptr) return nullptr;
+  return CXFileUtilities::GetNotExistingFileCFURL(&folderRef, static_cast<CFStringRef>(name.ref),
+                                                  static_cast<CFStringRef>(suffix.ref), 0, 0xFFFFFFFF);
 }
 
 SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
