@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioDriver.h"
@@ -344,6 +346,9 @@ TEST_F(RecorderTest, ARenderThreadWritesWhileTheMainThreadPollsAndMarks) {
       const SInt16 result = recorder.FillAudioBuffToWrite(block.Pair(), 2, 128, &written, 44100.0f);
       if (result != 0 && result != kResultLockedSkipped) ioUnexpected.fetch_add(1);
       total.fetch_add(written, std::memory_order_relaxed);
+      // Paced about as a device's cycle is (128 frames are 2.9 ms): unpaced, the loop outruns the disk on a
+      // busy machine, and the take then ends as one whose frames were dropped (tested on its own).
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     for (int turn = 0; turn < 30; ++turn) {
       recorder.DoTimePoll(nullptr);
