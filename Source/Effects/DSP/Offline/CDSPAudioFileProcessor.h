@@ -50,9 +50,9 @@ public:
   // pre-roll of the selection's first frames) and silence flushes its last ones after the selection, so
   // that the output lines up with the selection frame for frame. With inPreserveChannels a one-channel
   // selection of a stereo file is processed alone, the other channel delayed by the latency and written
-  // beside it unchanged. When the written length W differs from the expected r x L, its end is joined
-  // to the file by a cross-fade of B_out plus the shortfall (at most W and L), whose failure is the
-  // run's. "asrt" for an end before the start or no channels; 2397 for more than 2 channels, a ratio
+  // beside it unchanged. When, in a pending edit (the write flag), the written length W differs from the
+  // expected r x L, its end is joined to the file by a cross-fade of B_out plus the shortfall (at most W
+  // and L), whose failure is the run's; written straight into another file, the W frames stand. "asrt" for an end before the start or no channels; 2397 for more than 2 channels, a ratio
   // that is not a finite number above 0 or a block of 0 frames (before anything is made); a read inside
   // the selection that fails or comes back short ends the run with its code or -9380; an effect that
   // gives no frames for a selection 2405 (nothing would replace it); a failure of the effect or of a

@@ -291,9 +291,11 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
 
     // An effect that gave nothing for a selection would have the selection replaced by nothing.
     if (written == 0 && expected != 0) Throw_(kResultFewerFrames);
-    // A length other than the expected one is joined to the rest of the file by a cross-fade of the
-    // block plus the shortfall, within what was written and the selection; its failure is the run's.
-    if (written != 0 && written != expected) {
+    // In a pending edit, a length other than the expected one is joined to the rest of the file by a
+    // cross-fade of the block plus the shortfall, within what was written and the selection; its failure
+    // is the run's. Written straight into another file, the material stands as the effect gave it: there
+    // is nothing there to join it to.
+    if (inWriteFlag != 0 && written != expected) {
       const UInt64 wanted = UInt64(outBlock) + (written < expected ? expected - written : 0);
       const UInt32 crossFade = UInt32(std::min<UInt64>({wanted, written, length}));
       UInt32 joined = 0;

@@ -330,6 +330,22 @@ TEST_F(EffectRunTest, NothingWrittenRunsNoCrossFadeAndFailsTheRun) {
   EXPECT_EQ(selection.GetEnd(), 4000u);
 }
 
+// Into another file there is nothing to join a changed length to: the frames the effect gave stand.
+TEST_F(EffectRunTest, StraightIntoAnotherFileTheWrittenLengthStands) {
+  const Channels in = MakeChannels(1, 6000, Distinct);
+  CAudioFile* source = Source("in.wav", in);
+  CAudioFile* destination = Destination("out.wav", 1);
+  CAudioSelection selection(2, 500, 5500);
+  RunEffect effect;
+  effect.fewer = 100;
+  UInt32 frames = 0;
+  ASSERT_EQ(RunInto(source, destination, &selection, &effect, 0, &frames), noErr);
+  EXPECT_EQ(frames, 4700u);
+  EXPECT_TRUE(mRun.xfades.empty());
+  const Channels out = Written(destination, frames);
+  for (UInt32 i = 0; i < 1948; ++i) ASSERT_EQ(out[0][i], -in[0][500 + i]) << i;
+}
+
 // A failed cross-fade is the run's failure, so the pending edit is dropped and the file stays as it was.
 TEST_F(EffectRunTest, AWriteErrorInTheCrossFadeLeavesTheFileUnchanged) {
   const Channels in = MakeChannels(2, 8000, Distinct);
