@@ -182,9 +182,13 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     delay.object = new (std::nothrow) CEfxDelay;
     ThrowIfNil_(delay.object);
     const UInt32 capacity = std::max(outBlock, inBlock);
-    input.Allocate(2, capacity);
-    output.Allocate(2, capacity);
-    dry.Allocate(2, capacity);
+    // The main blocks are read and written as many at a time as 12288 samples hold, each still going
+    // through the effect alone.
+    const UInt32 perRead = std::max<UInt32>(1, kBlockSamples / std::max(sourceChannels, channels) / inBlock);
+    const UInt32 inCapacity = std::max(capacity, perRead * inBlock);
+    input.Allocate(2, inCapacity);
+    dry.Allocate(2, inCapacity);
+    output.Allocate(2, perRead * capacity);
     const float sampleRate = inSource->GetSamplingFreq();
     // One channel of a stereo file is processed alone, the other passed through beside it.
     const bool oneOfTwo = preserve && channels == 2 && sourceChannels == 2 && (code == 0 || code == 1);
@@ -198,35 +202,40 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
 
     enum class Phase { kPreRoll, kMain, kTail };
     UInt32 position = start;
-    // One block through the dry path, the up-mix, the effect and the channel restore; the frames the
-    // effect delivered.
-    const auto processBlock = [&](UInt32 inFrames, UInt32 inExpected, Phase inPhase) -> UInt32 {
+    // One block at the read position through the dry path, the up-mix, the effect and the channel
+    // restore, its input (and dry copy) that many frames into the buffers and its output after the
+    // output frames given; the frames the effect delivered.
+    const auto processBlock = [&](UInt32 inFrames, UInt32 inExpected, Phase inPhase, UInt32 inAt,
+                                  UInt32 inOutAt) -> UInt32 {
+      float* in[2] = {input[0] + inAt, input[1] + inAt};
+      float* wet[2] = {output[0] + inOutAt, output[1] + inOutAt};
+      float* held[2] = {dry[0] + inAt, dry[1] + inAt};
       if (preserve) {
         UInt32 delayed = 0;
         if (inPhase == Phase::kPreRoll)
-          ThrowIfOSErr_(delay.object->ProcessAudioBuffersSync(position, input.Get(), nullptr, UInt16(sourceChannels),
-                                                              inFrames, inFrames, &delayed, 0, sampleRate));
+          ThrowIfOSErr_(delay.object->ProcessAudioBuffersSync(position, in, nullptr, UInt16(sourceChannels), inFrames,
+                                                              inFrames, &delayed, 0, sampleRate));
         else if (latency == 0)
-          CNumericalUtilities::CopyBufferArray(input.Get(), dry.Get(), sourceChannels, inFrames, false);
+          CNumericalUtilities::CopyBufferArray(in, held, sourceChannels, inFrames, false);
         else
-          ThrowIfOSErr_(delay.object->ProcessAudioBuffersSync(position, input.Get(), dry.Get(), UInt16(sourceChannels),
-                                                              inFrames, inFrames, &delayed, 0, sampleRate));
+          ThrowIfOSErr_(delay.object->ProcessAudioBuffersSync(position, in, held, UInt16(sourceChannels), inFrames,
+                                                              inFrames, &delayed, 0, sampleRate));
       }
       if (inPhase != Phase::kTail && channels == 2) {
         if (sourceChannels == 1 || code == 0)
-          std::copy_n(input[0], inFrames, input[1]);
+          std::copy_n(in[0], inFrames, in[1]);
         else if (code == 1)
-          std::copy_n(input[1], inFrames, input[0]);
+          std::copy_n(in[1], inFrames, in[0]);
       }
       UInt32 delivered = 0;
-      ThrowIfOSErr_(effect.ProcessAudioBuffersSync(position, input.Get(), output.Get(), processed, inFrames, inExpected,
-                                                   &delivered, 0, sampleRate));
+      ThrowIfOSErr_(effect.ProcessAudioBuffersSync(position, in, wet, processed, inFrames, inExpected, &delivered, 0,
+                                                   sampleRate));
       if (inPhase != Phase::kPreRoll && oneOfTwo) {
         if (code == 0) {
-          std::copy_n(dry[1], inFrames, output[1]);
+          std::copy_n(held[1], inFrames, wet[1]);
         } else {
-          std::copy_n(output[0], inFrames, output[1]);
-          std::copy_n(dry[0], inFrames, output[0]);
+          std::copy_n(wet[0], inFrames, wet[1]);
+          std::copy_n(held[0], inFrames, wet[0]);
         }
       }
       effect.DoCommand(kAudioEffectCmd_Idle, nullptr);
@@ -249,11 +258,11 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
         const bool full = k < fullLatencyBlocks;
         const UInt32 block = full ? inBlock : lastLatency;
         if (block == 0) continue;
-        Zero(input, 2, inBlock);
+        Zero(input, 2, block);
         // what lies inside the selection must come; beyond it the file's frames, silence past its end
         const UInt32 read = ReadUpTo(inSource, input.Get(), UInt16(sourceChannels), block, position);
         if (position < end && read < std::min(block, end - position)) Throw_(kShortReadErr);
-        processBlock(block, full ? outBlock : scaled(block), Phase::kPreRoll);
+        processBlock(block, full ? outBlock : scaled(block), Phase::kPreRoll, 0, 0);
         position += block;
       }
     }
@@ -261,30 +270,36 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     // The main blocks: the rest of the selection.
     const UInt32 rest = position < end ? end - position : 0;
     const UInt32 fullBlocks = rest / inBlock, remainder = rest % inBlock;
-    if (fullBlocks != 0 || remainder != 0) {
-      SetProgressItems(*this, kProgressTitleEffect, kProgressTextProcessing);
-      for (UInt32 j = 0; j <= fullBlocks; ++j) {
+    const UInt32 blocks = fullBlocks + (remainder != 0 ? 1 : 0);
+    if (blocks != 0) SetProgressItems(*this, kProgressTitleEffect, kProgressTextProcessing);
+    for (UInt32 j = 0; j < blocks;) {
+      const UInt32 take = std::min(perRead, blocks - j);
+      const bool withRemainder = j + take > fullBlocks;
+      const UInt32 frames = (withRemainder ? take - 1 : take) * inBlock + (withRemainder ? remainder : 0);
+      ReadInside(inSource, input.Get(), UInt16(sourceChannels), frames, position);
+      UInt32 at = 0, made = 0;
+      for (const UInt32 last = j + take; j < last; ++j) {
         const bool full = j < fullBlocks;
         const UInt32 block = full ? inBlock : remainder;
-        if (block == 0) break;
-        ReadInside(inSource, input.Get(), UInt16(sourceChannels), block, position);
-        writeBlock(processBlock(block, full ? outBlock : scaled(block), Phase::kMain));
+        made += processBlock(block, full ? outBlock : scaled(block), Phase::kMain, at, made);
+        at += block;
         position += block;
         progress.Update(j + 1);
       }
+      writeBlock(made);
     }
 
     // The tail: silence flushes the effect's last latency frames and the dry path's.
     if (latency != 0) {
       SetProgressItems(*this, kProgressTitleTail, 0);
       // both channels: a mono source's up-mixed copy must not reach the tail
-      Zero(input, 2, inBlock);
+      Zero(input, 2, inCapacity);
       const UInt32 lastTail = std::min(lastLatency, length);
       for (UInt32 k = 0; k <= fullLatencyBlocks; ++k) {
         const bool full = k < fullLatencyBlocks;
         const UInt32 block = full ? inBlock : lastTail;
         if (block == 0) continue;
-        writeBlock(processBlock(block, full ? outBlock : scaled(block), Phase::kTail));
+        writeBlock(processBlock(block, full ? outBlock : scaled(block), Phase::kTail, 0, 0));
         position += block;
       }
     }
