@@ -1,4 +1,4 @@
-// The delay family, the equalisers, the filter and the reverbs on the render thread: one thread processes every effect without pause while the main
+// The delay family, the equalisers, the filter, the reverbs and the normalize-to gain on the render thread: one thread processes every effect without pause while the main
 // thread changes their settings through the panes' commands, selects and loads programs and initialises
 // them again (which replaces their lines and buffers). The render thread allocates nothing, always gets a
 // finite output or a skip, and nothing it reads is freed under it (AddressSanitizer in the ci preset; the
@@ -18,6 +18,7 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/DSP/CEfxParametricFilter.h"
 #include "Effects/DSP/CEfxReverbFDN.h"
 #include "Effects/DSP/CEfxReverbPAllPass.h"
@@ -97,6 +98,11 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
     ASSERT_EQ(reverb->Initialize(44100), 0);
     reverb->DoCommand(kAudioGenCmd_TurnOn, &on);
   }
+  const auto normalize = std::make_unique<CEfxNormalizeTo>();
+  CEfxNormalizeTo::NormalizeToPrms peak;
+  peak.mPeakValue = 0.5;
+  ASSERT_EQ(normalize->Initialize(2, &peak), 0);
+  normalize->DoCommand(kAudioGenCmd_TurnOn, &on);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapLevel, 0.8f, 0);
   SendTap(*multiTap, kEfxMultiTapCmd_SetTapFeedbackDepth, 1.0f, 0);
   TestMemoryStream dualBank;
@@ -106,7 +112,7 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   int unexpected = 0;
   {
     const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get(),
-                               parametric.get(), reverb1.get(), reverb2.get()});
+                               parametric.get(), reverb1.get(), reverb2.get(), normalize.get()});
     for (UInt32 turn = 0; turn < 60; ++turn) {
       const float t = float(turn % 7);
       Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
@@ -143,6 +149,8 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
         reverb->DoCommand(kAudioEffectCmd_SetProgram, &program);
         if (turn % 3 == 0) reverb->DoCommand(kAudioProcCmd_ClearHistory, nullptr);
       }
+      Send(*normalize, kEfxNormalizeToCmd_SetTargetLevel, -t);
+      normalize->DoSetParameterValue(SInt32(turn % 2), 0.1f * t);
       dualBank.SetMarker(0, streamFrom_Start);
       EXPECT_EQ(dual->DoLoadBank(&dualBank), 0);
       if (turn % 10 == 0) {
@@ -155,6 +163,7 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
         EXPECT_EQ(reverb1->Initialize(turn % 20 ? 48000 : 44100), 0);
         EXPECT_EQ(reverb2->Initialize(44100), 0);
         EXPECT_EQ(reverb2->GetNetworkA()->Initialize(44100.0f, 20.0f, 40.0f), 0);
+        EXPECT_EQ(normalize->Initialize(2, &peak), 0);
         UInt8 bypass = turn % 20 ? 1 : 0;
         stereoizer->DoCommand(kAudioProcCmd_SetBypass, &bypass);
       }

@@ -1,7 +1,8 @@
 // The full offline engine: the audio files' processor with the operations that need the signal
-// processing: the linear and the band-limited resample, and the declick pass. Install puts its maker in
-// place, so that every audio-file handle, the PlayList and the Batch Processor made afterwards get one.
-// Main thread, synchronously, like its base.
+// processing or the effects: the linear and the band-limited resample, the declick pass, the effect runs
+// and the in-place algorithms. Install puts its maker in place, so that every audio-file handle, the
+// PlayList and the Batch Processor made afterwards get one. Main thread, synchronously, like its base;
+// the effects are driven through their offline entry (ProcessAudioBuffersSync).
 #pragma once
 
 #include "AudioFiles/CAudioFileProcessor.h"
@@ -42,6 +43,38 @@ public:
   // by autoregressive interpolation. Silence passes unchanged; the frames written are the span's.
   SInt16 DoDevelopment(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
                        UInt8 inWriteFlag) override;
+
+  // The effect run over the record's (a CEPrmsProcessEffx) selection into the destination from 0, in
+  // blocks of the record's buffer length B_out of output (B_in = B_out / r of input, r the effect's
+  // ratio of output to input frames): the effect's first latency frames of output are dropped (a
+  // pre-roll of the selection's first frames) and silence flushes its last ones after the selection, so
+  // that the output lines up with the selection frame for frame. With inPreserveChannels a one-channel
+  // selection of a stereo file is processed alone, the other channel delayed by the latency and written
+  // beside it unchanged. When, in a pending edit (the write flag), the written length W differs from the
+  // expected r x L, its end is joined to the file by a cross-fade of B_out plus the shortfall (at most W
+  // and L), whose failure is the run's; written straight into another file, the W frames stand. "asrt" for an end before the start or no channels; 2397 for more than 2 channels, a ratio
+  // that is not a finite number above 0 or a block of 0 frames (before anything is made); a read inside
+  // the selection that fails or comes back short ends the run with its code or -9380; an effect that
+  // gives no frames for a selection 2405 (nothing would replace it); a failure of the effect or of a
+  // write is the result.
+  SInt16 DoProcessEffx(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
+                       UInt8 inWriteFlag, UInt8 inPreserveChannels) override;
+  // The plain effect run: blocks of the buffer length through a two-channel effect fitted to the
+  // selection by the mix modes, as many frames out as in, no latency handled. 2397 for more than 2
+  // channels; -9380 for a short read.
+  SInt16 DoProcessEffx2(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
+                        UInt8 inWriteFlag) override;
+  // The effect over the selection and the record's (a CEPrmsMultiAudioFileEffx) further files, whose
+  // frame 0 lies at the selection's start: the effect gets the selection's channels, then each further
+  // file's as many (silence where a file has no frames, or is null), and gives the selection's channels.
+  // -9379 for a destination of another channel count.
+  SInt16 DoMultiAudioFileEffx(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
+                              UInt32* outFrames, UInt8 inWriteFlag) override;
+  // The record's (a CEPrmsAlgorithmInPlace) algorithm over the selection in blocks of 12288 frames (the
+  // editor's test signal). 2397 for more than 2 channels; "nilP" without an algorithm; -9380 for a short
+  // read; the algorithm's failure is the result.
+  SInt16 DoAlgorithmInPlace(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
+                            UInt32* outFrames, UInt8 inWriteFlag) override;
 
   // The declick frame N, the predictor's order and margin P and the smoothing width Wd for a rate in Hz:
   // 768, 192, 3 up to 22050 Hz; 1024, 256, 5 up to 44100 Hz; 2048, 512, 9 above.
