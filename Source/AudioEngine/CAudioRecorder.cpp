@@ -260,6 +260,12 @@ CFURLRef CAudioRecorder::ProposeNextFileURL() {
                                                   static_cast<CFStringRef>(suffix.ref), 0, 0xFFFFFFFF);
 }
 
+SInt16 CAudioRecorder::FolderGone() {
+  CAudioFileFactory::PostFileErrorMessage(dirNFErr);
+  DoErrorDebug("CAudioRecorder: the folder of the recording is gone", dirNFErr);
+  return dirNFErr;
+}
+
 SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
   CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
   if (factory == nullptr || inURL == nullptr || inPrms == nullptr) return static_cast<SInt16>(err_NilPointer);
@@ -309,7 +315,7 @@ SInt16 CAudioRecorder::DoNewFile(void* inWindow) {
   prms.SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
   prms.SetNumOfFrames(0);
   CFHolder proposed{ProposeNextFileURL()};
-  if (proposed.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  if (proposed.ref == nullptr) return FolderGone();
   const SInt16 result = sNewFileDialog(this, inWindow, static_cast<CFURLRef>(proposed.ref), &prms);
   if (result != 0) DoErrorDebug("CAudioRecorder::DoNewFile failed", result);
   return result;
@@ -344,7 +350,7 @@ SInt16 CAudioRecorder::DoNextFile(CAudioFilePrms* inPrms) {
   }
   prms.SetNumOfFrames(0);
   CFHolder url{ProposeNextFileURL()};
-  if (url.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  if (url.ref == nullptr) return FolderGone();
   return TakeNewFile(static_cast<CFURLRef>(url.ref), 0, &prms);
 }
 
@@ -432,7 +438,10 @@ SInt16 CAudioRecorder::DoAddRecMarker(MarkerPositionParams* ioParams) {
 }
 
 SInt16 CAudioRecorder::GoOnInNextFileAtRate(float inRate) {
-  if (GetAudioFile() != nullptr && GetSamplingFreq() != inRate) DoNextFile(nullptr);
+  if (GetAudioFile() == nullptr || GetSamplingFreq() == inRate) return 0;
+  // The take stops in its file; a recording goes on in the next one.
+  const bool recording = GetPlayingState() == kTransportRecording;
+  if (DoNextFile(nullptr) == 0 && recording) DoCommand(kTransportCmd_Record, nullptr);
   return 0;
 }
 

@@ -315,6 +315,45 @@ TEST_F(RecorderTest, ADiskThatFillsMidTakeClosesItWithWhatWasWrittenAndShowsTheA
   EXPECT_EQ(recorder.GetNumOfFrames(), 256u);
 }
 
+// The recordings folder removed while a take runs (moved away, as into the trash, or deleted): the take
+// closes with every frame written, the next file cannot be made beside it and says so with its code and
+// alert, the recorder keeps its file, and letting go of it deletes nothing.
+TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeClosesItAndTheNextFileFailsWithItsAlert) {
+  struct Row {
+    const char* name;
+    bool deleted;
+  };
+  for (const Row& row : {Row{"moved away", false}, Row{"deleted", true}}) {
+    SCOPED_TRACE(row.name);
+    ResetFolders();
+    CAudioRecorder& recorder = Make();
+    Record();
+    EXPECT_EQ(Write(512), 512u);
+    const std::string moved = Path(std::string("Trash ") + row.name);
+    std::error_code error;
+    if (row.deleted)
+      std::filesystem::remove_all(RecordingsFolder(), error);
+    else
+      std::filesystem::rename(RecordingsFolder(), moved, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(Write(512, 512), 512u);
+    Stop();
+    recorder.DoTimePoll(nullptr);
+    EXPECT_FALSE(recorder.IsEndOfRecordingPending());
+    ASSERT_EQ(recorder.GetNumOfFrames(), 1024u);
+    EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f);
+    const size_t alerts = TBTest::AlertLog().size();
+    TBTest::Alert(1);
+    EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
+    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
+    EXPECT_EQ(recorder.GetNumOfFrames(), 1024u) << "the recorder keeps its take";
+    mRecorder.reset();
+    if (!row.deleted) {
+      EXPECT_GE(std::filesystem::file_size(moved + "/New Recording.wav", error), 1024u * 8u);
+    }
+  }
+}
+
 TEST_F(RecorderTest, ProjectPartHoldsTheMonitorFlag) {
   CAudioRecorder& recorder = Make();
   UInt8 on = 1;
