@@ -316,14 +316,17 @@ TEST_F(RecorderTest, ADiskThatFillsMidTakeClosesItWithWhatWasWrittenAndShowsTheA
 }
 
 // The recordings folder removed while a take runs (moved away, as into the trash, or deleted): the take
-// closes with every frame written, the next file cannot be made beside it and says so with its code and
-// alert, the recorder keeps its file, and letting go of it deletes nothing.
-TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeClosesItAndTheNextFileFailsWithItsAlert) {
+// closes with every frame written, and the next file goes into the recordings folder made again; when
+// that cannot be made either, the next file fails with its code and alert and the recorder keeps its
+// take. Letting go of a take deletes nothing.
+TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeKeepsTheTakeAndTheNextFileFindsAFolderOrSaysSo) {
   struct Row {
     const char* name;
     bool deleted;
+    bool folderCanBeMade;
   };
-  for (const Row& row : {Row{"moved away", false}, Row{"deleted", true}}) {
+  for (const Row& row : {Row{"moved away", false, true}, Row{"deleted", true, true},
+                         Row{"deleted and not to be made again", true, false}}) {
     SCOPED_TRACE(row.name);
     ResetFolders();
     CAudioRecorder& recorder = Make();
@@ -342,11 +345,25 @@ TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeClosesItAndTheNextFileFail
     EXPECT_FALSE(recorder.IsEndOfRecordingPending());
     ASSERT_EQ(recorder.GetNumOfFrames(), 1024u);
     EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f);
-    const size_t alerts = TBTest::AlertLog().size();
-    TBTest::Alert(1);
-    EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
-    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
-    EXPECT_EQ(recorder.GetNumOfFrames(), 1024u) << "the recorder keeps its take";
+    if (row.folderCanBeMade) {
+      ASSERT_EQ(recorder.DoNextFile(nullptr), 0);
+      EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording.wav");
+      Record();
+      EXPECT_EQ(Write(256), 256u);
+      Stop();
+      recorder.DoTimePoll(nullptr);
+      EXPECT_EQ(recorder.GetNumOfFrames(), 256u) << "the next take goes into the new file";
+    } else {
+      FilesTesting::InjectFault({.pathPattern = "Recordings", .op = FilesTesting::Op::Mkdir, .nthCall = 0,
+                                 .error = EACCES});
+      const size_t alerts = TBTest::AlertLog().size();
+      TBTest::Alert(1);
+      EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
+      ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
+      EXPECT_EQ(TBTest::AlertLog().back().message, "Error: Directory not found");
+      EXPECT_EQ(recorder.GetNumOfFrames(), 1024u) << "the recorder keeps its take";
+      FilesTesting::ClearFaults();
+    }
     mRecorder.reset();
     if (!row.deleted) {
       EXPECT_GE(std::filesystem::file_size(moved + "/New Recording.wav", error), 1024u * 8u);
