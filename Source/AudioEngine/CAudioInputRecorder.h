@@ -34,7 +34,8 @@ public:
   SInt16 Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBufferFrames, UInt8 inDisposeFirst) override;
   // Under the lock: the live input goes, then the recorder's Dispose.
   SInt16 Dispose() override;
-  // A file whose rate differs goes on in a new file at the rate (DoNextFile); 0.
+  // A file whose rate differs goes on in a new file at the rate (DoNextFile), a recording still
+  // recording there; 0.
   SInt16 DoSetInputSampleRate(float inRate) override;
   CAudioInput* GetAudioInput() const { return mAudioInput; }
 

@@ -36,7 +36,8 @@ public:
   using CAudioRecorder::Initialize;
   // Under the lock: detached from its bus, then the recorder's Dispose.
   SInt16 Dispose() override;
-  // A file whose rate differs goes on in a new file at the rate (DoNextFile); 0.
+  // A file whose rate differs goes on in a new file at the rate (DoNextFile), a recording still
+  // recording there; 0.
   SInt16 DoSetOutputSampleRate(float inRate) override;
   CAudioManager* GetRecordedBus() const { return mBus; }
 

@@ -243,21 +243,41 @@ SInt16 CAudioRecorder::GetNewAudioFileDefaults(CAudioFilePrms* outPrms, CXString
 // ---------------------------------------------------------------------------------------------------
 // Files
 
-CFURLRef CAudioRecorder::ProposeNextFileURL() {
+CFURLRef CAudioRecorder::ProposeNextFileURL(OSType inType) {
+  std::string folder;
   CFHolder path{GetFullPathName()};
-  if (path.ref == nullptr) return nullptr;
   char text[1024] = {};
-  if (!CFStringGetCString(static_cast<CFStringRef>(path.ref), text, sizeof text, kCFStringEncodingUTF8)) return nullptr;
-  const std::string folder = std::filesystem::path(text).parent_path().string();
+  if (path.ref != nullptr &&
+      CFStringGetCString(static_cast<CFStringRef>(path.ref), text, sizeof text, kCFStringEncodingUTF8))
+    folder = std::filesystem::path(text).parent_path().string();
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+    // The present file's folder is gone (removed or moved away while the program runs): the next file
+    // goes into the recordings folder, as a new recorder's does (the factory makes it again when it is
+    // gone).
+    CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+    CFHolder name{CFStringCreateWithCString(nullptr, mName.c_str(), kCFStringEncodingUTF8)};
+    CFHolder url{factory != nullptr && name.ref != nullptr
+                     ? factory->GetNewRecCFURL(static_cast<CFStringRef>(name.ref))
+                     : nullptr};
+    folder = std::filesystem::path(PathOfURL(static_cast<CFURLRef>(url.ref))).parent_path().string();
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return nullptr;
+  }
   FSRef folderRef;
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &folderRef, nullptr) != noErr) return nullptr;
-  // The series "name.ext", "name - 002.ext", ... of the present file's folder.
-  const std::string extension = ExtensionOf(GetAudioFileType());
+  // The series "name.ext", "name - 002.ext", ... of that folder.
+  const std::string extension = ExtensionOf(inType);
   CFHolder name{CFStringCreateWithCString(nullptr, (mName + extension).c_str(), kCFStringEncodingUTF8)};
   CFHolder suffix{CFStringCreateWithCString(nullptr, extension.c_str(), kCFStringEncodingUTF8)};
   if (name.ref == nullptr || suffix.ref == nullptr) return nullptr;
   return CXFileUtilities::GetNotExistingFileCFURL(&folderRef, static_cast<CFStringRef>(name.ref),
                                                   static_cast<CFStringRef>(suffix.ref), 0, 0xFFFFFFFF);
+}
+
+SInt16 CAudioRecorder::FolderGone() {
+  CAudioFileFactory::PostFileErrorMessage(dirNFErr);
+  DoErrorDebug("CAudioRecorder: there is no folder for the next recording", dirNFErr);
+  return dirNFErr;
 }
 
 SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
@@ -279,7 +299,7 @@ SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePr
     made = factory->GetNewEmptyAudioFile(&file, url, inPrms, 0, CAudioFile::kPropertiesMask, 0, 0, 0);
     if (made != dupFNErr) break;
     CFRelease(url);
-    url = ProposeNextFileURL();
+    url = ProposeNextFileURL(inPrms->GetAudioFileType());
     if (url == nullptr) break;
   }
   if (url != nullptr) CFRelease(url);
@@ -308,8 +328,8 @@ SInt16 CAudioRecorder::DoNewFile(void* inWindow) {
   present->Release(nullptr);
   prms.SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
   prms.SetNumOfFrames(0);
-  CFHolder proposed{ProposeNextFileURL()};
-  if (proposed.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  CFHolder proposed{ProposeNextFileURL(prms.GetAudioFileType())};
+  if (proposed.ref == nullptr) return FolderGone();
   const SInt16 result = sNewFileDialog(this, inWindow, static_cast<CFURLRef>(proposed.ref), &prms);
   if (result != 0) DoErrorDebug("CAudioRecorder::DoNewFile failed", result);
   return result;
@@ -343,8 +363,8 @@ SInt16 CAudioRecorder::DoNextFile(CAudioFilePrms* inPrms) {
     prms.SetSamplingFreq(static_cast<float>(GetRecSampleRate()));
   }
   prms.SetNumOfFrames(0);
-  CFHolder url{ProposeNextFileURL()};
-  if (url.ref == nullptr) return static_cast<SInt16>(err_NilPointer);
+  CFHolder url{ProposeNextFileURL(prms.GetAudioFileType())};
+  if (url.ref == nullptr) return FolderGone();
   return TakeNewFile(static_cast<CFURLRef>(url.ref), 0, &prms);
 }
 
@@ -432,7 +452,10 @@ SInt16 CAudioRecorder::DoAddRecMarker(MarkerPositionParams* ioParams) {
 }
 
 SInt16 CAudioRecorder::GoOnInNextFileAtRate(float inRate) {
-  if (GetAudioFile() != nullptr && GetSamplingFreq() != inRate) DoNextFile(nullptr);
+  if (GetAudioFile() == nullptr || GetSamplingFreq() == inRate) return 0;
+  // The take stops in its file; a recording goes on in the next one.
+  const bool recording = GetPlayingState() == kTransportRecording;
+  if (DoNextFile(nullptr) == 0 && recording) DoCommand(kTransportCmd_Record, nullptr);
   return 0;
 }
 

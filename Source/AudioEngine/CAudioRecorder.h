@@ -92,7 +92,7 @@ public:
   // Under the lock: Dispose first when asked; the name "New Recording"; a new recording file of the
   // new-file defaults in the recordings folder (the factory is required: "nilP"); the player's set-up;
   // registration with the audio drivers. A failure disposes the recorder and is the answer.
-  virtual SInt16 Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBufferFrames, UInt8 inDisposeFirst);
+  SInt16 Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBufferFrames, UInt8 inDisposeFirst) override;
   using CAudioFilePlayer::Initialize;
   // Under the lock: ReleaseAudioFile, then the player's Dispose.
   SInt16 Dispose() override;
@@ -130,13 +130,16 @@ public:
 
   // --- Files ---
   // Command 195: stops, then the new-file dialog (the recorder's name made unique in the present file's
-  // folder, the present parameters at the recording rate). "nilP" without a factory, a file or a dialog.
+  // folder, or the recordings folder when that one is gone; the present parameters at the recording
+  // rate). "nilP" without a factory, a file or a dialog; -120 with its alert without a folder.
   virtual SInt16 DoNewFile(void* inWindow);
   // The user's choice: stops and closes a pending take; with replace an existing file at the URL gives
   // way; a new empty recording file there becomes the recorder's file, written from frame 0.
   virtual SInt16 DoNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms);
   // Closes the take and goes on, without asking, in a new file of the recorder's name made unique in the
-  // present file's folder: of the given parameters or the present ones at the recording rate.
+  // present file's folder (the recordings folder when that one is gone): of the given parameters or the
+  // present ones at the recording rate. -120 with its alert without a folder (the closed take stays
+  // where it is, the recorder's file).
   virtual SInt16 DoNextFile(CAudioFilePrms* inPrms);
   // Stops, closes a pending take, empties the record markers and lets go of the file (DeleteAudioFile).
   virtual SInt16 ReleaseAudioFile(UInt8 inFlag);
@@ -173,13 +176,18 @@ public:
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
 
 protected:
-  // The new file's place: the present file's folder with the recorder's name made unique there (a new
-  // URL the caller releases; null on failure).
-  CFURLRef ProposeNextFileURL();
+  // The new file's place: the present file's folder, or the recordings folder when that one is gone
+  // (removed or moved away while the program runs), with the recorder's name and the extension of the
+  // file type made unique there (a new URL the caller releases; null on failure).
+  CFURLRef ProposeNextFileURL(OSType inType);
+  // No place for the next file (neither folder can be had): the alert of -120, which is the answer; the
+  // present file stays the recorder's.
+  SInt16 FolderGone();
   // Makes the new file at the URL (created exclusively; replace lets an existing one give way) and takes
   // it as the recorder's file.
   SInt16 TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms);
-  // A recording file of another rate goes on in the next file at the rate (DoNextFile); 0.
+  // A recording file of another rate goes on in the next file at the rate (DoNextFile), recording again
+  // when it was recording; 0.
   SInt16 GoOnInNextFileAtRate(float inRate);
   UInt8 mInputSide = 1;
 

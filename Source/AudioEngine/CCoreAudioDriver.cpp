@@ -911,6 +911,17 @@ SInt16 CCoreAudioDriver::DoGetPropertyNotification(CoreAudioDriverCmd* inCmd) {
     }
   } else if (property == kAudioDevicePropertyDataSource) {
     BroadcastMessageToReceivers(kAudioDriverMsg_DeviceChosen, nullptr);
+  } else if (property == kAudioDevicePropertyDeviceIsAlive) {
+    // A current device that is gone (unplugged: its object let go of its ID) runs no more cycles: the
+    // driver stops and its receivers hear it, so that a recording closes its take with what it holds.
+    const AudioDeviceID device = inCmd->deviceID;
+    const bool current = device != 0 && (device == mInputDeviceID.load() || device == mOutputDeviceID.load());
+    bool gone = false;
+    {
+      const LockGuard lock(*this);
+      gone = FindDevice(device) == nullptr;
+    }
+    if (current && gone && mState.load() == kAudioDriverStateRunning) DoCommand(kAudioDriverCmd_Stop, nullptr);
   }
   return 0;
 }

@@ -30,8 +30,9 @@
 // at the driver's current size. No lock, no allocation, no platform call.
 //
 // Notifications (main thread: the hardware delivers on the main run loop once the driver opened):
-// 2822 records a sample-rate change at once (and switches the inputs off while the rates differ) and
-// broadcasts 2816 on a data-source change; 2814 adds at most one new device and removes every device the
+// 2822 records a sample-rate change at once (and switches the inputs off while the rates differ),
+// broadcasts 2816 on a data-source change, and when a current device is no longer alive stops a running
+// driver (2804 to the receivers, as a stop command); 2814 adds at most one new device and removes every device the
 // hardware no longer lists, under the lock; the time poll then shows the alerts (12018 item 2, 12002
 // items 20 and 17) and broadcasts 2806 and 2805 with the new rates.
 #pragma once

@@ -315,6 +315,62 @@ TEST_F(RecorderTest, ADiskThatFillsMidTakeClosesItWithWhatWasWrittenAndShowsTheA
   EXPECT_EQ(recorder.GetNumOfFrames(), 256u);
 }
 
+// The recordings folder removed while a take runs (moved away, as into the trash, or deleted): the take
+// closes with every frame written, and the next file goes into the recordings folder made again; when
+// that cannot be made either, the next file fails with its code and alert and the recorder keeps its
+// take. Letting go of a take deletes nothing.
+TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeKeepsTheTakeAndTheNextFileFindsAFolderOrSaysSo) {
+  struct Row {
+    const char* name;
+    bool deleted;
+    bool folderCanBeMade;
+  };
+  for (const Row& row : {Row{"moved away", false, true}, Row{"deleted", true, true},
+                         Row{"deleted and not to be made again", true, false}}) {
+    SCOPED_TRACE(row.name);
+    ResetFolders();
+    CAudioRecorder& recorder = Make();
+    Record();
+    EXPECT_EQ(Write(512), 512u);
+    const std::string moved = Path(std::string("Trash ") + row.name);
+    std::error_code error;
+    if (row.deleted)
+      std::filesystem::remove_all(RecordingsFolder(), error);
+    else
+      std::filesystem::rename(RecordingsFolder(), moved, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(Write(512, 512), 512u);
+    Stop();
+    recorder.DoTimePoll(nullptr);
+    EXPECT_FALSE(recorder.IsEndOfRecordingPending());
+    ASSERT_EQ(recorder.GetNumOfFrames(), 1024u);
+    EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f);
+    if (row.folderCanBeMade) {
+      ASSERT_EQ(recorder.DoNextFile(nullptr), 0);
+      EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording.wav");
+      Record();
+      EXPECT_EQ(Write(256), 256u);
+      Stop();
+      recorder.DoTimePoll(nullptr);
+      EXPECT_EQ(recorder.GetNumOfFrames(), 256u) << "the next take goes into the new file";
+    } else {
+      FilesTesting::InjectFault({.pathPattern = "Recordings", .op = FilesTesting::Op::Mkdir, .nthCall = 0,
+                                 .error = EACCES});
+      const size_t alerts = TBTest::AlertLog().size();
+      TBTest::Alert(1);
+      EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
+      ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
+      EXPECT_EQ(TBTest::AlertLog().back().message, "Error: Directory not found");
+      EXPECT_EQ(recorder.GetNumOfFrames(), 1024u) << "the recorder keeps its take";
+      FilesTesting::ClearFaults();
+    }
+    mRecorder.reset();
+    if (!row.deleted) {
+      EXPECT_GE(std::filesystem::file_size(moved + "/New Recording.wav", error), 1024u * 8u);
+    }
+  }
+}
+
 TEST_F(RecorderTest, ProjectPartHoldsTheMonitorFlag) {
   CAudioRecorder& recorder = Make();
   UInt8 on = 1;

@@ -15,7 +15,10 @@ namespace {
 TEST(ProjectDataFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   // The managers' mismatch alerts are answered as the user would, whatever the input.
   TBTest::SetStrict(false);
-  ReplayFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz", {{"projectdata", tph::fuzz::ReadEngineProjectData}},
+  ReplayFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz",
+                   {{"projectdata", tph::fuzz::ReadEngineProjectData},
+                    {"inputdata", tph::fuzz::ReadInputProjectData},
+                    {"recorderdata", tph::fuzz::ReadRecorderProjectData}},
                    std::string());
 }
 

@@ -1,8 +1,8 @@
 // The long files of the audio-file benchmarks: a folder of their own under TMPDIR (or /tmp), a 16-bit
 // stereo WAVE of a given length (a tone on each channel whose level changes every second) read once into
 // the page cache, an empty file made as the program makes a new recording's (the audio file factory
-// must exist), and a file opened as the program opens one (a direct physical file, a streamed handle on
-// it with the properties asked).
+// must exist), and a file opened as the program opens one (a direct or an editable physical file, a
+// streamed handle on it with the properties asked).
 #pragma once
 
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
 #include "AudioFiles/CPhDirectFile.h"
+#include "AudioFiles/CPhEditableFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
@@ -119,35 +120,39 @@ inline bool NewEmptyWAVE(const std::string& inPath, UInt16 inChannels, UInt16 in
   return made;
 }
 
-// A file opened as the program opens one: a direct physical file (read-only, or for reading and
-// writing) and a streamed handle with the properties; both released with the object.
-class OpenedAudioFile {
+// A file opened as the program opens one: a physical file (a direct one, read-only or for reading and
+// writing; or an editable one, whose edits go into a pending edit file) and a streamed handle with the
+// properties; both released with the object.
+template <class PhysicalFile>
+class BasicOpenedAudioFile {
 public:
-  OpenedAudioFile(const std::string& inPath, UInt16 inProperties, SInt16 inPermission = fsRdPerm) {
+  BasicOpenedAudioFile(const std::string& inPath, UInt16 inProperties, SInt16 inPermission = fsRdPerm) {
     FSRef ref;
     if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return;
-    mFile = new CPhDirectFile;
+    mFile = new PhysicalFile;
     SInt16 permission = inPermission;
     if (mFile->Prepare(&ref, 0, &permission, 0, nullptr) != noErr || mFile->Initialize(0, 0, nullptr, 0) != noErr)
       return;
     mHandle = new CAudioFileHD;
     mReady = mHandle->Initialize(mFile, inProperties) == noErr;
   }
-  ~OpenedAudioFile() {
+  ~BasicOpenedAudioFile() {
     if (mHandle != nullptr) mHandle->Release(nullptr);
     if (mFile != nullptr) mFile->Release(nullptr);
   }
-  OpenedAudioFile(const OpenedAudioFile&) = delete;
-  OpenedAudioFile& operator=(const OpenedAudioFile&) = delete;
+  BasicOpenedAudioFile(const BasicOpenedAudioFile&) = delete;
+  BasicOpenedAudioFile& operator=(const BasicOpenedAudioFile&) = delete;
 
   bool Ready() const { return mReady; }
   CAudioFileHD* Handle() const { return mHandle; }
-  CPhDirectFile* File() const { return mFile; }
+  PhysicalFile* File() const { return mFile; }
 
 private:
-  CPhDirectFile* mFile = nullptr;
+  PhysicalFile* mFile = nullptr;
   CAudioFileHD* mHandle = nullptr;
   bool mReady = false;
 };
+using OpenedAudioFile = BasicOpenedAudioFile<CPhDirectFile>;
+using OpenedEditableAudioFile = BasicOpenedAudioFile<CPhEditableFile>;
 
 }  // namespace tph::bench

@@ -7,7 +7,9 @@
 // chain is the chain it was, byte for byte. The same bytes are also read as an input and an output
 // manager's assignment data (ReadIOManagerData): a refused read leaves the table as it was, a taken one
 // leaves every entry none or a channel that exists. The audio hardware's device replies are read by
-// ReadDeviceReplies.
+// ReadDeviceReplies. The project data of a live input (ReadInputProjectData) and of a recorder
+// (ReadRecorderProjectData) have fuzzers of their own: a refused read keeps the input's assignments
+// and the recorder's monitor flag as they were, a taken one written back reads again to the same bytes.
 #pragma once
 
 #include <cmath>
@@ -19,10 +21,13 @@
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioIOProcessor.h"
+#include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioInputManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CoreAudioReplies.h"
 #include "Core/EditModel/CAudioMarker.h"
@@ -198,9 +203,10 @@ inline bool KnownPlayerResult(SInt16 inResult) {
   return KnownChainResult(inResult) || inResult == kResultBadStreamVersion;
 }
 
-inline std::vector<unsigned char> PlayerBytes(CAudioFilePlayer& ioPlayer) {
+// The project data an object writes.
+inline std::vector<unsigned char> ProjectBytes(CAudioGenerator& ioObject) {
   tph::test::TestMemoryStream stream;
-  TPH_FUZZ_CHECK(ioPlayer.WriteProjectData(&stream, nullptr) == 0);
+  TPH_FUZZ_CHECK(ioObject.WriteProjectData(&stream, nullptr) == 0);
   return stream.Bytes();
 }
 
@@ -214,12 +220,12 @@ inline void ReadAsPlayer(const uint8_t* inData, size_t inSize) {
   if (result != 0) {
     TPH_FUZZ_CHECK(player->GetNumOfGenericMarkers() == 1 && player->GetNumOfRegions() == 0);
   } else {
-    const std::vector<unsigned char> copy = PlayerBytes(*player);
+    const std::vector<unsigned char> copy = ProjectBytes(*player);
     CAudioFilePlayer* again = new CAudioFilePlayer;
     TPH_FUZZ_CHECK(again->Initialize(0, 0, 0) == 0);
     tph::test::TestMemoryStream copyStream{copy};
     TPH_FUZZ_CHECK(again->ReadProjectData(&copyStream, nullptr) == 0);
-    TPH_FUZZ_CHECK(PlayerBytes(*again) == copy);
+    TPH_FUZZ_CHECK(ProjectBytes(*again) == copy);
     again->Release(nullptr);
   }
   player->Release(nullptr);
@@ -230,6 +236,65 @@ inline void ReadEngineProjectData(const uint8_t* inData, size_t inSize, const st
   ReadAsPlayer(inData, inSize);
   ReadAs<CAudioIOProcessor>(inData, inSize);
   ReadIOManagerData(inData, inSize);
+}
+
+// A live input on no bus whose manager serves three device inputs with an assignment of its own (the
+// input managers sign to the driver router: one is made for the read when there is none).
+inline void ReadInputProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
+  constexpr UInt32 kChannels = 3;
+  const bool ownRouter = CAudioDriverRouter::GetAudioDriverRouter() == nullptr;
+  if (ownRouter) {
+    TPH_FUZZ_CHECK(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance() == 0);
+  }
+  {
+    CAudioInput input;
+    TPH_FUZZ_CHECK(input.Initialize(nullptr, 0, 64) == 0);
+    CAudioInputManager& manager = *input.GetAudioInputManager();
+    TPH_FUZZ_CHECK(manager.Initialize(kChannels, 16) == 0);
+    Redirect(manager, 0, 2);
+    Redirect(manager, 1, -1);
+    const std::vector<SInt32> before = TableOf(manager, kChannels);
+    const SInt16 result = ReadChecked(input, inData, inSize, KnownChainResult);
+    TPH_FUZZ_CHECK(Sane(static_cast<const CAudioGenerator&>(input)));
+    const std::vector<SInt32> after = TableOf(manager, kChannels);
+    if (result != 0) {
+      TPH_FUZZ_CHECK(after == before);
+    } else {
+      for (SInt32 entry : after) TPH_FUZZ_CHECK(entry >= -1 && entry < SInt32(kChannels));
+      const std::vector<unsigned char> copy = ProjectBytes(input);
+      CAudioInput again;
+      TPH_FUZZ_CHECK(again.Initialize(nullptr, 0, 64) == 0);
+      TPH_FUZZ_CHECK(again.GetAudioInputManager()->Initialize(kChannels, 16) == 0);
+      tph::test::TestMemoryStream copyStream{copy};
+      TPH_FUZZ_CHECK(again.ReadProjectData(&copyStream, nullptr) == 0);
+      TPH_FUZZ_CHECK(ProjectBytes(again) == copy);
+    }
+  }
+  if (ownRouter) CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+}
+
+// A recorder without a file (its player set up alone) with the monitor on and a generic marker.
+inline void ReadRecorderProjectData(const uint8_t* inData, size_t inSize, const std::string&) {
+  CAudioRecorder* recorder = new CAudioRecorder;
+  TPH_FUZZ_CHECK(recorder->CAudioFilePlayer::Initialize(0, 0, 0) == 0);
+  UInt8 on = 1;
+  TPH_FUZZ_CHECK(recorder->DoCommand(kRecorderCmd_SetMonitorOn, &on) == 0);
+  MarkerPositionParams marker{0, 2, 0, nullptr, nullptr};
+  TPH_FUZZ_CHECK(recorder->DoCommand(kCmdAddGenericMarker, &marker) == 0);
+  const SInt16 result = ReadChecked(*recorder, inData, inSize, KnownPlayerResult);
+  TPH_FUZZ_CHECK(Sane(*recorder));
+  if (result != 0) {
+    TPH_FUZZ_CHECK(recorder->IsAudioMonitorOn());
+  } else {
+    const std::vector<unsigned char> copy = ProjectBytes(*recorder);
+    CAudioRecorder* again = new CAudioRecorder;
+    TPH_FUZZ_CHECK(again->CAudioFilePlayer::Initialize(0, 0, 0) == 0);
+    tph::test::TestMemoryStream copyStream{copy};
+    TPH_FUZZ_CHECK(again->ReadProjectData(&copyStream, nullptr) == 0);
+    TPH_FUZZ_CHECK(ProjectBytes(*again) == copy);
+    again->Release(nullptr);
+  }
+  recorder->Release(nullptr);
 }
 
 // The readers of the audio hardware's device replies: the first byte chooses the reply (stream
