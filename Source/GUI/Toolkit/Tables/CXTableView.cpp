@@ -301,24 +301,30 @@ void CXTableView::FetchIntersectingCells(const CGRect& inLocalRect, STableCell& 
 SInt32 CXTableView::SetTableStorage(CXTableStorage* inStorage) {
   if (inStorage == mStorage.get()) return 0;
   std::unique_ptr<CXTableStorage> storage(inStorage);
+  if (storage == nullptr) {  // no cells' data from here; the rows stay
+    mStorage.reset();
+    return 0;
+  }
   TableIndexT rows = 0;
   TableIndexT cols = 0;
-  if (storage != nullptr) storage->GetStorageSize(rows, cols);
+  storage->GetStorageSize(rows, cols);
   if ((rows != 0 || cols != 0) && mGeometry == nullptr) {
     DoErrorDebug("CXTableView::SetTableStorage() a storage with cells needs a geometry", err_NilPointer);
     return err_NilPointer;
   }
   if (UInt64{rows} * cols > kCXTableMaxCells) return kResultBadValue;
   mStorage = std::move(storage);
-  if (rows == 0 && cols == 0) return 0;
-  // The geometry is given the storage's rows and columns in place of those it had.
-  mGeometry->RemoveRows(mRows, 1);
-  mGeometry->RemoveCols(mCols, 1);
+  // The table takes the storage's size; the geometry is given its rows and columns in place of the old.
+  if (mGeometry != nullptr) {
+    mGeometry->RemoveRows(mRows, 1);
+    mGeometry->RemoveCols(mCols, 1);
+    mGeometry->InsertRows(rows, 0);
+    mGeometry->InsertCols(cols, 0);
+  }
+  const bool changed = rows != mRows || cols != mCols;
   mRows = rows;
   mCols = cols;
-  mGeometry->InsertRows(rows, 0);
-  mGeometry->InsertCols(cols, 0);
-  AdjustImageSize(true);
+  if (changed || rows != 0 || cols != 0) AdjustImageSize(true);
   return 0;
 }
 

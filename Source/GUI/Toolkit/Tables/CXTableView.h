@@ -87,7 +87,8 @@ public:
   virtual void FetchIntersectingCells(const CGRect& inLocalRect, STableCell& outTopLeft, STableCell& outBotRight);
 
   // Owned from here; the table takes the storage's size as its counts and gives the geometry as many
-  // rows and columns. A storage with cells on a table without a geometry is refused ("nilP", deleted).
+  // rows and columns in place of the ones it had (null: no storage, the counts kept). A storage with
+  // cells on a table without a geometry is refused ("nilP", deleted).
   virtual SInt32 SetTableStorage(CXTableStorage* inStorage);
   // Without a storage nothing is set, and getting answers size 0.
   virtual void SetCellData(const STableCell& inCell, const void* inData, UInt32 inSize);

@@ -152,6 +152,29 @@ TEST_F(CXHierarchyTableTest, RevealingANodeOpensEveryCollapsedAncestor) {
   EXPECT_EQ(ImageHeight(), 64);
 }
 
+TEST_F(CXHierarchyTableTest, HiddenNodesChangeTheStorageAndTheirFlagsButNoRows) {
+  const TableIndexT top = Add(0, "T");
+  const TableIndexT middle = Add(top, "M");
+  Add(middle, "L");
+  Add(0, "U");
+  ASSERT_EQ(Rows(), "T U");
+  mOutline->ExpandRow(middle);  // hidden: its flag only
+  EXPECT_TRUE(mOutline->GetCollapsableTree().IsExpanded(middle));
+  EXPECT_EQ(Rows(), "T U");
+  EXPECT_EQ(Add(middle, "L2"), 4u);  // under a hidden parent: a storage row
+  EXPECT_EQ(Rows(), "T U");
+  mOutline->RemoveRows(1, 3, true);  // L, hidden
+  EXPECT_EQ(Nodes(), "T M L2 U");
+  EXPECT_EQ(Rows(), "T U");
+  EXPECT_EQ(ImageHeight(), 32);
+  mOutline->ExpandRow(top);  // both levels show, M being open already
+  EXPECT_EQ(Rows(), "T M L2 U");
+  mOutline->DeepCollapseRow(top);
+  EXPECT_EQ(Rows(), "T U");
+  EXPECT_FALSE(mOutline->GetCollapsableTree().IsExpanded(middle));
+  EXPECT_EQ(ImageHeight(), 32);
+}
+
 TEST_F(CXHierarchyTableTest, TheTrianglesClickFoldsAndTheOptionKeyFoldsTheWholeBranch) {
   const TableIndexT a = Add(0, "A");
   const TableIndexT a1 = Add(a, "A1");

@@ -275,9 +275,13 @@ TEST_F(CXTableViewTest, TheStorageKeepsCellsOfOneSizeOrAnyAndFollowsTheColumns) 
   const SInt32 missing = 77;
   EXPECT_FALSE(mTable->FindCellData(found, &missing, sizeof(missing)));
 
-  // Cells of any size.
-  mTable->RemoveAllRows(false);
+  // Cells of any size; an empty storage empties the table.
   mTable->SetTableStorage(new CXTableArrayStorage(mTable, 0));
+  TableIndexT rows = 9, cols = 9;
+  mTable->GetTableSize(rows, cols);
+  EXPECT_EQ(rows + cols, 0u);
+  EXPECT_EQ(mTable->ImageSizeD().height, 0);
+  ASSERT_EQ(mTable->InsertCols(2, 0, nullptr, 0, false), 0);
   mTable->InsertRows(1, 0, "ab", 2, false);
   mTable->SetCellData(STableCell(1, 2), "three", 5);
   EXPECT_EQ(toolkit_test::CellText(*mTable, STableCell(1, 1)), "ab");
