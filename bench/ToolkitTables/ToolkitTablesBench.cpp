@@ -2,12 +2,13 @@
 // 50 rows (16 and 24 px, 200 runs) in three columns: a cell's image bounds and the hit test of a point in
 // it, for row 5000 beside row 1 (the goal: at most twice the time; a sum from row 1 on every query would
 // be thousands of times). Then one 1920 x 1080 page of 16-px rows in three columns, each cell its stripe
-// and its text in the mini font 8 px in, drawn by a table through its paint event, beside the same
-// rectangles and texts drawn with QPainter directly into an image of the same size (the goal: at most 1.5
-// times). After the runs a table gives both ratios. --benchmark_repetitions=N steadies them on a busy
+// and its text in the mini font 8 px in, cut with an ellipsis where it is too wide, drawn by a table
+// through its paint event, beside the same rectangles and texts (cut the same way) drawn with QPainter
+// directly into an image of the same size (the goal: at most 1.5 times). After the runs a table gives both ratios. --benchmark_repetitions=N steadies them on a busy
 // machine.
 #include <benchmark/benchmark.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -52,7 +53,9 @@ public:
     const CGRect cell = CGRectMake(inLocalRect.left, inLocalRect.top, inLocalRect.right - inLocalRect.left,
                                    inLocalRect.bottom - inLocalRect.top);
     CGContextSetRGBFillColor(inContext, ((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1);
+    CGContextSetShouldAntialias(inContext, false);  // a stripe on whole pixels
     CGContextFillRect(inContext, cell);
+    CGContextSetShouldAntialias(inContext, true);
     char text[64];
     UInt32 size = sizeof(text);
     GetCellData(inCell, text, size);
@@ -156,6 +159,7 @@ void TablePage(benchmark::State& state) {
 void QPainterPage(benchmark::State& state) {
   static QImage sImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   const QFont& font = platform::toolbox::QtThemeFont(kThemeMiniSystemFont);
+  const QFontMetricsF metrics(font);
   const TableIndexT rows = kHeight / kRowHeight + 1;
   std::vector<QString> texts;
   for (TableIndexT row = 1; row <= rows; ++row) {
@@ -172,7 +176,8 @@ void QPainterPage(benchmark::State& state) {
         const QRectF cell(x, (row - 1) * kRowHeight, kColumns[col - 1], kRowHeight);
         painter.fillRect(cell, QColor::fromRgb(Stripe(row)));
         painter.setPen(QColor(0x07, 0x07, 0x07));
-        painter.drawText(cell.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, texts[i++]);
+        const QRectF box = cell.adjusted(8, 0, -8, 0);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(texts[i++], Qt::ElideRight, box.width()));
         x += kColumns[col - 1];
       }
     }

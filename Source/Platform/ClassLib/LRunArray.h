@@ -39,7 +39,8 @@ public:
   double SumItems(ArrayIndexT inFirst, ArrayIndexT inLast) const;
   double SumAllItems() const { return SumItems(1, static_cast<ArrayIndexT>(mCount)); }
   // The first item at which the running sum from item 1 passes the value (its sum up to and including
-  // it is above the value); GetCount() + 1 when none does.
+  // it is above the value); GetCount() + 1 when none does. For items of 0 or more (sizes): with negative
+  // items the answer is some item, not necessarily the first.
   ArrayIndexT FindIndexBySum(double inSum) const;
 
 private:

@@ -415,9 +415,12 @@ void CXTableView::DrawCellRange(CGContextRef inContext, const STableCell& inTopL
 void CXTableView::DrawCell(CGContextRef, const STableCell&, const Rect&) {}
 
 void CXTableView::DrawBackground(CGContextRef inContext, const CGRect& inBox) {
+  CGContextSaveGState(inContext);
+  CGContextSetShouldAntialias(inContext, false);  // the box is on whole pixels
   CGContextSetRGBFillColor(inContext, mBackColor.red / 65535.0f, mBackColor.green / 65535.0f,
                            mBackColor.blue / 65535.0f, 1);
   CGContextFillRect(inContext, inBox);
+  CGContextRestoreGState(inContext);
 }
 
 void CXTableView::Draw(RgnHandle inRegion, CGContextRef inContext) {

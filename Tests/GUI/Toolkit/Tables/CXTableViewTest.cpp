@@ -480,6 +480,14 @@ TEST_F(CXTableViewTest, ScrollingACellIntoTheFrameMovesTheLeastThatShowsItWhole)
   }
 }
 
+TEST_F(CXTableViewTest, ActivationTurnsTheSelectionsHiliteFromOneKindToTheOther) {
+  mTable->Deactivate();
+  EXPECT_EQ(mTable->Hooks(), (std::vector<std::string>{"hilite actively off", "hilite inactively on"}));
+  mTable->calls.clear();
+  mTable->Activate();
+  EXPECT_EQ(mTable->Hooks(), (std::vector<std::string>{"hilite inactively off", "hilite actively on"}));
+}
+
 // A selection of whole rows, as a list would keep it.
 class RowSelector : public CXTableSelector {
 public:

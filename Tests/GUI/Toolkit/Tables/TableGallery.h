@@ -95,6 +95,10 @@ public:
     calls.push_back(Call{"unselectAll", STableCell()});
     TBase::UnselectAllCells();
   }
+  void HiliteSelection(Boolean inActively, Boolean inHilite) override {
+    calls.push_back(Call{std::string("hilite ") + (inActively ? "actively " : "inactively ") + (inHilite ? "on" : "off"),
+                         STableCell()});
+  }
 };
 
 class CXTestTable : public CXListOf<CXTableView> {
