@@ -15,16 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "GUI/Toolkit/Views/CXScrollerView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
-#include "Support/RunTimesReporter.h"
-#include "Toolbox/IBCarbonRuntime.h"
+#include "Support/BenchWindow.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
-#include "Toolbox/TBHost.h"
 
 namespace {
 
@@ -61,36 +58,23 @@ protected:
   }
 };
 
-std::string WriteNib() {
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("tph-scroll-bench-" + std::to_string(static_cast<long>(::getpid())));
-  std::filesystem::create_directories(root / "BenchNibs");
-  std::ofstream ui(root / "BenchNibs" / "Scroller.ui");
-  ui << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n <class>Scroller</class>\n"
-        " <widget class=\"QWidget\" name=\"Scroller\">\n"
-        "  <property name=\"geometry\"><rect><x>0</x><y>40</y><width>1920</width><height>414</height></rect></property>\n"
-        "  <property name=\"tbName\" stdset=\"0\"><string>Scroller</string></property>\n"
-        "  <property name=\"tbWindowClass\" stdset=\"0\"><string>document</string></property>\n"
-        "  <widget class=\"CXScrollerView\" name=\"scroller\">\n"
-        "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>1920</width><height>400</height></rect></property>\n"
-        "   <property name=\"tbSignature\" stdset=\"0\"><string>bnSc</string></property>\n"
-        "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
-        "   <property name=\"cp_sClV_C002\" stdset=\"0\"><number>1</number></property>\n"
-        "  </widget>\n"
-        "  <widget class=\"QScrollBar\" name=\"bar\">\n"
-        "   <property name=\"geometry\"><rect><x>0</x><y>400</y><width>1920</width><height>14</height></rect></property>\n"
-        "   <property name=\"orientation\"><enum>Qt::Horizontal</enum></property>\n"
-        "   <property name=\"tbSignature\" stdset=\"0\"><string>sClV</string></property>\n"
-        "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
-        "  </widget>\n"
-        " </widget>\n <customwidgets>\n"
-        "  <customwidget><class>CXScrollerView</class><extends>QWidget</extends><header>CXScrollerView.h</header>"
-        "</customwidget>\n </customwidgets>\n <resources/>\n <connections/>\n</ui>\n";
-  return root.string();
-}
+// The scroller over the width of the window and its bar below it.
+constexpr const char* kWidgets =
+    "  <widget class=\"CXScrollerView\" name=\"scroller\">\n"
+    "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>1920</width><height>400</height></rect></property>\n"
+    "   <property name=\"tbSignature\" stdset=\"0\"><string>bnSc</string></property>\n"
+    "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
+    "   <property name=\"cp_sClV_C002\" stdset=\"0\"><number>1</number></property>\n"
+    "  </widget>\n"
+    "  <widget class=\"QScrollBar\" name=\"bar\">\n"
+    "   <property name=\"geometry\"><rect><x>0</x><y>400</y><width>1920</width><height>14</height></rect></property>\n"
+    "   <property name=\"orientation\"><enum>Qt::Horizontal</enum></property>\n"
+    "   <property name=\"tbSignature\" stdset=\"0\"><string>sClV</string></property>\n"
+    "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
+    "  </widget>\n";
 
 struct Scene {
-  WindowRef window = nullptr;
+  std::unique_ptr<tph::bench::BenchWindow> window;
   CXScrollerView* scroller = nullptr;
   CXBenchImage* image = nullptr;
   ControlRef bar = nullptr;
@@ -103,15 +87,14 @@ Scene& TheScene() {
 
 bool MakeScene() {
   Scene& scene = TheScene();
-  IBNibRef nib = nullptr;
-  if (CreateNibReference(CFSTR("BenchNibs"), &nib) != noErr) return false;
-  CreateWindowFromNib(nib, CFSTR("Scroller"), &scene.window);
-  DisposeNibReference(nib);
-  if (scene.window == nullptr) return false;
-  ShowWindow(scene.window);
+  scene.window = std::make_unique<tph::bench::BenchWindow>(
+      "Scroller", 0, 40, 1920, 414, kWidgets,
+      "  <customwidget><class>CXScrollerView</class><extends>QWidget</extends><header>CXScrollerView.h</header>"
+      "</customwidget>\n");
+  if (scene.window->Get() == nullptr) return false;
   HIViewRef placeholder = nullptr;
   const ControlID id{'bnSc', 1};
-  GetControlByID(scene.window, &id, &placeholder);
+  GetControlByID(scene.window->Get(), &id, &placeholder);
   scene.scroller = CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(placeholder, nullptr, 1, nullptr);
   if (scene.scroller == nullptr || scene.scroller->GetHorizontalBar() == nullptr) return false;
   scene.bar = scene.scroller->GetHorizontalBar();
@@ -165,24 +148,14 @@ BENCHMARK(QPainterFill)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
-  const std::string root = WriteNib();
-  TBSetNibRoot(root);
-  if (!MakeScene()) {
-    std::fprintf(stderr, "the scroller's window could not be made\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  tph::bench::RunTimesReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.Time("ThumbDraggedAcrossAnHour");
-  const double fill = reporter.Time("QPainterFill");
-  std::printf("\na step of the thumb / a QPainter fill of the view's area (goal: at most 1.5)\n");
-  if (ours > 0 && fill > 0) std::printf("  %.2f\n", ours / fill);
-  std::printf("the slowest step: %.2f ms (goal: within 16.7)\n", sSlowestStep * 1000);
-  benchmark::Shutdown();
-  DisposeWindow(TheScene().window);
-  std::filesystem::remove_all(root);
-  TBShutDown();
-  return 0;
+  return tph::bench::RunDrawingBenchmarks(
+      argc, argv, [] { return MakeScene(); },
+      [](const tph::bench::RunTimesReporter& inReporter) {
+        const double ours = inReporter.Time("ThumbDraggedAcrossAnHour");
+        const double fill = inReporter.Time("QPainterFill");
+        std::printf("\na step of the thumb / a QPainter fill of the view's area (goal: at most 1.5)\n");
+        if (ours > 0 && fill > 0) std::printf("  %.2f\n", ours / fill);
+        std::printf("the slowest step: %.2f ms (goal: within 16.7)\n", sSlowestStep * 1000);
+      },
+      [] { TheScene().window.reset(); });
 }

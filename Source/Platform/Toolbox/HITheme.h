@@ -83,7 +83,8 @@ struct HIThemeButtonDrawInfo {
   } animation;
 };
 // outLabelRect (may be null): the part of the bounds left for a label (the whole bounds, or empty for a
-// disclosure triangle).
+// disclosure triangle). A test's RecordDrawing sees "HIThemeDrawButton" with the bounds (x, y, width,
+// height), the kind, the value, the state and the adornment.
 OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* inDrawInfo, CGContextRef inContext,
                            HIThemeOrientation inOrientation, HIRect* outLabelRect);
 

@@ -1,7 +1,8 @@
 // The toolkit's views on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and
 // to dark): the view gallery as the desktop host shows it, in the desktop's font, and the scroller with the
-// desktop style's scroll bars, into <build>/Screenshots; checked for the surface, the focus frame, the grid
-// and the bars at the window's edges. Skipped without a display.
+// desktop style's scroll bars, the table and the outline with the desktop style's triangles, into
+// <build>/Screenshots; checked for the surface, the focus frame, the grid, the bars at the window's edges
+// and the lists' stripes. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GUI/Toolkit/Tables/TableGallery.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
 #include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
@@ -144,9 +146,31 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   EXPECT_TRUE(CGRectEqualToRect(h, CGRectMake(0, 306, 406, 14)));
   EXPECT_TRUE(CGRectEqualToRect(v, CGRectMake(406, 0, 14, 306)));
   EXPECT_EQ(GetControl32BitValue(pictures.scroller->GetHorizontalBar()), 15);
+  // The lists, their triangles from the desktop style.
+  toolkit_test::TableWindow table = toolkit_test::MakeTableWindow();
+  toolkit_test::TableWindow outline = toolkit_test::MakeTableWindow();
+  ASSERT_NE(table.scroller, nullptr);
+  ASSERT_NE(outline.scroller, nullptr);
+  ASSERT_NE(toolkit_test::FillRegionTable(table.scroller), nullptr);
+  ASSERT_NE(toolkit_test::FillDocumentOutline(outline.scroller), nullptr);
+  for (toolkit_test::TableWindow* shown : {&table, &outline}) {
+    shown->window->Show();
+    RunFor(0.3);
+    QWidget* listStructure = platform::toolbox::TBWindowStructure(shown->window->GetWindowRef());
+    ASSERT_NE(listStructure, nullptr);
+    const QImage listShot = listStructure->grab().toImage();
+    EXPECT_TRUE(listShot.save(QString::fromStdString(Shot(shown == &table ? "ToolkitTableDesktop" : "ToolkitOutlineDesktop")),
+                              "PNG"));
+    // The second row's stripe, beside its text (18-px header, then rows of 16): the table's row 4001, the
+    // outline's row 2.
+    EXPECT_EQ(listShot.pixel(left + 386, top + 18 + 16 + 4), shown == &table ? 0xFFB2B2B2u : 0xFFBBBBBBu);
+    shown->window->Hide();
+  }
   delete pictures.window;
   delete pictures.scrollerWindow;
   ShootMenusAndDialogs();
+  delete table.window;
+  delete outline.window;
   delete gallery.window;
   TBShutDown();
 }

@@ -263,7 +263,8 @@ OSStatus HIThemeDrawButton(const HIRect* inBounds, const HIThemeButtonDrawInfo* 
   const HIRect r = CGRectStandardize(*inBounds);
   RecordCall(inContext, "HIThemeDrawButton",
              {r.origin.x, r.origin.y, r.size.width, r.size.height, static_cast<double>(inDrawInfo->kind),
-              static_cast<double>(inDrawInfo->value)},
+              static_cast<double>(inDrawInfo->value), static_cast<double>(inDrawInfo->state),
+              static_cast<double>(inDrawInfo->adornment)},
              {});
   QPainter& p = *inContext->painter;
   p.save();
