@@ -112,13 +112,8 @@ TEST_F(CXTextControlTest, TheDialogsTextBecomesTheDescriptorOnlyWhenConfirmed) {
     control->AddReceiver(&log);
     std::string shown;
     toolkit_test::WhenModal user([&](WindowRef inDialog) {
-      ControlRef field = nullptr;
-      const ControlID id{kCXTextInputSignature, kCXTextInputFieldID};
-      GetControlByID(inDialog, &id, &field);
-      shown = TBTest::ControlText(field);
-      CFStringRef text = CFStringCreateWithCString(nullptr, c.typed.c_str(), kCFStringEncodingUTF8);
-      SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
-      CFRelease(text);
+      shown = TBTest::ControlText(toolkit_test::DialogControl(inDialog, kCXTextInputFieldID));
+      toolkit_test::SetDialogText(inDialog, c.typed);
       TBTest::PressKey(c.confirm ? TBTest::Key::kReturn : TBTest::Key::kEscape);
     });
     TBTest::DoubleClick(control->GetViewRef(), HIPoint{20, 10});

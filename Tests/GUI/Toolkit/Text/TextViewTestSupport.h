@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Objects/CReceiver.h"
+#include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Views/ToolkitTestViews.h"
@@ -68,6 +69,21 @@ inline std::string DescriptorOf(CXView* inView) {
   CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
   CFRelease(text);
   return buffer;
+}
+
+// An input dialog's control by ID (its text field: kCXTextInputFieldID), and the field's text replaced as
+// a user's typing would.
+inline ControlRef DialogControl(WindowRef inDialog, SInt32 inID) {
+  ControlRef control = nullptr;
+  const ControlID id{kCXTextInputSignature, inID};
+  GetControlByID(inDialog, &id, &control);
+  return control;
+}
+inline void SetDialogText(WindowRef inDialog, const std::string& inText) {
+  CFStringRef text = CFStringCreateWithCString(nullptr, inText.c_str(), kCFStringEncodingUTF8);
+  SetControlData(DialogControl(inDialog, kCXTextInputFieldID), kControlEntireControl, kControlEditTextCFStringTag,
+                 sizeof(text), &text);
+  CFRelease(text);
 }
 
 // The view window of the toolkit's tests with the application's text styles installed.
