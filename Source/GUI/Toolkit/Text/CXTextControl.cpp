@@ -17,6 +17,7 @@
 namespace {
 
 constexpr float kFieldWhite = 65280.0f / 65535.0f;
+constexpr SInt16 kTextInset = 4;  // pixels between a field's edges and its text
 
 }  // namespace
 
@@ -172,6 +173,12 @@ void CXTextControl::Draw(RgnHandle inRegion, CGContextRef inContext) {
     DrawText(inRegion, inContext);
   } else if (CFStringRef text = GetDescriptor()) {
     Rect box = cx_text::ToRect(bounds);
+    // Inside a field or an image the text keeps clear of the edges (a right-aligned number would touch
+    // the frame).
+    if (mTransparent == 0 && box.right - box.left > 2 * kTextInset) {
+      box.left = static_cast<SInt16>(box.left + kTextInset);
+      box.right = static_cast<SInt16>(box.right - kTextInset);
+    }
     // The offset moves the text only in a field wider than it.
     const bool offsetFits = bounds.size.width > mTextOffset;
     if (CAppTextTraits* style = CreateCAppTextTraitsByID(mTextTraitsID)) {

@@ -1,7 +1,8 @@
 // A control that shows its descriptor as one line of text: over a white field with a text-field frame,
 // over a background image of the bundle, or on a transparent background, in a text style (CAppTextTraits,
 // by ID at each drawing; ID 0 draws the view's theme text, an ID no style table holds the bundle's
-// text-traits record of that ID). It is the base of the numeric fields.
+// text-traits record of that ID). On the field or an image the text keeps 4 pixels from the left and right
+// edges. It is the base of the numeric fields.
 //
 // Editing modes: 0 not editable, 1 click and drag or double click, 2 click and drag only, 3 double click
 // only. A single click in modes 1 and 2 is tracked as CXControl tracks it (a plain text control adds

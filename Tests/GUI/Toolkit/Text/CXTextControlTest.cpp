@@ -167,16 +167,18 @@ TEST_F(CXTextControlTest, TheTextIsDrawnInItsStyleOrRecordMovedByTheOffsetWhenTh
     SInt32 offset;
     const char* call;   // what draws the text
     double x, y;        // ShowText's baseline, or the theme text box's top-left
+    UInt8 transparent = 0;
   };
   const Case cases[] = {
       {"style, offset", 214, 100, 5, "ShowText", -1, 28 - 5},
       {"style, field narrower than the offset", 214, 20, 25, "ShowText", -1, 28},
-      {"record, offset", 1100, 100, 5, "DrawThemeTextBox", 0, 5},
-      {"record, field narrower than the offset", 1100, 20, 25, "DrawThemeTextBox", 0, 0},
+      {"record, offset", 1100, 100, 5, "DrawThemeTextBox", 4, 5},  // 4 px in from the field's edge
+      {"record, field narrower than the offset", 1100, 20, 25, "DrawThemeTextBox", 4, 0},
+      {"record, transparent: the bounds' edge", 1100, 100, 5, "DrawThemeTextBox", 0, 5, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CXTextControlPrms prms(0, nullptr, c.id, c.offset, 0, 0, 0);
+    CXTextControlPrms prms(0, nullptr, c.id, c.offset, 0, 0, c.transparent);
     CXTextControl* control = Make(prms, CGRectMake(200, 20, c.width, 28), "12");
     ASSERT_NE(control, nullptr);
     const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(control->GetViewRef());
