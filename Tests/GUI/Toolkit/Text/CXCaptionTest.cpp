@@ -33,12 +33,14 @@ TEST_F(CXCaptionTest, ACaptionDrawsItsTextInWhiteOrNothingAtAll) {
     SInt32 traits;
     SInt32 offset;
     double size;  // of the text drawn; 0: nothing drawn
+    const char* drawn = nullptr;  // null: the text
   };
   const Case cases[] = {
       {"empty", "", 1100, 0, 0},
       {"white record", "Gain", 1100, 0, 11},
       {"dark record of a missing family", "Gain", 1102, 4, 11},
       {"no such record", "Gain", 4321, 0, 12},
+      {"bytes that are not UTF-8, read as Mac OS Roman", "\xFF\xFE dB", 1100, 0, 11, "\u02C7\u02DB dB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,7 +54,7 @@ TEST_F(CXCaptionTest, ACaptionDrawsItsTextInWhiteOrNothingAtAll) {
     }
     const std::vector<TBDrawingCall> drawn = CallsNamed(calls, "DrawString");
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].text, c.text);
+    EXPECT_EQ(drawn[0].text, c.drawn != nullptr ? c.drawn : c.text);
     // Pen h and v, size, face, colour.
     EXPECT_EQ(drawn[0].args[0], 0);
     EXPECT_EQ(drawn[0].args[1], 20 - c.offset);
