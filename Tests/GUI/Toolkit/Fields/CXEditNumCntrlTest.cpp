@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct IncrementCase {
   float above;  // the point's distance above the centre line (negative: below)
   float increment;
 };
+void PrintTo(const IncrementCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 std::string IncrementName(const ::testing::TestParamInfo<IncrementCase>& inInfo) {
   return tph::test::CaseName(inInfo.param.name);
 }

@@ -3,6 +3,7 @@
 // record (with and without its offset), and its three backgrounds.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,12 @@ struct ClickCase {
   int starts;   // tracked clicks
   int dialogs;  // text dialogs opened
 };
+std::string ClickCaseText(const ClickCase& inCase) {
+  return "mode " + std::to_string(inCase.mode) + (inCase.doubleClick ? " double click" : " single click");
+}
+void PrintTo(const ClickCase& inCase, std::ostream* outStream) { *outStream << ClickCaseText(inCase); }
 std::string ClickCaseName(const ::testing::TestParamInfo<ClickCase>& inInfo) {
-  return tph::test::CaseName("mode " + std::to_string(inInfo.param.mode) +
-                             (inInfo.param.doubleClick ? " double click" : " single click"));
+  return tph::test::CaseName(ClickCaseText(inInfo.param));
 }
 
 class CXTextControlClicks : public CXTextControlTest, public ::testing::WithParamInterface<ClickCase> {};
