@@ -19,7 +19,7 @@ def cursor(name, up_filled):
     # head points the way the value runs, the other one is hollow.
     up = triangle(8, 1, 3, 6, 13, 6)
     down = triangle(8, 15, 3, 10, 13, 10)
-    hollow = triangle(8, 12.2, 5.5, 10.8, 10.5, 10.8) if up_filled else triangle(8, 3.8, 5.5, 5.2, 10.5, 5.2)
+    hollow = triangle(8, 13.6, 4.4, 10.9, 11.6, 10.9) if up_filled else triangle(8, 2.4, 4.4, 5.1, 11.6, 5.1)
     outline = union(triangle(8, -0.5, 1.5, 6.8, 14.5, 6.8), triangle(8, 16.5, 1.5, 9.2, 14.5, 9.2), rect(6, 4, 10, 12))
     layers = [(OUTLINE, outline), (INK, union(up, down, rect(7, 5, 9, 11))), (OUTLINE, hollow)]
     w, h, rows = render(16, 16, 1, layers)
