@@ -98,6 +98,7 @@ TEST_F(CXEditNumCntrlTest, ADragRunsTheValueOnEveryPassUntilTheRelease) {
     CXEditNumCntrl* field = Make(2, CGRectMake(200, 20, 72, 80));
     ASSERT_NE(field, nullptr);
     std::vector<SInt32> cursors;
+    mLog.onMessage = [&cursors]() { cursors.push_back(TBTest::CursorID()); };
     TBTest::Press(field->GetViewRef(), HIPoint{20, c.pressY});
     if (c.moveBy != 0) TBTest::MoveTo(field->GetViewRef(), HIPoint{20, c.pressY + c.moveBy}, 0.01);
     TBTest::Hold(0.1);
@@ -116,7 +117,9 @@ TEST_F(CXEditNumCntrlTest, ADragRunsTheValueOnEveryPassUntilTheRelease) {
     }
     EXPECT_EQ(field->GetValue(), expected);
     EXPECT_EQ(DescriptorOf(field), std::to_string(expected));
+    for (SInt32 cursor : cursors) EXPECT_EQ(cursor, c.cursor);  // while the value runs
     EXPECT_EQ(TBTest::CursorID(), 0);  // the arrow after the release
+    mLog.onMessage = nullptr;
     HIViewRemoveFromSuperview(field->GetViewRef());
     CFRelease(field->GetViewRef());
     TBTest::RunFor(1.0);

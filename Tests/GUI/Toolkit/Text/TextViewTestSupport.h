@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     float asFloat;
   };
   std::vector<Entry> entries;
+  std::function<void()> onMessage;  // run at each message
 
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override {
     Entry entry{inMessage, ioParam != nullptr, 0, 0};
@@ -43,6 +45,7 @@ public:
       std::memcpy(&entry.asFloat, ioParam, 4);
     }
     entries.push_back(entry);
+    if (onMessage) onMessage();
     return 0;
   }
   size_t Count(SInt32 inMessage) const {
