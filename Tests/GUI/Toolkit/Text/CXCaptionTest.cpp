@@ -128,4 +128,33 @@ TEST_F(CXCaptionTest, AColourCaptionFillsItsBackgroundOnlyWhenItsRecordSaysSo) {
   EXPECT_EQ(TBTest::Pixel(caption->GetViewRef(), 5, 5), 0xFF00FF00u);
 }
 
+TEST_F(CXCaptionTest, ANibsColourCaptionFillsOnlyWithItsFlag) {
+  toolkit_test::UseTestNibs();
+  CXWindow gallery(CFSTR("ToolkitTests"), CFSTR("Text Gallery"));
+  ASSERT_NE(gallery.GetWindowRef(), nullptr);
+  struct Case {
+    SInt32 id;
+    UInt32 pixel;  // 0: no fill
+  };
+  for (const Case& c : {Case{1, 0xFF0000FFu}, Case{2, 0}}) {
+    SCOPED_TRACE(c.id);
+    SInt32 err = -1;
+    CXColorCaption* caption = CXViewCreator<CXColorCaption, CXColorCaptionPrms>::Create(
+        toolkit_test::Find(gallery.GetWindowRef(), 'Ccap', c.id), nullptr, 1, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetTextTraitsID(), 1100);
+    Str255 text = {0};
+    EXPECT_EQ(toolkit_test::Text(caption->GetDescriptor(text)), "Loop");
+    const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(caption->GetViewRef());
+    EXPECT_EQ(CallsNamed(calls, "FillRect").size(), c.pixel != 0 ? 1u : 0u);
+    const std::vector<TBDrawingCall> drawn = CallsNamed(calls, "DrawString");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].args[1], c.id == 1 ? 16 : 20);  // the baseline offset
+    if (c.pixel != 0) {
+      EXPECT_EQ(TBTest::Pixel(caption->GetViewRef(), 90, 3), c.pixel);
+    }
+  }
+}
+
 }  // namespace
