@@ -9,19 +9,12 @@
 
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Text/CGraphicUtilities.h"
-#include "GUI/Toolkit/Views/ToolkitTestViews.h"
+#include "TextViewTestSupport.h"
 
 namespace {
 
+using toolkit_test::CallsNamed;
 using toolkit_test::CXTestView;
-
-std::vector<TBDrawingCall> Calls(const std::vector<TBDrawingCall>& inCalls, const std::string& inName) {
-  std::vector<TBDrawingCall> found;
-  for (const TBDrawingCall& call : inCalls) {
-    if (call.call == inName) found.push_back(call);
-  }
-  return found;
-}
 
 class CGraphicUtilitiesTest : public toolkit_test::ViewWindowTest {
 protected:
@@ -71,7 +64,7 @@ TEST_F(CGraphicUtilitiesTest, TheLineStartsByTheJustificationAlsoWhenWiderThanIt
       result = CGraphicUtilities::DrawText(&mStyle, string, &box, inContext);
       CFRelease(string);
     };
-    const std::vector<TBDrawingCall> shown = Calls(TBTest::RecordDrawing(mView->GetViewRef()), "ShowText");
+    const std::vector<TBDrawingCall> shown = CallsNamed(TBTest::RecordDrawing(mView->GetViewRef()), "ShowText");
     EXPECT_EQ(result, 0);
     ASSERT_FALSE(shown.empty());
     EXPECT_NEAR(shown.back().args[0], expected, 0.01);
@@ -91,20 +84,20 @@ TEST_F(CGraphicUtilitiesTest, AStyleWithoutAntialiasingSwitchesItOffAndOnlyThen)
     mStyle.SetRGBColor(&red);
     mView->draw = [&](CGContextRef inContext) { CGraphicUtilities::SetupCGContextToDrawText(&mStyle, inContext); };
     const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(mView->GetViewRef());
-    const std::vector<TBDrawingCall> antialias = Calls(calls, "SetShouldAntialias");
+    const std::vector<TBDrawingCall> antialias = CallsNamed(calls, "SetShouldAntialias");
     if (allowed == 0) {
       ASSERT_EQ(antialias.size(), 1u);
       EXPECT_EQ(antialias[0].args[0], 0);
     } else {
       EXPECT_TRUE(antialias.empty());
     }
-    const std::vector<TBDrawingCall> matrix = Calls(calls, "SetTextMatrix");
+    const std::vector<TBDrawingCall> matrix = CallsNamed(calls, "SetTextMatrix");
     ASSERT_EQ(matrix.size(), 1u);
     EXPECT_EQ(matrix[0].args, (std::vector<double>{1, 0, 0, -1, 0, 0}));
-    const std::vector<TBDrawingCall> fill = Calls(calls, "SetRGBFillColor");
+    const std::vector<TBDrawingCall> fill = CallsNamed(calls, "SetRGBFillColor");
     ASSERT_EQ(fill.size(), 1u);
     EXPECT_EQ(fill[0].args, (std::vector<double>{1, 0, 0, 1}));
-    EXPECT_TRUE(Calls(calls, "SaveGState").empty());  // preparing saves nothing
+    EXPECT_TRUE(CallsNamed(calls, "SaveGState").empty());  // preparing saves nothing
   }
 }
 
@@ -135,8 +128,8 @@ TEST_F(CGraphicUtilitiesTest, DrawingInAStyleGivesTheContextStateBackOnEveryPath
     const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(mView->GetViewRef());
     EXPECT_EQ(result, c.result);
     EXPECT_TRUE(CGAffineTransformIsIdentity(after));
-    EXPECT_EQ(Calls(calls, "SaveGState").size(), 1u);
-    EXPECT_EQ(Calls(calls, "RestoreGState").size(), 1u);
+    EXPECT_EQ(CallsNamed(calls, "SaveGState").size(), 1u);
+    EXPECT_EQ(CallsNamed(calls, "RestoreGState").size(), 1u);
     EXPECT_EQ(TBTest::Pixel(mView->GetViewRef(), 170, 20), 0xFF0000FFu);
   }
   EXPECT_EQ(CGraphicUtilities::DrawText(&mStyle, CFSTR("Text"), nullptr, nullptr), err_NilPointer);
@@ -156,7 +149,7 @@ TEST_F(CGraphicUtilitiesTest, TextIsDrawnWholeAsUnicodeWhateverItsLength) {
     const Str255 pascal = {6, 'G', 0xC3, 0xBC, 'n', 't', 'a'};
     EXPECT_EQ(CGraphicUtilities::DrawString(pascal, &box, 1, inContext), 0);
   };
-  const std::vector<TBDrawingCall> shown = Calls(TBTest::RecordDrawing(mView->GetViewRef()), "ShowText");
+  const std::vector<TBDrawingCall> shown = CallsNamed(TBTest::RecordDrawing(mView->GetViewRef()), "ShowText");
   ASSERT_EQ(shown.size(), 4u);  // measured and drawn, twice
   EXPECT_EQ(shown[1].text, text);
   EXPECT_EQ(shown[3].text, "Günta");
@@ -179,8 +172,8 @@ TEST_F(CGraphicUtilitiesTest, TheTextTraitsRouteDrawsThemeTextWithTheRecordOrFai
     };
     const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(mView->GetViewRef());
     EXPECT_EQ(result, c.result);
-    const std::vector<TBDrawingCall> text = Calls(calls, "DrawThemeTextBox");
-    EXPECT_EQ(Calls(calls, "RestoreGState").size(), 1u);
+    const std::vector<TBDrawingCall> text = CallsNamed(calls, "DrawThemeTextBox");
+    EXPECT_EQ(CallsNamed(calls, "RestoreGState").size(), 1u);
     if (c.result != 0) {
       EXPECT_TRUE(text.empty());
       continue;
