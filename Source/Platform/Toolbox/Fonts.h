@@ -17,3 +17,6 @@ void GetFontName(SInt16 inFamilyID, Str255 outName);
 SInt16 GetSysFont();
 SInt16 GetAppFont();
 SInt16 GetDefFontSize();  // 12
+// Ours: a count that changes whenever the installed families or the system family change, so that a
+// cache of font lookups knows when to look again.
+UInt32 TBFontGeneration();

@@ -16,6 +16,8 @@
 #include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Views/ViewGallery.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
+#include "GUI/Toolkit/Text/TextGallery.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
@@ -99,6 +101,28 @@ void ShootMenusAndDialogs() {
   RemoveEventLoopTimer(timer);
 }
 
+// The text views and numeric fields in the desktop's font and style, with the application's text styles.
+void ShootTextViews() {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);
+  toolkit_test::UseTestNibs();
+  toolkit_test::TextGallery gallery = toolkit_test::MakeTextGallery();
+  TBSetNibRoot("");
+  ASSERT_NE(gallery.window->GetWindowRef(), nullptr);
+  ASSERT_EQ(gallery.fields.size(), 8u);
+  gallery.window->Show();
+  RunFor(0.3);
+  QWidget* structure = platform::toolbox::TBWindowStructure(gallery.window->GetWindowRef());
+  ASSERT_NE(structure, nullptr);
+  const QImage shot = structure->grab().toImage();
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("ToolkitTextViewsDesktop")), "PNG"));
+  Rect widths{};
+  GetWindowStructureWidths(gallery.window->GetWindowRef(), &widths);
+  EXPECT_EQ(shot.pixel(widths.left + 16, widths.top + 26), 0xFFFEFEFEu);  // the white field
+  EXPECT_EQ(shot.pixel(widths.left + 300, widths.top + 240), 0xFF26262Au);  // the surface
+  delete gallery.window;
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+}
+
 TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -171,6 +195,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   ShootMenusAndDialogs();
   delete table.window;
   delete outline.window;
+  ShootTextViews();
   delete gallery.window;
   TBShutDown();
 }

@@ -12,6 +12,7 @@
 #include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/Testing/TBTest.h"
+#include "WhileModal.h"
 
 namespace {
 
@@ -22,27 +23,6 @@ std::string Text(CFStringRef inText) {
   CFStringGetCString(inText, buffer, sizeof(buffer), kCFStringEncodingUTF8);
   return buffer;
 }
-
-// The front window once the dialog's loop runs: the action runs from a timer inside the loop.
-struct WhileModal {
-  explicit WhileModal(std::function<void(WindowRef)> inAction) : action(std::move(inAction)) {
-    InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0, Fire, this, &timer);
-  }
-  ~WhileModal() {
-    if (timer != nullptr) RemoveEventLoopTimer(timer);
-  }
-  static void Fire(EventLoopTimerRef inTimer, void* inSelf) {
-    auto* self = static_cast<WhileModal*>(inSelf);
-    RemoveEventLoopTimer(inTimer);
-    self->timer = nullptr;
-    self->ran = true;
-    WindowRef front = TBTest::Windows().empty() ? nullptr : TBTest::Windows().front().window;
-    self->action(front);
-  }
-  std::function<void(WindowRef)> action;
-  EventLoopTimerRef timer = nullptr;
-  bool ran = false;
-};
 
 ControlRef Find(WindowRef inWindow, OSType inSignature, SInt32 inID) {
   ControlRef control = nullptr;
@@ -77,7 +57,7 @@ class AnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerTest, TheDialogAnswersAndGivesBackTheTextOnlyWhenConfirmed) {
   const AnswerCase& row = GetParam();
-  WhileModal user(row.user);
+  toolkit_test::WhileModal user(row.user);
   UInt8 result = 0;
   std::string given;
   switch (row.kind) {
@@ -155,7 +135,7 @@ TEST(CXTextInputDLG, TheNumericDialogsShowTheirValueInTheFocusedField) {
   std::string shown;
   ControlRef focus = nullptr;
   ControlRef field = nullptr;
-  WhileModal user([&](WindowRef w) {
+  toolkit_test::WhileModal user([&](WindowRef w) {
     field = Field(w);
     shown = TBTest::ControlText(field);
     GetKeyboardFocus(w, &focus);
@@ -167,7 +147,7 @@ TEST(CXTextInputDLG, TheNumericDialogsShowTheirValueInTheFocusedField) {
   EXPECT_NE(field, nullptr);
   EXPECT_EQ(focus, field);
 
-  WhileModal floating([&](WindowRef w) {
+  toolkit_test::WhileModal floating([&](WindowRef w) {
     shown = TBTest::ControlText(Field(w));
     Press(TBTest::Key::kEscape);
   });
@@ -179,7 +159,7 @@ TEST(CXTextInputDLG, TheNumericDialogsShowTheirValueInTheFocusedField) {
 TEST(CXTextInputDLG, TheTimeDialogRoundTripsItsValue) {
   std::string shown[4];
   ControlRef focus = nullptr;
-  WhileModal user([&](WindowRef w) {
+  toolkit_test::WhileModal user([&](WindowRef w) {
     const SInt32 ids[4] = {kCXTimeInputHoursID, kCXTimeInputMinutesID, kCXTimeInputSecondsID, kCXTimeInputMillisecondsID};
     for (int i = 0; i < 4; ++i) shown[i] = TBTest::ControlText(Find(w, kCXTextInputSignature, ids[i]));
     GetKeyboardFocus(w, &focus);
@@ -194,7 +174,7 @@ TEST(CXTextInputDLG, TheTimeDialogRoundTripsItsValue) {
   EXPECT_EQ(shown[2], "03");
   EXPECT_EQ(shown[3], "004");
 
-  WhileModal typed([&](WindowRef) {
+  toolkit_test::WhileModal typed([&](WindowRef) {
     TBTest::Type("2");  // the hours: "01" becomes "12"
     TBTest::PressKey(TBTest::Key::kEscape);
   });
@@ -215,7 +195,7 @@ TEST(CXTextInputDLG, TheContentOpensAtThePointWhateverTheWidthAndInsideTheScreen
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     Rect content{};
-    WhileModal user([&](WindowRef w) {
+    toolkit_test::WhileModal user([&](WindowRef w) {
       GetWindowBounds(w, kWindowContentRgn, &content);
       Press(TBTest::Key::kEscape);
     });
@@ -261,7 +241,7 @@ TEST(CXTextInputDLG, ButtonsAreTitledFromTheirListAndLaidOutOnTheGrid) {
     TBTest::SetColorScheme(s.scheme);
     for (const auto& k : kinds) {
       SCOPED_TRACE(k.name);
-      WhileModal user([&](WindowRef w) {
+      toolkit_test::WhileModal user([&](WindowRef w) {
         ControlRef ok = Find(w, kCXDialogSignature, kCXDialogOKButtonID);
         ControlRef cancel = Find(w, kCXDialogSignature, kCXDialogCancelButtonID);
         EXPECT_EQ(TBTest::ControlText(ok), "OK");
@@ -289,7 +269,7 @@ TEST(CXTextInputDLG, ButtonsAreTitledFromTheirListAndLaidOutOnTheGrid) {
       CFRelease(text);
       EXPECT_TRUE(user.ran);
     }
-    WhileModal time([&](WindowRef w) {
+    toolkit_test::WhileModal time([&](WindowRef w) {
       EXPECT_EQ(TBTest::ControlText(Find(w, kCXDialogSignature, kCXDialogOKButtonID)), "OK");
       EXPECT_TRUE(TBTest::SaveRender(w, ScreenshotFolder() + "/TextInputDLG-time-" + s.name + ".png"));
       Press(TBTest::Key::kEscape);

@@ -2,6 +2,7 @@
 #include "Toolbox/Qt/Graphics/TBCGContext.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainterPathStroker>
@@ -11,6 +12,7 @@
 
 #include "CoreFoundation/CFString.h"
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/TBQtText.h"
 
 namespace platform::toolbox {
@@ -453,9 +455,22 @@ void BeginPainterDrawing(CGContextRef c) {
 void EndPainterDrawing(CGContextRef c) { c->strokePenApplied = false; }
 
 QString FamilyForName(const QString& inName) {
-  if (!inName.isEmpty() && QFontDatabase::families().contains(inName)) return inName;
-  const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-  return system.isEmpty() ? QStringLiteral("DejaVu Sans") : system;
+  // Each name is looked up once while the families stay the same: the database's list is costly to make,
+  // and views select their fonts at every drawing.
+  static auto* sFound = new QHash<QString, QString>;
+  static UInt32 sGeneration = 0;
+  if (const UInt32 generation = FontGeneration(); generation != sGeneration) {
+    sFound->clear();
+    sGeneration = generation;
+  }
+  if (const auto found = sFound->constFind(inName); found != sFound->cend()) return *found;
+  QString family = inName;
+  if (inName.isEmpty() || !QFontDatabase::families().contains(inName)) {
+    family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (family.isEmpty()) family = QStringLiteral("DejaVu Sans");
+  }
+  sFound->insert(inName, family);
+  return family;
 }
 
 
@@ -1008,7 +1023,23 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
   Record(c, "ShowText", {tm.tx, tm.ty, c->state.fontSize}, text.toStdString());
   QFont font = c->state.font;
   if (c->state.characterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, c->state.characterSpacing);
-  const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+  // A text measured without ink and then shown (how a line is justified) is shaped for its width once.
+  // Kept for the process's life: a font must not outlive the application's font engines at exit.
+  struct Measured {
+    QFont font;
+    QString text;
+    qreal advance = 0;
+    UInt32 generation = 0;
+  };
+  static auto* sMeasured = new Measured;
+  const UInt32 generation = FontGeneration();
+  if (text != sMeasured->text || font != sMeasured->font || generation != sMeasured->generation) {
+    sMeasured->advance = QFontMetricsF(font).horizontalAdvance(text);
+    sMeasured->text = text;
+    sMeasured->font = font;
+    sMeasured->generation = generation;
+  }
+  const qreal advance = sMeasured->advance;
   if (c->state.textMode != kCGTextInvisible && !text.isEmpty()) {
     QPainter& p = *c->painter;
     p.save();

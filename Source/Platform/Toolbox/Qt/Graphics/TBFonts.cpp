@@ -191,6 +191,7 @@ void GetFontName(SInt16 inFamilyID, Str255 outName) {
 SInt16 GetSysFont() { return systemFont; }
 SInt16 GetAppFont() { return applFont; }
 SInt16 GetDefFontSize() { return 12; }
+UInt32 TBFontGeneration() { return FontGeneration(); }
 
 OSStatus GetThemeFont(ThemeFontID inFontID, ScriptCode, Str255 outFontName, SInt16* outFontSize, UInt8* outStyle) {
   ThemeFontSpec spec;
