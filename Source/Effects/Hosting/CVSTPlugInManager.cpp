@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -96,11 +97,17 @@ bool SameFile(const FSSpec& inA, const FSSpec& inB) {
          std::memcmp(inA.name, inB.name, size_t(inA.name[0]) + 1) == 0;
 }
 
-void AddSorted(std::vector<VSTPlugInDescription>& ioList, const VSTPlugInDescription& inDescription) {
-  const auto after = std::find_if(ioList.begin(), ioList.end(), [&](const VSTPlugInDescription& e) {
-    return CompareText(e.name + 1, inDescription.name + 1, e.name[0], inDescription.name[0], nullptr) > 0;
-  });
+// Before the first entry whose name sorts after the description's (the list is in order: a binary search);
+// the position.
+size_t AddSorted(std::vector<VSTPlugInDescription>& ioList, const VSTPlugInDescription& inDescription) {
+  const auto after = std::upper_bound(ioList.begin(), ioList.end(), inDescription,
+                                      [](const VSTPlugInDescription& inNew, const VSTPlugInDescription& inEntry) {
+                                        return CompareText(inEntry.name + 1, inNew.name + 1, inEntry.name[0],
+                                                           inNew.name[0], nullptr) > 0;
+                                      });
+  const size_t at = size_t(after - ioList.begin());
   ioList.insert(after, inDescription);
+  return at;
 }
 
 void ShowStatus(const FSSpec& inFile) {
@@ -241,6 +248,8 @@ SInt16 CVSTPlugInManager::BuildPlugInList() {
   if (sUseDatabase && VST_DBInitializeFile() == 0) VST_DBLoadFile();
   mEffects.clear();
   mSynths.clear();
+  mEffectPaths.clear();
+  mSynthPaths.clear();
   MakeRoots();
 
   SInt16 result = 0;
@@ -303,7 +312,11 @@ CVSTPlugInManager::Walk CVSTPlugInManager::WalkFolder(const FSRef& inFolder) {
     if (FSResolveAliasFile(&resolved, true, &isFolder, &wasAliased) != noErr || isFolder) return false;
     FSSpec file{};
     if (FSRefMakeFSSpec(&resolved, &file) != noErr) return false;
-    walk->manager->AssignIterateBundleEntry(&file);
+    FSCatalogInfo info{};
+    if (FSGetCatalogInfo(&resolved, kFSCatInfoCreateDate | kFSCatInfoContentMod, &info, nullptr, nullptr, nullptr) !=
+        noErr)
+      return false;
+    walk->manager->AssignEntry(file, info.createDate, info.contentModDate);
     return false;
   };
   FSIterateContainer(&inFolder, 0, kFSCatInfoNodeFlags, false, false, filter, &state);
@@ -312,26 +325,33 @@ CVSTPlugInManager::Walk CVSTPlugInManager::WalkFolder(const FSRef& inFolder) {
 
 SInt16 CVSTPlugInManager::AssignIterateBundleEntry(const FSSpec* inFile) {
   if (inFile == nullptr) return static_cast<SInt16>(err_NilPointer);
-  const std::string path = PathOf(*inFile);
+  UTCDateTime created{}, modified{};
+  if (!DatesOf(*inFile, &created, &modified)) return fnfErr;
+  return AssignEntry(*inFile, created, modified);
+}
+
+SInt16 CVSTPlugInManager::AssignEntry(const FSSpec& inFile, const UTCDateTime& inCreated,
+                                      const UTCDateTime& inModified) {
   if (!sUseDatabase) {
-    ShowStatus(*inFile);
+    ShowStatus(inFile);
     CVSTMachOPlugIn probe;
     VSTPlugInDescription description{};
-    if (probe.GetPlugInInfo(inFile, &description) == 0) Classify(description);
+    if (probe.GetPlugInInfo(&inFile, &description) == 0) Classify(description, PathOf(inFile));
     return 0;
   }
   VSTPlugInDescription known{};
   SInt32 at = 0;
-  if (VST_DBSearchPlugInInfo(inFile, &known, &at)) {
+  if (SearchEntry(inFile, inCreated, inModified, &known, &at)) {
     mDatabase[size_t(at - 1)].found = 1;
     if (known.isValid == kVSTDescriptionOpening) {
+      const std::string path = PathOf(inFile);
       if (std::find(mDisabled.begin(), mDisabled.end(), path) == mDisabled.end()) mDisabled.push_back(path);
       // Remembered as a plug-in that cannot be opened from now on.
       mDatabase[size_t(at - 1)].description.isValid = kVSTDescriptionInvalid;
       if (mHasDatabaseFile) VST_DBSaveFile();
       return 0;
     }
-    Classify(known);
+    Classify(known, mDatabase[size_t(at - 1)].path);
     return 0;
   }
   if (mAskFlag == 1 && mScanNewFlag == 1) {
@@ -346,39 +366,46 @@ SInt16 CVSTPlugInManager::AssignIterateBundleEntry(const FSSpec* inFile) {
   }
   if (mScanNewFlag == 0) return kCancelled;
 
-  ShowStatus(*inFile);
+  ShowStatus(inFile);
   VSTPlugInDescriptionExt entry;
   std::memset(&entry.description, 0, sizeof entry.description);
-  entry.description.file = *inFile;
-  DatesOf(*inFile, &entry.description.creationDate, &entry.description.modificationDate);
+  entry.description.file = inFile;
+  entry.description.creationDate = inCreated;
+  entry.description.modificationDate = inModified;
   entry.found = 1;
-  entry.path = path;
+  entry.path = PathOf(inFile);
   mDatabase.push_back(entry);
   VST_DBSaveFile();
   CVSTMachOPlugIn probe;
   VSTPlugInDescription description{};
-  const SInt16 result = probe.GetPlugInInfo(inFile, &description);
+  const SInt16 result = probe.GetPlugInInfo(&inFile, &description);
   if (result != 0) return result;
   // The entry written before the probe (the last one) makes way for the description.
   entry.description = description;
   mDatabase.back() = entry;
-  Classify(description);
+  Classify(description, entry.path);
   return 0;
 }
 
-void CVSTPlugInManager::Classify(const VSTPlugInDescription& inDescription) {
+void CVSTPlugInManager::Classify(const VSTPlugInDescription& inDescription, const std::string& inPath) {
   if (inDescription.isValid != kVSTDescriptionValid) return;
+  mClassifiedPath = &inPath;
   if (inDescription.isSynth != 0) AddSynthSortingByName(inDescription);
   if (inDescription.numInputs > 0) AddEffectSortingByName(inDescription);
+  mClassifiedPath = nullptr;
 }
 
 SInt16 CVSTPlugInManager::AddEffectSortingByName(const VSTPlugInDescription& inDescription) {
-  AddSorted(mEffects, inDescription);
+  const size_t at = AddSorted(mEffects, inDescription);
+  mEffectPaths.insert(mEffectPaths.begin() + long(at),
+                      mClassifiedPath != nullptr ? *mClassifiedPath : PathOf(inDescription.file));
   return 0;
 }
 
 SInt16 CVSTPlugInManager::AddSynthSortingByName(const VSTPlugInDescription& inDescription) {
-  AddSorted(mSynths, inDescription);
+  const size_t at = AddSorted(mSynths, inDescription);
+  mSynthPaths.insert(mSynthPaths.begin() + long(at),
+                     mClassifiedPath != nullptr ? *mClassifiedPath : PathOf(inDescription.file));
   return 0;
 }
 
@@ -434,13 +461,15 @@ std::string CVSTPlugInManager::RemoveFolder(const std::string& inPath, const std
   return inPath.substr(best);
 }
 
-SInt16 CVSTPlugInManager::BuildFolder(const std::vector<VSTPlugInDescription>& inList, CPlugInFolder* inRoot) {
+SInt16 CVSTPlugInManager::BuildFolder(const std::vector<VSTPlugInDescription>& inList,
+                                      const std::vector<std::string>& inPaths, CPlugInFolder* inRoot) {
   if (inRoot == nullptr) return static_cast<SInt16>(err_NilPointer);
   const std::vector<std::string> plugInFolders = PlugInFolderPaths();
   for (size_t i = 0; i < inList.size(); ++i) {
     std::string folders, file;
     CPlugInFolder* current = inRoot;
-    if (GetFoldersAndPluginNames(RemoveFolder(PathOf(inList[i].file), plugInFolders), &folders, &file)) {
+    const std::string path = i < inPaths.size() ? inPaths[i] : PathOf(inList[i].file);
+    if (GetFoldersAndPluginNames(RemoveFolder(path, plugInFolders), &folders, &file)) {
       bool more = true;
       while (more) {
         std::string component;
@@ -459,8 +488,8 @@ SInt16 CVSTPlugInManager::BuildFolder(const std::vector<VSTPlugInDescription>& i
   return 0;
 }
 
-SInt16 CVSTPlugInManager::BuildEffxPlugInFolder() { return BuildFolder(mEffects, mEffectRoot.get()); }
-SInt16 CVSTPlugInManager::BuildInstPlugInFolder() { return BuildFolder(mSynths, mInstrumentRoot.get()); }
+SInt16 CVSTPlugInManager::BuildEffxPlugInFolder() { return BuildFolder(mEffects, mEffectPaths, mEffectRoot.get()); }
+SInt16 CVSTPlugInManager::BuildInstPlugInFolder() { return BuildFolder(mSynths, mSynthPaths, mInstrumentRoot.get()); }
 
 // ---------------------------------------------------------------------------------------------------
 // Lookups and instances
@@ -562,6 +591,7 @@ SInt16 CVSTPlugInManager::DisposeVSTPlugInInstance(CVSTPlugIn** ioInstance) {
 
 SInt16 CVSTPlugInManager::VST_DBInitializeFile() {
   mHasDatabaseFile = false;
+  mDatabaseOnDisk.clear();
   try {
     FSSpec support{};
     if (CAudioFileFactory::GetSuppFolderFSSpec(&support) != noErr) Throw_(err_AssertFailed);
@@ -619,6 +649,7 @@ SInt16 CVSTPlugInManager::VST_DBLoadFile() {
     DoErrorDebug("CVSTPlugInManager::VST_DBLoadFile failed", result);
     return result;
   }
+  mDatabaseOnDisk = bytes;
   std::vector<VSTDatabaseRecord> records;
   result = VSTReadDatabase(bytes.data(), bytes.size(), &records);
   for (VSTDatabaseRecord& record : records) {
@@ -644,14 +675,24 @@ SInt16 CVSTPlugInManager::VST_DBSaveFile() {
     if (path.empty()) continue;  // the file is gone
     records.push_back({path, entry.description});
   }
-  const SInt16 result = WriteDatabaseFile(mDatabaseFile, VSTWriteDatabase(records));
-  if (result != 0) DoErrorDebug("CVSTPlugInManager::VST_DBSaveFile failed", result);
-  return result;
+  std::vector<UInt8> bytes = VSTWriteDatabase(records);
+  // The file holds these bytes already: nothing to write.
+  if (bytes == mDatabaseOnDisk) return 0;
+  const SInt16 result = WriteDatabaseFile(mDatabaseFile, bytes);
+  if (result != 0) {
+    mDatabaseOnDisk.clear();
+    DoErrorDebug("CVSTPlugInManager::VST_DBSaveFile failed", result);
+    return result;
+  }
+  mDatabaseOnDisk = std::move(bytes);
+  return 0;
 }
 
 SInt16 CVSTPlugInManager::VST_DBClearDBFile() {
   if (!mHasDatabaseFile) return static_cast<SInt16>(err_NilPointer);
-  const SInt16 result = WriteDatabaseFile(mDatabaseFile, VSTWriteDatabase({}));
+  std::vector<UInt8> bytes = VSTWriteDatabase({});
+  const SInt16 result = WriteDatabaseFile(mDatabaseFile, bytes);
+  mDatabaseOnDisk = result == 0 ? std::move(bytes) : std::vector<UInt8>();
   if (result != 0) DoErrorDebug("CVSTPlugInManager::VST_DBClearDBFile failed", result);
   return result;
 }
@@ -661,10 +702,15 @@ Boolean CVSTPlugInManager::VST_DBSearchPlugInInfo(const FSSpec* inFile, VSTPlugI
   if (inFile == nullptr || outDescription == nullptr) return false;
   UTCDateTime created{}, modified{};
   if (!DatesOf(*inFile, &created, &modified)) return false;
+  return SearchEntry(*inFile, created, modified, outDescription, outIndex);
+}
+
+bool CVSTPlugInManager::SearchEntry(const FSSpec& inFile, const UTCDateTime& inCreated, const UTCDateTime& inModified,
+                                    VSTPlugInDescription* outDescription, SInt32* outIndex) const {
   for (size_t i = 0; i < mDatabase.size(); ++i) {
     const VSTPlugInDescription& d = mDatabase[i].description;
-    if (!SameFile(d.file, *inFile) || !VSTSameDate(d.creationDate, created) ||
-        !VSTSameDate(d.modificationDate, modified))
+    if (!SameFile(d.file, inFile) || !VSTSameDate(d.creationDate, inCreated) ||
+        !VSTSameDate(d.modificationDate, inModified))
       continue;
     *outDescription = d;
     if (outIndex != nullptr) *outIndex = SInt32(i + 1);

@@ -145,8 +145,13 @@ public:
 private:
   enum class Walk { Done, Cancelled };
   Walk WalkFolder(const FSRef& inFolder);
-  void Classify(const VSTPlugInDescription& inDescription);
-  SInt16 BuildFolder(const std::vector<VSTPlugInDescription>& inList, CPlugInFolder* inRoot);
+  // Probing or finding one candidate whose dates are known.
+  SInt16 AssignEntry(const FSSpec& inFile, const UTCDateTime& inCreated, const UTCDateTime& inModified);
+  bool SearchEntry(const FSSpec& inFile, const UTCDateTime& inCreated, const UTCDateTime& inModified,
+                   VSTPlugInDescription* outDescription, SInt32* outIndex) const;
+  void Classify(const VSTPlugInDescription& inDescription, const std::string& inPath);
+  SInt16 BuildFolder(const std::vector<VSTPlugInDescription>& inList, const std::vector<std::string>& inPaths,
+                     CPlugInFolder* inRoot);
   // The entry of the file's path, or null.
   VSTPlugInDescriptionExt* EntryOf(const std::string& inPath);
   // The plug-ins left with their opening mark: told once, not offered.
@@ -157,9 +162,14 @@ private:
 
   std::vector<VSTPlugInDescription> mEffects;
   std::vector<VSTPlugInDescription> mSynths;
+  // The files' paths, in the lists' order.
+  std::vector<std::string> mEffectPaths;
+  std::vector<std::string> mSynthPaths;
+  const std::string* mClassifiedPath = nullptr;  // the path of the description being classified
   std::vector<VSTPlugInDescriptionExt> mDatabase;
   std::vector<std::string> mDisabled;  // left with the opening mark by an earlier run
   bool mHasDatabaseFile = false;
+  std::vector<UInt8> mDatabaseOnDisk;  // the file's bytes as last read or written
   FSRef mDatabaseFile{};
   float mDatabaseVersion = 1.53f;
   UInt8 mAskFlag = 1;

@@ -290,6 +290,24 @@ TEST_F(VSTPlugInManagerTest, APathLosesTheLongestPlugInFolderItLiesIn) {
   EXPECT_EQ(components, (std::vector<std::string>{"", "a", "b"}));
 }
 
+TEST_F(VSTPlugInManagerTest, TheDefaultApplicationFolderIsMadeInTheApplicationSupportFolder) {
+  CVSTPlugInManager::SetVSTPlugInFolderFSSpec(FSSpec{});
+  EXPECT_FALSE(CVSTPlugInManager::IsVSTPlugInFolderInitialized());
+  ASSERT_EQ(CVSTPlugInManager::InitVSTPlugInFolderFSSpec(nullptr), noErr);
+  EXPECT_TRUE(CVSTPlugInManager::IsVSTPlugInFolderInitialized());
+  FSSpec folder{};
+  CVSTPlugInManager::GetVSTPlugInFolderFSSpec(&folder);
+  FSRef ref{};
+  ASSERT_EQ(FSpMakeFSRef(&folder, &ref), noErr);
+  const fs::path path = PathOf(ref);
+  EXPECT_EQ(path.filename(), "VstPlugIns");
+  EXPECT_EQ(path.parent_path().parent_path(), fs::path(Path("home/.local/share")));
+  // a plug-in there is scanned and filed by the folders below it
+  Copy(TVST_GAIN_PATH, (fs::path(path).lexically_relative(Path("")) / "Mine" / "Gain.so").string());
+  ASSERT_EQ(Scan(), 0);
+  EXPECT_EQ(Outline(Manager()->GetEffxPluginFolder()), (std::vector<std::string>{"Mine/", "  Gain@0"}));
+}
+
 TEST_F(VSTPlugInManagerTest, AnInstrumentWithInputsIsInBothLists) {
   Copy(TVST_SYNTH_PATH, "user/Synth.so");
   ASSERT_EQ(Scan(), 0);
