@@ -394,6 +394,13 @@ TEST_F(VSTPlugInManagerTest, ANewDatabaseIsTheEmptyHeaderAndOtherVersionsReadEmp
     EXPECT_EQ(Records().size(), 1u);
   }
   EXPECT_EQ(VSTTesting::SpawnCount(), 3u);
+  // the preferences' reset empties the file; the next scan probes again
+  ASSERT_EQ(CVSTPlugInManager::ResetPlugInDataBase(), 0);
+  EXPECT_EQ(Text(Database()), Hex("76 73 44 42 3F C3 D7 0A 00 00 00 00"));
+  ASSERT_EQ(Scan(), 0);
+  EXPECT_EQ(VSTTesting::SpawnCount(), 4u);
+  CVSTPlugInManager::DisposeVSTPlugInManagerStaticInstance();
+  EXPECT_EQ(CVSTPlugInManager::ResetPlugInDataBase(), kResultMissingObject);
 }
 
 TEST_F(VSTPlugInManagerTest, ATouchedPlugInIsProbedAgainAndLeavesOneEntryADeletedOneIsDropped) {
