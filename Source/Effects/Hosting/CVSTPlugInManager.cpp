@@ -380,9 +380,11 @@ SInt16 CVSTPlugInManager::AssignEntry(const FSSpec& inFile, const UTCDateTime& i
   VSTPlugInDescription description{};
   const SInt16 result = probe.GetPlugInInfo(&inFile, &description);
   if (result != 0) return result;
-  // The entry written before the probe (the last one) makes way for the description.
+  // The entry written before the probe (the last one) makes way for the description, saved at once: a scan
+  // cancelled, or a program gone down, before the next save must not leave a good plug-in recorded as failed.
   entry.description = description;
   mDatabase.back() = entry;
+  VST_DBSaveFile();
   Classify(description, entry.path);
   return 0;
 }

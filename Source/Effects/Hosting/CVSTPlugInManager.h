@@ -14,7 +14,8 @@
 // is asked (string list 12006 item 6; "Skip" probes nothing new this scan and saves nothing); an entry of
 // isValid 0 is saved before the probe, so that a plug-in whose probe fails (a crash, a hang, an exit of the
 // helper) stays remembered as failed and is neither probed nor listed again while its file keeps its
-// dates. Without the database nothing is asked and every plug-in is probed at every scan.
+// dates; a probe's answer is saved as soon as it comes. Without the database nothing is asked and every
+// plug-in is probed at every scan.
 //
 // Opening a plug-in in the program is guarded the same way: its entry is marked "opening" (isValid 2) and
 // saved before the open, and the mark is cleared when the open returns. A plug-in still marked at the next

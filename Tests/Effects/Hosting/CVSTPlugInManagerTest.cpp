@@ -347,10 +347,15 @@ TEST_F(VSTPlugInManagerTest, ACancelDuringAWalkKeepsWhatWasProbedAndNeitherPrune
   ASSERT_EQ(Scan(), 0);
   EXPECT_EQ(Names(Manager()->Effects()), (std::vector<std::string>{"Gain"}));
   EXPECT_EQ(VSTTesting::SpawnCount(), 1u);
-  // on disk only the entry saved before Gain's probe
+  // on disk Gain's description, saved when its probe answered, and nothing of Mono
   const std::vector<VSTDatabaseRecord> records = Records();
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].description.isValid, 0);
+  EXPECT_EQ(records[0].description.isValid, 1);
+  // the next scan lists Gain without probing it, and probes Mono
+  CVSTPlugInManager::SetScanStatusReceiver(nullptr);
+  ASSERT_EQ(Scan(), 0);
+  EXPECT_EQ(Names(Manager()->Effects()), (std::vector<std::string>{"Gain", "Mono"}));
+  EXPECT_EQ(VSTTesting::SpawnCount(), 2u);
 }
 
 TEST_F(VSTPlugInManagerTest, SkipProbesNothingNewSavesNothingAndAsksAgainNextTime) {
