@@ -32,6 +32,15 @@ inline FSRef RefOf(const std::string& path) {
   return ref;
 }
 
+// The FSSpec of an item at an absolute path (the test fails when it does not exist).
+inline FSSpec SpecAtPath(const std::string& path) {
+  FSRef ref = RefOf(path);
+  FSSpec spec;
+  std::memset(&spec, 0, sizeof spec);
+  EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr) << path;
+  return spec;
+}
+
 inline std::string PathOf(const FSRef& ref) {
   UInt8 buffer[4096];
   if (FSRefMakePath(&ref, buffer, sizeof buffer) != noErr) return std::string();

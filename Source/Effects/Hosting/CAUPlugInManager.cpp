@@ -37,44 +37,6 @@ void SetPlaceholder(StringPtr outName) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// Folders
-
-CAUPlugInManager::Folder::Folder(ConstStr255Param inName) { CopyPascal(mName, inName); }
-
-SInt16 CAUPlugInManager::Folder::GetPlugInFolderName(StringPtr outName) const {
-  CopyPascal(outName, mName);
-  return 0;
-}
-
-Boolean CAUPlugInManager::Folder::GetPlugInItemAt(UInt32 inIndex, PlugInFolderItem* outItem) const {
-  if (inIndex < 1 || inIndex > mItems.size() || outItem == nullptr) return false;
-  *outItem = mItems[inIndex - 1];
-  return true;
-}
-
-Boolean CAUPlugInManager::Folder::GetFolderItemAt(UInt32 inIndex, Folder** outFolder) const {
-  if (inIndex < 1 || inIndex > mFolders.size() || outFolder == nullptr) return false;
-  *outFolder = mFolders[inIndex - 1].get();
-  return true;
-}
-
-UInt32 CAUPlugInManager::Folder::AddPlugInItem(const PlugInFolderItem& inItem) {
-  mItems.push_back(inItem);
-  return UInt32(mItems.size());
-}
-
-CAUPlugInManager::Folder* CAUPlugInManager::Folder::AddFolderItem(ConstStr255Param inName) {
-  mFolders.push_back(std::make_unique<Folder>(inName));
-  return mFolders.back().get();
-}
-
-CAUPlugInManager::Folder* CAUPlugInManager::Folder::FetchFolderByName(ConstStr255Param inName) const {
-  for (const auto& folder : mFolders)
-    if (std::memcmp(folder->mName, inName, size_t(inName[0]) + 1) == 0) return folder.get();
-  return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // The single instance and the setting
 
 CAUPlugInManager::CAUPlugInManager() = default;
@@ -143,10 +105,7 @@ SInt16 CAUPlugInManager::BuildPlugInList() {
   mSynths.clear();
   if (!sSearchAudioUnits) return 0;
   if (mReady == 0) return static_cast<SInt16>(err_AssertFailed);
-  Str255 root;
-  SetPascal(root, "Root");
-  mEffectRoot = std::make_unique<Folder>(root);
-  mInstrumentRoot = std::make_unique<Folder>(root);
+  MakeRoots();
   static constexpr OSType kTypes[] = {kAudioUnitType_Effect, kAudioUnitType_MusicEffect, kAudioUnitType_MusicDevice};
   Handle name = NewHandle(0);
   if (name == nullptr) return memFullErr;
@@ -189,16 +148,16 @@ SInt16 CAUPlugInManager::AddSynthSortingByName(const AUPlugInDescription& inDesc
   return 0;
 }
 
-SInt16 CAUPlugInManager::BuildFolder(const std::vector<AUPlugInDescription>& inList, Folder* inRoot) {
+SInt16 CAUPlugInManager::BuildFolder(const std::vector<AUPlugInDescription>& inList, CPlugInFolder* inRoot) {
   if (inRoot == nullptr) return static_cast<SInt16>(err_NilPointer);
   for (size_t i = 0; i < inList.size(); ++i) {
     Str255 vendor;
-    PlugInFolderItem item;
+    CPlugInFolder::PlugInFolderItem item;
     GetVendorAndPluginNames(inList[i].name, vendor, item.name);
     item.index = static_cast<SInt32>(i);
-    Folder* folder = inRoot->FetchFolderByName(vendor);
+    CPlugInFolder* folder = inRoot->FetchFolderByName(vendor);
     if (folder == nullptr) folder = inRoot->AddFolderItem(vendor);
-    folder->AddPlugInItem(item);
+    folder->AddPlugInItem(&item);
   }
   return 0;
 }

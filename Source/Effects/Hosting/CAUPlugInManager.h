@@ -4,9 +4,8 @@
 // menus, lookups between list positions (1-based) and component descriptions (flags and mask not
 // compared), and loaded CAUPlugIn instances. Main thread only.
 //
-// The trees are the manager's own small folders (CAUPlugInManager::Folder): the root "Root" holds one
-// folder per vendor, each holding its units' items (text: the unit part of the name; index: the list
-// position - 1).
+// The trees are plug-in folders (CPlugInFolder): the root "Root" holds one folder per vendor, each
+// holding its units' items (text: the unit part of the name; index: the list position - 1).
 //
 // With the search setting off (SetMacOSXSearchAUFlag(false)) the scan leaves both lists empty and the
 // trees as they were. A unit that cannot be opened is found out when an instance is made: the alert is
@@ -16,12 +15,13 @@
 #include <memory>
 #include <vector>
 
+#include "Effects/Hosting/CPlugInManager.h"
 #include "PlugIns/AudioUnits/AUComponent.h"
 #include "System/MacTypes.h"
 
 class CAUPlugIn;
 
-class CAUPlugInManager {
+class CAUPlugInManager : public CPlugInManager {
 public:
   struct AUPlugInDescription {
     ComponentDescription description{};
@@ -29,35 +29,8 @@ public:
     UInt8 isSynth = 0;
   };
 
-  struct PlugInFolderItem {
-    SInt32 index = 0;  // the list position - 1
-    Str255 name = {};
-  };
-
-  // A folder of the trees: plug-in items in the order added, sub-folders in the order made.
-  class Folder {
-  public:
-    explicit Folder(ConstStr255Param inName);
-    SInt16 GetPlugInFolderName(StringPtr outName) const;
-    UInt32 GetNumOfItemsInFolder() const { return UInt32(mItems.size() + mFolders.size()); }
-    UInt32 GetNumOfPlugInsInThisFolder() const { return UInt32(mItems.size()); }
-    UInt32 GetNumOfFoldersInThisFolder() const { return UInt32(mFolders.size()); }
-    // 1-based; false (output untouched) outside the list.
-    Boolean GetPlugInItemAt(UInt32 inIndex, PlugInFolderItem* outItem) const;
-    Boolean GetFolderItemAt(UInt32 inIndex, Folder** outFolder) const;
-    UInt32 AddPlugInItem(const PlugInFolderItem& inItem);
-    Folder* AddFolderItem(ConstStr255Param inName);
-    // The first direct sub-folder of exactly that name (the trees have two levels), or null.
-    Folder* FetchFolderByName(ConstStr255Param inName) const;
-
-  private:
-    Str255 mName;
-    std::vector<PlugInFolderItem> mItems;
-    std::vector<std::unique_ptr<Folder>> mFolders;
-  };
-
   CAUPlugInManager();
-  virtual ~CAUPlugInManager();
+  ~CAUPlugInManager() override;
 
   // Disposes an existing manager and makes a new one (not yet initialised). A failure shows the error
   // alert with "CAUPlugInManager::CreateAUPlugInManagerStaticInstance FAILED!!" and answers the code.
@@ -71,17 +44,15 @@ public:
   static SInt16 GetVendorAndPluginNames(ConstStr255Param inFullName, StringPtr outVendor, StringPtr outUnit);
 
   // Ready, then the scan.
-  virtual SInt16 Initialize();
-  virtual SInt16 BuildPlugInList();
-  virtual UInt32 GetNumOfSynths();
-  virtual UInt32 GetNumOfEffects();
+  SInt16 Initialize() override;
+  SInt16 BuildPlugInList() override;
+  UInt32 GetNumOfSynths() override;
+  UInt32 GetNumOfEffects() override;
   // The full registered name; the placeholder (string list 1002 item 3) for index 0 (0) or beyond (2407).
-  virtual SInt16 GetSynthName(UInt32 inIndex, StringPtr outName);
-  virtual SInt16 GetEffectName(UInt32 inIndex, StringPtr outName);
-  Folder* GetEffxPluginFolder() const { return mEffectRoot.get(); }
-  Folder* GetInstPluginFolder() const { return mInstrumentRoot.get(); }
-  virtual SInt16 BuildEffxPlugInFolder();
-  virtual SInt16 BuildInstPlugInFolder();
+  SInt16 GetSynthName(UInt32 inIndex, StringPtr outName) override;
+  SInt16 GetEffectName(UInt32 inIndex, StringPtr outName) override;
+  SInt16 BuildEffxPlugInFolder() override;
+  SInt16 BuildInstPlugInFolder() override;
 
   // inKind 0: the effects list, any other value: the instruments list.
   virtual SInt16 GetPlugInUniqueIDByIndex(SInt16 inKind, UInt32 inIndex, ComponentDescription* outDescription);
@@ -99,11 +70,9 @@ public:
   const std::vector<AUPlugInDescription>& Synths() const { return mSynths; }
 
 private:
-  SInt16 BuildFolder(const std::vector<AUPlugInDescription>& inList, Folder* inRoot);
+  SInt16 BuildFolder(const std::vector<AUPlugInDescription>& inList, CPlugInFolder* inRoot);
   static void AddSortingByName(std::vector<AUPlugInDescription>& ioList, const AUPlugInDescription& inDescription);
 
-  std::unique_ptr<Folder> mEffectRoot;
-  std::unique_ptr<Folder> mInstrumentRoot;
   void* mFrameworkBundle = nullptr;
   UInt8 mReady = 0;
   std::vector<AUPlugInDescription> mEffects;

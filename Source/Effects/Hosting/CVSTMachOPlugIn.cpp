@@ -1,6 +1,8 @@
 #include "Effects/Hosting/CVSTMachOPlugIn.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "AudioEngine/CAudioDriverRouter.h"
@@ -11,7 +13,9 @@
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
+#include "Core/Files/CFileUtilities.h"
 #include "PlugIns/VST/VSTHost.h"
+#include "PlugIns/VST/VSTProbe.h"
 #include "System/TextUtils.h"
 
 namespace {
@@ -138,5 +142,38 @@ SInt16 CVSTMachOPlugIn::GetEffectName(StringPtr outName) {
   const UInt32 kept = TextCutLength(bytes, static_cast<UInt32>(used), kMaxNameBytes);
   std::copy(bytes, bytes + kept, outName + 1);
   outName[0] = static_cast<UInt8>(kept);
+  return 0;
+}
+
+SInt16 CVSTMachOPlugIn::GetPlugInInfo(const FSSpec* inFile, VSTPlugInDescription* outDescription) {
+  const SInt16 cleared = CVSTPlugIn::GetPlugInInfo(inFile, outDescription);
+  if (outDescription == nullptr) return cleared;
+  if (inFile == nullptr) return kResultBadValue;
+  outDescription->file = *inFile;
+  UInt64 created = 0, modified = 0;
+  const SInt16 dated = CFileUtilities::GetFileDatesAndSizes(inFile, &created, &modified, nullptr, nullptr);
+  if (dated != 0) return dated;
+  std::memcpy(&outDescription->creationDate, &created, sizeof created);
+  std::memcpy(&outDescription->modificationDate, &modified, sizeof modified);
+  VSTProbeReport report;
+  if (VSTProbe(inFile, &report) != noErr) return kVSTPlugInRefused;
+  Str255 name = {};
+  CFileUtilities::GetLongFileName(inFile, name);
+  const UInt8* dot = std::find(std::make_reverse_iterator(name + 1 + name[0]), std::make_reverse_iterator(name + 1),
+                               UInt8('.')).base();
+  const UInt32 stem = dot > name + 1 ? UInt32(dot - 1 - (name + 1)) : name[0];
+  const UInt32 kept = TextCutLength(name + 1, stem, kMaxNameBytes);
+  outDescription->name[0] = UInt8(kept);
+  std::memcpy(outDescription->name + 1, name + 1, kept);
+  outDescription->numPrograms = report.numPrograms;
+  outDescription->numParams = report.numParams;
+  outDescription->numInputs = report.numInputs;
+  outDescription->numOutputs = report.numOutputs;
+  outDescription->uniqueID = report.uniqueID;
+  outDescription->version = report.version;
+  outDescription->canMono = (report.flags & effFlagsCanMono) != 0;
+  outDescription->hasEditor = (report.flags & effFlagsHasEditor) != 0;
+  outDescription->isSynth = (report.flags & effFlagsIsSynth) != 0;
+  outDescription->isValid = kVSTDescriptionValid;
   return 0;
 }

@@ -40,6 +40,12 @@ public:
   SInt16 Load(const FSSpec* inFile, float inSampleRate) override;
   // The file's name without its extension, at most 79 bytes; without a bundle an empty name and -10245.
   SInt16 GetEffectName(StringPtr outName) override;
+  // The plug-in probed (VSTProbe: in the helper process unless the settings say otherwise), nothing kept
+  // loaded here. The description is cleared whole first, its name "Untitled Plug-in", isValid 0 and the
+  // file's dates; on success the name is the file's stem (at most 79 bytes), the counts, flags, unique ID
+  // and version are the plug-in's, and isValid 1. "nilP" for a null description, 2397 for a null file,
+  // -30200 for a file that is no plug-in or whose probe failed (a crash, a hang, an exit included).
+  SInt16 GetPlugInInfo(const FSSpec* inFile, VSTPlugInDescription* outDescription) override;
   // What effIdentify answered at the load (0 when never asked).
   VstIntPtr GetIdentifyAnswer() const { return mIdentifyAnswer; }
 

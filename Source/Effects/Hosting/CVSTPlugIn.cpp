@@ -603,6 +603,15 @@ bool CVSTPlugIn::SendEventsToPlugIn() {
 
 SInt16 CVSTPlugIn::Load(const FSSpec*, float) { return kVSTPlugInRefused; }
 
+SInt16 CVSTPlugIn::GetPlugInInfo(const FSSpec*, VSTPlugInDescription* outDescription) {
+  if (outDescription == nullptr) return static_cast<SInt16>(err_NilPointer);
+  std::memset(outDescription, 0, sizeof *outDescription);
+  static constexpr char kUntitled[] = "Untitled Plug-in";
+  outDescription->name[0] = sizeof kUntitled - 1;
+  std::memcpy(outDescription->name + 1, kUntitled, sizeof kUntitled - 1);
+  return kVSTPlugInRefused;
+}
+
 void CVSTPlugIn::SetHostSampleRate(float inRate) {
   mSampleRate.store(inRate, std::memory_order_relaxed);
   mTimeInfo.sampleRate = inRate;

@@ -44,6 +44,7 @@
 
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Hosting/CVSTMidiEventQueue.h"
+#include "Effects/Hosting/VSTPlugInDescription.h"
 #include "Files/Files.h"
 #include "MIDI/MIDITypes.h"
 #include "PlugIns/VST/VSTTypes.h"
@@ -202,6 +203,9 @@ public:
   // code fragments in a file's resources, which the system does not have, and refuses every file (-30200)
   // with nothing loaded.
   virtual SInt16 Load(const FSSpec* inFile, float inSampleRate);
+  // What a probe of the file found. This form would read a code-fragment file's description, which the
+  // system does not have: the description cleared, "Untitled Plug-in", isValid 0 and -30200.
+  virtual SInt16 GetPlugInInfo(const FSSpec* inFile, VSTPlugInDescription* outDescription);
 
   // The old queues and block freed; then (n > 0), under the lock, the input and the work queue of n events
   // and a block of n event pointers, all null. 0 with n = 0 (no queues); a failure frees what was made and

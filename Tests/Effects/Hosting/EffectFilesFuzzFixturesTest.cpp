@@ -17,7 +17,8 @@ TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   ReplayFuzzInputs(SourceDir() + "/Tests/Effects/Hosting/Fixtures/Fuzz",
                    {{"effectfiles", tph::fuzz::ReadEffectFile},
                     {"effectprojectdata", tph::fuzz::ReadEffectProjectData},
-                    {"aupreset", tph::fuzz::ReadAUPreset}},
+                    {"aupreset", tph::fuzz::ReadAUPreset},
+                   {"vstdatabase", tph::fuzz::ReadVSTDatabase}},
                    std::string());
 }
 

@@ -1,12 +1,13 @@
 // What the fuzzers of the effect framework run on one input, shared with the test that replays the kept
 // inputs: the bytes read as a program and as a bank, in whichever layout they open with (ReadEffectFile),
 // as an effect's record in a project (ReadEffectProjectData), and as an Audio Unit's "AuMg" preset stream
-// (ReadAUPreset). Whatever the bytes, a read ends with 0 or
+// (ReadAUPreset), and as the VST plug-in database (ReadVSTDatabase). Whatever the bytes, a read ends with 0 or
 // a code of its own, reads nothing past them, allocates no more than they can hold, and leaves names of
 // valid UTF-8 and parameter values that are numbers; what was read writes, and reads again to the same
 // bytes.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "Effects/Hosting/CAudioEffectBnk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "Effects/Hosting/HostingTestSupport.h"
+#include "ClassLib/LException.h"
+#include "Effects/Hosting/VSTPlugInDatabase.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "PlugIns/AudioUnits/Testing/AUTesting.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
@@ -154,6 +157,24 @@ inline void ReadAUPreset(const uint8_t* inData, size_t inSize, const std::string
   } else {
     TPH_FUZZ_CHECK(gainValue >= -96.0f && gainValue <= 12.0f && mute >= 0.0f && mute <= 1.0f);
   }
+}
+
+// The database's records: no more than the bytes hold, each path of a valid length without a zero; a
+// complete reading writes back exactly the bytes it read.
+inline void ReadVSTDatabase(const uint8_t* inData, size_t inSize, const std::string&) {
+  std::vector<VSTDatabaseRecord> records;
+  const SInt16 result = VSTReadDatabase(inData, inSize, &records);
+  TPH_FUZZ_CHECK(result == 0 || result == SInt16(err_AssertFailed) || result == eofErr || result == paramErr);
+  TPH_FUZZ_CHECK(records.size() <= (inSize < kVSTDatabaseHeaderSize ? 0 : (inSize - kVSTDatabaseHeaderSize) / 385));
+  size_t used = kVSTDatabaseHeaderSize;
+  for (const VSTDatabaseRecord& record : records) {
+    TPH_FUZZ_CHECK(!record.path.empty() && record.path.size() <= kVSTDatabaseMaxPath);
+    TPH_FUZZ_CHECK(record.path.find('\0') == std::string::npos);
+    used += 4 + record.path.size() + kVSTDescriptionSize;
+  }
+  if (result != 0) return;
+  const std::vector<UInt8> written = VSTWriteDatabase(records);
+  TPH_FUZZ_CHECK(written.size() == used && used <= inSize && std::equal(written.begin(), written.end(), inData));
 }
 
 }  // namespace tph::fuzz

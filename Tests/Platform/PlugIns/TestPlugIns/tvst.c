@@ -4,9 +4,13 @@
  * arguments, answer, whether on the process's first thread); the exported tvst_* functions let a test
  * make the plug-in call its host and read back what the host handed it. No display is used. */
 #define _GNU_SOURCE
+#include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -20,6 +24,10 @@
 #define TVST_BADMAGIC 8
 #define TVST_NOENTRY 9
 #define TVST_HUGE 10
+#define TVST_CRASH 11 /* a segmentation fault in the entry */
+#define TVST_HANG 12  /* never returns from effOpen */
+#define TVST_EXIT 13  /* ends the process from the entry */
+#define TVST_CTOR 14  /* aborts while the module is being loaded */
 
 #ifndef TVST_KIND
 #error "TVST_KIND names the module"
@@ -154,7 +162,24 @@ static void Log(int32_t direction, int32_t opcode, int32_t index, intptr_t value
   call->opt = opt;
   call->answer = answer;
   call->onMainThread = OnMainThread();
+  const char* file = getenv("TVST_LOG");
+  if (file == NULL || file[0] == 0) return;
+  const int fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  char line[160];
+  /* direction opcode index value opt answer */
+  const int length = snprintf(line, sizeof line, "%d %d %d %ld %g %ld\n", (int)direction, (int)opcode, (int)index,
+                              (long)value, (double)opt, (long)answer);
+  if (length > 0) {
+    const ssize_t written = write(fd, line, (size_t)length);
+    (void)written;
+  }
+  close(fd);
 }
+
+#if TVST_KIND == TVST_CTOR
+__attribute__((constructor)) static void AbortWhileLoading(void) { abort(); }
+#endif
 
 static intptr_t CallHost(struct TEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   if (gHost == NULL) return 0;
@@ -219,6 +244,10 @@ static void ReceiveEvents(const struct TEvents* events) {
 static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   intptr_t answer = 0;
   switch (opcode) {
+    case 0: /* effOpen */
+      if (TVST_KIND == TVST_HANG)
+        for (;;) sleep(1);
+      break;
     case 2: /* effSetProgram */
       if (value >= 0 && value < effect->numPrograms) gProgram = (int32_t)value;
       break;
@@ -335,6 +364,8 @@ __attribute__((unused)) static struct TEffect* Entry(THost host) {
   gHost = host;
   memset(&gEffect, 0, sizeof gEffect);
   const intptr_t version = CallHost(NULL, 1, 0, 0, NULL, 0.0f);
+  if (TVST_KIND == TVST_CRASH) raise(SIGSEGV);
+  if (TVST_KIND == TVST_EXIT) _exit(3);
   if (TVST_KIND == TVST_OLDHOST && version < 2400) return NULL;
   gEffect.magic = ('V' << 24) | ('s' << 16) | ('t' << 8) | 'P';
   gEffect.dispatcher = Dispatch;
