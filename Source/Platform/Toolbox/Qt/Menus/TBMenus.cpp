@@ -454,11 +454,15 @@ OSStatus DeleteMenuItems(MenuRef inMenu, MenuItemIndex inFirstItem, ItemCount in
   if (!ValidItem(inMenu, inFirstItem)) return menuItemNotFoundErr;
   const size_t first = inFirstItem - 1u;
   const size_t count = std::min<size_t>(inNumItems, inMenu->mItems.size() - first);
-  std::vector<MenuItemRecord> gone(
-      std::make_move_iterator(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first)),
-      std::make_move_iterator(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first + count)));
-  inMenu->mItems.erase(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first),
-                       inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first + count));
+  const auto begin = inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  // Items holding a submenu or an icon let go of them after the widgets have (plain items hold nothing).
+  std::vector<MenuItemRecord> gone;
+  const auto holds = [](const MenuItemRecord& inItem) { return inItem.submenu != nullptr || inItem.icon != nullptr; };
+  if (std::any_of(begin, end, holds)) {
+    gone.assign(std::make_move_iterator(begin), std::make_move_iterator(end));
+  }
+  inMenu->mItems.erase(begin, end);
   MenuItemsChanged(inMenu, static_cast<int>(first), static_cast<int>(count), 0);
   for (MenuItemRecord& item : gone) ReleaseItem(item);
   return noErr;

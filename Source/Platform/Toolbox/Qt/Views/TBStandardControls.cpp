@@ -293,7 +293,7 @@ void InsertComboItem(QComboBox* inCombo, int inIndex, MenuRef inMenu, const Menu
   if (inItem.Separator()) {
     inCombo->insertSeparator(inIndex);
   } else {
-    const QImage icon = IconImage(inItem.icon);
+    const QImage icon = inItem.icon != nullptr ? IconImage(inItem.icon) : QImage();
     inCombo->insertItem(inIndex, icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), ShownMenuText(inItem.text));
   }
   // A new row is enabled and shown: only a disabled or hidden item changes it (each change costs the model
