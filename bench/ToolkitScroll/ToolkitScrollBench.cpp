@@ -2,16 +2,18 @@
 // audio at 44.1 kHz, one frame per pixel) in a scroller with its horizontal bar; the thumb dragged across
 // the whole range in 600 steps, each step the bar's value set and its action procedure called (part 129),
 // the scroller's scroll of the view, the view's messages and the repaint of the view, against a plain
-// QPainter fill of a 1920 x 400 image in the same run.
+// QPainter fill of a 1920 x 400 image in the same run; and beside QPainter drawing the view's own picture
+// (the same fill and its one-pixel columns every 100 pixels), which shows what the layers add to it.
 //
 // The goals: a step in at most 1.5 times the fill's time, and every step within 16.7 ms (60 frames a
-// second). After the runs a table gives the ratio and the slowest step. --benchmark_repetitions=N
+// second). After the runs a table gives the ratios and the slowest step. --benchmark_repetitions=N
 // steadies it on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QWidget>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -142,8 +144,24 @@ void QPainterFill(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The picture the view paints, drawn with QPainter's own calls: the fill, then an unsmoothed one-pixel
+// column every 100 pixels (19 or 20 in the view; 19 here), each of the 400 rows on a cache line of its own.
+void QPainterSamePicture(benchmark::State& state) {
+  static QImage sImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&sImage);
+    painter.fillRect(0, 0, kWidth, kHeight, QColor(0x31, 0x31, 0x31));
+    painter.setPen(QPen(QColor(0x59, 0x9A, 0x99), 1));
+    for (int x = 50; x < kWidth; x += 100) painter.drawLine(x, 0, x, kHeight - 1);
+    painter.end();
+    benchmark::DoNotOptimize(sImage.constBits());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(ThumbDraggedAcrossAnHour)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QPainterSamePicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -155,6 +173,11 @@ int main(int argc, char** argv) {
         const double fill = inReporter.Time("QPainterFill");
         std::printf("\na step of the thumb / a QPainter fill of the view's area (goal: at most 1.5)\n");
         if (ours > 0 && fill > 0) std::printf("  %.2f\n", ours / fill);
+        const double picture = inReporter.Time("QPainterSamePicture");
+        std::printf("a step of the thumb / QPainter drawing the view's picture (what the layers add)\n");
+        if (ours > 0 && picture > 0) std::printf("  %.2f\n", ours / picture);
+        std::printf("QPainter drawing the view's picture / its fill alone (the picture's own share)\n");
+        if (picture > 0 && fill > 0) std::printf("  %.2f\n", picture / fill);
         std::printf("the slowest step: %.2f ms (goal: within 16.7)\n", sSlowestStep * 1000);
       },
       [] { TheScene().window.reset(); });

@@ -1,7 +1,7 @@
 // Core Graphics on the views: the calls a view makes as recorded (fonts, texts, rectangles, colours),
-// and the pixel rules the views rely on (unsmoothed strokes on the device grid, exact fills, the dot of a
-// zero-length subpath, images upright or flipped), images from PNG and JPEG data and ARGB buffers, the
-// double-resolution bundle images, and offscreen worlds.
+// and the pixel rules the views rely on (unsmoothed strokes on the device grid and along an axis, exact
+// fills, the dot of a zero-length subpath, images upright or flipped), images from PNG and JPEG data and
+// ARGB buffers, the double-resolution bundle images, and offscreen worlds.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -159,6 +159,56 @@ TEST_F(DrawingTest, AnUnsmoothedUnitStrokeLightsItsColumnOnTheDeviceGrid) {
   EXPECT_EQ(image.Pixel(30, 12), kWhite);
   EXPECT_EQ(image.Pixel(25, 11), kWhite);
   EXPECT_EQ(image.Pixel(25, 13), kWhite);
+}
+
+// An unsmoothed segment along an axis covers exactly the device pixels of the painter's aliased pen:
+// across, the width about the grid coordinate; along, from one end to the other, the square and the round
+// cap (at one pixel) reaching half the width further; a dashed one stays dashed.
+TEST_F(DrawingTest, AnUnsmoothedSegmentAlongAnAxisCoversThePensPixels) {
+  struct Case {
+    const char* name;
+    CGFloat width;
+    CGLineCap cap;
+    CGPoint from, to;
+    int left, top, right, bottom;  // the pixels lit: [left, right) x [top, bottom)
+  };
+  const Case cases[] = {
+      {"unit butt down", 1, kCGLineCapButt, {10, 2}, {10, 15}, 10, 2, 11, 15},
+      {"unit butt up", 1, kCGLineCapButt, {10, 15}, {10, 2}, 10, 2, 11, 15},
+      {"unit square across", 1, kCGLineCapSquare, {5, 4}, {30, 4}, 5, 4, 31, 5},
+      {"unit round down", 1, kCGLineCapRound, {20, 3}, {20, 9}, 20, 3, 21, 10},
+      {"two butt across", 2, kCGLineCapButt, {5, 8}, {25, 8}, 6, 8, 26, 10},
+      {"three square down", 3, kCGLineCapSquare, {30, 2}, {30, 12}, 29, 1, 32, 14},
+  };
+  for (const Case& c : cases) {
+    Draw([&c](CGContextRef inContext) {
+      CGContextSetLineWidth(inContext, c.width);
+      CGContextSetLineCap(inContext, c.cap);
+      CGContextMoveToPoint(inContext, c.from.x, c.from.y);
+      CGContextAddLineToPoint(inContext, c.to.x, c.to.y);
+      CGContextStrokePath(inContext);
+    });
+    const TBTest::Image image = TBTest::Render(mView);
+    int wrong = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool lit = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        if (image.Pixel(x, y) != (lit ? kBlack : kWhite)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+  Draw([](CGContextRef c) {
+    const CGFloat dash[] = {2, 2};
+    CGContextSetLineDash(c, 0, dash, 2);
+    CGContextMoveToPoint(c, 35, 0);
+    CGContextAddLineToPoint(c, 35, 20);
+    CGContextStrokePath(c);
+  });
+  const TBTest::Image dashed = TBTest::Render(mView);
+  EXPECT_EQ(dashed.Pixel(35, 0), kBlack);
+  EXPECT_EQ(dashed.Pixel(35, 2), kWhite);
+  EXPECT_EQ(dashed.Pixel(35, 4), kBlack);
 }
 
 TEST_F(DrawingTest, IntegerFillsTakeExactlyTheirPixelsAndAZeroLengthSubpathIsADot) {

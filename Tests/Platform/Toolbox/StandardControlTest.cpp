@@ -5,9 +5,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTabBar>
@@ -272,6 +275,29 @@ TEST_F(StandardControlTest, APopUpsMenuEditsItsItemsAndIsFoundByItsID) {
   EXPECT_EQ(GetControl32BitMaximum(rate), 3);
   EXPECT_EQ(GetMenuHandle(510), other);
   EXPECT_EQ(GetMenuHandle(500), nullptr);  // let go of
+
+  // Its rows follow the items: a disabled item's row disabled, a hidden one's hidden, the others enabled
+  // and shown; byte texts read as UTF-8 (a leading byte-order mark kept), else as Mac OS Roman, control
+  // characters shown as the replacement character.
+  AppendMenuItemTextWithCFString(other, CFSTR("D"), kMenuItemAttrDisabled, 0, nullptr);
+  AppendMenuItemTextWithCFString(other, CFSTR("E"), kMenuItemAttrHidden, 0, nullptr);
+  AppendMenuItemText(other, tph::test::PascalString("Ch\xC3\xA4nnel"));
+  AppendMenuItemText(other, tph::test::PascalString("Ch\x8Annel\x01"));
+  AppendMenuItemText(other, tph::test::PascalString("\xEF\xBB\xBFG"));
+  auto* combo = qobject_cast<QComboBox*>(platform::toolbox::WidgetOf(rate));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 8);
+  auto* rows = qobject_cast<QStandardItemModel*>(combo->model());
+  auto* list = qobject_cast<QListView*>(combo->view());
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_EQ(rows->item(row)->isEnabled(), row != 3) << row;
+    EXPECT_EQ(list->isRowHidden(row), row == 4) << row;
+  }
+  EXPECT_EQ(combo->itemText(5), QString::fromUtf8("Ch\u00E4nnel"));
+  EXPECT_EQ(combo->itemText(6), QString::fromUtf8("Ch\u00E4nnel\uFFFD"));
+  EXPECT_EQ(combo->itemText(7), QString(QChar(0xFEFF)) + QLatin1Char('G'));
 }
 
 TEST_F(StandardControlTest, ABevelChoiceSetsTheMenuValueAndSendsItsCommandToTheControlFirst) {

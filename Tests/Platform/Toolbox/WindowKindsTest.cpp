@@ -6,7 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <filesystem>
@@ -22,6 +22,8 @@
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Qt/Dialogs/TBColorDialog.h"
+#include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/TBTest.h"
 #include "ViewsWindow.h"
@@ -166,7 +168,8 @@ void PrintTo(const DrawerCase& inCase, std::ostream* outStream) { *outStream << 
 class DrawerEdges : public WindowKinds, public ::testing::WithParamInterface<DrawerCase> {};
 
 // A parent's content 400 x 300 at (parentLeft, 200), its 22-pixel title bar above; the drawer 280 x 150
-// with the document manager's offsets 0 and 16.
+// with the document manager's offsets 0 and 16, docked beside the content (a top drawer below the title
+// bar).
 TEST_P(DrawerEdges, TheDrawerDocksOnItsEdgeAndTheParentsStructureGrowsAndShrinksBack) {
   const DrawerCase& c = GetParam();
   const SInt16 l = c.parentLeft;
@@ -193,10 +196,16 @@ TEST_P(DrawerEdges, TheDrawerDocksOnItsEdgeAndTheParentsStructureGrowsAndShrinks
   EXPECT_TRUE(Same(Bounds(parent, kWindowStructureRgn), c.structure)) << Show(Bounds(parent, kWindowStructureRgn));
   EXPECT_TRUE(Same(Bounds(parent, kWindowContentRgn), content));
   EXPECT_TRUE(IsWindowVisible(drawer));
+  // A panel inside the parent's window: its structure widget grows by the panel, the title bar outside.
   QWidget* panel = platform::toolbox::TBWindowStructure(drawer);
+  QWidget* window = platform::toolbox::TBWindowStructure(parent);
   EXPECT_TRUE(panel->isVisible());
-  EXPECT_EQ(panel->geometry(), QRect(c.drawer.left, c.drawer.top, c.drawer.right - c.drawer.left,
-                                     c.drawer.bottom - c.drawer.top));
+  EXPECT_FALSE(panel->isWindow());
+  EXPECT_EQ(panel->parentWidget(), window);
+  EXPECT_EQ(window->geometry(), QRect(c.structure.left, c.structure.top + 22, c.structure.right - c.structure.left,
+                                      c.structure.bottom - c.structure.top - 22));
+  EXPECT_EQ(panel->geometry().translated(window->geometry().topLeft()),
+            QRect(c.drawer.left, c.drawer.top, c.drawer.right - c.drawer.left, c.drawer.bottom - c.drawer.top));
 
   // The drawer follows its parent.
   MoveWindow(parent, static_cast<SInt16>(content.left + 10), static_cast<SInt16>(content.top + 5), false);
@@ -209,6 +218,7 @@ TEST_P(DrawerEdges, TheDrawerDocksOnItsEdgeAndTheParentsStructureGrowsAndShrinks
   EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
   EXPECT_TRUE(Same(Bounds(parent, kWindowStructureRgn), structure));
   EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window->geometry(), QRect(content.left, content.top, 400, 300));
   EXPECT_EQ(heard.kinds, (std::vector<UInt32>{kEventWindowDrawerOpened, kEventWindowDrawerClosed}));
 }
 
@@ -217,13 +227,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DrawerCase{"Left", kWindowEdgeLeft, 400, kWindowEdgeLeft, {200, 120, 484, 400}, {178, 120, 500, 800}},
         DrawerCase{"Right", kWindowEdgeRight, 400, kWindowEdgeRight, {200, 800, 484, 1080}, {178, 400, 500, 1080}},
-        DrawerCase{"Top", kWindowEdgeTop, 400, kWindowEdgeTop, {28, 400, 178, 784}, {28, 400, 500, 800}},
+        DrawerCase{"Top", kWindowEdgeTop, 400, kWindowEdgeTop, {50, 400, 200, 784}, {28, 400, 500, 800}},
         DrawerCase{"Bottom", kWindowEdgeBottom, 400, kWindowEdgeBottom, {500, 400, 650, 784}, {178, 400, 650, 800}},
         DrawerCase{"DefaultWithRoomOnTheLeft", kWindowEdgeDefault, 400, kWindowEdgeLeft, {200, 120, 484, 400},
                    {178, 120, 500, 800}},
         DrawerCase{"DefaultWithoutRoomOnTheLeft", kWindowEdgeDefault, 100, kWindowEdgeRight, {200, 500, 484, 780},
                    {178, 100, 500, 780}}),
     [](const ::testing::TestParamInfo<DrawerCase>& inInfo) { return std::string(inInfo.param.name); });
+
+// Docked in its parent's window, a drawer is still a window of its own: its views are not the parent's,
+// a click on its check box is its own, and the keys it leaves do not reach the parent as well.
+TEST_F(WindowKinds, ADockedDrawerKeepsItsViewsClicksAndKeys) {
+  WindowRef parent = NewWindow(kDocumentWindowClass, 0, Rect{200, 400, 500, 800});
+  ShowWindow(parent);
+  HIViewRef root = HIViewGetRoot(parent);
+  const auto countSubviews = [](HIViewRef inView) {
+    int count = 0;
+    for (HIViewRef view = HIViewGetFirstSubview(inView); view != nullptr; view = HIViewGetNextView(view)) ++count;
+    return count;
+  };
+  const int subviews = countSubviews(root);
+  WindowRef drawer = FromTestNib(CFSTR("List Drawer"));
+  ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+  ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeLeft, false), noErr);
+  EXPECT_EQ(countSubviews(root), subviews);
+
+  QWidget* box = platform::toolbox::TBWindowStructure(drawer)->findChild<QWidget*>("item0");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(platform::toolbox::WindowOfWidget(box), drawer);
+  const HIPoint inDrawer = platform::toolbox::RootPointOfWidget(box, QPointF(0, 0));
+  EXPECT_EQ(inDrawer.x, 6);
+  EXPECT_EQ(inDrawer.y, 30);
+  ControlRef control = platform::toolbox::RecordOf(box);
+  ASSERT_NE(control, nullptr);
+  TBTest::ClickAt(control, CGPointMake(10, 10));
+  TBTest::RunInput();
+  EXPECT_EQ(GetControl32BitValue(control), 1);
+
+  Heard drawerKeys, parentKeys;
+  const EventTypeSpec keyDown = {kEventClassKeyboard, kEventRawKeyDown};
+  InstallEventHandler(GetWindowEventTarget(drawer), &Record, 1, &keyDown, &drawerKeys, nullptr);
+  InstallEventHandler(GetWindowEventTarget(parent), &Record, 1, &keyDown, &parentKeys, nullptr);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QApplication::sendEvent(box, &press);
+  EXPECT_EQ(drawerKeys.kinds.size(), 1u);
+  EXPECT_TRUE(parentKeys.kinds.empty());
+}
 
 TEST_F(WindowKinds, ADrawerDisposedWhileOpenGivesBackTheRoomAndGoesWithItsParent) {
   WindowRef parent = NewWindow(kDocumentWindowClass, 0, Rect{200, 400, 500, 800});
@@ -405,19 +454,6 @@ TEST_F(WindowKinds, TheColourPickerAnswersTheScriptedColourOrCancels) {
 
 QImage Grab(WindowRef inWindow) { return platform::toolbox::TBWindowStructure(inWindow)->grab().toImage(); }
 
-// The parent's frame with its open drawer, as the window system would show them side by side.
-QImage WithDrawer(WindowRef inParent, WindowRef inDrawer) {
-  const Rect structure = Bounds(inParent, kWindowStructureRgn);
-  const Rect content = Bounds(inParent, kWindowContentRgn);
-  const Rect drawer = Bounds(inDrawer, kWindowContentRgn);
-  QImage image(structure.right - structure.left, structure.bottom - structure.top, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.drawImage(content.left - structure.left, content.top - structure.top, Grab(inParent));
-  painter.drawImage(drawer.left - structure.left, drawer.top - structure.top, Grab(inDrawer));
-  return image;
-}
-
 TEST_F(WindowKinds, ScreenshotsOfTheDrawerTheSheetTheToolWindowAndTheColourDialog) {
   struct Scheme {
     TBTest::ColorScheme scheme;
@@ -439,7 +475,7 @@ TEST_F(WindowKinds, ScreenshotsOfTheDrawerTheSheetTheToolWindowAndTheColourDialo
     ASSERT_EQ(SetDrawerOffsets(drawer, 0, 16), noErr);
     ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeLeft, false), noErr);
     QApplication::processEvents();
-    const QImage drawn = WithDrawer(document, drawer);
+    const QImage drawn = Grab(document);  // the drawer docked in it
     EXPECT_TRUE(drawn.save(QString::fromStdString(folder + "ToolboxDrawer-" + s.name + ".png")));
     // The 1-px line where the drawer meets the window, in the palette's Mid.
     const QColor mid = QApplication::palette().color(QPalette::Mid);

@@ -92,37 +92,38 @@ Rect DrawerPanelBounds(WindowRef inDrawer) {
   WindowRef parent = inDrawer->mDrawerParent;
   const Rect& own = inDrawer->mBounds;
   if (parent == nullptr) return own;
+  // Docked inside the parent's structure, beside its content (the frame lies around both).
   const Rect content = parent->mBounds;
-  const Rect frame = WindowFrameOfContent(parent, content);
   const long width = own.right - own.left;
   const long height = own.bottom - own.top;
   const long leading = std::lround(inDrawer->mDrawerLeading);
   const long trailing = std::lround(inDrawer->mDrawerTrailing);
-  // Along the edge the drawer spans the parent's content, less the offsets (never less than nothing).
+  // Along the edge the drawer spans the parent's content, less the offsets (never less than nothing, and
+  // never past the content's end).
   auto span = [&](long inStart, long inEnd, long* outStart, long* outEnd) {
-    *outStart = inStart + leading;
+    *outStart = std::min(inStart + leading, inEnd);
     *outEnd = std::max(*outStart, inEnd - trailing);
   };
   long top = 0, left = 0, bottom = 0, right = 0;
   switch (inDrawer->mDrawerCurrentEdge) {
     case kWindowEdgeTop:
       span(content.left, content.right, &left, &right);
-      bottom = frame.top;
+      bottom = content.top;
       top = bottom - height;
       break;
     case kWindowEdgeBottom:
       span(content.left, content.right, &left, &right);
-      top = frame.bottom;
+      top = content.bottom;
       bottom = top + height;
       break;
     case kWindowEdgeRight:
       span(content.top, content.bottom, &top, &bottom);
-      left = frame.right;
+      left = content.right;
       right = left + width;
       break;
     default:
       span(content.top, content.bottom, &top, &bottom);
-      right = frame.left;
+      right = content.left;
       left = right - width;
       break;
   }

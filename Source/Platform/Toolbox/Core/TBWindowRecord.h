@@ -91,8 +91,10 @@ namespace platform::toolbox {
 OpaqueWindowPtr* NewWindowRecord(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds);
 // Floating and utility windows are never the active non-floating window.
 bool IsFloatingClass(WindowClass inClass);
-// The content rectangle an open drawer takes beside its parent (global).
+// The content rectangle an open drawer takes inside its parent's structure, beside the parent's content
+// (global); and the room a window's open drawers take around its content: top, left, bottom, right.
 Rect DrawerPanelBounds(WindowRef inDrawer);
+Rect DrawerRoom(WindowRef inWindow);
 // For test hosts: the program active again, nothing hidden for its inactivity.
 void ResetApplicationActivation();
 // Between the window records and their kinds: a content change with its events, the frame around a

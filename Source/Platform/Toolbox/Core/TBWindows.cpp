@@ -395,43 +395,27 @@ void MoveToFront(WindowRef inWindow) {
   if (moved) Host().WindowOrderChanged(inWindow);
 }
 
-// The room open drawers take around a window's structure: top, left, bottom, right.
-Rect DrawerGrowth(WindowRef inWindow, const Rect& inStructure) {
-  Rect grown = inStructure;
-  for (OpaqueWindowPtr* drawer : inWindow->mDrawers) {
-    if (!drawer->mDrawerOpen) continue;
-    const Rect& d = drawer->mBounds;
-    grown.top = std::min(grown.top, d.top);
-    grown.left = std::min(grown.left, d.left);
-    grown.bottom = std::max(grown.bottom, d.bottom);
-    grown.right = std::max(grown.right, d.right);
-  }
-  return Rect{static_cast<SInt16>(inStructure.top - grown.top), static_cast<SInt16>(inStructure.left - grown.left),
-              static_cast<SInt16>(grown.bottom - inStructure.bottom),
-              static_cast<SInt16>(grown.right - inStructure.right)};
-}
-
 Rect FrameOfContent(WindowRef inWindow, const Rect& inContent) {
   const Rect widths = Host().StructureWidths(inWindow);
   return Rect{static_cast<SInt16>(inContent.top - widths.top), static_cast<SInt16>(inContent.left - widths.left),
               static_cast<SInt16>(inContent.bottom + widths.bottom), static_cast<SInt16>(inContent.right + widths.right)};
 }
 
-// The structure holds the window's frame and its open drawers.
+// The structure holds the window's frame around its content and the open drawers docked beside it.
 Rect ContentToStructure(WindowRef inWindow, const Rect& inContent) {
   const Rect frame = FrameOfContent(inWindow, inContent);
-  const Rect growth = DrawerGrowth(inWindow, frame);
-  return Rect{static_cast<SInt16>(frame.top - growth.top), static_cast<SInt16>(frame.left - growth.left),
-              static_cast<SInt16>(frame.bottom + growth.bottom), static_cast<SInt16>(frame.right + growth.right)};
+  const Rect room = DrawerRoom(inWindow);
+  return Rect{static_cast<SInt16>(frame.top - room.top), static_cast<SInt16>(frame.left - room.left),
+              static_cast<SInt16>(frame.bottom + room.bottom), static_cast<SInt16>(frame.right + room.right)};
 }
 
 Rect StructureToContent(WindowRef inWindow, const Rect& inStructure) {
   Rect widths = Host().StructureWidths(inWindow);
-  const Rect growth = DrawerGrowth(inWindow, FrameOfContent(inWindow, inWindow->mBounds));
-  widths.top += growth.top;
-  widths.left += growth.left;
-  widths.bottom += growth.bottom;
-  widths.right += growth.right;
+  const Rect room = DrawerRoom(inWindow);
+  widths.top += room.top;
+  widths.left += room.left;
+  widths.bottom += room.bottom;
+  widths.right += room.right;
   return Rect{static_cast<SInt16>(inStructure.top + widths.top), static_cast<SInt16>(inStructure.left + widths.left),
               static_cast<SInt16>(inStructure.bottom - widths.bottom),
               static_cast<SInt16>(inStructure.right - widths.right)};
@@ -502,6 +486,24 @@ void PlaceDrawers(WindowRef inWindow) {
       Host().DrawerChanged(drawer, inWindow, true);
     }
   }
+}
+
+Rect DrawerRoom(WindowRef inWindow) {
+  Rect room{0, 0, 0, 0};
+  if (inWindow == nullptr) return room;
+  for (OpaqueWindowPtr* drawer : inWindow->mDrawers) {
+    if (!drawer->mDrawerOpen) continue;
+    const Rect& d = drawer->mBounds;
+    const auto width = static_cast<SInt16>(d.right - d.left);
+    const auto height = static_cast<SInt16>(d.bottom - d.top);
+    switch (drawer->mDrawerCurrentEdge) {
+      case kWindowEdgeTop: room.top = std::max(room.top, height); break;
+      case kWindowEdgeBottom: room.bottom = std::max(room.bottom, height); break;
+      case kWindowEdgeRight: room.right = std::max(room.right, width); break;
+      default: room.left = std::max(room.left, width); break;
+    }
+  }
+  return room;
 }
 
 void ApplyWindowContentBounds(WindowRef inWindow, const Rect& inContent) { ApplyContentBounds(inWindow, inContent); }
@@ -704,6 +706,8 @@ void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool
     inWindow->mBounds = wanted;
     Host().WindowBoundsChanged(inWindow, wanted);
   }
+  // Its docked drawers went along.
+  if (!inWindow->mDisposed) PlaceDrawers(inWindow);
   if (!inWindow->mDisposed) AskSizeLimits(inWindow);
   if (!inWindow->mDisposed) SendBoundsEvent(inWindow, kEventWindowBoundsChanged, attributes, before, inWindow->mBounds);
   CFRelease(inWindow);

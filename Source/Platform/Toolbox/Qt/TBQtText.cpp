@@ -1,9 +1,13 @@
 #include "Toolbox/Qt/TBQtText.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "CoreFoundation/CFString.h"
+#include "System/TextFolding.h"
 #include "System/TextUtils.h"
 #include "Toolbox/Controls.h"
 
@@ -24,15 +28,19 @@ CFStringRef NewCFString(const QString& inText) {
 
 QString TextOfBytes(const char* inBytes, size_t inLength) {
   if (inBytes == nullptr || inLength == 0) return {};
-  CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
-                                             static_cast<CFIndex>(inLength), kCFStringEncodingUTF8, false);
-  if (text == nullptr) {
-    text = CFStringCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(inBytes),
-                                   static_cast<CFIndex>(inLength), kCFStringEncodingMacRoman, false);
-  }
-  const QString result = QtString(text);
-  if (text != nullptr) CFRelease(text);
-  return result;
+  const auto* bytes = reinterpret_cast<const UInt8*>(inBytes);
+  const auto length = static_cast<UInt32>(std::min<size_t>(inLength, UINT32_MAX));
+  // Qt's decoder finds an error exactly where the text is not valid UTF-8 (no overlong forms, surrogates
+  // or code points past U+10FFFF, nothing cut short); as a Core Foundation string reads it, a leading
+  // byte-order mark is a character of the text.
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QString text = decoder(QByteArrayView(inBytes, static_cast<qsizetype>(length)));
+  if (!decoder.hasError()) return text;
+  text = QString(static_cast<qsizetype>(length), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (UInt32 i = 0; i < length; ++i) out[i] = QChar(static_cast<char16_t>(platform::system::MacRomanToUnicode(bytes[i])));
+  return text;
 }
 
 QString TextOfPascal(ConstStr255Param inString) {

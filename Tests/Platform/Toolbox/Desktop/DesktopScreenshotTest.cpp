@@ -104,6 +104,23 @@ TEST(DesktopScreenshots, ADocumentWithItsMenuBandADrawerAndAToolWindow) {
   const QImage image = ShotOf(document, "ToolboxMenuBandDesktop");
   EXPECT_EQ(image.width(), 420);
   EXPECT_GT(image.height(), 240);  // the band above the content
+
+  // A drawer docked on the left of a document, inside its window.
+  ASSERT_EQ(CreateNibReference(CFSTR("MainMenu"), &nib), noErr);
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Document"), &document), noErr);
+  DisposeNibReference(nib);
+  ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
+  WindowRef drawer = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("List Drawer"), &drawer), noErr);
+  DisposeNibReference(nib);
+  MoveWindow(document, 400, 120, false);
+  ShowWindow(document);
+  ASSERT_EQ(SetDrawerParent(drawer, document), noErr);
+  ASSERT_EQ(SetDrawerOffsets(drawer, 0, 16), noErr);
+  ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeLeft, false), noErr);
+  EXPECT_EQ(TBGetNativeWindowHandle(drawer), 0u);  // no window of its own
+  const QImage docked = ShotOf(document, "ToolboxDrawerDesktop");
+  EXPECT_EQ(docked.width(), 420 + 280);
   ShotOf(tool, "ToolboxToolWindowDesktop");
   DeleteMenuItems(GetRootMenu(), 1, CountMenuItems(GetRootMenu()));
   TBSetNibRoot(std::string());

@@ -143,6 +143,13 @@ void ApplyStrokePen(CGContextRef c, qreal inWidth) {
 // inPlace; a closed subpath ends at its start.
 template <class F>
 void DrawPolylines(CGContextRef c, const CGContext::Path& inPath, F inPlace) {
+  DrawPolylines(c, inPath, inPlace, [c](const QPointF* inPoints, int inCount) {
+    c->painter->drawPolyline(inPoints, inCount);
+  });
+}
+
+template <class F, class D>
+void DrawPolylines(CGContextRef c, const CGContext::Path& inPath, F inPlace, D inDraw) {
   // Each element gives at most one point: the context's buffer, grown when too small, takes them all.
   std::vector<QPointF>& line = c->line;
   if (line.size() < inPath.elements.size()) line.resize(inPath.elements.size());
@@ -150,7 +157,7 @@ void DrawPolylines(CGContextRef c, const CGContext::Path& inPath, F inPlace) {
   QPointF* next = first;
   QPointF start;
   auto flush = [&] {
-    if (next - first > 1) c->painter->drawPolyline(first, static_cast<int>(next - first));
+    if (next - first > 1) inDraw(first, static_cast<int>(next - first));
     next = first;
   };
   for (const CGContext::PathElement& e : inPath.elements) {
@@ -217,7 +224,32 @@ void Stroke(CGContextRef c, const CGContext::Path& inPath, qreal inUserWidth) {
         return QPointF(GridCoordinate(inPoint.x() * ratio, offset), GridCoordinate(inPoint.y() * ratio, offset));
       };
       if (!inPath.curves) {
-        DrawPolylines(c, inPath, onGrid);
+        // A straight segment along an axis is, on the grid, exactly the rectangle of pixels the painter's
+        // aliased pen covers (without a dash; the round cap only at one pixel, where it is square): filled as
+        // such it costs a fraction of the stroke (a column of a view's grid is one span per row otherwise).
+        const bool spans = c->state.dash.isEmpty() && (c->state.cap != kCGLineCapRound || deviceWidth == 1);
+        const int before = deviceWidth / 2;
+        const int after = (deviceWidth + 1) / 2;
+        const bool capped = c->state.cap != kCGLineCapButt;
+        DrawPolylines(c, inPath, onGrid, [&](const QPointF* inPoints, int inCount) {
+          const QPointF& a = inPoints[0];
+          const QPointF& b = inPoints[inCount - 1];
+          const bool vertical = a.x() == b.x() && a.y() != b.y();
+          const bool horizontal = a.y() == b.y() && a.x() != b.x();
+          if (!spans || inCount != 2 || !(vertical || horizontal)) {
+            p.drawPolyline(inPoints, inCount);
+            return;
+          }
+          // Grid coordinates are whole: the pen's pixels across are [k - before, k - before + width), along
+          // [low, high) for the butt cap, reaching half the width further at each end for the others.
+          const qreal along0 = vertical ? std::min(a.y(), b.y()) : std::min(a.x(), b.x());
+          const qreal along1 = vertical ? std::max(a.y(), b.y()) : std::max(a.x(), b.x());
+          const qreal start = along0 - (capped ? before : 0);
+          const qreal length = along1 + (capped ? after : 0) - start;
+          const qreal across = (vertical ? a.x() : a.y()) - before;
+          p.fillRect(vertical ? QRectF(across, start, deviceWidth, length) : QRectF(start, across, length, deviceWidth),
+                     c->state.stroke);
+        });
         return;
       }
       QPainterPath path = inPath.ToPainterPath();

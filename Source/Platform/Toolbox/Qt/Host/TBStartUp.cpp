@@ -100,6 +100,9 @@ TBHostKind TBStartedHostKind() { return sKind; }
 
 UInt64 TBGetNativeWindowHandle(WindowRef inWindow) {
   QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
-  if (structure == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+  // A docked drawer is a panel inside its parent's window, no window of its own.
+  if (structure == nullptr || !structure->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return 0;
+  }
   return static_cast<UInt64>(structure->winId());
 }

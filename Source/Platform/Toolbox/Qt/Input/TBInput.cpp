@@ -197,15 +197,16 @@ void SetLastGlobalMouse(const HIPoint& inGlobal) { Mouse().global = inGlobal; }
 void ResetInput() { Mouse() = MouseState{}; }
 
 WindowRef WindowOfWidget(const QWidget* inWidget) {
-  if (inWidget == nullptr) return nullptr;
-  OpaqueControlRef* root = RecordOf(inWidget->window());
-  return root != nullptr && root->mRoot ? root->mOwner : nullptr;
+  OpaqueControlRef* root = RecordOf(StructureWidgetOf(inWidget));
+  return root != nullptr ? root->mOwner : nullptr;
 }
 
 HIPoint RootPointOfWidget(const QWidget* inWidget, const QPointF& inLocal) {
-  WindowRef window = WindowOfWidget(inWidget);
+  QWidget* structure = StructureWidgetOf(inWidget);
+  OpaqueControlRef* root = RecordOf(structure);
+  WindowRef window = root != nullptr ? root->mOwner : nullptr;
   if (window == nullptr) return HIPoint{static_cast<CGFloat>(inLocal.x()), static_cast<CGFloat>(inLocal.y())};
-  const QPointF inStructure = inWidget->mapTo(inWidget->window(), inLocal);
+  const QPointF inStructure = inWidget->mapTo(structure, inLocal);
   const Rect widths = StructureWidgetInsets(window);
   return HIPoint{static_cast<CGFloat>(inStructure.x() + widths.left), static_cast<CGFloat>(inStructure.y() + widths.top)};
 }

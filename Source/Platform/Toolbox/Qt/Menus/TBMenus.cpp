@@ -3,6 +3,7 @@
 #include <QChar>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <new>
 
 #include "CoreFoundation/CFString.h"
@@ -159,10 +160,18 @@ std::vector<MenuItemRecord> ParseItems(const QString& inText) {
 }
 
 // Inserts the items after inAfter (clamped to the menu), taking them over.
+// One item after the item inAfter (0: first), as InsertItems without a list of one.
+void InsertItem(MenuRef inMenu, MenuItemRecord&& inItem, size_t inAfter) {
+  const size_t at = std::min(inAfter, inMenu->mItems.size());
+  inMenu->mItems.insert(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(inItem));
+  MenuItemsChanged(inMenu, static_cast<int>(at), 0, 1);
+}
+
 void InsertItems(MenuRef inMenu, std::vector<MenuItemRecord> inItems, size_t inAfter) {
   if (inItems.empty()) return;
   const size_t at = std::min(inAfter, inMenu->mItems.size());
-  inMenu->mItems.insert(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(at), inItems.begin(), inItems.end());
+  inMenu->mItems.insert(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::make_move_iterator(inItems.begin()), std::make_move_iterator(inItems.end()));
   MenuItemsChanged(inMenu, static_cast<int>(at), 0, static_cast<int>(inItems.size()));
 }
 
@@ -398,7 +407,7 @@ OSStatus InsertMenuItemText(MenuRef inMenu, ConstStr255Param inString, MenuItemI
   try {
     MenuItemRecord item;
     item.text = TextOfPascal(inString);
-    InsertItems(inMenu, {item}, inAfterItem);
+    InsertItem(inMenu, std::move(item), inAfterItem);
     return noErr;
   } catch (const std::bad_alloc&) {
     return memFullErr;
@@ -424,7 +433,7 @@ OSStatus InsertMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, Me
     item.command = inCommandID;
     item.attributes = inAttributes;
     if (item.Separator()) item.attributes |= kMenuItemAttrDisabled;
-    InsertItems(inMenu, {item}, inAfterItem);
+    InsertItem(inMenu, std::move(item), inAfterItem);
     return noErr;
   } catch (const std::bad_alloc&) {
     return memFullErr;
@@ -445,10 +454,15 @@ OSStatus DeleteMenuItems(MenuRef inMenu, MenuItemIndex inFirstItem, ItemCount in
   if (!ValidItem(inMenu, inFirstItem)) return menuItemNotFoundErr;
   const size_t first = inFirstItem - 1u;
   const size_t count = std::min<size_t>(inNumItems, inMenu->mItems.size() - first);
-  std::vector<MenuItemRecord> gone(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first),
-                                   inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first + count));
-  inMenu->mItems.erase(inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first),
-                       inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first + count));
+  const auto begin = inMenu->mItems.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = begin + static_cast<std::ptrdiff_t>(count);
+  // Items holding a submenu or an icon let go of them after the widgets have (plain items hold nothing).
+  std::vector<MenuItemRecord> gone;
+  const auto holds = [](const MenuItemRecord& inItem) { return inItem.submenu != nullptr || inItem.icon != nullptr; };
+  if (std::any_of(begin, end, holds)) {
+    gone.assign(std::make_move_iterator(begin), std::make_move_iterator(end));
+  }
+  inMenu->mItems.erase(begin, end);
   MenuItemsChanged(inMenu, static_cast<int>(first), static_cast<int>(count), 0);
   for (MenuItemRecord& item : gone) ReleaseItem(item);
   return noErr;

@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Toolbox/Core/TBInternal.h"
@@ -77,12 +79,39 @@ void Build(MenuRef inMenu) {
   Building().pop_back();
 }
 
+
+bool IsControl(char16_t inUnit) { return inUnit < 0x20 || inUnit == 0x7F; }
+
+// Whether a text holds a control character, four units at a time: a lane below 0x20 borrows into its top
+// bit, a lane equal to 0x7F is zero after the exclusive or (as a whole the test is exact; menus of a
+// thousand device names pass here once per item).
+bool HasControlCharacter(const QString& inText) {
+  constexpr std::uint64_t kOnes = 0x0001000100010001ULL;
+  constexpr std::uint64_t kTops = 0x8000800080008000ULL;
+  const QChar* units = inText.constData();
+  const qsizetype length = inText.size();
+  qsizetype i = 0;
+  for (; i + 4 <= length; i += 4) {
+    std::uint64_t lanes = 0;
+    std::memcpy(&lanes, units + i, sizeof(lanes));
+    const std::uint64_t below = (lanes - kOnes * 0x20) & ~lanes & kTops;
+    const std::uint64_t rubout = lanes ^ (kOnes * 0x7F);
+    const std::uint64_t equal = (rubout - kOnes) & ~rubout & kTops;
+    if ((below | equal) != 0) return true;
+  }
+  for (; i < length; ++i) {
+    if (IsControl(units[i].unicode())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString ShownMenuText(const QString& inText) {
+  if (!HasControlCharacter(inText)) return inText;  // shared, not copied
   QString text = inText;
   for (QChar& c : text) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar::ReplacementCharacter;
+    if (IsControl(c.unicode())) c = QChar::ReplacementCharacter;
   }
   return text;
 }
@@ -123,8 +152,10 @@ void MenuItemsChanged(MenuRef inMenu, int inFirst, int inRemoved, int inInserted
   if (inMenu == nullptr) return;
   inMenu->mQMenuStale = true;
   if (inMenu->mRoot) UpdateMenuBands();
-  const std::vector<ControlRef> controls = inMenu->mControls;
-  for (ControlRef control : controls) ShownMenuChanged(control, inMenu, inFirst, inRemoved, inInserted);
+  // By index: a control that lets go of the menu meanwhile is not reached through a stale copy.
+  for (size_t i = 0; i < inMenu->mControls.size(); ++i) {
+    ShownMenuChanged(inMenu->mControls[i], inMenu, inFirst, inRemoved, inInserted);
+  }
 }
 
 MenuRef MenuFromQMenu(const QMenu* inMenu) {

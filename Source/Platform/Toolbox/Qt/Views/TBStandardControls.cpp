@@ -293,14 +293,21 @@ void InsertComboItem(QComboBox* inCombo, int inIndex, MenuRef inMenu, const Menu
   if (inItem.Separator()) {
     inCombo->insertSeparator(inIndex);
   } else {
-    const QImage icon = IconImage(inItem.icon);
+    const QImage icon = inItem.icon != nullptr ? IconImage(inItem.icon) : QImage();
     inCombo->insertItem(inIndex, icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), ShownMenuText(inItem.text));
   }
-  if (auto* model = qobject_cast<QStandardItemModel*>(inCombo->model())) {
-    if (QStandardItem* item = model->item(inIndex)) item->setEnabled(inItem.Enabled() && inMenu->mEnabled);
+  // A new row is enabled and shown: only a disabled or hidden item changes it (each change costs the model
+  // a signal, and asking for the list view makes the combo box keep one that lays out every insertion).
+  const bool enabled = inItem.Enabled() && inMenu->mEnabled;
+  if (!enabled || inItem.Separator()) {
+    if (auto* model = qobject_cast<QStandardItemModel*>(inCombo->model())) {
+      if (QStandardItem* item = model->item(inIndex); item != nullptr && item->isEnabled() != enabled) {
+        item->setEnabled(enabled);
+      }
+    }
   }
-  if (auto* view = qobject_cast<QListView*>(inCombo->view())) {
-    view->setRowHidden(inIndex, (inItem.attributes & kMenuItemAttrHidden) != 0);
+  if ((inItem.attributes & kMenuItemAttrHidden) != 0) {
+    if (auto* view = qobject_cast<QListView*>(inCombo->view())) view->setRowHidden(inIndex, true);
   }
 }
 
@@ -722,10 +729,12 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
   if (inControl->mMenu != inMenu) return;
   if (auto* combo = qobject_cast<QComboBox*>(inControl->mWidget.data())) {
     const QSignalBlocker block(combo);
-    if (inFirst == 0 && inRemoved >= combo->count()) {
-      combo->clear();  // all at once: item by item costs each removal a pass over the rest
-    } else {
-      for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+    if (inRemoved > 0) {
+      if (inFirst == 0 && inRemoved >= combo->count()) {
+        combo->clear();  // all at once: item by item costs each removal a pass over the rest
+      } else {
+        for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
+      }
     }
     for (int i = 0; i < inInserted; ++i) {
       const size_t index = static_cast<size_t>(inFirst + i);
@@ -738,7 +747,8 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
     inControl->mMinimum = items > 0 ? 1 : 0;
     inControl->mMaximum = items;
     inControl->mValue = std::clamp(inControl->mValue, inControl->mMinimum, inControl->mMaximum);
-    PushStandardValue(inControl);
+    const int shown = inControl->mValue >= 1 && inControl->mValue <= combo->count() ? inControl->mValue - 1 : -1;
+    if (combo->currentIndex() != shown) combo->setCurrentIndex(shown);
   }
   // A bevel button's QMenu (the arrow's) is the menu's own: it rebuilds itself when it is shown.
 }

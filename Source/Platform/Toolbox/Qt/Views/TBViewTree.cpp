@@ -24,7 +24,7 @@ QPointer<QWidget>& DetachedHome() {
 void CollectSubviews(QWidget* inWidget, std::vector<OpaqueControlRef*>& ioViews) {
   for (QObject* child : inWidget->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget == nullptr || widget->isWindow()) continue;
+    if (widget == nullptr || widget->isWindow() || IsStructureWidget(widget)) continue;  // another window's
     if (OpaqueControlRef* record = RecordOf(widget)) {
       ioViews.push_back(record);
     } else {

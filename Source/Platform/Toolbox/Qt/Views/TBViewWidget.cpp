@@ -19,6 +19,7 @@
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
 namespace {
@@ -151,7 +152,8 @@ void TBViewWidget::leaveEvent(QEvent*) {
   WindowRef window = WindowOfWidget(this);
   if (window == nullptr || MouseButtonDown()) return;
   const QPoint cursor = QCursor::pos();
-  if (!this->window()->geometry().contains(cursor)) {
+  const QWidget* structure = StructureWidgetOf(this);
+  if (structure == nullptr || !QRect(structure->mapToGlobal(QPoint()), structure->size()).contains(cursor)) {
     MouseLeftWindow(window);
     return;
   }

@@ -194,7 +194,7 @@ void SendCommand(ControlRef inControl, UInt32 inModifiers) {
 bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
   for (QObject* child : inWidget->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget == nullptr || widget->isWindow()) continue;
+    if (widget == nullptr || widget->isWindow() || IsStructureWidget(widget)) continue;  // another window's
     OpaqueControlRef* record = RecordOf(widget);
     if (record != nullptr && record->mID.signature == inID.signature && record->mID.id == inID.id) {
       *outControl = record;
@@ -433,7 +433,7 @@ Boolean HIViewIsVisible(HIViewRef inView) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return false;
   // The view's own flag and its ancestors' within the window (the window's own visibility aside).
-  for (QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+  for (QWidget* w = widget; w != nullptr && !w->isWindow() && !IsStructureWidget(w); w = w->parentWidget()) {
     if (w->isHidden()) return false;
   }
   return true;

@@ -79,14 +79,17 @@ public:
         // A key the test host's script has given the window's handlers already comes here only when the
         // focused widget left it.
         const bool scripted = DeliveringScriptedKey();
+        // A docked drawer's structure is a widget inside its parent's: the keys it leaves stop here
+        // instead of going on to the parent window as well.
+        const bool docked = !structure->isWindow() && inObject == structure;
         if (inEvent->type() == QEvent::KeyRelease) {
           if (!key->isAutoRepeat() && !scripted) KeyUp(mWindow, key->key(), key->text(), modifiers, IsKeypad(key));
-          return false;
+          return docked;
         }
         if (!scripted && KeyDown(mWindow, key->key(), key->text(), modifiers, IsKeypad(key), key->isAutoRepeat())) {
           return true;
         }
-        return HandleDialogKey(mWindow, key->key());
+        return HandleDialogKey(mWindow, key->key()) || docked;
       }
       case QEvent::Leave:
         if (inObject == structure) MouseLeftWindow(mWindow);
@@ -125,8 +128,11 @@ public:
       }
       case QEvent::Move:
       case QEvent::Resize:
-        if (inObject == structure && structure->isVisible() && !mApplying && ClockIsRealDesktop()) {
-          const QRect g = structure->geometry().adjusted(0, MenuBandHeight(mWindow), 0, 0);
+        if (inObject == structure && structure->isWindow() && structure->isVisible() && !mApplying &&
+            ClockIsRealDesktop()) {
+          const Rect room = DrawerRoom(mWindow);
+          const QRect g =
+              structure->geometry().adjusted(room.left, MenuBandHeight(mWindow) + room.top, -room.right, -room.bottom);
           const Rect content{static_cast<SInt16>(g.top()), static_cast<SInt16>(g.left()),
                              static_cast<SInt16>(g.bottom() + 1), static_cast<SInt16>(g.right() + 1)};
           TBWindowBoundsChangedByUser(mWindow, content, inEvent->type() == QEvent::Resize);
@@ -227,37 +233,81 @@ void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle) {
   if (QWidget* structure = TBWindowStructure(inWindow)) structure->setWindowTitle(QtText(inTitle));
 }
 
+namespace {
+
+// Where a window's structure widget lies, globally: the content with the menu band above and the open
+// drawers' room around them.
+QRect StructureWidgetRect(WindowRef inWindow, const Rect& inContent) {
+  const int band = MenuBandHeight(inWindow);
+  const Rect room = DrawerRoom(inWindow);
+  return QRect(inContent.left - room.left, inContent.top - band - room.top,
+               inContent.right - inContent.left + room.left + room.right,
+               inContent.bottom - inContent.top + band + room.top + room.bottom);
+}
+
+// A drawer docked in its parent's structure widget: its parent's window record (null: not docked).
+WindowRef DockedParent(WindowRef inWindow) {
+  WindowRef parent = inWindow->mDrawerParent;
+  if (!inWindow->mDrawerOpen || parent == nullptr || parent->mDisposed) return nullptr;
+  QWidget* structure = TBWindowStructure(inWindow);
+  return structure != nullptr && structure->parentWidget() != nullptr &&
+                 structure->parentWidget() == TBWindowStructure(parent)
+             ? parent
+             : nullptr;
+}
+
+void ApplyStructureLimits(WindowRef inWindow, QWidget* inStructure, const HISize& inMinimum, const HISize& inMaximum) {
+  auto extent = [](CGFloat inValue) { return static_cast<int>(std::clamp<CGFloat>(inValue, 0, QWIDGETSIZE_MAX)); };
+  const int band = MenuBandHeight(inWindow);
+  const Rect room = DrawerRoom(inWindow);
+  const int across = room.left + room.right;
+  const int down = band + room.top + room.bottom;
+  inStructure->setMinimumSize(extent(inMinimum.width + across), extent(inMinimum.height + down));
+  inStructure->setMaximumSize(std::max(extent(inMaximum.width + across), inStructure->minimumWidth()),
+                              std::max(extent(inMaximum.height + down), inStructure->minimumHeight()));
+}
+
+}  // namespace
+
 void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   if (widgets == nullptr || !widgets->structure) return;
   const int band = widgets->bandHeight;
-  const QRect rect(inContent.left, inContent.top - band, inContent.right - inContent.left,
-                   inContent.bottom - inContent.top + band);
-  if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) widgets->structure->setFixedSize(rect.size());
-  if (widgets->band) widgets->band->setGeometry(0, 0, rect.width(), band);
+  QRect rect = StructureWidgetRect(inWindow, inContent);
+  if (WindowRef parent = DockedParent(inWindow)) {
+    // A docked drawer's widget lies in its parent's structure widget.
+    rect.translate(-StructureWidgetRect(parent, parent->mBounds).topLeft());
+  }
   StructureFilter* filter = FilterOf(widgets->structure.data());
   if (filter != nullptr) filter->mApplying = true;
+  if ((inWindow->mAttributes & kWindowResizableAttribute) == 0) {
+    widgets->structure->setFixedSize(rect.size());
+  } else {
+    ApplyStructureLimits(inWindow, widgets->structure.data(), inWindow->mMinSize, inWindow->mMaxSize);
+  }
+  if (widgets->band) widgets->band->setGeometry(0, 0, rect.width(), band);
   widgets->structure->setGeometry(rect);
   if (filter != nullptr) filter->mApplying = false;
   // The content view follows (unless it was taken out of the window), and its subviews' bindings with it.
   if (widgets->content && widgets->content->parentWidget() == widgets->structure.data() &&
       widgets->contentRecord != nullptr) {
     const Rect widths = Host().StructureWidths(inWindow);
-    ApplyFrame(widgets->contentRecord, CGRectMake(widths.left, widths.top, static_cast<CGFloat>(rect.width()),
-                                                  static_cast<CGFloat>(rect.height() - band)));
+    ApplyFrame(widgets->contentRecord,
+               CGRectMake(widths.left, widths.top, static_cast<CGFloat>(inContent.right - inContent.left),
+                          static_cast<CGFloat>(inContent.bottom - inContent.top)));
+  }
+  // Its docked drawers keep their places beside the content.
+  for (OpaqueWindowPtr* drawer : inWindow->mDrawers) {
+    if (DockedParent(drawer) == inWindow) SetWindowWidgetsBounds(drawer, DrawerPanelBounds(drawer));
   }
 }
 
 void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (structure == nullptr || (inWindow->mAttributes & kWindowResizableAttribute) == 0) return;
-  auto extent = [](CGFloat inValue) { return static_cast<int>(std::clamp<CGFloat>(inValue, 0, QWIDGETSIZE_MAX)); };
   StructureFilter* filter = FilterOf(structure);
   if (filter != nullptr) filter->mApplying = true;
-  const int band = MenuBandHeight(inWindow);
-  structure->setMinimumSize(extent(inMinimum.width), extent(inMinimum.height + band));
-  structure->setMaximumSize(std::max(extent(inMaximum.width), structure->minimumWidth()),
-                            std::max(extent(inMaximum.height + band), structure->minimumHeight()));
+  ApplyStructureLimits(inWindow, structure, inMinimum, inMaximum);
   if (filter != nullptr) filter->mApplying = false;
 }
 
@@ -331,29 +381,28 @@ void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
   TBWindowWidgets* widgets = WidgetsOf(inDrawer);
   if (widgets == nullptr || !widgets->structure) return;
   QWidget* structure = widgets->structure.data();
+  QWidget* parent = inParent != nullptr ? TBWindowStructure(inParent) : nullptr;
   if (!inOpen) {
-    // Closed, it belongs to no window's widgets (a parent disposed later must not take it along).
+    // Closed, it belongs to no window's widgets (a parent disposed later must not take it along), and the
+    // parent's structure gives its room back.
     structure->hide();
-    if (structure->parentWidget() != nullptr) structure->setParent(nullptr, structure->windowFlags());
+    if (structure->parentWidget() != nullptr) structure->setParent(nullptr, FlagsOfClass(inDrawer->mClass));
+    if (parent != nullptr && !inParent->mDisposed) SetWindowWidgetsBounds(inParent, inParent->mBounds);
     return;
   }
-  QWidget* parent = TBWindowStructure(inParent);
-  if (parent != nullptr && structure->parentWidget() != parent) {
-    structure->setParent(parent, structure->windowFlags());
-  }
+  if (parent == nullptr) return;
+  // Open, it is a panel inside the parent's structure widget, beside the content.
+  if (structure->parentWidget() != parent) structure->setParent(parent, Qt::Widget);
   if (!widgets->drawerLine) {
     auto* line = new QWidget(structure);
     line->setAutoFillBackground(true);
     line->setBackgroundRole(QPalette::Mid);
     widgets->drawerLine = line;
   }
-  const Rect& b = inDrawer->mBounds;
-  const int width = b.right - b.left;
-  const int height = b.bottom - b.top;
-  StructureFilter* filter = FilterOf(structure);
-  if (filter != nullptr) filter->mApplying = true;
-  structure->setGeometry(b.left, b.top, width, height);
-  if (filter != nullptr) filter->mApplying = false;
+  structure->setAutoFillBackground(true);
+  SetWindowWidgetsBounds(inParent, inParent->mBounds);  // places the drawer too
+  const int width = structure->width();
+  const int height = structure->height();
   QRect line;
   switch (inDrawer->mDrawerCurrentEdge) {
     case kWindowEdgeTop: line = QRect(0, height - 1, width, 1); break;
@@ -365,7 +414,6 @@ void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen) {
   widgets->drawerLine->raise();
   widgets->drawerLine->show();
   structure->show();
-  if (TBStartedHostKind() == kTBDesktopHost) structure->raise();
 }
 
 }  // namespace platform::toolbox
@@ -393,8 +441,25 @@ int MenuBandHeight(WindowRef inWindow) {
 
 Rect StructureWidgetInsets(WindowRef inWindow) {
   Rect insets = Host().StructureWidths(inWindow);
-  insets.top = static_cast<SInt16>(insets.top - MenuBandHeight(inWindow));
+  const Rect room = DrawerRoom(inWindow);
+  insets.top = static_cast<SInt16>(insets.top - MenuBandHeight(inWindow) - room.top);
+  insets.left = static_cast<SInt16>(insets.left - room.left);
+  insets.bottom = static_cast<SInt16>(insets.bottom - room.bottom);
+  insets.right = static_cast<SInt16>(insets.right - room.right);
   return insets;
+}
+
+bool IsStructureWidget(const QWidget* inWidget) {
+  const OpaqueControlRef* record = RecordOf(inWidget);
+  return record != nullptr && record->mRoot;
+}
+
+QWidget* StructureWidgetOf(const QWidget* inWidget) {
+  for (auto* widget = const_cast<QWidget*>(inWidget); widget != nullptr; widget = widget->parentWidget()) {
+    if (IsStructureWidget(widget)) return widget;
+    if (widget->isWindow()) return nullptr;
+  }
+  return nullptr;
 }
 
 void UpdateMenuBand(WindowRef inWindow) {

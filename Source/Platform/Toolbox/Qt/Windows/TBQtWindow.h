@@ -41,7 +41,8 @@ void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal);
 void FlushWindowWidgets(WindowRef inWindow);
 // Shown as a window-modal sheet on the parent (taking the focus), hidden (giving it back), or detached.
 void SheetWindowWidgets(WindowRef inSheet, WindowRef inParent, bool inVisible);
-// A drawer's panel shown beside its parent at its bounds, with the line on the side it meets it; or hidden.
+// An open drawer's panel docked inside its parent's structure widget beside the content, with the line on
+// the side it meets it (the parent's structure widget grows by it); or, closed, hidden and undocked.
 void DrawerWidgets(WindowRef inDrawer, WindowRef inParent, bool inOpen);
 
 TBWindowWidgets* WidgetsOf(WindowRef inWindow);
@@ -54,8 +55,12 @@ int MenuBandHeight(WindowRef inWindow);
 void UpdateMenuBand(WindowRef inWindow);
 void UpdateMenuBands();
 // Where the structure widget begins in the window's root coordinates: the structure widths, less the
-// menu band at the top (which lies inside the structure widget).
+// menu band at the top and the open drawers' room (which lie inside the structure widget).
 Rect StructureWidgetInsets(WindowRef inWindow);
+// A window's structure widget is a window of the window system, or a docked drawer's panel inside its
+// parent's; the one a widget belongs to (null: none), and whether a widget is one.
+bool IsStructureWidget(const QWidget* inWidget);
+QWidget* StructureWidgetOf(const QWidget* inWidget);
 
 QWidget* TBWindowStructure(WindowRef inWindow);
 
