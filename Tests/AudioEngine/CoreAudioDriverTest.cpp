@@ -69,15 +69,7 @@ public:
 
 class CoreAudioTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    AudioTest::ResetForTests();
-    AudioLayer::Options options;
-    options.portAudio = false;
-    options.listNullDevice = false;
-    AudioLayer::Configure(options);
-    gUseDefaultIODevices = 1;
-    gInputDeviceUID[0] = gOutputDeviceUID[0] = 0;
-  }
+  void SetUp() override { UseTestDevicesOnly(); }
   void TearDown() override {
     mDriver.reset();
     mDevices.clear();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Audio/AudioLayer.h"
+#include "Audio/Testing/AudioTestDevice.h"
 #include "AudioEngine/CAudioDriver.h"
 #include "AudioEngine/CAudioDriverManager.h"
 #include "AudioEngine/CAudioDriverRouter.h"
@@ -20,6 +22,7 @@
 #include "AudioEngine/CAudioInputManager.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
+#include "AudioEngine/CCoreAudioDriver.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Support/CaseName.h"
 
@@ -259,6 +262,18 @@ private:
 template <class Row>
 std::string RowName(const ::testing::TestParamInfo<Row>& inInfo) {
   return CaseName(inInfo.param.name);
+}
+
+// The Audio layer back at its start with its test devices alone (no PortAudio, no null device), and the
+// system driver choosing the default devices.
+inline void UseTestDevicesOnly() {
+  AudioTest::ResetForTests();
+  AudioLayer::Options options;
+  options.portAudio = false;
+  options.listNullDevice = false;
+  AudioLayer::Configure(options);
+  gUseDefaultIODevices = 1;
+  gInputDeviceUID[0] = gOutputDeviceUID[0] = 0;
 }
 
 inline void TurnOn(CAudioGenerator& ioGenerator) {
