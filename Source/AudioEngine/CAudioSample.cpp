@@ -193,11 +193,14 @@ SInt16 CAudioSample::FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, 
     speed *= 2.0f;
   }
   const double ratio = double(GetSamplingFreq()) * double(speed) / double(inSampleRate);
-  const double wanted = ratio * double(frames);
+  // The part of a frame a cycle's count leaves goes to the next cycle, so that the speed holds over
+  // cycles (a 48 kHz file on a 44.1 kHz bus reads 278.64 frames for 256, not 278).
+  const double wanted = ratio > 0.0 ? ratio * double(frames) + mReadCarry : 0.0;
   const UInt32 needed = wanted > 0.0 ? (wanted >= double(std::numeric_limits<UInt32>::max())
                                             ? std::numeric_limits<UInt32>::max()
                                             : static_cast<UInt32>(wanted))
                                      : 0;
+  mReadCarry = wanted > 0.0 && wanted < double(std::numeric_limits<UInt32>::max()) ? wanted - double(needed) : 0.0;
   const UInt32 toRead = std::min(needed, GetTempBufferFrames());
 
   SInt16 answer = 0;

@@ -8,7 +8,8 @@
 // the markers and regions the file's own chunk holds; Dispose returns it to the empty state.
 //
 // Rendering (FillAudioBuffersSelf, render thread): the file frames the speed needs for the frames asked
-// (the frames asked are first cut at the temporary buffers), read through the player's streamed read in
+// (the frames asked are first cut at the temporary buffers; the part of a frame left over goes to the next
+// cycle, so that the speed holds over cycles), read through the player's streamed read in
 // the playing direction; a read that stops at the cycle bound goes on from the cycle's other end, a stop
 // at the end of the range with the cycle off is requested of the time poll and the position returns to
 // the cycle start. A read that delivers less than asked for any other reason (the read-ahead not loaded
@@ -157,4 +158,5 @@ private:
 
   UInt8 mRamBased = 0;
   std::atomic<SInt16> mPlayedChannel{-1};
+  double mReadCarry = 0.0;  // render side only: the part of a file frame the last cycle did not read
 };

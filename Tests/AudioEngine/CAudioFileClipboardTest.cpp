@@ -7,6 +7,8 @@
 
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFileHD.h"
+#include "ClassLib/LException.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "AudioFiles/EditOpCodes.h"
@@ -134,6 +136,28 @@ TEST_F(AudioClipboard, ASourceReadThatFailsKeepsTheClipAsFarAsItWasWritten) {
   EXPECT_EQ(Copy(0, 20000, kChannelBoth), kClipSourceReadFailed);
   EXPECT_EQ(Clip()->GetClipboardLength(), 12288u);
   EXPECT_EQ(ClipChannel(1)[12287], RampRight(12287));
+}
+
+// A handle that reports a channel count of its own (no physical file behind it).
+class ChannelsHandle : public CAudioFileHD {
+public:
+  explicit ChannelsHandle(UInt16 inChannels) : mChannels(inChannels) {}
+  UInt16 GetNumOfChannels() override { return mChannels; }
+
+private:
+  UInt16 mChannels;
+};
+
+TEST_F(AudioClipboard, ASourceWhoseFrameABlockCannotHoldIsRefusedAndTheClipStays) {
+  Load(Wave("stereo.wav", Ramps(300)));
+  ASSERT_EQ(Copy(0, 100, kChannelBoth), 0);
+  for (UInt16 channels : {UInt16(0), UInt16(CAudioFileClipboard::kBlockSamples + 1)}) {
+    auto* source = new ChannelsHandle(channels);
+    CAudioSelection selection(kChannelBoth, 0, 10);
+    EXPECT_EQ(Clip()->FillClipboardWith(source, &selection, nullptr), SInt16(err_AssertFailed)) << channels;
+    source->Release(nullptr);
+    EXPECT_EQ(Clip()->GetClipboardLength(), 100u);
+  }
 }
 
 TEST_F(AudioClipboard, CutCopyAndPasteOfTheEditsGoThroughItWithTheirMarkers) {

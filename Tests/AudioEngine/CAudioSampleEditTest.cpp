@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ struct TrimRow {
   std::vector<UInt32> markersBefore, markersAfter;
   UInt32 selectionEnd;
 };
+void PrintTo(const TrimRow& inRow, std::ostream* os) { *os << inRow.name; }
+
 
 class SampleTrim : public SampleEdit, public ::testing::WithParamInterface<TrimRow> {};
 
@@ -199,6 +202,8 @@ struct SaveRow {
   SInt16 answer;
   bool cleanAfter;
 };
+void PrintTo(const SaveRow& inRow, std::ostream* os) { *os << inRow.name; }
+
 
 class SampleSave : public SampleSandbox, public ::testing::WithParamInterface<SaveRow> {};
 

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioSample.h"
@@ -18,7 +21,10 @@
 #include "Files/Testing/FilesTesting.h"
 #include "SampleTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"
+#include "Support/AllocationCounter.h"
 #include "Support/CaseName.h"
+#include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/EditOpCodes.h"
 
 namespace tph::test {
 namespace {
@@ -63,6 +69,8 @@ struct RenderRow {
   UInt32 cycles;
   std::function<void(CAudioSample&, const std::vector<float>&)> expect;
 };
+void PrintTo(const RenderRow& inRow, std::ostream* os) { *os << inRow.name; }
+
 
 class SampleRender : public SampleSandbox, public ::testing::WithParamInterface<RenderRow> {};
 
@@ -177,8 +185,8 @@ const RenderRow kRenderRows[] = {
      }},
     {"a 48 kHz file keeps its pitch on a 44.1 kHz bus", 48000, [](CAudioSample& s) { Command(s, kTransportCmd_PlayForward); },
      8, [](CAudioSample& s, const std::vector<float>& out) {
-       // 278 file frames a cycle of 256 device frames.
-       EXPECT_EQ(s.GetSamplePosition(), 8u * 278);
+       // 278.64 file frames a cycle of 256 device frames, the parts of a frame carried over.
+       EXPECT_EQ(s.GetSamplePosition(), 2229u);
        int rising = 0;
        for (UInt32 f = 1; f < 8 * kCycle; ++f) rising += Left(out, f - 1) < 0.0f && Left(out, f) >= 0.0f;
        // 1 kHz over 2048 frames at 44.1 kHz is 46.4 periods; played at the file's rate it would be 42.7.
@@ -275,6 +283,48 @@ TEST_F(AudioSample, NothingRendersWhileStoppedOffOrWithoutAFile) {
   Sample().Lock();
   EXPECT_EQ(Render(out, &delivered), kResultLockedSkipped);
   Sample().Unlock();
+}
+
+TEST_F(AudioSample, ARenderThreadPlaysOnWhileTheMainThreadChangesAndEditsTheSample) {
+  Load(Wave("ramp.wav", Ramps(4000)));
+  TurnOn(Sample());
+  Prime(0);
+  CycleOn(Sample());
+  Command(Sample(), kTransportCmd_PlayForward);
+  std::atomic<bool> stop{false};
+  std::atomic<UInt32> cycles{0};
+  std::atomic<int> unexpected{0};
+  ResetCountedAllocations();
+  std::thread render([&] {
+    StereoBlock out(kCycle);
+    const CountAllocationsHere armed;
+    while (!stop.load(std::memory_order_acquire)) {
+      UInt32 delivered = 0;
+      const SInt16 answer = Render(out, &delivered);
+      if (answer != kResultLockedSkipped && delivered != kCycle) unexpected.fetch_add(1);
+      cycles.fetch_add(1, std::memory_order_release);
+    }
+  });
+  const auto comeRound = [&] {
+    const UInt32 seen = cycles.load(std::memory_order_acquire);
+    for (int spin = 0; spin < 100000 && cycles.load(std::memory_order_acquire) == seen; ++spin) std::this_thread::yield();
+  };
+  for (UInt32 i = 0; i < 60; ++i) {
+    Tune(Sample(), 0.25f + 0.5f * float(i % 4));
+    Select(Sample(), i * 10, i * 10 + 400, UInt16(i % 3));
+    if (i % 20 == 19) {
+      CEditParameters clear;
+      CAudioSelection range(kChannelBoth, 0, 10);
+      clear.mAudioSelection = &range;
+      EXPECT_EQ(Sample().DoEdit(kOpCodeClear, &clear), 0);
+    }
+    comeRound();
+  }
+  stop.store(true, std::memory_order_release);
+  render.join();
+  EXPECT_EQ(CountedAllocations(), 0) << "the render thread allocated";
+  EXPECT_EQ(unexpected.load(), 0);
+  EXPECT_EQ(Sample().GetNumOfFrames(), 3970u);
 }
 
 // ---- Set-up ----
