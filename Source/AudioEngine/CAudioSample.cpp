@@ -161,6 +161,13 @@ UInt32 CAudioSample::ReadForCycle(UInt16 inChannels, UInt32 inToRead, SInt16 inD
   return offset;
 }
 
+SInt16 CAudioSample::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                      UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
+  if (IsLocked()) SetLastVMeterLevels(nullptr, 0, 0);
+  return CTransportUser::FillAudioBuffers(inPosition, ioBuffers, inChannels, inFrames, outFramesDelivered, inMix,
+                                          inSampleRate);
+}
+
 SInt16 CAudioSample::FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                                           UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
   *outFramesDelivered = 0;

@@ -141,6 +141,10 @@ public:
   SInt16 DoRestorePrevSelection() override;
   SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
 
+  // Render thread: while the sample is locked its levels fall (and the generator's frame answers 3290).
+  SInt16 FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                          UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
+
 protected:
   SInt16 FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                               UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;

@@ -9,6 +9,7 @@
 #include "AudioFiles/CAudioFileFactoryGUI.h"
 #include "ClassLib/LArray.h"
 #include "SampleTestSupport.h"
+#include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
@@ -81,8 +82,7 @@ TEST_F(PreviewPlayer, StopsAndStartsWithoutASampleAnswerTheirCodes) {
   FSRef missing = RefOf(gone);
   std::filesystem::remove(gone);
   TBTest::Alert(1);  // the factory shows why it cannot open the file
-  const SInt16 failed = player.DoStartPlay(&missing);
-  EXPECT_NE(failed, 0);
+  EXPECT_EQ(player.DoStartPlay(&missing), fnfErr);
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_EQ(player.GetAudioSample(), nullptr);
   EXPECT_EQ(player.DoStopPlay(), kPreviewNoSample);

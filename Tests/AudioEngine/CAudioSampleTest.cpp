@@ -280,9 +280,16 @@ TEST_F(AudioSample, NothingRendersWhileStoppedOffOrWithoutAFile) {
   EXPECT_EQ(Render(out, &delivered), 0) << "stopped";
   EXPECT_EQ(delivered, 0u);
   EXPECT_EQ(out.left[0], 7.0f);
+  Command(Sample(), kTransportCmd_PlayForward);
+  Prime(0);
+  Render(out, &delivered);
+  Sample().DoTimePoll(nullptr);
+  EXPECT_GT(Sample().GetVMeterMsg().leftLevel, 0.0f);
   Sample().Lock();
   EXPECT_EQ(Render(out, &delivered), kResultLockedSkipped);
   Sample().Unlock();
+  Sample().DoTimePoll(nullptr);
+  EXPECT_EQ(Sample().GetVMeterMsg().leftLevel, 0.0f) << "a locked sample's levels fall";
 }
 
 TEST_F(AudioSample, ARenderThreadPlaysOnWhileTheMainThreadChangesAndEditsTheSample) {
