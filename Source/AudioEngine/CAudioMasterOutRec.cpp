@@ -147,19 +147,8 @@ SInt16 CAudioMasterOutRec::FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt1
     UInt32 outFrames = frames;
     if (offset < toRead && !wrapped && ratio > 0.0)
       outFrames = std::min<UInt32>(frames, static_cast<UInt32>(double(offset) / ratio));
-    produced = resampler->Process(mReadBuffers, channels, offset, mResampledBuffers, outFrames, 0);
-    produced = std::min(produced, frames);
-    for (UInt16 c = 0; c < channels; ++c)
-      std::memset(mResampledBuffers[c] + produced, 0, size_t(frames - produced) * sizeof(float));
-    if (speed >= kFilterBypassSpeed) {
-      for (UInt16 c = 0; c < channels; ++c) filters[c]->ResetFilterHist();
-    } else {
-      const float cutOff = std::max(speed * speed * 0.5f, kTailCutOff);
-      for (UInt16 c = 0; c < channels; ++c) {
-        filters[c]->SetFilterCutOffFreq(cutOff);
-        filters[c]->ProcessInPlace(mResampledBuffers[c], produced, nullptr);
-      }
-    }
+    produced = ResampleWithSilence(mReadBuffers, channels, offset, mResampledBuffers, outFrames, frames);
+    FilterForSpeed(mResampledBuffers, channels, produced, speed, kFilterBypassSpeed, kTailCutOff);
     produced = frames;
   }
   CNumericalUtilities::CopyBufferArray(mResampledBuffers, ioBuffers, channels, produced, inMix != 0);

@@ -1,6 +1,8 @@
 #include "AudioEngine/CTransportUser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Core/Errors/CAppError.h"
 #include "Effects/DSP/Base/CLinearResampler.h"
@@ -289,3 +291,30 @@ SInt16 CTransportUser::DoGoToStart() { return DoGoTo(0); }
 SInt16 CTransportUser::DoGoToEnd() { return 0; }
 SInt16 CTransportUser::DoGoToLoopStart() { return 0; }
 SInt16 CTransportUser::DoGoToLoopEnd() { return 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Render side: playback at a speed
+
+UInt32 CTransportUser::ResampleWithSilence(float** inRead, UInt16 inChannels, UInt32 inReadFrames, float** outBuffers,
+                                           UInt32 inCovered, UInt32 inFrames) {
+  UInt32 made = 0;
+  if (inReadFrames > 0 && inCovered > 0)
+    made = std::min(mResampler->Process(inRead, inChannels, inReadFrames, outBuffers, std::min(inCovered, inFrames), 0),
+                    inFrames);
+  for (UInt16 c = 0; c < inChannels; ++c) std::memset(outBuffers[c] + made, 0, size_t(inFrames - made) * sizeof(float));
+  return made;
+}
+
+void CTransportUser::FilterForSpeed(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, float inSpeed,
+                                    float inBypassSpeed, float inLeastCutOff) {
+  CStateVariableFilter* filters[2] = {mLeftFilter.get(), mRightFilter.get()};
+  if (inSpeed >= inBypassSpeed) {
+    for (UInt16 c = 0; c < inChannels; ++c) filters[c]->ResetFilterHist();
+    return;
+  }
+  const float cutOff = std::max(inSpeed * inSpeed * 0.5f, inLeastCutOff);
+  for (UInt16 c = 0; c < inChannels; ++c) {
+    filters[c]->SetFilterCutOffFreq(cutOff);
+    filters[c]->ProcessInPlace(ioBuffers[c], inFrames, nullptr);
+  }
+}

@@ -156,6 +156,14 @@ protected:
   // null deletes it), on the main thread under the subclass's lock.
   void SetResampler(std::unique_ptr<CLinearResampler> inResampler);
   void SetFilters(std::unique_ptr<CStateVariableFilter> inLeft, std::unique_ptr<CStateVariableFilter> inRight);
+  // Render side, with the processing objects made: the read frames resampled into the first covered
+  // output frames of each channel and silence after them up to frames; the frames resampled.
+  UInt32 ResampleWithSilence(float** inRead, UInt16 inChannels, UInt32 inReadFrames, float** outBuffers,
+                             UInt32 inCovered, UInt32 inFrames);
+  // Render side: below the bypass speed both filters take the cut-off speed x speed x 0.5 (never below
+  // the least) and filter their channel's frames in place; from that speed on their histories are reset.
+  void FilterForSpeed(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, float inSpeed, float inBypassSpeed,
+                      float inLeastCutOff);
   // The subclasses' own changes of the last start-play position.
   void SetLastStartPlayPosition(UInt32 inFrame) { mLastStartPlayPosition = inFrame; }
 

@@ -34,13 +34,18 @@ class CMarkerManager;
 class COverviewBuffer;
 class CPhysicalFile;
 
-// The audio clipboard as the handle's cut and copy reach it: it fills itself with a range of a file (its
-// channel code: one channel gives a one-channel clip) and the markers inside it. Installed by the editor
-// (tph::SetAudioFileClipboard); without one a cut or copy answers "nilP" before anything is removed.
-class CAudioFileClipboard {
+// The audio clipboard as the handles' edits reach it: a cut or copy fills it with a range of a file (its
+// channel code: one channel gives a one-channel clip) and the markers inside it; a paste or replace whose
+// material is the clip (or that names none) takes the clip and its markers. Installed by the audio engine's
+// clipboard (tph::SetAudioFileClipboard); without one a cut or copy answers "nilP" before anything is
+// removed.
+class CAudioClipFiller {
 public:
-  virtual ~CAudioFileClipboard() = default;
+  virtual ~CAudioClipFiller() = default;
   virtual SInt16 FillClipboardWith(CAudioFile* inFile, CAudioSelection* inRange, CMarkerManager* inMarkers) = 0;
+  // The clip's physical file (null before the first copy) and the manager of its markers (null: none).
+  virtual CPhysicalFile* GetClipPhysicalFile() = 0;
+  virtual CMarkerManager* GetClipMarkers() = 0;
 };
 
 class CAudioFile : public CReceiver, public CReferenceable, public CLockable, public CUndoRedoClient {
@@ -272,7 +277,8 @@ public:
   // A CEPrmsLRToStereo: its left and right files become this file's two channels.
   virtual SInt16 DoLRToStereo(CEditParameters* inPrms);
   // A CEPrmsPaste or CEPrmsReplace: the source's frames spliced in (converted first when their layout
-  // differs); the selection then holds them.
+  // differs; no source: the clipboard's clip); the selection then holds them. Material that is the clip
+  // brings the clip's generic markers along as the record's new markers, at their places in the material.
   virtual SInt16 DoPaste(CEditParameters* inPrms);
   virtual SInt16 DoReplace(CEditParameters* inPrms);
   // A CEPrmsReplace (or CEPrmsPaste) into the selected channel alone, from the selection's start to the
@@ -305,6 +311,6 @@ private:
 
 namespace tph {
 // The clipboard the handles' cut and copy fill (null: none); answers the one installed before.
-CAudioFileClipboard* SetAudioFileClipboard(CAudioFileClipboard* inClipboard);
-CAudioFileClipboard* GetAudioFileClipboard();
+CAudioClipFiller* SetAudioFileClipboard(CAudioClipFiller* inClipboard);
+CAudioClipFiller* GetAudioFileClipboard();
 }  // namespace tph

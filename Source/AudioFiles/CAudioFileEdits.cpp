@@ -13,6 +13,8 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CMarkerManager.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
@@ -23,7 +25,7 @@ using tph::audiofiles::kNilResult;
 
 namespace {
 
-CAudioFileClipboard* sClipboard = nullptr;
+CAudioClipFiller* sClipboard = nullptr;
 
 // Before an edit: the overview and temporary folders' volumes must have more than this free.
 constexpr UInt32 kEditLowSpaceBytes = 10485760;
@@ -87,13 +89,13 @@ SInt16 Traced(const char* inOperation, SInt16 inErr) {
 
 }  // namespace
 
-CAudioFileClipboard* tph::SetAudioFileClipboard(CAudioFileClipboard* inClipboard) {
-  CAudioFileClipboard* before = sClipboard;
+CAudioClipFiller* tph::SetAudioFileClipboard(CAudioClipFiller* inClipboard) {
+  CAudioClipFiller* before = sClipboard;
   sClipboard = inClipboard;
   return before;
 }
 
-CAudioFileClipboard* tph::GetAudioFileClipboard() { return sClipboard; }
+CAudioClipFiller* tph::GetAudioFileClipboard() { return sClipboard; }
 
 // ---------------------------------------------------------------------------------------------------
 // The entry
@@ -356,15 +358,30 @@ SInt16 CAudioFile::DoLRToStereo(CEditParameters* inPrms) {
 
 namespace {
 
+// The clip's generic markers as new markers of the record, moved to where the clip's frames went.
+void TakeClipMarkers(CEditParameters* ioPrms, UInt32 inStart) {
+  CMarkerManager* markers = sClipboard != nullptr ? sClipboard->GetClipMarkers() : nullptr;
+  if (markers == nullptr) return;
+  for (UInt32 i = 1; i <= markers->GetNumOfGenericMarkers(); ++i) {
+    const CAudioMarker* marker = markers->GetGenericMarkerAtIndex(SInt32(i));
+    if (marker != nullptr)
+      ThrowIfOSErr_(ioPrms->AddNewMarkerData(UInt16(marker->GetChannelCode()), inStart + marker->GetPosition(),
+                                             marker->GetMarkerName()));
+  }
+}
+
 // Paste (a CEPrmsPaste: at its position) or replace (of the selection) by the source's frames.
 SInt16 Splice(CAudioFile* inFile, CEditParameters* inPrms, bool inPaste) {
   if (inPrms == nullptr || inPrms->mAudioSelection == nullptr) return kNilResult;
   if (inFile->GetPhysicalFile() == nullptr) return noErr;
   auto* prms = dynamic_cast<CEPrmsReplace*>(inPrms);
   auto* paste = dynamic_cast<CEPrmsPaste*>(inPrms);
-  if (prms == nullptr || prms->mSource == nullptr || (inPaste && paste == nullptr)) return kNilResult;
+  if (prms == nullptr || (inPaste && paste == nullptr)) return kNilResult;
+  CPhysicalFile* const clip = sClipboard != nullptr ? sClipboard->GetClipPhysicalFile() : nullptr;
+  CPhysicalFile* const source = prms->mSource != nullptr ? prms->mSource : clip;
+  if (source == nullptr) return kNilResult;
   CPhysicalFile* material = nullptr;
-  SInt16 err = inFile->PreparePhFileToPaste(prms->mSource, &material);
+  SInt16 err = inFile->PreparePhFileToPaste(source, &material);
   Held<CPhysicalFile> held(material);
   if (err != noErr) return err;
   if (material == nullptr) return kNilResult;
@@ -377,6 +394,7 @@ SInt16 Splice(CAudioFile* inFile, CEditParameters* inPrms, bool inPaste) {
                    : inTarget->DoReplace(selection, material, false);
   });
   if (err != noErr) return err;
+  if (source == clip) TakeClipMarkers(inPrms, start);
   return selection->SetAudioSelection(start, start + frames, selection->GetChannel(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
+#include "Toolbox/AEDataModel.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/MacWindows.h"
 
@@ -455,7 +456,20 @@ void CAudioFileFactoryGUI::NavServicesPutFileDlgHook(NavEventCallbackMessage inM
   }
 }
 
-void CAudioFileFactoryGUI::NavServicesGetFileDlgHook(NavEventCallbackMessage, NavCBRecPtr, void*) {}
+void CAudioFileFactoryGUI::NavServicesGetFileDlgHook(NavEventCallbackMessage inMessage, NavCBRecPtr ioRecord,
+                                                     void* inUserData) {
+  auto* gui = static_cast<CAudioFileFactoryGUI*>(inUserData);
+  if (inMessage != kNavCBSelectEntry || gui == nullptr || gui->mPreviewPlayer == nullptr || ioRecord == nullptr) return;
+  const auto* selection = static_cast<const AEDescList*>(ioRecord->eventData.eventDataParms.param);
+  SInt32 count = 0;
+  FSRef file;
+  if (selection != nullptr && AECountItems(selection, &count) == noErr && count == 1 &&
+      AEGetNthPtr(selection, 1, typeFSRef, nullptr, nullptr, &file, sizeof file, nullptr) == noErr) {
+    gui->mPreviewPlayer->DoStartPlay(&file);
+  } else {
+    gui->mPreviewPlayer->DoStopPlay();
+  }
+}
 
 Boolean CAudioFileFactoryGUI::NavObjectFilter(AEDesc* inItem, void* inInfo, void*, SInt16) {
   if (inItem == nullptr || inInfo == nullptr) return false;

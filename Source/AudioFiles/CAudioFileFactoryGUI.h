@@ -46,10 +46,13 @@ public:
   static constexpr SInt16 kItemListWidth = 366;
   static constexpr SInt16 kItemListHeight = 124;
 
-  // The preview player of an open dialog, there while the dialog runs.
+  // The preview player of an open dialog, there while the dialog runs: the one file selected in the
+  // dialog plays from its start (what played before stops); a selection of none or of several stops it.
   class PreviewPlayer {
   public:
     virtual ~PreviewPlayer() = default;
+    virtual SInt16 DoStartPlay(FSRef* inFile) = 0;
+    virtual SInt16 DoStopPlay() = 0;
   };
   struct Hooks {
     // Makes the preview player, ready on the master mixing bus; a failure fails the dialog. Null: no
@@ -113,7 +116,7 @@ public:
   // The save dialog's: the custom area's size, its items at the start, the clicks on them with their
   // rules, its end. The context is the dialog operation's PutDialogRecord.
   static void NavServicesPutFileDlgHook(NavEventCallbackMessage inMessage, NavCBRecPtr ioRecord, void* inUserData);
-  // The open dialogs': nothing.
+  // The open dialogs': a selection in the file list reaches the preview player (the context is the GUI).
   static void NavServicesGetFileDlgHook(NavEventCallbackMessage inMessage, NavCBRecPtr ioRecord, void* inUserData);
   // What an open dialog shows: folders, and files (as 'fsrf' or 'fss ' items) the factory can open.
   static Boolean NavObjectFilter(AEDesc* inItem, void* inInfo, void* inUserData, SInt16 inFilterMode);

@@ -23,6 +23,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Objects/CManagerGUI.h"
 #include "Core/Streams/CXStream.h"
+#include "StereoBlock.h"
 #include "Support/AllocationCounter.h"
 #include "Support/TestMemoryStream.h"
 
@@ -169,24 +170,6 @@ public:
   std::vector<UInt32> mWords;        // 108, 125: the flag
   std::vector<double> mDoubles;      // 126
   std::vector<const void*> mParams;  // 113
-};
-
-// Two channels of frames and the pointer pair a render call takes.
-struct StereoBlock {
-  std::vector<float> left, right;
-  float* pair[2];
-  explicit StereoBlock(UInt32 inFrames, float inLeft = 0.0f, float inRight = 0.0f)
-      : left(inFrames, inLeft), right(inFrames, inRight), pair{left.data(), right.data()} {}
-  StereoBlock(const StereoBlock&) = delete;
-  StereoBlock& operator=(const StereoBlock&) = delete;
-  // Left (k + 1) x step, right -(k + 1) x step / 2: every sample its own.
-  static void Ramp(StereoBlock& ioBlock, float inStep) {
-    for (size_t k = 0; k < ioBlock.left.size(); ++k) {
-      ioBlock.left[k] = float(k + 1) * inStep;
-      ioBlock.right[k] = -float(k + 1) * inStep * 0.5f;
-    }
-  }
-  float** Pair() { return pair; }
 };
 
 // The project data an object writes at the start of an empty stream; its length out is checked against

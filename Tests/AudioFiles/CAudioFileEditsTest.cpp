@@ -23,13 +23,15 @@ namespace {
 using tph::audiofiles::kNilResult;
 
 // A clipboard that notes what it was given and answers a chosen code.
-class ClipboardLog : public CAudioFileClipboard {
+class ClipboardLog : public CAudioClipFiller {
 public:
   SInt16 FillClipboardWith(CAudioFile* inFile, CAudioSelection* inRange, CMarkerManager*) override {
     files.push_back(inFile);
     ranges.push_back(*inRange);
     return answer;
   }
+  CPhysicalFile* GetClipPhysicalFile() override { return nullptr; }
+  CMarkerManager* GetClipMarkers() override { return nullptr; }
   std::vector<CAudioFile*> files;
   std::vector<CAudioSelection> ranges;
   SInt16 answer = noErr;
@@ -51,7 +53,7 @@ protected:
   }
 
   ClipboardLog mClipboard;
-  CAudioFileClipboard* mBefore = nullptr;
+  CAudioClipFiller* mBefore = nullptr;
 };
 
 // The samples expected after the edit of a row: each channel as a function of the frame.

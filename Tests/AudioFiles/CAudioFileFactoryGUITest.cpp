@@ -374,6 +374,8 @@ int sPlayersMade = 0;
 struct CountedPlayer : GUI::PreviewPlayer {
   CountedPlayer() { ++sLivePlayers; }
   ~CountedPlayer() override { --sLivePlayers; }
+  SInt16 DoStartPlay(FSRef*) override { return noErr; }
+  SInt16 DoStopPlay() override { return noErr; }
 };
 
 TEST_F(FactoryGUITest, ThePreviewPlayerLivesWhileTheOpenDialogRuns) {

@@ -1,0 +1,278 @@
+// The sample's edits, trims and saves: the permission and the announcements around an edit, the markers,
+// regions and selection after it, a failed edit's alert, the trims as a table, and what a save does
+// around the file's own save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAppSpecificChunk.h"
+#include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/CPhDirectFile.h"
+#include "AudioFiles/EditOpCodes.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "SampleTestSupport.h"
+#include "Support/CaseName.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace tph::test {
+namespace {
+
+// Hears the sample's edit messages and refuses 199 with its refusal.
+class EditReceiver : public CReceiver {
+public:
+  SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override {
+    heard.push_back(inMessage);
+    if (inMessage == kSampleMsg_AskPermissionToEdit || inMessage == kSampleMsg_WillEdit)
+      commands.push_back(static_cast<CAudioSample::SampleEditMsg*>(ioParam)->command);
+    return inMessage == kSampleMsg_AskPermissionToEdit ? refusal : 0;
+  }
+  std::vector<SInt32> heard;
+  std::vector<SInt32> commands;
+  SInt16 refusal = 0;
+};
+
+class SampleEdit : public SampleSandbox {
+protected:
+  CAudioSample& Marked(UInt32 inFrames, const std::vector<UInt32>& inMarkers, UInt32 inRegionStart = 0,
+                       UInt32 inRegionEnd = 0) {
+    CAudioSample& sample = Load(Wave("edit.wav", Ramps(inFrames)));
+    for (UInt32 frame : inMarkers) {
+      MarkerPositionParams marker{0, kChannelBoth, frame, nullptr, nullptr};
+      EXPECT_EQ(sample.DoCommand(kCmdAddGenericMarker, &marker), 0);
+    }
+    if (inRegionEnd > inRegionStart) {
+      AudioRegionParams region{0, inRegionStart, inRegionEnd, nullptr, nullptr};
+      EXPECT_EQ(sample.DoCommand(kCmdAddRegion, &region), 0);
+    }
+    sample.AddReceiver(&mEdits);
+    mGUI.heard.clear();
+    return sample;
+  }
+  static std::vector<UInt32> Markers(CAudioSample& inSample) {
+    std::vector<UInt32> at;
+    for (UInt32 i = 1; i <= inSample.GetNumOfGenericMarkers(); ++i)
+      at.push_back(inSample.GetGenericMarkerAtIndex(SInt32(i))->GetPosition());
+    std::sort(at.begin(), at.end());
+    return at;
+  }
+  SInt16 Edit(SInt32 inOpCode, CEditParameters* inPrms) {
+    CAudioSample::EditCmdStruct edit{inOpCode, inPrms};
+    return Sample().DoCommand(kSampleCmd_Edit, &edit);
+  }
+  EditReceiver mEdits;
+};
+
+TEST_F(SampleEdit, ARefusedEditLeavesTheFileAndAnnouncesNothing) {
+  CAudioSample& sample = Marked(1000, {500});
+  mEdits.refusal = 1;
+  CEditParameters cut;
+  CAudioSelection range(kChannelBoth, 100, 200);
+  cut.mAudioSelection = &range;
+  EXPECT_EQ(Edit(kOpCodeClear, &cut), 1);
+  EXPECT_EQ(sample.GetNumOfFrames(), 1000u);
+  EXPECT_EQ(mEdits.heard, (std::vector<SInt32>{kSampleMsg_AskPermissionToEdit}));
+  EXPECT_EQ(mEdits.commands, (std::vector<SInt32>{kSampleCmd_Edit}));
+  EXPECT_EQ(Markers(sample), (std::vector<UInt32>{500}));
+}
+
+TEST_F(SampleEdit, AnEditMovesMarkersRegionsAndTheSelectionAndSaysItIsDone) {
+  CAudioSample& sample = Marked(1000, {50, 150, 300}, 250, 400);
+  CAudioSelection selected(kChannelBoth, 100, 200);
+  PlayerSelectionParams select{&selected, 0};
+  ASSERT_EQ(sample.DoCommand(kPlayerCmd_SetSelection, &select), 0);
+  mGUI.heard.clear();
+  CEditParameters clear;
+  CAudioSelection range(kChannelBoth, 100, 200);
+  clear.mAudioSelection = &range;
+  clear.AddNewMarkerData(kChannelBoth, 20, nullptr);
+  ASSERT_EQ(Edit(kOpCodeClear, &clear), 0);
+  EXPECT_EQ(sample.GetNumOfFrames(), 900u);
+  EXPECT_EQ(mEdits.heard, (std::vector<SInt32>{kSampleMsg_AskPermissionToEdit, kSampleMsg_WillEdit, kSampleMsg_EditDone}));
+  EXPECT_EQ(Markers(sample), (std::vector<UInt32>{20, 50, 200})) << "150 went with the frames; the new one came";
+  EXPECT_EQ(sample.GetAudioRegionAtIndex(1)->GetRegionStart(), 150u);
+  EXPECT_EQ(sample.GetAudioRegionAtIndex(1)->GetRegionEnd(), 300u);
+  EXPECT_EQ(sample.GetAudioSelectionStart(), 100u);
+  EXPECT_EQ(sample.GetAudioSelectionEnd(), 100u);
+  EXPECT_EQ(mGUI.Count(kPlayerMsg_NumOfFrames), 1u);
+  EXPECT_GE(mGUI.Count(kTransportCmd_UpdateCycleMode), 1u);
+  EXPECT_TRUE(sample.IsUndoRedoEnabled());
+  EXPECT_FALSE(sample.IsLocked());
+}
+
+TEST_F(SampleEdit, AFailedEditIsShownAndTheGUIsStillHearOfTheSamples) {
+  CAudioSample& sample = Marked(1000, {});
+  // A paste without material and without a clip.
+  CEPrmsPaste paste;
+  CAudioSelection at(kChannelBoth, 10, 10);
+  paste.mAudioSelection = &at;
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);
+  EXPECT_EQ(Edit(kOpCodePaste, &paste), SInt16(err_NilPointer));
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_NE(TBTest::AlertLog().back().message.find("The edit of the audio file could not be completed."),
+            std::string::npos);
+  EXPECT_EQ(mGUI.Count(kPlayerMsg_OverviewChanged), 1u) << "117: the length did not change";
+  EXPECT_GE(mGUI.Count(kTransportCmd_UpdateCycleMode), 1u);
+  EXPECT_EQ(std::count(mEdits.heard.begin(), mEdits.heard.end(), kSampleMsg_EditDone), 0);
+  EXPECT_EQ(sample.GetNumOfFrames(), 1000u);
+  EXPECT_FALSE(sample.IsLocked());
+}
+
+// ---- Trims ----
+
+struct TrimRow {
+  const char* name;
+  UInt32 start, end;
+  bool selected;  // a selection is set before the trim
+  std::vector<UInt32> markersBefore, markersAfter;
+  UInt32 selectionEnd;
+};
+void PrintTo(const TrimRow& inRow, std::ostream* os) { *os << inRow.name; }
+
+
+class SampleTrim : public SampleEdit, public ::testing::WithParamInterface<TrimRow> {};
+
+TEST_P(SampleTrim, KeepsTheSelectionAndItsMarkers) {
+  const TrimRow& row = GetParam();
+  CAudioSample& sample = Marked(1000, row.markersBefore);
+  if (row.selected) {
+    CAudioSelection selected(kChannelBoth, row.start, row.end);
+    PlayerSelectionParams select{&selected, 0};
+    ASSERT_EQ(sample.DoCommand(kPlayerCmd_SetSelection, &select), 0);
+  }
+  mGUI.heard.clear();
+  CEditParameters trim;
+  CAudioSelection kept(kChannelFirst, row.start, row.end);
+  trim.mAudioSelection = &kept;
+  ASSERT_EQ(sample.DoEdit(kOpCodeTrim, &trim), 0);
+  EXPECT_EQ(sample.GetNumOfFrames(), row.end - row.start);
+  EXPECT_EQ(Markers(sample), row.markersAfter);
+  EXPECT_EQ(sample.GetAudioSelectionStart(), 0u);
+  EXPECT_EQ(sample.GetAudioSelectionEnd(), row.selectionEnd);
+  EXPECT_EQ(sample.GetAudioSelectionChannel(), kChannelBoth);
+  EXPECT_EQ(sample.GetCurrentRelativePosition(), 0u);
+  EXPECT_EQ(mGUI.Count(kPlayerMsg_NumOfFrames), 1u);
+  EXPECT_GE(mGUI.Count(kTransportCmd_UpdateCycleMode), 1u);
+}
+
+const TrimRow kTrimRows[] = {
+    {"frames after the kept part take their markers along", 200, 600, true, {100, 250, 600, 700}, {50, 400}, 400},
+    {"a kept part that reaches the end removes no markers by range", 400, 1000, true, {100, 500, 1000}, {100, 600}, 600},
+    {"without a selection the new one is empty", 0, 300, false, {10, 299, 301}, {10, 299}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SampleTrim, ::testing::ValuesIn(kTrimRows),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.name); });
+
+// ---- Saves ----
+
+// A direct physical file whose saves answer a chosen code and keep the chunk they were given.
+class SavingFile : public CPhDirectFile {
+public:
+  SInt16 DoSave(CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
+  SInt16 DoSaveAs(CFURLRef, CAudioFilePrms*, CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
+  SInt16 DoSaveACopyAs(CFURLRef, CAudioFilePrms*, UInt8, CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
+  SInt16 DoSaveAudioSelectionAs(CFURLRef, CAudioFilePrms*, CAudioSelection*, UInt8 inMix,
+                                CAppSpecificChunk* inChunk) override {
+    mix = inMix;
+    return Keep(inChunk);
+  }
+  SInt16 Keep(CAppSpecificChunk* inChunk) {
+    markers = inChunk != nullptr ? inChunk->GetMarkersCount() : -1;
+    regions = inChunk != nullptr ? inChunk->GetRegionsCount() : -1;
+    ++saves;
+    return answer;
+  }
+  SInt16 answer = 0;
+  SInt32 markers = -1, regions = -1;
+  int saves = 0;
+  UInt8 mix = 0;
+};
+
+struct SaveRow {
+  const char* name;
+  SInt32 command;
+  SInt16 answer;
+  bool cleanAfter;
+};
+void PrintTo(const SaveRow& inRow, std::ostream* os) { *os << inRow.name; }
+
+
+class SampleSave : public SampleSandbox, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(SampleSave, CarriesTheMarkersAndRegionsAndCleansOnlyASaveIntoTheFileOrAs) {
+  const SaveRow& row = GetParam();
+  const std::string path = Wave("save.wav", Ramps(500));
+  auto* file = new SavingFile;
+  FSRef ref = RefOf(path);
+  SInt16 permission = fsRdPerm;
+  ASSERT_EQ(file->Prepare(&ref, 0, &permission, false, nullptr), 0);
+  ASSERT_EQ(file->Initialize(0, 0, nullptr, 0), 0);
+  auto* handle = new CAudioFileHD;
+  ASSERT_EQ(handle->Initialize(file, CAudioFile::kSyncReading), 0);
+  file->answer = row.answer;
+  {
+    CAudioSample sample;
+    sample.SetAudioFile(handle);
+    ASSERT_EQ(sample.CAudioFilePlayer::Initialize(0, 8192, 0), 0);
+    MarkerPositionParams marker{0, kChannelBoth, 40, nullptr, nullptr};
+    ASSERT_EQ(sample.DoCommand(kCmdAddGenericMarker, &marker), 0);
+    AudioRegionParams region{0, 10, 90, nullptr, nullptr};
+    ASSERT_EQ(sample.DoCommand(kCmdAddRegion, &region), 0);
+    ASSERT_TRUE(sample.IsMarkerManagerDirty());
+    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp/elsewhere.wav"), kCFURLPOSIXPathStyle, false);
+    CAudioSample::SaveAsCmdStruct as{url, nullptr};
+    CAudioSample::SaveCopyCmdStruct copy{url};
+    CAudioSelection part(kChannelFirst, 0, 100);
+    CAudioSample::SaveSelectionCmdStruct selection{url, nullptr, &part, 3};
+    void* params[] = {&as, &copy, nullptr, &selection};
+    EXPECT_EQ(sample.DoCommand(row.command, params[row.command - kSampleCmd_SaveAs]), row.answer);
+    CFRelease(url);
+    EXPECT_EQ(file->saves, 1);
+    EXPECT_EQ(file->markers, 1);
+    EXPECT_EQ(file->regions, 1);
+    EXPECT_EQ(!sample.IsMarkerManagerDirty() && !sample.IsRegionManagerDirty(), row.cleanAfter);
+    if (row.command == kSampleCmd_SaveAudioSelectionAs) {
+      EXPECT_EQ(file->mix, 3);
+    }
+    sample.SetAudioFile(nullptr);
+  }
+  handle->Release(nullptr);
+  file->Release(nullptr);
+}
+
+const SaveRow kSaveRows[] = {
+    {"a save into the file", kSampleCmd_Save, 0, true},
+    {"a save as", kSampleCmd_SaveAs, 0, true},
+    {"a copy saved elsewhere", kSampleCmd_SaveACopyAs, 0, false},
+    {"a selection saved elsewhere", kSampleCmd_SaveAudioSelectionAs, 0, false},
+    {"a save that fails", kSampleCmd_Save, kResultNotImplemented, false},
+    {"a save as that fails", kSampleCmd_SaveAs, kResultNotImplemented, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SampleSave, ::testing::ValuesIn(kSaveRows),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.name); });
+
+TEST_F(SampleEdit, SamplerTransfersGoToTheirManagerAndNullParametersAnswerNothing) {
+  CAudioSample& sample = Marked(100, {});
+  int dummy = 0;
+  for (SInt32 command : {kSampleCmd_MidiSDSTx, kSampleCmd_MidiSDSRx, kSampleCmd_ScsiTx, kSampleCmd_MidiRolandTx}) {
+    EXPECT_EQ(sample.DoCommand(command, &dummy), kResultNotImplemented) << command;
+    EXPECT_EQ(sample.DoCommand(command, nullptr), 0) << command;
+  }
+  EXPECT_EQ(sample.GetNumOfFrames(), 100u);
+  CAudioSample empty;
+  EXPECT_EQ(empty.DoMidiSDSRx(reinterpret_cast<CMidiSDSRxTxPrms*>(&dummy)), SInt16(err_NilPointer));
+  EXPECT_EQ(empty.DoCommand(kSampleCmd_ExportRegionList, nullptr), 0);
+  EXPECT_EQ(empty.DoCommand(kSampleCmd_Save, nullptr), kResultMissingObject);
+}
+
+}  // namespace
+}  // namespace tph::test

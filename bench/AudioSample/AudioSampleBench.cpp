@@ -1,0 +1,242 @@
+// 32 editor samples, each on a 48 kHz 16-bit stereo WAVE with an insert chain of 4 slots that pass their
+// input, playing on the master bus of the system driver at 44.1 kHz in cycles of 128 frames.
+// Goals: the 99.9th percentile of the cycle's time at most 0.1 of the period; rendering the files at least
+// as fast as `sox -m` mixes and resamples the same 32 files to a null output in the same run; no
+// allocation on the render thread.
+// Measures:
+//   1. The fastest of --runs runs of `sox -m <32 files> -n rate -q 44100`: its speed as a multiple of real
+//      time.
+//   2. The driver's cycle (FillIOAudioBuffers) timed on a thread of its own at the device's pace, cycle by
+//      cycle, over the first --seconds of the files: p50, p99, p99.9 and the longest as fractions of the
+//      period.
+//   3. The whole files played from the start on the free-running test device (the layer's own clock
+//      thread) at sox's speed: the time and the frames the samples read against the files' length. Every
+//      frame read at that speed means at least sox's throughput, the samples' read-ahead included (a
+//      reader that fell behind would have left silence).
+//   4. operator new called while the Audio layer's InIOCycle is set, or on the timing thread of 2.
+// Usage: AudioSampleBench [--seconds=20] [--runs=3]
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Audio/AudioLayer.h"
+#include "Audio/Testing/AudioTestDevice.h"
+#include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioOutputManager.h"
+#include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/CCoreAudioDriver.h"
+#include "Support/LongAudioFile.h"
+
+namespace {
+
+std::atomic<UInt64> gRenderAllocations{0};
+thread_local bool tTiming = false;
+
+void CountIfRendering() {
+  if (tTiming || AudioTest::InIOCycle()) gRenderAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void* operator new(std::size_t inSize) {
+  CountIfRendering();
+  if (void* p = std::malloc(inSize != 0 ? inSize : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t inSize) {
+  CountIfRendering();
+  if (void* p = std::malloc(inSize != 0 ? inSize : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t inSize, const std::nothrow_t&) noexcept {
+  CountIfRendering();
+  return std::malloc(inSize != 0 ? inSize : 1);
+}
+void* operator new[](std::size_t inSize, const std::nothrow_t&) noexcept {
+  CountIfRendering();
+  return std::malloc(inSize != 0 ? inSize : 1);
+}
+void operator delete(void* inPointer) noexcept { std::free(inPointer); }
+void operator delete[](void* inPointer) noexcept { std::free(inPointer); }
+void operator delete(void* inPointer, std::size_t) noexcept { std::free(inPointer); }
+void operator delete[](void* inPointer, std::size_t) noexcept { std::free(inPointer); }
+
+namespace {
+
+constexpr UInt32 kFrames = 128;
+constexpr double kRate = 44100.0;
+constexpr UInt32 kFileRate = 48000;
+constexpr int kSamples = 32;
+constexpr UInt32 kSlots = 4;
+
+UInt64 Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return UInt64(t.tv_sec) * 1000000000ull + UInt64(t.tv_nsec);
+}
+
+void Send(CAudioGenerator& ioGenerator, SInt32 inCommand, UInt8 inValue) { ioGenerator.DoCommand(inCommand, &inValue); }
+
+// The fastest of the runs of the command, in seconds; -1 when it failed.
+double Fastest(const std::string& inCommand, int inRuns) {
+  double fastest = 1e30;
+  for (int run = 0; run < inRuns; ++run) {
+    const UInt64 start = Now();
+    if (std::system(inCommand.c_str()) != 0) return -1.0;
+    fastest = std::min(fastest, double(Now() - start) / 1e9);
+  }
+  return fastest;
+}
+
+int Run(long inSeconds, int inRuns) {
+  const std::string folder = tph::bench::MakeBenchFolder("AudioSampleBench");
+  if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) {
+    std::fprintf(stderr, "no bench folder or audio file factory\n");
+    return 1;
+  }
+  const UInt32 fileFrames = UInt32(inSeconds) * kFileRate;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kSamples; ++i) {
+    paths.push_back(folder + "/file" + std::to_string(i) + ".wav");
+    if (!tph::bench::WriteToneWAVE(paths.back(), kFileRate, fileFrames)) {
+      std::fprintf(stderr, "could not write %s\n", paths.back().c_str());
+      return 1;
+    }
+  }
+
+  std::string command = "sox -V1 -m";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  command += " -n rate -q 44100";
+  const double sox = tph::bench::HaveSox() ? Fastest(command, inRuns) : -1.0;
+  const double soxSpeed = sox > 0 ? double(inSeconds) / sox : 0.0;
+
+  AudioLayer::Options options;
+  options.portAudio = false;
+  options.listNullDevice = false;
+  AudioLayer::Configure(options);
+  auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
+                                         .frameSize = kFrames, .clock = AudioClock::FreeRun, .speed = soxSpeed});
+  AudioTest::SetDefaultDevices(0, device->ID());
+  AudioTest::DrainNotifications();
+  CCoreAudioDriver driver;
+  if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
+    std::fprintf(stderr, "the driver did not open\n");
+    return 1;
+  }
+  CAudioManager bus;
+  bus.Initialize(8192, 0, nullptr);
+  Send(bus, kAudioGenCmd_TurnOn, 1);
+  CAudioOutputManager output;
+  output.SetAudioManager(&bus);
+  driver.AddAudioOutputManager(&output);
+  output.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, static_cast<CAudioDriver*>(&driver));
+
+  std::vector<std::unique_ptr<CAudioSample>> samples;
+  for (const std::string& path : paths) {
+    auto sample = std::make_unique<CAudioSample>();
+    FSRef ref;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr ||
+        sample->Initialize(&ref, 0, 7, kSlots, 8192, 0, nullptr) != 0) {
+      std::fprintf(stderr, "could not load %s\n", path.c_str());
+      return 1;
+    }
+    Send(*sample, kAudioGenCmd_TurnOn, 1);
+    sample->SetAudioManager(&bus, 0);
+    samples.push_back(std::move(sample));
+  }
+  // Each sample from its start, its read-ahead given time to fill as when a user starts playback.
+  auto startAll = [&] {
+    for (auto& sample : samples) {
+      sample->DoCommand(kTransportCmd_Stop, nullptr);
+      sample->DoCommand(kTransportCmd_GoToStart, nullptr);
+      sample->DoCommand(kTransportCmd_PlayForward, nullptr);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  // The file frames the samples read: a sample that reached the end stopped and stands at the start.
+  auto framesRead = [&] {
+    UInt64 read = 0;
+    for (auto& sample : samples)
+      read += sample->GetRequestedPlayingState() == kTransportStopped ? fileFrames : sample->GetSamplePosition();
+    return double(read) / (double(fileFrames) * kSamples);
+  };
+
+  // 2. Timed cycles on a thread of our own, the read-ahead working beside it as on a device.
+  startAll();
+  const double period = kFrames / kRate * 1e9;
+  const long cycles = long(double(inSeconds) * kRate / kFrames) - 2;
+  std::vector<float> out(kFrames * 2);
+  AudioBufferList list{1, {{2, kFrames * 2 * 4, out.data()}}};
+  std::vector<UInt64> times(static_cast<size_t>(cycles));
+  std::thread io([&] {
+    for (long c = 0; c < cycles; ++c) {
+      const UInt64 start = Now();
+      tTiming = true;
+      driver.FillIOAudioBuffers(device->ID(), nullptr, nullptr, nullptr, &list, nullptr);
+      tTiming = false;
+      const UInt64 spent = Now() - start;
+      times[static_cast<size_t>(c)] = spent;
+      // The device's pace: the read-ahead has the rest of the period.
+      if (double(spent) < period) std::this_thread::sleep_for(std::chrono::nanoseconds(UInt64(period) - spent));
+    }
+  });
+  io.join();
+  std::sort(times.begin(), times.end());
+  auto at = [&](double q) { return double(times[std::min(times.size() - 1, size_t(q * times.size()))]) / period; };
+  std::printf("driver cycle, %d samples of 48 kHz stereo with %u slots each, %u frames at 44.1 kHz (period %.0f us),\n"
+              "fractions of the period over %ld cycles (frames read %.4f):\n",
+              kSamples, kSlots, kFrames, period / 1000, cycles, framesRead() / (double(cycles) * kFrames / kRate / inSeconds));
+  std::printf("  p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f  goal p99.9 <= 0.1: %s\n", at(0.5), at(0.99),
+              at(0.999), double(times.back()) / period, at(0.999) <= 0.1 ? "met" : "NOT MET");
+
+  // 3. The whole files on the free-running device at sox's speed.
+  const UInt64 outputFrames = UInt64(double(fileFrames) * kRate / kFileRate);
+  if (sox > 0) {
+    startAll();
+    const UInt64 begin = Now();
+    device->RunFrames(outputFrames);
+    const double ours = double(Now() - begin) / 1e9;
+    const double read = framesRead();
+    std::printf("%ld s of %d files at sox's speed (sox -m ... rate -q: %.3f s, %.1f x real time): ours %.3f s,\n"
+                "  frames read %.4f of the files'  goal (every frame at that speed) >= 0.999: %s\n",
+                inSeconds, kSamples, sox, soxSpeed, ours, read, read >= 0.999 ? "met" : "NOT MET");
+  } else {
+    std::printf("sox is not there (or failed): no comparison\n");
+  }
+  // 3. Allocation on the render thread.
+  const UInt64 allocations = gRenderAllocations.load();
+  std::printf("operator new on the render thread: %llu  goal 0: %s\n", static_cast<unsigned long long>(allocations),
+              allocations == 0 ? "met" : "NOT MET");
+
+  for (auto& sample : samples) sample->SetAudioManager(nullptr, 0);
+  samples.clear();
+  driver.DoCommand(kAudioDriverCmd_Close, nullptr);
+  driver.RemoveAudioOutputManager(&output);
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long seconds = 20;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::max(1L, std::atol(argv[i] + 10));
+    if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+  }
+  return Run(seconds, runs);
+}
