@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "AudioFiles/CAudioFileFactoryGUI.h"
@@ -31,6 +32,8 @@ TEST(AudioFileDialogsDesktop, TheSaveDialogWithItsFormatArea) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
   const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  std::error_code ignored;
+  std::filesystem::create_directories(std::string(TPH_BUNDLE_DIR) + "/../Screenshots", ignored);
   const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/audio-save-dialog-" +
                            (scheme != nullptr && *scheme != '\0' ? scheme : "default") + ".png";
   // Once the dialog has been shown a while, it is taken and cancelled.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "GUI/Toolkit/Tables/TableGallery.h"
@@ -30,10 +31,14 @@ char* sArgv[] = {sName, nullptr};
 
 void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
 
+// <build>/Screenshots/<name>-<scheme>.png, the folder made when this suite runs first.
 std::string Shot(const char* inName) {
   const char* scheme = std::getenv("TB_COLOR_SCHEME");
   const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
-  return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + suffix + ".png";
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder + inName + "-" + suffix + ".png";
 }
 
 void RunFor(double inSeconds) {
@@ -99,6 +104,16 @@ void ShootMenusAndDialogs() {
   SInt32 value = 3723004;
   EXPECT_EQ(CXTimeTextInputDLG::ExecuteDialog(value, CGPoint{100, 100}), 0);
   RemoveEventLoopTimer(timer);
+  static char sInteger[] = "IntegerInputDLGDesktop";
+  static char sFloating[] = "FloatingInputDLGDesktop";
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sInteger, &timer);
+  SInt32 count = 440;
+  EXPECT_EQ(CXIntegerNumericalTextInputDLG::ExecuteDialog(count, CGPoint{100, 100}), 0);
+  RemoveEventLoopTimer(timer);
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sFloating, &timer);
+  double level = -6.02;
+  EXPECT_EQ(CXFloatingNumericalTextInputDLG::ExecuteDialog(level, CGPoint{100, 100}), 0);
+  RemoveEventLoopTimer(timer);
 }
 
 // The text views and numeric fields in the desktop's font and style, with the application's text styles.
@@ -138,11 +153,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   QWidget* structure = platform::toolbox::TBWindowStructure(gallery.window->GetWindowRef());
   ASSERT_NE(structure, nullptr);
   const QImage shot = structure->grab().toImage();
-  const char* scheme = std::getenv("TB_COLOR_SCHEME");
-  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
-  EXPECT_TRUE(shot.save(QString::fromStdString(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/ToolkitViewsDesktop-" +
-                                               suffix + ".png"),
-                        "PNG"));
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("ToolkitViewsDesktop")), "PNG"));
   // The content's top-left in the structure.
   Rect widths{};
   GetWindowStructureWidths(gallery.window->GetWindowRef(), &widths);
@@ -160,9 +171,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   RemoveEventLoopTimer(quitter);
   QWidget* scrollerStructure = platform::toolbox::TBWindowStructure(pictures.scrollerWindow->GetWindowRef());
   ASSERT_NE(scrollerStructure, nullptr);
-  EXPECT_TRUE(scrollerStructure->grab().toImage().save(
-      QString::fromStdString(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/ToolkitScrollerDesktop-" + suffix + ".png"),
-      "PNG"));
+  EXPECT_TRUE(scrollerStructure->grab().toImage().save(QString::fromStdString(Shot("ToolkitScrollerDesktop")), "PNG"));
   HIRect h{};
   HIRect v{};
   HIViewGetFrame(pictures.scroller->GetHorizontalBar(), &h);

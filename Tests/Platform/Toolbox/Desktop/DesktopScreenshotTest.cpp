@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ QImage ShotOf(WindowRef inWindow, const std::string& inName) {
   RemoveEventLoopTimer(quitter);
   QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
   const QImage image = structure != nullptr ? structure->grab().toImage() : QImage();
-  const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + suffix + ".png";
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::string path = folder + inName + "-" + suffix + ".png";
   EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
   DisposeWindow(inWindow);
   return image;
