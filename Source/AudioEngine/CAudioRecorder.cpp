@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -12,15 +13,19 @@
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CPhysicalFile.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/CXAlert.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFile.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Text/CXString.h"
+#include "Core/Utilities/CResourceUtilities.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
@@ -62,6 +67,27 @@ std::string ExtensionOf(UInt32 inType) {
       !CFStringGetCString(extension.GetStringRef(), text, sizeof text, kCFStringEncodingUTF8))
     return {};
   return text;
+}
+
+// Every byte of an open file's data fork into the data fork of another file, flushed to the disk.
+SInt16 CopyDataFork(CFile& inSource, const FSRef* inTarget) {
+  const std::unique_ptr<CFile, void (*)(CFile*)> target(new CFile(inTarget),
+                                                        [](CFile* inFile) { inFile->Release(nullptr); });
+  SInt16 result = target->OpenDataFork(fsRdWrPerm);
+  std::vector<char> block(1 << 16);
+  const SInt64 length = inSource.GetLength();
+  for (SInt64 at = 0; result == noErr && at < length;) {
+    SInt32 count = static_cast<SInt32>(std::min<SInt64>(static_cast<SInt64>(block.size()), length - at));
+    result = inSource.GetBytesAt(at, block.data(), count);
+    const bool ended = result == eofErr;  // the file ended sooner than its length said
+    if (ended) result = noErr;
+    if (result == noErr && count > 0) result = target->PutBytes(block.data(), count);
+    if (ended) break;
+    at += count;
+  }
+  if (result == noErr) result = target->FlushDataFork();
+  target->CloseDataFork();
+  return result;
 }
 
 }  // namespace
@@ -128,7 +154,9 @@ SInt16 CAudioRecorder::Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBuffer
 
 SInt16 CAudioRecorder::Dispose() {
   const LockGuard lock(*this);
+  mDisposing = 1;
   ReleaseAudioFile(0);
+  mDisposing = 0;
   return CAudioFilePlayer::Dispose();
 }
 
@@ -243,9 +271,9 @@ SInt16 CAudioRecorder::GetNewAudioFileDefaults(CAudioFilePrms* outPrms, CXString
 // ---------------------------------------------------------------------------------------------------
 // Files
 
-CFURLRef CAudioRecorder::ProposeNextFileURL(OSType inType) {
+CFURLRef CAudioRecorder::ProposeNextFileURL(OSType inType, bool inRecordingsFolder) {
   std::string folder;
-  CFHolder path{GetFullPathName()};
+  CFHolder path{inRecordingsFolder ? nullptr : GetFullPathName()};
   char text[1024] = {};
   if (path.ref != nullptr &&
       CFStringGetCString(static_cast<CFStringRef>(path.ref), text, sizeof text, kCFStringEncodingUTF8))
@@ -278,6 +306,74 @@ SInt16 CAudioRecorder::FolderGone() {
   CAudioFileFactory::PostFileErrorMessage(dirNFErr);
   DoErrorDebug("CAudioRecorder: there is no folder for the next recording", dirNFErr);
   return dirNFErr;
+}
+
+Boolean CAudioRecorder::HoldsDeletedTake() {
+  CAudioFile* file = GetAudioFile();
+  CPhysicalFile* physical = file != nullptr ? file->GetPhysicalFile() : nullptr;
+  if (physical == nullptr || GetNumOfFrames() == 0) return false;
+  Boolean named = true;
+  return platform::files::ForkFileHasName(physical->GetOrgFileDataForkRefNum(), &named) == noErr && !named;
+}
+
+SInt16 CAudioRecorder::KeepDeletedTake() {
+  mDeletedTakeError = 0;
+  if (!HoldsDeletedTake()) return 0;
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  CFile* source = GetAudioFile()->GetPhysicalFile()->GetOrgFile();
+  // The type the file was made of (asking the disk would find no file there).
+  CAudioFilePrms* prms = GetAudioFilePrms();
+  const OSType type = prms != nullptr ? prms->GetAudioFileType() : GetAudioFileType();
+  if (prms != nullptr) prms->Release(nullptr);
+  CFURLRef url = nullptr;
+  FSRef made{};
+  SInt16 result = factory != nullptr && source != nullptr ? SInt16(dupFNErr) : SInt16(err_NilPointer);
+  // Created exclusively: a name taken meanwhile tries the next one of the series.
+  for (int attempt = 0; result == dupFNErr && attempt < 1000; ++attempt) {
+    if (url != nullptr) CFRelease(url);
+    url = ProposeNextFileURL(type, true);
+    result = url != nullptr ? CFile::CreateFileUsingCFURL(&made, url, type, CAudioFileFactory::kProgramCreator, false)
+                            : SInt16(dirNFErr);
+  }
+  CFHolder urlHolder{url};
+  CAudioFile* copy = nullptr;
+  if (result == noErr) {
+    // The take's file is complete once its take closed: every byte of it, header and all.
+    result = CopyDataFork(*source, &made);
+    if (result == noErr)
+      result = factory->CreateNewAudioFileHD(&copy, &made, 0, CAudioFile::kPropertiesMask, 0, 0, 0, 0, nullptr);
+    if (result != noErr) FSDeleteObject(&made);  // an unfinished copy; the take stays in the open file
+  }
+  if (result != noErr || copy == nullptr) {
+    mDeletedTakeError = result != noErr ? result : static_cast<SInt16>(err_NilPointer);
+    DoErrorDebug("CAudioRecorder: a deleted recording could not be saved again", mDeletedTakeError);
+    DoErrorByID(kRecorderAlertList, mDisposing ? kRecorderAlert_Lost : kRecorderAlert_KeptOpen, mDeletedTakeError,
+                false);
+    return mDeletedTakeError;
+  }
+  {
+    // The copy holds the same frames: the player's markers, selections and set-up stay as they are.
+    const LockGuard lock(*this);
+    SetAudioFile(copy);
+    copy->Release(nullptr);
+  }
+  copy->ResetCurrentWritingPosition();
+  DoUpdateCycleMode();
+  DoCommand(kRecorderCmd_Refresh, nullptr);
+  Str255 text = {};
+  CResourceUtilities::GetStringByID(kRecorderAlertList, kRecorderAlert_SavedAgain, text);
+  CFHolder message{CFStringCreateWithPascalString(kCFAllocatorDefault, text, GetApplicationTextEncoding())};
+  CFHolder where{CFURLCopyFileSystemPath(static_cast<CFURLRef>(urlHolder.ref), kCFURLPOSIXPathStyle)};
+  CXAlert::DoError(static_cast<CFStringRef>(message.ref), static_cast<CFStringRef>(where.ref), 0,
+                   kStandardButtonCFText);
+  return 0;
+}
+
+SInt16 CAudioRecorder::EndTakeBeforeLettingGo() {
+  const bool closing = mEndOfRecordingPending != 0 && GetAudioFile() != nullptr;
+  DoEndRecording();
+  // A take just closed was kept there (or its failure shown); one closed earlier is looked at now.
+  return closing ? mDeletedTakeError : KeepDeletedTake();
 }
 
 SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
@@ -337,7 +433,7 @@ SInt16 CAudioRecorder::DoNewFile(void* inWindow) {
 
 SInt16 CAudioRecorder::DoNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePrms* inPrms) {
   DoStop(0);
-  DoEndRecording();
+  if (const SInt16 kept = EndTakeBeforeLettingGo(); kept != 0) return kept;
   return TakeNewFile(inURL, inReplace, inPrms);
 }
 
@@ -350,7 +446,7 @@ SInt32 CAudioRecorder::CXDoNewFileCallback(CFURLRef inURL, bool inReplacing, CXF
 
 SInt16 CAudioRecorder::DoNextFile(CAudioFilePrms* inPrms) {
   DoStop(0);
-  DoEndRecording();
+  if (const SInt16 kept = EndTakeBeforeLettingGo(); kept != 0) return kept;
   if (GetAudioFile() == nullptr) return static_cast<SInt16>(err_NilPointer);
   CAudioFilePrms prms;
   if (inPrms != nullptr) {
@@ -371,7 +467,7 @@ SInt16 CAudioRecorder::DoNextFile(CAudioFilePrms* inPrms) {
 SInt16 CAudioRecorder::ReleaseAudioFile(UInt8) {
   if (GetAudioFile() != nullptr) {
     DoStop(0);
-    DoEndRecording();
+    if (const SInt16 kept = EndTakeBeforeLettingGo(); kept != 0 && !mDisposing) return kept;
   }
   const LockGuard lock(*this);
   mRecMarkers.clear();
@@ -413,7 +509,8 @@ SInt16 CAudioRecorder::DoEndRecording() {
   DoUpdateCycleMode();
   mEndOfRecordingPending = 0;
   DoRecMrksToGenericMrkrs();
-  return result;
+  const SInt16 kept = KeepDeletedTake();
+  return result != 0 ? result : kept;
 }
 
 SInt16 CAudioRecorder::DoSetMonoStereoFormat(SInt16 inCode) {

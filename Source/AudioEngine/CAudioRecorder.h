@@ -21,6 +21,11 @@
 // A recording is never lost: letting go of the file (201, Dispose) deletes it from the disk only when it
 // holds no frame; a file with audio stays. A write error or frames the writer dropped end the take with
 // what reached the disk, and the error alert is shown: the take never reports success over lost frames.
+// A file deleted from the disk while the recorder holds it (alone or with its folder) lives on only in
+// the open file: when its take closes, and before the recorder lets go of it, it is copied whole into a
+// new file of the recordings folder, which becomes the recorder's file; the user is told where it went.
+// When no such file can be made the recorder keeps the open file (a new file and letting go are
+// refused with the failure) until it is disposed.
 //
 // Threads: FillAudioBuffToWrite on the render thread, inside the caller's render cycle and the recorder's
 // own (a locked recorder is given nothing, 3290; no allocation, no wait). Everything else on the main
@@ -61,6 +66,15 @@ enum : SInt16 {
 };
 
 enum : SInt16 { kRecorderFileStillHeld = -9370 };  // the file has other holders: it stays on the disk
+
+// The recorder's alerts about a file deleted from the disk while it was held: item 1 the recording saved
+// again (the new file's path below it), 2 not saved again and kept open, 3 not saved again at disposal.
+enum : SInt16 {
+  kRecorderAlertList = 12022,
+  kRecorderAlert_SavedAgain = 1,
+  kRecorderAlert_KeptOpen = 2,
+  kRecorderAlert_Lost = 3
+};
 
 class CAudioRecorder : public CAudioFilePlayer, public CXFileNavigationClient {
 public:
@@ -139,9 +153,12 @@ public:
   // Closes the take and goes on, without asking, in a new file of the recorder's name made unique in the
   // present file's folder (the recordings folder when that one is gone): of the given parameters or the
   // present ones at the recording rate. -120 with its alert without a folder (the closed take stays
-  // where it is, the recorder's file).
+  // where it is, the recorder's file). A deleted take that cannot be saved again stays the recorder's
+  // file: the answer is that failure (its alert shown), and so for DoNewFile (URL).
   virtual SInt16 DoNextFile(CAudioFilePrms* inPrms);
   // Stops, closes a pending take, empties the record markers and lets go of the file (DeleteAudioFile).
+  // A deleted take that cannot be saved again is kept (the failure is the answer) unless the recorder is
+  // being disposed.
   virtual SInt16 ReleaseAudioFile(UInt8 inFlag);
   // Under the lock. The only holder: the file goes and is deleted from the disk when it holds no frame
   // (one with audio stays). Other holders: only the recorder's reference goes, -9370.
@@ -152,7 +169,8 @@ public:
   // --- Takes and markers ---
   // With a file and a pending end: the writes completed (a write error or dropped frames: the take keeps
   // what reached the disk and the error alert is shown, the answer is the error), 194 with the file's
-  // frames, the writing position reset, 193, the cycle updated, the record markers made generic markers.
+  // frames, the writing position reset, 193, the cycle updated, the record markers made generic markers,
+  // and a file deleted meanwhile saved again (KeepDeletedTake; its failure is the answer otherwise).
   virtual SInt16 DoEndRecording();
   virtual SInt16 DoSetMonoStereoFormat(SInt16 inCode);
   // 2009, then each record marker a generic marker (2005) at its frame on both channels; 2399 without
@@ -176,10 +194,22 @@ public:
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
 
 protected:
-  // The new file's place: the present file's folder, or the recordings folder when that one is gone
-  // (removed or moved away while the program runs), with the recorder's name and the extension of the
-  // file type made unique there (a new URL the caller releases; null on failure).
-  CFURLRef ProposeNextFileURL(OSType inType);
+  // The new file's place: the present file's folder (unless the recordings folder is asked for), or the
+  // recordings folder when that one is gone (removed or moved away while the program runs; the factory
+  // makes it again), with the recorder's name and the extension of the file type made unique there (a
+  // new URL the caller releases; null on failure).
+  CFURLRef ProposeNextFileURL(OSType inType, bool inRecordingsFolder = false);
+  // Whether the recorder's file holds frames but no longer has a name on the disk.
+  Boolean HoldsDeletedTake();
+  // A file deleted from the disk while held: its bytes, header and all, go into a new file of the
+  // recordings folder under the recorder's name made unique there, which becomes the recorder's file
+  // (markers, selections and set-up stay), and the user sees where it went (alert 1). 0 also when the file
+  // has its name; otherwise the failure with alert 2 (3 while disposing), the open file kept.
+  SInt16 KeepDeletedTake();
+  // Before the recorder lets go of its file: a pending take closes (DoEndRecording, which keeps a deleted
+  // file), and a take closed earlier whose file was deleted since is kept now. 0 when the file may go,
+  // else the failure (shown once).
+  SInt16 EndTakeBeforeLettingGo();
   // No place for the next file (neither folder can be had): the alert of -120, which is the answer; the
   // present file stays the recorder's.
   SInt16 FolderGone();
@@ -205,4 +235,6 @@ private:
   UInt32 mLastRecMarkerPosition = 0;
   std::string mName;
   UInt8 mRegistered = 0;
+  UInt8 mDisposing = 0;
+  SInt16 mDeletedTakeError = 0;  // the last KeepDeletedTake's answer
 };

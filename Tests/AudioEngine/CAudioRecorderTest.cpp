@@ -2,7 +2,8 @@
 // and when, the mono/stereo codes, takes closed on the poll after a stop (also from a pause), record
 // markers turned into the file's generic markers, letting go of the file (a recording with audio stays,
 // one an editor holds stays), the next file under a unique name, the driver's stop, a disk that fills in
-// the middle of a take, the project part, and a render thread writing while the main thread polls.
+// the middle of a take, the recordings folder moved away or deleted in the middle of one (a deleted take
+// saved again whole), the project part, and a render thread writing while the main thread polls.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -315,59 +316,152 @@ TEST_F(RecorderTest, ADiskThatFillsMidTakeClosesItWithWhatWasWrittenAndShowsTheA
   EXPECT_EQ(recorder.GetNumOfFrames(), 256u);
 }
 
-// The recordings folder removed while a take runs (moved away, as into the trash, or deleted): the take
-// closes with every frame written, and the next file goes into the recordings folder made again; when
-// that cannot be made either, the next file fails with its code and alert and the recorder keeps its
-// take. Letting go of a take deletes nothing.
-TEST_F(RecorderTest, TheRecordingsFolderRemovedMidTakeKeepsTheTakeAndTheNextFileFindsAFolderOrSaysSo) {
+// The recordings folder moved away while a take runs (as into the trash): the take keeps its name there,
+// nothing is copied, and the next file goes into the recordings folder made again.
+TEST_F(RecorderTest, TheRecordingsFolderMovedAwayMidTakeKeepsTheTakeThereAndTheNextFileFindsAFolder) {
+  CAudioRecorder& recorder = Make();
+  Record();
+  EXPECT_EQ(Write(512), 512u);
+  const std::string moved = Path("Trash");
+  std::error_code error;
+  std::filesystem::rename(RecordingsFolder(), moved, error);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(Write(512, 512), 512u);
+  Stop();
+  recorder.DoTimePoll(nullptr);
+  ASSERT_EQ(recorder.GetNumOfFrames(), 1024u);
+  EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f);
+  ASSERT_EQ(recorder.DoNextFile(nullptr), 0);
+  EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording.wav");
+  Record();
+  EXPECT_EQ(Write(256), 256u);
+  Stop();
+  recorder.DoTimePoll(nullptr);
+  EXPECT_EQ(recorder.GetNumOfFrames(), 256u) << "the next take goes into the new file";
+  mRecorder.reset();
+  EXPECT_GE(std::filesystem::file_size(moved + "/New Recording.wav", error), 1024u * 8u);
+}
+
+// The recordings folder deleted while a take runs: the take lives only in the open file. When the take
+// ends it is saved again, whole, under a free name of the recordings folder (made again when it is
+// gone), and the user is told where; after a stop the copy is the recorder's file, markers and all.
+TEST_F(RecorderTest, ATakeWhoseFolderIsDeletedIsSavedAgainWholeWhenItEnds) {
+  enum class End { Stop, NextFile, Disposal };
   struct Row {
     const char* name;
-    bool deleted;
-    bool folderCanBeMade;
+    End end;
+    bool nameTaken;  // another program made the folder again and took the recorder's name in it
   };
-  for (const Row& row : {Row{"moved away", false, true}, Row{"deleted", true, true},
-                         Row{"deleted and not to be made again", true, false}}) {
+  for (const Row& row : {Row{"stop", End::Stop, false}, Row{"next file", End::NextFile, true},
+                         Row{"disposal", End::Disposal, false}}) {
     SCOPED_TRACE(row.name);
     ResetFolders();
     CAudioRecorder& recorder = Make();
     Record();
     EXPECT_EQ(Write(512), 512u);
-    const std::string moved = Path(std::string("Trash ") + row.name);
+    ASSERT_EQ(recorder.DoAddRecMarker(nullptr), 0);
     std::error_code error;
-    if (row.deleted)
-      std::filesystem::remove_all(RecordingsFolder(), error);
-    else
-      std::filesystem::rename(RecordingsFolder(), moved, error);
+    std::filesystem::remove_all(RecordingsFolder(), error);
     ASSERT_FALSE(error) << error.message();
     EXPECT_EQ(Write(512, 512), 512u);
+    if (row.nameTaken) {
+      ASSERT_TRUE(std::filesystem::create_directories(RecordingsFolder()));
+      SandboxHome::WriteFile(RecordingsFolder() + "/New Recording.wav", "not a recording");
+    }
+    const size_t alerts = TBTest::AlertLog().size();
+    TBTest::Alert(1);
+    switch (row.end) {
+      case End::Stop:
+        Stop();
+        recorder.DoTimePoll(nullptr);
+        break;
+      case End::NextFile:
+        EXPECT_EQ(recorder.DoNextFile(nullptr), 0);
+        break;
+      case End::Disposal:
+        mRecorder.reset();
+        break;
+    }
+    const std::string saved = RecordingsFolder() + (row.nameTaken ? "/New Recording - 002.wav" : "/New Recording.wav");
+    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
+    EXPECT_EQ(TBTest::AlertLog().back().message,
+              "The file of this recording was deleted from the disk while the recorder held it. The recording "
+              "has been saved again in the recordings folder:");
+    EXPECT_EQ(TBTest::AlertLog().back().explanation, saved + "\n");
+    if (row.nameTaken) {
+      EXPECT_EQ(SandboxHome::ReadFile(RecordingsFolder() + "/New Recording.wav"), "not a recording");
+    }
+    if (row.end == End::Stop) {
+      EXPECT_EQ(FilePath(), saved);
+      EXPECT_EQ(recorder.GetNumOfFrames(), 1024u);
+      EXPECT_EQ(recorder.GetNumOfGenericMarkers(), 1u);
+      EXPECT_NE(recorder.GetGenericMarkerAt(512), nullptr);
+    }
+    if (row.end == End::NextFile) {
+      EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording - 003.wav");
+    }
+    FSRef ref = RefOf(saved);
+    CAudioFile* copy = nullptr;
+    ASSERT_EQ(CAudioFileFactory::GetAudioFileFactory()->GetAudioFileFromFile(&copy, &ref, 0,
+                                                                              CAudioFile::kSyncReading, 0, 0, 0,
+                                                                              nullptr),
+              0);
+    ASSERT_EQ(copy->GetNumOfFrames(), 1024u);
+    StereoBlock read(1024), expected(1024);
+    Fill(expected, 0);
+    UInt32 frames = 0;
+    EXPECT_EQ(copy->ReadSync(read.Pair(), 2, 1024, &frames, 0, 0, 1), 0);
+    EXPECT_EQ(frames, 1024u);
+    EXPECT_EQ(read.left, expected.left);
+    EXPECT_EQ(read.right, expected.right);
+    copy->Release(nullptr);
+  }
+}
+
+// When no folder can be made for it, a deleted take stays the recorder's open file: each attempt says
+// so, a next file and letting go are refused, and once a folder can be made again it is saved; a
+// recorder that goes first says the take is lost.
+TEST_F(RecorderTest, ADeletedTakeWithNoFolderToSaveItInIsKeptUntilTheRecorderGoes) {
+  for (const bool folderComesBack : {true, false}) {
+    SCOPED_TRACE(folderComesBack ? "the folder can be made again" : "the recorder goes first");
+    ResetFolders();
+    CAudioRecorder& recorder = Make();
+    Record();
+    EXPECT_EQ(Write(512), 512u);
+    std::error_code error;
+    std::filesystem::remove_all(RecordingsFolder(), error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(Write(512, 512), 512u);
+    FilesTesting::InjectFault({.pathPattern = "Recordings", .op = FilesTesting::Op::Mkdir, .nthCall = 0,
+                               .error = EACCES});
+    const size_t alerts = TBTest::AlertLog().size();
+    for (int answer = 0; answer < 3; ++answer) TBTest::Alert(1);
     Stop();
     recorder.DoTimePoll(nullptr);
-    EXPECT_FALSE(recorder.IsEndOfRecordingPending());
+    EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
+    EXPECT_EQ(recorder.ReleaseAudioFile(0), SInt16(dirNFErr));
+    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 3) << "every attempt is told";
+    for (size_t k = alerts; k < alerts + 3; ++k) {
+      EXPECT_EQ(TBTest::AlertLog()[k].message.rfind("The file of this recording was deleted", 0), 0u);
+      EXPECT_NE(TBTest::AlertLog()[k].message.find("The recorder keeps it"), std::string::npos);
+      EXPECT_NE(TBTest::AlertLog()[k].explanation.find("-120"), std::string::npos);
+    }
+    ASSERT_NE(recorder.GetAudioFile(), nullptr);
     ASSERT_EQ(recorder.GetNumOfFrames(), 1024u);
-    EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f);
-    if (row.folderCanBeMade) {
+    EXPECT_EQ(ReadBack(0, 1024)[1023], 1.0f) << "the take is still readable";
+    TBTest::Alert(1);
+    if (folderComesBack) {
+      FilesTesting::ClearFaults();
       ASSERT_EQ(recorder.DoNextFile(nullptr), 0);
-      EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording.wav");
-      Record();
-      EXPECT_EQ(Write(256), 256u);
-      Stop();
-      recorder.DoTimePoll(nullptr);
-      EXPECT_EQ(recorder.GetNumOfFrames(), 256u) << "the next take goes into the new file";
+      EXPECT_EQ(TBTest::AlertLog().back().explanation, RecordingsFolder() + "/New Recording.wav\n");
+      EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording - 002.wav");
+      EXPECT_GE(std::filesystem::file_size(RecordingsFolder() + "/New Recording.wav", error), 1024u * 8u);
     } else {
-      FilesTesting::InjectFault({.pathPattern = "Recordings", .op = FilesTesting::Op::Mkdir, .nthCall = 0,
-                                 .error = EACCES});
-      const size_t alerts = TBTest::AlertLog().size();
-      TBTest::Alert(1);
-      EXPECT_EQ(recorder.DoNextFile(nullptr), SInt16(dirNFErr));
-      ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "the user hears of it";
-      EXPECT_EQ(TBTest::AlertLog().back().message, "Error: Directory not found");
-      EXPECT_EQ(recorder.GetNumOfFrames(), 1024u) << "the recorder keeps its take";
+      mRecorder.reset();
+      EXPECT_NE(TBTest::AlertLog().back().message.find("It is lost"), std::string::npos);
       FilesTesting::ClearFaults();
     }
-    mRecorder.reset();
-    if (!row.deleted) {
-      EXPECT_GE(std::filesystem::file_size(moved + "/New Recording.wav", error), 1024u * 8u);
-    }
+    EXPECT_EQ(TBTest::AlertLog().size(), alerts + 4);
   }
 }
 

@@ -496,6 +496,12 @@ void ShutdownIO();
 // Waits until no transfer is queued or running, at most the given real time; true when idle.
 bool WaitUntilIdle(double seconds);
 
+// Whether the file an open fork reads still has a name on the disk (its link count is above 0). A file
+// deleted while it is open, alone or with its folder, has none: its bytes stay readable and writable
+// through the fork, and they are gone once the last descriptor on it is closed. A file moved or renamed
+// keeps a name. The codes of an unknown or closed refnum (rfNumErr, fnOpnErr); paramErr for a null out.
+OSErr ForkFileHasName(FSIORefNum forkRefNum, Boolean* outHasName);
+
 // For saves by exchange. The new file of a save takes what the user set on the file it replaces: its
 // mode, its owner and group (as far as this process may give them: root any, a user the groups it is
 // in) and its user.* extended attributes other than the Finder information, which the new file keeps

@@ -94,6 +94,54 @@ TEST_F(ForksTest, RefnumsClosedAndNeverIssuedAreTold) {
   EXPECT_EQ(FilesTesting::OpenForkCount(), 0u);
 }
 
+// A fork open on a file that loses its last name (deleted, alone or with its folder) still reads its
+// bytes but says the file has no name; a rename or a second name keeps one.
+TEST_F(ForksTest, AnOpenForkTellsWhetherItsFileStillHasAName) {
+  using platform::files::ForkFileHasName;
+  struct Row {
+    const char* what;
+    void (*change)(const std::string& folder);
+    bool named;
+  };
+  const Row rows[] = {
+      {"untouched", [](const std::string&) {}, true},
+      {"renamed", [](const std::string& f) { ::rename((f + "/take").c_str(), (f + "/moved").c_str()); }, true},
+      {"linked, then deleted",
+       [](const std::string& f) {
+         ::link((f + "/take").c_str(), (f + "/other").c_str());
+         ::unlink((f + "/take").c_str());
+       },
+       true},
+      {"deleted", [](const std::string& f) { ::unlink((f + "/take").c_str()); }, false},
+      {"folder deleted",
+       [](const std::string& f) {
+         ::unlink((f + "/take").c_str());
+         ::rmdir(f.c_str());
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string folder = Path(row.what);
+    Sandbox().Make(row.what);
+    SInt16 refNum = OpenData(RefOf(MakeFile(std::string(row.what) + "/take", "recorded")), fsRdWrPerm);
+    ASSERT_GT(refNum, 0);
+    row.change(folder);
+    Boolean named = !row.named;
+    EXPECT_EQ(ForkFileHasName(refNum, &named), noErr);
+    EXPECT_EQ(bool(named), row.named);
+    char bytes[8] = {};
+    ByteCount actual = 0;
+    EXPECT_EQ(FSReadFork(refNum, fsFromStart, 0, sizeof bytes, bytes, &actual), noErr);
+    EXPECT_EQ(std::string(bytes, actual), "recorded");
+    EXPECT_EQ(ForkFileHasName(refNum, nullptr), paramErr);
+    FSCloseFork(refNum);
+    EXPECT_EQ(ForkFileHasName(refNum, &named), fnOpnErr);
+  }
+  Boolean named = false;
+  EXPECT_EQ(ForkFileHasName(30000, &named), rfNumErr);
+}
+
 TEST_F(ForksTest, WritesExtendAndSetForkSizePullsTheMarkBack) {
   FSRef ref;
   ASSERT_EQ(CreateFile(Path(""), u"out.bin", &ref), noErr);

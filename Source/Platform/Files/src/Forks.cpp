@@ -515,6 +515,18 @@ OSErr FSGetForkSize(FSIORefNum forkRefNum, SInt64* forkSize) {
   return noErr;
 }
 
+OSErr platform::files::ForkFileHasName(FSIORefNum forkRefNum, Boolean* outHasName) {
+  if (outHasName == nullptr) return paramErr;
+  OSErr result;
+  ForkSlot* slot = SlotOf(forkRefNum, &result);
+  if (slot == nullptr) return result;
+  struct stat st;
+  if (slot->fd < 0) return paramErr;  // a resource file the Resource Manager holds in memory
+  if (::fstat(slot->fd, &st) != 0) return MapErrno(errno, ErrCtx::IO);
+  *outHasName = st.st_nlink > 0;
+  return noErr;
+}
+
 OSErr FSSetForkSize(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset) {
   OSErr result;
   ForkSlot* slot = SlotOf(forkRefNum, &result);
