@@ -44,16 +44,6 @@ void Ours(benchmark::State& ioState, const Operation& inOperation) {
   }
 }
 
-void Sox(benchmark::State& ioState, const std::string& inArguments) {
-  const std::string command = "sox " + inArguments + " 2> /dev/null";
-  for (auto _ : ioState) {
-    if (std::system(command.c_str()) != 0) {
-      ioState.SkipWithError("sox failed");
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +85,9 @@ int main(int argc, char** argv) {
       reverse = gSource + " " + soxOut + " reverse";
       resample = gSource + " -r 48000 " + soxOut + " rate -v";
       if (haveSox) {
-        reg("normalize/sox", [](benchmark::State& s) { Sox(s, normalize); });
-        reg("reverse/sox", [](benchmark::State& s) { Sox(s, reverse); });
-        reg("resample/sox", [](benchmark::State& s) { Sox(s, resample); });
+        reg("normalize/sox", [](benchmark::State& s) { tph::bench::RunSoxEachIteration(s, normalize); });
+        reg("reverse/sox", [](benchmark::State& s) { tph::bench::RunSoxEachIteration(s, reverse); });
+        reg("resample/sox", [](benchmark::State& s) { tph::bench::RunSoxEachIteration(s, resample); });
       }
       tph::bench::RunTimesReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
