@@ -169,8 +169,10 @@ public:
   // FSRef, mode and attributes, this object and every handle stay valid, and the file is prepared and
   // initialized again on the new contents (an editable file with one section over the whole file). The
   // old contents stay, read-only, as long as undo steps hold the file object that named them. A file
-  // locked, made read-only or immutable since it was opened is refused with the Files layer's code. A
-  // failure before the exchange leaves the disk file and this object as they were.
+  // locked, made read-only or immutable since it was opened is refused with the Files layer's code, one
+  // deleted with -43; one another program put in the place of the disk file is replaced whole (the open
+  // fork goes on reading the contents this file opened). A failure before the exchange leaves the disk
+  // file and this object as they were.
   virtual SInt16 DoSave(CAppSpecificChunk* inChunk);
   // A whole new file at the URL with the parameters, then this file is prepared and initialized on it
   // (an editable file keeps its access, a direct one is opened for reading and writing) with the same
@@ -307,7 +309,9 @@ protected:
                               CAudioFilePrms* inRawPrms);
   // DoSave's whole-file path and the initialization of a saved file (an overview without a file gets
   // a new temporary one, flagged to be built).
-  SInt16 SaveWholeFile(CAppSpecificChunk* inChunk);
+  // With replaced, another program has put another file in the place of the disk file, and the data
+  // fork still reads the contents this file opened.
+  SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced);
   SInt16 InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile);
 
   // Takes one reference on the file (the old one is released).

@@ -176,7 +176,11 @@ SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
   SInt16 err = mOrgFile != nullptr ? mOrgFile->GetSpecifier(&original) : kNilResult;
   if (err == noErr) err = FSCheckLock(&original);
   if (err != noErr) return Traced("CPhysicalFile::DoSave failed", err);
-  if (wholeFile) return Traced("CPhysicalFile::DoSave failed", SaveWholeFile(inChunk));
+  // Another program may have put another file in the place of the disk file: the fork still reads the
+  // contents this file opened, and the header is not written into them.
+  const SInt16 fork = mOrgFile->GetDataForkRefNum();
+  const bool replaced = fork != -1 && !FSForkIsOfFile(fork, &original);
+  if (wholeFile || replaced) return Traced("CPhysicalFile::DoSave failed", SaveWholeFile(inChunk, replaced));
   if (chunkChanged) {
     err = SaveAppChunk(inChunk);
     if (err != noErr) return Traced("CPhysicalFile::DoSave failed", err);
@@ -186,7 +190,7 @@ SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
   return Traced("CPhysicalFile::DoSave failed", err);
 }
 
-SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk) {
+SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced) {
   CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
   FSRef original;
   if (factory == nullptr || mOrgFile == nullptr || mOrgFile->GetSpecifier(&original) != noErr) return kNilResult;
@@ -219,21 +223,28 @@ SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk) {
   // reaching a closed fork; lowered on every exit.
   const LockGuard locked(*this);
   const SInt16 permission = GetFileDataPrivileges();
-  CloseOrgFileResourceFork();
-  mOrgFile->CloseDataFork();
-  FSRef oldContents;
-  err = save.PutInPlace(&oldContents);
-  if (err != noErr) {
-    // The disk file as it was: it is read on as before.
-    const SInt16 reopened = mOrgFile->OpenDataFork(permission);
-    if (reopened != noErr) DoErrorDebug("CPhysicalFile::DoSave: the file could not be opened again", reopened);
-    return err;
+  if (inReplaced) {
+    // The other program's file goes; the open fork goes on reading what this file opened, for the
+    // undo steps that name it, until its last holder closes it.
+    err = save.PutInPlace();
+    if (err != noErr) return err;
+  } else {
+    CloseOrgFileResourceFork();
+    mOrgFile->CloseDataFork();
+    FSRef oldContents;
+    err = save.PutInPlace(&oldContents);
+    if (err != noErr) {
+      // The disk file as it was: it is read on as before.
+      const SInt16 reopened = mOrgFile->OpenDataFork(permission);
+      if (reopened != noErr) DoErrorDebug("CPhysicalFile::DoSave: the file could not be opened again", reopened);
+      return err;
+    }
+    // The sections of undo steps made before the save read the old contents through the file object
+    // that named the disk file: it moves onto them, and they leave the disk with its last holder.
+    mOrgFile->MoveOntoOldContents(&oldContents);
+    const SInt16 kept = mOrgFile->OpenDataFork(fsRdPerm);
+    if (kept != noErr) DoErrorDebug("CPhysicalFile::DoSave: the old contents could not be opened", kept);
   }
-  // The sections of undo steps made before the save read the old contents through the file object that
-  // named the disk file: it moves onto them, and they leave the disk with its last holder.
-  mOrgFile->MoveOntoOldContents(&oldContents);
-  const SInt16 kept = mOrgFile->OpenDataFork(fsRdPerm);
-  if (kept != noErr) DoErrorDebug("CPhysicalFile::DoSave: the old contents could not be opened", kept);
 
   SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);
   err = PrepareAgain(&original, temporary, &reopen, mRaw, prms.get());

@@ -554,6 +554,36 @@ TEST_F(SaveTest, AFileMadeReadOnlyOrDeletedWhileOpenIsNotSavedInPlaceButSaveAsWo
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// Another program puts a file of its own in the place of the open file: a save of a new loop does not
+// write the header into the contents the file opened (gone from the disk) but writes the whole file, and
+// an undo step made before still reads those contents.
+TEST_F(SaveTest, AFileReplacedByAnotherProgramIsSavedWholeAndUndoStillReadsWhatWasOpened) {
+  const std::string path = ProgramsLayout("take.wav", mSignal);
+  CAudioFile* file = Open(path);
+  ASSERT_NE(file, nullptr);
+  CUndoRedoManager history;
+  ASSERT_EQ(history.AddUndoRedoClient(file->GetPhysicalFile()), noErr);
+  CUndoRedoAction* action = nullptr;
+  ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Clear"), 1, 0, nullptr), noErr);
+  ASSERT_EQ(Cut(file, 0, 1000), noErr);
+  UndoRedoActionRecord record;
+  record.action = action;
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &record), noErr);
+  CAudioLoop loop;
+  loop.SetLoop(10, 20, 0);
+  ASSERT_EQ(file->SetAudioLoop(&loop), noErr);
+  WriteWAVE(Path("theirs.wav"), MakeChannels(1, 77, Distinct));
+  ASSERT_EQ(::rename(Path("theirs.wav").c_str(), path.c_str()), 0);
+  ASSERT_EQ(file->DoSave(nullptr), noErr);
+  EXPECT_EQ(OnDisk(path), WithoutFrames(mSignal, 0, 1000));
+  EXPECT_EQ(LoopOnDisk(path).GetLoopEnd(), 20u);
+  EXPECT_TRUE(Leftovers().empty());
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(file), mSignal);
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
+  ASSERT_EQ(history.RemoveUndoRedoClient(file->GetPhysicalFile()), noErr);
+}
+
 // A save killed midway (SIGKILL while the new file is being written) leaves the original as it was; the
 // next save removes what the killed one left. The save runs in a child process (this suite's next test,
 // started afresh), which tells the parent through a pipe once a part of the new file is written.
