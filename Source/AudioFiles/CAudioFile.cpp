@@ -16,6 +16,7 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Core/EditModel/CAudioMidiPrms.h"
+#include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFileUtilities.h"
@@ -23,6 +24,7 @@
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoAction.h"
+#include "Files/MoreFilesX.h"
 
 using tph::audiofiles::kNilResult;
 
@@ -37,6 +39,10 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 
 // -10245 as an unsigned number: the byte and frame conversions without a physical file.
 constexpr UInt32 kNoFileConversion = UInt32(SInt32(kResultMissingObject));
+
+struct ReleaseObject {
+  void operator()(CReferenceable* inObject) const { inObject->Release(nullptr); }
+};
 
 }  // namespace
 
@@ -142,6 +148,67 @@ SInt16 CAudioFile::DeleteFile(const FSSpec* inFile) {
 
 Boolean CAudioFile::CanSave() { return mPhysicalFile != nullptr && mPhysicalFile->CanSave(); }
 Boolean CAudioFile::CanSaveIntoOriginal() { return mPhysicalFile != nullptr && mPhysicalFile->CanSaveIntoOriginal(); }
+void CAudioFile::ResetAudioBuffersWhenTransfersEnd() { ResetAudioBuffers(true); }
+
+// ---------------------------------------------------------------------------------------------------
+// Saving
+
+SInt16 CAudioFile::DoSave(CAppSpecificChunk* inChunk) {
+  if (mPhysicalFile == nullptr) return kResultMissingObject;
+  const SInt16 err = mPhysicalFile->DoSave(inChunk);
+  FSRef ref;
+  if (err == noErr && mPhysicalFile->GetOrgFileSpecifier(&ref) == noErr) {
+    const OSErr creator = FSChangeCreatorType(&ref, CAudioFileFactory::kProgramCreator, 0);
+    if (creator != noErr) DoErrorDebug("CAudioFile::DoSave: the creator could not be set", creator);
+  }
+  ResetAudioBuffers(true);
+  return err;
+}
+
+SInt16 CAudioFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr || inPrms == nullptr) return kNilResult;
+  if (mPhysicalFile == nullptr) {
+    ResetAudioBuffers(true);
+    return kResultMissingObject;
+  }
+  const SInt16 err = mPhysicalFile->DoSaveAs(inURL, inPrms, inChunk);
+  if (err != noErr) return err;
+  ResetAudioBuffers(true);
+  return noErr;
+}
+
+SInt16 CAudioFile::DoSaveACopyAs(CFURLRef inURL, CAudioFilePrms* inPrms, UInt8 inMix, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr) return kNilResult;
+  if (mPhysicalFile == nullptr) return kResultMissingObject;
+  return mPhysicalFile->DoSaveACopyAs(inURL, inPrms, inMix, inChunk);
+}
+
+SInt16 CAudioFile::DoSaveACopyAs(CFURLRef inURL, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr) return kNilResult;
+  if (mPhysicalFile == nullptr) return kResultMissingObject;
+  std::unique_ptr<CAudioFilePrms, ReleaseObject> prms(GetAudioFilePrms());
+  if (!prms) return kNilResult;
+  return DoSaveACopyAs(inURL, prms.get(), 0, inChunk);
+}
+
+SInt16 CAudioFile::DoSaveAudioSelectionAs(CFURLRef inURL, CAudioSelection* inRange, CAudioFilePrms* inPrms,
+                                          UInt32 inChannelMode, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr || inRange == nullptr || mPhysicalFile == nullptr) return kNilResult;
+  std::unique_ptr<CAudioFilePrms, ReleaseObject> prms(inPrms != nullptr ? new (std::nothrow) CAudioFilePrms(*inPrms)
+                                                                        : GetAudioFilePrms());
+  if (!prms) return kNilResult;
+  UInt8 mix = 0;
+  if (inChannelMode == 1 || inChannelMode == 2) {
+    prms->SetNumOfChannels(UInt16(inChannelMode));
+    mix = 1;
+  } else if (inRange->GetChannel() < 2) {
+    prms->SetNumOfChannels(1);  // the selected channel itself
+  }
+  return mPhysicalFile->DoSaveAudioSelectionAs(inURL, prms.get(), inRange, mix, inChunk);
+}
+
+SInt16 CAudioFile::DoExportRegionList(unsigned char*, CRegionManager*) { return noErr; }
+
 Boolean CAudioFile::IsDirty() { return mPhysicalFile != nullptr && mPhysicalFile->IsDirty(); }
 
 void CAudioFile::SetDirty(Boolean inFlag) {

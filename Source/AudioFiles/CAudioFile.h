@@ -33,6 +33,7 @@ class CEditParameters;
 class CMarkerManager;
 class COverviewBuffer;
 class CPhysicalFile;
+class CRegionManager;
 
 // The audio clipboard as the handles' edits reach it: a cut or copy fills it with a range of a file (its
 // channel code: one channel gives a one-channel clip) and the markers inside it; a paste or replace whose
@@ -125,6 +126,26 @@ public:
   // --- Forwarded to the physical file ---
   virtual Boolean CanSave();
   virtual Boolean CanSaveIntoOriginal();
+
+  // --- Saving (the physical file's saves; -10245 without a physical file) ---
+  // Saves in place; on success the disk file's creator becomes "Tph+" (its type kept). Whatever the
+  // result, the handle's buffers are emptied so that it reads the saved file afresh.
+  virtual SInt16 DoSave(CAppSpecificChunk* inChunk);
+  // "nilP" for a null URL or parameters; after a successful save the buffers are emptied.
+  virtual SInt16 DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpecificChunk* inChunk);
+  // A copy of the whole file with the file's own parameters, unmixed; "nilP" for a null URL.
+  virtual SInt16 DoSaveACopyAs(CFURLRef inURL, CAppSpecificChunk* inChunk);
+  // A copy with the given parameters; mix asks for the channels to be mixed to the copy's count. The
+  // handle keeps viewing its own file.
+  virtual SInt16 DoSaveACopyAs(CFURLRef inURL, CAudioFilePrms* inPrms, UInt8 inMix, CAppSpecificChunk* inChunk);
+  // The range in a new file, with the given parameters or the file's own (the caller's are not
+  // changed). Channel mode 1 makes the new file mono and 2 stereo, both mixed; any other mode keeps the
+  // channel count, but a range of one channel (code 0 or 1) makes a mono file of that channel, unmixed.
+  // "nilP" for a null URL or range or without a physical file.
+  virtual SInt16 DoSaveAudioSelectionAs(CFURLRef inURL, CAudioSelection* inRange, CAudioFilePrms* inPrms,
+                                        UInt32 inChannelMode, CAppSpecificChunk* inChunk);
+  // Nothing at this level (regions go out through the export edit): 0.
+  virtual SInt16 DoExportRegionList(unsigned char* inFolder, CRegionManager* inRegions);
   virtual Boolean IsDirty();
   virtual void SetDirty(Boolean inFlag);
   virtual Boolean AreAudioFilePrmsDirty();
@@ -209,6 +230,9 @@ public:
   // --- Buffering, supplied by the subclasses ---
   virtual SInt16 ResetSyncAudioBuffers(UInt8 inClear) = 0;
   virtual SInt16 ResetAudioBuffers(UInt8 inClear) = 0;
+  // The streamed buffers emptied once their transfers have ended (after an edit whose wait for them ran
+  // out); ResetAudioBuffers(true) at this level.
+  virtual void ResetAudioBuffersWhenTransfersEnd();
   virtual SInt16 PreLoadSync(UInt32 inPosition) = 0;
   virtual SInt16 PreLoadASync(UInt32 inPosition, SInt16 inBuffer) = 0;
   // Reads frames from position into per-channel buffers (1 or 2 channels; add: mix into them), forward or,

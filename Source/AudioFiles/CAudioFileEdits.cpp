@@ -54,10 +54,14 @@ struct Held {
 };
 
 // The handle's buffers after its file's samples changed: the synchronous ones at once (the next
-// processing must not read pre-edit bytes from them), the streamed ones once their transfers ended.
+// processing must not read pre-edit bytes from them), the streamed ones once their transfers ended:
+// at once when they end within the wait, else as soon as they have.
 void DropBuffers(CAudioFile* inFile) {
   inFile->ResetSyncAudioBuffers(true);
-  if (inFile->WaitForIOASyncCompletition(kBufferWaitTicks) == noErr) inFile->ResetAudioBuffers(true);
+  if (inFile->WaitForIOASyncCompletition(kBufferWaitTicks) == noErr)
+    inFile->ResetAudioBuffers(true);
+  else
+    inFile->ResetAudioBuffersWhenTransfersEnd();
 }
 
 // A change of the physical file's section list under the handle's lock (released on every exit), the

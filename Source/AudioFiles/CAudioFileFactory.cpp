@@ -257,14 +257,22 @@ SInt16 CAudioFileFactory::ReplaceWithEmptyAudioFile(const FSRef& inExisting, con
                                                     FSRef* outRef) {
   // A save by exchange: the existing file (what a link leads to) stays until the empty one is complete.
   std::unique_ptr<CSaveFile, ReleaseObject> file(new CSaveFile(&inExisting));
-  const OSType type = inPrms.GetAudioFileType();
-  const FSCatalogInfo info = CFile::FinderCatalogInfo(type, kProgramCreator);
-  SInt16 err = file->BeginSave(kFSCatInfoFinderInfo, &info, type == 'Sd2f');
-  if (err == noErr) err = WriteEmptyAudioFile(*file, inPrms);
-  if (err == noErr) err = file->CommitSave();
+  SInt16 err = BeginEmptyAudioFileSave(file.get(), inPrms);
+  if (err == noErr) err = file->PutInPlace();
   if (err != noErr) return err;  // the save abandoned: the existing file as it was
   *outRef = file->GetSaveTarget();
   return noErr;
+}
+
+SInt16 CAudioFileFactory::BeginEmptyAudioFileSave(CSaveFile* ioSave, const CAudioFilePrms& inPrms) {
+  if (ioSave == nullptr) return kNilResult;
+  const OSType type = inPrms.GetAudioFileType();
+  const FSCatalogInfo info = CFile::FinderCatalogInfo(type, kProgramCreator);
+  SInt16 err = ioSave->BeginSave(kFSCatInfoFinderInfo, &info, type == 'Sd2f');
+  if (err == noErr) err = WriteEmptyAudioFile(*ioSave, inPrms);
+  if (err == noErr) return ioSave->EndWriting();  // abandons on a failure
+  ioSave->AbandonSave();
+  return err;
 }
 
 SInt16 CAudioFileFactory::GetNewAudioFileFSRef(CFURLRef inURL, CAudioFilePrms* inPrms, FSRef* outRef) {

@@ -30,6 +30,7 @@ class CAudioFileFactoryGUI;
 class CAudioFilePrms;
 class CFile;
 class CPhysicalFile;
+class CSaveFile;
 class CXString;
 
 class CAudioFileFactory : public CXFileNavigationClient {
@@ -145,6 +146,14 @@ public:
   // with it (fBsyErr while the program holds it open), so that no old byte stays and nothing is lost
   // when the write fails. A failure leaves no file made.
   virtual SInt16 GetNewAudioFileFSRef(CFURLRef inURL, CAudioFilePrms* inPrms, FSRef* outRef);
+  // Creates the file of a URL that names nothing (dupFNErr when the name is taken: nothing existing is
+  // ever opened) and writes the empty audio file into it; the file is deleted again on a failure.
+  static SInt16 WriteNewEmptyAudioFile(CFURLRef inURL, const CAudioFilePrms& inPrms, FSRef* outRef);
+  // The start of a save by exchange of an existing file with an empty audio file of the parameters:
+  // the save begun with the type's Finder type and creator "Tph+" (a sidecar for 'Sd2f'), the empty file
+  // written into its new file, flushed and closed, so that the caller fills the new file before the
+  // save puts it in place. A failure abandons the save.
+  static SInt16 BeginEmptyAudioFileSave(CSaveFile* ioSave, const CAudioFilePrms& inPrms);
   // A new URL (the caller releases it) of a name that is free now: with a volume of 0 or above in the
   // temporary folder (set up first when it is not yet), with a negative one in that volume's temporary
   // items folder. Null on failure.
@@ -277,9 +286,6 @@ public:
 private:
   // The file type of the recorder's new-recording format ('****' for an unknown one).
   static OSType NewRecordingFileType();
-  // Creates the file of a URL that names nothing (dupFNErr when the name is taken: nothing existing is
-  // ever opened) and writes the empty audio file into it; the file is deleted again on a failure.
-  static SInt16 WriteNewEmptyAudioFile(CFURLRef inURL, const CAudioFilePrms& inPrms, FSRef* outRef);
   static SInt16 ReplaceWithEmptyAudioFile(const FSRef& inExisting, const CAudioFilePrms& inPrms, FSRef* outRef);
   void DeleteOverviewFiles();
 

@@ -11,6 +11,7 @@
 #include "AudioFiles/CFileBuffer.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "ClassLib/LException.h"
+#include "ClassLib/UI/LTimerTask.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Core/Errors/CAppError.h"
@@ -37,6 +38,20 @@ constexpr SInt16 kWriteBufferB = 5;
 constexpr UInt32 kNoFailure = 0xFFFFFFFFu;
 
 }  // namespace
+
+// The reset of the streamed buffers that waits, on the main event loop, for their transfers to end.
+class CAudioFileHD::DeferredReset : public LTimerTask {
+public:
+  explicit DeferredReset(CAudioFileHD& inFile) : mFile(inFile) {}
+  void DoTask() override {
+    if (mFile.IsASyncInProgress()) return;
+    Remove();
+    mFile.ResetAudioBuffers(true);
+  }
+
+private:
+  CAudioFileHD& mFile;
+};
 
 CAudioFileHD::CAudioFileHD() { mEditable = true; }
 
@@ -167,6 +182,25 @@ SInt16 CAudioFileHD::ResetAudioBuffers(UInt8 inClear) {
   }
   Unlock();
   return result;
+}
+
+void CAudioFileHD::ResetAudioBuffersWhenTransfersEnd() {
+  if (!IsASyncInProgress()) {
+    if (mDeferredReset != nullptr) mDeferredReset->Remove();
+    ResetAudioBuffers(true);
+    return;
+  }
+  const SInt16 err = CatchAsResult([&]() -> SInt16 {
+    if (mDeferredReset == nullptr) mDeferredReset = std::make_unique<DeferredReset>(*this);
+    if (mDeferredReset->IsInstalled()) return noErr;
+    const EventTimerInterval poll = double(kPollTicks) / 60.0;
+    return SInt16(mDeferredReset->Install(poll, poll));
+  });
+  if (err != noErr) DoErrorDebug("CAudioFileHD: the reset of the streamed buffers could not wait", err);
+}
+
+Boolean CAudioFileHD::IsAudioBuffersResetPending() const {
+  return mDeferredReset != nullptr && mDeferredReset->IsInstalled();
 }
 
 SInt16 CAudioFileHD::ResetSyncAudioBuffers(UInt8 inClear) {

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "AudioFiles/CAudioFile.h"
 
@@ -68,6 +69,11 @@ public:
   SInt16 ResetAudioBuffers(UInt8 inClear) override;
   // Buffers 2 and 3.
   SInt16 ResetSyncAudioBuffers(UInt8 inClear) override;
+  // ResetAudioBuffers(true) at once when no asynchronous transfer is in flight; otherwise a task on the
+  // main event loop does it as soon as none is (every 5 ticks it looks), so that no streamed read goes
+  // on reading bytes of before an edit.
+  void ResetAudioBuffersWhenTransfersEnd() override;
+  Boolean IsAudioBuffersResetPending() const;
 
   // ReadSync2 without and with the edit file.
   SInt16 ReadSync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
@@ -261,4 +267,8 @@ protected:
   std::atomic<SInt16> mWriteError{0};
   std::atomic<bool> mTakeEnded{true};  // the next SaveASync begins a take
   UInt32 mWriteFailedAt = 0xFFFFFFFFu;   // the frame where the disk's data of the take ends after a failure
+
+private:
+  class DeferredReset;
+  std::unique_ptr<DeferredReset> mDeferredReset;
 };

@@ -60,6 +60,16 @@ SInt16 CPhEditableFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* 
   return noErr;
 }
 
+SInt16 CPhEditableFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
+                                     CAudioFilePrms* inRawPrms) {
+  CMultiAudioFileManager* kept = mSections;
+  mSections = nullptr;  // not deleted by the Dispose inside Prepare
+  if (kept != nullptr) kept->ClearAudioSectionItemList();
+  const SInt16 err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
+  mSections = kept;
+  return err;
+}
+
 SInt16 CPhEditableFile::Dispose() {
   delete mSections;
   mSections = nullptr;
@@ -366,10 +376,14 @@ SInt16 CPhEditableFile::DoUndoSelf(CUndoRedoAction* inAction) {
     // the step's audio was empty, and then it is emptied (an undo of a paste into an emptied file).
     if (prms.GetNumOfFrames() == 0 && mSections->GetBytesLength() > 0)
       ThrowIfOSErr_(mSections->Cut(0, mSections->GetBytesLength()));
+    const UInt32 framesBefore = mPrms->GetNumOfFrames();
     *mPrms = prms;
     mPrms->SetNumOfFrames(Bytes2Frames(mSections->GetBytesLength()));
     mPrmsDirty = 1;
     SamplesChanged();
+    // Every handle's cache of blocks read before holds samples of another state now.
+    EditEnded whole{mPrms->GetNumOfFrames(), 0, framesBefore};
+    BroadcastMessage(kMsgEditEnded, &whole);
     if (!HasGraphicOverview() || mOverview == nullptr) return noErr;
     const SInt16 restored = mOverview->DoUndo(inAction);
     // A step made before the file had an overview: the overview is made from the samples again.

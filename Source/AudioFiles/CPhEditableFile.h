@@ -48,6 +48,10 @@ public:
                  CAudioFilePrms* inRawPrms) override;
   // The section list (after the reads in flight), the edit file, then the base.
   SInt16 Dispose() override;
+  // The base's Prepare with the same section list object, emptied (the undo steps' copies of its
+  // sections stay with it).
+  SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
+                      CAudioFilePrms* inRawPrms) override;
   // The base steps, the original file as the list's one section (B(frames) bytes from the sound start),
   // then the sample buffer and the overview. -2893 before Prepare; "nilP" without the list.
   SInt16 Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, CFile* inOverviewFile, UInt8 inOverviewFlag) override;

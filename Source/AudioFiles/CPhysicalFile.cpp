@@ -389,34 +389,6 @@ SInt16 CPhysicalFile::LoadAdaptecCDInfo(CAppSpecificChunk* inChunk) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Saving
-
-Boolean CPhysicalFile::CanSave() {
-  if (mHeader != nullptr && !mHeader->IsSaveSupported()) return false;
-  if (OpenWithWrPermissionFailed() || mOrgFile == nullptr) return false;
-  FSRef ref;
-  if (mOrgFile->GetSpecifier(&ref) != noErr) return false;
-  return FSCheckLock(&ref) == noErr;
-}
-
-Boolean CPhysicalFile::CanSaveIntoOriginal() {
-  const SInt16 permission = GetFileDataPrivileges();
-  return CanSave() && (permission == fsWrPerm || permission == fsRdWrPerm);
-}
-
-SInt16 CPhysicalFile::DoSave(CAppSpecificChunk*) { return kResultNotImplemented; }
-SInt16 CPhysicalFile::DoSaveAs(CFURLRef, CAudioFilePrms*, CAppSpecificChunk*) { return kResultNotImplemented; }
-SInt16 CPhysicalFile::DoSaveACopyAs(CFURLRef, CAudioFilePrms*, UInt8, CAppSpecificChunk*) {
-  return kResultNotImplemented;
-}
-SInt16 CPhysicalFile::DoSaveAudioSelectionAs(CFURLRef, CAudioFilePrms*, CAudioSelection*, UInt8, CAppSpecificChunk*) {
-  return kResultNotImplemented;
-}
-SInt16 CPhysicalFile::DoExportRegionList(CFURLRef, CAudioFilePrms*, CRegionManager*, UInt8) {
-  return kResultNotImplemented;
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Transfers
 
 SInt16 CPhysicalFile::ReadASync(CFileBuffer* ioBuffer) { return IOFunc(ioBuffer, kIOReadASync); }

@@ -161,12 +161,34 @@ public:
   virtual Boolean CanSave();
   // CanSave, and the data fork is open for writing.
   virtual Boolean CanSaveIntoOriginal();
-  // Saving and exporting: 2394 here (they come with the save operations).
+  // Saves in place. Only the header and the program's chunk are rewritten in the file itself, when the
+  // samples are clean, the header has the program's layout, the chunk on the disk is absent or the
+  // program's own and the fork is open for writing; the chunk counts as changed when none is given or
+  // it is dirty. 2399 when neither the parameters nor the chunk changed (nothing touched). Otherwise the
+  // whole file is written beside it and exchanged in (CAudioFileSave): the disk file keeps its name,
+  // FSRef, mode and attributes, this object and every handle stay valid, and the file is prepared and
+  // initialized again on the new contents (an editable file with one section over the whole file). The
+  // old contents stay, read-only, as long as undo steps hold the file object that named them. A file
+  // locked, made read-only or immutable since it was opened is refused with the Files layer's code, one
+  // deleted with -43; one another program put in the place of the disk file is replaced whole (the open
+  // fork goes on reading the contents this file opened). A failure before the exchange leaves the disk
+  // file and this object as they were.
   virtual SInt16 DoSave(CAppSpecificChunk* inChunk);
+  // A whole new file at the URL with the parameters, then this file is prepared and initialized on it
+  // (an editable file keeps its access, a direct one is opened for reading and writing) with the same
+  // overview data; "nilP" for a null URL or parameters.
   virtual SInt16 DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpecificChunk* inChunk);
+  // A copy of the whole file at the URL; this file stays on its disk file.
   virtual SInt16 DoSaveACopyAs(CFURLRef inURL, CAudioFilePrms* inPrms, UInt8 inMix, CAppSpecificChunk* inChunk);
+  // The selection's frames in a new file at the URL (mix: the channels mixed to the new file's count);
+  // a loop wholly inside the selection (its ends may touch its edges) is moved by the selection's start,
+  // any other keeps what the parameters say; the chunk, when given, is written with the header. "nilP"
+  // for a null URL or selection. An existing file at the URL is replaced only by the complete new file
+  // (23489 for one the program has loaded).
   virtual SInt16 DoSaveAudioSelectionAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAudioSelection* inSelection,
                                         UInt8 inMix, CAppSpecificChunk* inChunk);
+  // The regions, in their play order, one after the other in one new file at the URL; "nilP" for a null
+  // URL or region manager.
   virtual SInt16 DoExportRegionList(CFURLRef inURL, CAudioFilePrms* inPrms, CRegionManager* inRegions,
                                     UInt8 inMix);
 
@@ -279,6 +301,18 @@ protected:
   // first), -2890 for other codes.
   SInt16 TransferOrigFile(CFileBuffer* ioBuffer, UInt16 inOperation);
   SInt16 TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation);
+
+  // Prepare once more on the disk file a save wrote, for the same object: the base's Prepare. An
+  // editable file keeps its section list object, which holds the copies of its sections that the undo
+  // steps made before the save name.
+  virtual SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
+                              CAudioFilePrms* inRawPrms);
+  // DoSave's whole-file path and the initialization of a saved file (an overview without a file gets
+  // a new temporary one, flagged to be built).
+  // With replaced, another program has put another file in the place of the disk file, and the data
+  // fork still reads the contents this file opened.
+  SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced);
+  SInt16 InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile);
 
   // Takes one reference on the file (the old one is released).
   void SetOrgFile(CFile* inFile);

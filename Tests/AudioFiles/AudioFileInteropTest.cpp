@@ -25,7 +25,11 @@
 #include "AudioFiles/CAudioFileHeader.h"
 #include "AudioFiles/CAudioFileSDIISampleData.h"
 #include "AudioFiles/CAudioFileWAVESampleData.h"
+#include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/EditOpCodes.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioLoop.h"
+#include "Core/EditModel/CAudioSelection.h"
 #include "Core/Utilities/CQTUtilities.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/AudioFileTestSupport.h"
@@ -755,6 +759,105 @@ TEST_F(AudioFileInterop, AIFFAndWAVEExportsOfMoviesOpenInTheProgramsReaders) {
     EXPECT_NEAR(LevelOf(ours.samples), ToneRmsDB(), 0.05);
   }
   DisposeMovie(movie);
+}
+
+}  // namespace
+}  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+// Files saved through a handle of an edited file in every format the save dialog offers read the same in
+// sox, ffprobe, sndfile-info and libsndfile: the samples, the loop and (WAVE) the markers as cue points.
+TEST_F(FactoryInterop, FilesSavedInEveryFormatReadTheSameElsewhere) {
+  const bool haveSox = HaveTool("sox"), haveProbe = HaveTool("ffprobe"), haveInfo = HaveTool("sndfile-info");
+  const Coding saved[] = {{"AIFF 16", 'AIFF', 16, 0, 1},   {"AIFC float", 'AIFF', 32, 1, 1},
+                          {"WAVE 16", 'WAVE', 16, 0, 2},   {"WAVE 24", 'WAVE', 24, 0, 2},
+                          {"WAVE float", 'WAVE', 32, 1, 2}, {"SDII 24", 'Sd2f', 24, 0, 1}};
+  const UInt32 frames = 1201;
+  const Channels signal = TestSignal(2, frames);
+  std::vector<std::vector<SInt16>> samples(2);
+  for (UInt16 c = 0; c < 2; ++c)
+    for (float x : signal[c]) samples[c].push_back(SInt16(std::lround(std::clamp(x, -1.0f, 32767.0f / 32768.0f) * 32768.0f)));
+  int n = 0;
+  for (const Coding& coding : saved) {
+    SCOPED_TRACE(coding.name);
+    const std::string source = Path("source" + std::to_string(n) + ".wav");
+    WriteWAVE16(source, samples, 48000);
+    CAudioFile* file = nullptr;
+    FSRef ref = RefOf(source);
+    ASSERT_EQ(CAudioFileFactory::GetAudioFileFactory()->GetAudioFileFromFile(&file, &ref, 0, 7, 1, 1, 0, nullptr),
+              noErr);
+    CAudioSelection head(2, 0, 1);
+    CEditParameters clear;
+    clear.mAudioSelection = &head;
+    ASSERT_EQ(file->DoEdit(kOpCodeClear, &clear), noErr);  // saved through the section list
+    CAudioLoop loop(100, 800, kLoopForward);
+    ASSERT_EQ(file->SetAudioLoop(&loop), noErr);
+    CAudioFilePrms* prms = file->GetAudioFilePrms();
+    prms->SetFileType(coding.type);
+    prms->SetBitPerSample(coding.bits);
+    prms->Set32BitsAreFloats(coding.floats);
+    prms->SetByteOrder(coding.order);
+    CAppSpecificChunk chunk(1);
+    AddMarker(chunk, 10, "first");
+    AddMarker(chunk, 500, "second");
+    const char* extension = coding.type == 'WAVE' ? ".wav" : coding.type == 'AIFF' ? ".aif" : ".sd2";
+    const std::string path = Path("saved" + std::to_string(n++) + extension);
+    const CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                                 CFIndex(path.size()), false);
+    ASSERT_EQ(file->DoSaveAs(url, prms, &chunk), noErr);
+    CFRelease(url);
+    prms->Release(nullptr);
+    file->Release(nullptr);
+    Read ours = ReadOurs(path, coding.type);
+    ASSERT_EQ(ours.result, noErr);
+    ASSERT_EQ(ours.prms.GetNumOfFrames(), frames - 1);
+    for (UInt16 c = 0; c < 2; ++c)
+      for (UInt32 i = 0; i < frames - 1; ++i) ASSERT_EQ(ours.samples[c][i], float(samples[c][i + 1]) / 32768.0f);
+
+    if (haveSox && coding.type != 'Sd2f') {
+      int status = 0;
+      const std::string raw = RunCommand("sox -V1 " + path + " -t raw -e floating-point -b 32 -L - 2>/dev/null", &status);
+      ASSERT_EQ(status, 0);
+      ExpectSameSamples(ours.samples, Deinterleave(raw, 2), "sox");
+    }
+    if (haveProbe && coding.type != 'Sd2f') {
+      const std::string probe =
+          RunCommand("ffprobe -v error -show_entries stream=sample_rate,channels,duration_ts -of default=nw=1 " + path);
+      EXPECT_EQ(ValueOf(probe, "sample_rate", '='), "48000");
+      EXPECT_EQ(ValueOf(probe, "channels", '='), "2");
+      EXPECT_EQ(ValueOf(probe, "duration_ts", '='), std::to_string(frames - 1));
+    }
+    if (haveInfo && coding.type != 'Sd2f') {
+      const std::string info = RunCommand("sndfile-info " + path + " 2>&1");
+      EXPECT_EQ(ValueOf(info, "Frames", ':'), std::to_string(frames - 1));
+      EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+    }
+    SF_INFO sfInfo{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
+    if (sf == nullptr && coding.type == 'Sd2f') continue;  // a libsndfile without sidecars
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(sfInfo.frames, sf_count_t(frames - 1));
+    std::vector<float> interleaved(size_t(frames - 1) * 2);
+    EXPECT_EQ(sf_readf_float(sf, interleaved.data(), frames - 1), sf_count_t(frames - 1));
+    Channels theirs(2);
+    for (size_t i = 0; i < interleaved.size(); ++i) theirs[i % 2].push_back(interleaved[i]);
+    ExpectSameSamples(ours.samples, theirs, "libsndfile");
+    if (coding.type != 'Sd2f') {
+      SF_INSTRUMENT instrument{};
+      ASSERT_EQ(sf_command(sf, SFC_GET_INSTRUMENT, &instrument, sizeof instrument), SF_TRUE);
+      ASSERT_EQ(instrument.loop_count, 1);
+      EXPECT_EQ(instrument.loops[0].start, 100u);
+    }
+    if (coding.type == 'WAVE') {
+      SF_CUES cues{};
+      ASSERT_EQ(sf_command(sf, SFC_GET_CUE, &cues, sizeof cues), SF_TRUE);
+      ASSERT_EQ(cues.cue_count, 2u);
+      EXPECT_EQ(cues.cue_points[1].sample_offset, 500u);
+    }
+    sf_close(sf);
+  }
 }
 
 }  // namespace

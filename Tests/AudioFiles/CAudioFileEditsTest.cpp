@@ -4,12 +4,14 @@
 // and what a failing operation leaves.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/CFileBuffer.h"
 #include "AudioFiles/EditOpCodes.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Files/Testing/FilesTesting.h"
@@ -377,6 +379,40 @@ TEST_F(AudioFileEditTest, EveryHandleOnTheFileReadsTheEditedSamples) {
     for (UInt32 x = 0; x < 900; ++x) ASSERT_EQ(after[c][x], in[c][x + 100]) << c << " " << x;
   }
   other->Release(nullptr);
+}
+
+}  // namespace
+}  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+// After an edit whose wait for a streamed load runs out, the synchronous buffers are emptied at once and
+// the streamed ones as soon as the load has landed: nothing the handle reads afterwards holds bytes of
+// before the edit. (The load in flight is the state the completion routine leaves, set by hand.)
+TEST_F(AudioFileEditTest, StreamedBuffersInFlightAtAnEditAreEmptiedOnceTheirLoadHasLanded) {
+  const Channels in = MakeChannels(2, 4000, Distinct);
+  const Edited edited = Editable("take.wav", in);
+  auto* streamed = new CAudioFileHD;
+  ASSERT_EQ(streamed->Initialize(edited.file, 7), noErr);
+  ASSERT_EQ(ReadAll(streamed), in);  // the block cache holds the old samples
+  CFileBuffer* load = streamed->GetBufferByID(0);
+  load->SetioActCount(0);
+  load->SetioResult(1);  // in flight
+  CAudioSelection range(2, 0, 1000);
+  CEditParameters prms;
+  prms.mAudioSelection = &range;
+  ASSERT_EQ(streamed->DoEdit(kOpCodeClear, &prms), noErr);
+  EXPECT_TRUE(streamed->IsAudioBuffersResetPending());
+  EXPECT_EQ(ReadAll(streamed)[0][0], in[0][1000]);
+  TBTest::AdvanceTicks(10);  // still in flight: the reset waits
+  EXPECT_TRUE(streamed->IsAudioBuffersResetPending());
+  load->SetioActCount(4096);
+  load->SetioResult(noErr);  // the old bytes landed
+  TBTest::AdvanceTicks(10);
+  EXPECT_FALSE(streamed->IsAudioBuffersResetPending());
+  EXPECT_EQ(load->GetioActCount(), 0);
+  streamed->Release(nullptr);
 }
 
 }  // namespace

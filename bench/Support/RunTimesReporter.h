@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,5 +38,16 @@ public:
 private:
   std::map<std::string, double> mFastest;
 };
+
+// The body of a benchmark that runs sox with the arguments once per iteration (its messages dropped).
+inline void RunSoxEachIteration(benchmark::State& ioState, const std::string& inArguments) {
+  const std::string command = "sox " + inArguments + " 2> /dev/null";
+  for (auto _ : ioState) {
+    if (std::system(command.c_str()) != 0) {
+      ioState.SkipWithError("sox failed");
+      return;
+    }
+  }
+}
 
 }  // namespace tph::bench

@@ -80,6 +80,18 @@ CFile::CFile(const FSRef* inRef) {
 CFile::~CFile() {
   CloseDataFork();
   CloseResourceFork();
+  if (mDeleteWhenGone) {
+    const OSErr err = FSDeleteObject(&mFileRef);  // a temporary file's own destructor may have done it
+    if (err != noErr && err != fnfErr) DoErrorDebug("CFile: the old contents of a saved file could not be deleted", err);
+  }
+}
+
+void CFile::MoveOntoOldContents(const FSRef* inOldContents) {
+  if (inOldContents == nullptr) return;
+  CloseDataFork();
+  CloseResourceFork();
+  mFileRef = *inOldContents;
+  mDeleteWhenGone = true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -55,6 +55,10 @@ public:
   virtual SInt16 FlushForks();
   virtual SInt16 FlushResourceFork();
   virtual SInt16 FlushDataFork();
+  // After a save by exchange while this stream still has readers (undo steps of an edited file): the
+  // stream names the file that now holds the contents it had (its forks closed, to be opened again),
+  // and that file leaves the disk when the stream goes.
+  virtual void MoveOntoOldContents(const FSRef* inOldContents);
 
   // Creates the file a URL names in its parent folder: -4960 when the parent or the name cannot be
   // had, or the name is empty. The selector is passed only with catalog information.
@@ -89,4 +93,5 @@ protected:
 
 private:
   SInt16 mWriteError = 0;
+  bool mDeleteWhenGone = false;
 };

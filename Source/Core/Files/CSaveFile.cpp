@@ -115,7 +115,9 @@ SInt16 CSaveFile::EndWriting() {
   return result;
 }
 
-SInt16 CSaveFile::PutInPlace() {
+SInt16 CSaveFile::PutInPlace() { return PutInPlace(nullptr); }
+
+SInt16 CSaveFile::PutInPlace(FSRef* outOldContents) {
   if (!mSaving || IsFileOpen()) return static_cast<SInt16>(err_AssertFailed);
   // then the folder: the Files layer flushes it before the exchange answers
   const SInt16 result = FSExchangeObjects(&mNewRef, &mTarget);
@@ -125,6 +127,10 @@ SInt16 CSaveFile::PutInPlace() {
     return result;
   }
   mSaving = false;
+  if (outOldContents != nullptr) {
+    *outOldContents = mNewRef;
+    return noErr;
+  }
   // now the old contents; one left behind is a leftover the next save removes
   const OSErr removed = FSDeleteObject(&mNewRef);
   if (removed != noErr) DoErrorDebug("CSaveFile: the old contents could not be deleted", removed);

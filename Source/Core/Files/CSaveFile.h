@@ -33,6 +33,9 @@ public:
   SInt16 EndWriting();
   // After EndWriting: the new file takes the file's place, the old contents are deleted.
   SInt16 PutInPlace();
+  // The same, the old contents kept under the new file's name: their reference goes to the caller, who
+  // deletes them.
+  SInt16 PutInPlace(FSRef* outOldContents);
   // EndWriting then PutInPlace.
   SInt16 CommitSave();
   // Closes the forks and deletes the new file; the file stays as it was.
@@ -40,6 +43,9 @@ public:
   Boolean IsSaving() const { return mSaving; }
   // The file the save goes to (a link followed); valid from a successful BeginSave on.
   const FSRef& GetSaveTarget() const { return mTarget; }
+  // The new file while a save runs, for a writer that opens it itself (its forks closed again before
+  // EndWriting).
+  const FSRef& GetNewFile() const { return mNewRef; }
 
   // While a save runs: the new file's resource fork.
   SInt16 OpenResourceFork(SInt16 inPermission) override;

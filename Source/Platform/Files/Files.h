@@ -454,6 +454,9 @@ OSErr FSCheckLock(const FSRef* ref);
 OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* forkName, SInt8 permissions,
                  FSIORefNum* forkRefNum);
 OSErr FSCloseFork(FSIORefNum forkRefNum);
+// Whether an open fork is one of the file the reference names now (the same device and inode): false
+// once the file was deleted or another file put in its place, and for a refnum that is not open.
+Boolean FSForkIsOfFile(FSIORefNum forkRefNum, const FSRef* ref);
 OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
                  void* buffer, ByteCount* actualCount);
 OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,

@@ -142,6 +142,24 @@ TEST_F(ForksTest, AnOpenForkTellsWhetherItsFileStillHasAName) {
   EXPECT_EQ(ForkFileHasName(30000, &named), rfNumErr);
 }
 
+// A fork tells whether it still reads the file its reference names: not once another file took the
+// name or the file was deleted, nor after it was closed.
+TEST_F(ForksTest, AForkKnowsWhetherItsFileStillHoldsTheName) {
+  const std::string path = Hundred();
+  FSRef ref = RefOf(path);
+  SInt16 refNum = OpenData(ref, fsRdPerm);
+  ASSERT_GT(refNum, 0);
+  EXPECT_TRUE(FSForkIsOfFile(refNum, &ref));
+  const std::string other = MakeFile("other.bin", "x");
+  ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+  EXPECT_FALSE(FSForkIsOfFile(refNum, &ref));
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_FALSE(FSForkIsOfFile(refNum, &ref));
+  EXPECT_EQ(FSCloseFork(refNum), noErr);
+  MakeFile("hundred.bin", "y");
+  EXPECT_FALSE(FSForkIsOfFile(refNum, &ref));
+}
+
 TEST_F(ForksTest, WritesExtendAndSetForkSizePullsTheMarkBack) {
   FSRef ref;
   ASSERT_EQ(CreateFile(Path(""), u"out.bin", &ref), noErr);

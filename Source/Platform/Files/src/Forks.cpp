@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppleDouble.h"
+#include "CatalogInternal.h"
 #include "ForkTable.h"
 #include "Internal.h"
 #include "PosixBackend.h"
@@ -435,6 +436,15 @@ OSErr FSCloseFork(FSIORefNum forkRefNum) {
   if (slot == nullptr) return result;
   WaitForTransfers(*slot, forkRefNum);
   return CloseSlot(*slot, forkRefNum);
+}
+
+Boolean FSForkIsOfFile(FSIORefNum forkRefNum, const FSRef* ref) {
+  OSErr result;
+  const ForkSlot* slot = SlotOf(forkRefNum, &result);
+  std::string path;
+  ObjectStat os;
+  if (slot == nullptr || ref == nullptr || LookupRef(ref, &path, &os) != noErr) return false;
+  return os.st.st_dev == slot->dev && os.st.st_ino == slot->ino;
 }
 
 OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,

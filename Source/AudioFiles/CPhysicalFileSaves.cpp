@@ -1,0 +1,303 @@
+// The physical file's saves: in place (the header alone, or a whole new file exchanged with the disk
+// file), under a new name, copies of the file or of a selection, and the export of a region list. Every
+// write of samples is the export edit of a private handle on this file into a new file that a
+// CAudioFileSave puts in place once it is complete.
+#include <algorithm>
+#include <memory>
+
+#include "AudioFiles/AudioFileBytes.h"
+#include "AudioFiles/CAppSpecificChunk.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileHeader.h"
+#include "AudioFiles/CAudioFileOverviewHD.h"
+#include "AudioFiles/CAudioFileSave.h"
+#include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/CPhysicalFile.h"
+#include "AudioFiles/EditOpCodes.h"
+#include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/EditModel/CAudioLoop.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/EditModel/CRegionManager.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFile.h"
+#include "Core/Files/CTempFile.h"
+#include "CoreFoundation/Wrappers/TCFType.h"
+#include "Files/FSRefURL.h"
+
+using tph::audiofiles::kNilResult;
+using tph::audiofiles::Result;
+
+namespace {
+
+// The private handle a copy reads this file through.
+constexpr UInt16 kCopyProperties = CAudioFile::kSyncReading | CAudioFile::kASyncReading | CAudioFile::kSyncWriting;
+
+struct ReleaseObject {
+  void operator()(CReferenceable* inObject) const { inObject->Release(nullptr); }
+};
+template <typename Object>
+using Held = std::unique_ptr<Object, ReleaseObject>;
+
+SInt16 Traced(const char* inOperation, SInt16 inErr) {
+  if (inErr != noErr) DoErrorDebug(inOperation, inErr);
+  return inErr;
+}
+
+// Copies the selection's frames of the file (or, with regions, the regions one after the other) into
+// the destination through a private handle's export edit; then a loop wholly inside the selection goes
+// to the destination moved by the selection's start, and the chunk, when given, with its header.
+SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelection* inSelection, UInt8 inMix,
+                 CAppSpecificChunk* inChunk, CRegionManager* inRegions) {
+  if (inDestination == nullptr || inSelection == nullptr) return kNilResult;
+  Held<CAudioFileHD> handle(new CAudioFileHD);
+  ThrowIfOSErr_(handle->Initialize(inFile, kCopyProperties));
+  CEPrmsExport prms;
+  prms.mAudioSelection = inSelection;
+  prms.mWriteDirect = 1;
+  prms.mDestination = inDestination;
+  prms.mMixChannels = inMix;
+  if (inRegions != nullptr) {
+    prms.mExportKind = CEPrmsExport::kExportRegionList;
+    prms.mRegionManager = inRegions;
+  }
+  ThrowIfOSErr_(handle->DoEdit(kOpCodeExport, &prms));
+  if (inRegions != nullptr) return noErr;
+  CAudioLoop loop;
+  const float start = float(inSelection->GetStart()), end = float(inSelection->GetEnd());
+  if (inFile->GetAudioLoop(&loop) == noErr) {
+    const float loopStart = float(loop.GetLoopStart()), loopEnd = float(loop.GetLoopEnd());
+    if (start <= loopStart && loopStart <= end && start <= loopEnd && loopEnd <= end) {
+      Held<CAudioFilePrms> copy(inDestination->GetAudioFilePrms());
+      ThrowIfNil_(copy);
+      CAudioLoop moved;
+      moved.SetLoop(loop.GetLoopStart() - inSelection->GetStart(), loop.GetLoopEnd() - inSelection->GetStart(),
+                    loop.GetLoopType());
+      copy->SetAudioLoop(&moved);
+      ThrowIfOSErr_(inDestination->SetAudioFilePrms(copy.get()));
+    }
+  }
+  if (inChunk != nullptr) {
+    ThrowIfOSErr_(inDestination->SaveAppChunk(inChunk));
+    ThrowIfOSErr_(inDestination->SaveAudioFileHeader());
+  }
+  return noErr;
+}
+
+// A new file at the URL written from the file and put in place when complete.
+SInt16 SaveInto(CPhysicalFile* inFile, CFURLRef inURL, CAudioFilePrms* inPrms, CAudioSelection* inSelection,
+                UInt8 inMix, CAppSpecificChunk* inChunk, CRegionManager* inRegions, FSRef* outPlace) {
+  CAudioFileSave save;
+  SInt16 err = save.Begin(inURL, inPrms, nullptr);
+  if (err == noErr)
+    err = CatchAsResult([&]() { return WriteInto(inFile, save.GetAudioFile(), inSelection, inMix, inChunk, inRegions); });
+  if (err == noErr) err = save.Commit();
+  if (err == noErr && outPlace != nullptr) *outPlace = save.GetPlace();
+  return err;
+}
+
+// The permission a saved file is opened with again: an editable file keeps its access (its edits go to
+// edit files), any other file is opened for reading and writing.
+SInt16 ReopenPermission(bool inAbleToUseEditFile, SInt16 inOld) {
+  return !inAbleToUseEditFile && inOld != fsRdWrPerm ? SInt16(fsRdWrPerm) : inOld;
+}
+
+class AdoptedURL : public TCFType {
+public:
+  explicit AdoptedURL(CFURLRef inRef) { SetCFRef(inRef, kCFOwnershipAdopt); }
+  CFURLRef URL() const { return static_cast<CFURLRef>(GetCFRef()); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Whether the file may be saved
+
+Boolean CPhysicalFile::CanSave() {
+  if (mHeader != nullptr && !mHeader->IsSaveSupported()) return false;
+  if (OpenWithWrPermissionFailed() || mOrgFile == nullptr) return false;
+  FSRef ref;
+  if (mOrgFile->GetSpecifier(&ref) != noErr) return false;
+  return FSCheckLock(&ref) == noErr;
+}
+
+Boolean CPhysicalFile::CanSaveIntoOriginal() {
+  const SInt16 permission = GetFileDataPrivileges();
+  return CanSave() && (permission == fsWrPerm || permission == fsRdWrPerm);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Copies
+
+SInt16 CPhysicalFile::DoSaveAudioSelectionAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAudioSelection* inSelection,
+                                             UInt8 inMix, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr || inSelection == nullptr)
+    return Traced("CPhysicalFile::DoSaveAudioSelectionAs failed", kNilResult);
+  return Traced("CPhysicalFile::DoSaveAudioSelectionAs failed",
+                SaveInto(this, inURL, inPrms, inSelection, inMix, inChunk, nullptr, nullptr));
+}
+
+SInt16 CPhysicalFile::DoSaveACopyAs(CFURLRef inURL, CAudioFilePrms* inPrms, UInt8 inMix, CAppSpecificChunk* inChunk) {
+  CAudioSelection whole(2, 0, GetNumOfFrames());
+  return DoSaveAudioSelectionAs(inURL, inPrms, &whole, inMix, inChunk);
+}
+
+SInt16 CPhysicalFile::DoExportRegionList(CFURLRef inURL, CAudioFilePrms* inPrms, CRegionManager* inRegions,
+                                         UInt8 inMix) {
+  if (inURL == nullptr || inRegions == nullptr) return Traced("CPhysicalFile::DoExportRegionList failed", kNilResult);
+  const UInt64 total = inRegions->GetAudioRegionsTotLength();
+  CAudioSelection all(2, 0, UInt32(std::min<UInt64>(total, 0xFFFFFFFFu)));
+  return Traced("CPhysicalFile::DoExportRegionList failed",
+                SaveInto(this, inURL, inPrms, &all, inMix, nullptr, inRegions, nullptr));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Save in place and save as
+
+SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
+  if (mHeader == nullptr) return Traced("CPhysicalFile::DoSave failed", kNilResult);
+  bool wholeFile = mSamplesDirty != 0 || !mHeader->IsOrgAudioFileHeaderCompatible();
+  bool chunkChanged = false;
+  if (!wholeFile) {
+    // Another program's chunk cannot be rewritten in place: the file is written whole.
+    if (!mHeader->IsOrgAppSpecificChunkCompatible()) {
+      wholeFile = true;
+    } else {
+      chunkChanged = inChunk == nullptr || inChunk->IsDirtyFlagOn();
+      if (!mPrmsDirty && !chunkChanged) return kResultUnchanged;
+      // A fork open for reading only cannot take the header: the file is written whole.
+      if (!CanSaveIntoOriginal()) wholeFile = true;
+    }
+  }
+  // A file made read-only, immutable or locked since it was opened is not replaced either.
+  FSRef original;
+  SInt16 err = mOrgFile != nullptr ? mOrgFile->GetSpecifier(&original) : kNilResult;
+  if (err == noErr) err = FSCheckLock(&original);
+  if (err != noErr) return Traced("CPhysicalFile::DoSave failed", err);
+  // Another program may have put another file in the place of the disk file: the fork still reads the
+  // contents this file opened, and the header is not written into them.
+  const SInt16 fork = mOrgFile->GetDataForkRefNum();
+  const bool replaced = fork != -1 && !FSForkIsOfFile(fork, &original);
+  if (wholeFile || replaced) return Traced("CPhysicalFile::DoSave failed", SaveWholeFile(inChunk, replaced));
+  if (chunkChanged) {
+    err = SaveAppChunk(inChunk);
+    if (err != noErr) return Traced("CPhysicalFile::DoSave failed", err);
+  }
+  err = SaveAudioFileHeader();
+  if (err == noErr) mPrmsDirty = 0;
+  return Traced("CPhysicalFile::DoSave failed", err);
+}
+
+SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced) {
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  FSRef original;
+  if (factory == nullptr || mOrgFile == nullptr || mOrgFile->GetSpecifier(&original) != noErr) return kNilResult;
+  Held<CAudioFilePrms> prms(GetAudioFilePrms());
+  if (!prms) return kNilResult;
+  const UInt8 hadOverview = mHasOverview, hadSampleBuffer = mHasSampleBuffer;
+  const bool temporary = dynamic_cast<CTempFile*>(mOrgFile) != nullptr;
+  AdoptedURL url(CFURLCreateFromFSRef(nullptr, &original));
+  if (url.URL() == nullptr) return kNilResult;
+
+  CAudioFileSave save;
+  SInt16 err = save.Begin(url.URL(), prms.get(), this);
+  CAudioSelection whole(2, 0, GetNumOfFrames());
+  if (err == noErr)
+    err = CatchAsResult([&]() { return WriteInto(this, save.GetAudioFile(), &whole, 0, inChunk, nullptr); });
+  if (err == noErr) err = save.EndWriting();
+  if (err != noErr) return err;  // the disk file untouched
+
+  Held<CFile> overviewFile;
+  if (hadOverview && mOverview != nullptr) {
+    err = mOverview->DoSave();
+    if (err != noErr) return err;
+    if (CFile* file = mOverview->GetOverviewFile(); file != nullptr) {
+      file->AddRef(nullptr);
+      overviewFile.reset(file);
+    }
+  }
+
+  // While it is locked the render thread's transfers of an editable file are refused (3290) instead of
+  // reaching a closed fork; lowered on every exit.
+  const LockGuard locked(*this);
+  const SInt16 permission = GetFileDataPrivileges();
+  if (inReplaced) {
+    // The other program's file goes; the open fork goes on reading what this file opened, for the
+    // undo steps that name it, until its last holder closes it.
+    err = save.PutInPlace();
+    if (err != noErr) return err;
+  } else {
+    CloseOrgFileResourceFork();
+    mOrgFile->CloseDataFork();
+    FSRef oldContents;
+    err = save.PutInPlace(&oldContents);
+    if (err != noErr) {
+      // The disk file as it was: it is read on as before.
+      const SInt16 reopened = mOrgFile->OpenDataFork(permission);
+      if (reopened != noErr) DoErrorDebug("CPhysicalFile::DoSave: the file could not be opened again", reopened);
+      return err;
+    }
+    // The sections of undo steps made before the save read the old contents through the file object
+    // that named the disk file: it moves onto them, and they leave the disk with its last holder.
+    mOrgFile->MoveOntoOldContents(&oldContents);
+    const SInt16 kept = mOrgFile->OpenDataFork(fsRdPerm);
+    if (kept != noErr) DoErrorDebug("CPhysicalFile::DoSave: the old contents could not be opened", kept);
+  }
+
+  SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);
+  err = PrepareAgain(&original, temporary, &reopen, mRaw, prms.get());
+  if (err == noErr) err = InitializeSaved(hadOverview, hadSampleBuffer, overviewFile.get());
+  if (err != noErr) return err;
+  SetDirty(0);
+  return noErr;
+}
+
+SInt16 CPhysicalFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
+                                   CAudioFilePrms* inRawPrms) {
+  return Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
+}
+
+SInt16 CPhysicalFile::InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile) {
+  if (!inHadOverview || inOverviewFile != nullptr)
+    return Initialize(inHadOverview, inHadSampleBuffer, inOverviewFile, inOverviewFile != nullptr ? 1 : 0);
+  // An overview without a file of its own gets a new one, which it builds.
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  if (factory == nullptr) return kNilResult;
+  CFile* file = nullptr;
+  SInt16 err = factory->GetTempFile(&file, 0, false, CAudioFileFactory::kTrashFileType,
+                                    CAudioFileFactory::kTrashFileType);
+  if (err != noErr) return err;
+  Held<CFile> held(file);
+  return Initialize(inHadOverview, inHadSampleBuffer, file, 0);
+}
+
+SInt16 CPhysicalFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpecificChunk* inChunk) {
+  if (inURL == nullptr) return Traced("CPhysicalFile::DoSaveAs failed", kNilResult);
+  const SInt16 permission = GetFileDataPrivileges();
+  const UInt8 hadOverview = mOverview != nullptr && mHasOverview;
+  const UInt8 hadSampleBuffer = mHasSampleBuffer;
+  FSRef place;
+  CAudioSelection whole(2, 0, GetNumOfFrames());
+  SInt16 err = SaveInto(this, inURL, inPrms, &whole, 0, inChunk, nullptr, &place);
+  if (err != noErr) return Traced("CPhysicalFile::DoSaveAs failed", err);
+  // The new file has the same waveform: the overview's data is reused as it is.
+  Held<CFile> overviewFile;
+  if (hadOverview) {
+    if (CFile* file = mOverview->GetOverviewFile(); file != nullptr) {
+      file->AddRef(nullptr);
+      overviewFile.reset(file);
+    }
+    mOverview->Release(this);
+    mOverview = nullptr;
+    mHasOverview = 0;
+  }
+  const LockGuard locked(*this);
+  SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);
+  err = PrepareAgain(&place, 0, &reopen, 0, nullptr);
+  if (err == noErr) err = InitializeSaved(hadOverview, hadSampleBuffer, overviewFile.get());
+  if (err != noErr) return Traced("CPhysicalFile::DoSaveAs failed", err);
+  SetDirty(0);
+  return noErr;
+}
