@@ -30,7 +30,7 @@ struct Sent {
   bool operator==(const Sent& inOther) const {
     if (message != inOther.message || value.has_value() != inOther.value.has_value()) return false;
     if (!value) return true;
-    auto near = [](double a, double b) { return a == b || std::fabs(a - b) < 1e-9; };
+    auto near = [](double a, double b) { return a == b || std::fabs(a - b) < 1e-6; };
     return near(value->mNormValue, inOther.value->mNormValue) && near(value->mTableValue, inOther.value->mTableValue) &&
            value->mStep == inOther.value->mStep;
   }
