@@ -6,7 +6,6 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXPropertyReading.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
@@ -14,10 +13,6 @@
 UInt8 gCXMessageSliderUseModKeyToFreeFlag = 0;
 
 namespace {
-
-// The value field's drag: its maximum distance, the quadratic flag and the tracking time-out.
-constexpr SInt32 kFieldMaxDistance = 200;
-constexpr double kFieldTimeOut = 0.02;
 
 // The view kept alive while a receiver answers, whatever it does to the slider.
 class CXViewHold {
@@ -30,16 +25,6 @@ public:
 private:
   HIViewRef mView;
 };
-
-template <class TField, class TPrms>
-TField* MakeField(CXMessageSlider& inSlider, OSType inSignature, SInt32 inID) {
-  ControlRef placeholder = inSlider.FindControlByID(inSignature, inID, 0);
-  ThrowIfNil_(placeholder);
-  SInt32 err = 0;
-  TField* field = CXViewCreator<TField, TPrms>::Create(placeholder, inSlider.GetSuperview(), 1, &err);
-  ThrowIfNil_(field);
-  return field;
-}
 
 }  // namespace
 
@@ -88,25 +73,8 @@ OSStatus CXMessageSlider::Initialize(TCarbonEvent& inEvent) {
 
 SInt32 CXMessageSlider::SetValueDisplay(SInt32 inMode, SInt32 inControlID) {
   if (inControlID == 0) return 0;
-  return CXReportFailures("CXMessageSlider::SetValueDisplay FAILED", [&]() -> SInt32 {
-    switch (inMode) {
-      case kCXSliderDisplayInteger: {
-        CXEditNumCntrl* field = MakeField<CXEditNumCntrl, CXEditNumCntrlPrms>(*this, kCXEditNumCntrlKind, inControlID);
-        field->Initialize(kFieldMaxDistance, 1, kFieldTimeOut);
-        return CXSlider::SetValueDisplay(inMode, field);
-      }
-      case kCXSliderDisplayFloat: {
-        CXFloatEditCntrl* field =
-            MakeField<CXFloatEditCntrl, CXEditNumCntrlPrms>(*this, kCXFloatEditCntrlKind, inControlID);
-        field->Initialize(1, 1, 0, 0, kFieldMaxDistance, 1, kFieldTimeOut);
-        return CXSlider::SetValueDisplay(inMode, field);
-      }
-      case kCXSliderDisplayText:
-        return 0;
-      default:
-        return kResultBadValue;
-    }
-  });
+  return MakeValueDisplay(
+      inMode, [&](OSType inSignature) { return FindControlByID(inSignature, inControlID, 0); }, GetSuperview());
 }
 
 void CXMessageSlider::SetDefaultNormValue(double inValue) {

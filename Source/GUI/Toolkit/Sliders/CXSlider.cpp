@@ -8,7 +8,9 @@
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
 #include "GUI/Toolkit/Text/CXTextValues.h"
+#include "ClassLib/LException.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
 
 namespace {
 
@@ -30,6 +32,19 @@ private:
 };
 
 SInt32 ToLong(double inValue) { return cx_text::TruncateInto(inValue, INT32_MIN, INT32_MAX); }
+
+// The value field's drag: its maximum distance, the quadratic flag and the tracking time-out.
+constexpr SInt32 kFieldMaxDistance = 200;
+constexpr double kFieldTimeOut = 0.02;
+
+template <class TField>
+TField* MakeField(ControlRef inPlaceholder, HIViewRef inParent) {
+  ThrowIfNil_(inPlaceholder);
+  SInt32 err = 0;
+  TField* field = CXViewCreator<TField, CXEditNumCntrlPrms>::Create(inPlaceholder, inParent, 1, &err);
+  ThrowIfNil_(field);
+  return field;
+}
 
 }  // namespace
 
@@ -83,6 +98,27 @@ SInt32 CXSlider::SetValueDisplay(SInt32 inMode, CXEditNumCntrl* inField) {
   inField->AddReceiver(this);
   inField->Invalidate();
   return 0;
+}
+
+SInt32 CXSlider::MakeValueDisplay(SInt32 inMode, const std::function<ControlRef(OSType)>& inFind, HIViewRef inParent) {
+  return CXReportFailures("CXMessageSlider::SetValueDisplay FAILED", [&]() -> SInt32 {
+    switch (inMode) {
+      case kCXSliderDisplayInteger: {
+        CXEditNumCntrl* field = MakeField<CXEditNumCntrl>(inFind(kCXEditNumCntrlKind), inParent);
+        field->Initialize(kFieldMaxDistance, 1, kFieldTimeOut);
+        return SetValueDisplay(inMode, field);
+      }
+      case kCXSliderDisplayFloat: {
+        CXFloatEditCntrl* field = MakeField<CXFloatEditCntrl>(inFind(kCXFloatEditCntrlKind), inParent);
+        field->Initialize(1, 1, 0, 0, kFieldMaxDistance, 1, kFieldTimeOut);
+        return SetValueDisplay(inMode, field);
+      }
+      case kCXSliderDisplayText:
+        return 0;
+      default:
+        return kResultBadValue;
+    }
+  });
 }
 
 double CXSlider::GetSliderNormValue() { return mNormValue; }

@@ -8,6 +8,7 @@
 // that what the user sees is what the model holds.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Core/Display/CTableValueUser.h"
@@ -80,6 +81,10 @@ public:
   CXStaticTextWrapper* GetLabel() const { return mLabel.get(); }
 
 protected:
+  // The value field of the mode (0 integer, 1 floating) made in place of the control the finder gives for
+  // the field's signature ("Enct", "flEc"), under the parent (null: the control's superview), set up for
+  // dragging and attached; mode 2 makes none, any other mode 2397, no control or no field "nilP".
+  SInt32 MakeValueDisplay(SInt32 inMode, const std::function<ControlRef(OSType)>& inFind, HIViewRef inParent);
   // The value held within 0 .. 1, traced as the operation when it was outside (not a number included).
   static double ClampNormValue(double inValue, const char* inTrace);
   void StoreNormValue(double inValue) { mNormValue = inValue; }
