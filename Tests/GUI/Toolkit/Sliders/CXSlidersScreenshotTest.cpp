@@ -1,7 +1,8 @@
 // Screenshots of the drawn sliders (light and dark palette, into <build>/Screenshots): on the program's
 // surface a strip of two gain faders with their value fields and labels, the second held (its pressed
 // knob), the knobs at 0, 0.5 and 1 in both sizes, and a horizontal fader; checked for the faders' and
-// knobs' sizes and for the groove, the cap's centre line and the knob faces.
+// knobs' sizes and for the groove, the cap's centre line and the knob faces; and the standard sliders in both
+// orientations with their ticks, checked for their sizes.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
+#include "SliderGallery.h"
 #include "SliderTestSupport.h"
 
 namespace {
@@ -110,6 +112,27 @@ TEST_F(CXSlidersScreenshots, FadersAndKnobsOnTheSurfaceInBothSchemes) {
     EXPECT_EQ(surfaceShot.Pixel(102 + 3, heldTop + 2), 0xFFA6A6ABu);  // the pressed cap
     EXPECT_EQ(surfaceShot.Pixel(222 + 12, 96 + 28), 0xFF3A3A3Eu);     // the knob's face
     pan->EndTracking(kCXPictureSliderKnobPart, kCXPictureSliderKnobPart, 0);
+  }
+}
+
+TEST(CXStandardSlidersScreenshots, BothOrientationsWithTicksInBothSchemes) {
+  UseSliderNibs();
+  for (const auto& s : toolkit_test::kColorSchemes) {
+    SCOPED_TRACE(s.name);
+    TBTest::SetColorScheme(s.scheme);
+    StandardSliderGallery gallery = MakeStandardSliderGallery();
+    ASSERT_NE(gallery.horizontal, nullptr);
+    ASSERT_NE(gallery.vertical, nullptr);
+    gallery.window->Show();
+    TBTest::RunUntilIdle();
+    EXPECT_TRUE(TBTest::Render(gallery.window->GetWindowRef())
+                    .Save(ScreenshotFolder() + "/ToolkitStandardSliders-" + s.name + ".png"));
+    // 22 high and at least 120 wide; upright 22 wide and at least 100 high.
+    EXPECT_TRUE(CGRectEqualToRect(gallery.horizontal->Frame(), CGRectMake(160, 40, 200, 22)));
+    EXPECT_TRUE(CGRectEqualToRect(gallery.vertical->Frame(), CGRectMake(380, 40, 22, 140)));
+    EXPECT_EQ(GetControl32BitValue(gallery.horizontal->GetSliderControl()), 30);
+    EXPECT_EQ(GetControl32BitValue(gallery.vertical->GetSliderControl()), 70);
+    delete gallery.window;
   }
 }
 
