@@ -324,7 +324,12 @@ CXRotarySlider::CXRotarySlider(HIViewRef inView) : CXMessageSlider(inView) {}
 
 CXRotarySlider::~CXRotarySlider() {
   ReleasePictures();
-  for (auto& [name, image] : mKept) CGImageRelease(image);
+  ForgetKept();
+}
+
+void CXRotarySlider::ForgetKept() {
+  for (auto& [number, image] : mKept) CGImageRelease(image);
+  mKept.clear();
 }
 
 CFStringRef CXRotarySlider::GetClassID() {
@@ -391,6 +396,8 @@ OSStatus CXRotarySlider::Initialize(TCarbonEvent& inEvent) {
 }
 
 SInt32 CXRotarySlider::SetSliderPictures(ConstStr255Param inBaseName, SInt32 inFirst, SInt32 inCount, SInt32 inKind) {
+  ReleasePictures();
+  ForgetKept();
   mBaseName = ToString(inBaseName);
   mFirstPicture = inFirst;
   mPictureCount = inCount;
@@ -406,23 +413,32 @@ SInt32 CXRotarySlider::SetSliderPictures(ConstStr255Param inBaseName, SInt32 inF
 
 void CXRotarySlider::ReleasePictures() {
   mPicture = nullptr;
+  mShownNumber = -1;
   mShownName.clear();
+}
+
+SInt64 CXRotarySlider::PictureNumber() {
+  const double step = std::floor((mPictureCount - 1) * GetSliderNormValue() + 0.5);
+  return static_cast<SInt64>(mFirstPicture) +
+         static_cast<SInt64>(std::clamp(step, 0.0, static_cast<double>(std::max(0, mPictureCount - 1))));
 }
 
 std::string CXRotarySlider::PictureName() {
   if (mPictureCount <= 0) return std::string();
-  const double step = std::floor((mPictureCount - 1) * GetSliderNormValue() + 0.5);
-  const SInt64 number = static_cast<SInt64>(mFirstPicture) +
-                        static_cast<SInt64>(std::clamp(step, 0.0, static_cast<double>(mPictureCount - 1)));
   const char* extension = mImageKind == kCXImageKindJPEG ? ".jpg" : mImageKind == kCXImageKindPNG ? ".png" : "";
-  return mBaseName + cx_text::Decimal(number) + extension;
+  return mBaseName + cx_text::Decimal(PictureNumber()) + extension;
 }
 
 SInt32 CXRotarySlider::AdjustActualPicture() {
+  if (mPictureCount <= 0) {
+    ReleasePictures();
+    return 0;
+  }
+  const SInt64 number = PictureNumber();
+  if (mPicture != nullptr && number == mShownNumber) return 0;
   ReleasePictures();
-  if (mPictureCount <= 0) return 0;
   const std::string name = PictureName();
-  auto kept = mKept.find(name);
+  auto kept = mKept.find(number);
   if (kept == mKept.end()) {
     CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, name.c_str(), kCFStringEncodingMacRoman);
     CGImageRef image = nullptr;
@@ -432,15 +448,18 @@ SInt32 CXRotarySlider::AdjustActualPicture() {
       DoErrorDebug("CXRotarySlider::AdjustActualPicture() failed", result);
       return result;
     }
-    kept = mKept.emplace(name, image).first;
+    kept = mKept.emplace(number, image).first;
   }
   mPicture = kept->second;
+  mShownNumber = number;
   mShownName = name;
   return 0;
 }
 
 void CXRotarySlider::RefreshSlider() {
-  if (AdjustActualPicture() == 0) Invalidate();
+  CGImageRef before = mPicture;
+  // The same picture needs no new drawing.
+  if (AdjustActualPicture() == 0 && mPicture != before) Invalidate();
 }
 
 SInt32 CXRotarySlider::HotSpotAction(const HIPoint& inPoint, const HIPoint& inPrevious, bool, UInt32) {

@@ -158,7 +158,12 @@ private:
   SInt32 mFirstPicture = 0;
   SInt32 mPictureCount = 0;
   SInt32 mImageKind = 0;
+  // The number of the value's picture (first .. first + count - 1).
+  SInt64 PictureNumber();
+  void ForgetKept();
+
   CGImageRef mPicture = nullptr;  // one of the kept pictures
+  SInt64 mShownNumber = -1;
   std::string mShownName;
-  std::map<std::string, CGImageRef> mKept;  // owned
+  std::map<SInt64, CGImageRef> mKept;  // owned, by picture number, for the present series
 };

@@ -11,6 +11,8 @@
 #include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "GUI/Toolkit/Views/PictureViewTestSupport.h"
 #include "SliderTestSupport.h"
+#include "ClassLib/LException.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "System/MacErrors.h"
 
 namespace {
@@ -279,6 +281,22 @@ TEST_F(CXRotarySliderTest, ASeriesThatDoesNotLoadFailsAndShowsNothing) {
   EXPECT_EQ(knob->GetPicture(), nullptr);
   knob->SetSliderNormValue(1.0, nullptr);
   EXPECT_EQ(knob->GetPicture(), nullptr);
+}
+
+TEST_F(CXRotarySliderTest, NibPlaceholdersGiveTheirRecords) {
+  SInt32 err = 0;
+  CXPictureSlider* fader =
+      CXViewCreator<CXPictureSlider, CXPictureSliderPrms>::Create(Find('PctS', 1), nullptr, 1, &err);
+  ASSERT_NE(fader, nullptr);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(fader->IsElastic(), 1);
+  EXPECT_TRUE(fader->HasGraphics());
+  // No resize: the knob image's 12 px in the 144-px view.
+  EXPECT_TRUE(CGRectEqualToRect(fader->GetKnobRect(), CGRectMake(0, 132, 24, 12)));
+  CXRotarySlider* knob = CXViewCreator<CXRotarySlider, CXRotarySliderPrms>::Create(Find('RotS', 1), nullptr, 1, &err);
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->GetShownPictureName(), "SmallKnob1.png");
+  EXPECT_EQ(CXPictureSlider::GetProperties(Find('PctS', 1), nullptr), err_NilPointer);
 }
 
 }  // namespace
