@@ -4,6 +4,8 @@
 // drawing the same 64 decoded pictures, the one of each of the 250 values, into the same image, in the
 // same run.
 //
+// With the drag answered alone and the repaint alone.
+//
 // The goal: at most 1.5 times QPainter's time. After the runs a table gives our time divided by QPainter's.
 // --benchmark_repetitions=N steadies the ratio on a busy machine; pin the run to one core (taskset -c N).
 #include <benchmark/benchmark.h>
@@ -79,64 +81,44 @@ Knob& Made() {
   return sKnob;
 }
 
-void RotaryDragAnsweredAndRepainted(benchmark::State& state) {
+// The knob, or the run skipped without it.
+Knob* KnobFor(benchmark::State& state) {
   Knob& knob = Made();
-  if (knob.slider == nullptr) {
-    state.SkipWithError("the knob was not made (its pictures missing?)");
-    return;
+  if (knob.slider != nullptr) return &knob;
+  state.SkipWithError("the knob was not made (its pictures missing?)");
+  return nullptr;
+}
+
+// The drag over the range, each move answered and, with the context, repainted.
+void Drag(Knob& ioKnob, bool inDrag, CGContextRef inContext) {
+  if (inDrag) ioKnob.slider->SetSliderNormValue(0.0, nullptr);
+  HIPoint previous{20, 300};
+  for (int i = 0; i < kMoves; ++i) {
+    const HIPoint point{20, previous.y - 1};
+    if (inDrag) ioKnob.slider->HotSpotAction(point, previous, true, 0);
+    if (inContext != nullptr) SendEventToEventTarget(ioKnob.draw, GetControlEventTarget(ioKnob.slider->GetViewRef()));
+    previous = point;
   }
+}
+
+// The parts: drag (the moves answered), repaint (the draw events) or both.
+void RunDrag(benchmark::State& state, bool inDrag, bool inRepaint) {
+  Knob* knob = KnobFor(state);
+  if (knob == nullptr) return;
   QPainter painter(&Canvas());
   platform::toolbox::TBCGContextScope scope(painter, nullptr);
   CGContextRef c = scope.Context();
-  SetEventParameter(knob.draw, kEventParamCGContextRef, typeCGContextRef, sizeof(c), &c);
-  for (auto _ : state) {
-    knob.slider->SetSliderNormValue(0.0, nullptr);
-    HIPoint previous{20, 300};
-    for (int i = 0; i < kMoves; ++i) {
-      const HIPoint point{20, previous.y - 1};
-      knob.slider->HotSpotAction(point, previous, true, 0);
-      SendEventToEventTarget(knob.draw, GetControlEventTarget(knob.slider->GetViewRef()));
-      previous = point;
-    }
-  }
-  if (std::fabs(knob.slider->GetSliderNormValue() - 1.0) > 1e-9) state.SkipWithError("the drag did not sweep the range");
-  state.SetItemsProcessed(state.iterations() * kMoves);
-}
-
-// The parts of it: the drag answered without the repaint, and the repaint alone.
-void RotaryDragAnsweredOnly(benchmark::State& state) {
-  Knob& knob = Made();
-  if (knob.slider == nullptr) {
-    state.SkipWithError("the knob was not made (its pictures missing?)");
-    return;
-  }
-  for (auto _ : state) {
-    knob.slider->SetSliderNormValue(0.0, nullptr);
-    HIPoint previous{20, 300};
-    for (int i = 0; i < kMoves; ++i) {
-      const HIPoint point{20, previous.y - 1};
-      knob.slider->HotSpotAction(point, previous, true, 0);
-      previous = point;
-    }
+  SetEventParameter(knob->draw, kEventParamCGContextRef, typeCGContextRef, sizeof(c), &c);
+  for (auto _ : state) Drag(*knob, inDrag, inRepaint ? c : nullptr);
+  if (inDrag && std::fabs(knob->slider->GetSliderNormValue() - 1.0) > 1e-9) {
+    state.SkipWithError("the drag did not sweep the range");
   }
   state.SetItemsProcessed(state.iterations() * kMoves);
 }
 
-void RotaryRepaintOnly(benchmark::State& state) {
-  Knob& knob = Made();
-  if (knob.slider == nullptr) {
-    state.SkipWithError("the knob was not made (its pictures missing?)");
-    return;
-  }
-  QPainter painter(&Canvas());
-  platform::toolbox::TBCGContextScope scope(painter, nullptr);
-  CGContextRef c = scope.Context();
-  SetEventParameter(knob.draw, kEventParamCGContextRef, typeCGContextRef, sizeof(c), &c);
-  for (auto _ : state) {
-    for (int i = 0; i < kMoves; ++i) SendEventToEventTarget(knob.draw, GetControlEventTarget(knob.slider->GetViewRef()));
-  }
-  state.SetItemsProcessed(state.iterations() * kMoves);
-}
+void RotaryDragAnsweredAndRepainted(benchmark::State& state) { RunDrag(state, true, true); }
+void RotaryDragAnsweredOnly(benchmark::State& state) { RunDrag(state, true, false); }
+void RotaryRepaintOnly(benchmark::State& state) { RunDrag(state, false, true); }
 
 void QtPictures(benchmark::State& state) {
   std::vector<QImage> pictures;
