@@ -13,6 +13,7 @@
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
 #include "GUI/Toolkit/Sliders/CXMessageSlider.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "SliderTestSupport.h"
 #include "Support/TestTraceRecorder.h"
 
@@ -300,6 +301,21 @@ TEST_F(CXMessageSliderTest, AReceiverMayTakeTheSliderOrItsFieldAwayWhileItAnswer
   slider->StartMoving(kCXSliderCommandKey);
   EXPECT_EQ(mReceiver.sent.back(), Value(0.0, 0.0, 0));
   mSlider = nullptr;
+}
+
+TEST_F(CXMessageSliderTest, ARecordIsNeededAndTheElasticFlagComesFromIt) {
+  // Without the record's elastic flag the creation fails; with it the flag is the record's.
+  CXMessageSlider* bare = nullptr;
+  EXPECT_NE((CXViewCreator<CXMessageSlider, void>::Create(nullptr, CXMessageSlider::GetClassID(), nullptr,
+                                                          CGRectMake(0, 0, 24, 144), mPane, &bare, nullptr)),
+            0);
+  EXPECT_EQ(bare, nullptr);
+  CXMessageSliderPrms prms;
+  prms.mElastic = 1;
+  CXMessageSlider* elastic = nullptr;
+  ASSERT_EQ(CXMessageSlider::Create(nullptr, &prms, CGRectMake(0, 0, 24, 144), mPane, &elastic, nullptr), 0);
+  EXPECT_EQ(elastic->IsElastic(), 1);
+  EXPECT_EQ(CXMessageSlider::GetProperties(Find('ctlT', 1), nullptr), err_NilPointer);
 }
 
 }  // namespace
