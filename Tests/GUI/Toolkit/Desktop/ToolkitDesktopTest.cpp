@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GUI/Toolkit/Sliders/SliderGallery.h"
 #include "GUI/Toolkit/Tables/TableGallery.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
 #include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
@@ -138,6 +139,22 @@ void ShootTextViews() {
   CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
+// The standard sliders in both orientations with the desktop style's grooves and ticks.
+void ShootStandardSliders() {
+  toolkit_test::UseTestNibs();
+  slider_test::StandardSliderGallery gallery = slider_test::MakeStandardSliderGallery();
+  TBSetNibRoot("");
+  ASSERT_NE(gallery.horizontal, nullptr);
+  ASSERT_NE(gallery.vertical, nullptr);
+  gallery.window->Show();
+  RunFor(0.3);
+  QWidget* structure = platform::toolbox::TBWindowStructure(gallery.window->GetWindowRef());
+  ASSERT_NE(structure, nullptr);
+  EXPECT_TRUE(structure->grab().toImage().save(QString::fromStdString(Shot("ToolkitStandardSlidersDesktop")), "PNG"));
+  EXPECT_EQ(GetControl32BitValue(gallery.vertical->GetSliderControl()), 70);
+  delete gallery.window;
+}
+
 TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -205,6 +222,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   delete table.window;
   delete outline.window;
   ShootTextViews();
+  ShootStandardSliders();
   delete gallery.window;
   TBShutDown();
 }
