@@ -10,6 +10,8 @@ CEfxHAHDHEnv::CEfxHAHDHEnv(ETphEffect inKind) : CEfxEnvelope(inKind) {}
 CEfxHAHDHEnv::~CEfxHAHDHEnv() = default;
 
 SInt16 CEfxHAHDHEnv::Initialize(UInt32 inSampleRate) {
+  // locked throughout: a render cycle never meets the lists half made
+  const LockGuard lock(*this);
   const SInt16 result = CEfxEnvelope::Initialize(inSampleRate);
   if (result != 0) return result;
   struct Layout {

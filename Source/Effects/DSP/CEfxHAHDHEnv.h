@@ -19,7 +19,7 @@ public:
   ~CEfxHAHDHEnv() override;
 
   // The envelope's Initialize (its failure answered), then the five stages appended to both lists
-  // through command 144.
+  // through command 144, all under the lock.
   SInt16 Initialize(UInt32 inSampleRate) override;
   // A stage from a template through command 143: on the left list for code 0 or 2, then the right for
   // code 1 or 2; while the channels are in sync the code is 2. 0.
