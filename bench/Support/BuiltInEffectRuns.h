@@ -85,7 +85,8 @@ inline Result RunOurs(CTphEffect& ioEffect, const std::vector<float>& inLeft, co
       float* out[] = {outLeft.data(), outRight.data()};
       UInt32 delivered = 0;
       const Clock::time_point begin = Clock::now();
-      ioEffect.ProcessAudioBuffersASync(0, in, out, 2, kBlock, kBlock, &delivered, 0, float(kRate));
+      // at the block's frame, as a slot playing the audio gives it (the fades are laid over file frames)
+      ioEffect.ProcessAudioBuffersASync(UInt32(start), in, out, 2, kBlock, kBlock, &delivered, 0, float(kRate));
       const double seconds = Seconds(Clock::now() - begin);
       total += seconds;
       blocks.push_back(seconds);

@@ -1,6 +1,6 @@
 // What the fuzzer of the built-in effects' programs and banks runs on one input, shared with the test that
 // replays the kept inputs: the bytes loaded as a bank and as a preset into each member of the delay family,
-// the equalisers, the filter and the reverbs (made once, as a slot makes them, and kept from input to input
+// the equalisers, the filter, the reverbs and the fade (made once, as a slot makes them, and kept from input to input
 // as a user's effects are). Whatever the bytes, every value the effect then holds is finite, the values its
 // processing reads from the program lie in their ranges, the output gains are finite, and a block processed
 // after the load is finite.
@@ -14,11 +14,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "Core/EditModel/CAudioSelection.h"
 #include "Effects/DSP/CEfx7BandsEQ.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDelay.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Effects/DSP/CEfxParametricFilter.h"
 #include "Effects/DSP/CEfxReverbFDN.h"
@@ -39,6 +41,10 @@ std::unique_ptr<CTphEffect> MakeBuiltIn() {
     effect->Initialize(0, 44100);
   else if constexpr (std::is_base_of_v<CEfxReverb, Effect> || std::is_same_v<Effect, CEfxParametricFilter>)
     effect->Initialize(44100);
+  else if constexpr (std::is_same_v<Effect, CEfxInOutGain>) {
+    const CAudioSelection selection(2, 16, 48);
+    effect->Initialize(44100, &selection, 0.0f, 1.0f, 0.5f);
+  }
   else
     effect->Initialize(44100, -1);
   UInt8 on = 1;
@@ -60,6 +66,7 @@ inline std::vector<std::unique_ptr<CTphEffect>>& BuiltInEffects() {
     effects.push_back(MakeBuiltIn<CEfxParametricFilter>());
     effects.push_back(MakeBuiltIn<CEfxReverbFDN>());
     effects.push_back(MakeBuiltIn<CEfxReverbPAllPass>());
+    effects.push_back(MakeBuiltIn<CEfxInOutGain>());
     return effects;
   }();
   return sEffects;

@@ -1,8 +1,8 @@
 // The effect runs of the full engine: the blocks an effect is driven with for its ratio and latency,
 // the latency compensated to the frame, one channel of a stereo file processed beside the other, the
 // cross-fade that joins a changed length to the file, the effect over further files, the test signal,
-// normalize-to end to end, a built-in delay offline against the same delay block by block, and the
-// failures that leave a file as it was.
+// normalize-to end to end, the editor's fade-in against sox's, a built-in delay offline against the same
+// delay block by block, and the failures that leave a file as it was.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,12 +18,14 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
+#include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/DSP/CTestGenerator.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/CaseName.h"
+#include "Support/ToolRunner.h"
 
 namespace tph::test {
 namespace {
@@ -549,6 +551,29 @@ TEST_F(EffectRunTest, NormalizeToZeroDecibelsDoublesASelectionPeakingAtMinusHalf
   const Channels out = ReadAll(file.handle);
   for (UInt32 i = 0; i < 12000; ++i) ASSERT_EQ(out[0][i], i >= 1000 && i < 11000 ? 2.0f * in[0][i] : in[0][i]) << i;
   EXPECT_EQ(out[0][7000], -1.0f);
+}
+
+// The editor's "Fade In" over the first second (levels 0, 1, 1, the fade the selection's length), run as
+// code 20 in the engine's blocks, is sox's linear fade of the same length.
+TEST_F(EffectRunTest, TheEditorsFadeInIsSoxsFade) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox, the reference, is not installed";
+  const UInt32 n = 70000, second = 44100;
+  const Channels in = MakeChannels(2, n, [](UInt32 c, UInt32 f) { return SInt32((f * (7 + c) + 1000) % 50000) - 25000; });
+  Edited file = Editable("fade.wav", in);
+  const std::string reference = RunCommand("sox '" + Path("fade.wav") + "' -t raw -e floating-point -b 32 -L - fade t 1");
+  const Channels expected = Deinterleave(reference, 2);
+  ASSERT_EQ(expected[0].size(), n);
+  CAudioSelection selection(2, 0, second);
+  CEfxInOutGain fade;
+  ASSERT_EQ(fade.Initialize(second, &selection, 0.0f, 1.0f, 1.0f), 0);
+  CEfxInOutGain::SetEfxInOutFadeMsg length{fade.GetInitChannelID(), 0, selection.GetSelectionLength()};
+  ASSERT_EQ(fade.DoCommand(kFadeCmd_SetFadeIn, &length), 0);
+  ASSERT_EQ(Apply(file, &selection, &fade), noErr);
+  const Channels out = ReadAll(file.handle);
+  for (UInt32 c = 0; c < 2; ++c)
+    for (UInt32 i = 0; i < n; ++i) ASSERT_NEAR(out[c][i], expected[c][i], 1e-3) << c << " " << i;
+  EXPECT_EQ(out[0][0], 0.0f);
+  EXPECT_EQ(out[1][second + 5], in[1][second + 5]);
 }
 
 // The feedback delay run over a file gives what the same effect gives driven block by block.

@@ -1,0 +1,336 @@
+#include "Effects/DSP/CEnvelopeStage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/BSpline/CBSpline.h"
+
+namespace {
+
+constexpr UInt32 kCurvePoints = CEnvelopeStage::kTableLength + 1;  // t = i / 4096, i = 0 .. 4096
+constexpr SInt32 kMaxDegree = kEnvMaxControlPoints + 1;
+
+SInt16 Traced(const char* inWhat, SInt16 inResult) {
+  if (inResult != 0) DoErrorDebug(inWhat, inResult);
+  return inResult;
+}
+
+double Unit(double inValue) { return std::clamp(inValue, 0.0, 1.0); }
+
+std::vector<double> PowerTable(double& ioExponent) {
+  std::vector<double> table(CEnvelopeStage::kTableLength);
+  const double e = ioExponent;
+  if (e >= 1.0) {
+    std::fill(table.begin(), table.end(), 1.0);
+    ioExponent = 1.0;
+  } else if (e <= 0.0) {
+    std::fill(table.begin(), table.end(), 0.0);
+    ioExponent = 0.0;
+  } else {
+    const double k = e <= 0.5 ? e * 1.98 + 0.01 : 1.0 / ((1.0 - e) * 1.98 + 0.01);
+    const double last = CEnvelopeStage::kTableLength - 1;
+    for (UInt32 i = 0; i < CEnvelopeStage::kTableLength; ++i) table[i] = 1.0 - std::pow(1.0 - i / last, k);
+  }
+  table.back() = 1.0;
+  return table;
+}
+
+}  // namespace
+
+CEnvelopeStage::CEnvelopeStage(double inStartGain, double inEndGain, SInt64 inLength, UInt64 inFrameOffset)
+    : mStartGain(inStartGain), mEndGain(inEndGain), mLength(inLength), mFrameOffset(inFrameOffset) {
+  mShape.kind = kEnvFadeJump;
+  mShape.exponent = -1.0;
+}
+
+CEnvelopeStage::CEnvelopeStage(const CEnvelopeStage* inSource) : CEnvelopeStage(1.0, 1.0, 0, 0) {
+  if (inSource != nullptr) CopyFrom(*inSource);
+}
+
+CEnvelopeStage::CEnvelopeStage(const CEnvelopeStage& inSource) : CEnvelopeStage(&inSource) {}
+
+CEnvelopeStage& CEnvelopeStage::operator=(const CEnvelopeStage& inSource) {
+  if (this != &inSource) CopyFrom(inSource);
+  return *this;
+}
+
+CEnvelopeStage::~CEnvelopeStage() = default;
+
+void CEnvelopeStage::CopyFrom(const CEnvelopeStage& inSource) {
+  // The table, the shape and the evaluated curve exactly as the source holds them, so that the copy
+  // gives the same gains at every frame (a stage without a shape stays a straight line).
+  CTableValueUser::operator=(inSource);
+  mStartGain = inSource.mStartGain;
+  mEndGain = inSource.mEndGain;
+  mLength = inSource.mLength;
+  mFrameOffset = inSource.mFrameOffset;
+  mInverted = inSource.mInverted;
+  mSymmetricValue = inSource.mSymmetricValue;
+  mShape = inSource.mShape;
+  mCurve = inSource.mCurve;
+}
+
+SInt16 CEnvelopeStage::SetEnvStartGainValue(double inGain) {
+  if (!std::isfinite(inGain)) return Traced("CEnvelopeStage::SetEnvStartGainValue refused", kResultBadValue);
+  mStartGain = inGain;
+  return 0;
+}
+
+SInt16 CEnvelopeStage::SetEnvEndGainValue(double inGain) {
+  if (!std::isfinite(inGain)) return Traced("CEnvelopeStage::SetEnvEndGainValue refused", kResultBadValue);
+  mEndGain = inGain;
+  return 0;
+}
+
+SInt16 CEnvelopeStage::SetEnvLength(SInt64 inLength) {
+  mLength = inLength;
+  return 0;
+}
+
+SInt16 CEnvelopeStage::SetEnvFrameOffset(UInt64 inOffset) {
+  mFrameOffset = inOffset;
+  return 0;
+}
+
+void CEnvelopeStage::CheckPoints(const BezierEnvCntrlPoints& inPoints) {
+  if (inPoints.count < 0 || inPoints.count > kEnvMaxControlPoints) Throw_(kResultBadValue);
+  for (SInt32 i = 0; i < inPoints.count; ++i)
+    if (!std::isfinite(inPoints.x[i]) || !std::isfinite(inPoints.y[i])) Throw_(kResultBadValue);
+}
+
+void CEnvelopeStage::CheckFadePrms(const EnvelopeFadePrms& inPrms) {
+  switch (inPrms.kind) {
+    case kEnvFadeJump:
+    case kEnvFadeHold:
+      return;
+    case kEnvFadeByExponent:
+      if (!std::isfinite(inPrms.exponent)) Throw_(kResultBadValue);
+      return;
+    case kEnvFadeByControlPoints:
+      CheckPoints(inPrms.controlPoints);
+      return;
+    default:
+      Throw_(kResultBadValue);
+  }
+}
+
+SInt16 CEnvelopeStage::SetEnvelopeFadePrms(const EnvelopeFadePrms* inPrms) {
+  return Traced("CEnvelopeStage::SetEnvelopeFadePrms failed", CatchAsResult([&]() -> SInt16 {
+                  ThrowIfNil_(inPrms);
+                  CheckFadePrms(*inPrms);
+                  if (inPrms->kind == kEnvFadeByControlPoints) {
+                    BuildBezierTable(inPrms->controlPoints);
+                    return 0;
+                  }
+                  double exponent = 1.0;
+                  if (inPrms->kind == kEnvFadeHold) exponent = 0.0;
+                  if (inPrms->kind == kEnvFadeByExponent) exponent = std::clamp(inPrms->exponent, 0.01, 0.99);
+                  std::vector<double> table = PowerTable(exponent);
+                  ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+                  mCurve.reset();
+                  mShape.kind = inPrms->kind;
+                  mShape.exponent = exponent;
+                  return 0;
+                }));
+}
+
+SInt16 CEnvelopeStage::GetEnvelopeFadePrms(EnvelopeFadePrms* outPrms) const {
+  if (outPrms == nullptr)
+    return Traced("CEnvelopeStage::GetEnvelopeFadePrms failed", static_cast<SInt16>(err_NilPointer));
+  *outPrms = mShape;
+  return 0;
+}
+
+double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const {
+  double value;
+  if (inFrame < mFrameOffset) {
+    value = mStartGain;
+  } else if (mLength <= 0 || inFrame - mFrameOffset > static_cast<UInt64>(mLength)) {
+    value = mEndGain;
+  } else {
+    // without a table the base maps 0 .. 1 onto itself: the straight line
+    const double t = static_cast<double>(inFrame - mFrameOffset) / static_cast<double>(mLength);
+    value = mStartGain + Norm2TableValue(t) * (mEndGain - mStartGain);
+  }
+  return mInverted ? mSymmetricValue - value : value;
+}
+
+double CEnvelopeStage::GetTableExponent() const {
+  return mShape.kind == kEnvFadeByControlPoints ? -1.0 : mShape.exponent;
+}
+
+SInt16 CEnvelopeStage::SetEnvFadeControlPoint(SInt32 inIndex, double inX, double inY) {
+  return Traced("CEnvelopeStage::SetEnvFadeControlPoint failed", CatchAsResult([&]() -> SInt16 {
+                  if (!std::isfinite(inX) || !std::isfinite(inY)) Throw_(kResultBadValue);
+                  const double x = Unit(inX);
+                  const double y = Unit(inY);
+                  if (mShape.kind == kEnvFadeByExponent) return SetTableByExponent(y);
+                  if (mShape.kind != kEnvFadeByControlPoints) return 0;
+                  if (inIndex < 0 || inIndex >= mShape.controlPoints.count) Throw_(err_AssertFailed);
+                  BezierEnvCntrlPoints points = mShape.controlPoints;
+                  points.x[inIndex] = x;
+                  points.y[inIndex] = y;
+                  BuildBezierTable(points);
+                  return 0;
+                }));
+}
+
+SInt16 CEnvelopeStage::SetEnvFadeControlPoint(const EnvFadeControlPoint* inPoint) {
+  if (inPoint == nullptr) return Traced("CEnvelopeStage::SetEnvFadeControlPoint refused", kResultBadValue);
+  return SetEnvFadeControlPoint(inPoint->index, inPoint->x, inPoint->y);
+}
+
+SInt16 CEnvelopeStage::SetEnvFadeControlPoint(const EnvFadeControlPointArray* inPoints) {
+  return Traced("CEnvelopeStage::SetEnvFadeControlPoint failed", CatchAsResult([&]() -> SInt16 {
+                  ThrowIfNil_(inPoints);
+                  if (inPoints->count == 0) Throw_(err_AssertFailed);
+                  if (inPoints->count == 1) return SetEnvFadeControlPoint(&inPoints->points[0]);
+                  if (inPoints->count > UInt32(kEnvMaxControlPoints)) Throw_(kResultBadValue);
+                  if (mShape.kind != kEnvFadeByControlPoints) Throw_(kResultBadValue);
+                  BezierEnvCntrlPoints points = mShape.controlPoints;
+                  for (UInt32 i = 0; i < inPoints->count; ++i) {
+                    const EnvFadeControlPoint& point = inPoints->points[i];
+                    if (point.index < 0 || point.index >= points.count) Throw_(err_AssertFailed);
+                    if (!std::isfinite(point.x) || !std::isfinite(point.y)) Throw_(kResultBadValue);
+                    points.x[point.index] = Unit(point.x);
+                    points.y[point.index] = Unit(point.y);
+                  }
+                  BuildBezierTable(points);
+                  return 0;
+                }));
+}
+
+SInt16 CEnvelopeStage::GetEnvFadeControlPoint(SInt32 inIndex, double* outX, double* outY) const {
+  SInt16 result = 0;
+  if (outX == nullptr || outY == nullptr) {
+    result = static_cast<SInt16>(err_NilPointer);
+  } else if (mShape.kind == kEnvFadeByControlPoints) {
+    if (inIndex < 0 || inIndex >= mShape.controlPoints.count) {
+      result = static_cast<SInt16>(err_AssertFailed);
+    } else {
+      *outX = mShape.controlPoints.x[inIndex];
+      *outY = mShape.controlPoints.y[inIndex];
+    }
+  } else {
+    *outX = 0.5;
+    *outY = mShape.kind == kEnvFadeJump ? 1.0 : mShape.kind == kEnvFadeHold ? 0.0 : mShape.exponent;
+  }
+  return Traced("CEnvelopeStage::GetEnvFadeControlPoint failed", result);
+}
+
+SInt16 CEnvelopeStage::GetEnvFadeControlPoint(EnvFadeControlPoint* ioPoint) const {
+  if (ioPoint == nullptr) return Traced("CEnvelopeStage::GetEnvFadeControlPoint refused", kResultBadValue);
+  return GetEnvFadeControlPoint(ioPoint->index, &ioPoint->x, &ioPoint->y);
+}
+
+SInt16 CEnvelopeStage::DoInvertEnvelope(Boolean inInvert, float inSymmetricValue) {
+  mInverted = inInvert;
+  mSymmetricValue = inSymmetricValue;
+  return 0;
+}
+
+std::shared_ptr<const CBSpline> CEnvelopeStage::MakeCurve(SInt32 inDegree) {
+  if (inDegree < 1 || inDegree > kMaxDegree) Throw_(err_AssertFailed);
+  // One evaluation per degree while a stage holds it: the basis values of degree 65 take 2 MB.
+  static std::mutex sLock;
+  static std::array<std::weak_ptr<const CBSpline>, kMaxDegree + 1> sCurves;
+  const std::lock_guard<std::mutex> guard(sLock);
+  std::shared_ptr<const CBSpline> curve = sCurves[inDegree].lock();
+  if (curve) return curve;
+  auto made = std::make_shared<CBSpline>(inDegree);
+  std::vector<double> t(kCurvePoints);
+  for (UInt32 i = 0; i < kCurvePoints; ++i) t[i] = double(i) / CEnvelopeStage::kTableLength;
+  made->basicpoly_eval(t.data(), SInt32(kCurvePoints));
+  sCurves[inDegree] = made;
+  return made;
+}
+
+SInt16 CEnvelopeStage::InitializeBezier(SInt32 inDegree) {
+  return Traced("CEnvelopeStage::InitializeBezier failed", CatchAsResult([&]() -> SInt16 {
+                  mCurve.reset();
+                  mCurve = MakeCurve(inDegree);
+                  return 0;
+                }));
+}
+
+void CEnvelopeStage::BuildBezierTable(const BezierEnvCntrlPoints& inPoints) {
+  const SInt32 count = inPoints.count;
+  std::shared_ptr<const CBSpline> curve = mCurve;
+  if (!curve || curve->GetDegree() != count + 1) curve = MakeCurve(count + 1);
+  // The control polygon from (0, 0) through the points to (1, 1).
+  std::vector<double> cx(static_cast<size_t>(count) + 2);
+  std::vector<double> cy(cx.size());
+  cx.front() = cy.front() = 0.0;
+  cx.back() = cy.back() = 1.0;
+  for (SInt32 i = 0; i < count; ++i) {
+    cx[i + 1] = Unit(inPoints.x[i]);
+    cy[i + 1] = Unit(inPoints.y[i]);
+  }
+  std::vector<double> x(kCurvePoints);
+  std::vector<double> y(kCurvePoints);
+  curve->beziercurve_eval(cx.data(), cy.data(), x.data(), y.data());
+  // Entry j is the curve's height where it first reaches j / 4096 across (the point before, unless one
+  // lands on it exactly); where it never does, 1.0.
+  std::vector<double> table(kTableLength, 1.0);
+  table[0] = 0.0;
+  UInt32 k = 0;
+  for (UInt32 j = 1; j < kTableLength; ++j) {
+    const double target = double(j) / kTableLength;
+    while (k < kCurvePoints && x[k] < target) ++k;
+    if (k == kCurvePoints) break;
+    if (x[k] == target) {
+      table[j] = y[k];
+    } else {
+      --k;  // x[0] = 0 is below every target
+      table[j] = y[k];
+    }
+  }
+  ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+  mCurve = std::move(curve);
+  mShape.kind = kEnvFadeByControlPoints;
+  mShape.controlPoints.count = count;
+  for (SInt32 i = 0; i < count; ++i) {
+    mShape.controlPoints.x[i] = cx[i + 1];
+    mShape.controlPoints.y[i] = cy[i + 1];
+  }
+}
+
+SInt16 CEnvelopeStage::SetTableByExponent(double inExponent) {
+  return Traced("CEnvelopeStage::SetTableByExponent failed", CatchAsResult([&]() -> SInt16 {
+                  if (std::isnan(inExponent)) Throw_(kResultBadValue);
+                  if (inExponent == -1.0) {
+                    SetTable(nullptr, 0);
+                  } else {
+                    double exponent = inExponent;
+                    std::vector<double> table = PowerTable(exponent);
+                    ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+                    inExponent = exponent;
+                  }
+                  // a table by exponent replaces a curve by points
+                  if (mShape.kind == kEnvFadeByControlPoints) {
+                    mShape.kind = kEnvFadeByExponent;
+                    mCurve.reset();
+                  }
+                  mShape.exponent = inExponent;
+                  return 0;
+                }));
+}
+
+SInt16 CEnvelopeStage::SetTableByBezier(const BezierEnvCntrlPoints* inPoints) {
+  return Traced("CEnvelopeStage::SetTableByBezier failed", CatchAsResult([&]() -> SInt16 {
+                  if (inPoints == nullptr) {
+                    if (mShape.kind != kEnvFadeByControlPoints) Throw_(err_NilPointer);
+                    BuildBezierTable(mShape.controlPoints);
+                  } else {
+                    CheckPoints(*inPoints);
+                    BuildBezierTable(*inPoints);
+                  }
+                  return 0;
+                }));
+}

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "BuiltInEffectsTestSupport.h"
+#include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/CEfxInOutGain.h"
+#include "Support/AllocationCounter.h"
+
+namespace tph::test {
+namespace {
+
+using Fade = CEfxInOutGain;
+
+// A fade made as the editor makes it: over the selection with the three levels, switched on.
+std::unique_ptr<Fade> MakeFade(UInt32 inStart, UInt32 inLength, float inBefore, float inMain, float inAfter) {
+  auto fade = std::make_unique<Fade>();
+  const CAudioSelection selection(2, inStart, inStart + inLength);
+  EXPECT_EQ(fade->Initialize(44100, &selection, inBefore, inMain, inAfter), 0);
+  UInt8 on = 1;
+  fade->DoCommand(kAudioGenCmd_TurnOn, &on);
+  return fade;
+}
+
+SInt16 SendLength(Fade& ioFade, SInt32 inCommand, UInt32 inLength, SInt16 inChannel = 2) {
+  Fade::SetEfxInOutFadeMsg message{inChannel, 0, inLength};
+  return ioFade.DoCommand(inCommand, &message);
+}
+
+SInt16 SendLevel(Fade& ioFade, SInt32 inCommand, float inGain, SInt16 inChannel = 2) {
+  Fade::SetEfxInOutGainMsg message{inChannel, 0, inGain};
+  return ioFade.DoCommand(inCommand, &message);
+}
+
+SInt16 SendFromTo(Fade& ioFade, UInt64 inStart, UInt64 inLength) {
+  Fade::SetEfxFromToMsg message{inStart, inLength};
+  return ioFade.DoCommand(kFadeCmd_SetFromTo, &message);
+}
+
+// Each stage's offset and length in a list, 1 to 5.
+std::vector<std::pair<UInt64, SInt64>> Layout(const Fade& inFade, UInt32 inChannel) {
+  std::vector<std::pair<UInt64, SInt64>> out;
+  for (UInt32 i = 1; i <= 5; ++i) {
+    CEnvelopeStage* stage = nullptr;
+    EXPECT_EQ(inFade.GetEnvelopeStageItemAtIndex(inChannel, i, &stage), 0);
+    out.emplace_back(stage->GetEnvFrameOffset(), stage->GetEnvLength());
+  }
+  return out;
+}
+
+// The signal through the fade in blocks of inBlock frames from the file frame inStart on.
+Stereo Faded(Fade& ioFade, const Stereo& inInput, UInt32 inBlock, UInt32 inStart = 0) {
+  Stereo out(inInput.Frames(), -7.0f, -7.0f);
+  Stereo in = inInput;
+  for (size_t done = 0; done < in.Frames(); done += inBlock) {
+    const UInt32 frames = UInt32(std::min<size_t>(inBlock, in.Frames() - done));
+    float* input[] = {in.left.data() + done, in.right.data() + done};
+    float* output[] = {out.left.data() + done, out.right.data() + done};
+    UInt32 delivered = 0;
+    EXPECT_EQ(ioFade.ProcessAudioBuffersSync(inStart + UInt32(done), input, output, 2, frames, frames, &delivered, 0,
+                                             44100.0f),
+              0);
+    EXPECT_EQ(delivered, frames);
+  }
+  return out;
+}
+
+// A pane of a fade: the numbers of the messages it hears.
+class FadePane : public CManagerGUI {
+public:
+  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
+    mMessages.push_back(inMessage);
+    return 0;
+  }
+  std::vector<SInt32> mMessages;
+};
+
+class CEfxInOutGainTest : public BuiltInEffectTest {};
+
+}  // namespace
+
+// Levels 0, 1, 1 over frames 1000 to 1500 with fades of 0 frames: silence before, the signal after.
+TEST_F(CEfxInOutGainTest, LevelsAroundTheRange) {
+  const auto fade = MakeFade(1000, 500, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(fade->GetMaxInOutLength(), 500u);
+  EXPECT_EQ(fade->GetInitChannelID(), 2);
+  EXPECT_EQ(fade->GetEnvLength(), 500);
+  EXPECT_EQ(Layout(*fade, 1), (std::vector<std::pair<UInt64, SInt64>>{
+                                  {0, 1000}, {1000, 0}, {1000, 500}, {1500, 0}, {1500, -1}}));
+  const Stereo in = StereoNoise(2000, 5);
+  const Stereo out = Faded(*fade, in, 2000);
+  for (size_t i = 0; i < 2000; ++i) {
+    ASSERT_EQ(out.left[i], i < 1000 ? 0.0f : in.left[i]) << i;
+    ASSERT_EQ(out.right[i], i < 1000 ? 0.0f : in.right[i]) << i;
+  }
+  // Levels beyond the range and a fade-out into it.
+  ASSERT_EQ(SendLevel(*fade, kFadeCmd_SetHold3Gain, 0.25f), 0);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 100), 0);
+  const Stereo after = Faded(*fade, in, 2000);
+  EXPECT_FLOAT_EQ(after.left[1450] / in.left[1450], 0.625f);
+  EXPECT_FLOAT_EQ(after.left[1600] / in.left[1600], 0.25f);
+}
+
+// Fades take their frames from the main level, each keeping the range's other end; what does not fit is
+// refused and changes nothing.
+TEST_F(CEfxInOutGainTest, FadesMoveTheBordersInsideTheRange) {
+  const auto fade = MakeFade(1000, 500, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 501), kResultBadValue);
+  EXPECT_EQ(Layout(*fade, 0)[2], (std::pair<UInt64, SInt64>{1000, 500}));
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 500), 0);
+  EXPECT_EQ(Layout(*fade, 0), (std::vector<std::pair<UInt64, SInt64>>{
+                                  {0, 1000}, {1000, 500}, {1500, 0}, {1500, 0}, {1500, -1}}));
+  EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 1), kResultBadValue);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 200), 0);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 120), 0);
+  EXPECT_EQ(Layout(*fade, 1), (std::vector<std::pair<UInt64, SInt64>>{
+                                  {0, 1000}, {1000, 200}, {1200, 180}, {1380, 120}, {1500, -1}}));
+  EXPECT_EQ(fade->GetFadeInLength(1), 200);
+  EXPECT_EQ(fade->GetFadeOutLength(0), 120);
+  EXPECT_EQ(fade->GetEnvLength(), 500);
+
+  // The straight fade-in: frame 1000 + i at i / 200.
+  const Stereo in(1500, 1.0f, 1.0f);
+  const Stereo out = Faded(*fade, in, 512);
+  for (UInt32 i = 0; i < 200; i += 10) EXPECT_NEAR(out.left[1000 + i], i / 200.0, 1e-6) << i;
+
+  // With the main level endless (set up without a selection) a fade cannot be placed.
+  Fade bare;
+  ASSERT_EQ(bare.Initialize(44100), 0);
+  EXPECT_EQ(bare.DoSetFadeIn(nullptr), static_cast<SInt16>(err_NilPointer));
+  Fade::SetEfxInOutFadeMsg any{2, 0, 10};
+  EXPECT_EQ(bare.DoSetFadeIn(&any), kResultBadValue);
+  EXPECT_EQ(bare.DoSetFadeOut(&any), kResultBadValue);
+}
+
+// Channel codes: 1 the right list alone; what is refused reaches no pane.
+TEST_F(CEfxInOutGainTest, ChannelsAndRefusals) {
+  const auto fade = MakeFade(100, 100, 1.0f, 1.0f, 1.0f);
+  FadePane pane;
+  pane.SetManager(fade.get());
+  ASSERT_EQ(SendLevel(*fade, kFadeCmd_SetGain, 0.5f, 1), 0);
+  EXPECT_EQ(fade->GetGain(0), 1.0f);
+  EXPECT_EQ(fade->GetGain(1), 0.5f);
+  const Stereo out = Faded(*fade, Stereo(300, 1.0f, 1.0f), 300);
+  EXPECT_EQ(out.left[150], 1.0f);
+  EXPECT_EQ(out.right[150], 0.5f);
+  EXPECT_EQ(out.right[250], 1.0f);
+  ASSERT_EQ(SendLevel(*fade, kFadeCmd_SetHold1Gain, 0.0f, 0), 0);
+  EXPECT_EQ(Faded(*fade, Stereo(300, 1.0f, 1.0f), 300).left[50], 0.0f);
+
+  pane.mMessages.clear();
+  for (const float bad : {NAN, INFINITY, 1e9f})
+    for (const SInt32 command : {kFadeCmd_SetHold1Gain, kFadeCmd_SetGain, kFadeCmd_SetHold3Gain})
+      EXPECT_EQ(SendLevel(*fade, command, bad), kResultBadValue) << command;
+  Fade::SetEfxInOutFadeCurveByExpMsg exponent{2, 0, NAN};
+  EXPECT_EQ(fade->DoCommand(kFadeCmd_SetFadeInCurveByExp, &exponent), kResultBadValue);
+  EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 101), kResultBadValue);
+  EXPECT_EQ(pane.mMessages, std::vector<SInt32>{});
+  EXPECT_EQ(fade->GetGain(1), 0.5f);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 40), 0);
+  exponent.exponent = 0.8f;
+  ASSERT_EQ(fade->DoCommand(kFadeCmd_SetFadeInCurveByExp, &exponent), 0);
+  EXPECT_FLOAT_EQ(fade->GetFadeInCurveExp(1), 0.8f);
+  EXPECT_FLOAT_EQ(fade->GetFadeOutCurveExp(1), 0.5f);
+  EXPECT_EQ(pane.mMessages, (std::vector<SInt32>{kFadeCmd_SetFadeIn, kFadeCmd_SetFadeInCurveByExp}));
+  for (SInt32 command = kFadeCmd_SetHold1Gain; command <= kFadeCmd_ResetFadeInOutEnv; ++command)
+    EXPECT_EQ(fade->DoCommand(command, nullptr), 0);
+
+  // A reset keeps the curves and makes the channel code 2 again.
+  CAudioSelection selection(2, 10, 20);
+  Fade::ResetFadeInOutMsg reset{&selection, 1.0f, 1.0f, 1.0f};
+  ASSERT_EQ(fade->DoCommand(kFadeCmd_ResetFadeInOutEnv, &reset), 0);
+  EXPECT_EQ(fade->GetMaxInOutLength(), 10u);
+  EXPECT_FLOAT_EQ(fade->GetFadeInCurveExp(0), 0.8f);
+  EXPECT_EQ(fade->GetFadeInLength(0), 0);
+  EXPECT_EQ(fade->GetGain(1), 1.0f);
+  reset.mainLevel = NAN;
+  EXPECT_EQ(fade->DoCommand(kFadeCmd_ResetFadeInOutEnv, &reset), kResultBadValue);
+  EXPECT_EQ(fade->DoResetFadeInOutEnv(nullptr, 1, 1, 1), static_cast<SInt16>(err_NilPointer));
+  pane.SetManager(nullptr);
+}
+
+// Moving the range: the same values change nothing; each list keeps its own levels and fades; fades
+// longer than the new range keep the main level.
+TEST_F(CEfxInOutGainTest, MovingTheRange) {
+  const auto fade = MakeFade(1000, 500, 0.0f, 1.0f, 1.0f);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 100, 0), 0);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 50, 1), 0);
+  ASSERT_EQ(SendLevel(*fade, kFadeCmd_SetHold1Gain, 0.5f, 1), 0);
+  const auto left = Layout(*fade, 0), right = Layout(*fade, 1);
+  FadePane pane;
+  pane.SetManager(fade.get());
+  ASSERT_EQ(SendFromTo(*fade, 1000, 500), 0);
+  EXPECT_EQ(Layout(*fade, 0), left);
+  EXPECT_EQ(Layout(*fade, 1), right);
+  EXPECT_EQ(pane.mMessages, std::vector<SInt32>{kFadeCmd_SetFromTo});
+
+  ASSERT_EQ(SendFromTo(*fade, 2000, 400), 0);
+  EXPECT_EQ(Layout(*fade, 0), (std::vector<std::pair<UInt64, SInt64>>{
+                                  {0, 2000}, {2000, 100}, {2100, 300}, {2400, 0}, {2400, -1}}));
+  EXPECT_EQ(Layout(*fade, 1), (std::vector<std::pair<UInt64, SInt64>>{
+                                  {0, 2000}, {2000, 50}, {2050, 350}, {2400, 0}, {2400, -1}}));
+  CEnvelopeStage* hold = nullptr;
+  ASSERT_EQ(fade->GetEnvelopeStageItemAtIndex(1, 1, &hold), 0);
+  EXPECT_EQ(hold->GetEnvStartGainValue(), 0.5);
+
+  ASSERT_EQ(SendFromTo(*fade, 3000, 60), 0);
+  EXPECT_EQ(Layout(*fade, 0)[2], (std::pair<UInt64, SInt64>{3100, 300})) << "the start moves, the main level stays";
+  EXPECT_EQ(Layout(*fade, 1)[2], (std::pair<UInt64, SInt64>{3050, 10}));
+  EXPECT_EQ(SendFromTo(*fade, UInt64(1) << 63, 1), kResultBadValue);
+  pane.SetManager(nullptr);
+}
+
+// The processing frame's answers, and bypass.
+TEST_F(CEfxInOutGainTest, ProcessingAnswers) {
+  const auto fade = MakeFade(0, 100, 0.0f, 0.0f, 0.0f);
+  Stereo in = StereoNoise(64, 9), out(64, 3.0f, 3.0f);
+  UInt32 delivered = 9;
+  EXPECT_EQ(fade->ProcessAudioBuffers(0, in.Buffers(), out.Buffers(), 2, 0, &delivered, 0, 44100.0f, 0),
+            kAudioGeneratorNoFrames);
+  EXPECT_EQ(delivered, 0u);
+
+  UInt8 bypass = 1;
+  fade->DoCommand(kAudioProcCmd_SetBypass, &bypass);
+  ASSERT_EQ(Process(*fade, in, out, 2, 0, &delivered), 0);
+  EXPECT_EQ(delivered, 64u);
+  EXPECT_EQ(out.left, in.left);
+  EXPECT_EQ(out.right, in.right);
+  bypass = 0;
+  fade->DoCommand(kAudioProcCmd_SetBypass, &bypass);
+
+  fade->Lock();
+  EXPECT_EQ(fade->ProcessAudioBuffers(0, in.Buffers(), out.Buffers(), 2, 64, &delivered, 0, 44100.0f, 0),
+            kResultLockedSkipped);
+  fade->Unlock();
+  fade->DoTimePoll(nullptr);
+  EXPECT_EQ(fade->GetVMeterMsg().leftLevel, 0.0f);
+  UInt8 off = 0;
+  fade->DoCommand(kAudioGenCmd_TurnOn, &off);
+  fade->Lock();
+  EXPECT_EQ(fade->ProcessAudioBuffers(0, in.Buffers(), out.Buffers(), 2, 64, &delivered, 0, 44100.0f, 0),
+            kResultEffectSwitchedOff);
+  fade->Unlock();
+
+  // A position no stage covers (after a last stage made finite) leaves the channels and reports no frames.
+  const auto finite = MakeFade(0, 100, 0.5f, 0.5f, 0.5f);
+  CEnvelopeStage last(0.5, 0.5, 10, 0);
+  ASSERT_EQ(finite->DoSetEnvelopeStage(5, &last, 2), 0);
+  ASSERT_EQ(finite->ProcessAudioBuffers(200, in.Buffers(), out.Buffers(), 2, 64, &delivered, 0, 44100.0f, 0), 0);
+  EXPECT_EQ(delivered, 0u);
+  EXPECT_EQ(out.left, in.left);
+}
+
+// A fade with curves of both kinds lands on the same frames whatever the blocks, from any start.
+TEST_F(CEfxInOutGainTest, BlocksDoNotMoveTheFade) {
+  const auto fade = MakeFade(700, 9000, 0.1f, 1.0f, 0.0f);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 2500), 0);
+  ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 3001), 0);
+  Fade::SetEfxInOutFadeCurveMsg bezier{2, 0, {}};
+  bezier.curve.kind = kEnvFadeByControlPoints;
+  bezier.curve.controlPoints.count = 2;
+  bezier.curve.controlPoints.x[0] = 0.1;
+  bezier.curve.controlPoints.y[0] = 0.8;
+  bezier.curve.controlPoints.x[1] = 0.7;
+  bezier.curve.controlPoints.y[1] = 0.95;
+  ASSERT_EQ(fade->DoCommand(kFadeCmd_SetFadeInCurve, &bezier), 0);
+  Fade::SetEfxInOutFadeCurveByExpMsg late{2, 0, 0.2f};
+  ASSERT_EQ(fade->DoCommand(kFadeCmd_SetFadeOutCurveByExp, &late), 0);
+  const Stereo in = StereoNoise(12000, 3);
+  const Stereo whole = Faded(*fade, in, 12000, 100);
+  for (const UInt32 block : {1u, 37u, 512u, 8192u}) {
+    fade->DoCommand(kAudioProcCmd_ClearHistory, nullptr);
+    const Stereo blocks = Faded(*fade, in, block, 100);
+    EXPECT_EQ(blocks.left, whole.left) << block;
+    EXPECT_EQ(blocks.right, whole.right) << block;
+  }
+  EXPECT_FLOAT_EQ(whole.left[0] / in.left[0], 0.1f);
+  EXPECT_EQ(whole.left[11999], 0.0f);
+  CEnvelopeStage* stage = nullptr;
+  ASSERT_EQ(fade->GetEnvelopeStageItemAtIndex(0, 2, &stage), 0);
+  EXPECT_FLOAT_EQ(whole.left[1500] / in.left[1500], float(stage->GetEnvelopeValue(1600)));
+}
+
+// The render thread fades block after block across the range while the main thread moves the fades,
+// changes their curves and lays the envelope out again: nothing it reads is freed or changed under it,
+// it allocates nothing, and every block is faded or skipped.
+TEST_F(CEfxInOutGainTest, TheRenderThreadFadesWhileTheFadeIsEdited) {
+  const auto fade = MakeFade(1000, 8000, 0.0f, 1.0f, 0.0f);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0}, unexpected{0};
+  ResetCountedAllocations();
+  std::thread render([&] {
+    std::vector<float> left(256, 0.5f), right(256, 0.5f), outLeft(256), outRight(256);
+    float* in[] = {left.data(), right.data()};
+    float* out[] = {outLeft.data(), outRight.data()};
+    const CountAllocationsHere armed;
+    UInt32 position = 0;
+    while (!stop.load(std::memory_order_acquire)) {
+      UInt32 delivered = 0;
+      const SInt16 result = fade->ProcessAudioBuffersASync(position, in, out, 2, 256, 256, &delivered, 0, 44100.0f);
+      bool sane = result == kResultLockedSkipped || (result == 0 && delivered == 256);
+      for (UInt32 i = 0; result == 0 && i < 256; ++i)
+        sane = sane && std::fabs(outLeft[i]) <= 0.5f && std::fabs(outRight[i]) <= 0.5f;
+      if (!sane) unexpected.fetch_add(1, std::memory_order_relaxed);
+      position = (position + 256) % 10000;
+      blocks.fetch_add(1, std::memory_order_release);
+    }
+  });
+  const auto waitForBlock = [&] {
+    const int target = blocks.load(std::memory_order_acquire) + 1;
+    for (int spin = 0; spin < 1000000 && blocks.load(std::memory_order_acquire) < target; ++spin)
+      std::this_thread::yield();
+  };
+  for (UInt32 turn = 0; turn < 40; ++turn) {
+    EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 100 * (turn % 9)), 0);
+    EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 50 * (turn % 5)), 0);
+    EXPECT_EQ(SendLevel(*fade, kFadeCmd_SetGain, 0.1f * float(turn % 10)), 0);
+    Fade::SetEfxInOutFadeCurveByExpMsg exponent{SInt16(turn % 3), 0, 0.1f * float(turn % 9 + 1)};
+    EXPECT_EQ(fade->DoCommand(kFadeCmd_SetFadeOutCurveByExp, &exponent), 0);
+    Fade::SetEfxInOutFadeCntrlPointMsg points{2, 0, {}};
+    points.points.count = 1;
+    points.points.points[0] = {0, 0.5, 0.1 * (turn % 10)};
+    EXPECT_EQ(fade->DoCommand(kFadeCmd_SetFadeInCntrlPoints, &points), 0);
+    EXPECT_EQ(SendFromTo(*fade, 900 + 10 * turn, 8000), 0);
+    if (turn % 10 == 0) {
+      const CAudioSelection selection(2, 500, 9000);
+      EXPECT_EQ(fade->Initialize(44100, &selection, 0.0f, 1.0f, 0.0f), 0);
+    }
+    waitForBlock();
+  }
+  stop.store(true, std::memory_order_release);
+  render.join();
+  EXPECT_GT(blocks.load(), 0);
+  EXPECT_EQ(unexpected.load(), 0);
+  EXPECT_EQ(CountedAllocations(), 0);
+}
+
+}  // namespace tph::test
