@@ -73,6 +73,11 @@ void CRTFreqShifter::ClearHistory() {
   if (mResampler) mResampler->ClearHistory();
 }
 
+void CRTFreqShifter::RestartStream() {
+  if (mStretcher) mStretcher->RestartStream();
+  if (mResampler) mResampler->ClearHistory();
+}
+
 UInt32 CRTFreqShifter::GetIOLatency() { return mStretcher ? mStretcher->GetIOLatency() : 0; }
 
 UInt32 CRTFreqShifter::GetNumOfFramesOnBufferOut() {

@@ -32,6 +32,8 @@ public:
                  UInt32* outFrames, UInt8 inAdd, void* inParameter);
   // Under the lock: the stretcher and the resampler start afresh.
   void ClearHistory() override;
+  // The same without the lock, for the thread that processes through the shifter (a bypassed block).
+  void RestartStream();
   // The stretcher's (0 without one).
   UInt32 GetIOLatency() override;
   UInt32 GetNumOfFramesOnBufferOut() override;

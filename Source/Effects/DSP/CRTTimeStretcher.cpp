@@ -114,6 +114,10 @@ SInt16 CRTTimeStretcher::AllocateAudioBuffers(UInt32 inFrames, UInt16 inChannels
 
 void CRTTimeStretcher::ClearHistory() {
   const LockGuard lock(*this);
+  RestartStream();
+}
+
+void CRTTimeStretcher::RestartStream() {
   mWritten.store(0, std::memory_order_relaxed);
   mCurrentRatio.store(mNextRatio.load(std::memory_order_relaxed), std::memory_order_relaxed);
   mRead.store(0, std::memory_order_relaxed);

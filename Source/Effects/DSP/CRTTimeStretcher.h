@@ -66,6 +66,8 @@ public:
                  UInt32* outFrames, UInt8 inAdd, void* inParameter) override;
   // Under the lock: the cycle restarts (the next ratio becomes the current one), A, B and C are zeroed.
   void ClearHistory() override;
+  // The same without the lock, for the thread that processes through the stretcher (a bypassed block).
+  void RestartStream();
   // (g - 1) x U of the running cycle.
   UInt32 GetIOLatency() override;
   // What remains of the last cycle's output plus the input written in this cycle.
