@@ -177,15 +177,21 @@ private:
   TestAudioDriver* mDriver;
 };
 
-// The router with the test driver's kind on the device, a master bus of 4096 frames (on) on a new output
-// manager signed to the router, the driver opened (2815 allocates the managers) and started.
-inline void OpenTestDriver(const TestDevice& inDevice, CAudioManager& ioBus,
-                           std::unique_ptr<CAudioOutputManager>& outOutput) {
+// The router's system audio kind made as the test driver's on the device.
+inline void UseTestDriverKind(const TestDevice& inDevice) {
   CAudioDriverRouter::SetCoreAudioDriverManagerFactory([inDevice] {
     auto* manager = new TestDriverManager;
     manager->Driver()->mDevice = inDevice;
     return manager;
   });
+}
+
+// The router with the test driver's kind on the device, a master bus of 4096 frames (on) on a new output
+// manager signed to the router, the driver opened (2815 allocates the managers) and started.
+
+inline void OpenTestDriver(const TestDevice& inDevice, CAudioManager& ioBus,
+                           std::unique_ptr<CAudioOutputManager>& outOutput) {
+  UseTestDriverKind(inDevice);
   ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
   CAudioDriverRouter& router = *CAudioDriverRouter::GetAudioDriverRouter();
   ASSERT_EQ(router.PreInitialize(), 0);

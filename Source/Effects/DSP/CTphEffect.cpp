@@ -236,6 +236,21 @@ void CTphEffect::ProcessStep(float* const* inInput, float* const* ioWork, UInt16
   CopyChannels(inInput, ioWork, inChannels, inFrames);
 }
 
+SInt16 CTphEffect::ProcessingStatus(Boolean inEntered, Boolean inReady, float* const* inBuffers,
+                                    float* const* inOutBuffers, UInt16 inChannels, UInt16* outChannels) {
+  const UInt16 channels = std::min<UInt16>(inChannels, kProcessChannels);
+  *outChannels = channels;
+  if (!inEntered) return kResultLockedSkipped;
+  // what the checks read is replaced only while the effect is locked
+  if (!inReady || mInputBuffers == nullptr || mOutputBuffers == nullptr) return kResultMissingObject;
+  if (mIOChannels < channels) return kResultEffectTooManyChannels;
+  if (!IsAudioGeneratorOn()) return kResultEffectSwitchedOff;
+  for (UInt16 c = 0; inBuffers != nullptr && c < channels; ++c) {
+    if (inBuffers[c] == nullptr || (inOutBuffers != nullptr && inOutBuffers[c] == nullptr)) return kResultMissingObject;
+  }
+  return 0;
+}
+
 void CTphEffect::FinishBuiltInSetUp(UInt32 inPrograms) {
   auto throwIf = [](SInt16 inResult) {
     if (inResult != 0) Throw_(inResult);

@@ -127,6 +127,12 @@ protected:
   virtual Boolean RunsWhileBypassed() const { return false; }
   // Render thread, inside the cycle: 0 when the objects the step needs are there, else the answer.
   virtual SInt16 ProcessingObjectsResult() const { return 0; }
+  // The checks of a member with a processing of its own (inside the render cycle, entered or not), each
+  // over the earlier: 3290 not entered, -10245 when its objects are not ready or the work buffers are
+  // missing, -9379 for more channels than they hold, -9382 when switched off, -10245 for a missing
+  // channel of a given input or output; 0 when it may process. The channels processed: at most 2.
+  SInt16 ProcessingStatus(Boolean inEntered, Boolean inReady, float* const* inBuffers, float* const* inOutBuffers,
+                          UInt16 inChannels, UInt16* outChannels);
   // The shared end of a member's Initialize: the table of inPrograms names, the programs, the work
   // buffers, the meters on the time poll; a failure is thrown.
   void FinishBuiltInSetUp(UInt32 inPrograms);

@@ -59,6 +59,22 @@ public:
   // write is the result.
   SInt16 DoProcessEffx(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
                        UInt8 inWriteFlag, UInt8 inPreserveChannels) override;
+  // The selection through the record's time stretcher effect (a CEfxRTTimeStretcher) into the destination
+  // from 0, longer or shorter by the effect's ratio with the pitch kept: blocks of B_in = B_out x the
+  // stretching ratio frames expecting B_out (the record's buffer length, the driver's block), the first
+  // latency frames of output dropped by a pre-roll, the last block padded with silence, then what the
+  // effect still holds. In a pending edit a length W other than the expected E = L / the stretching ratio
+  // is joined to the file by a cross-fade of B_out plus the shortfall (at most W and L), whose failure is
+  // the operation's. -9379 for different channel counts (nothing read); 2397 for more than 2 channels,
+  // another effect, a ratio that is not finite or a block of 0; a read, the effect, a write or a cancel
+  // ends it with its code.
+  SInt16 DoTimeStretching(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
+                          UInt32* outFrames, UInt8 inWriteFlag) override;
+  // The overlap-add stretches: nothing is done, nothing written. 0.
+  SInt16 DoTStretchWPSOLA(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
+                          UInt32* outFrames, UInt8 inWriteFlag) override;
+  SInt16 DoMultiTStretchWPSOLA(CAudioFile** inSources, UInt32 inCount, CEditParameters* inPrms,
+                               UInt32* outFrames) override;
   // The plain effect run: blocks of the buffer length through a two-channel effect fitted to the
   // selection by the mix modes, as many frames out as in, no latency handled. 2397 for more than 2
   // channels; -9380 for a short read.
@@ -82,6 +98,13 @@ public:
     UInt32 frame, order, smoothing;
   };
   static DeclickSizes GetDeclickSizes(UInt32 inRate);
+  // The effect runs' join: in a pending edit (the write flag) a written length other than the expected one
+  // is joined to the source at its end by a cross-fade of the block plus the shortfall, within what was
+  // written and the selection's length (ApplyOutXFade); its failure is thrown. The frames the destination
+  // then holds (the written ones without a join).
+  UInt32 JoinToExpectedLength(CAudioFile* inSource, CAudioFile* inDestination, UInt32 inWritten, UInt32 inEnd,
+                              UInt32 inBlock, UInt32 inExpected, UInt32 inLength, UInt8 inWriteFlag);
+
   // The ascending order of two floats for qsort: -1, 0 for equals, 1.
   static int floatcompare(const void* inA, const void* inB);
 

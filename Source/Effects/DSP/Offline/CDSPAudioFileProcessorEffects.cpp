@@ -310,16 +310,21 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     // cross-fade of the block plus the shortfall, within what was written and the selection; its failure
     // is the run's. Written straight into another file, the material stands as the effect gave it: there
     // is nothing there to join it to.
-    if (inWriteFlag != 0 && written != expected) {
-      const UInt64 wanted = UInt64(outBlock) + (written < expected ? expected - written : 0);
-      const UInt32 crossFade = UInt32(std::min<UInt64>({wanted, written, length}));
-      UInt32 joined = 0;
-      ThrowIfOSErr_(ApplyOutXFade(inSource, inDestination, written, end, crossFade, expected, &joined, inWriteFlag));
-      written = joined;
-    }
-    *outFrames = written;
+    *outFrames = JoinToExpectedLength(inSource, inDestination, written, end, outBlock, expected, length, inWriteFlag);
     return noErr;
   });
+}
+
+UInt32 CDSPAudioFileProcessor::JoinToExpectedLength(CAudioFile* inSource, CAudioFile* inDestination, UInt32 inWritten,
+                                                    UInt32 inEnd, UInt32 inBlock, UInt32 inExpected, UInt32 inLength,
+                                                    UInt8 inWriteFlag) {
+  if (inWriteFlag == 0 || inWritten == inExpected) return inWritten;
+  const UInt64 wanted = UInt64(inBlock) + (inWritten < inExpected ? inExpected - inWritten : 0);
+  const UInt32 crossFade = UInt32(std::min<UInt64>({wanted, inWritten, inLength}));
+  UInt32 joined = 0;
+  ThrowIfOSErr_(
+      ApplyOutXFade(inSource, inDestination, inWritten, inEnd, crossFade, inExpected, &joined, inWriteFlag));
+  return joined;
 }
 
 SInt16 CDSPAudioFileProcessor::DoProcessEffx2(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
