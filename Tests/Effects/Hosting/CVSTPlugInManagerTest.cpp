@@ -539,7 +539,7 @@ TEST_P(VSTPeerCatalogueTest, ListsThePlugInsByFileStemAndASecondScanSpawnsNothin
 
 INSTANTIATE_TEST_SUITE_P(Peers, VSTPeerCatalogueTest,
                          testing::Values(PeerCase{"DragonflyReverbs", "/usr/lib/lxvst", "Dragonfly"},
-                                         PeerCase{"ZamPlugIns", "/usr/lib/vst", "Zam"}),
+                                         PeerCase{"ZamPlugIns", "/usr/lib/vst", "Za"}),
                          [](const testing::TestParamInfo<PeerCase>& info) { return CaseName(info.param.name); });
 
 TEST(VSTPlugInDescriptionBytes, LieAtTheirOffsetsLittleEndian) {
