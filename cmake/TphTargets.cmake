@@ -159,3 +159,9 @@ function(tph_fuzzer name)
             -artifact_prefix=${artifacts}/${name}- ${corpus} ${seeds})
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
+
+# Tests on a real X server run under scripts/under-xvfb.sh, each on an Xvfb of its own; without Xvfb they skip.
+find_program(TPH_XVFB Xvfb)
+if(TPH_XVFB)
+  set(TPH_UNDER_XVFB sh ${PROJECT_SOURCE_DIR}/scripts/under-xvfb.sh)
+endif()
