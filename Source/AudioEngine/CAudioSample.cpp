@@ -10,15 +10,12 @@
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFile.h"
-#include "AudioFiles/CPhysicalFile.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "CoreFoundation/CFString.h"
-#include "CoreFoundation/CFURL.h"
 #include "Effects/DSP/Base/CLinearResampler.h"
 #include "Effects/DSP/Base/CStateVariableFilter.h"
 
@@ -320,12 +317,10 @@ SInt16 CAudioSample::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kSampleCmd_MidiRolandTx:
       return DoMidiRolandTx(static_cast<CMidiRolandRxTxPrms*>(ioParam));
     case kSampleCmd_ExportRegionList: {
-      CPhysicalFile* file = GetAudioFile() != nullptr ? GetAudioFile()->GetPhysicalFile() : nullptr;
+      CAudioFile* file = GetAudioFile();
       if (file == nullptr) return 0;
-      CFURLRef name = CFURLCreateWithFileSystemPath(nullptr, CFSTR("New CD"), kCFURLPOSIXPathStyle, false);
-      const SInt16 result = file->DoExportRegionList(name, nullptr, this, 0);
-      if (name != nullptr) CFRelease(name);
-      return result;
+      unsigned char name[] = "\x06New CD";
+      return file->DoExportRegionList(name, this);
     }
     default:
       return 0;
@@ -354,13 +349,6 @@ CAppSpecificChunk* CAudioSample::NewAppChunk() {
   return chunk.release();
 }
 
-namespace {
-
-// The physical file behind the sample's file, or null.
-CPhysicalFile* PhysicalFileOf(CAudioFile* inFile) { return inFile != nullptr ? inFile->GetPhysicalFile() : nullptr; }
-
-}  // namespace
-
 void CAudioSample::MarkSaved(SInt16 inResult) {
   if (inResult != 0) return;
   ClearMarkerManagerDirtyFlag();
@@ -368,7 +356,7 @@ void CAudioSample::MarkSaved(SInt16 inResult) {
 }
 
 SInt16 CAudioSample::DoSave() {
-  CPhysicalFile* file = PhysicalFileOf(GetAudioFile());
+  CAudioFile* file = GetAudioFile();
   if (file == nullptr) return kResultMissingObject;
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     const std::unique_ptr<CAppSpecificChunk> chunk(NewAppChunk());
@@ -379,7 +367,7 @@ SInt16 CAudioSample::DoSave() {
 }
 
 SInt16 CAudioSample::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms) {
-  CPhysicalFile* file = PhysicalFileOf(GetAudioFile());
+  CAudioFile* file = GetAudioFile();
   if (file == nullptr) return kResultMissingObject;
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     const std::unique_ptr<CAppSpecificChunk> chunk(NewAppChunk());
@@ -390,21 +378,21 @@ SInt16 CAudioSample::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms) {
 }
 
 SInt16 CAudioSample::DoSaveACopyAs(CFURLRef inURL) {
-  CPhysicalFile* file = PhysicalFileOf(GetAudioFile());
+  CAudioFile* file = GetAudioFile();
   if (file == nullptr) return kResultMissingObject;
   return CatchAsResult([&]() -> SInt16 {
     const std::unique_ptr<CAppSpecificChunk> chunk(NewAppChunk());
-    return file->DoSaveACopyAs(inURL, nullptr, 0, chunk.get());
+    return file->DoSaveACopyAs(inURL, chunk.get());
   });
 }
 
 SInt16 CAudioSample::DoSaveAudioSelectionAs(CFURLRef inURL, CAudioSelection* inSelection, CAudioFilePrms* inPrms,
                                             SInt16 inChannelsMode) {
-  CPhysicalFile* file = PhysicalFileOf(GetAudioFile());
+  CAudioFile* file = GetAudioFile();
   if (file == nullptr) return kResultMissingObject;
   return CatchAsResult([&]() -> SInt16 {
     const std::unique_ptr<CAppSpecificChunk> chunk(NewAppChunk());
-    return file->DoSaveAudioSelectionAs(inURL, inPrms, inSelection, static_cast<UInt8>(inChannelsMode), chunk.get());
+    return file->DoSaveAudioSelectionAs(inURL, inSelection, inPrms, UInt32(UInt16(inChannelsMode)), chunk.get());
   });
 }
 

@@ -114,8 +114,10 @@ public:
   virtual SInt16 AskPermissionToEdit(SInt32 inCommand);
   virtual SInt16 BroadcastItWillEdit(SInt32 inCommand);
 
-  // --- Saving: through the file, with the sample's generic markers and regions in its chunk ---
-  // After a save into the file or a save as that succeeded the markers and regions are not dirty.
+  // --- Saving: the file's saves, with the sample's generic markers and regions in its chunk ---
+  // After a save into the file or a save as that succeeded the markers and regions are not dirty; the
+  // answers are the file's ("nilP" for a null URL, or parameters of a save as). The channel mode of a
+  // selection: 1 a mono file, 2 a stereo file, any other a mono file of a one-channel selection.
   virtual SInt16 DoSave();
   virtual SInt16 DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms);
   virtual SInt16 DoSaveACopyAs(CFURLRef inURL);

@@ -1,9 +1,10 @@
 // The sample's edits, trims and saves: the permission and the announcements around an edit, the markers,
 // regions and selection after it, a failed edit's alert, the trims as a table, and what a save does
-// around the file's own save.
+// around the file's own save, and the real saves reopened and failing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,7 +19,11 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "SampleTestSupport.h"
+#include "CoreFoundation/CFURL.h"
+#include "Files/Testing/FilesTesting.h"
+#include "Support/CFTestSupport.h"
 #include "Support/CaseName.h"
+#include "Support/PascalString.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
@@ -173,15 +178,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, SampleTrim, ::testing::ValuesIn(kTrimRows),
 
 // ---- Saves ----
 
+struct PrmsReleaser {
+  void operator()(CAudioFilePrms* inPrms) const { inPrms->Release(nullptr); }
+};
+
 // A direct physical file whose saves answer a chosen code and keep the chunk they were given.
 class SavingFile : public CPhDirectFile {
 public:
   SInt16 DoSave(CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
   SInt16 DoSaveAs(CFURLRef, CAudioFilePrms*, CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
   SInt16 DoSaveACopyAs(CFURLRef, CAudioFilePrms*, UInt8, CAppSpecificChunk* inChunk) override { return Keep(inChunk); }
-  SInt16 DoSaveAudioSelectionAs(CFURLRef, CAudioFilePrms*, CAudioSelection*, UInt8 inMix,
+  SInt16 DoSaveAudioSelectionAs(CFURLRef, CAudioFilePrms* inPrms, CAudioSelection*, UInt8 inMix,
                                 CAppSpecificChunk* inChunk) override {
     mix = inMix;
+    channels = inPrms != nullptr ? inPrms->GetNumOfChannels() : 0;
     return Keep(inChunk);
   }
   SInt16 Keep(CAppSpecificChunk* inChunk) {
@@ -194,6 +204,7 @@ public:
   SInt32 markers = -1, regions = -1;
   int saves = 0;
   UInt8 mix = 0;
+  UInt16 channels = 0;
 };
 
 struct SaveRow {
@@ -228,9 +239,10 @@ TEST_P(SampleSave, CarriesTheMarkersAndRegionsAndCleansOnlyASaveIntoTheFileOrAs)
     ASSERT_EQ(sample.DoCommand(kCmdAddRegion, &region), 0);
     ASSERT_TRUE(sample.IsMarkerManagerDirty());
     CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, CFSTR("/tmp/elsewhere.wav"), kCFURLPOSIXPathStyle, false);
-    CAudioSample::SaveAsCmdStruct as{url, nullptr};
+    const std::unique_ptr<CAudioFilePrms, PrmsReleaser> prms(handle->GetAudioFilePrms());
+    CAudioSample::SaveAsCmdStruct as{url, prms.get()};
     CAudioSample::SaveCopyCmdStruct copy{url};
-    CAudioSelection part(kChannelFirst, 0, 100);
+    CAudioSelection part(kChannelFirst, 0, 100);  // of a stereo file
     CAudioSample::SaveSelectionCmdStruct selection{url, nullptr, &part, 3};
     void* params[] = {&as, &copy, nullptr, &selection};
     EXPECT_EQ(sample.DoCommand(row.command, params[row.command - kSampleCmd_SaveAs]), row.answer);
@@ -240,7 +252,9 @@ TEST_P(SampleSave, CarriesTheMarkersAndRegionsAndCleansOnlyASaveIntoTheFileOrAs)
     EXPECT_EQ(file->regions, 1);
     EXPECT_EQ(!sample.IsMarkerManagerDirty() && !sample.IsRegionManagerDirty(), row.cleanAfter);
     if (row.command == kSampleCmd_SaveAudioSelectionAs) {
-      EXPECT_EQ(file->mix, 3);
+      // Mode 3 on one channel of a stereo file: a mono file of that channel, not mixed.
+      EXPECT_EQ(file->channels, 1);
+      EXPECT_EQ(file->mix, 0);
     }
     sample.SetAudioFile(nullptr);
   }
@@ -260,6 +274,99 @@ const SaveRow kSaveRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, SampleSave, ::testing::ValuesIn(kSaveRows),
                          [](const auto& inInfo) { return CaseName(inInfo.param.name); });
 
+// The real saves: what a sample saves, in place or as another file, a sample opened on that file shows;
+// a save that fails leaves every disk file as it was and the markers and regions still to be saved.
+struct RoundTripRow {
+  const char* name;
+  bool saveAs;
+  bool fails;
+};
+void PrintTo(const RoundTripRow& inRow, std::ostream* os) { *os << inRow.name; }
+
+class SampleSaveRoundTrip : public SampleSandbox, public ::testing::WithParamInterface<RoundTripRow> {
+protected:
+  static std::string Text(const unsigned char* inName) {
+    return inName != nullptr ? std::string(reinterpret_cast<const char*>(inName + 1), inName[0]) : std::string();
+  }
+  // The generic markers (frame, channel, name) and regions (start, end, name) of the sample, in order.
+  static std::vector<std::string> Shown(CAudioSample& inSample) {
+    std::vector<std::string> shown;
+    for (UInt32 i = 1; i <= inSample.GetNumOfGenericMarkers(); ++i) {
+      const CAudioMarker* marker = inSample.GetGenericMarkerAtIndex(SInt32(i));
+      shown.push_back("marker " + std::to_string(marker->GetPosition()) + " " +
+                      std::to_string(marker->GetChannelCode()) + " " + Text(marker->GetMarkerName()));
+    }
+    for (UInt32 i = 1; i <= inSample.GetNumOfRegions(); ++i) {
+      const CAudioRegion* region = inSample.GetAudioRegionAtIndex(SInt32(i));
+      shown.push_back("region " + std::to_string(region->GetRegionStart()) + "-" +
+                      std::to_string(region->GetRegionEnd()) + " " + Text(region->GetRegionName()));
+    }
+    return shown;
+  }
+};
+
+TEST_P(SampleSaveRoundTrip, ASampleOpenedOnTheSavedFileShowsTheSameMarkersAndRegions) {
+  const RoundTripRow& row = GetParam();
+  const std::string path = Wave("take.wav", Ramps(600));
+  const std::string other = Wave("other.wav", {Ramps(50)[0]});
+  const std::string pathBefore = SandboxHome::ReadFile(path), otherBefore = SandboxHome::ReadFile(other);
+  CAudioSample& sample = Load(path);
+  const PascalString verse("Verse"), chorus("Chorus");
+  // A WAVE file's cue points are markers of both channels.
+  MarkerPositionParams markers[] = {{0, kChannelBoth, 40, verse, nullptr}, {0, kChannelBoth, 300, nullptr, nullptr},
+                                    {0, kChannelBoth, 599, chorus, nullptr}};
+  for (MarkerPositionParams& marker : markers) ASSERT_EQ(sample.DoCommand(kCmdAddGenericMarker, &marker), 0);
+  AudioRegionParams regions[] = {{0, 10, 90, chorus, nullptr}, {0, 200, 580, nullptr, nullptr}};
+  for (AudioRegionParams& region : regions) ASSERT_EQ(sample.DoCommand(kCmdAddRegion, &region), 0);
+  const std::vector<std::string> before = Shown(sample);
+  ASSERT_EQ(before.size(), 5u);
+
+  const cftest::Owned<CFURLRef> url = cftest::Own(CFURLCreateFromFileSystemRepresentation(
+      nullptr, reinterpret_cast<const UInt8*>(other.c_str()), CFIndex(other.size()), false));
+  const std::unique_ptr<CAudioFilePrms, PrmsReleaser> prms(sample.GetAudioFile()->GetAudioFilePrms());
+  ASSERT_TRUE(prms);
+  CAudioSample::SaveAsCmdStruct as{url.get(), prms.get()};
+  if (row.fails) {
+    FilesTesting::Fault fault;
+    fault.op = FilesTesting::Op::Write;
+    fault.error = ENOSPC;
+    FilesTesting::InjectFault(fault);
+  }
+  const SInt16 answer = row.saveAs ? sample.DoCommand(kSampleCmd_SaveAs, &as) : sample.DoCommand(kSampleCmd_Save, nullptr);
+  FilesTesting::ClearFaults();
+
+  if (row.fails) {
+    EXPECT_NE(answer, 0);
+    EXPECT_TRUE(SandboxHome::ReadFile(path) == pathBefore);
+    EXPECT_TRUE(SandboxHome::ReadFile(other) == otherBefore);
+    EXPECT_TRUE(sample.IsMarkerManagerDirty());
+    EXPECT_TRUE(sample.IsRegionManagerDirty());
+    EXPECT_EQ(Shown(sample), before);
+    return;
+  }
+  ASSERT_EQ(answer, 0);
+  EXPECT_FALSE(sample.IsMarkerManagerDirty());
+  EXPECT_FALSE(sample.IsRegionManagerDirty());
+  if (row.saveAs) {
+    EXPECT_TRUE(SandboxHome::ReadFile(path) == pathBefore);
+  }
+  CAudioSample& reopened = Load(row.saveAs ? other : path);
+  EXPECT_EQ(Shown(reopened), before);
+  EXPECT_FALSE(reopened.IsMarkerManagerDirty());
+  EXPECT_FALSE(reopened.IsRegionManagerDirty());
+  EXPECT_EQ(reopened.GetNumOfFrames(), 600u);
+}
+
+const RoundTripRow kRoundTripRows[] = {
+    {"a save into the file", false, false},
+    {"a save as over another file", true, false},
+    {"a save into the file on a full disk", false, true},
+    {"a save as on a full disk", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SampleSaveRoundTrip, ::testing::ValuesIn(kRoundTripRows),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.name); });
+
 TEST_F(SampleEdit, SamplerTransfersGoToTheirManagerAndNullParametersAnswerNothing) {
   CAudioSample& sample = Marked(100, {});
   int dummy = 0;
@@ -271,6 +378,9 @@ TEST_F(SampleEdit, SamplerTransfersGoToTheirManagerAndNullParametersAnswerNothin
   CAudioSample empty;
   EXPECT_EQ(empty.DoMidiSDSRx(reinterpret_cast<CMidiSDSRxTxPrms*>(&dummy)), SInt16(err_NilPointer));
   EXPECT_EQ(empty.DoCommand(kSampleCmd_ExportRegionList, nullptr), 0);
+  // The region list is the file's to export: the sample writes no file of its own.
+  EXPECT_EQ(sample.DoCommand(kSampleCmd_ExportRegionList, nullptr), 0);
+  EXPECT_FALSE(SandboxHome::Exists("New CD"));
   EXPECT_EQ(empty.DoCommand(kSampleCmd_Save, nullptr), kResultMissingObject);
 }
 
