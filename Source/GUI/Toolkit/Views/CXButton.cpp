@@ -7,6 +7,7 @@
 #include "GUI/Toolkit/Views/CXPropertyReading.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "System/MacErrors.h"
+#include "Toolbox/HIView.h"
 
 namespace {
 
@@ -226,8 +227,9 @@ SInt32 CXButton::EndTracking(ControlPartCode inStartPart, ControlPartCode inEndP
   return 0;
 }
 
+// Upright in the view's flipped context (CGContextDrawImage would put the image's first row at the bottom).
 void CXButton::DrawImage(CGContextRef inContext, const CGRect& inBounds, CGImageRef inImage) {
-  if (inImage != nullptr) CGContextDrawImage(inContext, inBounds, inImage);
+  if (inImage != nullptr) HIViewDrawCGImage(inContext, &inBounds, inImage);
 }
 
 void CXButton::DrawIconAndText(RgnHandle inRegion, CGContextRef inContext) {

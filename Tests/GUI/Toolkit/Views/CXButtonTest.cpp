@@ -1,7 +1,7 @@
 // The picture buttons: what each kind sends through a click (inside, outside, outside the window), the
 // press button's repeats while held, double clicks, what each draws in which state (pixels of the bundle
-// faces), image names that do not load, the records from code and from a nib placeholder, and a receiver
-// that disposes of the button from its first message.
+// faces), its images upright in the view, image names that do not load, the records from code and from a
+// nib placeholder, and a receiver that disposes of the button from its first message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -289,6 +289,36 @@ TEST_F(CXButtonTest, TheMainImageNeedsBothImagesWhileTheIconAndTextAreDrawnAlway
     bool text = false;
     for (const TBDrawingCall& call : TBTest::RecordDrawing(button->GetViewRef())) text |= call.call == "DrawThemeText";
     EXPECT_TRUE(text);
+    DisposeControl(button->GetViewRef());
+  }
+}
+
+// The marker glyph is a pennant whose point is at its bottom: at (11, 7) its full width, at (11, 16) beside
+// the point. Drawn flipped, the two swap.
+TEST_F(CXButtonTest, ImagesAreDrawnUprightInTheView) {
+  struct Case {
+    const char* name;
+    SInt32 (*set)(CXButton& ioButton, ConstStr255Param inMarker);
+  };
+  const Case cases[] = {
+      {"TheFace", [](CXButton& b, ConstStr255Param m) { return b.SetGraphics(m, m, kCXImageKindPNG); }},
+      {"TheIcon", [](CXButton& b, ConstStr255Param m) { return b.SetIconGraphic(m, kCXImageKindPNG); }},
+      {"TheToggleOnFace",
+       [](CXButton& b, ConstStr255Param m) {
+         b.SetValue(1, 0);
+         return static_cast<CXToggleButton&>(b).SetClickGraphics(m, m, kCXImageKindPNG);
+       }},
+  };
+  const UInt32 behind = TBTest::Pixel(mPane, 211, 116);
+  Str255 marker;
+  FillName(marker, "GlyphMarker.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CXToggleButton* button = nullptr;
+    ASSERT_EQ(CXToggleButton::Create(nullptr, nullptr, CGRectMake(200, 100, 28, 24), mPane, &button, nullptr), 0);
+    EXPECT_EQ(c.set(*button, marker), 0);
+    EXPECT_NE(TBTest::Pixel(button->GetViewRef(), 11, 7), behind);
+    EXPECT_EQ(TBTest::Pixel(button->GetViewRef(), 11, 16), behind);
     DisposeControl(button->GetViewRef());
   }
 }

@@ -2,7 +2,7 @@
 // command, kind, properties, value range, float frame, features, layout bindings, help, tracking areas,
 // the HIObject classes of a view of the program and its event target. One record per widget of a nib (Qt's
 // inner widgets get none), per view the program creates, and per window's root view; found from the widget
-// through a dynamic property. The widget holds one reference, the tree's: when the widget goes, the record
+// through a table keyed by the widget. The widget holds one reference, the tree's: when the widget goes, the record
 // forgets it and drops that reference; when the record's last reference goes first, its widget goes with it.
 #pragma once
 

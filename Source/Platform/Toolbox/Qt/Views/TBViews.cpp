@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -31,7 +32,29 @@
 namespace platform::toolbox {
 namespace {
 
-constexpr const char* kRecordProperty = "tbRecord";
+// Each widget's record, found on every draw and event: a table keyed by the widget rather than a dynamic
+// property (whose lookup searches the class's static properties by name first). A widget's entry stands from
+// its first record until the widget is destroyed, null while it has none; the table is never destroyed, so
+// widgets that outlive static destruction still find it.
+using RecordTable = std::unordered_map<const QObject*, OpaqueControlRef*>;
+RecordTable& Records() {
+  static auto* sRecords = new RecordTable;
+  return *sRecords;
+}
+
+void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
+  const auto [entry, added] = Records().try_emplace(inWidget, inRecord);
+  if (!added) {
+    entry->second = inRecord;
+    return;
+  }
+  QObject::connect(inWidget, &QObject::destroyed, [](QObject* inGone) { Records().erase(inGone); });
+}
+
+void ClearRecordOf(QWidget* inWidget) {
+  const auto entry = Records().find(inWidget);
+  if (entry != Records().end()) entry->second = nullptr;
+}
 
 void ReleaseText(CFStringRef& ioText) {
   if (ioText != nullptr) CFRelease(ioText);
@@ -48,7 +71,7 @@ void FinalizeControl(CFTypeRef inControl) {
   if (QWidget* widget = record->mWidget.data()) {
     ReleaseStandardControl(record);  // while the widget stands (a bevel button's menu)
     DropTreeReferenceKeepingCount(record);
-    widget->setProperty(kRecordProperty, QVariant());
+    ClearRecordOf(widget);
     widget->hide();
     widget->setParent(DetachedViews());
     // Its subviews go with it now (those retained elsewhere are detached and live on).
@@ -119,7 +142,7 @@ void ReleaseFromWidget(ControlRef inRecord) {
   QWidget* widget = inRecord->mWidget.data();
   const bool held = inRecord->mAnchor != nullptr;
   DropTreeReferenceKeepingCount(inRecord);
-  if (widget != nullptr) widget->setProperty(kRecordProperty, QVariant());
+  if (widget != nullptr) ClearRecordOf(widget);
   inRecord->mWidget = nullptr;
   if (held) CFRelease(inRecord);
 }
@@ -254,8 +277,8 @@ void ControlTarget::ReleaseOwner() { CFRelease(mControl); }
 
 OpaqueControlRef* RecordOf(const QWidget* inWidget) {
   if (inWidget == nullptr) return nullptr;
-  const QVariant value = inWidget->property(kRecordProperty);
-  return value.isValid() ? reinterpret_cast<OpaqueControlRef*>(value.value<quintptr>()) : nullptr;
+  const auto entry = Records().find(inWidget);
+  return entry != Records().end() ? entry->second : nullptr;
 }
 
 OSType KindOfWidget(const QWidget* inWidget) {
@@ -298,7 +321,7 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner) {
   }
   record->mFrame = CGRectMake(inWidget->x(), inWidget->y(), inWidget->width(), inWidget->height());
   if (record->mKind == 'upan' || record->mKind == 'grpb') record->mFeatures |= kHIViewFeatureAllowsSubviews;
-  inWidget->setProperty(kRecordProperty, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+  SetRecordOf(inWidget, record);
   new RecordAnchor(inWidget, record);
 
   // Standard controls track themselves, then report like the platform's.
