@@ -8,6 +8,7 @@
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXPropertyReading.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/HIView.h"
 
 namespace {
 
@@ -268,14 +269,14 @@ void CXSplitView::Draw(RgnHandle, CGContextRef inContext) {
   CGRect b{};
   CalculateRects(a, bar, b);
   if (CGImageRef image = (*sImages)[state + (vertical ? kVBar : kHBar)]; image != nullptr) {
-    CGContextDrawImage(inContext, bar, image);
+    HIViewDrawCGImage(inContext, &bar, image);  // upright in the flipped context
   }
   if (CGImageRef ridges = (*sImages)[state + (vertical ? kVRidges : kHRidges)]; ridges != nullptr) {
     const CGFloat w = static_cast<CGFloat>(CGImageGetWidth(ridges));
     const CGFloat h = static_cast<CGFloat>(CGImageGetHeight(ridges));
     const CGRect centred = CGRectMake(std::floor(bar.origin.x + (bar.size.width - w) / 2),
                                       std::floor(bar.origin.y + (bar.size.height - h) / 2), w, h);
-    CGContextDrawImage(inContext, centred, ridges);
+    HIViewDrawCGImage(inContext, &centred, ridges);
   }
   if (vertical && bar.size.width > 0) {
     // Along the bar's top and bottom edges, inside the view.

@@ -239,13 +239,17 @@ TEST_F(CXSplitViewTest, TheBarIsDrawnFromItsImagesEnabledAndDisabled) {
     UInt32 fillColour;
     HIPoint ridge;     // the middle ridge
     UInt32 ridgeColour;
+    HIPoint light;     // the bar's first row or column, lit
+    UInt32 lightColour;
+    HIPoint dark;      // its last, the dark edge
   };
-  // A 101 x 101 view: the bar at 47 .. 53, its ridges 19 long around the middle (41 .. 59).
+  // A 101 x 101 view: the bar at 47 .. 53, its ridges 19 long around the middle (41 .. 59). A horizontal
+  // bar's image has its lit row on top: drawn upside down, the dark edge would be there.
   const Case cases[] = {
-      {"Horizontal", 0, true, {10, 50}, 0xFF3A3A3Eu, {50, 50}, 0xFF8A8A8Fu},
-      {"HorizontalDisabled", 0, false, {10, 50}, 0xFF2D2D30u, {50, 50}, 0xFF55555Au},
-      {"Vertical", 1, true, {50, 10}, 0xFF3A3A3Eu, {50, 50}, 0xFF8A8A8Fu},
-      {"VerticalDisabled", 1, false, {50, 10}, 0xFF2D2D30u, {50, 50}, 0xFF55555Au},
+      {"Horizontal", 0, true, {10, 50}, 0xFF3A3A3Eu, {50, 50}, 0xFF8A8A8Fu, {10, 47}, 0xFF4A4A4Fu, {10, 53}},
+      {"HorizontalDisabled", 0, false, {10, 50}, 0xFF2D2D30u, {50, 50}, 0xFF55555Au, {10, 47}, 0xFF38383Cu, {10, 53}},
+      {"Vertical", 1, true, {50, 10}, 0xFF3A3A3Eu, {50, 50}, 0xFF8A8A8Fu, {47, 10}, 0xFF4A4A4Fu, {53, 10}},
+      {"VerticalDisabled", 1, false, {50, 10}, 0xFF2D2D30u, {50, 50}, 0xFF55555Au, {47, 10}, 0xFF38383Cu, {53, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +259,8 @@ TEST_F(CXSplitViewTest, TheBarIsDrawnFromItsImagesEnabledAndDisabled) {
     HIViewRef ref = split->GetViewRef();
     EXPECT_EQ(TBTest::Pixel(ref, static_cast<int>(c.fill.x), static_cast<int>(c.fill.y)), c.fillColour);
     EXPECT_EQ(TBTest::Pixel(ref, static_cast<int>(c.ridge.x), static_cast<int>(c.ridge.y)), c.ridgeColour);
+    EXPECT_EQ(TBTest::Pixel(ref, static_cast<int>(c.light.x), static_cast<int>(c.light.y)), c.lightColour);
+    EXPECT_EQ(TBTest::Pixel(ref, static_cast<int>(c.dark.x), static_cast<int>(c.dark.y)), 0xFF1A1A1Cu);
     if (c.orientation != 0) {
       // The two lines of the vertical bar along its top and bottom edges.
       EXPECT_EQ(TBTest::Pixel(ref, 50, 0), 0xFF222222u);
