@@ -68,16 +68,6 @@ void OursDeclick(benchmark::State& ioState) {
   }
 }
 
-void Tool(benchmark::State& ioState, const std::string& inCommand) {
-  const std::string command = inCommand + " 2> /dev/null";
-  for (auto _ : ioState) {
-    if (std::system(command.c_str()) != 0) {
-      ioState.SkipWithError("the tool failed");
-      return;
-    }
-  }
-}
-
 // Clicks into the 16-bit stereo WAVE: every half second one of 1 to 8 samples at 0.6 of full scale on
 // both channels, of alternating sign.
 bool AddClicks(const std::string& inPath, UInt32 inFrames) {
@@ -145,11 +135,11 @@ int main(int argc, char** argv) {
       resample = "sox " + gSource + " -r 48000 " + soxOut + " rate -v";
       declick = "ffmpeg -nostdin -loglevel error -y -i " + gClicked + " -af adeclick " + folder + "/ffmpeg.wav";
       if (haveSox) {
-        reg("normalize/tool", [](benchmark::State& s) { Tool(s, normalize); });
-        reg("reverse/tool", [](benchmark::State& s) { Tool(s, reverse); });
-        reg("resample/tool", [](benchmark::State& s) { Tool(s, resample); });
+        reg("normalize/tool", [](benchmark::State& s) { tph::bench::RunCommandEachIteration(s, normalize); });
+        reg("reverse/tool", [](benchmark::State& s) { tph::bench::RunCommandEachIteration(s, reverse); });
+        reg("resample/tool", [](benchmark::State& s) { tph::bench::RunCommandEachIteration(s, resample); });
       }
-      if (haveFfmpeg) reg("declick/tool", [](benchmark::State& s) { Tool(s, declick); });
+      if (haveFfmpeg) reg("declick/tool", [](benchmark::State& s) { tph::bench::RunCommandEachIteration(s, declick); });
       tph::bench::RunTimesReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
       std::printf("\nTen minutes of stereo (the declick: one minute), the source in the page cache; with\n"

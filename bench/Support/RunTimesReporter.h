@@ -39,15 +39,22 @@ private:
   std::map<std::string, double> mFastest;
 };
 
-// The body of a benchmark that runs sox with the arguments once per iteration (its messages dropped).
-inline void RunSoxEachIteration(benchmark::State& ioState, const std::string& inArguments) {
-  const std::string command = "sox " + inArguments + " 2> /dev/null";
+// The body of a benchmark that runs a shell command once per iteration (its messages dropped); a failing
+// run ends the benchmark with inFailure.
+inline void RunCommandEachIteration(benchmark::State& ioState, const std::string& inCommand,
+                                    const char* inFailure = "the tool failed") {
+  const std::string command = inCommand + " 2> /dev/null";
   for (auto _ : ioState) {
     if (std::system(command.c_str()) != 0) {
-      ioState.SkipWithError("sox failed");
+      ioState.SkipWithError(inFailure);
       return;
     }
   }
+}
+
+// The same for sox with the arguments.
+inline void RunSoxEachIteration(benchmark::State& ioState, const std::string& inArguments) {
+  RunCommandEachIteration(ioState, "sox " + inArguments, "sox failed");
 }
 
 }  // namespace tph::bench
