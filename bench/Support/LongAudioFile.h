@@ -23,19 +23,9 @@
 #include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
 #include "System/ByteOrder.h"
+#include "Support/SoxRuns.h"
 
 namespace tph::bench {
-
-// A new folder under TMPDIR named after the benchmark; empty on failure.
-inline std::string MakeBenchFolder(const std::string& inName) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/" + inName + "-XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return {};
-  }
-  return folder;
-}
 
 // The audio file factory made with its working folders inside a bench folder (HOME and XDG_DATA_HOME
 // point into it), so that temporary files stay there; false on failure.
@@ -46,9 +36,6 @@ inline bool MakeFactoryIn(const std::string& inFolder) {
   ::setenv("XDG_DATA_HOME", (inFolder + "/share").c_str(), 1);
   return !error && CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == noErr;
 }
-
-// Whether sox is there to compare with.
-inline bool HaveSox() { return std::system("command -v sox > /dev/null 2>&1") == 0; }
 
 // Sample i of the tone of a channel (0 left, 1 right) in second s.
 inline SInt16 ToneSample(UInt32 inChannel, UInt32 inSecond, UInt32 inFrame) {

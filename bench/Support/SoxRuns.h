@@ -24,13 +24,18 @@ inline int RunsArgument(int argc, char** argv, int inDefault = 3) {
   return runs;
 }
 
+// Whether sox is there to compare with.
 inline bool HaveSox() { return std::system("sox --version > /dev/null 2>&1") == 0; }
 
-// A new folder of $TMPDIR (or /tmp) named after the prefix; empty when none could be made.
+// A new folder of $TMPDIR (or /tmp) named after the prefix; empty (with the reason on stderr) when none could be made.
 inline std::string MakeBenchFolder(const std::string& inPrefix) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + inPrefix + "-XXXXXX";
-  return ::mkdtemp(folder.data()) != nullptr ? folder : std::string();
+  std::string folder = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/" + inPrefix + "-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return {};
+  }
+  return folder;
 }
 
 // inFrames of 0.4 x sin(440 Hz) on the left and 0.4 x sin(660 Hz) on the right, each under noise of 0.05.
