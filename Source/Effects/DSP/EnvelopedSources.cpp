@@ -42,22 +42,27 @@ SInt16 ClearEnvelopes(const EnvelopeRef* inEnvelopes, UInt32 inCount) {
   return result;
 }
 
+SInt16 BlockStatus(const CTphEffect& inEffect, bool inEntered, float* const* inBuffers, UInt32 inInputBuffers,
+                   float* const* outBuffers, UInt16 inChannels) {
+  SInt16 result = inEntered ? 0 : kResultLockedSkipped;
+  if (!inEffect.IsAudioGeneratorOn()) result = kResultEffectSwitchedOff;
+  if (result != 0 || inBuffers == nullptr) return result;
+  if (outBuffers == nullptr) return kResultMissingObject;
+  for (UInt32 b = 0; b < inInputBuffers; ++b)
+    if (inBuffers[b] == nullptr) return kResultMissingObject;
+  for (UInt16 c = 0; c < inChannels; ++c)
+    if (outBuffers[c] == nullptr) return kResultMissingObject;
+  return 0;
+}
+
 SInt16 ProcessEnvelopedSources(CTphEffect& ioEffect, const EnvelopeRef* inEnvelopes, UInt32 inSources,
                                UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
                                UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) {
   if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
   if (inFrames == 0) return kAudioGeneratorNoFrames;
   const CTphEffect::RenderCycleGuard cycle(ioEffect);
-  SInt16 result = cycle.Entered() ? 0 : kResultLockedSkipped;
-  if (!ioEffect.IsAudioGeneratorOn()) result = kResultEffectSwitchedOff;
   const UInt16 channels = std::min<UInt16>(inChannels, 2);
-  if (result == 0 && inBuffers != nullptr) {
-    if (outBuffers == nullptr) result = kResultMissingObject;
-    for (UInt32 b = 0; result == 0 && b < inSources * channels; ++b)
-      if (inBuffers[b] == nullptr) result = kResultMissingObject;
-    for (UInt16 c = 0; result == 0 && c < channels; ++c)
-      if (outBuffers[c] == nullptr) result = kResultMissingObject;
-  }
+  const SInt16 result = BlockStatus(ioEffect, cycle.Entered(), inBuffers, inSources * channels, outBuffers, channels);
   if (result == 0 && inBuffers != nullptr) {
     bool shaped = !ioEffect.IsEffectBypassON();
     for (UInt32 k = 0; shaped && k < inSources; ++k) shaped = inEnvelopes[k] != nullptr;

@@ -50,6 +50,12 @@ SInt16 SendFadeCurve(CEfxInOutGain* ioEnvelope, SInt32 inCommand, float inExpone
 // Message 123 to each envelope there is; -10245 when one is missing, else 0.
 SInt16 ClearEnvelopes(const EnvelopeRef* inEnvelopes, UInt32 inCount);
 
+// The answers before a block is shaped (inside the render cycle or not): 3290 not entered, -9382 switched
+// off (over the former), -10245 for a missing buffer of a given input (inInputBuffers of them) or of the
+// output (inChannels); 0 when it may be processed.
+SInt16 BlockStatus(const CTphEffect& inEffect, bool inEntered, float* const* inBuffers, UInt32 inInputBuffers,
+                   float* const* outBuffers, UInt16 inChannels);
+
 // The envelopes are read inside the effect's render cycle.
 SInt16 ProcessEnvelopedSources(CTphEffect& ioEffect, const EnvelopeRef* inEnvelopes, UInt32 inSources,
                                UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,

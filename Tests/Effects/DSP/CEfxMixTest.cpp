@@ -16,15 +16,6 @@
 namespace tph::test {
 namespace {
 
-template <class Effect>
-std::unique_ptr<Effect> MakeOver(CAudioSelection* inFirst, CAudioSelection* inSecond = nullptr) {
-  auto effect = std::make_unique<Effect>();
-  EXPECT_EQ(effect->Initialize(44100, inFirst, inSecond), 0);
-  UInt8 on = 1;
-  effect->DoCommand(kAudioGenCmd_TurnOn, &on);
-  return effect;
-}
-
 class CEfxMixTest : public BuiltInEffectTest {};
 
 }  // namespace

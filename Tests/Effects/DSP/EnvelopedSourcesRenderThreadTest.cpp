@@ -16,7 +16,9 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxMix.h"
+#include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
+#include "Effects/DSP/CEfxXPaste.h"
 #include "EnvelopedSourcesTestSupport.h"
 #include "RenderLoop.h"
 #include "Support/AllocationCounter.h"
@@ -72,12 +74,24 @@ TEST_F(EnvelopedSourcesRenderThread, PanesAndSetUpChangeTheEffectsWhileTheRender
   UInt8 on = 1;
   const auto mix = std::make_unique<CEfxMix>();
   const auto loop = std::make_unique<CEfxXFadeLoop>();
-  ASSERT_EQ(mix->Initialize(44100, &selection, nullptr), 0);
-  ASSERT_EQ(loop->Initialize(44100, 4000, 12000), 0);
-  for (CTphEffect* effect : std::vector<CTphEffect*>{mix.get(), loop.get()}) effect->DoCommand(kAudioGenCmd_TurnOn, &on);
+  const auto replace = std::make_unique<CEfxXReplace>();
+  const auto copy = std::make_unique<CEfxXCopyChannel>();
+  const auto paste = std::make_unique<CEfxXPaste>();
+  CAudioSelection left(0, 2000, 12000);
+  const auto setUp = [&] {
+    ASSERT_EQ(mix->Initialize(44100, &selection, nullptr), 0);
+    ASSERT_EQ(loop->Initialize(44100, 4000, 12000), 0);
+    ASSERT_EQ(replace->Initialize(44100, &selection, nullptr), 0);
+    ASSERT_EQ(copy->Initialize(44100, &left, nullptr), 0);
+    ASSERT_EQ(paste->Initialize(44100, &selection, 5000, 2000), 0);
+  };
+  setUp();
+  for (CTphEffect* effect : std::vector<CTphEffect*>{mix.get(), loop.get(), replace.get(), copy.get(), paste.get()})
+    effect->DoCommand(kAudioGenCmd_TurnOn, &on);
   ResetCountedAllocations();
   {
-    RenderLoop render(SourcesCycle({{mix.get(), 2}, {loop.get(), 2}}));
+    RenderLoop render(
+        SourcesCycle({{mix.get(), 2}, {loop.get(), 2}, {replace.get(), 2}, {copy.get(), 1}, {paste.get(), 3}}));
     for (UInt32 turn = 0; turn < 40; ++turn) {
       const float t = float(turn % 5);
       SetEnvelopeLevels(*mix->GetEnvelope2(), 0.1f * t, 0.2f * t, 0.3f * t);
@@ -88,10 +102,12 @@ TEST_F(EnvelopedSourcesRenderThread, PanesAndSetUpChangeTheEffectsWhileTheRender
       loop->DoCommand(kXFadeLoopCmd_SetXFadeCurve, &curve);
       CAudioLoop points(3000 + 100 * turn, 15000, 0);
       loop->DoCommand(kXFadeLoopCmd_SetLoopPoints, &points);
-      if (turn % 8 == 7) {
-        ASSERT_EQ(mix->Initialize(44100, &selection, nullptr), 0);
-        ASSERT_EQ(loop->Initialize(44100, 4000, 12000), 0);
-      }
+      SendFadeLength(*replace, kFadeCmd_SetFadeIn, 700 * (turn % 3));
+      SendFadeExponent(*replace, kFadeCmd_SetFadeOutCurveByExp, 0.2f * t);
+      SendFadeLength(*copy, kFadeCmd_SetFadeOut, 300 * (turn % 4));
+      SendFadeLength(*paste, kXPasteCmd_SetFadeIn, 400 * (turn % 5));
+      SendFadeLength(*paste, kXPasteCmd_SetFadeOut, 300 * (turn % 3));
+      if (turn % 8 == 7) setUp();
       render.WaitForCycles(2);
     }
     render.ExpectCleanRun();

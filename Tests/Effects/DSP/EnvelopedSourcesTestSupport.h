@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "Core/EditModel/CAudioSelection.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CTphEffect.h"
 
@@ -70,6 +72,16 @@ inline Output ProcessGroups(CAudioIOProcessor& ioEffect, const SourceGroups& inI
     EXPECT_EQ(delivered, frames);
   }
   return out;
+}
+
+// A mix or cross-fade made as the editor makes it: initialised over the selections at 44100 Hz, on.
+template <class Effect>
+std::unique_ptr<Effect> MakeOver(CAudioSelection* inFirst, CAudioSelection* inSecond = nullptr) {
+  auto effect = std::make_unique<Effect>();
+  EXPECT_EQ(effect->Initialize(44100, inFirst, inSecond), 0);
+  UInt8 on = 1;
+  effect->DoCommand(kAudioGenCmd_TurnOn, &on);
+  return effect;
 }
 
 // The three levels of an envelope's channels (0 left, 1 right, 2 both) through its commands.
