@@ -77,6 +77,8 @@ CEfxXReplace::CEfxXReplace() : CEfxXFade(ETphEffect::kXReplace) {}
 CEfxXCopyChannel::CEfxXCopyChannel() : CEfxXFade(ETphEffect::kXCopyChannel) {}
 
 SInt16 CEfxXCopyChannel::Initialize(UInt32 inSampleRate, CAudioSelection* inFirst, CAudioSelection*) {
+  // the render cycle reads the source channel
+  const LockGuard lock(*this);
   SInt16 result = 0;
   if (inFirst == nullptr)
     result = SInt16(err_NilPointer);
