@@ -191,6 +191,23 @@ TEST_F(XFadesTest, LoopsThatCannotBeRepeatedAreRefused) {
   EXPECT_EQ(frames, 0u);
 }
 
+// A cancel at the progress ends the loop with its code and no frames.
+TEST_F(XFadesTest, ACancelEndsTheLoopWithNoFrames) {
+  CAudioFile* source = Source("loop.wav", MakeChannels(2, 8000, Distinct));
+  CAudioFile* destination = Destination("out.wav", 2);
+  CAudioSelection selection(2, 1000, 5000);
+  NotingLoop effect;
+  ASSERT_EQ(effect.Initialize(44100, 1000, 5000), 0);
+  Held<CEPrmsFaderEffx> record;
+  Loop(record, &selection, &effect, 1000, 500, 3);
+  mProgress->cancelAt = 4;
+  UInt32 frames = 7;
+  EXPECT_EQ(mRun.DoXFadeLoop(source, destination, record.prms, &frames, 0), SInt16(userCanceledErr));
+  EXPECT_EQ(frames, 0u);
+  EXPECT_EQ(mProgress->updates, (std::vector<SInt32>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(mProgress->ended, 1);
+}
+
 // Through the editing frame (code 20, sub-code 35): the repetitions replace the loop; a loop with nothing
 // to repeat leaves the file as it was.
 TEST_F(XFadesTest, TheRepeatedLoopReplacesTheSelectionAndNothingToRepeatLeavesTheFile) {
