@@ -6,13 +6,12 @@
 // at. Usable on the headless and the desktop host (it calls no TBTest).
 #pragma once
 
-#include <cstring>
-
 #include "GUI/Toolkit/Decor/CXBackSquareView.h"
 #include "GUI/Toolkit/Decor/CXColorSwatchControl.h"
 #include "GUI/Toolkit/Decor/CXImage.h"
 #include "GUI/Toolkit/Decor/CXRulerCornerView.h"
 #include "GUI/Toolkit/Views/CXImageLoading.h"
+#include "GUI/Toolkit/Views/PictureViewTestSupport.h"
 #include "GUI/Toolkit/Windows/CXDrawerWindow.h"
 #include "GUI/Toolkit/Windows/CXSheetDLG.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
@@ -22,11 +21,6 @@ namespace toolkit_test {
 inline constexpr const char* kPanelPieces[9] = {"PanelTopLeft.png",    "PanelTop.png",    "PanelTopRight.png",
                                                 "PanelLeft.png",       "PanelCentre.png", "PanelRight.png",
                                                 "PanelBottomLeft.png", "PanelBottom.png", "PanelBottomRight.png"};
-
-inline void SetName(Str255 outName, const char* inText) {
-  outName[0] = static_cast<UInt8>(std::strlen(inText));
-  std::memcpy(outName + 1, inText, outName[0]);
-}
 
 struct DecorGallery {
   CXWindow* window = nullptr;
@@ -45,14 +39,14 @@ struct DecorGallery {
 
 inline CXImagePrms ImageRecord(const char* inName) {
   CXImagePrms prms;
-  SetName(prms.mImageName, inName);
+  FillName(prms.mImageName, inName);
   prms.mGraphicsKind = kCXImageKindPNG;
   return prms;
 }
 
 inline CXBackSquareViewPrms PanelRecord(bool inWithCentre) {
   CXBackSquareViewPrms prms;
-  for (size_t i = 0; i < 9; ++i) SetName(prms.mNames[i], i == 4 && !inWithCentre ? "" : kPanelPieces[i]);
+  for (size_t i = 0; i < 9; ++i) FillName(prms.mNames[i], i == 4 && !inWithCentre ? "" : kPanelPieces[i]);
   prms.mGraphicsKind = kCXImageKindPNG;
   return prms;
 }
@@ -71,7 +65,7 @@ inline DecorGallery* MakeDecorGallery() {
     CXHeaderImage::Create(nullptr, &image, CGRectMake(72, y, 120, 20), content, with ? &g->header : &g->bareHeader,
                           nullptr);
     CXRulerViewPrms ruler;
-    SetName(ruler.mGraphicsName, with ? "CornerShort.png" : "");
+    FillName(ruler.mGraphicsName, with ? "CornerShort.png" : "");
     ruler.mGraphicsKind = kCXImageKindPNG;
     CXRulerCornerView** corner = with ? &g->corner : &g->bareCorner;
     CXRulerCornerView::Create(nullptr, &ruler, CGRectMake(72, y + 26, 30, 24), content, corner, nullptr);
