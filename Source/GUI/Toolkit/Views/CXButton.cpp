@@ -2,6 +2,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "GUI/Toolkit/Views/CXEventValues.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "GUI/Toolkit/Views/CXPropertyReading.h"
@@ -13,38 +14,6 @@ namespace {
 
 constexpr double kFirstRepeatDelay = 0.5;  // seconds after the press
 constexpr double kPressTimeOut = 0.05;     // the press button's pass while the mouse rests
-
-// A length-prefixed name as a string: none for an empty name; "nilP" when it cannot be made.
-class CXName {
-public:
-  explicit CXName(ConstStr255Param inName) {
-    if (inName == nullptr || inName[0] == 0) return;
-    mText = CFStringCreateWithPascalString(kCFAllocatorDefault, inName, kCFStringEncodingMacRoman);
-    ThrowIfNil_(mText);
-  }
-  ~CXName() {
-    if (mText != nullptr) CFRelease(mText);
-  }
-  CXName(const CXName&) = delete;
-  CXName& operator=(const CXName&) = delete;
-  CFStringRef Get() const { return mText; }
-
-private:
-  CFStringRef mText = nullptr;
-};
-
-bool HasParameter(const TCarbonEvent& inEvent, OSType inTag) { return inEvent.GetParameterSize(inTag) != 0; }
-
-SInt32 GetLong(const TCarbonEvent& inEvent, OSType inTag) {
-  SInt32 value = 0;
-  inEvent.GetParameter(inTag, typeSInt32, &value);
-  return value;
-}
-
-void GetName(const TCarbonEvent& inEvent, OSType inTag, Str255 outName) {
-  outName[0] = 0;
-  inEvent.GetParameter(inTag, typePascalString, sizeof(Str255), outName);
-}
 
 void ReleaseImage(CGImageRef& ioImage) {
   if (ioImage != nullptr) CGImageRelease(ioImage);
@@ -129,21 +98,21 @@ SInt32 CXButton::Create(HIViewRef* outView, CXButtonPrms* inPrms, const HIRect& 
 
 OSStatus CXButton::Initialize(TCarbonEvent& inEvent) {
   if (OSStatus err = CXControl::Initialize(inEvent); err != noErr) return err;
-  const SInt32 kind = GetLong(inEvent, kCXButtonGraphicsKindTag);
-  const bool hasKind = HasParameter(inEvent, kCXButtonGraphicsKindTag);
+  const SInt32 kind = CXGetLongParameter(inEvent, kCXButtonGraphicsKindTag);
+  const bool hasKind = CXHasParameter(inEvent, kCXButtonGraphicsKindTag);
   // Images that do not load leave the button without them: the creation goes on.
-  if (hasKind && HasParameter(inEvent, kCXButtonPressedImageTag) && HasParameter(inEvent, kCXButtonNormalImageTag)) {
+  if (hasKind && CXHasParameter(inEvent, kCXButtonPressedImageTag) && CXHasParameter(inEvent, kCXButtonNormalImageTag)) {
     Str255 pressed;
     Str255 normal;
-    GetName(inEvent, kCXButtonPressedImageTag, pressed);
-    GetName(inEvent, kCXButtonNormalImageTag, normal);
+    CXGetNameParameter(inEvent, kCXButtonPressedImageTag, pressed);
+    CXGetNameParameter(inEvent, kCXButtonNormalImageTag, normal);
     SetGraphics(pressed, normal, kind);
   }
-  if (HasParameter(inEvent, kCXButtonFirstMessageTag)) SetFirstMessage(GetLong(inEvent, kCXButtonFirstMessageTag));
-  if (HasParameter(inEvent, kCXButtonLastMessageTag)) SetLastMessage(GetLong(inEvent, kCXButtonLastMessageTag));
-  if (hasKind && HasParameter(inEvent, kCXButtonIconImageTag)) {
+  if (CXHasParameter(inEvent, kCXButtonFirstMessageTag)) SetFirstMessage(CXGetLongParameter(inEvent, kCXButtonFirstMessageTag));
+  if (CXHasParameter(inEvent, kCXButtonLastMessageTag)) SetLastMessage(CXGetLongParameter(inEvent, kCXButtonLastMessageTag));
+  if (hasKind && CXHasParameter(inEvent, kCXButtonIconImageTag)) {
     Str255 icon;
-    GetName(inEvent, kCXButtonIconImageTag, icon);
+    CXGetNameParameter(inEvent, kCXButtonIconImageTag, icon);
     SetIconGraphic(icon, kind);
   }
   TView::SetMinimum(0);
@@ -290,13 +259,13 @@ SInt32 CXToggleButton::Create(HIViewRef* outView, CXToggleButtonPrms* inPrms, co
 
 OSStatus CXToggleButton::Initialize(TCarbonEvent& inEvent) {
   if (OSStatus err = CXButton::Initialize(inEvent); err != noErr) return err;
-  if (HasParameter(inEvent, kCXToggleButtonOnImageTag) && HasParameter(inEvent, kCXToggleButtonOffPressedImageTag) &&
-      HasParameter(inEvent, kCXButtonGraphicsKindTag)) {
+  if (CXHasParameter(inEvent, kCXToggleButtonOnImageTag) && CXHasParameter(inEvent, kCXToggleButtonOffPressedImageTag) &&
+      CXHasParameter(inEvent, kCXButtonGraphicsKindTag)) {
     Str255 on;
     Str255 offPressed;
-    GetName(inEvent, kCXToggleButtonOnImageTag, on);
-    GetName(inEvent, kCXToggleButtonOffPressedImageTag, offPressed);
-    SetClickGraphics(on, offPressed, GetLong(inEvent, kCXButtonGraphicsKindTag));
+    CXGetNameParameter(inEvent, kCXToggleButtonOnImageTag, on);
+    CXGetNameParameter(inEvent, kCXToggleButtonOffPressedImageTag, offPressed);
+    SetClickGraphics(on, offPressed, CXGetLongParameter(inEvent, kCXButtonGraphicsKindTag));
   }
   return noErr;
 }
@@ -390,8 +359,8 @@ SInt32 CXPressButton::Create(HIViewRef* outView, CXPressButtonPrms* inPrms, cons
 
 OSStatus CXPressButton::Initialize(TCarbonEvent& inEvent) {
   if (OSStatus err = CXButton::Initialize(inEvent); err != noErr) return err;
-  if (HasParameter(inEvent, kCXPressButtonPressMessageTag)) {
-    SetPressMessage(GetLong(inEvent, kCXPressButtonPressMessageTag));
+  if (CXHasParameter(inEvent, kCXPressButtonPressMessageTag)) {
+    SetPressMessage(CXGetLongParameter(inEvent, kCXPressButtonPressMessageTag));
   }
   return noErr;
 }
