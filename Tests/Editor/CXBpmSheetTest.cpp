@@ -151,6 +151,22 @@ TEST_F(CXBpmDLGTest, OKHandsBackTheBarsFieldAndTheTempoCancelNothing) {
   EXPECT_TRUE(TBTest::Windows().empty());
 }
 
+TEST_F(CXBpmDLGTest, Screenshots) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
+    TBTest::SetColorScheme(scheme);
+    UInt32 bars = 0;
+    float tempo = 0.0f;
+    Run(
+        [&](CXBpmDLG& dialog) {
+          EXPECT_TRUE(TBTest::Render(dialog.GetWindowRef()).Save(folder + "EditorTempoDialog-" + suffix + ".png"));
+          Click(dialog, kCXDialogCancelButtonID);
+        },
+        &bars, &tempo);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 TEST_F(CXBpmDLGTest, ANullOutValueIsFalseAndShowsNothing) {
   float tempo = -1.0f;
   UInt32 bars = 77;

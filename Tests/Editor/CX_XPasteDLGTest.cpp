@@ -127,7 +127,7 @@ TEST_F(CX_XPasteDLGTest, LayoutAndScreenshots) {
   ASSERT_EQ(CX_XPasteDLG::ExecuteDialog(mParent, &mHandler, &mRequest), 0);
   CX_XPasteDLG* sheet = Shown<CX_XPasteDLG>();
   ASSERT_NE(sheet, nullptr);
-  ExpectSheetLayout(*sheet);
+  ExpectSheetLayout(*sheet, false);
   Press(*sheet, editor_test::kCancelButton);
   SaveScreenshots("EditorCrossFadePasteSheet", [this](WindowRef inParent, CCommandHandler* inHandler) {
     mPrms->mAudioSelection = mSelection;

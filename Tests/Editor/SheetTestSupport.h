@@ -209,9 +209,9 @@ protected:
     TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
   }
 
-  // Layout rules of a sheet of the nib: at most 560 wide and the parent's width - 48, OK's right edge 12
-  // from the right.
-  void ExpectSheetLayout(CXWindow& inSheet) {
+  // Layout rules of a sheet of the nib: at most 560 wide and the parent's width - 48, at most 480 high,
+  // OK's right edge 12 from the right, the buttons, fields and popups 28 high.
+  void ExpectSheetLayout(CXWindow& inSheet, bool inHasFields = true) {
     Rect sheet{};
     Rect parent{};
     ASSERT_EQ(GetWindowBounds(inSheet.GetWindowRef(), kWindowContentRgn, &sheet), noErr);
@@ -226,6 +226,21 @@ protected:
     HIViewGetFrame(ok, &frame);
     EXPECT_EQ(int(frame.origin.x + frame.size.width), width - 12);
     EXPECT_EQ(int(frame.size.height), 28);
+    // Every field and popup of the nib 28 high.
+    ControlRef content = nullptr;
+    ASSERT_EQ(GetRootControl(inSheet.GetWindowRef(), &content), noErr);
+    int fields = 0;
+    for (HIViewRef view = HIViewGetFirstSubview(content); view != nullptr; view = HIViewGetNextView(view)) {
+      ControlID id{};
+      if (GetControlID(view, &id) != noErr) continue;
+      if (id.signature != 'TxCT' && id.signature != 'flEc' && id.signature != 'rsmD' && id.signature != 'LpmD') continue;
+      HIRect field{};
+      HIViewGetFrame(view, &field);
+      if (id.signature == 'rsmD' && id.id == 2200) continue;  // the radio group holds a column of radios
+      EXPECT_EQ(int(field.size.height), 28) << std::string(reinterpret_cast<const char*>(&id.signature), 4) << " " << id.id;
+      ++fields;
+    }
+    EXPECT_EQ(fields > 0, inHasFields);
   }
 
   WindowRef mParent = nullptr;
