@@ -26,9 +26,13 @@ void GetName(const TCarbonEvent& inEvent, OSType inTag, Str255 outName) {
   inEvent.GetParameter(inTag, typePascalString, sizeof(Str255), outName);
 }
 
-// The bundle image over the bounds, clipped to the part given.
+// The bundle image over the bounds, clipped to the part given (no clip for the whole bounds).
 void DrawClipped(CGContextRef inContext, const CGRect& inBounds, const CGRect& inPart, CGImageRef inImage) {
   if (inImage == nullptr || inPart.size.width <= 0 || inPart.size.height <= 0) return;
+  if (CGRectEqualToRect(inPart, inBounds)) {
+    HIViewDrawCGImage(inContext, &inBounds, inImage);
+    return;
+  }
   CGContextSaveGState(inContext);
   CGContextClipToRect(inContext, inPart);
   HIViewDrawCGImage(inContext, &inBounds, inImage);
