@@ -133,7 +133,11 @@ const QImage& ImageForDevice(CGImageRef inImage, qreal inRatio) {
 void Draw(CGContextRef c, const CGRect& inRect, CGImageRef inImage, bool inUpright) {
   const CGRect r = CGRectStandardize(inRect);
   QPainter& p = *c->painter;
-  p.save();
+  // The three settings put back by hand: a whole save and restore of the painter's state (its pen, brush
+  // and font copied) would cost more than the drawing of a small image.
+  const qreal opacity = p.opacity();
+  const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+  const QTransform transform = p.worldTransform();
   p.setOpacity(c->state.alpha);
   p.setRenderHint(QPainter::SmoothPixmapTransform, inImage->interpolate && c->state.interpolate);
   if (!inUpright) {
@@ -142,7 +146,9 @@ void Draw(CGContextRef c, const CGRect& inRect, CGImageRef inImage, bool inUprig
     p.scale(1, -1);
   }
   p.drawImage(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), ImageForDevice(inImage, c->ratio));
-  p.restore();
+  if (!inUpright) p.setWorldTransform(transform);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  p.setOpacity(opacity);
   c->ForgetPaintState();
 }
 
