@@ -29,7 +29,7 @@ CFStringRef RetainedOrEmpty(CFStringRef inText) {
 
 }  // namespace
 
-CDocument::CDocument() : mFileNameExt(RetainedOrEmpty(nullptr)) { sDocumentList.AddItem(this); }
+CDocument::CDocument() : LModelObject(cDocument), mFileNameExt(RetainedOrEmpty(nullptr)) { sDocumentList.AddItem(this); }
 
 CDocument::~CDocument() {
   mUndoRedoWnd.reset();

@@ -7,13 +7,20 @@
 // do while a sheet is up) sets the command handler's flag, and the quit is refused while any document has
 // its commands locked.
 //
+// As a model object (kind "docu") the document is found by its descriptor: it answers its name ("pnam")
+// and modification ("imod"), accepts the core close and save events, reverts on the revert event, and
+// sends save and close events about itself to the program.
+//
 // The destructor deletes, in this order, the drawer, the undo history and the window (whose destructor
 // unregisters it from the document), then leaves the list. Main thread only.
 #pragma once
 
 #include <memory>
 
+#include <string>
+
 #include "Application/CFlagKeeper.h"
+#include "ClassLib/AppleEvents/LModelObject.h"
 #include "ClassLib/TPPArray.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "Core/Objects/CCommandHandler.h"
@@ -36,6 +43,7 @@ enum : SInt16 { kEditErrorsListID = 12016, kEditErrorUndoItem = 4, kEditErrorRed
 
 class CDocument : public CFlagKeeper,
                   public CCommandHandler,
+                  public LModelObject,
                   public CController,
                   public CXFileNavigationClient {
 public:
@@ -94,6 +102,19 @@ public:
   // The document window, null until the subclass gives one and after it unregistered itself.
   CXDocWindow* GetDocWindow() const { return mWindow; }
   WindowRef GetWindow() const override;
+
+  // The object model.
+  void MakeSelfSpecifier(AEDesc& inSuperSpecifier, AEDesc& outSelfSpecifier) override;
+  bool GetModelName(std::string& outName) override;
+  void HandleAppleEvent(const AppleEvent& inAppleEvent, AppleEvent& outAEReply, AEDesc& outResult,
+                        SInt32 inAENumber) override;
+  void GetAEProperty(DescType inProperty, const AEDesc& inRequestedType, AEDesc& outPropertyDesc) override;
+  bool AEPropertyExists(DescType inProperty) override;
+  // A save event about the document: the file, and its type unless it is '****'; executed at once or only
+  // recorded. Errors thrown.
+  virtual void SendAESaveAs(const FSSpec& inFile, UInt32 inFileType, Boolean inExecute);
+  // A close event with the save option, and the file when the option is "yes " and the file has a name.
+  virtual void SendAEClose(UInt32 inSaveOption, const FSSpec& inFile, Boolean inExecute);
 
   // Undo.
   virtual Boolean CanUndo();

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Application/CDocument.h"
+#include "Application/CXAppMenuWindow.h"
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "Core/Errors/CAppError.h"
@@ -27,11 +28,18 @@ CXApplication::CXApplication(CFStringRef inMenuBarName, CFStringRef inNibName)
   gCXApplication = this;
   tph::SetAppCommandProcessor(&CXApplication::ProcessCommandByApp);
   CXApplication::RegisterClasses();
+  // Without the object model the application receives no Apple events but runs.
+  try {
+    if (AEObjectInit() == noErr) CXApplication::InstallAEHandlers();
+  } catch (...) {
+  }
   RegisterForEvents(GetEventTypeCount(kCXApplicationEvents), kCXApplicationEvents);
 }
 
 CXApplication::~CXApplication() {
   CXApplication::Uninitialize();
+  mModelDirector.reset();
+  mMenuBarWindow.reset();
   if (gCXApplication == this) {
     gCXApplication = nullptr;
     tph::SetAppCommandProcessor(nullptr);
@@ -154,3 +162,104 @@ SInt32 CXApplication::DoQuit(UInt32 inSaveOption) {
 }
 
 SInt32 CXApplication::DoAttemptQuit(UInt32) { return noErr; }
+
+SInt32 CXApplication::ShowMenuBarWindow() {
+  if (mMenuBarWindow == nullptr) {
+    auto window = std::make_unique<CXAppMenuWindow>();
+    if (window->GetWindowRef() == nullptr) return window->GetCreationStatus();
+    mMenuBarWindow = std::move(window);
+  }
+  mMenuBarWindow->Show();
+  return noErr;
+}
+
+void CXApplication::HideMenuBarWindow() {
+  if (mMenuBarWindow != nullptr) mMenuBarWindow->Hide();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The object model
+
+void CXApplication::MakeModelDirector() {
+  mModelDirector.reset();
+  mModelDirector = std::make_unique<LModelDirector>(this);
+}
+
+SInt32 CXApplication::InstallAEHandlers() {
+  return CXReportFailures("CXApplication::InstallAEHandlers", [&]() -> SInt32 {
+    MakeModelDirector();
+    return mModelDirector->GetStatus();
+  });
+}
+
+void CXApplication::HandleAppleEvent(const AppleEvent& inAppleEvent, AppleEvent& outAEReply, AEDesc& outResult,
+                                     SInt32 inAENumber) {
+  switch (inAENumber) {
+    case ae_OpenApp:
+    case ae_ReopenApp:
+      break;
+    case ae_OpenDoc:
+    case ae_PrintDoc:
+      DoAEOpenOrPrintDoc(inAppleEvent, outAEReply, inAENumber);
+      break;
+    case ae_Quit: {
+      UInt32 saveOption = kAEAsk;
+      if (AEGetParamPtr(&inAppleEvent, keyAESaveOptions, typeEnumerated, nullptr, &saveOption, sizeof(saveOption),
+                        nullptr) != noErr) {
+        saveOption = kAEAsk;
+      }
+      // An accepted quit is left to the standard handling, which ends the loop; a refused one is cancelled.
+      Throw_(DoQuit(saveOption) == noErr ? SInt32{errAEEventNotHandled} : SInt32{userCanceledErr});
+    }
+    case ae_Preferences:
+      DoPreferences();
+      break;
+    case ae_GetData:
+    case ae_GetDataSize:
+    case ae_Print:
+      Throw_(errAEEventNotHandled);
+    case ae_SetTellTarget: {
+      AEDesc target{};
+      if (AEGetParamDesc(&inAppleEvent, keyAEData, typeWildCard, &target) != noErr ||
+          target.descriptorType == typeNull) {
+        AEDisposeDesc(&target);
+        SetTellTarget(nullptr);
+        break;
+      }
+      LModelObject* model = ResolveSpecifier(target);
+      AEDisposeDesc(&target);
+      if (model == nullptr) Throw_(errAENoSuchObject);
+      SetTellTarget(model);
+      break;
+    }
+    default:
+      LModelObject::HandleAppleEvent(inAppleEvent, outAEReply, outResult, inAENumber);
+  }
+}
+
+void CXApplication::DoAEOpenOrPrintDoc(const AppleEvent& inAppleEvent, AppleEvent&, SInt32 inAENumber) {
+  AEDescList documents{};
+  ThrowIfOSErr_(AEGetParamDesc(&inAppleEvent, keyDirectObject, typeAEList, &documents));
+  try {
+    OpenOrPrintDocList(documents, inAENumber);
+  } catch (...) {
+    AEDisposeDesc(&documents);
+    throw;
+  }
+  AEDisposeDesc(&documents);
+}
+
+void CXApplication::OpenOrPrintDocList(const AEDescList& inDocList, SInt32 inAENumber) {
+  SInt32 count = 0;
+  ThrowIfOSErr_(AECountItems(&inDocList, &count));
+  for (SInt32 i = 1; i <= count; ++i) {
+    FSRef file{};
+    ThrowIfOSErr_(AEGetNthPtr(&inDocList, i, typeFSRef, nullptr, nullptr, &file, sizeof(file), nullptr));
+    // A document that cannot be opened does not keep the others from opening.
+    if (inAENumber == ae_OpenDoc) {
+      OpenDocument(&file);
+    } else {
+      PrintDocument(&file);
+    }
+  }
+}

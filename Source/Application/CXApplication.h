@@ -2,10 +2,16 @@
 // of a nib, the application target's commands, the event loop). It answers the application framework's
 // commands ("abou", "pref") and the menu state of "pref" and "quit", keeps the version numbers and their
 // text, and offers ProcessCommandByApp, the entry through which every document, window and view sends a
-// numbered command to the application. Exactly one exists; the program's application class derives from
+// numbered command to the application. It is the default object of the Apple-event model: it opens the
+// documents of the open-documents event, answers the quit event with the program's quit request, opens the
+// preferences and sets the tell target. Exactly one exists; the program's application class derives from
 // it and fills the hooks.
 #pragma once
 
+#include <memory>
+
+#include "ClassLib/AppleEvents/LModelDirector.h"
+#include "ClassLib/AppleEvents/LModelObject.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "Core/Objects/CReceiver.h"
@@ -16,6 +22,7 @@
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/HIFramework/TApplication.h"
 
+class CXAppMenuWindow;
 class CXApplication;
 
 // The single application object, set by its constructor (null before and after it).
@@ -42,6 +49,7 @@ class CXApplication : public TApplication,
                       public CReceiver,
                       public CProjectClient,
                       public CCommandHandler,
+                      public LModelObject,
                       public CXFileNavigationClient {
 public:
   CXApplication(CFStringRef inMenuBarName, CFStringRef inNibName);
@@ -77,6 +85,22 @@ public:
   virtual SInt32 DoQuit(UInt32 inSaveOption);
   virtual SInt32 DoAttemptQuit(UInt32 inSaveOption);
 
+  // The Apple events of the program's table by number; the others go to the model's default handling.
+  void HandleAppleEvent(const AppleEvent& inAppleEvent, AppleEvent& outAEReply, AEDesc& outResult,
+                        SInt32 inAENumber) override;
+  // The direct object's list of files opened or printed in order; an item that is not a file is thrown.
+  virtual void DoAEOpenOrPrintDoc(const AppleEvent& inAppleEvent, AppleEvent& outAEReply, SInt32 inAENumber);
+  virtual void OpenOrPrintDocList(const AEDescList& inDocList, SInt32 inAENumber);
+  // The model's director for the application (it installs the event handlers).
+  virtual void MakeModelDirector();
+  virtual SInt32 InstallAEHandlers();
+
+  // Shows the application's own window of the menu bar (made at the first call); 0 or the error that kept
+  // it from being made. The program shows it from the end of its start-up until it quits.
+  virtual SInt32 ShowMenuBarWindow();
+  virtual void HideMenuBarWindow();
+  CXAppMenuWindow* GetMenuBarWindow() const { return mMenuBarWindow.get(); }
+
   SInt32 GetAppState() const { return mAppState; }
   void SetAppState(SInt32 inState) { mAppState = inState; }
 
@@ -86,4 +110,6 @@ public:
 
 protected:
   SInt32 mAppState = kAppStateConstructed;
+  std::unique_ptr<LModelDirector> mModelDirector;
+  std::unique_ptr<CXAppMenuWindow> mMenuBarWindow;
 };

@@ -3,6 +3,7 @@
 // maker. Each records into one shared log, so tests can check the order of what happened.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -46,7 +48,20 @@ public:
     Log().push_back("preferences");
     return noErr;
   }
-  SInt32 DoAttemptQuit(UInt32) override { return quitAnswer; }
+  SInt32 DoAttemptQuit(UInt32 inSaveOption) override {
+    std::string option;
+    for (int shift = 24; shift >= 0; shift -= 8) option += static_cast<char>((inSaveOption >> shift) & 0xFF);
+    Log().push_back("quit " + option);
+    return quitAnswer;
+  }
+  // Opens files by name: one whose name begins with "bad" fails.
+  SInt32 OpenDocument(FSRef* inFile) override {
+    UInt8 path[1024] = {};
+    FSRefMakePath(inFile, path, sizeof path);
+    const std::string name = std::filesystem::path(reinterpret_cast<char*>(path)).filename().string();
+    Log().push_back("open " + name);
+    return name.starts_with("bad") ? SInt32{fnfErr} : SInt32{noErr};
+  }
 
   SInt32 quitAnswer = noErr;
 };
@@ -73,6 +88,10 @@ public:
   SInt32 UnregisterCaller(void* inCaller) override {
     if (inCaller == GetDocWindow()) Log().push_back("window unregistered");
     return CDocument::UnregisterCaller(inCaller);
+  }
+  void HandleAppleEvent(const AppleEvent& inEvent, AppleEvent& outReply, AEDesc& outResult, SInt32 inNumber) override {
+    Log().push_back("event " + std::to_string(inNumber));
+    CDocument::HandleAppleEvent(inEvent, outReply, outResult, inNumber);
   }
   SInt32 DoRevert() override {
     Log().push_back("revert");
