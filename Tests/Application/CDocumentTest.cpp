@@ -226,6 +226,11 @@ TEST_F(CDocumentTest, TheCloseBoxClosesOrHidesAsTheFlagSays) {
   CXDocWindow::SetDisposeOnClosingWndFlag(false);
   window.Close();
   EXPECT_EQ(handler.commands, (std::vector<SInt32>{kCmd_CloseDocument, kCmd_HideDocument}));
+  // Without a handler the window closes itself.
+  auto* orphan = new CXDocWindow(CFSTR("Document"), CFSTR("TestDocument"), nullptr);
+  const size_t before = TBTest::Windows().size();
+  orphan->Close();
+  EXPECT_EQ(TBTest::Windows().size(), before - 1);
 }
 
 TEST_F(CDocumentTest, WindowTitlesAreUnique) {
@@ -344,8 +349,11 @@ TEST_F(CDocumentTest, UndoFailuresAreShownWithTheirCode) {
     EXPECT_EQ(TBTest::AlertLog().back().message, c.message) << c.name;
     EXPECT_NE(TBTest::AlertLog().back().explanation.find("[ Error ID =-10245 ]"), std::string::npos) << c.name;
   }
-  // With a history the queries answer and nothing is shown.
+  // With a history the queries answer and nothing is shown; missing records are refused.
   ASSERT_EQ(document.InitUndoRedoManager(), noErr);
+  EXPECT_EQ(document.AddUndoRedoAction(nullptr), kResultBadValue);
+  EXPECT_NE(document.PrepareUndo(nullptr, CFSTR("Cut")), noErr);
+  EXPECT_NE(document.DisposeUndoRedoAction(nullptr), noErr);
   const size_t shown = TBTest::AlertLog().size();
   EXPECT_EQ(document.ClearUndoHistory(), noErr);
   EXPECT_FALSE(document.CanUndo());
@@ -428,19 +436,27 @@ TEST_F(CDocumentTest, AWindowDeletedFirstUnregistersFromItsDocument) {
 
 TEST_F(CDocumentTest, ADocumentClosingItselfInsideItsWindowsCallsLeavesNothingBehind) {
   apptest::TestApplication application;
+  enum Way { kMenu, kKeyCall, kTyped };
   struct Case {
     const char* name;
-    bool key;
+    Way way;
   };
-  for (const Case& c : {Case{"command", false}, Case{"key", true}}) {
+  for (const Case& c : {Case{"menu command", kMenu}, Case{"key call", kKeyCall}, Case{"typed key", kTyped}}) {
     Log().clear();
     auto* document = new apptest::TestDocument();
     document->Show();
     CXDocWindow* window = document->GetDocWindow();
-    if (c.key) {
-      EXPECT_EQ(window->HandleKeyDown(nullptr, 'c', 0, 0, 0), noErr) << c.name;
-    } else {
-      EXPECT_TRUE(TBTest::ChooseMenuCommand('clos')) << c.name;
+    switch (c.way) {
+      case kMenu:
+        EXPECT_TRUE(TBTest::ChooseMenuCommand('clos')) << c.name;
+        break;
+      case kKeyCall:
+        EXPECT_EQ(window->HandleKeyDown(nullptr, 'c', 0, 0, 0), noErr) << c.name;
+        break;
+      case kTyped:
+        TBTest::Type("c");
+        TBTest::RunInput();
+        break;
     }
     EXPECT_EQ(CDocument::GetDocumentList().GetCount(), 0u) << c.name;
     EXPECT_TRUE(TBTest::Windows().empty() || !TBTest::Windows().front().visible) << c.name;
