@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
   if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
   sSetup = std::make_unique<Setup>();
   std::printf("%zu menus, %zu items\n", sSetup->menus.size(), sSetup->items);
+  if (sSetup->items == 0) {
+    std::fprintf(stderr, "the bundle's menu bar \"MainMenu\" was not found\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
