@@ -14,6 +14,7 @@
 #include "Application/CXDocWindow.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Undo/CUndoRedoManager.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Files.h"
 #include "System/MacErrors.h"
@@ -142,13 +143,20 @@ private:
 // The undo drawer the fake maker makes: it records its calls and its end.
 class FakeUndoDrawer : public CAppUndoDrawer {
 public:
-  ~FakeUndoDrawer() override { Log().push_back("drawer deleted"); }
+  // The history the drawer lists and the window it sits on outlive it: touching them here is what a
+  // drawer's end does (the sanitizer reports the wrong order).
+  ~FakeUndoDrawer() override {
+    if (history != nullptr) history->CanUndo();
+    if (parent != nullptr) parent->IsVisible();
+    Log().push_back("drawer deleted");
+  }
   SInt32 SetDrawerOffsets(float inLeading, float inTrailing) override {
     Log().push_back("offsets " + std::to_string(static_cast<int>(inLeading)) + " " +
                     std::to_string(static_cast<int>(inTrailing)));
     return noErr;
   }
   SInt32 Initialize(CUndoRedoManager* inManager) override {
+    history = inManager;
     Log().push_back(inManager != nullptr ? "initialized with history" : "initialized without history");
     return noErr;
   }
@@ -158,6 +166,8 @@ public:
   Boolean ShouldHideOnDeactivated() const override { return true; }
 
   bool visible = false;
+  CUndoRedoManager* history = nullptr;
+  CXWindow* parent = nullptr;
 };
 
 // Installs a maker of fake drawers for the scope; the last drawer made is kept to look at.
@@ -168,6 +178,7 @@ public:
       Log().push_back(std::string("drawer made on edge ") + std::to_string(inEdge) +
                       (inParent != nullptr ? " of the window" : ""));
       auto drawer = std::make_unique<FakeUndoDrawer>();
+      drawer->parent = inParent;
       last = drawer.get();
       return drawer;
     });
