@@ -85,6 +85,7 @@ enum : OSErr {
   errAEEventNotHandled = -1708,
   errAEHandlerNotFound = -1717,
   errAEIllegalIndex = -1719,
+  errAENoSuchObject = -1728,
 
   // Carbon events
   eventAlreadyPostedErr = -9860,

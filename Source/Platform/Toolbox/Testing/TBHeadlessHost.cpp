@@ -526,6 +526,8 @@ private:
         MouseWheel(inWindow, inRoot, inStep.axis, inStep.lines, inStep.modifiers, true);
         break;
       case InputStep::kKey: {
+        // The key's handlers may close the window: it is held until the key's last step has asked for it.
+        CFRetain(inWindow);
         const bool taken =
             KeyDown(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad, false);
         if (!taken && GetWindowPort(inWindow) != nullptr) {
@@ -548,6 +550,7 @@ private:
           SetDeliveringScriptedKey(false);
         }
         if (GetWindowPort(inWindow) != nullptr) KeyUp(inWindow, inStep.qtKey, inStep.text, inStep.modifiers, inStep.keypad);
+        CFRelease(inWindow);
         break;
       }
     }

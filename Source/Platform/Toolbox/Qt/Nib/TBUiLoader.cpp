@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMetaProperty>
@@ -438,7 +439,8 @@ NibCheck CheckNibFile(const std::string& inPath) {
     QWidget* widget = made.widget;
     const std::string name = widget->objectName().toStdString();
     const std::string where = "\"" + name + "\" (" + made.className.toStdString() + ")";
-    if (widget->layout() != nullptr) problem(where + " has a layout");
+    // A menu bar's main window lays out its own bar: that layout is Qt's, not the nib's.
+    if (widget->layout() != nullptr && qobject_cast<QMainWindow*>(widget) == nullptr) problem(where + " has a layout");
     if (!made.className.startsWith(QLatin1Char('Q')) && !IsOwnClass(made.className) &&
         !IsProgramClass(made.className)) {
       problem(where + ": a promoted class that is neither the layer's (TB...) nor the program's (CX...)");

@@ -1,0 +1,45 @@
+// The seam between the shell and the subsystems built on top of it: the makers of the objects of later
+// subsystems that the shell creates, each behind a small interface of the operations the shell calls.
+// The program's entry installs the makers its build has; tests install fakes. An object whose maker is
+// not installed cannot be made, and the shell answers as for any object that cannot be made ('nilP').
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "System/MacTypes.h"
+
+class CUndoRedoManager;
+class CXWindow;
+
+// A document's undo-history drawer, docked on an edge of the document window.
+class CAppUndoDrawer {
+public:
+  virtual ~CAppUndoDrawer() = default;
+  // The leading and trailing offsets along the docking edge; 0 or the platform's error.
+  virtual SInt32 SetDrawerOffsets(float inLeading, float inTrailing) = 0;
+  // Ties the drawer to the history it lists; 0 or the error.
+  virtual SInt32 Initialize(CUndoRedoManager* inManager) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual Boolean IsVisible() const = 0;
+  // True when the drawer hides while its document is not the active one.
+  virtual Boolean ShouldHideOnDeactivated() const = 0;
+};
+
+class CAppSeams {
+public:
+  // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
+  // made.
+  using UndoDrawerMaker = std::function<std::unique_ptr<CAppUndoDrawer>(CXWindow* inParent, UInt32 inEdge)>;
+
+  CAppSeams() = delete;
+
+  // Installs a maker (an empty one removes it); returns the previous one.
+  static UndoDrawerMaker SetUndoDrawerMaker(UndoDrawerMaker inMaker);
+  // A new drawer from the installed maker; null without one or when it cannot be made.
+  static std::unique_ptr<CAppUndoDrawer> MakeUndoDrawer(CXWindow* inParent, UInt32 inEdge);
+
+  // Removes every maker (tests start from nothing).
+  static void Reset();
+};

@@ -1,0 +1,14 @@
+// The application's own window of the menu bar: a small window titled "Tessaphon" whose band shows the
+// menus while no document window is open (the desktop has no menu bar of its own). Closing it asks to quit.
+#pragma once
+
+#include "GUI/Toolkit/Windows/CXWindow.h"
+
+class CXAppMenuWindow : public CXWindow {
+public:
+  // The window "Main Window" of the nib "MainMenu".
+  CXAppMenuWindow();
+
+  // Sends "quit" to the application, as the menu item does; the window stays until the program ends.
+  void Close() override;
+};

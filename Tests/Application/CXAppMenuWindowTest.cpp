@@ -1,0 +1,109 @@
+// The program's menu bar ("MainMenu" of the bundle) and the application's own window that shows it: the
+// shell's commands in their menus, their state without and with a document, the window's close box asking
+// to quit, and screenshots of the window and of a document window with the band (light and dark).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application/CXAppMenuWindow.h"
+#include "Application/CXApplication.h"
+#include "DocumentDoubles.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Menus.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using apptest::Log;
+using Strings = std::vector<std::string>;
+
+std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/"; }
+
+class CXAppMenuWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TBTest::Reset();
+    TBTest::SetNibRoot("");  // the bundle's nibs
+    Log().clear();
+  }
+  void TearDown() override { TBTest::Reset(); }
+};
+
+TEST_F(CXAppMenuWindowTest, TheMenuBarHoldsTheShellsCommands) {
+  apptest::TestApplication application;
+  ASSERT_EQ(application.GetCreationStatus(), noErr);
+  ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+  struct Case {
+    MenuCommand command;
+    bool enabled;  // with no document open
+  };
+  const Case cases[] = {
+      {'abou', true},  {'pref', true},  {'quit', true},  {'open', false}, {'clos', false}, {'save', false},
+      {'svas', false}, {'rvrt', false}, {'undo', false}, {1201, false},   {1206, false},   {1233, false},
+      {1260, false},   {1311, false},   {1340, false},   {1705, false},   {4012, false},   {11000, false},
+  };
+  for (const Case& c : cases) {
+    const TBTest::MenuItemState state = TBTest::MenuState(c.command);
+    EXPECT_TRUE(state.found) << c.command;
+    EXPECT_EQ(state.enabled, c.enabled) << c.command;
+    EXPECT_FALSE(state.text.empty()) << c.command;
+  }
+}
+
+TEST_F(CXAppMenuWindowTest, ADocumentInFrontAnswersItsCommands) {
+  apptest::TestApplication application;
+  TBTest::SetNibRoot(apptest::Nibs());  // the test document's window
+  apptest::TestDocument document;
+  document.modified = true;
+  document.Show();
+  for (MenuCommand command : {MenuCommand{'clos'}, MenuCommand{'save'}, MenuCommand{'svas'}, MenuCommand{'rvrt'},
+                              MenuCommand{'open'}}) {
+    EXPECT_TRUE(TBTest::MenuState(command).enabled) << command;
+  }
+  document.LockCmds();
+  EXPECT_FALSE(TBTest::MenuState('quit').enabled);
+  EXPECT_FALSE(TBTest::MenuState('save').enabled);
+}
+
+TEST_F(CXAppMenuWindowTest, TheWindowsCloseBoxAsksToQuit) {
+  apptest::TestApplication application;
+  ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+  CXAppMenuWindow* window = application.GetMenuBarWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<TBTest::WindowState> windows = TBTest::Windows();
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.front().title, "Tessaphon");
+  EXPECT_TRUE(windows.front().visible);
+  application.quitAnswer = userCanceledErr;
+  window->Close();
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(Log(), (Strings{"quit ask "}));
+  EXPECT_EQ(application.GetMenuBarWindow(), window);  // a refused quit leaves it
+  application.HideMenuBarWindow();
+  EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(CXAppMenuWindowTest, ScreenshotsOfTheMenuBarWindowAndADocumentWindow) {
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    TBTest::SetNibRoot(apptest::Nibs());
+    apptest::TestDocument document;
+    TBTest::SetNibRoot("");
+    apptest::TestApplication application;
+    ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+    document.modified = true;
+    document.Show();
+    TBTest::MenuState('save');  // the File menu's status round
+    const TBTest::Image menuWindow = TBTest::Render(application.GetMenuBarWindow()->GetWindowRef());
+    EXPECT_TRUE(menuWindow.Save(ScreenshotFolder() + "ApplicationMenuBarWindow-" + name + ".png"));
+    const TBTest::Image documentWindow = TBTest::Render(document.GetWindow());
+    EXPECT_TRUE(documentWindow.Save(ScreenshotFolder() + "ApplicationDocumentWindow-" + name + ".png"));
+    // The band lies above the content: both windows are taller than their content.
+    EXPECT_GT(menuWindow.height, 24) << name;
+    EXPECT_GT(documentWindow.height, 240) << name;
+  }
+}
+
+}  // namespace
