@@ -585,7 +585,8 @@ SInt16 CAudioEffectControl::ProcessAudioBuffers(UInt32 inPosition, float** inBuf
   const SInt16 result =
       inAsync != 0 ? effect->ProcessAudioBuffersASync(inPosition, inBuffers, a, used, frames, frames, &done, 0, inSampleRate)
                    : effect->ProcessAudioBuffersSync(inPosition, inBuffers, a, used, frames, frames, &done, 0, inSampleRate);
-  if (result != 0) return result;
+  // what the effect delivered goes on whatever it answered (an instance that skipped its cycle delivered 0)
+  (void)result;
   done = std::min(done, frames);
   float** source = a;
   CAudioSendsMgr* sends = GetAudioSendsManager();

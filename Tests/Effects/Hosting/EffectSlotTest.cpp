@@ -441,5 +441,49 @@ TEST_F(EffectSlotTest, MIDIFromAMIDIThreadReachesTheInstrumentsAndNoGUI) {
   EXPECT_EQ(vst->GetInputEventQueue()->GetNumOfMsgWaiting(), 3);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Threads
+
+TEST_F(EffectSlotTest, ARenderThreadRunsSlotsWhileTheMainThreadLoadsSwapsAndDisposesTheirEffects) {
+  constexpr int kSlots = 3;
+  CAudioEffectControl slots[kSlots];
+  for (CAudioEffectControl& slot : slots) ASSERT_EQ(slot.Initialize(0, 256), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> processed{0};
+  std::thread render([&] {
+    Block in(256, 0.8f, 0.4f), out(256);
+    while (!stop.load()) {
+      for (CAudioEffectControl& slot : slots) {
+        UInt32 done = 0;
+        if (slot.ProcessAudioBuffersASync(0, in.pair, out.pair, 2, 256, 256, &done, 0, 44100.0f) == 0 && done > 0)
+          ++processed;
+        MIDIPacket note = Packet({0x90, 60, 100});
+        slot.ListenToMessageFromController(kAudioEffectCtrlMsg_MidiPacket, &note);
+      }
+    }
+  });
+  for (int n = 0; n < 150; ++n) {
+    CAudioEffectControl& slot = slots[n % kSlots];
+    switch (n % 4) {
+      case 0:
+      case 1:
+        EXPECT_EQ(Load(slot, kAudioEffectTypeIntEffect, 6), 0);
+        break;
+      case 2: {
+        UInt32 rate = n % 8 == 2 ? 48000 : 44100;
+        slot.DoCommand(kAudioProcCmd_SetSampleRate, &rate);
+        break;
+      }
+      default:
+        slot.DoCommand(kAudioEffectCtrlCmd_DisposeEffect, nullptr);
+        break;
+    }
+    std::this_thread::yield();
+  }
+  stop = true;
+  render.join();
+  EXPECT_GT(processed.load(), 0);
+}
+
 }  // namespace
 }  // namespace tph::test

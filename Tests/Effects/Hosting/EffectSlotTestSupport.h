@@ -43,9 +43,11 @@ struct WindowLog {
 
 class FakeWindow : public CAudioEffectWindow {
 public:
+  // A new window is hidden.
   explicit FakeWindow(std::shared_ptr<WindowLog> inLog) : mLog(std::move(inLog)) {
     ++mLog->alive;
     ++mLog->made;
+    mLog->visible = false;
   }
   ~FakeWindow() override {
     mLog->calls.push_back("delete");
