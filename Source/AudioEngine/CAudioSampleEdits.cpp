@@ -92,6 +92,8 @@ SInt16 CAudioSample::DoEdit(SInt32 inOpCode, CEditParameters* inPrms) {
       return 0;
     });
     BroadcastMessage(kSampleMsg_EditDone, this);
+  } else if (result == kResultUnchanged) {
+    // nothing to do (a loop with nothing to repeat): the edit was dropped and there is nothing to show
   } else if (!DoErrorByCode(result, false)) {
     DoErrorByID(kEditErrorsList, kEditFailedItem, result, false);
   }

@@ -13,11 +13,13 @@
 #include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileHD.h"
+#include "AudioFiles/CAudioFileProcessor.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/CPhDirectFile.h"
 #include "AudioFiles/EditOpCodes.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/Errors/ResultCodes.h"
 #include "SampleTestSupport.h"
 #include "CoreFoundation/CFURL.h"
 #include "Files/Testing/FilesTesting.h"
@@ -128,6 +130,34 @@ TEST_F(SampleEdit, AFailedEditIsShownAndTheGUIsStillHearOfTheSamples) {
   EXPECT_EQ(std::count(mEdits.heard.begin(), mEdits.heard.end(), kSampleMsg_EditDone), 0);
   EXPECT_EQ(sample.GetNumOfFrames(), 1000u);
   EXPECT_FALSE(sample.IsLocked());
+}
+
+// An engine whose loop has nothing to repeat (2399): the frame drops the edit and shows nothing.
+class NothingToRepeat : public CAudioFileProcessor {
+public:
+  SInt16 DoXFadeLoop(CAudioFile*, CAudioFile*, CEditParameters*, UInt32* outFrames, UInt8) override {
+    *outFrames = 0;
+    return kResultUnchanged;
+  }
+};
+
+TEST_F(SampleEdit, ALoopWithNothingToRepeatIsDroppedWithoutAnAlert) {
+  const AudioFileProcessorMaker previous =
+      SetAudioFileProcessorMaker([]() -> CAudioFileProcessor* { return new NothingToRepeat; });
+  CAudioSample& sample = Marked(1000, {});
+  CEPrmsFaderEffx loop;
+  CAudioSelection range(kChannelBoth, 100, 600);
+  loop.mAudioSelection = &range;
+  loop.mProcessCode = CEPrmsProcessEffx::kProcessXFadeLoop;
+  loop.mNumOfCycles = 0;
+  const size_t alerts = TBTest::AlertLog().size();
+  EXPECT_EQ(Edit(kOpCodeProcessEffxByMode, &loop), kResultUnchanged);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts);
+  EXPECT_EQ(sample.GetNumOfFrames(), 1000u);
+  EXPECT_EQ(std::count(mEdits.heard.begin(), mEdits.heard.end(), kSampleMsg_EditDone), 0);
+  EXPECT_FALSE(sample.IsLocked());
+  loop.mAudioSelection = nullptr;
+  SetAudioFileProcessorMaker(previous);
 }
 
 // ---- Trims ----

@@ -6,12 +6,14 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Effects/DSP/CEfxParametricFilter.h"
 #include "Effects/DSP/CEfxReverbFDN.h"
 #include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
+#include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/Hosting/CAudioEffectCreators.h"
 
 namespace {
@@ -42,6 +44,15 @@ CAudioEffectCreators::Creator AtRate() {
 template <class Effect>
 CAudioEffectCreators::Creator AtRateAnyDelay() {
   return MakeWith<Effect>([](Effect& ioEffect, UInt32 inRate) { return ioEffect.Initialize(inRate, -1); });
+}
+
+// An effect of the class made, not initialized: its maker gives it its selections or loop.
+template <class Effect>
+CAudioEffectCreators::Creator Uninitialized() {
+  return [](UInt32, CAudioEffect** outEffect) -> SInt16 {
+    *outEffect = new Effect;
+    return 0;
+  };
 }
 
 CAudioEffectCreators::Creator Filter(UInt32 inType) {
@@ -78,4 +89,6 @@ void RegisterIntEffectCreators() {
       19, AtRateAnyDelay<CEfxMultiTapDelayWFbk>(),
       Pane{'eMtD', 6114, "CXEfxMultiTapDelayWFbk2GUI", "CXEfxMultiTapDelayWFbkGUI"});
   CAudioEffectCreators::RegisterIntEffect(20, AtRate<CEfxReverbPAllPass>(), reverb);
+  CAudioEffectCreators::RegisterEffect(kAudioEffectKindMix, Uninitialized<CEfxMix>());
+  CAudioEffectCreators::RegisterEffect(kAudioEffectKindXFadeLoop, Uninitialized<CEfxXFadeLoop>());
 }

@@ -72,6 +72,7 @@ public:
   void DoTimePoll(EventRecord* inEvent) override;
   Boolean IsCycleON() const override;
   // The transport's stop, then 123 to the effect.
+  using CTransportUser::DoStop;
   SInt16 DoStop(UInt8 inReturnToStart) override;
   SInt16 DoPause() override;
 

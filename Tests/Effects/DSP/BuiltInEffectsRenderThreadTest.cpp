@@ -24,6 +24,7 @@
 #include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/DSP/CEfxStereoizer.h"
+#include "RenderLoop.h"
 #include "Support/AllocationCounter.h"
 #include "Support/TestMemoryStream.h"
 
@@ -32,47 +33,33 @@ namespace {
 
 constexpr UInt32 kFrames = 256;
 
-class RenderThread {
+// One render cycle: every effect processes a block of a sine; the results a cycle may not get.
+class EffectsCycle {
 public:
-  explicit RenderThread(const std::vector<CTphEffect*>& inEffects) : mEffects(inEffects), mThread([this] { Run(); }) {}
-  ~RenderThread() {
-    mStop.store(true, std::memory_order_release);
-    mThread.join();
+  explicit EffectsCycle(const std::vector<CTphEffect*>& inEffects)
+      : mEffects(inEffects), mLeft(kFrames), mRight(kFrames), mOutLeft(kFrames), mOutRight(kFrames) {
+    for (UInt32 i = 0; i < kFrames; ++i) mLeft[i] = mRight[i] = std::sin(0.05f * float(i));
   }
-  UInt32 Cycles() const { return mCycles.load(std::memory_order_acquire); }
-  int Unexpected() const { return mUnexpected.load(std::memory_order_acquire); }
-  void WaitForCycles(UInt32 inCount) const {
-    const UInt32 target = Cycles() + inCount;
-    for (int spin = 0; spin < 1000000 && Cycles() < target; ++spin) std::this_thread::yield();
+  int operator()() {
+    float* in[] = {mLeft.data(), mRight.data()};
+    float* out[] = {mOutLeft.data(), mOutRight.data()};
+    int unexpected = 0;
+    for (CTphEffect* effect : mEffects) {
+      UInt32 delivered = 0;
+      const SInt16 result = effect->ProcessAudioBuffersASync(0, in, out, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
+      bool sane = result == kResultLockedSkipped || (result == 0 && delivered == kFrames);
+      // between the freeing of the old buffers and the making of the new ones
+      sane = sane || result == kResultMissingObject || result == kResultBuffersNotAllocated;
+      if (result == 0)
+        for (UInt32 i = 0; i < kFrames; ++i) sane = sane && std::isfinite(mOutLeft[i]) && std::isfinite(mOutRight[i]);
+      if (!sane) ++unexpected;
+    }
+    return unexpected;
   }
 
 private:
-  void Run() {
-    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-    for (UInt32 i = 0; i < kFrames; ++i) left[i] = right[i] = std::sin(0.05f * float(i));
-    float* in[] = {left.data(), right.data()};
-    float* out[] = {outLeft.data(), outRight.data()};
-    const CountAllocationsHere armed;
-    while (!mStop.load(std::memory_order_acquire)) {
-      for (CTphEffect* effect : mEffects) {
-        UInt32 delivered = 0;
-        const SInt16 result = effect->ProcessAudioBuffersASync(0, in, out, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
-        bool sane = result == kResultLockedSkipped || (result == 0 && delivered == kFrames);
-        // between the freeing of the old buffers and the making of the new ones
-        sane = sane || result == kResultMissingObject || result == kResultBuffersNotAllocated;
-        if (result == 0)
-          for (UInt32 i = 0; i < kFrames; ++i) sane = sane && std::isfinite(outLeft[i]) && std::isfinite(outRight[i]);
-        if (!sane) mUnexpected.fetch_add(1, std::memory_order_relaxed);
-      }
-      mCycles.fetch_add(1, std::memory_order_release);
-    }
-  }
-
   std::vector<CTphEffect*> mEffects;
-  std::atomic<bool> mStop{false};
-  std::atomic<UInt32> mCycles{0};
-  std::atomic<int> mUnexpected{0};
-  std::thread mThread;
+  std::vector<float> mLeft, mRight, mOutLeft, mOutRight;
 };
 
 class BuiltInEffectsRenderThread : public BuiltInEffectTest {};
@@ -108,11 +95,9 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
   TestMemoryStream dualBank;
   ASSERT_EQ(dual->DoSaveBank(&dualBank), 0);
   ResetCountedAllocations();
-  UInt32 cycles = 0;
-  int unexpected = 0;
   {
-    const RenderThread render({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get(),
-                               parametric.get(), reverb1.get(), reverb2.get(), normalize.get()});
+    RenderLoop render(EffectsCycle({chorus.get(), dual.get(), multiTap.get(), stereoizer.get(), equaliser.get(), filter.get(),
+                               parametric.get(), reverb1.get(), reverb2.get(), normalize.get()}));
     for (UInt32 turn = 0; turn < 60; ++turn) {
       const float t = float(turn % 7);
       Send(*chorus, kEfxDelayCmd_SetDelayTime, 1.0f + 3.0f * t);
@@ -169,13 +154,8 @@ TEST_F(BuiltInEffectsRenderThread, SettingsProgramsBanksAndSetUpChangeWhileTheRe
       }
       render.WaitForCycles(1);
     }
-    render.WaitForCycles(2);
-    cycles = render.Cycles();
-    unexpected = render.Unexpected();
+    render.ExpectCleanRun();
   }
-  EXPECT_GT(cycles, 0u);
-  EXPECT_EQ(unexpected, 0);
-  EXPECT_EQ(CountedAllocations(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "AudioEngine/CAudioEffectControl.h"
 #include "Effects/DSP/CEfxSVFilter.h"
@@ -64,6 +65,17 @@ TEST_F(IntEffectCreatorsTest, EveryIndexMakesItsEffectAtTheSlotsRate) {
     EXPECT_EQ(slot.GetAudioEffectID(), row.index);
     EXPECT_TRUE(slot.IsAudioGeneratorOn());
   }
+  // by kind: the Mix and the loop cross-fader, for their makers to initialize
+  for (const auto& [kind, name] : {std::pair{kAudioEffectKindMix, "CEfxMix"}, std::pair{kAudioEffectKindXFadeLoop, "CEfxXFadeLoop"}}) {
+    CAudioEffect* effect = nullptr;
+    ASSERT_EQ(CAudioEffectCreators::NewEffect(kind, 44100, &effect), 0);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(std::string(typeid(*effect).name()).find(name), std::string::npos) << typeid(*effect).name();
+    effect->Release(nullptr);
+  }
+  CAudioEffect* none = nullptr;
+  EXPECT_EQ(CAudioEffectCreators::NewEffect('none', 44100, &none), kAudioEffectCtrlNoIntEffect);
+  EXPECT_EQ(none, nullptr);
   for (SInt32 missing : {10, 5, 21}) {
     SCOPED_TRACE(missing);
     CAudioEffectControl slot;

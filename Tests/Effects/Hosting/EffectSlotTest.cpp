@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -115,6 +116,8 @@ struct LoadCase {
   SInt16 result;
   bool alert;  // the slot's own alert: the code's text, else string list 12011 item 6
 };
+
+void PrintTo(const LoadCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class EffectSlotLoadTest : public EffectSlotTest, public testing::WithParamInterface<LoadCase> {};
 

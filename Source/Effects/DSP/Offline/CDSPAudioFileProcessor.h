@@ -86,6 +86,26 @@ public:
   // -9379 for a destination of another channel count.
   SInt16 DoMultiAudioFileEffx(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms,
                               UInt32* outFrames, UInt8 inWriteFlag) override;
+  // The loop (the record's, a CEPrmsFaderEffx, selection S to T, Ls = T - S frames) repeated: N cycles of
+  // the loop whose last X frames the record's effect (the loop cross-fader) cross-fades with the X frames
+  // before S, then the loop once more unchanged, (N + 1) x Ls frames from the destination's frame 0, in
+  // blocks of the record's buffer length; every joint continues the audio. X = 0 runs no effect. "asrt"
+  // for T < S, a loop beyond the file, X > S or X > Ls; a loop with nothing to repeat (S = T or N = 0)
+  // reads and writes nothing and answers 2399 with no frames (the editing frame then drops its edit
+  // without an alert); -9379 for different channel counts, 2397 for more than 2 or a block of 0; a short
+  // read -9380, an effect that gives a block short 2405; a read's, the effect's, a write's or a cancel's
+  // failure is the result, with no frames.
+  SInt16 DoXFadeLoop(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
+                     UInt8 inWriteFlag) override;
+  // The record's (a CEPrmsMultiAudioFileEffx) file 0, Lp frames, pasted at the selection's start S through
+  // the record's effect (a CEfxXPaste, else 2397) with its fade-in Fi and fade-out Fo: the paste's first Fi
+  // frames beside the file from S, its middle alone, its last Fo frames beside the file from S - Fo, Lp
+  // frames from the destination's frame 0, so that the region begins and ends where the file's audio
+  // goes on. 2397 before anything is read for a paste point beyond the file, S < Fo, fewer than Fi frames
+  // after S, Lp < Fi + Fo or a block of 0; -9379 for channel counts that differ (the paste's too); a short
+  // read of the paste -9380; failures as for the loop.
+  SInt16 DoXPaste(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
+                  UInt8 inWriteFlag) override;
   // The record's (a CEPrmsAlgorithmInPlace) algorithm over the selection in blocks of 12288 frames (the
   // editor's test signal). 2397 for more than 2 channels; "nilP" without an algorithm; -9380 for a short
   // read; the algorithm's failure is the result.
