@@ -13,6 +13,8 @@
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CNumericalUtilities.h"
 
+CAudioManager* gAudioManager = nullptr;
+
 namespace {
 
 constexpr float kBusVersion = 1.1f;

@@ -50,6 +50,11 @@ enum : SInt32 {
   kAudioManagerCmd_Stop = 123  // what the bus sends its main list when it is turned off
 };
 
+class CAudioManager;
+
+// The application's master bus (null until the document manager makes it; not owned here).
+extern CAudioManager* gAudioManager;
+
 class CAudioManager : public CAudioGenerator {
 public:
   // Both lists empty and enabled, no buffers, no chain, no recorder, mono off; type code "aMgr".

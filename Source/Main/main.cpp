@@ -16,7 +16,9 @@
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "Files/Resources/Resources.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
@@ -44,6 +46,9 @@ int main(int, char**) {
   CResourceUtilities::SetAppResFileNum(CurResFile());
   // Every audio file opened from here on processes with the full offline engine.
   CDSPAudioFileProcessor::Install();
+  // The effect slots make their effects through the effect hosting, the built-ins from its table.
+  RegisterIntEffectCreators();
+  CEffectSlotHost::Install();
   // The core's managers ask their file questions through the application's Navigation dialogs.
   CXNavFileDialogService::InstallProgramService();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.

@@ -12,6 +12,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "EngineTestSupport.h"
 #include "Support/TestMemoryStream.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
@@ -93,7 +94,9 @@ TEST(EffectSlot, Commands) {
     TurnOn(slot);
     RecordingMeterGUI gui;
     gui.SetManager(&slot);
+    if (c.result == kAudioEffectCtrlNoIntEffect) TBTest::Alert(1);  // a failed load's alert
     EXPECT_EQ(slot.DoCommand(c.command, c.parameter), c.result);
+    EXPECT_EQ(TBTest::PendingAnswers(), 0u);
     EXPECT_EQ(std::count(gui.mHeard.begin(), gui.mHeard.end(), c.command), c.heard ? 1 : 0);
     // emptied: off and type 0 again, the GUIs told of the switch
     EXPECT_EQ(!slot.IsAudioGeneratorOn(), c.empties);
@@ -243,7 +246,9 @@ TEST(EffectSlotRecord, VersionsTypesAndRefusedValues) {
     CAudioEffectControl slot;
     ASSERT_EQ(slot.Initialize(0, 16), 0);
     TestMemoryStream stream{bytes};
+    if (c.result == kAudioEffectCtrlNoIntEffect) TBTest::Alert(1);  // a failed load's alert
     EXPECT_EQ(slot.ReadProjectData(&stream, nullptr), c.result);
+    EXPECT_EQ(TBTest::PendingAnswers(), 0u);
     EXPECT_EQ(slot.GetAudioEffectType(), kAudioEffectTypeNone) << "empty after any read";
     EXPECT_FALSE(slot.IsAudioEffectLoaded());
     float left = 0, right = 0;

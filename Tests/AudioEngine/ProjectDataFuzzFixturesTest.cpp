@@ -23,6 +23,8 @@ TEST(ProjectDataFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
 }
 
 TEST(ProjectDataFuzzFixtures, EveryKeptChainAndDeviceReplyIsReadWithoutFault) {
+  // A slot whose effect cannot be made says so; the alerts are answered as the user would.
+  TBTest::SetStrict(false);
   ReplayFuzzInputs(SourceDir() + "/Tests/AudioEngine/Fixtures/Fuzz",
                    {{"chaindata", tph::fuzz::ReadChainData}, {"devicereplies", tph::fuzz::ReadDeviceReplies}},
                    std::string());

@@ -839,6 +839,22 @@ SInt16 CAUPlugIn::LoadPresetOrBank(CXStream* inStream, bool inBank) {
   return ReportPresetLoad(result);
 }
 
+SInt16 CAUPlugIn::ReadProjectData(CXStream* inStream, UInt32* outLength) {
+  const SInt64 start = inStream != nullptr ? inStream->GetMarker() : 0;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    if (const SInt16 part = CAudioIOProcessor::ReadProjectData(inStream, nullptr); part != 0) return part;
+    if (const SInt16 header = ReadProjectPartHeader(*inStream); header != 0) return header;
+    SInt32 program = 0;
+    *inStream >> program;
+    UInt32 index = static_cast<UInt32>(program);
+    DoCommand(kAudioEffectCmd_SetProgram, &index);
+    return DoLoadBank(inStream);
+  });
+  if (outLength != nullptr) *outLength = inStream != nullptr ? static_cast<UInt32>(inStream->GetMarker() - start) : 0;
+  return result;
+}
+
 SInt16 CAUPlugIn::DoLoadPreset(CXStream* inStream) { return LoadPresetOrBank(inStream, false); }
 SInt16 CAUPlugIn::DoLoadBank(CXStream* inStream) { return LoadPresetOrBank(inStream, true); }
 

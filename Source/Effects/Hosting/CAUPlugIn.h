@@ -110,6 +110,9 @@ public:
   SInt16 DoSaveBank(CXStream* inStream) override;
   SInt16 DoLoadPreset(CXStream* inStream) override;
   SInt16 DoLoadBank(CXStream* inStream) override;
+  // The project record as the effect base writes it (its part, 'aEff', the current program), whose bank
+  // is the unit's "AuMg" stream: read back through DoLoadBank, the stored program set first.
+  SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
   SInt16 DoSavePresetSelf(CXStream* inStream) override;
   SInt16 DoSaveBankSelf(CXStream* inStream) override;
   SInt16 DoLoadPresetSelf(CXStream* inStream) override;

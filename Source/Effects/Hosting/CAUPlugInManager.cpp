@@ -57,8 +57,10 @@ SInt16 CAUPlugInManager::CreateAUPlugInManagerStaticInstance() {
 CAUPlugInManager* CAUPlugInManager::GetAUPlugInManager() { return sManager; }
 
 void CAUPlugInManager::DisposeAUPlugInManagerStaticInstance() {
-  delete sManager;
+  // The static instance's reference: the manager goes with its last holder (the effect slots hold one).
+  CAUPlugInManager* manager = sManager;
   sManager = nullptr;
+  if (manager != nullptr) manager->Release(nullptr);
 }
 
 Boolean CAUPlugInManager::GetMacOSXSearchAUFlag() { return sSearchAudioUnits; }

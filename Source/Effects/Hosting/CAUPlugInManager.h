@@ -36,6 +36,7 @@ public:
   // alert with "CAUPlugInManager::CreateAUPlugInManagerStaticInstance FAILED!!" and answers the code.
   static SInt16 CreateAUPlugInManagerStaticInstance();
   static CAUPlugInManager* GetAUPlugInManager();
+  // Gives up the static instance's reference: the manager goes with the last holder (a slot holds one).
   static void DisposeAUPlugInManagerStaticInstance();
   static Boolean GetMacOSXSearchAUFlag();
   static void SetMacOSXSearchAUFlag(Boolean inSearch);

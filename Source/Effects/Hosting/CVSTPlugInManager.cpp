@@ -170,8 +170,10 @@ SInt16 CVSTPlugInManager::CreateVSTPlugInManagerStaticInstance() {
 CVSTPlugInManager* CVSTPlugInManager::GetVSTPlugInManager() { return sManager; }
 
 void CVSTPlugInManager::DisposeVSTPlugInManagerStaticInstance() {
-  delete sManager;
+  // The static instance's reference: the manager goes with its last holder (the effect slots hold one).
+  CVSTPlugInManager* manager = sManager;
   sManager = nullptr;
+  if (manager != nullptr) manager->Release(nullptr);
 }
 
 SInt16 CVSTPlugInManager::ResetPlugInDataBase() {

@@ -53,6 +53,7 @@ public:
   // "CVSTPlugInManager::CreateVSTPlugInManagerStaticInstance FAILED!!" with the code and answers it.
   static SInt16 CreateVSTPlugInManagerStaticInstance();
   static CVSTPlugInManager* GetVSTPlugInManager();
+  // Gives up the static instance's reference: the manager goes with the last holder (a slot holds one).
   static void DisposeVSTPlugInManagerStaticInstance();
   // VST_DBClearDBFile on the manager; -10245 without one.
   static SInt16 ResetPlugInDataBase();

@@ -24,6 +24,7 @@
 #include "Effects/Hosting/VSTPlugInDatabase.h"
 #include "Files/Resources/Resources.h"
 #include "HostingTestSupport.h"
+#include "PlugInFoldersTestSupport.h"
 #include "PlugIns/VST/Testing/VSTTesting.h"
 #include "Support/CaseName.h"
 #include "Support/FilesTestSupport.h"
@@ -74,14 +75,7 @@ class VSTPlugInManagerTest : public FilesSandbox {
 protected:
   void SetUp() override {
     FilesSandbox::SetUp();
-    VSTTesting::Reset();
-    VSTTesting::SetProbeHelper(TVST_PROBE_HELPER);
-    VSTTesting::SetProbeTimeout(20000);
-    for (const char* folder : {"user", "local", "app", "support"}) Sandbox().Make(folder);
-    VSTTesting::SetPlugInFolders(VSTFolderDomain::User, {Path("user")});
-    VSTTesting::SetPlugInFolders(VSTFolderDomain::Local, {Path("local")});
-    CVSTPlugInManager::SetVSTPlugInFolderFSSpec(SpecAtPath(Path("app")));
-    gSuppFolderFSRef = Ref("support");
+    UseSandboxPlugInFolders(Sandbox());
     ASSERT_EQ(CVSTPlugInManager::CreateVSTPlugInManagerStaticInstance(), 0);
   }
   void TearDown() override {

@@ -18,7 +18,8 @@ TEST(EffectFilesFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                    {{"effectfiles", tph::fuzz::ReadEffectFile},
                     {"effectprojectdata", tph::fuzz::ReadEffectProjectData},
                     {"aupreset", tph::fuzz::ReadAUPreset},
-                   {"vstdatabase", tph::fuzz::ReadVSTDatabase}},
+                   {"vstdatabase", tph::fuzz::ReadVSTDatabase},
+                   {"slotrecords", tph::fuzz::ReadEffectSlotRecord}},
                    std::string());
 }
 

@@ -1,7 +1,8 @@
 // What the fuzzers of the effect framework run on one input, shared with the test that replays the kept
 // inputs: the bytes read as a program and as a bank, in whichever layout they open with (ReadEffectFile),
 // as an effect's record in a project (ReadEffectProjectData), and as an Audio Unit's "AuMg" preset stream
-// (ReadAUPreset), and as the VST plug-in database (ReadVSTDatabase). Whatever the bytes, a read ends with 0 or
+// (ReadAUPreset), as the VST plug-in database (ReadVSTDatabase), and as an effect slot's project record
+// (ReadEffectSlotRecord). Whatever the bytes, a read ends with 0 or
 // a code of its own, reads nothing past them, allocates no more than they can hold, and leaves names of
 // valid UTF-8 and parameter values that are numbers; what was read writes, and reads again to the same
 // bytes.
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioEffectControl.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CAudioEffectBnk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
@@ -175,6 +179,46 @@ inline void ReadVSTDatabase(const uint8_t* inData, size_t inSize, const std::str
   if (result != 0) return;
   const std::vector<UInt8> written = VSTWriteDatabase(records);
   TPH_FUZZ_CHECK(written.size() == used && used <= inSize && std::equal(written.begin(), written.end(), inData));
+}
+
+// The bytes as an effect slot's project record, read by a slot with the effect hosting's host whose
+// built-in of index 6 is the test effect (and without plug-in managers): whatever the result, the slot
+// is unlocked, empty after a refusal, and has read nothing past the bytes; a record taken writes one that
+// another slot reads to the same bytes.
+inline void ReadEffectSlotRecord(const uint8_t* inData, size_t inSize, const std::string&) {
+  CAudioEffectCreators::RegisterIntEffect(
+      6,
+      [](UInt32, CAudioEffect** outEffect) -> SInt16 {
+        *outEffect = new tph::test::TestEffect('tEff', 2, 3, false);
+        return 0;
+      },
+      CAudioEffectCreators::Pane{});
+  CEffectSlotHost::Install();
+  CAudioEffectControl slot;
+  TPH_FUZZ_CHECK(slot.Initialize(0, 64) == 0);
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData, inData + inSize)};
+  UInt32 length = 0;
+  const SInt16 result = slot.ReadProjectData(&stream, &length);
+  TPH_FUZZ_CHECK(stream.GetMarker() <= static_cast<SInt64>(inSize));
+  TPH_FUZZ_CHECK(length <= inSize);
+  TPH_FUZZ_CHECK(!slot.IsLocked());
+  float left = 0.0f, right = 0.0f;
+  slot.GetPrecEffectChannelGain(&left, &right);
+  TPH_FUZZ_CHECK(std::isfinite(left) && std::isfinite(right));
+  if (result != 0) {
+    TPH_FUZZ_CHECK(!slot.IsAudioEffectLoaded());
+    TPH_FUZZ_CHECK(slot.GetAudioEffectType() == kAudioEffectTypeNone);
+    return;
+  }
+  tph::test::TestMemoryStream copy;
+  TPH_FUZZ_CHECK(slot.WriteProjectData(&copy, nullptr) == 0);
+  copy.SetMarker(0, streamFrom_Start);
+  CAudioEffectControl again;
+  TPH_FUZZ_CHECK(again.Initialize(0, 64) == 0);
+  TPH_FUZZ_CHECK(again.ReadProjectData(&copy, nullptr) == 0);
+  tph::test::TestMemoryStream copyOfCopy;
+  TPH_FUZZ_CHECK(again.WriteProjectData(&copyOfCopy, nullptr) == 0);
+  TPH_FUZZ_CHECK(copyOfCopy.Bytes() == copy.Bytes());
 }
 
 }  // namespace tph::fuzz
