@@ -40,12 +40,6 @@ UInt32 PercentDecimals(double inPercent) {
 
 }  // namespace
 
-RGBColor CXRulerTickColor(const RGBColor& inBackground) {
-  const bool light = inBackground.red >= 0x7700 && inBackground.green >= 0x7700 && inBackground.blue >= 0x7700;
-  const UInt16 c = light ? 0x1000 : 0xBB00;
-  return RGBColor{c, c, c};
-}
-
 CXTimeRulerTicks CXLayOutTimeTicks(SInt32 inLeft, SInt32 inRight, double inOriginX, SInt32 inSpacing,
                                    SInt32 inPerLabel) {
   CXTimeRulerTicks layout;
@@ -94,7 +88,7 @@ void CXFormatTimeLabel(SInt16 inMode, double inMilliseconds, double inFrames, St
 double CXLevelRulerTopValue(float inVZoomFactor) { return inVZoomFactor > 0 ? 1.0 / double(inVZoomFactor) : 1.0; }
 
 CXLevelRulerLabels CXMakeLevelLabels(SInt16 inMode, UInt32 inChannels, float inVZoomFactor,
-                                     std::array<Str255, 9>& ioTexts) {
+                                     const std::array<StringPtr, 9>& ioTexts) {
   CXLevelRulerLabels labels;
   const double top = CXLevelRulerTopValue(inVZoomFactor);
   Str255 full{}, threeQuarters{}, half{}, quarter{}, centre{};

@@ -1,5 +1,5 @@
-// The arithmetic of the editor's rulers, apart from their drawing: the tick colour on a background, where
-// the time ruler's ticks and labels fall in an area and what a label reads in each time mode, and the level
+// The arithmetic of the editor's rulers, apart from their drawing (the tick colour is the ruler base's):
+// where the time ruler's ticks and labels fall in an area and what a label reads in each time mode, and the level
 // ruler's nine labels, their rows and its ticks in each level mode and channel layout.
 #pragma once
 
@@ -8,10 +8,6 @@
 
 #include "System/MacTypes.h"
 #include "Toolbox/QuickDraw.h"
-
-// Dark ticks (0x1000) on a background whose three components are all at least 0x7700, light ones
-// (0xBB00) otherwise.
-RGBColor CXRulerTickColor(const RGBColor& inBackground);
 
 // --- The time ruler ---
 // The ticks of the area [left, right) of a ruler whose x axis is the waveform view's frame axis, image x
@@ -45,7 +41,7 @@ struct CXLevelRulerLabels {
 // a number).
 double CXLevelRulerTopValue(float inVZoomFactor);
 CXLevelRulerLabels CXMakeLevelLabels(SInt16 inMode, UInt32 inChannels, float inVZoomFactor,
-                                     std::array<Str255, 9>& ioTexts);
+                                     const std::array<StringPtr, 9>& ioTexts);
 // The base line of label k in an area of height H from top to bottom, and whether it is drawn at that height.
 SInt32 CXLevelLabelBaseline(int inLabel, SInt32 inTop, SInt32 inBottom);
 bool CXLevelLabelShown(int inLabel, SInt32 inHeight);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -21,9 +22,10 @@ namespace editor_test {
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Nibs"); }
 
-// 0xAARRGGBB of a colour as an opaque pixel shows it.
+// 0xAARRGGBB of a colour as an opaque pixel shows it (each component / 65535, rounded to 8 bits).
 inline UInt32 PixelOf(const RGBColor& inColor) {
-  return 0xFF000000u | (UInt32(inColor.red >> 8) << 16) | (UInt32(inColor.green >> 8) << 8) | (inColor.blue >> 8);
+  const auto byte = [](UInt16 c) { return UInt32(std::lround(double(c) * 255.0 / 65535.0)); };
+  return 0xFF000000u | (byte(inColor.red) << 16) | (byte(inColor.green) << 8) | byte(inColor.blue);
 }
 
 // A view that draws what the test gives it.
