@@ -124,16 +124,7 @@ OSStatus CXButton::Initialize(TCarbonEvent& inEvent) {
 void CXButton::SetPressed(bool inPressed) { SetValue(inPressed ? 1 : 0, 0); }
 
 SInt32 CXButton::LoadImage(CFStringRef inName, SInt32 inKind, CGImageRef& ioImage) {
-  ReleaseImage(ioImage);
-  if (inName == nullptr) return paramErr;
-  CGImageRef image = nullptr;
-  const SInt32 result = LoadCGImageFromMainBundle(inName, &image, inKind);
-  if (result != 0) {
-    if (image != nullptr) CGImageRelease(image);
-    return result;
-  }
-  ioImage = image;
-  return 0;
+  return CXReplaceBundleImage(inName, inKind, ioImage);
 }
 
 SInt32 CXButton::SetGraphics(CFStringRef inPressedName, CFStringRef inNormalName, SInt32 inKind) {

@@ -22,3 +22,9 @@ SInt32 CXReportFailures(const char* inOperation, Body&& inBody) {
   DoErrorDebug(inOperation, code);
   return code;
 }
+
+// A code for a 16-bit answer: as it is when it fits, else the fallback (a four-character code cut to 16
+// bits could read as anything, success included).
+inline OSErr CXFitCode16(SInt32 inCode, OSErr inFallback) {
+  return inCode >= -32768 && inCode <= 32767 ? static_cast<OSErr>(inCode) : inFallback;
+}

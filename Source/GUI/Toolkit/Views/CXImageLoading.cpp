@@ -51,6 +51,20 @@ SInt32 CXLoadBundleImage(CFStringRef inName, CGImageRef* outImage, SInt32 inKind
   return result;
 }
 
+SInt32 CXReplaceBundleImage(CFStringRef inName, SInt32 inKind, CGImageRef& ioImage) {
+  if (ioImage != nullptr) CGImageRelease(ioImage);
+  ioImage = nullptr;
+  if (inName == nullptr) return paramErr;
+  CGImageRef image = nullptr;
+  const SInt32 result = CXLoadBundleImage(inName, &image, inKind);
+  if (result != 0) {
+    if (image != nullptr) CGImageRelease(image);
+    return result;
+  }
+  ioImage = image;
+  return 0;
+}
+
 OSStatus CreateCGImageWithQTFromFile(const FSRef* inFile, CGImageRef* outImage) {
   if (inFile == nullptr || outImage == nullptr) return paramErr;
   FSSpec spec{};

@@ -14,6 +14,10 @@ enum : SInt32 { kCXImageKindJPEG = 0, kCXImageKindPNG = 1, kCXImageKindImporter 
 // CXView::LoadCGImageFromMainBundle for the codes.
 SInt32 CXLoadBundleImage(CFStringRef inName, CGImageRef* outImage, SInt32 inKind);
 
+// The image held in ioImage replaced by the bundle image of that name: the old one released first; a null
+// name -50; a failure leaves none and answers CXLoadBundleImage's code.
+SInt32 CXReplaceBundleImage(CFStringRef inName, SInt32 inKind, CGImageRef& ioImage);
+
 // The file decoded by a graphics importer into a 32-bit ARGB image (not premultiplied): the importer's
 // and the File Manager's codes as they come, -108 when memory runs out.
 OSStatus CreateCGImageWithQTFromFile(const FSRef* inFile, CGImageRef* outImage);

@@ -3,6 +3,7 @@
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Views/CXEventValues.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "GUI/Toolkit/Views/CXPropertyReading.h"
 
 namespace {
@@ -67,21 +68,15 @@ OSStatus CXRulerView::Initialize(TCarbonEvent& inEvent) {
 }
 
 SInt32 CXRulerView::SetGraphics(CFStringRef inName, SInt32 inKind) {
-  if (mGraphics != nullptr) {
-    CGImageRelease(mGraphics);
-    mGraphics = nullptr;
-    Invalidate();
+  const bool had = mGraphics != nullptr;
+  if (inName == nullptr) {
+    CXReplaceBundleImage(nullptr, inKind, mGraphics);  // none, and no failure
+    if (had) Invalidate();
+    return 0;
   }
-  if (inName == nullptr) return 0;
-  CGImageRef image = nullptr;
-  const SInt32 err = LoadCGImageFromMainBundle(inName, &image, inKind);
-  if (err != 0) {
-    if (image != nullptr) CGImageRelease(image);
-    return err;
-  }
-  mGraphics = image;
-  Invalidate();
-  return 0;
+  const SInt32 err = CXReplaceBundleImage(inName, inKind, mGraphics);
+  if (err == 0 || had) Invalidate();
+  return err;
 }
 
 SInt32 CXRulerView::SetGraphics(ConstStr255Param inName, SInt32 inKind) {

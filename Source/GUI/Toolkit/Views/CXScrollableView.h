@@ -16,6 +16,9 @@
 // Messages of scrollable views.
 enum : SInt32 { kCXImageResizedMessage = 2001, kCXImageScrolledMessage = 2002 };
 
+// The record of scrollable views: the view base's fields, nothing more.
+struct CXScrollableViewPrms : CXViewPrms {};
+
 struct CXImageSize {
   double width = 0;
   double height = 0;

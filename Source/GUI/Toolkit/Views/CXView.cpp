@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFBundle.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
@@ -280,6 +281,51 @@ OSStatus CXView::ActivateInterface(OSType inInterface) {
     return AddEventTypes(GetEventTypeCount(kWheel), kWheel);
   }
   return TView::ActivateInterface(inInterface);
+}
+
+// --- Drag and drop ---
+
+bool CXView::DragEnter(DragRef inDrag) {
+  UInt16 count = 0;
+  if (CountDragItems(inDrag, &count) != noErr) return false;
+  for (UInt16 index = 1; index <= count; ++index) {
+    DragItemRef item = 0;
+    if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr) continue;
+    if (ItemIsAcceptable(inDrag, item)) return true;
+  }
+  return false;
+}
+
+OSStatus CXView::DragReceive(DragRef inDrag) {
+  UInt16 count = 0;
+  OSStatus result = dragNotAcceptedErr;
+  if (CountDragItems(inDrag, &count) != noErr) return result;
+  for (UInt16 index = 1; index <= count; ++index) {
+    DragItemRef item = 0;
+    const OSErr err = GetDragItemReferenceNumber(inDrag, index, &item);
+    result = err != noErr ? OSStatus{err} : OSStatus{ReceiveDragItem(inDrag, item)};
+  }
+  return result;
+}
+
+Boolean CXView::ItemIsAcceptable(DragRef, DragItemRef) { return false; }
+
+SInt32 CXView::ReceiveDragItem(DragRef, DragItemRef) { return dragNotAcceptedErr; }
+
+void CXView::DoDragSendData(FlavorType, DragItemRef, DragRef) {}
+
+OSErr CXView::HandleDragSendData(FlavorType inFlavor, void* inRefCon, DragItemRef inItem, DragRef inDrag) {
+  if (inRefCon == nullptr) return noErr;
+  SInt32 code = dragNotAcceptedErr;
+  try {
+    static_cast<CXView*>(inRefCon)->DoDragSendData(inFlavor, inItem, inDrag);
+    return noErr;
+  } catch (const LException& error) {
+    code = error.GetErrorCode();
+  } catch (...) {  // nothing the platform can be told but the refusal
+  }
+  DoErrorDebug("CXView::HandleDragSendData()", code);
+  return CXFitCode16(code, dragNotAcceptedErr);
 }
 
 OSStatus CXView::BoundsChanged(UInt32 inAttributes, const HIRect& inPrevious, const HIRect& inCurrent) {

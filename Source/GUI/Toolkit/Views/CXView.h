@@ -26,6 +26,7 @@
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Views/CXViewPrms.h"
 #include "Toolbox/CGImage.h"
+#include "Toolbox/Drag.h"
 #include "Toolbox/HIFramework/TView.h"
 #include "Toolbox/HITheme.h"
 #include "Toolbox/HIView.h"
@@ -71,6 +72,10 @@ public:
   // that does not decode; -43 for a resource with no file behind it. The caller owns the image.
   static SInt32 LoadCGImageFromMainBundle(CFStringRef inName, CGImageRef* outImage, SInt32 inKind);
   static SInt32 LoadPNGCGImageFromMainBundle(CFStringRef inName, CGImageRef* outImage);
+  // The send-data procedure of drags started from a view, with the view as its reference: the view's
+  // DoDragSendData, then 0 (0 also for a null reference). A code thrown inside is answered when it fits
+  // the procedure's 16 bits; a wider one (a four-character code) and anything else thrown -1857, traced.
+  static OSErr HandleDragSendData(FlavorType inFlavor, void* inRefCon, DragItemRef inItem, DragRef inDrag);
   // "org.tessaphon." and the class name; a constant string, never released.
   static CFStringRef MakeClassID(const char* inClassName);
   // Registers T under the class ID once per run (a second call answers 0 without registering again).
@@ -156,6 +161,11 @@ public:
   virtual SInt32 RegisterAdjustMouse();
   virtual SInt32 UpdateAdjustMouseRgn();
   virtual SInt32 AdjustMouse(TCarbonEvent& inEvent);  // the arrow; 0
+  // Drops: whether an item is one the view takes (false), taking one (-1857, not accepted), and giving a
+  // promised flavour's data when asked (nothing).
+  virtual Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem);
+  virtual SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem);
+  virtual void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag);
   virtual SInt32 CXViewHelpTagCallback(Point inMouse, SInt16 inRequest, SInt16* outProvided,
                                        HMHelpContentRec* ioContent);
   // 0 to 19 (the theme fonts of FontIDToThemeFontID), else 2397 and the font kept.
@@ -183,6 +193,10 @@ protected:
   OSStatus SetData(OSType inTag, ControlPartCode inPart, void* inPtr, Size inSize) override;
   // The structure and content meta parts: the bounds.
   OSStatus GetRegion(ControlPartCode inPart, RgnHandle outRgn) override;
+  // Accepted at the first item, from 1 to the count, that ItemIsAcceptable takes; false when none is.
+  bool DragEnter(DragRef inDrag) override;
+  // ReceiveDragItem for every item from 1 to the count: the last one's answer; -1857 without items.
+  OSStatus DragReceive(DragRef inDrag) override;
   // Inside the bounds the control part 1, else 0 (no part).
   ControlPartCode HitTest(const HIPoint& inWhere) override;
 

@@ -9,6 +9,7 @@
 #include "GUI/Toolkit/Views/CXView.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Appearance.h"
+#include "Toolbox/Drag.h"
 #include "Toolbox/HIFramework/TCarbonEvent.h"
 #include "Toolbox/HIView.h"
 
@@ -234,6 +235,8 @@ OSStatus CXWindow::ActivateInterface(UInt32 inInterface) {
                                             {kEventClassTextInput, kEventTextInputUnicodeForKeyEvent}};
       return RegisterForEvents(GetEventTypeCount(kKeys), kKeys);
     }
+    case 'drag':
+      return SetAutomaticControlDragTrackingEnabledForWindow(GetWindowRef(), true);
     default:
       return noErr;
   }

@@ -52,8 +52,8 @@ public:
   virtual OSStatus FinishCreateSelf();
 
   OSStatus HandleEvent(EventHandlerCallRef inCallRef, EventRef inEvent) override;
-  // Installs the events of "adjM", "BndC" or "hdlk"; any other code does nothing. 0 or the platform's
-  // status.
+  // Installs the events of "adjM", "BndC" or "hdlk"; "drag" turns on the window's automatic drag
+  // tracking of its views; any other code does nothing. 0 or the platform's status.
   virtual OSStatus ActivateInterface(UInt32 inInterface);
   // The arrow, unless the toolkit view under the mouse takes it ('wmou' of the mouse event).
   virtual OSStatus AdjustMouse(EventRef inEvent);
