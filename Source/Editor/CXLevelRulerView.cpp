@@ -12,15 +12,7 @@
 
 namespace {
 
-constexpr CGFloat kComponentScale = 65535.0;
 constexpr CGFloat kLeftEdgeGrey = 0.5507897f;
-constexpr SInt32 kFallbackTextTraitsID = 136;
-
-void SetColors(CGContextRef inContext, const RGBColor& inColor) {
-  const CGFloat r = inColor.red / kComponentScale, g = inColor.green / kComponentScale, b = inColor.blue / kComponentScale;
-  CGContextSetRGBStrokeColor(inContext, r, g, b, 1.0);
-  CGContextSetRGBFillColor(inContext, r, g, b, 1.0);
-}
 
 }  // namespace
 
@@ -77,7 +69,7 @@ void CXLevelRulerView::DrawBackPlane(CGContextRef inContext) {
   GetBackgroundColor(&background);
   GetForegroundColor(&foreground);
   CGContextSaveGState(inContext);
-  SetColors(inContext, background);
+  CXRulerSetColor(inContext, background);
   CGContextFillRect(inContext, bounds);
   if (GetGraphics() != nullptr) {
     const HIRect all = bounds;
@@ -89,7 +81,7 @@ void CXLevelRulerView::DrawBackPlane(CGContextRef inContext) {
   CGContextMoveToPoint(inContext, bounds.MinX(), bounds.MinY());
   CGContextAddLineToPoint(inContext, bounds.MinX(), bounds.MaxY());
   CGContextStrokePath(inContext);
-  SetColors(inContext, foreground);
+  CXRulerSetColor(inContext, foreground);
   CGContextBeginPath(inContext);
   CGContextMoveToPoint(inContext, bounds.MaxX() - 1, bounds.MinY());
   CGContextAddLineToPoint(inContext, bounds.MaxX() - 1, bounds.MaxY());
@@ -103,7 +95,7 @@ void CXLevelRulerView::DrawRuler(CGContextRef inContext, const Rect& inArea) {
   const RGBColor tick = TickColor(background);
   CGContextSaveGState(inContext);
   CGContextSetShouldAntialias(inContext, false);
-  SetColors(inContext, tick);
+  CXRulerSetColor(inContext, tick);
 
   std::array<StringPtr, 9> texts{};
   for (size_t i = 0; i < texts.size(); ++i) texts[i] = GetLabel(i);
@@ -118,10 +110,9 @@ void CXLevelRulerView::DrawRuler(CGContextRef inContext, const Rect& inArea) {
   CGContextStrokePath(inContext);
 
   // The labels in the ruler's text style, or style 136; without either, the ticks alone.
-  std::unique_ptr<CAppTextTraits> style(CreateCAppTextTraitsByID(GetTextTraitsID()));
-  if (!style) style.reset(CreateCAppTextTraitsByID(kFallbackTextTraitsID));
+  const std::unique_ptr<CAppTextTraits> style = CXRulerLabelStyle(GetTextTraitsID());
   if (style && CGraphicUtilities::SetupCGContextToDrawText(style.get(), inContext) == 0) {
-    SetColors(inContext, tick);
+    CXRulerSetColor(inContext, tick);
     const SInt32 height = inArea.bottom - inArea.top;
     const SInt16 x = SInt16(inArea.left + labels.labelXOffset);
     for (int k = 0; k < 9; ++k) {

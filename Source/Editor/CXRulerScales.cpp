@@ -6,6 +6,7 @@
 
 #include "Core/Text/CClockStr255.h"
 #include "Core/Text/CDoubleStr255.h"
+#include "Toolbox/CoreGraphics.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ UInt32 PercentDecimals(double inPercent) {
 }
 
 }  // namespace
+
+void CXRulerSetColor(CGContextRef inContext, const RGBColor& inColor) {
+  const CGFloat r = inColor.red / 65535.0f, g = inColor.green / 65535.0f, b = inColor.blue / 65535.0f;
+  CGContextSetRGBStrokeColor(inContext, r, g, b, 1.0);
+  CGContextSetRGBFillColor(inContext, r, g, b, 1.0);
+}
+
+std::unique_ptr<CAppTextTraits> CXRulerLabelStyle(SInt32 inTextTraitsID) {
+  std::unique_ptr<CAppTextTraits> style(CreateCAppTextTraitsByID(inTextTraitsID));
+  if (!style) style.reset(CreateCAppTextTraitsByID(136));
+  return style;
+}
 
 CXTimeRulerTicks CXLayOutTimeTicks(SInt32 inLeft, SInt32 inRight, double inOriginX, SInt32 inSpacing,
                                    SInt32 inPerLabel) {

@@ -1,13 +1,22 @@
 // The arithmetic of the editor's rulers, apart from their drawing (the tick colour is the ruler base's):
+// their colour and label style,
 // where the time ruler's ticks and labels fall in an area and what a label reads in each time mode, and the level
 // ruler's nine labels, their rows and its ticks in each level mode and channel layout.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "System/MacTypes.h"
+#include "Toolbox/CGContext.h"
 #include "Toolbox/QuickDraw.h"
+
+// What both rulers draw with: the stroke and fill colour at once, and the labels' text style (the ruler's
+// ID, else style 136, else none).
+void CXRulerSetColor(CGContextRef inContext, const RGBColor& inColor);
+std::unique_ptr<CAppTextTraits> CXRulerLabelStyle(SInt32 inTextTraitsID);
 
 // --- The time ruler ---
 // The ticks of the area [left, right) of a ruler whose x axis is the waveform view's frame axis, image x
