@@ -197,9 +197,8 @@ TEST_F(CXAudioSampleWaveformGUITest, ThePlayersMessagesReachThePanes) {
   EXPECT_EQ(view->GetGenericPanes()[0].first->GetXPosition(), 500);
   ASSERT_NE(view->GetGenericPanes()[0].second, nullptr);
   // Two markers whose IDs differ by 65536 are two markers: removing one leaves the other.
-  CAudioMarker low(kMarkerGeneric, 1000, 7, 2, nullptr, 1, 0, 0), high(kMarkerGeneric, 2000, 7 + 65536, 2, nullptr, 1, 0, 0);
-  view->AddGenericMarkerPane(&low);
-  view->AddGenericMarkerPane(&high);
+  view->AddGenericMarkerPane(Marker(kMarkerGeneric, 1000, 7));
+  view->AddGenericMarkerPane(Marker(kMarkerGeneric, 2000, 7 + 65536));
   ASSERT_EQ(view->GetGenericPanes().size(), 3u);
   SInt32 id = 7 + 65536;
   EXPECT_EQ(view->ListenFromManager(kCmdRemoveGenericMarker, &id), 0);

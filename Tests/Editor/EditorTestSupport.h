@@ -15,6 +15,7 @@
 
 #include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/RecorderTestSupport.h"
+#include "Core/EditModel/CAudioMarker.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Editor/CXAudioSampleWaveformGUI.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
@@ -132,8 +133,10 @@ protected:
     ASSERT_NE(mWindow->GetWindowRef(), nullptr);
   }
   void TearDown() override {
-    delete mWindow;  // the views go with it, unregistering from the samples
+    delete mWindow;  // the views go with it, unregistering from the samples and releasing their markers
     mWindow = nullptr;
+    for (CAudioMarker* marker : mMarkers) marker->Release(nullptr);
+    mMarkers.clear();
     mSamples.clear();
     CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
     RecordingSandbox::TearDown();
@@ -148,6 +151,13 @@ protected:
     EXPECT_EQ(sample->Initialize(&ref, 1, 7, 0, 8192, 0, nullptr), 0);  // with its overview
     mSamples.push_back(std::move(sample));
     return mSamples.back().get();
+  }
+  // A marker of no owner on the heap (the panes that show it hold references of their own), released at
+  // the end of the test.
+  CAudioMarker* Marker(UInt32 inType, UInt32 inPosition, SInt32 inID, const unsigned char* inName = nullptr,
+                       UInt8 inActive = 1) {
+    mMarkers.push_back(new CAudioMarker(inType, inPosition, inID, 2, inName, inActive, 0, 0));
+    return mMarkers.back();
   }
   // The waveform view in place of its placeholder (its rulers and corner made by it), its image the width
   // given (0: the view's).
@@ -164,6 +174,7 @@ protected:
 
   CXWindow* mWindow = nullptr;
   std::vector<std::unique_ptr<CAudioSample>> mSamples;
+  std::vector<CAudioMarker*> mMarkers;
 };
 
 }  // namespace editor_test
