@@ -2,7 +2,7 @@
 // file, the refused bindings, the rulers and corner made from the nib's IDs, the drawing in pixels (the
 // selection of one channel, a selection under a pixel, past the end, a locked player, partial redraws at
 // one frame per pixel the same as a full one, an update wider than the overview buffer), and the player's
-// messages reaching the panes (IDs compared in all 32 bits, null parameters ignored).
+// messages reaching the panes (IDs compared in all 32 bits, null parameters ignored), a player that goes.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -144,6 +144,20 @@ TEST_F(CXAudioSampleWaveformGUITest, PastTheEndAndALockedPlayerShowTheBackPlane)
   image = DrawInto(view, Rect{0, 0, 400, 692});
   sample->Unlock();
   EXPECT_EQ(image.Pixel(150, 77), back);
+}
+
+TEST_F(CXAudioSampleWaveformGUITest, APlayerThatGoesLeavesNothingToDraw) {
+  CAudioSample* sample = Sample("g.wav", {Constant(30000, 20000), Constant(30000, 20000)});
+  CXTestSampleWaveform* view = View(692);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Initialize(sample), 0);
+  // The player released while the view is bound: the view forgets it and draws nothing; its panes keep
+  // their markers alive.
+  mSamples.clear();
+  EXPECT_EQ(view->GetAudioSample(), nullptr);
+  EXPECT_EQ(DrawInto(view, Rect{0, 0, 400, 692}).Pixel(20, 20), 0u);
+  EXPECT_EQ(view->ListenFromManager(113, nullptr), 0);
+  EXPECT_EQ(view->UpdateAllMarkersPosition(1), 0);
 }
 
 TEST_F(CXAudioSampleWaveformGUITest, PartialRedrawsAtOneFramePerPixelJoinAsAFullRedraw) {
