@@ -189,8 +189,11 @@ CAudioSample* CXAudioSampleWaveformGUI::GetAudioSample() const { return dynamic_
 // Binding
 
 SInt16 CXAudioSampleWaveformGUI::Initialize(CAudioSample* inSample) {
-  mOverview = std::make_unique<COverviewBuffer>();
-  mGenericPanes.clear();
+  // A view already bound keeps everything: the binding below refuses a second player.
+  if (GetManager() == nullptr) {
+    mOverview = std::make_unique<COverviewBuffer>();
+    mGenericPanes.clear();
+  }
   SInt16 result = SetManager(inSample);
   if (result == 0) result = InitMarkers();
   if (result == 0) result = InitRegionPanes();
@@ -458,7 +461,11 @@ SInt16 CXAudioSampleWaveformGUI::UpdateLoopMarkersState(UInt8 inOn) {
 
 void CXAudioSampleWaveformGUI::ReinitializePanes(CXMarkerPane* inPane, CXMarkerHeadPane* inHead, CAudioMarker* inMarker) {
   if (inPane != nullptr) inPane->Initialize(inMarker, this, 0);
-  if (inHead != nullptr) inHead->SetAudioMarkerRef(inMarker);
+  if (inHead != nullptr) {
+    // A head whose image cannot be had keeps no ruler (it cannot be dragged); traced, not shown.
+    CXReportFailures("CXAudioSampleWaveformGUI::UpdateRegionState()",
+                     [&]() -> SInt32 { return inHead->Initialize(inMarker, mTimeRuler, 0); });
+  }
   UpdateMarkerPosition(inPane, inHead);
 }
 

@@ -83,7 +83,11 @@ TEST_F(CXAudioSampleWaveformGUITest, BindingsAndRulersAreRefusedASecondTime) {
   TBTest::Alert(1);  // the alert of a null manager
   EXPECT_EQ(view->Initialize(nullptr), 2400);
   ASSERT_EQ(view->Initialize(sample), 0);
+  const size_t panes = view->GetGenericPanes().size();
+  COverviewBuffer* buffer = view->GetOverviewBuffer();
   EXPECT_EQ(view->Initialize(sample), 2400);
+  EXPECT_EQ(view->GetOverviewBuffer(), buffer);  // the refused binding changed nothing
+  EXPECT_EQ(view->GetGenericPanes().size(), panes);
   EXPECT_EQ(view->SetTimeRuler(view->GetTimeRuler()), kResultBadValue);
   EXPECT_EQ(view->SetLevelRuler(view->GetLevelRuler()), kResultBadValue);
   // The nib's IDs made the rulers and the corner, each bound to the view; the level ruler has the channels.
