@@ -1,5 +1,6 @@
 #include "GUI/Toolkit/Meters/CXVMeterPeakValue.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ClassLib/LException.h"
@@ -19,6 +20,10 @@ UInt8 gCXVMeterPeakKeepValueFlag = 0;
 namespace {
 
 constexpr unsigned char kMinimumText[] = "\x04-INF";
+
+// The levels come as 32-bit floats, whose last bits would make -6 dB read -5.9999995 and show "-5.9" in a
+// field that truncates its decimals: scale values are kept to a ten-thousandth.
+double WithoutFloatNoise(double inValue) { return std::round(inValue * 10000.0) / 10000.0; }
 
 // The record's longs after the image name, in tag order.
 struct CXLongTag {
@@ -148,7 +153,7 @@ SInt16 CXVMeterPeakValue::SetTableSelf() {
 
 void CXVMeterPeakValue::SetVMeterValue(float inNormLevel) {
   CX_ASSERT_MAIN_THREAD();
-  const double level = Norm2TableValue(inNormLevel);
+  const double level = WithoutFloatNoise(Norm2TableValue(inNormLevel));
   const double shown = GetShownValue();
   if (mReleaseTime < 0 || GetKeepValueOnPeak() != 0) {
     if (level > shown) Show(level);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GUI/Toolkit/Meters/MeterGallery.h"
 #include "GUI/Toolkit/Sliders/SliderGallery.h"
 #include "GUI/Toolkit/Tables/TableGallery.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
@@ -155,6 +156,35 @@ void ShootStandardSliders() {
   delete gallery.window;
 }
 
+// The meters' bridge as the desktop draws it: its +2 dB bar red near its top, a lit clip light.
+void ShootMeters() {
+  toolkit_test::UseTestNibs();
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);
+  CXWindow* window = new CXWindow(CFSTR("ToolkitTests"), CFSTR("Slider Window"));
+  TBSetNibRoot("");
+  ASSERT_NE(window->GetWindowRef(), nullptr);
+  meter_test::MeterGallery gallery;
+  meter_test::MakeMeterGallery(gallery, window->FindControlByID('tPan', 1),
+                               [](HIViewRef inParent, const HIRect& inFrame, UInt32 inRGB) -> HIViewRef {
+                                 toolkit_test::CXTestView* view = toolkit_test::MakeSurface(inParent, inFrame, inRGB, nullptr);
+                                 return view != nullptr ? view->GetViewRef() : nullptr;
+                               });
+  ASSERT_NE(gallery.horizontal, nullptr);
+  window->Show();
+  RunFor(0.3);
+  QWidget* structure = platform::toolbox::TBWindowStructure(window->GetWindowRef());
+  ASSERT_NE(structure, nullptr);
+  const QImage shot = structure->grab().toImage();
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("ToolkitMetersDesktop")), "PNG"));
+  Rect widths{};
+  GetWindowStructureWidths(window->GetWindowRef(), &widths);
+  const int x = widths.left + static_cast<int>(meter_test::kGalleryStripX + 3 * meter_test::kGalleryPitch + 12);
+  EXPECT_EQ(shot.pixel(x, widths.top + static_cast<int>(meter_test::kGalleryBarTop) + 119 - 105), 0xFFE8412Fu);
+  EXPECT_EQ(shot.pixel(x, widths.top + 13), 0xFFFF3B30u);
+  delete window;
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+}
+
 TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -223,6 +253,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   delete outline.window;
   ShootTextViews();
   ShootStandardSliders();
+  ShootMeters();
   delete gallery.window;
   TBShutDown();
 }

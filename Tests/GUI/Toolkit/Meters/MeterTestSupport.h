@@ -4,17 +4,21 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AudioEngine/CAudioGenerator.h"
 #include "Core/Objects/CReceiver.h"
+#include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
 #include "GUI/Toolkit/Meters/CAudioGeneratorGUI.h"
 #include "GUI/Toolkit/Meters/CXVMeter.h"
 #include "GUI/Toolkit/Meters/CXVMeterPeak.h"
 #include "GUI/Toolkit/Meters/CXVMeterPeakValue.h"
 #include "GUI/Toolkit/Sliders/CXMessageSlider.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Toolbox/TBHost.h"
@@ -111,6 +115,13 @@ inline void Bind(CAudioGeneratorGUI& ioController, const Strip& inStrip) {
   ioController.SetVMeterGUIsTable(kAudioGenGUIGainTable, kAudioGenGUIGainTableCount);
 }
 
+// The text a readout's field shows.
+inline std::string FieldText(CXVMeterPeakValue* inReadout) {
+  unsigned char text[256] = {0};
+  inReadout->GetField()->GetDescriptor(text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
 // Notes every message it hears.
 class MessageLog : public CReceiver {
 public:
@@ -123,7 +134,8 @@ public:
 
 inline void UseMeterNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Nibs"); }
 
-// A fresh "Slider Window" of the toolkit's test nib (420 x 320) with its pane {'tPan', 1}.
+// A fresh "Slider Window" of the toolkit's test nib (420 x 320) with its pane {'tPan', 1}, the
+// application's text styles installed.
 class MeterWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -132,8 +144,12 @@ protected:
     ASSERT_NE(mWindow->GetWindowRef(), nullptr);
     mPane = mWindow->FindControlByID('tPan', 1);
     ASSERT_NE(mPane, nullptr);
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);
   }
-  void TearDown() override { delete mWindow; }
+  void TearDown() override {
+    delete mWindow;
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+  }
 
   CXWindow* mWindow = nullptr;
   HIViewRef mPane = nullptr;
