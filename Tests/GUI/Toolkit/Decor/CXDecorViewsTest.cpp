@@ -42,21 +42,8 @@ bool Near(UInt32 inPixel, const RGBColor& inColor) {
          near((inPixel >> 8) & 0xFF, inColor.green) && near(inPixel & 0xFF, inColor.blue);
 }
 
-class CXDecorViewsTest : public toolkit_test::ViewWindowTest {
+class CXDecorViewsTest : public toolkit_test::BundleViewWindowTest {
 protected:
-  void SetUp() override {
-    CFTesting::SetMainBundleRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle");
-    ViewWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    mWindow->Show();
-    mPane = mWindow->FindControlByID('tPan', 1);
-    ASSERT_NE(mPane, nullptr);
-  }
-  void TearDown() override {
-    ViewWindowTest::TearDown();
-    CFTesting::ClearMainBundleRoot();
-  }
-  HIViewRef mPane = nullptr;
   int mStandIn = 0;  // what a corner is bound to: it never reads it
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "GUI/Toolkit/Meters/MeterGallery.h"
+#include "CoreFoundation/Testing/CFTesting.h"
+#include "GUI/Toolkit/Decor/DecorGallery.h"
 #include "GUI/Toolkit/Sliders/SliderGallery.h"
 #include "GUI/Toolkit/Tables/TableGallery.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
@@ -185,6 +187,35 @@ void ShootMeters() {
   CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
+// The decorative views, and a document window with a sheet of the window system and a drawer open on its right.
+void ShootDecorAndSheet() {
+  CFTesting::SetMainBundleRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle");
+  toolkit_test::UseTestNibs();
+  toolkit_test::DecorGallery* gallery = toolkit_test::MakeDecorGallery();
+  ASSERT_NE(gallery->swatch, nullptr);
+  gallery->window->Show();
+  RunFor(0.3);
+  QWidget* structure = platform::toolbox::TBWindowStructure(gallery->window->GetWindowRef());
+  ASSERT_NE(structure, nullptr);
+  EXPECT_TRUE(structure->grab().toImage().save(QString::fromStdString(Shot("ToolkitDecorViewsDesktop")), "PNG"));
+  toolkit_test::SheetAndDrawer shown = toolkit_test::MakeSheetAndDrawer();
+  ASSERT_NE(shown.sheet, nullptr);
+  RunFor(0.3);
+  QWidget* parent = platform::toolbox::TBWindowStructure(shown.window->GetWindowRef());
+  QWidget* sheet = platform::toolbox::TBWindowStructure(shown.sheet->GetWindowRef());
+  ASSERT_TRUE(parent != nullptr && sheet != nullptr);
+  EXPECT_TRUE(parent->grab().toImage().save(QString::fromStdString(Shot("ToolkitSheetAndDrawerDesktop")), "PNG"));
+  EXPECT_TRUE(sheet->grab().toImage().save(QString::fromStdString(Shot("ToolkitSheetDesktop")), "PNG"));
+  EXPECT_EQ(shown.drawer->GetDrawerState(), kWindowDrawerOpen);
+  TBSetNibRoot("");
+  delete shown.drawer;
+  delete shown.sheet;
+  delete shown.window;
+  delete gallery->window;
+  delete gallery;
+  CFTesting::ClearMainBundleRoot();
+}
+
 TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -254,6 +285,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   ShootTextViews();
   ShootStandardSliders();
   ShootMeters();
+  ShootDecorAndSheet();
   delete gallery.window;
   TBShutDown();
 }

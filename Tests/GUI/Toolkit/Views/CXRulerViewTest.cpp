@@ -31,20 +31,8 @@ bool operator==(const RGBColor& inA, const RGBColor& inB) {
   return inA.red == inB.red && inA.green == inB.green && inA.blue == inB.blue;
 }
 
-class CXRulerViewTest : public toolkit_test::ViewWindowTest {
+class CXRulerViewTest : public toolkit_test::BundleViewWindowTest {
 protected:
-  void SetUp() override {
-    CFTesting::SetMainBundleRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle");
-    ViewWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    mPane = mWindow->FindControlByID('tPan', 1);
-    ASSERT_NE(mPane, nullptr);
-  }
-  void TearDown() override {
-    ViewWindowTest::TearDown();
-    CFTesting::ClearMainBundleRoot();
-  }
-
   CTestRuler* Make(CXRulerViewPrms* inPrms, SInt32* outErr = nullptr) {
     CTestRuler* ruler = nullptr;
     const SInt32 err = CXViewCreator<CTestRuler, CXRulerViewPrms>::Create(
@@ -52,8 +40,6 @@ protected:
     if (outErr != nullptr) *outErr = err;
     return ruler;
   }
-
-  HIViewRef mPane = nullptr;
 };
 
 TEST_F(CXRulerViewTest, ARulerStartsUnboundWithItsColoursAndNoImageOrLabels) {

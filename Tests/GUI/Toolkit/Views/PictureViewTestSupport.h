@@ -15,6 +15,8 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "CoreFoundation/CFString.h"
+#include "CoreFoundation/Testing/CFTesting.h"
+#include "ToolkitTestViews.h"
 
 namespace toolkit_test {
 
@@ -133,5 +135,23 @@ public:
   }
 };
 
+// The test window "View Window" shown, its pane ('tPan' 1) for the views a test makes, and the fixtures'
+// bundle as the main bundle for the test's time.
+class BundleViewWindowTest : public ViewWindowTest {
+protected:
+  void SetUp() override {
+    CFTesting::SetMainBundleRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle");
+    ViewWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    mWindow->Show();
+    mPane = mWindow->FindControlByID('tPan', 1);
+    ASSERT_NE(mPane, nullptr);
+  }
+  void TearDown() override {
+    ViewWindowTest::TearDown();
+    CFTesting::ClearMainBundleRoot();
+  }
+  HIViewRef mPane = nullptr;
+};
 
 }  // namespace toolkit_test
