@@ -141,6 +141,14 @@ public:
   SInt32 GetRulerCornerID() const { return mRulerCornerID; }
   UInt8 IsTracking() const { return mTrackingFlag; }
   void SetTracking(UInt8 inFlag) { mTrackingFlag = inFlag; }
+  // What the mouse and the scrolling views read: the height fraction of the bands that pick one channel
+  // (0.12), the page margin of the playback following (0.01), the auto-scroll factor (1), the window point
+  // where the last marker drag began.
+  float GetChannelBandFraction() const { return mChannelBandFraction; }
+  float GetPageMarginFraction() const { return mPageMarginFraction; }
+  SInt16 GetAutoScrollFactor() const { return mAutoScrollFactor; }
+  const CGPoint& GetDragStartPoint() const { return mDragStartPoint; }
+  void SetDragStartPoint(const CGPoint& inPoint) { mDragStartPoint = inPoint; }
   CXMarkerPane* GetPlaybackPane() const { return mPlaybackPane; }
   CXMarkerHeadPane* GetPlaybackHead() const { return mPlaybackHead; }
   CXMarkerPane* GetRegionStartPane() const { return mRegionStartPane; }

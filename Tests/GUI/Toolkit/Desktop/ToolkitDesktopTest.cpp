@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "GUI/Toolkit/Meters/MeterGallery.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "GUI/Toolkit/Decor/DecorGallery.h"
+#include "GUI/Toolkit/Meters/MeterGallery.h"
 #include "GUI/Toolkit/Sliders/SliderGallery.h"
 #include "GUI/Toolkit/Tables/TableGallery.h"
 #include "GUI/Toolkit/Views/PictureGallery.h"
