@@ -6,6 +6,7 @@
 
 #include "Core/Text/CClockStr255.h"
 #include "Core/Text/CDoubleStr255.h"
+#include "Toolbox/CoreGraphics.h"
 
 namespace {
 
@@ -40,10 +41,16 @@ UInt32 PercentDecimals(double inPercent) {
 
 }  // namespace
 
-RGBColor CXRulerTickColor(const RGBColor& inBackground) {
-  const bool light = inBackground.red >= 0x7700 && inBackground.green >= 0x7700 && inBackground.blue >= 0x7700;
-  const UInt16 c = light ? 0x1000 : 0xBB00;
-  return RGBColor{c, c, c};
+void CXRulerSetColor(CGContextRef inContext, const RGBColor& inColor) {
+  const CGFloat r = inColor.red / 65535.0f, g = inColor.green / 65535.0f, b = inColor.blue / 65535.0f;
+  CGContextSetRGBStrokeColor(inContext, r, g, b, 1.0);
+  CGContextSetRGBFillColor(inContext, r, g, b, 1.0);
+}
+
+std::unique_ptr<CAppTextTraits> CXRulerLabelStyle(SInt32 inTextTraitsID) {
+  std::unique_ptr<CAppTextTraits> style(CreateCAppTextTraitsByID(inTextTraitsID));
+  if (!style) style.reset(CreateCAppTextTraitsByID(136));
+  return style;
 }
 
 CXTimeRulerTicks CXLayOutTimeTicks(SInt32 inLeft, SInt32 inRight, double inOriginX, SInt32 inSpacing,
@@ -94,7 +101,7 @@ void CXFormatTimeLabel(SInt16 inMode, double inMilliseconds, double inFrames, St
 double CXLevelRulerTopValue(float inVZoomFactor) { return inVZoomFactor > 0 ? 1.0 / double(inVZoomFactor) : 1.0; }
 
 CXLevelRulerLabels CXMakeLevelLabels(SInt16 inMode, UInt32 inChannels, float inVZoomFactor,
-                                     std::array<Str255, 9>& ioTexts) {
+                                     const std::array<StringPtr, 9>& ioTexts) {
   CXLevelRulerLabels labels;
   const double top = CXLevelRulerTopValue(inVZoomFactor);
   Str255 full{}, threeQuarters{}, half{}, quarter{}, centre{};

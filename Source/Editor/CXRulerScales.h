@@ -1,17 +1,22 @@
-// The arithmetic of the editor's rulers, apart from their drawing: the tick colour on a background, where
-// the time ruler's ticks and labels fall in an area and what a label reads in each time mode, and the level
+// The arithmetic of the editor's rulers, apart from their drawing (the tick colour is the ruler base's):
+// their colour and label style,
+// where the time ruler's ticks and labels fall in an area and what a label reads in each time mode, and the level
 // ruler's nine labels, their rows and its ticks in each level mode and channel layout.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "System/MacTypes.h"
+#include "Toolbox/CGContext.h"
 #include "Toolbox/QuickDraw.h"
 
-// Dark ticks (0x1000) on a background whose three components are all at least 0x7700, light ones
-// (0xBB00) otherwise.
-RGBColor CXRulerTickColor(const RGBColor& inBackground);
+// What both rulers draw with: the stroke and fill colour at once, and the labels' text style (the ruler's
+// ID, else style 136, else none).
+void CXRulerSetColor(CGContextRef inContext, const RGBColor& inColor);
+std::unique_ptr<CAppTextTraits> CXRulerLabelStyle(SInt32 inTextTraitsID);
 
 // --- The time ruler ---
 // The ticks of the area [left, right) of a ruler whose x axis is the waveform view's frame axis, image x
@@ -45,7 +50,7 @@ struct CXLevelRulerLabels {
 // a number).
 double CXLevelRulerTopValue(float inVZoomFactor);
 CXLevelRulerLabels CXMakeLevelLabels(SInt16 inMode, UInt32 inChannels, float inVZoomFactor,
-                                     std::array<Str255, 9>& ioTexts);
+                                     const std::array<StringPtr, 9>& ioTexts);
 // The base line of label k in an area of height H from top to bottom, and whether it is drawn at that height.
 SInt32 CXLevelLabelBaseline(int inLabel, SInt32 inTop, SInt32 inBottom);
 bool CXLevelLabelShown(int inLabel, SInt32 inHeight);

@@ -77,8 +77,9 @@ void CXWaveformPainter::StrokeAxis(CGContextRef inContext, const Rect& inBand) c
   const CGFloat mid = (CGFloat(inBand.top) + CGFloat(inBand.bottom)) * 0.5;
   SetStroke(inContext, mColors.xAxis);
   CGContextBeginPath(inContext);
+  // Through the right column too (a stroke ends before its end point), so that pieces side by side join.
   CGContextMoveToPoint(inContext, inBand.left, mid);
-  CGContextAddLineToPoint(inContext, inBand.right, mid);
+  CGContextAddLineToPoint(inContext, inBand.right + 1, mid);
   CGContextStrokePath(inContext);
 }
 
@@ -151,7 +152,7 @@ void CXWaveformPainter::DrawWaveform(CGContextRef inContext, SInt16* const* inAr
       SetStroke(inContext, mColors.xAxis);
       CGContextBeginPath(inContext);
       CGContextMoveToPoint(inContext, inPiece.left, top.bottom);
-      CGContextAddLineToPoint(inContext, inPiece.right, top.bottom);
+      CGContextAddLineToPoint(inContext, inPiece.right + 1, top.bottom);
       CGContextStrokePath(inContext);
     }
     ioIndex = first;

@@ -3,7 +3,7 @@
 // of the wave, and the cutting of an update area into the pieces the selection marks.
 //
 // Coordinates are the view's local pixels, y down. A piece or band runs from its left to its right column,
-// both drawn. Every painter draws with antialiasing off, saves and restores the graphics state around its
+// both drawn (the zero line and the divider too, so that pieces and passes side by side join without a gap). Every painter draws with antialiasing off, saves and restores the graphics state around its
 // work, and strokes one path per call. A sample value v (16-bit, full scale 32767) maps to
 //   y = mid - (v / 32767) x half,  mid = (top + bottom) / 2,  half = (bottom - top) / 2 x vertical zoom,
 // truncated toward zero and held in [top, bottom], so that a vertical zoom above 1 is cut at the band's

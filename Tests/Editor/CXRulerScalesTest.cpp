@@ -1,4 +1,4 @@
-// The rulers' arithmetic: the tick colour's threshold, the time ruler's ticks in an update area (scrolled
+// The rulers' arithmetic: the time ruler's ticks in an update area (scrolled
 // or not, partly or wholly left of 0) and its labels in every time mode, and the level ruler's labels by
 // mode, zoom and channel layout, their rows by height and its ticks.
 #include <gtest/gtest.h>
@@ -12,11 +12,15 @@ namespace {
 
 std::string Text(ConstStringPtr inText) { return std::string(reinterpret_cast<const char*>(inText + 1), inText[0]); }
 
-TEST(CXRulerScales, TicksAreDarkOnlyWhenEveryBackgroundComponentReaches0x7700) {
-  EXPECT_EQ(CXRulerTickColor(RGBColor{0x7700, 0x7700, 0x7700}).red, 0x1000);
-  EXPECT_EQ(CXRulerTickColor(RGBColor{0x76FF, 0xFFFF, 0xFFFF}).green, 0xBB00);
-  EXPECT_EQ(CXRulerTickColor(RGBColor{0xFFFF, 0xFFFF, 0x76FF}).blue, 0xBB00);
-}
+// Nine label strings and the pointers the level labels are written through.
+struct Texts {
+  std::array<Str255, 9> strings{};
+  std::array<StringPtr, 9> pointers{};
+  Texts() {
+    for (size_t i = 0; i < 9; ++i) pointers[i] = strings[i];
+  }
+  ConstStringPtr operator[](size_t inIndex) const { return strings[inIndex]; }
+};
 
 TEST(CXRulerScales, TimeTicksFollowTheImageAndACutLabelIsDrawnWhole) {
   struct Case {
@@ -100,16 +104,16 @@ TEST(CXRulerScales, LevelLabelsByModeZoomAndChannels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::array<Str255, 9> texts{};
-    const CXLevelRulerLabels labels = CXMakeLevelLabels(c.mode, c.channels, c.zoom, texts);
+    Texts texts;
+    const CXLevelRulerLabels labels = CXMakeLevelLabels(c.mode, c.channels, c.zoom, texts.pointers);
     for (int row = 0; row < 9; ++row) EXPECT_EQ(Text(texts[size_t(kTopDown[row])]), c.topDown[size_t(row)]) << row;
     EXPECT_EQ(labels.labelXOffset, c.labelX);
     EXPECT_EQ(labels.longTickLength, c.longTick);
   }
   // A mode of no meaning keeps the texts of the drawing before.
-  std::array<Str255, 9> texts{};
-  CXMakeLevelLabels(2, 1, 1, texts);
-  CXMakeLevelLabels(9, 1, 4, texts);
+  Texts texts;
+  CXMakeLevelLabels(2, 1, 1, texts.pointers);
+  CXMakeLevelLabels(9, 1, 4, texts.pointers);
   EXPECT_EQ(Text(texts[0]), "100");
 }
 

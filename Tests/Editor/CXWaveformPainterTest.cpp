@@ -1,5 +1,5 @@
 // The waveform painters on a probe view, pixel by pixel: the band layout of a stereo file, the halves of a
-// one-channel selection, a vertical zoom cut at the band edges, lines against dots at one frame per
+// one-channel selection, a vertical zoom cut at the band edges, nothing for three channels, lines against dots at one frame per
 // pixel and no line past the last sample, the area past the end; and the pieces a selection cuts.
 #include <gtest/gtest.h>
 
@@ -103,6 +103,10 @@ TEST_F(CXWaveformPainterTest, AVerticalZoomOfTwoIsCutAtTheBandEdges) {
   const TBTest::Image image = PaintBands(arrays, 100, 99, false, 2, 1, 100, true, 2.0f);
   EXPECT_EQ(image.Pixel(50, 0), PixelOf(kColors.waveform));
   EXPECT_EQ(image.Pixel(50, 99), PixelOf(kColors.waveform));
+  // Three channels: no band at all, the back plane alone.
+  SInt16* three[] = {max.data(), min.data(), max.data(), min.data(), max.data(), min.data()};
+  const TBTest::Image none = PaintBands(three, 100, 99, false, 2, 3, 100, true);
+  for (int y = 0; y < 100; y += 3) ASSERT_EQ(none.Pixel(50, y), PixelOf(kColors.backPlane)) << y;
 }
 
 TEST_F(CXWaveformPainterTest, AtOneFramePerPixelLinesJoinTheSamplesAndDotsDoNot) {

@@ -1,14 +1,24 @@
 // What the editor's suites share: the test nib's "Editor Window" (a pane {'ePan', 1} holding the
 // placeholders of a waveform view {'aswG', 1} whose properties name its time ruler {'asTR', 11}, level
-// ruler {'asLR', 12} and corner {'asCR', 13}), a probe view whose drawing a test supplies, and the
-// screenshot folder.
+// ruler {'asLR', 12} and corner {'asCR', 13}), a probe view whose drawing a test supplies, the screenshot
+// folder, and a sandbox with the audio file factory in which the program's writers make files that a
+// sample (the editor's player) opens and a waveform view made from the nib is bound to.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/RecorderTestSupport.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Support/AudioFileHandleSupport.h"
+#include "Editor/CXAudioSampleWaveformGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Views/CXView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
@@ -21,9 +31,10 @@ namespace editor_test {
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Nibs"); }
 
-// 0xAARRGGBB of a colour as an opaque pixel shows it.
+// 0xAARRGGBB of a colour as an opaque pixel shows it (each component / 65535, rounded to 8 bits).
 inline UInt32 PixelOf(const RGBColor& inColor) {
-  return 0xFF000000u | (UInt32(inColor.red >> 8) << 16) | (UInt32(inColor.green >> 8) << 8) | (inColor.blue >> 8);
+  const auto byte = [](UInt16 c) { return UInt32(std::lround(double(c) * 255.0 / 65535.0)); };
+  return 0xFF000000u | (byte(inColor.red) << 16) | (byte(inColor.green) << 8) | byte(inColor.blue);
 }
 
 // A view that draws what the test gives it.
@@ -63,6 +74,107 @@ protected:
   }
 
   CXWindow* mWindow = nullptr;
+};
+
+// A waveform view of the tests: what its drag hooks and its clicks heard.
+class CXTestSampleWaveform : public CXAudioSampleWaveformGUI {
+public:
+  explicit CXTestSampleWaveform(HIViewRef inView) : CXAudioSampleWaveformGUI(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXTestSampleWaveform");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXTestSampleWaveform>(GetClassID()); }
+
+  std::vector<float> rulerDrags;
+  std::vector<SInt32> dragModifiers;
+  std::vector<HIPoint> clicks;
+  Boolean StartTimeRulerDrag() override { return true; }
+  Boolean DragTimeRulerBy(float inPixels) override {
+    rulerDrags.push_back(inPixels);
+    return true;
+  }
+  SInt32 StartMarkerDrag(CAudioMarker*, SInt32 inModifiers, CGPoint&) override {
+    dragModifiers.push_back(inModifiers);
+    return 0;
+  }
+  void StoreFramesPerPixForTests(SInt32 inFramesPerPixel) {
+    StoreAudioFramesPerPix(inFramesPerPixel);
+    UpdateAllMarkersPosition(1);
+  }
+  // The drawing of the update area into the image (the area's bounding box is what the view draws).
+  void DrawArea(CGContextRef inContext, const Rect& inArea) {
+    RgnHandle region = NewRgn();
+    RectRgn(region, &inArea);
+    Draw(region, inContext);
+    DisposeRgn(region);
+  }
+
+protected:
+  OSStatus Track(TCarbonEvent& inEvent, ControlPartCode* outPart) override {
+    HIPoint where{0, 0};
+    inEvent.GetParameter(kEventParamMouseLocation, &where);
+    clicks.push_back(where);
+    if (outPart != nullptr) *outPart = kControlNoPart;
+    return noErr;
+  }
+};
+
+// The sandbox of the audio file factory with the editor window, its text styles (the generic table) and
+// files written by the tests; a sample on one of them and a waveform view in place of the nib's placeholder.
+class SampleViewTest : public tph::test::RecordingSandbox {
+protected:
+  void SetUp() override {
+    RecordingSandbox::SetUp();
+    if (HasFatalFailure()) return;
+    UseTestNibs();
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
+    mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Editor Window"));
+    ASSERT_NE(mWindow->GetWindowRef(), nullptr);
+  }
+  void TearDown() override {
+    delete mWindow;  // the views go with it, unregistering from the samples and releasing their markers
+    mWindow = nullptr;
+    for (CAudioMarker* marker : mMarkers) marker->Release(nullptr);
+    mMarkers.clear();
+    mSamples.clear();
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+    RecordingSandbox::TearDown();
+  }
+  // A 16-bit WAVE of the channels in the sandbox, opened as the editor opens a file.
+  CAudioSample* Sample(const std::string& inName, const std::vector<std::vector<SInt16>>& inChannels,
+                       UInt32 inRate = 44100) {
+    const std::string path = Path(inName);
+    tph::test::WriteWAVE16(path, inChannels, inRate);
+    auto sample = std::make_unique<CAudioSample>();
+    FSRef ref = tph::test::RefOf(path);
+    EXPECT_EQ(sample->Initialize(&ref, 1, 7, 0, 8192, 0, nullptr), 0);  // with its overview
+    mSamples.push_back(std::move(sample));
+    return mSamples.back().get();
+  }
+  // A marker of no owner on the heap (the panes that show it hold references of their own), released at
+  // the end of the test.
+  CAudioMarker* Marker(UInt32 inType, UInt32 inPosition, SInt32 inID, const unsigned char* inName = nullptr,
+                       UInt8 inActive = 1) {
+    mMarkers.push_back(new CAudioMarker(inType, inPosition, inID, 2, inName, inActive, 0, 0));
+    return mMarkers.back();
+  }
+  // The waveform view in place of its placeholder (its rulers and corner made by it), its image the width
+  // given (0: the view's).
+  CXTestSampleWaveform* View(float inImageWidth = 0) {
+    SInt32 err = 0;
+    HIViewRef placeholder = mWindow->FindControlByID('aswG', 1);
+    auto* view = CXViewCreator<CXTestSampleWaveform, CXAudioSampleWaveformGUIPrms>::Create(placeholder, nullptr, 1, &err);
+    EXPECT_EQ(err, 0);
+    if (view != nullptr && inImageWidth > 0) view->ResizeImageTo(inImageWidth, view->ImageSize().height, false);
+    return view;
+  }
+  // The view's drawing of the area into an image of its size (transparent elsewhere).
+  TBTest::Image DrawInto(CXTestSampleWaveform* inView, const Rect& inArea, TBTest::Image* ioOver = nullptr);
+
+  CXWindow* mWindow = nullptr;
+  std::vector<std::unique_ptr<CAudioSample>> mSamples;
+  std::vector<CAudioMarker*> mMarkers;
 };
 
 }  // namespace editor_test

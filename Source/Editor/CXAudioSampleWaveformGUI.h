@@ -1,0 +1,203 @@
+// The editor's waveform view: the waveform of the file open in an editor window, drawn from its overview,
+// kept in step with the file's player (CAudioSample) through the manager protocol. Everything it shows it
+// reads from the player; every change it makes it sends to the player as a command, and it redraws when the
+// player broadcasts the command back. It owns the overview buffer it draws through and the marker panes
+// (a line over the waveform per marker, its head in the time ruler), and links the time ruler, the level
+// ruler and the ruler corner placed around it. The editor shows it through its subclasses (the scrolling
+// view, the overview, the loop window); its mouse (selection, marker drags, drops) is theirs to add.
+//
+// Drawing covers only the update area's bounding box, in passes of at most 4094 columns (the buffer holds
+// 4096 per channel, two more for the samples just outside the area at one frame per pixel). Markers that
+// move only move their panes; the waveform is not redrawn for them.
+//
+// Messages from the player (ListenFromManager): 113 (undo or redo restored the data) everything re-read;
+// 117 overview changed, a redraw; 118 colours; 144 playback position (a UInt32 frame); 152 selection
+// (PlayerSelectionParams); 172 frame count; 183, 184, 185 vertical zoom in, out, full out; 2001, 2002, 2003
+// loop start, loop end, edit position; 2004, 2005 (MarkerPositionParams) and 2006 (MarkerReferenceParams)
+// a generic marker added; 2007 (an SInt32 ID, all 32 bits compared) one removed; 2008 the selected ones
+// removed; 2010 (MarkerPositionParams) one moved; 2017 (UInt32 flag) loop markers on or off; 2501 to 2507
+// and 2520 the regions; 2521, 2522 the selected region's start and end. Null parameters are ignored.
+//
+// View kind 'aswG'; class "org.tessaphon.CXAudioSampleWaveformGUI". The record adds the control IDs of the
+// time ruler, the level ruler and the ruler corner ('C001' to 'C003', 4 bytes each, creator 'aswG';
+// 'long' parameters of the initialisation event).
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Editor/CXWaveformPainter.h"
+#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
+#include "GUI/Toolkit/Views/CXViewPrms.h"
+
+class CAudioMarker;
+class CAudioSample;
+class CAudioSelection;
+class COverviewBuffer;
+class CXLevelRulerView;
+class CXMarkerHeadPane;
+class CXMarkerPane;
+class CXRulerCornerView;
+class CXTimeRulerView;
+
+enum : OSType {
+  kCXAudioSampleWaveformCreator = 'aswG',
+  kCXAudioSampleWaveformTimeRulerTag = 'C001',
+  kCXAudioSampleWaveformLevelRulerTag = 'C002',
+  kCXAudioSampleWaveformCornerTag = 'C003',
+};
+
+struct CXAudioSampleWaveformGUIPrms : CXViewPrms {
+  SInt32 mTimeRulerID = 0;   // 'asTR' placeholder; 0: none
+  SInt32 mLevelRulerID = 0;  // 'asLR'
+  SInt32 mCornerID = 0;      // 'asCR'
+};
+
+class CXAudioSampleWaveformGUI : public CXWaveformGUI {
+public:
+  enum : OSType { kKind = 'aswG' };
+  enum : UInt32 { kOverviewColumns = 4096, kColumnsPerPass = 4094 };
+  enum : SInt16 { kNoManager = 2400 };
+
+  explicit CXAudioSampleWaveformGUI(HIViewRef inView);
+  ~CXAudioSampleWaveformGUI() override;
+
+  static CFStringRef GetClassID();
+  static OSStatus RegisterClass();
+  static SInt32 PrepareInitialize(TCarbonEvent& ioEvent, CXAudioSampleWaveformGUIPrms& inPrms);
+  static SInt32 GetProperties(ControlRef inPlaceholder, CXAudioSampleWaveformGUIPrms* ioPrms);
+
+  // The rulers and the corner made in place of their placeholders (level ruler first), subviews allowed,
+  // the cursor area registered. Failures traced " CXAudioSampleWaveformGUI::FinishCreate() FAILED".
+  SInt32 FinishCreate(ControlRef inPlaceholder) override;
+  // Bound to the player for the view's life (a second binding is refused): the overview buffer for its
+  // channels, the zoom that fits the file, the selection cache, the marker and region panes.
+  virtual SInt16 Initialize(CAudioSample* inSample);
+  virtual SInt32 SetDrawSampleLines(UInt8 inFlag);
+  virtual UInt8 GetDrawSampleLines();
+  // Once each (a second one 2397): the ruler takes the view's colours and is bound to it.
+  virtual SInt32 SetTimeRuler(CXTimeRulerView* inRuler);
+  virtual SInt32 SetLevelRuler(CXLevelRulerView* inRuler);
+  void ResizeImageBy(CGSize& inDelta, bool inRedraw) override;
+  virtual SInt32 YCoordToSampleFrameValue(float inY, float* outValue, SInt32* outChannel);  // 0, 0; 0
+  ControlKind GetKind() override { return ControlKind{kKind, kKind}; }
+  Boolean ScrollBy(const CGPoint& inDelta, bool inRedraw) override;
+  Boolean ScrollTo(const CGPoint& inPosition, bool inRedraw) override;
+  using CXScrollableView::ScrollTo;
+  virtual SInt16 InitMarkers();
+  virtual SInt16 InitRegionPanes();
+  // Here only a redraw when asked (the subclasses resize their image).
+  virtual SInt16 RefreshWaveformLength(UInt8 inResizeImage, UInt8 inKeepPosition, UInt8 inRedraw);
+  virtual SInt16 RefreshWaveformData();
+  virtual SInt16 AddGenericMarkerPane(CAudioMarker* inMarker);  // "nilP" for a null marker
+  virtual SInt16 RemoveGenericMarkerPane(SInt32 inMarkerID);
+  virtual SInt16 RemoveSelectedMarkerPanes();
+  virtual SInt16 UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerHeadPane* inHead);
+  virtual SInt16 UpdatePlaybackPosition(UInt32 inFrame);
+  virtual SInt16 UpdateLoopStartPosition();
+  virtual SInt16 UpdateLoopEndPosition();
+  virtual SInt16 UpdateEditPosition();
+  virtual SInt16 UpdateGenericMarkerPosition(CAudioMarker* inMarker);
+  virtual SInt16 UpdateAllMarkersPosition(UInt8 inRedraw);
+  // An end before the start is refused ("asrt", traced); a changed cache redraws the whole view.
+  virtual SInt16 UpdateAudioSelection(const CAudioSelection* inSelection);
+  virtual SInt16 UpdateLoopMarkersState(UInt8 inOn);
+  virtual SInt16 UpdateRegionStartPosition();
+  virtual SInt16 UpdateRegionEndPosition();
+  virtual SInt16 UpdateRegionState();
+
+  // The drawing steps, for the subclasses.
+  virtual void DrawWaveform(CGContextRef inContext, SInt16** inArrays, SInt32& ioIndex, SInt32 inCount,
+                            const Rect& inPiece, UInt8 inSelected, UInt16 inChannel);
+  virtual void DrawBackPlane(CGContextRef inContext, const Rect& inPiece, UInt8 inSelected, UInt16 inChannel);
+  virtual void DrawNoWaveform(CGContextRef inContext, const Rect& inArea);
+  // The selection in image pixels, in local columns; 0, 0 and channel 2 without one; the has-selection flag.
+  virtual Boolean GetImageSelection(float& outStart, float& outEnd, SInt32& outChannel);
+  virtual Boolean GetLocalSelection(float& outStart, float& outEnd, SInt32& outChannel);
+  virtual float GetEndWaveImagePoint();
+  virtual float GetEndWaveLocalPoint();
+  // The theme I-beam.
+  SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
+
+  // Milliseconds at an image x: 0 at or left of 0, without a player, or at a rate of 0 (traced 2397).
+  float ImageToMSec(float inX) override;
+  // The base's, then the level ruler shows the new factor.
+  SInt32 DoVZoomIn(UInt32 inFactor) override;
+  SInt32 DoVZoomOut(UInt32 inFactor) override;
+  SInt32 DoSetVZoomTo(float inFactor) override;
+
+  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
+  SInt16 SetupSetManager(CManager* inManager) override;
+  SInt16 SetManagerSelf() override;
+
+  CAudioSample* GetAudioSample() const;
+  CXTimeRulerView* GetTimeRuler() const { return mTimeRuler; }
+  CXLevelRulerView* GetLevelRuler() const { return mLevelRuler; }
+  CXRulerCornerView* GetRulerCorner() const { return mRulerCorner; }
+  COverviewBuffer* GetOverviewBuffer() const { return mOverview.get(); }
+  SInt32 GetTimeRulerID() const { return mTimeRulerID; }
+  SInt32 GetLevelRulerID() const { return mLevelRulerID; }
+  SInt32 GetRulerCornerID() const { return mRulerCornerID; }
+  UInt8 IsTracking() const { return mTrackingFlag; }
+  void SetTracking(UInt8 inFlag) { mTrackingFlag = inFlag; }
+  // What the mouse and the scrolling views read: the height fraction of the bands that pick one channel
+  // (0.12), the page margin of the playback following (0.01), the auto-scroll factor (1), the window point
+  // where the last marker drag began.
+  float GetChannelBandFraction() const { return mChannelBandFraction; }
+  float GetPageMarginFraction() const { return mPageMarginFraction; }
+  SInt16 GetAutoScrollFactor() const { return mAutoScrollFactor; }
+  const CGPoint& GetDragStartPoint() const { return mDragStartPoint; }
+  void SetDragStartPoint(const CGPoint& inPoint) { mDragStartPoint = inPoint; }
+  CXMarkerPane* GetPlaybackPane() const { return mPlaybackPane; }
+  CXMarkerHeadPane* GetPlaybackHead() const { return mPlaybackHead; }
+  CXMarkerPane* GetRegionStartPane() const { return mRegionStartPane; }
+  const std::vector<std::pair<CXMarkerPane*, CXMarkerHeadPane*>>& GetGenericPanes() const { return mGenericPanes; }
+
+protected:
+  OSStatus Initialize(TCarbonEvent& inEvent) override;
+  void Draw(RgnHandle inRegion, CGContextRef inContext) override;
+  Boolean ScrollToImageX(double inImageX, bool inRedraw) override;
+  // The columns left .. right of one pass; false when the player gave no overview.
+  virtual bool DrawPass(CGContextRef inContext, SInt32 inLeft, SInt32 inRight, SInt16 inTop, SInt16 inBottom);
+  CXWaveformPainter Painter();
+
+private:
+  CXMarkerPane* CreateMarkerPane(CAudioMarker* inMarker);
+  CXMarkerHeadPane* CreateHeadPane(CAudioMarker* inMarker);
+  void RemovePanes(CXMarkerPane* inPane, CXMarkerHeadPane* inHead);
+  void ReinitializePanes(CXMarkerPane* inPane, CXMarkerHeadPane* inHead, CAudioMarker* inMarker);
+  void SetSelectionCache(const CAudioSelection* inSelection);
+  void AfterScroll(Boolean inMoved);
+
+  std::unique_ptr<COverviewBuffer> mOverview;
+  SInt32 mTimeRulerID = 0;
+  CXTimeRulerView* mTimeRuler = nullptr;
+  SInt32 mLevelRulerID = 0;
+  CXLevelRulerView* mLevelRuler = nullptr;
+  SInt32 mRulerCornerID = 0;
+  CXRulerCornerView* mRulerCorner = nullptr;
+  CXMarkerPane* mPlaybackPane = nullptr;
+  CXMarkerPane* mLoopStartPane = nullptr;
+  CXMarkerPane* mLoopEndPane = nullptr;
+  CXMarkerPane* mEditPane = nullptr;
+  std::vector<std::pair<CXMarkerPane*, CXMarkerHeadPane*>> mGenericPanes;
+  CXMarkerHeadPane* mPlaybackHead = nullptr;
+  CXMarkerHeadPane* mLoopStartHead = nullptr;
+  CXMarkerHeadPane* mLoopEndHead = nullptr;
+  CXMarkerHeadPane* mEditHead = nullptr;
+  CXMarkerPane* mRegionStartPane = nullptr;
+  CXMarkerPane* mRegionEndPane = nullptr;
+  CXMarkerHeadPane* mRegionStartHead = nullptr;
+  CXMarkerHeadPane* mRegionEndHead = nullptr;
+  SInt32 mSelectionStart = 0;
+  SInt32 mSelectionEnd = 0;
+  UInt16 mSelectionChannel = 2;
+  UInt8 mHasSelection = 0;
+  CGPoint mDragStartPoint{0, 0};
+  UInt8 mTrackingFlag = 0;
+  UInt8 mDrawSampleLines = 1;
+  float mChannelBandFraction = 0.12f;
+  float mPageMarginFraction = 0.01f;
+  SInt16 mAutoScrollFactor = 1;
+};
