@@ -16,7 +16,7 @@
 //      frame read at that speed means at least sox's throughput, the samples' read-ahead included (a
 //      reader that fell behind would have left silence).
 //   4. operator new called while the Audio layer's InIOCycle is set, or on the timing thread of 2.
-// Usage: AudioSampleBench [--seconds=20] [--runs=3]
+// Usage: AudioSampleBench [--seconds=20] [--runs=3] [--real-time=0 (the timing thread at the ordinary priority)]
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -120,7 +120,7 @@ double Fastest(const std::string& inCommand, int inRuns) {
   return fastest;
 }
 
-int Run(long inSeconds, int inRuns) {
+int Run(long inSeconds, int inRuns, bool inRealTime) {
   const std::string folder = tph::bench::MakeBenchFolder("AudioSampleBench");
   if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) {
     std::fprintf(stderr, "no bench folder or audio file factory\n");
@@ -206,7 +206,7 @@ int Run(long inSeconds, int inRuns) {
     // The priority of the layer's device clocks, as a sound server's thread has it, where the system grants it.
     sched_param param{};
     param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
-    realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    realTime = inRealTime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     for (long c = 0; c < cycles; ++c) {
       const ThreadEvents before = ThreadEventsNow();
       const UInt64 start = Now();
@@ -241,7 +241,8 @@ int Run(long inSeconds, int inRuns) {
   std::printf("  on the thread's CPU clock: p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f\n"
               "  cycles with a page fault %ld, cycles preempted %ld; real-time priority %s\n",
               quantile(cpuTimes, 0.5), quantile(cpuTimes, 0.99), quantile(cpuTimes, 0.999),
-              double(cpuTimes.back()) / period, faultCycles, preemptedCycles, realTime ? "granted" : "not granted");
+              double(cpuTimes.back()) / period, faultCycles, preemptedCycles,
+              !inRealTime ? "not asked for" : realTime ? "granted" : "not granted");
 
   // 3. The whole files on the free-running device at sox's speed.
   const UInt64 outputFrames = UInt64(double(fileFrames) * kRate / kFileRate);
@@ -277,9 +278,11 @@ int Run(long inSeconds, int inRuns) {
 int main(int argc, char** argv) {
   long seconds = 20;
   int runs = 3;
+  bool realTime = true;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--real-time=0") == 0) realTime = false;
     if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::max(1L, std::atol(argv[i] + 10));
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
   }
-  return Run(seconds, runs);
+  return Run(seconds, runs, realTime);
 }
