@@ -71,7 +71,7 @@ CAudioExtSendsMgr::~CAudioExtSendsMgr() {
 
 void CAudioExtSendsMgr::DeleteWorkBuffers() {
   for (float*& buffer : mWorkBuffers) buffer = nullptr;
-  mWorkStorage.reset();
+  mWorkStorage.Free();
   mBufferFrames = 0;
 }
 
@@ -81,8 +81,8 @@ SInt16 CAudioExtSendsMgr::Initialize(UInt32 inFrames, UInt32 inNumOfSlots) {
   SInt16 result = 0;
   if (inFrames != 0) {
     result = CatchAsResult([&]() -> SInt16 {
-      mWorkStorage.reset(new float[size_t(inFrames) * 4]());
-      for (size_t i = 0; i < 4; ++i) mWorkBuffers[i] = mWorkStorage.get() + i * inFrames;
+      if (!mWorkStorage.Allocate(4, inFrames)) throw std::bad_alloc();
+      for (UInt32 i = 0; i < 4; ++i) mWorkBuffers[i] = mWorkStorage.Buffer(i);
       mBufferFrames = inFrames;
       return 0;
     });

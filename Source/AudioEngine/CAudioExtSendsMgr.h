@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "AudioEngine/CAudioIOProcessor.h"
+#include "AudioEngine/CRenderBufferBlock.h"
 #include "CoreFoundation/CFURL.h"
 #include "System/MacTypes.h"
 
@@ -181,6 +182,6 @@ private:
   // The GUIs hear the slot's send gains (1130, 1131) and meter-monitor flag (1133) after a load.
   void BroadcastComponentOfSlot(SInt32 inIndex);
 
-  std::unique_ptr<float[]> mWorkStorage;
+  CRenderBufferBlock mWorkStorage;
   std::atomic<UInt8> mDryChannelOn{1};
 };

@@ -116,10 +116,8 @@ SInt16 CAudioFilePlayer::Initialize(UInt32 inNumOfEffectSlots, UInt32 inTempBuff
 
 void CAudioFilePlayer::FreeTempBuffers() {
   for (float** pair : {mReadBuffers, mSendsBuffers, mResampledBuffers})
-    for (int channel = 0; channel < 2; ++channel) {
-      delete[] pair[channel];
-      pair[channel] = nullptr;
-    }
+    for (int channel = 0; channel < 2; ++channel) pair[channel] = nullptr;
+  mTempBuffers.Free();
   mTempBufferFrames = 0;
 }
 
@@ -127,14 +125,11 @@ SInt16 CAudioFilePlayer::InitializeTempAudioBuffer(UInt32 inFrames) {
   const LockGuard lock(*this);
   FreeTempBuffers();
   if (inFrames == 0) return 0;
+  // The three pairs in one block, so that the frames a cycle touches of each lie on cache sets of their own.
+  if (!mTempBuffers.Allocate(6, inFrames)) return static_cast<SInt16>(err_NilPointer);
+  UInt32 index = 0;
   for (float** pair : {mReadBuffers, mSendsBuffers, mResampledBuffers})
-    for (int channel = 0; channel < 2; ++channel) {
-      pair[channel] = new (std::nothrow) float[inFrames]();
-      if (pair[channel] == nullptr) {
-        FreeTempBuffers();
-        return static_cast<SInt16>(err_NilPointer);
-      }
-    }
+    for (int channel = 0; channel < 2; ++channel) pair[channel] = mTempBuffers.Buffer(index++);
   mTempBufferFrames = inFrames;
   return 0;
 }

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <memory>
 
+#include "AudioEngine/CRenderBufferBlock.h"
 #include "AudioEngine/CTransportUser.h"
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/EditModel/CRegionManager.h"
@@ -289,6 +290,7 @@ protected:
   float* mReadBuffers[2] = {nullptr, nullptr};
   float* mSendsBuffers[2] = {nullptr, nullptr};
   float* mResampledBuffers[2] = {nullptr, nullptr};
+  CRenderBufferBlock mTempBuffers;  // the storage of the three pairs
 
 private:
   SInt16 RunCommand(SInt32 inCommand, void* ioParam);

@@ -6,15 +6,20 @@
 // Measures:
 //   1. The fastest of --runs runs of `sox -m <32 files> -n rate -q 44100`: its speed as a multiple of real
 //      time.
-//   2. The driver's cycle (FillIOAudioBuffers) timed on a thread of its own at the device's pace, cycle by
-//      cycle, over the first --seconds of the files: p50, p99, p99.9 and the longest as fractions of the
-//      period.
+//   2. The driver's cycle (FillIOAudioBuffers) timed on a thread of its own at the device's pace (with the
+//      real-time priority of the layer's device clocks where the system grants it), cycle by cycle, over
+//      the first --seconds of the files: p50, p99, p99.9 and the longest as fractions of the period; the
+//      same on the thread's CPU clock (the time the machine gave to other programs left out), with the
+//      cycles that took a page fault or were preempted.
 //   3. The whole files played from the start on the free-running test device (the layer's own clock
 //      thread) at sox's speed: the time and the frames the samples read against the files' length. Every
 //      frame read at that speed means at least sox's throughput, the samples' read-ahead included (a
 //      reader that fell behind would have left silence).
 //   4. operator new called while the Audio layer's InIOCycle is set, or on the timing thread of 2.
-// Usage: AudioSampleBench [--seconds=20] [--runs=3]
+// Usage: AudioSampleBench [--seconds=20] [--runs=3] [--real-time=0 (the timing thread at the ordinary priority)]
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -86,6 +91,22 @@ UInt64 Now() {
   return UInt64(t.tv_sec) * 1000000000ull + UInt64(t.tv_nsec);
 }
 
+UInt64 ThreadCPUNow() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return UInt64(t.tv_sec) * 1000000000ull + UInt64(t.tv_nsec);
+}
+
+// The calling thread's page faults and involuntary switches so far.
+struct ThreadEvents {
+  long faults = 0, preempted = 0;
+};
+ThreadEvents ThreadEventsNow() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_minflt + usage.ru_majflt, usage.ru_nivcsw};
+}
+
 void Send(CAudioGenerator& ioGenerator, SInt32 inCommand, UInt8 inValue) { ioGenerator.DoCommand(inCommand, &inValue); }
 
 // The fastest of the runs of the command, in seconds; -1 when it failed.
@@ -99,7 +120,7 @@ double Fastest(const std::string& inCommand, int inRuns) {
   return fastest;
 }
 
-int Run(long inSeconds, int inRuns) {
+int Run(long inSeconds, int inRuns, bool inRealTime) {
   const std::string folder = tph::bench::MakeBenchFolder("AudioSampleBench");
   if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) {
     std::fprintf(stderr, "no bench folder or audio file factory\n");
@@ -178,27 +199,50 @@ int Run(long inSeconds, int inRuns) {
   const long cycles = long(double(inSeconds) * kRate / kFrames) - 2;
   std::vector<float> out(kFrames * 2);
   AudioBufferList list{1, {{2, kFrames * 2 * 4, out.data()}}};
-  std::vector<UInt64> times(static_cast<size_t>(cycles));
+  std::vector<UInt64> times(static_cast<size_t>(cycles)), cpuTimes(static_cast<size_t>(cycles));
+  long faultCycles = 0, preemptedCycles = 0;
+  bool realTime = false;
   std::thread io([&] {
+    // The priority of the layer's device clocks, as a sound server's thread has it, where the system grants it.
+    sched_param param{};
+    param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
+    realTime = inRealTime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     for (long c = 0; c < cycles; ++c) {
+      const ThreadEvents before = ThreadEventsNow();
       const UInt64 start = Now();
+      const UInt64 cpuStart = ThreadCPUNow();
       tTiming = true;
       driver.FillIOAudioBuffers(device->ID(), nullptr, nullptr, nullptr, &list, nullptr);
       tTiming = false;
+      const UInt64 cpuSpent = ThreadCPUNow() - cpuStart;
       const UInt64 spent = Now() - start;
+      const ThreadEvents after = ThreadEventsNow();
+      faultCycles += after.faults != before.faults;
+      preemptedCycles += after.preempted != before.preempted;
       times[static_cast<size_t>(c)] = spent;
+      cpuTimes[static_cast<size_t>(c)] = cpuSpent;
       // The device's pace: the read-ahead has the rest of the period.
       if (double(spent) < period) std::this_thread::sleep_for(std::chrono::nanoseconds(UInt64(period) - spent));
     }
   });
   io.join();
   std::sort(times.begin(), times.end());
-  auto at = [&](double q) { return double(times[std::min(times.size() - 1, size_t(q * times.size()))]) / period; };
+  std::sort(cpuTimes.begin(), cpuTimes.end());
+  auto quantile = [&](const std::vector<UInt64>& inTimes, double q) {
+    return double(inTimes[std::min(inTimes.size() - 1, size_t(q * inTimes.size()))]) / period;
+  };
+  auto at = [&](double q) { return quantile(times, q); };
   std::printf("driver cycle, %d samples of 48 kHz stereo with %u slots each, %u frames at 44.1 kHz (period %.0f us),\n"
               "fractions of the period over %ld cycles (frames read %.4f):\n",
               kSamples, kSlots, kFrames, period / 1000, cycles, framesRead() / (double(cycles) * kFrames / kRate / inSeconds));
   std::printf("  p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f  goal p99.9 <= 0.1: %s\n", at(0.5), at(0.99),
               at(0.999), double(times.back()) / period, at(0.999) <= 0.1 ? "met" : "NOT MET");
+  // The thread's own CPU time leaves out the time the machine gave to others in the cycle.
+  std::printf("  on the thread's CPU clock: p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f\n"
+              "  cycles with a page fault %ld, cycles preempted %ld; real-time priority %s\n",
+              quantile(cpuTimes, 0.5), quantile(cpuTimes, 0.99), quantile(cpuTimes, 0.999),
+              double(cpuTimes.back()) / period, faultCycles, preemptedCycles,
+              !inRealTime ? "not asked for" : realTime ? "granted" : "not granted");
 
   // 3. The whole files on the free-running device at sox's speed.
   const UInt64 outputFrames = UInt64(double(fileFrames) * kRate / kFileRate);
@@ -234,9 +278,11 @@ int Run(long inSeconds, int inRuns) {
 int main(int argc, char** argv) {
   long seconds = 20;
   int runs = 3;
+  bool realTime = true;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--real-time=0") == 0) realTime = false;
     if (std::strncmp(argv[i], "--seconds=", 10) == 0) seconds = std::max(1L, std::atol(argv[i] + 10));
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
   }
-  return Run(seconds, runs);
+  return Run(seconds, runs, realTime);
 }

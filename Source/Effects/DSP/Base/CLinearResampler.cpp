@@ -1,6 +1,12 @@
 #include "Effects/DSP/Base/CLinearResampler.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 #include "Core/Errors/ResultCodes.h"
+#include "System/VectorUnits.h"
 
 namespace {
 
@@ -11,25 +17,111 @@ bool BuffersGiven(float** inBuffers, UInt16 inChannels) {
   return true;
 }
 
-// One channel's frames from output frame 0 on, starting at position p with step; the frames written and
-// the position after them.
+// Whether the position and every sum of it with up to inCount steps are doubles without rounding: then
+// the position after i steps is inPosition + i * inStep exactly, however the sums are grouped. Both lie on
+// a grid of 2^q (q the lowest set bit of either); every multiple of 2^q below 2^(q + 53) is a double.
+bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
+  auto lowestBit = [](double inValue) {
+    int exponent = 0;
+    const double mantissa = std::frexp(inValue, &exponent);
+    const auto bits = static_cast<UInt64>(std::ldexp(std::fabs(mantissa), 53));
+    return exponent - 53 + std::countr_zero(bits);
+  };
+  if (!(inStep > 0.0) || !std::isfinite(inPosition) || !std::isfinite(inStep)) return false;
+  const int q = inPosition != 0.0 ? std::min(lowestBit(inPosition), lowestBit(inStep)) : lowestBit(inStep);
+  // Twice the bound covers the rounding of the bound itself.
+  const double reach = 2.0 * (std::fabs(inPosition) + double(inCount) * inStep);
+  return reach < std::ldexp(1.0, q + 53);
+}
+
+// A unit's vectors of doubles, with the 32-bit lanes of the same count.
+template <class Unit>
+struct DoubleLanes {
+  static constexpr UInt32 kLanes = Unit::kBytes / 8;
+  typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes / 2)));
+  typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
+};
+
+// The interpolated frames of one unit's lanes: out[i] = x[k] + f * (x[k + 1] - x[k]) for the positions
+// inPosition + i * inStep, k their whole part and f the rest, for inCount outputs (every k + 1
+// within the block, every position exact: see StepsAreExact).
 template <bool kAdd>
-UInt32 Resample(const float* inX, UInt32 inFrames, float inLast, float* outY, UInt32 inOutFrames, double& ioPosition,
-                double inStep) {
+struct InterpolateKernel {
+  template <class Unit>
+  static void Run(const float* inX, float* outY, UInt32 inCount, double inPosition, double inStep) {
+    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
+    using Doubles = typename DoubleLanes<Unit>::Doubles;
+    using Ints = typename DoubleLanes<Unit>::Ints;
+    using Floats = typename DoubleLanes<Unit>::Floats;
+    Doubles lane;
+    for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      const Doubles p = inPosition + (lane + double(i)) * inStep;
+      const Ints k = __builtin_convertvector(p, Ints);
+      const Doubles f = p - __builtin_convertvector(k, Doubles);
+      Doubles a, b;
+      for (UInt32 j = 0; j < kLanes; ++j) {
+        a[j] = inX[k[j]];
+        b[j] = inX[k[j] + 1];
+      }
+      Floats y = __builtin_convertvector(a + f * (b - a), Floats);
+      if constexpr (kAdd) {
+        Floats before;
+        std::memcpy(&before, outY + i, sizeof before);
+        y = before + y;
+      }
+      std::memcpy(outY + i, &y, sizeof y);
+    }
+    for (; i < inCount; ++i) {
+      const double p = inPosition + double(i) * inStep;
+      const auto k = static_cast<SInt32>(p);
+      const double f = p - double(k);
+      const double a = inX[k];
+      const float y = float(a + f * (double(inX[k + 1]) - a));
+      outY[i] = kAdd ? outY[i] + y : y;
+    }
+  }
+};
+
+// The frames of the first inChannels channels (1 or 2) from output frame 0 on, starting at position p
+// with step, both channels at each position; the frames written and the position after them. Each
+// output is what one channel alone gives: the position summed step by step, before the block's first
+// frame between the last frame kept and the first one, inside it between frames k and k + 1, on its last
+// frame that frame.
+template <bool kAdd>
+UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const float* inLast, float* const* outY,
+                UInt32 inOutFrames, double& ioPosition, double inStep) {
   double p = ioPosition;
   UInt32 i = 0;
-  const double first = inX[0];
   for (; i < inOutFrames && p < 0.0; ++i, p += inStep) {
-    const float y = float(double(inLast) + (p + 1.0) * (first - double(inLast)));
-    outY[i] = kAdd ? outY[i] + y : y;
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      const double first = inX[c][0];
+      const float y = float(double(inLast[c]) + (p + 1.0) * (first - double(inLast[c])));
+      outY[c][i] = kAdd ? outY[c][i] + y : y;
+    }
   }
   const double lastIndex = double(inFrames - 1);
+  if (i < inOutFrames && p < lastIndex && lastIndex < 2147483647.0 && StepsAreExact(p, inStep, inOutFrames - i)) {
+    // Every position is p + n * step exactly: the units' lanes take them in any order.
+    UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
+    while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
+    while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
+    for (UInt16 c = 0; c < inChannels; ++c)
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd>>(static_cast<const float*>(inX[c]), outY[c] + i, n, p,
+                                                               inStep);
+    i += n;
+    p += double(n) * inStep;
+  }
   for (; i < inOutFrames && p <= lastIndex; ++i, p += inStep) {
-    const UInt32 k = UInt32(p);
+    const auto k = static_cast<UInt32>(p);
     const double f = p - double(k);
-    const double a = inX[k];
-    const float y = k + 1 < inFrames ? float(a + f * (double(inX[k + 1]) - a)) : float(a);
-    outY[i] = kAdd ? outY[i] + y : y;
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      const double a = inX[c][k];
+      const float y = k + 1 < inFrames ? float(a + f * (double(inX[c][k + 1]) - a)) : float(a);
+      outY[c][i] = kAdd ? outY[c][i] + y : y;
+    }
   }
   ioPosition = p;
   return i;
@@ -75,14 +167,11 @@ UInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 in
     return inFrames;
   }
   const double step = float(inFrames) / float(inOutFrames);
-  UInt32 produced = 0;
   double position = mPosition;
-  for (UInt16 c = 0; c < channels; ++c) {
-    position = mPosition;
-    produced = inAdd ? Resample<true>(inBuffers[c], inFrames, mLast[c], outBuffers[c], inOutFrames, position, step)
-                     : Resample<false>(inBuffers[c], inFrames, mLast[c], outBuffers[c], inOutFrames, position, step);
-    mLast[c] = inBuffers[c][inFrames - 1];
-  }
+  const UInt32 produced =
+      inAdd ? Resample<true>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step)
+            : Resample<false>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step);
+  for (UInt16 c = 0; c < channels; ++c) mLast[c] = inBuffers[c][inFrames - 1];
   mPosition = position - double(inFrames);
   return produced;
 }
