@@ -114,20 +114,11 @@ protected:
   }
   bool SheetShown() { return Shown<CXWindow>() != nullptr; }
 
-  // The button's command as the window hears it from the control when the user presses it ('ok  ' for
-  // OK, 'not!' for Cancel).
+  // The user clicks the button (OK or Cancel): its command goes from the control to the sheet.
   static void Press(CXWindow& inWindow, SInt32 inButton) {
     ControlRef button = inWindow.FindControlByID('cxDL', inButton);
     ASSERT_NE(button, nullptr);
-    EventRef event = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
-    HICommandExtended command{};
-    command.attributes = kHICommandFromControl;
-    command.commandID = inButton == kOKButton ? kHICommandOK : kHICommandCancel;
-    command.source.control = button;
-    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(inWindow.GetWindowRef())), noErr);
-    ReleaseEvent(event);
+    TBTest::Click(button);
     TBTest::RunUntilIdle();
   }
 

@@ -1,7 +1,8 @@
 // The kinds of window beside documents: nib sheets at their parent's top centre with the focus, detached
-// sheets, drawers on each edge growing their parent's structure, tool windows above documents and
-// hidden while the program is inactive, the placing methods, and the colour picker's script; with
-// screenshots of a document with its drawer, a sheet, a tool window and the colour dialog.
+// sheets, a clicked button's command reaching its own window (alone, a sheet or a docked drawer), drawers
+// on each edge growing their parent's structure, tool windows above documents and hidden while the
+// program is inactive, the placing methods, and the colour picker's script; with screenshots of a
+// document with its drawer, a sheet, a tool window and the colour dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -150,6 +151,93 @@ TEST_F(WindowKinds, ADetachedSheetGoesOnAsAPlainWindow) {
   ASSERT_EQ(ShowSheetWindow(GetDialogWindow(alert), other), noErr);
   EXPECT_EQ(DetachSheetWindow(GetDialogWindow(alert)), windowWrongStateErr);
   EXPECT_EQ(DetachSheetWindow(nullptr), paramErr);
+}
+
+// Where a clicked button's command went: the target that heard it, the command, the control it came from.
+struct CommandHeard {
+  std::string target;
+  UInt32 command = 0;
+  ControlRef control = nullptr;
+  bool operator==(const CommandHeard&) const = default;
+};
+void PrintTo(const CommandHeard& inHeard, std::ostream* outStream) {
+  *outStream << inHeard.target << " " << inHeard.command << " " << inHeard.control;
+}
+
+struct CommandListener {
+  std::vector<CommandHeard>* heard;
+  const char* target;
+};
+
+OSStatus RecordCommand(EventHandlerCallRef, EventRef inEvent, void* inUserData) {
+  const auto* listener = static_cast<const CommandListener*>(inUserData);
+  HICommandExtended command{};
+  GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr, &command);
+  listener->heard->push_back(CommandHeard{listener->target, command.commandID, command.source.control});
+  return eventNotHandledErr;
+}
+
+// A click on a button of a nib window sends its command from the control to the control's own window, then
+// to the application, whether the window stands alone, is shown as a sheet of another or is a drawer docked
+// in it: the other window never hears it, and the window's root view lies in no other window's view.
+TEST_F(WindowKinds, AClickedButtonsCommandGoesToItsOwnWindowThenTheApplication) {
+  enum class Shown { kAlone, kSheet, kDrawer };
+  struct Case {
+    const char* name;
+    CFStringRef nib;
+    const char* button;  // its object name in the nib
+    Shown shown;
+    UInt32 command;      // 0: the nib's
+    bool onItsBox;       // a check box: clicked on its box (its centre lies past its title)
+  };
+  const Case cases[] = {
+      {"PlainWindow", CFSTR("Sample Window"), "ok", Shown::kAlone, 0, false},
+      {"Sheet", CFSTR("Find Sheet"), "ok", Shown::kSheet, 0, false},
+      {"CancelOfASheet", CFSTR("Find Sheet"), "cancel", Shown::kSheet, 0, false},
+      {"DockedDrawer", CFSTR("List Drawer"), "item0", Shown::kDrawer, 'nrml', true},
+  };
+  const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowRef parent = NewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, Rect{200, 400, 500, 800});
+    ShowWindow(parent);
+    WindowRef window = FromTestNib(c.nib);
+    ASSERT_NE(window, nullptr);
+    switch (c.shown) {
+      case Shown::kAlone: ShowWindow(window); break;
+      case Shown::kSheet: ASSERT_EQ(ShowSheetWindow(window, parent), noErr); break;
+      case Shown::kDrawer:
+        ASSERT_EQ(SetDrawerParent(window, parent), noErr);
+        ASSERT_EQ(OpenDrawer(window, kWindowEdgeRight, false), noErr);
+        break;
+    }
+    ControlRef button = platform::toolbox::RecordOf(
+        platform::toolbox::TBWindowStructure(window)->findChild<QWidget*>(c.button));
+    ASSERT_NE(button, nullptr);
+    if (c.command != 0) SetControlCommandID(button, c.command);
+    UInt32 command = 0;
+    GetControlCommandID(button, &command);
+    EXPECT_EQ(HIViewGetSuperview(HIViewGetRoot(window)), nullptr);
+
+    std::vector<CommandHeard> heard;
+    CommandListener inWindow{&heard, "window"}, inParent{&heard, "parent"}, inApplication{&heard, "application"};
+    EventHandlerRef handlers[3] = {};
+    InstallWindowEventHandler(window, &RecordCommand, 1, &kCommand, &inWindow, &handlers[0]);
+    InstallWindowEventHandler(parent, &RecordCommand, 1, &kCommand, &inParent, &handlers[1]);
+    InstallApplicationEventHandler(&RecordCommand, 1, &kCommand, &inApplication, &handlers[2]);
+    if (c.onItsBox) {
+      TBTest::ClickAt(button, CGPointMake(10, 10));
+      TBTest::RunInput();
+    } else {
+      TBTest::Click(button);
+      TBTest::Step();
+    }
+    const std::vector<CommandHeard> expected = {{"window", command, button}, {"application", command, button}};
+    EXPECT_EQ(heard, expected);
+    for (EventHandlerRef handler : handlers) RemoveEventHandler(handler);
+    DisposeWindow(window);
+    DisposeWindow(parent);
+  }
 }
 
 // --- Drawers ---

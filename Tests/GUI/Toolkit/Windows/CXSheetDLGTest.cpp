@@ -69,17 +69,12 @@ protected:
     EXPECT_EQ(sheet->FinishCreate(), 0);
     return sheet;
   }
-  // The button's command, as the sheet's window hears it from the control (1 OK, 2 Cancel).
+  // The user clicks the button (1 OK, 2 Cancel): its command goes from the control to the sheet.
   static void Click(CXSheetDLG* inSheet, SInt32 inButton) {
-    ASSERT_NE(inSheet->FindControlByID('shTs', inButton), nullptr);
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event);
-    HICommandExtended command{};
-    command.attributes = kHICommandFromControl;
-    command.commandID = inButton == 1 ? kHICommandOK : kHICommandCancel;
-    SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
-    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(inSheet->GetWindowRef())), noErr);
-    ReleaseEvent(event);
+    ControlRef button = inSheet->FindControlByID('shTs', inButton);
+    ASSERT_NE(button, nullptr);
+    TBTest::Click(button);
+    TBTest::RunUntilIdle();
   }
 
   CRecordingHandler mHandler;

@@ -1,14 +1,18 @@
 // The desktop host. Without a display, start-up fails cleanly with its message; on a real X server (the
 // suite runs a second time under Xvfb) the host starts on the window system, its timers run on the
-// real clock and a posted quit command ends the application loop.
+// real clock, a posted quit command ends the application loop and a click on a sheet's button sends its
+// command to the sheet.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "Support/PostQuitCommand.h"
@@ -17,6 +21,7 @@
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Qt/Graphics/TBPortalScheme.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 
 // The desktop session's libraries (D-Bus, reached by Qt's X11 platform) keep allocations of their own for
@@ -112,6 +117,49 @@ TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQ
   RemoveEventLoopTimer(quitter);
   TBShutDown();
   EXPECT_FALSE(TBIsStartedUp());
+}
+
+OSStatus RecordCommand(EventHandlerCallRef, EventRef inEvent, void* inUserData) {
+  HICommandExtended command{};
+  GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr, &command);
+  static_cast<std::vector<UInt32>*>(inUserData)->push_back(command.commandID);
+  return eventNotHandledErr;
+}
+
+// A click of the window system on a button of a nib sheet: its command reaches the sheet's window (the
+// parent's hears nothing).
+TEST(DesktopHost, OnAnXServerAClickOnASheetsButtonSendsItsCommandToTheSheet) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  const Rect content{200, 400, 500, 800};
+  WindowRef parent = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &parent), noErr);
+  ShowWindow(parent);
+  TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
+  WindowRef sheet = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Find Sheet"), &sheet), noErr);
+  DisposeNibReference(nib);
+  TBSetNibRoot("");
+  std::vector<UInt32> inSheet, inParent;
+  const EventTypeSpec kCommand = {kEventClassCommand, kEventCommandProcess};
+  InstallWindowEventHandler(sheet, &RecordCommand, 1, &kCommand, &inSheet, nullptr);
+  InstallWindowEventHandler(parent, &RecordCommand, 1, &kCommand, &inParent, nullptr);
+  ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+
+  QWidget* ok = platform::toolbox::TBWindowStructure(sheet)->findChild<QWidget*>("ok");
+  ASSERT_NE(ok, nullptr);
+  QWindow* window = ok->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ok->mapTo(ok->window(), ok->rect().center()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !inSheet.empty(); }));
+  EXPECT_EQ(inSheet, std::vector<UInt32>{kHICommandOK});
+  EXPECT_TRUE(inParent.empty());
+  DisposeWindow(sheet);
+  DisposeWindow(parent);
+  TBShutDown();
 }
 
 }  // namespace

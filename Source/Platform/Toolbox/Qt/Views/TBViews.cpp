@@ -214,6 +214,18 @@ void SendCommand(ControlRef inControl, UInt32 inModifiers) {
   ReleaseEvent(event);
 }
 
+// The view a view lies in: the nearest widget above its own with a record. A window's root view lies in
+// none: its structure widget may sit among another window's widgets (a sheet's inside its parent's, a
+// docked drawer's panel inside its parent's structure), whose views belong to that window.
+OpaqueControlRef* EnclosingView(const OpaqueControlRef* inView) {
+  QWidget* widget = inView->mWidget.data();
+  if (widget == nullptr || inView->mRoot) return nullptr;
+  for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+    if (OpaqueControlRef* record = RecordOf(parent)) return record;
+  }
+  return nullptr;
+}
+
 bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
   for (QObject* child : inWidget->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
@@ -231,11 +243,7 @@ bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
 }  // namespace
 
 OpaqueEventTargetRef* ControlTarget::NextTarget() {
-  QWidget* widget = mControl->mWidget.data();
-  for (QWidget* parent = widget != nullptr ? widget->parentWidget() : nullptr; parent != nullptr;
-       parent = parent->parentWidget()) {
-    if (OpaqueControlRef* record = RecordOf(parent)) return &record->mTarget;
-  }
+  if (OpaqueControlRef* superview = EnclosingView(mControl)) return &superview->mTarget;
   return mControl->mOwner != nullptr ? GetWindowEventTarget(mControl->mOwner) : GetApplicationEventTarget();
 }
 
@@ -372,14 +380,7 @@ OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* o
   return HIViewFindByID(root, *inID, outControl);
 }
 
-HIViewRef HIViewGetSuperview(HIViewRef inView) {
-  QWidget* widget = Widget(inView);
-  for (QWidget* parent = widget != nullptr ? widget->parentWidget() : nullptr; parent != nullptr;
-       parent = parent->parentWidget()) {
-    if (OpaqueControlRef* record = RecordOf(parent)) return record;
-  }
-  return nullptr;
-}
+HIViewRef HIViewGetSuperview(HIViewRef inView) { return inView != nullptr ? EnclosingView(inView) : nullptr; }
 
 WindowRef GetControlOwner(ControlRef inControl) { return Widget(inControl) != nullptr ? inControl->mOwner : nullptr; }
 
