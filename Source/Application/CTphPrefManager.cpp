@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Application/CAppPreference.h"
+#include "Application/CGeneralTphPref.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CPreferencesFile.h"
@@ -52,7 +53,12 @@ CAppPreference* CTphPrefManager::GetRecord(ERecord inRecord) const {
   return nullptr;
 }
 
-std::unique_ptr<CAppPreference> CTphPrefManager::MakeRecord(ERecord) { return nullptr; }
+std::unique_ptr<CAppPreference> CTphPrefManager::MakeRecord(ERecord inRecord) {
+  switch (inRecord) {
+    case ERecord::General: return std::make_unique<CGeneralTphPref>();
+    default: return nullptr;
+  }
+}
 
 std::unique_ptr<CTphPrefManagerGUI> CTphPrefManager::MakePrefManagerGUI() {
   return std::make_unique<CTphPrefManagerGUI>();
