@@ -4,6 +4,7 @@
 
 #include "Application/CAppPreference.h"
 #include "Application/CGeneralTphPref.h"
+#include "Application/CTphEditorPref.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CPreferencesFile.h"
@@ -56,6 +57,7 @@ CAppPreference* CTphPrefManager::GetRecord(ERecord inRecord) const {
 std::unique_ptr<CAppPreference> CTphPrefManager::MakeRecord(ERecord inRecord) {
   switch (inRecord) {
     case ERecord::General: return std::make_unique<CGeneralTphPref>();
+    case ERecord::Editor: return std::make_unique<CTphEditorPref>();
     default: return nullptr;
   }
 }

@@ -230,7 +230,12 @@ TEST_P(GeneralTphPrefUpgradeTest, FieldsNewerThanTheChunkComeFromTheirOwners) {
   std::string chunk("gnlD\0\0\x08\x8C\0\0\0\0", 12);
   StoreBEFloat32(chunk.data() + 8, row.version);
   chunk.append(reinterpret_cast<const char*>(image.GetData()), sizeof(Data));
-  SandboxHome::WriteFile(File(), std::string("main\0\0\0\4\1\0\x80\0", 12) + chunk);
+  {  // the first start's file, its general chunk replaced
+    CTphPrefManager first;
+    ASSERT_EQ(first.Initialize(Name()), 0);
+  }
+  const std::string file = SandboxHome::ReadFile(File());
+  SandboxHome::WriteFile(File(), file.substr(0, 12) + chunk + file.substr(12 + chunk.size()));
 
   CTphPrefManager manager;
   ASSERT_EQ(manager.Initialize(Name()), 0);
