@@ -67,8 +67,11 @@ std::unique_ptr<CTphPrefManagerGUI> CTphPrefManager::MakePrefManagerGUI() {
 }
 
 SInt16 CTphPrefManager::Initialize(CFStringRef inFileName) {
-  SInt16 err = CPrefManager::Initialize(inFileName, kApplicationSignature, gTphPrefManagerVers);
-  if (err != noErr) return err;
+  if (inFileName == nullptr) return static_cast<SInt16>(err_NilPointer);
+  // Without a file (a configuration folder that cannot be written) the program runs on the values in
+  // force, which the records still hold for the dialog; the user is told they will not be kept.
+  SInt16 fileErr = CPrefManager::Initialize(inFileName, kApplicationSignature, gTphPrefManagerVers);
+  SInt16 err = noErr;
   try {
     DeleteRecordsAndGUI();  // a second call starts again
     mGeneralPref = MakeRecord(ERecord::General);
@@ -79,20 +82,19 @@ SInt16 CTphPrefManager::Initialize(CFStringRef inFileName) {
     mPlugInsPref = MakeRecord(ERecord::PlugIns);
     mAudioPref = MakeRecord(ERecord::Audio);
 
-    if (!mPreferencesFile->IsItNewFile()) {
+    if (mPreferencesFile != nullptr && !mPreferencesFile->IsItNewFile()) {
       err = LoadDataFromFile();
       if (err == noErr) {
         BroadcastData();
         return noErr;
       }
       // The values of a file that cannot be read go nowhere: the file is kept aside and a new one is
-      // written from the values in force.
+      // written from the values in force. A file that can be neither kept aside nor replaced stays.
       DoErrorByID(kPreferencesErrors, kUnreadableItem, err, false);
-      err = RebuildFile(inFileName);
-      if (err != noErr) Throw_(err);
+      fileErr = RebuildFile(inFileName);
     }
     CollectData();
-    err = SaveDataToFile();
+    err = mPreferencesFile != nullptr ? SaveDataToFile() : (fileErr != noErr ? fileErr : SInt16{ioErr});
     if (err != noErr) DoErrorByID(kPreferencesErrors, kSaveFailedItem, err, false);
     return noErr;
   } catch (const LException& error) {
@@ -108,13 +110,10 @@ SInt16 CTphPrefManager::Initialize(CFStringRef inFileName) {
 SInt16 CTphPrefManager::RebuildFile(CFStringRef inFileName) {
   FSRef ref;
   SInt16 err = mPreferencesFile->GetSpecifier(&ref);
-  if (err != noErr) return err;
+  if (err == noErr && !CPreferencesFile::KeepAsBackup(&ref)) err = FSDeleteObject(&ref);
   mPreferencesFile->Release(this);
   mPreferencesFile = nullptr;
-  if (!CPreferencesFile::KeepAsBackup(&ref)) {
-    err = FSDeleteObject(&ref);
-    if (err != noErr) return err;
-  }
+  if (err != noErr) return err;
   return CPrefManager::Initialize(inFileName, kApplicationSignature, gTphPrefManagerVers);
 }
 

@@ -55,7 +55,9 @@ public:
   // Opens or creates the file of that name, makes the records and the GUI, then loads and pushes the
   // stored values, or collects the values in force into a new file. An unreadable file is reported
   // (string list 12008 item 3), kept as "<name>.old" and replaced; a failed save of the new file is
-  // reported (item 1) and still answers 0. Any other failure deletes what was made and is the result.
+  // reported (item 1) and still answers 0, as does a folder where no file can be made: the program then
+  // runs on the values in force (item 1 says they will not be kept). A failure to make the records or
+  // the GUI deletes what was made and is the result.
   virtual SInt16 Initialize(CFStringRef inFileName);
 
   // Collects the values in force, runs the dialog, and on OK takes back, pushes and saves (a failed save

@@ -416,3 +416,36 @@ TEST_F(TphPrefManagerTest, TheProgramsDialogBaseAndTheRecordBaseDoNothing) {
   // A command the record does not know still reaches its panes.
   EXPECT_EQ(record.DoCommand(9999, nullptr), 0);
 }
+
+TEST_F(TphPrefManagerTest, AFolderThatCannotBeWrittenLeavesTheProgramOnTheValuesInForce) {
+  const std::string broken = WrittenFile().substr(0, kOffsets[3]);  // no plug-ins or audio record
+  for (const bool withBrokenFile : {false, true}) {
+    SCOPED_TRACE(withBrokenFile ? "a file that cannot be read" : "no file");
+    std::filesystem::remove(File());
+    if (withBrokenFile) SandboxHome::WriteFile(File(), broken);
+    // Nothing can be made, renamed or deleted there (a file that is there can still be read).
+    for (FilesTesting::Op op : {FilesTesting::Op::Rename, FilesTesting::Op::Unlink})
+      FilesTesting::InjectFault({.pathPattern = "", .op = op, .nthCall = 0, .error = EACCES});
+    if (!withBrokenFile)
+      FilesTesting::InjectFault({.pathPattern = "", .op = FilesTesting::Op::Open, .nthCall = 0, .error = EACCES});
+    gEvents.clear();
+    const size_t mark = Alerts();
+    TBTest::Alert(1);
+    TBTest::Alert(1);
+    TestPrefManager manager;
+    EXPECT_EQ(manager.Initialize(Name()), 0);
+    FilesTesting::ClearFaults();
+    ASSERT_EQ(Alerts(), mark + (withBrokenFile ? 2 : 1));
+    if (withBrokenFile) {
+      EXPECT_EQ(TBTest::AlertLog()[mark].message, ListItem(12008, 3));
+    }
+    EXPECT_EQ(TBTest::AlertLog().back().message, ListItem(12008, 1));
+    // The records hold the values in force for the dialog; nothing was pushed, the user's file stays.
+    EXPECT_EQ(Events("collect"), InFileOrder("collect"));
+    EXPECT_TRUE(Events("broadcast").empty());
+    ASSERT_NE(manager.GetPrefManagerGUI(), nullptr);
+    EXPECT_EQ(manager.GetPreferencesFile(), nullptr);
+    if (withBrokenFile) EXPECT_EQ(Read(File()), broken);
+    else EXPECT_FALSE(Exists(File()));
+  }
+}
