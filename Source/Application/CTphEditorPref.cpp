@@ -49,11 +49,19 @@ CTphEditorPref::CTphEditorPref() {
   mData.mDefaultPlaybackMarkerMode = 2;
   mData.mModKeyFlag = 1;
   mData.mCycleONFlag = 1;
+  CollectOwnedSettings();
+}
+
+CTphEditorPref::~CTphEditorPref() = default;
+
+// The settings whose owners exist at construction: the colours, the clipboard and transport flags, the
+// eleven recording words, the extensions and the pauses.
+void CTphEditorPref::CollectOwnedSettings() {
   mData.mWaveformColor = CXWaveformGUI::GetDefaultWaveformColor();
   mData.mSelectionColor = CXWaveformGUI::GetDefaultSelectionColor();
-  mData.mXAxeColor = CXWaveformGUI::GetDefaultXAxeColor();
   mData.mBackPlaneColor = CXWaveformGUI::GetDefaultBackPlaneColor();
   mData.mSelectionBackColor = CXWaveformGUI::GetDefaultSelectionBackColor();
+  mData.mXAxeColor = CXWaveformGUI::GetDefaultXAxeColor();
   mData.mClipboardUsesAlsoMarkerData = CAudioFileClipboard::GetClipboardUsesAlsoMarkerData();
   mData.mReturnToStartPositionOnStopFlag = CTransportUser::GetReturnToStartPositionOnStopFlag();
   CollectRecordingWords();
@@ -63,8 +71,6 @@ CTphEditorPref::CTphEditorPref() {
   mData.mPLUseDefaultPauseValue = static_cast<UInt16>(CAppSeams::GetSetting(EAppSetting::PlayListUseDefaultPause));
   mData.mPLDefaultPauseValue = HeldPause(CAppSeams::GetSetting(EAppSetting::PlayListDefaultPause));
 }
-
-CTphEditorPref::~CTphEditorPref() = default;
 
 // The eleven words from offset 50 to 70: temporary files, dithering and new recordings.
 void CTphEditorPref::CollectRecordingWords() {
@@ -92,19 +98,7 @@ SInt16 CTphEditorPref::CollectData() {
   mData.mModKeyFlag = CXMessageSlider::GetModKeyFlag();
   mData.mSetFileCreatorOnOpen = CAudioFileFactory::GetSetFileCreatorOnOpen();
   mData.mCycleONFlag = static_cast<UInt8>(CAppSeams::GetSetting(EAppSetting::EditorCycleOn));
-  mData.mWaveformColor = CXWaveformGUI::GetDefaultWaveformColor();
-  mData.mSelectionColor = CXWaveformGUI::GetDefaultSelectionColor();
-  mData.mBackPlaneColor = CXWaveformGUI::GetDefaultBackPlaneColor();
-  mData.mSelectionBackColor = CXWaveformGUI::GetDefaultSelectionBackColor();
-  mData.mXAxeColor = CXWaveformGUI::GetDefaultXAxeColor();
-  mData.mClipboardUsesAlsoMarkerData = CAudioFileClipboard::GetClipboardUsesAlsoMarkerData();
-  mData.mReturnToStartPositionOnStopFlag = CTransportUser::GetReturnToStartPositionOnStopFlag();
-  CollectRecordingWords();
-  CopyExtension(CAudioFileFactory::GetAIFFFileExtension(), mData.mAIFFFileExtension);
-  CopyExtension(CAudioFileFactory::GetWAVEFileExtension(), mData.mWAVEFileExtension);
-  CopyExtension(CAudioFileFactory::GetSDIIFileExtension(), mData.mSDIIFileExtension);
-  mData.mPLUseDefaultPauseValue = static_cast<UInt16>(CAppSeams::GetSetting(EAppSetting::PlayListUseDefaultPause));
-  mData.mPLDefaultPauseValue = HeldPause(CAppSeams::GetSetting(EAppSetting::PlayListDefaultPause));
+  CollectOwnedSettings();
   return noErr;
 }
 

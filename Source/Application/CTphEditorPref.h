@@ -73,6 +73,7 @@ public:
 private:
   SInt16 SwapData();
   void CollectRecordingWords();
+  void CollectOwnedSettings();
 
   Data mData;
 };
