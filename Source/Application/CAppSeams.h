@@ -27,6 +27,18 @@ public:
   virtual Boolean ShouldHideOnDeactivated() const = 0;
 };
 
+// The settings of subsystems built later that the preference records push and collect. Each holds its
+// owner's built-in default until a value is set; the owner takes its setting over when it is built.
+enum class EAppSetting {
+  EditorPlaybackMarkerMode,  // 0 no follow, 1 centred, 2 paged (the default); 3 or more is refused
+  EditorOffsetBeforeTrim,    // frames Trim keeps before the selection; 0
+  EditorOffsetAfterTrim,     // frames Trim keeps after the selection; 0
+  EditorCycleOn,             // new editors start with cycle playback on; 1
+  PlayListDitherOnCDImage,   // dither when the PlayList renders a CD image; 0
+  PlayListUseDefaultPause,   // new CD tracks get the default pause; 0
+  PlayListDefaultPause       // milliseconds; 0
+};
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -40,6 +52,11 @@ public:
   // A new drawer from the installed maker; null without one or when it cannot be made.
   static std::unique_ptr<CAppUndoDrawer> MakeUndoDrawer(CXWindow* inParent, UInt32 inEdge);
 
-  // Removes every maker (tests start from nothing).
+  // The setting's value.
+  static SInt64 GetSetting(EAppSetting inSetting);
+  // Stores the value; 2396 (the value kept) for a value the owner refuses, else 0.
+  static SInt16 SetSetting(EAppSetting inSetting, SInt64 inValue);
+
+  // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();
 };

@@ -13,9 +13,9 @@ namespace {
 
 constexpr UInt32 kMainChunk = 'main';
 
-// Keeps a preferences file of another version as "<name>.old" (an older backup goes), so that the
-// settings it holds are not lost with it; false when it cannot be kept.
-bool KeepAsBackup(FSRef* ioRef) {
+}  // namespace
+
+Boolean CPreferencesFile::KeepAsBackup(FSRef* ioRef) {
   HFSUniStr255 name;
   if (FSGetCatalogInfo(ioRef, kFSCatInfoNone, nullptr, &name, nullptr, nullptr) != noErr) return false;
   static const UniChar kSuffix[] = {'.', 'o', 'l', 'd'};
@@ -28,8 +28,6 @@ bool KeepAsBackup(FSRef* ioRef) {
     FSDeleteObject(&old);
   return FSRenameUnicode(ioRef, name.length, name.unicode, kTextEncodingUnknown, nullptr) == noErr;
 }
-
-}  // namespace
 
 CPreferencesFile::CPreferencesFile(const FSRef* inRef, const NumVersion& inVersion, Boolean inIsNewFile)
     : CSaveFile(inRef), mVersion(inVersion), mNewFile(inIsNewFile) {}

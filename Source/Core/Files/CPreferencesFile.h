@@ -18,6 +18,10 @@ public:
   static CPreferencesFile* CreatePreferencesFile(CFStringRef inName, UInt32 inFileType, UInt32 inCreator,
                                                  NumVersion inVersion);
 
+  // Keeps the preferences file as "<name>.old" beside it (an older backup goes), so that the settings
+  // it holds are not lost when a new file replaces it; false when it cannot be kept.
+  static Boolean KeepAsBackup(FSRef* ioRef);
+
   // Reads the chunk "main" into the object and into outVersion.
   virtual SInt16 GetVersion(NumVersion* outVersion);
   // Starts a save: the chunk "main" at offset 0, the marker after it for the records' chunks. The save
