@@ -165,3 +165,19 @@ find_program(TPH_XVFB Xvfb)
 if(TPH_XVFB)
   set(TPH_UNDER_XVFB sh ${PROJECT_SOURCE_DIR}/scripts/under-xvfb.sh)
 endif()
+
+# tph_desktop_test(<executable> <test name prefix>)
+# A desktop-host suite run under Xvfb once per palette (<prefix>_light, <prefix>_dark, with TB_COLOR_SCHEME
+# set and the leak checker's suppressions of the window system's libraries); skipped without Xvfb.
+function(tph_desktop_test executable prefix)
+  foreach(scheme light dark)
+    if(TPH_UNDER_XVFB)
+      add_test(NAME ${prefix}_${scheme} COMMAND ${TPH_UNDER_XVFB} $<TARGET_FILE:${executable}>)
+      set_tests_properties(${prefix}_${scheme} PROPERTIES ENVIRONMENT
+        "TB_COLOR_SCHEME=${scheme};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tests/LeakSanitizer.supp")
+    else()
+      add_test(NAME ${prefix}_${scheme} COMMAND sh -c "echo 'Xvfb is not installed: skipped'; exit 77")
+      set_tests_properties(${prefix}_${scheme} PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+  endforeach()
+endfunction()

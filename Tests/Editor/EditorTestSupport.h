@@ -2,7 +2,8 @@
 // placeholders of a waveform view {'aswG', 1} whose properties name its time ruler {'asTR', 11}, level
 // ruler {'asLR', 12} and corner {'asCR', 13}), a probe view whose drawing a test supplies, the screenshot
 // folder, and a sandbox with the audio file factory in which the program's writers make files that a
-// sample (the editor's player) opens and a waveform view made from the nib is bound to.
+// sample (the editor's player) opens and a waveform view made from the nib is bound to, with the scene the
+// screenshots show (a stereo file, a selection, markers and a region).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +17,13 @@
 #include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "Core/EditModel/CAudioSelection.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Editor/CXAudioSampleWaveformGUI.h"
+#include "Editor/CXLevelRulerView.h"
+#include "Editor/CXTimeRulerView.h"
+#include "GUI/Toolkit/Decor/CXRulerCornerView.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Views/CXView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
@@ -30,6 +36,13 @@ namespace editor_test {
 
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Nibs"); }
+
+// A view's frame in its superview.
+inline HIRect FrameOf(CXView* inView) {
+  HIRect frame{};
+  HIViewGetFrame(inView->GetViewRef(), &frame);
+  return frame;
+}
 
 // 0xAARRGGBB of a colour as an opaque pixel shows it (each component / 65535, rounded to 8 bits).
 inline UInt32 PixelOf(const RGBColor& inColor) {
@@ -168,6 +181,76 @@ protected:
     EXPECT_EQ(err, 0);
     if (view != nullptr && inImageWidth > 0) view->ResizeImageTo(inImageWidth, view->ImageSize().height, false);
     return view;
+  }
+  // A stereo file of two sines and a decaying burst, 69200 frames (692 pixels at 100 frames per pixel).
+  CAudioSample* Music() {
+    std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
+    for (size_t i = 0; i < channels[0].size(); ++i) {
+      const double t = double(i) / 44100.0;
+      const double envelope = std::exp(-3.0 * std::fmod(t, 0.4));
+      channels[0][i] = SInt16(24000.0 * envelope * std::sin(2 * M_PI * 110.0 * t));
+      channels[1][i] = SInt16(14000.0 * std::sin(2 * M_PI * 220.0 * t) + 6000.0 * std::sin(2 * M_PI * 3.0 * t));
+    }
+    return Sample("music.wav", channels);
+  }
+  // The second channel selected from 20000 to 34000, the play and edit positions, an active loop, a
+  // selected region and a marker of each other type.
+  void Dress(CAudioSample* inSample, CXTestSampleWaveform* inView) {
+    CAudioSelection selection(1, 20000, 34000);
+    PlayerSelectionParams params{&selection, 0};
+    inSample->DoCommand(kPlayerCmd_SetSelection, &params);
+    UInt32 frame = 8000;
+    inSample->DoCommand(kCmdUpdatePlaybackPosition, &frame);
+    frame = 12000;
+    inSample->DoCommand(kCmdSetEditPosition, &frame);
+    frame = 40000;
+    inSample->DoCommand(kCmdSetLoopStartMarker, &frame);
+    frame = 52000;
+    inSample->DoCommand(kCmdSetLoopEndMarker, &frame);
+    UInt32 on = 1;
+    inSample->DoCommand(kCmdActivateLoopMarkers, &on);
+    AudioRegionParams region{0, 56000, 64000, nullptr, nullptr};
+    inSample->DoCommand(kCmdAddRegion, &region);
+    const UInt32 types[] = {kMarkerGeneric, kMarkerCDIndex, kMarkerCDPause, kMarkerCDSubIndex};
+    for (size_t i = 0; i < 4; ++i) inView->AddGenericMarkerPane(Marker(types[i], UInt32(2000 + 4500 * i), SInt32(900 + i)));
+  }
+  // The zooms the screenshots show, each with a frame of the selection clear of every marker.
+  struct ScreenshotZoom {
+    const char* name;
+    SInt32 fpp;
+    UInt8 lines;  // at 1 frame per pixel: lines between the samples, or dots
+    double scroll;
+    UInt32 selectedFrame;
+  };
+  static constexpr ScreenshotZoom kScreenshotZooms[] = {
+      {"100fpp", 100, 1, 0, 27000}, {"1fpp-lines", 1, 1, 19700, 20300}, {"1fpp-dots", 1, 0, 19700, 20300}};
+  // The scene of the screenshots at the zoom, on a fresh editor window.
+  CXTestSampleWaveform* ShowScene(const ScreenshotZoom& inZoom) {
+    delete mWindow;
+    mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Editor Window"));
+    CAudioSample* sample = Music();
+    CXTestSampleWaveform* view = View(inZoom.fpp == 1 ? 69200 : 0);
+    if (view == nullptr) return nullptr;
+    EXPECT_EQ(view->Initialize(sample), 0);
+    view->StoreFramesPerPixForTests(inZoom.fpp);
+    view->SetDrawSampleLines(inZoom.lines);
+    view->ScrollTo(CGPoint{CGFloat(inZoom.scroll), 0}, false);
+    Dress(sample, view);
+    return view;
+  }
+  // The look's sizes: the time ruler 28 high, the level ruler 44 wide, both abutting the view, the corner
+  // between them.
+  static void ExpectRulersAbut(CXTestSampleWaveform* inView) {
+    const HIRect wave = FrameOf(inView), time = FrameOf(inView->GetTimeRuler()), level = FrameOf(inView->GetLevelRuler()),
+                 corner = FrameOf(inView->GetRulerCorner());
+    EXPECT_EQ(time.size.height, 28);
+    EXPECT_EQ(level.size.width, 44);
+    EXPECT_EQ(time.origin.y + time.size.height, wave.origin.y);
+    EXPECT_EQ(time.origin.x, wave.origin.x);
+    EXPECT_EQ(level.origin.x, wave.origin.x + wave.size.width);
+    EXPECT_EQ(level.origin.y, wave.origin.y);
+    EXPECT_EQ(corner.origin.x, level.origin.x);
+    EXPECT_EQ(corner.origin.y, time.origin.y);
   }
   // The view's drawing of the area into an image of its size (transparent elsewhere).
   TBTest::Image DrawInto(CXTestSampleWaveform* inView, const Rect& inArea, TBTest::Image* ioOver = nullptr);

@@ -1,0 +1,228 @@
+// The editor's views and sheets on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to
+// light and to dark), into <build>/Screenshots: the waveform view of a stereo file at 100 frames per pixel
+// and at 1 frame per pixel (lines, then dots) with a selection of its second channel, markers of every
+// type, a selected region, both rulers and their corner, as the window system shows its window; and each
+// of the editor's sheets on an editor-sized document window, filled from the same file. Checked for the
+// rulers' sizes and places, the selection in the second band only, the sheets' width on their parent and
+// the document's commands locked while a sheet is shown. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AudioFiles/CEditParameters.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Editor/CXAudioFileInfoDLG.h"
+#include "Editor/CXBpmLoopDLG.h"
+#include "Editor/CXBpmSheet.h"
+#include "Editor/CXInsertSilenceDLG.h"
+#include "Editor/CXPeakRMSInfoDLG.h"
+#include "Editor/CXResamplingDLG.h"
+#include "Editor/CX_XPasteDLG.h"
+#include "Effects/Hosting/CAudioEffect.h"
+#include "EditorTestSupport.h"
+#include "SheetTestSupport.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
+
+namespace {
+
+using editor_test::CXTestSampleWaveform;
+using editor_test::FrameOf;
+
+int sArgc = 1;
+char sName[] = "EditorDesktopTests";
+char* sArgv[] = {sName, nullptr};
+
+void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
+
+void RunFor(double inSeconds) {
+  EventLoopTimerRef quitter = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), inSeconds, 0, &Quit, nullptr, &quitter);
+  RunApplicationEventLoop();
+  RemoveEventLoopTimer(quitter);
+}
+
+// <build>/Screenshots/<name>-<scheme>.png.
+std::string Shot(const std::string& inName) {
+  const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
+  const std::string folder = editor_test::ScreenshotFolder();
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder + "/" + inName + "-" + suffix + ".png";
+}
+
+// The desktop host runs from the first test to the end of the run.
+class DesktopHostEnvironment final : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (TBIsStartedUp()) TBShutDown();
+  }
+};
+[[maybe_unused]] const auto* const sHost = ::testing::AddGlobalTestEnvironment(new DesktopHostEnvironment);
+
+// The cross-fade paste sheet's settings pane: a bare view bound to nothing.
+class CDesktopXPastePane : public CXView, public CManagerGUI {
+public:
+  explicit CDesktopXPastePane(HIViewRef inView) : CXView(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CDesktopXPastePane");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CDesktopXPastePane>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tXpD', 'tXpD'}; }
+};
+
+class EditorDesktopTest : public editor_test::SampleViewTest {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+    if (!TBIsStartedUp()) {
+      ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+    }
+    SampleViewTest::SetUp();
+  }
+  void TearDown() override {
+    if (std::getenv("DISPLAY") != nullptr) SampleViewTest::TearDown();
+  }
+
+  // The window's structure as the window system shows it, with any sheet shown on it drawn in its place
+  // and edged in the palette's Dark colour (the server has no window manager to frame it); the sheet's
+  // place in the image in outSheet.
+  static QImage Grab(WindowRef inWindow, WindowRef inSheet = nullptr, QRect* outSheet = nullptr) {
+    QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
+    if (structure == nullptr) return {};
+    QImage image = structure->grab().toImage();
+    if (QWidget* sheet = inSheet != nullptr ? platform::toolbox::TBWindowStructure(inSheet) : nullptr) {
+      const QRect place(sheet->mapToGlobal(QPoint(0, 0)) - structure->mapToGlobal(QPoint(0, 0)), sheet->size());
+      QPainter painter(&image);
+      painter.drawImage(place.topLeft(), sheet->grab().toImage());
+      painter.setPen(sheet->palette().color(QPalette::Dark));
+      painter.drawRect(place.adjusted(-1, -1, 0, 0));
+      if (outSheet != nullptr) *outSheet = place;
+    }
+    return image;
+  }
+};
+
+TEST_F(EditorDesktopTest, TheWaveformViewWithRulersMarkersAndSelection) {
+  for (const ScreenshotZoom& z : kScreenshotZooms) {
+    SCOPED_TRACE(z.name);
+    CXTestSampleWaveform* view = ShowScene(z);
+    ASSERT_NE(view, nullptr);
+    mWindow->Show();
+    RunFor(0.3);
+    const QImage shot = Grab(mWindow->GetWindowRef());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(Shot(std::string("EditorViewsDesktop-") + z.name)), "PNG"));
+
+    ExpectRulersAbut(view);
+    // The second channel's selection in the lower band only: near the foot of each band, below the
+    // waveform, the upper band shows the back plane and the lower one the selection.
+    Rect widths{};
+    GetWindowStructureWidths(mWindow->GetWindowRef(), &widths);
+    const HIRect wave = FrameOf(view);
+    const int x = widths.left + int(wave.origin.x) + int(double(z.selectedFrame) / z.fpp - z.scroll);
+    const int band = int(wave.size.height) / 2;
+    const int upper = widths.top + int(wave.origin.y) + band - 3, lower = upper + band;
+    EXPECT_NE(shot.pixel(x, upper), shot.pixel(x, lower));
+    EXPECT_EQ(shot.pixel(x, lower), shot.pixel(x + 4, lower));  // a plane, not a stroke of the wave
+    mWindow->Hide();
+  }
+}
+
+TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
+  CAudioSample* sample = Music();
+  const UInt32 rate = UInt32(sample->GetSamplingFreq()), frames = sample->GetNumOfFrames();
+  ASSERT_EQ(frames, 69200u);
+  TBSetNibRoot("");  // the sheets are the bundle's
+  // The cross-fade paste's request: an effect over the second channel's selection.
+  const CX_XPastePaneCreator before = CX_XPasteDLG::SetPaneCreator(&CX_XPasteDLG::CreatePane<CDesktopXPastePane>);
+  auto* effect = new CAudioEffect;
+  auto* selection = new CAudioSelection(1, 20000, 34000);
+  auto* prms = new CEPrmsMultiAudioFileEffx;
+  prms->mEditOpCode = 24;
+  prms->mProcessCode = 34;
+  prms->mEffect = effect;
+  prms->mAudioSelection = selection;
+  ProcessEfxMsg request{1, 29, CFSTR("Insert with XFade"), 0, 0, 1, prms};
+
+  struct Sheet {
+    const char* name;
+    std::function<SInt32(WindowRef, CCommandHandler*)> open;
+  };
+  const Sheet sheets[] = {
+      {"EditorPeakRMSSheetDesktop",
+       [](WindowRef p, CCommandHandler* h) { return CXPeakRMSInfoDLG::ExecuteDialog(p, h, 3150, 71, -0.891f, 0.2512f, 12, 0.000091f); }},
+      {"EditorResamplingSheetDesktop",
+       [](WindowRef p, CCommandHandler* h) { return CXResamplingDLG::ExecuteDialog(p, h, CFSTR("CXResamplingDLG")); }},
+      {"EditorFileInfoSheetDesktop",
+       [sample](WindowRef p, CCommandHandler* h) { return CXAudioFileInfoDLG::ExecuteDialog(p, h, sample); }},
+      {"EditorTempoSheetDesktop",
+       [rate, frames](WindowRef p, CCommandHandler* h) { return CXBpmSheet::ExecuteDialog(p, h, rate, frames); }},
+      {"EditorTempoLoopSheetDesktop",
+       [rate](WindowRef p, CCommandHandler* h) { return CXBpmLoopDLG::ExecuteDialog(p, h, rate, 0.0f); }},
+      {"EditorCrossFadePasteSheetDesktop",
+       [&request](WindowRef p, CCommandHandler* h) { return CX_XPasteDLG::ExecuteDialog(p, h, &request); }},
+      {"EditorInsertSilenceSheetDesktop",
+       [rate](WindowRef p, CCommandHandler* h) { return CXInsertSilenceDLG::ExecuteDialog(p, h, rate, 12000); }},
+  };
+  for (const Sheet& s : sheets) {
+    SCOPED_TRACE(s.name);
+    const Rect content{100, 100, 100 + 480, 100 + 720};
+    WindowRef parent = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &parent), noErr);
+    SetWindowTitleWithCFString(parent, CFSTR("music.wav"));
+    ShowWindow(parent);
+    RunFor(0.1);
+    editor_test::CRecordingHandler handler;
+    EXPECT_EQ(s.open(parent, &handler), 0);
+    RunFor(0.3);
+    WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+    WindowRef sheetParent = nullptr;
+    EXPECT_TRUE(sheet != nullptr && GetSheetWindowParent(sheet, &sheetParent) == noErr && sheetParent == parent);
+    if (sheet != nullptr) {
+      EXPECT_TRUE(handler.AreCmdsLocked());
+      QRect place;
+      const QImage shot = Grab(parent, sheet, &place);
+      EXPECT_TRUE(shot.save(QString::fromStdString(Shot(s.name)), "PNG"));
+      // At most 560 wide and the parent's width - 48, at the top of the parent's content, centred on it.
+      EXPECT_LE(place.width(), 560);
+      EXPECT_LE(place.width(), 720 - 48);
+      Rect widths{};
+      GetWindowStructureWidths(parent, &widths);
+      EXPECT_EQ(place.top(), widths.top);
+      EXPECT_NEAR(place.left() - widths.left, (720 - place.width()) / 2, 1);
+      // Cancelled as the user cancels it: the document's commands free again, nothing sent.
+      CXWindow* window = CXWindow::GetCXWindowFromWindowRef(sheet);
+      ASSERT_NE(window, nullptr);
+      ControlRef cancel = window->FindControlByID('cxDL', editor_test::kCancelButton);
+      ASSERT_NE(cancel, nullptr);
+      EventRef event = nullptr;
+      ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &event), noErr);
+      HICommandExtended command{};
+      command.attributes = kHICommandFromControl;
+      command.commandID = kHICommandCancel;
+      command.source.control = cancel;
+      SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
+      EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(sheet)), noErr);
+      ReleaseEvent(event);
+      RunFor(0.1);
+      EXPECT_FALSE(handler.AreCmdsLocked());
+      EXPECT_TRUE(handler.obeyed.empty());
+    }
+    DisposeWindow(parent);
+  }
+  CX_XPasteDLG::SetPaneCreator(before);
+  prms->Release(nullptr);
+  selection->Release(nullptr);
+  effect->Release(nullptr);
+}
+
+}  // namespace
