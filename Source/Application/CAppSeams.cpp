@@ -9,6 +9,11 @@ CAppSeams::UndoDrawerMaker& UndoDrawerMakerSlot() {
   return maker;
 }
 
+CAppSeams::SendsWindowMaker& SendsWindowMakerSlot() {
+  static CAppSeams::SendsWindowMaker maker;
+  return maker;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -21,4 +26,17 @@ std::unique_ptr<CAppUndoDrawer> CAppSeams::MakeUndoDrawer(CXWindow* inParent, UI
   return maker(inParent, inEdge);
 }
 
-void CAppSeams::Reset() { UndoDrawerMakerSlot() = nullptr; }
+CAppSeams::SendsWindowMaker CAppSeams::SetSendsWindowMaker(SendsWindowMaker inMaker) {
+  return std::exchange(SendsWindowMakerSlot(), std::move(inMaker));
+}
+
+std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends) {
+  const SendsWindowMaker& maker = SendsWindowMakerSlot();
+  if (!maker) return nullptr;
+  return maker(inHandler, inSends);
+}
+
+void CAppSeams::Reset() {
+  UndoDrawerMakerSlot() = nullptr;
+  SendsWindowMakerSlot() = nullptr;
+}
