@@ -19,20 +19,16 @@
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"
 
+using apptest::BytesOf;
 using apptest::Log;
+using apptest::Text;
 using apptest::RecordingGenerator;
 using apptest::TestGeneratorDoc;
 using tph::test::TestMemoryStream;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-std::string Text(CFStringRef inText) {
-  std::string text = cftest::UTF8(inText);
-  if (inText != nullptr) CFRelease(inText);
-  return text;
-}
+using apptest::Bytes;
 
 struct MenuAnswer {
   bool answered = false;
@@ -49,13 +45,6 @@ MenuAnswer Ask(CCommandHandler& inHandler, SInt32 inCommand) {
   answer.enabled = enabled;
   answer.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
   return answer;
-}
-
-Bytes BytesOf(TestMemoryStream& inStream) {
-  Bytes bytes(static_cast<size_t>(inStream.GetLength()));
-  inStream.SetMarker(0, streamFrom_Start);
-  if (!bytes.empty()) inStream.ReadBlock(bytes.data(), static_cast<SInt32>(bytes.size()));
-  return bytes;
 }
 
 void Append(Bytes& ioBytes, std::initializer_list<unsigned char> inMore) { ioBytes.insert(ioBytes.end(), inMore); }

@@ -1,4 +1,4 @@
-// The generator documents' test doubles: a generator that records the commands it is sent (and can
+// The generator documents' test doubles and helpers (a stream's bytes, a new string's text): a generator that records the commands it is sent (and can
 // refuse its "off" command), a generator document over the test nib's window that owns one, a sends
 // window made by a fake maker, and an application that answers the close request 1205 by closing the
 // document it names.
@@ -15,8 +15,27 @@
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
 #include "DocumentDoubles.h"
+#include "Support/CFTestSupport.h"
+#include "Support/TestMemoryStream.h"
 
 namespace apptest {
+
+using Bytes = std::vector<unsigned char>;
+
+// Everything a stream holds.
+inline Bytes BytesOf(tph::test::TestMemoryStream& inStream) {
+  Bytes bytes(static_cast<size_t>(inStream.GetLength()));
+  inStream.SetMarker(0, streamFrom_Start);
+  if (!bytes.empty()) inStream.ReadBlock(bytes.data(), static_cast<SInt32>(bytes.size()));
+  return bytes;
+}
+
+// A new string's text, the string released.
+inline std::string Text(CFStringRef inText) {
+  std::string text = cftest::UTF8(inText);
+  if (inText != nullptr) CFRelease(inText);
+  return text;
+}
 
 class RecordingGenerator : public CAudioGenerator {
 public:
