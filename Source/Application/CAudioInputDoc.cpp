@@ -84,6 +84,7 @@ SInt32 CAudioInputDoc::Initialize(UInt32 inNumOfEffectSlots) {
 }
 
 SInt32 CAudioInputDoc::Initialize(CAudioManager* inBus, UInt32 inNumOfEffectSlots) {
+  if (mInput != nullptr) return kResultBadValue;  // initialised once: the running input stays
   SInt32 result = noErr;
   try {
     result = InitializeSelf(inBus, inNumOfEffectSlots);

@@ -107,6 +107,10 @@ TEST_F(CAudioInputDocTest, InitializeMakesAShownWindowAndARunningInputOnTheBus) 
   ASSERT_EQ(second.Initialize(&mBus, 2), noErr);
   EXPECT_EQ(Title(second), "Audio Input 2");
   EXPECT_EQ(OnBus(), 2u);
+  // Initialising again (a project read into a running document) keeps the running input.
+  EXPECT_EQ(second.Initialize(&mBus, 2), kResultBadValue);
+  EXPECT_EQ(OnBus(), 2u);
+  EXPECT_TRUE(second.GetAudioInput()->IsAudioGeneratorOn());
 
   // The sends button opens and closes the sends window.
   apptest::FakeSendsWindowMaker maker;
