@@ -44,6 +44,11 @@ std::array<SInt64, kSettingCount>& SettingValues() {
   return values;
 }
 
+CAppSeams::SendsWindowMaker& SendsWindowMakerSlot() {
+  static CAppSeams::SendsWindowMaker maker;
+  return maker;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -65,7 +70,18 @@ SInt16 CAppSeams::SetSetting(EAppSetting inSetting, SInt64 inValue) {
   return 0;
 }
 
+CAppSeams::SendsWindowMaker CAppSeams::SetSendsWindowMaker(SendsWindowMaker inMaker) {
+  return std::exchange(SendsWindowMakerSlot(), std::move(inMaker));
+}
+
+std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends) {
+  const SendsWindowMaker& maker = SendsWindowMakerSlot();
+  if (!maker) return nullptr;
+  return maker(inHandler, inSends);
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
+  SendsWindowMakerSlot() = nullptr;
 }

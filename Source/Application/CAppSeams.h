@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "CoreFoundation/CFString.h"
 #include "System/MacTypes.h"
 
+class CAudioSendsMgr;
+class CCommandHandler;
 class CUndoRedoManager;
 class CXWindow;
 
@@ -39,6 +42,21 @@ enum class EAppSetting {
   PlayListDefaultPause       // milliseconds; 0
 };
 
+// A generator document's effect-sends mixer window: the strips of its generator's sends chain.
+class CAppSendsWindow {
+public:
+  virtual ~CAppSendsWindow() = default;
+  virtual void SetTitle(CFStringRef inTitle) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Select() = 0;
+  virtual Boolean IsVisible() const = 0;
+  virtual Boolean IsSelected() const = 0;
+  // Global bounds: 0 or the platform's error.
+  virtual OSStatus GetGlobalBounds(Rect& outBounds) const = 0;
+  virtual OSStatus SetGlobalBounds(const Rect& inBounds) = 0;
+};
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -56,6 +74,13 @@ public:
   static SInt64 GetSetting(EAppSetting inSetting);
   // Stores the value; 2396 (the value kept) for a value the owner refuses, else 0.
   static SInt16 SetSetting(EAppSetting inSetting, SInt64 inValue);
+
+  // The sends window of a generator's sends chain, handing its commands to the handler (the document);
+  // null when it cannot be made.
+  using SendsWindowMaker =
+      std::function<std::unique_ptr<CAppSendsWindow>(CCommandHandler* inHandler, CAudioSendsMgr* inSends)>;
+  static SendsWindowMaker SetSendsWindowMaker(SendsWindowMaker inMaker);
+  static std::unique_ptr<CAppSendsWindow> MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends);
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();

@@ -20,3 +20,5 @@ SInt16 CAudioGeneratorManager::SetOnOffSoloAuxChannel(UInt8 inOn) {
   gAudioManager->DoCommand(kAudioManagerCmd_SoloAuxChannel, &inOn);
   return 0;
 }
+
+CAudioManager* CAudioGeneratorManager::GetAudioManager() { return gAudioManager; }

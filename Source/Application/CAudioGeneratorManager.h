@@ -7,6 +7,7 @@
 //     generator, else the bus's answer.
 //   DetachAGFromAuxChannel (generator): the generator leaves the master bus; -10245 without a master bus
 //     or a generator, -23400 when it is not on the master bus's auxiliary list.
+//   GetAudioManager: the master bus (null before start-up has made it).
 //   SetOnOffSoloAuxChannel (on): the master bus's command 122 (the auxiliary list soloed or not); -10245
 //     without a master bus, else 0.
 //
@@ -16,6 +17,7 @@
 #include "System/MacTypes.h"
 
 class CAudioGenerator;
+class CAudioManager;
 
 class CAudioGeneratorManager {
 public:
@@ -24,4 +26,5 @@ public:
   static SInt16 AttachAGToAuxChannel(CAudioGenerator* inGenerator);
   static SInt16 DetachAGFromAuxChannel(CAudioGenerator* inGenerator);
   static SInt16 SetOnOffSoloAuxChannel(UInt8 inOn);
+  static CAudioManager* GetAudioManager();
 };

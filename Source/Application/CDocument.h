@@ -158,6 +158,8 @@ public:
 protected:
   // The subclass's window; the document owns it from here on.
   void SetDocWindow(CXDocWindow* inWindow) { mWindow = inWindow; }
+  // The undo-history drawer, null until made.
+  CAppUndoDrawer* GetUndoRedoDrawer() const { return mUndoRedoWnd.get(); }
   // A new dialog object for one file dialog (it deletes itself as its dialog ends); null when it cannot be
   // made.
   virtual CXNavFileUtilities* NewNavFileUtilities();

@@ -44,19 +44,7 @@ HICommandExtended FromMenu(UInt32 inCommand) {
   return command;
 }
 
-class CDocumentTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    TBTest::Reset();
-    TBTest::SetNibRoot(apptest::Nibs());
-    Log().clear();
-    CXDocWindow::SetDisposeOnClosingWndFlag(true);
-  }
-  void TearDown() override {
-    CXDocWindow::SetDisposeOnClosingWndFlag(true);
-    TBTest::Reset();
-  }
-};
+class CDocumentTest : public apptest::ShellFixture {};
 
 TEST_F(CDocumentTest, CommandsGoFromTheDocumentToTheApplication) {
   struct Case {

@@ -3,6 +3,8 @@
 // maker. Each records into one shared log, so tests can check the order of what happened.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +30,21 @@ inline std::vector<std::string>& Log() {
   static std::vector<std::string> log;
   return log;
 }
+
+// A headless host with the test nibs, an empty log and documents disposed on closing their windows.
+class ShellFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TBTest::Reset();
+    TBTest::SetNibRoot(Nibs());
+    Log().clear();
+    CXDocWindow::SetDisposeOnClosingWndFlag(true);
+  }
+  void TearDown() override {
+    CXDocWindow::SetDisposeOnClosingWndFlag(true);
+    TBTest::Reset();
+  }
+};
 
 // Commands the test application knows: handled, not handled, and one whose handling throws 2397.
 enum : SInt32 { kCmdHandledByApp = 1000, kCmdNotHandled = 1001, kCmdThrows = 1002 };
