@@ -13,6 +13,7 @@
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Utilities/CSIMDUtilities.h"
 #include "Core/Utilities/CUtilities.h"
+#include "Editor/CXUndoRedoMgrWnd.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
 #include "Effects/DSP/CTphEffect.h"
@@ -54,6 +55,8 @@ int main(int, char**) {
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
   UQuickTime::Initialize();
   CXMovieUIHooks::InstallProgramHooks();
+  // Every document's undo history can be shown in its drawer.
+  CXUndoRedoMgrWnd::InstallAsUndoDrawer();
 
   CFBundleRef bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) {

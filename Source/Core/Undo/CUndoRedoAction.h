@@ -44,6 +44,10 @@ public:
   UInt32 GetUserData() const { return mUserData; }
   void SetUserData(UInt32 inData) { mUserData = inData; }
   const DateTimeRec& GetTimeStamp() const { return mTimeStamp; }
+  // Copies the time stamp taken when the step was made into the record; nothing for a null record.
+  void GetDateTime(DateTimeRec* outDateTime) const {
+    if (outDateTime != nullptr) *outDateTime = mTimeStamp;
+  }
 
   // A step waiting in a history keeps no file open, so that the number of steps is not bounded by the
   // number of open files: the history closes a step's file when the step joins it and opens it again
