@@ -165,3 +165,19 @@ find_program(TPH_XVFB Xvfb)
 if(TPH_XVFB)
   set(TPH_UNDER_XVFB sh ${PROJECT_SOURCE_DIR}/scripts/under-xvfb.sh)
 endif()
+
+# tph_xvfb_test(<executable>)
+# The executable run on a real X server once per palette (<executable>UnderXvfb_light, _dark, with
+# TB_COLOR_SCHEME set), skipped when Xvfb is not installed.
+function(tph_xvfb_test target)
+  foreach(scheme light dark)
+    if(TPH_UNDER_XVFB)
+      add_test(NAME ${target}UnderXvfb_${scheme} COMMAND ${TPH_UNDER_XVFB} $<TARGET_FILE:${target}>)
+      set_tests_properties(${target}UnderXvfb_${scheme} PROPERTIES ENVIRONMENT
+        "TB_COLOR_SCHEME=${scheme};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tests/LeakSanitizer.supp")
+    else()
+      add_test(NAME ${target}UnderXvfb_${scheme} COMMAND sh -c "echo 'Xvfb is not installed: skipped'; exit 77")
+      set_tests_properties(${target}UnderXvfb_${scheme} PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+  endforeach()
+endfunction()
