@@ -1,6 +1,7 @@
 // The program's menu bar ("MainMenu" of the bundle) and the application's own window that shows it: the
 // shell's commands in their menus, their state without and with a document, the window's close box asking
-// to quit, and screenshots of the window and of a document window with the band (light and dark).
+// to quit, and screenshots of the window, of a document window with the band and with its File menu open,
+// and of the save-changes sheet (light and dark).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,7 +90,7 @@ TEST_F(CXAppMenuWindowTest, ScreenshotsOfTheMenuBarWindowAndADocumentWindow) {
     const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
     TBTest::SetColorScheme(scheme);
     TBTest::SetNibRoot(apptest::Nibs());
-    apptest::TestDocument document;
+    apptest::MarkingDocument document;
     TBTest::SetNibRoot("");
     apptest::TestApplication application;
     ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
@@ -103,7 +104,42 @@ TEST_F(CXAppMenuWindowTest, ScreenshotsOfTheMenuBarWindowAndADocumentWindow) {
     // The band lies above the content: both windows are taller than their content.
     EXPECT_GT(menuWindow.height, 24) << name;
     EXPECT_GT(documentWindow.height, 240) << name;
+
+    // The File menu open below its title: the window's picture with the menu over it, after its status round.
+    const MenuRef fileMenu = TBTest::MenuState('save').menu;
+    const TBTest::Image withMenu = TBTest::Render(document.GetWindow(), fileMenu);
+    EXPECT_TRUE(withMenu.Save(ScreenshotFolder() + "ApplicationFileMenuOpen-" + name + ".png"));
+    ASSERT_GE(withMenu.width, documentWindow.width) << name;
+    ASSERT_GE(withMenu.height, documentWindow.height) << name;
+    int changed = 0;
+    for (int y = 0; y < documentWindow.height; ++y) {
+      for (int x = 0; x < documentWindow.width; ++x) changed += withMenu.Pixel(x, y) != documentWindow.Pixel(x, y);
+    }
+    EXPECT_GT(changed, 1000) << name;  // the menu covers part of the window
+    EXPECT_NE(TBTest::MenuState('svas').mark, 0) << name;
+    EXPECT_FALSE(TBTest::MenuState(1201).enabled) << name;
+
+    // The save-changes question as a sheet on the window, drawn as the desktop shows it, then cancelled.
+    EXPECT_EQ(document.AskSaveChanges(false, false), noErr);
+    const TBTest::Image sheet = TBTest::RenderNavSheet();
+    EXPECT_TRUE(sheet.Save(ScreenshotFolder() + "ApplicationSaveChangesSheet-" + name + ".png"));
+    EXPECT_GT(sheet.width, 200) << name;
+    EXPECT_EQ(TBTest::RenderNavSheet(1).width, 0) << name;  // only one is pending
+    TBTest::Nav().Cancel();
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(TBTest::RenderNavSheet().width, 0) << name;  // answered
   }
+}
+
+TEST_F(CXAppMenuWindowTest, AMenuOutsideTheWindowsBandDrawsNoOpenMenu) {
+  apptest::TestApplication application;
+  TBTest::SetNibRoot(apptest::Nibs());
+  apptest::TestDocument document;
+  document.Show();
+  MenuRef loose = nullptr;
+  ASSERT_EQ(CreateNewMenu(300, 0, &loose), noErr);
+  for (MenuRef menu : {MenuRef{nullptr}, loose}) EXPECT_EQ(TBTest::Render(document.GetWindow(), menu).width, 0);
+  ReleaseMenu(loose);
 }
 
 }  // namespace

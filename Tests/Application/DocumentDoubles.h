@@ -139,6 +139,17 @@ public:
   bool failNavObject = false;
 };
 
+// A document whose status answer also marks "Save As…": the open File menu shows a marked item beside
+// enabled and disabled ones.
+class MarkingDocument : public TestDocument {
+public:
+  Boolean AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked, Str255 outItemText) override {
+    const Boolean answered = TestDocument::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+    if (inCommand == 'svas') outMarked = true;
+    return answered;
+  }
+};
+
 // A document that records the file commands its base dispatches, for the routing table.
 class RoutingDocument : public TestDocument {
 public:

@@ -34,6 +34,7 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
+#include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
 #include "Toolbox/Qt/Host/TBQtHost.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
@@ -439,6 +440,10 @@ public:
     std::vector<WindowRef> sheets;
     for (const Pending& pending : mSheets) sheets.push_back(GetDialogWindow(pending.sheet));
     return sheets;
+  }
+
+  const TBNavRequest* PendingNavSheet(size_t inIndex) const {
+    return inIndex < mNavSheets.size() ? &mNavSheets[inIndex].request : nullptr;
   }
 
   std::deque<DialogItemIndex> mScript;
@@ -1300,6 +1305,23 @@ Image Render(WindowRef inWindow) {
   QImage image(structure->size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   structure->render(&image);
+  return ImageOf(image);
+}
+
+Image Render(WindowRef inWindow, MenuRef inOpenMenu) {
+  const QImage image = platform::toolbox::RenderWithOpenMenu(inWindow, inOpenMenu);
+  return image.isNull() ? Image{} : ImageOf(image);
+}
+
+Image RenderNavSheet(size_t inPendingIndex) {
+  const TBNavRequest* request = Headless().PendingNavSheet(inPendingIndex);
+  if (request == nullptr) return {};
+  std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(*request, nullptr);
+  dialog->setAttribute(Qt::WA_DontShowOnScreen);
+  dialog->show();
+  const QImage image = dialog->grab().toImage();
+  dialog->hide();
+  platform::toolbox::NavAnswerOf(*request, *dialog, QDialog::Rejected);  // a custom area goes back to its window
   return ImageOf(image);
 }
 

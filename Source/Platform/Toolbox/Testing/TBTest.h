@@ -289,6 +289,12 @@ struct Image {
 };
 Image Render(ControlRef inView, double inRatio = 1);
 Image Render(WindowRef inWindow);
+// The window with a menu of its band open below its title, after the status round it gets as it opens
+// (through the window's user focus chain); no image when the menu is not in the window's band.
+Image Render(WindowRef inWindow, MenuRef inOpenMenu);
+// A navigation dialog shown as a sheet and not yet answered (from 0, in the order shown), drawn as the
+// desktop shows it (the save-changes question's box, the file dialog); no image when there is none.
+Image RenderNavSheet(size_t inPendingIndex = 0);
 UInt32 Pixel(ControlRef inView, int inX, int inY);  // 0xAARRGGBB at ratio 1
 // The view's Core Graphics calls of one drawing (the view drawn now, its calls recorded).
 std::vector<TBDrawingCall> RecordDrawing(ControlRef inView);

@@ -1,8 +1,8 @@
 // The toolkit's views on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and
 // to dark): the view gallery as the desktop host shows it, in the desktop's font, and the scroller with the
 // desktop style's scroll bars, the table and the outline with the desktop style's triangles, into
-// <build>/Screenshots; checked for the surface, the focus frame, the grid, the bars at the window's edges
-// and the lists' stripes. Skipped without a display.
+// <build>/Screenshots, and the desktop's colour picker; checked for the surface, the focus frame, the grid,
+// the bars at the window's edges and the lists' stripes. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,7 +25,9 @@
 #include "GUI/Toolkit/Text/TextGallery.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
+#include "Toolbox/ColorPicker.h"
 #include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace {
 
@@ -187,6 +189,25 @@ void ShootDecorAndSheet() {
   CFTesting::ClearMainBundleRoot();
 }
 
+// The desktop's colour picker as the swatch's click opens it (GetColor), grabbed and cancelled from a timer inside its own loop:
+// the colour stays as it was.
+void ShootColorPicker(EventLoopTimerRef, void* ioShot) {
+  *static_cast<bool*>(ioShot) = TBDesktopTest::SaveAndCancelModalDialog(Shot("ToolkitColorPickerDesktop"));
+}
+
+void ShootColorPickerDialog() {
+  bool shot = false;
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootColorPicker, &shot, &timer);
+  const RGBColor initial{15045, 24225, 23460};
+  RGBColor chosen{1, 2, 3};
+  static const unsigned char kPrompt[] = "\x0F" "Choose a Colour";
+  EXPECT_FALSE(GetColor(Point{100, 100}, kPrompt, &initial, &chosen));
+  RemoveEventLoopTimer(timer);
+  EXPECT_TRUE(shot);
+  EXPECT_EQ(chosen.red, 1);  // a cancelled picker sets nothing
+}
+
 // The meters' bridge as the desktop draws it: its +2 dB bar red near its top, a lit clip light.
 void ShootMeters() {
   toolkit_test::UseTestNibs();
@@ -285,6 +306,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   ShootTextViews();
   ShootStandardSliders();
   ShootDecorAndSheet();
+  ShootColorPickerDialog();
   ShootMeters();
   delete gallery.window;
   TBShutDown();

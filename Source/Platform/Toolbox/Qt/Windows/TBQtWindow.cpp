@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <algorithm>
 
 #include "Toolbox/Core/TBInternal.h"
@@ -15,6 +16,7 @@
 #include "Toolbox/Qt/Drag/TBDragMime.h"
 #include "Toolbox/Qt/Drag/TBDragTracking.h"
 #include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/HIView.h"
@@ -495,6 +497,27 @@ void UpdateMenuBand(WindowRef inWindow) {
 
 void UpdateMenuBands() {
   for (WindowRef window : TBWindows()) UpdateMenuBand(window);
+}
+
+QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+  if (bar == nullptr || widgets->structure == nullptr || inMenu == nullptr) return {};
+  UpdateMenuStatus(inMenu, inWindow);
+  QMenu* menu = QMenuOf(inMenu);
+  const QRect title = bar->actionGeometry(menu->menuAction());
+  if (!title.isValid()) return {};
+  menu->ensurePolished();
+  menu->adjustSize();
+  QWidget* structure = widgets->structure.data();
+  const QPoint at = bar->mapTo(structure, title.bottomLeft() + QPoint(0, 1));
+  const QRect shown = structure->rect().united(QRect(at, menu->size()));
+  QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  structure->render(&painter);
+  menu->render(&painter, at);
+  return image;
 }
 
 }  // namespace platform::toolbox

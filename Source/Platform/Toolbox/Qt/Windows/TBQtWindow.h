@@ -5,6 +5,7 @@
 // the headless host's live on Qt's offscreen platform.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,6 +55,11 @@ TBWindowWidgets* WidgetsOf(WindowRef inWindow);
 int MenuBandHeight(WindowRef inWindow);
 void UpdateMenuBand(WindowRef inWindow);
 void UpdateMenuBands();
+// The window's structure as shown with a menu of its band open below its title, the menu after the status
+// round it gets as it opens (through the window's user focus chain): the picture a user sees while the
+// menu is down, for the screenshots of both hosts. A null image without widgets or when the menu is not
+// in the window's band.
+QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu);
 // Where the structure widget begins in the window's root coordinates: the structure widths, less the
 // menu band at the top and the open drawers' room (which lie inside the structure widget).
 Rect StructureWidgetInsets(WindowRef inWindow);

@@ -1,0 +1,26 @@
+// Screenshots on the desktop host, for the suites that start it themselves (TBStartUp with kTBDesktopHost,
+// on a real X server): the pictures as the window system shows them, saved as PNG files (their folders
+// made). Every call is for the main thread.
+#pragma once
+
+#include <string>
+
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Menus.h"
+
+namespace TBDesktopTest {
+
+// The loop runs for that long: timers fire and the window system's events (showing, painting) arrive.
+void RunFor(double inSeconds);
+// A window's structure as shown: the band, the content and any open drawer. False without widgets, or
+// when the file cannot be written.
+bool SaveWindow(WindowRef inWindow, const std::string& inPath);
+// The same with a menu of the window's band open below its title, after the status round it gets as it
+// opens. False too when the menu is not in the window's band.
+bool SaveWindowWithOpenMenu(WindowRef inWindow, MenuRef inMenu, const std::string& inPath);
+// The modal dialog in front (the colour picker, a file dialog, a sheet's box) grabbed as shown, then
+// cancelled as Escape would: for a timer that fires inside the dialog's own loop. False when none is up
+// (nothing is cancelled then) or the file cannot be written (the dialog is still cancelled).
+bool SaveAndCancelModalDialog(const std::string& inPath);
+
+}  // namespace TBDesktopTest
