@@ -29,7 +29,7 @@
 
 #include "Editor/CXWaveformPainter.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
-#include "GUI/Toolkit/Views/CXViewPrms.h"
+#include "GUI/Toolkit/Views/CXScrollableView.h"
 
 class CAudioMarker;
 class CAudioSample;
@@ -48,7 +48,7 @@ enum : OSType {
   kCXAudioSampleWaveformCornerTag = 'C003',
 };
 
-struct CXAudioSampleWaveformGUIPrms : CXViewPrms {
+struct CXAudioSampleWaveformGUIPrms : CXScrollableViewPrms {
   SInt32 mTimeRulerID = 0;   // 'asTR' placeholder; 0: none
   SInt32 mLevelRulerID = 0;  // 'asLR'
   SInt32 mCornerID = 0;      // 'asCR'
