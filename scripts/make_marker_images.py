@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the marker heads of the editor's time ruler (9 x 11, 1x and @2x, in the markers' line colours) into
-Resources/Images and the time ruler's drag cursor (Resources/Cursors/1523), with the standard library only.
+Resources/Images, the time ruler's drag cursor (Resources/Cursors/1523) and the scrolling waveform's draw-mode
+cursor (Resources/Cursors/1003), with the standard library only.
 Run from any folder; the files are written again each time. A space in a name the code asks for is '_' on disk
 ("Marker01 L.png" is Marker01_L.png)."""
 import os
@@ -79,8 +80,26 @@ def cursor():
     write_png(os.path.join(CURSORS, "1523.png"), 16, 16, pixel)
 
 
+def draw_cursor():
+    # A pencil slanting down to its tip at the bottom left, black with a white outline; hot spot (1, 14).
+    def mark(x, y):
+        d = x + y  # along the pencil's axis the sum is constant
+        if not 14 <= d <= 17:
+            return False
+        return 1 <= x <= 14 and 1 <= y <= 14 and (d != 14 or x <= 3)
+
+    def pixel(x, y):
+        if mark(x, y):
+            return (0, 0, 0, 255)
+        near = any(mark(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+        return (255, 255, 255, 255) if near else (0, 0, 0, 0)
+
+    write_png(os.path.join(CURSORS, "1003.png"), 16, 16, pixel)
+
+
 if __name__ == "__main__":
     for name, colour, shape in HEADS:
         for scale in (1, 2):
             head(name, colour, shape, scale)
     cursor()
+    draw_cursor()

@@ -11,6 +11,7 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Editor/CSelectionCopy.h"
 #include "Editor/CXLevelRulerView.h"
 #include "Editor/CXMarkerPane.h"
 #include "Editor/CXTimeRulerView.h"
@@ -44,20 +45,6 @@ constexpr OSType kTimeRulerSignature = 'asTR';
 constexpr OSType kLevelRulerSignature = 'asLR';
 constexpr OSType kCornerSignature = 'asCR';
 
-// A selection the caller owns, released at the end of the scope.
-class SelectionCopy {
-public:
-  explicit SelectionCopy(CAudioSelection* inSelection) : mSelection(inSelection) {}
-  ~SelectionCopy() {
-    if (mSelection != nullptr) mSelection->Release(nullptr);
-  }
-  SelectionCopy(const SelectionCopy&) = delete;
-  SelectionCopy& operator=(const SelectionCopy&) = delete;
-  CAudioSelection* get() const { return mSelection; }
-
-private:
-  CAudioSelection* mSelection;
-};
 
 }  // namespace
 
@@ -238,7 +225,7 @@ SInt16 CXAudioSampleWaveformGUI::SetManagerSelf() {
     if (fpp > 128) fpp = (fpp + 127) / 128 * 128;
   }
   StoreAudioFramesPerPix(SInt32(std::min<SInt64>(fpp, 0x7FFFFF80)));
-  SelectionCopy selection(GetAudioFramesPerPix() > 0 ? sample->GetAudioSelection() : nullptr);
+  CSelectionCopy selection(GetAudioFramesPerPix() > 0 ? sample->GetAudioSelection() : nullptr);
   SetSelectionCache(selection.get());
   Invalidate();
   return 0;
@@ -266,7 +253,7 @@ SInt16 CXAudioSampleWaveformGUI::ListenFromManager(SInt32 inMessage, const void*
       if (sample == nullptr) return 0;
       RefreshWaveformLength(0, 0, 1);
       {
-        SelectionCopy selection(sample->GetAudioSelection());
+        CSelectionCopy selection(sample->GetAudioSelection());
         UpdateAudioSelection(selection.get());
       }
       UpdateAllMarkersPosition(1);

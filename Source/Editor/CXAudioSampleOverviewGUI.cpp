@@ -1,0 +1,104 @@
+#include "Editor/CXAudioSampleOverviewGUI.h"
+
+#include <algorithm>
+
+#include "AudioEngine/CAudioSample.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Editor/CSelectionCopy.h"
+#include "Editor/CXAudioSampleFrameWindowView.h"
+#include "Editor/CXLevelRulerView.h"
+#include "Editor/CXTimeRulerView.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+
+namespace {
+
+enum : SInt32 { kCmdVZoomIn = 183, kCmdVZoomOut = 184, kCmdVFullZoomOut = 185 };
+
+// The overview's scale: the frames over the width, rounded up; above 128 up to a multiple of 128.
+SInt32 OverviewFramesPerPix(UInt64 inFrames, UInt64 inWidth) {
+  if (inFrames == 0) return 0;
+  UInt64 fpp = (inFrames + inWidth - 1) / inWidth;
+  if (fpp > 128) fpp = (fpp + 127) / 128 * 128;
+  return SInt32(std::min<UInt64>(fpp, 0x7FFFFF80));
+}
+
+}  // namespace
+
+CXAudioSampleOverviewGUI::CXAudioSampleOverviewGUI(HIViewRef inView) : CXAudioSampleWaveformGUI(inView) {}
+
+CXAudioSampleOverviewGUI::~CXAudioSampleOverviewGUI() = default;
+
+CFStringRef CXAudioSampleOverviewGUI::GetClassID() {
+  static const CFStringRef sID = MakeClassID("CXAudioSampleOverviewGUI");
+  return sID;
+}
+
+OSStatus CXAudioSampleOverviewGUI::RegisterClass() { return RegisterViewClass<CXAudioSampleOverviewGUI>(GetClassID()); }
+
+SInt32 CXAudioSampleOverviewGUI::Create(HIViewRef* outView, CXAudioSampleWaveformGUIPrms* inPrms, const CGRect* inFrame,
+                                        HIViewRef inParent, CXAudioSampleOverviewGUI** outObject,
+                                        HIViewRef inPlaceholder) {
+  if (inFrame == nullptr) return err_NilPointer;
+  return CXViewCreator<CXAudioSampleOverviewGUI, CXAudioSampleWaveformGUIPrms>::Create(
+      outView, GetClassID(), inPrms, *inFrame, inParent, outObject, inPlaceholder);
+}
+
+void CXAudioSampleOverviewGUI::SetFrameWindowView(CXAudioSampleFrameWindowView* inView) {
+  mFrameWindowView = inView;
+  if (mFrameWindowView == nullptr) return;
+  mFrameWindowView->AudioFramesPerPixChanged(float(GetAudioFramesPerPix()), float(ImageSizeD().width), false);
+  if (GetLevelRuler() != nullptr) GetLevelRuler()->SetBottomOffset(kLevelRulerBottomOffset);
+}
+
+void CXAudioSampleOverviewGUI::ResizeImageToView(const CGSize& inSize) {
+  const CXImageSize image = ImageSizeD();
+  CGSize delta{CGFloat(inSize.width - image.width), CGFloat(inSize.height - image.height)};
+  ResizeImageBy(delta, true);
+}
+
+OSStatus CXAudioSampleOverviewGUI::SetFrame(const HIRect& inFrame) {
+  const OSStatus err = CXAudioSampleWaveformGUI::SetFrame(inFrame);
+  ResizeImageToView(inFrame.size);
+  return err;
+}
+
+void CXAudioSampleOverviewGUI::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  CXAudioSampleWaveformGUI::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  ResizeImageToView(inCurrent.size);
+}
+
+void CXAudioSampleOverviewGUI::ResizeImageBy(CGSize& inDelta, bool inRedraw) {
+  CXAudioSampleWaveformGUI::ResizeImageBy(inDelta, false);
+  RefreshWaveformLength(1, 1, inRedraw ? 1 : 0);
+}
+
+SInt16 CXAudioSampleOverviewGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  if (inMessage == kCmdVZoomIn || inMessage == kCmdVZoomOut || inMessage == kCmdVFullZoomOut) return 0;
+  return CXAudioSampleWaveformGUI::ListenFromManager(inMessage, inParam);
+}
+
+SInt16 CXAudioSampleOverviewGUI::SetManagerSelf() {
+  if (SInt16 err = CXAudioSampleWaveformGUI::SetManagerSelf(); err != 0) return err;
+  return RefreshWaveformLength(1, 0, 1);
+}
+
+SInt16 CXAudioSampleOverviewGUI::RefreshWaveformLength(UInt8 inUpdateSelection, UInt8 inUpdateMarkers, UInt8 inRedraw) {
+  CAudioSample* sample = GetAudioSample();
+  if (sample == nullptr) return SInt16(err_NilPointer);
+  const double width = ImageSizeD().width;
+  if (width >= 1) StoreAudioFramesPerPix(OverviewFramesPerPix(sample->GetNumOfFrames(), UInt64(width)));
+  if (GetTimeRuler() != nullptr) GetTimeRuler()->Invalidate();
+  if (inUpdateSelection != 0) {
+    const CSelectionCopy selection(sample->GetAudioSelection());
+    if (selection != nullptr) UpdateAudioSelection(selection.get());
+  }
+  if (inUpdateMarkers != 0) {
+    UpdateAllMarkersPosition(1);
+    UpdateRegionState();
+  }
+  if (mFrameWindowView != nullptr)
+    mFrameWindowView->AudioFramesPerPixChanged(float(GetAudioFramesPerPix()), float(width), inRedraw != 0);
+  if (inRedraw != 0) Invalidate();
+  return 0;
+}
