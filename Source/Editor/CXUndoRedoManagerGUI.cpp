@@ -9,6 +9,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "Editor/CXDrawerCells.h"
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Tables/CXTableGeometry.h"
 #include "GUI/Toolkit/Tables/CXTableStorage.h"
@@ -17,13 +18,6 @@
 #include "Toolbox/HITheme.h"
 
 namespace {
-
-constexpr RGBColor kBackColor{0xA300, 0xA300, 0xA300};
-constexpr RGBColor kMarkedColor{0x5900, 0x9A00, 0x9900};
-constexpr RGBColor kEvenColor{0xBB00, 0xBB00, 0xBB00};
-constexpr RGBColor kOddColor{0xB200, 0xB200, 0xB200};
-constexpr RGBColor kLineColor{0xA300, 0xA300, 0xA300};
-constexpr RGBColor kTextColor{0x0700, 0x0700, 0x0700};
 
 // The three text boxes of a row, from the cell's left edge.
 struct TextBox {
@@ -39,36 +33,14 @@ constexpr SInt16 kIconLeft = 6;
 constexpr SInt16 kIconTop = 4;
 constexpr SInt16 kIconSize = 8;
 
-void SetFill(CGContextRef inContext, const RGBColor& inColor) {
-  CGContextSetRGBFillColor(inContext, inColor.red / 65535.0f, inColor.green / 65535.0f, inColor.blue / 65535.0f, 1);
-}
-
-CGRect ToCGRect(const Rect& inRect) {
-  return CGRectMake(inRect.left, inRect.top, inRect.right - inRect.left, inRect.bottom - inRect.top);
-}
-
 void PString(Str255 outText, const char* inText) {
   const size_t length = std::min<size_t>(std::strlen(inText), 255);
   outText[0] = static_cast<unsigned char>(length);
   std::memcpy(outText + 1, inText, length);
 }
 
-void DrawTextIn(CGContextRef inContext, CFStringRef inText, const Rect& inCell, const TextBox& inBox) {
-  if (inText == nullptr) return;
-  // The mini system font, left-aligned and vertically centred on one line, cut in the middle.
-  HIThemeTextInfo info{kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeMiniSystemFont,
-                       kHIThemeTextHorizontalFlushLeft, kHIThemeTextVerticalFlushCenter, 0,
-                       kHIThemeTextTruncationMiddle, 1, false};
-  const HIRect box = CGRectMake(inCell.left + inBox.left, inCell.top, inBox.right - inBox.left,
-                                inCell.bottom - inCell.top);
-  SetFill(inContext, kTextColor);
-  HIThemeDrawTextBox(inText, &box, &info, inContext, kHIThemeOrientationNormal);
-}
-
-void DrawCText(CGContextRef inContext, const char* inText, const Rect& inCell, const TextBox& inBox) {
-  CFStringRef text = CFStringCreateWithCString(nullptr, inText, kCFStringEncodingUTF8);
-  DrawTextIn(inContext, text, inCell, inBox);
-  if (text != nullptr) CFRelease(text);
+HIRect BoxOf(const Rect& inCell, const TextBox& inBox) {
+  return CGRectMake(inCell.left + inBox.left, inCell.top, inBox.right - inBox.left, inCell.bottom - inCell.top);
 }
 
 }  // namespace
@@ -92,7 +64,7 @@ void CXUndoRedoManagerGUI::LoadIcon() {
 
 SInt32 CXUndoRedoManagerGUI::FinishCreate(ControlRef inPlaceholder) {
   ThrowIfOSStatus_(CXTableView::FinishCreate(inPlaceholder));
-  SetBackColor(&kBackColor);
+  SetBackColor(&kCXDrawerBackColor);
   SetTableGeometry(new CXTableMonoGeometry(this, kColumnWidth, kRowHeight));
   ThrowIfOSStatus_(SetTableStorage(new CXTableArrayStorage(this, sizeof(Row))));
   ThrowIfOSStatus_(InsertCols(1, 0, nullptr, 0, false));
@@ -272,14 +244,12 @@ SInt16 CXUndoRedoManagerGUI::ListenToMessageFromController(SInt32 inMessage, voi
 
 void CXUndoRedoManagerGUI::DrawCellBackground(CGContextRef inContext, const STableCell& inCell,
                                               const Rect& inLocalRect, Boolean inMarked) {
-  CGContextSetShouldAntialias(inContext, false);
-  SetFill(inContext, inMarked ? kMarkedColor : (inCell.row % 2 == 0 ? kEvenColor : kOddColor));
-  CGContextFillRect(inContext, ToCGRect(inLocalRect));
+  CXDrawerFillCrisp(inContext, inMarked ? kCXDrawerMarkedColor : (inCell.row % 2 == 0 ? kCXDrawerEvenRowColor : kCXDrawerOddRowColor),
+                    CXDrawerRect(inLocalRect));
   if (inCell.row != 1) {
-    SetFill(inContext, kLineColor);
-    CGContextFillRect(inContext, CGRectMake(inLocalRect.left, inLocalRect.top, inLocalRect.right - inLocalRect.left, 1));
+    CXDrawerFillCrisp(inContext, kCXDrawerBackColor,
+                      CGRectMake(inLocalRect.left, inLocalRect.top, inLocalRect.right - inLocalRect.left, 1));
   }
-  CGContextSetShouldAntialias(inContext, true);
 }
 
 void CXUndoRedoManagerGUI::DrawCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect) {
@@ -300,12 +270,12 @@ void CXUndoRedoManagerGUI::DrawCell(CGContextRef inContext, const STableCell& in
   }
   char number[16];
   std::snprintf(number, sizeof(number), "%u", unsigned(row.actionIndex));
-  DrawCText(inContext, number, inLocalRect, kIndexBox);
+  CXDrawerCText(inContext, number, BoxOf(inLocalRect, kIndexBox));
   // The program's encoding: a name that is not UTF-8 is read as Mac OS Roman, and drawn as plain text.
   CFStringRef name = CFStringCreateWithPascalString(nullptr, row.name, kCFStringEncodingMacRoman);
-  DrawTextIn(inContext, name, inLocalRect, kNameBox);
+  CXDrawerText(inContext, name, BoxOf(inLocalRect, kNameBox));
   if (name != nullptr) CFRelease(name);
   char time[24];
   FormatTime(row.dateTime, time);
-  DrawCText(inContext, time, inLocalRect, kTimeBox);
+  CXDrawerCText(inContext, time, BoxOf(inLocalRect, kTimeBox));
 }

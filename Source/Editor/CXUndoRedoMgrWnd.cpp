@@ -7,18 +7,10 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "CoreFoundation/CFString.h"
 #include "Editor/CXUndoRedoManagerGUI.h"
-#include "Files/Resources/Resources.h"
-#include "GUI/Toolkit/Decor/CXImage.h"
-#include "GUI/Toolkit/Views/CXButton.h"
+#include "Editor/CXDrawerViews.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
-#include "GUI/Toolkit/Views/CXScrollerView.h"
-#include "GUI/Toolkit/Views/CXViewCreator.h"
-#include "Toolbox/HIView.h"
 
 namespace {
-
-constexpr SInt32 kButtonIDs[] = {CXUndoRedoManagerGUI::kUndoButton, CXUndoRedoManagerGUI::kRedoButton,
-                                 CXUndoRedoManagerGUI::kGoToMarkedButton, CXUndoRedoManagerGUI::kClearButton};
 
 // The drawer as the shell sees it.
 class CUndoDrawerOfShell : public CAppUndoDrawer {
@@ -48,36 +40,10 @@ SInt32 CXUndoRedoMgrWnd::Initialize(CUndoRedoManager* inManager) {
   return CXReportFailures("CXUndoRedoMgrWnd::Initialize", [&]() -> SInt32 {
     ThrowIfNil_(inManager);
     ThrowIfNil_(GetWindowRef());
-    for (SInt32 id = kFirstHeaderID; id <= kLastHeaderID; ++id) {
-      ControlRef placeholder = FindControlByID(kHeaderSignature, id);
-      if (placeholder == nullptr) continue;
-      SInt32 error = 0;
-      CXHeaderImage* header = CXViewCreator<CXHeaderImage, CXImagePrms>::Create(placeholder, nullptr, 1, &error);
-      ThrowIfNil_(header);
-      HIViewSetZOrder(header->GetViewRef(), kHIViewZOrderAbove, nullptr);
-    }
-    if (ControlRef placeholder = FindControlByID(CXUndoRedoManagerGUI::kKind, kTableID); placeholder != nullptr) {
-      SInt32 error = 0;
-      CXUndoRedoManagerGUI* table = CXViewCreator<CXUndoRedoManagerGUI>::Create(placeholder, nullptr, 1, &error);
-      ThrowIfNil_(table);
-      mTable = table;
-      ThrowIfOSStatus_(table->SetManager(inManager));
-      CXScrollerView* scroller =
-          CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(placeholder, nullptr, 1, &error);
-      ThrowIfNil_(scroller);
-      ThrowIfOSStatus_(scroller->InstallView(table));
-    }
-    for (SInt32 id : kButtonIDs) {
-      ControlRef placeholder = FindControlByID(kButtonSignature, id);
-      SInt32 error = 0;
-      CXButton* button = CXViewCreator<CXButton, CXButtonPrms>::Create(placeholder, nullptr, 1, &error);
-      ThrowIfNil_(button);
-      if (mTable != nullptr) button->AddReceiver(mTable);
-      button->SetValueMessage(id);
-    }
-    Str255 title;
-    GetIndString(title, kTitleListID, kTitleItem);
-    if (title[0] != 0) SetDescriptor(title);
+    CXMakeDrawerViews<CXUndoRedoManagerGUI>(*this, inManager, kTableID,
+                       {CXUndoRedoManagerGUI::kUndoButton, CXUndoRedoManagerGUI::kRedoButton,
+                        CXUndoRedoManagerGUI::kGoToMarkedButton, CXUndoRedoManagerGUI::kClearButton},
+                       kTitleListID, kTitleItem, mTable);
     return noErr;
   });
 }

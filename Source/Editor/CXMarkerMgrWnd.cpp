@@ -1,0 +1,25 @@
+#include "Editor/CXMarkerMgrWnd.h"
+
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "ClassLib/LException.h"
+#include "CoreFoundation/CFString.h"
+#include "Editor/CXMarkerManagerGUI.h"
+#include "Editor/CXDrawerViews.h"
+#include "GUI/Toolkit/Views/CXFailures.h"
+
+CXMarkerMgrWnd::CXMarkerMgrWnd(WindowRef inParent, OptionBits inPreferredEdge)
+    : CXDrawerWindow(CFSTR("AudioEditor"), CFSTR("CXMarkerMgrWnd"), inParent, inPreferredEdge) {}
+
+CXMarkerMgrWnd::~CXMarkerMgrWnd() = default;
+
+SInt32 CXMarkerMgrWnd::Initialize(CAudioFilePlayer* inManager) {
+  return CXReportFailures("CXMarkerMgrWnd::Initialize", [&]() -> SInt32 {
+    ThrowIfNil_(inManager);
+    ThrowIfNil_(GetWindowRef());
+    CXMakeDrawerViews<CXMarkerManagerGUI>(*this, inManager, kTableID,
+                       {CXMarkerManagerGUI::kAddMarkerButton, CXMarkerManagerGUI::kRemoveMarkersButton,
+                        CXMarkerManagerGUI::kAddRegionButton, CXMarkerManagerGUI::kRemoveRegionButton},
+                       kTitleListID, kTitleItem, mTable);
+    return noErr;
+  });
+}
