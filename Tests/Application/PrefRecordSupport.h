@@ -1,6 +1,7 @@
 // What the preference records' tests share: a sandboxed home with the audio file factory's folders, the
 // named settings and seams at their defaults, the preferences file's name and offsets, a file as the
-// first start writes it with one record chunk replaced, and a MIDI port double.
+// first start writes it with one record chunk replaced, the application commands sent, and a MIDI port
+// double.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Application/CAppSeams.h"
+#include "Application/CTphEditorPref.h"
 #include "Application/CTphPrefManager.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Support/ProjectTestSupport.h"
@@ -26,8 +28,10 @@ protected:
     ProjectSandboxTest::SetUp();
     ASSERT_EQ(CAudioFileFactory::InitializeFolderFSSpecFromApp(), noErr);  // the general record's folders
     CAppSeams::Reset();
+    mEditorInForce.CollectData();
   }
   void TearDown() override {
+    mEditorInForce.BroadcastData();  // the editor's many owners as they were
     CAppSeams::Reset();
     ProjectSandboxTest::TearDown();
   }
@@ -62,7 +66,17 @@ protected:
     ioRecord.SwapDataStructFileToHost();
     return bytes;
   }
+
+  CTphEditorPref mEditorInForce;
 };
+
+// The application commands the records send (the editor's closing command), in order, once installed with
+// tph::SetAppCommandProcessor.
+inline std::vector<SInt32> gAppCommands;
+inline SInt32 RecordAppCommand(SInt32 inCommand, void*) {
+  gAppCommands.push_back(inCommand);
+  return 0;
+}
 
 // A port of the MIDI client: what it was opened on and every device it was asked to select, in a log
 // shared by all ports.
