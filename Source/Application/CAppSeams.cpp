@@ -1,8 +1,11 @@
 #include "Application/CAppSeams.h"
 
 #include <array>
+#include <cstdint>
+#include <new>
 #include <utility>
 
+#include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 
 namespace {
@@ -26,6 +29,27 @@ constexpr Setting kSettings[] = {
     {EAppSetting::PlayListDitherOnCDImage, 0, 0, 0xFF},
     {EAppSetting::PlayListUseDefaultPause, 0, 0, 0xFF},
     {EAppSetting::PlayListDefaultPause, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerSysExInPortID, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerSysExOutPortID, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerSDSUseHandshaking, 1, 0, 0xFF},
+    {EAppSetting::SamplerScsiBusID, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerScsiID, 5, 0, 0xFF},
+    {EAppSetting::SamplerNumOfScsiBusses, 1, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerSMDIMaxSampleID, 512, 0, 0xFFFFFFFF},
+    {EAppSetting::SamplerSMDIBufferLength, 4096, 1, 16384},
+    {EAppSetting::SamplerKnownSmplOffsetLoops, 1, 0, 0xFF},
+    {EAppSetting::SamplerUnknownSmplOffsetLoops, 0, 0, 0xFF},
+    {EAppSetting::SamplerUnknownSmplOffsetLen, 0, INT32_MIN, INT32_MAX},
+    {EAppSetting::SamplerTicksToWaitMidiMsg, 600, 0, 0xFFFFFFFF},
+    {EAppSetting::DocManagerOpenAudioFileAfterRx, 1, 0, 0xFF},
+    {EAppSetting::DocManagerDefaultNumOfEffxSlots, 4, 0, 0xFFFFFFFF},
+    {EAppSetting::MIDIDefaultInPortID, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::MIDIDefaultOutPortID, 0, 0, 0xFFFFFFFF},
+    {EAppSetting::VSTSearchSystemFolder, 1, 0, 0xFF},
+    {EAppSetting::VSTSearchUserFolder, 1, 0, 0xFF},
+    {EAppSetting::VSTAskBeforeScan, 1, 0, 0xFF},
+    {EAppSetting::VSTUseDataBase, 1, 0, 0xFF},
+    {EAppSetting::AUSearch, 1, 0, 0xFF},
 };
 constexpr size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 constexpr bool InSettingOrder() {
@@ -47,6 +71,21 @@ std::array<SInt64, kSettingCount>& SettingValues() {
 CAppSeams::SendsWindowMaker& SendsWindowMakerSlot() {
   static CAppSeams::SendsWindowMaker maker;
   return maker;
+}
+
+// The MIDI, plug-in and mixer seams of the preference records.
+struct RecordSeams {
+  CAppSeams::MIDIPortMaker midiPortMaker;
+  CAppSeams::SysExPortFinder sysExPortFinder;
+  FSSpec vstPlugInFolder{};
+  CAppSeams::PlugInDataBaseReset plugInDataBaseReset;
+  CAppSeams::InputAssignmentDialog inputAssignmentDialog;
+  CAppSeams::OutputAssignmentDialog outputAssignmentDialog;
+};
+
+RecordSeams& Records() {
+  static RecordSeams seams;
+  return seams;
 }
 
 }  // namespace
@@ -80,8 +119,60 @@ std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inH
   return maker(inHandler, inSends);
 }
 
+CAppSeams::MIDIPortMaker CAppSeams::SetMIDIPortMaker(MIDIPortMaker inMaker) {
+  return std::exchange(Records().midiPortMaker, std::move(inMaker));
+}
+
+std::unique_ptr<CAppMIDIPort> CAppSeams::MakeMIDIPort(EAppMIDIPortKind inKind, UInt32 inDevice) {
+  const MIDIPortMaker& maker = Records().midiPortMaker;
+  if (!maker) return nullptr;
+  try {
+    return maker(inKind, inDevice);
+  } catch (const LException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return nullptr;
+}
+
+CAppSeams::SysExPortFinder CAppSeams::SetSysExPortFinder(SysExPortFinder inFinder) {
+  return std::exchange(Records().sysExPortFinder, std::move(inFinder));
+}
+
+CAppMIDIPort* CAppSeams::GetSysExPort(EAppMIDIPortKind inKind) {
+  const SysExPortFinder& finder = Records().sysExPortFinder;
+  return finder ? finder(inKind) : nullptr;
+}
+
+FSSpec CAppSeams::GetVSTPlugInFolder() { return Records().vstPlugInFolder; }
+void CAppSeams::SetVSTPlugInFolder(const FSSpec& inFolder) { Records().vstPlugInFolder = inFolder; }
+
+CAppSeams::PlugInDataBaseReset CAppSeams::SetPlugInDataBaseReset(PlugInDataBaseReset inReset) {
+  return std::exchange(Records().plugInDataBaseReset, std::move(inReset));
+}
+
+SInt16 CAppSeams::ResetPlugInDataBase() {
+  const PlugInDataBaseReset& reset = Records().plugInDataBaseReset;
+  return reset ? reset() : SInt16{kResultMissingObject};
+}
+
+CAppSeams::InputAssignmentDialog CAppSeams::SetInputAssignmentDialog(InputAssignmentDialog inDialog) {
+  return std::exchange(Records().inputAssignmentDialog, std::move(inDialog));
+}
+CAppSeams::OutputAssignmentDialog CAppSeams::SetOutputAssignmentDialog(OutputAssignmentDialog inDialog) {
+  return std::exchange(Records().outputAssignmentDialog, std::move(inDialog));
+}
+Boolean CAppSeams::HasInputAssignmentDialog() { return static_cast<bool>(Records().inputAssignmentDialog); }
+Boolean CAppSeams::HasOutputAssignmentDialog() { return static_cast<bool>(Records().outputAssignmentDialog); }
+Boolean CAppSeams::RunInputAssignmentDialog(CAudioInputManager* inManager) {
+  return HasInputAssignmentDialog() && Records().inputAssignmentDialog(inManager);
+}
+Boolean CAppSeams::RunOutputAssignmentDialog(CAudioOutputManager* inManager) {
+  return HasOutputAssignmentDialog() && Records().outputAssignmentDialog(inManager);
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
   SendsWindowMakerSlot() = nullptr;
+  Records() = RecordSeams{};
 }

@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "CoreFoundation/CFString.h"
+#include "Files/Files.h"
 #include "System/MacTypes.h"
 
+class CAudioInputManager;
+class CAudioOutputManager;
 class CAudioSendsMgr;
 class CCommandHandler;
 class CUndoRedoManager;
@@ -39,8 +42,45 @@ enum class EAppSetting {
   EditorCycleOn,             // new editors start with cycle playback on; 1
   PlayListDitherOnCDImage,   // dither when the PlayList renders a CD image; 0
   PlayListUseDefaultPause,   // new CD tracks get the default pause; 0
-  PlayListDefaultPause       // milliseconds; 0
+  PlayListDefaultPause,      // milliseconds; 0
+  // the sampler exchange's (the network record)
+  SamplerSysExInPortID,          // MIDI input device index of system-exclusive transfers; 0
+  SamplerSysExOutPortID,         // MIDI output device index of system-exclusive transfers; 0
+  SamplerSDSUseHandshaking,      // Sample Dump transfers use handshaking; 1
+  SamplerScsiBusID,              // SCSI bus of the sampler; 0
+  SamplerScsiID,                 // SCSI target of the sampler (a byte); 5
+  SamplerNumOfScsiBusses,        // SCSI buses found; 1 (no record sets it)
+  SamplerSMDIMaxSampleID,        // highest sample number listed on SMDI samplers; 512
+  SamplerSMDIBufferLength,       // SMDI packet length in bytes, 1 to 16384; 4096
+  SamplerKnownSmplOffsetLoops,   // the loop-point offset of the known sampler models; 1
+  SamplerUnknownSmplOffsetLoops, // the loop end of other samplers shifted; 0
+  SamplerUnknownSmplOffsetLen,   // that shift in frames (signed 32 bits); 0
+  SamplerTicksToWaitMidiMsg,     // reply time-out of MIDI samplers in ticks of 1/60 s; 600
+  // the document manager's
+  DocManagerOpenAudioFileAfterRx,   // a received sample opens in an editor; 1
+  DocManagerDefaultNumOfEffxSlots,  // effect slots of new documents' strips; 4
+  // the MIDI port manager's
+  MIDIDefaultInPortID,   // device index new input ports select; 0
+  MIDIDefaultOutPortID,  // device index new output ports select; 0
+  // the plug-in managers' scan settings
+  VSTSearchSystemFolder,  // scan the local-domain VST folder; 1
+  VSTSearchUserFolder,    // scan the user-domain VST folder; 1
+  VSTAskBeforeScan,       // ask before scanning VST plug-ins; 1
+  VSTUseDataBase,         // use the VST plug-in database file; 1
+  AUSearch                // list the Audio Units; 1
 };
+
+// A MIDI input or output port of the MIDI services, as the preference records and their panes use it: the
+// device it has selected.
+class CAppMIDIPort {
+public:
+  virtual ~CAppMIDIPort() = default;
+  // Selects the device of that index in the MIDI client's list; 0 or the port's error.
+  virtual SInt16 SelectDevice(UInt16 inDevice) = 0;
+  virtual UInt32 GetSelectedDevice() const = 0;
+};
+
+enum class EAppMIDIPortKind { Input, Output };
 
 // A generator document's effect-sends mixer window: the strips of its generator's sends chain.
 class CAppSendsWindow {
@@ -81,6 +121,37 @@ public:
       std::function<std::unique_ptr<CAppSendsWindow>(CCommandHandler* inHandler, CAudioSendsMgr* inSends)>;
   static SendsWindowMaker SetSendsWindowMaker(SendsWindowMaker inMaker);
   static std::unique_ptr<CAppSendsWindow> MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends);
+
+  // A new port of the program's MIDI client, opened on the device index with queues of 128 channel and 128
+  // system-exclusive messages; null without a MIDI client (no maker installed) or when it cannot be made
+  // (what the maker throws is swallowed).
+  using MIDIPortMaker = std::function<std::unique_ptr<CAppMIDIPort>(EAppMIDIPortKind inKind, UInt32 inDevice)>;
+  static MIDIPortMaker SetMIDIPortMaker(MIDIPortMaker inMaker);
+  static std::unique_ptr<CAppMIDIPort> MakeMIDIPort(EAppMIDIPortKind inKind, UInt32 inDevice);
+  // The system-exclusive port manager's port of that kind (it keeps it); null without the manager.
+  using SysExPortFinder = std::function<CAppMIDIPort*(EAppMIDIPortKind inKind)>;
+  static SysExPortFinder SetSysExPortFinder(SysExPortFinder inFinder);
+  static CAppMIDIPort* GetSysExPort(EAppMIDIPortKind inKind);
+
+  // The application's own VST plug-in folder (zero until set).
+  static FSSpec GetVSTPlugInFolder();
+  static void SetVSTPlugInFolder(const FSSpec& inFolder);
+  // Clears the VST plug-in manager's database file (the next scan rebuilds it): the installed reset's
+  // result, -10245 without a VST plug-in manager (none installed).
+  using PlugInDataBaseReset = std::function<SInt16()>;
+  static PlugInDataBaseReset SetPlugInDataBaseReset(PlugInDataBaseReset inReset);
+  static SInt16 ResetPlugInDataBase();
+
+  // The application-modal assignment dialogs of the mixer's user interface over a manager: true for OK.
+  using InputAssignmentDialog = std::function<Boolean(CAudioInputManager* inManager)>;
+  using OutputAssignmentDialog = std::function<Boolean(CAudioOutputManager* inManager)>;
+  static InputAssignmentDialog SetInputAssignmentDialog(InputAssignmentDialog inDialog);
+  static OutputAssignmentDialog SetOutputAssignmentDialog(OutputAssignmentDialog inDialog);
+  static Boolean HasInputAssignmentDialog();
+  static Boolean HasOutputAssignmentDialog();
+  // The dialog's answer; false without one.
+  static Boolean RunInputAssignmentDialog(CAudioInputManager* inManager);
+  static Boolean RunOutputAssignmentDialog(CAudioOutputManager* inManager);
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();

@@ -3,8 +3,11 @@
 #include <new>
 
 #include "Application/CAppPreference.h"
+#include "Application/CTphAudioPref.h"
 #include "Application/CGeneralTphPref.h"
 #include "Application/CTphEditorPref.h"
+#include "Application/CTphNetworkPref.h"
+#include "Application/CTphPlugInsPref.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CPreferencesFile.h"
@@ -58,8 +61,11 @@ std::unique_ptr<CAppPreference> CTphPrefManager::MakeRecord(ERecord inRecord) {
   switch (inRecord) {
     case ERecord::General: return std::make_unique<CGeneralTphPref>();
     case ERecord::Editor: return std::make_unique<CTphEditorPref>();
-    default: return nullptr;
+    case ERecord::Network: return std::make_unique<CTphNetworkPref>();
+    case ERecord::PlugIns: return std::make_unique<CTphPlugInsPref>();
+    case ERecord::Audio: return std::make_unique<CTphAudioPref>();
   }
+  return nullptr;
 }
 
 std::unique_ptr<CTphPrefManagerGUI> CTphPrefManager::MakePrefManagerGUI() {

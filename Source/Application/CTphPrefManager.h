@@ -77,8 +77,8 @@ public:
   CTphPrefManagerGUI* GetPrefManagerGUI() const { return mPrefManagerGUI.get(); }
 
 protected:
-  // The makers Initialize uses: the program's record of that kind (null while the program has no record
-  // of that kind) and the dialog's GUI. A maker that throws fails Initialize with its code.
+  // The makers Initialize uses: the program's record of that kind (a maker that answers null leaves the
+  // kind out of every pass) and the dialog's GUI. A maker that throws fails Initialize with its code.
   virtual std::unique_ptr<CAppPreference> MakeRecord(ERecord inRecord);
   virtual std::unique_ptr<CTphPrefManagerGUI> MakePrefManagerGUI();
 

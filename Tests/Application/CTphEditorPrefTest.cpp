@@ -20,6 +20,7 @@
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "Support/CaseName.h"
+#include "PrefRecordSupport.h"
 #include "Support/ProjectTestSupport.h"
 #include "System/ByteOrder.h"
 
@@ -30,12 +31,6 @@ using platform::byteorder::LoadBE16;
 using platform::byteorder::StoreBE16;
 using platform::byteorder::StoreBEFloat32;
 using Data = CTphEditorPref::Data;
-
-std::vector<SInt32> gAppCommands;
-SInt32 RecordAppCommand(SInt32 inCommand, void*) {
-  gAppCommands.push_back(inCommand);
-  return 0;
-}
 
 class TphEditorPrefTest : public ProjectSandboxTest {
 protected:
@@ -49,8 +44,10 @@ protected:
     mDitherOnRecord = CAudioRecorder::GetDitherApplyOnRecord();
     mAskPrms = CAudioInputRecorder::GetAudioRecAskForNewFilePrms();
     mWaveform = CXWaveformGUI::GetDefaultWaveformColor();
+    mInForce.CollectData();
   }
   void TearDown() override {
+    mInForce.BroadcastData();  // every owner as it was, the ones no test looks at too
     CTransportUser::SetReturnToStartPositionOnStopFlag(mReturnToStart);
     CAudioRecorder::SetDitherApplyOnRecord(mDitherOnRecord);
     CAudioInputRecorder::SetAudioRecAskForNewFilePrms(mAskPrms);
@@ -84,6 +81,7 @@ protected:
   tph::AppCommandProcessor mPrevious = nullptr;
   UInt8 mReturnToStart = 0, mDitherOnRecord = 0, mAskPrms = 0;
   RGBColor mWaveform{};
+  CTphEditorPref mInForce;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
-// disabled and marked items), and the save-changes sheet of the window system, into <build>/Screenshots.
+// disabled and marked items), the save-changes sheet of the window system, and the alerts of the
+// preferences, into <build>/Screenshots.
 // Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "../DocumentDoubles.h"
 #include "Application/CXAppMenuWindow.h"
+#include "Core/Errors/CAppError.h"
+#include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
@@ -60,6 +63,33 @@ TEST(ApplicationDesktopScreenshots, TheMenuBarWindowADocumentWithItsFileMenuAndT
     TBDesktopTest::RunFor(0.1);
     EXPECT_FALSE(TBDesktopTest::SaveAndCancelModalDialog(Shot("ApplicationNoDialogDesktop")));  // answered
     application.HideMenuBarWindow();
+  }
+  TBShutDown();
+}
+
+// The alerts the preferences show (the file not saved, a folder refused, the file not readable, another
+// version's file), each grabbed from a timer inside its own loop and cancelled.
+void ShootAlert(EventLoopTimerRef, void* ioShot) {
+  auto* shot = static_cast<std::pair<std::string, bool>*>(ioShot);
+  shot->second = TBDesktopTest::SaveAndCancelModalDialog(shot->first);
+}
+
+TEST(ApplicationDesktopScreenshots, ThePreferencesAlerts) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  struct Row {
+    SInt16 list, item;
+    SInt32 code;
+  };
+  for (const Row& row : {Row{12008, 1, -34}, Row{12008, 2, -1}, Row{12008, 3, 0x61737274}, Row{12000, 11, -1}}) {
+    const std::string name =
+        "PreferencesAlert-" + std::to_string(row.list) + "-" + std::to_string(row.item) + "Desktop";
+    std::pair<std::string, bool> shot{Shot(name.c_str()), false};
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootAlert, &shot, &timer);
+    DoErrorByID(row.list, row.item, row.code, false);
+    RemoveEventLoopTimer(timer);
+    EXPECT_TRUE(shot.second) << name;
   }
   TBShutDown();
 }

@@ -20,8 +20,7 @@
 #include "Core/Files/CSaveFile.h"
 #include "Core/Files/SaveDriver/SaveTrial.h"
 #include "Support/FilesTestSupport.h"
-
-extern char** environ;
+#include "Support/KilledRun.h"
 
 namespace tph::savetrial {
 inline void PrintTo(Kind inKind, std::ostream* outStream) {
@@ -35,79 +34,6 @@ namespace {
 using savetrial::Kind;
 
 constexpr int kTrials = 50;
-
-// One run of the driver: started, then killed (or left to end), with the lines it wrote.
-class DriverRun {
-public:
-  explicit DriverRun(const std::vector<std::string>& inArguments) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words = {TPH_SAVE_DRIVER};
-    words.insert(words.end(), inArguments.begin(), inArguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    mOut = out[0];
-  }
-  ~DriverRun() {
-    if (mPid > 0) Kill();
-    if (mOut >= 0) ::close(mOut);
-  }
-
-  // Reads until the driver's "ready" line; false when it ended before.
-  bool WaitUntilReady() {
-    while (mText.find("ready\n") == std::string::npos)
-      if (!ReadSome()) return false;
-    return true;
-  }
-  // SIGKILL, then everything it wrote before it died; its wait status.
-  int Kill() {
-    ::kill(mPid, SIGKILL);
-    return Wait();
-  }
-  int Wait() {
-    int status = 0;
-    while (ReadSome()) {
-    }
-    ::waitpid(mPid, &status, 0);
-    mPid = -1;
-    return status;
-  }
-  // The number of the last save it reported done (0: none).
-  UInt32 LastReported() const {
-    UInt32 last = 0;
-    size_t at = mText.find("ready\n");
-    if (at == std::string::npos) return 0;
-    for (at += 6; at < mText.size();) {
-      const size_t end = mText.find('\n', at);
-      if (end == std::string::npos) break;  // a line cut by the kill
-      last = static_cast<UInt32>(std::stoul(mText.substr(at, end - at)));
-      at = end + 1;
-    }
-    return last;
-  }
-  bool Started() const { return mPid > 0; }
-
-private:
-  bool ReadSome() {
-    char buffer[256];
-    const ssize_t got = ::read(mOut, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    mText.append(buffer, static_cast<size_t>(got));
-    return true;
-  }
-
-  pid_t mPid = -1;
-  int mOut = -1;
-  std::string mText;
-};
 
 class SaveKillTest : public FilesSandbox, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -146,7 +72,7 @@ TEST_P(SaveKillTest, EveryKillLeavesOneCompleteSaveAndALastSaveNoLeftovers) {
   Sandbox().Make("projects");
   if (GetParam() == Kind::Project) MakeFile("projects/Trial.prj");
   {
-    DriverRun first(Arguments(1, 1));
+    DriverRun first(TPH_SAVE_DRIVER, Arguments(1, 1));
     ASSERT_TRUE(first.Started());
     ASSERT_EQ(first.Wait(), 0);
   }
@@ -157,7 +83,7 @@ TEST_P(SaveKillTest, EveryKillLeavesOneCompleteSaveAndALastSaveNoLeftovers) {
   std::uniform_int_distribution<int> delayUs(0, 20000);
   UInt32 known = 1;  // the newest save known to be done
   for (int trial = 0; trial < kTrials; ++trial) {
-    DriverRun run(Arguments(known + 1, 0));
+    DriverRun run(TPH_SAVE_DRIVER, Arguments(known + 1, 0));
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(run.WaitUntilReady()) << "trial " << trial;
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -173,7 +99,7 @@ TEST_P(SaveKillTest, EveryKillLeavesOneCompleteSaveAndALastSaveNoLeftovers) {
     for (const std::string& name : Others()) EXPECT_TRUE(IsLeftoverName(name)) << name;
   }
 
-  DriverRun last(Arguments(known + 1, 1));
+  DriverRun last(TPH_SAVE_DRIVER, Arguments(known + 1, 1));
   ASSERT_EQ(last.Wait(), 0);
   EXPECT_EQ(savetrial::CheckSave(Target(), GetParam(), &why), known + 1) << why;
   EXPECT_EQ(Others(), std::vector<std::string>{});

@@ -1,0 +1,92 @@
+// A run of a driver program for the kill tests: started with its standard output on a pipe, then
+// killed with SIGKILL (or left to end), with the lines it wrote. A driver writes "ready" on a line when
+// its work begins, then the number of each save that answered success, one a line.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "System/MacTypes.h"
+
+extern char** environ;
+
+namespace tph::test {
+
+class DriverRun {
+public:
+  DriverRun(const std::string& inProgram, const std::vector<std::string>& inArguments) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> words = {inProgram};
+    words.insert(words.end(), inArguments.begin(), inArguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) mPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    mOut = out[0];
+  }
+  ~DriverRun() {
+    if (mPid > 0) Kill();
+    if (mOut >= 0) ::close(mOut);
+  }
+
+  // Reads until the driver's "ready" line; false when it ended before.
+  bool WaitUntilReady() {
+    while (mText.find("ready\n") == std::string::npos)
+      if (!ReadSome()) return false;
+    return true;
+  }
+  // SIGKILL, then everything it wrote before it died; its wait status.
+  int Kill() {
+    ::kill(mPid, SIGKILL);
+    return Wait();
+  }
+  int Wait() {
+    int status = 0;
+    while (ReadSome()) {
+    }
+    ::waitpid(mPid, &status, 0);
+    mPid = -1;
+    return status;
+  }
+  // The number of the last save it reported done (0: none).
+  UInt32 LastReported() const {
+    UInt32 last = 0;
+    size_t at = mText.find("ready\n");
+    if (at == std::string::npos) return 0;
+    for (at += 6; at < mText.size();) {
+      const size_t end = mText.find('\n', at);
+      if (end == std::string::npos) break;  // a line cut by the kill
+      last = static_cast<UInt32>(std::stoul(mText.substr(at, end - at)));
+      at = end + 1;
+    }
+    return last;
+  }
+  bool Started() const { return mPid > 0; }
+
+private:
+  bool ReadSome() {
+    char buffer[256];
+    const ssize_t got = ::read(mOut, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    mText.append(buffer, static_cast<size_t>(got));
+    return true;
+  }
+
+  pid_t mPid = -1;
+  int mOut = -1;
+  std::string mText;
+};
+
+}  // namespace tph::test
