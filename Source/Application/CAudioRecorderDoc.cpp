@@ -20,6 +20,14 @@ constexpr SInt16 kGenericErrorItem = 3;
 
 }  // namespace
 
+CAudioRecorderDoc::Hold::Hold(CAudioRecorder* inRecorder) : mHeld(inRecorder) {
+  if (mHeld != nullptr && !mHeld->AddRef(nullptr)) mHeld = nullptr;
+}
+
+CAudioRecorderDoc::Hold::~Hold() {
+  if (mHeld != nullptr) mHeld->Release(nullptr);
+}
+
 CAudioRecorderDoc::~CAudioRecorderDoc() { ReleaseRecorder(); }
 
 CFStringRef CAudioRecorderDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor(CFSTR("Recorder")); }
@@ -28,8 +36,10 @@ CAudioGenerator* CAudioRecorderDoc::GetAudioGeneratorRef() { return mRecorder; }
 
 SInt32 CAudioRecorderDoc::SendToRecorder(SInt32 inCommand, void* ioParam) {
   if (mRecorder == nullptr) return err_NilPointer;
+  CAudioRecorder* recorder = mRecorder;  // the document may be gone when the command returns
+  Hold hold(recorder);
   try {
-    return mRecorder->DoCommand(inCommand, ioParam);
+    return recorder->DoCommand(inCommand, ioParam);
   } catch (const LException& e) {
     return e.GetErrorCode();
   } catch (const std::bad_alloc&) {
@@ -81,7 +91,25 @@ Boolean CAudioRecorderDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
     }
     return true;
   }
+  Hold hold(mRecorder);
   return CAudioGeneratorDoc::ObeyCommand(inCommand, ioParam);
+}
+
+SInt32 CAudioRecorderDoc::HandleKeyPress(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers,
+                                         UInt32 inKeyboardType) {
+  Hold hold(mRecorder);
+  return CAudioGeneratorDoc::HandleKeyPress(inCharCode, inKeyCode, inModifiers, inKeyboardType);
+}
+
+SInt32 CAudioRecorderDoc::HandleKeyDown(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers,
+                                        UInt32 inKeyboardType) {
+  Hold hold(mRecorder);
+  return CAudioGeneratorDoc::HandleKeyDown(inCharCode, inKeyCode, inModifiers, inKeyboardType);
+}
+
+SInt32 CAudioRecorderDoc::HandleKeyUp(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) {
+  Hold hold(mRecorder);
+  return CAudioGeneratorDoc::HandleKeyUp(inCharCode, inKeyCode, inModifiers, inKeyboardType);
 }
 
 Boolean CAudioRecorderDoc::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked,

@@ -8,6 +8,11 @@
 //   - the menu state: every command disabled while the document's commands are locked, 21010 enabled;
 //   - message 201 of a controller: the recorder lets go of its recording file (its command 201).
 //
+// Every key and command that reaches the recorder runs with a reference of its own on it: the
+// recorder's listeners may end the recording and close the document from inside the command (the
+// document then gives back its reference), and the recorder finishes the command before it goes. The
+// document is not touched after such a call.
+//
 // The teardown (ReleaseRecorder, run by the destructor and by a failed Initialize) takes every step
 // whatever an earlier one answered: the recorder off (108 with 0) and its file released (201, a file that
 // holds audio stays on the disk), the document's receivers detached (poller and sends button), the
@@ -42,6 +47,9 @@ public:
   CFStringRef GetTypeDescriptor() override;
   CAudioGenerator* GetAudioGeneratorRef() override;
   Boolean ObeyCommand(SInt32 inCommand, void* ioParam) override;
+  SInt32 HandleKeyPress(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
+  SInt32 HandleKeyDown(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
+  SInt32 HandleKeyUp(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
   Boolean AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked, Str255 outItemText) override;
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
@@ -69,5 +77,17 @@ protected:
   CXButton* MakeSendsButton();
 
 private:
+  // A reference on the recorder for the length of one call (none without a recorder).
+  class Hold {
+  public:
+    explicit Hold(CAudioRecorder* inRecorder);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    CAudioRecorder* mHeld;
+  };
+
   CAudioRecorder* mRecorder = nullptr;  // one reference held
 };

@@ -359,6 +359,40 @@ TEST_F(CAudioRecorderDocTest, TheTeardownRunsEveryStepWhenTheRecorderRefuses) {
   apptest::RecorderFaultToInject() = {};
 }
 
+// A recording ended from inside the document's own key handler (the recorder's listeners answer the
+// pause key by ending it): the document closes, and neither the recorder nor the window is touched after
+// they went.
+TEST_F(CAudioRecorderDocTest, ADocumentClosedFromInsideItsOwnKeyHandlerLeavesNothing) {
+  struct Case {
+    const char* name;
+    SInt32 command;
+    bool keyDown;  // else a typed character
+    char character;
+    UInt32 keyCode;
+  };
+  const Case cases[] = {
+      {"return (pause)", kGenCmd_SwitchPause, true, '\r', 36},
+      {"space (play/stop)", kGenCmd_SwitchPlay, true, ' ', 49},
+      {"\"*\" (record)", kGenCmd_Record, false, '*', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* document = new TestInputRecorderDoc();
+    ASSERT_EQ(document->Initialize(2), noErr);
+    apptest::AfterRecorderCommand() = [document, command = c.command](SInt32 inCommand) {
+      if (inCommand == command) document->ListenToMessageFromController(kRecorderDocCmd_OK, nullptr);
+    };
+    CXDocWindow* window = document->GetDocWindow();
+    const OSStatus result = c.keyDown ? window->HandleKeyDown(nullptr, c.character, c.keyCode, 0, 0)
+                                      : window->HandleKeyPress(nullptr, c.character, c.keyCode, 0, 0);
+    apptest::AfterRecorderCommand() = nullptr;
+    EXPECT_EQ(result, noErr);
+    EXPECT_EQ(Documents(), 0u);
+    EXPECT_EQ(OnBus(), 0u);
+    TBTest::RunFor(0.1);  // the window's pending disposal, and a poll that must reach nothing of it
+  }
+}
+
 // The project bodies of both recorders byte for byte, then read back into new documents.
 TEST_F(CAudioRecorderDocTest, TheProjectBodiesRoundTrip) {
   apptest::FakeSendsWindowMaker maker;

@@ -1,10 +1,12 @@
 // The recorder documents' test doubles: recorders of both kinds that note every command they are sent
-// into one shared list (they outlive no document, so the list is the test's record) and can refuse one,
+// into one shared list (they outlive no document, so the list is the test's record), can refuse one and
+// run a test's action after one,
 // the two documents making those recorders (and failing to make their window when asked), and an
 // application that answers the close request 1205, shows and hides the master-output recorder's window
 // on 4016 as the program's application does, and hides all documents that allow it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Application/CAudioInputRecorderDoc.h"
@@ -42,6 +44,12 @@ inline MarkerPositionParams& LastRecorderMarker() {
   return marker;
 }
 
+// Run after every command a noting recorder took, as its listeners hear it (empty: nothing).
+inline std::function<void(SInt32)>& AfterRecorderCommand() {
+  static std::function<void(SInt32)> after;
+  return after;
+}
+
 template <class Recorder>
 class NotingRecorder : public Recorder {
 public:
@@ -54,7 +62,10 @@ public:
       LastRecorderMarker() = *static_cast<MarkerPositionParams*>(ioParam);
     const RecorderFault& fault = RecorderFaultToInject();
     if (inCommand == fault.command && (fault.on < 0 || fault.on == on)) Throw_(kResultBadValue);
-    return Recorder::DoCommandSelf(inCommand, ioParam);
+    const SInt16 result = Recorder::DoCommandSelf(inCommand, ioParam);
+    // What the recorder's listeners then do (this recorder may be gone after it).
+    if (const auto& after = AfterRecorderCommand()) after(inCommand);
+    return result;
   }
 };
 
