@@ -150,7 +150,7 @@ SInt32 CAudioGeneratorDoc::HandleKeyPress(char inCharCode, UInt32, UInt32, UInt3
   switch (inCharCode) {
     case 'M':
     case 'm': {
-      AddMarkerParams marker;
+      MarkerPositionParams marker{};
       return KeyToGenerator(kGenCmd_AddMarker, &marker);
     }
     case '*':
@@ -399,12 +399,14 @@ SInt16 CAudioGeneratorDoc::WriteProjectData(CXStream* inStream, UInt32* outLengt
     *inStream << generator->GetNumOfInsertEffects();
     const SInt16 result = generator->WriteProjectData(inStream, nullptr);
     if (result != noErr) return result;
-    if (mSendsWnd == nullptr) {
-      *inStream << SInt32{0};
-    } else {
-      Rect sendsBounds{};
-      mSendsWnd->GetGlobalBounds(sendsBounds);
-      *inStream << SInt32{1} << sendsBounds << GetSendsVisibleFlagForProject();
+    if (HasSendsSectionInProject()) {
+      if (mSendsWnd == nullptr) {
+        *inStream << SInt32{0};
+      } else {
+        Rect sendsBounds{};
+        mSendsWnd->GetGlobalBounds(sendsBounds);
+        *inStream << SInt32{1} << sendsBounds << GetSendsVisibleFlagForProject();
+      }
     }
     WriteClassTrailer(*inStream);
     if (outLength != nullptr) *outLength = static_cast<UInt32>(inStream->GetMarker() - start);
@@ -436,7 +438,7 @@ SInt16 CAudioGeneratorDoc::ReadProjectData(CXStream* inStream, UInt32* outLength
     if (result != noErr) return static_cast<SInt16>(result);
     SendToGenerator(kGenCmd_ProjectLoaded);
     SInt32 hasSends = 0;
-    *inStream >> hasSends;
+    if (HasSendsSectionInProject()) *inStream >> hasSends;
     if (hasSends != 0) {
       Rect sendsBounds{};
       UInt32 visible = 0;

@@ -9,7 +9,8 @@
 //     a CloseGeneratorDocParams), undo and redo (11, 28) with their alerts, hide (1209), the undo history
 //     (1300 clear, 1301 drawer), redraw (1302), transport (1600 play, 1601 stop, 1602 record) and the
 //     sends window (4017), with their menu state;
-//   - the keyboard transport: "M"/"m" a marker (2004), "*" record (124), return and enter pause (134),
+//   - the keyboard transport: "M"/"m" a marker (2004 with a MarkerPositionParams of zeros: at the
+//     current position, the default name), "*" record (124), return and enter pause (134),
 //     space play/stop (133), the arrows wind (127/125 down, 128/126 up) or, with shift, jump to the
 //     previous or next marker (137/136);
 //   - the frame of the project chunk body (WriteProjectData, ReadProjectData):
@@ -26,6 +27,7 @@
 
 #include "Application/CDocument.h"
 #include "ClassLib/TPPArray.h"
+#include "Core/EditModel/CAudioMarker.h"
 #include "Core/Progress/CTimePollReceiver.h"
 #include "Core/Projects/CProjectClient.h"
 #include "System/MacTypes.h"
@@ -71,11 +73,6 @@ struct CloseGeneratorDocParams {
   Boolean attempt = true;
   Boolean flag = false;
   class CAudioGeneratorDoc* document = nullptr;
-};
-
-// The parameter of the generator's command 2004: a marker at the current position.
-struct AddMarkerParams {
-  SInt32 fields[5] = {};
 };
 
 // Menu texts of the generator documents (string list 1003).
@@ -170,6 +167,9 @@ protected:
 
   void SetSendsButton(CXButton* inButton) { mSendsButton = inButton; }
   CXButton* GetSendsButton() const { return mSendsButton; }
+
+  // Whether the body carries the sends window's section (the master-output recorder's does not).
+  virtual Boolean HasSendsSectionInProject() const { return true; }
 
 private:
   // One generator command with a null or given parameter; a thrown code is the result.

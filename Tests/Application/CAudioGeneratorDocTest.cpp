@@ -96,9 +96,13 @@ TEST_F(CAudioGeneratorDocTest, KeysDriveTheGeneratorsTransport) {
         << c.name;
     EXPECT_EQ(send(without), err_NilPointer) << c.name << " without a generator";
   }
-  // The marker goes with five zero longs; a thrown code in the generator is not the key's concern.
-  EXPECT_EQ(Bytes(std::begin(document.generator->markerBytes), std::end(document.generator->markerBytes)),
-            Bytes(20, 0));
+  // The marker goes as a whole record of zeros (at the current position, the default name); a thrown code
+  // in the generator is not the key's concern.
+  const MarkerPositionParams& marker = document.generator->marker;
+  EXPECT_EQ(marker.markerID, 0);
+  EXPECT_EQ(marker.channelCode, 0u);
+  EXPECT_EQ(marker.position, 0u);
+  EXPECT_EQ(marker.name, nullptr);
   document.generator->failCommand = kGenCmd_SwitchPlay;
   EXPECT_EQ(document.GetDocWindow()->HandleKeyDown(nullptr, ' ', 49, 0, 0), noErr);
 }

@@ -1,5 +1,5 @@
-// The generator documents' test doubles and helpers (a stream's bytes, a new string's text): a generator that records the commands it is sent (and can
-// refuse its "off" command), a generator document over the test nib's window that owns one, a sends
+// The generator documents' test doubles and helpers (a stream's bytes, a new string's text): a generator
+// that records the commands it is sent and the marker record it was given (and can refuse a command), a generator document over the test nib's window that owns one, a sends
 // window made by a fake maker, and an application that answers the close request 1205 by closing the
 // document it names.
 #pragma once
@@ -52,14 +52,18 @@ public:
 
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override {
     commands.push_back(inCommand);
-    if (inCommand == kGenCmd_AddMarker && ioParam != nullptr)
-      std::memcpy(markerBytes, ioParam, sizeof markerBytes);
+    if (inCommand == kGenCmd_AddMarker && ioParam != nullptr) {
+      // What a marker manager does with the record: it reads every field and writes the marker back.
+      auto* record = static_cast<MarkerPositionParams*>(ioParam);
+      marker = *record;
+      record->marker = nullptr;
+    }
     if (inCommand == failCommand) Throw_(kResultBadValue);
     return CAudioGenerator::DoCommandSelf(inCommand, ioParam);
   }
 
   std::vector<SInt32> commands;
-  unsigned char markerBytes[20] = {0xFF};
+  MarkerPositionParams marker{-1, 9, 9, nullptr, nullptr};
   SInt32 failCommand = 0;
 };
 

@@ -1,0 +1,92 @@
+// What the fuzzer of the generator documents' project bodies runs on one input, shared with the test that
+// replays the kept inputs: the first byte chooses the document (an audio input, an input recorder, the
+// master-output recorder), the rest is the body its ReadProjectData is given, on the headless host with
+// the bundle's nibs, a master bus of its own, the driver router on no device, the time poller and the
+// audio file factory (those it found missing are made for the read and disposed after it).
+// Whatever the bytes: another type or version is refused before anything is made; a body taken is
+// written back and that reads again into a new document; and once the document is gone nothing of it is
+// left on the bus or on the poller (a poll after it reaches no stale receiver).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/CAudioInputDoc.h"
+#include "Application/CAudioInputRecorderDoc.h"
+#include "Application/CAudioMasterOutRecDoc.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioManager.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Support/FuzzCheck.h"  // an invariant of the readers
+#include "Support/TestMemoryStream.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace tph::fuzz {
+
+// The document the first byte chooses, not yet initialised.
+inline std::unique_ptr<CAudioGeneratorDoc> NewGeneratorDoc(uint8_t inKind) {
+  switch (inKind % 3) {
+    case 0:
+      return std::make_unique<CAudioInputDoc>();
+    case 1:
+      return std::make_unique<CAudioInputRecorderDoc>();
+    default:
+      return std::make_unique<CAudioMasterOutRecDoc>();
+  }
+}
+
+inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize == 0) return;
+  TBTest::SetStrict(false);  // an alert is answered as the user would
+  TBTest::SetNibRoot("");
+  const bool ownRouter = CAudioDriverRouter::GetAudioDriverRouter() == nullptr;
+  const bool ownPoller = CTimePoller::GetTimePoller() == nullptr;
+  const bool ownFactory = CAudioFileFactory::GetAudioFileFactory() == nullptr;
+  if (ownRouter) {
+    TPH_FUZZ_CHECK(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance() == 0);
+  }
+  if (ownPoller) {
+    TPH_FUZZ_CHECK(CTimePoller::CreateTimePollerStaticInstance() == 0);
+  }
+  if (ownFactory) {
+    TPH_FUZZ_CHECK(CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == 0);
+  }
+  CAudioManager* const formerBus = gAudioManager;
+  {
+    CAudioManager bus;
+    TPH_FUZZ_CHECK(bus.Initialize(512, 0, nullptr) == 0);
+    gAudioManager = &bus;
+    {
+      std::unique_ptr<CAudioGeneratorDoc> document = NewGeneratorDoc(inData[0]);
+      tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData + 1, inData + inSize)};
+      UInt32 length = 0;
+      const SInt16 result = document->ReadProjectData(&stream, &length);
+      if (result == kResultProjectDataOtherType || result == kResultProjectDataNewerVersion) {
+        TPH_FUZZ_CHECK(document->GetDocWindow() == nullptr);
+        TPH_FUZZ_CHECK(document->GetAudioGeneratorRef() == nullptr);
+      }
+      if (result == 0) {
+        TPH_FUZZ_CHECK(length <= inSize - 1);
+        tph::test::TestMemoryStream written;
+        TPH_FUZZ_CHECK(document->WriteProjectData(&written, nullptr) == 0);
+        std::unique_ptr<CAudioGeneratorDoc> again = NewGeneratorDoc(inData[0]);
+        tph::test::TestMemoryStream back{written.Bytes()};
+        TPH_FUZZ_CHECK(again->ReadProjectData(&back, nullptr) == 0);
+      }
+    }
+    TPH_FUZZ_CHECK(bus.GetNumOfAudioGenerators(0) == 0 && bus.GetNumOfAudioGenerators(1) == 0);
+    TPH_FUZZ_CHECK(bus.GetAudioMasterOutRecorder() == nullptr);
+    CTimePoller::DevoteTimeToTimePollers();  // a receiver left behind would be a freed one
+    gAudioManager = formerBus;
+  }
+  if (ownFactory) CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  if (ownPoller) CTimePoller::DisposeTimePollerStaticInstance();
+  if (ownRouter) CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+}
+
+}  // namespace tph::fuzz
