@@ -107,6 +107,8 @@ public:
   // the caller's reference names its target. A loaded file answers through its loaded physical file,
   // undisturbed; another one is opened read-only for the question. The failure is shown.
   virtual SInt16 GetAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms);
+  // The same without showing the failure (the file dialogs' information of a selected file).
+  virtual SInt16 ReadAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms);
   // The same for a spec; a spec that names nothing gives its error without an alert.
   virtual SInt16 GetAudioFileInfo(FSSpec* inFile, CAudioFilePrms* outPrms);
   // Deletes a file from the disk unless the program has it loaded: then the "AudioFileFactory" alert and

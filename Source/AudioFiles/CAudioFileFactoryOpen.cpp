@@ -237,7 +237,13 @@ SInt16 CAudioFileFactory::ReleasePhysicalFile(CPhysicalFile* inFile) {
 // Information and deletion
 
 SInt16 CAudioFileFactory::GetAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms) {
-  const SInt16 err = Guarded("CAudioFileFactory::GetAudioFileInfo failed", [&]() -> SInt16 {
+  const SInt16 err = ReadAudioFileInfo(ioFile, outPrms);
+  PostFileErrorMessage(err);
+  return err;
+}
+
+SInt16 CAudioFileFactory::ReadAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms) {
+  return Guarded("CAudioFileFactory::GetAudioFileInfo failed", [&]() -> SInt16 {
     ThrowIfNil_(ioFile);
     ThrowIfNil_(outPrms);
     Boolean isFolder = false;
@@ -262,8 +268,6 @@ SInt16 CAudioFileFactory::GetAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrm
     *outPrms = *prms;
     return noErr;
   });
-  PostFileErrorMessage(err);
-  return err;
 }
 
 SInt16 CAudioFileFactory::GetAudioFileInfo(FSSpec* inFile, CAudioFilePrms* outPrms) {

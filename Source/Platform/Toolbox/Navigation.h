@@ -294,11 +294,14 @@ OSErr NavChooseFolder(AEDesc* inDefaultLocation, NavReplyRecord* outReply, NavDi
 // NavDialogGetWindow's (hidden; its items through GetDialogFromWindow and GetDialogItemAsControl,
 // numbered from the first custom item number + 1) and goes with the dialog; the nib's error when it
 // cannot be loaded (the area stays empty). Get first control ID (ioParms: a DialogItemIndex*) answers that
-// number, kNavFirstCustomItem. Other selectors answer kNavInvalidCustomControlMessageErr.
+// number, kNavFirstCustomItem. Get selection (ioParms: an AEDescList*) fills a new list of 'fsrf' items,
+// the file list's selection as last reported to the callbacks (items gone from the disk left out; empty
+// before any; the caller disposes it). Other selectors answer kNavInvalidCustomControlMessageErr.
 typedef SInt32 NavCustomControlMessage;
 enum : NavCustomControlMessage {
   kNavCtlGetLocation = 7,
   kNavCtlSetLocation = 8,
+  kNavCtlGetSelection = 9,
   kNavCtlAddControl = 18,
   kNavCtlAddControlList = 19,
   kNavCtlGetFirstControlID = 20,

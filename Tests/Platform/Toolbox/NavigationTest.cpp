@@ -670,22 +670,32 @@ TEST_F(NavigationTest, ClicksInTheCustomAreaReachTheCallbacksAfterTheControlTook
 
 struct Selections {
   std::vector<std::vector<std::string>> seen;
+  std::vector<std::vector<std::string>> asked;  // the selection control's answer at each message
 };
 
-void SelectProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
-  if (inMessage != kNavCBSelectEntry) return;
-  const auto* list = static_cast<const AEDescList*>(ioParams->eventData.eventDataParms.param);
+std::vector<std::string> NamesOf(const AEDescList* inList) {
   SInt32 count = 0;
-  AECountItems(list, &count);
+  AECountItems(inList, &count);
   std::vector<std::string> names;
   for (SInt32 i = 1; i <= count; ++i) {
     FSRef ref{};
-    AEGetNthPtr(list, i, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr);
+    AEGetNthPtr(inList, i, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr);
     UInt8 path[1024] = {};
     FSRefMakePath(&ref, path, sizeof path);
     names.push_back(std::filesystem::path(reinterpret_cast<char*>(path)).filename().string());
   }
-  static_cast<Selections*>(inContext)->seen.push_back(names);
+  return names;
+}
+
+void SelectProc(NavEventCallbackMessage inMessage, NavCBRecPtr ioParams, NavCallBackUserData inContext) {
+  if (inMessage != kNavCBSelectEntry) return;
+  auto* selections = static_cast<Selections*>(inContext);
+  selections->seen.push_back(NamesOf(static_cast<const AEDescList*>(ioParams->eventData.eventDataParms.param)));
+  AEDescList current;
+  if (NavCustomControl(ioParams->context, kNavCtlGetSelection, &current) == noErr) {
+    selections->asked.push_back(NamesOf(&current));
+    AEDisposeDesc(&current);
+  }
 }
 
 TEST_F(NavigationTest, SelectionsInTheListReachTheCallbacksBeforeTheAnswer) {
@@ -702,6 +712,7 @@ TEST_F(NavigationTest, SelectionsInTheListReachTheCallbacksBeforeTheAnswer) {
   ASSERT_EQ(NavDialogRun(dialog), noErr);
   EXPECT_EQ(selections.seen,
             (std::vector<std::vector<std::string>>{{"a.aif"}, {"a.aif", "b.aif"}}));  // what is gone is left out
+  EXPECT_EQ(selections.asked, selections.seen) << "the selection control answers what the message carried";
   EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionOpen);
   NavDialogDispose(dialog);
   EXPECT_EQ(TBNavSelectEntry(dialog, {}), paramErr);  // gone

@@ -28,6 +28,7 @@ struct __NavDialog {
   CFStringRef saveFileName = nullptr;  // owned
   Rect customRect{};                   // the custom area the customize rounds settled on
   WindowRef customWindow = nullptr;    // the dialog-item list of the custom area (owned)
+  std::vector<std::string> selection;  // the paths of the file list's selection, as last reported
   bool running = false;
   bool answered = false;
   bool inCallback = false;
@@ -415,6 +416,18 @@ OSStatus NavCustomControl(NavDialogRef inDialog, NavCustomControlMessage inSelec
     case kNavCtlGetFirstControlID:
       *static_cast<DialogItemIndex*>(ioParms) = kNavFirstCustomItem;
       return noErr;
+    case kNavCtlGetSelection: {
+      AEInitializeDesc(desc);
+      OSErr err = AECreateList(nullptr, 0, false, desc);
+      for (const std::string& path : inDialog->selection) {
+        if (err != noErr) break;
+        FSRef ref{};
+        if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) continue;
+        err = AEPutPtr(desc, 0, typeFSRef, &ref, sizeof ref);
+      }
+      if (err != noErr) AEDisposeDesc(desc);
+      return err;
+    }
     default:
       return kNavInvalidCustomControlMessageErr;
   }
@@ -457,6 +470,13 @@ OSStatus TBNavSelectEntry(NavDialogRef inDialog, const std::vector<std::string>&
     if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) continue;
     err = AEPutPtr(&selection, 0, typeFSRef, &ref, sizeof ref);
     if (err != noErr) break;
+  }
+  if (err == noErr) {
+    try {
+      inDialog->selection = inPaths;
+    } catch (const std::bad_alloc&) {
+      err = memFullErr;
+    }
   }
   if (err == noErr) Call(inDialog, kNavCBSelectEntry, nullptr, nullptr, &selection);
   AEDisposeDesc(&selection);
