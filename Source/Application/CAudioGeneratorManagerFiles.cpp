@@ -269,7 +269,7 @@ SInt16 CAudioGeneratorManager::DoNewAudioFileFromClip(CFURLRef inURL, bool inRep
     if (exists) ThrowIfOSErr_(RefuseDestination(existing, nullptr, nullptr));
     CAudioFilePrms prms(*inPrms);
     prms.SetSamplingFreq(clip->GetSamplingFreq());
-    prms.SetNumOfChannels(clip->GetAudioFilePrms() != nullptr ? clip->GetAudioFilePrms()->GetNumOfChannels() : 2);
+    prms.SetNumOfChannels(clip->GetNumOfChannels());
     NewAudioFile target(inURL, inReplacing, exists ? &existing : nullptr);
     FSRef made = target.Create(prms);
     {

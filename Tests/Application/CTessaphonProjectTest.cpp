@@ -9,10 +9,12 @@
 
 #include "Application/CAudioInputDoc.h"
 #include "Application/CTessaphonProject.h"
+#include "Application/CXNavFileDialogService.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFileDialogService.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Projects/CProjectClient.h"
 #include "Core/Streams/CXStream.h"
@@ -395,6 +397,56 @@ TEST_F(CTessaphonProjectTest, AnAudioInputIsSavedAndLoadedAgain) {
   EXPECT_EQ(tph::test::SandboxHome::ReadFile(Path("input.prj")), saved);
   for (CAudioGeneratorDoc* document : Documents()) delete document;
   gAudioManager = nullptr;
+}
+
+TEST_F(CTessaphonProjectTest, TheManagerLoadsProjectsAndRemembersThem) {
+  CXNavFileDialogService dialogs;
+  CFileDialogService* previous = CFileDialogService::Get();
+  CFileDialogService::Install(&dialogs);
+  auto project = [&](const std::string& inName, const std::string& inWord) {
+    tph::test::SandboxHome::WriteFile(Path(inName), Header(1) + Chunk(1, DocBody(1, inWord)) + Chunk('PrjC', ""));
+    return tph::test::RefOf(Path(inName));
+  };
+  auto recent = [&] {
+    Strings paths;
+    for (const FSRef& file : manager->GetRecentProjects()) paths.push_back(tph::test::PathOf(file));
+    return paths;
+  };
+  FSRef first = project("first.prj", "one");
+  OpenDocumentParams open(&first, nullptr, nullptr, 1, 0, nullptr);
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProjectByFSRef, &open), 0);
+  EXPECT_EQ(Names(), Strings{"read one"});
+  EXPECT_EQ(recent(), Strings{Path("first.prj")});
+
+  // a load that fails and a file that is gone are not remembered
+  tph::test::SandboxHome::WriteFile(Path("bad.prj"), Chunk(1, DocBody(1, "x")));
+  FSRef bad = tph::test::RefOf(Path("bad.prj"));
+  open.mFSRef = &bad;
+  TBTest::Alert(1);
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProjectByFSRef, &open), 0);
+  std::filesystem::remove(Path("bad.prj"));
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProjectByFSRef, &open), 0);
+  EXPECT_EQ(recent(), Strings{Path("first.prj")});
+  open.mFSRef = nullptr;
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProjectByFSRef, &open), SInt16(err_NilPointer));
+
+  // the user's choice; a cancelled one changes nothing
+  project("second.prj", "two");
+  TBTest::Nav().Choose(Path("second.prj"));
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProject, nullptr), 0);
+  EXPECT_EQ(Names(), Strings{"read two"});
+  EXPECT_EQ(recent(), (Strings{Path("second.prj"), Path("first.prj")}));
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_LoadProject, nullptr), 0);
+  EXPECT_EQ(recent(), (Strings{Path("second.prj"), Path("first.prj")}));
+
+  // the recent entry by number
+  SInt32 number = 2;
+  OpenDocumentParams byNumber(nullptr, nullptr, nullptr, 1, 0, &number);
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenRecentProject, &byNumber), 0);
+  EXPECT_EQ(Names(), Strings{"read one"});
+  EXPECT_EQ(recent(), (Strings{Path("first.prj"), Path("second.prj")}));
+  CFileDialogService::Install(previous);
 }
 
 TEST_F(CTessaphonProjectTest, TheWorkspaceIsEmptiedInItsOrder) {
