@@ -88,6 +88,22 @@ RecordSeams& Records() {
   return seams;
 }
 
+constexpr size_t kGeneratorDocKinds = static_cast<size_t>(EAppGeneratorDoc::PlayList) + 1;
+std::array<CAppSeams::GeneratorDocMaker, kGeneratorDocKinds>& GeneratorDocMakers() {
+  static std::array<CAppSeams::GeneratorDocMaker, kGeneratorDocKinds> makers;
+  return makers;
+}
+
+std::array<CAppSeams::PlugInHostHooks, 2>& PlugInHosts() {
+  static std::array<CAppSeams::PlugInHostHooks, 2> hosts;
+  return hosts;
+}
+
+CAppSeams::AudioPutFileAsker& AudioPutFileAskerSlot() {
+  static CAppSeams::AudioPutFileAsker asker;
+  return asker;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -170,9 +186,60 @@ Boolean CAppSeams::RunOutputAssignmentDialog(CAudioOutputManager* inManager) {
   return HasOutputAssignmentDialog() && Records().outputAssignmentDialog(inManager);
 }
 
+CAppSeams::GeneratorDocMaker CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc inKind, GeneratorDocMaker inMaker) {
+  return std::exchange(GeneratorDocMakers()[static_cast<size_t>(inKind)], std::move(inMaker));
+}
+
+bool CAppSeams::HasGeneratorDocMaker(EAppGeneratorDoc inKind) {
+  return static_cast<bool>(GeneratorDocMakers()[static_cast<size_t>(inKind)]);
+}
+
+SInt32 CAppSeams::MakeGeneratorDoc(EAppGeneratorDoc inKind, const AppGeneratorDocRequest* inRequest,
+                                   CAudioGeneratorDoc** outDocument) {
+  if (outDocument == nullptr) return err_NilPointer;
+  *outDocument = nullptr;
+  const GeneratorDocMaker& maker = GeneratorDocMakers()[static_cast<size_t>(inKind)];
+  if (!maker) return err_NilPointer;
+  const SInt32 result = CatchAsResult([&] { return maker(inRequest, outDocument); });
+  if (result == 0 && *outDocument == nullptr) return err_NilPointer;
+  return result;
+}
+
+CAppSeams::PlugInHostHooks CAppSeams::SetPlugInHostHooks(EAppPlugInHost inHost, PlugInHostHooks inHooks) {
+  return std::exchange(PlugInHosts()[static_cast<size_t>(inHost)], std::move(inHooks));
+}
+
+bool CAppSeams::HasPlugInHost(EAppPlugInHost inHost) {
+  return static_cast<bool>(PlugInHosts()[static_cast<size_t>(inHost)].create);
+}
+
+SInt32 CAppSeams::CreatePlugInHost(EAppPlugInHost inHost) {
+  const PlugInHostHooks& hooks = PlugInHosts()[static_cast<size_t>(inHost)];
+  if (!hooks.create) return kResultNotImplemented;
+  return CatchAsResult([&] { return hooks.create(); });
+}
+
+void CAppSeams::DisposePlugInHost(EAppPlugInHost inHost) {
+  const PlugInHostHooks& hooks = PlugInHosts()[static_cast<size_t>(inHost)];
+  if (hooks.dispose) hooks.dispose();
+}
+
+CAppSeams::AudioPutFileAsker CAppSeams::SetAudioPutFileAsker(AudioPutFileAsker inAsker) {
+  return std::exchange(AudioPutFileAskerSlot(), std::move(inAsker));
+}
+
+SInt32 CAppSeams::AskPutAudioFile(const AppAudioPutFileRequest& inRequest) {
+  const AudioPutFileAsker& asker = AudioPutFileAskerSlot();
+  if (!asker) return kResultNotImplemented;
+  return CatchAsResult([&] { return asker(inRequest); });
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
   SendsWindowMakerSlot() = nullptr;
   Records() = RecordSeams{};
+  for (GeneratorDocMaker& maker : GeneratorDocMakers()) maker = nullptr;
+  for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};
+  AudioPutFileAskerSlot() = nullptr;
 }

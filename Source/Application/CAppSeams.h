@@ -8,13 +8,19 @@
 #include <memory>
 
 #include "CoreFoundation/CFString.h"
+#include "CoreFoundation/CFURL.h"
 #include "Files/Files.h"
 #include "System/MacTypes.h"
+#include "Toolbox/MacWindows.h"
 
 class CAudioInputManager;
 class CAudioOutputManager;
+class CAudioFilePrms;
+class CAudioGeneratorDoc;
+class CAudioManager;
 class CAudioSendsMgr;
 class CCommandHandler;
+class CXFileNavigationClient;
 class CUndoRedoManager;
 class CXWindow;
 
@@ -97,6 +103,48 @@ public:
   virtual OSStatus SetGlobalBounds(const Rect& inBounds) = 0;
 };
 
+// ---- The document manager's and the project's seams ----
+
+// The generator documents of later subsystems that the document manager and the project make.
+enum class EAppGeneratorDoc {
+  Editor,             // an audio file in an editor (type 1)
+  InputRecorder,      // a new recording of the device's input (type 5)
+  MasterOutRecorder,  // the recorder of the master output (type 4)
+  VSTInstrument,      // a VST instrument (type 6), of a number from 1
+  AUInstrument,       // an Audio Unit instrument (type 8), of a number from 1
+  PlayList            // a new PlayList (type 7)
+};
+
+// What a new document is initialised with: the master bus and the effect slots; the editor's file and
+// its raw flag and parameters, the instruments' number.
+struct AppGeneratorDocRequest {
+  CAudioManager* bus = nullptr;
+  UInt32 numOfEffectSlots = 0;
+  FSRef* file = nullptr;
+  UInt8 raw = 0;
+  CAudioFilePrms* rawPrms = nullptr;
+  SInt32 number = 0;
+};
+
+// The plug-in hosts of a later subsystem the document manager starts and ends.
+enum class EAppPlugInHost { VST, AudioUnit };
+
+// The audio save dialog (the file, the format and its parameters in a custom area): the dialog kind (2
+// the save area alone), the parameters shown and changed, the proposed name, the file type, the callback
+// that does the saving, the parent window (null: application-modal), the client and the callback's user
+// data. The dialog's own error, -128 for a cancel, or 0.
+struct AppAudioPutFileRequest {
+  SInt16 kind = 2;
+  CAudioFilePrms* prms = nullptr;
+  CFStringRef name = nullptr;
+  UInt32 fileType = 0;
+  SInt32 (*callback)(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
+                     void* inUserData) = nullptr;
+  WindowRef parent = nullptr;
+  CXFileNavigationClient* client = nullptr;
+  void* userData = nullptr;
+};
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -152,6 +200,35 @@ public:
   // The dialog's answer; false without one.
   static Boolean RunInputAssignmentDialog(CAudioInputManager* inManager);
   static Boolean RunOutputAssignmentDialog(CAudioOutputManager* inManager);
+
+  // ---- The document manager's and the project's seams ----
+  // A generator document of a later subsystem. Without a request: a new document, not initialised (a
+  // project's chunk initialises it as it reads), in outDocument, answering 0 or "nilP". With one: the new
+  // document initialised with it; the initialisation's code is the answer, and a document made stays in
+  // outDocument for the caller to delete when the answer is not 0.
+  using GeneratorDocMaker =
+      std::function<SInt32(const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument)>;
+  static GeneratorDocMaker SetGeneratorDocMaker(EAppGeneratorDoc inKind, GeneratorDocMaker inMaker);
+  static bool HasGeneratorDocMaker(EAppGeneratorDoc inKind);
+  // "nilP" (and a null document) without a maker of the kind or when none is made.
+  static SInt32 MakeGeneratorDoc(EAppGeneratorDoc inKind, const AppGeneratorDocRequest* inRequest,
+                                 CAudioGeneratorDoc** outDocument);
+
+  // A plug-in host's start (0 or the code; its failure is the caller's to show) and end. A host without
+  // hooks is not there: its start answers 2394, its end does nothing.
+  struct PlugInHostHooks {
+    std::function<SInt32()> create;
+    std::function<void()> dispose;
+  };
+  static PlugInHostHooks SetPlugInHostHooks(EAppPlugInHost inHost, PlugInHostHooks inHooks);
+  static bool HasPlugInHost(EAppPlugInHost inHost);
+  static SInt32 CreatePlugInHost(EAppPlugInHost inHost);
+  static void DisposePlugInHost(EAppPlugInHost inHost);
+
+  // The audio save dialog; without one installed the request answers 2394.
+  using AudioPutFileAsker = std::function<SInt32(const AppAudioPutFileRequest& inRequest)>;
+  static AudioPutFileAsker SetAudioPutFileAsker(AudioPutFileAsker inAsker);
+  static SInt32 AskPutAudioFile(const AppAudioPutFileRequest& inRequest);
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();

@@ -215,7 +215,13 @@ MenuRef MenuFromQMenu(const QMenu* inMenu) {
         Trace(where + " names the colour icon " + std::to_string(icon.toInt()) + ", which the bundle lacks");
       }
     }
-    if (action->menu() != nullptr) item.submenu = MenuFromQMenu(action->menu());
+    if (action->menu() != nullptr) {
+      // a submenu's item carries the command its menu names (the item that the submenu hangs on)
+      if (const QVariant command = action->menu()->property("tbCommand"); command.isValid()) {
+        if (!ParseNibCommand(command.toString(), &item.command)) Trace(where + " has a malformed tbCommand");
+      }
+      item.submenu = MenuFromQMenu(action->menu());
+    }
     menu->mItems.push_back(item);
   }
   return menu;
