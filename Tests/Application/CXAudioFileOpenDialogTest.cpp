@@ -11,12 +11,16 @@
 
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
+#include "Application/CXNavRawAudioFile.h"
+#include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioSamplePlayer.h"
 #include "AudioEngine/SampleTestSupport.h"
 #include "ClassLib/LException.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "CoreFoundation/CFURL.h"
+#include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Controls.h"
@@ -249,6 +253,74 @@ TEST_F(AudioFileOpenDialogTest, PreListenPlaysTheSelectedFileOnTheMasterBusUntil
   TBTest::Step();
   EXPECT_EQ(ProbedDialog::sAlive, 0);
   EXPECT_EQ(mBus.GetNumOfAudioGenerators(1), before - 1) << "off the bus's auxiliary list";
+}
+
+// --- Screenshots ---
+
+std::string Shot(const std::string& inName, TBTest::ColorScheme inScheme) {
+  return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" +
+         (inScheme == TBTest::ColorScheme::kLight ? "light" : "dark") + ".png";
+}
+
+SInt32 IgnoreSave(CFURLRef, bool, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+SInt32 IgnoreRaw(CFURLRef, unsigned char, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+
+TEST_F(AudioFileOpenDialogTest, ScreenshotsOfTheAreas) {
+  const std::string wave = Wave("Take 1.wav", {std::vector<SInt16>(44100), std::vector<SInt16>(44100)});
+  const std::string other = Wave("Take 2.wav", {std::vector<SInt16>(22050)});
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const auto save = [&](const std::string& inName) {
+      const TBTest::Image image = TBTest::RenderNavSheet();
+      EXPECT_TRUE(image.Save(Shot(inName, scheme)));
+      EXPECT_GT(image.height, 200) << inName;
+      TBTest::Nav().Cancel();
+      TBTest::Step();
+    };
+    CAudioFilePrms prms;
+    prms.SetFileType('WAVE');
+    for (const auto& [kind, name] : {std::pair{0, "AudioFileSaveArea"}, std::pair{1, "AudioFileNewFileArea"},
+                                     std::pair{3, "AudioFileNewRecordingArea"}}) {
+      auto* dialog = new ProbedDialog;
+      ASSERT_EQ(dialog->AskPutFile(kind, &prms, CFSTR("Take.aif"), 'WAVE', IgnoreSave, mWindow, &mClient, nullptr,
+                                   nullptr, nullptr, nullptr),
+                0);
+      save(name);
+    }
+    ProbedDialog* open = Show();
+    TBTest::Nav().Select({wave});
+    TBTest::Step();
+    const TBTest::Image one = TBTest::RenderNavSheet();
+    EXPECT_TRUE(one.Save(Shot("AudioFileOpenArea", scheme)));
+    EXPECT_EQ(TBTest::ControlText(open->FindAreaControl(1000)), "WAVE Audio File");
+    TBTest::Nav().Select({wave, other});
+    TBTest::Step();
+    save("AudioFileOpenAreaMultipleSelections");
+
+    auto* rawSave = new CXNavRawAudioFile;
+    ASSERT_EQ(rawSave->AskPutFile(&prms, CFSTR("Take.raw"), 'RAW ', IgnoreSave, mWindow, &mClient, nullptr, nullptr,
+                                  nullptr, nullptr),
+              0);
+    save("RawDataSaveArea");
+    auto* rawOpen = new CXNavRawAudioFile;
+    ASSERT_EQ(rawOpen->AskChooseOneFile(1, IgnoreRaw, nullptr, nullptr, mWindow, &mClient, nullptr, nullptr, nullptr,
+                                        nullptr),
+              0);
+    save("RawDataOpenArea");
+
+    CAudioFilePrms raw;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      const TBTest::Image image = TBTest::Render(inDialog);
+      EXPECT_TRUE(image.Save(Shot("RawFileFormatDialog", scheme)));
+      EXPECT_GT(image.width, 300);
+      const ControlID cancel{kCXDialogSignature, kCXDialogCancelButtonID};
+      ControlRef button = nullptr;
+      GetControlByID(inDialog, &cancel, &button);
+      TBTest::Click(button);
+    });
+    EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(&raw), userCanceledErr);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace
