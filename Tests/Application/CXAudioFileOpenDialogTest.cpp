@@ -212,6 +212,29 @@ TEST_F(AudioFileOpenDialogTest, OpenNowOpensTheSelectionInOrderAndLeavesTheDialo
   EXPECT_EQ(TBTest::NavLog().back().answer, kNavUserActionOpen);
 }
 
+TEST_F(AudioFileOpenDialogTest, AFileDeletedAfterItsSelectionIsLeftOutOfOpenNowAndPreListen) {
+  ASSERT_EQ(mBus.Initialize(8192, 0, nullptr), 0);
+  gAudioManager = &mBus;
+  const std::string kept = Wave("kept.wav", {std::vector<SInt16>(10)});
+  const std::string gone = Wave("gone.wav", {std::vector<SInt16>(10)});
+  ProbedDialog* dialog = Show();
+  TBTest::Nav().Select({kept, gone});
+  TBTest::Step();
+  std::filesystem::remove(gone);
+  TBTest::Nav().Click({'afFu', 3001});
+  TBTest::Step();
+  EXPECT_EQ(mOpened.names, std::vector<std::string>{"kept.wav"});
+  // One file selected, then deleted: pre-listen finds nothing to play.
+  const std::string lone = Wave("lone.wav", {std::vector<SInt16>(10)});
+  TBTest::Nav().Select({lone});
+  TBTest::Step();
+  std::filesystem::remove(lone);
+  ASSERT_NE(dialog->GetPreviewPlayer(), nullptr);
+  TBTest::Nav().Click({'afFu', 3000});
+  TBTest::Step();
+  EXPECT_FALSE(dialog->GetPreviewPlayer()->IsPlaying());
+}
+
 TEST_F(AudioFileOpenDialogTest, PreListenPlaysTheSelectedFileOnTheMasterBusUntilPressedAgain) {
   OpenDevice(512);
   gAudioManager = &mBus;
