@@ -247,14 +247,20 @@ bool CXAudioFileFactoryUtilities::AddPane(NavCBRec* inParams) {
     return false;
   }
   mPane = pane;
+  mControls.clear();
   HandleAdjustRect(inParams);
   return true;
 }
 
 ControlRef CXAudioFileFactoryUtilities::FindAreaControl(SInt32 inID) const {
   if (mPane == nullptr) return nullptr;
+  // The pane's controls stay for the dialog's life: each is looked for once (a missing one too).
+  for (const auto& [id, control] : mControls) {
+    if (id == inID) return control;
+  }
   HIViewRef found = nullptr;
-  if (HIViewFindByID(mPane, HIViewID{kAudioFileDialogSignature, inID}, &found) != noErr) return nullptr;
+  if (HIViewFindByID(mPane, HIViewID{kAudioFileDialogSignature, inID}, &found) != noErr) found = nullptr;
+  mControls.emplace_back(inID, found);
   return found;
 }
 
@@ -451,11 +457,15 @@ void CXAudioFileFactoryUtilities::GetHandleCarbonStartEvent(NavCBRec* inParams) 
   GetDisableAllCntrl(inParams);
 }
 
-SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
+void CXAudioFileFactoryUtilities::StopAndDisableButtons() {
   if (mPreview != nullptr) mPreview->DoStopPlay();
   for (SInt32 id : {kAudioFileDialogFlagID, kAudioFileDialogPreListenID, kAudioFileDialogOpenNowID}) {
     if (ControlRef control = FindAreaControl(id)) DisableControl(control);
   }
+}
+
+SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
+  StopAndDisableButtons();
   for (SInt32 id = kAudioFileDialogFormatID; id <= kAudioFileDialogInfo5ID; ++id) SetText(id, "--");
   Redraw();
   return 0;
@@ -464,18 +474,20 @@ SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
 void CXAudioFileFactoryUtilities::GetHandleSelectEntry(NavCBRec* inParams) {
   if (inParams == nullptr || mPane == nullptr) return;
   const auto* list = static_cast<const AEDescList*>(inParams->eventData.eventDataParms.param);
-  GetDisableAllCntrl(inParams);
   SInt32 count = 0;
   if (list != nullptr) AECountItems(list, &count);
-  if (count == 1) {
-    FSRef ref;
-    if (AEGetNthPtr(list, 1, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) == noErr) {
-      GetUpdateAudioFileInfo(inParams, &ref);
-    }
-  } else if (count > 1) {
-    SetText(kAudioFileDialogFormatID, "Multiple Selections");
-    for (SInt32 id : {kAudioFileDialogOpenNowID, kAudioFileDialogFlagID}) {
-      if (ControlRef control = FindAreaControl(id)) EnableControl(control);
+  FSRef ref;
+  if (count == 1 && AEGetNthPtr(list, 1, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) == noErr) {
+    // The information replaces every text (or, when it cannot be had, clears them): the texts are set once.
+    StopAndDisableButtons();
+    GetUpdateAudioFileInfo(inParams, &ref);
+  } else {
+    GetDisableAllCntrl(inParams);
+    if (count > 1) {
+      SetText(kAudioFileDialogFormatID, "Multiple Selections");
+      for (SInt32 id : {kAudioFileDialogOpenNowID, kAudioFileDialogFlagID}) {
+        if (ControlRef control = FindAreaControl(id)) EnableControl(control);
+      }
     }
   }
   Redraw();

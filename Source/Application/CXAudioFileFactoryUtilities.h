@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/CXNavFileUtilities.h"
@@ -169,6 +170,8 @@ protected:
   // The "afFu" control under a mouse-down of the event message (not the pane); null for none.
   ControlRef ControlUnderClick(NavCBRec* inParams) const;
   ControlFinder AreaFinder() const;
+  // The preview stopped, the checkbox, pre-listen and open-now disabled.
+  void StopAndDisableButtons();
   void SetText(SInt32 inID, const std::string& inText);
   void Redraw();
   // The preview player on the master bus; "nilP" when it cannot be made.
@@ -188,4 +191,5 @@ protected:
   NavAudioOpenCallback mAudioOpen = nullptr;
   CAudioSamplePlayer* mPreview = nullptr;  // owned
   ControlRef mPane = nullptr;        // in the dialog once added
+  mutable std::vector<std::pair<SInt32, ControlRef>> mControls;  // the pane's controls found so far
 };
