@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,43 @@ TEST_F(AudioFileOpenDialogTest, TheSelectedFileShowsItsInformationAndWhatCannotB
   TBTest::Nav().Cancel();
   TBTest::Step();
   EXPECT_TRUE(mOpened.names.empty());
+}
+
+TEST_F(AudioFileOpenDialogTest, DamagedHeadersShowDashesWithoutAnAlert) {
+  // The audio files' fixtures, whole and cut short at lengths that end inside their headers: each shows its
+  // information or "--" with its buttons disabled, and no alert (an unanswered one fails the test).
+  std::vector<std::string> files;
+  for (const char* kind : {"aiff", "wave", "sdii", "raw"}) {
+    const std::filesystem::path folder = std::filesystem::path(TPH_SOURCE_DIR) / "Tests/AudioFiles/Fixtures/Fuzz" / kind;
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (size_t cut : {size_t(0), size_t(8), size_t(12), size_t(20), size_t(36), size_t(44), bytes.size() / 2,
+                         bytes.size()}) {
+        if (cut > bytes.size()) continue;
+        const std::string name = std::to_string(cut) + "-" + entry.path().filename().string();
+        SandboxHome::WriteFile(Path(name), bytes.substr(0, cut));
+        files.push_back(Path(name));
+      }
+    }
+  }
+  ASSERT_GT(files.size(), 40u) << "the fixtures are found";
+  ProbedDialog* dialog = Show();
+  size_t shown = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    TBTest::Nav().Select({file});
+    TBTest::Step();
+    const std::vector<std::string> texts = Texts(dialog);
+    const bool dashes = texts == std::vector<std::string>(6, "--");
+    EXPECT_TRUE(dashes || texts[0] != "--");
+    EXPECT_EQ(Enabled(dialog), std::vector<bool>(3, !dashes));
+    shown += dashes ? 0 : 1;
+  }
+  EXPECT_GT(shown, 0u) << "the whole files show their information";
+  EXPECT_TRUE(TBTest::AlertLog().empty());
 }
 
 TEST_F(AudioFileOpenDialogTest, OpenNowOpensTheSelectionInOrderAndLeavesTheDialogOpen) {
