@@ -173,6 +173,9 @@ protected:
   // The preview stopped, the checkbox, pre-listen and open-now disabled.
   void StopAndDisableButtons();
   void SetText(SInt32 inID, const std::string& inText);
+  void SetText(SInt32 inID, CFStringRef inText);
+  // The text of the "Localizable" table for the English key (the key itself when the table lacks it).
+  void SetLocalizedText(SInt32 inID, CFStringRef inKey);
   void Redraw();
   // The preview player on the master bus; "nilP" when it cannot be made.
   SInt32 MakePreviewPlayer();
