@@ -15,6 +15,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Utilities/CMacKeyboardUtilities.h"
+#include "Core/Utilities/CResourceUtilities.h"
 #include "CoreFoundation/CFArray.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/FSRefURL.h"
@@ -247,14 +248,20 @@ bool CXAudioFileFactoryUtilities::AddPane(NavCBRec* inParams) {
     return false;
   }
   mPane = pane;
+  mControls.clear();
   HandleAdjustRect(inParams);
   return true;
 }
 
 ControlRef CXAudioFileFactoryUtilities::FindAreaControl(SInt32 inID) const {
   if (mPane == nullptr) return nullptr;
+  // The pane's controls stay for the dialog's life: each is looked for once (a missing one too).
+  for (const auto& [id, control] : mControls) {
+    if (id == inID) return control;
+  }
   HIViewRef found = nullptr;
-  if (HIViewFindByID(mPane, HIViewID{kAudioFileDialogSignature, inID}, &found) != noErr) return nullptr;
+  if (HIViewFindByID(mPane, HIViewID{kAudioFileDialogSignature, inID}, &found) != noErr) found = nullptr;
+  mControls.emplace_back(inID, found);
   return found;
 }
 
@@ -310,12 +317,24 @@ SInt64 CXAudioFileFactoryUtilities::ControlNumber(ControlRef inControl) {
 }
 
 void CXAudioFileFactoryUtilities::SetText(SInt32 inID, const std::string& inText) {
-  ControlRef control = FindAreaControl(inID);
-  if (control == nullptr) return;
+  if (FindAreaControl(inID) == nullptr) return;
   CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, inText.c_str(), kCFStringEncodingUTF8);
   if (text == nullptr) return;
-  HIViewSetText(control, text);
+  SetText(inID, text);
   CFRelease(text);
+}
+
+void CXAudioFileFactoryUtilities::SetText(SInt32 inID, CFStringRef inText) {
+  if (ControlRef control = FindAreaControl(inID); control != nullptr && inText != nullptr) {
+    HIViewSetText(control, inText);
+  }
+}
+
+void CXAudioFileFactoryUtilities::SetLocalizedText(SInt32 inID, CFStringRef inKey) {
+  if (FindAreaControl(inID) == nullptr) return;
+  CFStringRef text = CResourceUtilities::GetStringByID(CFSTR("Localizable"), inKey);
+  SetText(inID, text != nullptr ? text : inKey);
+  if (text != nullptr) CFRelease(text);
 }
 
 void CXAudioFileFactoryUtilities::Redraw() {
@@ -451,11 +470,15 @@ void CXAudioFileFactoryUtilities::GetHandleCarbonStartEvent(NavCBRec* inParams) 
   GetDisableAllCntrl(inParams);
 }
 
-SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
+void CXAudioFileFactoryUtilities::StopAndDisableButtons() {
   if (mPreview != nullptr) mPreview->DoStopPlay();
   for (SInt32 id : {kAudioFileDialogFlagID, kAudioFileDialogPreListenID, kAudioFileDialogOpenNowID}) {
     if (ControlRef control = FindAreaControl(id)) DisableControl(control);
   }
+}
+
+SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
+  StopAndDisableButtons();
   for (SInt32 id = kAudioFileDialogFormatID; id <= kAudioFileDialogInfo5ID; ++id) SetText(id, "--");
   Redraw();
   return 0;
@@ -464,18 +487,20 @@ SInt32 CXAudioFileFactoryUtilities::GetDisableAllCntrl(NavCBRec*) {
 void CXAudioFileFactoryUtilities::GetHandleSelectEntry(NavCBRec* inParams) {
   if (inParams == nullptr || mPane == nullptr) return;
   const auto* list = static_cast<const AEDescList*>(inParams->eventData.eventDataParms.param);
-  GetDisableAllCntrl(inParams);
   SInt32 count = 0;
   if (list != nullptr) AECountItems(list, &count);
-  if (count == 1) {
-    FSRef ref;
-    if (AEGetNthPtr(list, 1, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) == noErr) {
-      GetUpdateAudioFileInfo(inParams, &ref);
-    }
-  } else if (count > 1) {
-    SetText(kAudioFileDialogFormatID, "Multiple Selections");
-    for (SInt32 id : {kAudioFileDialogOpenNowID, kAudioFileDialogFlagID}) {
-      if (ControlRef control = FindAreaControl(id)) EnableControl(control);
+  FSRef ref;
+  if (count == 1 && AEGetNthPtr(list, 1, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) == noErr) {
+    // The information replaces every text (or, when it cannot be had, clears them): the texts are set once.
+    StopAndDisableButtons();
+    GetUpdateAudioFileInfo(inParams, &ref);
+  } else {
+    GetDisableAllCntrl(inParams);
+    if (count > 1) {
+      SetLocalizedText(kAudioFileDialogFormatID, CFSTR("Multiple Selections"));
+      for (SInt32 id : {kAudioFileDialogOpenNowID, kAudioFileDialogFlagID}) {
+        if (ControlRef control = FindAreaControl(id)) EnableControl(control);
+      }
     }
   }
   Redraw();
@@ -493,18 +518,24 @@ SInt32 CXAudioFileFactoryUtilities::GetUpdateAudioFileInfo(NavCBRec* inParams, F
     CAudioFilePrms prms;
     if (const SInt16 err = factory->ReadAudioFileInfo(&file, &prms); err != 0) return err;
     const OSType type = prms.GetAudioFileType();
-    SetText(kAudioFileDialogFormatID, type == 'Sd2f'   ? "SoundDesigner II Audio File"
-                                      : type == 'WAVE' ? "WAVE Audio File"
-                                      : type == 'AIFF' ? "AIFF Audio File"
-                                                       : "Unknown format Audio File");
+    SetLocalizedText(kAudioFileDialogFormatID, type == 'Sd2f'   ? CFSTR("SoundDesigner II Audio File")
+                                               : type == 'WAVE' ? CFSTR("WAVE Audio File")
+                                               : type == 'AIFF' ? CFSTR("AIFF Audio File")
+                                                                : CFSTR("Unknown format Audio File"));
     const double rate = prms.GetSamplingFreq();
     SetText(kAudioFileDialogResolutionID, std::to_string(static_cast<SInt64>(rate)));
     const UInt64 milliseconds = rate > 0 ? static_cast<UInt64>(double(prms.GetNumOfFrames()) * 1000.0 / rate) : 0;
     SetText(kAudioFileDialogChannelsID, DurationText(milliseconds));
     SetText(kAudioFileDialogRateID, std::to_string(prms.GetNumOfChannels()));
     const bool floats = prms.GetBitPerSample() == 32 && prms.GetAre32BitsFloats() != 0;
-    SetText(kAudioFileDialogInfo4ID,
-            std::to_string(prms.GetBitPerSample()) + " Bits - " + (floats ? "Floats" : "Integers"));
+    CFStringRef key = floats ? CFSTR("%d Bits - Floats") : CFSTR("%d Bits - Integers");
+    CFStringRef format = CResourceUtilities::GetStringByID(CFSTR("Localizable"), key);
+    if (CFStringRef text = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, format != nullptr ? format : key,
+                                                    int(prms.GetBitPerSample()))) {
+      SetText(kAudioFileDialogInfo4ID, text);
+      CFRelease(text);
+    }
+    if (format != nullptr) CFRelease(format);
     SetText(kAudioFileDialogInfo5ID, SizeText(CXFileUtilities::FSRefGetFileSize(&file)));
     for (SInt32 id : {kAudioFileDialogFlagID, kAudioFileDialogOpenNowID}) {
       if (ControlRef control = FindAreaControl(id)) EnableControl(control);

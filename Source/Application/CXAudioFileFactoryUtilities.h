@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/CXNavFileUtilities.h"
@@ -169,7 +170,12 @@ protected:
   // The "afFu" control under a mouse-down of the event message (not the pane); null for none.
   ControlRef ControlUnderClick(NavCBRec* inParams) const;
   ControlFinder AreaFinder() const;
+  // The preview stopped, the checkbox, pre-listen and open-now disabled.
+  void StopAndDisableButtons();
   void SetText(SInt32 inID, const std::string& inText);
+  void SetText(SInt32 inID, CFStringRef inText);
+  // The text of the "Localizable" table for the English key (the key itself when the table lacks it).
+  void SetLocalizedText(SInt32 inID, CFStringRef inKey);
   void Redraw();
   // The preview player on the master bus; "nilP" when it cannot be made.
   SInt32 MakePreviewPlayer();
@@ -188,4 +194,5 @@ protected:
   NavAudioOpenCallback mAudioOpen = nullptr;
   CAudioSamplePlayer* mPreview = nullptr;  // owned
   ControlRef mPane = nullptr;        // in the dialog once added
+  mutable std::vector<std::pair<SInt32, ControlRef>> mControls;  // the pane's controls found so far
 };

@@ -9,10 +9,17 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Utilities/CMacKeyboardUtilities.h"
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
 
 float gLastRawFileSampleRate = 44100.0f;
+
+namespace {
+
+constexpr UInt16 kEnterChar = 3;
+
+}  // namespace
 
 CXRawFileFormatDLG::CXRawFileFormatDLG() : CXDialog(CFSTR("CXRawFileFormatDLG"), CFSTR("ApplicationDLGs")) {}
 
@@ -33,6 +40,12 @@ SInt32 CXRawFileFormatDLG::AskRawFileFormat(CAudioFilePrms* ioPrms) {
   CAudioFilePrms proposed(*ioPrms);
   proposed.SetSamplingFreq(gLastRawFileSampleRate);
   CXAudioFileFactoryUtilities::ShowRawSettings(proposed, find);
+  for (SInt32 id : {kAudioFileDialogRateID, kAudioFileDialogOffsetID}) {
+    if (ControlRef field = find(id)) {
+      ControlKeyFilterUPP filter = FieldKeyFilter;
+      SetControlData(field, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+    }
+  }
   dialog->Show();
   const OSStatus err = RunAppModalLoopForWindow(dialog->GetWindowRef());
   dialog->Hide();
@@ -46,3 +59,33 @@ SInt32 CXRawFileFormatDLG::AskRawFileFormat(CAudioFilePrms* ioPrms) {
   *ioPrms = proposed;
   return 0;
 }
+
+ControlKeyFilterResult CXRawFileFormatDLG::FieldKeyFilter(ControlRef inField, SInt16* ioKeyCode, SInt16* ioCharCode,
+                                                          EventModifiers* ioModifiers) {
+  auto* dialog = inField != nullptr
+                     ? dynamic_cast<CXRawFileFormatDLG*>(CXWindow::GetCXWindowFromWindowRef(GetControlOwner(inField)))
+                     : nullptr;
+  if (dialog != nullptr && ioCharCode != nullptr) {
+    const auto character = static_cast<UInt16>(*ioCharCode & 0xFF);
+    const auto key = static_cast<UInt16>(ioKeyCode != nullptr ? *ioKeyCode : 0);
+    if (CMacKeyboardUtilities::IsCarriageReturnChar(character) || character == kEnterChar) {
+      dialog->EndModal(1);
+      return kControlKeyFilterBlockKey;
+    }
+    if (CMacKeyboardUtilities::IsEscapeKey(character, key)) {
+      dialog->EndModal(0);
+      return kControlKeyFilterBlockKey;
+    }
+  }
+  return CXAudioFileFactoryUtilities::KeyFilter(inField, ioKeyCode, ioCharCode, ioModifiers);
+}
+
+Boolean CXRawFileFormatDLG::HandleCommand(const HICommandExtended& inCommand) {
+  if (inCommand.commandID == kHICommandClose) {
+    EndModal(0);
+    return true;
+  }
+  return CXDialog::HandleCommand(inCommand);
+}
+
+void CXRawFileFormatDLG::Close() { EndModal(0); }

@@ -2,10 +2,12 @@
 // dialog (window "CXRawFileFormatDLG" of the nib "ApplicationDLGs") with the raw areas' resolution (1001),
 // channels (1002), rate (1003), offset (1004) and byte order (1005) controls, "afFu", and the dialog's OK
 // and Cancel. It proposes the last raw-file rate, gLastRawFileSampleRate (44100.0 at start, for the life of
-// the process, never stored), and keeps a confirmed rate as the last one. Main thread only.
+// the process, never stored), and keeps a confirmed rate as the last one. In its number fields return and
+// enter confirm and escape cancels. Main thread only.
 #pragma once
 
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "Toolbox/Controls.h"
 
 class CAudioFilePrms;
 
@@ -25,4 +27,13 @@ public:
   // offset to 0..4294967295), the rate kept as the last one, 0. Cancel: -128 and the parameters as they
   // were. "nilP" without parameters or when the dialog cannot be made.
   static SInt32 AskRawFileFormat(CAudioFilePrms* ioPrms);
+
+  // The number fields' keys: return and enter confirm, escape cancels, the rest as the audio file dialogs'
+  // key filter has them.
+  // Closing the window cancels, as Cancel does.
+  Boolean HandleCommand(const HICommandExtended& inCommand) override;
+  void Close() override;
+
+  static ControlKeyFilterResult FieldKeyFilter(ControlRef inField, SInt16* ioKeyCode, SInt16* ioCharCode,
+                                               EventModifiers* ioModifiers);
 };

@@ -252,18 +252,17 @@ SInt16 CAudioFileFactory::ReadAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPr
     CAudioFile* found = nullptr;
     SInt16 searched = SearchForFSRef(&found, ioFile, CAudioFile::kSyncReading, 0, 0);
     Held<CAudioFile> handle(found);
+    Held<CPhysicalFile> file;
     if (searched == kFileNotLoadedErr) {
-      // Only for the question: read-only, released again at once.
-      Held<CPhysicalFile> file(new CPhDirectFile);
+      // Only for the question: read-only, its header read, released again at once (no handle on it).
+      file.reset(new CPhDirectFile);
       SInt16 permission = fsRdPerm;
       ThrowIfOSErr_(file->Prepare(ioFile, 0, &permission, 0, nullptr));
-      handle.reset(new CAudioFileHD);
-      ThrowIfOSErr_(handle->Initialize(file.get(), CAudioFile::kSyncReading));
       ThrowIfOSErr_(file->Initialize(0, 0, nullptr, 0));
     } else if (searched != noErr) {
       return searched;
     }
-    Held<CAudioFilePrms> prms(handle->GetAudioFilePrms());
+    Held<CAudioFilePrms> prms(file ? file->GetAudioFilePrms() : handle->GetAudioFilePrms());
     ThrowIfNil_(prms);
     *outPrms = *prms;
     return noErr;

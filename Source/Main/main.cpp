@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application/CXMovieUIHooks.h"
+#include "Application/CXAudioFileFactoryUtilities.h"
 #include "Application/CXNavFileDialogService.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
@@ -52,6 +53,8 @@ int main(int, char**) {
   CEffectSlotHost::Install();
   // The core's managers ask their file questions through the application's Navigation dialogs.
   CXNavFileDialogService::InstallProgramService();
+  // The recorders ask for a new recording's file in the audio file dialog's new-recording area.
+  CXAudioFileFactoryUtilities::InstallRecorderDialog();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
   UQuickTime::Initialize();
   CXMovieUIHooks::InstallProgramHooks();

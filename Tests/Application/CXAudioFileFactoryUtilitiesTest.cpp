@@ -222,6 +222,46 @@ TEST_F(AudioFileDialogsTest, EachKindHasItsAreaAndOtherKindsNone) {
   }
 }
 
+// A client whose window carries its sheets and goes with it.
+class WindowedClient : public CXFileNavigationClient {
+public:
+  explicit WindowedClient(std::vector<std::string>& outCalls) : mCalls(outCalls) {
+    const Rect bounds{100, 100, 500, 700};
+    CreateNewWindow(kDocumentWindowClass, 0, &bounds, &mWindow);
+  }
+  ~WindowedClient() override { DisposeWindow(mWindow); }
+  WindowRef GetWindow() const override { return mWindow; }
+  void LockCmds() override { mCalls.push_back("lock"); }
+  void UnlockCmds() override { mCalls.push_back("unlock"); }
+  std::vector<std::string>& mCalls;
+
+private:
+  WindowRef mWindow = nullptr;
+};
+
+SInt32 RecordCancel(CXFileNavigationClient* inClient, SInt32*) {
+  static_cast<WindowedClient*>(inClient)->mCalls.push_back("cancel");
+  return 0;
+}
+
+TEST_F(AudioFileDialogsTest, AClientDeletedWhileItsSheetIsUpEndsTheSheetAsACancel) {
+  std::vector<std::string> calls;
+  auto* client = new WindowedClient(calls);
+  auto* dialog = new ProbedDialog;
+  dialog->SetCancelCallback(RecordCancel);
+  CAudioFilePrms given = Prms('AIFF', 16, 0, 2, 44100);
+  ASSERT_EQ(dialog->AskPutFile(0, &given, CFSTR("Take.aif"), 'AIFF', RecordSave, client->GetWindow(), client,
+                               reinterpret_cast<SInt32*>(&mSaved), nullptr, nullptr, nullptr),
+            0);
+  EXPECT_EQ(calls, std::vector<std::string>{"lock"});
+  delete client;  // its window goes, and the sheet on it
+  EXPECT_EQ(calls, (std::vector<std::string>{"lock", "cancel", "unlock"}));
+  EXPECT_EQ(ProbedDialog::sAlive, 0) << "the dialog ended with its window";
+  TBTest::Step();
+  EXPECT_EQ(mSaved.calls, 0);
+  EXPECT_EQ(TBTest::NavLog().back().answer, kNavUserActionNone) << "the host had no answer to give";
+}
+
 // --- The number fields' keys ---
 
 TEST_F(AudioFileDialogsTest, TheKeyFilterPassesDigitsAndEditingKeysOnly) {

@@ -6,17 +6,23 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
+#include "Application/CXNavRawAudioFile.h"
+#include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioSamplePlayer.h"
 #include "AudioEngine/SampleTestSupport.h"
 #include "ClassLib/LException.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "CoreFoundation/CFURL.h"
+#include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Controls.h"
@@ -179,6 +185,43 @@ TEST_F(AudioFileOpenDialogTest, TheSelectedFileShowsItsInformationAndWhatCannotB
   EXPECT_TRUE(mOpened.names.empty());
 }
 
+TEST_F(AudioFileOpenDialogTest, DamagedHeadersShowDashesWithoutAnAlert) {
+  // The audio files' fixtures, whole and cut short at lengths that end inside their headers: each shows its
+  // information or "--" with its buttons disabled, and no alert (an unanswered one fails the test).
+  std::vector<std::string> files;
+  for (const char* kind : {"aiff", "wave", "sdii", "raw"}) {
+    const std::filesystem::path folder = std::filesystem::path(TPH_SOURCE_DIR) / "Tests/AudioFiles/Fixtures/Fuzz" / kind;
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (size_t cut : {size_t(0), size_t(8), size_t(12), size_t(20), size_t(36), size_t(44), bytes.size() / 2,
+                         bytes.size()}) {
+        if (cut > bytes.size()) continue;
+        const std::string name = std::to_string(cut) + "-" + entry.path().filename().string();
+        SandboxHome::WriteFile(Path(name), bytes.substr(0, cut));
+        files.push_back(Path(name));
+      }
+    }
+  }
+  ASSERT_GT(files.size(), 40u) << "the fixtures are found";
+  ProbedDialog* dialog = Show();
+  size_t shown = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    TBTest::Nav().Select({file});
+    TBTest::Step();
+    const std::vector<std::string> texts = Texts(dialog);
+    const bool dashes = texts == std::vector<std::string>(6, "--");
+    EXPECT_TRUE(dashes || texts[0] != "--");
+    EXPECT_EQ(Enabled(dialog), std::vector<bool>(3, !dashes));
+    shown += dashes ? 0 : 1;
+  }
+  EXPECT_GT(shown, 0u) << "the whole files show their information";
+  EXPECT_TRUE(TBTest::AlertLog().empty());
+}
+
 TEST_F(AudioFileOpenDialogTest, OpenNowOpensTheSelectionInOrderAndLeavesTheDialogOpen) {
   std::vector<std::string> files;
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) files.push_back(Wave(name, {std::vector<SInt16>(10)}));
@@ -206,6 +249,29 @@ TEST_F(AudioFileOpenDialogTest, OpenNowOpensTheSelectionInOrderAndLeavesTheDialo
   EXPECT_EQ(mOpened.names, (std::vector<std::string>{"a.wav", "b.wav"}));
   EXPECT_EQ(mOpened.flags, (std::vector<unsigned char>{0, 0}));
   EXPECT_EQ(TBTest::NavLog().back().answer, kNavUserActionOpen);
+}
+
+TEST_F(AudioFileOpenDialogTest, AFileDeletedAfterItsSelectionIsLeftOutOfOpenNowAndPreListen) {
+  ASSERT_EQ(mBus.Initialize(8192, 0, nullptr), 0);
+  gAudioManager = &mBus;
+  const std::string kept = Wave("kept.wav", {std::vector<SInt16>(10)});
+  const std::string gone = Wave("gone.wav", {std::vector<SInt16>(10)});
+  ProbedDialog* dialog = Show();
+  TBTest::Nav().Select({kept, gone});
+  TBTest::Step();
+  std::filesystem::remove(gone);
+  TBTest::Nav().Click({'afFu', 3001});
+  TBTest::Step();
+  EXPECT_EQ(mOpened.names, std::vector<std::string>{"kept.wav"});
+  // One file selected, then deleted: pre-listen finds nothing to play.
+  const std::string lone = Wave("lone.wav", {std::vector<SInt16>(10)});
+  TBTest::Nav().Select({lone});
+  TBTest::Step();
+  std::filesystem::remove(lone);
+  ASSERT_NE(dialog->GetPreviewPlayer(), nullptr);
+  TBTest::Nav().Click({'afFu', 3000});
+  TBTest::Step();
+  EXPECT_FALSE(dialog->GetPreviewPlayer()->IsPlaying());
 }
 
 TEST_F(AudioFileOpenDialogTest, PreListenPlaysTheSelectedFileOnTheMasterBusUntilPressedAgain) {
@@ -249,6 +315,74 @@ TEST_F(AudioFileOpenDialogTest, PreListenPlaysTheSelectedFileOnTheMasterBusUntil
   TBTest::Step();
   EXPECT_EQ(ProbedDialog::sAlive, 0);
   EXPECT_EQ(mBus.GetNumOfAudioGenerators(1), before - 1) << "off the bus's auxiliary list";
+}
+
+// --- Screenshots ---
+
+std::string Shot(const std::string& inName, TBTest::ColorScheme inScheme) {
+  return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" +
+         (inScheme == TBTest::ColorScheme::kLight ? "light" : "dark") + ".png";
+}
+
+SInt32 IgnoreSave(CFURLRef, bool, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+SInt32 IgnoreRaw(CFURLRef, unsigned char, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+
+TEST_F(AudioFileOpenDialogTest, ScreenshotsOfTheAreas) {
+  const std::string wave = Wave("Take 1.wav", {std::vector<SInt16>(44100), std::vector<SInt16>(44100)});
+  const std::string other = Wave("Take 2.wav", {std::vector<SInt16>(22050)});
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const auto save = [&](const std::string& inName) {
+      const TBTest::Image image = TBTest::RenderNavSheet();
+      EXPECT_TRUE(image.Save(Shot(inName, scheme)));
+      EXPECT_GT(image.height, 200) << inName;
+      TBTest::Nav().Cancel();
+      TBTest::Step();
+    };
+    CAudioFilePrms prms;
+    prms.SetFileType('WAVE');
+    for (const auto& [kind, name] : {std::pair{0, "AudioFileSaveArea"}, std::pair{1, "AudioFileNewFileArea"},
+                                     std::pair{3, "AudioFileNewRecordingArea"}}) {
+      auto* dialog = new ProbedDialog;
+      ASSERT_EQ(dialog->AskPutFile(kind, &prms, CFSTR("Take.aif"), 'WAVE', IgnoreSave, mWindow, &mClient, nullptr,
+                                   nullptr, nullptr, nullptr),
+                0);
+      save(name);
+    }
+    ProbedDialog* open = Show();
+    TBTest::Nav().Select({wave});
+    TBTest::Step();
+    const TBTest::Image one = TBTest::RenderNavSheet();
+    EXPECT_TRUE(one.Save(Shot("AudioFileOpenArea", scheme)));
+    EXPECT_EQ(TBTest::ControlText(open->FindAreaControl(1000)), "WAVE Audio File");
+    TBTest::Nav().Select({wave, other});
+    TBTest::Step();
+    save("AudioFileOpenAreaMultipleSelections");
+
+    auto* rawSave = new CXNavRawAudioFile;
+    ASSERT_EQ(rawSave->AskPutFile(&prms, CFSTR("Take.raw"), 'RAW ', IgnoreSave, mWindow, &mClient, nullptr, nullptr,
+                                  nullptr, nullptr),
+              0);
+    save("RawDataSaveArea");
+    auto* rawOpen = new CXNavRawAudioFile;
+    ASSERT_EQ(rawOpen->AskChooseOneFile(1, IgnoreRaw, nullptr, nullptr, mWindow, &mClient, nullptr, nullptr, nullptr,
+                                        nullptr),
+              0);
+    save("RawDataOpenArea");
+
+    CAudioFilePrms raw;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      const TBTest::Image image = TBTest::Render(inDialog);
+      EXPECT_TRUE(image.Save(Shot("RawFileFormatDialog", scheme)));
+      EXPECT_GT(image.width, 300);
+      const ControlID cancel{kCXDialogSignature, kCXDialogCancelButtonID};
+      ControlRef button = nullptr;
+      GetControlByID(inDialog, &cancel, &button);
+      TBTest::Click(button);
+    });
+    EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(&raw), userCanceledErr);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace

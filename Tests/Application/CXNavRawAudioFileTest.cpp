@@ -310,6 +310,25 @@ TEST_F(RawAudioFileDialogsTest, TheRawFormatQuestionProposesTheLastRateAndKeepsT
   EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(nullptr), SInt32(err_NilPointer));
 }
 
+TEST_F(RawAudioFileDialogsTest, TheRawFormatQuestionsFieldsConfirmWithReturnAndCancelWithEscape) {
+  const std::pair<TBTest::Key, SInt32> cases[] = {
+      {TBTest::Key::kReturn, 0}, {TBTest::Key::kEnter, 0}, {TBTest::Key::kEscape, userCanceledErr}};
+  for (const auto& [key, result] : cases) {
+    CAudioFilePrms prms;
+    std::string typed;
+    toolkit_test::WhileModal user([&, key = key](WindowRef inDialog) {
+      SetKeyboardFocus(inDialog, Control(inDialog, 'afFu', 1003), kControlEditTextPart);
+      TBTest::Type("a9");
+      TBTest::RunInput();
+      typed = TextOf(inDialog, 1003);
+      TBTest::PressKey(key);
+    });
+    EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(&prms), result);
+    EXPECT_NE(typed.find('9'), std::string::npos) << typed;
+    EXPECT_EQ(typed.find('a'), std::string::npos) << "the letter is refused: " << typed;
+  }
+}
+
 TEST_F(RawAudioFileDialogsTest, TheConfirmedFormatOpensARawFileOfKnownBytes) {
   // Four bytes of junk, then 16-bit big-endian stereo frames: (0x0102, -2), (0x7FFF, 0x8000).
   const std::string bytes = std::string("junk") + std::string("\x01\x02\xFF\xFE\x7F\xFF\x80\x00", 8);

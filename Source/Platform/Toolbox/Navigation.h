@@ -7,7 +7,9 @@
 // has answered) kNavCBUserAction with the action, then kNavCBTerminate; NavDialogGetReply reads the
 // answer during the user action (or after it); NavDialogDispose ends it. An application-modal dialog
 // (modality kWindowModalityAppModal, or no parent window) answers inside NavDialogRun; a window-modal
-// one (a sheet on its parent) returns from NavDialogRun at once and answers later, from the loop.
+// one (a sheet on its parent) returns from NavDialogRun at once and answers later, from the loop. A sheet
+// whose parent window is disposed of before the answer ends with it, as if the user had cancelled
+// (kNavCBUserAction with the cancel, then kNavCBTerminate, inside DisposeWindow).
 //
 // The reply's selection lists 'fsrf' FSRef items: the chosen files, the chosen folder, or the folder a
 // save goes into (with the name in saveFileName). A custom area is a dialog-item list (NavCustomControl);

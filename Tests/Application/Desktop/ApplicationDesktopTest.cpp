@@ -1,16 +1,22 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
-// disabled and marked items), the save-changes sheet of the window system, and the alerts of the
-// preferences, into <build>/Screenshots.
-// Skipped without a display.
+// disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences,
+// and the file dialogs with the audio files' areas below their lists, into <build>/Screenshots. Skipped
+// without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "../DocumentDoubles.h"
 #include "Application/CXAppMenuWindow.h"
 #include "Core/Errors/CAppError.h"
+#include "Application/CXAudioFileFactoryUtilities.h"
+#include "Application/CXNavRawAudioFile.h"
+#include "Application/CXRawFileFormatDLG.h"
+#include "Core/EditModel/CAudioFilePrms.h"
+#include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
@@ -90,6 +96,88 @@ TEST(ApplicationDesktopScreenshots, ThePreferencesAlerts) {
     DoErrorByID(row.list, row.item, row.code, false);
     RemoveEventLoopTimer(timer);
     EXPECT_TRUE(shot.second) << name;
+  }
+  TBShutDown();
+}
+
+SInt32 IgnoreSave(CFURLRef, bool, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+SInt32 IgnoreRaw(CFURLRef, unsigned char, CAudioFilePrms*, CXFileNavigationClient*, SInt32*) { return 0; }
+
+// Grabs the modal dialog in front from a timer inside its loop, then cancels it: a file dialog as Escape
+// would, an application dialog of the toolkit with its Cancel.
+struct GrabWhenShown {
+  explicit GrabWhenShown(std::string inPath, bool inToolkitDialog = false)
+      : path(std::move(inPath)), toolkitDialog(inToolkitDialog) {
+    InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, Fire, this, &timer);
+  }
+  ~GrabWhenShown() {
+    if (timer != nullptr) RemoveEventLoopTimer(timer);
+  }
+  static void Fire(EventLoopTimerRef inTimer, void* inSelf) {
+    auto* self = static_cast<GrabWhenShown*>(inSelf);
+    RemoveEventLoopTimer(inTimer);
+    self->timer = nullptr;
+    if (!self->toolkitDialog) {
+      self->saved = TBDesktopTest::SaveAndCancelModalDialog(self->path);
+      return;
+    }
+    auto* dialog = dynamic_cast<CXDialog*>(CXWindow::GetCXWindowFromWindowRef(ActiveNonFloatingWindow()));
+    if (dialog == nullptr) return;
+    self->saved = TBDesktopTest::SaveWindow(dialog->GetWindowRef(), self->path);
+    dialog->EndModal(0);
+  }
+  std::string path;
+  bool toolkitDialog = false;
+  EventLoopTimerRef timer = nullptr;
+  bool saved = false;
+};
+
+TEST(ApplicationDesktopScreenshots, TheAudioFileDialogsWithTheirAreas) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  {
+    TBSetNibRoot("");
+    CXFileNavigationClient client;
+    CAudioFilePrms prms;
+    prms.SetFileType('WAVE');
+    {
+      GrabWhenShown grab(Shot("AudioFileSaveAreaDesktop"));
+      auto* dialog = new CXAudioFileFactoryUtilities;
+      EXPECT_EQ(dialog->AskPutFile(0, &prms, CFSTR("Take.aif"), 'WAVE', IgnoreSave, nullptr, &client, nullptr, nullptr,
+                                   nullptr, nullptr),
+                0);
+      EXPECT_TRUE(grab.saved);
+    }
+    {
+      GrabWhenShown grab(Shot("AudioFileOpenAreaDesktop"));
+      auto* dialog = new CXAudioFileFactoryUtilities;
+      EXPECT_EQ(dialog->AskChooseOneFile(0, 1, nullptr, nullptr, nullptr, nullptr, &client, nullptr, nullptr, nullptr,
+                                         nullptr),
+                0);
+      EXPECT_TRUE(grab.saved);
+    }
+    {
+      GrabWhenShown grab(Shot("RawDataSaveAreaDesktop"));
+      auto* dialog = new CXNavRawAudioFile;
+      EXPECT_EQ(dialog->AskPutFile(&prms, CFSTR("Take.raw"), 'RAW ', IgnoreSave, nullptr, &client, nullptr, nullptr,
+                                   nullptr, nullptr),
+                0);
+      EXPECT_TRUE(grab.saved);
+    }
+    {
+      GrabWhenShown grab(Shot("RawDataOpenAreaDesktop"));
+      auto* dialog = new CXNavRawAudioFile;
+      EXPECT_EQ(dialog->AskChooseOneFile(1, IgnoreRaw, nullptr, nullptr, nullptr, &client, nullptr, nullptr, nullptr,
+                                         nullptr),
+                0);
+      EXPECT_TRUE(grab.saved);
+    }
+    {
+      GrabWhenShown grab(Shot("RawFileFormatDialogDesktop"), true);
+      CAudioFilePrms raw;
+      EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(&raw), userCanceledErr);
+      EXPECT_TRUE(grab.saved);
+    }
   }
   TBShutDown();
 }

@@ -781,6 +781,26 @@ TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
   DisposeWindow(parent);
 }
 
+TEST_F(NavigationTest, ASheetEndsAsACancelWhenItsWindowGoes) {
+  const Rect bounds{100, 100, 300, 500};
+  WindowRef parent = nullptr;
+  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
+  mOptions.modality = kWindowModalityWindowModal;
+  mOptions.parentWindow = parent;
+  NavDialogRef dialog = nullptr;
+  NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', NewNavEventUPP(&HearProc), &mHeard, &dialog);
+  ASSERT_EQ(NavDialogRun(dialog), noErr);
+  DisposeWindow(parent);
+  EXPECT_EQ(mHeard.actions, (std::vector<NavUserAction>{kNavUserActionCancel}));
+  EXPECT_EQ(mHeard.messages.back(), kNavCBTerminate);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  TBTest::Nav().SaveAs(mFolder.string(), "Take.aif");
+  TBTest::Step();
+  EXPECT_EQ(TBTest::PendingNavAnswers(), 1u) << "no sheet is left to take it";
+  EXPECT_EQ(mHeard.actions.size(), 1u);
+  NavDialogDispose(dialog);
+}
+
 TEST_F(NavigationTest, TheQuittingSaveChangesQuestionIsAlwaysApplicationModal) {
   const Rect bounds{100, 100, 300, 500};
   WindowRef parent = nullptr;

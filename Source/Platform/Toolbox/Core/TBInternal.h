@@ -56,5 +56,8 @@ void AskSizeLimits(WindowRef inWindow);
 // Whether the reference names a window that is made and not yet disposed of. Reads only the list of live
 // windows, never the record: a reference a queued event still carries may name one already freed.
 bool IsListedWindow(WindowRef inWindow);
+// The Navigation sheets running on the window end as the window goes: their callbacks hear the user's
+// cancel and the end, as when the user cancels.
+void EndNavSheetsOf(WindowRef inWindow);
 
 }  // namespace platform::toolbox

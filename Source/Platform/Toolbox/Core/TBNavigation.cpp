@@ -268,6 +268,24 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
   return noErr;
 }
 
+namespace platform::toolbox {
+
+void EndNavSheetsOf(WindowRef inWindow) {
+  if (inWindow == nullptr) return;
+  // A callback may end or dispose of other dialogs: each one is looked up again before it is finished.
+  std::vector<NavDialogRef> sheets;
+  for (NavDialogRef dialog : LiveDialogs()) {
+    if (dialog->running && dialog->request.sheet && dialog->request.parent == inWindow) sheets.push_back(dialog);
+  }
+  for (NavDialogRef dialog : sheets) {
+    if (!IsLive(dialog) || !dialog->running) continue;
+    Host().NavDialogEnded(dialog);  // no answer of the host's comes for it any more
+    Finish(dialog, TBNavAnswer{});  // the user's cancel
+  }
+}
+
+}  // namespace platform::toolbox
+
 OSStatus TBNavDialogAnswered(NavDialogRef inDialog, const TBNavAnswer& inAnswer) {
   if (!IsLive(inDialog) || !inDialog->running) return paramErr;
   Finish(inDialog, inAnswer);

@@ -49,6 +49,7 @@ bool KnownClass(WindowClass inClass) {
 // host forgets it. The record itself lives on while references to it are held.
 void TearDown(OpaqueWindowPtr* inWindow) {
   if (inWindow->mDisposed) return;
+  EndNavSheetsOf(inWindow);
   if (OpaqueWindowPtr* sheet = inWindow->mSheet) DisposeWindow(sheet);
   if (inWindow->mSheetParent != nullptr) HideSheetWindow(inWindow);
   TakeDownDrawers(inWindow);
