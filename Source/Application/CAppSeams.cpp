@@ -49,6 +49,11 @@ CAppSeams::SendsWindowMaker& SendsWindowMakerSlot() {
   return maker;
 }
 
+CAppSeams::MIDIInPortMaker& MIDIInPortMakerSlot() {
+  static CAppSeams::MIDIInPortMaker maker;
+  return maker;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -80,8 +85,21 @@ std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inH
   return maker(inHandler, inSends);
 }
 
+CAppSeams::MIDIInPortMaker CAppSeams::SetMIDIInPortMaker(MIDIInPortMaker inMaker) {
+  return std::exchange(MIDIInPortMakerSlot(), std::move(inMaker));
+}
+
+Boolean CAppSeams::HasMIDIClient() { return static_cast<bool>(MIDIInPortMakerSlot()); }
+
+std::unique_ptr<CAppMIDIInPort> CAppSeams::MakeMIDIInPort() {
+  const MIDIInPortMaker& maker = MIDIInPortMakerSlot();
+  if (!maker) return nullptr;
+  return maker();
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
   SendsWindowMakerSlot() = nullptr;
+  MIDIInPortMakerSlot() = nullptr;
 }

@@ -12,7 +12,9 @@
 
 class CAudioSendsMgr;
 class CCommandHandler;
+class CController;
 class CUndoRedoManager;
+class CXStream;
 class CXWindow;
 
 // A document's undo-history drawer, docked on an edge of the document window.
@@ -57,6 +59,23 @@ public:
   virtual OSStatus SetGlobalBounds(const Rect& inBounds) = 0;
 };
 
+// An input port of the program's MIDI client (the MIDI subsystem), unopened when made; deleting it closes
+// it. Opened, it hands each packet that arrives, on the thread MIDI arrives on, to its receive-time
+// controller: message 37870 with the MIDIPacket* to the controller's interrupt-time receivers.
+class CAppMIDIInPort {
+public:
+  virtual ~CAppMIDIInPort() = default;
+  // Opens the port on the client's default input device with the sizes of its channel-message and
+  // system-exclusive queues; 0 or the error.
+  virtual SInt32 Initialize(UInt32 inQueueSize, UInt32 inSysExQueueSize) = 0;
+  // The controller the port delivers to from here on; null stops the delivery and returns only when no
+  // packet is on its way to the controller any more.
+  virtual void SetReceiveController(CController* inController) = 0;
+  // The port's settings in a project body; 0 or the error.
+  virtual SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) = 0;
+  virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
+};
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -81,6 +100,14 @@ public:
       std::function<std::unique_ptr<CAppSendsWindow>(CCommandHandler* inHandler, CAudioSendsMgr* inSends)>;
   static SendsWindowMaker SetSendsWindowMaker(SendsWindowMaker inMaker);
   static std::unique_ptr<CAppSendsWindow> MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends);
+
+  // The input ports of the program's MIDI client. The maker is installed only when the program has a MIDI
+  // client: without one there is no client (HasMIDIClient false) and no port. A maker answers null for a
+  // port that cannot be made.
+  using MIDIInPortMaker = std::function<std::unique_ptr<CAppMIDIInPort>()>;
+  static MIDIInPortMaker SetMIDIInPortMaker(MIDIInPortMaker inMaker);
+  static Boolean HasMIDIClient();
+  static std::unique_ptr<CAppMIDIInPort> MakeMIDIInPort();
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();
