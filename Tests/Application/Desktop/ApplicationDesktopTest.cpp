@@ -1,7 +1,7 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
-// disabled and marked items), and the save-changes sheet of the window system, into <build>/Screenshots.
-// Skipped without a display.
+// disabled and marked items), the save-changes sheet of the window system and the instrument documents'
+// window, into <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "../DocumentDoubles.h"
 #include "Application/CXAppMenuWindow.h"
+#include "Application/CXDocWindow.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
@@ -59,6 +60,13 @@ TEST(ApplicationDesktopScreenshots, TheMenuBarWindowADocumentWithItsFileMenuAndT
     EXPECT_TRUE(TBDesktopTest::SaveAndCancelModalDialog(Shot("ApplicationSaveChangesSheetDesktop")));
     TBDesktopTest::RunFor(0.1);
     EXPECT_FALSE(TBDesktopTest::SaveAndCancelModalDialog(Shot("ApplicationNoDialogDesktop")));  // answered
+
+    // The instrument documents' window of the bundle's nib.
+    CXDocWindow instrument(CFSTR("CPlugInInstrumentDoc"), CFSTR("Instrument"), nullptr);
+    ASSERT_NE(instrument.GetWindowRef(), nullptr);
+    instrument.Show();
+    TBDesktopTest::RunFor(0.3);
+    EXPECT_TRUE(TBDesktopTest::SaveWindow(instrument.GetWindowRef(), Shot("InstrumentWindowDesktop")));
     application.HideMenuBarWindow();
   }
   TBShutDown();
