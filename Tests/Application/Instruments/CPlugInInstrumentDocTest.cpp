@@ -75,7 +75,7 @@ using TestVSTiDoc = TestInstrumentDoc<CVSTiDoc>;
 using TestAUiDoc = TestInstrumentDoc<CAUiDoc>;
 
 // The bundle's nibs, a master bus, the router (without a device), the time poller, the test catalogue:
-// VST instruments "Synth One" and "Pads" (a Mac Roman name), the Audio Unit instrument "Bells".
+// VST instruments "Synth One" and "Pads", the Audio Unit instrument "Bells".
 class CPlugInInstrumentDocTest : public apptest::ShellFixture {
 protected:
   void SetUp() override {
@@ -86,7 +86,7 @@ protected:
     ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
     ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
     mDoubles = std::make_unique<insttest::InstalledDoubles>();
-    TheCatalogue().vst = {{"Synth One", kSynthID, {}}, {"Caf\x8E Pads", kPadsID, {}}};
+    TheCatalogue().vst = {{"Synth One", kSynthID, {}}, {"Pads", kPadsID, {}}};
     TheCatalogue().au = {{"Bells", 0, kBells}};
   }
   void TearDown() override {
@@ -134,14 +134,11 @@ TEST_F(CPlugInInstrumentDocTest, AnInstrumentRunsOnTheBusInAWindowTitledWithItsN
   EXPECT_EQ(mDoubles->ports->queueSize, 128u);
   EXPECT_EQ(mDoubles->ports->sysExQueueSize, 128u);
 
-  // A second instance of the same plug-in, and a name of the catalogue that is not UTF-8.
+  // A second instance of the same plug-in.
   TestVSTiDoc second;
   ASSERT_EQ(second.Initialize(1, &mBus, 0), noErr);
   EXPECT_EQ(Title(second), "Synth One 2");
   EXPECT_EQ(second.GetSendsButton(), nullptr);  // no sends chain, no button
-  TestVSTiDoc pads;
-  ASSERT_EQ(pads.Initialize(2, 0), noErr);
-  EXPECT_EQ(Title(pads), "Caf\xC3\xA9 Pads");
 
   TestAUiDoc bells;
   ASSERT_EQ(bells.Initialize(1, 2), noErr);
@@ -150,11 +147,36 @@ TEST_F(CPlugInInstrumentDocTest, AnInstrumentRunsOnTheBusInAWindowTitledWithItsN
   EXPECT_EQ(bells.GetProjectClientIDCode(), 8u);
   EXPECT_EQ(bells.GetInstrumentSlot()->GetAudioEffectType(), kAudioEffectTypeAUInstrument);
   EXPECT_EQ(Text(bells.GetTypeDescriptor()), "AudioUnit Instrument");
-  EXPECT_EQ(OnBus(), 4u);
+  EXPECT_EQ(OnBus(), 3u);
 
   // Initialising again keeps the running instrument.
   EXPECT_EQ(bells.Initialize(1, 2), kResultBadValue);
-  EXPECT_EQ(OnBus(), 4u);
+  EXPECT_EQ(OnBus(), 3u);
+}
+
+TEST_F(CPlugInInstrumentDocTest, TheCataloguesNamesOfEveryKindTitleTheWindow) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Synth \xC3\xA9t\xC3\xA9", "Synth \xC3\xA9t\xC3\xA9"},
+      {"Mac Roman", "Caf\x8E Pads", "Caf\xC3\xA9 Pads"},
+      {"empty", "", "PlugIn Instrument"},
+      {"longer than a string holds", std::string(300, 'x'), std::string(255, 'x')},
+  };
+  for (const Case& c : cases) {
+    TheCatalogue().vst = {{c.stored, kSynthID, {}}};
+    TestVSTiDoc document;
+    ASSERT_EQ(document.Initialize(1, 0), noErr) << c.name;
+    EXPECT_EQ(Title(document), c.title) << c.name;
+  }
+  // Control characters name a window too.
+  TheCatalogue().vst = {{"Bad\x01\tName", kSynthID, {}}};
+  TestVSTiDoc control;
+  ASSERT_EQ(control.Initialize(1, 0), noErr);
+  EXPECT_EQ(Title(control).substr(0, 3), "Bad");
 }
 
 TEST_F(CPlugInInstrumentDocTest, WithoutACatalogueOrMIDIClientTheDocumentStillWorks) {
@@ -377,6 +399,36 @@ TEST_F(CPlugInInstrumentDocTest, ProjectBodiesThatCannotBeReadAreRefused) {
     EXPECT_EQ(document->GetInstrumentSlot() != nullptr, c.made) << c.name;
     TheCatalogue().hasVST = true;
     TheCatalogue().hasAU = true;
+  }
+}
+
+TEST_F(CPlugInInstrumentDocTest, ABodyCutAtAnyLengthIsRefusedAndLeavesNothingOnTheBus) {
+  for (bool audioUnit : {false, true}) {
+    TestMemoryStream stream;
+    {
+      std::unique_ptr<CPlugInInstrumentDoc> document;
+      if (audioUnit)
+        document = std::make_unique<TestAUiDoc>();
+      else
+        document = std::make_unique<TestVSTiDoc>();
+      ASSERT_EQ(document->Initialize(audioUnit ? kAudioEffectTypeAUInstrument : kAudioEffectTypeVSTInstrument, 1, 2),
+                noErr);
+      ASSERT_EQ(document->WriteProjectData(&stream, nullptr), noErr);
+    }
+    const Bytes bytes = BytesOf(stream);
+    for (size_t length = 0; length < bytes.size(); ++length) {
+      TestMemoryStream cut(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+      {
+        std::unique_ptr<CPlugInInstrumentDoc> document;
+        if (audioUnit)
+          document = std::make_unique<TestAUiDoc>();
+        else
+          document = std::make_unique<TestVSTiDoc>();
+        EXPECT_NE(document->ReadProjectData(&cut, nullptr), noErr) << (audioUnit ? "AU " : "VST ") << length;
+      }
+      EXPECT_EQ(OnBus(), 0u) << length;
+      EXPECT_EQ(mDoubles->ports->alive, 0) << length;
+    }
   }
 }
 
