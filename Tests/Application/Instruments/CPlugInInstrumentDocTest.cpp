@@ -287,6 +287,7 @@ TEST_F(CPlugInInstrumentDocTest, TheProjectBodiesHoldTheirFieldsInOrderAndReadBa
   TestMemoryStream vst;
   TestMemoryStream au;
   Rect stored{};
+  Rect auStored{};
   {
     TestVSTiDoc pads;
     ASSERT_EQ(pads.Initialize(2, 3), noErr);
@@ -298,6 +299,9 @@ TEST_F(CPlugInInstrumentDocTest, TheProjectBodiesHoldTheirFieldsInOrderAndReadBa
     EXPECT_EQ(length, vst.GetLength());
     TestAUiDoc bells;
     ASSERT_EQ(bells.Initialize(1, 0), noErr);
+    Rect far{300, 420, 500, 780};
+    bells.GetDocWindow()->SetGlobalBounds(far);
+    bells.GetDocWindow()->GetGlobalBounds(auStored);
     ASSERT_EQ(bells.WriteProjectData(&au, nullptr), noErr);
   }
   const Bytes vstBytes = BytesOf(vst);
@@ -351,6 +355,11 @@ TEST_F(CPlugInInstrumentDocTest, TheProjectBodiesHoldTheirFieldsInOrderAndReadBa
   ASSERT_EQ(auCopy.ReadProjectData(&auIn, nullptr), noErr);
   EXPECT_EQ(auCopy.GetPlugInIndex(), 1);
   EXPECT_EQ(Title(auCopy), "Bells");
+  // The Audio Unit document leaves its window where initialising put it.
+  EXPECT_EQ(Long(auBytes, 8) >> 16, auStored.top);
+  Rect auPlaced{};
+  auCopy.GetDocWindow()->GetGlobalBounds(auPlaced);
+  EXPECT_NE(auPlaced.top, auStored.top);
 }
 
 TEST_F(CPlugInInstrumentDocTest, ProjectBodiesThatCannotBeReadAreRefused) {
