@@ -268,6 +268,9 @@ TEST_F(CPlugInInstrumentDocTest, AFailingInitializeIsShownAndTakesEverythingDown
       EXPECT_EQ(OnBus(), 0u) << c.name;
       EXPECT_EQ(mDoubles->ports->alive, 0) << c.name;
       EXPECT_EQ(TBTest::AlertLog().size(), shown + c.alerts) << c.name;
+      if (c.alerts > 0 && TBTest::AlertLog().size() > shown) {
+        EXPECT_FALSE(TBTest::AlertLog().back().message.empty()) << c.name;
+      }
       EXPECT_EQ(Events(), c.events) << c.name;
     }
     while (TBTest::PendingAnswers() > 0) TBTest::Alert(0);
