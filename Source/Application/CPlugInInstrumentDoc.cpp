@@ -138,7 +138,7 @@ SInt32 CPlugInInstrumentDoc::InitializeSelf(SInt32 inEffectType, SInt32 inPlugIn
   AddToProjectManager(nullptr);
   UInt8 on = 1;
   mSlot->DoCommand(kAudioGenCmd_TurnOn, &on);
-  NameDocWindow(CFSTR("PlugIn Instrument"));  // kInstrumentDocDefaultName
+  NameDocWindow(CFSTR("PlugIn Instrument"));  // the subclasses name it after the instrument
   Show();
   return noErr;
 }
@@ -154,7 +154,8 @@ SInt32 CPlugInInstrumentDoc::NameAfterInstrument(SInt16 (CAudioEffectControl::*i
         title = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingMacRoman);
     }
   }
-  if (title == nullptr) title = CFStringCreateWithCString(kCFAllocatorDefault, kInstrumentDocDefaultName, kCFStringEncodingUTF8);
+  if (title == nullptr)
+    title = CFStringCreateWithCString(kCFAllocatorDefault, kInstrumentDocDefaultName, kCFStringEncodingUTF8);
   if (title == nullptr) return err_NilPointer;
   const SInt32 result = CAudioGeneratorDoc::NameDocWindow(title);
   CFRelease(title);
