@@ -104,6 +104,11 @@ CAppSeams::AudioPutFileAsker& AudioPutFileAskerSlot() {
   return asker;
 }
 
+CAppSeams::MIDIInPortMaker& MIDIInPortMakerSlot() {
+  static CAppSeams::MIDIInPortMaker maker;
+  return maker;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -234,6 +239,18 @@ SInt32 CAppSeams::AskPutAudioFile(const AppAudioPutFileRequest& inRequest) {
   return CatchAsResult([&] { return asker(inRequest); });
 }
 
+CAppSeams::MIDIInPortMaker CAppSeams::SetMIDIInPortMaker(MIDIInPortMaker inMaker) {
+  return std::exchange(MIDIInPortMakerSlot(), std::move(inMaker));
+}
+
+Boolean CAppSeams::HasMIDIClient() { return static_cast<bool>(MIDIInPortMakerSlot()); }
+
+std::unique_ptr<CAppMIDIInPort> CAppSeams::MakeMIDIInPort() {
+  const MIDIInPortMaker& maker = MIDIInPortMakerSlot();
+  if (!maker) return nullptr;
+  return maker();
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
@@ -242,4 +259,5 @@ void CAppSeams::Reset() {
   for (GeneratorDocMaker& maker : GeneratorDocMakers()) maker = nullptr;
   for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};
   AudioPutFileAskerSlot() = nullptr;
+  MIDIInPortMakerSlot() = nullptr;
 }

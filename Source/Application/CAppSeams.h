@@ -21,7 +21,9 @@ class CAudioManager;
 class CAudioSendsMgr;
 class CCommandHandler;
 class CXFileNavigationClient;
+class CController;
 class CUndoRedoManager;
+class CXStream;
 class CXWindow;
 
 // A document's undo-history drawer, docked on an edge of the document window.
@@ -145,6 +147,23 @@ struct AppAudioPutFileRequest {
   void* userData = nullptr;
 };
 
+// An input port of the program's MIDI client (the MIDI subsystem), unopened when made; deleting it closes
+// it. Opened, it hands each packet that arrives, on the thread MIDI arrives on, to its receive-time
+// controller: message 37870 with the MIDIPacket* to the controller's interrupt-time receivers.
+class CAppMIDIInPort {
+public:
+  virtual ~CAppMIDIInPort() = default;
+  // Opens the port on the client's default input device with the sizes of its channel-message and
+  // system-exclusive queues; 0 or the error.
+  virtual SInt32 Initialize(UInt32 inQueueSize, UInt32 inSysExQueueSize) = 0;
+  // The controller the port delivers to from here on; null stops the delivery and returns only when no
+  // packet is on its way to the controller any more.
+  virtual void SetReceiveController(CController* inController) = 0;
+  // The port's settings in a project body; 0 or the error.
+  virtual SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) = 0;
+  virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
+};
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -229,6 +248,14 @@ public:
   using AudioPutFileAsker = std::function<SInt32(const AppAudioPutFileRequest& inRequest)>;
   static AudioPutFileAsker SetAudioPutFileAsker(AudioPutFileAsker inAsker);
   static SInt32 AskPutAudioFile(const AppAudioPutFileRequest& inRequest);
+
+  // The input ports of the program's MIDI client. The maker is installed only when the program has a MIDI
+  // client: without one there is no client (HasMIDIClient false) and no port. A maker answers null for a
+  // port that cannot be made.
+  using MIDIInPortMaker = std::function<std::unique_ptr<CAppMIDIInPort>()>;
+  static MIDIInPortMaker SetMIDIInPortMaker(MIDIInPortMaker inMaker);
+  static Boolean HasMIDIClient();
+  static std::unique_ptr<CAppMIDIInPort> MakeMIDIInPort();
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();

@@ -7,12 +7,15 @@
 #include "Application/CXDocWindow.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Core/Utilities/CResourceUtilities.h"
+#include "GUI/Toolkit/Views/CXButton.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "System/MacErrors.h"
 
 TPPArray<CAudioGeneratorDoc*> CAudioGeneratorDoc::sAudioGeneratorDocList;
@@ -383,6 +386,43 @@ void CAudioGeneratorDoc::WriteClassFields(CXStream&) {}
 void CAudioGeneratorDoc::ReadClassFields(CXStream&) {}
 void CAudioGeneratorDoc::WriteClassTrailer(CXStream&) {}
 void CAudioGeneratorDoc::ReadClassTrailer(CXStream&) {}
+void CAudioGeneratorDoc::WriteFieldsAfterSlots(CXStream&) {}
+void CAudioGeneratorDoc::ReadFieldsAfterSlots(CXStream&) {}
+Boolean CAudioGeneratorDoc::AcceptsProjectType(UInt32 inType) { return inType == GetProjectClientIDCode(); }
+
+void CAudioGeneratorDoc::InstallSendsButton() {
+  CXDocWindow* window = GetDocWindow();
+  ThrowIfNil_(window);
+  ControlRef placeholder = window->FindControlByID(ControlID{kCXButtonKind, kGenDocMsg_SendsButton});
+  ThrowIfNil_(placeholder);
+  SInt32 made = noErr;
+  CXButton* button = CXViewCreator<CXButton, CXButtonPrms>::Create(placeholder, nullptr, 1, &made);
+  if (made != noErr) Throw_(made);
+  ThrowIfNil_(button);
+  SetSendsButton(button);
+  button->AddReceiver(this);
+}
+
+void CAudioGeneratorDoc::RemoveSendsButton() {
+  if (mSendsButton != nullptr) mSendsButton->RemoveReceiver(this);
+  mSendsButton = nullptr;
+}
+
+void CAudioGeneratorDoc::AlertInitializeFailure(SInt32 inResult) {
+  constexpr SInt16 kErrorsListID = 12000;
+  constexpr SInt16 kGenericErrorItem = 3;
+  if (!::DoErrorByCode(inResult, false)) ::DoErrorByID(kErrorsListID, kGenericErrorItem, kResultRefused, false);
+}
+
+CXDocWindow* CAudioGeneratorDoc::NewNibDocWindow(CFStringRef inWindowName, CFStringRef inNibName) {
+  auto* window = new CXDocWindow(inWindowName, inNibName, this);
+  if (window->GetWindowRef() == nullptr) {
+    window->SetCommandHandler(nullptr);
+    CXDocWindow::Dispose(window);
+    return nullptr;
+  }
+  return window;
+}
 
 UInt32 CAudioGeneratorDoc::GetSendsVisibleFlagForProject() { return IsMixerWndVisible() ? 1 : 0; }
 
@@ -397,6 +437,7 @@ SInt16 CAudioGeneratorDoc::WriteProjectData(CXStream* inStream, UInt32* outLengt
     *inStream << static_cast<SInt32>(GetProjectClientIDCode()) << kGeneratorDocProjectVersion << bounds;
     WriteClassFields(*inStream);
     *inStream << generator->GetNumOfInsertEffects();
+    WriteFieldsAfterSlots(*inStream);
     const SInt16 result = generator->WriteProjectData(inStream, nullptr);
     if (result != noErr) return result;
     if (HasSendsSectionInProject()) {
@@ -422,13 +463,14 @@ SInt16 CAudioGeneratorDoc::ReadProjectData(CXStream* inStream, UInt32* outLength
     float version = 0.0f;
     Rect bounds{};
     *inStream >> type;
-    if (static_cast<UInt32>(type) != GetProjectClientIDCode()) return kResultProjectDataOtherType;
+    if (!AcceptsProjectType(static_cast<UInt32>(type))) return kResultProjectDataOtherType;
     *inStream >> version;
     if (version != kGeneratorDocProjectVersion) return kResultProjectDataNewerVersion;
     *inStream >> bounds;
     ReadClassFields(*inStream);
     UInt32 slots = 0;
     *inStream >> slots;
+    ReadFieldsAfterSlots(*inStream);
     SInt32 result = InitializeFromProject(std::min(slots, kMaxGeneratorDocEffectSlots));
     if (result != noErr) return static_cast<SInt16>(result);
     PlaceWindowFromProject(bounds);

@@ -15,8 +15,8 @@
 //     previous or next marker (137/136);
 //   - the frame of the project chunk body (WriteProjectData, ReadProjectData):
 //       type (4), version 1.1 (float), window's global bounds (Rect), the class's own fields, effect
-//       slots (4), the generator's own data, sends window: 0, or 1 + its global bounds + visible (4),
-//       the class's trailer.
+//       slots (4), the class's fields after the slots, the generator's own data, sends window: 0, or
+//       1 + its global bounds + visible (4), the class's trailer.
 //     Reading refuses another type (5923) or version (5925) before anything is made; a slot count above
 //     32 is read as 32.
 //
@@ -162,8 +162,24 @@ protected:
   virtual void ReadClassFields(CXStream& inStream);
   virtual void WriteClassTrailer(CXStream& inStream);
   virtual void ReadClassTrailer(CXStream& inStream);
+  // Fields between the slot count and the generator's data, read before InitializeFromProject; none in
+  // the base. Errors are thrown.
+  virtual void WriteFieldsAfterSlots(CXStream& inStream);
+  virtual void ReadFieldsAfterSlots(CXStream& inStream);
+  // Whether a stored document type is read as this class's: the class's own only, in the base.
+  virtual Boolean AcceptsProjectType(UInt32 inType);
   // The visible flag stored with the sends window's bounds.
   virtual UInt32 GetSendsVisibleFlagForProject();
+
+  // The window's "cBtn" 2213 placeholder becomes the sends button, which the document listens to;
+  // "nilP" without a window or placeholder, or the creator's failure, thrown.
+  void InstallSendsButton();
+  // The sends button lets the document go and is forgotten.
+  void RemoveSendsButton();
+  // An initialisation's failure shown: the code's Mac OS text, else string list 12000 item 3 with 2396.
+  static void AlertInitializeFailure(SInt32 inResult);
+  // The window of the nib with the document as its command handler; null when it cannot be made.
+  CXDocWindow* NewNibDocWindow(CFStringRef inWindowName, CFStringRef inNibName);
 
   void SetSendsButton(CXButton* inButton) { mSendsButton = inButton; }
   CXButton* GetSendsButton() const { return mSendsButton; }

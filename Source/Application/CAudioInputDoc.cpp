@@ -17,8 +17,6 @@ namespace {
 
 constexpr SInt16 kDocumentNamesListID = 1001;
 constexpr SInt16 kAudioInputNameItem = 3;
-constexpr SInt16 kErrorsListID = 12000;
-constexpr SInt16 kGenericErrorItem = 3;
 
 // The class library's save, save as and revert.
 constexpr SInt32 kCmd_Save = 5;
@@ -48,8 +46,7 @@ void CAudioInputDoc::Teardown() {
   }
   StopReceiving();
   CTimePoller::RemoveReceiverToTimePoller(this);
-  if (CXButton* button = GetSendsButton()) button->RemoveReceiver(this);
-  SetSendsButton(nullptr);
+  RemoveSendsButton();
   if (mInput != nullptr) {
     CTimePoller::RemoveReceiverToTimePoller(mInput);
     if (CUndoRedoManager* history = GetUndoRedoManager()) history->RemoveUndoRedoClient(mInput);
@@ -66,13 +63,7 @@ CFStringRef CAudioInputDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor
 CAudioGenerator* CAudioInputDoc::GetAudioGeneratorRef() { return mInput; }
 
 CXDocWindow* CAudioInputDoc::NewDocWindow() {
-  auto* window = new CXDocWindow(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"), this);
-  if (window->GetWindowRef() == nullptr) {
-    window->SetCommandHandler(nullptr);
-    CXDocWindow::Dispose(window);
-    return nullptr;
-  }
-  return window;
+  return NewNibDocWindow(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"));
 }
 
 CAudioInput* CAudioInputDoc::NewAudioInput() { return new CAudioInput(); }
@@ -95,7 +86,7 @@ SInt32 CAudioInputDoc::Initialize(CAudioManager* inBus, UInt32 inNumOfEffectSlot
   }
   if (result != noErr) {
     Teardown();
-    if (!::DoErrorByCode(result, false)) ::DoErrorByID(kErrorsListID, kGenericErrorItem, kResultRefused, false);
+    AlertInitializeFailure(result);
   }
   return result;
 }
@@ -120,16 +111,7 @@ SInt32 CAudioInputDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffect
   Check(mInput->Initialize(inBus, inNumOfEffectSlots, kAudioInputDocBufferFrames));
   if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(mInput));
 
-  if (mInput->GetAudioSendsManager() != nullptr) {
-    ControlRef placeholder = GetDocWindow()->FindControlByID(ControlID{kCXButtonKind, kGenDocMsg_SendsButton});
-    ThrowIfNil_(placeholder);
-    SInt32 made = noErr;
-    CXButton* button = CXViewCreator<CXButton, CXButtonPrms>::Create(placeholder, nullptr, 1, &made);
-    Check(made);
-    ThrowIfNil_(button);
-    SetSendsButton(button);
-    button->AddReceiver(this);
-  }
+  if (mInput->GetAudioSendsManager() != nullptr) InstallSendsButton();
   Check(CTimePoller::AddReceiverToTimePoller(mInput));
   Check(CTimePoller::AddReceiverToTimePoller(this));
   AddToProjectManager(nullptr);

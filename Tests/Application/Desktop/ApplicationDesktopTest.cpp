@@ -1,8 +1,8 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
 // disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences,
-// and the file dialogs with the audio files' areas below their lists, into <build>/Screenshots. Skipped
-// without a display.
+// the file dialogs with the audio files' areas below their lists and the instrument documents' window, into
+// <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,11 +11,12 @@
 
 #include "../DocumentDoubles.h"
 #include "Application/CXAppMenuWindow.h"
-#include "Core/Errors/CAppError.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
+#include "Application/CXDocWindow.h"
 #include "Application/CXNavRawAudioFile.h"
 #include "Application/CXRawFileFormatDLG.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/CAppError.h"
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Menus.h"
@@ -68,6 +69,13 @@ TEST(ApplicationDesktopScreenshots, TheMenuBarWindowADocumentWithItsFileMenuAndT
     EXPECT_TRUE(TBDesktopTest::SaveAndCancelModalDialog(Shot("ApplicationSaveChangesSheetDesktop")));
     TBDesktopTest::RunFor(0.1);
     EXPECT_FALSE(TBDesktopTest::SaveAndCancelModalDialog(Shot("ApplicationNoDialogDesktop")));  // answered
+
+    // The instrument documents' window of the bundle's nib.
+    CXDocWindow instrument(CFSTR("CPlugInInstrumentDoc"), CFSTR("Instrument"), nullptr);
+    ASSERT_NE(instrument.GetWindowRef(), nullptr);
+    instrument.Show();
+    TBDesktopTest::RunFor(0.3);
+    EXPECT_TRUE(TBDesktopTest::SaveWindow(instrument.GetWindowRef(), Shot("InstrumentWindowDesktop")));
     application.HideMenuBarWindow();
   }
   TBShutDown();
