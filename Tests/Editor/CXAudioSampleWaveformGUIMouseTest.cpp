@@ -134,6 +134,7 @@ protected:
     CAudioFilePlayer::SetAutoZeroLooksForward(1);
     tph::SetAppCommandProcessor(nullptr);
     gAppCommands.clear();
+    gAppAnswer = 0;
     ScrollingViewTest::TearDown();
   }
   // The scrolling view (noting its drag outlines) bound to a logging player of a mono or stereo file of
@@ -334,6 +335,42 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, AHeldPressThatMovesDragsTheSelectionOu
     EXPECT_TRUE(sample->Of(kPlayerCmd_SetSelection).empty());  // the selection itself is not changed
     EXPECT_EQ(SelectionOf(sample), std::pair(2000u, 6000u));
     EXPECT_EQ(TBTest::CursorID(), SInt32(kThemeIBeamCursor));
+  }
+}
+
+TEST_F(CXAudioSampleWaveformGUIMouseTest, ScreenshotsOfAOneChannelDragOutline) {
+  for (const auto& scheme : editor_test::kSchemes) {
+    SCOPED_TRACE(scheme.second);
+    TBTest::SetColorScheme(scheme.first);
+    delete mWindow;
+    mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Scrolling Window"));
+    CAudioSample* music = Music();
+    SInt32 err = 0;
+    noting = CXViewCreator<CXOutlineNotingScrolling, CXAudioSampleWaveformGUIPrms>::Create(
+        mWindow->FindControlByID('assG', 1), nullptr, 1, &err);
+    ASSERT_NE(noting, nullptr);
+    scrolling = noting;
+    ASSERT_EQ(scrolling->Initialize(music), 0);
+    ASSERT_EQ(scrolling->SetAudioFramesPerPix(60, true), 0);
+    Select(music, 12000, 36000, 1);
+    TBTest::DragCancel();
+    HoldThenMove();
+    ASSERT_EQ(noting->outlines.size(), 1u);
+    // The outline as the drag shows it, two pixels wide, over the window.
+    TBTest::Image image = TBTest::Render(mWindow->GetWindowRef());
+    CGRect outline = noting->outlines[0];
+    scrolling->LocalToWindowCoord(&outline);  // the structure's coordinates; the image is the content's
+    Rect widths{};
+    GetWindowStructureWidths(mWindow->GetWindowRef(), &widths);
+    outline.origin.x -= widths.left;
+    outline.origin.y -= widths.top;
+    const UInt32 ink = scheme.first == TBTest::ColorScheme::kDark ? 0xFFFFFFFF : 0xFF000000;
+    const int left = int(outline.origin.x), top = int(outline.origin.y);
+    const int right = int(outline.origin.x + outline.size.width) - 1, bottom = int(outline.origin.y + outline.size.height) - 1;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (x - left < 2 || right - x < 2 || y - top < 2 || bottom - y < 2) image.pixels[size_t(y) * image.width + x] = ink;
+    EXPECT_TRUE(image.Save(editor_test::ScreenshotFolder() + "/EditorSelectionDragOutline-" + scheme.second + ".png"));
   }
 }
 
@@ -602,6 +639,20 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, TheTimeRulerDragMovesTheWaveformWithTh
   scrolling->EndTimeRulerDrag();
 }
 
+// A drag from outside with an 'hfs ' item per path (each named while it exists).
+DragRef DragOf(const std::vector<std::string>& inPaths) {
+  DragRef drag = nullptr;
+  NewDrag(&drag);
+  DragItemRef item = 1;
+  for (const std::string& path : inPaths) {
+    HFSFlavor flavor{};
+    FSRef ref{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr) FSRefMakeFSSpec(&ref, &flavor.fileSpec);
+    AddDragItemFlavor(drag, item++, flavorTypeHFS, &flavor, sizeof(flavor), 0);
+  }
+  return drag;
+}
+
 TEST_F(CXAudioSampleWaveformGUIMouseTest, DroppedFilesOpenInTheirOwnEditorsOrAskToBeConverted) {
   Show();
   tph::SetAppCommandProcessor(&RecordAppCommand);
@@ -613,6 +664,14 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, DroppedFilesOpenInTheirOwnEditorsOrAsk
   ASSERT_EQ(gAppCommands.size(), 2u);
   EXPECT_EQ(gAppCommands[0], std::pair(SInt32(1203), std::filesystem::canonical(first).string()));
   EXPECT_EQ(gAppCommands[1], std::pair(SInt32(1203), std::filesystem::canonical(second).string()));
+  // Each item answers what the application answered for it (the drop answers the last one's).
+  DragRef drag = DragOf({first, second});
+  gAppAnswer = 0;
+  EXPECT_EQ(scrolling->ReceiveDragItem(drag, 1), 0);
+  gAppAnswer = fnfErr;
+  EXPECT_EQ(scrolling->ReceiveDragItem(drag, 2), fnfErr);
+  gAppAnswer = 0;
+  DisposeDrag(drag);
   // An importable file: the question, then the conversion on OK only.
   struct Case {
     const char* name;
@@ -632,20 +691,6 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, DroppedFilesOpenInTheirOwnEditorsOrAsk
     EXPECT_EQ(TBTest::AlertLog().back().message,
               "This audio file needs to be converted to a standard audio file to work with it. Do you wish to proceed?");
   }
-}
-
-// A drag from outside with an 'hfs ' item per path (each named while it exists).
-DragRef DragOf(const std::vector<std::string>& inPaths) {
-  DragRef drag = nullptr;
-  NewDrag(&drag);
-  DragItemRef item = 1;
-  for (const std::string& path : inPaths) {
-    HFSFlavor flavor{};
-    FSRef ref{};
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr) FSRefMakeFSSpec(&ref, &flavor.fileSpec);
-    AddDragItemFlavor(drag, item++, flavorTypeHFS, &flavor, sizeof(flavor), 0);
-  }
-  return drag;
 }
 
 TEST_F(CXAudioSampleWaveformGUIMouseTest, ItemsThatAreNoAudioFileAreRefused) {
