@@ -5,6 +5,8 @@
 // wheel; the frame window before it has a scale or an owner; screenshots of the three views.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Core/Errors/ResultCodes.h"
@@ -218,6 +220,11 @@ TEST_F(CXAudioSampleOverviewGUITest, CursorsByTheOptionKeyAndTheWheelDriveTheOwn
   EXPECT_EQ(ScrollX(scrolling), 3020);
   EXPECT_EQ(wheel(kEventMouseWheelAxisY, 1), eventNotHandledErr);
   EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 6);  // 10 / 2, raised to the even 6
+  // The extremes of a delta scroll to the ends.
+  EXPECT_EQ(wheel(kEventMouseWheelAxisX, std::numeric_limits<SInt32>::min()), eventNotHandledErr);
+  EXPECT_EQ(ScrollX(scrolling), std::ceil(100000.0 / 6) - 1000);
+  EXPECT_EQ(wheel(kEventMouseWheelAxisX, std::numeric_limits<SInt32>::max()), eventNotHandledErr);
+  EXPECT_EQ(ScrollX(scrolling), 0);
 }
 
 TEST_F(CXAudioSampleOverviewGUITest, WithoutAScaleNoBarAndNoMouseWithoutAnOwnerNoTracking) {

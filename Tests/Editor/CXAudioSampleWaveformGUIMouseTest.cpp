@@ -405,6 +405,35 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, ASelectionDroppedOutsideIsWrittenUnder
   ASSERT_EQ(TBTest::DroppedFiles().size(), 2u);
   EXPECT_NE(TBTest::DroppedFiles()[1], TBTest::DroppedFiles()[0]);
   for (const std::string& file : TBTest::DroppedFiles()) std::filesystem::remove(file);
+  // Data of another flavour is refused.
+  DragRef drag = nullptr;
+  ASSERT_EQ(NewDrag(&drag), noErr);
+  UInt32 any = 0;
+  AddDragItemFlavor(drag, 1, 'TEXT', &any, sizeof(any), 0);
+  EXPECT_EQ(CXView::HandleDragSendData('TEXT', static_cast<CXView*>(scrolling), 1, drag), badDragFlavorErr);
+  DisposeDrag(drag);
+}
+
+TEST_F(CXAudioSampleWaveformGUIMouseTest, AHeldPressWithoutASelectionDragsNothingIntoAFile) {
+  Show();
+  const std::string drop = Path("drop");
+  std::filesystem::create_directories(drop);
+  FSRef temporary{};
+  ASSERT_EQ(FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &temporary), noErr);
+  UInt8 folder[4096] = {};
+  ASSERT_EQ(FSRefMakePath(&temporary, folder, sizeof(folder)), noErr);
+  const auto selectionFiles = [&] {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(reinterpret_cast<const char*>(folder)))
+      if (entry.path().filename().string().rfind("Selection-", 0) == 0) ++count;
+    return count;
+  };
+  const size_t before = selectionFiles();
+  TBTest::DropOutside(drop);
+  HoldThenMove();
+  EXPECT_EQ(noting->outlines.size(), 1u);  // the whole view: there is no selection to outline
+  EXPECT_TRUE(TBTest::DroppedFiles().empty());
+  EXPECT_EQ(selectionFiles(), before);  // the refused file is not left behind
 }
 
 TEST_F(CXAudioSampleWaveformGUIMouseTest, DraggingPastTheRightEdgeScrollsByTheDistanceBeyondIt) {
