@@ -456,6 +456,33 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, DraggingPastTheRightEdgeScrollsByTheDi
   EXPECT_EQ(SelectionOf(sample), std::pair(0u, 3000u));
 }
 
+// A GUI that locks its player when a mouse selection begins, as an edit of another window might.
+class CLockingGUI : public CManagerGUI {
+public:
+  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
+    if (inMessage == 176 && sample != nullptr) sample->Lock();
+    return 0;
+  }
+  CAudioSample* sample = nullptr;
+};
+
+TEST_F(CXAudioSampleWaveformGUIMouseTest, ADragOnAPlayerLockedMidwayEndsWithWhatThePlayerAccepted) {
+  CRecordingSample* sample = Show();
+  CLockingGUI locker;
+  locker.sample = sample;
+  ASSERT_EQ(locker.SetManager(sample), 0);
+  TBTest::Press(View(), HIPoint{200, 150});
+  TBTest::MoveTo(HIPoint{500, 150}, 0.05);
+  TBTest::Release(0.05);
+  TBTest::RunInput();
+  EXPECT_TRUE(sample->IsLocked());
+  EXPECT_EQ(SelectionOf(sample), std::pair(2000u, 5000u));
+  EXPECT_EQ(sample->Commands().back(), 177);
+  EXPECT_EQ(scrolling->IsTracking(), 0);
+  sample->Unlock();
+  locker.SetManager(nullptr);
+}
+
 TEST_F(CXAudioSampleWaveformGUIMouseTest, RangesAndLocatesSnapToTheZeroCrossingsTheSettingLooksFor) {
   // The sign changes at 3000, 6000 and 9000.
   std::vector<SInt16> square(20000);
