@@ -14,6 +14,7 @@
 #include "AudioEngine/CTransportUser.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "Editor/CXMarkerPane.h"
 #include "Files/Folders.h"
 #include "ScrollingTestSupport.h"
 #include "Toolbox/CarbonEvents.h"
@@ -629,6 +630,37 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, MarkerDragsSendTheCommandsOfTheirType)
   EXPECT_EQ(sample->Commands(), (std::vector<SInt32>{2013, 173, 2010, 174}));
   EXPECT_EQ(sample->Of(kCmdSetGenericMarkerPosition).at(0).a, UInt32(generic->GetMarkerID()));
   EXPECT_EQ(sample->Of(kCmdSetGenericMarkerPosition).at(0).b, 4700u);
+}
+
+TEST_F(CXAudioSampleWaveformGUIMouseTest, TheLinesAndTheHeadsDragTheirMarkerWithTheMouse) {
+  CRecordingSample* sample = Show();
+  MarkerPositionParams add{0, 2, 4000, nullptr, nullptr};
+  ASSERT_EQ(sample->DoCommand(kCmdAddGenericMarker, &add), 0);
+  ASSERT_EQ(scrolling->GetGenericPanes().size(), 1u);
+  const auto [line, head] = scrolling->GetGenericPanes()[0];
+  struct Case {
+    const char* name;
+    CXView* pane;
+    double by;  // pixels the mouse moves
+  };
+  const Case cases[] = {{"Line", line, 100}, {"Head", head, -150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sample->sent.clear();
+    const HIRect frame = editor_test::FrameOf(c.pane);
+    const double grip = std::floor(frame.size.width / 2);  // a whole pixel, as the mouse is
+    // Where the mouse ends, in the waveform's columns (the ruler's and the view's line up); the pane moves
+    // with its marker, so the mouse is placed in the view's coordinates.
+    CGPoint end{CGFloat(grip + c.by), 4};
+    HIViewConvertPoint(&end, c.pane->GetViewRef(), scrolling->GetViewRef());
+    TBTest::Advance(1);
+    TBTest::Press(c.pane->GetViewRef(), HIPoint{CGFloat(grip), 4});
+    TBTest::MoveTo(View(), end, 0.05);
+    TBTest::Release(0.05);
+    TBTest::RunInput();
+    EXPECT_EQ(sample->Commands(), (std::vector<SInt32>{2012, 173, 2010, 174}));
+    EXPECT_EQ(add.marker->GetPosition(), UInt32(end.x * 10));
+  }
 }
 
 TEST_F(CXAudioSampleWaveformGUIMouseTest, AGenericMarkerReleasedOutsideTheWindowGoesAStandingOneStays) {
