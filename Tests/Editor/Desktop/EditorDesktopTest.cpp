@@ -168,6 +168,16 @@ TEST_F(EditorDesktopTest, TheScrollingViewAboveItsOverviewAndBar) {
   const auto at = [&](double inFrame) { return widths.left + int(bar.origin.x + inFrame / frameWindow->GetAudioFramesPerPix()); };
   EXPECT_EQ(UInt32(shot.pixel(at(27000), y)), editor_test::PixelOf(foreground));
   EXPECT_NE(UInt32(shot.pixel(at(50000), y)), editor_test::PixelOf(foreground));
+  // A band being drawn from 600 back to 250 px over the overview.
+  ASSERT_EQ(frameWindow->StartTracking(HIPoint{600, 8}, 0), 0);
+  ASSERT_EQ(frameWindow->HotSpotAction(HIPoint{250, 8}, HIPoint{600, 8}, true, 0), 0);
+  RunFor(0.2);
+  const QImage band = Grab(mWindow->GetWindowRef());
+  EXPECT_TRUE(band.save(QString::fromStdString(Shot("EditorFrameWindowBandDesktop")), "PNG"));
+  const int left = widths.left + int(bar.origin.x);
+  EXPECT_EQ(UInt32(band.pixel(left + 300, y)), editor_test::PixelOf(foreground));
+  EXPECT_NE(UInt32(band.pixel(left + 650, y)), editor_test::PixelOf(foreground));
+  ASSERT_EQ(frameWindow->EndTracking(1, 1, 0), 0);
   mWindow->Hide();
 }
 
