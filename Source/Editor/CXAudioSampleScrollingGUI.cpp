@@ -470,3 +470,8 @@ SInt32 CXAudioSampleScrollingGUI::AdjustMouse(TCarbonEvent& inEvent) {
   }
   return CXAudioSampleWaveformGUI::AdjustMouse(inEvent);
 }
+
+SInt32 CXAudioSampleScrollingGUI::DoSingleClick(TCarbonEvent& inEvent, ControlPartCode* outPart) {
+  if (mMouseMode == kDrawMouseMode && GetAudioFramesPerPix() == 1) return DoSingleClickToDrawWaveform(inEvent, outPart);
+  return CXAudioSampleWaveformGUI::DoSingleClick(inEvent, outPart);
+}

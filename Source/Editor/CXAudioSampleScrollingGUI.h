@@ -129,6 +129,8 @@ public:
   SInt16 UpdatePlaybackPosition(UInt32 inFrame) override;
   // Cursor 1003 in draw mode at 1 frame per pixel; else the waveform view's.
   SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
+  // In draw mode at 1 frame per pixel DoSingleClickToDrawWaveform; else the waveform view's click.
+  SInt32 DoSingleClick(TCarbonEvent& inEvent, ControlPartCode* outPart) override;
 
   UInt32 IsBusy() const { return mBusy; }
 

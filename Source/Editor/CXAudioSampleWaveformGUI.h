@@ -4,7 +4,8 @@
 // player broadcasts the command back. It owns the overview buffer it draws through and the marker panes
 // (a line over the waveform per marker, its head in the time ruler), and links the time ruler, the level
 // ruler and the ruler corner placed around it. The editor shows it through its subclasses (the scrolling
-// view, the overview, the loop window); its mouse (selection, marker drags, drops) is theirs to add.
+// view, the overview, the loop window). Its mouse (CXAudioSampleWaveformGUIMouse.cpp) selects, drags the
+// markers, scrolls by the time ruler, drags the selection out of the window and opens files dropped on it.
 //
 // Drawing covers only the update area's bounding box, in passes of at most 4094 columns (the buffer holds
 // 4096 per channel, two more for the samples just outside the area at one frame per pixel). Markers that
@@ -120,6 +121,49 @@ public:
   // The theme I-beam.
   SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
 
+  // --- The mouse ---
+  // By the click count: 1, 2, 3 the clicks below, others nothing (0). Each click answers 0 or its failure
+  // ("nilP" without a player), traced "ERROR into CXAudioSampleWaveformGUI::Do...Click()".
+  OSStatus Track(TCarbonEvent& inEvent, ControlPartCode* outPart) override;
+  // Selects by the click and the drag (shift extends; a still press of 0.5 s inside the selection, then a
+  // move, drags the selection out), moving the playback position where nothing was selected.
+  virtual SInt32 DoSingleClick(TCarbonEvent& inEvent, ControlPartCode* outPart);
+  // From the stop before the click to the stop after it (with shift the nearer end of the selection).
+  virtual SInt32 DoDoubleClick(TCarbonEvent& inEvent, ControlPartCode* outPart);
+  // The whole file, on the channel the height picks.
+  virtual SInt32 DoTripleClick(TCarbonEvent& inEvent, ControlPartCode* outPart);
+  // The channel a local height picks: 0 on a mono file; on more channels the top band (the channel band
+  // fraction of the height) 0, the bottom band 1, between them 2.
+  virtual SInt32 GetChannelSelByYCoord(float inY);
+  // The marker drags of the panes and the time ruler's heads (window points), each a command to the
+  // player, which decides what moves: 173 and 174 around the drag; a generic marker released outside the
+  // window is removed (2007).
+  Boolean AllowMarkerDrag() override;
+  SInt32 StartMarkerDrag(CAudioMarker* inMarker, SInt32 inModifiers, CGPoint& ioWindowPoint) override;
+  SInt32 MoveMarkerToPortPoint(CAudioMarker* inMarker, CGPoint& ioWindowPoint) override;
+  SInt32 EndMarkerDrag(CAudioMarker* inMarker, CGPoint& ioWindowPoint) override;
+  // A point beyond the left or right edge scrolls the view by its distance beyond it (times the
+  // auto-scroll factor); when it scrolled the point is moved back inside. Whether it scrolled.
+  virtual Boolean ScrollByMoveMarker(CGPoint& ioWindowPoint);
+  // The moves by type, each to the frame under the window point (0 at or left of the image's start).
+  virtual SInt32 MovePlaybackMarker(CGPoint& ioWindowPoint);
+  virtual SInt32 MoveLoopMarker(CGPoint& ioWindowPoint, UInt16 inType);
+  virtual SInt32 MoveEditMarker(CGPoint& ioWindowPoint);
+  virtual SInt32 MoveGenericMarker(CGPoint& ioWindowPoint, SInt32 inMarkerID);  // all 32 bits of the ID
+  virtual SInt32 MoveRegionStartMarker(CGPoint& ioWindowPoint);
+  virtual SInt32 MoveRegionEndMarker(CGPoint& ioWindowPoint);
+  // The time ruler's drag scrolls the view with the mouse.
+  Boolean StartTimeRulerDrag() override;
+  Boolean DragTimeRulerBy(float inPixels) override;
+  void EndTimeRulerDrag() override;
+  // Drops of audio files ('hfs '): a supported file opens in its own editor (1203), an importable one after
+  // the conversion question (12220); anything else -1857.
+  Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) override;
+  SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem) override;
+  // The promised file of a selection dragged out: the selection written in the file's own format under a
+  // unique name in the private temporary folder, never where the receiver says; refusals thrown.
+  void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) override;
+
   // Milliseconds at an image x: 0 at or left of 0, without a player, or at a rate of 0 (traced 2397).
   float ImageToMSec(float inX) override;
   // The base's, then the level ruler shows the new factor.
@@ -156,6 +200,11 @@ public:
 
 protected:
   OSStatus Initialize(TCarbonEvent& inEvent) override;
+  bool DragWithin(DragRef inDrag) override;  // nothing: 0
+  bool DragLeave(DragRef inDrag) override;   // nothing: 0
+  // The drag of the selection out of the view, outlined by the rectangle (local): the player's selection
+  // dragged with this view's send procedure; a cancel counts as done. The drag's answer.
+  virtual SInt16 DoSelectionDrag(TCarbonEvent& inEvent, const CGRect& inOutline);
   void Draw(RgnHandle inRegion, CGContextRef inContext) override;
   Boolean ScrollToImageX(double inImageX, bool inRedraw) override;
   // The columns left .. right of one pass; false when the player gave no overview.
@@ -169,6 +218,9 @@ private:
   void ReinitializePanes(CXMarkerPane* inPane, CXMarkerHeadPane* inHead, CAudioMarker* inMarker);
   void SetSelectionCache(const CAudioSelection* inSelection);
   void AfterScroll(Boolean inMoved);
+  // The hold-to-drag of a single click: the open hand until the mouse moves (then the drag) or the
+  // button is released (nothing).
+  void DragSelectionOut(TCarbonEvent& inEvent, const CGPoint& inLocalMouse);
 
   std::unique_ptr<COverviewBuffer> mOverview;
   SInt32 mTimeRulerID = 0;

@@ -5,6 +5,8 @@
 // wheel; the frame window before it has a scale or an owner; screenshots of the three views.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Core/Errors/ResultCodes.h"
@@ -218,6 +220,11 @@ TEST_F(CXAudioSampleOverviewGUITest, CursorsByTheOptionKeyAndTheWheelDriveTheOwn
   EXPECT_EQ(ScrollX(scrolling), 3020);
   EXPECT_EQ(wheel(kEventMouseWheelAxisY, 1), eventNotHandledErr);
   EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 6);  // 10 / 2, raised to the even 6
+  // The extremes of a delta scroll to the ends.
+  EXPECT_EQ(wheel(kEventMouseWheelAxisX, std::numeric_limits<SInt32>::min()), eventNotHandledErr);
+  EXPECT_EQ(ScrollX(scrolling), std::ceil(100000.0 / 6) - 1000);
+  EXPECT_EQ(wheel(kEventMouseWheelAxisX, std::numeric_limits<SInt32>::max()), eventNotHandledErr);
+  EXPECT_EQ(ScrollX(scrolling), 0);
 }
 
 TEST_F(CXAudioSampleOverviewGUITest, WithoutAScaleNoBarAndNoMouseWithoutAnOwnerNoTracking) {
@@ -247,14 +254,9 @@ TEST_F(CXAudioSampleOverviewGUITest, WithoutAScaleNoBarAndNoMouseWithoutAnOwnerN
 }
 
 TEST_F(CXAudioSampleOverviewGUITest, ScreenshotsOfTheScrollingViewAboveItsOverviewAndBar) {
-  for (const auto& scheme : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+  for (const auto& scheme : editor_test::kSchemes) {
     SCOPED_TRACE(scheme.second);
-    TBTest::SetColorScheme(scheme.first);
-    delete mWindow;
-    mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Scrolling Window"));
-    CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kFreeMarker);
-    CAudioSample* music = Music();
-    Wire(music);
+    CAudioSample* music = ShowMusic(scheme.first);
     CAudioSelection selection(1, 20000, 34000);
     PlayerSelectionParams params{&selection, 0};
     music->DoCommand(kPlayerCmd_SetSelection, &params);
@@ -267,6 +269,30 @@ TEST_F(CXAudioSampleOverviewGUITest, ScreenshotsOfTheScrollingViewAboveItsOvervi
     ASSERT_EQ(scrolling->DoZoomFromTo(14000, 40000), 0);
     const TBTest::Image image = TBTest::Render(mWindow->GetWindowRef());
     EXPECT_TRUE(image.Save(editor_test::ScreenshotFolder() + "/EditorScrollingOverview-" + scheme.second + ".png"));
+  }
+}
+
+TEST_F(CXAudioSampleOverviewGUITest, ABandBeingDrawnIsTheBarFromTheAnchorToTheMouse) {
+  for (const auto& scheme : editor_test::kSchemes) {
+    SCOPED_TRACE(scheme.second);
+    ShowMusic(scheme.first);
+    ASSERT_EQ(scrolling->DoZoomFromTo(14000, 40000), 0);
+    // The frame window's 1000 px over 69200 frames: 70 frames a pixel. A band from 600 back to 250.
+    ASSERT_FLOAT_EQ(frameWindow->GetAudioFramesPerPix(), 70);
+    ASSERT_EQ(frameWindow->StartTracking(HIPoint{600, 8}, 0), 0);
+    ASSERT_EQ(frameWindow->HotSpotAction(HIPoint{250, 8}, HIPoint{600, 8}, true, 0), 0);
+    EXPECT_EQ(frameWindow->IsDrawingBand(), 1);
+    EXPECT_FLOAT_EQ(frameWindow->GetStartFrame(), 250 * 70);
+    EXPECT_FLOAT_EQ(frameWindow->GetEndFrame(), 600 * 70);
+    RGBColor bar{};
+    frameWindow->GetForegroundColor(&bar);
+    const TBTest::Image strip = TBTest::Render(Bar());
+    for (int x : {260, 400, 590}) EXPECT_EQ(strip.Pixel(x, 8), PixelOf(bar)) << x;
+    for (int x : {200, 650}) EXPECT_NE(strip.Pixel(x, 8), PixelOf(bar)) << x;
+    const TBTest::Image image = TBTest::Render(mWindow->GetWindowRef());
+    EXPECT_TRUE(image.Save(editor_test::ScreenshotFolder() + "/EditorFrameWindowBand-" + scheme.second + ".png"));
+    ASSERT_EQ(frameWindow->EndTracking(1, 1, 0), 0);  // the band becomes the visible range
+    EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 26);
   }
 }
 

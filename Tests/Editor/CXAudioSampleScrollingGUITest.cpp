@@ -430,6 +430,12 @@ TEST_F(CXAudioSampleScrollingGUITest, DrawModeZoomsToThePlaybackPositionAndEndsW
   EXPECT_EQ(scrolling->DoSingleClickToDrawWaveform(event, &part), 0);
   EXPECT_EQ(scrolling->AdjustMouse(event), 0);
   EXPECT_EQ(TBTest::CursorID(), 1003);
+  // A click there leaves the file and the selection as they are.
+  gui.heard.clear();
+  TBTest::ClickAt(scrolling->GetViewRef(), HIPoint{400, 150});
+  TBTest::RunInput();
+  EXPECT_TRUE(gui.heard.empty());
+  EXPECT_FALSE(sample->IsThereAudioSelection());
   EXPECT_EQ(scrolling->ListenFromManager(179, nullptr), 0);  // a zoom out leaves draw mode
   EXPECT_EQ(scrolling->GetMouseMode(), 0u);
   scrolling->AdjustMouse(event);

@@ -154,16 +154,18 @@ protected:
     CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
     RecordingSandbox::TearDown();
   }
-  // A 16-bit WAVE of the channels in the sandbox, opened as the editor opens a file.
-  CAudioSample* Sample(const std::string& inName, const std::vector<std::vector<SInt16>>& inChannels,
-                       UInt32 inRate = 44100) {
+  // A 16-bit WAVE of the channels in the sandbox, opened as the editor opens a file (by a sample of the
+  // type asked for).
+  template <class T = CAudioSample>
+  T* Sample(const std::string& inName, const std::vector<std::vector<SInt16>>& inChannels, UInt32 inRate = 44100) {
     const std::string path = Path(inName);
     tph::test::WriteWAVE16(path, inChannels, inRate);
-    auto sample = std::make_unique<CAudioSample>();
+    auto sample = std::make_unique<T>();
     FSRef ref = tph::test::RefOf(path);
     EXPECT_EQ(sample->Initialize(&ref, 1, 7, 0, 8192, 0, nullptr), 0);  // with its overview
+    T* raw = sample.get();
     mSamples.push_back(std::move(sample));
-    return mSamples.back().get();
+    return raw;
   }
   // A marker of no owner on the heap (the panes that show it hold references of their own), released at
   // the end of the test.

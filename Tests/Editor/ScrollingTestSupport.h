@@ -41,6 +41,32 @@ public:
   std::vector<SInt32> heard;
 };
 
+// The screenshots' palettes with their names.
+inline constexpr std::pair<TBTest::ColorScheme, const char*> kSchemes[] = {{TBTest::ColorScheme::kLight, "light"},
+                                                                          {TBTest::ColorScheme::kDark, "dark"}};
+
+// The three views of a "Scrolling Window" made in place of their placeholders, bound to the sample and linked
+// as the editor's root view links them; false when one could not be made or bound.
+struct ScrollingViews {
+  CXAudioSampleScrollingGUI* scrolling = nullptr;
+  CXAudioSampleOverviewGUI* overview = nullptr;
+  CXAudioSampleFrameWindowView* frameWindow = nullptr;
+};
+inline bool MakeScrollingViews(CXWindow* inWindow, CAudioSample* inSample, ScrollingViews& outViews) {
+  SInt32 err = 0;
+  outViews.scrolling = CXViewCreator<CXAudioSampleScrollingGUI, CXAudioSampleWaveformGUIPrms>::Create(
+      inWindow->FindControlByID('assG', 1), nullptr, 1, &err);
+  outViews.overview = CXViewCreator<CXAudioSampleOverviewGUI, CXAudioSampleWaveformGUIPrms>::Create(
+      inWindow->FindControlByID('asoG', 2), nullptr, 1, &err);
+  outViews.frameWindow =
+      CXViewCreator<CXAudioSampleFrameWindowView>::Create(inWindow->FindControlByID('asFW', 1440), nullptr, 1, &err);
+  if (outViews.scrolling == nullptr || outViews.overview == nullptr || outViews.frameWindow == nullptr) return false;
+  if (outViews.scrolling->Initialize(inSample) != 0 || outViews.overview->Initialize(inSample) != 0) return false;
+  outViews.scrolling->SetFrameWindowView(outViews.frameWindow);
+  outViews.overview->SetFrameWindowView(outViews.frameWindow);
+  return true;
+}
+
 class ScrollingViewTest : public SampleViewTest {
 protected:
   void SetUp() override {
@@ -67,17 +93,22 @@ protected:
   CXAudioSampleScrollingGUI* Scrolling() { return Make<CXAudioSampleScrollingGUI>('assG', 1); }
   // The three views bound to the sample and linked as the editor's root view links them.
   void Wire(CAudioSample* inSample) {
-    scrolling = Scrolling();
-    overview = Make<CXAudioSampleOverviewGUI>('asoG', 2);
-    frameWindow = Make<CXAudioSampleFrameWindowView>('asFW', 1440);
-    ASSERT_NE(scrolling, nullptr);
-    ASSERT_NE(overview, nullptr);
-    ASSERT_NE(frameWindow, nullptr);
-    ASSERT_EQ(scrolling->Initialize(inSample), 0);
-    ASSERT_EQ(overview->Initialize(inSample), 0);
-    scrolling->SetFrameWindowView(frameWindow);
-    overview->SetFrameWindowView(frameWindow);
+    ScrollingViews views;
+    ASSERT_TRUE(MakeScrollingViews(mWindow, inSample, views));
+    scrolling = views.scrolling;
+    overview = views.overview;
+    frameWindow = views.frameWindow;
     ASSERT_EQ(gui.SetManager(inSample), 0);
+  }
+  // The stereo file of the screenshots in the three views of a fresh window, in the palette, following off.
+  CAudioSample* ShowMusic(TBTest::ColorScheme inScheme) {
+    TBTest::SetColorScheme(inScheme);
+    delete mWindow;
+    mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Scrolling Window"));
+    CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kFreeMarker);
+    CAudioSample* music = Music();
+    Wire(music);
+    return music;
   }
   // A mono file of the frames, a constant level.
   CAudioSample* Long(UInt32 inFrames, const std::string& inName = "long.wav") {

@@ -25,7 +25,7 @@
 #include "Editor/CXAudioSampleWaveformGUI.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Support/BenchWindow.h"
-#include "Support/LongAudioFile.h"
+#include "Support/LongSample.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 
 namespace {
@@ -71,16 +71,12 @@ Scene& TheScene() {
 
 bool MakeScene() {
   Scene& scene = TheScene();
-  const char* seconds = std::getenv("TPH_EDITOR_BENCH_SECONDS");
-  scene.frames = UInt32(44100) * UInt32(seconds != nullptr ? std::max(1, std::atoi(seconds)) : 3600);
-  scene.folder = tph::bench::MakeBenchFolder("EditorViewsBench");
-  if (scene.folder.empty() || !tph::bench::MakeFactoryIn(scene.folder)) return false;
-  const std::string path = scene.folder + "/hour.wav";
-  if (!tph::bench::WriteToneWAVE(path, 44100, scene.frames)) return false;
-  scene.sample = std::make_unique<CAudioSample>();
-  FSRef ref;
-  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return false;
-  if (scene.sample->Initialize(&ref, 1, 7, 0, 8192, 0, nullptr) != 0) return false;  // with its overview
+  tph::bench::LongSample opened;
+  const bool made = tph::bench::OpenLongSample("EditorViewsBench", opened);
+  scene.folder = opened.folder;  // removed at the end, whatever happened
+  if (!made) return false;
+  scene.frames = opened.frames;
+  scene.sample = std::move(opened.sample);
   scene.window = std::make_unique<tph::bench::BenchWindow>(
       "EditorViews", 0, 40, kWidth, kHeight, kWidgets,
       "  <customwidget><class>CXBenchWaveform</class><extends>QWidget</extends><header>CXBenchWaveform.h</header>"

@@ -27,6 +27,7 @@
 #include "Editor/CX_XPasteDLG.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "EditorTestSupport.h"
+#include "ScrollingTestSupport.h"
 #include "SheetTestSupport.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -135,6 +136,49 @@ TEST_F(EditorDesktopTest, TheWaveformViewWithRulersMarkersAndSelection) {
     EXPECT_EQ(shot.pixel(x, lower), shot.pixel(x + 4, lower));  // a plane, not a stroke of the wave
     mWindow->Hide();
   }
+}
+
+TEST_F(EditorDesktopTest, TheScrollingViewAboveItsOverviewAndBar) {
+  delete mWindow;
+  mWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Scrolling Window"));
+  CAudioSample* music = Music();
+  editor_test::ScrollingViews views;
+  ASSERT_TRUE(editor_test::MakeScrollingViews(mWindow, music, views));
+  CXAudioSampleScrollingGUI* scrolling = views.scrolling;
+  CXAudioSampleFrameWindowView* frameWindow = views.frameWindow;
+  CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kFreeMarker);
+  CAudioSelection selection(1, 20000, 34000);
+  PlayerSelectionParams params{&selection, 0};
+  music->DoCommand(kPlayerCmd_SetSelection, &params);
+  MarkerPositionParams add{0, 2, 26000, nullptr, nullptr};
+  music->DoCommand(kCmdAddGenericMarker, &add);
+  ASSERT_EQ(scrolling->DoZoomFromTo(14000, 40000), 0);
+  mWindow->Show();
+  RunFor(0.3);
+  const QImage shot = Grab(mWindow->GetWindowRef());
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EditorScrollingOverviewDesktop")), "PNG"));
+  // The bar over the overview pixels of the visible range (14000 .. 40000 of 69200 frames on 1000 px).
+  Rect widths{};
+  GetWindowStructureWidths(mWindow->GetWindowRef(), &widths);
+  const HIRect bar = FrameOf(frameWindow);
+  RGBColor foreground{};
+  frameWindow->GetForegroundColor(&foreground);
+  const int y = widths.top + int(bar.origin.y + bar.size.height / 2);
+  const auto at = [&](double inFrame) { return widths.left + int(bar.origin.x + inFrame / frameWindow->GetAudioFramesPerPix()); };
+  EXPECT_EQ(UInt32(shot.pixel(at(27000), y)), editor_test::PixelOf(foreground));
+  EXPECT_NE(UInt32(shot.pixel(at(50000), y)), editor_test::PixelOf(foreground));
+  // A band being drawn from 600 back to 250 px over the overview.
+  ASSERT_EQ(frameWindow->StartTracking(HIPoint{600, 8}, 0), 0);
+  ASSERT_EQ(frameWindow->HotSpotAction(HIPoint{250, 8}, HIPoint{600, 8}, true, 0), 0);
+  RunFor(0.2);
+  const QImage band = Grab(mWindow->GetWindowRef());
+  EXPECT_TRUE(band.save(QString::fromStdString(Shot("EditorFrameWindowBandDesktop")), "PNG"));
+  const int left = widths.left + int(bar.origin.x);
+  EXPECT_EQ(UInt32(band.pixel(left + 300, y)), editor_test::PixelOf(foreground));
+  EXPECT_NE(UInt32(band.pixel(left + 650, y)), editor_test::PixelOf(foreground));
+  ASSERT_EQ(frameWindow->EndTracking(1, 1, 0), 0);
+  mWindow->Hide();
 }
 
 TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
