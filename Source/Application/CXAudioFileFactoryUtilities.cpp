@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 
+#include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/CAudioSamplePlayer.h"
@@ -678,3 +679,29 @@ SInt16 CXAudioFileFactoryUtilities::AskNewRecordingFile(CAudioRecorder* inRecord
 }
 
 void CXAudioFileFactoryUtilities::InstallRecorderDialog() { CAudioRecorder::SetNewFileDialog(AskNewRecordingFile); }
+
+namespace {
+
+// The dialog hands its user data to the callback; a request of the seam carries its own, so the dialog is
+// given this relay and the request's callback gets the request's user data. The dialog is modal: the relay
+// outlives every call of the callback.
+struct ManagerPutRelay {
+  const AppAudioPutFileRequest* request;
+};
+
+SInt32 RelayManagerPut(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
+                       SInt32* inUserData) {
+  const auto* relay = reinterpret_cast<const ManagerPutRelay*>(inUserData);
+  if (relay == nullptr || relay->request->callback == nullptr) return 0;
+  return relay->request->callback(inURL, inReplacing, inPrms, inClient, relay->request->userData);
+}
+
+}  // namespace
+
+SInt32 CXAudioFileFactoryUtilities::AskManagerNewAudioFile(const AppAudioPutFileRequest& inRequest) {
+  ManagerPutRelay relay{&inRequest};
+  return AskNewAudioFile(inRequest.prms, inRequest.name, RelayManagerPut, inRequest.client,
+                         reinterpret_cast<SInt32*>(&relay));
+}
+
+void CXAudioFileFactoryUtilities::InstallManagerDialog() { CAppSeams::SetAudioPutFileAsker(AskManagerNewAudioFile); }

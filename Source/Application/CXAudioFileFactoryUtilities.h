@@ -29,6 +29,7 @@
 #include "Application/CXNavFileUtilities.h"
 #include "Toolbox/Controls.h"
 
+struct AppAudioPutFileRequest;
 class CAudioFilePrms;
 class CAudioRecorder;
 class CAudioSamplePlayer;
@@ -135,6 +136,10 @@ public:
   // the name proposed, the client and user data handed to the callback. 0 or the code that stopped it.
   static SInt32 AskNewAudioFile(CAudioFilePrms* inPrms, CFStringRef inDefaultName, NavAudioPutCallback inPut,
                                 CXFileNavigationClient* inClient, SInt32* inUserData);
+  // The same dialog for a request of the shell's seam, whose callback gets the request's own user data;
+  // InstallManagerDialog makes it the audio save dialog of the seam.
+  static SInt32 AskManagerNewAudioFile(const AppAudioPutFileRequest& inRequest);
+  static void InstallManagerDialog();
 
   // The recorders' new-file dialog: the save dialog of kind 3 over the parameters, in the proposal's
   // folder under its name, on the window (null: application-modal); the user's choice goes to the

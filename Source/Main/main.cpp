@@ -53,8 +53,10 @@ int main(int, char**) {
   CEffectSlotHost::Install();
   // The core's managers ask their file questions through the application's Navigation dialogs.
   CXNavFileDialogService::InstallProgramService();
-  // The recorders ask for a new recording's file in the audio file dialog's new-recording area.
+  // The recorders ask for a new recording's file in the audio file dialog's new-recording area, the
+  // document manager for a joined or clipboard file in its new-file area.
   CXAudioFileFactoryUtilities::InstallRecorderDialog();
+  CXAudioFileFactoryUtilities::InstallManagerDialog();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
   UQuickTime::Initialize();
   CXMovieUIHooks::InstallProgramHooks();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/CAppSeams.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/RecorderTestSupport.h"
@@ -361,6 +362,32 @@ TEST_F(AudioFileDialogsTest, TheManagersNewFileDialogIsTheModalSaveAreaOfItsPara
                                                          reinterpret_cast<SInt32*>(&mSaved)),
             0);
   EXPECT_EQ(mSaved.calls, 0);
+}
+
+TEST_F(AudioFileDialogsTest, TheSeamsSaveDialogHandsTheRequestItsOwnUserData) {
+  CXAudioFileFactoryUtilities::InstallManagerDialog();
+  CAudioFilePrms given = Prms('AIFF', 16, 0, 2, 44100);
+  AppAudioPutFileRequest request;
+  request.prms = &given;
+  request.name = CFSTR("Joined");
+  request.client = &mClient;
+  request.userData = &mSaved;
+  request.callback = [](CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
+                        void* inUserData) {
+    return RecordSave(inURL, inReplacing, inPrms, inClient, static_cast<SInt32*>(inUserData));
+  };
+  TBTest::Nav().SaveAs(Path("takes"), "");
+  EXPECT_EQ(CAppSeams::AskPutAudioFile(request), 0);
+  ASSERT_EQ(mSaved.calls, 1);
+  EXPECT_EQ(mSaved.name, "Joined.aif");
+  EXPECT_EQ(mSaved.prms.GetNumOfChannels(), 2);
+  EXPECT_EQ(TBTest::NavLog().back().kind, TBNavKind::kPutFile);
+
+  mSaved = Saved{};
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(CAppSeams::AskPutAudioFile(request), 0);
+  EXPECT_EQ(mSaved.calls, 0);
+  CAppSeams::Reset();
 }
 
 class RecorderNewFileTest : public tph::test::RecordingSandbox {
