@@ -211,6 +211,29 @@ TEST_F(RecentDocumentsTest, StoredFilesAreReadRefusedOrReadAsFarAsTheyGo) {
   }
 }
 
+TEST_F(RecentDocumentsTest, ARecentFileThatIsNoFileIsNeitherReadNorReplaced) {
+  const std::string a = Path("a.aif");
+  tph::test::SandboxHome::WriteFile(a, "data");
+  for (tph::test::NonRegular kind :
+       {tph::test::NonRegular::Fifo, tph::test::NonRegular::Socket, tph::test::NonRegular::Device}) {
+    SCOPED_TRACE(tph::test::NameOf(kind));
+    std::filesystem::remove(mRecentPath);
+    ASSERT_TRUE(tph::test::MakeNonRegular(mRecentPath, kind));
+    manager->InitRecentDocList();  // returns: a FIFO is never waited on
+    EXPECT_TRUE(manager->GetRecentAudioFiles().empty());
+    FSRef file = tph::test::RefOf(a);
+    ASSERT_EQ(manager->UpdateRecentDocList(&file, kRecentAudioFiles), 0);
+    Restart();
+    EXPECT_FALSE(std::filesystem::is_regular_file(mRecentPath)) << "what stands at the path stays";
+  }
+  std::filesystem::remove(mRecentPath);
+  std::filesystem::create_directory(mRecentPath);
+  manager->InitRecentDocList();
+  EXPECT_TRUE(manager->GetRecentAudioFiles().empty());
+  Restart();
+  EXPECT_TRUE(std::filesystem::is_directory(mRecentPath));
+}
+
 TEST_F(RecentDocumentsTest, ScreenshotsOfTheSubmenu) {
   const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
   manager->InitRecentDocList();
