@@ -131,20 +131,24 @@ struct AppGeneratorDocRequest {
 // The plug-in hosts of a later subsystem the document manager starts and ends.
 enum class EAppPlugInHost { VST, AudioUnit };
 
+// The save callback of the audio save dialog: the chosen file, whether it replaces one, the parameters
+// read back from the dialog's custom area, the client and the user data.
+typedef SInt32 (*AppAudioSaveCallback)(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                       CXFileNavigationClient* inClient, SInt32* inUserData);
+
 // The audio save dialog (the file, the format and its parameters in a custom area): the dialog kind (2
-// the save area alone), the parameters shown and changed, the proposed name, the file type, the callback
-// that does the saving, the parent window (null: application-modal), the client and the callback's user
-// data. The dialog's own error, -128 for a cancel, or 0.
+// the save area alone), the parameters shown, the proposed name, the file type, the callback that does
+// the saving, the parent window (null: application-modal, the call returning once the callback has run),
+// the client and the callback's user data. The dialog's own error, -128 for a cancel, or 0.
 struct AppAudioPutFileRequest {
-  SInt16 kind = 2;
+  SInt32 kind = 2;
   CAudioFilePrms* prms = nullptr;
   CFStringRef name = nullptr;
   UInt32 fileType = 0;
-  SInt32 (*callback)(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
-                     void* inUserData) = nullptr;
+  AppAudioSaveCallback callback = nullptr;
   WindowRef parent = nullptr;
   CXFileNavigationClient* client = nullptr;
-  void* userData = nullptr;
+  SInt32* userData = nullptr;
 };
 
 // An input port of the program's MIDI client (the MIDI subsystem), unopened when made; deleting it closes

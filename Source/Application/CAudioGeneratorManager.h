@@ -272,6 +272,6 @@ extern SInt32 gCurrentPlugInMenuID;      // 21000
 // The save dialogs' callbacks: -1 without a client, else the client's DoLRToStereo or
 // DoNewAudioFileFromClip.
 SInt32 CXAFFactoryDoLRToStereo(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
-                               CXFileNavigationClient* inClient, void* inUserData);
+                               CXFileNavigationClient* inClient, SInt32* inUserData);
 SInt32 CXAFFactoryDoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
-                                         CXFileNavigationClient* inClient, void* inUserData);
+                                         CXFileNavigationClient* inClient, SInt32* inUserData);

@@ -27,7 +27,7 @@
 namespace {
 
 const CFStringRef kManagerTable = CFSTR("AudioGeneratorManager");
-constexpr SInt16 kPutCustomArea = 2;
+constexpr SInt32 kPutCustomArea = 2;
 
 // An audio file handle released at the end of the scope.
 struct HeldAudioFile {
@@ -96,9 +96,7 @@ private:
 // The audio save dialog (its save area alone) over the factory's defaults of a new file and its
 // proposed name; the callback does the work. The dialog is application-modal: it has answered, and the
 // callback has run, when the call returns.
-SInt16 AskForNewFile(CXFileNavigationClient* inClient,
-                     SInt32 (*inCallback)(CFURLRef, bool, CAudioFilePrms*, CXFileNavigationClient*, void*),
-                     void* inUserData) {
+SInt16 AskForNewFile(CXFileNavigationClient* inClient, AppAudioSaveCallback inCallback, SInt32* inUserData) {
   CAudioFilePrms prms;
   CXString name;
   ThrowIfOSErr_(CAudioFileFactory::GetNewAudioFileDefaults(&prms, &name));
@@ -181,7 +179,8 @@ SInt16 CAudioGeneratorManager::DoLRToStereo() {
           nullptr, kStandardButtonCFText, kStandardButtonCFText, nullptr);
       if (again != 1) return userCanceledErr;
     }
-    return AskForNewFile(this, CXAFFactoryDoLRToStereo, &files);
+    // the user data is the pair of files, as the dialog's callbacks carry it
+    return AskForNewFile(this, CXAFFactoryDoLRToStereo, reinterpret_cast<SInt32*>(&files));
   });
 }
 
@@ -224,11 +223,11 @@ SInt16 CAudioGeneratorManager::DoLRToStereo(CFURLRef inURL, bool inReplacing, CA
 }
 
 SInt32 CXAFFactoryDoLRToStereo(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
-                               CXFileNavigationClient* inClient, void* inUserData) {
+                               CXFileNavigationClient* inClient, SInt32* inUserData) {
   auto* manager = dynamic_cast<CAudioGeneratorManager*>(inClient);
   if (manager == nullptr) return -1;
   return manager->DoLRToStereo(inURL, inReplacing, inPrms,
-                               static_cast<CAudioGeneratorManager::LRToStereoCallbackStruct*>(inUserData));
+                               reinterpret_cast<CAudioGeneratorManager::LRToStereoCallbackStruct*>(inUserData));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -291,7 +290,7 @@ SInt16 CAudioGeneratorManager::DoNewAudioFileFromClip(CFURLRef inURL, bool inRep
 }
 
 SInt32 CXAFFactoryDoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
-                                         CXFileNavigationClient* inClient, void*) {
+                                         CXFileNavigationClient* inClient, SInt32*) {
   auto* manager = dynamic_cast<CAudioGeneratorManager*>(inClient);
   if (manager == nullptr) return -1;
   return manager->DoNewAudioFileFromClip(inURL, inReplacing, inPrms);

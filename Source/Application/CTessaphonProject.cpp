@@ -1,8 +1,10 @@
 #include "Application/CTessaphonProject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorDoc.h"
@@ -37,22 +39,26 @@ constexpr SInt32 kMissingVSTItem = 7;
 constexpr SInt32 kMissingAUItem = 9;
 constexpr SInt32 kMissingAudioFile = 2403;
 
-// The body of one chunk of a stream, as a stream of its own: positions are those of the whole stream,
-// its end is the chunk's end, and it only reads.
+// The body of one chunk of a stream, read at once, as a stream of its own: positions are those of the
+// whole stream, its end is the chunk's end, and it only reads.
 class CChunkBodyStream : public CXStream {
 public:
-  CChunkBodyStream(CXStream& inStream, SInt64 inStart, SInt64 inEnd) : mStream(inStream) {
+  // The body [inStart, inEnd) of the stream; -39 when the stream ends before it.
+  CChunkBodyStream(CXStream& inStream, SInt64 inStart, SInt64 inEnd) : mStart(inStart) {
+    if (inEnd > inStream.GetLength()) Throw_(eofErr);
+    mBody.resize(static_cast<size_t>(std::max<SInt64>(inEnd - inStart, 0)));
+    ThrowIfOSErr_(inStream.SetMarker(inStart, streamFrom_Start));
+    if (!mBody.empty()) inStream.ReadBlock(mBody.data(), static_cast<SInt32>(mBody.size()));
     CXStream::SetLength(inEnd);
     CXStream::SetMarker(inStart, streamFrom_Start);
   }
   SInt16 GetBytes(void* outBuffer, SInt32& ioCount) override {
-    const SInt64 left = std::max<SInt64>(GetLength() - GetMarker(), 0);
-    SInt32 count = static_cast<SInt32>(std::min<SInt64>(std::max(ioCount, SInt32{0}), left));
-    SInt16 result = mStream.SetMarker(GetMarker(), streamFrom_Start);
-    if (result == noErr && count > 0) result = mStream.GetBytes(outBuffer, count);
-    if (result != noErr) count = 0;
+    const SInt64 at = GetMarker() - mStart;
+    const SInt64 left = at < 0 ? 0 : static_cast<SInt64>(mBody.size()) - at;
+    const SInt32 count = static_cast<SInt32>(std::clamp<SInt64>(ioCount, 0, std::max<SInt64>(left, 0)));
+    if (count > 0) std::memcpy(outBuffer, mBody.data() + at, static_cast<size_t>(count));
     CXStream::SetMarker(GetMarker() + count, streamFrom_Start);
-    if (result == noErr && count < ioCount) result = eofErr;
+    const SInt16 result = count < ioCount ? SInt16{eofErr} : SInt16{noErr};
     ioCount = count;
     return result;
   }
@@ -65,7 +71,8 @@ public:
   SInt16 SetLength(SInt64) override { return kStreamWriteError; }
 
 private:
-  CXStream& mStream;
+  SInt64 mStart;
+  std::vector<UInt8> mBody;
 };
 
 // A string-list item as a new string (empty when the list lacks it).
@@ -258,15 +265,16 @@ SInt32 CTessaphonProject::DoLoadSelf() {
       const SInt64 start = file->GetMarker();
       CXStream::ChunkHeader header{};
       ThrowIfOSErr_(file->GetCurrentChunkHeader(&header));
-      const SInt64 bodyStart = start + 8;
-      const SInt64 bodyEnd = bodyStart + header.length;
-      if (bodyEnd > file->GetLength()) Throw_(eofErr);
-      CChunkBodyStream body(*file, bodyStart, bodyEnd);
+      const SInt64 bodyStart = start + 8, bodyEnd = bodyStart + header.length;
       if (IsDocumentCode(header.type)) {
+        CChunkBodyStream body(*file, bodyStart, bodyEnd);
         ThrowIfOSErr_(LoadDocumentChunk(header.type, body));
       } else if (header.type == kApplicationClientID) {
         // what the application could not read stays as it was; the load goes on
+        CChunkBodyStream body(*file, bodyStart, bodyEnd);
         CXApplication::ProcessCommandByApp(kAppCmd_ReadAppProjectData, static_cast<CXStream*>(&body));
+      } else if (bodyEnd > file->GetLength()) {
+        Throw_(eofErr);
       }
       ThrowIfOSErr_(file->SetMarker(start, streamFrom_Start));
       ThrowIfOSErr_(file->GoToNextChunk(nullptr));

@@ -33,13 +33,8 @@ using Strings = std::vector<std::string>;
 
 using apptest::BE32;
 
-// A chunk as the project writes it: type, length (with the pad byte), body, pad.
-std::string Chunk(UInt32 inType, const std::string& inBody) {
-  const std::string pad = inBody.size() % 2 != 0 ? std::string(1, '\0') : std::string();
-  return BE32(inType) + BE32(static_cast<UInt32>(inBody.size() + pad.size())) + inBody + pad;
-}
-
-std::string Header(UInt32 inCount) { return Chunk('TPpj', BE32(inCount)); }
+using apptest::Chunk;
+using apptest::Header;
 
 // The body of a fake document's chunk: its type, then a word that says how its reading goes: "ok",
 // "missing" (2403), "novst" (-9372), "noau" (-9371), "newer" (5925), "mismatch" (5924), "refused" (2398), "long" (a read
@@ -447,6 +442,31 @@ TEST_F(CTessaphonProjectTest, TheManagerLoadsProjectsAndRemembersThem) {
   EXPECT_EQ(Names(), Strings{"read one"});
   EXPECT_EQ(recent(), (Strings{Path("first.prj"), Path("second.prj")}));
   CFileDialogService::Install(previous);
+}
+
+TEST_F(CTessaphonProjectTest, ScreenshotsOfTheMissingFileQuestionAndTheMissingPlugInWarning) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  TBTest::SnapshotAlerts(Path("alerts"));
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    for (CAudioGeneratorDoc* document : Documents()) delete document;
+    TBTest::Alert(1);
+    TBTest::Alert(1);
+    ASSERT_EQ(Load(Header(2) + Chunk(1, DocBody(1, "missing")) + Chunk(6, DocBody(6, "x"))), 0);
+    const std::vector<TBTest::AlertEntry> shown = Alerts();
+    ASSERT_EQ(shown.size(), 2u) << name;
+    for (size_t i = 0; i < 2; ++i) {
+      ASSERT_FALSE(shown[i].imagePath.empty()) << name;
+      const std::string target = folder + (i == 0 ? "ProjectMissingFileQuestion-" : "ProjectMissingPlugInWarning-") + name + ".png";
+      std::filesystem::create_directories(folder);
+      std::filesystem::copy_file(shown[i].imagePath, target, std::filesystem::copy_options::overwrite_existing);
+      EXPECT_GT(shown[i].imageWidth, 200) << name;
+    }
+    EXPECT_EQ(shown[0].imageButtons, (Strings{"Replace", "Stop", "Skip"})) << name;  // left to right, the first button rightmost
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+  TBTest::SnapshotAlerts("");
 }
 
 TEST_F(CTessaphonProjectTest, TheWorkspaceIsEmptiedInItsOrder) {

@@ -1,4 +1,4 @@
-// The document manager's test doubles: a sandboxed home with the audio file factory, the router, the
+// The document manager's test doubles: the bytes of project chunks, a sandboxed home with the audio file factory, the router, the
 // time poller and the manager made; documents of any type that record what the manager asks of them;
 // a maker of fake editor documents on the file asked; a GUI that records the commands it hears.
 #pragma once
@@ -25,6 +25,14 @@ inline std::string BE32(UInt32 inValue) {
   const tph::test::ByteString bytes = tph::test::BE32(inValue);
   return std::string(bytes.begin(), bytes.end());
 }
+
+// A chunk of a project file as the project writes it: type, length (with the pad byte), body, pad; and
+// the header chunk of a project of that many clients.
+inline std::string Chunk(UInt32 inType, const std::string& inBody) {
+  const std::string pad = inBody.size() % 2 != 0 ? std::string(1, '\0') : std::string();
+  return BE32(inType) + BE32(static_cast<UInt32>(inBody.size() + pad.size())) + inBody + pad;
+}
+inline std::string Header(UInt32 inCount) { return Chunk('TPpj', BE32(inCount)); }
 
 // A generator document that records the manager's requests under its name.
 class ManagedDoc : public TestGeneratorDoc {

@@ -211,4 +211,48 @@ TEST_F(RecentDocumentsTest, StoredFilesAreReadRefusedOrReadAsFarAsTheyGo) {
   }
 }
 
+TEST_F(RecentDocumentsTest, ARecentFileThatIsNoFileIsNeitherReadNorReplaced) {
+  const std::string a = Path("a.aif");
+  tph::test::SandboxHome::WriteFile(a, "data");
+  for (tph::test::NonRegular kind :
+       {tph::test::NonRegular::Fifo, tph::test::NonRegular::Socket, tph::test::NonRegular::Device}) {
+    SCOPED_TRACE(tph::test::NameOf(kind));
+    std::filesystem::remove(mRecentPath);
+    ASSERT_TRUE(tph::test::MakeNonRegular(mRecentPath, kind));
+    manager->InitRecentDocList();  // returns: a FIFO is never waited on
+    EXPECT_TRUE(manager->GetRecentAudioFiles().empty());
+    FSRef file = tph::test::RefOf(a);
+    ASSERT_EQ(manager->UpdateRecentDocList(&file, kRecentAudioFiles), 0);
+    Restart();
+    EXPECT_FALSE(std::filesystem::is_regular_file(mRecentPath)) << "what stands at the path stays";
+  }
+  std::filesystem::remove(mRecentPath);
+  std::filesystem::create_directory(mRecentPath);
+  manager->InitRecentDocList();
+  EXPECT_TRUE(manager->GetRecentAudioFiles().empty());
+  Restart();
+  EXPECT_TRUE(std::filesystem::is_directory(mRecentPath));
+}
+
+TEST_F(RecentDocumentsTest, ScreenshotsOfTheSubmenu) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  manager->InitRecentDocList();
+  for (const char* name : {"Drums.aif", "Bass take 2.wav", "Vocals.aif"}) Add(name);
+  Add("Album.prj", kRecentProjects);
+  Add("Single.prj", kRecentProjects);
+  WindowRef window = mApplication->GetMenuBarWindow()->GetWindowRef();
+  CXMenu submenu(static_cast<MenuCommand>(kRecentDocMenuCmd), 1);
+  ASSERT_NE(submenu.GetMacMenuH(), nullptr);
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    const TBTest::Image plain = TBTest::Render(window);
+    const TBTest::Image open = TBTest::Render(window, submenu.GetMacMenuH());
+    EXPECT_TRUE(open.Save(folder + "RecentDocumentsSubmenu-" + name + ".png"));
+    EXPECT_GT(open.width, plain.width / 2) << name;
+    EXPECT_GT(open.height, plain.height) << name << ": the File menu and the submenu hang below the band";
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
 // disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences,
-// the file dialogs with the audio files' areas below their lists and the instrument documents' window, into
-// <build>/Screenshots. Skipped without a display.
+// the file dialogs with the audio files' areas below their lists, the instrument documents' window, the
+// project's question about a missing audio file and its warning about a missing plug-in, the join's file
+// dialog and the recent documents' submenu, into <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include "../DocumentDoubles.h"
+#include "../ManagerDoubles.h"
+#include "Application/CTessaphonProject.h"
 #include "Application/CXAppMenuWindow.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
 #include "Application/CXDocWindow.h"
@@ -18,6 +21,7 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/CAppError.h"
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
@@ -186,6 +190,99 @@ TEST(ApplicationDesktopScreenshots, TheAudioFileDialogsWithTheirAreas) {
       EXPECT_EQ(CXRawFileFormatDLG::AskRawFileFormat(&raw), userCanceledErr);
       EXPECT_TRUE(grab.saved);
     }
+  }
+  TBShutDown();
+}
+
+// A document of a project whose audio file is missing.
+class MissingFileDoc : public apptest::TestGeneratorDoc {
+public:
+  MissingFileDoc() : apptest::TestGeneratorDoc(1, false) {}
+  SInt16 ReadProjectData(CXStream*, UInt32*) override { return 2403; }
+  CFStringRef GetDescriptor() override { return CFStringCreateWithCString(nullptr, "Take 1", kCFStringEncodingUTF8); }
+};
+
+struct Shooting {
+  std::string path;
+  bool shot = false;
+};
+
+// The modal dialog in front grabbed and cancelled from a timer inside its own loop.
+void ShootModal(EventLoopTimerRef, void* ioShooting) {
+  auto* shooting = static_cast<Shooting*>(ioShooting);
+  shooting->shot = TBDesktopTest::SaveAndCancelModalDialog(shooting->path);
+}
+
+template <typename Run>
+bool ShootWhile(const std::string& inPath, Run inRun) {
+  Shooting shooting{inPath};
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &shooting, &timer);
+  inRun();
+  RemoveEventLoopTimer(timer);
+  return shooting.shot;
+}
+
+TEST(ApplicationDesktopScreenshots, TheProjectsQuestionsTheJoinsDialogAndTheRecentSubmenu) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  {
+    tph::test::SandboxHome home;
+    TBSetNibRoot("");
+    ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), 0);
+    ASSERT_EQ(CAudioFileFactory::InitializeFolderFSSpecFromApp(), 0);
+    ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+    ASSERT_EQ(CTessaphonProject::CreateProjectManagerStaticInstance(), 0);
+    CAudioGeneratorManager* manager = CAudioGeneratorManager::GetAudioGeneratorManager();
+    apptest::TestApplication application;
+    ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+    CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor,
+                                    [](const AppGeneratorDocRequest*, CAudioGeneratorDoc** outDocument) {
+                                      *outDocument = new MissingFileDoc();
+                                      return SInt32{noErr};
+                                    });
+    struct Load {
+      const char* shot;
+      std::string bytes;
+    };
+    const Load loads[] = {
+        {"ProjectMissingFileQuestionDesktop", apptest::Header(1) + apptest::Chunk(1, "missing")},
+        {"ProjectMissingPlugInWarningDesktop", apptest::Header(1) + apptest::Chunk(6, "vst")},
+    };
+    for (const Load& load : loads) {
+      tph::test::SandboxHome::WriteFile(home.Path("shot.prj"), load.bytes);
+      FSRef file = tph::test::RefOf(home.Path("shot.prj"));
+      // the window system's Escape answers the question, whichever button it is
+      EXPECT_TRUE(ShootWhile(Shot(load.shot), [&] {
+        CProjectManager::GetProjectManager()->DoCommand(kProjectCmd_OpenFile, &file);
+      })) << load.shot;
+      EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 0u) << "the document asked about went";
+    }
+
+    // the dialog opens where the program runs: in a folder of two takes
+    for (const char* name : {"home/Take L.wav", "home/Take R.wav"}) tph::test::SandboxHome::WriteFile(home.Path(name), "");
+    const std::filesystem::path running = std::filesystem::current_path();
+    std::filesystem::current_path(home.Path("home"));
+    EXPECT_TRUE(ShootWhile(Shot("ManagerJoinDialogDesktop"), [&] {
+      EXPECT_EQ(manager->DoCommand(kAGMCmd_LRToStereo, nullptr), userCanceledErr);
+    }));
+    std::filesystem::current_path(running);
+
+    manager->InitRecentDocList();
+    for (const char* name : {"Drums.aif", "Bass take 2.wav", "Vocals.aif", "Album.prj"}) {
+      tph::test::SandboxHome::WriteFile(home.Path(name), "data");
+      FSRef recent = tph::test::RefOf(home.Path(name));
+      manager->UpdateRecentDocList(&recent, std::string(name).ends_with(".prj") ? kRecentProjects : kRecentAudioFiles);
+    }
+    CXMenu submenu(static_cast<MenuCommand>(kRecentDocMenuCmd), 1);
+    TBDesktopTest::RunFor(0.3);
+    EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(application.GetMenuBarWindow()->GetWindowRef(),
+                                                      submenu.GetMacMenuH(), Shot("RecentDocumentsSubmenuDesktop")));
+    application.HideMenuBarWindow();
+    CProjectManager::DisposeProjectManagerStaticInstance();
+    CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+    CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+    CAppSeams::Reset();
   }
   TBShutDown();
 }

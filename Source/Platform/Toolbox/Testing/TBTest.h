@@ -290,7 +290,8 @@ struct Image {
 Image Render(ControlRef inView, double inRatio = 1);
 Image Render(WindowRef inWindow);
 // The window with a menu of its band open below its title, after the status round it gets as it opens
-// (through the window's user focus chain); no image when the menu is not in the window's band.
+// (through the window's user focus chain); a submenu of one of the band's menus opens beside its item,
+// with that menu open. No image when the menu is neither in the window's band nor a submenu of its menus.
 Image Render(WindowRef inWindow, MenuRef inOpenMenu);
 // A navigation dialog shown as a sheet and not yet answered (from 0, in the order shown), drawn as the
 // desktop shows it (the save-changes question's box, the file dialog); no image when there is none.

@@ -503,19 +503,46 @@ QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
   if (bar == nullptr || widgets->structure == nullptr || inMenu == nullptr) return {};
-  UpdateMenuStatus(inMenu, inWindow);
   QMenu* menu = QMenuOf(inMenu);
-  const QRect title = bar->actionGeometry(menu->menuAction());
+  if (menu == nullptr) return {};
+  // A submenu of a band's menu opens beside its item, with that menu open below its title.
+  QMenu* parent = nullptr;
+  QRect title = bar->actionGeometry(menu->menuAction());
+  if (!title.isValid() || !bar->actions().contains(menu->menuAction())) {
+    title = QRect();
+    for (QAction* top : bar->actions()) {
+      QMenu* candidate = top->menu();
+      if (candidate != nullptr && candidate->actions().contains(menu->menuAction())) {
+        parent = candidate;
+        title = bar->actionGeometry(top);
+        break;
+      }
+    }
+  }
   if (!title.isValid()) return {};
+  MenuRef parentMenu = nullptr;
+  MenuItemIndex item = 0;
+  if (parent != nullptr && MenuItemOfAction(menu->menuAction(), &parentMenu, &item)) UpdateMenuStatus(parentMenu, inWindow);
+  UpdateMenuStatus(inMenu, inWindow);
+  menu = QMenuOf(inMenu);  // as the status round left it
+  QWidget* structure = widgets->structure.data();
+  const QPoint below = bar->mapTo(structure, title.bottomLeft() + QPoint(0, 1));
+  QPoint at = below;
+  QRect shown = structure->rect();
+  if (parent != nullptr) {
+    parent->ensurePolished();
+    parent->adjustSize();
+    shown = shown.united(QRect(below, parent->size()));
+    at = below + parent->actionGeometry(menu->menuAction()).topRight() + QPoint(1, 0);
+  }
   menu->ensurePolished();
   menu->adjustSize();
-  QWidget* structure = widgets->structure.data();
-  const QPoint at = bar->mapTo(structure, title.bottomLeft() + QPoint(0, 1));
-  const QRect shown = structure->rect().united(QRect(at, menu->size()));
+  shown = shown.united(QRect(at, menu->size()));
   QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   structure->render(&painter);
+  if (parent != nullptr) parent->render(&painter, below);
   menu->render(&painter, at);
   return image;
 }

@@ -57,8 +57,9 @@ void UpdateMenuBand(WindowRef inWindow);
 void UpdateMenuBands();
 // The window's structure as shown with a menu of its band open below its title, the menu after the status
 // round it gets as it opens (through the window's user focus chain): the picture a user sees while the
-// menu is down, for the screenshots of both hosts. A null image without widgets or when the menu is not
-// in the window's band.
+// menu is down, for the screenshots of both hosts. A submenu of one of the band's menus opens beside its
+// item, with that menu open below its title. A null image without widgets or when the menu is neither in
+// the window's band nor a submenu of one of its menus.
 QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu);
 // Where the structure widget begins in the window's root coordinates: the structure widths, less the
 // menu band at the top and the open drawers' room (which lie inside the structure widget).

@@ -1,0 +1,36 @@
+// The document manager's process-wide settings and the master bus's auxiliary list as the previews reach
+// it: apart from the manager's object, so that a library that only previews links none of the documents.
+#include "Application/CAudioGeneratorManager.h"
+
+#include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CAudioManager.h"
+#include "Core/Errors/ResultCodes.h"
+
+UInt32 gDefaultNumOfEffxSlots = 4;
+UInt8 gAGMOpenAudioFileAfterRx = 1;
+SInt32 gCurrentPlugInMenuID = 21000;
+
+SInt16 CAudioGeneratorManager::AttachAGToAuxChannel(CAudioGenerator* inGenerator) {
+  if (gAudioManager == nullptr || inGenerator == nullptr) return kResultMissingObject;
+  return inGenerator->SetAudioManager(gAudioManager, 1);
+}
+
+SInt16 CAudioGeneratorManager::DetachAGFromAuxChannel(CAudioGenerator* inGenerator) {
+  if (gAudioManager == nullptr || inGenerator == nullptr) return kResultMissingObject;
+  if (inGenerator->GetAudioManager() != gAudioManager || inGenerator->IsInAuxiliaryList() == 0)
+    return kResultNotInList;
+  return inGenerator->SetAudioManager(nullptr, 0);
+}
+
+SInt16 CAudioGeneratorManager::SetOnOffSoloAuxChannel(UInt8 inOn) {
+  if (gAudioManager == nullptr) return kResultMissingObject;
+  gAudioManager->DoCommand(kAudioManagerCmd_SoloAuxChannel, &inOn);
+  return 0;
+}
+
+CAudioManager* CAudioGeneratorManager::GetAudioManager() { return gAudioManager; }
+UInt32 CAudioGeneratorManager::GetDefaultNumOfEffxSlots() { return gDefaultNumOfEffxSlots; }
+void CAudioGeneratorManager::SetDefaultNumOfEffxSlots(UInt32 inSlots) { gDefaultNumOfEffxSlots = inSlots; }
+UInt8 CAudioGeneratorManager::GetOpenAudioFileAfterRx() { return gAGMOpenAudioFileAfterRx; }
+void CAudioGeneratorManager::SetOpenAudioFileAfterRx(UInt8 inFlag) { gAGMOpenAudioFileAfterRx = inFlag; }
+
