@@ -130,6 +130,13 @@ TEST_F(CAudioRecorderDocTest, AnInputRecorderRecordsTheLiveInputFromTheBussAuxil
   EXPECT_EQ(second.Initialize(&mBus, 0), kResultBadValue) << "initialised once";
   EXPECT_EQ(OnBus(), 2u);
 
+  // A window without the sends button's placeholder: the document simply has none.
+  TestInputRecorderDoc plain;
+  plain.noSendsPlaceholder = true;
+  ASSERT_EQ(plain.Initialize(&mBus, 2), noErr);
+  EXPECT_EQ(plain.GetSendsButton(), nullptr);
+  EXPECT_TRUE(plain.GetAudioRecorder()->IsAudioGeneratorOn());
+
   // The base's name of its kind.
   CAudioRecorderDoc& base = second;
   EXPECT_EQ(Text(base.CAudioRecorderDoc::GetTypeDescriptor()), "Recorder");

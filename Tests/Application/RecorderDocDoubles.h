@@ -73,6 +73,7 @@ template <class Document, class Recorder>
 class TestRecorderDoc : public Document {
 public:
   bool noWindow = false;
+  bool noSendsPlaceholder = false;
   std::vector<UInt32> initializedSlots;  // the slot counts Initialize was given
   using CAudioGeneratorDoc::GetSendsButton;
   using Document::Initialize;
@@ -82,7 +83,11 @@ public:
   }
 
 protected:
-  CXDocWindow* NewDocWindow() override { return noWindow ? nullptr : Document::NewDocWindow(); }
+  // The master-output recorder's window has no sends button's placeholder.
+  CXDocWindow* NewDocWindow() override {
+    if (noWindow) return nullptr;
+    return noSendsPlaceholder ? this->NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc")) : Document::NewDocWindow();
+  }
   Recorder* NewAudioRecorder() override { return new NotingRecorder<Recorder>(); }
 };
 

@@ -1,13 +1,14 @@
 // What the fuzzer of the generator documents' project bodies runs on one input, shared with the test that
 // replays the kept inputs: the first byte chooses the document (an audio input, an input recorder, the
 // master-output recorder), the rest is the body its ReadProjectData is given, on the headless host with
-// the bundle's nibs, a master bus of its own, the driver router on no device, the time poller and the
+// the source tree's nibs, a master bus of its own, the driver router on no device, the time poller and the
 // audio file factory (those it found missing are made for the read and disposed after it).
-// Whatever the bytes: another type or version is refused before anything is made; a body taken is
+// Whatever the bytes: another type or version of the frame is refused before anything is made; a body taken is
 // written back and that reads again into a new document; and once the document is gone nothing of it is
 // left on the bus or on the poller (a poll after it reaches no stale receiver).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,10 +41,13 @@ inline std::unique_ptr<CAudioGeneratorDoc> NewGeneratorDoc(uint8_t inKind) {
   }
 }
 
+// The fuzzer's host: the headless host, started by its first reset as a test's would be.
+inline void SetUpGeneratorDocBodies() { TBTest::Reset(); }
+
 inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std::string&) {
   if (inSize == 0) return;
   TBTest::SetStrict(false);  // an alert is answered as the user would
-  TBTest::SetNibRoot("");
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
   const bool ownRouter = CAudioDriverRouter::GetAudioDriverRouter() == nullptr;
   const bool ownPoller = CTimePoller::GetTimePoller() == nullptr;
   const bool ownFactory = CAudioFileFactory::GetAudioFileFactory() == nullptr;
@@ -66,7 +70,14 @@ inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std
       tph::test::TestMemoryStream stream{std::vector<unsigned char>(inData + 1, inData + inSize)};
       UInt32 length = 0;
       const SInt16 result = document->ReadProjectData(&stream, &length);
-      if (result == kResultProjectDataOtherType || result == kResultProjectDataNewerVersion) {
+      // The frame's own type and version (the generator's data inside may refuse its own later).
+      const unsigned char type = static_cast<unsigned char>(document->GetProjectClientIDCode());
+      const unsigned char frame[8] = {0, 0, 0, type, 0x3F, 0x8C, 0xCC, 0xCD};  // 1.1
+      const uint8_t* body = inData + 1;
+      const bool otherType = inSize >= 5 && !std::equal(body, body + 4, frame);
+      const bool otherVersion = !otherType && inSize >= 9 && !std::equal(body + 4, body + 8, frame + 4);
+      if (otherType || otherVersion) {
+        TPH_FUZZ_CHECK(result == (otherType ? kResultProjectDataOtherType : kResultProjectDataNewerVersion));
         TPH_FUZZ_CHECK(document->GetDocWindow() == nullptr);
         TPH_FUZZ_CHECK(document->GetAudioGeneratorRef() == nullptr);
       }
