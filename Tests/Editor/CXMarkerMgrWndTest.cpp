@@ -29,15 +29,7 @@ namespace {
 using editor_test::PixelOf;
 using Gui = CXMarkerManagerGUI;
 
-// Every command the player broadcast.
-class HeardCommands : public CManagerGUI {
-public:
-  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
-    heard.push_back(inMessage);
-    return 0;
-  }
-  std::vector<SInt32> heard;
-};
+using editor_test::HeardCommands;
 
 // The table with its redraws recorded: the cells (exposed row, column) and the whole-table redraws.
 class CXRecordingMarkerGUI : public CXMarkerManagerGUI {
@@ -163,16 +155,7 @@ protected:
     DoubleClick(inExposedRow, inColumn);
     EXPECT_EQ(user.runs, 1);
   }
-  // What the player broadcast since the last call, without the cycle updates it makes of its own
-  // accord as the selected region changes.
-  std::vector<SInt32> Heard() {
-    std::vector<SInt32> heard;
-    for (SInt32 message : mHeard.heard) {
-      if (message != kTransportCmd_UpdateCycleMode) heard.push_back(message);
-    }
-    mHeard.heard.clear();
-    return heard;
-  }
+  std::vector<SInt32> Heard() { return mHeard.Take(); }
 
   static constexpr UInt32 kFrames = 44100;
   CAudioSample* mSample = nullptr;

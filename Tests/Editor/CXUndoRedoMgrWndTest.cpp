@@ -37,15 +37,7 @@ public:
   SInt16 mRestoreFailure = 0;
 };
 
-// Every command the history broadcast.
-class HeardCommands : public CManagerGUI {
-public:
-  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
-    heard.push_back(inMessage);
-    return 0;
-  }
-  std::vector<SInt32> heard;
-};
+using editor_test::HeardCommands;
 
 class UndoDrawerTest : public ::testing::Test {
 protected:

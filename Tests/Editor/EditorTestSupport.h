@@ -15,10 +15,12 @@
 #include <string>
 
 #include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/CTransportUser.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Objects/CManagerGUI.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Editor/CXAudioSampleWaveformGUI.h"
 #include "Editor/CXLevelRulerView.h"
@@ -36,6 +38,25 @@ namespace editor_test {
 
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Nibs"); }
+
+// Every command a manager (a player, a history) broadcast, in order. Take hands them over and forgets them,
+// without the cycle updates (146) a player makes of its own accord as its loop or selected region changes.
+class HeardCommands : public CManagerGUI {
+public:
+  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
+    heard.push_back(inMessage);
+    return 0;
+  }
+  std::vector<SInt32> Take() {
+    std::vector<SInt32> taken;
+    for (SInt32 message : heard) {
+      if (message != kTransportCmd_UpdateCycleMode) taken.push_back(message);
+    }
+    heard.clear();
+    return taken;
+  }
+  std::vector<SInt32> heard;
+};
 
 // A view's frame in its superview.
 inline HIRect FrameOf(CXView* inView) {
