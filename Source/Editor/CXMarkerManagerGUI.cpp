@@ -271,14 +271,14 @@ void CXMarkerManagerGUI::RemoveAllRows(Boolean inRefresh) {
 // --- Generic marker rows ---
 
 TableIndexT CXMarkerManagerGUI::GenericRowAfterWhich(UInt32 inFrame, TableIndexT inSkipped) const {
-  TableIndexT after = kGenericGroupRow;
-  for (TableIndexT row = kFirstGenericRow; row < mRegionsRow; ++row) {
+  // The rows are in frame order, so the place is after the last one whose marker is not after the frame;
+  // found from the end, as a player lists its markers in frame order.
+  for (TableIndexT row = mRegionsRow - 1; row >= kFirstGenericRow; --row) {
     if (row == inSkipped) continue;
     const CAudioMarker* listed = GetAudioMarkerRef(row);
-    if (listed != nullptr && listed->GetPosition() > inFrame) break;
-    after = row;
+    if (listed == nullptr || listed->GetPosition() <= inFrame) return row;
   }
-  return after;
+  return kGenericGroupRow;
 }
 
 TableIndexT CXMarkerManagerGUI::InsertGenericRow(CAudioMarker* inMarker, TableIndexT inAfter, bool inTakeReference) {

@@ -186,6 +186,19 @@ TEST_F(LoopWindowTest, AHeldButtonRepeatsItsStepAsOneBracketedMove) {
   EXPECT_TRUE(mHandler.obeyed.empty());
 }
 
+TEST_F(LoopWindowTest, APressWhoseReleaseWentUnheardIsClosedBeforeTheNext) {
+  Heard();
+  // Let go outside the button: the release message never comes.
+  EXPECT_EQ(mRight->ListenToMessageFromController(Loop::kTenForwardFirst, nullptr), 0);
+  EXPECT_EQ(mRight->ListenToMessageFromController(Loop::kOneBackFirst, nullptr), 0);
+  EXPECT_EQ(mRight->ListenToMessageFromController(Loop::kOneBackRelease, nullptr), 0);
+  EXPECT_EQ(Heard(), (std::vector<SInt32>{kCmdSelectMarker, kPlayerCmd_StartMarkerPositioning, kCmdSetLoopStartMarker,
+                                          kPlayerCmd_EndMarkerPositioningNoSnap, kCmdSelectMarker,
+                                          kPlayerCmd_StartMarkerPositioning, kCmdSetLoopStartMarker,
+                                          kPlayerCmd_EndMarkerPositioningNoSnap}));
+  EXPECT_EQ(mSample->GetLoopStartPosition(), 1009u);
+}
+
 TEST_F(LoopWindowTest, ClicksMoveTheirHalfsPointByOneTenOrToAZeroCrossing) {
   struct Case {
     const char* name;
