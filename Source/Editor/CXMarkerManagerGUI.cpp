@@ -204,7 +204,6 @@ void CXMarkerManagerGUI::InsertStandingRows(CAudioFilePlayer* inPlayer) {
     ExpandRow(groupRow);  // a new node starts folded
   }
   ThrowIfNot_(AddLastChildRow(0, &none, sizeof(void*), true, false) == kGenericGroupRow, kResultRefused);
-  ExpandRow(kGenericGroupRow);
   mRegionsRow = kFirstGenericRow;
 }
 
@@ -221,12 +220,14 @@ SInt16 CXMarkerManagerGUI::SetManagerSelf() {
     }
     void* const none = nullptr;
     ThrowIfNot_(AddLastChildRow(0, &none, sizeof(void*), true, false) == mRegionsRow, kResultRefused);
-    ExpandRow(mRegionsRow);
     for (UInt32 i = 1; i <= player->GetNumOfRegions(); ++i) {
       CAudioRegion* region = player->GetAudioRegionAtIndex(SInt32(i));
       ThrowIfNil_(region);
       InsertRegionRow(region);
     }
+    // The two long groups unfolded once they are full: their rows are exposed in one pass.
+    ExpandRow(kGenericGroupRow);
+    ExpandRow(mRegionsRow);
     LoadLockImages();
     RefreshTable();
     return noErr;
