@@ -7,8 +7,9 @@
 // rows directly (the goal: at most 1.5 times). After the runs a table gives both ratios.
 // --benchmark_repetitions=N steadies them on a busy machine.
 //
-// A release build measured 3.6 for the poll (26 us against 7 us; the toolkit's paint event of one cell costs
-// about 15 us before the cell is drawn) and 1.44 for the build (1.15 ms against 0.80 ms).
+// A release build measured 3.0 to 3.3 for the poll (24 us against 7 to 8 us: half of the poll is the theme's
+// text box, which shapes the text to measure, to cut and to draw it) and 1.44 to 1.50 for the build (1.15 to
+// 1.22 ms against 0.80 to 0.84 ms).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetricsF>
