@@ -4,7 +4,13 @@
 // screenshots.
 #include <gtest/gtest.h>
 
+// The fuzzer's invariants as this suite's expectations, for the replayed seeds.
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition)
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "Editor/CXTimeRulerView.h"
 #include "Editor/CXWaveLoopView.h"
 #include "Editor/CXWaveLoopWnd.h"
+#include "Editor/Fuzz/FuzzEntries.h"
 #include "SheetTestSupport.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/HIView.h"
@@ -372,6 +379,20 @@ TEST_F(LoopWindowTest, TheProjectRecordByteForByteAndItsRefusals) {
   tph::test::TestMemoryStream shortRecord({'W', 'v', 'l', 'W'});
   EXPECT_NE(mWindow->ReadProjectData(&shortRecord, nullptr), 0);
   EXPECT_TRUE(mWindow->IsVisible());
+}
+
+// The fuzzer's seeds (records taken and refused, short and with an inverted rectangle) hold its invariants.
+TEST_F(LoopWindowTest, TheFuzzersSeedsKeepItsInvariants) {
+  const std::filesystem::path folder = std::filesystem::path(TPH_SOURCE_DIR) / "Tests/Editor/Fixtures/Fuzz/looprecord";
+  size_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    tph::fuzz::ReadLoopWindowRecord(bytes.data(), bytes.size(), "");
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0u);
 }
 
 TEST_F(LoopWindowTest, Screenshots) {
