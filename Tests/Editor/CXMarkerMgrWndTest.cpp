@@ -630,22 +630,8 @@ TEST_F(MarkerDrawerTest, NamesFromFilesAreDrawnAsPlainText) {
 
 TEST_F(MarkerDrawerTest, Screenshots) {
   const std::string folder = editor_test::ScreenshotFolder() + "/";
-  struct Shown {
-    TBTest::ColorScheme scheme;
-    const char* suffix;
-    WindowRef parent = nullptr;
-    std::unique_ptr<CXMarkerMgrWnd> drawer;
-  };
-  Shown shown[] = {{TBTest::ColorScheme::kLight, "light", nullptr, nullptr}, {TBTest::ColorScheme::kDark, "dark", nullptr, nullptr}};
-  for (Shown& s : shown) {
-    TBTest::SetColorScheme(s.scheme);
-    const Rect content{100, 400, 100 + 480, 400 + 720};
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &s.parent), noErr);
-    ShowWindow(s.parent);
-    s.drawer = std::make_unique<CXMarkerMgrWnd>(s.parent, kWindowEdgeLeft);
-    ASSERT_EQ(s.drawer->Initialize(mSample), 0);
-    s.drawer->Show();
-  }
+  auto shown = editor_test::MakeSchemeDrawers<CXMarkerMgrWnd>(mSample);
+  ASSERT_FALSE(HasFailure());
   CAudioMarker* verse = AddMarker(8000, "Verse");
   AddMarker(20000, "Chorus");
   MarkerStatusParams fix{kMarkerKindGeneric, verse->GetMarkerID(), 1, nullptr};
@@ -655,7 +641,7 @@ TEST_F(MarkerDrawerTest, Screenshots) {
   CAudioSelection selection(2, 4000, 9000);
   PlayerSelectionParams params{&selection, 0};
   mSample->DoCommand(kPlayerCmd_SetSelection, &params);
-  for (Shown& s : shown) {
+  for (auto& s : shown) {
     TBTest::SetColorScheme(s.scheme);
     CXMarkerManagerGUI* table = s.drawer->GetMarkerManagerGUI();
     table->CollapseRow(table->GetRegionsGroupRow() + 4);  // the second region folded
