@@ -333,7 +333,9 @@ void CXAudioSampleWaveformGUI::RemovePanes(CXMarkerPane* inPane, CXMarkerHeadPan
   if (inHead != nullptr && mTimeRuler != nullptr) mTimeRuler->Invalidate();
 }
 
-SInt16 CXAudioSampleWaveformGUI::InitMarkers() {
+SInt16 CXAudioSampleWaveformGUI::InitMarkers() { return MakeMarkerPanes(true); }
+
+SInt16 CXAudioSampleWaveformGUI::MakeMarkerPanes(bool inLoopMarkers) {
   CAudioSample* sample = GetAudioSample();
   if (sample == nullptr) {
     DoErrorDebug("Error: Invalid manager reference in CXAudioSampleWaveformGUI::InitMarkers()", kNoManager);
@@ -345,8 +347,10 @@ SInt16 CXAudioSampleWaveformGUI::InitMarkers() {
   };
   make(sample->GetPlaybackMarker(), mPlaybackPane, mPlaybackHead);
   make(sample->GetEditMarker(), mEditPane, mEditHead);
-  make(sample->GetLoopStartMarker(), mLoopStartPane, mLoopStartHead);
-  make(sample->GetLoopEndMarker(), mLoopEndPane, mLoopEndHead);
+  if (inLoopMarkers) {
+    make(sample->GetLoopStartMarker(), mLoopStartPane, mLoopStartHead);
+    make(sample->GetLoopEndMarker(), mLoopEndPane, mLoopEndHead);
+  }
   const SInt32 count = SInt32(sample->GetNumOfGenericMarkers());
   for (SInt32 i = 1; i <= count; ++i) AddGenericMarkerPane(sample->GetGenericMarkerAtIndex(i));
   return 0;

@@ -210,6 +210,9 @@ protected:
   // The columns left .. right of one pass; false when the player gave no overview.
   virtual bool DrawPass(CGContextRef inContext, SInt32 inLeft, SInt32 inRight, SInt16 inTop, SInt16 inBottom);
   CXWaveformPainter Painter();
+  // The panes of the playback and edit markers, of the loop markers when asked, and of every generic
+  // marker; 2400 (traced) without a player.
+  SInt16 MakeMarkerPanes(bool inLoopMarkers);
 
 private:
   CXMarkerPane* CreateMarkerPane(CAudioMarker* inMarker);

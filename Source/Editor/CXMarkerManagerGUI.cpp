@@ -204,7 +204,6 @@ void CXMarkerManagerGUI::InsertStandingRows(CAudioFilePlayer* inPlayer) {
     ExpandRow(groupRow);  // a new node starts folded
   }
   ThrowIfNot_(AddLastChildRow(0, &none, sizeof(void*), true, false) == kGenericGroupRow, kResultRefused);
-  ExpandRow(kGenericGroupRow);
   mRegionsRow = kFirstGenericRow;
 }
 
@@ -221,12 +220,14 @@ SInt16 CXMarkerManagerGUI::SetManagerSelf() {
     }
     void* const none = nullptr;
     ThrowIfNot_(AddLastChildRow(0, &none, sizeof(void*), true, false) == mRegionsRow, kResultRefused);
-    ExpandRow(mRegionsRow);
     for (UInt32 i = 1; i <= player->GetNumOfRegions(); ++i) {
       CAudioRegion* region = player->GetAudioRegionAtIndex(SInt32(i));
       ThrowIfNil_(region);
       InsertRegionRow(region);
     }
+    // The two long groups unfolded once they are full: their rows are exposed in one pass.
+    ExpandRow(kGenericGroupRow);
+    ExpandRow(mRegionsRow);
     LoadLockImages();
     RefreshTable();
     return noErr;
@@ -271,14 +272,14 @@ void CXMarkerManagerGUI::RemoveAllRows(Boolean inRefresh) {
 // --- Generic marker rows ---
 
 TableIndexT CXMarkerManagerGUI::GenericRowAfterWhich(UInt32 inFrame, TableIndexT inSkipped) const {
-  TableIndexT after = kGenericGroupRow;
-  for (TableIndexT row = kFirstGenericRow; row < mRegionsRow; ++row) {
+  // The rows are in frame order, so the place is after the last one whose marker is not after the frame;
+  // found from the end, as a player lists its markers in frame order.
+  for (TableIndexT row = mRegionsRow - 1; row >= kFirstGenericRow; --row) {
     if (row == inSkipped) continue;
     const CAudioMarker* listed = GetAudioMarkerRef(row);
-    if (listed != nullptr && listed->GetPosition() > inFrame) break;
-    after = row;
+    if (listed == nullptr || listed->GetPosition() <= inFrame) return row;
   }
-  return after;
+  return kGenericGroupRow;
 }
 
 TableIndexT CXMarkerManagerGUI::InsertGenericRow(CAudioMarker* inMarker, TableIndexT inAfter, bool inTakeReference) {

@@ -29,15 +29,7 @@ namespace {
 using editor_test::PixelOf;
 using Gui = CXMarkerManagerGUI;
 
-// Every command the player broadcast.
-class HeardCommands : public CManagerGUI {
-public:
-  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
-    heard.push_back(inMessage);
-    return 0;
-  }
-  std::vector<SInt32> heard;
-};
+using editor_test::HeardCommands;
 
 // The table with its redraws recorded: the cells (exposed row, column) and the whole-table redraws.
 class CXRecordingMarkerGUI : public CXMarkerManagerGUI {
@@ -163,16 +155,7 @@ protected:
     DoubleClick(inExposedRow, inColumn);
     EXPECT_EQ(user.runs, 1);
   }
-  // What the player broadcast since the last call, without the cycle updates it makes of its own
-  // accord as the selected region changes.
-  std::vector<SInt32> Heard() {
-    std::vector<SInt32> heard;
-    for (SInt32 message : mHeard.heard) {
-      if (message != kTransportCmd_UpdateCycleMode) heard.push_back(message);
-    }
-    mHeard.heard.clear();
-    return heard;
-  }
+  std::vector<SInt32> Heard() { return mHeard.Take(); }
 
   static constexpr UInt32 kFrames = 44100;
   CAudioSample* mSample = nullptr;
@@ -501,6 +484,10 @@ TEST_F(MarkerDrawerTest, DoubleClickDialogsMoveMarkersTheSelectionTheLoopAndRena
        [&] { EXPECT_EQ(mSample->GetPlaybackPosition(), 2500u); }},
       {"BeyondTheLengthTheEnd", kTimeDisplayFrames, 3, 3, "99999999", [&] { EXPECT_EQ(mSample->GetEditPosition(), kFrames); }},
       {"NegativeFrameZero", kTimeDisplayFrames, 3, 3, "-50", [&] { EXPECT_EQ(mSample->GetEditPosition(), 0u); }},
+      {"PastEveryFrameNumberTheEnd", kTimeDisplayFrames, 3, 3, "5000000000",
+       [&] { EXPECT_EQ(mSample->GetEditPosition(), kFrames); }},
+      {"ClockPastTheLengthTheEnd", kTimeDisplayClock, 3, 3, "99:00:00:000",
+       [&] { EXPECT_EQ(mSample->GetEditPosition(), kFrames); }},
       {"MillisecondsMoveAGenericMarker", kTimeDisplayMilliseconds, 11, 3, "500",
        [&] { EXPECT_EQ(marker->GetPosition(), 22050u); }},
       {"SecondsPastEveryFrameTheEnd", kTimeDisplaySeconds, 11, 3, "1e999", [&] { EXPECT_EQ(marker->GetPosition(), kFrames); }},
@@ -643,22 +630,8 @@ TEST_F(MarkerDrawerTest, NamesFromFilesAreDrawnAsPlainText) {
 
 TEST_F(MarkerDrawerTest, Screenshots) {
   const std::string folder = editor_test::ScreenshotFolder() + "/";
-  struct Shown {
-    TBTest::ColorScheme scheme;
-    const char* suffix;
-    WindowRef parent = nullptr;
-    std::unique_ptr<CXMarkerMgrWnd> drawer;
-  };
-  Shown shown[] = {{TBTest::ColorScheme::kLight, "light", nullptr, nullptr}, {TBTest::ColorScheme::kDark, "dark", nullptr, nullptr}};
-  for (Shown& s : shown) {
-    TBTest::SetColorScheme(s.scheme);
-    const Rect content{100, 400, 100 + 480, 400 + 720};
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &s.parent), noErr);
-    ShowWindow(s.parent);
-    s.drawer = std::make_unique<CXMarkerMgrWnd>(s.parent, kWindowEdgeLeft);
-    ASSERT_EQ(s.drawer->Initialize(mSample), 0);
-    s.drawer->Show();
-  }
+  auto shown = editor_test::MakeSchemeDrawers<CXMarkerMgrWnd>(mSample);
+  ASSERT_FALSE(HasFailure());
   CAudioMarker* verse = AddMarker(8000, "Verse");
   AddMarker(20000, "Chorus");
   MarkerStatusParams fix{kMarkerKindGeneric, verse->GetMarkerID(), 1, nullptr};
@@ -668,7 +641,7 @@ TEST_F(MarkerDrawerTest, Screenshots) {
   CAudioSelection selection(2, 4000, 9000);
   PlayerSelectionParams params{&selection, 0};
   mSample->DoCommand(kPlayerCmd_SetSelection, &params);
-  for (Shown& s : shown) {
+  for (auto& s : shown) {
     TBTest::SetColorScheme(s.scheme);
     CXMarkerManagerGUI* table = s.drawer->GetMarkerManagerGUI();
     table->CollapseRow(table->GetRegionsGroupRow() + 4);  // the second region folded

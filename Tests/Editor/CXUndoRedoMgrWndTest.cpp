@@ -37,15 +37,7 @@ public:
   SInt16 mRestoreFailure = 0;
 };
 
-// Every command the history broadcast.
-class HeardCommands : public CManagerGUI {
-public:
-  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
-    heard.push_back(inMessage);
-    return 0;
-  }
-  std::vector<SInt32> heard;
-};
+using editor_test::HeardCommands;
 
 class UndoDrawerTest : public ::testing::Test {
 protected:
@@ -391,27 +383,13 @@ TEST_F(UndoDrawerTest, TheShellsDrawerIsThisOne) {
 TEST_F(UndoDrawerTest, Screenshots) {
   const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
   // A palette is taken as a window is made: one parent and drawer per scheme, made before the steps.
-  struct Shown {
-    TBTest::ColorScheme scheme;
-    const char* suffix;
-    WindowRef parent = nullptr;
-    std::unique_ptr<CXUndoRedoMgrWnd> drawer;
-  };
-  Shown shown[] = {{TBTest::ColorScheme::kLight, "light", nullptr, nullptr}, {TBTest::ColorScheme::kDark, "dark", nullptr, nullptr}};
-  for (Shown& s : shown) {
-    TBTest::SetColorScheme(s.scheme);
-    const Rect content{100, 400, 100 + 480, 400 + 720};
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &s.parent), noErr);
-    ShowWindow(s.parent);
-    s.drawer = std::make_unique<CXUndoRedoMgrWnd>(s.parent, kWindowEdgeLeft);
-    ASSERT_EQ(s.drawer->Initialize(&mManager), 0);
-    s.drawer->Show();
-  }
+  auto shown = editor_test::MakeSchemeDrawers<CXUndoRedoMgrWnd>(&mManager);
+  ASSERT_FALSE(HasFailure());
   Edit("Normalize");
   Edit("Fade In");
   Edit("Insert Silence");
   ASSERT_EQ(mManager.DoCommand(kUndoRedoCmd_Undo, nullptr), 0);
-  for (Shown& s : shown) {
+  for (auto& s : shown) {
     TBTest::SetColorScheme(s.scheme);
     TBTest::RunUntilIdle();
     EXPECT_TRUE(TBTest::Render(s.drawer->GetWindowRef()).Save(folder + "EditorUndoDrawer-" + s.suffix + ".png"));

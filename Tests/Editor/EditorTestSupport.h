@@ -11,14 +11,17 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <string>
 
 #include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/CTransportUser.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Objects/CManagerGUI.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Editor/CXAudioSampleWaveformGUI.h"
 #include "Editor/CXLevelRulerView.h"
@@ -29,6 +32,7 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Toolbox/CoreGraphics.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -36,6 +40,52 @@ namespace editor_test {
 
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 inline void UseTestNibs() { TBSetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Nibs"); }
+
+// For each palette a parent document window and a drawer of class TDrawer on its left edge, shown and
+// bound to the manager; made before the test sets its scene, as a palette is taken when a window is made.
+template <class TDrawer>
+struct SchemeDrawer {
+  TBTest::ColorScheme scheme;
+  const char* suffix;
+  WindowRef parent = nullptr;
+  std::unique_ptr<TDrawer> drawer;
+};
+template <class TDrawer, class TManager>
+std::vector<SchemeDrawer<TDrawer>> MakeSchemeDrawers(TManager* inManager) {
+  std::vector<SchemeDrawer<TDrawer>> shown;
+  for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"},
+                                       std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    TBTest::SetColorScheme(scheme);
+    SchemeDrawer<TDrawer> s{scheme, suffix, nullptr, nullptr};
+    const Rect content{100, 400, 100 + 480, 400 + 720};
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &s.parent), noErr);
+    ShowWindow(s.parent);
+    s.drawer = std::make_unique<TDrawer>(s.parent, kWindowEdgeLeft);
+    EXPECT_EQ(s.drawer->Initialize(inManager), 0);
+    s.drawer->Show();
+    shown.push_back(std::move(s));
+  }
+  return shown;
+}
+
+// Every command a manager (a player, a history) broadcast, in order. Take hands them over and forgets them,
+// without the cycle updates (146) a player makes of its own accord as its loop or selected region changes.
+class HeardCommands : public CManagerGUI {
+public:
+  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
+    heard.push_back(inMessage);
+    return 0;
+  }
+  std::vector<SInt32> Take() {
+    std::vector<SInt32> taken;
+    for (SInt32 message : heard) {
+      if (message != kTransportCmd_UpdateCycleMode) taken.push_back(message);
+    }
+    heard.clear();
+    return taken;
+  }
+  std::vector<SInt32> heard;
+};
 
 // A view's frame in its superview.
 inline HIRect FrameOf(CXView* inView) {

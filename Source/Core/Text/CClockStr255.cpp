@@ -1,5 +1,7 @@
 #include "Core/Text/CClockStr255.h"
 
+#include <cstdio>
+
 #include "Core/Text/CStrUtilities.h"
 #include "CoreFoundation/CFString.h"
 
@@ -15,13 +17,9 @@ void CClockStr255::Assign(SInt32 inMilliseconds) {
   const SInt32 minutes = (inMilliseconds / 60000) % 60;
   const SInt32 seconds = (inMilliseconds / 1000) % 60;
   const SInt32 millis = inMilliseconds % 1000;
+  // Formatted in place: the rulers and the drawers show a clock text on every redraw of a time.
   char text[64] = "";
-  CFStringRef formatted = CFStringCreateWithFormat(kCFAllocatorDefault, nullptr, CFSTR("%02d:%02d:%02d:%03d"), hours,
-                                                   minutes, seconds, millis);
-  if (formatted) {
-    CFStringGetCString(formatted, text, sizeof(text), kCFStringEncodingUTF8);
-    CFRelease(formatted);
-  }
+  std::snprintf(text, sizeof(text), "%02d:%02d:%02d:%03d", int(hours), int(minutes), int(seconds), int(millis));
   text[12] = 0;
   LStr255::Assign(text);
 }

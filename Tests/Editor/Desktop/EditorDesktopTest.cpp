@@ -4,7 +4,9 @@
 // type, a selected region, both rulers and their corner, as the window system shows its window; and each
 // of the editor's sheets on an editor-sized document window, filled from the same file. Checked for the
 // rulers' sizes and places, the selection in the second band only, the sheets' width on their parent and
-// the document's commands locked while a sheet is shown. Skipped without a display.
+// the document's commands locked while a sheet is shown; and the drawers (the undo history with four rows,
+// the markers with two generic markers, an open and a folded region, closed and open locks) and the loop
+// window at a joint, checked for the drawers' width. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +20,13 @@
 
 #include "AudioFiles/CEditParameters.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Undo/CUndoRedoAction.h"
+#include "Core/Undo/CUndoRedoClient.h"
+#include "Core/Undo/CUndoRedoManager.h"
+#include "Editor/CXMarkerManagerGUI.h"
+#include "Editor/CXMarkerMgrWnd.h"
+#include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/CXWaveLoopWnd.h"
 #include "Editor/CXAudioFileInfoDLG.h"
 #include "Editor/CXBpmLoopDLG.h"
 #include "Editor/CXBpmSheet.h"
@@ -29,6 +38,7 @@
 #include "EditorTestSupport.h"
 #include "ScrollingTestSupport.h"
 #include "SheetTestSupport.h"
+#include "Support/TestMemoryStream.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace {
@@ -267,6 +277,94 @@ TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
   prms->Release(nullptr);
   selection->Release(nullptr);
   effect->Release(nullptr);
+}
+
+TEST_F(EditorDesktopTest, TheDrawersAndTheLoopWindow) {
+  TBSetNibRoot("");  // the drawers and the loop window are the bundle's
+  CAudioSample* sample = Music();
+  ASSERT_NE(sample, nullptr);
+  const Rect content{100, 400, 100 + 480, 400 + 720};
+  WindowRef parent = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &parent), noErr);
+  SetWindowTitleWithCFString(parent, CFSTR("music.wav"));
+  ShowWindow(parent);
+  const auto expectDrawerWidth = [](CXWindow& inDrawer) {
+    Rect bounds{};
+    ASSERT_EQ(inDrawer.GetBounds(&bounds), noErr);
+    EXPECT_GE(bounds.right - bounds.left, 280);
+    EXPECT_LE(bounds.right - bounds.left, 320);
+  };
+
+  // The undo history: "Start" and three edits, the last one undone.
+  const CUndoRedoAction::DataStreamSource source = CUndoRedoAction::SetDataStreamSource([](CXStream** out) -> SInt16 {
+    *out = new tph::test::TestMemoryStream;
+    return 0;
+  });
+  {
+    CUndoRedoManager history;
+    CUndoRedoClient client;
+    ASSERT_EQ(history.Initialize(), 0);
+    ASSERT_EQ(history.AddUndoRedoClient(&client), 0);
+    CXUndoRedoMgrWnd drawer(parent, kWindowEdgeLeft);
+    ASSERT_EQ(drawer.SetDrawerOffsets(0, 16), noErr);
+    ASSERT_EQ(drawer.Initialize(&history), 0);
+    for (CFStringRef name : {CFSTR("Normalize"), CFSTR("Fade In"), CFSTR("Insert Silence")}) {
+      CUndoRedoAction* action = nullptr;
+      ASSERT_EQ(client.SetupUndoRedoAction(&action, name, 7), 0);
+      ASSERT_EQ(client.ReleaseUndoRedoAction(0, &action), 0);
+    }
+    ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), 0);
+    drawer.Show();
+    RunFor(0.3);
+    EXPECT_TRUE(Grab(drawer.GetWindowRef()).save(QString::fromStdString(Shot("EditorUndoDrawerDesktop")), "PNG"));
+    expectDrawerWidth(drawer);
+    history.RemoveAllUndoRedoClients();
+  }
+  CUndoRedoAction::SetDataStreamSource(source);
+
+  // The markers: two generic ones (the first fixed), an open and a folded region, a selection.
+  {
+    CXMarkerMgrWnd drawer(parent, kWindowEdgeLeft);
+    ASSERT_EQ(drawer.SetDrawerOffsets(0, 16), noErr);
+    ASSERT_EQ(drawer.Initialize(sample), 0);
+    for (UInt32 frame : {8000u, 20000u}) {
+      MarkerPositionParams params{0, 2, frame, nullptr, nullptr};
+      ASSERT_EQ(sample->DoCommand(kCmdAddGenericMarker, &params), 0);
+      if (frame == 8000) {
+        MarkerStatusParams fix{kMarkerKindGeneric, params.marker->GetMarkerID(), 1, nullptr};
+        sample->DoCommand(kCmdSwitchMarkerFixed, &fix);
+      }
+    }
+    for (UInt32 start : {2000u, 40000u}) {
+      AudioRegionParams params{0, start, start + 10000, nullptr, nullptr};
+      ASSERT_EQ(sample->DoCommand(kCmdAddRegion, &params), 0);
+    }
+    CAudioSelection selection(2, 4000, 9000);
+    PlayerSelectionParams chosen{&selection, 0};
+    sample->DoCommand(kPlayerCmd_SetSelection, &chosen);
+    CXMarkerManagerGUI* table = drawer.GetMarkerManagerGUI();
+    ASSERT_NE(table, nullptr);
+    table->CollapseRow(table->GetRegionsGroupRow() + 4);  // the second region folded
+    drawer.Show();
+    RunFor(0.3);
+    EXPECT_TRUE(Grab(drawer.GetWindowRef()).save(QString::fromStdString(Shot("EditorMarkerDrawerDesktop")), "PNG"));
+    expectDrawerWidth(drawer);
+  }
+
+  // The loop window at a joint of the file's two tones.
+  {
+    UInt32 end = 30000;
+    UInt32 start = 12000;
+    ASSERT_EQ(sample->DoCommand(kCmdSetLoopEndMarker, &end), 0);
+    ASSERT_EQ(sample->DoCommand(kCmdSetLoopStartMarker, &start), 0);
+    CXWaveLoopWnd window(nullptr);
+    ASSERT_EQ(window.Initialize(sample), 0);
+    window.Show();
+    ASSERT_EQ(window.SetContentSize(640, 250), noErr);
+    RunFor(0.3);
+    EXPECT_TRUE(Grab(window.GetWindowRef()).save(QString::fromStdString(Shot("EditorLoopWindowDesktop")), "PNG"));
+  }
+  DisposeWindow(parent);
 }
 
 }  // namespace
