@@ -20,15 +20,9 @@ using editor_test::TextOf;
 
 class CXPlaybackPositionGUITest : public editor_test::TransportWindowTest {
 protected:
-  void SetUp() override {
-    TransportWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
-  }
   void TearDown() override {
     if (mDisplay) mDisplay->SetManager(nullptr);
     mDisplay.reset();
-    CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
     TransportWindowTest::TearDown();
   }
   // The display made on the transport window and bound to a sample of the frames at the rate, in the mode.
