@@ -25,30 +25,6 @@ protected:
     mEditor->Show();
     return mEditor.get();
   }
-  // The selection of the second channel, the play and edit positions, an active loop, a selected region
-  // and a marker of each other type, as the editor's commands make them.
-  void Dress(CAudioSample* inSample) {
-    CAudioSelection selection(1, 20000, 34000);
-    PlayerSelectionParams params{&selection, 0};
-    inSample->DoCommand(kPlayerCmd_SetSelection, &params);
-    UInt32 frame = 8000;
-    inSample->DoCommand(kCmdUpdatePlaybackPosition, &frame);
-    frame = 12000;
-    inSample->DoCommand(kCmdSetEditPosition, &frame);
-    frame = 40000;
-    inSample->DoCommand(kCmdSetLoopStartMarker, &frame);
-    frame = 52000;
-    inSample->DoCommand(kCmdSetLoopEndMarker, &frame);
-    UInt32 on = 1;
-    inSample->DoCommand(kCmdActivateLoopMarkers, &on);
-    AudioRegionParams region{0, 56000, 64000, nullptr, nullptr};
-    inSample->DoCommand(kCmdAddRegion, &region);
-    const UInt32 types[] = {kMarkerGeneric, kMarkerCDIndex, kMarkerCDPause, kMarkerCDSubIndex};
-    CXAudioSampleScrollingGUI* scrolling = mEditor->GetWaveEditorView()->GetScrollingGUI();
-    for (size_t i = 0; i < 4; ++i) {
-      scrolling->AddGenericMarkerPane(Marker(types[i], UInt32(2000 + 4500 * i), SInt32(900 + i)));
-    }
-  }
   void Save(const std::string& inName, const char* inScheme) {
     const TBTest::Image image = TBTest::Render(mEditor->GetWindowRef());
     EXPECT_EQ(image.width, 900);
@@ -63,7 +39,7 @@ TEST_F(CXAudioFileEditorWndScreenshotTest, TheWindowPlayingAStereoFileAndAMonoFi
     TBTest::SetColorScheme(scheme.first);
     CAudioSample* music = Music();
     Show(music);
-    Dress(music);
+    Dress(music, mEditor->GetWaveEditorView()->GetScrollingGUI());
     CXToggleButton* play = mEditor->GetTransport()->GetPlayButton();
     ASSERT_NE(play, nullptr);
     SInt32 on = 1;
