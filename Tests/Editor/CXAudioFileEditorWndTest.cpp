@@ -347,3 +347,31 @@ TEST_F(CXAudioFileEditorWndTest, AMissingRequiredControlFailsWithNothingLeftBoun
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CXAudioFileEditorWndTest, ASixChannelFileIsRefusedAndARateOfZeroKeepsFrames) {
+  // A six-channel file: the sample refuses it (the user is told); a window on the refused sample fails
+  // with a code and leaves nothing bound to it.
+  tph::test::WriteWAVE16(Path("six.wav"), std::vector<std::vector<SInt16>>(6, std::vector<SInt16>(4410, 0)), 44100);
+  NotingSample six;
+  FSRef ref = tph::test::RefOf(Path("six.wav"));
+  TBTest::Alert(1);
+  EXPECT_NE(six.Initialize(&ref, 1, 7, 0, 8192, 0, nullptr), 0);
+  mEditor = MakeEditor();
+  EXPECT_NE(mEditor->Initialize(&six), 0);
+  mEditor.reset();
+  EXPECT_EQ(six.CountGUIs(), 0u);
+  // A rate of 0: the time display stays in frames, the caption says 0.
+  NotingSample* still = Noting("still.wav", 4410);
+  still->rate = 0.0f;
+  CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayClock);
+  mEditor = MakeEditor();
+  ASSERT_EQ(mEditor->Initialize(still), 0);
+  UInt32 frame = 3000;
+  still->DoCommand(kTransportCmd_GoTo, &frame);
+  EXPECT_EQ(mEditor->GetPositionDisplay()->GetMainField()->GetValue(), 3000);
+  EXPECT_EQ(TextOf(mEditor->GetWaveEditorView()->GetCaption()), "WAVE-0-16");
+}
+
+}  // namespace
