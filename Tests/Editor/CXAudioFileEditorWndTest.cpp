@@ -215,6 +215,16 @@ TEST_F(CXAudioFileEditorWndTest, ThePopupsItemsAreTheScrollingWaveformsMessages)
     TBTest::Step();
     EXPECT_EQ(heard.heard, c.command != 0 ? std::vector<SInt32>{c.command} : std::vector<SInt32>{});
   }
+  // The zoom buttons reach the scrolling waveform, which sends the view commands in and out.
+  for (const Choice& c : {Choice{0, CXAudioSampleScrollingGUI::kCmdHZoomIn}, Choice{1, CXAudioSampleScrollingGUI::kCmdHZoomOut},
+                          Choice{2, CXAudioSampleScrollingGUI::kCmdVZoomIn}, Choice{3, CXAudioSampleScrollingGUI::kCmdVZoomOut}}) {
+    SCOPED_TRACE(c.item);
+    heard.heard.clear();
+    CXButton* button = area->GetButton(c.item);
+    TBTest::ClickAt(button->GetViewRef(), Centre(button->GetViewRef()));
+    TBTest::RunInput();
+    EXPECT_EQ(heard.heard, std::vector<SInt32>{c.command});
+  }
   // Another menu's command is not the area's; the popup's message with its item goes the same way.
   HICommandExtended other{};
   other.attributes = kHICommandFromMenu;
