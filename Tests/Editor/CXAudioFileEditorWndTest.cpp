@@ -385,3 +385,24 @@ TEST_F(CXAudioFileEditorWndTest, ASixChannelFileIsRefusedAndARateOfZeroKeepsFram
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CXAudioFileEditorWndTest, AUsersResizeRecentresTheGroup) {
+  Open();
+  mEditor->Show();
+  const float span = CGRectGetMaxX(Group(1002)) - Group(1000).origin.x;
+  Rect content{};
+  ASSERT_EQ(GetWindowBounds(mEditor->GetWindowRef(), kWindowContentRgn, &content), noErr);
+  for (SInt16 width : {SInt16(1280), SInt16(640)}) {
+    SCOPED_TRACE(width);
+    Rect resized = content;
+    resized.right = SInt16(resized.left + width);
+    TBWindowBoundsChangedByUser(mEditor->GetWindowRef(), resized, true);
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(Group(1000).origin.x, std::trunc((width - span) * 0.5f));
+    EXPECT_EQ(CGRectGetMaxX(Group(1002)) - Group(1000).origin.x, span);
+  }
+}
+
+}  // namespace
