@@ -217,6 +217,19 @@ TEST_F(CXPlaybackPositionGUITest, AModeChangeReformatsEveryField) {
   EXPECT_TRUE(sample->sent.empty()) << "reformatting locates nothing";
 }
 
+TEST_F(CXPlaybackPositionGUITest, AModeChangeDuringASelectionKeepsShowingTheSelection) {
+  NotingSample* sample = Bind(kTimeDisplayFrames);
+  Locate(sample, 66150);
+  mDisplay->ListenFromManager(176, nullptr);
+  Select(sample, 44100, 88200);
+  ASSERT_EQ(Main(), 44100);
+  CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayMilliseconds);
+  EXPECT_EQ(Caption(), "Selection Length");
+  EXPECT_EQ(Main(), 1000) << "the selection's length in the new units, not the playback position";
+  EXPECT_EQ(CycleStart(), 1000);
+  EXPECT_EQ(CycleEnd(), 2000);
+}
+
 TEST_F(CXPlaybackPositionGUITest, ALengthChangeSetsTheMaximumInTheModesUnits) {
   struct Row {
     SInt16 mode;
