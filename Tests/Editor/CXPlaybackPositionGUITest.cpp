@@ -20,15 +20,9 @@ using editor_test::TextOf;
 
 class CXPlaybackPositionGUITest : public editor_test::TransportWindowTest {
 protected:
-  void SetUp() override {
-    TransportWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
-  }
   void TearDown() override {
     if (mDisplay) mDisplay->SetManager(nullptr);
     mDisplay.reset();
-    CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
     TransportWindowTest::TearDown();
   }
   // The display made on the transport window and bound to a sample of the frames at the rate, in the mode.
@@ -221,6 +215,19 @@ TEST_F(CXPlaybackPositionGUITest, AModeChangeReformatsEveryField) {
     EXPECT_EQ(field->GetMaximum(), 10000) << "the file's length in milliseconds";
   }
   EXPECT_TRUE(sample->sent.empty()) << "reformatting locates nothing";
+}
+
+TEST_F(CXPlaybackPositionGUITest, AModeChangeDuringASelectionKeepsShowingTheSelection) {
+  NotingSample* sample = Bind(kTimeDisplayFrames);
+  Locate(sample, 66150);
+  mDisplay->ListenFromManager(176, nullptr);
+  Select(sample, 44100, 88200);
+  ASSERT_EQ(Main(), 44100);
+  CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayMilliseconds);
+  EXPECT_EQ(Caption(), "Selection Length");
+  EXPECT_EQ(Main(), 1000) << "the selection's length in the new units, not the playback position";
+  EXPECT_EQ(CycleStart(), 1000);
+  EXPECT_EQ(CycleEnd(), 2000);
 }
 
 TEST_F(CXPlaybackPositionGUITest, ALengthChangeSetsTheMaximumInTheModesUnits) {

@@ -247,7 +247,7 @@ protected:
   }
   // The second channel selected from 20000 to 34000, the play and edit positions, an active loop, a
   // selected region and a marker of each other type.
-  void Dress(CAudioSample* inSample, CXTestSampleWaveform* inView) {
+  void Dress(CAudioSample* inSample, CXAudioSampleWaveformGUI* inView) {
     CAudioSelection selection(1, 20000, 34000);
     PlayerSelectionParams params{&selection, 0};
     inSample->DoCommand(kPlayerCmd_SetSelection, &params);

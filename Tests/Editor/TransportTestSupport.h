@@ -2,7 +2,7 @@
 // {'tPan', 1} holding the transport's placeholders, the rate fader 'PctS' 10113, the time display's
 // fields 'cMec' 1221, 1230, 1231 and caption 'TxCT' 1225) and its "Sparse Transport Window" (play, stop,
 // a caption and two of the fields), over the editor suites' sandbox; and a sample that notes the commands
-// its GUIs send it and may stand at another sampling rate.
+// its GUIs send it and may stand at another sampling rate; the time display's setter in place.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Display/CTimeDisplayerSetter.h"
 #include "EditorTestSupport.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 
@@ -50,6 +51,7 @@ protected:
   void SetUp() override {
     SampleViewTest::SetUp();
     if (HasFatalFailure()) return;
+    CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
     mTransportWindow = new CXWindow(CFSTR("EditorTests"), CFSTR("Transport Window"));
     ASSERT_NE(mTransportWindow->GetWindowRef(), nullptr);
   }
@@ -57,6 +59,7 @@ protected:
     delete mTransportWindow;
     mTransportWindow = nullptr;
     mNotingSamples.clear();
+    CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
     SampleViewTest::TearDown();
   }
   HIViewRef TransportPane() { return mTransportWindow->FindControlByID('tPan', 1); }

@@ -2,7 +2,8 @@
 // light and to dark), into <build>/Screenshots: the waveform view of a stereo file at 100 frames per pixel
 // and at 1 frame per pixel (lines, then dots) with a selection of its second channel, markers of every
 // type, a selected region, both rulers and their corner, as the window system shows its window; and each
-// of the editor's sheets on an editor-sized document window, filled from the same file. Checked for the
+// of the editor's sheets on an editor-sized document window, filled from the same file; the editor window
+// itself playing the file. Checked for the
 // rulers' sizes and places, the selection in the second band only, the sheets' width on their parent and
 // the document's commands locked while a sheet is shown; and the drawers (the undo history with four rows,
 // the markers with two generic markers, an open and a folded region, closed and open locks) and the loop
@@ -15,19 +16,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AudioFiles/CEditParameters.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoClient.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "Editor/CXAudioFileEditorWnd.h"
 #include "Editor/CXMarkerManagerGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "Editor/CXAudioFileInfoDLG.h"
+#include "Editor/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/CXAudioSampleScrollingGUI.h"
+#include "Editor/CXWaveEditorView.h"
 #include "Editor/CXBpmLoopDLG.h"
 #include "Editor/CXBpmSheet.h"
 #include "Editor/CXInsertSilenceDLG.h"
@@ -189,6 +196,31 @@ TEST_F(EditorDesktopTest, TheScrollingViewAboveItsOverviewAndBar) {
   EXPECT_NE(UInt32(band.pixel(left + 650, y)), editor_test::PixelOf(foreground));
   ASSERT_EQ(frameWindow->EndTracking(1, 1, 0), 0);
   mWindow->Hide();
+}
+
+TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
+  CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
+  CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayClock);
+  CAudioSample* sample = Music();
+  TBSetNibRoot("");
+  auto editor = std::make_unique<CXAudioFileEditorWnd>(CFSTR("AudioFileEditor"), CFSTR("AudioEditor"), nullptr);
+  editor_test::UseTestNibs();
+  ASSERT_EQ(editor->Initialize(sample), 0);
+  Dress(sample, editor->GetWaveEditorView()->GetScrollingGUI());
+  SInt32 on = 1;
+  editor->GetTransport()->ListenToMessageFromController(kTransportCmd_PlayForward, &on);
+  editor->Show();
+  RunFor(0.3);
+  const QImage shot = Grab(editor->GetWindowRef());
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EditorWindowDesktop")), "PNG"));
+  Rect widths{};
+  GetWindowStructureWidths(editor->GetWindowRef(), &widths);
+  EXPECT_EQ(shot.width() - widths.left - widths.right, 900);
+  EXPECT_EQ(shot.height() - widths.top - widths.bottom, 640);
+  sample->DoCommand(kTransportCmd_Stop, nullptr);
+  editor.reset();
+  CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
 }
 
 TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
