@@ -6,10 +6,12 @@
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorDoc.h"
 #include "Application/CAudioInputDoc.h"
+#include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
@@ -282,6 +284,13 @@ SInt16 CAudioGeneratorManager::DoOpenAudioFileEditorDoc(OpenDocumentParams* ioPa
   request.file = ioParams->mFSRef;
   request.raw = ioParams->mRawFile;
   request.rawPrms = static_cast<CAudioFilePrms*>(ioParams->mUserData);
+  // A headerless file opened without its format: the user says what it holds before the editor opens it.
+  CAudioFilePrms rawPrms;
+  if (request.raw != 0 && request.rawPrms == nullptr && CAppSeams::HasGeneratorDocMaker(EAppGeneratorDoc::Editor)) {
+    const SInt32 asked = CXRawFileFormatDLG::AskRawFileFormat(&rawPrms);
+    if (asked != 0) return Code(asked);
+    request.rawPrms = &rawPrms;
+  }
   CAudioGeneratorDoc* document = nullptr;
   const SInt32 result = CAppSeams::MakeGeneratorDoc(EAppGeneratorDoc::Editor, &request, &document);
   if (result != 0) {

@@ -680,28 +680,14 @@ SInt16 CXAudioFileFactoryUtilities::AskNewRecordingFile(CAudioRecorder* inRecord
 
 void CXAudioFileFactoryUtilities::InstallRecorderDialog() { CAudioRecorder::SetNewFileDialog(AskNewRecordingFile); }
 
-namespace {
-
-// The dialog hands its user data to the callback; a request of the seam carries its own, so the dialog is
-// given this relay and the request's callback gets the request's user data. The dialog is modal: the relay
-// outlives every call of the callback.
-struct ManagerPutRelay {
-  const AppAudioPutFileRequest* request;
-};
-
-SInt32 RelayManagerPut(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
-                       SInt32* inUserData) {
-  const auto* relay = reinterpret_cast<const ManagerPutRelay*>(inUserData);
-  if (relay == nullptr || relay->request->callback == nullptr) return 0;
-  return relay->request->callback(inURL, inReplacing, inPrms, inClient, relay->request->userData);
-}
-
-}  // namespace
-
 SInt32 CXAudioFileFactoryUtilities::AskManagerNewAudioFile(const AppAudioPutFileRequest& inRequest) {
-  ManagerPutRelay relay{&inRequest};
-  return AskNewAudioFile(inRequest.prms, inRequest.name, RelayManagerPut, inRequest.client,
-                         reinterpret_cast<SInt32*>(&relay));
+  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities;
+  if (dialog == nullptr) return err_NilPointer;
+  const UInt32 type = inRequest.fileType != 0    ? inRequest.fileType
+                      : inRequest.prms != nullptr ? inRequest.prms->GetAudioFileType()
+                                                  : CAudioFilePrms().GetAudioFileType();
+  return dialog->AskPutFile(inRequest.kind, inRequest.prms, inRequest.name, type, inRequest.callback, inRequest.parent,
+                            inRequest.client, inRequest.userData, nullptr, nullptr, nullptr);
 }
 
 void CXAudioFileFactoryUtilities::InstallManagerDialog() { CAppSeams::SetAudioPutFileAsker(AskManagerNewAudioFile); }

@@ -136,8 +136,8 @@ public:
   // the name proposed, the client and user data handed to the callback. 0 or the code that stopped it.
   static SInt32 AskNewAudioFile(CAudioFilePrms* inPrms, CFStringRef inDefaultName, NavAudioPutCallback inPut,
                                 CXFileNavigationClient* inClient, SInt32* inUserData);
-  // The same dialog for a request of the shell's seam, whose callback gets the request's own user data;
-  // InstallManagerDialog makes it the audio save dialog of the seam.
+  // The save dialog of a request of the shell's seam (its kind, file type, parent and callback);
+  // InstallManagerDialog makes it the seam's audio save dialog.
   static SInt32 AskManagerNewAudioFile(const AppAudioPutFileRequest& inRequest);
   static void InstallManagerDialog();
 

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "Application/CAudioInputDoc.h"
+#include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Projects/CProjectManager.h"
+#include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "ManagerDoubles.h"
 #include "Support/TestTraceRecorder.h"
 #include "System/MacErrors.h"
@@ -33,6 +37,46 @@ class CAudioGeneratorManagerTest : public apptest::ManagerFixture {};
 
 bool Has(const Strings& inLog, const std::string& inLine) {
   return std::find(inLog.begin(), inLog.end(), inLine) != inLog.end();
+}
+
+// A headerless file opened without its format asks for it first; Cancel opens nothing.
+TEST_F(CAudioGeneratorManagerTest, ARawFileWithoutItsFormatIsAskedForItBeforeItOpens) {
+  std::vector<float> rates;  // the format each editor was made with (0: none)
+  CAppSeams::SetGeneratorDocMaker(
+      EAppGeneratorDoc::Editor, [&](const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+        rates.push_back(inRequest->rawPrms != nullptr ? inRequest->rawPrms->GetSamplingFreq() : 0.0f);
+        *outDocument = new ManagedDoc("raw", 1);
+        return SInt32{noErr};
+      });
+  const float lastRate = gLastRawFileSampleRate;
+  gLastRawFileSampleRate = 22050.0f;
+  FSRef take = MakeFile("take.raw");
+  TBTest::SetNibRoot("");  // the dialog of the bundle's nib
+  const auto answer = [](SInt32 inButton) {
+    return [inButton](WindowRef inDialog) {
+      const ControlID id{kCXDialogSignature, inButton};
+      ControlRef button = nullptr;
+      GetControlByID(inDialog, &id, &button);
+      TBTest::Click(button);
+    };
+  };
+  {
+    toolkit_test::WhileModal user(answer(kCXDialogCancelButtonID));
+    OpenDocumentParams params(&take, nullptr, nullptr, 1, 1, nullptr);
+    EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &params), SInt16(userCanceledErr));
+    EXPECT_TRUE(user.ran);
+    EXPECT_EQ(params.mDocument, nullptr);
+  }
+  EXPECT_TRUE(rates.empty());
+  {
+    toolkit_test::WhileModal user(answer(kCXDialogOKButtonID));
+    OpenDocumentParams params(&take, nullptr, nullptr, 1, 1, nullptr);
+    EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &params), 0);
+    EXPECT_TRUE(user.ran);
+  }
+  EXPECT_EQ(rates, std::vector<float>{22050.0f}) << "opened with the format the dialog proposed";
+  gLastRawFileSampleRate = lastRate;
+  TBTest::SetNibRoot(apptest::Nibs());
 }
 
 TEST_F(CAudioGeneratorManagerTest, OpeningAFileFindsItsDocumentMakesANewOneOrRefuses) {

@@ -364,18 +364,15 @@ TEST_F(AudioFileDialogsTest, TheManagersNewFileDialogIsTheModalSaveAreaOfItsPara
   EXPECT_EQ(mSaved.calls, 0);
 }
 
-TEST_F(AudioFileDialogsTest, TheSeamsSaveDialogHandsTheRequestItsOwnUserData) {
+TEST_F(AudioFileDialogsTest, TheSeamsSaveDialogIsTheNewFileAreaOfTheRequest) {
   CXAudioFileFactoryUtilities::InstallManagerDialog();
   CAudioFilePrms given = Prms('AIFF', 16, 0, 2, 44100);
   AppAudioPutFileRequest request;
   request.prms = &given;
   request.name = CFSTR("Joined");
   request.client = &mClient;
-  request.userData = &mSaved;
-  request.callback = [](CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, CXFileNavigationClient* inClient,
-                        void* inUserData) {
-    return RecordSave(inURL, inReplacing, inPrms, inClient, static_cast<SInt32*>(inUserData));
-  };
+  request.userData = reinterpret_cast<SInt32*>(&mSaved);
+  request.callback = RecordSave;
   TBTest::Nav().SaveAs(Path("takes"), "");
   EXPECT_EQ(CAppSeams::AskPutAudioFile(request), 0);
   ASSERT_EQ(mSaved.calls, 1);
