@@ -303,7 +303,7 @@ TEST_F(CXAudioFileEditorWndTest, AWidthChangeCentresTheGroupAndAHeightChangeLeav
   const CGRect at900 = CGRectMake(100, 100, 900, 640);
   mEditor->BoundsChanged(0, at900, CGRectMake(100, 100, 900, 500));
   EXPECT_EQ(Group(1000).origin.x, first.origin.x);
-  // The Part's shift: the group's width and the half truncated.
+  // The group's shift: the group's width and the half truncated.
   const float span = CGRectGetMaxX(last) - first.origin.x;
   float previous = 900;
   for (float width : {1201.0f, 640.0f, 900.0f}) {
