@@ -282,7 +282,7 @@ TEST_P(TphPrefAlertScreenshots, ShowTheirTextAndErrorNumber) {
   for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"},
                                        std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
     TBTest::SetColorScheme(scheme);
-    TBTest::SnapshotAlerts(folder);
+    TBTest::SnapshotAlerts(Path(""));  // the snapshots in the sandbox, the one kept under its own name
     TBTest::Alert(1);
     DoErrorByID(alert.list, alert.item, alert.code, false);
     const TBTest::AlertEntry& entry = TBTest::AlertLog().back();
@@ -295,6 +295,7 @@ TEST_P(TphPrefAlertScreenshots, ShowTheirTextAndErrorNumber) {
     std::filesystem::remove(path);
     EXPECT_TRUE(std::filesystem::copy_file(entry.imagePath, path)) << path;
   }
+  TBTest::SnapshotAlerts("");
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
