@@ -31,6 +31,8 @@ FSSpec CAppPreference::ToFSSpec(const CAppPrefFSSpec& inField) {
   spec.vRefNum = inField.vRefNum;
   spec.parID = inField.parID;
   std::copy_n(inField.name, sizeof inField.name, spec.name);
+  // A length past the name's 63 characters (a damaged file) would have readers of the name run off it.
+  spec.name[0] = std::min<UInt8>(spec.name[0], sizeof spec.name - 1);
   return spec;
 }
 

@@ -42,6 +42,7 @@ public:
   UInt32 GetTag() const { return mTag; }
   float GetVersion() const { return mVersion; }
 
+  // The field as an FSSpec, its name's length held to the 63 characters the name holds.
   static FSSpec ToFSSpec(const CAppPrefFSSpec& inField);
   static CAppPrefFSSpec FromFSSpec(const FSSpec& inSpec);
 

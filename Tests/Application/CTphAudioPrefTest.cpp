@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Application/CTphAudioPref.h"
 #include "AudioEngine/CAudioIOManager.h"
@@ -180,6 +181,17 @@ TEST_F(TphAudioPrefTest, TheFamilyCommandOpensTheDriversThatExistAndKeepsTheFiel
   EXPECT_EQ(record.CollectData(), 0);
   EXPECT_EQ(record.GetData()->mDefaultAudioDriverID, 2u);
   EXPECT_EQ(record.DoCommand(4101, nullptr), 0);  // no device dialog installed: suspended and resumed
+  EXPECT_EQ(router.GetSuspendCount(), 0);
+  // The device dialog runs at once on the suspended driver.
+  std::vector<UInt32> suspendedWhileShown;
+  CAudioDriverRouter::SetAudioDeviceDialog([&](CAudioDriver* inDriver) -> SInt16 {
+    EXPECT_EQ(inDriver, router.GetCurrentAudioDriver());
+    suspendedWhileShown.push_back(static_cast<UInt32>(router.GetSuspendCount()));
+    return 0;
+  });
+  EXPECT_EQ(record.DoCommand(4101, nullptr), 0);
+  CAudioDriverRouter::SetAudioDeviceDialog(nullptr);
+  EXPECT_EQ(suspendedWhileShown, std::vector<UInt32>{1});
   EXPECT_EQ(router.GetSuspendCount(), 0);
 }
 

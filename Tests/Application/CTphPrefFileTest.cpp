@@ -197,6 +197,24 @@ TEST_F(TphPrefFileTest, AnotherFileVersionAndAMissingChunkRebuildTheFileWithNoth
   EXPECT_EQ(Read(File()), first);
 }
 
+// A folder's name whose length byte says more than the name's 63 characters: the records hold it to them,
+// so nothing that reads the name runs off it, and the start goes on.
+TEST_F(TphPrefFileTest, AFolderNameLongerThanItsFieldIsHeldToIt) {
+  std::string file = FirstStartFile();
+  for (const size_t nameAt : {kGeneralChunk + 12 + 6, kGeneralChunk + 12 + 146, kPlugInsChunk + 12 + 6})
+    file[nameAt] = '\xFF';
+  file.replace(kPlugInsChunk + 12 + 7, 4, "VST/");
+  SandboxHome::WriteFile(File(), file);
+  TBTest::SetStrict(false);  // the folders that cannot be used are reported
+  CTphPrefManager manager;
+  ASSERT_EQ(manager.Initialize(Name()), 0);
+  TBTest::SetStrict(true);
+  const FSSpec folder = CAppSeams::GetVSTPlugInFolder();
+  EXPECT_EQ(folder.name[0], 63);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.name) + 1, 4), "VST/");
+  EXPECT_EQ(Read(File()), file);  // read as it is: nothing of it lost
+}
+
 TEST_F(TphPrefFileTest, CancelChangesNothingButTheImmediateCommandsAndOKAppliesAndSaves) {
   FirstStartFile();
   ScriptedPrefManager manager;
@@ -282,7 +300,7 @@ TEST_P(TphPrefAlertScreenshots, ShowTheirTextAndErrorNumber) {
   for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"},
                                        std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
     TBTest::SetColorScheme(scheme);
-    TBTest::SnapshotAlerts(folder);
+    TBTest::SnapshotAlerts(Path(""));  // the snapshots in the sandbox, the one kept under its own name
     TBTest::Alert(1);
     DoErrorByID(alert.list, alert.item, alert.code, false);
     const TBTest::AlertEntry& entry = TBTest::AlertLog().back();
@@ -295,6 +313,7 @@ TEST_P(TphPrefAlertScreenshots, ShowTheirTextAndErrorNumber) {
     std::filesystem::remove(path);
     EXPECT_TRUE(std::filesystem::copy_file(entry.imagePath, path)) << path;
   }
+  TBTest::SnapshotAlerts("");
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 

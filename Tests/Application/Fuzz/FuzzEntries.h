@@ -31,6 +31,8 @@ inline void SetUpPreferenceRecords() {
 }
 
 inline void ReadPreferenceRecords(const uint8_t* inData, size_t inSize, const std::string&) {
+  TBTest::Reset();  // the alerts of the input before, and what they kept, go
+  TBTest::SetStrict(false);
   const FuzzFileScope scope;
   CAppSeams::Reset();
   if (CAudioFileFactory::InitializeFolderFSSpecFromApp() != noErr) return;

@@ -1,11 +1,13 @@
 // The desktop host. Without a display, start-up fails cleanly with its message; on a real X server (the
 // suite runs a second time under Xvfb) the host starts on the window system, its timers run on the
-// real clock, a posted quit command ends the application loop and a click on a sheet's button sends its
-// command to the sheet.
+// real clock, a posted quit command ends the application loop, a click on a sheet's button sends its
+// command to the sheet, and an alert on the wide screen wraps a long message.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +22,7 @@
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
@@ -159,6 +162,36 @@ TEST(DesktopHost, OnAnXServerAClickOnASheetsButtonSendsItsCommandToTheSheet) {
   EXPECT_TRUE(inParent.empty());
   DisposeWindow(sheet);
   DisposeWindow(parent);
+  TBShutDown();
+}
+
+// Qt turns the message's wrapping off for a box narrower than half the screen: on a wide screen (Xvfb's is
+// 1280 px) the alert's text column must still wrap a long message and explanation and show every line.
+TEST(DesktopHost, OnAnXServerAnAlertShowsEveryLineOfALongMessage) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  TBAlertInfo info;
+  info.message = CFSTR("The preferences file could not be read. It has been kept beside the new one with the "
+                       "ending \".old\", and new preferences with the current settings will be used.");
+  info.explanation = CFSTR("The file was written by a program that stores its settings in another way, or it "
+                           "was cut short.\n[ Error ID =1634955892 ]");
+  info.buttonText[0] = CFSTR("OK");
+  info.defaultButton = kAlertStdAlertOKButton;
+  std::unique_ptr<QMessageBox> box = platform::toolbox::MakeAlertBox(info, nullptr);
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  QCoreApplication::sendPostedEvents();  // the layout requests of the show: the box keeps its wrapping
+  QCoreApplication::processEvents();
+  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+    SCOPED_TRACE(name);
+    const QLabel* label = box->findChild<QLabel*>(QLatin1String(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GE(label->height(), 2 * label->fontMetrics().lineSpacing());  // more than one line of it
+  }
+  EXPECT_EQ(box->width(), 448);
+  box.reset();
   TBShutDown();
 }
 

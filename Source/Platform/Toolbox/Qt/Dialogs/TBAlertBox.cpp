@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QVariant>
@@ -19,6 +20,44 @@ constexpr int kAlertWidth = 448;
 constexpr int kTextWidth = kAlertWidth - 72 - 12;  // right of the icon column, inside the margin
 
 QString QtText(CFStringRef inText) { return QString::fromStdString(UTF8(inText)); }
+
+// QMessageBox turns the message's wrapping off each time it sizes itself (when shown and at every layout
+// request), and on again only when the box would be wider than half the screen (at most 500 px): on a
+// wide screen the alert's fixed text column showed the first line of a long message alone. After Qt's
+// sizing both texts wrap again and the box takes the height they need at its width.
+class TBAlertMessageBox : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  bool event(QEvent* inEvent) override {
+    const bool result = QMessageBox::event(inEvent);
+    if (inEvent->type() == QEvent::LayoutRequest) Rewrap();
+    return result;
+  }
+  void showEvent(QShowEvent* inEvent) override {
+    QMessageBox::showEvent(inEvent);
+    Rewrap();
+  }
+
+private:
+  void Rewrap() {
+    bool rewrapped = false;
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+      QLabel* label = findChild<QLabel*>(QLatin1String(name));
+      if (label == nullptr || label->wordWrap()) continue;
+      label->setWordWrap(true);
+      rewrapped = true;
+    }
+    if (!rewrapped || layout() == nullptr) return;
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalMinimumSize().height();
+    setFixedSize(width(), height);
+    // The box is laid out already: the request the wrapping posted would only have Qt unwrap it again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+};
 
 QPixmap KindIcon(AlertType inKind) {
   const char* themeName = nullptr;
@@ -53,7 +92,7 @@ DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo) {
 }
 
 std::unique_ptr<QMessageBox> MakeAlertBox(const TBAlertInfo& inInfo, QWidget* inParent) {
-  auto box = std::make_unique<QMessageBox>(inParent);
+  std::unique_ptr<QMessageBox> box = std::make_unique<TBAlertMessageBox>(inParent);
   box->setTextFormat(Qt::PlainText);
   box->setText(QtText(inInfo.message));
   if (inInfo.explanation != nullptr && CFStringGetLength(inInfo.explanation) > 0) {
