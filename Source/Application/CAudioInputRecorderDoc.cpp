@@ -35,7 +35,7 @@ UInt16 CAudioInputRecorderDoc::GetType() const { return kAudioInputRecorderDocTy
 CFStringRef CAudioInputRecorderDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor(CFSTR("Input Recorder")); }
 
 CXDocWindow* CAudioInputRecorderDoc::NewDocWindow() {
-  return NewNibDocWindow(CFSTR("CAudioInputRecorderDoc"));
+  return NewNibDocWindow(CFSTR("CAudioInputRecorderDoc"), CFSTR("AudioInputOutput"));
 }
 
 CAudioInputRecorder* CAudioInputRecorderDoc::NewAudioRecorder() { return new CAudioInputRecorder(); }

@@ -29,7 +29,7 @@ Boolean CAudioMasterOutRecDoc::AskPermToHideWhenHideAllDocs() { return false; }
 SInt32 CAudioMasterOutRecDoc::DoClose() { return noErr; }  // the application keeps it until it quits
 
 CXDocWindow* CAudioMasterOutRecDoc::NewDocWindow() {
-  return NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc"));
+  return NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc"), CFSTR("AudioInputOutput"));
 }
 
 CAudioMasterOutRec* CAudioMasterOutRecDoc::NewAudioRecorder() { return new CAudioMasterOutRec(); }

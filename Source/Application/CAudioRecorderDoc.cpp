@@ -52,8 +52,7 @@ void CAudioRecorderDoc::ReleaseRecorder() {
   // the button or the bus, and the recording file is let go of (a take with audio stays on the disk).
   StopReceiving();
   CTimePoller::RemoveReceiverToTimePoller(this);
-  if (CXButton* button = GetSendsButton()) button->RemoveReceiver(this);
-  SetSendsButton(nullptr);
+  RemoveSendsButton();
   if (mRecorder == nullptr) return;
   UInt8 off = 0;
   SendToRecorder(kAudioGenCmd_TurnOn, &off);
@@ -131,16 +130,6 @@ SInt16 CAudioRecorderDoc::ListenToMessageFromController(SInt32 inMessage, void* 
     return 0;
   }
   return CAudioGeneratorDoc::ListenToMessageFromController(inMessage, ioParam);
-}
-
-CXDocWindow* CAudioRecorderDoc::NewNibDocWindow(CFStringRef inWindowName) {
-  auto* window = new CXDocWindow(inWindowName, CFSTR("AudioInputOutput"), this);
-  if (window->GetWindowRef() == nullptr) {
-    window->SetCommandHandler(nullptr);
-    CXDocWindow::Dispose(window);
-    return nullptr;
-  }
-  return window;
 }
 
 SInt32 CAudioRecorderDoc::NameDocWindowFromList(SInt16 inItem) {

@@ -68,11 +68,10 @@ protected:
   virtual SInt32 InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffectSlots) = 0;
   virtual void TeardownAfterFailure() { ReleaseRecorder(); }
 
-  // What both recorders' Initialize share: the window of the nib "AudioInputOutput" with the document
-  // its handler (null when it cannot be made); NameDocWindow with item n of the document names (string
-  // list 1001); the window's "cBtn" 2213 placeholder made the sends button with the document its receiver
-  // (null, and no button, when the placeholder is missing or cannot be made).
-  CXDocWindow* NewNibDocWindow(CFStringRef inWindowName);
+  // What both recorders' Initialize share (their windows are the base's NewNibDocWindow of the nib
+  // "AudioInputOutput"): NameDocWindow with item n of the document names (string list 1001); the window's
+  // "cBtn" 2213 placeholder made the sends button with the document its receiver (null, and no button,
+  // when the placeholder is missing or cannot be made).
   SInt32 NameDocWindowFromList(SInt16 inItem);
   CXButton* MakeSendsButton();
 

@@ -86,7 +86,7 @@ protected:
   // The master-output recorder's window has no sends button's placeholder.
   CXDocWindow* NewDocWindow() override {
     if (noWindow) return nullptr;
-    return noSendsPlaceholder ? this->NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc")) : Document::NewDocWindow();
+    return noSendsPlaceholder ? this->NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc"), CFSTR("AudioInputOutput")) : Document::NewDocWindow();
   }
   Recorder* NewAudioRecorder() override { return new NotingRecorder<Recorder>(); }
 };
