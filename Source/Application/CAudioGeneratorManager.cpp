@@ -6,6 +6,8 @@
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorDoc.h"
 #include "Application/CAudioInputDoc.h"
+#include "Application/CAudioInputRecorderDoc.h"
+#include "Application/CAudioMasterOutRecDoc.h"
 #include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
@@ -266,6 +268,24 @@ SInt16 CAudioGeneratorManager::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       inCommand != kAGMCmd_NewPlayList)
     RegisterDocument(open->mDocument);
   return result;
+}
+
+namespace {
+
+// Without a request the document is left for a project's chunk to initialise.
+template <class Document>
+SInt32 MakeShellDoc(const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+  auto* document = new Document();
+  *outDocument = document;
+  if (inRequest == nullptr) return 0;
+  return document->Initialize(inRequest->bus, inRequest->numOfEffectSlots);
+}
+
+}  // namespace
+
+void CAudioGeneratorManager::InstallShellDocMakers() {
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::InputRecorder, MakeShellDoc<CAudioInputRecorderDoc>);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::MasterOutRecorder, MakeShellDoc<CAudioMasterOutRecDoc>);
 }
 
 SInt16 CAudioGeneratorManager::DoOpenAudioFileEditorDoc(OpenDocumentParams* ioParams) {

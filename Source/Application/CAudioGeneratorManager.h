@@ -161,6 +161,9 @@ public:
   static CAudioGeneratorManager* GetAudioGeneratorManager();
   // One Release of the instance; the global is cleared.
   static void DisposeAGMgrStaticInstance();
+  // Installs the makers of the generator documents the shell holds itself, the input recorder and the
+  // master-output recorder (commands 506 and 507, project chunks of types 5 and 4).
+  static void InstallShellDocMakers();
 
   CAudioGeneratorManager();
   // The recent list saved first (when its file is known), then the output manager, the master bus, the

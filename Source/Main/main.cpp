@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/CAudioGeneratorManager.h"
 #include "Application/CXMovieUIHooks.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
 #include "Application/CXNavFileDialogService.h"
@@ -57,6 +58,8 @@ int main(int, char**) {
   // document manager for a joined or clipboard file in its new-file area.
   CXAudioFileFactoryUtilities::InstallRecorderDialog();
   CXAudioFileFactoryUtilities::InstallManagerDialog();
+  // The document manager makes the shell's own recorder documents through the same makers as the others.
+  CAudioGeneratorManager::InstallShellDocMakers();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
   UQuickTime::Initialize();
   CXMovieUIHooks::InstallProgramHooks();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/CAudioInputDoc.h"
@@ -223,6 +224,17 @@ TEST_F(CAudioGeneratorManagerTest, NewDocumentsComeFromTheirMakersWithTheMasterB
   EXPECT_EQ(inputDoc->GetAudioInput()->GetAudioManager(), &bus);
   EXPECT_EQ(inputDoc->GetAudioInput()->GetNumOfInsertEffects(), 3u);
   EXPECT_TRUE(inputDoc->HasReceiver(manager, false));
+
+  // the shell's own recorders, made by the makers the program installs
+  CAudioGeneratorManager::InstallShellDocMakers();
+  for (const auto& [command, type] : {std::pair{kAGMCmd_NewRecording, 5}, std::pair{kAGMCmd_NewMasterOutRecording, 4}}) {
+    SCOPED_TRACE(command);
+    OpenDocumentParams recording;
+    ASSERT_EQ(manager->DoCommand(command, &recording), 0);
+    ASSERT_NE(recording.mDocument, nullptr);
+    EXPECT_EQ(recording.mDocument->GetType(), type);
+    EXPECT_EQ(recording.mDocument->GetAudioGeneratorRef()->GetAudioManager(), &bus);
+  }
 
   // an initialisation that fails deletes what was made
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::InputRecorder,
