@@ -15,8 +15,6 @@
 namespace {
 
 constexpr SInt16 kDocumentNamesListID = 1001;
-constexpr SInt16 kErrorsListID = 12000;
-constexpr SInt16 kGenericErrorItem = 3;
 
 }  // namespace
 
@@ -77,7 +75,7 @@ SInt32 CAudioRecorderDoc::RunInitialize(CAudioManager* inBus, UInt32 inNumOfEffe
   }
   if (result != noErr) {
     TeardownAfterFailure();
-    if (!::DoErrorByCode(result, false)) ::DoErrorByID(kErrorsListID, kGenericErrorItem, kResultRefused, false);
+    AlertInitializeFailure(result);
   }
   return result;
 }

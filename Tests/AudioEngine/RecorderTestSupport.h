@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioFiles/CAudioFileFactory.h"
@@ -44,5 +46,18 @@ protected:
   }
   std::string RecordingsFolder() { return Path("home/Music/Tessaphon/Recordings"); }
 };
+
+// A stereo test signal: a sine per channel, and its frames interleaved as a device's input stream takes
+// them (what an on-device recording must land in its file).
+inline float Sine(UInt32 inFrame, UInt32 inChannel) {
+  return 0.5f * std::sin(float(inFrame) * 0.031f + float(inChannel));
+}
+
+inline std::vector<float> Interleaved(UInt32 inFrames) {
+  std::vector<float> samples(size_t(inFrames) * 2);
+  for (UInt32 f = 0; f < inFrames; ++f)
+    for (UInt32 c = 0; c < 2; ++c) samples[size_t(f) * 2 + c] = Sine(f, c);
+  return samples;
+}
 
 }  // namespace tph::test

@@ -29,16 +29,6 @@ namespace {
 
 constexpr UInt32 kCycle = 256;
 
-float Sine(UInt32 inFrame, UInt32 inChannel) { return 0.5f * std::sin(float(inFrame) * 0.031f + float(inChannel)); }
-
-// Frames of the sine, interleaved as the device's input stream takes them.
-std::vector<float> Interleaved(UInt32 inFrames) {
-  std::vector<float> samples(size_t(inFrames) * 2);
-  for (UInt32 f = 0; f < inFrames; ++f)
-    for (UInt32 c = 0; c < 2; ++c) samples[size_t(f) * 2 + c] = Sine(f, c);
-  return samples;
-}
-
 // The router on the system driver, running on a free-running test device of two inputs and two
 // outputs at 44.1 kHz (48 kHz listed too), with the master bus on its output.
 class RecordingOnDeviceTest : public RecordingSandbox {

@@ -35,15 +35,6 @@ namespace {
 
 constexpr UInt32 kCycle = 256;
 
-float Sine(UInt32 inFrame, UInt32 inChannel) { return 0.5f * std::sin(float(inFrame) * 0.031f + float(inChannel)); }
-
-std::vector<float> Interleaved(UInt32 inFrames) {
-  std::vector<float> samples(size_t(inFrames) * 2);
-  for (UInt32 f = 0; f < inFrames; ++f)
-    for (UInt32 c = 0; c < 2; ++c) samples[size_t(f) * 2 + c] = Sine(f, c);
-  return samples;
-}
-
 // An input whose "off" command fails, as a generator in trouble answers.
 class RefusingInput : public CAudioInput {
 public:
