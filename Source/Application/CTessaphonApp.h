@@ -1,0 +1,103 @@
+// The program's application object: one instance, made by the program's entry, alive for the whole run.
+// It starts every program-wide service in a fixed order behind the splash window (21 steps, each
+// announced by its line of string list 6160 with the bar at (step - 1) x 255 of 4845), runs the event
+// loop, answers the quit request and takes everything down in order. A start-up that fails shows the
+// alert of its code (else "Sorry, the process to initialize the application FAILED" with it) and the loop
+// is not entered; the teardown then touches only what was made. The objects of subsystems built later
+// (the audio control and master effects windows, the document manager's window, the PlayList, the Batch
+// Processor, the CD burner, the MIDI client) are made when their makers exist; without one their step
+// is skipped without a word. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Application/CXApplication.h"
+
+class CAudioDriverRouter;
+class CAudioGeneratorManager;
+class CAudioMasterOutRecDoc;
+class CLevelDisplayerSetter;
+class CTimeDisplayerSetter;
+class CTphPrefManager;
+
+// The product name as users see it, length-prefixed ("Tessaphon"); the preferences file is named from it.
+extern Str255 gApplicationName;
+
+// The program's own codes: a system too old (2413), a missing master bus (-10245).
+enum : SInt32 { kAppErrOldSystem = 2413, kAppErrNoMasterBus = -10245 };
+// The string lists of start-up's alerts and steps.
+enum : SInt16 { kAppStartUpAlertsList = 12005, kAppStartUpStepsList = 6160 };
+enum : SInt32 { kAppSplashMaximum = 4845, kAppSplashStep = 255, kAppStartUpSteps = 21 };
+
+class CTessaphonApp : public CXApplication {
+public:
+  CTessaphonApp(CFStringRef inMenuBarName, CFStringRef inNibName);
+  ~CTessaphonApp() override;
+
+  // PreInitialize, then InitApplication; on success the state becomes running and the event loop runs
+  // until the quit is accepted. Answers 0 after a quit, else the code that stopped start-up.
+  virtual SInt32 RunApplication();
+  // The working folders; their error.
+  SInt32 PreInitialize() override;
+  // The start-up sequence; 0 or the code that stopped it (its alert shown, the splash closed).
+  virtual SInt32 InitApplication();
+  // The teardown; every step tests for its object first, so it also runs after a failed start-up.
+  void Uninitialize() override;
+
+  // Systems before the fourth answer of the running-system question: string list 12005 item 6 with 2396,
+  // then 2413.
+  virtual SInt32 CheckSystemVersion();
+  virtual SInt32 CheckVirtualMemory() { return 0; }
+
+  // The factory operations: 0 or the code (none throws).
+  virtual SInt32 CreateCAppTextTraits();
+  virtual SInt32 CreateTimePoller();
+  virtual SInt32 CreateAudioDriverManager();
+  // The preferences file "<name> 3.0 Preferences"; a failure shows string list 12005 item 3 with its code.
+  virtual SInt32 CreatePreferencesManager();
+  // The master-output recorder on the master bus (-10245 without one).
+  virtual SInt32 CreateAudioMasterRecOut(UInt32 inNumOfEffectSlots);
+
+  // The quit request: refused ("asrt") while a document's commands are locked; then every document is
+  // closed in turn, each asked first as at any quit (a cancel, -128, refuses with "asrt"); the first
+  // other failure is the answer.
+  SInt32 DoAttemptQuit(UInt32 inSaveOption) override;
+  // Hides the application's windows; 0.
+  virtual SInt32 DoCloseAllAppWindows();
+  // The about box with "Tessaphon " and the version text.
+  void DoShowAboutBox() override;
+  // The preferences dialog when there is a preferences manager; 0.
+  SInt32 DoPreferences() override;
+  // The test dialog; whatever it throws is swallowed.
+  virtual void DoTest();
+
+  // The first step's work: finding the plug-in and effect-bank folders, which live in subsystems the shell
+  // does not link; the program's entry installs it (none: the step does nothing). Answers the previous.
+  using FolderLocator = std::function<void()>;
+  static FolderLocator SetPlugInFolderLocator(FolderLocator inLocator);
+
+  CAudioGeneratorManager* GetAudioGeneratorManager() const { return mAudioGeneratorMgr; }
+  CTphPrefManager* GetPrefManager() const { return mPrefManager.get(); }
+  CAudioMasterOutRecDoc* GetMasterOutRecDoc() const { return mMasterOutRecDoc.get(); }
+
+protected:
+  // One start-up step behind its splash line; the steps that abort throw their code.
+  virtual void RunStartUpStep(SInt32 inStep);
+  // Where the start-up's failure ends: its alert; the code.
+  virtual SInt32 ReportStartUpFailure(SInt32 inCode);
+
+private:
+  CAudioGeneratorManager* mAudioGeneratorMgr = nullptr;  // one reference held
+  CTimeDisplayerSetter* mTimeDisplayerSetter = nullptr;  // installed as the global setter
+  CLevelDisplayerSetter* mLevelDisplayerSetter = nullptr;
+  CAudioDriverRouter* mAudioDriverRouter = nullptr;      // the router's singleton, not owned
+  std::unique_ptr<CTphPrefManager> mPrefManager;
+  std::unique_ptr<CAudioMasterOutRecDoc> mMasterOutRecDoc;
+  bool mProjectClientAdded = false;
+  bool mTextTraitsMade = false;
+};
+
+// The program's entry: the class library's start, the application made, run and destroyed. 0 after a
+// quit, 1 after a failed start-up (its alert shown).
+int AppMain();
