@@ -85,7 +85,11 @@ SInt32 CTessaphonApp::RunApplication() {
   if (result == 0) result = InitApplication();
   if (result != 0) return result;
   SetAppState(kAppStateInitialized);
+  // The menu bar's own window stays from the end of start-up until the program quits; without it the
+  // program still runs, its menus in the documents' windows.
+  if (const SInt32 shown = ShowMenuBarWindow(); shown != 0) DoErrorDebug("CTessaphonApp: no menu bar window", shown);
   Run();
+  HideMenuBarWindow();
   return 0;
 }
 

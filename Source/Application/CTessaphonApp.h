@@ -35,8 +35,9 @@ public:
   CTessaphonApp(CFStringRef inMenuBarName, CFStringRef inNibName);
   ~CTessaphonApp() override;
 
-  // PreInitialize, then InitApplication; on success the state becomes running and the event loop runs
-  // until the quit is accepted. Answers 0 after a quit, else the code that stopped start-up.
+  // PreInitialize, then InitApplication; on success the state becomes running, the menu bar's window shows
+  // and the event loop runs until the quit is accepted. Answers 0 after a quit, else the code that stopped
+  // start-up.
   virtual SInt32 RunApplication();
   // The working folders; their error.
   SInt32 PreInitialize() override;

@@ -13,6 +13,7 @@
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CDocument.h"
 #include "Application/CTessaphonApp.h"
+#include "Application/CXAppMenuWindow.h"
 #include "Application/CXSplashDLG.h"
 #include "AudioEngine/CAESendsMgrClipboard.h"
 #include "AudioEngine/CAudioDriverRouter.h"
@@ -31,6 +32,7 @@
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/PostQuitCommand.h"
 #include "Support/TestEnvironment.h"
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
@@ -234,6 +236,48 @@ TEST_F(CTessaphonAppTest, QuitIsRefusedWhileADocumentsCommandsAreLocked) {
   document.UnlockCmds();
   EXPECT_EQ(application.DoQuit('ask '), 0);
   EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+}
+
+// A document of the test whose commands a timer unlocks, while another notes the menu bar window.
+struct RunningLoop {
+  apptest::TestDocument document{false};
+  StepApp* application = nullptr;
+  bool menuBarWindowShown = false;
+  int quitsBeforeUnlock = 0;
+  int quits = 0;
+  static void Quit(EventLoopTimerRef inTimer, void* inSelf) {
+    ++static_cast<RunningLoop*>(inSelf)->quits;
+    PostQuitCommand(inTimer, nullptr);
+  }
+  static void Unlock(EventLoopTimerRef, void* inSelf) {
+    auto* self = static_cast<RunningLoop*>(inSelf);
+    CXAppMenuWindow* window = self->application->GetMenuBarWindow();
+    self->menuBarWindowShown = window != nullptr && IsWindowVisible(window->GetWindowRef());
+    self->document.UnlockCmds();
+    self->quitsBeforeUnlock = self->quits;
+  }
+};
+
+TEST_F(CTessaphonAppTest, TheLoopRunsUntilAQuitIsAcceptedAndTheMenuBarWindowShowsMeanwhile) {
+  RunningLoop loop;
+  {
+    StepApp application;
+    loop.application = &application;
+    loop.document.LockCmds();
+    EventLoopTimerRef quit = nullptr;
+    EventLoopTimerRef unlock = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0.2, &RunningLoop::Quit, &loop, &quit);
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &RunningLoop::Unlock, &loop, &unlock);
+    EXPECT_EQ(application.RunApplication(), 0);
+    // The quit at 0.2 s was refused while the document's commands were locked; the next one ended it.
+    EXPECT_EQ(loop.quitsBeforeUnlock, 1);
+    EXPECT_EQ(loop.quits, 2);
+    EXPECT_TRUE(loop.menuBarWindowShown);
+    EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+    EXPECT_FALSE(IsWindowVisible(application.GetMenuBarWindow()->GetWindowRef()));
+    RemoveEventLoopTimer(quit);
+  }
+  ExpectNothingLeft();
 }
 
 }  // namespace
