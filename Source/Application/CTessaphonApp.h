@@ -15,6 +15,7 @@
 #include "Application/CXApplication.h"
 
 class CAudioDriverRouter;
+class CAudioFilePrms;
 class CAudioGeneratorManager;
 class CAudioMasterOutRecDoc;
 class CLevelDisplayerSetter;
@@ -72,6 +73,31 @@ public:
   SInt32 DoPreferences() override;
   // The test dialog; whatever it throws is swallowed.
   virtual void DoTest();
+
+  // Opening files by kind: a file open already comes to the front; one the audio file factory reads opens
+  // in an editor (501); one it can only import is converted to AIFF after the question of the table
+  // "AudioFileFactory"; a project ("TPpj") is loaded; anything else opens as headerless audio at a proposed
+  // 44100 Hz (the document manager asks for its format). 0 in every case, "nilP" for a null file.
+  SInt32 OpenDocument(FSRef* inFile) override;
+  // An editor for the file at the URL (show flag); "nilP" without the document manager, "asrt" for a URL
+  // that names no file; 0 otherwise.
+  virtual SInt32 DoOpenAudioFile(CFURLRef inURL, UInt8 inShow);
+  // The same for a headerless file with its parameters ("nilP" without them).
+  virtual SInt32 DoOpenRawAudioFile(CFURLRef inURL, UInt8 inShow, CAudioFilePrms* inPrms);
+  // The conversion of an importable file: the user names the AIFF destination (the file's name with
+  // ".aif"; -128 on cancel), the sound is converted into a hidden file beside it that replaces the
+  // destination only when complete, and the result opens in an editor. A failed conversion shows string
+  // list 12015 item 1 and leaves the destination as it was. 0, or the dialog's or the file system's code.
+  virtual SInt32 DoImportByQuickTime(FSRef* inFile);
+  // The open dialogs' filters: the types "AIFF", "WAVE" and "Sd2f"; names ending ".aif", ".wav", ".sd2",
+  // ".aiff", ".wave" or ".sd2f" (case counts).
+  Boolean SupportFileIdentifiedByOSType(UInt32 inFileType) override;
+  Boolean SupportFileIdentifiedByDotExtension(CFStringRef inName) override;
+  // The dialogs' callbacks: the client back to the application, then the operation; -1 without a client.
+  static SInt32 CXAFFactoryDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient,
+                                           SInt32* outError);
+  static SInt32 NavDoOpenRawDataCallback(CFURLRef inURL, UInt8 inShow, CAudioFilePrms* inPrms,
+                                         CXFileNavigationClient* inClient, SInt32* outError);
 
   // The first step's work: finding the plug-in and effect-bank folders, which live in subsystems the shell
   // does not link; the program's entry installs it (none: the step does nothing). Answers the previous.

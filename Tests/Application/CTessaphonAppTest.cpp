@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Projects/CProjectManager.h"
 #include "DocumentDoubles.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
+#include "ManagerDoubles.h"
+#include "Application/CXRawFileFormatDLG.h"
+#include "Application/CAppSeams.h"
 #include "Files/Folders.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
@@ -278,6 +283,134 @@ TEST_F(CTessaphonAppTest, TheLoopRunsUntilAQuitIsAcceptedAndTheMenuBarWindowShow
     RemoveEventLoopTimer(quit);
   }
   ExpectNothingLeft();
+}
+
+// A started application with fake editors; the files of a test in a folder of the sandbox.
+class OpeningByKindTest : public CTessaphonAppTest {
+protected:
+  void SetUp() override {
+    CTessaphonAppTest::SetUp();
+    CAppSeams::Reset();
+    apptest::EditorsMade().clear();
+    apptest::Log().clear();
+    apptest::InstallEditorMaker();
+    mApplication = std::make_unique<StepApp>();
+    ASSERT_EQ(mApplication->PreInitialize(), 0);
+    ASSERT_EQ(mApplication->InitApplication(), 0);
+    std::filesystem::create_directories(Folder());
+  }
+  void TearDown() override {
+    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) delete editor;
+    apptest::EditorsMade().clear();
+    mApplication.reset();
+    CAppSeams::Reset();
+    CXRawFileFormatDLG::SetRawFileSampleRate(44100.0f);
+    CTessaphonAppTest::TearDown();
+  }
+  std::string Folder() { return Path("files"); }
+  std::string File(const std::string& inName, const std::string& inBytes = std::string(64, '\0')) {
+    const std::string path = Folder() + "/" + inName;
+    SandboxHome::WriteFile(path, inBytes);
+    return path;
+  }
+  SInt32 Open(const std::string& inPath) {
+    FSRef file = RefOf(inPath);
+    return mApplication->OpenDocument(&file);
+  }
+  static std::vector<std::string> EditorNames() {
+    std::vector<std::string> names;
+    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) names.push_back(editor->name);
+    return names;
+  }
+  std::vector<std::string> FolderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<StepApp> mApplication;
+};
+
+TEST_F(OpeningByKindTest, AudioFilesOpenInAnEditorAndAnOpenOneComesToTheFront) {
+  for (const char* name : {"Take.aif", "Take.wav", "Take.sd2"}) EXPECT_EQ(Open(File(name)), 0) << name;
+  EXPECT_EQ(EditorNames(), (std::vector<std::string>{"Take.aif", "Take.wav", "Take.sd2"}));
+  apptest::Log().clear();
+  EXPECT_EQ(Open(Folder() + "/Take.wav"), 0);
+  EXPECT_EQ(EditorNames().size(), 3u);
+  EXPECT_EQ(apptest::Log(), std::vector<std::string>{"front Take.wav"});
+  EXPECT_EQ(mApplication->OpenDocument(nullptr), SInt32(err_NilPointer));
+}
+
+TEST_F(OpeningByKindTest, AnyOtherFileOpensAsHeaderlessAudioProposing44100) {
+  CXRawFileFormatDLG::SetRawFileSampleRate(22050.0f);
+  std::string proposed;
+  {
+    toolkit_test::WhenModal user([&](WindowRef inDialog) {
+      auto* dialog = CXWindow::GetCXWindowFromWindowRef(inDialog);
+      proposed = TBTest::ControlText(dialog->FindControlByID('afFu', 1003));
+      TBTest::Click(dialog->FindControlByID(kCXDialogSignature, kCXDialogCancelButtonID));
+    });
+    EXPECT_EQ(Open(File("notes.txt")), 0);
+    EXPECT_EQ(user.runs, 1);
+  }
+  EXPECT_EQ(proposed, "44100");
+  EXPECT_TRUE(EditorNames().empty()) << "Cancel opens nothing";
+}
+
+TEST_F(OpeningByKindTest, AnImportableFileIsConvertedOnlyAfterTheQuestionAndAFailedConversionLeavesNothing) {
+  // Cancel: nothing asked further, nothing made.
+  const std::string song = File("song.mp3", "not an mp3 at all");
+  TBTest::Alert(2);
+  EXPECT_EQ(Open(song), 0);
+  ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+  EXPECT_NE(TBTest::AlertLog()[0].message.find("needs to be converted"), std::string::npos);
+  EXPECT_TRUE(TBTest::NavLog().empty());
+
+  // OK: the destination proposed as the file's name with ".aif"; the conversion of bytes that are no
+  // sound fails with its alert, the file the user named keeps its contents and no hidden file is left.
+  File("song.aif", "the user's own file");
+  TBTest::Alert(1);
+  TBTest::Nav().SaveAs(Folder(), "song.aif", true);
+  TBTest::Alert(1);
+  EXPECT_EQ(Open(song), 0);
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  EXPECT_EQ(TBTest::NavLog()[0].saveName, "song.aif");
+  ASSERT_EQ(TBTest::AlertLog().size(), 3u);
+  EXPECT_EQ(TBTest::AlertLog()[2].message, ListItem(12015, 1));
+  EXPECT_NE(TBTest::AlertLog()[2].explanation.find(ErrorID(2396)), std::string::npos);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"song.aif", "song.mp3"}));
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/song.aif"), "the user's own file");
+  EXPECT_TRUE(EditorNames().empty());
+}
+
+TEST_F(OpeningByKindTest, AnMP3IsConvertedToAIFFBesideAndOpensInAnEditor) {
+  const std::string song = Folder() + "/tone.mp3";
+  std::filesystem::copy_file(SourceDir() + "/Tests/Platform/Media/Fixtures/Fuzz/tone.mp3", song);
+  TBTest::Alert(1);
+  TBTest::Nav().SaveAs(Folder(), "tone.aif");
+  EXPECT_EQ(Open(song), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"tone.aif", "tone.mp3"}));
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/tone.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"tone.aif"});
+}
+
+TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"a.aif", true},  {"a.wav", true},  {"a.sd2", true},  {"a.aiff", true}, {"a.wave", true},
+                        {"a.sd2f", true}, {"a.AIF", false}, {"a.mp3", false}, {"aif", false},   {"a.aif.txt", false}};
+  StepApp application;
+  for (const Case& c : cases) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, c.name, kCFStringEncodingUTF8);
+    EXPECT_EQ(application.SupportFileIdentifiedByDotExtension(name), c.accepted) << c.name;
+    CFRelease(name);
+  }
+  EXPECT_FALSE(application.SupportFileIdentifiedByDotExtension(nullptr));
+  for (UInt32 type : {UInt32('AIFF'), UInt32('WAVE'), UInt32('Sd2f')}) EXPECT_TRUE(application.SupportFileIdentifiedByOSType(type));
+  for (UInt32 type : {UInt32('AIFC'), UInt32('TPpj'), UInt32(0)}) EXPECT_FALSE(application.SupportFileIdentifiedByOSType(type));
 }
 
 }  // namespace
