@@ -395,6 +395,32 @@ TEST_F(OpeningByKindTest, AnMP3IsConvertedToAIFFBesideAndOpensInAnEditor) {
   EXPECT_EQ(EditorNames(), std::vector<std::string>{"tone.aif"});
 }
 
+TEST_F(OpeningByKindTest, QuitAsksEachDocumentAndACancelKeepsTheProgramRunning) {
+  ASSERT_EQ(Open(File("Take.aif")), 0);
+  ASSERT_EQ(Open(File("Mix.wav")), 0);
+  ASSERT_EQ(apptest::EditorsMade().size(), 2u);
+  apptest::ManagedDoc* mix = apptest::EditorsMade()[1];
+  mix->modified = true;
+  mix->closeAnswer = userCanceledErr;  // the user cancels its question
+  apptest::Log().clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), SInt32('asrt'));
+  EXPECT_NE(mApplication->GetAppState(), kAppStateQuitting);
+  EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 2u) << "the modified one and the master-output recorder";
+  // Asked through the attempt path: the first document closed, the modified one kept.
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Take.aif", "close Take.aif",
+                                                      "generator document deleted", "window deleted",
+                                                      "attempt close Mix.wav"}));
+  apptest::EditorsMade().erase(apptest::EditorsMade().begin());
+
+  mix->closeAnswer = noErr;  // now the user saves it
+  apptest::Log().clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), 0);
+  EXPECT_EQ(mApplication->GetAppState(), kAppStateQuitting);
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Mix.wav", "close Mix.wav",
+                                                      "generator document deleted", "window deleted"}));
+  apptest::EditorsMade().clear();
+}
+
 TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {
   struct Case {
     const char* name;
