@@ -48,7 +48,7 @@ constexpr UInt32 kProgramSignature = 'Tph+';
 constexpr rlim_t kOpenFilesWanted = 32768;
 constexpr Duration kHelpTagDelay = 1500;
 constexpr SInt32 kAssertion = 'asrt';
-constexpr SInt32 kErrorID = 2396;  // the error ID of the start-up's own alerts
+constexpr SInt32 kErrorID = kResultRefused;  // the error ID of the start-up's own alerts
 
 // The open-files soft limit up to 32768, never above the hard limit; a refusal is ignored.
 void RaiseOpenFilesLimit() {
@@ -98,7 +98,7 @@ SInt32 CTessaphonApp::PreInitialize() { return CAudioFileFactory::InitializeFold
 SInt32 CTessaphonApp::CheckSystemVersion() {
   if (CMacOSUtilities::GetRunningSystem() >= 4) return 0;
   DoErrorByID(kAppStartUpAlertsList, 6, kErrorID, false);
-  return kAppErrOldSystem;
+  return kResultSystemTooOld;
 }
 
 SInt32 CTessaphonApp::InitApplication() {
@@ -268,7 +268,7 @@ SInt32 CTessaphonApp::CreatePreferencesManager() {
 
 SInt32 CTessaphonApp::CreateAudioMasterRecOut(UInt32 inNumOfEffectSlots) {
   CAudioManager* bus = CAudioGeneratorManager::GetAudioManager();
-  if (bus == nullptr) return kAppErrNoMasterBus;
+  if (bus == nullptr) return kResultMissingObject;
   auto document = std::unique_ptr<CAudioMasterOutRecDoc>(new (std::nothrow) CAudioMasterOutRecDoc);
   if (document == nullptr) return err_NilPointer;
   const SInt32 result = document->Initialize(bus, inNumOfEffectSlots);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Application/CXApplication.h"
+#include "Core/Errors/ResultCodes.h"
 
 class CAudioDriverRouter;
 class CAudioFilePrms;
@@ -25,8 +26,6 @@ class CTphPrefManager;
 // The product name as users see it, length-prefixed ("Tessaphon"); the preferences file is named from it.
 extern Str255 gApplicationName;
 
-// The program's own codes: a system too old (2413), a missing master bus (-10245).
-enum : SInt32 { kAppErrOldSystem = 2413, kAppErrNoMasterBus = -10245 };
 // The string lists of start-up's alerts and steps.
 enum : SInt16 { kAppStartUpAlertsList = 12005, kAppStartUpStepsList = 6160 };
 enum : SInt32 { kAppSplashMaximum = 4845, kAppSplashStep = 255, kAppStartUpSteps = 21 };
@@ -47,8 +46,8 @@ public:
   // The teardown; every step tests for its object first, so it also runs after a failed start-up.
   void Uninitialize() override;
 
-  // Systems before the fourth answer of the running-system question: string list 12005 item 6 with 2396,
-  // then 2413.
+  // Systems before the fourth answer of the running-system question: string list 12005 item 6 with
+  // kResultRefused, then kResultSystemTooOld.
   virtual SInt32 CheckSystemVersion();
   virtual SInt32 CheckVirtualMemory() { return 0; }
 
@@ -58,7 +57,7 @@ public:
   virtual SInt32 CreateAudioDriverManager();
   // The preferences file "<name> 3.0 Preferences"; a failure shows string list 12005 item 3 with its code.
   virtual SInt32 CreatePreferencesManager();
-  // The master-output recorder on the master bus (-10245 without one).
+  // The master-output recorder on the master bus (kResultMissingObject without one).
   virtual SInt32 CreateAudioMasterRecOut(UInt32 inNumOfEffectSlots);
 
   // The quit request: refused ("asrt") while a document's commands are locked; then every document is

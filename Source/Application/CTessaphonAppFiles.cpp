@@ -14,6 +14,7 @@
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Projects/CProjectManager.h"
 #include "Core/Text/CXString.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr SInt32 kAssertion = 'asrt';
 constexpr UInt32 kProjectFileType = 'TPpj';
 constexpr SInt16 kImportErrorsList = 12015;
-constexpr SInt32 kErrorID = 2396;
+constexpr SInt32 kErrorID = kResultRefused;
 
 std::string PathOf(CFURLRef inURL) {
   UInt8 path[4096] = {};

@@ -218,7 +218,7 @@ TEST_F(CTessaphonAppTest, AnOldSystemIsToldTwiceAndNoSplashShows) {
     ASSERT_EQ(application.PreInitialize(), 0);
     TBTest::Alert(1);
     TBTest::Alert(1);
-    EXPECT_EQ(application.InitApplication(), kAppErrOldSystem);
+    EXPECT_EQ(application.InitApplication(), kResultSystemTooOld);
     ASSERT_EQ(TBTest::AlertLog().size(), 2u);
     EXPECT_EQ(TBTest::AlertLog()[0].message, ListItem(kAppStartUpAlertsList, 6));
     EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(2396)), std::string::npos);
