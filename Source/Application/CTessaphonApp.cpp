@@ -1,0 +1,375 @@
+#include "Application/CTessaphonApp.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Application/CAudioGeneratorManager.h"
+#include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/CDocument.h"
+#include "Application/CTessaphonProject.h"
+#include "Application/CTphPrefManager.h"
+#include "Application/CXAboutDLG.h"
+#include "Application/CXSplashDLG.h"
+#include "Application/CXTestDLG.h"
+#include "AudioEngine/CAESendsMgrClipboard.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/CAudioManager.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LException.h"
+#include "ClassLib/LStr255.h"
+#include "ClassLib/UDebugging.h"
+#include "ClassLib/UEnvironment.h"
+#include "Core/Display/CLevelDisplayerSetter.h"
+#include "Core/Display/CTimeDisplayerSetter.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Progress/CProgressBarUser.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Core/Projects/CProjectManager.h"
+#include "Core/Utilities/CMacOSUtilities.h"
+#include "Core/Utilities/CResourceUtilities.h"
+#include "Core/Utilities/CSIMDUtilities.h"
+#include "Files/Resources/Resources.h"
+#include "GUI/Toolkit/Progress/CXProgressDLG.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
+#include "System/MacErrors.h"
+#include "Toolbox/MacHelp.h"
+
+Str255 gApplicationName = "\x09Tessaphon";
+
+namespace {
+
+constexpr UInt32 kProgramSignature = 'Tph+';
+constexpr rlim_t kOpenFilesWanted = 32768;
+constexpr Duration kHelpTagDelay = 1500;
+constexpr SInt32 kAssertion = 'asrt';
+constexpr SInt32 kErrorID = kResultRefused;  // the error ID of the start-up's own alerts
+
+// The open-files soft limit up to 32768, never above the hard limit; a refusal is ignored.
+void RaiseOpenFilesLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? kOpenFilesWanted : std::min(kOpenFilesWanted, limit.rlim_max);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = wanted;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+CTessaphonApp::FolderLocator& PlugInFolderLocator() {
+  static CTessaphonApp::FolderLocator sLocator;
+  return sLocator;
+}
+
+void ThrowIfError(SInt32 inCode) {
+  if (inCode != 0) Throw_(inCode);
+}
+
+}  // namespace
+
+CTessaphonApp::CTessaphonApp(CFStringRef inMenuBarName, CFStringRef inNibName)
+    : CXApplication(inMenuBarName, inNibName) {
+  mIDCode = kProgramSignature;
+  mProjectVersion = 1.1f;
+  InitAppVersion(3, 0, 0, 425, 32);
+}
+
+CTessaphonApp::~CTessaphonApp() { Uninitialize(); }
+
+SInt32 CTessaphonApp::RunApplication() {
+  SInt32 result = PreInitialize();
+  if (result == 0) result = InitApplication();
+  if (result != 0) return result;
+  SetAppState(kAppStateInitialized);
+  // The menu bar's own window stays from the end of start-up until the program quits; without it the
+  // program still runs, its menus in the documents' windows.
+  if (const SInt32 shown = ShowMenuBarWindow(); shown != 0) DoErrorDebug("CTessaphonApp: no menu bar window", shown);
+  Run();
+  HideMenuBarWindow();
+  return 0;
+}
+
+SInt32 CTessaphonApp::PreInitialize() { return CAudioFileFactory::InitializeFolderFSSpecFromApp(); }
+
+SInt32 CTessaphonApp::CheckSystemVersion() {
+  if (CMacOSUtilities::GetRunningSystem() >= 4) return 0;
+  DoErrorByID(kAppStartUpAlertsList, 6, kErrorID, false);
+  return kResultSystemTooOld;
+}
+
+SInt32 CTessaphonApp::InitApplication() {
+  SInt32 result = 0;
+  try {
+    ThrowIfError(CheckSystemVersion());
+    RaiseOpenFilesLimit();
+    CMacOSUtilities::InitIsAltiVecAvailable();
+    CSIMDUtilities::Initialize();
+    HMSetTagDelay(kHelpTagDelay);
+    ThrowIfError(CheckVirtualMemory());
+    CResourceUtilities::SetAppResFileNum(CurResFile());
+    ThrowIfError(CreateCAppTextTraits());
+
+    ThrowIfError(CXSplashDLG::CreateSplashDLGStaticInstance());
+    CXSplashDLG* splash = CXSplashDLG::GetSplashDLG();
+    ThrowIfNil_(splash);
+    Str255 version = {0};
+    GetAppVersionText(version);
+    splash->SetBuildIDText(version);
+    splash->SetProgressBarMaxValue(kAppSplashMaximum);
+    splash->Show();
+    for (SInt32 step = 1; step <= kAppStartUpSteps; ++step) {
+      if (CXSplashDLG* shown = CXSplashDLG::GetSplashDLG())
+        shown->UpdateSplashByID(kAppStartUpStepsList, SInt16(step), (step - 1) * kAppSplashStep);
+      RunStartUpStep(step);
+    }
+  } catch (const LException& error) {
+    result = ReportStartUpFailure(error.GetErrorCode());
+  } catch (...) {
+    DoErrorByCode(memFullErr, false);
+    result = memFullErr;
+  }
+  CXSplashDLG::DisposeSplashDLGStaticInstance();
+  return result;
+}
+
+SInt32 CTessaphonApp::ReportStartUpFailure(SInt32 inCode) {
+  if (!DoErrorByCode(inCode, false))
+    DoError(LStr255("Sorry, the process to initialize the application FAILED"), inCode, false);
+  return inCode;
+}
+
+void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
+  switch (inStep) {
+    case 1:
+      // The plug-in and effect-bank folders; results are not checked (without a folder the effects keep
+      // their own programs).
+      if (const FolderLocator& locate = PlugInFolderLocator()) locate();
+      break;
+    case 2:   // MIDI: made when the program has a MIDI client
+    case 3:   // the media services start with the program's entry
+      break;
+    case 4:
+      CAESendsMgrClipboard::CreateAESendsMgrClipStaticInstance();
+      break;
+    case 5:
+      ThrowIfError(CreatePreferencesManager());
+      ThrowIfError(CAudioFileFactory::VerifyRdWrPrivilegesAccessToFolders());
+      break;
+    case 6: {
+      ThrowIfError(CreateTimePoller());
+      CTimePoller* poller = CTimePoller::GetTimePoller();
+      ThrowIfNil_(poller);
+      poller->StartBroadcasting();
+      poller->TurnDoTaskOnOff(true);
+      break;
+    }
+    case 7:
+      mTimeDisplayerSetter = new (std::nothrow) CTimeDisplayerSetter;
+      ThrowIfNil_(mTimeDisplayerSetter);
+      CTimeDisplayerSetter::AssignTimeDisplayerSetter(mTimeDisplayerSetter);
+      mLevelDisplayerSetter = new (std::nothrow) CLevelDisplayerSetter;
+      ThrowIfNil_(mLevelDisplayerSetter);
+      CLevelDisplayerSetter::AssignLevelDisplayerSetter(mLevelDisplayerSetter);
+      break;
+    case 8:
+      ThrowIfError(CTessaphonProject::CreateProjectManagerStaticInstance());
+      ThrowIfError(AddToProjectManager(nullptr));
+      mProjectClientAdded = true;
+      break;
+    case 9:
+      ThrowIfError(CreateAudioDriverManager());
+      mAudioDriverRouter = CAudioDriverRouter::GetAudioDriverRouter();
+      ThrowIfNil_(mAudioDriverRouter);
+      ThrowIfError(mAudioDriverRouter->PreInitialize());
+      break;
+    case 10:
+      ThrowIfError(CAudioGeneratorManager::CreateAGMgrStaticInstance());
+      mAudioGeneratorMgr = CAudioGeneratorManager::GetAudioGeneratorManager();
+      ThrowIfNil_(mAudioGeneratorMgr);
+      mAudioGeneratorMgr->AddRef(this);
+      ThrowIfError(mAudioGeneratorMgr->Initialize());
+      ThrowIfError(mAudioDriverRouter->Initialize(mAudioGeneratorMgr->GetAudioOutputManager()));
+      break;
+    case 11:
+      ThrowIfError(CAudioFileFactory::CreateAudioFileFactoryStaticInstance());
+      break;
+    case 12:
+      ThrowIfError(CAudioFileClipboard::CreateAudioFileClipStaticInstance());
+      break;
+    case 13: {
+      auto* progress = new (std::nothrow) CXProgressDLG(CFSTR("Progress DLG1"));
+      ThrowIfNil_(progress);
+      CProgressBarUser::AssignProgressBarImp(progress);
+      break;
+    }
+    case 14:  // the audio control window,
+    case 15:  // the master effects window
+    case 16:  // and the document manager's window come with the mixer's windows
+      break;
+    case 17:
+      CreateAudioMasterRecOut(0);  // its failure does not stop start-up
+      break;
+    case 18:  // the PlayList,
+    case 19:  // the Batch Processor
+    case 20:  // and the CD burner come with their subsystems
+      break;
+    case 21:
+      if (CAudioManager* bus = CAudioGeneratorManager::GetAudioManager()) {
+        UInt8 on = 1;
+        bus->DoCommand(kAudioGenCmd_TurnOn, &on);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+CTessaphonApp::FolderLocator CTessaphonApp::SetPlugInFolderLocator(FolderLocator inLocator) {
+  FolderLocator previous = std::move(PlugInFolderLocator());
+  PlugInFolderLocator() = std::move(inLocator);
+  return previous;
+}
+
+SInt32 CTessaphonApp::CreateCAppTextTraits() {
+  auto* traits = new (std::nothrow) CTESNTextTraits;
+  if (traits == nullptr) return err_NilPointer;
+  const SInt16 result = CAppTextTraits::AssignCAppTextTraitsStaticInstance(traits);
+  if (result == 0) mTextTraitsMade = true;
+  return result;
+}
+
+SInt32 CTessaphonApp::CreateTimePoller() { return CTimePoller::CreateTimePollerStaticInstance(); }
+
+SInt32 CTessaphonApp::CreateAudioDriverManager() { return CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(); }
+
+SInt32 CTessaphonApp::CreatePreferencesManager() {
+  SInt32 result = 0;
+  auto manager = std::unique_ptr<CTphPrefManager>(new (std::nothrow) CTphPrefManager);
+  if (manager == nullptr) {
+    result = err_NilPointer;
+  } else {
+    std::string name(reinterpret_cast<const char*>(gApplicationName) + 1, gApplicationName[0]);
+    name += " 3.0 Preferences";
+    CFStringRef fileName = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+    result = fileName != nullptr ? manager->Initialize(fileName) : SInt32(err_NilPointer);
+    if (fileName != nullptr) CFRelease(fileName);
+  }
+  if (result != 0) {
+    DoErrorByID(kAppStartUpAlertsList, 3, result, false);
+    return result;
+  }
+  mPrefManager = std::move(manager);
+  return 0;
+}
+
+SInt32 CTessaphonApp::CreateAudioMasterRecOut(UInt32 inNumOfEffectSlots) {
+  CAudioManager* bus = CAudioGeneratorManager::GetAudioManager();
+  if (bus == nullptr) return kResultMissingObject;
+  auto document = std::unique_ptr<CAudioMasterOutRecDoc>(new (std::nothrow) CAudioMasterOutRecDoc);
+  if (document == nullptr) return err_NilPointer;
+  const SInt32 result = document->Initialize(bus, inNumOfEffectSlots);
+  if (result != 0) return result;
+  mMasterOutRecDoc = std::move(document);
+  return 0;
+}
+
+SInt32 CTessaphonApp::DoAttemptQuit(UInt32) {
+  if (CDocument::DoExistDocumentWithCmdsLocked()) return kAssertion;
+  if (mAudioGeneratorMgr == nullptr) return 0;
+  // Every document asks before it goes, as at any quit: unsaved edits are never lost without a word.
+  CloseDocumentParams close;
+  close.mAttempt = 1;
+  close.mQuitting = 1;
+  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_CloseAllDocuments, &close);
+  return result == userCanceledErr ? kAssertion : result;
+}
+
+SInt32 CTessaphonApp::DoCloseAllAppWindows() {
+  if (mMasterOutRecDoc != nullptr) mMasterOutRecDoc->HideDocumentWindow();
+  return 0;
+}
+
+void CTessaphonApp::DoShowAboutBox() {
+  Str255 version = {0};
+  GetAppVersionText(version);
+  std::string text = "Tessaphon ";
+  text.append(reinterpret_cast<const char*>(version) + 1, version[0]);
+  CXAboutDLG::ExecuteDialog(LStr255(text.c_str()));
+}
+
+SInt32 CTessaphonApp::DoPreferences() {
+  if (mPrefManager != nullptr) mPrefManager->ExecuteDialog();
+  return 0;
+}
+
+void CTessaphonApp::DoTest() {
+  try {
+    CXTestDLG::ExecuteDialog();
+  } catch (...) {
+  }
+}
+
+void CTessaphonApp::Uninitialize() {
+  // 1. The application's windows.
+  DoCloseAllAppWindows();
+  // 2. No more time polls reach anyone.
+  if (CTimePoller* poller = CTimePoller::GetTimePoller()) poller->StopBroadcasting();
+  // 3. The render thread stops before any audio object goes.
+  if (mAudioDriverRouter != nullptr) CAudioDriverRouter::sSuspendAudioDriver();
+  // 4. The documents that exist once.
+  mMasterOutRecDoc.reset();
+  // 6. The preferences are not saved at quit.
+  mPrefManager.reset();
+  // 7.
+  CAESendsMgrClipboard::DisposeAESendsMgrClipStaticInstance();
+  // 8.
+  if (mProjectClientAdded) {
+    RemoveFromProjectManager();
+    mProjectClientAdded = false;
+  }
+  CProjectManager::DisposeProjectManagerStaticInstance();
+  // 9.
+  if (mAudioGeneratorMgr != nullptr) {
+    mAudioGeneratorMgr->Release(this);
+    mAudioGeneratorMgr = nullptr;
+    CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  }
+  // 10.
+  if (mAudioDriverRouter != nullptr) {
+    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    mAudioDriverRouter = nullptr;
+  }
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+  if (CProgressBarUser::GetDefaultProgressBarImp() != nullptr) CProgressBarUser::ReleaseProgressBarImp();
+  CTimePoller::DisposeTimePollerStaticInstance();
+  if (mTimeDisplayerSetter != nullptr) {
+    CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
+    mTimeDisplayerSetter = nullptr;
+  }
+  if (mLevelDisplayerSetter != nullptr) {
+    CLevelDisplayerSetter::ReleaseLevelDisplayerSetter();
+    mLevelDisplayerSetter = nullptr;
+  }
+  if (mTextTraitsMade) {
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+    mTextTraitsMade = false;
+  }
+}
+
+int AppMain() {
+  UEnvironment::InitEnvironment();
+  UDebugging::SetDebugThrow(debugAction_Nothing);
+  UDebugging::SetDebugSignal(debugAction_Nothing);
+  std::memcpy(gApplicationName, "\x09Tessaphon", 10);
+  SInt32 result = 0;
+  {
+    CTessaphonApp application(CFSTR("MainMenu"), CFSTR("MainMenu"));
+    result = application.RunApplication();
+  }
+  return result == 0 ? 0 : 1;
+}

@@ -1,0 +1,187 @@
+// The application's opening of files by kind, the open callbacks of its dialogs and the conversion of
+// importable files.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "Application/CAudioGeneratorDoc.h"
+#include "Application/CAudioGeneratorManager.h"
+#include "Application/CTessaphonApp.h"
+#include "Application/CXNavFileUtilities.h"
+#include "Application/CXRawFileFormatDLG.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CXFileUtilities.h"
+#include "Core/Projects/CProjectManager.h"
+#include "Core/Text/CXString.h"
+#include "Core/Utilities/CQTUtilities.h"
+#include "CoreFoundation/CFURL.h"
+#include "Files/FSRefURL.h"
+#include "Files/Files.h"
+#include "Media/Movies.h"
+#include "System/MacErrors.h"
+
+namespace {
+
+constexpr SInt32 kAssertion = 'asrt';
+constexpr UInt32 kProjectFileType = 'TPpj';
+constexpr SInt16 kImportErrorsList = 12015;
+constexpr SInt32 kErrorID = kResultRefused;
+
+std::string PathOf(CFURLRef inURL) {
+  UInt8 path[4096] = {};
+  if (inURL == nullptr || !CFURLGetFileSystemRepresentation(inURL, true, path, sizeof path)) return {};
+  return reinterpret_cast<const char*>(path);
+}
+
+bool EndsWith(CFStringRef inName, const char* inSuffix) {
+  CFStringRef suffix = CFStringCreateWithCString(nullptr, inSuffix, kCFStringEncodingUTF8);
+  const bool ends = suffix != nullptr && CFStringHasSuffix(inName, suffix);
+  if (suffix != nullptr) CFRelease(suffix);
+  return ends;
+}
+
+// A file of the user's written in full or not at all: the sound goes into a hidden file beside the
+// destination, which replaces it only once the conversion is complete.
+SInt32 ConvertIntoAIFF(Movie inMovie, const std::string& inDestination) {
+  namespace fs = std::filesystem;
+  const fs::path destination(inDestination);
+  const fs::path hidden = destination.parent_path() / ("." + destination.filename().string() + ".converting");
+  { std::ofstream(hidden, std::ios::binary | std::ios::trunc); }
+  FSRef ref;
+  FSSpec spec{};
+  SInt32 result = FSPathMakeRef(reinterpret_cast<const UInt8*>(hidden.c_str()), &ref, nullptr);
+  if (result == noErr) result = FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
+  if (result == noErr) result = CQTUtilities::SaveMovieToAIFF(inMovie, &spec);
+  std::error_code error;
+  if (result == noErr) {
+    fs::rename(hidden, destination, error);
+    if (error) result = ioErr;
+  }
+  if (result != noErr) fs::remove(hidden, error);
+  return result;
+}
+
+}  // namespace
+
+Boolean CTessaphonApp::SupportFileIdentifiedByOSType(UInt32 inFileType) {
+  return inFileType == 'AIFF' || inFileType == 'WAVE' || inFileType == 'Sd2f';
+}
+
+Boolean CTessaphonApp::SupportFileIdentifiedByDotExtension(CFStringRef inName) {
+  if (inName == nullptr) return false;
+  for (const char* extension : {".aif", ".wav", ".sd2", ".aiff", ".wave", ".sd2f"}) {
+    if (EndsWith(inName, extension)) return true;
+  }
+  return false;
+}
+
+SInt32 CTessaphonApp::OpenDocument(FSRef* inFile) {
+  try {
+    ThrowIfNil_(inFile);
+    if (CAudioGeneratorDoc* open = CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(inFile)) {
+      open->MakeCurrent();
+      return 0;
+    }
+    if (CAudioFileFactory::IsAudioFileFormatSupported(inFile)) {
+      if (mAudioGeneratorMgr != nullptr) {
+        OpenDocumentParams open(inFile, mAudioDriverRouter, nullptr, 1, 0, nullptr);
+        mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+      }
+      return 0;
+    }
+    if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(inFile)) {
+      const SInt16 answer = DoWarningConfirmByID(
+          CFSTR("AudioFileFactory"),
+          CFSTR("This audio file needs to be converted to a standard audio file to work with it. Do you wish to "
+                "proceed?"),
+          0, nullptr, kStandardButtonCFText, kStandardButtonCFText, nullptr);
+      if (answer == 1) DoImportByQuickTime(inFile);
+      return 0;
+    }
+    UInt32 type = 0;
+    CAudioFileFactory::GetAudioFileType(inFile, &type);
+    if (type == kProjectFileType) {
+      if (CProjectManager* projects = CProjectManager::GetProjectManager())
+        projects->DoCommand(kProjectCmd_OpenFile, inFile);
+      return 0;
+    }
+    // Any other file is headerless audio; the document manager asks for its format.
+    if (mAudioGeneratorMgr != nullptr) {
+      CXRawFileFormatDLG::SetRawFileSampleRate(44100.0f);
+      OpenDocumentParams open(inFile, mAudioDriverRouter, nullptr, 1, 1, nullptr);
+      mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+    }
+    return 0;
+  } catch (const LException& error) {
+    DoErrorDebug("CTessaphonApp::OpenDocument FAILED", error.GetErrorCode());
+    return error.GetErrorCode();
+  }
+}
+
+SInt32 CTessaphonApp::DoOpenAudioFile(CFURLRef inURL, UInt8 inShow) {
+  if (mAudioGeneratorMgr == nullptr) return err_NilPointer;
+  FSRef file;
+  if (inURL == nullptr || !CFURLGetFSRef(inURL, &file)) return kAssertion;
+  OpenDocumentParams open(&file, mAudioDriverRouter, nullptr, inShow, 0, nullptr);
+  mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  return 0;
+}
+
+SInt32 CTessaphonApp::DoOpenRawAudioFile(CFURLRef inURL, UInt8 inShow, CAudioFilePrms* inPrms) {
+  if (inURL == nullptr || mAudioGeneratorMgr == nullptr || inPrms == nullptr) return err_NilPointer;
+  FSRef file;
+  if (!CFURLGetFSRef(inURL, &file)) return kAssertion;
+  OpenDocumentParams open(&file, mAudioDriverRouter, nullptr, inShow, 1, inPrms);
+  mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  return 0;
+}
+
+SInt32 CTessaphonApp::DoImportByQuickTime(FSRef* inFile) {
+  if (mAudioGeneratorMgr == nullptr || inFile == nullptr) return err_NilPointer;
+  CFStringRef fileName = CXFileUtilities::FSRefGetName(inFile);
+  if (fileName == nullptr) return err_NilPointer;
+  CFMutableStringRef editable = CFStringCreateMutableCopy(nullptr, 0, fileName);
+  CFRelease(fileName);
+  if (editable == nullptr) return err_NilPointer;
+  CXString name(editable, 0, kCFOwnershipAdopt);
+  CAudioFileFactory::AddExtension(&name, CFSTR(".aif"));
+  CFURLRef destination = nullptr;
+  unsigned char replacing = 0;
+  SInt32 result = CXNavFileUtilities::ModalAskPutFile(&destination, &replacing, name.GetStringRef(), 'AIFF', nullptr,
+                                                      nullptr, nullptr);
+  if (result != 0) return result;
+  const std::string target = PathOf(destination);
+  CFRelease(destination);
+  FSSpec source{};
+  result = FSGetCatalogInfo(inFile, kFSCatInfoNone, nullptr, nullptr, &source, nullptr);
+  Movie movie = result == noErr ? CQTUtilities::OpenMovie(&source) : nullptr;
+  const SInt32 converted = movie != nullptr && !target.empty() ? ConvertIntoAIFF(movie, target) : SInt32(-1);
+  if (movie != nullptr) DisposeMovie(movie);
+  if (converted != noErr) {
+    DoErrorByID(kImportErrorsList, 1, kErrorID, false);
+    return 0;
+  }
+  FSRef made;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(target.c_str()), &made, nullptr) == noErr) {
+    OpenDocumentParams open(&made, mAudioDriverRouter, nullptr, 1, 0, nullptr);
+    mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  }
+  return 0;
+}
+
+SInt32 CTessaphonApp::CXAFFactoryDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient,
+                                                 SInt32*) {
+  auto* application = dynamic_cast<CTessaphonApp*>(inClient);
+  return application != nullptr ? application->DoOpenAudioFile(inURL, inShow) : -1;
+}
+
+SInt32 CTessaphonApp::NavDoOpenRawDataCallback(CFURLRef inURL, UInt8 inShow, CAudioFilePrms* inPrms,
+                                               CXFileNavigationClient* inClient, SInt32*) {
+  auto* application = dynamic_cast<CTessaphonApp*>(inClient);
+  return application != nullptr ? application->DoOpenRawAudioFile(inURL, inShow, inPrms) : -1;
+}

@@ -1,0 +1,443 @@
+// The program's application object on the headless host, in a sandbox home with the null audio device:
+// the start-up's 21 steps behind the splash with their lines and bar, each step failing in turn (the
+// alert of its code, the splash closed, a teardown that leaves no singleton), an old system, a foreign
+// exception, and the quit request's answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/CAudioGeneratorManager.h"
+#include "Application/CDocument.h"
+#include "Application/CTessaphonApp.h"
+#include "Application/CXAppMenuWindow.h"
+#include "Application/CXSplashDLG.h"
+#include "AudioEngine/CAESendsMgrClipboard.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/CCoreAudioDriverManager.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LException.h"
+#include "Core/Display/CLevelDisplayerSetter.h"
+#include "Core/Display/CTimeDisplayerSetter.h"
+#include "Core/Progress/CProgressBarUser.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Core/Projects/CProjectManager.h"
+#include "DocumentDoubles.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
+#include "ManagerDoubles.h"
+#include "Application/CXRawFileFormatDLG.h"
+#include "Application/CAppSeams.h"
+#include "Files/Folders.h"
+#include "Files/Resources/Resources.h"
+#include "Files/Resources/Testing/ResourcesTesting.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "Support/FilesTestSupport.h"
+#include "Support/PostQuitCommand.h"
+#include "Support/TestEnvironment.h"
+#include "System/MacErrors.h"
+#include "System/Testing/SystemTesting.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace tph::test {
+namespace {
+
+const char* const kStartUpFailed = "Sorry, the process to initialize the application FAILED";
+
+std::string ListItem(SInt16 inList, SInt16 inItem) {
+  Str255 text = {0};
+  GetIndString(text, inList, inItem);
+  return std::string(reinterpret_cast<const char*>(text) + 1, text[0]);
+}
+
+std::string ErrorID(SInt32 inCode) { return "[ Error ID =" + std::to_string(inCode) + " ]"; }
+
+// The application with a step made to fail (a code, or a foreign exception), which notes the splash's
+// line and bar as each step begins.
+class StepApp : public CTessaphonApp {
+public:
+  StepApp() : CTessaphonApp(CFSTR("MainMenu"), CFSTR("MainMenu")) {}
+
+  void RunStartUpStep(SInt32 inStep) override {
+    if (CXSplashDLG* splash = CXSplashDLG::GetSplashDLG()) {
+      lines.push_back(TBTest::ControlText(splash->FindControlByID(kSplashSignature, kSplashStatusID)));
+      bars.push_back(GetControl32BitValue(splash->GetProgressBar()));
+      maximum = GetControl32BitMaximum(splash->GetProgressBar());
+    }
+    if (inStep == failStep) {
+      if (foreign) throw 7;
+      Throw_(failCode);
+    }
+    CTessaphonApp::RunStartUpStep(inStep);
+  }
+
+  SInt32 failStep = 0;
+  SInt32 failCode = 0;
+  bool foreign = false;
+  std::vector<std::string> lines;
+  std::vector<SInt32> bars;
+  SInt32 maximum = 0;
+};
+
+class CTessaphonAppTest : public FilesSandbox {
+protected:
+  void SetUp() override {
+    FilesSandbox::SetUp();
+    TBTest::Reset();
+    SystemTesting::Reset();
+    ResourcesTesting::SetAppResourceDir(ResourcesDir() + "/Rsrc");
+    ResetFolders();
+    // The system audio kind on the device the environment names (the null device in CTest).
+    CCoreAudioDriverManager::InstallInRouter();
+  }
+  void TearDown() override {
+    ExpectNothingLeft();
+    CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
+    ResetFolders();
+    TBTest::Reset();
+    SystemTesting::Reset();
+    FilesSandbox::TearDown();
+  }
+  static void ResetFolders() {
+    for (FSRef* folder : {&gTempFolderFSRef, &gOvrwFolderFSRef, &gRecFolderFSRef, &gSuppFolderFSRef})
+      std::memset(folder, 0, sizeof *folder);
+  }
+  // After the application is gone no program-wide object of start-up is left.
+  static void ExpectNothingLeft() {
+    EXPECT_EQ(CXSplashDLG::GetSplashDLG(), nullptr);
+    EXPECT_EQ(CTimePoller::GetTimePoller(), nullptr);
+    EXPECT_EQ(CAudioDriverRouter::GetAudioDriverRouter(), nullptr);
+    EXPECT_EQ(CAudioGeneratorManager::GetAudioGeneratorManager(), nullptr);
+    EXPECT_EQ(CAudioFileFactory::GetAudioFileFactory(), nullptr);
+    EXPECT_EQ(CAudioFileClipboard::GetAudioFileClipboard(), nullptr);
+    EXPECT_EQ(CAESendsMgrClipboard::GetAESendsMgrClip(), nullptr);
+    EXPECT_EQ(CProgressBarUser::GetDefaultProgressBarImp(), nullptr);
+    EXPECT_EQ(CTimeDisplayerSetter::GetTimeDisplayerSetter(), nullptr);
+    EXPECT_EQ(CLevelDisplayerSetter::GetLevelDisplayerSetter(), nullptr);
+    EXPECT_EQ(CAppTextTraits::GetCAppTextTraits(), nullptr);
+    EXPECT_EQ(CProjectManager::GetProjectManager(), nullptr);
+  }
+};
+
+TEST_F(CTessaphonAppTest, StartUpRunsTheStepsInOrderBehindTheSplashAndTheTeardownUndoesThem) {
+  {
+    StepApp application;
+    ASSERT_EQ(application.PreInitialize(), 0);
+    ASSERT_EQ(application.InitApplication(), 0);
+    EXPECT_TRUE(TBTest::AlertLog().empty()) << TBTest::AlertLog()[0].message;
+    std::vector<std::string> lines;
+    std::vector<SInt32> bars;
+    for (SInt16 step = 1; step <= 21; ++step) {
+      lines.push_back(ListItem(kAppStartUpStepsList, step));
+      bars.push_back(std::min<SInt32>((step - 1) * 255, 4845));  // 5100 at the last step, held at the maximum
+    }
+    EXPECT_EQ(application.lines, lines);
+    EXPECT_EQ(application.bars, bars);
+    EXPECT_EQ(application.maximum, 4845);
+    EXPECT_EQ(CXSplashDLG::GetSplashDLG(), nullptr);
+
+    EXPECT_NE(CTimePoller::GetTimePoller(), nullptr);
+    EXPECT_NE(CAudioDriverRouter::GetAudioDriverRouter(), nullptr);
+    EXPECT_EQ(CAudioGeneratorManager::GetAudioGeneratorManager(), application.GetAudioGeneratorManager());
+    EXPECT_NE(application.GetAudioGeneratorManager(), nullptr);
+    EXPECT_NE(CAudioFileFactory::GetAudioFileFactory(), nullptr);
+    EXPECT_NE(CAudioFileClipboard::GetAudioFileClipboard(), nullptr);
+    EXPECT_NE(CProgressBarUser::GetDefaultProgressBarImp(), nullptr);
+    EXPECT_NE(CAppTextTraits::GetCAppTextTraits(), nullptr);
+    EXPECT_NE(application.GetPrefManager(), nullptr);
+    EXPECT_NE(application.GetMasterOutRecDoc(), nullptr);
+    EXPECT_EQ(application.DoAttemptQuit('ask '), 0);
+  }
+  // The preferences file of the product's name was written by the first start.
+  FSRef folder;
+  ASSERT_EQ(FSFindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &folder), noErr);
+  UInt8 path[1024] = {};
+  ASSERT_EQ(FSRefMakePath(&folder, path, sizeof path), noErr);
+  EXPECT_FALSE(SandboxHome::ReadFile(reinterpret_cast<const char*>(path) + std::string("/Tessaphon 3.0 Preferences")).empty());
+}
+
+TEST_F(CTessaphonAppTest, AFailingStepStopsStartUpWithTheAlertOfItsCodeAndTheTeardownTouchesOnlyWhatWasMade) {
+  struct Case {
+    SInt32 step;
+    SInt32 code;
+    const char* message;  // null: the code's own text
+  };
+  const Case cases[] = {
+      {1, 12345, kStartUpFailed}, {5, fnfErr, nullptr},      {6, 12345, kStartUpFailed},
+      {7, err_NilPointer, kStartUpFailed}, {8, 12345, kStartUpFailed}, {9, 12345, kStartUpFailed},
+      {10, 12345, kStartUpFailed}, {11, ioErr, nullptr},     {12, 12345, kStartUpFailed},
+      {13, err_NilPointer, kStartUpFailed}, {21, 12345, kStartUpFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    TBTest::Reset();
+    {
+      StepApp application;
+      application.failStep = c.step;
+      application.failCode = c.code;
+      ASSERT_EQ(application.PreInitialize(), 0);
+      TBTest::Alert(1);
+      EXPECT_EQ(application.InitApplication(), c.code);
+      ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+      if (c.message != nullptr) {
+        EXPECT_EQ(TBTest::AlertLog()[0].message, c.message);
+      }
+      EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(c.code)), std::string::npos)
+          << TBTest::AlertLog()[0].explanation;
+      EXPECT_EQ(application.lines.size(), size_t(c.step));
+      EXPECT_EQ(CXSplashDLG::GetSplashDLG(), nullptr);
+      EXPECT_EQ(application.GetAppState(), kAppStateConstructed);
+    }
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(CTessaphonAppTest, AForeignExceptionIsAMemoryShortage) {
+  {
+    StepApp application;
+    application.failStep = 4;
+    application.foreign = true;
+    ASSERT_EQ(application.PreInitialize(), 0);
+    TBTest::Alert(1);
+    EXPECT_EQ(application.InitApplication(), memFullErr);
+    ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+    EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(memFullErr)), std::string::npos);
+  }
+  ExpectNothingLeft();
+}
+
+TEST_F(CTessaphonAppTest, AnOldSystemIsToldTwiceAndNoSplashShows) {
+  SystemTesting::SetGestalt('sysv', 0x1015);
+  {
+    StepApp application;
+    ASSERT_EQ(application.PreInitialize(), 0);
+    TBTest::Alert(1);
+    TBTest::Alert(1);
+    EXPECT_EQ(application.InitApplication(), kResultSystemTooOld);
+    ASSERT_EQ(TBTest::AlertLog().size(), 2u);
+    EXPECT_EQ(TBTest::AlertLog()[0].message, ListItem(kAppStartUpAlertsList, 6));
+    EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(2396)), std::string::npos);
+    EXPECT_EQ(TBTest::AlertLog()[1].message, kStartUpFailed);
+    EXPECT_NE(TBTest::AlertLog()[1].explanation.find(ErrorID(2413)), std::string::npos);
+    EXPECT_TRUE(application.lines.empty());
+  }
+  // 10.2 is enough.
+  SystemTesting::SetGestalt('sysv', 0x1020);
+  StepApp application;
+  EXPECT_EQ(application.CheckSystemVersion(), 0);
+}
+
+TEST_F(CTessaphonAppTest, QuitIsRefusedWhileADocumentsCommandsAreLocked) {
+  StepApp application;
+  apptest::TestDocument document(false);
+  document.LockCmds();
+  EXPECT_EQ(application.DoAttemptQuit('ask '), SInt32('asrt'));
+  EXPECT_EQ(application.GetAppState(), kAppStateConstructed);
+  document.UnlockCmds();
+  EXPECT_EQ(application.DoQuit('ask '), 0);
+  EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+}
+
+// A document of the test whose commands a timer unlocks, while another notes the menu bar window.
+struct RunningLoop {
+  apptest::TestDocument document{false};
+  StepApp* application = nullptr;
+  bool menuBarWindowShown = false;
+  int quitsBeforeUnlock = 0;
+  int quits = 0;
+  static void Quit(EventLoopTimerRef inTimer, void* inSelf) {
+    ++static_cast<RunningLoop*>(inSelf)->quits;
+    PostQuitCommand(inTimer, nullptr);
+  }
+  static void Unlock(EventLoopTimerRef, void* inSelf) {
+    auto* self = static_cast<RunningLoop*>(inSelf);
+    CXAppMenuWindow* window = self->application->GetMenuBarWindow();
+    self->menuBarWindowShown = window != nullptr && IsWindowVisible(window->GetWindowRef());
+    self->document.UnlockCmds();
+    self->quitsBeforeUnlock = self->quits;
+  }
+};
+
+TEST_F(CTessaphonAppTest, TheLoopRunsUntilAQuitIsAcceptedAndTheMenuBarWindowShowsMeanwhile) {
+  RunningLoop loop;
+  {
+    StepApp application;
+    loop.application = &application;
+    loop.document.LockCmds();
+    EventLoopTimerRef quit = nullptr;
+    EventLoopTimerRef unlock = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0.2, &RunningLoop::Quit, &loop, &quit);
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &RunningLoop::Unlock, &loop, &unlock);
+    EXPECT_EQ(application.RunApplication(), 0);
+    // The quit at 0.2 s was refused while the document's commands were locked; the next one ended it.
+    EXPECT_EQ(loop.quitsBeforeUnlock, 1);
+    EXPECT_EQ(loop.quits, 2);
+    EXPECT_TRUE(loop.menuBarWindowShown);
+    EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+    EXPECT_FALSE(IsWindowVisible(application.GetMenuBarWindow()->GetWindowRef()));
+    RemoveEventLoopTimer(quit);
+  }
+  ExpectNothingLeft();
+}
+
+// A started application with fake editors; the files of a test in a folder of the sandbox.
+class OpeningByKindTest : public CTessaphonAppTest {
+protected:
+  void SetUp() override {
+    CTessaphonAppTest::SetUp();
+    CAppSeams::Reset();
+    apptest::EditorsMade().clear();
+    apptest::Log().clear();
+    apptest::InstallEditorMaker();
+    mApplication = std::make_unique<StepApp>();
+    ASSERT_EQ(mApplication->PreInitialize(), 0);
+    ASSERT_EQ(mApplication->InitApplication(), 0);
+    std::filesystem::create_directories(Folder());
+  }
+  void TearDown() override {
+    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) delete editor;
+    apptest::EditorsMade().clear();
+    mApplication.reset();
+    CAppSeams::Reset();
+    CXRawFileFormatDLG::SetRawFileSampleRate(44100.0f);
+    CTessaphonAppTest::TearDown();
+  }
+  std::string Folder() { return Path("files"); }
+  std::string File(const std::string& inName, const std::string& inBytes = std::string(64, '\0')) {
+    const std::string path = Folder() + "/" + inName;
+    SandboxHome::WriteFile(path, inBytes);
+    return path;
+  }
+  SInt32 Open(const std::string& inPath) {
+    FSRef file = RefOf(inPath);
+    return mApplication->OpenDocument(&file);
+  }
+  static std::vector<std::string> EditorNames() {
+    std::vector<std::string> names;
+    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) names.push_back(editor->name);
+    return names;
+  }
+  std::vector<std::string> FolderNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<StepApp> mApplication;
+};
+
+TEST_F(OpeningByKindTest, AudioFilesOpenInAnEditorAndAnOpenOneComesToTheFront) {
+  for (const char* name : {"Take.aif", "Take.wav", "Take.sd2"}) EXPECT_EQ(Open(File(name)), 0) << name;
+  EXPECT_EQ(EditorNames(), (std::vector<std::string>{"Take.aif", "Take.wav", "Take.sd2"}));
+  apptest::Log().clear();
+  EXPECT_EQ(Open(Folder() + "/Take.wav"), 0);
+  EXPECT_EQ(EditorNames().size(), 3u);
+  EXPECT_EQ(apptest::Log(), std::vector<std::string>{"front Take.wav"});
+  EXPECT_EQ(mApplication->OpenDocument(nullptr), SInt32(err_NilPointer));
+}
+
+TEST_F(OpeningByKindTest, AnyOtherFileOpensAsHeaderlessAudioProposing44100) {
+  CXRawFileFormatDLG::SetRawFileSampleRate(22050.0f);
+  std::string proposed;
+  {
+    toolkit_test::WhenModal user([&](WindowRef inDialog) {
+      auto* dialog = CXWindow::GetCXWindowFromWindowRef(inDialog);
+      proposed = TBTest::ControlText(dialog->FindControlByID('afFu', 1003));
+      TBTest::Click(dialog->FindControlByID(kCXDialogSignature, kCXDialogCancelButtonID));
+    });
+    EXPECT_EQ(Open(File("notes.txt")), 0);
+    EXPECT_EQ(user.runs, 1);
+  }
+  EXPECT_EQ(proposed, "44100");
+  EXPECT_TRUE(EditorNames().empty()) << "Cancel opens nothing";
+}
+
+TEST_F(OpeningByKindTest, AnImportableFileIsConvertedOnlyAfterTheQuestionAndAFailedConversionLeavesNothing) {
+  // Cancel: nothing asked further, nothing made.
+  const std::string song = File("song.mp3", "not an mp3 at all");
+  TBTest::Alert(2);
+  EXPECT_EQ(Open(song), 0);
+  ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+  EXPECT_NE(TBTest::AlertLog()[0].message.find("needs to be converted"), std::string::npos);
+  EXPECT_TRUE(TBTest::NavLog().empty());
+
+  // OK: the destination proposed as the file's name with ".aif"; the conversion of bytes that are no
+  // sound fails with its alert, the file the user named keeps its contents and no hidden file is left.
+  File("song.aif", "the user's own file");
+  TBTest::Alert(1);
+  TBTest::Nav().SaveAs(Folder(), "song.aif", true);
+  TBTest::Alert(1);
+  EXPECT_EQ(Open(song), 0);
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  EXPECT_EQ(TBTest::NavLog()[0].saveName, "song.aif");
+  ASSERT_EQ(TBTest::AlertLog().size(), 3u);
+  EXPECT_EQ(TBTest::AlertLog()[2].message, ListItem(12015, 1));
+  EXPECT_NE(TBTest::AlertLog()[2].explanation.find(ErrorID(2396)), std::string::npos);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"song.aif", "song.mp3"}));
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/song.aif"), "the user's own file");
+  EXPECT_TRUE(EditorNames().empty());
+}
+
+TEST_F(OpeningByKindTest, AnMP3IsConvertedToAIFFBesideAndOpensInAnEditor) {
+  const std::string song = Folder() + "/tone.mp3";
+  std::filesystem::copy_file(SourceDir() + "/Tests/Platform/Media/Fixtures/Fuzz/tone.mp3", song);
+  TBTest::Alert(1);
+  TBTest::Nav().SaveAs(Folder(), "tone.aif");
+  EXPECT_EQ(Open(song), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"tone.aif", "tone.mp3"}));
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/tone.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"tone.aif"});
+}
+
+TEST_F(OpeningByKindTest, QuitAsksEachDocumentAndACancelKeepsTheProgramRunning) {
+  ASSERT_EQ(Open(File("Take.aif")), 0);
+  ASSERT_EQ(Open(File("Mix.wav")), 0);
+  ASSERT_EQ(apptest::EditorsMade().size(), 2u);
+  apptest::ManagedDoc* mix = apptest::EditorsMade()[1];
+  mix->modified = true;
+  mix->closeAnswer = userCanceledErr;  // the user cancels its question
+  apptest::Log().clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), SInt32('asrt'));
+  EXPECT_NE(mApplication->GetAppState(), kAppStateQuitting);
+  EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 2u) << "the modified one and the master-output recorder";
+  // Asked through the attempt path: the first document closed, the modified one kept.
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Take.aif", "close Take.aif",
+                                                      "generator document deleted", "window deleted",
+                                                      "attempt close Mix.wav"}));
+  apptest::EditorsMade().erase(apptest::EditorsMade().begin());
+
+  mix->closeAnswer = noErr;  // now the user saves it
+  apptest::Log().clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), 0);
+  EXPECT_EQ(mApplication->GetAppState(), kAppStateQuitting);
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Mix.wav", "close Mix.wav",
+                                                      "generator document deleted", "window deleted"}));
+  apptest::EditorsMade().clear();
+}
+
+TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"a.aif", true},  {"a.wav", true},  {"a.sd2", true},  {"a.aiff", true}, {"a.wave", true},
+                        {"a.sd2f", true}, {"a.AIF", false}, {"a.mp3", false}, {"aif", false},   {"a.aif.txt", false}};
+  StepApp application;
+  for (const Case& c : cases) {
+    CFStringRef name = CFStringCreateWithCString(nullptr, c.name, kCFStringEncodingUTF8);
+    EXPECT_EQ(application.SupportFileIdentifiedByDotExtension(name), c.accepted) << c.name;
+    CFRelease(name);
+  }
+  EXPECT_FALSE(application.SupportFileIdentifiedByDotExtension(nullptr));
+  for (UInt32 type : {UInt32('AIFF'), UInt32('WAVE'), UInt32('Sd2f')}) EXPECT_TRUE(application.SupportFileIdentifiedByOSType(type));
+  for (UInt32 type : {UInt32('AIFC'), UInt32('TPpj'), UInt32(0)}) EXPECT_FALSE(application.SupportFileIdentifiedByOSType(type));
+}
+
+}  // namespace
+}  // namespace tph::test
