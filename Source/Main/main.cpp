@@ -14,6 +14,7 @@
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Utilities/CSIMDUtilities.h"
 #include "Core/Utilities/CUtilities.h"
+#include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFString.h"
@@ -62,6 +63,8 @@ int main(int, char**) {
   CXMovieUIHooks::InstallProgramHooks();
   // Every document's undo history can be shown in its drawer.
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
+  // The document manager and the project open audio files in editor documents.
+  CAudioFileEditorDoc::InstallAsEditorMaker();
 
   CFBundleRef bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) {
