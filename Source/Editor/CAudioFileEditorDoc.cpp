@@ -1,5 +1,6 @@
 #include "Editor/CAudioFileEditorDoc.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -17,14 +18,17 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFile.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Progress/CTimePoller.h"
+#include "Core/Streams/CXStream.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CXAudioFileEditorWnd.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "System/MacErrors.h"
+#include "Toolbox/MacWindows.h"
 
 UInt8 CAudioFileEditorDoc::gSetCycleONFlag = 1;
 UInt32 CAudioFileEditorDoc::gOffsetBeforeTrim = 0;
@@ -653,6 +657,106 @@ SInt32 CAudioFileEditorDoc::DoClose() {
     if (!AskReceiversAndDispose(false)) return userCanceledErr;
   }
   return CAudioGeneratorDoc::DoClose();  // the document is gone from here on
+}
+
+// ---- The project chunk ----
+
+namespace {
+
+// A tool window's record: 0, or 1 with its global bounds and whether it is visible.
+template <class TWindow>
+void WriteWindowRecord(CXStream& ioStream, const TWindow* inWindow) {
+  if (inWindow == nullptr) {
+    ioStream << SInt32{0};
+    return;
+  }
+  Rect bounds{};
+  inWindow->GetGlobalBounds(bounds);
+  ioStream << SInt32{1} << bounds << UInt32(inWindow->IsVisible() ? 1 : 0);
+}
+
+// Stored bounds that would put a window nowhere the user sees it are not taken.
+bool IsUsablePlace(const Rect& inBounds) {
+  if (inBounds.right <= inBounds.left || inBounds.bottom <= inBounds.top) return false;
+  Rect screen{};
+  if (GetAvailableWindowPositioningBounds(nullptr, &screen) != noErr) return true;
+  return inBounds.left < screen.right && inBounds.right > screen.left && inBounds.top < screen.bottom &&
+         inBounds.bottom > screen.top;
+}
+
+}  // namespace
+
+SInt16 CAudioFileEditorDoc::WriteProjectData(CXStream* inStream, UInt32* outLength) {
+  if (inStream == nullptr) return kResultBadValue;
+  const SInt64 start = inStream->GetMarker();
+  const SInt32 result = CodeOf([&] {
+    ThrowIfNil_(mSample);
+    FSRef file{};
+    ThrowIfOSStatus_(mSample->GetSpecifier(&file));
+    *inStream << SInt32{kAudioFileEditorDocType} << kEditorProjectVersion;
+    ThrowIfOSStatus_(CFile::SaveFSRefToStream(inStream, &file));
+    Rect bounds{};  // zeros for a document without a window
+    if (CXDocWindow* window = GetDocWindow()) window->GetGlobalBounds(bounds);
+    *inStream << bounds << mSample->GetNumOfInsertEffects();
+    ThrowIfOSStatus_(mSample->WriteProjectData(inStream, nullptr));
+    WriteWindowRecord(*inStream, GetAudioSendsMixerWnd());
+    WriteWindowRecord(*inStream, static_cast<const CXWindow*>(mLoopWnd));
+  });
+  if (outLength != nullptr) *outLength = UInt32(inStream->GetMarker() - start);
+  return SInt16(result);
+}
+
+SInt16 CAudioFileEditorDoc::ReadProjectData(CXStream* inStream, UInt32* outLength) {
+  if (inStream == nullptr) return kResultBadValue;
+  const SInt64 start = inStream->GetMarker();
+  const SInt32 result = CodeOf([&] {
+    SInt32 type = 0;
+    float version = 0;
+    *inStream >> type;
+    if (type != kAudioFileEditorDocType && type != 0) Throw_(kResultProjectDataOtherType);
+    *inStream >> version;
+    if (version != kEditorProjectVersion) Throw_(kResultProjectDataNewerVersion);
+    FSRef file{};
+    ThrowIfOSStatus_(CFile::LoadFSRefFromStream(inStream, &file));
+    Rect bounds{};
+    UInt32 slots = 0;
+    *inStream >> bounds >> slots;
+    ThrowIfOSStatus_(Initialize(&file, std::min(slots, kMaxGeneratorDocEffectSlots), 0, nullptr));
+    if (CXDocWindow* window = GetDocWindow()) {
+      if (CFStringRef name = CXFileUtilities::FSRefGetName(&file)) {
+        window->SetDescriptor(name);
+        CFRelease(name);
+      }
+      if (IsUsablePlace(bounds)) window->SetGlobalBounds(bounds);
+    }
+    ThrowIfNil_(mSample);
+    ThrowIfOSStatus_(mSample->ReadProjectData(inStream, nullptr));
+    SendToSample(kGenCmd_ProjectLoaded, nullptr);
+
+    SInt32 present = 0;
+    *inStream >> present;
+    if (present != 0) {
+      Rect sendsBounds{};
+      UInt32 visible = 0;
+      *inStream >> sendsBounds >> visible;
+      if (CAppSendsWindow* sends = GetAudioSendsMixerWnd()) {
+        if (IsUsablePlace(sendsBounds)) sends->SetGlobalBounds(sendsBounds);
+        visible != 0 ? sends->Show() : sends->Hide();
+      }
+    }
+    *inStream >> present;
+    if (present != 0) {
+      Rect loopBounds{};
+      UInt32 visible = 0;
+      *inStream >> loopBounds >> visible;
+      if (CreateLoopWindow() == noErr && mLoopWnd != nullptr) {
+        if (IsUsablePlace(loopBounds)) mLoopWnd->SetGlobalBounds(loopBounds);
+        visible != 0 ? mLoopWnd->Show() : mLoopWnd->Hide();
+      }
+    }
+  });
+  if (outLength != nullptr) *outLength = UInt32(inStream->GetMarker() - start);
+  return SInt16(result);
 }
 
 SInt32 CAudioFileEditorDoc::DoRevert() {

@@ -19,6 +19,13 @@
 // (message 165): 2417 (another document plays the file) hides the document and keeps it, any other
 // refusal keeps it.
 //
+// The project chunk body (big-endian): ID code 1 (4), version 3.1 (float), the file's path (a C string
+// with a 4-byte length), the window's global bounds (Rect; zeros without a window), the effect slots (4),
+// the sample's own data, the sends window (0, or 1 + bounds + visible (4)) and the loop window (the same).
+// Reading refuses another ID code (0 is taken as 1: 5923) or version (5925) before anything is made, holds
+// the slots at 32, keeps the default place for empty or off-screen bounds, and applies the loop window's
+// record. Neither way shows anything; the bytes consumed or written so far are given back.
+//
 // Main thread only.
 #pragma once
 
@@ -159,6 +166,10 @@ public:
   virtual SInt32 DoPaste(UInt32 inPosition, CFStringRef inUndoName);
   // Saves the file in place (sample command 192): its answer; "nilP" without a sample.
   SInt32 DoSave() override;
+
+  // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
+  SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
+  SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
 
   // --- Close, revert, tempo ---
   Boolean AskPermissionToClose(Boolean inForce) override;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/CAppSeams.h"
+#include "Application/CAudioGeneratorManager.h"
 #include "Application/CXDocWindow.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
@@ -31,6 +32,7 @@
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "EditorTestSupport.h"
+#include "Support/TestMemoryStream.h"
 
 namespace {
 
@@ -41,6 +43,14 @@ public:
   NotedSample() { ++alive; }
   ~NotedSample() override { --alive; }
   using CAudioSample::DoCommand;
+  using CAudioSample::Initialize;
+  SInt16 Initialize(FSRef* inFile, UInt8 inOpenFlag, UInt16 inProperties, UInt32 inNumOfEffectSlots,
+                    UInt32 inTempBufferFrames, UInt8 inRaw, CAudioFilePrms* inRawPrms) override {
+    slotsAsked = inNumOfEffectSlots;
+    return CAudioSample::Initialize(inFile, inOpenFlag, inProperties, inNumOfEffectSlots, inTempBufferFrames, inRaw,
+                                    inRawPrms);
+  }
+  UInt32 slotsAsked = 0;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override {
     sent.push_back(inCommand);
     if (inCommand == refused) Throw_(kResultBadValue);
@@ -676,6 +686,137 @@ TEST_F(EditorEditsTest, UnsavedChangesAreAskedAboutBeforeTheDocumentCloses) {
   TBTest::RunUntilIdle();
   EXPECT_FALSE(listed()) << "Don't Save closes it";
   EXPECT_EQ(NotedSample::alive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using tph::test::TestMemoryStream;
+
+std::vector<unsigned char> BE32(UInt32 inValue) {
+  return {static_cast<unsigned char>(inValue >> 24), static_cast<unsigned char>(inValue >> 16),
+          static_cast<unsigned char>(inValue >> 8), static_cast<unsigned char>(inValue)};
+}
+
+class EditorProjectTest : public CAudioFileEditorDocTest {
+protected:
+  // A project's editors open on the master bus.
+  void SetUp() override {
+    CAudioFileEditorDocTest::SetUp();
+    gAudioManager = &mBus;
+  }
+  void TearDown() override {
+    gAudioManager = nullptr;
+    CAudioFileEditorDocTest::TearDown();
+  }
+  // The chunk body of a document on the sandbox's file, with the loop window shown when asked.
+  std::vector<unsigned char> Chunk(bool inLoopWindow) {
+    TestEditorDoc doc;
+    EXPECT_EQ(doc.Initialize(&mFile, &mBus, 3, 0, nullptr), noErr);
+    if (inLoopWindow) doc.ShowHideLoopWnd(1);
+    TestMemoryStream stream;
+    UInt32 length = 0;
+    EXPECT_EQ(doc.WriteProjectData(&stream, &length), noErr);
+    EXPECT_EQ(length, stream.Bytes().size());
+    return stream.Bytes();
+  }
+  // The offset of the effect slots: after ID, version, the path's length and bytes, and the bounds.
+  size_t SlotsAt(const std::vector<unsigned char>& inChunk) {
+    const UInt32 pathLength = (UInt32(inChunk[8]) << 24) | (inChunk[9] << 16) | (inChunk[10] << 8) | inChunk[11];
+    return 12 + pathLength + 8;
+  }
+};
+
+TEST_F(EditorProjectTest, TheChunkIsWrittenAndReadBackByteForByteWithTheLoopWindow) {
+  const std::vector<unsigned char> chunk = Chunk(true);
+  ASSERT_GT(chunk.size(), 30u);
+  EXPECT_EQ(std::vector<unsigned char>(chunk.begin(), chunk.begin() + 8),
+            (std::vector<unsigned char>{0, 0, 0, 1, 0x40, 0x46, 0x66, 0x66}));
+  const std::string path = Path("edited.wav");
+  EXPECT_EQ(std::string(chunk.begin() + 12, chunk.begin() + 12 + path.size()), path);
+  const size_t slots = SlotsAt(chunk);
+  EXPECT_EQ(std::vector<unsigned char>(chunk.begin() + slots, chunk.begin() + slots + 4), BE32(3));
+  // The two window records end the chunk: no sends window, then the loop window shown.
+  EXPECT_EQ(std::vector<unsigned char>(chunk.end() - 4, chunk.end()), BE32(1)) << "the loop window visible";
+  EXPECT_EQ(std::vector<unsigned char>(chunk.end() - 16, chunk.end() - 12), BE32(1)) << "the loop window present";
+  EXPECT_EQ(std::vector<unsigned char>(chunk.end() - 20, chunk.end() - 16), BE32(0)) << "no sends window";
+
+  TestMemoryStream in(chunk);
+  TestEditorDoc loaded;
+  UInt32 length = 0;
+  ASSERT_EQ(loaded.ReadProjectData(&in, &length), noErr);
+  EXPECT_EQ(length, chunk.size());
+  ASSERT_NE(loaded.GetLoopWnd(), nullptr) << "the loop window's record applied";
+  EXPECT_TRUE(loaded.IsLoopWndVisible());
+  EXPECT_EQ(loaded.GetAudioSample()->GetNumOfInsertEffects(), 3u);
+  TestMemoryStream out;
+  ASSERT_EQ(loaded.WriteProjectData(&out, nullptr), noErr);
+  EXPECT_EQ(out.Bytes(), chunk);
+}
+
+TEST_F(EditorProjectTest, OtherVersionsAndTypesAreRefusedBeforeAnythingIsMadeAndSlotsAreHeld) {
+  const std::vector<unsigned char> chunk = Chunk(false);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> head;  // ID code and version
+    SInt16 expected;
+  };
+  const Case cases[] = {
+      {"3.1", {0, 0, 0, 1, 0x40, 0x46, 0x66, 0x66}, noErr},
+      {"ID 0", {0, 0, 0, 0, 0x40, 0x46, 0x66, 0x66}, noErr},
+      {"3.0", {0, 0, 0, 1, 0x40, 0x40, 0x00, 0x00}, kResultProjectDataNewerVersion},
+      {"3.2", {0, 0, 0, 1, 0x40, 0x4C, 0xCC, 0xCD}, kResultProjectDataNewerVersion},
+      {"another type", {0, 0, 0, 3, 0x40, 0x46, 0x66, 0x66}, kResultProjectDataOtherType},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = chunk;
+    std::copy(c.head.begin(), c.head.end(), bytes.begin());
+    TestMemoryStream in(bytes);
+    TestEditorDoc loaded;
+    EXPECT_EQ(loaded.ReadProjectData(&in, nullptr), c.expected);
+    EXPECT_EQ(loaded.GetDocWindow() != nullptr, c.expected == noErr);
+  }
+  std::vector<unsigned char> many = chunk;
+  const std::vector<unsigned char> ninetyNine = BE32(99);
+  std::copy(ninetyNine.begin(), ninetyNine.end(), many.begin() + SlotsAt(chunk));
+  TestMemoryStream in(many);
+  TestEditorDoc loaded;
+  ASSERT_EQ(loaded.ReadProjectData(&in, nullptr), noErr);
+  EXPECT_EQ(loaded.Noted()->slotsAsked, kMaxGeneratorDocEffectSlots) << "the file's count held";
+}
+
+TEST_F(EditorProjectTest, AChunkCutShortAnswersItsCodeAndLeavesTheFileAsItWas) {
+  const std::vector<unsigned char> chunk = Chunk(true);
+  std::vector<unsigned char> before;
+  {
+    std::FILE* file = std::fopen(Path("edited.wav").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) before.push_back(static_cast<unsigned char>(c));
+    std::fclose(file);
+  }
+  const size_t cuts[] = {0, 3, 7, 11, 14, SlotsAt(chunk) - 2, SlotsAt(chunk) + 2, chunk.size() - 30, chunk.size() - 1};
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    TestMemoryStream in(std::vector<unsigned char>(chunk.begin(), chunk.begin() + cut));
+    TestEditorDoc loaded;
+    UInt32 length = 0;
+    TBTest::Alert(1);  // a path cut inside names no file: the open may say so
+    EXPECT_NE(loaded.ReadProjectData(&in, &length), noErr);
+    EXPECT_LE(length, cut);
+  }
+  std::vector<unsigned char> after;
+  std::FILE* file = std::fopen(Path("edited.wav").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) after.push_back(static_cast<unsigned char>(c));
+  std::fclose(file);
+  EXPECT_EQ(after, before) << "nothing written to the file the chunk names";
+
+  TestEditorDoc none;
+  EXPECT_EQ(none.WriteProjectData(nullptr, nullptr), kResultBadValue);
+  TestMemoryStream out;
+  EXPECT_EQ(none.WriteProjectData(&out, nullptr), SInt16(err_NilPointer));
 }
 
 }  // namespace
