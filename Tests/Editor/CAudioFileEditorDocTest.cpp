@@ -14,6 +14,7 @@
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorManager.h"
+#include "Application/CXApplication.h"
 #include "Application/CXDocWindow.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
@@ -817,6 +818,38 @@ TEST_F(EditorProjectTest, AChunkCutShortAnswersItsCodeAndLeavesTheFileAsItWas) {
   EXPECT_EQ(none.WriteProjectData(nullptr, nullptr), kResultBadValue);
   TestMemoryStream out;
   EXPECT_EQ(none.WriteProjectData(&out, nullptr), SInt16(err_NilPointer));
+}
+
+}  // namespace
+
+namespace {
+
+// The application's side of a revert: the command and its record as the document manager gets them.
+class RevertingApp : public CXApplication {
+public:
+  RevertingApp() : CXApplication(CFSTR("MainMenu"), CFSTR("MainMenu")) {}
+  Boolean ObeyCommand(SInt32 inCommand, void* ioParam) override {
+    if (inCommand != kAppCmd_RevertDocument) return false;
+    const auto* record = static_cast<RevertDocumentParams*>(ioParam);
+    reverted.push_back(record != nullptr ? record->document : nullptr);
+    return true;
+  }
+  std::vector<CAudioFileEditorDoc*> reverted;
+};
+
+TEST_F(EditorEditsTest, RevertAsksToDiscardTheChangesThenHandsTheFileToTheApplication) {
+  RevertingApp app;
+  Select(100, 200);
+  ASSERT_TRUE(mDoc->ObeyCommand('cut ', nullptr));
+  TBTest::Nav().Cancel();
+  EXPECT_TRUE(mDoc->ObeyCommand('rvrt', nullptr));
+  TBTest::RunUntilIdle();
+  EXPECT_TRUE(app.reverted.empty()) << "kept on Cancel";
+  TBTest::Nav().Discard();
+  EXPECT_TRUE(mDoc->ObeyCommand('rvrt', nullptr));
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(app.reverted, (std::vector<CAudioFileEditorDoc*>{mDoc.get()}));
+  EXPECT_EQ(FramesOnDisk("counting.wav"), kFrames) << "the file itself is untouched";
 }
 
 }  // namespace
