@@ -20,6 +20,7 @@
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"
 #include "AudioEngine/CAudioFileClipboard.h"
+#include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/Errors/CAppError.h"
@@ -850,6 +851,29 @@ TEST_F(EditorEditsTest, RevertAsksToDiscardTheChangesThenHandsTheFileToTheApplic
   TBTest::RunUntilIdle();
   EXPECT_EQ(app.reverted, (std::vector<CAudioFileEditorDoc*>{mDoc.get()}));
   EXPECT_EQ(FramesOnDisk("counting.wav"), kFrames) << "the file itself is untouched";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CAudioFileEditorDocTest, ASelectedRegionIsDeselectedAndTheOverviewIsThereBeforeTheWindowShows) {
+  TestEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  CAudioSample* sample = doc.GetAudioSample();
+  AudioRegionParams region{0, 100, 900, nullptr, nullptr};
+  ASSERT_EQ(sample->DoCommand(kCmdAddRegion, &region), 0);
+  ASSERT_TRUE(sample->IsAudioRegionSelected());
+  EXPECT_TRUE(doc.ObeyCommand(kEditorCmd_DeselectRegion, nullptr));
+  EXPECT_FALSE(sample->IsAudioRegionSelected());
+  EXPECT_EQ(sample->GetNumOfRegions(), 1u) << "deselected, not removed";
+  EXPECT_TRUE(doc.ObeyCommand(kEditorCmd_DeselectRegion, nullptr)) << "nothing selected: nothing to do";
+
+  doc.Show();
+  EXPECT_TRUE(sample->HasGraphicOverview());
+  EXPECT_TRUE(doc.IsDocWndVisible());
+  doc.HideDocumentWindow();
+  EXPECT_FALSE(doc.IsDocWndVisible());
 }
 
 }  // namespace
