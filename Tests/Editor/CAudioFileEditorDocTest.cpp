@@ -877,3 +877,28 @@ TEST_F(CAudioFileEditorDocTest, ASelectedRegionIsDeselectedAndTheOverviewIsThere
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CAudioFileEditorDocTest, TheDocumentManagerOpensAFileInAShownEditorOnTheMasterBus) {
+  const auto before = CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, nullptr);
+  CAudioFileEditorDoc::InstallAsEditorMaker();
+  ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+  CAudioGeneratorManager* manager = CAudioGeneratorManager::GetAudioGeneratorManager();
+  gAudioManager = &mBus;  // the master bus, the fixture's
+  OpenDocumentParams params(&mFile, nullptr, nullptr, 1, 0, nullptr);
+  EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &params), 0);
+  auto* editor = dynamic_cast<CAudioFileEditorDoc*>(params.mDocument);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->IsDocWndVisible());
+  ASSERT_NE(editor->GetAudioSample(), nullptr);
+  EXPECT_EQ(editor->GetAudioSample()->GetAudioManager(), &mBus);
+  EXPECT_TRUE(editor->GetAudioSample()->HasGraphicOverview()) << "drawn from the overview at once";
+  EXPECT_EQ(CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(&mFile), editor);
+  delete editor;
+  gAudioManager = nullptr;
+  CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, before);
+}
+
+}  // namespace
