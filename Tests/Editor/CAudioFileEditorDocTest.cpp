@@ -20,11 +20,13 @@
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"
 #include "AudioEngine/CAudioFileClipboard.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "Core/Objects/CReceiver.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Undo/CUndoRedoManager.h"
@@ -899,6 +901,41 @@ TEST_F(CAudioFileEditorDocTest, TheDocumentManagerOpensAFileInAShownEditorOnTheM
   gAudioManager = nullptr;
   CAudioGeneratorManager::DisposeAGMgrStaticInstance();
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CAudioFileEditorDocTest, TheSimpleAnswersComeFromTheSample) {
+  TestEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  FSRef file{};
+  ASSERT_EQ(doc.GetFileSpecifier(&file), noErr);
+  EXPECT_TRUE(CXFileUtilities::CompareFSRefs(&file, &mFile));
+  EXPECT_EQ(doc.GetFileSpecifier(nullptr), err_NilPointer);
+  FSSpec spec{};
+  ASSERT_EQ(FSRefMakeFSSpec(&mFile, &spec), noErr);
+  EXPECT_TRUE(doc.UsesFileSpec(spec));
+  EXPECT_EQ(doc.GetFileType(), UInt32('WAVE'));
+  EXPECT_FALSE(doc.IsRamBased());
+  CAudioFilePrms* prms = doc.GetAudioFilePrms();
+  ASSERT_NE(prms, nullptr);
+  EXPECT_EQ(prms->GetNumOfChannels(), 2);
+  prms->Release(nullptr);
+  CFStringRef type = doc.GetTypeDescriptor();
+  char text[64] = "";
+  CFStringGetCString(type, text, sizeof(text), kCFStringEncodingUTF8);
+  CFRelease(type);
+  EXPECT_STREQ(text, "Audio Sample");
+  EXPECT_EQ(doc.GetNumOfRegions(), 0u);
+  EXPECT_EQ(doc.GetNumOfGenericMarkers(), 0u);
+  EXPECT_EQ(doc.GetAudioGeneratorRef(), doc.GetAudioSample());
+
+  TestEditorDoc empty;
+  EXPECT_FALSE(empty.UsesFileSpec(spec));
+  EXPECT_EQ(empty.GetAudioFilePrms(), nullptr);
+  EXPECT_EQ(empty.GetDescriptor(), nullptr);
 }
 
 }  // namespace
