@@ -24,6 +24,7 @@
 #include "Core/Streams/CXStream.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CXAudioFileEditorWnd.h"
+#include "Editor/CXBpmSheet.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "GUI/Toolkit/Views/CXButton.h"
@@ -50,6 +51,7 @@ constexpr SInt16 kEditorErrorsListID = 12000;
 constexpr SInt16 kEditorErrorItem = 1;
 constexpr SInt16 kEditorEditListID = 12016;
 constexpr SInt16 kOtherRateItem = 7;
+constexpr SInt16 kBothChannelsItem = 2;
 
 // The code of whatever a step threw, kept whole (the class library's codes are four characters).
 template <class F>
@@ -766,5 +768,26 @@ SInt32 CAudioFileEditorDoc::DoRevert() {
 
 SInt32 CAudioFileEditorDoc::DoSetBPM(float inBPM) {
   if (mSample != nullptr) SendToSample(kPlayerCmd_SetBPMTempo, &inBPM);
+  return noErr;
+}
+
+SInt32 CAudioFileEditorDoc::DoDetectBPM(UInt32 inStart, UInt32 inEnd) {
+  if (inStart >= inEnd) return kResultBadValue;
+  if (mSample == nullptr) return noErr;
+  const float rate = mSample->GetSamplingFreq();
+  CXDocWindow* window = GetDocWindow();
+  return CXBpmSheet::ExecuteDialog(window != nullptr ? window->GetWindowRef() : nullptr, this,
+                                   rate > 0 ? UInt32(rate) : 0, inEnd - inStart);
+}
+
+SInt32 CAudioFileEditorDoc::ConfirmToEditOnBothChannels(CAudioSelection* ioSelection) {
+  if (mSample == nullptr || ioSelection == nullptr) return err_NilPointer;
+  if (mSample->GetNumOfChannels() < 2 || ioSelection->GetChannel() == kBothChannels) return noErr;
+  const SInt16 answer = CAppError::DoWarningConfirmByID(kEditorEditListID, kBothChannelsItem, kResultRefused,
+                                                        kStandardButtonText, kStandardButtonText, nullptr);
+  if (answer != 1) return userCanceledErr;
+  ioSelection->SetChannel(kBothChannels);
+  PlayerSelectionParams params{ioSelection, 0};
+  SendToSample(kPlayerCmd_SetSelection, &params);
   return noErr;
 }

@@ -182,6 +182,13 @@ public:
   SInt32 DoRevert() override;
   // Sample command 149 with the tempo; 0.
   virtual SInt32 DoSetBPM(float inBPM);
+  // The tempo sheet over start..end on the window: 2397 for an empty or reversed range, 0 without a sample,
+  // else the sheet's answer.
+  virtual SInt32 DoDetectBPM(UInt32 inStart, UInt32 inEnd);
+  // Before an edit that needs both channels of a stereo file: a one-channel selection asks (list 12016
+  // item 2) and on the first button becomes both channels; -128 otherwise. 0 at once for a mono file or a
+  // selection of both channels.
+  virtual SInt32 ConfirmToEditOnBothChannels(CAudioSelection* ioSelection);
 
 protected:
   // The makers of the sample and the window (replaced by tests); null when they cannot be made.

@@ -992,3 +992,30 @@ TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CAudioFileEditorDocTest, TempoDetectionNeedsARangeAndBothChannelEditsAskOnlyForOneChannel) {
+  TestEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  const size_t sheets = TBTest::PendingSheets().size();
+  EXPECT_EQ(doc.DoDetectBPM(500, 500), kResultBadValue);
+  EXPECT_EQ(doc.DoDetectBPM(600, 500), kResultBadValue);
+  EXPECT_EQ(TBTest::PendingSheets().size(), sheets) << "no sheet for an empty range";
+
+  const size_t alerts = TBTest::AlertLog().size();
+  CAudioSelection both(2, 100, 200);
+  EXPECT_EQ(doc.ConfirmToEditOnBothChannels(&both), noErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts) << "both channels: nothing asked";
+  CAudioSelection left(0, 100, 200);
+  TBTest::Alert(2);
+  EXPECT_EQ(doc.ConfirmToEditOnBothChannels(&left), userCanceledErr);
+  EXPECT_EQ(left.GetChannel(), 0);
+  TBTest::Alert(1);
+  EXPECT_EQ(doc.ConfirmToEditOnBothChannels(&left), noErr);
+  EXPECT_EQ(left.GetChannel(), 2);
+  EXPECT_EQ(doc.GetAudioSample()->GetAudioSelectionChannel(), 2) << "made the sample's selection";
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 2);
+}
+
+}  // namespace
