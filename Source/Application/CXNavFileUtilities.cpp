@@ -395,7 +395,14 @@ SInt32 CXNavFileUtilities::DoDiscardChanges() {
 
 SInt32 CXNavFileUtilities::DoSave() { return mSaveCallback != nullptr ? mSaveCallback(mClient, mUserData) : 0; }
 
-SInt32 CXNavFileUtilities::DoClose() { return mCloseCallback != nullptr ? mCloseCallback(mClient, mUserData) : 0; }
+SInt32 CXNavFileUtilities::DoClose() {
+  if (mCloseCallback == nullptr) return 0;
+  // The close may delete the client: its commands are unlocked first and it is not touched afterwards.
+  UnlockClientCmds();
+  CXFileNavigationClient* client = mClient;
+  mClient = nullptr;
+  return mCloseCallback(client, mUserData);
+}
 
 SInt32 CXNavFileUtilities::DoCancel() { return mCancelCallback != nullptr ? mCancelCallback(mClient, mUserData) : 0; }
 

@@ -12,6 +12,7 @@
 #include "Application/CXNavFileDialogService.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
+#include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "CoreFoundation/CFBundle.h"
 #include "Effects/DSP/CTphEffect.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   CXMovieUIHooks::InstallProgramHooks();
   // Every document's undo history can be shown in its drawer.
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
+  // The document manager and the project open audio files in editor documents.
+  CAudioFileEditorDoc::InstallAsEditorMaker();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");
