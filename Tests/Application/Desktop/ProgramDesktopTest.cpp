@@ -25,6 +25,9 @@ class RunningProgram {
 public:
   explicit RunningProgram(const fs::path& inHome, bool inWithDisplay = true) {
     fs::create_directories(inHome);
+    // Private, as a runtime folder must be: else the launch socket would go to the user's shared folder and
+    // a program started at the same time by another run would take this one's files and end it.
+    fs::permissions(inHome, fs::perms::owner_all, fs::perm_options::replace);
     mPid = fork();
     if (mPid == 0) {
       setenv("HOME", inHome.c_str(), 1);
