@@ -18,9 +18,8 @@
 #include "Application/CAudioInputDoc.h"
 #include "Application/CAudioInputRecorderDoc.h"
 #include "Application/CAudioMasterOutRecDoc.h"
-#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
-#include "AudioFiles/CAudioFileFactory.h"
+#include "AudioEngine/FuzzEngineServices.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
@@ -48,18 +47,7 @@ inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std
   if (inSize == 0) return;
   TBTest::SetStrict(false);  // an alert is answered as the user would
   TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
-  const bool ownRouter = CAudioDriverRouter::GetAudioDriverRouter() == nullptr;
-  const bool ownPoller = CTimePoller::GetTimePoller() == nullptr;
-  const bool ownFactory = CAudioFileFactory::GetAudioFileFactory() == nullptr;
-  if (ownRouter) {
-    TPH_FUZZ_CHECK(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance() == 0);
-  }
-  if (ownPoller) {
-    TPH_FUZZ_CHECK(CTimePoller::CreateTimePollerStaticInstance() == 0);
-  }
-  if (ownFactory) {
-    TPH_FUZZ_CHECK(CAudioFileFactory::CreateAudioFileFactoryStaticInstance() == 0);
-  }
+  ScopedEngineServices services;
   CAudioManager* const formerBus = gAudioManager;
   {
     CAudioManager bus;
@@ -95,9 +83,6 @@ inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std
     CTimePoller::DevoteTimeToTimePollers();  // a receiver left behind would be a freed one
     gAudioManager = formerBus;
   }
-  if (ownFactory) CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
-  if (ownPoller) CTimePoller::DisposeTimePollerStaticInstance();
-  if (ownRouter) CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
 }
 
 }  // namespace tph::fuzz
