@@ -46,15 +46,9 @@ CXGeneralTphPrefGUI* PaneOf(CXFileNavigationClient* inClient) {
 
 }  // namespace
 
-CXGeneralTphPrefGUI::CXGeneralTphPrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXGeneralTphPrefSignature) {}
+CXGeneralTphPrefGUI::CXGeneralTphPrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXGeneralTphPrefSignature) {}
 
 CXGeneralTphPrefGUI::~CXGeneralTphPrefGUI() = default;
-
-CFStringRef CXGeneralTphPrefGUI::GetClassID() { return CXView::MakeClassID("CXGeneralTphPrefGUI"); }
-
-OSStatus CXGeneralTphPrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXGeneralTphPrefGUI>(GetClassID()); }
-
-CGeneralTphPref* CXGeneralTphPrefGUI::Record() const { return dynamic_cast<CGeneralTphPref*>(GetManager()); }
 
 SInt16 CXGeneralTphPrefGUI::CodeWithoutRecord() const { return kResultMissingObject; }
 
@@ -72,8 +66,6 @@ SInt32 CXGeneralTphPrefGUI::BuildControls() {
   mPeakDetectionBox = Wrap(kPeakDetectionBox);
   return 0;
 }
-
-bool CXGeneralTphPrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 void CXGeneralTphPrefGUI::LoadControls() {
   if (mTempDirText != nullptr && mRecDirText != nullptr && mBatchProcDirText != nullptr) {
@@ -106,24 +98,9 @@ bool CXGeneralTphPrefGUI::HandleMessage(SInt32 inMessage, void*) {
         SendToOthers(kSetDisposeDocOnClose, &dispose);
       }
       return true;
-    case kLinkSlidersBox:
-      if (mLinkSlidersBox != nullptr) {
-        SInt32 value = mLinkSlidersBox->GetValue();
-        SendToOthers(kSetLinkLRSliders, &value);
-      }
-      return true;
-    case kPeakHoldBox:
-      if (mPeakHoldBox != nullptr) {
-        SInt32 value = mPeakHoldBox->GetValue();
-        SendToOthers(kSetKeepValueForPeak, &value);
-      }
-      return true;
-    case kFastRebuildBox:
-      if (mFastRebuildBox != nullptr) {
-        SInt32 value = mFastRebuildBox->GetValue();
-        SendToAll(kSetUseFastRebuild, &value);
-      }
-      return true;
+    case kLinkSlidersBox: SendValue(mLinkSlidersBox, kSetLinkLRSliders, ENotify::Others); return true;
+    case kPeakHoldBox: SendValue(mPeakHoldBox, kSetKeepValueForPeak, ENotify::Others); return true;
+    case kFastRebuildBox: SendValue(mFastRebuildBox, kSetUseFastRebuild, ENotify::All); return true;
     case kPeakDetectionBox:
       if (mPeakDetectionBox != nullptr) {
         SInt32 code = mPeakDetectionBox->GetValue() == 1 ? 1 : 0;

@@ -11,22 +11,21 @@
 // not stop receiving: setting a standard control reports nothing.
 #pragma once
 
+#include "Application/CGeneralTphPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
 
-class CGeneralTphPref;
 class CXStaticTextWrapper;
 
 enum : OSType { kCXGeneralTphPrefSignature = 'dgpG' };
 
-class CXGeneralTphPrefGUI : public CXPrefPaneView, public CXFileNavigationClient {
+class CXGeneralTphPrefGUI : public CXPrefPane<CXGeneralTphPrefGUI, CGeneralTphPref>, public CXFileNavigationClient {
 public:
+  static constexpr const char* kClassName = "CXGeneralTphPrefGUI";
+
   explicit CXGeneralTphPrefGUI(HIViewRef inView);
   ~CXGeneralTphPrefGUI() override;
-
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
 
   // 4021, 4023 and 4024 show the new path of that folder; the rest is ignored.
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
@@ -50,14 +49,12 @@ public:
 
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
   SInt16 CodeWithoutRecord() const override;
   bool StopsReceivingWhileLoading() const override { return false; }
 
 private:
-  CGeneralTphPref* Record() const;
   // The choose-folder sheet for the folder of that button.
   SInt32 ChooseFolder(SInt32 inButtonID);
   SInt32 DoSetFolder(CFURLRef inURL, SInt32 inCommand);

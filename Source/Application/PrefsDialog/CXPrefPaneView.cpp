@@ -108,16 +108,27 @@ CXEditNumCntrl* CXPrefPaneView::ReplaceNumericField(SInt32 inID, SInt32 inMinimu
   return field;
 }
 
-void CXPrefPaneView::SendToAll(SInt32 inCommand, void* ioValue) {
-  if (CManager* record = GetManager()) record->DoCommand(inCommand, ioValue);
+void CXPrefPaneView::Send(ENotify inForm, SInt32 inCommand, void* ioValue) {
+  CManager* record = GetManager();
+  if (record == nullptr) return;
+  // The record's answer is its own: a refusal leaves it as it was.
+  if (inForm == ENotify::All) {
+    record->DoCommand(inCommand, ioValue);
+  } else {
+    record->DoCommand(GetGUIID(), inCommand, ioValue, true, inForm == ENotify::AllByID);
+  }
 }
 
-void CXPrefPaneView::SendToOthers(SInt32 inCommand, void* ioValue) {
-  if (CManager* record = GetManager()) record->DoCommand(GetGUIID(), inCommand, ioValue, true, false);
+void CXPrefPaneView::SendValue(const CXControlWrapper* inControl, SInt32 inCommand, ENotify inForm) {
+  if (inControl == nullptr) return;
+  SInt32 value = inControl->GetValue();
+  Send(inForm, inCommand, &value);
 }
 
-void CXPrefPaneView::SendToAllByID(SInt32 inCommand, void* ioValue) {
-  if (CManager* record = GetManager()) record->DoCommand(GetGUIID(), inCommand, ioValue, true, true);
+void CXPrefPaneView::SendValue(CXView* inView, SInt32 inCommand, ENotify inForm, SInt32 inFactor) {
+  if (inView == nullptr) return;
+  SInt32 value = inView->GetValue() * inFactor;
+  Send(inForm, inCommand, &value);
 }
 
 SInt32 CXPrefPaneView::OnOff(const CXControlWrapper* inControl) {

@@ -99,9 +99,14 @@ protected:
   CXEditNumCntrl* ReplaceNumericField(SInt32 inID, SInt32 inMinimum, SInt32 inMaximum);
 
   // The record's commands: the notify-all form, and the GUI-ID form telling the others, or everyone.
-  void SendToAll(SInt32 inCommand, void* ioValue);
-  void SendToOthers(SInt32 inCommand, void* ioValue);
-  void SendToAllByID(SInt32 inCommand, void* ioValue);
+  enum class ENotify { All, Others, AllByID };
+  void Send(ENotify inForm, SInt32 inCommand, void* ioValue);
+  void SendToAll(SInt32 inCommand, void* ioValue) { Send(ENotify::All, inCommand, ioValue); }
+  void SendToOthers(SInt32 inCommand, void* ioValue) { Send(ENotify::Others, inCommand, ioValue); }
+  void SendToAllByID(SInt32 inCommand, void* ioValue) { Send(ENotify::AllByID, inCommand, ioValue); }
+  // The control's 32-bit value (times the factor) as the command's value; nothing without the control.
+  void SendValue(const CXControlWrapper* inControl, SInt32 inCommand, ENotify inForm);
+  void SendValue(CXView* inView, SInt32 inCommand, ENotify inForm, SInt32 inFactor = 1);
   // The choose-folder sheet on the pane's window with the pane as client, opening in the folder given
   // (when there is one); the texts are keys of the "Localizable" table. 0 or the dialog's code.
   SInt32 AskForFolder(NavOpenCallback inChoose, const FSRef* inCurrent, CFStringRef inMessageKey,
@@ -121,6 +126,20 @@ private:
 
   std::vector<std::unique_ptr<CXControlWrapper>> mWrappers;
   bool mBuilt = false;
+};
+
+// A pane of the record class R (which has GetData) and of the concrete class Pane, which names itself
+// in kClassName: its view class's ID and registration, and its record.
+template <class Pane, class R>
+class CXPrefPane : public CXPrefPaneView {
+public:
+  static CFStringRef GetClassID() { return CXView::MakeClassID(Pane::kClassName); }
+  static OSStatus RegisterClass() { return CXView::RegisterViewClass<Pane>(GetClassID()); }
+
+protected:
+  CXPrefPane(HIViewRef inView, OSType inSignature) : CXPrefPaneView(inView, inSignature) {}
+  R* Record() const { return dynamic_cast<R*>(GetManager()); }
+  bool HasRecordData() override { return Record() != nullptr && Record()->GetData() != nullptr; }
 };
 
 #include "GUI/Toolkit/Views/CXViewCreator.h"

@@ -19,17 +19,9 @@ constexpr SInt32 kUseDefaultDevicesItem = 1, kChosenDevicesItem = 2;
 
 }  // namespace
 
-CXTphAudioPrefGUI::CXTphAudioPrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXTphAudioPrefSignature) {}
+CXTphAudioPrefGUI::CXTphAudioPrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXTphAudioPrefSignature) {}
 
 CXTphAudioPrefGUI::~CXTphAudioPrefGUI() = default;
-
-CFStringRef CXTphAudioPrefGUI::GetClassID() { return CXView::MakeClassID("CXTphAudioPrefGUI"); }
-
-OSStatus CXTphAudioPrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXTphAudioPrefGUI>(GetClassID()); }
-
-CTphAudioPref* CXTphAudioPrefGUI::Record() const { return dynamic_cast<CTphAudioPref*>(GetManager()); }
-
-bool CXTphAudioPrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 OSStatus CXTphAudioPrefGUI::ProcessCommand(const HICommandExtended&) { return eventNotHandledErr; }
 
@@ -53,11 +45,6 @@ void CXTphAudioPrefGUI::LoadControls() {
 }
 
 bool CXTphAudioPrefGUI::HandleMessage(SInt32 inMessage, void*) {
-  auto sendValue = [this](CXControlWrapper* inBox, SInt32 inCommand) {
-    if (inBox == nullptr) return;
-    SInt32 value = inBox->GetValue();
-    SendToOthers(inCommand, &value);
-  };
   switch (inMessage) {
     case 2200:
       if (mDefaultDevicesChoice != nullptr) {
@@ -69,8 +56,8 @@ bool CXTphAudioPrefGUI::HandleMessage(SInt32 inMessage, void*) {
     case 2100:
       if (mDeviceButton != nullptr) SendToAllByID(kRunDeviceDialog, nullptr);
       return true;
-    case 3002: sendValue(mUseInputsBox, kSetUseDefaultAssignedInputs); return true;
-    case 3003: sendValue(mUseOutputsBox, kSetUseDefaultAssignedOutputs); return true;
+    case 3002: SendValue(mUseInputsBox, kSetUseDefaultAssignedInputs, ENotify::Others); return true;
+    case 3003: SendValue(mUseOutputsBox, kSetUseDefaultAssignedOutputs, ENotify::Others); return true;
     case 2101:
       if (mInputsButton != nullptr) SendToOthers(kConfigAssignedInputs, nullptr);
       return true;

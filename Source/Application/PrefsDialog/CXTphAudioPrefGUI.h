@@ -6,19 +6,18 @@
 // neither; the rest changes only the record (the others told). HI commands reaching the pane pass on.
 #pragma once
 
+#include "Application/CTphAudioPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 
-class CTphAudioPref;
 
 enum : OSType { kCXTphAudioPrefSignature = 'aupG' };
 
-class CXTphAudioPrefGUI : public CXPrefPaneView {
+class CXTphAudioPrefGUI : public CXPrefPane<CXTphAudioPrefGUI, CTphAudioPref> {
 public:
+  static constexpr const char* kClassName = "CXTphAudioPrefGUI";
+
   explicit CXTphAudioPrefGUI(HIViewRef inView);
   ~CXTphAudioPrefGUI() override;
-
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
 
   virtual void RefreshParameters() {}
   // Handles nothing: -9874.
@@ -26,12 +25,10 @@ public:
 
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
 
 private:
-  CTphAudioPref* Record() const;
 
   CXControlWrapper* mDefaultDevicesChoice = nullptr;  // 2200
   CXControlWrapper* mDeviceButton = nullptr;          // 2100

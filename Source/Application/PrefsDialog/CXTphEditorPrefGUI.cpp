@@ -52,17 +52,9 @@ void SetExtension(CXTextControl* inField, const unsigned char* inExtension) {
 
 // ---- The editor pane ----
 
-CXTphEditorPrefGUI::CXTphEditorPrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXTphEditorPrefSignature) {}
+CXTphEditorPrefGUI::CXTphEditorPrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXTphEditorPrefSignature) {}
 
 CXTphEditorPrefGUI::~CXTphEditorPrefGUI() = default;
-
-CFStringRef CXTphEditorPrefGUI::GetClassID() { return CXView::MakeClassID("CXTphEditorPrefGUI"); }
-
-OSStatus CXTphEditorPrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXTphEditorPrefGUI>(GetClassID()); }
-
-CTphEditorPref* CXTphEditorPrefGUI::Record() const { return dynamic_cast<CTphEditorPref*>(GetManager()); }
-
-bool CXTphEditorPrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 SInt32 CXTphEditorPrefGUI::BuildControls() {
   mTimeDisplayChoice = Wrap(2001);
@@ -113,16 +105,6 @@ bool CXTphEditorPrefGUI::HandleMessage(SInt32 inMessage, void*) {
     SInt32 value = OnOff(inBox);
     SendToAll(inCommand, &value);
   };
-  auto sendValue = [this](CXControlWrapper* inBox, SInt32 inCommand) {
-    if (inBox == nullptr) return;
-    SInt32 value = inBox->GetValue();
-    SendToAll(inCommand, &value);
-  };
-  auto sendField = [this](CXEditNumCntrl* inField, SInt32 inCommand) {
-    if (inField == nullptr) return;
-    SInt32 value = inField->GetValue();
-    SendToAll(inCommand, &value);
-  };
   auto sendColor = [this](CXColorSwatchControl* inSwatch, SInt32 inCommand) {
     if (inSwatch == nullptr) return;
     RGBColor color{};
@@ -152,10 +134,10 @@ bool CXTphEditorPrefGUI::HandleMessage(SInt32 inMessage, void*) {
     case 2302: sendBox(mModKeyBox, 4025); return true;
     case 2303: sendBox(mCycleBox, 4026); return true;
     case 2304: sendBox(mSetCreatorBox, 4027); return true;
-    case 2305: sendValue(mClipboardMarkersBox, 4035); return true;
-    case 2306: sendValue(mReturnToStartBox, 4036); return true;
-    case 2401: sendField(mOffsetBeforeTrim, 4028); return true;
-    case 2402: sendField(mOffsetAfterTrim, 4029); return true;
+    case 2305: SendValue(mClipboardMarkersBox, 4035, ENotify::All); return true;
+    case 2306: SendValue(mReturnToStartBox, 4036, ENotify::All); return true;
+    case 2401: SendValue(mOffsetBeforeTrim, 4028, ENotify::All); return true;
+    case 2402: SendValue(mOffsetAfterTrim, 4029, ENotify::All); return true;
     case 2520: sendColor(mWaveformSwatch, 4030); return true;
     case 2522: sendColor(mSelectionSwatch, 4031); return true;
     case 2521: sendColor(mBackPlaneSwatch, 4032); return true;
@@ -175,17 +157,9 @@ bool CXTphEditorPrefGUI::HandleMessage(SInt32 inMessage, void*) {
 
 // ---- The editor 2 pane ----
 
-CXTphEditor2PrefGUI::CXTphEditor2PrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXTphEditor2PrefSignature) {}
+CXTphEditor2PrefGUI::CXTphEditor2PrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXTphEditor2PrefSignature) {}
 
 CXTphEditor2PrefGUI::~CXTphEditor2PrefGUI() = default;
-
-CFStringRef CXTphEditor2PrefGUI::GetClassID() { return CXView::MakeClassID("CXTphEditor2PrefGUI"); }
-
-OSStatus CXTphEditor2PrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXTphEditor2PrefGUI>(GetClassID()); }
-
-CTphEditorPref* CXTphEditor2PrefGUI::Record() const { return dynamic_cast<CTphEditorPref*>(GetManager()); }
-
-bool CXTphEditor2PrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 SInt32 CXTphEditor2PrefGUI::BuildControls() {
   mDitherOnSaveBox = Wrap(3100);
@@ -226,11 +200,6 @@ void CXTphEditor2PrefGUI::LoadControls() {
 }
 
 bool CXTphEditor2PrefGUI::HandleMessage(SInt32 inMessage, void*) {
-  auto sendValue = [this](CXControlWrapper* inControl, SInt32 inCommand) {
-    if (inControl == nullptr) return;
-    SInt32 value = inControl->GetValue();
-    SendToAll(inCommand, &value);
-  };
   auto sendText = [this](CXTextControl* inField, SInt32 inCommand) {
     if (inField == nullptr) return;
     Str255 text{};
@@ -238,24 +207,19 @@ bool CXTphEditor2PrefGUI::HandleMessage(SInt32 inMessage, void*) {
     SendToAll(inCommand, text);
   };
   switch (inMessage) {
-    case 3100: sendValue(mDitherOnSaveBox, 4039); return true;
-    case 3102: sendValue(mNoDitherOn24BitBox, 4040); return true;
-    case 3103: sendValue(mDitherOnCDImageBox, 4042); return true;
-    case 3104: sendValue(mDitherOnRecordBox, 4043); return true;
-    case 3200: sendValue(mRecFormatPopup, 4044); return true;
-    case 3201: sendValue(mRecResolutionPopup, 4045); return true;
-    case 3202: sendValue(mRecChannelsPopup, 4046); return true;
-    case 3203: sendValue(mAskRecPrmsBox, 4047); return true;
+    case 3100: SendValue(mDitherOnSaveBox, 4039, ENotify::All); return true;
+    case 3102: SendValue(mNoDitherOn24BitBox, 4040, ENotify::All); return true;
+    case 3103: SendValue(mDitherOnCDImageBox, 4042, ENotify::All); return true;
+    case 3104: SendValue(mDitherOnRecordBox, 4043, ENotify::All); return true;
+    case 3200: SendValue(mRecFormatPopup, 4044, ENotify::All); return true;
+    case 3201: SendValue(mRecResolutionPopup, 4045, ENotify::All); return true;
+    case 3202: SendValue(mRecChannelsPopup, 4046, ENotify::All); return true;
+    case 3203: SendValue(mAskRecPrmsBox, 4047, ENotify::All); return true;
     case 3400: sendText(mAIFFExtension, 4048); return true;
     case 3401: sendText(mWAVEExtension, 4049); return true;
     case 3402: sendText(mSDIIExtension, 4050); return true;
-    case 3500: sendValue(mUseDefaultPauseBox, 4051); return true;
-    case 3501:
-      if (mDefaultPause != nullptr) {
-        SInt32 value = mDefaultPause->GetValue();
-        SendToAll(4052, &value);
-      }
-      return true;
+    case 3500: SendValue(mUseDefaultPauseBox, 4051, ENotify::All); return true;
+    case 3501: SendValue(mDefaultPause, 4052, ENotify::All); return true;
     default: return false;
   }
 }

@@ -17,11 +17,11 @@
 // A stored value outside every range shows a valid state (the first item, the field's nearest end).
 #pragma once
 
+#include "Application/CTphEditorPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "Toolbox/QuickDraw.h"
 
-class CTphEditorPref;
 class CXColorSwatchControl;
 class CXEditNumCntrl;
 class CXPopupMenuController;
@@ -36,22 +36,19 @@ inline constexpr RGBColor kXDefaultBackPlaneColor = CXWaveformGUI::kXDefaultBack
 inline constexpr RGBColor kXDefaultSelectionBackColor = CXWaveformGUI::kXDefaultSelectionBackColor;
 inline constexpr RGBColor kXDefaultXAxeColor = CXWaveformGUI::kXDefaultXAxeColor;
 
-class CXTphEditorPrefGUI : public CXPrefPaneView {
+class CXTphEditorPrefGUI : public CXPrefPane<CXTphEditorPrefGUI, CTphEditorPref> {
 public:
+  static constexpr const char* kClassName = "CXTphEditorPrefGUI";
+
   explicit CXTphEditorPrefGUI(HIViewRef inView);
   ~CXTphEditorPrefGUI() override;
 
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
-
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
 
 private:
-  CTphEditorPref* Record() const;
 
   CXControlWrapper* mTimeDisplayChoice = nullptr;      // 2001
   CXControlWrapper* mLevelDisplayChoice = nullptr;     // 2101
@@ -72,22 +69,19 @@ private:
   CXControlWrapper* mDefaultColorsButton = nullptr;    // 2530
 };
 
-class CXTphEditor2PrefGUI : public CXPrefPaneView {
+class CXTphEditor2PrefGUI : public CXPrefPane<CXTphEditor2PrefGUI, CTphEditorPref> {
 public:
+  static constexpr const char* kClassName = "CXTphEditor2PrefGUI";
+
   explicit CXTphEditor2PrefGUI(HIViewRef inView);
   ~CXTphEditor2PrefGUI() override;
 
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
-
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
 
 private:
-  CTphEditorPref* Record() const;
 
   CXControlWrapper* mDitherOnSaveBox = nullptr;        // 3100
   CXControlWrapper* mNoDitherOn24BitBox = nullptr;     // 3102

@@ -25,17 +25,9 @@ MenuItemIndex ItemOfPacketLength(UInt32 inLength) {
 
 }  // namespace
 
-CXTphNetworkPrefGUI::CXTphNetworkPrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXTphNetworkPrefSignature) {}
+CXTphNetworkPrefGUI::CXTphNetworkPrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXTphNetworkPrefSignature) {}
 
 CXTphNetworkPrefGUI::~CXTphNetworkPrefGUI() = default;
-
-CFStringRef CXTphNetworkPrefGUI::GetClassID() { return CXView::MakeClassID("CXTphNetworkPrefGUI"); }
-
-OSStatus CXTphNetworkPrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXTphNetworkPrefGUI>(GetClassID()); }
-
-CTphNetworkPref* CXTphNetworkPrefGUI::Record() const { return dynamic_cast<CTphNetworkPref*>(GetManager()); }
-
-bool CXTphNetworkPrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 SInt32 CXTphNetworkPrefGUI::BuildControls() {
   mHandshakeBox = Wrap(4300);
@@ -110,28 +102,18 @@ SInt16 CXTphNetworkPrefGUI::CheckScsiID() {
 }
 
 bool CXTphNetworkPrefGUI::HandleMessage(SInt32 inMessage, void*) {
-  auto sendValue = [this](CXControlWrapper* inControl, SInt32 inCommand) {
-    if (inControl == nullptr) return;
-    SInt32 value = inControl->GetValue();
-    SendToOthers(inCommand, &value);
-  };
-  auto sendField = [this](CXEditNumCntrl* inField, SInt32 inCommand, SInt32 inFactor) {
-    if (inField == nullptr) return;
-    SInt32 value = inField->GetValue() * inFactor;
-    SendToOthers(inCommand, &value);
-  };
   auto sendItemLess1 = [this](CXControlWrapper* inPopup, SInt32 inCommand) {
     if (inPopup == nullptr) return;
     SInt32 value = inPopup->GetValue() - 1;
     SendToOthers(inCommand, &value);
   };
   switch (inMessage) {
-    case 4300: sendValue(mHandshakeBox, 4023); return true;
-    case 4303: sendField(mReplyTimeOut, 4034, kTicksPerSecond); return true;
+    case 4300: SendValue(mHandshakeBox, 4023, ENotify::Others); return true;
+    case 4303: SendValue(mReplyTimeOut, 4034, ENotify::Others, kTicksPerSecond); return true;
     case 4201: sendItemLess1(mScsiBusPopup, 4025); return true;
     case 4202: sendItemLess1(mScsiIDPopup, 4024); return true;
-    case 5200: sendValue(mOpenAfterRxBox, 4027); return true;
-    case 4203: sendField(mSMDIMaxSampleID, 4030, 1); return true;
+    case 5200: SendValue(mOpenAfterRxBox, 4027, ENotify::Others); return true;
+    case 4203: SendValue(mSMDIMaxSampleID, 4030, ENotify::Others); return true;
     case 4208:
       if (mPacketLengthPopup != nullptr) {
         const SInt32 item = mPacketLengthPopup->GetValue();
@@ -142,12 +124,12 @@ bool CXTphNetworkPrefGUI::HandleMessage(SInt32 inMessage, void*) {
       }
       return true;
     case 4209:
-      sendValue(mRxOptionBox, 4029);
-      sendValue(mRxOptionBox, 4028);
+      SendValue(mRxOptionBox, 4029, ENotify::Others);
+      SendValue(mRxOptionBox, 4028, ENotify::Others);
       return true;
-    case 5100: sendValue(mKnownOffsetBox, 4031); return true;
-    case 5101: sendValue(mUnknownOffsetBox, 4032); return true;
-    case 5102: sendField(mUnknownOffsetLength, 4033, 1); return true;
+    case 5100: SendValue(mKnownOffsetBox, 4031, ENotify::Others); return true;
+    case 5101: SendValue(mUnknownOffsetBox, 4032, ENotify::Others); return true;
+    case 5102: SendValue(mUnknownOffsetLength, 4033, ENotify::Others); return true;
     default: return false;
   }
 }

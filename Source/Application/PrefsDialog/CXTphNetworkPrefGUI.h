@@ -9,21 +9,20 @@
 // empty.
 #pragma once
 
+#include "Application/CTphNetworkPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 
-class CTphNetworkPref;
 class CXEditNumCntrl;
 class CXPopupMenuController;
 
 enum : OSType { kCXTphNetworkPrefSignature = 'ntpG' };
 
-class CXTphNetworkPrefGUI : public CXPrefPaneView {
+class CXTphNetworkPrefGUI : public CXPrefPane<CXTphNetworkPrefGUI, CTphNetworkPref> {
 public:
+  static constexpr const char* kClassName = "CXTphNetworkPrefGUI";
+
   explicit CXTphNetworkPrefGUI(HIViewRef inView);
   ~CXTphNetworkPrefGUI() override;
-
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
 
   // The bus popup's items "0" to "n - 1" (at least one), disabled below two buses; -10245 without it.
   SInt16 InitSCSIBusCntrl(UInt16 inBuses);
@@ -33,12 +32,10 @@ public:
 
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
 
 private:
-  CTphNetworkPref* Record() const;
 
   CXEditNumCntrl* mReplyTimeOut = nullptr;           // 4303, seconds
   CXControlWrapper* mHandshakeBox = nullptr;         // 4300

@@ -36,17 +36,9 @@ SInt32 ItemOfBufferLength(UInt32 inLength) {
 
 }  // namespace
 
-CXTphPlugInsPrefGUI::CXTphPlugInsPrefGUI(HIViewRef inView) : CXPrefPaneView(inView, kCXTphPlugInsPrefSignature) {}
+CXTphPlugInsPrefGUI::CXTphPlugInsPrefGUI(HIViewRef inView) : CXPrefPane(inView, kCXTphPlugInsPrefSignature) {}
 
 CXTphPlugInsPrefGUI::~CXTphPlugInsPrefGUI() = default;
-
-CFStringRef CXTphPlugInsPrefGUI::GetClassID() { return CXView::MakeClassID("CXTphPlugInsPrefGUI"); }
-
-OSStatus CXTphPlugInsPrefGUI::RegisterClass() { return CXView::RegisterViewClass<CXTphPlugInsPrefGUI>(GetClassID()); }
-
-CTphPlugInsPref* CXTphPlugInsPrefGUI::Record() const { return dynamic_cast<CTphPlugInsPref*>(GetManager()); }
-
-bool CXTphPlugInsPrefGUI::HasRecordData() { return Record() != nullptr && Record()->GetData() != nullptr; }
 
 SInt32 CXTphPlugInsPrefGUI::BuildControls() {
   mUseDataBaseBox = Wrap(1113);
@@ -75,11 +67,6 @@ void CXTphPlugInsPrefGUI::LoadControls() {
 }
 
 bool CXTphPlugInsPrefGUI::HandleMessage(SInt32 inMessage, void*) {
-  auto sendValue = [this](CXControlWrapper* inControl, SInt32 inCommand) {
-    if (inControl == nullptr) return;
-    SInt32 value = inControl->GetValue();
-    SendToOthers(inCommand, &value);
-  };
   switch (inMessage) {
     case 1200:
       if (mBufferLengthPopup != nullptr) {
@@ -88,16 +75,11 @@ bool CXTphPlugInsPrefGUI::HandleMessage(SInt32 inMessage, void*) {
         SendToOthers(kSetOffLineBufferLen, &length);
       }
       return true;
-    case 1110: sendValue(mVSTSystemBox, kSetSearchVSTSystemFolder); return true;
-    case 1111: sendValue(mVSTUserBox, kSetSearchVSTUserFolder); return true;
-    case 1120: sendValue(mAUSystemBox, kSetSearchAUSystemFolder); return true;
-    case 1113: sendValue(mUseDataBaseBox, kSetUseVSTDataBase); return true;
-    case 1201:
-      if (mSlotCount != nullptr) {
-        SInt32 slots = mSlotCount->GetValue();
-        SendToOthers(kSetDefaultNumOfEffxSlots, &slots);
-      }
-      return true;
+    case 1110: SendValue(mVSTSystemBox, kSetSearchVSTSystemFolder, ENotify::Others); return true;
+    case 1111: SendValue(mVSTUserBox, kSetSearchVSTUserFolder, ENotify::Others); return true;
+    case 1120: SendValue(mAUSystemBox, kSetSearchAUSystemFolder, ENotify::Others); return true;
+    case 1113: SendValue(mUseDataBaseBox, kSetUseVSTDataBase, ENotify::Others); return true;
+    case 1201: SendValue(mSlotCount, kSetDefaultNumOfEffxSlots, ENotify::Others); return true;
     case 1101:
       if (mFolderButton != nullptr) {
         const SInt32 err = ChooseFolder();

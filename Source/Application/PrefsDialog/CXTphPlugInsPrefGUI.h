@@ -7,24 +7,23 @@
 // path. The MIDI port chooser ("omsG" 4010) is not made here: its placeholder stays empty.
 #pragma once
 
+#include "Application/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
 
-class CTphPlugInsPref;
 class CXEditNumCntrl;
 class CXPopupMenuController;
 class CXStaticTextWrapper;
 
 enum : OSType { kCXTphPlugInsPrefSignature = 'plpG' };
 
-class CXTphPlugInsPrefGUI : public CXPrefPaneView, public CXFileNavigationClient {
+class CXTphPlugInsPrefGUI : public CXPrefPane<CXTphPlugInsPrefGUI, CTphPlugInsPref>, public CXFileNavigationClient {
 public:
+  static constexpr const char* kClassName = "CXTphPlugInsPrefGUI";
+
   explicit CXTphPlugInsPrefGUI(HIViewRef inView);
   ~CXTphPlugInsPrefGUI() override;
-
-  static CFStringRef GetClassID();
-  static OSStatus RegisterClass();
 
   // 4021 (the folder set) shows the folder's path; the rest is ignored.
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
@@ -39,12 +38,10 @@ public:
 
 protected:
   SInt32 BuildControls() override;
-  bool HasRecordData() override;
   void LoadControls() override;
   bool HandleMessage(SInt32 inMessage, void* ioParam) override;
 
 private:
-  CTphPlugInsPref* Record() const;
   SInt32 ChooseFolder();
 
   CXStaticTextWrapper* mFolderText = nullptr;         // 1100
