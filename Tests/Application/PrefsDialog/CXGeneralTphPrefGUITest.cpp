@@ -77,6 +77,23 @@ TEST_F(GeneralPaneTest, EachSwitchShowsTheRecordAndStoresTheClickInItsForm) {
   }
 }
 
+TEST_F(GeneralPaneTest, AClickBesideACheckBoxsTextChangesNothingAndTheNextClickOnItCounts) {
+  Open();
+  ControlRef box = Control(kSig, 1402);
+  HIRect frame{};
+  HIViewGetBounds(box, &frame);
+  const SInt32 before = Value(kSig, 1402);
+  // The box ignores a press beside its text; the pane around it must not take it for a new one.
+  TBTest::ClickAt(box, HIPoint{frame.size.width - 2, frame.size.height / 2});
+  TBTest::RunInput();
+  EXPECT_EQ(Value(kSig, 1402), before);
+  EXPECT_EQ(TakeAll(), std::vector<Sent>{});
+  TBTest::Advance(1);
+  Click(kSig, 1402);
+  EXPECT_EQ(Value(kSig, 1402), before != 0 ? 0 : 1);
+  EXPECT_EQ(mGeneral->Take(), (std::vector<Sent>{{4027, Form::Others, 0}}));
+}
+
 TEST_F(GeneralPaneTest, AFolderChosenInTheSheetShowsItsFullPathAtOnce) {
   struct Row {
     SInt32 button, text, command;

@@ -96,6 +96,32 @@ TEST_F(AudioPaneTest, TheDeviceButtonRunsTheRoutersDialogWithTheDriverSuspended)
   EXPECT_TRUE(IsControlVisible(Control(kSig, 2100)));
 }
 
+TEST_F(AudioPaneTest, TheAssignmentDialogsRunOverTheDialogAndKeepTheChosenPair) {
+  MakeRouter();
+  UInt32 family = 2;
+  ASSERT_EQ(mAudio->DoCommand(4100, &family), 0);
+  mAudio->Take();
+  Open(6);
+  std::vector<bool> shownMeanwhile;
+  CAppSeams::SetInputAssignmentDialog([&](CAudioInputManager*) -> Boolean {
+    shownMeanwhile.push_back(IsWindowVisible(mDialog->GetWindowRef()));
+    return true;
+  });
+  CAppSeams::SetOutputAssignmentDialog([&](CAudioOutputManager*) -> Boolean {
+    shownMeanwhile.push_back(IsWindowVisible(mDialog->GetWindowRef()));
+    return false;
+  });
+  const SInt16 outputL = mAudio->GetData()->mDefaultAssignedOutputL;
+  Click(kSig, 2101);
+  Click(kSig, 2102);
+  EXPECT_EQ(shownMeanwhile, (std::vector<bool>{true, true}));
+  EXPECT_EQ(mAudio->Take(), (std::vector<Sent>{{4105, Form::Others, 0}, {4106, Form::Others, 0}}));
+  EXPECT_EQ(mAudio->GetData()->mDefaultAssignedInputL, 0);
+  EXPECT_EQ(mAudio->GetData()->mDefaultAssignedInputR, 1);
+  EXPECT_EQ(mAudio->GetData()->mDefaultAssignedOutputL, outputL);  // the dialog cancelled
+  EXPECT_TRUE(IsControlVisible(Control(kSig, 2101)));
+}
+
 TEST_F(AudioPaneTest, TheAssignmentSwitchesAndDialogsTellTheOthers) {
   Open(6);
   struct Row {
