@@ -18,6 +18,9 @@ constexpr SInt16 kMarkerItemOfMode[] = {1, 3, 2};
 constexpr SInt16 kMarkerModeOfItem[] = {0, 2, 1};
 
 constexpr SInt32 kTrimMaximum = 1000;
+// The trim margins' fields, the first two of the nib's group 2400 (before, after).
+constexpr SInt32 kTrimGroup = 2400;
+constexpr SInt32 kOffsetBeforeTrimField = kTrimGroup + 1, kOffsetAfterTrimField = kTrimGroup + 2;
 constexpr SInt32 kPauseMaximum = 32767;  // the record's field is 16-bit
 
 // An item for a stored mode: mode + 1 when there is such an item, else the first.
@@ -73,8 +76,8 @@ SInt32 CXTphEditorPrefGUI::BuildControls() {
   mSelectionBackSwatch =
       ReplacePlaceholder<CXColorSwatchControl, CXColorSwatchControlPrms>(kCXColorSwatchControlKind, 2523);
   mXAxeSwatch = ReplacePlaceholder<CXColorSwatchControl, CXColorSwatchControlPrms>(kCXColorSwatchControlKind, 2524);
-  mOffsetBeforeTrim = ReplaceNumericField(2401, 0, kTrimMaximum);
-  mOffsetAfterTrim = ReplaceNumericField(2402, 0, kTrimMaximum);
+  mOffsetBeforeTrim = ReplaceNumericField(kOffsetBeforeTrimField, 0, kTrimMaximum);
+  mOffsetAfterTrim = ReplaceNumericField(kOffsetAfterTrimField, 0, kTrimMaximum);
   return 0;
 }
 
@@ -136,8 +139,8 @@ bool CXTphEditorPrefGUI::HandleMessage(SInt32 inMessage, void*) {
     case 2304: sendBox(mSetCreatorBox, 4027); return true;
     case 2305: SendValue(mClipboardMarkersBox, 4035, ENotify::All); return true;
     case 2306: SendValue(mReturnToStartBox, 4036, ENotify::All); return true;
-    case 2401: SendValue(mOffsetBeforeTrim, 4028, ENotify::All); return true;
-    case 2402: SendValue(mOffsetAfterTrim, 4029, ENotify::All); return true;
+    case kOffsetBeforeTrimField: SendValue(mOffsetBeforeTrim, 4028, ENotify::All); return true;
+    case kOffsetAfterTrimField: SendValue(mOffsetAfterTrim, 4029, ENotify::All); return true;
     case 2520: sendColor(mWaveformSwatch, 4030); return true;
     case 2522: sendColor(mSelectionSwatch, 4031); return true;
     case 2521: sendColor(mBackPlaneSwatch, 4032); return true;
