@@ -8,6 +8,7 @@
 #include "Application/CTphEditorPref.h"
 #include "Application/CTphNetworkPref.h"
 #include "Application/CTphPlugInsPref.h"
+#include "Application/PrefsDialog/CXPreferencesDLG.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CPreferencesFile.h"
@@ -27,7 +28,9 @@ constexpr SInt16 kUnreadableItem = 3;
 CTphPrefManagerGUI::CTphPrefManagerGUI() = default;
 CTphPrefManagerGUI::~CTphPrefManagerGUI() = default;
 
-Boolean CTphPrefManagerGUI::ExecuteDialog(TphPrefManagerData*) { return false; }
+Boolean CTphPrefManagerGUI::ExecuteDialog(TphPrefManagerData* inData) {
+  return CXTessaphonPrefDLG::ExecuteDialog(inData);
+}
 
 CTphPrefManager::CTphPrefManager() = default;
 

@@ -23,8 +23,8 @@ class CAppPreference;
 // The version of the preferences file, in its chunk "main".
 extern const NumVersion gTphPrefManagerVers;
 
-// Runs the preferences dialog on the records. The program's dialog replaces ExecuteDialog; this base
-// stands for a dialog that cannot be built and answers false.
+// Runs the preferences dialog on the records (CXTessaphonPrefDLG): true for OK, false for Cancel and for
+// a dialog that cannot be built. Tests replace ExecuteDialog.
 class CTphPrefManagerGUI : public CPrefManagerGUI {
 public:
   // The dialog's argument: the records, in this order.

@@ -95,6 +95,13 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
 }
 
 void TBViewWidget::mousePressEvent(QMouseEvent* inEvent) {
+  // A press over one of its child widgets comes here only because the child ignored it (a check box
+  // clicked beside its text): it belongs to the press that is on its way already, which reached the
+  // child through the view tree; taking it would start that press again, and again.
+  if (childAt(inEvent->position().toPoint()) != nullptr) {
+    inEvent->ignore();
+    return;
+  }
   WindowRef window = WindowOfWidget(this);
   if (window == nullptr) return;
   MouseDown(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()),
