@@ -187,8 +187,9 @@ public:
   // The resampling sheet on the window: "nilP" without a sample, 2410 when the file cannot be edited.
   virtual SInt32 DoResample();
   // The whole file converted to the rate at the quality (1 linear, 2 to 4 the converter at 50, 60 and
-  // 70 dB, any other 90 dB): "asrt" for rate 0, 2410 when the file cannot be edited, 0 and nothing
-  // changed for the file's own rate; the window's file information refreshed whatever the result.
+  // 70 dB, any other 90 dB): "asrt" for rate 0, 2397 for a rate outside the sheet's 8000 to 192000 Hz,
+  // 2410 when the file cannot be edited, 0 and nothing changed for the file's own rate; the window's file
+  // information refreshed whatever the result.
   virtual SInt32 DoResample(UInt32 inRate, SInt32 inQuality);
   // The peak-marker counter: the number the next marker named after its peak (21012) takes.
   SInt32 GetPeakMarkerCounter() const { return mPeakMarkerCounter; }

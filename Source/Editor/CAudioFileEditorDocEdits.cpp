@@ -172,6 +172,17 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
   }
   if (mSample == nullptr) return true;
   const UInt32 frames = mSample->GetNumOfFrames();
+  // A file that cannot be edited (opened read-only) refuses the rows that change its audio with the code.
+  switch (inCommand) {
+    case kCmdRemoveDC: case kCmdInvert: case kCmdNormalize: case kCmdReverse: case kCmdSilence:
+    case kCmdSwapChannels: case kCmdCutBeforeLoop: case kCmdCutBeforeEditPosition: case kCmdCutBeforePlayback:
+    case kCmdCutBeforeSelection: case kCmdCutAfterLoop: case kCmdCutAfterEditPosition: case kCmdCutAfterPlayback:
+    case kCmdCutAfterSelection: case kCmdTrimToLoop: case kCmdTrimToSelection: case kCmdLRToStereo:
+      if (!mSample->IsEditable()) Throw_(kEditorFileNotEditable);
+      break;
+    default:
+      break;
+  }
 
   // Removes (code 2) or keeps (code 5) the range on the channel, as one undo step.
   auto cutOrTrim = [&](UInt32 inStart, UInt32 inEnd, UInt16 inChannel, SInt32 inOpCode) {
@@ -478,6 +489,8 @@ SInt32 CAudioFileEditorDoc::DoResample() {
 SInt32 CAudioFileEditorDoc::DoResample(UInt32 inRate, SInt32 inQuality) {
   if (mSample == nullptr) return err_NilPointer;
   if (inRate == 0) return err_AssertFailed;
+  // Only the rates the sheet offers: another would make a file the converter was never meant for.
+  if (inRate < UInt32(kCXResamplingMinRate) || inRate > UInt32(kCXResamplingMaxRate)) return kResultBadValue;
   if (!mSample->IsEditable()) return kEditorFileNotEditable;
   if (float(inRate) == mSample->GetSamplingFreq()) return noErr;
   SInt32 result = noErr;

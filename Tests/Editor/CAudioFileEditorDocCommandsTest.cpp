@@ -2,6 +2,7 @@
 // files: the edit codes, ranges and undo names the sample is sent, the audio afterwards, and the refusals
 // that leave everything as it was.
 #include <filesystem>
+#include <ostream>
 
 #include "AudioFiles/CPhysicalFile.h"
 #include "EditorCommandsTestSupport.h"
@@ -65,6 +66,8 @@ struct TrimCase {
   SInt32 firstAfter;                    // the first frame's value afterwards
   std::pair<UInt32, UInt32> selectionAfter;
 };
+
+void PrintTo(const TrimCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class EditorTrimTest : public EditorCommandsTest, public ::testing::WithParamInterface<TrimCase> {};
 
@@ -287,6 +290,8 @@ TEST_F(EditorCommandsTest, ResamplingRunsTheQualitysConverterOverTheWholeFile) {
   const UInt32 steps = Steps();
   EXPECT_EQ(mDoc->DoResample(rate, 3), noErr);
   EXPECT_EQ(mDoc->DoResample(0, 3), err_AssertFailed);
+  EXPECT_EQ(mDoc->DoResample(1000000000, 3), kResultBadValue);
+  EXPECT_EQ(mDoc->DoResample(7999, -1), kResultBadValue);
   EXPECT_EQ(Sample().edits.size(), edits);
   EXPECT_EQ(Steps(), steps);
 
@@ -387,6 +392,63 @@ TEST_F(EditorCommandsTest, TheInformationSheetsAndToolWindows) {
   EXPECT_TRUE(mDoc->ObeyCommand(1302, nullptr));
   EXPECT_TRUE(mDoc->ObeyCommand(2038, nullptr));
   EXPECT_EQ(Sample().commands, (std::vector<SInt32>{118, kPlayerCmd_RebuildOverview}));
+}
+
+// A file the user may not write: its rows that change the audio are off, and sent anyway they are refused
+// with the code; the file keeps every byte.
+TEST_F(EditorCommandsTest, AReadOnlyFileRefusesEditsWithTheCode) {
+  const std::string path = Path("commands0.wav");
+  const auto size = std::filesystem::file_size(path);
+  Sample().readOnly = true;
+  ASSERT_FALSE(Sample().IsEditable());
+  Boolean enabled = true, marked = false;
+  Str255 text = {0};
+  for (SInt32 command : {2001, 2006, 20350, 22600}) {
+    enabled = false;
+    EXPECT_TRUE(mDoc->AskForCommandStatus(command, enabled, marked, text));
+    EXPECT_FALSE(enabled) << command;
+  }
+  for (SInt32 command : {2001, 2004, 2212}) {
+    SCOPED_TRACE(command);
+    const size_t alerts = Alerts();
+    TBTest::Alert(1);
+    EXPECT_TRUE(mDoc->ObeyCommand(command, nullptr));
+    EXPECT_EQ(Alerts(), alerts + 1);
+    EXPECT_NE(LastAlertText().find("2410"), std::string::npos) << LastAlertText();
+  }
+  EXPECT_EQ(mDoc->DoInsertSilence(0, 100), kEditorFileNotEditable);
+  EXPECT_EQ(mDoc->DoResample(22050, 1), kEditorFileNotEditable);
+  EXPECT_TRUE(Sample().edits.empty());
+  EXPECT_EQ(Steps(), 0u);
+  mDoc.reset();
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
+// The tempo loop's refusal as the user sees it, light and dark, into <build>/Screenshots.
+TEST_F(EditorCommandsTest, ScreenshotsOfTheTempoLoopRefusal) {
+  for (const auto& [scheme, suffix] :
+       {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    TBTest::SnapshotAlerts(Path("alerts"));
+    CXBpmLoopDLG::LoopMsg request;
+    request.mBars = 100;
+    request.mBeatsPerBar = 4;
+    request.mTempo = 120.0f;
+    request.mPlacement = 3;
+    TBTest::Alert(1);
+    EXPECT_TRUE(mDoc->ObeyCommand(2245, &request));
+    TBTest::SnapshotAlerts("");
+    ASSERT_FALSE(TBTest::AlertLog().empty());
+    const TBTest::AlertEntry& shown = TBTest::AlertLog().back();
+    ASSERT_FALSE(shown.imagePath.empty());
+    EXPECT_GT(shown.imageWidth, 200);
+    std::filesystem::create_directories(editor_test::ScreenshotFolder());
+    std::filesystem::copy_file(shown.imagePath,
+                               editor_test::ScreenshotFolder() + "/EditorTempoLoopRefused-" + suffix + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,10 @@ struct SentEdit {
   UInt16 channel;
   bool operator==(const SentEdit&) const = default;
 };
+inline void PrintTo(const SentEdit& inEdit, std::ostream* outStream) {
+  *outStream << "{code " << inEdit.opCode << ", " << inEdit.start << ".." << inEdit.end << ", channel " << inEdit.channel
+             << "}";
+}
 
 // A sample that logs every command and each edit's code and range, and may refuse its edits.
 class LoggingSample : public CAudioSample {
@@ -64,8 +69,11 @@ public:
     }
     return CAudioSample::DoCommandSelf(inCommand, ioParam);
   }
+  // As a file the user may not write answers (the tests run as any user, also one whom no mode bit stops).
+  Boolean IsEditable() override { return !readOnly && CAudioSample::IsEditable(); }
   std::vector<SInt32> commands;
   std::vector<SentEdit> edits;
+  bool readOnly = false;
   CEditParameters* lastPrms = nullptr;
   std::function<void(CEditParameters*)> inspect;
   bool refuseEdits = false;
