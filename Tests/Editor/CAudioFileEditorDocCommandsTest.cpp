@@ -451,4 +451,51 @@ TEST_F(EditorCommandsTest, ScreenshotsOfTheTempoLoopRefusal) {
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
+// The document manager's join: two mono files become this stereo file's channels, as one edit of the whole
+// file with no undo step of its own; a mono file or a missing record does nothing.
+TEST_F(EditorCommandsTest, TheJoinOfALeftAndARightFileFillsTheChannels) {
+  auto mono = [&](const std::string& inName, SInt16 inValue) {
+    tph::test::WriteWAVE16(Path(inName), {std::vector<SInt16>(kFrames, inValue)}, 44100);
+    FSRef file = tph::test::RefOf(Path(inName));
+    auto sample = std::make_unique<CAudioSample>();
+    EXPECT_EQ(sample->Initialize(&file, 0, 7, 0, 8192, 0, nullptr), 0);
+    return sample;
+  };
+  const auto left = mono("left.wav", 1000), right = mono("right.wav", -2000);
+  EditorLRToStereoParams join{left->GetAudioFile(), right->GetAudioFile(), 1};
+  EXPECT_TRUE(mDoc->ObeyCommand(30201, nullptr));
+  EXPECT_TRUE(Sample().edits.empty());
+  EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
+  ASSERT_EQ(Sample().edits.size(), 1u);
+  EXPECT_EQ(Sample().edits[0], (SentEdit{kOpCodeLRToStereo, 0, kFrames, 2}));
+  EXPECT_EQ(Steps(), 0u);
+  const std::vector<SInt32> joined = Left();
+  EXPECT_EQ(joined.front(), 1000);
+  EXPECT_EQ(joined.back(), 1000);
+
+  Open(1000, 1);
+  EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
+  EXPECT_TRUE(Sample().edits.empty()) << "a mono file takes no join";
+}
+
+// The Peak/RMS sheet of a file without frames: list 12003 item 2, no sheet; markers asked past the end.
+TEST_F(EditorCommandsTest, AnEmptyFileHasNoStatisticsAndAMarkerPastTheEndStaysInTheFile) {
+  Open(0);
+  const size_t alerts = Alerts();
+  TBTest::Alert(1);
+  EXPECT_TRUE(mDoc->ObeyCommand(2280, nullptr));
+  EXPECT_EQ(Alerts(), alerts + 1);
+  EXPECT_NE(LastAlertText().find("no audio"), std::string::npos) << LastAlertText();
+  EXPECT_FALSE(mDoc->AreCmdsLocked());
+
+  Open(kFrames);
+  UInt32 past = kFrames + 500;
+  TBTest::Alert(1);  // should the player refuse it
+  EXPECT_TRUE(mDoc->ObeyCommand(21011, &past));
+  for (UInt32 i = 1; i <= Sample().GetNumOfGenericMarkers(); ++i) {
+    EXPECT_LE(Sample().GetGenericMarkerAtIndex(SInt32(i))->GetPosition(), kFrames);
+  }
+  EXPECT_EQ(Sample().GetNumOfFrames(), kFrames);
+}
+
 }  // namespace
