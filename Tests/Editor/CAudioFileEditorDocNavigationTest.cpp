@@ -9,6 +9,7 @@
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Editor/CXAudioSampleScrollingGUI.h"
+#include "Toolbox/IBCarbonRuntime.h"
 #include "EditorCommandsTestSupport.h"
 
 namespace {
@@ -347,6 +348,45 @@ TEST_F(EditorMenuStateTest, AMonoFileSwapsNoChannels) {
   Open(1000, 1);
   EXPECT_FALSE(Enabled(2033));
   EXPECT_TRUE(Enabled(2001));
+}
+
+// The shell's Edit and Process menus over a document with a one-channel selection of a stereo file, then with
+// its commands locked by a sheet, light and dark, into <build>/Screenshots.
+TEST_F(EditorMenuStateTest, ScreenshotsOfTheEditAndProcessMenus) {
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("MainMenu"), &nib), noErr);
+  ASSERT_EQ(SetMenuBarFromNib(nib, CFSTR("MainMenu")), noErr);
+  DisposeNibReference(nib);
+  for (const auto& [scheme, suffix] :
+       {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    Open(kFrames);
+    mDoc->Show();
+    Clip(100);
+    Select(1000, 3000, 1);
+    struct Shot {
+      MenuCommand inMenu;
+      const char* name;
+    };
+    for (const Shot& shot : {Shot{'cut ', "EditorEditMenu"}, Shot{2001, "EditorProcessMenu"}}) {
+      for (bool locked : {false, true}) {
+        if (locked) mDoc->LockCmds();
+        const TBTest::MenuItemState state = TBTest::MenuState(shot.inMenu);
+        ASSERT_TRUE(state.found) << shot.name;
+        EXPECT_EQ(state.enabled, !locked) << shot.name;
+        if (shot.inMenu == 2001) {
+          EXPECT_EQ(TBTest::MenuState(2033).enabled, false) << "no swap for a one-channel selection";
+        }
+        const TBTest::Image image = TBTest::Render(mDoc->GetWindow(), state.menu);
+        EXPECT_GT(image.width, 0);
+        EXPECT_TRUE(image.Save(editor_test::ScreenshotFolder() + "/" + shot.name + (locked ? "Locked-" : "-") + suffix +
+                               ".png"));
+        if (locked) mDoc->UnlockCmds();
+      }
+    }
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace
