@@ -498,4 +498,25 @@ TEST_F(EditorCommandsTest, AnEmptyFileHasNoStatisticsAndAMarkerPastTheEndStaysIn
   EXPECT_EQ(Sample().GetNumOfFrames(), kFrames);
 }
 
+// A file cut short on the disk while it is open, then one deleted: the edits that read it and the play answer
+// or refuse without a crash, and the document closes.
+TEST_F(EditorCommandsTest, AFileCutShortOrDeletedWhileOpenIsReadWithoutACrash) {
+  const std::string path = Path("commands0.wav");
+  std::filesystem::resize_file(path, 44 + 4 * 1000);  // the header and 1000 of its 10000 frames
+  Select(500, 8000);
+  for (int i = 0; i < 4; ++i) TBTest::Alert(1);  // the refusals the reads may show
+  EXPECT_TRUE(mDoc->ObeyCommand('copy', nullptr));
+  EXPECT_TRUE(mDoc->ObeyCommand(2004, nullptr));
+  Sample().DoCommand(kTransportCmd_PlayForward, nullptr);
+  float left[512], right[512];
+  float* pair[2] = {left, right};
+  UInt32 delivered = 0;
+  Sample().FillAudioBuffers(0, pair, 2, 512, &delivered, 0, 44100.0f);
+  Sample().DoCommand(kTransportCmd_Stop, nullptr);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(mDoc->ObeyCommand(2001, nullptr));
+  mDoc.reset();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "nothing wrote the deleted file again";
+}
+
 }  // namespace
