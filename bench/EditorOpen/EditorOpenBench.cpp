@@ -30,6 +30,7 @@
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
+#include "Support/OverviewPolyline.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace {
@@ -133,21 +134,7 @@ void QPainterPolyline(benchmark::State& state) {
     buffer.SetFramesPerPixel(fpp);
     buffer.SetFrom(0);
     sample.GetOverviews(&buffer, kWidth);
-    SInt16** arrays = buffer.GetBufferArray();
-    QPainter painter(&sImage);
-    painter.fillRect(0, 0, kWidth, kHeight, QColor(0x31, 0x31, 0x31));
-    painter.setPen(QPen(QColor(0x59, 0x9A, 0x99), 1));
-    for (int c = 0; c < 2; ++c) {
-      const double mid = 160.0 + 320.0 * c;
-      QPolygonF& polyline = points[c];
-      polyline.clear();
-      for (int x = 0; x < kWidth; ++x) {
-        polyline << QPointF(x, mid - arrays[2 * c][x] / 32767.0 * 150.0);
-        polyline << QPointF(x, mid - arrays[2 * c + 1][x] / 32767.0 * 150.0);
-      }
-      painter.drawPolyline(polyline);
-    }
-    painter.end();
+    tph::bench::DrawOverviewPolylines(sImage, buffer.GetBufferArray(), kWidth, true, 320.0, points);
     benchmark::DoNotOptimize(sImage.constBits());
   }
 }
