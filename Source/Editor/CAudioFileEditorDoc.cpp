@@ -50,7 +50,6 @@ constexpr SInt32 kEditCode_Paste = 4;
 constexpr SInt16 kEditorErrorsListID = 12000;
 constexpr SInt16 kEditorErrorItem = 1;
 constexpr SInt16 kEditorEditListID = 12016;
-constexpr SInt16 kOtherRateItem = 7;
 constexpr SInt16 kBothChannelsItem = 2;
 
 // The code of whatever a step threw, kept whole (the class library's codes are four characters).
@@ -466,7 +465,8 @@ bool IsEditorCommand(SInt32 inCommand) {
 }  // namespace
 
 Boolean CAudioFileEditorDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
-  if (!IsEditorCommand(inCommand)) return CAudioGeneratorDoc::ObeyCommand(inCommand, ioParam);
+  if (!IsEditorCommand(inCommand) && !IsEditsCommand(inCommand) && !IsNavigationCommand(inCommand))
+    return CAudioGeneratorDoc::ObeyCommand(inCommand, ioParam);
   const SInt32 result = CodeOf([&] {
     EditWork work;
     if (mSample != nullptr) {
@@ -486,8 +486,8 @@ Boolean CAudioFileEditorDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
   return true;
 }
 
-void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void*, CAudioSelection* inSelection, CAudioMarker*,
-                                            CEditParameters* inPrms) {
+void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection,
+                                            CAudioMarker* inEditMarker, CEditParameters* inPrms) {
   switch (inCommand) {
     case kEditorCmd_Nothing:
       return;
@@ -533,6 +533,8 @@ void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void*, CAudioSelec
       return;
     }
     default:
+      if (!ObeyEditsCommand(inCommand, ioParam, inSelection, inPrms))
+        ObeyNavigationCommand(inCommand, ioParam, inSelection, inEditMarker);
       return;
   }
 }
@@ -557,6 +559,7 @@ Boolean CAudioFileEditorDoc::AskForCommandStatus(SInt32 inCommand, Boolean& outE
       condition = mSample != nullptr && mSample->IsDirty();
       break;
     default:
+      if (AskEditorRowStatus(inCommand, outEnabled, outMarked, outItemText)) return true;
       return CAudioGeneratorDoc::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
   }
   if (condition) outEnabled = SetOutEnableTrue();
@@ -573,11 +576,7 @@ SInt32 CAudioFileEditorDoc::DoPaste(UInt32 inPosition, CFStringRef inUndoName) {
     constexpr UInt64 kMaxFrames = std::numeric_limits<UInt32>::max();
     if (UInt64(inPosition) + length > kMaxFrames || UInt64(mSample->GetNumOfFrames()) + length > kMaxFrames)
       Throw_(kResultBadValue);
-    if (clip->GetSamplingFreq() != mSample->GetSamplingFreq()) {
-      const SInt16 answer = CAppError::DoWarningConfirmByID(kEditorEditListID, kOtherRateItem, kResultRefused,
-                                                            kStandardButtonText, kStandardButtonText, nullptr);
-      if (answer != 1) return;
-    }
+    if (!ClipboardUsable()) return;
     CUndoRedoAction* action = nullptr;
     if (PrepareUndo(&action, inUndoName) != noErr) return;
     auto* prms = new CEPrmsPaste();

@@ -32,6 +32,7 @@
 #include "Application/CAudioGeneratorDoc.h"
 #include "System/MacTypes.h"
 
+class CAudioFile;
 class CAudioFilePrms;
 class CAudioMarker;
 class CAudioSelection;
@@ -47,6 +48,8 @@ enum : UInt16 { kAudioFileEditorDocType = 1 };
 // A receiver's answer to the sample's question before it goes (165): another document still uses the
 // file, which is kept.
 enum : SInt16 { kEditorFileStillInUse = 2417 };
+// The answer of the operations that change the audio when the file cannot be edited.
+enum : SInt16 { kEditorFileNotEditable = 2410 };
 
 // The flags the editor window's views ask (GetFlagByID).
 enum : UInt32 {
@@ -60,6 +63,14 @@ enum : SInt32 {
   kEditorCmd_Nothing = 40190,        // handled, does nothing
   kEditorCmd_DeselectRegion = 2186,  // a selected region of the file is deselected
   kAppCmd_RevertDocument = 1207      // the application's revert of a document's file
+};
+
+// The parameter of command 30201 (the document manager's join of a left and a right file into this
+// stereo file): the two sources and whether the processor writes into the file directly.
+struct EditorLRToStereoParams {
+  CAudioFile* left = nullptr;
+  CAudioFile* right = nullptr;
+  UInt8 writeDirect = 0;
 };
 
 // The parameter of the application's command 1207.
@@ -166,6 +177,22 @@ public:
   virtual SInt32 DoPaste(UInt32 inPosition, CFStringRef inUndoName);
   // Saves the file in place (sample command 192): its answer; "nilP" without a sample.
   SInt32 DoSave() override;
+  // The insert-silence sheet on the window for that position: "nilP" without a sample, 2410 when the file
+  // cannot be edited.
+  virtual SInt32 DoInsertSilence(UInt32 inPosition);
+  // That many frames of silence inserted at the position (one undo step, the silence selected): "asrt"
+  // for 0 frames, 2410 when the file cannot be edited, 2397 when the file would pass 2^32 - 1 frames or
+  // the position lies past its end.
+  virtual SInt32 DoInsertSilence(UInt32 inPosition, UInt32 inFrames);
+  // The resampling sheet on the window: "nilP" without a sample, 2410 when the file cannot be edited.
+  virtual SInt32 DoResample();
+  // The whole file converted to the rate at the quality (1 linear, 2 to 4 the converter at 50, 60 and
+  // 70 dB, any other 90 dB): "asrt" for rate 0, 2397 for a rate outside the sheet's 8000 to 192000 Hz,
+  // 2410 when the file cannot be edited, 0 and nothing changed for the file's own rate; the window's file
+  // information refreshed whatever the result.
+  virtual SInt32 DoResample(UInt32 inRate, SInt32 inQuality);
+  // The peak-marker counter: the number the next marker named after its peak (21012) takes.
+  SInt32 GetPeakMarkerCounter() const { return mPeakMarkerCounter; }
 
   // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
@@ -201,6 +228,24 @@ protected:
   // The editor's own commands with their working objects; failures are thrown.
   virtual void ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection,
                                  CAudioMarker* inEditMarker, CEditParameters* inPrms);
+
+  // The edits, trims, clipboard replaces, sheets and tempo rows (CAudioFileEditorDocEdits.cpp) and the
+  // selection, loop, marker, region, position and view rows (CAudioFileEditorDocNavigation.cpp): whether
+  // the command is one of theirs, and its work (false: not theirs); failures are thrown.
+  static bool IsEditsCommand(SInt32 inCommand);
+  static bool IsNavigationCommand(SInt32 inCommand);
+  bool ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection, CEditParameters* inPrms);
+  bool ObeyNavigationCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection, CAudioMarker* inEditMarker);
+  // The menu state of those rows (CAudioFileEditorDocStatus.cpp): false when the command is not one of them.
+  bool AskEditorRowStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked, Str255 outItemText);
+  // One edit of the sample (command 189) as one undo step under the name (none without a name): the
+  // edit's answer; 0 and nothing done when the step cannot be prepared.
+  SInt16 RunEdit(SInt32 inOpCode, CEditParameters* inPrms, CFStringRef inUndoName);
+  // The sample's selection made the range (command 152, the previous one forgotten).
+  void SetSampleSelection(UInt32 inStart, UInt32 inEnd, UInt16 inChannel, UInt8 inStorePrevious = 0);
+  // The clipboard holds audio and, when it was taken at another rate, the user agrees to use it
+  // (list 12016 item 7).
+  bool ClipboardUsable();
 
 private:
   // Every step of taking the document apart, each run whatever the others did.

@@ -447,14 +447,9 @@ protected:
     for (UInt32 i = 0; i < frames; ++i) values[i] = SInt32(std::lround(left[i] * 32768.0f));
     return values;
   }
-  static std::vector<SInt32> Count(SInt32 inFrom, SInt32 inTo) {
-    std::vector<SInt32> values;
-    for (SInt32 v = inFrom; v < inTo; ++v) values.push_back(v);
-    return values;
-  }
+  static std::vector<SInt32> Count(SInt32 inFrom, SInt32 inTo) { return editor_test::Count(inFrom, inTo); }
   static std::vector<SInt32> Join(std::vector<SInt32> inA, const std::vector<SInt32>& inB) {
-    inA.insert(inA.end(), inB.begin(), inB.end());
-    return inA;
+    return editor_test::Join(std::move(inA), inB);
   }
   void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
     auto* selection = new CAudioSelection(inChannel, inStart, inEnd);

@@ -312,4 +312,16 @@ protected:
   std::vector<CAudioMarker*> mMarkers;
 };
 
+// The values inFrom .. inTo - 1, and two runs of values one after the other: the frames a counted file
+// holds after an edit.
+inline std::vector<SInt32> Count(SInt32 inFrom, SInt32 inTo) {
+  std::vector<SInt32> values;
+  for (SInt32 v = inFrom; v < inTo; ++v) values.push_back(v);
+  return values;
+}
+inline std::vector<SInt32> Join(std::vector<SInt32> inA, const std::vector<SInt32>& inB) {
+  inA.insert(inA.end(), inB.begin(), inB.end());
+  return inA;
+}
+
 }  // namespace editor_test

@@ -26,6 +26,7 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongSample.h"
+#include "Support/OverviewPolyline.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 
 namespace {
@@ -123,21 +124,7 @@ void QPainterPolyline(benchmark::State& state, SInt32 inFramesPerPixel) {
   QPolygonF points[2];
   for (auto _ : state) {
     Fetch(buffer, fpp, from, kWidth + 2);
-    SInt16** arrays = buffer.GetBufferArray();
-    QPainter painter(&sImage);
-    painter.fillRect(0, 0, kWidth, kHeight, QColor(0x31, 0x31, 0x31));
-    painter.setPen(QPen(QColor(0x59, 0x9A, 0x99), 1));
-    for (int c = 0; c < 2; ++c) {
-      const double mid = 100.0 + 200.0 * c;
-      QPolygonF& polyline = points[c];
-      polyline.clear();
-      for (int x = 0; x < kWidth; ++x) {
-        polyline << QPointF(x, mid - arrays[2 * c][x] / 32767.0 * 100.0);
-        if (fpp != 1) polyline << QPointF(x, mid - arrays[2 * c + 1][x] / 32767.0 * 100.0);
-      }
-      painter.drawPolyline(polyline);
-    }
-    painter.end();
+    tph::bench::DrawOverviewPolylines(sImage, buffer.GetBufferArray(), kWidth, fpp != 1, 200.0, points);
     benchmark::DoNotOptimize(sImage.constBits());
   }
   state.SetItemsProcessed(state.iterations());

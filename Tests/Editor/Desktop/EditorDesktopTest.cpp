@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,12 @@
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoClient.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/CAudioManager.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXAudioFileEditorWnd.h"
 #include "Editor/CXMarkerManagerGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
@@ -221,6 +229,65 @@ TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
   sample->DoCommand(kTransportCmd_Stop, nullptr);
   editor.reset();
   CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
+}
+
+// A document opened on a file, as the window system shows its window: markers, a region, a selection and
+// the rulers; then after a cut and a paste, with its undo drawer open beside it.
+TEST_F(EditorDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
+  TBSetNibRoot("");
+  CXUndoRedoMgrWnd::InstallAsUndoDrawer();
+  CAudioManager bus;
+  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
+  for (size_t i = 0; i < channels[0].size(); ++i) {
+    const double t = double(i);
+    channels[0][i] = SInt16(12000 * std::sin(t / 70.0) + 6000 * std::sin(t / 3100.0));
+    channels[1][i] = SInt16(9000 * std::sin(t / 45.0) * std::exp(-double(i % 17300) / 9000.0));
+  }
+  tph::test::WriteWAVE16(Path("document.wav"), channels, 44100);
+  FSRef file = tph::test::RefOf(Path("document.wav"));
+  {
+    CAudioFileEditorDoc doc;
+    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    doc.Show();
+    CAudioSample* sample = doc.GetAudioSample();
+    for (UInt32 at : {5000u, 15000u, 45000u}) {
+      MarkerPositionParams marker{0, 2, at, nullptr, nullptr};
+      sample->DoCommand(kCmdAddGenericMarker, &marker);
+    }
+    AudioRegionParams region{0, 52000, 64000, nullptr, nullptr};
+    sample->DoCommand(kCmdAddRegion, &region);
+    CAudioSelection selection(2, 20000, 34000);
+    PlayerSelectionParams params{&selection, 0};
+    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    RunFor(0.3);
+    const QImage before = Grab(doc.GetWindow());
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(before.save(QString::fromStdString(Shot("EditorDocumentDesktop")), "PNG"));
+
+    ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
+    UInt32 at = 40000;
+    sample->DoCommand(kTransportCmd_GoTo, &at);
+    ASSERT_TRUE(doc.ObeyCommand('past', nullptr));
+    ASSERT_TRUE(doc.ObeyCommand(kGenDocCmd_ShowHideUndoHistory, nullptr));
+    ASSERT_TRUE(doc.IsUndoRedoWindowVisible());
+    RunFor(0.3);
+    WindowRef drawer = GetFrontWindowOfClass(kDrawerWindowClass, true);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(GetDrawerParent(drawer), doc.GetWindow());
+    // The window's structure holds its drawer at the left edge.
+    const QImage window = Grab(doc.GetWindow());
+    EXPECT_GT(window.width(), before.width()) << "the drawer beside the window";
+    EXPECT_TRUE(window.save(QString::fromStdString(Shot("EditorDocumentEditedDesktop")), "PNG"));
+    EXPECT_NE(window, before) << "the cut and the paste are drawn";
+  }
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+  CTimePoller::DisposeTimePollerStaticInstance();
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  editor_test::UseTestNibs();
 }
 
 TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
