@@ -459,7 +459,7 @@ bool IsEditorCommand(SInt32 inCommand) {
     case 'save':
       return true;
     default:
-      return false;
+      return CAudioFileEditorDoc::IsOutputCommand(inCommand);
   }
 }
 
@@ -486,7 +486,7 @@ Boolean CAudioFileEditorDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
   return true;
 }
 
-void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void*, CAudioSelection* inSelection, CAudioMarker*,
+void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection, CAudioMarker*,
                                             CEditParameters* inPrms) {
   switch (inCommand) {
     case kEditorCmd_Nothing:
@@ -533,6 +533,7 @@ void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void*, CAudioSelec
       return;
     }
     default:
+      ObeyOutputCommand(inCommand, ioParam, inSelection);
       return;
   }
 }
@@ -557,7 +558,10 @@ Boolean CAudioFileEditorDoc::AskForCommandStatus(SInt32 inCommand, Boolean& outE
       condition = mSample != nullptr && mSample->IsDirty();
       break;
     default:
-      return CAudioGeneratorDoc::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+      if (!IsOutputCommand(inCommand))
+        return CAudioGeneratorDoc::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+      condition = GetOutputCommandCondition(inCommand);
+      break;
   }
   if (condition) outEnabled = SetOutEnableTrue();
   return true;

@@ -29,6 +29,9 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Application/CAudioGeneratorDoc.h"
 #include "System/MacTypes.h"
 
@@ -167,6 +170,90 @@ public:
   // Saves the file in place (sample command 192): its answer; "nilP" without a sample.
   SInt32 DoSave() override;
 
+  // --- Saving and exports (CAudioFileEditorDocExports.cpp) ---
+  // Every first step asks through a dialog on the window (application-modal without one) and answers 0 or
+  // the code that stopped it; the dialog's callback runs the second step. A selection handed to a dialog
+  // carries one reference, released by the second step or by the cancel callback.
+  // Save As: the audio save dialog (kind 0) in the file's folder, the descriptor with the format's
+  // extension proposed.
+  SInt32 DoSaveAs() override;
+  // The chosen file with the file's own parameters.
+  SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing) override;
+  // Saves as (190), then the window takes the new name, its file information is refreshed and the undo
+  // history is cleared; a failure changes nothing of the document.
+  virtual SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms);
+  // A copy (191): the document stays on its file, with its name and history.
+  SInt32 DoSaveACopyAs(CFURLRef inURL, bool inReplacing) override;
+  // The worker of the two: the sample's command 190 or 191 with its record; the sample's answer.
+  virtual SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, SInt32 inSampleCommand);
+  // The selection in a new file of the format the save dialog asks for (193 with channel mode 0).
+  virtual SInt32 DoSaveAudioSelectionAs(CAudioSelection* inSelection, CFStringRef inDefaultName);
+  virtual SInt32 DoSaveAudioSelectionAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                        CAudioSelection* inSelection, SInt32 inChannelMode);
+  // The common first step of the exports to one file: a selection that is not the whole file asks
+  // "Selection" / Cancel (-128) / "All" first; the put-file dialog proposes the name (else "Untitled"
+  // with the file type's extension).
+  using NavExportCallback = SInt32 (*)(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                       SInt32* inUserData);
+  using NavExportToFolderCallback = SInt32 (*)(CFURLRef inFolder, CXFileNavigationClient* inClient,
+                                               SInt32* inUserData);
+  virtual SInt32 DoExportToFile(CAudioSelection* inSelection, CFStringRef inDefaultName, NavExportCallback inCallback);
+  // The common first step of the exports into a folder: the choose-folder dialog in the file's folder.
+  virtual SInt32 DoExportToFolder(CAudioSelection* inSelection, NavExportToFolderCallback inCallback);
+  // DoExportToFile with the file's name and the suffix before its extension.
+  virtual SInt32 DoExportToFileWithSuffix(CAudioSelection* inSelection, CFStringRef inSuffix,
+                                          NavExportCallback inCallback);
+  // The selection written in the file's own format with the channel mode of the sample's 193 (1 one
+  // channel mixed, 2 two channels, 0 as the selection is); the selection is released.
+  virtual SInt32 DoExportSelection(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection,
+                                   SInt16 inChannelMode);
+  // One channel (" - Mono"), two channels (" - Stereo"), the left and right channels into a folder
+  // (" - L", " - R"), the raw sample data in the raw dialog's format.
+  virtual SInt32 DoExportStereoToMono(CAudioSelection* inSelection);
+  virtual SInt32 DoExportStereoToMono(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportMonoToStereo(CAudioSelection* inSelection);
+  virtual SInt32 DoExportMonoToStereo(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportStereoToLR(CAudioSelection* inSelection);
+  virtual SInt32 DoExportStereoToLR(CFURLRef inFolder, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportRawData(CAudioSelection* inSelection);
+  virtual SInt32 DoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                 CAudioSelection* inSelection);
+  // The whole file through the media layer's export; a file with unsaved changes is saved first (Save,
+  // Cancel, SaveAs). 0 without a sample.
+  virtual SInt32 DoExportQuickTime(CAudioSelection* inSelection);
+  // One file per region, per marker span (from each generic marker to the next, the last to the end), per
+  // selection of the list, into the folder: names from the regions (flag 0) or numbered after the file
+  // (flag 1), made safe, never over an existing file; the first failure stops and is the answer.
+  virtual SInt32 DoRegionsToFiles(UInt8 inFlag);
+  virtual SInt32 DoRegionsToFiles(CFURLRef inFolder, UInt8 inFlag);
+  virtual SInt32 DoMarkersToFiles(UInt8 inFlag);
+  virtual SInt32 DoMarkersToFiles(CFURLRef inFolder, UInt8 inFlag);
+  struct NamedSelection {
+    UInt32 start = 0;
+    UInt32 end = 0;
+    UInt16 channel = 2;
+    std::string name;  // UTF-8, as the file's data gives it; empty: the file's own name numbered
+  };
+  virtual SInt32 DoSelectionsToFiles(CFURLRef inFolder, const std::vector<NamedSelection>& inSelections, UInt8 inFlag);
+  // A new name: the file's with the suffix before its extension, "Untitled" with the type's extension for
+  // a file without a name; null without a sample.
+  virtual CFStringRef NewFileNameWithSuffix(CFStringRef inSuffix);
+  // The dialogs' callbacks: -1 without a navigation client that is an editor.
+  static SInt32 CXAFFactoryDoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                    CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                     CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportStereoToLR(CFURLRef inFolder, CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportMonoToStereo(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                          SInt32* inUserData);
+  static SInt32 CXNavDoExportStereoToMono(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                          SInt32* inUserData);
+  // A dialog's second step has no caller to tell: its failure (not a cancel) is shown by its code, else
+  // by list 12000 item 1 with the code. The code is the answer.
+  static SInt32 ShowCallbackFailure(SInt32 inResult);
+  // The cancel callback of the selection dialogs: releases the selection; -1 without one.
+  static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
+
   // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
@@ -201,6 +288,15 @@ protected:
   // The editor's own commands with their working objects; failures are thrown.
   virtual void ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection,
                                  CAudioMarker* inEditMarker, CEditParameters* inPrms);
+public:
+  // The commands that save, export, process or hand the file on (CAudioFileEditorDocOutputs.cpp).
+  static bool IsOutputCommand(SInt32 inCommand);
+
+protected:
+  // Their work with the edit selection (failures thrown, a user's cancel is not one) and their menu
+  // condition.
+  virtual void ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  virtual bool GetOutputCommandCondition(SInt32 inCommand);
 
 private:
   // Every step of taking the document apart, each run whatever the others did.
