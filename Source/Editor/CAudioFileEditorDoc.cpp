@@ -27,6 +27,7 @@
 #include "Editor/CXBpmSheet.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
+#include "Editor/EditorStepCode.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
@@ -53,20 +54,7 @@ constexpr SInt16 kEditorEditListID = 12016;
 constexpr SInt16 kOtherRateItem = 7;
 constexpr SInt16 kBothChannelsItem = 2;
 
-// The code of whatever a step threw, kept whole (the class library's codes are four characters).
-template <class F>
-SInt32 CodeOf(F&& inStep) {
-  try {
-    inStep();
-    return noErr;
-  } catch (const LException& e) {
-    return e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    return err_NilPointer;
-  } catch (...) {
-    return kResultBadValue;
-  }
-}
+using tph::editor::CodeOf;
 
 }  // namespace
 

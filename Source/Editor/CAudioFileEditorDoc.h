@@ -33,9 +33,15 @@
 #include <vector>
 
 #include "Application/CAudioGeneratorDoc.h"
+#include "Editor/ProcessEfxMsg.h"
 #include "System/MacTypes.h"
 
+class CAEPreviewer;
+class CAudioEffect;
 class CAudioFilePrms;
+class COfflineEffectMaker;
+class COfflinePreviewerMaker;
+class COfflineEffectSheet;
 class CAudioMarker;
 class CAudioSelection;
 class CEditParameters;
@@ -254,6 +260,49 @@ public:
   // The cancel callback of the selection dialogs: releases the selection; -1 without one.
   static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
 
+  // --- Offline effects (CAudioFileEditorDocEffects.cpp; the makers: Editor/COfflineEffectSeams.h) ---
+  using ProcessEfxMsg = ::ProcessEfxMsg;
+  // The makers of effects, previewers and the offline-effect sheet (null: none; the previewers' default
+  // makes the effect framework's); each answers the one installed before.
+  static COfflineEffectMaker* SetOfflineEffectMaker(COfflineEffectMaker* inMaker);
+  static COfflinePreviewerMaker* SetOfflinePreviewerMaker(COfflinePreviewerMaker* inMaker);
+  static COfflineEffectSheet* SetOfflineEffectSheet(COfflineEffectSheet* inSheet);
+  // Sets up the effect of the kind (0 built-in, 1 VST, 2 Audio Unit) and identifier over the edit
+  // selection and opens the offline-effect sheet with its pane, previewer and message: playback paused,
+  // the loop switched off for an effect that cannot preview a loop, cycle play on. -10245 without a
+  // sample; 2394 for 29; "nilP" for an identifier without an effect (0 to 5, 10, 21, above 36, or missing
+  // data) before anything changes; -128 when the user keeps a one-channel selection.
+  virtual SInt32 DoProcessEfx(SInt32 inKind, SInt32 inIdentifier, void* inData);
+  // Applies the sheet's message as one undo step under its name (2054); the loop mode and cycle play from
+  // before the sheet come back.
+  virtual SInt32 DoProcessEfx(ProcessEfxMsg* inMessage);
+  // The sheet was cancelled: the loop mode and cycle play from before it come back.
+  virtual void DoProcessEfxCancelled(const ProcessEfxMsg& inMessage);
+  // The preparations of the loop cross-fade and repeat (24, 25), the mix (28) and the cross-fade replace
+  // (34): the effect, the previewer and the record; -10245 without a sample.
+  virtual SInt32 PreparePrmsProcessEfxXFadeLoop(SInt32 inIdentifier, CAudioEffect** outEffect,
+                                                CAEPreviewer** outPreviewer, CAudioSelection* ioSelection,
+                                                CEditParameters** outPrms);
+  virtual SInt32 PreparePrmsProcessEfxMix(CAudioEffect** outEffect, CAEPreviewer** outPreviewer,
+                                          CAudioSelection* ioSelection, CEditParameters** outPrms);
+  virtual SInt32 PreparePrmsProcessEfxXReplace(CAudioEffect** outEffect, CAEPreviewer** outPreviewer,
+                                               CAudioSelection* ioSelection, CEditParameters** outPrms,
+                                               SInt32 inRangeCode);
+  // The cross-fade paste sheet for an insertion of the clipboard at the position: -10245 without a
+  // sample, 2410 not editable, 0 without a clip, 2397 beyond the end, 0 when a clip of another rate is
+  // declined; "nilP" without the cross-fade paste effect.
+  virtual SInt32 DoXPaste(UInt32 inPosition);
+  // The normalize record of command 2029: the selection's peak statistics, the peak's time and a flag.
+  struct NormalizeRecord {
+    double mPeakValue = 0.0;
+    UInt32 mPeakPosition = 0;
+    double mRMS = 0.0;
+    UInt32 mNumOfClippedSamples = 0;
+    double mClippedRatio = 0.0;
+    UInt32 mPeakTimeMSec = 0;
+    UInt8 mFlag = 0;
+  };
+
   // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
@@ -297,6 +346,9 @@ protected:
   // condition.
   virtual void ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
   virtual bool GetOutputCommandCondition(SInt32 inCommand);
+  virtual void ObeyProcessingCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  // The warning before using a clipboard of another rate (list 12016 item 7): true to go on.
+  virtual bool ConfirmClipboardRate();
 
 private:
   // Every step of taking the document apart, each run whatever the others did.
@@ -305,6 +357,11 @@ private:
   Boolean AskReceiversAndDispose(Boolean inForce);
   // The sample's command; a thrown code is the answer.
   SInt16 SendToSample(SInt32 inCommand, void* ioParam);
+
+  // The marker "Peak - n" at the frame, with the sample's undo recording off.
+  void AddPeakMarker(UInt32 inFrame);
+  // The loop mode and cycle play from before an effect sheet, back.
+  void RestoreAfterEffectSheet(const ProcessEfxMsg& inMessage);
 
   CAudioSample* mSample = nullptr;  // one reference, the document's
   CXMarkerMgrWnd* mMarkerWnd = nullptr;

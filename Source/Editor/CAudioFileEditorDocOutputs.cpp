@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFile.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioRegion.h"
@@ -30,9 +34,62 @@ enum : SInt32 {
   kCmdRegionsToFilesByName = 2277,
   kCmdRegionsToFilesNumbered = 2278,
   kCmdMarkersToFiles = 2279,
+  // Offline processing.
+  kCmdChangeGain = 2005,
+  kCmdRepeat = 2009,
+  kCmdMixWithClipboard = 2010,
+  kCmdSilenceWithFades = 2018,
+  kCmdReplaceXFadeAtSelection = 2026,
+  kCmdReplaceXFadeAtEdit = 2027,
+  kCmdReplaceXFadeAtPlayback = 2028,
+  kCmdNormalizeTo = 2029,
+  kCmdXPasteAtEdit = 2031,
+  kCmdXPasteAtPlayback = 2032,
+  kCmdFadeIn = 2041,
+  kCmdFadeOut = 2042,
+  kCmdFadeInOut = 2043,
+  kCmdCopyLeftToRight = 2048,
+  kCmdCopyRightToLeft = 2049,
+  kCmdApplyEffect = 2054,
+  kCmdXFadeLoop = 2243,
+  kCmdPitchChange = 2261,
+  kCmdFrequencyShift = 2262,
+  kCmdTimeStretch = 2263,
+  kCmdFirstVSTMenu = 2300,
+  kCmdLastVSTMenu = 2599,
+  kCmdFirstAUMenu = 6000,
+  kCmdLastAUMenu = 6999,
 };
 
+// The built-in real-time effects of the editor's menu and their identifiers.
+struct MenuEffect {
+  SInt32 command, identifier;
+};
+constexpr MenuEffect kMenuEffects[] = {
+    {2005, 22}, {2009, 25}, {2018, 30}, {2041, 26}, {2042, 27}, {2043, 23}, {2261, 31}, {2262, 33}, {2263, 32},
+    {3501, 9},  {3502, 16}, {3503, 17}, {3504, 18}, {3505, 19}, {3506, 8},  {3507, 20}, {3551, 11}, {3552, 13},
+    {3553, 14}, {3554, 12}, {3555, 15}, {3556, 6},  {3557, 7},
+};
+SInt32 MenuEffectIdentifier(SInt32 inCommand) {
+  for (const MenuEffect& e : kMenuEffects)
+    if (e.command == inCommand) return e.identifier;
+  return 0;
+}
+
+bool HasClip() {
+  CAudioFileClipboard* clip = CAudioFileClipboard::GetAudioFileClipboard();
+  return clip != nullptr && !clip->IsClipboardEmpty();
+}
+
 constexpr UInt16 kBothChannels = 2;
+// The alerts of the processing commands.
+constexpr SInt32 kEditorErrorsListID = 12000;
+constexpr SInt32 kEditorErrorItem = 1;
+constexpr SInt32 kEditorEditListID = 12016;
+constexpr SInt32 kLoopAtStartItem = 1;
+constexpr SInt32 kOtherRateItem = 7;
+constexpr SInt32 kExportWarningsListID = 12003;
+constexpr SInt32 kNothingToNormalizeItem = 2;
 
 // A thrown failure; the user's cancel is an answer, not a failure.
 void ThrowIfFailed(SInt32 inResult) {
@@ -78,9 +135,22 @@ bool CAudioFileEditorDoc::IsOutputCommand(SInt32 inCommand) {
     case kCmdRegionsToFilesByName:
     case kCmdRegionsToFilesNumbered:
     case kCmdMarkersToFiles:
+    case kCmdMixWithClipboard:
+    case kCmdReplaceXFadeAtSelection:
+    case kCmdReplaceXFadeAtEdit:
+    case kCmdReplaceXFadeAtPlayback:
+    case kCmdNormalizeTo:
+    case kCmdXPasteAtEdit:
+    case kCmdXPasteAtPlayback:
+    case kCmdCopyLeftToRight:
+    case kCmdCopyRightToLeft:
+    case kCmdApplyEffect:
+    case kCmdXFadeLoop:
       return true;
     default:
-      return false;
+      return MenuEffectIdentifier(inCommand) != 0 ||
+             (inCommand >= kCmdFirstVSTMenu && inCommand <= kCmdLastVSTMenu) ||
+             (inCommand >= kCmdFirstAUMenu && inCommand <= kCmdLastAUMenu);
   }
 }
 
@@ -111,12 +181,30 @@ bool CAudioFileEditorDoc::GetOutputCommandCondition(SInt32 inCommand) {
       return sample != nullptr && !sample->IsMono();
     case kCmdExportMonoToStereo:
       return sample != nullptr && sample->IsMono();
+    case kCmdRepeat:
+      return true;
+    case kCmdMixWithClipboard:
+    case kCmdReplaceXFadeAtEdit:
+    case kCmdReplaceXFadeAtPlayback:
+    case kCmdXPasteAtEdit:
+    case kCmdXPasteAtPlayback:
+      return sample != nullptr && sample->IsEditable() && HasClip();
+    case kCmdReplaceXFadeAtSelection:
+      return sample != nullptr && sample->IsEditable() && sample->IsThereAudioSelection() && HasClip();
+    case kCmdXFadeLoop:
+      return sample != nullptr && sample->IsAudioLoopOn();
+    case kCmdCopyLeftToRight:
+    case kCmdCopyRightToLeft:
+      return sample != nullptr && sample->IsEditable() && sample->GetNumOfChannels() >= 2;
+    case kCmdNormalizeTo:
+      return sample != nullptr && sample->IsEditable();
     default:
-      return false;
+      // The menu's effects and plug-ins.
+      return sample != nullptr && sample->IsEditable();
   }
 }
 
-void CAudioFileEditorDoc::ObeyOutputCommand(SInt32 inCommand, void*, CAudioSelection* inSelection) {
+void CAudioFileEditorDoc::ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection) {
   switch (inCommand) {
     case 'svas':
       ThrowIfFailed(DoSaveAs());
@@ -181,6 +269,99 @@ void CAudioFileEditorDoc::ObeyOutputCommand(SInt32 inCommand, void*, CAudioSelec
       if (mSample->GetNumOfGenericMarkers() > 0) ThrowIfFailed(DoMarkersToFiles(0));
       return;
     default:
+      ObeyProcessingCommand(inCommand, ioParam, inSelection);
       return;
   }
+}
+
+// The offline effects report their own failures (a Mac OS code with a text); the program's own codes
+// end them silently.
+void CAudioFileEditorDoc::ObeyProcessingCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection) {
+  if (inCommand >= kCmdFirstVSTMenu && inCommand <= kCmdLastVSTMenu) {
+    DoProcessEfx(1, inCommand - (kCmdFirstVSTMenu - 1), nullptr);
+    return;
+  }
+  if (inCommand >= kCmdFirstAUMenu && inCommand <= kCmdLastAUMenu) {
+    DoProcessEfx(2, inCommand - (kCmdFirstAUMenu - 1), nullptr);
+    return;
+  }
+  if (const SInt32 identifier = MenuEffectIdentifier(inCommand); identifier != 0) {
+    DoProcessEfx(0, identifier, nullptr);
+    return;
+  }
+  switch (inCommand) {
+    case kCmdApplyEffect:
+      if (ioParam != nullptr) DoProcessEfx(static_cast<ProcessEfxMsg*>(ioParam));
+      return;
+    case kCmdMixWithClipboard:
+      if (!HasClip() || !ConfirmClipboardRate()) return;
+      DoProcessEfx(0, 28, nullptr);
+      return;
+    case kCmdReplaceXFadeAtSelection:
+    case kCmdReplaceXFadeAtEdit:
+    case kCmdReplaceXFadeAtPlayback: {
+      SInt32 range = inCommand == kCmdReplaceXFadeAtSelection ? 0 : inCommand == kCmdReplaceXFadeAtEdit ? 2 : 1;
+      DoProcessEfx(0, 34, &range);
+      return;
+    }
+    case kCmdXPasteAtEdit:
+      ThrowIfFailed(DoXPaste(mSample->GetEditPosition()));
+      return;
+    case kCmdXPasteAtPlayback:
+      ThrowIfFailed(DoXPaste(mSample->GetSamplePosition()));
+      return;
+    case kCmdXFadeLoop:
+      if (!mSample->IsAudioLoopOn()) return;
+      if (mSample->GetAudioLoopStart() == 0) {
+        ::DoErrorByID(kEditorEditListID, kLoopAtStartItem, kResultBadValue, false);
+        return;
+      }
+      DoProcessEfx(0, 24, nullptr);
+      return;
+    case kCmdCopyLeftToRight:
+    case kCmdCopyRightToLeft: {
+      if (!mSample->IsEditable() || mSample->GetNumOfChannels() < 2) return;
+      if (inSelection->GetChannel() != kBothChannels) {
+        inSelection->SetAudioSelection(inSelection->GetStart(), inSelection->GetEnd(), kBothChannels, 0);
+        PlayerSelectionParams params{inSelection, 0};
+        mSample->DoCommand(kPlayerCmd_SetSelection, &params);
+      }
+      SInt32 channel = inCommand == kCmdCopyLeftToRight ? 0 : 1;
+      DoProcessEfx(0, 36, &channel);
+      return;
+    }
+    case kCmdNormalizeTo: {
+      NormalizeRecord record;
+      CAudioFile::PeakStatistics stats{};
+      CAudioFile* file = mSample->GetAudioFile();
+      const SInt32 read = file != nullptr ? SInt32(file->GetAudioFilePeakStatistic(inSelection, &stats)) : SInt32(err_NilPointer);
+      if (read != noErr) {
+        if (!::DoErrorByCode(read, false)) ::DoErrorByID(kEditorErrorsListID, kEditorErrorItem, read, false);
+        return;
+      }
+      if (stats.mPeakPosition == 0) {
+        ::DoErrorByID(kExportWarningsListID, kNothingToNormalizeItem, 0, false);
+        return;
+      }
+      record.mPeakValue = stats.mPeakValue;
+      record.mPeakPosition = stats.mPeakPosition;
+      record.mRMS = stats.mRMS;
+      record.mNumOfClippedSamples = stats.mNumOfClippedSamples;
+      record.mClippedRatio = stats.mClippedRatio;
+      record.mPeakTimeMSec =
+          UInt32(CNumericalUtilities::FramesToMSec(double(stats.mPeakPosition), double(mSample->GetSamplingFreq())));
+      record.mFlag = 0;
+      DoProcessEfx(0, 35, &record);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool CAudioFileEditorDoc::ConfirmClipboardRate() {
+  CAudioFileClipboard* clip = CAudioFileClipboard::GetAudioFileClipboard();
+  if (clip == nullptr || mSample == nullptr || clip->GetSamplingFreq() == mSample->GetSamplingFreq()) return true;
+  return CAppError::DoWarningConfirmByID(kEditorEditListID, kOtherRateItem, kResultRefused, kStandardButtonText,
+                                         kStandardButtonText, nullptr) == 1;
 }

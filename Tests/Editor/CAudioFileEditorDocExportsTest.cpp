@@ -28,7 +28,7 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
-#include "EditorTestSupport.h"
+#include "EditorDocTestSupport.h"
 #include "Files/FSRefURL.h"
 #include "Files/Testing/FilesTesting.h"
 
@@ -89,17 +89,11 @@ CFURLRef NewURL(const std::string& inPath, bool inFolder = false) {
   return url;
 }
 
-class CAudioFileEditorDocExportsTest : public editor_test::SampleViewTest {
+class CAudioFileEditorDocExportsTest : public editor_test::EditorDocTest {
 protected:
   void SetUp() override {
-    SampleViewTest::SetUp();
+    EditorDocTest::SetUp();
     if (HasFatalFailure()) return;
-    TBSetNibRoot("");
-    CXUndoRedoMgrWnd::InstallAsUndoDrawer();
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-    ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
     // Left channel counts up, right channel down: every frame and channel can be told apart.
     std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(kFrames));
     for (UInt32 i = 0; i < kFrames; ++i) {
@@ -110,13 +104,7 @@ protected:
     tph::test::WriteWAVE16(mSourcePath, channels, 44100);
     fs::create_directories(Out());
   }
-  void TearDown() override {
-    mDoc.reset();
-    CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-    SampleViewTest::TearDown();
-  }
+  void CloseDocuments() override { mDoc.reset(); }
   CAudioFileEditorDoc& Doc() {
     if (!mDoc) {
       mDoc = std::make_unique<CAudioFileEditorDoc>();
@@ -150,7 +138,6 @@ protected:
   }
 
   static constexpr UInt32 kFrames = 1000;
-  CAudioManager mBus;
   std::string mSourcePath;
   std::unique_ptr<CAudioFileEditorDoc> mDoc;
 };
