@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Application/CAudioGeneratorDoc.h"
+#include "Editor/CEditorTransferRecords.h"
 #include "Editor/ProcessEfxMsg.h"
 #include "System/MacTypes.h"
 
@@ -303,6 +304,31 @@ public:
     UInt8 mFlag = 0;
   };
 
+  // --- Transfers (CAudioFileEditorDocTransfers.cpp; the records: Editor/CEditorTransferRecords.h) ---
+  // The seams of the other ends (null: none); each answers the one before.
+  static CDiscCodeTaker* SetDiscCodeTaker(CDiscCodeTaker* inTaker);
+  static CSampleDumpSender* SetSampleDumpSender(CSampleDumpSender* inSender);
+  static TestGeneratorMaker SetTestGeneratorMaker(TestGeneratorMaker inMaker);
+  // The range of the request (the whole file, or held inside it, an inverted range at its end) to the
+  // PlayList (application command 1706); the region made handed back. "nilP" without a sample or request.
+  virtual SInt32 DoAddTrkToPlayList(CPLNewTrackPrmsByFSRef* ioRequest);
+  // Every region to the PlayList (one whole-file entry without regions): with the first flag the gaps
+  // between them as pauses, with the second the file's stored CD track records and its EAN/UPC code.
+  virtual SInt32 DoAddRegionListToPlayList(UInt8 inGapsAsPauses, UInt8 inUseStoredCDData);
+  // The request for the selection held inside the file (none when nothing of it is left: the whole file).
+  virtual SInt32 PrepareAddTrkToBatchProcessor(BatchProcessorNewItemPrms* outRequest, CAudioSelection* ioSelection);
+  // Application command 1656 for a copy of the selection held inside the file, or the whole file.
+  virtual SInt32 DoAddTrkToBatchProcessor(CAudioSelection* inSelection, CBatchProcessorItem** outItem);
+  // The MIDI Sample Dump send of the edit selection: -10245 without a sample, "nilP" without MIDI.
+  virtual SInt32 DoNetworkTxMidiSDS();
+  // Not offered from the editor: 2394.
+  virtual SInt32 DoNetworkTxMidiRoland(UInt32 inModel);
+  virtual SInt32 DoNetworkTxAkaiSCSI();
+  virtual SInt32 DoNetworkTxS760SCSI();
+  virtual SInt32 DoNetworkTxSMDISCSI(SInt16 inKind);
+  // The development edit over the edit selection (code 2: the test generator) as the undo step "Edit".
+  SInt32 DoFunctionForTesting(UInt32 inTestCode) override;
+
   // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
@@ -340,6 +366,7 @@ protected:
 public:
   // The commands that save, export, process or hand the file on (CAudioFileEditorDocOutputs.cpp).
   static bool IsOutputCommand(SInt32 inCommand);
+  static bool IsTransferCommand(SInt32 inCommand);
 
 protected:
   // Their work with the edit selection (failures thrown, a user's cancel is not one) and their menu
@@ -349,6 +376,8 @@ protected:
   virtual void ObeyProcessingCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
   // The warning before using a clipboard of another rate (list 12016 item 7): true to go on.
   virtual bool ConfirmClipboardRate();
+  virtual void ObeyTransferCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  virtual bool GetTransferCommandCondition(SInt32 inCommand);
 
 private:
   // Every step of taking the document apart, each run whatever the others did.

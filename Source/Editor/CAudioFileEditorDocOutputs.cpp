@@ -148,13 +148,14 @@ bool CAudioFileEditorDoc::IsOutputCommand(SInt32 inCommand) {
     case kCmdXFadeLoop:
       return true;
     default:
-      return MenuEffectIdentifier(inCommand) != 0 ||
+      return IsTransferCommand(inCommand) || MenuEffectIdentifier(inCommand) != 0 ||
              (inCommand >= kCmdFirstVSTMenu && inCommand <= kCmdLastVSTMenu) ||
              (inCommand >= kCmdFirstAUMenu && inCommand <= kCmdLastAUMenu);
   }
 }
 
 bool CAudioFileEditorDoc::GetOutputCommandCondition(SInt32 inCommand) {
+  if (IsTransferCommand(inCommand)) return GetTransferCommandCondition(inCommand);
   CAudioSample* sample = mSample;
   switch (inCommand) {
     case 'svas':
@@ -205,6 +206,10 @@ bool CAudioFileEditorDoc::GetOutputCommandCondition(SInt32 inCommand) {
 }
 
 void CAudioFileEditorDoc::ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection) {
+  if (IsTransferCommand(inCommand)) {
+    ObeyTransferCommand(inCommand, ioParam, inSelection);
+    return;
+  }
   switch (inCommand) {
     case 'svas':
       ThrowIfFailed(DoSaveAs());

@@ -176,16 +176,9 @@ protected:
   }
   EditNotingSample* Sample() { return mDoc->Noted(); }
   void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
-    CAudioSelection selection(inChannel, inStart, inEnd);
-    PlayerSelectionParams params{&selection, 0};
-    Sample()->DoCommand(kPlayerCmd_SetSelection, &params);
+    editor_test::SetSelection(Sample(), inStart, inEnd, inChannel);
   }
-  void SetLoop(UInt32 inStart, UInt32 inEnd) {
-    Sample()->DoCommand(kCmdSetLoopStartMarker, &inStart);
-    Sample()->DoCommand(kCmdSetLoopEndMarker, &inEnd);
-    SInt16 type = 0;
-    Sample()->DoCommand(kPlayerCmd_SetAudioLoopMode, &type);
-  }
+  void SetLoop(UInt32 inStart, UInt32 inEnd) { editor_test::SetLoop(Sample(), inStart, inEnd); }
   void FillClipboard(UInt32 inFrames) {
     auto* selection = new CAudioSelection(2, 0, inFrames);
     ASSERT_EQ(CAudioFileClipboard::GetAudioFileClipboard()->FillClipboardWith(Sample()->GetAudioFile(), selection, nullptr), 0);

@@ -116,16 +116,13 @@ protected:
   CAudioSample* Sample() { return Doc().GetAudioSample(); }
   std::string Out() { return Path("out"); }
   void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
-    CAudioSelection selection(inChannel, inStart, inEnd);
-    PlayerSelectionParams params{&selection, 0};
-    Sample()->DoCommand(kPlayerCmd_SetSelection, &params);
+    editor_test::SetSelection(Sample(), inStart, inEnd, inChannel);
   }
   void AddRegion(UInt32 inStart, UInt32 inEnd, const std::string& inName) {
     Str255 name{};
     name[0] = UInt8(std::min<size_t>(inName.size(), 255));
     std::memcpy(name + 1, inName.data(), name[0]);
-    AudioRegionParams params{0, inStart, inEnd, name, nullptr};
-    ASSERT_EQ(Sample()->DoCommand(kCmdAddRegion, &params), noErr);
+    ASSERT_EQ(editor_test::AddRegion(Sample(), inStart, inEnd, name), noErr);
   }
   void AddMarker(UInt32 inFrame) {
     MarkerPositionParams params{0, 2, inFrame, nullptr, nullptr};
