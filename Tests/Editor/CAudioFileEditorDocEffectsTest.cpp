@@ -47,6 +47,10 @@ class TestEffectMaker : public COfflineEffectMaker {
 public:
   CAudioEffect* NewEffect(const OfflineEffectRequest& inRequest, SInt32* outErr) override {
     requests.push_back(inRequest);
+    if (inRequest.mIdentifier == 35 && inRequest.mData != nullptr)
+      normalize = *static_cast<const CAudioFileEditorDoc::NormalizeRecord*>(inRequest.mData);
+    if (inRequest.mIdentifier == 36 && inRequest.mData != nullptr)
+      copyTo = *static_cast<const SInt32*>(inRequest.mData);
     *outErr = noErr;
     if (refuse) return nullptr;
     auto* effect = new TestEffect();
@@ -61,6 +65,8 @@ public:
   bool loopCompatible = true;
   bool peakMarker = false;
   bool refuse = false;  // notes the request and makes nothing
+  CAudioFileEditorDoc::NormalizeRecord normalize;
+  SInt32 copyTo = -1;
 };
 
 // Previewers that only note what they were made for.
@@ -427,6 +433,36 @@ TEST_F(CAudioFileEditorDocEffectsTest, ThePreparationsReadTheClipboardAndTheLoop
   EXPECT_EQ(mSheet.shown, shown);
   ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
   EXPECT_NE(TBTest::AlertLog().back().explanation.find("2397"), std::string::npos);
+}
+
+TEST_F(CAudioFileEditorDocEffectsTest, NormalizeAndCopyChannelCommandsHandTheirData) {
+  // 2029: the selection's peak statistics with the peak's time in milliseconds.
+  Select(441, 900);
+  ASSERT_TRUE(mDoc->ObeyCommand(2029, nullptr));
+  ASSERT_EQ(mSheet.shown, 1);
+  EXPECT_EQ(mEffects.normalize.mPeakPosition, 441u);
+  EXPECT_EQ(mEffects.normalize.mPeakTimeMSec, 10u);
+  EXPECT_NEAR(mEffects.normalize.mPeakValue, 1000.0 / 32768.0, 1e-4);
+  EXPECT_EQ(mEffects.normalize.mFlag, 0);
+  mSheet.Cancel();
+  // A peak at the first frame tells there is nothing to normalize.
+  Select(0, 900);
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);
+  ASSERT_TRUE(mDoc->ObeyCommand(2029, nullptr));
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_EQ(mSheet.shown, 1);
+
+  // 2048 and 2049 widen a one-channel selection without asking and name the channel to copy onto.
+  for (const SInt32 command : {2048, 2049}) {
+    Select(100, 200, 1);
+    const size_t before = TBTest::AlertLog().size();
+    ASSERT_TRUE(mDoc->ObeyCommand(command, nullptr));
+    EXPECT_EQ(TBTest::AlertLog().size(), before);
+    EXPECT_EQ(Sample()->GetAudioSelectionChannel(), 2);
+    EXPECT_EQ(mEffects.copyTo, command == 2048 ? 0 : 1);
+    mSheet.Cancel();
+  }
 }
 
 TEST_F(CAudioFileEditorDocEffectsTest, CrossFadePasteRefusesBeforeAnythingChanges) {
