@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -459,6 +460,62 @@ TEST_F(CAudioFileEditorDocExportsTest, MenuStateOfTheSaveAndExportCommands) {
   SInt16 loopType = 0;
   Sample()->DoCommand(kPlayerCmd_SetAudioLoopMode, &loopType);
   for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.withRegionLoopMarkers) << r.command;
+}
+
+}  // namespace
+
+namespace {
+
+// The export question, the raw export dialog with its settings beside the file list, and the editor
+// window after Save As, light and dark, into <build>/Screenshots.
+TEST_F(CAudioFileEditorDocExportsTest, ScreenshotsOfTheExportQuestionTheRawDialogAndTheWindowAfterSaveAs) {
+  const std::string folder = editor_test::ScreenshotFolder();
+  fs::create_directories(folder);
+  // A file worth looking at: two sines, the second with a slow swell.
+  std::vector<std::vector<SInt16>> song(2, std::vector<SInt16>(20000));
+  for (size_t i = 0; i < song[0].size(); ++i) {
+    song[0][i] = SInt16(20000.0 * std::sin(2 * M_PI * 220.0 * double(i) / 44100.0));
+    song[1][i] = SInt16(12000.0 * std::sin(2 * M_PI * 330.0 * double(i) / 44100.0) * (1.0 + std::sin(double(i) / 3000.0)) / 2);
+  }
+  mSourcePath = Path("song.wav");
+  tph::test::WriteWAVE16(mSourcePath, song, 44100);
+  for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"},
+                                       std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    mDoc.reset();
+    Doc().Show();
+    Select(4000, 9000);
+
+    TBTest::SnapshotAlerts(Path(""));
+    TBTest::Alert(2);
+    auto* selection = new CAudioSelection(2, 100, 400);
+    EXPECT_EQ(Doc().DoExportStereoToMono(selection), userCanceledErr);
+    selection->Release(nullptr);
+    const TBTest::AlertEntry& question = TBTest::AlertLog().back();
+    EXPECT_EQ(question.imageButtons, (std::vector<std::string>{"All", "Cancel", "Selection"}));
+    ASSERT_FALSE(question.imagePath.empty());
+    const std::string questionPath = folder + "/EditorExportQuestion-" + suffix + ".png";
+    fs::remove(questionPath);
+    EXPECT_TRUE(fs::copy_file(question.imagePath, questionPath));
+    TBTest::SnapshotAlerts("");
+
+    auto* whole = new CAudioSelection(2, 0, 20000);
+    ASSERT_EQ(Doc().DoExportRawData(whole), noErr);
+    const TBTest::Image raw = TBTest::RenderNavSheet(0);
+    EXPECT_GT(raw.width, 0);
+    EXPECT_TRUE(raw.Save(folder + "/EditorRawExportDialog-" + suffix + ".png"));
+    TBTest::Nav().Cancel();
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(whole->GetNumOfReferences(), 1);
+    whole->Release(nullptr);
+
+    TBTest::Nav().SaveAs(Out(), std::string("saved as ") + suffix + ".wav");
+    Run('svas');
+    EXPECT_EQ(TitleOf(Doc()), std::string("saved as ") + suffix + ".wav");
+    EXPECT_TRUE(TBTest::Render(Doc().GetWindow()).Save(folder + "/EditorWindowAfterSaveAs-" + suffix + ".png"));
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace
