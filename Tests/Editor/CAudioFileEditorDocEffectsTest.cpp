@@ -484,3 +484,31 @@ TEST_F(CAudioFileEditorDocEffectsTest, CrossFadePasteRefusesBeforeAnythingChange
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CAudioFileEditorDocEffectsTest, MenuStateOfTheProcessingCommands) {
+  struct Row {
+    SInt32 command;
+    bool plain, dressed;  // a stereo file; then a selection, a clip and the loop on
+  };
+  const Row rows[] = {{2005, true, true},   {2009, true, true},   {3501, true, true},   {3557, true, true},
+                      {2300, true, true},   {6999, true, true},   {2048, true, true},   {2029, true, true},
+                      {2010, false, true},  {2027, false, true},  {2031, false, true},  {2032, false, true},
+                      {2026, false, true},  {2243, false, true}};
+  const auto enabled = [&](SInt32 command) {
+    Boolean on = false, marked = false;
+    Str255 text{};
+    EXPECT_TRUE(mDoc->AskForCommandStatus(command, on, marked, text));
+    return bool(on);
+  };
+  for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.plain) << r.command;
+  FillClipboard(100);
+  Select(10, 20);
+  SetLoop(200, 400);
+  for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.dressed) << r.command;
+  Open("mono.wav", 1);
+  EXPECT_FALSE(enabled(2048)) << "one channel: nothing to copy onto";
+}
+
+}  // namespace
