@@ -311,7 +311,8 @@ protected:
   // a new temporary one, flagged to be built).
   // With replaced, another program has put another file in the place of the disk file, and the data
   // fork still reads the contents this file opened.
-  SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced);
+  // The whole file written anew in place, in the parameters given (null: its own).
+  SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced, CAudioFilePrms* inPrms = nullptr);
   SInt16 InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile);
 
   // Takes one reference on the file (the old one is released).

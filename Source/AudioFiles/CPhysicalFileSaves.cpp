@@ -25,6 +25,7 @@
 #include "Core/Files/CFile.h"
 #include "Core/Files/CTempFile.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
+#include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 
 using tph::audiofiles::kNilResult;
@@ -80,7 +81,10 @@ SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelecti
     }
   }
   if (inChunk != nullptr) {
-    ThrowIfOSErr_(inDestination->SaveAppChunk(inChunk));
+    // A format without the program's chunk (headerless raw data) keeps the audio alone.
+    const SInt16 stored = inDestination->SaveAppChunk(inChunk);
+    if (stored == kResultNotImplemented) return noErr;
+    ThrowIfOSErr_(stored);
     ThrowIfOSErr_(inDestination->SaveAudioFileHeader());
   }
   return noErr;
@@ -190,12 +194,18 @@ SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
   return Traced("CPhysicalFile::DoSave failed", err);
 }
 
-SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced) {
+SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced, CAudioFilePrms* inPrms) {
   CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
   FSRef original;
   if (factory == nullptr || mOrgFile == nullptr || mOrgFile->GetSpecifier(&original) != noErr) return kNilResult;
   Held<CAudioFilePrms> prms(GetAudioFilePrms());
   if (!prms) return kNilResult;
+  if (inPrms != nullptr) {
+    // The new format with the file's own frames.
+    const UInt32 frames = prms->GetNumOfFrames();
+    *prms = *inPrms;
+    prms->SetNumOfFrames(frames);
+  }
   const UInt8 hadOverview = mHasOverview, hadSampleBuffer = mHasSampleBuffer;
   const bool temporary = dynamic_cast<CTempFile*>(mOrgFile) != nullptr;
   AdoptedURL url(CFURLCreateFromFSRef(nullptr, &original));
@@ -275,6 +285,15 @@ SInt16 CPhysicalFile::InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuff
 
 SInt16 CPhysicalFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpecificChunk* inChunk) {
   if (inURL == nullptr) return Traced("CPhysicalFile::DoSaveAs failed", kNilResult);
+  // Onto its own disk file: the file is written whole in the new format and exchanged with the old one,
+  // as a save in place is.
+  FSRef own, target;
+  if (mOrgFile != nullptr && dynamic_cast<CTempFile*>(mOrgFile) == nullptr && mOrgFile->GetSpecifier(&own) == noErr &&
+      CFURLGetFSRef(inURL, &target)) {
+    Boolean isFolder = false, wasAliased = false;
+    if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) == noErr && FSCompareFSRefs(&own, &target) == noErr)
+      return Traced("CPhysicalFile::DoSaveAs failed", SaveWholeFile(inChunk, false, inPrms));
+  }
   const SInt16 permission = GetFileDataPrivileges();
   const UInt8 hadOverview = mOverview != nullptr && mHasOverview;
   const UInt8 hadSampleBuffer = mHasSampleBuffer;

@@ -27,6 +27,7 @@
 #include "Editor/CXBpmSheet.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXWaveLoopWnd.h"
+#include "Editor/EditorStepCode.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
@@ -52,20 +53,7 @@ constexpr SInt16 kEditorErrorItem = 1;
 constexpr SInt16 kEditorEditListID = 12016;
 constexpr SInt16 kBothChannelsItem = 2;
 
-// The code of whatever a step threw, kept whole (the class library's codes are four characters).
-template <class F>
-SInt32 CodeOf(F&& inStep) {
-  try {
-    inStep();
-    return noErr;
-  } catch (const LException& e) {
-    return e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    return err_NilPointer;
-  } catch (...) {
-    return kResultBadValue;
-  }
-}
+using tph::editor::CodeOf;
 
 }  // namespace
 
@@ -458,7 +446,7 @@ bool IsEditorCommand(SInt32 inCommand) {
     case 'save':
       return true;
     default:
-      return false;
+      return CAudioFileEditorDoc::IsOutputCommand(inCommand);
   }
 }
 
@@ -533,8 +521,9 @@ void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAu
       return;
     }
     default:
-      if (!ObeyEditsCommand(inCommand, ioParam, inSelection, inPrms))
-        ObeyNavigationCommand(inCommand, ioParam, inSelection, inEditMarker);
+      if (ObeyEditsCommand(inCommand, ioParam, inSelection, inPrms)) return;
+      if (ObeyNavigationCommand(inCommand, ioParam, inSelection, inEditMarker)) return;
+      ObeyOutputCommand(inCommand, ioParam, inSelection);
       return;
   }
 }
@@ -560,7 +549,10 @@ Boolean CAudioFileEditorDoc::AskForCommandStatus(SInt32 inCommand, Boolean& outE
       break;
     default:
       if (AskEditorRowStatus(inCommand, outEnabled, outMarked, outItemText)) return true;
-      return CAudioGeneratorDoc::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+      if (!IsOutputCommand(inCommand))
+        return CAudioGeneratorDoc::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+      condition = GetOutputCommandCondition(inCommand);
+      break;
   }
   if (condition) outEnabled = SetOutEnableTrue();
   return true;

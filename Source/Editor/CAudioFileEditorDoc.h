@@ -29,11 +29,21 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Application/CAudioGeneratorDoc.h"
+#include "Editor/CEditorTransferRecords.h"
+#include "Editor/ProcessEfxMsg.h"
 #include "System/MacTypes.h"
 
 class CAudioFile;
+class CAEPreviewer;
+class CAudioEffect;
 class CAudioFilePrms;
+class COfflineEffectMaker;
+class COfflinePreviewerMaker;
+class COfflineEffectSheet;
 class CAudioMarker;
 class CAudioSelection;
 class CEditParameters;
@@ -194,6 +204,158 @@ public:
   // The peak-marker counter: the number the next marker named after its peak (21012) takes.
   SInt32 GetPeakMarkerCounter() const { return mPeakMarkerCounter; }
 
+  // --- Saving and exports (CAudioFileEditorDocExports.cpp) ---
+  // Every first step asks through a dialog on the window (application-modal without one) and answers 0 or
+  // the code that stopped it; the dialog's callback runs the second step. A selection handed to a dialog
+  // carries one reference, released by the second step or by the cancel callback.
+  // Save As: the audio save dialog (kind 0) in the file's folder, the descriptor with the format's
+  // extension proposed.
+  SInt32 DoSaveAs() override;
+  // The chosen file with the file's own parameters.
+  SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing) override;
+  // Saves as (190), then the window takes the new name, its file information is refreshed and the undo
+  // history is cleared; a failure changes nothing of the document.
+  virtual SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms);
+  // A copy (191): the document stays on its file, with its name and history.
+  SInt32 DoSaveACopyAs(CFURLRef inURL, bool inReplacing) override;
+  // The worker of the two: the sample's command 190 or 191 with its record; the sample's answer.
+  virtual SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms, SInt32 inSampleCommand);
+  // The selection in a new file of the format the save dialog asks for (193 with channel mode 0).
+  virtual SInt32 DoSaveAudioSelectionAs(CAudioSelection* inSelection, CFStringRef inDefaultName);
+  virtual SInt32 DoSaveAudioSelectionAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                        CAudioSelection* inSelection, SInt32 inChannelMode);
+  // The common first step of the exports to one file: a selection that is not the whole file asks
+  // "Selection" / Cancel (-128) / "All" first; the put-file dialog proposes the name (else "Untitled"
+  // with the file type's extension).
+  using NavExportCallback = SInt32 (*)(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                       SInt32* inUserData);
+  using NavExportToFolderCallback = SInt32 (*)(CFURLRef inFolder, CXFileNavigationClient* inClient,
+                                               SInt32* inUserData);
+  virtual SInt32 DoExportToFile(CAudioSelection* inSelection, CFStringRef inDefaultName, NavExportCallback inCallback);
+  // The common first step of the exports into a folder: the choose-folder dialog in the file's folder.
+  virtual SInt32 DoExportToFolder(CAudioSelection* inSelection, NavExportToFolderCallback inCallback);
+  // DoExportToFile with the file's name and the suffix before its extension.
+  virtual SInt32 DoExportToFileWithSuffix(CAudioSelection* inSelection, CFStringRef inSuffix,
+                                          NavExportCallback inCallback);
+  // The selection written in the file's own format with the channel mode of the sample's 193 (1 one
+  // channel mixed, 2 two channels, 0 as the selection is); the selection is released.
+  virtual SInt32 DoExportSelection(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection,
+                                   SInt16 inChannelMode);
+  // One channel (" - Mono"), two channels (" - Stereo"), the left and right channels into a folder
+  // (" - L", " - R"), the raw sample data in the raw dialog's format.
+  virtual SInt32 DoExportStereoToMono(CAudioSelection* inSelection);
+  virtual SInt32 DoExportStereoToMono(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportMonoToStereo(CAudioSelection* inSelection);
+  virtual SInt32 DoExportMonoToStereo(CFURLRef inURL, bool inReplacing, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportStereoToLR(CAudioSelection* inSelection);
+  virtual SInt32 DoExportStereoToLR(CFURLRef inFolder, CAudioSelection* inSelection, UInt8 inFlag);
+  virtual SInt32 DoExportRawData(CAudioSelection* inSelection);
+  virtual SInt32 DoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                 CAudioSelection* inSelection);
+  // The whole file through the media layer's export; a file with unsaved changes is saved first (Save,
+  // Cancel, SaveAs). 0 without a sample.
+  virtual SInt32 DoExportQuickTime(CAudioSelection* inSelection);
+  // One file per region, per marker span (from each generic marker to the next, the last to the end), per
+  // selection of the list, into the folder: names from the regions (flag 0) or numbered after the file
+  // (flag 1), made safe, never over an existing file; the first failure stops and is the answer.
+  virtual SInt32 DoRegionsToFiles(UInt8 inFlag);
+  virtual SInt32 DoRegionsToFiles(CFURLRef inFolder, UInt8 inFlag);
+  virtual SInt32 DoMarkersToFiles(UInt8 inFlag);
+  virtual SInt32 DoMarkersToFiles(CFURLRef inFolder, UInt8 inFlag);
+  struct NamedSelection {
+    UInt32 start = 0;
+    UInt32 end = 0;
+    UInt16 channel = 2;
+    std::string name;  // UTF-8, as the file's data gives it; empty: the file's own name numbered
+  };
+  virtual SInt32 DoSelectionsToFiles(CFURLRef inFolder, const std::vector<NamedSelection>& inSelections, UInt8 inFlag);
+  // A new name: the file's with the suffix before its extension, "Untitled" with the type's extension for
+  // a file without a name; null without a sample.
+  virtual CFStringRef NewFileNameWithSuffix(CFStringRef inSuffix);
+  // The dialogs' callbacks: -1 without a navigation client that is an editor.
+  static SInt32 CXAFFactoryDoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                    CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                     CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportStereoToLR(CFURLRef inFolder, CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavDoExportMonoToStereo(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                          SInt32* inUserData);
+  static SInt32 CXNavDoExportStereoToMono(CFURLRef inURL, bool inReplacing, CXFileNavigationClient* inClient,
+                                          SInt32* inUserData);
+  // A dialog's second step has no caller to tell: its failure (not a cancel) is shown by its code, else
+  // by list 12000 item 1 with the code. The code is the answer.
+  static SInt32 ShowCallbackFailure(SInt32 inResult);
+  // The cancel callback of the selection dialogs: releases the selection; -1 without one.
+  static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
+
+  // --- Offline effects (CAudioFileEditorDocEffects.cpp; the makers: Editor/COfflineEffectSeams.h) ---
+  using ProcessEfxMsg = ::ProcessEfxMsg;
+  // The makers of effects, previewers and the offline-effect sheet (null: none; the previewers' default
+  // makes the effect framework's); each answers the one installed before.
+  static COfflineEffectMaker* SetOfflineEffectMaker(COfflineEffectMaker* inMaker);
+  static COfflinePreviewerMaker* SetOfflinePreviewerMaker(COfflinePreviewerMaker* inMaker);
+  static COfflineEffectSheet* SetOfflineEffectSheet(COfflineEffectSheet* inSheet);
+  // Sets up the effect of the kind (0 built-in, 1 VST, 2 Audio Unit) and identifier over the edit
+  // selection and opens the offline-effect sheet with its pane, previewer and message: playback paused,
+  // the loop switched off for an effect that cannot preview a loop, cycle play on. -10245 without a
+  // sample; 2394 for 29; "nilP" for an identifier without an effect (0 to 5, 10, 21, above 36, or missing
+  // data) before anything changes; -128 when the user keeps a one-channel selection.
+  virtual SInt32 DoProcessEfx(SInt32 inKind, SInt32 inIdentifier, void* inData);
+  // Applies the sheet's message as one undo step under its name (2054); the loop mode and cycle play from
+  // before the sheet come back.
+  virtual SInt32 DoProcessEfx(ProcessEfxMsg* inMessage);
+  // The sheet was cancelled: the loop mode and cycle play from before it come back.
+  virtual void DoProcessEfxCancelled(const ProcessEfxMsg& inMessage);
+  // The preparations of the loop cross-fade and repeat (24, 25), the mix (28) and the cross-fade replace
+  // (34): the effect, the previewer and the record; -10245 without a sample.
+  virtual SInt32 PreparePrmsProcessEfxXFadeLoop(SInt32 inIdentifier, CAudioEffect** outEffect,
+                                                CAEPreviewer** outPreviewer, CAudioSelection* ioSelection,
+                                                CEditParameters** outPrms);
+  virtual SInt32 PreparePrmsProcessEfxMix(CAudioEffect** outEffect, CAEPreviewer** outPreviewer,
+                                          CAudioSelection* ioSelection, CEditParameters** outPrms);
+  virtual SInt32 PreparePrmsProcessEfxXReplace(CAudioEffect** outEffect, CAEPreviewer** outPreviewer,
+                                               CAudioSelection* ioSelection, CEditParameters** outPrms,
+                                               SInt32 inRangeCode);
+  // The cross-fade paste sheet for an insertion of the clipboard at the position: -10245 without a
+  // sample, 2410 not editable, 0 without a clip, 2397 beyond the end, 0 when a clip of another rate is
+  // declined; "nilP" without the cross-fade paste effect.
+  virtual SInt32 DoXPaste(UInt32 inPosition);
+  // The normalize record of command 2029: the selection's peak statistics, the peak's time and a flag.
+  struct NormalizeRecord {
+    double mPeakValue = 0.0;
+    UInt32 mPeakPosition = 0;
+    double mRMS = 0.0;
+    UInt32 mNumOfClippedSamples = 0;
+    double mClippedRatio = 0.0;
+    UInt32 mPeakTimeMSec = 0;
+    UInt8 mFlag = 0;
+  };
+
+  // --- Transfers (CAudioFileEditorDocTransfers.cpp; the records: Editor/CEditorTransferRecords.h) ---
+  // The seams of the other ends (null: none); each answers the one before.
+  static CDiscCodeTaker* SetDiscCodeTaker(CDiscCodeTaker* inTaker);
+  static CSampleDumpSender* SetSampleDumpSender(CSampleDumpSender* inSender);
+  static TestGeneratorMaker SetTestGeneratorMaker(TestGeneratorMaker inMaker);
+  // The range of the request (the whole file, or held inside it, an inverted range at its end) to the
+  // PlayList (application command 1706); the region made handed back. "nilP" without a sample or request.
+  virtual SInt32 DoAddTrkToPlayList(CPLNewTrackPrmsByFSRef* ioRequest);
+  // Every region to the PlayList (one whole-file entry without regions): with the first flag the gaps
+  // between them as pauses, with the second the file's stored CD track records and its EAN/UPC code.
+  virtual SInt32 DoAddRegionListToPlayList(UInt8 inGapsAsPauses, UInt8 inUseStoredCDData);
+  // The request for the selection held inside the file (none when nothing of it is left: the whole file).
+  virtual SInt32 PrepareAddTrkToBatchProcessor(BatchProcessorNewItemPrms* outRequest, CAudioSelection* ioSelection);
+  // Application command 1656 for a copy of the selection held inside the file, or the whole file.
+  virtual SInt32 DoAddTrkToBatchProcessor(CAudioSelection* inSelection, CBatchProcessorItem** outItem);
+  // The MIDI Sample Dump send of the edit selection: -10245 without a sample, "nilP" without MIDI.
+  virtual SInt32 DoNetworkTxMidiSDS();
+  // Not offered from the editor: 2394.
+  virtual SInt32 DoNetworkTxMidiRoland(UInt32 inModel);
+  virtual SInt32 DoNetworkTxAkaiSCSI();
+  virtual SInt32 DoNetworkTxS760SCSI();
+  virtual SInt32 DoNetworkTxSMDISCSI(SInt16 inKind);
+  // The development edit over the edit selection (code 2: the test generator) as the undo step "Edit".
+  SInt32 DoFunctionForTesting(UInt32 inTestCode) override;
+
   // --- The project chunk (see above): 0 or the code; 2397 for a null stream ---
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
   SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
@@ -228,6 +390,21 @@ protected:
   // The editor's own commands with their working objects; failures are thrown.
   virtual void ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection,
                                  CAudioMarker* inEditMarker, CEditParameters* inPrms);
+public:
+  // The commands that save, export, process or hand the file on (CAudioFileEditorDocOutputs.cpp).
+  static bool IsOutputCommand(SInt32 inCommand);
+  static bool IsTransferCommand(SInt32 inCommand);
+
+protected:
+  // Their work with the edit selection (failures thrown, a user's cancel is not one) and their menu
+  // condition.
+  virtual void ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  virtual bool GetOutputCommandCondition(SInt32 inCommand);
+  virtual void ObeyProcessingCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  // The warning before using a clipboard of another rate (list 12016 item 7): true to go on.
+  virtual bool ConfirmClipboardRate();
+  virtual void ObeyTransferCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection);
+  virtual bool GetTransferCommandCondition(SInt32 inCommand);
 
   // The edits, trims, clipboard replaces, sheets and tempo rows (CAudioFileEditorDocEdits.cpp) and the
   // selection, loop, marker, region, position and view rows (CAudioFileEditorDocNavigation.cpp): whether
@@ -254,6 +431,11 @@ private:
   Boolean AskReceiversAndDispose(Boolean inForce);
   // The sample's command; a thrown code is the answer.
   SInt16 SendToSample(SInt32 inCommand, void* ioParam);
+
+  // The marker "Peak - n" at the frame, with the sample's undo recording off.
+  void AddPeakMarker(UInt32 inFrame);
+  // The loop mode and cycle play from before an effect sheet, back.
+  void RestoreAfterEffectSheet(const ProcessEfxMsg& inMessage);
 
   CAudioSample* mSample = nullptr;  // one reference, the document's
   CXMarkerMgrWnd* mMarkerWnd = nullptr;

@@ -186,11 +186,14 @@ TEST_F(EditorNavigationTest, SelectionLoopAndRegions) {
   Select(5, 6);
   EXPECT_TRUE(mDoc->ObeyCommand(2019, nullptr));
   EXPECT_EQ(Selection(), std::make_pair(100u, 200u));
+  // Region IDs come from a program-wide seed: the loop's region is found by its own.
+  const SInt32 loopRegionID = Sample().GetSelectedAudioRegion()->GetRegionID();
   EXPECT_TRUE(mDoc->ObeyCommand(2186, nullptr));
   EXPECT_FALSE(Sample().IsAudioRegionSelected());
-  SInt32 id = 1;
+  SInt32 id = loopRegionID;
   EXPECT_TRUE(mDoc->ObeyCommand(2189, &id));
-  EXPECT_TRUE(Sample().IsAudioRegionSelected());
+  ASSERT_TRUE(Sample().IsAudioRegionSelected());
+  EXPECT_EQ(Sample().GetSelectedAudioRegion()->GetRegionID(), loopRegionID);
   SInt32 wide = 70000;
   EXPECT_TRUE(Sent(2189, &wide).empty()) << "no such 16-bit ID";
   EXPECT_TRUE(mDoc->ObeyCommand(2182, nullptr));

@@ -466,4 +466,37 @@ TEST_F(EditorDesktopTest, TheDrawersAndTheLoopWindow) {
   DisposeWindow(parent);
 }
 
+// The editor document's window after Save As moved it to its new file, as the window system shows it.
+TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
+  CAudioManager bus;
+  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  TBSetNibRoot("");
+  CXUndoRedoMgrWnd::InstallAsUndoDrawer();
+  std::vector<std::vector<SInt16>> song(2, std::vector<SInt16>(20000));
+  for (size_t i = 0; i < song[0].size(); ++i) {
+    song[0][i] = SInt16(20000.0 * std::sin(2 * M_PI * 220.0 * double(i) / 44100.0));
+    song[1][i] = SInt16(12000.0 * std::sin(2 * M_PI * 330.0 * double(i) / 44100.0));
+  }
+  tph::test::WriteWAVE16(Path("song.wav"), song, 44100);
+  FSRef file = tph::test::RefOf(Path("song.wav"));
+  {
+    CAudioFileEditorDoc doc;
+    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    CFStringRef path = CFStringCreateWithCString(nullptr, Path("saved as.wav").c_str(), kCFStringEncodingUTF8);
+    CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, false);
+    CFRelease(path);
+    EXPECT_EQ(doc.DoSaveAs(url, false), noErr);
+    CFRelease(url);
+    doc.Show();
+    RunFor(0.3);
+    const QImage shot = Grab(doc.GetWindow());
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EditorWindowAfterSaveAsDesktop")), "PNG"));
+  }
+  CTimePoller::DisposeTimePollerStaticInstance();
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+}
+
 }  // namespace
