@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
@@ -79,14 +80,18 @@ bool OpenAndPaint(QImage& ioImage) {
   return true;
 }
 
-// Every file below the bench folder but the audio file: what an open made (the overview among them).
-void RemoveWhatTheOpenMade() {
+// Every file below the bench folder but the audio file: what an open made (the overview among them); how
+// many there were.
+int RemoveWhatTheOpenMade() {
   Scene& scene = TheScene();
   std::error_code error;
+  std::vector<std::filesystem::path> made;
   for (auto it = std::filesystem::recursive_directory_iterator(scene.folder, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file() && it->path() != scene.file) std::filesystem::remove(it->path(), error);
+    if (it->is_regular_file() && it->path() != scene.file) made.push_back(it->path());
   }
+  for (const auto& path : made) std::filesystem::remove(path, error);
+  return int(made.size());
 }
 
 void Open(benchmark::State& state) {
@@ -107,7 +112,10 @@ void FirstOpen(benchmark::State& state) {
   static QImage sImage(kWidth + 40, kHeight + 40, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     state.PauseTiming();
-    RemoveWhatTheOpenMade();
+    if (RemoveWhatTheOpenMade() == 0) {  // the Open runs made the overview: it must be there to remove
+      state.SkipWithError("no overview file to remove");
+      return;
+    }
     state.ResumeTiming();
     if (!OpenAndPaint(sImage)) {
       state.SkipWithError("the document could not be opened");
