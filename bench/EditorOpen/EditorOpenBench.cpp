@@ -1,11 +1,11 @@
 // The editor document opening a 16-bit stereo file an hour long at 44.1 kHz (TPH_EDITOR_BENCH_SECONDS=N for
 // another length) on the headless host, to the first full paint of its window widened to 1920 px: the
 // document made and initialised on the bus, shown, its window rendered whole into an image, and closed.
-// - Open: the file's overview exists (made by the first open). Beside it, in the same run, the overview's
-//   columns of a 1920-px view fetched and drawn by QPainter as one polyline per channel into an image of the
-//   window's size. Goal: at most 2 times the polyline's time.
-// - FirstOpen: no overview yet (the files the open made are removed between the runs, outside the timing), so
-//   the open reads the whole file to build it. Beside it `sox file.wav -n stat`, which reads the file once.
+// - Open: the file's overview exists (another holder has the file open with it). Beside it, in the same
+//   run, the overview's columns of a 1920-px view fetched and drawn by QPainter as one polyline per channel
+//   into an image of the window's size. Goal: at most 2 times the polyline's time.
+// - FirstOpen: no overview yet (nothing else holds the file; the files an open made are removed between the
+//   runs, outside the timing), so the open reads the whole file to build it. Beside it `sox file.wav -n stat`, which reads the file once.
 //   Goal: at most 1.2 times sox's time.
 // The scroll and zoom steps in the full window are EditorScrollingBench's. After the runs a table gives the
 // ratios.
@@ -96,8 +96,13 @@ int RemoveWhatTheOpenMade() {
 
 void Open(benchmark::State& state) {
   static QImage sImage(kWidth + 40, kHeight + 40, QImage::Format_ARGB32_Premultiplied);
-  if (!OpenAndPaint(sImage)) {  // the overview made once, outside the timing
-    state.SkipWithError("the document could not be opened");
+  // The file's overview exists while another holder has the file open with it (as another document or
+  // the preview does): every document opened meanwhile shares that physical file and its overview.
+  CAudioSample holder;
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(TheScene().file.c_str()), &ref, nullptr) != noErr ||
+      holder.Initialize(&ref, 1, 7, 0, 8192, 0, nullptr) != 0 || !holder.HasGraphicOverview()) {
+    state.SkipWithError("the file could not be opened with its overview");
     return;
   }
   for (auto _ : state) {
