@@ -1,11 +1,11 @@
 // The editor document opening a 16-bit stereo file an hour long at 44.1 kHz (TPH_EDITOR_BENCH_SECONDS=N for
 // another length) on the headless host, to the first full paint of its window widened to 1920 px: the
 // document made and initialised on the bus, shown, its window rendered whole into an image, and closed.
-// - Open: the file's overview exists (made by the first open). Beside it, in the same run, the overview's
-//   columns of a 1920-px view fetched and drawn by QPainter as one polyline per channel into an image of the
-//   window's size. Goal: at most 2 times the polyline's time.
-// - FirstOpen: no overview yet (the files the open made are removed between the runs, outside the timing), so
-//   the open reads the whole file to build it. Beside it `sox file.wav -n stat`, which reads the file once.
+// - Open: the file's overview exists (another holder has the file open with it). Beside it, in the same
+//   run, the overview's columns of a 1920-px view fetched and drawn by QPainter as one polyline per channel
+//   into an image of the window's size. Goal: at most 2 times the polyline's time.
+// - FirstOpen: no overview yet (nothing else holds the file; the files an open made are removed between the
+//   runs, outside the timing), so the open reads the whole file to build it. Beside it `sox file.wav -n stat`, which reads the file once.
 //   Goal: at most 1.2 times sox's time.
 // The scroll and zoom steps in the full window are EditorScrollingBench's. After the runs a table gives the
 // ratios.
@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
@@ -79,20 +80,29 @@ bool OpenAndPaint(QImage& ioImage) {
   return true;
 }
 
-// Every file below the bench folder but the audio file: what an open made (the overview among them).
-void RemoveWhatTheOpenMade() {
+// Every file below the bench folder but the audio file: what an open made (the overview among them); how
+// many there were.
+int RemoveWhatTheOpenMade() {
   Scene& scene = TheScene();
   std::error_code error;
+  std::vector<std::filesystem::path> made;
   for (auto it = std::filesystem::recursive_directory_iterator(scene.folder, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file() && it->path() != scene.file) std::filesystem::remove(it->path(), error);
+    if (it->is_regular_file() && it->path() != scene.file) made.push_back(it->path());
   }
+  for (const auto& path : made) std::filesystem::remove(path, error);
+  return int(made.size());
 }
 
 void Open(benchmark::State& state) {
   static QImage sImage(kWidth + 40, kHeight + 40, QImage::Format_ARGB32_Premultiplied);
-  if (!OpenAndPaint(sImage)) {  // the overview made once, outside the timing
-    state.SkipWithError("the document could not be opened");
+  // The file's overview exists while another holder has the file open with it (as another document or
+  // the preview does): every document opened meanwhile shares that physical file and its overview.
+  CAudioSample holder;
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(TheScene().file.c_str()), &ref, nullptr) != noErr ||
+      holder.Initialize(&ref, 1, 7, 0, 8192, 0, nullptr) != 0 || !holder.HasGraphicOverview()) {
+    state.SkipWithError("the file could not be opened with its overview");
     return;
   }
   for (auto _ : state) {
@@ -107,7 +117,10 @@ void FirstOpen(benchmark::State& state) {
   static QImage sImage(kWidth + 40, kHeight + 40, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     state.PauseTiming();
-    RemoveWhatTheOpenMade();
+    if (RemoveWhatTheOpenMade() == 0) {  // the Open runs made the overview: it must be there to remove
+      state.SkipWithError("no overview file to remove");
+      return;
+    }
     state.ResumeTiming();
     if (!OpenAndPaint(sImage)) {
       state.SkipWithError("the document could not be opened");
