@@ -109,6 +109,11 @@ CAppSeams::MIDIInPortMaker& MIDIInPortMakerSlot() {
   return maker;
 }
 
+CAppSeams::ClosingAllNotifier& ClosingAllNotifierSlot() {
+  static CAppSeams::ClosingAllNotifier notifier;
+  return notifier;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -251,6 +256,14 @@ std::unique_ptr<CAppMIDIInPort> CAppSeams::MakeMIDIInPort() {
   return maker();
 }
 
+CAppSeams::ClosingAllNotifier CAppSeams::SetClosingAllNotifier(ClosingAllNotifier inNotifier) {
+  return std::exchange(ClosingAllNotifierSlot(), std::move(inNotifier));
+}
+
+void CAppSeams::NotifyClosingAll(bool inClosingAll) {
+  if (const ClosingAllNotifier& notifier = ClosingAllNotifierSlot()) notifier(inClosingAll);
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
@@ -260,4 +273,5 @@ void CAppSeams::Reset() {
   for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};
   AudioPutFileAskerSlot() = nullptr;
   MIDIInPortMakerSlot() = nullptr;
+  ClosingAllNotifierSlot() = nullptr;
 }

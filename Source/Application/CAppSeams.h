@@ -261,6 +261,13 @@ public:
   static Boolean HasMIDIClient();
   static std::unique_ptr<CAppMIDIInPort> MakeMIDIInPort();
 
+  // Told that every document is about to be closed (true: a quit or the close-all of the menu or a
+  // project) and that the close-all has ended (false); the editors' save-changes question takes its
+  // quitting form meanwhile. Nothing happens without one.
+  using ClosingAllNotifier = std::function<void(bool inClosingAll)>;
+  static ClosingAllNotifier SetClosingAllNotifier(ClosingAllNotifier inNotifier);
+  static void NotifyClosingAll(bool inClosingAll);
+
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();
 };

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Application/CAudioGeneratorManager.h"
+#include "Application/CAppSeams.h"
 #include "Application/CAudioMasterOutRecDoc.h"
 #include "Application/CDocument.h"
 #include "Application/CTessaphonProject.h"
@@ -284,8 +285,24 @@ SInt32 CTessaphonApp::DoAttemptQuit(UInt32) {
   CloseDocumentParams close;
   close.mAttempt = 1;
   close.mQuitting = 1;
-  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_CloseAllDocuments, &close);
+  const SInt32 result = CloseAllDocuments(&close);
   return result == userCanceledErr ? kAssertion : result;
+}
+
+SInt32 CTessaphonApp::CloseAllDocuments(CloseDocumentParams* inParams) {
+  if (mAudioGeneratorMgr == nullptr) return 0;
+  // The editors ask their question in its quitting form while every document goes; the notice is
+  // withdrawn however the close-all ends.
+  CAppSeams::NotifyClosingAll(true);
+  SInt32 result = 0;
+  try {
+    result = mAudioGeneratorMgr->DoCommand(kAGMCmd_CloseAllDocuments, inParams);
+  } catch (...) {
+    CAppSeams::NotifyClosingAll(false);
+    throw;
+  }
+  CAppSeams::NotifyClosingAll(false);
+  return result;
 }
 
 SInt32 CTessaphonApp::DoCloseAllAppWindows() {

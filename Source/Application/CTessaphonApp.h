@@ -13,15 +13,18 @@
 #include <memory>
 
 #include "Application/CXApplication.h"
+#include "Application/CXAudioFileFactoryUtilities.h"
 #include "Core/Errors/ResultCodes.h"
 
 class CAudioDriverRouter;
-class CAudioFilePrms;
 class CAudioGeneratorManager;
+struct CloseDocumentParams;
+class CAudioFilePrms;
 class CAudioMasterOutRecDoc;
 class CLevelDisplayerSetter;
 class CTimeDisplayerSetter;
 class CTphPrefManager;
+class LArray;
 
 // The product name as users see it, length-prefixed ("Tessaphon"); the preferences file is named from it.
 extern Str255 gApplicationName;
@@ -64,6 +67,9 @@ public:
   // closed in turn, each asked first as at any quit (a cancel, -128, refuses with "asrt"); the first
   // other failure is the answer.
   SInt32 DoAttemptQuit(UInt32 inSaveOption) override;
+  // Every document closed through the document manager's close-all with the record (attempt, quitting),
+  // the editors told meanwhile that all documents are closing; the manager's answer, 0 without it.
+  virtual SInt32 CloseAllDocuments(CloseDocumentParams* inParams);
   // Hides the application's windows; 0.
   virtual SInt32 DoCloseAllAppWindows();
   // The about box with "Tessaphon " and the version text.
@@ -88,6 +94,24 @@ public:
   // destination only when complete, and the result opens in an editor. A failed conversion shows string
   // list 12015 item 1 and leaves the destination as it was. 0, or the dialog's or the file system's code.
   virtual SInt32 DoImportByQuickTime(FSRef* inFile);
+  // The open dialog of audio files (several files, each handed to the callback with the show flag), on
+  // the parent window or application-modal; the dialog's code, "nilP" when it cannot be made. Without a
+  // callback: CXAFFactoryDoOpenAudioFile, application-modal.
+  virtual SInt32 DoOpenAudioFileByUser(UInt8 inShow);
+  virtual SInt32 DoOpenAudioFileByUser(NavAudioOpenCallback inOpen, UInt8 inShow, WindowRef inParent);
+  // The raw-data dialog: one file and its format, opened through NavDoOpenRawDataCallback; 0 without the
+  // document manager.
+  virtual SInt32 AskImportRawAudioFile(UInt8 inShow);
+  // The new-file dialog over the factory's defaults; the chosen file is made and opened through
+  // CXAFFactoryDoNewAudioFile. 0 without the document manager, else the dialog's or the defaults' code.
+  virtual SInt32 AskNewAudioFileByUser();
+  // The new file at the URL (an existing one deleted first when replacing) opened in an editor; "nilP"
+  // without the URL, the manager or the parameters, "asrt" for a URL that names no file to replace.
+  virtual SInt32 DoNewAudioFileByUser(CFURLRef inURL, Boolean inReplace, CAudioFilePrms* inPrms);
+  // The user chooses the file to convert (application-modal; -128 on cancel), then the conversion.
+  virtual SInt32 DoImportByQuickTime();
+  // Empties the list; "nilP" without the list, the document manager or the data.
+  virtual SInt32 GetAudioFileListByUser(LArray* ioList, void* inData, UInt8 inFlag);
   // The open dialogs' filters: the types "AIFF", "WAVE" and "Sd2f"; names ending ".aif", ".wav", ".sd2",
   // ".aiff", ".wave" or ".sd2f" (case counts).
   Boolean SupportFileIdentifiedByOSType(UInt32 inFileType) override;
@@ -95,6 +119,8 @@ public:
   // The dialogs' callbacks: the client back to the application, then the operation; -1 without a client.
   static SInt32 CXAFFactoryDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient,
                                            SInt32* outError);
+  static SInt32 CXAFFactoryDoNewAudioFile(CFURLRef inURL, bool inReplace, CAudioFilePrms* inPrms,
+                                          CXFileNavigationClient* inClient, SInt32* outError);
   static SInt32 NavDoOpenRawDataCallback(CFURLRef inURL, UInt8 inShow, CAudioFilePrms* inPrms,
                                          CXFileNavigationClient* inClient, SInt32* outError);
 
@@ -102,6 +128,9 @@ public:
   // does not link; the program's entry installs it (none: the step does nothing). Answers the previous.
   using FolderLocator = std::function<void()>;
   static FolderLocator SetPlugInFolderLocator(FolderLocator inLocator);
+
+  // The application's commands: "teSt" the test dialog, 1206 every document closed (each asked).
+  Boolean ObeyCommand(SInt32 inCommand, void* ioParam) override;
 
   CAudioGeneratorManager* GetAudioGeneratorManager() const { return mAudioGeneratorMgr; }
   CTphPrefManager* GetPrefManager() const { return mPrefManager.get(); }

@@ -21,7 +21,9 @@
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LArray.h"
 #include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Display/CLevelDisplayerSetter.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Progress/CProgressBarUser.h"
@@ -419,6 +421,114 @@ TEST_F(OpeningByKindTest, QuitAsksEachDocumentAndACancelKeepsTheProgramRunning) 
   EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Mix.wav", "close Mix.wav",
                                                       "generator document deleted", "window deleted"}));
   apptest::EditorsMade().clear();
+}
+
+TEST_F(OpeningByKindTest, TheOpenDialogOpensEachChosenFileAndListsOnlyAudioFiles) {
+  const std::string take = File("Take.aif");
+  const std::string mix = File("Mix.wav");
+  File("Loud.AIF");
+  File("notes.txt");
+  TBTest::Nav().Open({take, mix});
+  mApplication->DoOpenAudioFileByUser(1);
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  // ".AIF" fails the extension filter, but the file's type is "AIFF".
+  EXPECT_EQ(TBTest::NavLog()[0].visibleItems, (std::vector<std::string>{"Loud.AIF", "Mix.wav", "Take.aif"}));
+  EXPECT_EQ(EditorNames(), (std::vector<std::string>{"Take.aif", "Mix.wav"}));
+
+  TBTest::Nav().Cancel();
+  mApplication->DoOpenAudioFileByUser(1);
+  EXPECT_EQ(EditorNames().size(), 2u);
+}
+
+TEST_F(OpeningByKindTest, TheRawDialogOpensTheChosenFileAsHeaderlessAudio) {
+  const std::string data = File("capture.pcm", std::string(4096, '\x10'));
+  TBTest::Nav().Choose(data);
+  EXPECT_EQ(mApplication->AskImportRawAudioFile(1), 0);
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"capture.pcm"});
+}
+
+TEST_F(OpeningByKindTest, ANewFileIsMadeWhereTheUserSaysAndAReplacedOneIsExchangedWhole) {
+  TBTest::Nav().SaveAs(Folder(), "Fresh.aif");
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/Fresh.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"Fresh.aif"});
+
+  File("Old.aif", "the user's old file");
+  TBTest::Nav().SaveAs(Folder(), "Old.aif", true);
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/Old.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Fresh.aif", "Old.aif"})) << "no file left beside";
+
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(EditorNames().size(), 2u);
+}
+
+TEST_F(OpeningByKindTest, TheImportDialogChoosesTheFileThenConvertsIt) {
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(mApplication->DoImportByQuickTime(), SInt32(userCanceledErr));
+  EXPECT_TRUE(EditorNames().empty());
+
+  const std::string song = Folder() + "/tone.mp3";
+  std::filesystem::copy_file(SourceDir() + "/Tests/Platform/Media/Fixtures/Fuzz/tone.mp3", song);
+  TBTest::Nav().Choose(song);
+  TBTest::Nav().SaveAs(Folder(), "tone.aif");
+  EXPECT_EQ(mApplication->DoImportByQuickTime(), 0);
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"tone.aif"});
+}
+
+TEST_F(OpeningByKindTest, CloseAllAndQuitTellTheEditorsThatEveryDocumentIsClosing) {
+  std::vector<std::string> notices;
+  CAppSeams::SetClosingAllNotifier([&](bool inClosingAll) {
+    notices.push_back(inClosingAll ? "closing all" : "closing all ended");
+    apptest::Log().push_back(notices.back());
+  });
+  ASSERT_EQ(Open(File("Take.aif")), 0);
+  ASSERT_EQ(Open(File("Mix.wav")), 0);
+  apptest::EditorsMade()[1]->closeAnswer = userCanceledErr;
+  apptest::Log().clear();
+  // The menu's close-all asks each document; a cancel ends it, and the notice is withdrawn.
+  EXPECT_TRUE(mApplication->ObeyCommand(1206, nullptr));
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"closing all", "attempt close Take.aif", "close Take.aif",
+                                                      "generator document deleted", "window deleted",
+                                                      "attempt close Mix.wav", "closing all ended"}));
+  apptest::EditorsMade().erase(apptest::EditorsMade().begin());
+  apptest::EditorsMade()[0]->closeAnswer = noErr;
+  notices.clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), 0);
+  EXPECT_EQ(notices, (std::vector<std::string>{"closing all", "closing all ended"}));
+  apptest::EditorsMade().clear();
+}
+
+TEST_F(OpeningByKindTest, MissingArgumentsAndClientsAreRefused) {
+  CAudioFilePrms* prms = new CAudioFilePrms;
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+      nullptr, reinterpret_cast<const UInt8*>("/nowhere/at/all.aif"), 19, false);
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(nullptr, false, prms), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(url, false, nullptr), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(url, true, prms), SInt32('asrt'));
+  EXPECT_NE(mApplication->DoNewAudioFileByUser(url, false, prms), 0) << "a folder that does not exist";
+  EXPECT_EQ(CTessaphonApp::CXAFFactoryDoNewAudioFile(url, false, prms, nullptr, nullptr), -1);
+  EXPECT_EQ(CTessaphonApp::CXAFFactoryDoOpenAudioFile(url, 1, nullptr, nullptr), -1);
+  EXPECT_EQ(CTessaphonApp::NavDoOpenRawDataCallback(url, 1, prms, nullptr, nullptr), -1);
+  LArray list(sizeof(FSRef));
+  FSRef item = RefOf(File("a.aif"));
+  list.AddItem(&item, sizeof item);
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(nullptr, &item, 0), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(&list, nullptr, 0), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(&list, &item, 0), 0);
+  EXPECT_EQ(list.GetCount(), 0u);
+  EXPECT_TRUE(EditorNames().empty());
+  CFRelease(url);
+  prms->Release(nullptr);
+}
+
+TEST_F(CTessaphonAppTest, WithoutTheDocumentManagerTheDialogsOfNewRawAndImportedFilesDoNotOpen) {
+  StepApp bare;
+  EXPECT_EQ(bare.AskImportRawAudioFile(1), 0);
+  EXPECT_EQ(bare.AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(bare.DoImportByQuickTime(), SInt32(err_NilPointer));
+  EXPECT_TRUE(TBTest::NavLog().empty());
 }
 
 TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {
