@@ -34,6 +34,12 @@ namespace {
 
 constexpr SInt32 kAssertion = 'asrt';
 constexpr UInt32 kProjectFileType = 'TPpj';
+constexpr UInt32 kPlayListFileType = 'TPpl';
+constexpr SInt32 kEditorDocType = 1;
+// The editor's commands that hand its file to the PlayList.
+constexpr SInt32 kEditorCmd_AddRegionsToPlayList = 1725;
+constexpr SInt32 kEditorCmd_AddFileToPlayList = 1701;
+constexpr SInt32 kEditorCmd_AddTrackToPlayList = 1718;
 constexpr SInt16 kImportErrorsList = 12015;
 constexpr SInt32 kErrorID = kResultRefused;
 
@@ -113,6 +119,15 @@ SInt32 CTessaphonApp::OpenDocument(FSRef* inFile) {
     if (type == kProjectFileType) {
       if (CProjectManager* projects = CProjectManager::GetProjectManager())
         projects->DoCommand(kProjectCmd_OpenFile, inFile);
+      return 0;
+    }
+    if (type == kPlayListFileType) {
+      if (mPlayListDoc != nullptr) {
+        if (CFURLRef url = CFURLCreateFromFSRef(nullptr, inFile)) {
+          mPlayListDoc->DoOpen(url);
+          CFRelease(url);
+        }
+      }
       return 0;
     }
     // Any other file is headerless audio; the document manager asks for its format.
@@ -249,6 +264,48 @@ SInt32 CTessaphonApp::GetAudioFileListByUser(LArray* ioList, void* inData, UInt8
   if (ioList == nullptr || mAudioGeneratorMgr == nullptr || inData == nullptr) return err_NilPointer;
   ioList->RemoveAllItems();
   return 0;
+}
+
+SInt32 CTessaphonApp::DoAddAudioFilesToPlayList(Boolean, UInt8 inShow) {
+  CDocument* playList = PlayListDocument();
+  return DoOpenAudioFileByUser(CXPLDoOpenAudioFile, inShow, playList != nullptr ? playList->GetWindow() : nullptr);
+}
+
+SInt32 CTessaphonApp::DoAddAudioFilesToPlayList(CFURLRef inURL, UInt8 inShow) {
+  if (mPlayListDoc == nullptr) return err_NilPointer;
+  FSRef file;
+  if (inURL == nullptr || !CFURLGetFSRef(inURL, &file)) return kAssertion;
+  return DoAddAudioFileToPlayListByFSRef(&file, true, inShow);
+}
+
+SInt32 CTessaphonApp::DoAddAudioFileToPlayListByFSRef(FSRef* inFile, Boolean inAddRegions, UInt8 inShow) {
+  if (mPlayListDoc == nullptr) return 0;
+  if (mAudioGeneratorMgr == nullptr || inFile == nullptr) return err_NilPointer;
+  OpenDocumentParams open(inFile, mAudioDriverRouter, nullptr, inShow, 0, nullptr);
+  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  if ((result == 0 || result == kResultUnchanged) && open.mDocument != nullptr &&
+      open.mDocument->GetType() == kEditorDocType) {
+    ForwardToDocument(open.mDocument, inAddRegions ? kEditorCmd_AddRegionsToPlayList : kEditorCmd_AddFileToPlayList,
+                      nullptr);
+    if (CDocument* playList = PlayListDocument()) playList->MakeCurrent();
+  }
+  return result == kResultUnchanged ? 0 : result;
+}
+
+SInt32 CTessaphonApp::DoAddAudioFileToPlayListByFSRef(void* inTrackRecord, UInt8 inShow) {
+  if (inTrackRecord == nullptr || mAudioGeneratorMgr == nullptr) return err_NilPointer;
+  FSRef* file = mPlayListDoc != nullptr ? mPlayListDoc->GetTrackRecordFile(inTrackRecord) : nullptr;
+  if (file == nullptr) return mPlayListDoc == nullptr ? 0 : SInt32(err_NilPointer);
+  OpenDocumentParams open(file, mAudioDriverRouter, nullptr, inShow, 0, nullptr);
+  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  if ((result == 0 || result == kResultUnchanged) && open.mDocument != nullptr)
+    ForwardToDocument(open.mDocument, kEditorCmd_AddTrackToPlayList, inTrackRecord);
+  return result == kResultUnchanged ? 0 : result;
+}
+
+SInt32 CTessaphonApp::CXPLDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient, SInt32*) {
+  auto* application = dynamic_cast<CTessaphonApp*>(inClient);
+  return application != nullptr ? application->DoAddAudioFilesToPlayList(inURL, inShow) : -1;
 }
 
 SInt32 CTessaphonApp::CXAFFactoryDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient,
