@@ -200,6 +200,11 @@ public:
   virtual SInt32 DoClearBatchProcessor(Boolean inAsk, Boolean inFlag) = 0;
   // Adds the item of a new-item record; 0 or the code.
   virtual SInt32 DoAddNewTrackByNewItemPrms(void* inItemRecord) = 0;
+  // Adds the whole file of an editor document as a new item at the position (-1: the end), handing the
+  // item made back when asked; 0 or the code (the editor's preparation of the item among them).
+  virtual SInt32 DoAddEditorFile(CAudioGeneratorDoc* inEditor, SInt32 inPosition, void** outItem) = 0;
+  // The file, position and item field a new-item record names; false when it names no file.
+  virtual Boolean ReadNewItemRecord(void* inItemRecord, FSRef** outFile, SInt32* outPosition, void*** outItem) = 0;
 };
 
 // The audio CD burner.

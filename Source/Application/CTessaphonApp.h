@@ -179,11 +179,19 @@ public:
   virtual SInt32 DoAddAudioFileToPlayListByFSRef(FSRef* inFile, Boolean inAddRegions, UInt8 inShow);
   virtual SInt32 DoAddAudioFileToPlayListByFSRef(void* inTrackRecord, UInt8 inShow);
   static SInt32 CXPLDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient, SInt32* outError);
+  // The Batch Processor adders: the open dialog on its window; a file opened in an editor whose whole file
+  // becomes a new item at the position (-1 the end), the item handed back when asked, the Batch Processor
+  // then current. The document manager's answer (2399 counting as 0) or the item's code; 0 without the
+  // Batch Processor.
+  virtual SInt32 DoAddAudioFilesToBatchProcessor(UInt8 inShow);
+  virtual SInt32 DoAddAudioFilesToBatchProcessor(CFURLRef inURL, UInt8 inShow);
+  virtual SInt32 DoAddAudioFileToBatchProcByFSRef(FSRef* inFile, SInt32 inPosition, void** outItem, UInt8 inShow);
+  static SInt32 CXBPDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient, SInt32* outError);
 
   // The application's project chunk: "Tph+", 1.1, the level and time display modes, the flagged blocks
   // of the audio control window, the document manager's window, the master-output recorder, the master
   // bus and the output manager, the master effects window's visibility and bounds. 0, 2397 without a
-  // stream, a nested writer's code; reading: 5923 for another ID, 5925 for another version, 5924 for a
+  // stream, a nested writer's code; reading: 5923 for another ID, 5925 for another version, 5924 (kProjectDataTypeMismatch) for a
   // block whose object is missing. A read replaces the master-output recorder with the driver suspended
   // around the swap, and the new one is always initialised (from its block, else as at start-up).
   SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;

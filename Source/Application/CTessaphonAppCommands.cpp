@@ -322,9 +322,16 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
     case 3201:
       return true;
     case 1655:
+      if (mBatchProcessorDoc != nullptr) DoAddAudioFilesToBatchProcessor(0);
+      return true;
     case 1663:
-      // Adding files to the Batch Processor needs the editor's own preparation of the item, which comes
-      // with the Batch Processor.
+      if (mBatchProcessorDoc != nullptr && ioParam != nullptr) {
+        FSRef* file = nullptr;
+        SInt32 position = -1;
+        void** item = nullptr;
+        if (mBatchProcessorDoc->ReadNewItemRecord(ioParam, &file, &position, &item) && file != nullptr)
+          DoAddAudioFileToBatchProcByFSRef(file, position, item, 0);
+      }
       return true;
     case 1303:
       SendToManager(kAGMCmd_WaveformsColorsChanged, nullptr);

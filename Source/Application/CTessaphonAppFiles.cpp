@@ -308,6 +308,38 @@ SInt32 CTessaphonApp::CXPLDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNa
   return application != nullptr ? application->DoAddAudioFilesToPlayList(inURL, inShow) : -1;
 }
 
+SInt32 CTessaphonApp::DoAddAudioFilesToBatchProcessor(UInt8 inShow) {
+  CDocument* batch = BatchProcessorDocument();
+  return DoOpenAudioFileByUser(CXBPDoOpenAudioFile, inShow, batch != nullptr ? batch->GetWindow() : nullptr);
+}
+
+SInt32 CTessaphonApp::DoAddAudioFilesToBatchProcessor(CFURLRef inURL, UInt8 inShow) {
+  if (mBatchProcessorDoc == nullptr) return err_NilPointer;
+  FSRef file;
+  if (inURL == nullptr || !CFURLGetFSRef(inURL, &file)) return kAssertion;
+  return DoAddAudioFileToBatchProcByFSRef(&file, -1, nullptr, inShow);
+}
+
+SInt32 CTessaphonApp::DoAddAudioFileToBatchProcByFSRef(FSRef* inFile, SInt32 inPosition, void** outItem,
+                                                       UInt8 inShow) {
+  if (mBatchProcessorDoc == nullptr) return 0;
+  if (mAudioGeneratorMgr == nullptr || inFile == nullptr) return err_NilPointer;
+  OpenDocumentParams open(inFile, mAudioDriverRouter, nullptr, inShow, 0, nullptr);
+  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  if ((result == 0 || result == kResultUnchanged) && open.mDocument != nullptr &&
+      open.mDocument->GetType() == kEditorDocType) {
+    const SInt32 added = mBatchProcessorDoc->DoAddEditorFile(open.mDocument, inPosition, outItem);
+    if (added != 0) return added;
+    if (CDocument* batch = BatchProcessorDocument()) batch->MakeCurrent();
+  }
+  return result == kResultUnchanged ? 0 : result;
+}
+
+SInt32 CTessaphonApp::CXBPDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient, SInt32*) {
+  auto* application = dynamic_cast<CTessaphonApp*>(inClient);
+  return application != nullptr ? application->DoAddAudioFilesToBatchProcessor(inURL, inShow) : -1;
+}
+
 SInt32 CTessaphonApp::CXAFFactoryDoOpenAudioFile(CFURLRef inURL, UInt8 inShow, CXFileNavigationClient* inClient,
                                                  SInt32*) {
   auto* application = dynamic_cast<CTessaphonApp*>(inClient);

@@ -11,6 +11,7 @@
 #include "Core/Display/CLevelDisplayerSetter.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Projects/CProjectManager.h"
 #include "Core/Streams/CXStream.h"
 
 namespace {
@@ -35,7 +36,7 @@ void ReadFlaggedBlock(CXStream& inStream, Object* inObject) {
   UInt32 flag = 0;
   inStream >> flag;
   if (flag != 1) return;
-  if (inObject == nullptr) Throw_(kResultProjectDataNoObject);
+  if (inObject == nullptr) Throw_(kProjectDataTypeMismatch);
   ThrowIfError(inObject->ReadProjectData(&inStream, nullptr));
 }
 

@@ -12,6 +12,7 @@
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CTransportUser.h"
 #include "Core/Progress/CTimePollReceiver.h"
+#include "Core/Projects/CProjectManager.h"
 #include "Toolbox/Menus.h"
 #include "GeneratorDocDoubles.h"
 #include "TessaphonAppFixture.h"
@@ -117,7 +118,26 @@ public:
     Log().push_back("Batch adds an item");
     return 0;
   }
+  SInt32 DoAddEditorFile(CAudioGeneratorDoc* inEditor, SInt32 inPosition, void** outItem) override {
+    Log().push_back("Batch adds " + Name(inEditor) + " at " + std::to_string(inPosition));
+    if (outItem != nullptr) *outItem = this;
+    return addAnswer;
+  }
+  // The tests' records: the file, then the position.
+  struct Record {
+    FSRef file;
+    SInt32 position;
+    void* item;
+  };
+  Boolean ReadNewItemRecord(void* inRecord, FSRef** outFile, SInt32* outPosition, void*** outItem) override {
+    auto* record = static_cast<Record*>(inRecord);
+    *outFile = &record->file;
+    *outPosition = record->position;
+    *outItem = &record->item;
+    return true;
+  }
   ManagedDoc* document;
+  SInt32 addAnswer = 0;
 };
 
 class FakeBurner : public CAppCDBurner {
@@ -367,7 +387,7 @@ TEST_F(AppCommandsTest, WithoutTheObjectsOfLaterSubsystemsTheirRowsAreHandledAnd
   Start(false);
   EXPECT_EQ(mApplication->GetPlayList(), nullptr);
   EXPECT_EQ(mApplication->GetAudioControlWnd(), nullptr);
-  for (SInt32 command : {1656, 1661, 1662, 1705, 1708, 1711, 1715, 1721, 1723, 1726, 1728, 1731, 1736, 1760, 4005,
+  for (SInt32 command : {1655, 1656, 1661, 1662, 1663, 1705, 1708, 1711, 1715, 1721, 1723, 1726, 1728, 1731, 1736, 1760, 4005,
                          4006, 4007, 4008, 4012, 4013, 4014, 4015, 5000, 17613}) {
     SCOPED_TRACE("command " + std::to_string(command));
     int dummy = 0;
@@ -731,11 +751,23 @@ TEST_F(AppCommandsTest, TheMenuWindowsBandShowsTheStateTheApplicationAnswers) {
   EXPECT_TRUE(TBTest::MenuState(4008).enabled);
   EXPECT_TRUE(TBTest::MenuState(1201).enabled);
   EXPECT_FALSE(TBTest::MenuState(1212).enabled);
+  for (SInt32 command : {1214, 1380, 1382, 11000}) EXPECT_TRUE(TBTest::MenuState(command).enabled) << command;
+}
+
+TEST_F(AppCommandsTest, ScreenshotsOfTheMenuWindowWithItsMenusOpen) {
   const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
-  WindowRef window = mApplication->GetMenuBarWindow()->GetWindowRef();
   for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
     const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    mApplication.reset();
     TBTest::SetColorScheme(scheme);
+    Start();
+    ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+    Send(1313);
+    WindowRef window = mApplication->GetMenuBarWindow()->GetWindowRef();
+    TBTest::MenuState(1214);  // the Audio menu's status round
+    const TBTest::Image audio = TBTest::Render(window, TBTest::MenuState(1214).menu);
+    EXPECT_GT(audio.width, 0) << name;
+    EXPECT_TRUE(audio.Save(folder + "ApplicationAudioMenu-" + name + ".png"));
     const TBTest::Image marks = TBTest::Render(window, TBTest::MenuState(1313).menu);
     EXPECT_GT(marks.width, 0) << name;
     EXPECT_TRUE(marks.Save(folder + "ApplicationTimeDisplayMarks-" + name + ".png"));
@@ -744,6 +776,30 @@ TEST_F(AppCommandsTest, TheMenuWindowsBandShowsTheStateTheApplicationAnswers) {
     EXPECT_TRUE(windows.Save(folder + "ApplicationWindowMenuTexts-" + name + ".png"));
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+TEST_F(AppCommandsTest, TheBatchProcessorAddersHandTheEditorsWholeFileToIt) {
+  Start();
+  mApplication->passOn = true;
+  FakeBatch::Record record{File("Take.aif"), 3, nullptr};
+  Log().clear();
+  EXPECT_EQ(Send(1663, &record), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"editor made Take.aif", "Batch adds Take.aif at 3", "front Batch"}));
+  EXPECT_EQ(record.item, static_cast<void*>(mBatch));
+  // A refused item is the answer, and the Batch Processor does not come forward.
+  mBatch->addAnswer = kResultBadValue;
+  Log().clear();
+  EXPECT_EQ(mApplication->DoAddAudioFileToBatchProcByFSRef(&record.file, -1, nullptr, 0), kResultBadValue);
+  EXPECT_EQ(Log(), std::vector<std::string>{"Batch adds Take.aif at -1"});
+  // From the dialog, a sheet on its window: at the end.
+  mBatch->addAnswer = 0;
+  Log().clear();
+  TBTest::Nav().Open({PathOf(record.file)});
+  EXPECT_EQ(Send(1655), 0);
+  TBTest::RunUntilIdle();
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  EXPECT_EQ(TBTest::NavLog()[0].parent, mBatch->document->GetWindow());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Batch adds Take.aif at -1", "front Batch"}));
 }
 
 // The application's project chunk over the fakes' blocks (four bytes each) and the real recorder, bus and
@@ -877,7 +933,7 @@ TEST_F(AppProjectDataTest, FlagsAnswerForTheObjectsThereAre) {
   // A flagged window block without the window: 5924.
   Bytes withWindow = Cat({Bytes(written.begin(), written.begin() + 16), BE(1), BE('WinV'),
                           Bytes(written.begin() + 20, written.end())});
-  EXPECT_EQ(Read(withWindow), kResultProjectDataNoObject);
+  EXPECT_EQ(Read(withWindow), kProjectDataTypeMismatch);
   // The recorder's, the bus's and the output manager's flags 0: a new recorder all the same, set up as
   // at start-up, and the bus and the output manager as they were.
   const Bytes noRecorder = Cat({Bytes(written.begin(), written.begin() + 24), BE(0), BE(0), BE(0), Bytes(12, 0)});
@@ -928,6 +984,61 @@ TEST_F(AppProjectDataTest, WithoutAPlayListASetFlagLeavesItsBlockUnread) {
   TestMemoryStream flagged(Cat({BE('Tph+'), BE(FloatBits(1.1f)), BE(1), BE('PLst')}));
   EXPECT_EQ(mApplication->ProjectLoadEnd(&flagged), 0);
   EXPECT_EQ(flagged.GetMarker(), 12);
+}
+
+TEST_F(AppProjectDataTest, RepeatedLoadsWhileTheDeviceRendersNeverReachADeletedRecorder) {
+  Start(false);
+  const Bytes chunk = Write();
+  // The null device renders the master bus, the recorder on its list, on its own thread meanwhile.
+  for (int load = 0; load < 20; ++load) {
+    ASSERT_EQ(Read(chunk), 0) << load;
+    TBTest::RunFor(0.01);
+  }
+  ASSERT_NE(mApplication->GetMasterOutRecDoc(), nullptr);
+  EXPECT_EQ(CAudioDriverRouter::GetAudioDriverRouter()->GetSuspendCount(), 0);
+}
+
+TEST_F(AppProjectDataTest, AProjectBringsTheStateBackAfterTheProgramStartsAgain) {
+  const std::string path = Path("files/session.prj");
+  const Rect bounds{120, 140, 420, 700};
+  {
+    Start(false);
+    Send(1372);
+    Send(1314);
+    CAudioMasterOutRecDoc* recorder = mApplication->GetMasterOutRecDoc();
+    ASSERT_NE(recorder, nullptr);
+    recorder->Show();
+    ASSERT_EQ(SetWindowBounds(recorder->GetWindow(), kWindowStructureRgn, &bounds), noErr);
+    CAudioGenerator::SetGainMsg left{0.25f}, right{0.5f};
+    CAudioManager* bus = CAudioGeneratorManager::GetAudioManager();
+    ASSERT_EQ(bus->DoSetChannelGain(&left, 0), 0);
+    ASSERT_EQ(bus->DoSetChannelGain(&right, 1), 0);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                           static_cast<CFIndex>(path.size()), false);
+    ASSERT_EQ(CProjectManager::GetProjectManager()->DoSaveAs(url, false), 0);
+    CFRelease(url);
+    ASSERT_EQ(mApplication->DoQuit('ask '), 0);
+    mApplication.reset();
+  }
+  Start(false);
+  EXPECT_TRUE(Ask(1371).marked) << "a new start has the default modes";
+  FSRef file = RefOf(path);
+  ASSERT_EQ(CProjectManager::GetProjectManager()->DoCommand(kProjectCmd_OpenFile, &file), 0);
+  EXPECT_TRUE(Ask(1372).marked);
+  EXPECT_TRUE(Ask(1314).marked);
+  CAudioMasterOutRecDoc* recorder = mApplication->GetMasterOutRecDoc();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(recorder->IsDocWndVisible());
+  Rect restored{};
+  ASSERT_EQ(GetWindowBounds(recorder->GetWindow(), kWindowStructureRgn, &restored), noErr);
+  EXPECT_EQ(restored.top, bounds.top);
+  EXPECT_EQ(restored.left, bounds.left);
+  EXPECT_EQ(restored.bottom, bounds.bottom);
+  EXPECT_EQ(restored.right, bounds.right);
+  float left = 0, right = 0;
+  CAudioGeneratorManager::GetAudioManager()->GetChannelGain(&left, &right);
+  EXPECT_FLOAT_EQ(left, 0.25f);
+  EXPECT_FLOAT_EQ(right, 0.5f);
 }
 
 }  // namespace

@@ -127,6 +127,35 @@ TEST_F(CTessaphonAppTest, QuitIsRefusedWhileADocumentsCommandsAreLocked) {
   EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
 }
 
+// The alerts of a failed start-up and of the conversion question, as the desktop shows them.
+std::string SaveAlertScreenshot(const std::string& inName, const std::string& inScheme) {
+  if (TBTest::AlertLog().empty() || TBTest::AlertLog().back().imagePath.empty()) return {};
+  const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + inScheme + ".png";
+  std::filesystem::rename(TBTest::AlertLog().back().imagePath, path);
+  return path;
+}
+
+TEST_F(CTessaphonAppTest, ScreenshotsOfTheStartUpFailureAlert) {
+  const std::string folder = Path("alerts");
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::Reset();
+    TBTest::SetColorScheme(scheme);
+    TBTest::SnapshotAlerts(folder);
+    {
+      StepApp application;
+      application.failStep = 6;
+      application.failCode = 12345;
+      ASSERT_EQ(application.PreInitialize(), 0);
+      TBTest::Alert(1);
+      EXPECT_EQ(application.InitApplication(), 12345);
+    }
+    EXPECT_FALSE(SaveAlertScreenshot("ApplicationStartUpFailure", name).empty()) << name;
+  }
+  TBTest::SnapshotAlerts("");
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 // A document of the test whose commands a timer unlocks, while another notes the menu bar window.
 struct RunningLoop {
   apptest::TestDocument document{false};
@@ -364,6 +393,20 @@ TEST_F(CTessaphonAppTest, WithoutTheDocumentManagerTheDialogsOfNewRawAndImported
   EXPECT_EQ(bare.AskNewAudioFileByUser(), 0);
   EXPECT_EQ(bare.DoImportByQuickTime(), SInt32(err_NilPointer));
   EXPECT_TRUE(TBTest::NavLog().empty());
+}
+
+TEST_F(OpeningByKindTest, ScreenshotsOfTheConversionQuestion) {
+  const std::string song = File("song.mp3", "not an mp3 at all");
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    TBTest::SnapshotAlerts(Path("alerts-" + name));
+    TBTest::Alert(2);
+    EXPECT_EQ(Open(song), 0);
+    EXPECT_FALSE(SaveAlertScreenshot("ApplicationConversionQuestion", name).empty()) << name;
+  }
+  TBTest::SnapshotAlerts("");
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {

@@ -26,7 +26,6 @@ enum : SInt16 {
   kResultBadStreamVersion = 2416,     // a stream record of another version
   kResultLockedSkipped = 3290,        // the object is locked: skipped for this cycle
   kResultProjectDataOtherType = 5923,     // project data of another type code (another class's part)
-  kResultProjectDataNoObject = 5924,      // project data for an object that is not there to read it
   kResultProjectDataNewerVersion = 5925,  // project data of a newer or other version
   kResultEndOfReading = 11245,        // a read reached the end of its range (the file's end or the cycle's)
   kResultEmptyRange = 11246,          // reading forward at the end of an empty range
