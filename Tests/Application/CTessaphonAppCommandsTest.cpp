@@ -3,6 +3,7 @@
 // windows, the master effects window) and for the editors: the target, command and record of each row
 // sent through ProcessCommandByApp, the rows whose targets are missing, the state of each status row, the
 // window toggles, the master effects' processing of an editor, and the application's project chunk.
+#include <algorithm>
 #include <map>
 
 #include "Application/CAudioMasterOutRecDoc.h"
@@ -67,7 +68,12 @@ public:
 class FakePlayList : public CAppPlayList {
 public:
   FakePlayList() : document(WithTestWindow<OnceOnlyDoc>("PlayList", 7)) {}
-  ~FakePlayList() override { delete document; }
+  ~FakePlayList() override {
+    CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+    Log().push_back(std::string("PlayList deleted") +
+                    (router != nullptr && router->GetSuspendCount() > 0 ? ", the driver suspended" : ""));
+    delete document;
+  }
   CDocument* GetDocument() override { return document; }
   SInt32 DoOpen(CFURLRef inURL) override {
     CFStringRef name = CFURLCopyLastPathComponent(inURL);
@@ -108,7 +114,10 @@ public:
 class FakeBatch : public CAppBatchProcessor {
 public:
   FakeBatch() : document(WithTestWindow<OnceOnlyDoc>("Batch", 9)) {}
-  ~FakeBatch() override { delete document; }
+  ~FakeBatch() override {
+    Log().push_back("Batch deleted");
+    delete document;
+  }
   CDocument* GetDocument() override { return document; }
   SInt32 DoClearBatchProcessor(Boolean inAsk, Boolean) override {
     Log().push_back(inAsk ? "Batch cleared asking" : "Batch cleared");
@@ -142,6 +151,7 @@ public:
 
 class FakeBurner : public CAppCDBurner {
 public:
+  ~FakeBurner() override { Log().push_back("burner released"); }
   SInt32 DoEditDiscInfo() override {
     Log().push_back("disc information");
     return 0;
@@ -159,6 +169,7 @@ public:
 class FakeMixerWindow : public CAppMixerWindow {
 public:
   explicit FakeMixerWindow(std::string inName) : name(std::move(inName)) {}
+  ~FakeMixerWindow() override { Log().push_back(name + " deleted"); }
   void Show() override { visible = true; }
   void Hide() override { visible = selected = false; }
   Boolean IsVisible() const override { return visible; }
@@ -800,6 +811,34 @@ TEST_F(AppCommandsTest, TheBatchProcessorAddersHandTheEditorsWholeFileToIt) {
   ASSERT_EQ(TBTest::NavLog().size(), 1u);
   EXPECT_EQ(TBTest::NavLog()[0].parent, mBatch->document->GetWindow());
   EXPECT_EQ(Log(), (std::vector<std::string>{"Batch adds Take.aif at -1", "front Batch"}));
+}
+
+TEST_F(AppCommandsTest, TheTeardownTakesTheOnceOnlyObjectsDownInOrderWithTheDriverSuspended) {
+  Start();
+  mPlayList = nullptr;
+  mBatch = nullptr;
+  Log().clear();
+  mApplication.reset();
+  const std::vector<std::string> expected = {"PlayList deleted, the driver suspended", "generator document deleted",
+                                             "window deleted", "Batch deleted", "generator document deleted",
+                                             "window deleted", "burner released", "document manager window deleted",
+                                             "audio control deleted", "sends window deleted"};
+  ASSERT_GE(Log().size(), expected.size());
+  std::vector<std::string> ours;
+  for (const std::string& line : Log())
+    if (std::find(expected.begin(), expected.end(), line) != expected.end()) ours.push_back(line);
+  EXPECT_EQ(ours, expected);
+}
+
+TEST_F(AppCommandsTest, TheMenuWindowsCommandsReachTheTable) {
+  Start();
+  ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+  EXPECT_TRUE(TBTest::ChooseMenuCommand(1312));
+  TBTest::RunUntilIdle();
+  EXPECT_TRUE(Ask(1312).marked);
+  EXPECT_TRUE(TBTest::ChooseMenuCommand(4012));
+  TBTest::RunUntilIdle();
+  EXPECT_FALSE(static_cast<FakeMixerWindow*>(mApplication->GetAudioControlWnd())->visible);
 }
 
 // The application's project chunk over the fakes' blocks (four bytes each) and the real recorder, bus and
