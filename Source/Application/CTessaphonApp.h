@@ -233,6 +233,9 @@ private:
   // 2268: the current editor's file through the master bus's sends chain, the driver suspended meanwhile.
   void DoProcessThroughMasterEffects();
   void ToggleMasterEffxWnd();
+  // The Window menu's documents: each generator document with a window (creation order, 99 at most) gets
+  // the command value 4022 + n and an item of its window's title below a separator; the others none.
+  void RebuildWindowMenu(MenuRef inMenu);
   // A new master-output recorder replacing the old one, read from the stream when it has one.
   SInt32 ReplaceMasterOutRecDoc(CXStream* inStream, bool inHasBlock);
 

@@ -39,6 +39,8 @@ constexpr SInt32 kEditorDocType = 1;
 constexpr UInt32 kFlagEditable = 3;
 constexpr SInt32 kDriverFamilyNone = 0;
 constexpr SInt32 kDriverFamilySystem = 2;          // the program's own driver on this system
+constexpr SInt32 kWindowMenuFirstItem = 4012;        // its status question rebuilds the documents' items
+constexpr SInt32 kWindowMenuSeparator = 4021;        // the separator above the documents' items
 constexpr SInt32 kFirstWindowMenuValue = 4022;
 constexpr SInt32 kLastWindowMenuValue = 4120;
 
@@ -550,6 +552,13 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
     outMarked = mLevelDisplayerSetter != nullptr && mLevelDisplayerSetter->GetDisplayMode() == inCommand - 1371;
     return true;
   }
+  if (inCommand >= kFirstWindowMenuValue && inCommand <= kLastWindowMenuValue) {
+    CAudioGeneratorDoc* document = CAudioGeneratorDoc::FindByCommandValue(inCommand);
+    if (document == nullptr) return CXApplication::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+    outEnabled = true;
+    outMarked = document->IsDocWndSelected();
+    return true;
+  }
   if (inCommand >= 1401 && inCommand <= 1499) {
     if (mAudioDriverRouter == nullptr) return CXApplication::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
     outMarked = mAudioDriverRouter->GetAudioDriverManagerType() == kDriverFamilySystem &&
@@ -703,6 +712,34 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
   return CXApplication::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
 }
 
+void CTessaphonApp::RebuildWindowMenu(MenuRef inMenu) {
+  for (MenuItemIndex item = CountMenuItems(inMenu); item >= 1; --item) {
+    MenuCommand command = 0;
+    if (GetMenuItemCommandID(inMenu, item, &command) == noErr && SInt32(command) >= kWindowMenuSeparator &&
+        SInt32(command) <= kLastWindowMenuValue)
+      DeleteMenuItem(inMenu, item);
+  }
+  // Every generator document with a window, in creation order, gets the next value while there is one.
+  const TPPArray<CAudioGeneratorDoc*>& documents = CAudioGeneratorDoc::GetAudioGeneratorDocList();
+  SInt32 value = kFirstWindowMenuValue;
+  for (UInt32 i = 1; i <= documents.GetCount(); ++i) {
+    CAudioGeneratorDoc* document = nullptr;
+    if (!documents.FetchItemAt(static_cast<ArrayIndexT>(i), document) || document == nullptr) continue;
+    if (document->GetWindow() == nullptr || value > kLastWindowMenuValue) {
+      document->SetCommandValue(0);
+      continue;
+    }
+    if (value == kFirstWindowMenuValue)
+      AppendMenuItemTextWithCFString(inMenu, nullptr, kMenuItemAttrSeparator, kWindowMenuSeparator, nullptr);
+    document->SetCommandValue(static_cast<SInt16>(value));
+    CFStringRef title = document->GetDescriptor();
+    AppendMenuItemTextWithCFString(inMenu, title != nullptr ? title : CFSTR(""), 0, static_cast<MenuCommand>(value),
+                                   nullptr);
+    if (title != nullptr) CFRelease(title);
+    ++value;
+  }
+}
+
 Boolean CTessaphonApp::HandleCommand(const HICommandExtended& inCommand) {
   if (ObeyCommand(static_cast<SInt32>(inCommand.commandID), nullptr)) return true;
   return CXApplication::HandleCommand(inCommand);
@@ -713,6 +750,9 @@ Boolean CTessaphonApp::UpdateCommandStatus(const HICommandExtended& inCommand) {
     Boolean enabled = false;
     Boolean marked = false;
     Str255 text = {0};
+    // The Window menu lists the documents as it opens.
+    if (inCommand.commandID == kWindowMenuFirstItem && inCommand.source.menu.menuRef != nullptr)
+      RebuildWindowMenu(inCommand.source.menu.menuRef);
     if (AskForCommandStatus(static_cast<SInt32>(inCommand.commandID), enabled, marked, text)) {
       MenuRef menu = inCommand.source.menu.menuRef;
       const MenuItemIndex item = inCommand.source.menu.menuItemIndex;

@@ -38,6 +38,13 @@ Document* WithTestWindow(Args&&... inArgs) {
   return document;
 }
 
+// A once-only document titled as the program's own.
+template <typename Document>
+Document* Titled(Document* inDocument, CFStringRef inTitle) {
+  inDocument->NameDocWindow(inTitle);
+  return inDocument;
+}
+
 // An editor whose sample may be edited (flag 3 as set), which records the chain it is sent with 2276.
 class EditableEditor : public ManagedDoc {
 public:
@@ -67,7 +74,7 @@ public:
 
 class FakePlayList : public CAppPlayList {
 public:
-  FakePlayList() : document(WithTestWindow<OnceOnlyDoc>("PlayList", 7)) {}
+  FakePlayList() : document(Titled(WithTestWindow<OnceOnlyDoc>("PlayList", 7), CFSTR("PlayList"))) {}
   ~FakePlayList() override {
     CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
     Log().push_back(std::string("PlayList deleted") +
@@ -113,7 +120,7 @@ public:
 
 class FakeBatch : public CAppBatchProcessor {
 public:
-  FakeBatch() : document(WithTestWindow<OnceOnlyDoc>("Batch", 9)) {}
+  FakeBatch() : document(Titled(WithTestWindow<OnceOnlyDoc>("Batch", 9), CFSTR("Batch Processor"))) {}
   ~FakeBatch() override {
     Log().push_back("Batch deleted");
     delete document;
@@ -770,6 +777,8 @@ TEST_F(AppCommandsTest, ScreenshotsOfTheMenuWindowWithItsMenusOpen) {
   for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
     const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
     mApplication.reset();
+    mSends.reset();  // its end removes every maker
+    apptest::InstallEditorMaker();
     TBTest::SetColorScheme(scheme);
     Start();
     ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
@@ -785,6 +794,19 @@ TEST_F(AppCommandsTest, ScreenshotsOfTheMenuWindowWithItsMenusOpen) {
     const TBTest::Image windows = TBTest::Render(window, TBTest::MenuState(4012).menu);
     EXPECT_GT(windows.width, 0) << name;
     EXPECT_TRUE(windows.Save(folder + "ApplicationWindowMenuTexts-" + name + ".png"));
+    // With three documents, the second one current.
+    std::vector<std::unique_ptr<ManagedDoc>> documents;
+    for (const char* title : {"Take.aif", "Mix.wav", "Voice.aif"}) {
+      documents.emplace_back(WithTestWindow<ManagedDoc>(title, 1));
+      CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
+      documents.back()->NameDocWindow(text);
+      CFRelease(text);
+      documents.back()->Show();
+    }
+    documents[1]->MakeCurrent();
+    const TBTest::Image listed = TBTest::Render(window, TBTest::MenuState(4012).menu);
+    EXPECT_GT(listed.width, 0) << name;
+    EXPECT_TRUE(listed.Save(folder + "ApplicationWindowMenuDocuments-" + name + ".png"));
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
@@ -839,6 +861,41 @@ TEST_F(AppCommandsTest, TheMenuWindowsCommandsReachTheTable) {
   EXPECT_TRUE(TBTest::ChooseMenuCommand(4012));
   TBTest::RunUntilIdle();
   EXPECT_FALSE(static_cast<FakeMixerWindow*>(mApplication->GetAudioControlWnd())->visible);
+}
+
+TEST_F(AppCommandsTest, TheWindowMenuListsTheDocumentsAsItOpensAndMarksTheCurrentOne) {
+  Start(false);
+  ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+  std::vector<std::unique_ptr<ManagedDoc>> documents;
+  for (const char* name : {"Take.aif", "Mix.wav", "Voice.aif"}) {
+    documents.emplace_back(WithTestWindow<ManagedDoc>(name, 1));
+    CFStringRef title = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
+    documents.back()->NameDocWindow(title);
+    CFRelease(title);
+    documents.back()->Show();
+  }
+  documents[1]->MakeCurrent();
+  TBTest::MenuState(4012);  // the Window menu's status round
+  // The master-output recorder made at start-up comes first.
+  const std::vector<std::string> titles = {"Master Output Recorder", "Take.aif", "Mix.wav", "Voice.aif"};
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const TBTest::MenuItemState state = TBTest::MenuState(MenuCommand(4022 + i));
+    SCOPED_TRACE(titles[i]);
+    ASSERT_TRUE(state.found);
+    EXPECT_EQ(state.text, titles[i]);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.mark != 0, i == 2) << "the current document is marked";
+  }
+  EXPECT_FALSE(TBTest::MenuState(4026).found);
+  Log().clear();
+  EXPECT_TRUE(TBTest::ChooseMenuCommand(4023));
+  TBTest::RunUntilIdle();
+  // The front window's document passes it on to the application.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Mix.wav obeys 4023", "front Take.aif"}));
+  // A document gone leaves the menu at the next round.
+  documents.pop_back();
+  TBTest::MenuState(4012);
+  EXPECT_FALSE(TBTest::MenuState(4025).found);
 }
 
 // The application's project chunk over the fakes' blocks (four bytes each) and the real recorder, bus and
