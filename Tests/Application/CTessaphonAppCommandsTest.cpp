@@ -45,6 +45,20 @@ Document* Titled(Document* inDocument, CFStringRef inTitle) {
   return inDocument;
 }
 
+// Three shown documents titled "Take.aif", "Mix.wav" and "Voice.aif", the second one current.
+std::vector<std::unique_ptr<ManagedDoc>> ThreeDocuments() {
+  std::vector<std::unique_ptr<ManagedDoc>> documents;
+  for (const char* name : {"Take.aif", "Mix.wav", "Voice.aif"}) {
+    documents.emplace_back(WithTestWindow<ManagedDoc>(name, 1));
+    CFStringRef title = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
+    documents.back()->NameDocWindow(title);
+    CFRelease(title);
+    documents.back()->Show();
+  }
+  documents[1]->MakeCurrent();
+  return documents;
+}
+
 // An editor whose sample may be edited (flag 3 as set), which records the chain it is sent with 2276.
 class EditableEditor : public ManagedDoc {
 public:
@@ -795,15 +809,7 @@ TEST_F(AppCommandsTest, ScreenshotsOfTheMenuWindowWithItsMenusOpen) {
     EXPECT_GT(windows.width, 0) << name;
     EXPECT_TRUE(windows.Save(folder + "ApplicationWindowMenuTexts-" + name + ".png"));
     // With three documents, the second one current.
-    std::vector<std::unique_ptr<ManagedDoc>> documents;
-    for (const char* title : {"Take.aif", "Mix.wav", "Voice.aif"}) {
-      documents.emplace_back(WithTestWindow<ManagedDoc>(title, 1));
-      CFStringRef text = CFStringCreateWithCString(nullptr, title, kCFStringEncodingUTF8);
-      documents.back()->NameDocWindow(text);
-      CFRelease(text);
-      documents.back()->Show();
-    }
-    documents[1]->MakeCurrent();
+    const std::vector<std::unique_ptr<ManagedDoc>> documents = ThreeDocuments();
     const TBTest::Image listed = TBTest::Render(window, TBTest::MenuState(4012).menu);
     EXPECT_GT(listed.width, 0) << name;
     EXPECT_TRUE(listed.Save(folder + "ApplicationWindowMenuDocuments-" + name + ".png"));
@@ -866,15 +872,7 @@ TEST_F(AppCommandsTest, TheMenuWindowsCommandsReachTheTable) {
 TEST_F(AppCommandsTest, TheWindowMenuListsTheDocumentsAsItOpensAndMarksTheCurrentOne) {
   Start(false);
   ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
-  std::vector<std::unique_ptr<ManagedDoc>> documents;
-  for (const char* name : {"Take.aif", "Mix.wav", "Voice.aif"}) {
-    documents.emplace_back(WithTestWindow<ManagedDoc>(name, 1));
-    CFStringRef title = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
-    documents.back()->NameDocWindow(title);
-    CFRelease(title);
-    documents.back()->Show();
-  }
-  documents[1]->MakeCurrent();
+  std::vector<std::unique_ptr<ManagedDoc>> documents = ThreeDocuments();
   TBTest::MenuState(4012);  // the Window menu's status round
   // The master-output recorder made at start-up comes first.
   const std::vector<std::string> titles = {"Master Output Recorder", "Take.aif", "Mix.wav", "Voice.aif"};
