@@ -117,7 +117,7 @@ TEST_F(ProgramDesktopTest, TheQuitKeyEndsTheProgramCleanly) {
   if (!tph::test::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool to press the key";
   RunningProgram program(mHome);
   ASSERT_TRUE(WaitForWindow("Tessaphon", 120)) << "the \"MainMenu\" window did not show";
-  tph::test::RunCommand("xdotool search --onlyvisible --name '^Tessaphon$' windowactivate --sync key ctrl+q");
+  tph::test::RunCommand("xdotool search --onlyvisible --name '^Tessaphon$' windowfocus --sync key --clearmodifiers ctrl+q");
   EXPECT_EQ(program.WaitForExit(120), 0);
   EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));
 }
