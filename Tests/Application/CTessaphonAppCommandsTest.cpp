@@ -400,6 +400,19 @@ TEST_F(AppCommandsTest, EachRowReachesItsTargetWithItsCommandAndRecord) {
   EXPECT_EQ(Send(4121), SInt32(eventNotHandledErr));
 }
 
+TEST_F(AppCommandsTest, CloseByFileAsksOnlyTheDocumentThatHasTheFile) {
+  Start();
+  FSRef take = File("Take.aif");
+  FSRef other = File("Other.aif");
+  ASSERT_EQ(mApplication->OpenDocument(&take), 0);
+  ASSERT_EQ(apptest::EditorsMade().size(), 1u);
+  mApplication->sent.clear();
+  EXPECT_EQ(Send(1249, &other), 0);
+  EXPECT_TRUE(mApplication->sent.empty());
+  EXPECT_EQ(Send(1249, &take), 0);
+  EXPECT_EQ(mApplication->sent, std::vector<std::string>{"manager 531 attempt 1 quitting 0 of Take.aif"});
+}
+
 TEST_F(AppCommandsTest, RowsThatExpectARecordDoNothingWithoutOne) {
   Start();
   for (SInt32 command : {1198, 1203, 1205, 1207, 1238, 1242, 1243, 1247, 1248, 1249, 1656, 1663, 1706, 1713, 1800,
