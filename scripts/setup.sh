@@ -14,7 +14,7 @@ packages=(
 # Peers some tests play against; a test skips when its peer is missing, so a machine whose archive lacks one
 # still builds and tests.
 optional=(
-  dragonfly-reverb-vst zam-plugins
+  dragonfly-reverb-vst zam-plugins x11-utils xdotool
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

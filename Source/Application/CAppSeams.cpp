@@ -109,6 +109,35 @@ CAppSeams::MIDIInPortMaker& MIDIInPortMakerSlot() {
   return maker;
 }
 
+struct OnceOnlyMakers {
+  CAppSeams::PlayListMaker playList;
+  CAppSeams::BatchProcessorMaker batchProcessor;
+  CAppSeams::CDBurnerMaker cdBurner;
+  CAppSeams::MixerWindowMaker mixerWindow;
+};
+
+OnceOnlyMakers& OnceOnly() {
+  static OnceOnlyMakers makers;
+  return makers;
+}
+
+// A maker's answer with the object: what it throws is its code, and no object is kept unless it
+// answered 0 with one.
+template <typename Object, typename Call>
+SInt32 MakeOnceOnly(bool inHasMaker, std::unique_ptr<Object>& out, Call inCall) {
+  out.reset();
+  if (!inHasMaker) return err_NilPointer;
+  SInt32 result = CatchAsResult([&] { return inCall(); });
+  if (result == 0 && out == nullptr) result = err_NilPointer;
+  if (result != 0) out.reset();
+  return result;
+}
+
+CAppSeams::ClosingAllNotifier& ClosingAllNotifierSlot() {
+  static CAppSeams::ClosingAllNotifier notifier;
+  return notifier;
+}
+
 }  // namespace
 
 CAppSeams::UndoDrawerMaker CAppSeams::SetUndoDrawerMaker(UndoDrawerMaker inMaker) {
@@ -133,6 +162,8 @@ SInt16 CAppSeams::SetSetting(EAppSetting inSetting, SInt64 inValue) {
 CAppSeams::SendsWindowMaker CAppSeams::SetSendsWindowMaker(SendsWindowMaker inMaker) {
   return std::exchange(SendsWindowMakerSlot(), std::move(inMaker));
 }
+
+bool CAppSeams::HasSendsWindowMaker() { return static_cast<bool>(SendsWindowMakerSlot()); }
 
 std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends) {
   const SendsWindowMaker& maker = SendsWindowMakerSlot();
@@ -251,6 +282,46 @@ std::unique_ptr<CAppMIDIInPort> CAppSeams::MakeMIDIInPort() {
   return maker();
 }
 
+CAppSeams::PlayListMaker CAppSeams::SetPlayListMaker(PlayListMaker inMaker) {
+  return std::exchange(OnceOnly().playList, std::move(inMaker));
+}
+CAppSeams::BatchProcessorMaker CAppSeams::SetBatchProcessorMaker(BatchProcessorMaker inMaker) {
+  return std::exchange(OnceOnly().batchProcessor, std::move(inMaker));
+}
+CAppSeams::CDBurnerMaker CAppSeams::SetCDBurnerMaker(CDBurnerMaker inMaker) {
+  return std::exchange(OnceOnly().cdBurner, std::move(inMaker));
+}
+CAppSeams::MixerWindowMaker CAppSeams::SetMixerWindowMaker(MixerWindowMaker inMaker) {
+  return std::exchange(OnceOnly().mixerWindow, std::move(inMaker));
+}
+bool CAppSeams::HasPlayListMaker() { return static_cast<bool>(OnceOnly().playList); }
+bool CAppSeams::HasBatchProcessorMaker() { return static_cast<bool>(OnceOnly().batchProcessor); }
+bool CAppSeams::HasCDBurnerMaker() { return static_cast<bool>(OnceOnly().cdBurner); }
+bool CAppSeams::HasMixerWindowMaker() { return static_cast<bool>(OnceOnly().mixerWindow); }
+
+SInt32 CAppSeams::MakePlayList(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppPlayList>& out) {
+  return MakeOnceOnly(HasPlayListMaker(), out, [&] { return OnceOnly().playList(inBus, inSlots, out); });
+}
+SInt32 CAppSeams::MakeBatchProcessor(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppBatchProcessor>& out) {
+  return MakeOnceOnly(HasBatchProcessorMaker(), out, [&] { return OnceOnly().batchProcessor(inBus, inSlots, out); });
+}
+SInt32 CAppSeams::MakeCDBurner(std::unique_ptr<CAppCDBurner>& out) {
+  return MakeOnceOnly(HasCDBurnerMaker(), out, [&] { return OnceOnly().cdBurner(out); });
+}
+SInt32 CAppSeams::MakeMixerWindow(EAppMixerWindow inKind, CAudioManager* inBus, CAudioOutputManager* inOutputs,
+                                  CAppMixerWindow* inParent, std::unique_ptr<CAppMixerWindow>& out) {
+  return MakeOnceOnly(HasMixerWindowMaker(), out,
+                      [&] { return OnceOnly().mixerWindow(inKind, inBus, inOutputs, inParent, out); });
+}
+
+CAppSeams::ClosingAllNotifier CAppSeams::SetClosingAllNotifier(ClosingAllNotifier inNotifier) {
+  return std::exchange(ClosingAllNotifierSlot(), std::move(inNotifier));
+}
+
+void CAppSeams::NotifyClosingAll(bool inClosingAll) {
+  if (const ClosingAllNotifier& notifier = ClosingAllNotifierSlot()) notifier(inClosingAll);
+}
+
 void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
@@ -260,4 +331,6 @@ void CAppSeams::Reset() {
   for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};
   AudioPutFileAskerSlot() = nullptr;
   MIDIInPortMakerSlot() = nullptr;
+  ClosingAllNotifierSlot() = nullptr;
+  OnceOnly() = OnceOnlyMakers{};
 }

@@ -20,6 +20,7 @@ class CAudioGeneratorDoc;
 class CAudioManager;
 class CAudioSendsMgr;
 class CCommandHandler;
+class CDocument;
 class CXFileNavigationClient;
 class CController;
 class CUndoRedoManager;
@@ -168,6 +169,78 @@ public:
   virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
 };
 
+// ---- The application's own objects of later subsystems ----
+
+// The PlayList document of the PlayList subsystem, as the application uses it; its document (window,
+// visibility, current document, forwarded commands) is GetDocument().
+class CAppPlayList {
+public:
+  virtual ~CAppPlayList() = default;
+  virtual CDocument* GetDocument() = 0;
+  // Opens a PlayList file; 0 or the code.
+  virtual SInt32 DoOpen(CFURLRef inURL) = 0;
+  // Empties the PlayList, asking first when told; -128 when the user keeps it.
+  virtual SInt32 DoClearPlayList(Boolean inAsk) = 0;
+  virtual UInt32 GetRegionsCount() = 0;
+  virtual UInt32 GetCDTracksCount() = 0;
+  // Adds the track of a new-track record; 0 or the code.
+  virtual SInt32 DoAddNewTrack(void* inTrackRecord) = 0;
+  // The file a new-track record names; null when it names none.
+  virtual FSRef* GetTrackRecordFile(void* inTrackRecord) = 0;
+  // Its block of the project's "PrjC" chunk; 0 or the code.
+  virtual SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) = 0;
+  virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
+};
+
+// The Batch Processor document, as the application uses it.
+class CAppBatchProcessor {
+public:
+  virtual ~CAppBatchProcessor() = default;
+  virtual CDocument* GetDocument() = 0;
+  virtual SInt32 DoClearBatchProcessor(Boolean inAsk, Boolean inFlag) = 0;
+  // Adds the item of a new-item record; 0 or the code.
+  virtual SInt32 DoAddNewTrackByNewItemPrms(void* inItemRecord) = 0;
+  // Adds the whole file of an editor document as a new item at the position (-1: the end), handing the
+  // item made back when asked; 0 or the code (the editor's preparation of the item among them).
+  virtual SInt32 DoAddEditorFile(CAudioGeneratorDoc* inEditor, SInt32 inPosition, void** outItem) = 0;
+  // The file, position and item field a new-item record names; false when it names no file.
+  virtual Boolean ReadNewItemRecord(void* inItemRecord, FSRef** outFile, SInt32* outPosition, void*** outItem) = 0;
+};
+
+// The audio CD burner.
+class CAppCDBurner {
+public:
+  virtual ~CAppCDBurner() = default;
+  // The disc information dialog.
+  virtual SInt32 DoEditDiscInfo() = 0;
+  // Burns the PlayList's CD tracks, or an audio CD from a file the user chooses; 0 or the code.
+  virtual SInt32 DoBurnPlayList(CAppPlayList* inPlayList) = 0;
+  virtual SInt32 DoBurnFile(Boolean inFlag) = 0;
+};
+
+// The mixer's windows of the application: the audio control window (with its sends window) and the
+// document manager's window (a drawer of the audio control window, without sends).
+class CAppMixerWindow {
+public:
+  virtual ~CAppMixerWindow() = default;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual Boolean IsVisible() const = 0;
+  virtual void Select() = 0;
+  // The sends window of the audio control window; nothing and false for the drawer.
+  virtual void ShowHideSendsWnd(Boolean inShow) = 0;
+  virtual Boolean IsSendsWndVisible() const = 0;
+  virtual Boolean IsSendsWndSelected() const = 0;
+  virtual void SelectSendsWnd() = 0;
+  // Redraws it.
+  virtual void Invalidate() = 0;
+  // Its block of the application's project chunk; 0 or the code.
+  virtual SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) = 0;
+  virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
+};
+
+enum class EAppMixerWindow { AudioControl, DocumentManager };
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -191,6 +264,7 @@ public:
   using SendsWindowMaker =
       std::function<std::unique_ptr<CAppSendsWindow>(CCommandHandler* inHandler, CAudioSendsMgr* inSends)>;
   static SendsWindowMaker SetSendsWindowMaker(SendsWindowMaker inMaker);
+  static bool HasSendsWindowMaker();
   static std::unique_ptr<CAppSendsWindow> MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends);
 
   // A new port of the program's MIDI client, opened on the device index with queues of 128 channel and 128
@@ -260,6 +334,39 @@ public:
   static MIDIInPortMaker SetMIDIInPortMaker(MIDIInPortMaker inMaker);
   static Boolean HasMIDIClient();
   static std::unique_ptr<CAppMIDIInPort> MakeMIDIInPort();
+
+  // The application's once-only objects, made and initialised at start-up (the master bus and the
+  // document manager's default slot count): 0 and the object, or the code (nothing kept). Without a
+  // maker the object is not there ("nilP").
+  using PlayListMaker = std::function<SInt32(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppPlayList>& out)>;
+  using BatchProcessorMaker =
+      std::function<SInt32(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppBatchProcessor>& out)>;
+  using CDBurnerMaker = std::function<SInt32(std::unique_ptr<CAppCDBurner>& out)>;
+  // The audio control window on the master bus and the output manager; the document manager's window
+  // as its drawer (the audio control window given).
+  using MixerWindowMaker = std::function<SInt32(EAppMixerWindow inKind, CAudioManager* inBus,
+                                                CAudioOutputManager* inOutputs, CAppMixerWindow* inParent,
+                                                std::unique_ptr<CAppMixerWindow>& out)>;
+  static PlayListMaker SetPlayListMaker(PlayListMaker inMaker);
+  static BatchProcessorMaker SetBatchProcessorMaker(BatchProcessorMaker inMaker);
+  static CDBurnerMaker SetCDBurnerMaker(CDBurnerMaker inMaker);
+  static MixerWindowMaker SetMixerWindowMaker(MixerWindowMaker inMaker);
+  static bool HasPlayListMaker();
+  static bool HasBatchProcessorMaker();
+  static bool HasCDBurnerMaker();
+  static bool HasMixerWindowMaker();
+  static SInt32 MakePlayList(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppPlayList>& out);
+  static SInt32 MakeBatchProcessor(CAudioManager* inBus, UInt32 inSlots, std::unique_ptr<CAppBatchProcessor>& out);
+  static SInt32 MakeCDBurner(std::unique_ptr<CAppCDBurner>& out);
+  static SInt32 MakeMixerWindow(EAppMixerWindow inKind, CAudioManager* inBus, CAudioOutputManager* inOutputs,
+                                CAppMixerWindow* inParent, std::unique_ptr<CAppMixerWindow>& out);
+
+  // Told that every document is about to be closed (true: a quit or the close-all of the menu or a
+  // project) and that the close-all has ended (false); the editors' save-changes question takes its
+  // quitting form meanwhile. Nothing happens without one.
+  using ClosingAllNotifier = std::function<void(bool inClosingAll)>;
+  static ClosingAllNotifier SetClosingAllNotifier(ClosingAllNotifier inNotifier);
+  static void NotifyClosingAll(bool inClosingAll);
 
   // Removes every maker and returns every setting to its default (tests start from nothing).
   static void Reset();

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "Application/CAudioGeneratorDoc.h"
 #include "Application/CAudioGeneratorManager.h"
+#include "Application/CAppSeams.h"
 #include "Application/CAudioMasterOutRecDoc.h"
 #include "Application/CDocument.h"
 #include "Application/CTessaphonProject.h"
@@ -18,6 +20,7 @@
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
 #include "ClassLib/LStr255.h"
@@ -206,22 +209,35 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
       CProgressBarUser::AssignProgressBarImp(progress);
       break;
     }
-    case 14:  // the audio control window,
-    case 15:  // the master effects window
-    case 16:  // and the document manager's window come with the mixer's windows
+    // The windows of the mixer's user interface; each failure has shown its alert and start-up goes on.
+    case 14:
+      CreateAudioControlWnd();
+      break;
+    case 15:
+      CreateMasterEffxWnd();
+      break;
+    case 16:
+      CreateAudioGeneratorMgrWnd();
       break;
     case 17:
       CreateAudioMasterRecOut(0);  // its failure does not stop start-up
       break;
-    case 18:  // the PlayList,
-    case 19:  // the Batch Processor
-    case 20:  // and the CD burner come with their subsystems
+    case 18:
+      CreatePlayList(CAudioGeneratorManager::GetDefaultNumOfEffxSlots());
+      break;
+    case 19:
+      CreateBatchProcessor(CAudioGeneratorManager::GetDefaultNumOfEffxSlots());
+      break;
+    case 20:
+      if (CAppSeams::HasCDBurnerMaker() && CreateAudioCDROMBurner() != 0)
+        DoErrorByID(kAppStartUpAlertsList, 9, kErrorID, false);
       break;
     case 21:
       if (CAudioManager* bus = CAudioGeneratorManager::GetAudioManager()) {
         UInt8 on = 1;
         bus->DoCommand(kAudioGenCmd_TurnOn, &on);
       }
+      if (mAudioControlWnd != nullptr) mAudioControlWnd->Show();
       break;
     default:
       break;
@@ -277,19 +293,122 @@ SInt32 CTessaphonApp::CreateAudioMasterRecOut(UInt32 inNumOfEffectSlots) {
   return 0;
 }
 
+SInt32 CTessaphonApp::CreateAudioControlWnd() {
+  if (!CAppSeams::HasMixerWindowMaker()) return 0;
+  const SInt32 result = CAppSeams::MakeMixerWindow(
+      EAppMixerWindow::AudioControl, CAudioGeneratorManager::GetAudioManager(),
+      mAudioGeneratorMgr != nullptr ? mAudioGeneratorMgr->GetAudioOutputManager() : nullptr, nullptr, mAudioControlWnd);
+  if (result != 0) DoErrorByID(kAppStartUpAlertsList, 2, result, false);
+  return result;
+}
+
+SInt32 CTessaphonApp::CreateAudioGeneratorMgrWnd() {
+  if (!CAppSeams::HasMixerWindowMaker()) return 0;
+  SInt32 result = err_NilPointer;
+  if (mAudioGeneratorMgr != nullptr && mAudioControlWnd != nullptr)
+    result = CAppSeams::MakeMixerWindow(EAppMixerWindow::DocumentManager, CAudioGeneratorManager::GetAudioManager(),
+                                        mAudioGeneratorMgr->GetAudioOutputManager(), mAudioControlWnd.get(),
+                                        mAudioGeneratorMgrWnd);
+  if (result != 0) {
+    DoErrorByID(kAppStartUpAlertsList, 2, result, false);
+    return result;
+  }
+  mAudioGeneratorMgrWnd->Hide();
+  return 0;
+}
+
+SInt32 CTessaphonApp::CreateMasterEffxWnd() {
+  // The sends windows come with the mixer's user interface.
+  if (!CAppSeams::HasSendsWindowMaker()) return 0;
+  CAudioManager* bus = CAudioGeneratorManager::GetAudioManager();
+  CAudioSendsMgr* sends = bus != nullptr ? bus->GetAudioSendsManager() : nullptr;
+  mMasterEffxWnd = sends != nullptr ? CAppSeams::MakeSendsWindow(this, sends) : nullptr;
+  if (mMasterEffxWnd == nullptr) {
+    DoErrorByID(kAppStartUpAlertsList, 2, err_NilPointer, false);
+    return err_NilPointer;
+  }
+  mMasterEffxWnd->SetTitle(CFSTR("Master Effx"));
+  return 0;
+}
+
+SInt32 CTessaphonApp::CreatePlayList(UInt32 inNumOfEffectSlots) {
+  if (!CAppSeams::HasPlayListMaker()) return 0;
+  return CAppSeams::MakePlayList(CAudioGeneratorManager::GetAudioManager(), inNumOfEffectSlots, mPlayListDoc);
+}
+
+SInt32 CTessaphonApp::CreateBatchProcessor(UInt32 inNumOfEffectSlots) {
+  if (!CAppSeams::HasBatchProcessorMaker()) return 0;
+  return CAppSeams::MakeBatchProcessor(CAudioGeneratorManager::GetAudioManager(), inNumOfEffectSlots,
+                                       mBatchProcessorDoc);
+}
+
+SInt32 CTessaphonApp::CreateAudioCDROMBurner() { return CAppSeams::MakeCDBurner(mCDROMBurner); }
+
+Boolean CTessaphonApp::IsMixerWndVisible() { return mMasterEffxWnd != nullptr && mMasterEffxWnd->IsVisible(); }
+
+Boolean CTessaphonApp::IsMixerWndSelected() { return mMasterEffxWnd != nullptr && mMasterEffxWnd->IsSelected(); }
+
+void CTessaphonApp::SelectMixerWnd() {
+  if (mMasterEffxWnd != nullptr) mMasterEffxWnd->Select();
+}
+
+void CTessaphonApp::ShowHideMixerWnd(Boolean inShow) {
+  if (mMasterEffxWnd == nullptr) return;
+  if (inShow) {
+    if (!mMasterEffxWnd->IsVisible()) mMasterEffxWnd->Show();
+    mMasterEffxWnd->Select();
+  } else {
+    mMasterEffxWnd->Hide();
+  }
+}
+
+void CTessaphonApp::ShowHideMixerWnd() { ShowHideMixerWnd(!IsMixerWndVisible()); }
+
+SInt32 CTessaphonApp::DoDisposeAllMixerEffx() {
+  CAudioManager* bus = CAudioGeneratorManager::GetAudioManager();
+  if (mAudioGeneratorMgr == nullptr || bus == nullptr) return err_NilPointer;
+  return bus->DoCommand(kAudioGenCmd_ClearAllSendsEffects, nullptr);
+}
+
 SInt32 CTessaphonApp::DoAttemptQuit(UInt32) {
   if (CDocument::DoExistDocumentWithCmdsLocked()) return kAssertion;
+  if (mPlayListDoc != nullptr && mPlayListDoc->DoClearPlayList(false) == userCanceledErr) return kAssertion;
   if (mAudioGeneratorMgr == nullptr) return 0;
   // Every document asks before it goes, as at any quit: unsaved edits are never lost without a word.
   CloseDocumentParams close;
   close.mAttempt = 1;
   close.mQuitting = 1;
-  const SInt32 result = mAudioGeneratorMgr->DoCommand(kAGMCmd_CloseAllDocuments, &close);
+  const SInt32 result = CloseAllDocuments(&close);
   return result == userCanceledErr ? kAssertion : result;
 }
 
+SInt32 CTessaphonApp::CloseAllDocuments(CloseDocumentParams* inParams) {
+  if (mAudioGeneratorMgr == nullptr) return 0;
+  // The editors ask their question in its quitting form while every document goes; the notice is
+  // withdrawn however the close-all ends.
+  CAppSeams::NotifyClosingAll(true);
+  SInt32 result = 0;
+  try {
+    result = SendToManager(kAGMCmd_CloseAllDocuments, inParams);
+  } catch (...) {
+    CAppSeams::NotifyClosingAll(false);
+    throw;
+  }
+  CAppSeams::NotifyClosingAll(false);
+  return result;
+}
+
 SInt32 CTessaphonApp::DoCloseAllAppWindows() {
-  if (mMasterOutRecDoc != nullptr) mMasterOutRecDoc->HideDocumentWindow();
+  ShowHideMixerWnd(false);
+  if (mAudioGeneratorMgrWnd != nullptr && mAudioGeneratorMgrWnd->IsVisible()) mAudioGeneratorMgrWnd->Hide();
+  if (mAudioControlWnd != nullptr) {
+    mAudioControlWnd->ShowHideSendsWnd(false);
+    mAudioControlWnd->Hide();
+  }
+  if (mMasterOutRecDoc != nullptr && mMasterOutRecDoc->IsDocWndVisible()) {
+    mMasterOutRecDoc->ObeyCommand(kGenDocCmd_Stop, nullptr);
+    mMasterOutRecDoc->HideDocumentWindow();
+  }
   return 0;
 }
 
@@ -322,7 +441,14 @@ void CTessaphonApp::Uninitialize() {
   if (mAudioDriverRouter != nullptr) CAudioDriverRouter::sSuspendAudioDriver();
   // 4. The documents that exist once.
   mMasterOutRecDoc.reset();
+  mPlayListDoc.reset();
+  mBatchProcessorDoc.reset();
+  // 5.
+  mCDROMBurner.reset();
   // 6. The preferences are not saved at quit.
+  mAudioGeneratorMgrWnd.reset();
+  mAudioControlWnd.reset();
+  mMasterEffxWnd.reset();
   mPrefManager.reset();
   // 7.
   CAESendsMgrClipboard::DisposeAESendsMgrClipStaticInstance();

@@ -203,6 +203,7 @@ void CAudioFileEditorDoc::InstallAsEditorMaker() {
         return document->Initialize(inRequest->file, inRequest->bus, inRequest->numOfEffectSlots, inRequest->raw,
                                     inRequest->rawPrms);
       });
+  CAppSeams::SetClosingAllNotifier(SetClosingAllDocuments);
 }
 
 CAudioSample* CAudioFileEditorDoc::NewAudioSample() { return new (std::nothrow) CAudioSample(); }

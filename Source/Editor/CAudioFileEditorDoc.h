@@ -109,7 +109,8 @@ public:
 
   // Makes the editor documents of the document manager and the project (CAppSeams): a request's document
   // initialised with its file, bus (the master bus when it names none), slots and raw format; without a
-  // request a document that is not initialised.
+  // request a document that is not initialised. The application's close-all sets and clears
+  // SetClosingAllDocuments through the same seam.
   static void InstallAsEditorMaker();
 
   // --- Initialisation ---

@@ -2,127 +2,11 @@
 // the start-up's 21 steps behind the splash with their lines and bar, each step failing in turn (the
 // alert of its code, the splash closed, a teardown that leaves no singleton), an old system, a foreign
 // exception, and the quit request's answers.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "Application/CAudioGeneratorManager.h"
-#include "Application/CDocument.h"
-#include "Application/CTessaphonApp.h"
-#include "Application/CXAppMenuWindow.h"
-#include "Application/CXSplashDLG.h"
-#include "AudioEngine/CAESendsMgrClipboard.h"
-#include "AudioEngine/CAudioDriverRouter.h"
-#include "AudioEngine/CAudioFileClipboard.h"
-#include "AudioEngine/CCoreAudioDriverManager.h"
-#include "AudioFiles/CAudioFileFactory.h"
-#include "ClassLib/LException.h"
-#include "Core/Display/CLevelDisplayerSetter.h"
-#include "Core/Display/CTimeDisplayerSetter.h"
-#include "Core/Progress/CProgressBarUser.h"
-#include "Core/Progress/CTimePoller.h"
-#include "Core/Projects/CProjectManager.h"
-#include "DocumentDoubles.h"
-#include "GUI/Toolkit/Dialogs/WhileModal.h"
-#include "ManagerDoubles.h"
-#include "Application/CXRawFileFormatDLG.h"
-#include "Application/CAppSeams.h"
-#include "Files/Folders.h"
-#include "Files/Resources/Resources.h"
-#include "Files/Resources/Testing/ResourcesTesting.h"
-#include "GUI/Toolkit/Text/CAppTextTraits.h"
-#include "Support/FilesTestSupport.h"
-#include "Support/PostQuitCommand.h"
-#include "Support/TestEnvironment.h"
-#include "System/MacErrors.h"
-#include "System/Testing/SystemTesting.h"
-#include "Toolbox/Controls.h"
-#include "Toolbox/Testing/TBTest.h"
+#include "TessaphonAppFixture.h"
 
 namespace tph::test {
 namespace {
 
-const char* const kStartUpFailed = "Sorry, the process to initialize the application FAILED";
-
-std::string ListItem(SInt16 inList, SInt16 inItem) {
-  Str255 text = {0};
-  GetIndString(text, inList, inItem);
-  return std::string(reinterpret_cast<const char*>(text) + 1, text[0]);
-}
-
-std::string ErrorID(SInt32 inCode) { return "[ Error ID =" + std::to_string(inCode) + " ]"; }
-
-// The application with a step made to fail (a code, or a foreign exception), which notes the splash's
-// line and bar as each step begins.
-class StepApp : public CTessaphonApp {
-public:
-  StepApp() : CTessaphonApp(CFSTR("MainMenu"), CFSTR("MainMenu")) {}
-
-  void RunStartUpStep(SInt32 inStep) override {
-    if (CXSplashDLG* splash = CXSplashDLG::GetSplashDLG()) {
-      lines.push_back(TBTest::ControlText(splash->FindControlByID(kSplashSignature, kSplashStatusID)));
-      bars.push_back(GetControl32BitValue(splash->GetProgressBar()));
-      maximum = GetControl32BitMaximum(splash->GetProgressBar());
-    }
-    if (inStep == failStep) {
-      if (foreign) throw 7;
-      Throw_(failCode);
-    }
-    CTessaphonApp::RunStartUpStep(inStep);
-  }
-
-  SInt32 failStep = 0;
-  SInt32 failCode = 0;
-  bool foreign = false;
-  std::vector<std::string> lines;
-  std::vector<SInt32> bars;
-  SInt32 maximum = 0;
-};
-
-class CTessaphonAppTest : public FilesSandbox {
-protected:
-  void SetUp() override {
-    FilesSandbox::SetUp();
-    TBTest::Reset();
-    SystemTesting::Reset();
-    ResourcesTesting::SetAppResourceDir(ResourcesDir() + "/Rsrc");
-    ResetFolders();
-    // The system audio kind on the device the environment names (the null device in CTest).
-    CCoreAudioDriverManager::InstallInRouter();
-  }
-  void TearDown() override {
-    ExpectNothingLeft();
-    CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
-    ResetFolders();
-    TBTest::Reset();
-    SystemTesting::Reset();
-    FilesSandbox::TearDown();
-  }
-  static void ResetFolders() {
-    for (FSRef* folder : {&gTempFolderFSRef, &gOvrwFolderFSRef, &gRecFolderFSRef, &gSuppFolderFSRef})
-      std::memset(folder, 0, sizeof *folder);
-  }
-  // After the application is gone no program-wide object of start-up is left.
-  static void ExpectNothingLeft() {
-    EXPECT_EQ(CXSplashDLG::GetSplashDLG(), nullptr);
-    EXPECT_EQ(CTimePoller::GetTimePoller(), nullptr);
-    EXPECT_EQ(CAudioDriverRouter::GetAudioDriverRouter(), nullptr);
-    EXPECT_EQ(CAudioGeneratorManager::GetAudioGeneratorManager(), nullptr);
-    EXPECT_EQ(CAudioFileFactory::GetAudioFileFactory(), nullptr);
-    EXPECT_EQ(CAudioFileClipboard::GetAudioFileClipboard(), nullptr);
-    EXPECT_EQ(CAESendsMgrClipboard::GetAESendsMgrClip(), nullptr);
-    EXPECT_EQ(CProgressBarUser::GetDefaultProgressBarImp(), nullptr);
-    EXPECT_EQ(CTimeDisplayerSetter::GetTimeDisplayerSetter(), nullptr);
-    EXPECT_EQ(CLevelDisplayerSetter::GetLevelDisplayerSetter(), nullptr);
-    EXPECT_EQ(CAppTextTraits::GetCAppTextTraits(), nullptr);
-    EXPECT_EQ(CProjectManager::GetProjectManager(), nullptr);
-  }
-};
 
 TEST_F(CTessaphonAppTest, StartUpRunsTheStepsInOrderBehindTheSplashAndTheTeardownUndoesThem) {
   {
@@ -243,6 +127,35 @@ TEST_F(CTessaphonAppTest, QuitIsRefusedWhileADocumentsCommandsAreLocked) {
   EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
 }
 
+// The alerts of a failed start-up and of the conversion question, as the desktop shows them.
+std::string SaveAlertScreenshot(const std::string& inName, const std::string& inScheme) {
+  if (TBTest::AlertLog().empty() || TBTest::AlertLog().back().imagePath.empty()) return {};
+  const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + inScheme + ".png";
+  std::filesystem::rename(TBTest::AlertLog().back().imagePath, path);
+  return path;
+}
+
+TEST_F(CTessaphonAppTest, ScreenshotsOfTheStartUpFailureAlert) {
+  const std::string folder = Path("alerts");
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::Reset();
+    TBTest::SetColorScheme(scheme);
+    TBTest::SnapshotAlerts(folder);
+    {
+      StepApp application;
+      application.failStep = 6;
+      application.failCode = 12345;
+      ASSERT_EQ(application.PreInitialize(), 0);
+      TBTest::Alert(1);
+      EXPECT_EQ(application.InitApplication(), 12345);
+    }
+    EXPECT_FALSE(SaveAlertScreenshot("ApplicationStartUpFailure", name).empty()) << name;
+  }
+  TBTest::SnapshotAlerts("");
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 // A document of the test whose commands a timer unlocks, while another notes the menu bar window.
 struct RunningLoop {
   apptest::TestDocument document{false};
@@ -284,53 +197,6 @@ TEST_F(CTessaphonAppTest, TheLoopRunsUntilAQuitIsAcceptedAndTheMenuBarWindowShow
   }
   ExpectNothingLeft();
 }
-
-// A started application with fake editors; the files of a test in a folder of the sandbox.
-class OpeningByKindTest : public CTessaphonAppTest {
-protected:
-  void SetUp() override {
-    CTessaphonAppTest::SetUp();
-    CAppSeams::Reset();
-    apptest::EditorsMade().clear();
-    apptest::Log().clear();
-    apptest::InstallEditorMaker();
-    mApplication = std::make_unique<StepApp>();
-    ASSERT_EQ(mApplication->PreInitialize(), 0);
-    ASSERT_EQ(mApplication->InitApplication(), 0);
-    std::filesystem::create_directories(Folder());
-  }
-  void TearDown() override {
-    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) delete editor;
-    apptest::EditorsMade().clear();
-    mApplication.reset();
-    CAppSeams::Reset();
-    CXRawFileFormatDLG::SetRawFileSampleRate(44100.0f);
-    CTessaphonAppTest::TearDown();
-  }
-  std::string Folder() { return Path("files"); }
-  std::string File(const std::string& inName, const std::string& inBytes = std::string(64, '\0')) {
-    const std::string path = Folder() + "/" + inName;
-    SandboxHome::WriteFile(path, inBytes);
-    return path;
-  }
-  SInt32 Open(const std::string& inPath) {
-    FSRef file = RefOf(inPath);
-    return mApplication->OpenDocument(&file);
-  }
-  static std::vector<std::string> EditorNames() {
-    std::vector<std::string> names;
-    for (apptest::ManagedDoc* editor : apptest::EditorsMade()) names.push_back(editor->name);
-    return names;
-  }
-  std::vector<std::string> FolderNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::unique_ptr<StepApp> mApplication;
-};
 
 TEST_F(OpeningByKindTest, AudioFilesOpenInAnEditorAndAnOpenOneComesToTheFront) {
   for (const char* name : {"Take.aif", "Take.wav", "Take.sd2"}) EXPECT_EQ(Open(File(name)), 0) << name;
@@ -419,6 +285,128 @@ TEST_F(OpeningByKindTest, QuitAsksEachDocumentAndACancelKeepsTheProgramRunning) 
   EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"attempt close Mix.wav", "close Mix.wav",
                                                       "generator document deleted", "window deleted"}));
   apptest::EditorsMade().clear();
+}
+
+TEST_F(OpeningByKindTest, TheOpenDialogOpensEachChosenFileAndListsOnlyAudioFiles) {
+  const std::string take = File("Take.aif");
+  const std::string mix = File("Mix.wav");
+  File("Loud.AIF");
+  File("notes.txt");
+  TBTest::Nav().Open({take, mix});
+  mApplication->DoOpenAudioFileByUser(1);
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  // ".AIF" fails the extension filter, but the file's type is "AIFF".
+  EXPECT_EQ(TBTest::NavLog()[0].visibleItems, (std::vector<std::string>{"Loud.AIF", "Mix.wav", "Take.aif"}));
+  EXPECT_EQ(EditorNames(), (std::vector<std::string>{"Take.aif", "Mix.wav"}));
+
+  TBTest::Nav().Cancel();
+  mApplication->DoOpenAudioFileByUser(1);
+  EXPECT_EQ(EditorNames().size(), 2u);
+}
+
+TEST_F(OpeningByKindTest, TheRawDialogOpensTheChosenFileAsHeaderlessAudio) {
+  const std::string data = File("capture.pcm", std::string(4096, '\x10'));
+  TBTest::Nav().Choose(data);
+  EXPECT_EQ(mApplication->AskImportRawAudioFile(1), 0);
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"capture.pcm"});
+}
+
+TEST_F(OpeningByKindTest, ANewFileIsMadeWhereTheUserSaysAndAReplacedOneIsExchangedWhole) {
+  TBTest::Nav().SaveAs(Folder(), "Fresh.aif");
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/Fresh.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"Fresh.aif"});
+
+  File("Old.aif", "the user's old file");
+  TBTest::Nav().SaveAs(Folder(), "Old.aif", true);
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(SandboxHome::ReadFile(Folder() + "/Old.aif").substr(0, 4), "FORM");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Fresh.aif", "Old.aif"})) << "no file left beside";
+
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(mApplication->AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(EditorNames().size(), 2u);
+}
+
+TEST_F(OpeningByKindTest, TheImportDialogChoosesTheFileThenConvertsIt) {
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(mApplication->DoImportByQuickTime(), SInt32(userCanceledErr));
+  EXPECT_TRUE(EditorNames().empty());
+
+  const std::string song = Folder() + "/tone.mp3";
+  std::filesystem::copy_file(SourceDir() + "/Tests/Platform/Media/Fixtures/Fuzz/tone.mp3", song);
+  TBTest::Nav().Choose(song);
+  TBTest::Nav().SaveAs(Folder(), "tone.aif");
+  EXPECT_EQ(mApplication->DoImportByQuickTime(), 0);
+  EXPECT_EQ(EditorNames(), std::vector<std::string>{"tone.aif"});
+}
+
+TEST_F(OpeningByKindTest, CloseAllAndQuitTellTheEditorsThatEveryDocumentIsClosing) {
+  std::vector<std::string> notices;
+  CAppSeams::SetClosingAllNotifier([&](bool inClosingAll) {
+    notices.push_back(inClosingAll ? "closing all" : "closing all ended");
+    apptest::Log().push_back(notices.back());
+  });
+  ASSERT_EQ(Open(File("Take.aif")), 0);
+  ASSERT_EQ(Open(File("Mix.wav")), 0);
+  apptest::EditorsMade()[1]->closeAnswer = userCanceledErr;
+  apptest::Log().clear();
+  // The menu's close-all asks each document; a cancel ends it, and the notice is withdrawn.
+  EXPECT_TRUE(mApplication->ObeyCommand(1206, nullptr));
+  EXPECT_EQ(apptest::Log(), (std::vector<std::string>{"closing all", "attempt close Take.aif", "close Take.aif",
+                                                      "generator document deleted", "window deleted",
+                                                      "attempt close Mix.wav", "closing all ended"}));
+  apptest::EditorsMade().erase(apptest::EditorsMade().begin());
+  apptest::EditorsMade()[0]->closeAnswer = noErr;
+  notices.clear();
+  EXPECT_EQ(mApplication->DoQuit('ask '), 0);
+  EXPECT_EQ(notices, (std::vector<std::string>{"closing all", "closing all ended"}));
+  apptest::EditorsMade().clear();
+}
+
+TEST_F(OpeningByKindTest, MissingArgumentsAndClientsAreRefused) {
+  CAudioFilePrms* prms = new CAudioFilePrms;
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+      nullptr, reinterpret_cast<const UInt8*>("/nowhere/at/all.aif"), 19, false);
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(nullptr, false, prms), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(url, false, nullptr), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->DoNewAudioFileByUser(url, true, prms), SInt32('asrt'));
+  EXPECT_NE(mApplication->DoNewAudioFileByUser(url, false, prms), 0) << "a folder that does not exist";
+  EXPECT_EQ(CTessaphonApp::CXAFFactoryDoNewAudioFile(url, false, prms, nullptr, nullptr), -1);
+  EXPECT_EQ(CTessaphonApp::CXAFFactoryDoOpenAudioFile(url, 1, nullptr, nullptr), -1);
+  EXPECT_EQ(CTessaphonApp::NavDoOpenRawDataCallback(url, 1, prms, nullptr, nullptr), -1);
+  LArray list(sizeof(FSRef));
+  FSRef item = RefOf(File("a.aif"));
+  list.AddItem(&item, sizeof item);
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(nullptr, &item, 0), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(&list, nullptr, 0), SInt32(err_NilPointer));
+  EXPECT_EQ(mApplication->GetAudioFileListByUser(&list, &item, 0), 0);
+  EXPECT_EQ(list.GetCount(), 0u);
+  EXPECT_TRUE(EditorNames().empty());
+  CFRelease(url);
+  prms->Release(nullptr);
+}
+
+TEST_F(CTessaphonAppTest, WithoutTheDocumentManagerTheDialogsOfNewRawAndImportedFilesDoNotOpen) {
+  StepApp bare;
+  EXPECT_EQ(bare.AskImportRawAudioFile(1), 0);
+  EXPECT_EQ(bare.AskNewAudioFileByUser(), 0);
+  EXPECT_EQ(bare.DoImportByQuickTime(), SInt32(err_NilPointer));
+  EXPECT_TRUE(TBTest::NavLog().empty());
+}
+
+TEST_F(OpeningByKindTest, ScreenshotsOfTheConversionQuestion) {
+  const std::string song = File("song.mp3", "not an mp3 at all");
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    TBTest::SetColorScheme(scheme);
+    TBTest::SnapshotAlerts(Path("alerts-" + name));
+    TBTest::Alert(2);
+    EXPECT_EQ(Open(song), 0);
+    EXPECT_FALSE(SaveAlertScreenshot("ApplicationConversionQuestion", name).empty()) << name;
+  }
+  TBTest::SnapshotAlerts("");
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 TEST(ApplicationFileFilters, TypesAndCaseSensitiveExtensions) {

@@ -1,6 +1,7 @@
 // The built program on a real X server (under Xvfb) with the null audio device and a home of its own: its
 // "MainMenu" window is mapped once start-up is over, SIGTERM ends it with exit status 0 after the teardown
-// (the recent-documents file written), and a program started without a display says so and ends with 1.
+// (the recent-documents file written), as its Quit key does (pressed by xdotool, skipped without it), and a
+// program started without a display says so and ends with 1.
 // Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,15 @@ TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgra
   EXPECT_EQ(program.WaitForExit(120), 0);
   EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));
   EXPECT_TRUE(fs::exists(mHome / ".config/Tessaphon/Tessaphon 3.0 Preferences"));
+}
+
+TEST_F(ProgramDesktopTest, TheQuitKeyEndsTheProgramCleanly) {
+  if (!tph::test::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool to press the key";
+  RunningProgram program(mHome);
+  ASSERT_TRUE(WaitForWindow("Tessaphon", 120)) << "the \"MainMenu\" window did not show";
+  tph::test::RunCommand("xdotool search --onlyvisible --name '^Tessaphon$' windowfocus --sync key --clearmodifiers ctrl+q");
+  EXPECT_EQ(program.WaitForExit(120), 0);
+  EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));
 }
 
 TEST_F(ProgramDesktopTest, WithoutADisplayTheProgramEndsWithOne) {
