@@ -48,11 +48,10 @@ void CAudioInputDoc::Teardown() {
   CTimePoller::RemoveReceiverToTimePoller(this);
   RemoveSendsButton();
   if (mInput != nullptr) {
-    CTimePoller::RemoveReceiverToTimePoller(mInput);
-    if (CUndoRedoManager* history = GetUndoRedoManager()) history->RemoveUndoRedoClient(mInput);
+    CTimePoller::RemoveReceiverToTimePoller(mInput.get());
+    if (CUndoRedoManager* history = GetUndoRedoManager()) history->RemoveUndoRedoClient(mInput.get());
     mInput->SetAudioManager(nullptr, 0);
-    delete mInput;
-    mInput = nullptr;
+    mInput.reset();  // deleted here, or by the call to it still running when that returns
   }
 }
 
@@ -60,7 +59,7 @@ UInt16 CAudioInputDoc::GetType() const { return kAudioInputDocType; }
 
 CFStringRef CAudioInputDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor(CFSTR("Audio Input")); }
 
-CAudioGenerator* CAudioInputDoc::GetAudioGeneratorRef() { return mInput; }
+CAudioGenerator* CAudioInputDoc::GetAudioGeneratorRef() { return mInput.get(); }
 
 CXDocWindow* CAudioInputDoc::NewDocWindow() {
   return NewNibDocWindow(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"));
@@ -106,13 +105,13 @@ SInt32 CAudioInputDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffect
   CFRelease(title);
   RepositionWindow(true);
 
-  mInput = NewAudioInput();
+  mInput.reset(NewAudioInput());
   ThrowIfNil_(mInput);
   Check(mInput->Initialize(inBus, inNumOfEffectSlots, kAudioInputDocBufferFrames));
-  if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(mInput));
+  if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(mInput.get()));
 
   if (mInput->GetAudioSendsManager() != nullptr) InstallSendsButton();
-  Check(CTimePoller::AddReceiverToTimePoller(mInput));
+  Check(CTimePoller::AddReceiverToTimePoller(mInput.get()));
   Check(CTimePoller::AddReceiverToTimePoller(this));
   AddToProjectManager(nullptr);
   Show();
@@ -124,11 +123,27 @@ SInt32 CAudioInputDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffect
 SInt32 CAudioInputDoc::InitializeFromProject(UInt32 inNumOfEffectSlots) { return Initialize(inNumOfEffectSlots); }
 
 Boolean CAudioInputDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
+  const std::shared_ptr<CAudioInput> hold = mInput;  // the document may be closed from inside the input's command
   if (inCommand == kCmd_DocumentOK) {
     CloseGeneratorDoc(false);  // the document may be gone from here on
     return true;
   }
   return CAudioGeneratorDoc::ObeyCommand(inCommand, ioParam);
+}
+
+SInt32 CAudioInputDoc::HandleKeyPress(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) {
+  const std::shared_ptr<CAudioInput> hold = mInput;
+  return CAudioGeneratorDoc::HandleKeyPress(inCharCode, inKeyCode, inModifiers, inKeyboardType);
+}
+
+SInt32 CAudioInputDoc::HandleKeyDown(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) {
+  const std::shared_ptr<CAudioInput> hold = mInput;
+  return CAudioGeneratorDoc::HandleKeyDown(inCharCode, inKeyCode, inModifiers, inKeyboardType);
+}
+
+SInt32 CAudioInputDoc::HandleKeyUp(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) {
+  const std::shared_ptr<CAudioInput> hold = mInput;
+  return CAudioGeneratorDoc::HandleKeyUp(inCharCode, inKeyCode, inModifiers, inKeyboardType);
 }
 
 Boolean CAudioInputDoc::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked,

@@ -14,10 +14,13 @@
 //
 // The teardown runs every step whatever an earlier one answered: the input off, the document's
 // receivers detached (poller and sends button), the input's poll removed, the input off the bus and
-// deleted.
+// deleted. The document's commands and keys hold the input while they run: a document closed from inside
+// its input's own command (by the input's listeners) lets go of the input when that command returns.
 //
 // The project body is the generator document frame with nothing of its own. Main thread only.
 #pragma once
+
+#include <memory>
 
 #include "Application/CAudioGeneratorDoc.h"
 
@@ -42,9 +45,12 @@ public:
   CFStringRef GetTypeDescriptor() override;
   CAudioGenerator* GetAudioGeneratorRef() override;
   Boolean ObeyCommand(SInt32 inCommand, void* ioParam) override;
+  SInt32 HandleKeyPress(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
+  SInt32 HandleKeyDown(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
+  SInt32 HandleKeyUp(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
   Boolean AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked, Str255 outItemText) override;
 
-  CAudioInput* GetAudioInput() const { return mInput; }
+  CAudioInput* GetAudioInput() const { return mInput.get(); }
 
 protected:
   SInt32 InitializeFromProject(UInt32 inNumOfEffectSlots) override;
@@ -57,5 +63,5 @@ private:
   SInt32 InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffectSlots);
   void Teardown();
 
-  CAudioInput* mInput = nullptr;  // owned
+  std::shared_ptr<CAudioInput> mInput;  // owned; a running command or key of the document holds it too
 };

@@ -210,6 +210,27 @@ SInt16 CAudioFileOverviewHD::FindChunk(CFile* inFile, UInt32 inType) {
 
 SInt16 CAudioFileOverviewHD::FindChunk(UInt32 inType) { return FindChunk(Current(), inType); }
 
+namespace {
+
+// The data length of the "afOd" chunk whose data starts at inDataOffset, as GetOverviewFileLength gives it
+// (at most the bytes the file holds after the header), read in the one header there instead of a walk
+// over the chunks: a view's every draw asks for it. The walk (inWalk) when that header is not the chunk's.
+template <class Walk>
+UInt32 DataLengthAt(CFile* inFile, UInt64 inDataOffset, Walk&& inWalk) {
+  if (inFile != nullptr && inDataOffset >= 8) {
+    UInt8 header[8];
+    SInt32 n = 8;
+    if (inFile->GetBytesAt(SInt64(inDataOffset - 8), header, n) == noErr && n == 8 &&
+        LoadBE32(header) == CAudioFileOverviewHD::kDataChunkType) {
+      const SInt64 held = std::max<SInt64>(inFile->GetLength() - SInt64(inDataOffset), 0);
+      return UInt32(std::min<SInt64>(LoadBE32(header + 4), held));
+    }
+  }
+  return inWalk();
+}
+
+}  // namespace
+
 UInt32 CAudioFileOverviewHD::GetOverviewFileLength() {
   CFile* file = Current();
   if (file == nullptr || FindChunk(file, kDataChunkType) != noErr) return 0;
@@ -458,7 +479,7 @@ SInt16 CAudioFileOverviewHD::GetOverviewsFromFileOvrw(SInt16** outArrays, UInt32
     ThrowIfOSErr_(FindDataOffset());
     CFile* file = Current();
     ThrowIfNil_(file);
-    const UInt64 dataPoints = GetOverviewFileLength() / (4 * inChannels);
+    const UInt64 dataPoints = DataLengthAt(file, mDataOffset, [this] { return GetOverviewFileLength(); }) / (4 * inChannels);
     const UInt64 span = ((UInt64(inFrom) + UInt64(inCount) * fpp) >> 7) - (UInt64(inFrom) >> 7) + 1;
     PointReader reader(file, mDataOffset, inChannels, dataPoints, std::min(span, dataPoints));
     ProgressScope progress(*this, inProgress != 0, inCount, kReadTitleItem);

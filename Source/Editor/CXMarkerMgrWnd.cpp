@@ -4,6 +4,7 @@
 #include "ClassLib/LException.h"
 #include "CoreFoundation/CFString.h"
 #include "Editor/CXMarkerManagerGUI.h"
+#include "Editor/CXDrawerCells.h"
 #include "Editor/CXDrawerViews.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
@@ -14,6 +15,8 @@ CXMarkerMgrWnd::~CXMarkerMgrWnd() = default;
 
 SInt32 CXMarkerMgrWnd::Initialize(CAudioFilePlayer* inManager) {
   return CXReportFailures("CXMarkerMgrWnd::Initialize", [&]() -> SInt32 {
+    // The drawer's content in the tables' grey under its views.
+    if (WindowRef window = GetWindowRef()) ThrowIfOSStatus_(SetWindowContentColor(window, &kCXDrawerBackColor));
     ThrowIfNil_(inManager);
     ThrowIfNil_(GetWindowRef());
     CXMakeDrawerViews<CXMarkerManagerGUI>(*this, inManager, kTableID,

@@ -3,8 +3,8 @@
 // markers and regions (CXMarkerManagerGUI in place of {'mkmG', 1260}, inside a scroller made in place of
 // the same placeholder) and the buttons {'cBtn', 1251 to 1254} whose value messages go to the table: a
 // marker at the playback position, the selected markers removed, a region over the selection (or the
-// whole file), the selected region removed. Its title is item 1 of string list 1004. The drawer keeps no
-// state of its own: the table is the player's view.
+// whole file), the selected region removed. Its title is item 1 of string list 1004, its content the
+// tables' grey 0xA300 under its views. The drawer keeps no state of its own: the table is the player's view.
 #pragma once
 
 #include "GUI/Toolkit/Windows/CXDrawerWindow.h"

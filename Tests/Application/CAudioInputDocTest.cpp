@@ -3,6 +3,7 @@
 // button, and its project body.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,21 @@ public:
   }
 };
 
+// Run after every command the document's input took, as its listeners hear it (empty: nothing).
+std::function<void(SInt32)>& AfterInputCommand() {
+  static std::function<void(SInt32)> after;
+  return after;
+}
+
+class ListenedInput : public CAudioInput {
+public:
+  SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override {
+    const SInt16 result = CAudioInput::DoCommandSelf(inCommand, ioParam);
+    if (const auto& after = AfterInputCommand()) after(inCommand);  // this input may be gone after it
+    return result;
+  }
+};
+
 class TestInputDoc : public CAudioInputDoc {
 public:
   explicit TestInputDoc(bool inRefuseOff = false) : mRefuseOff(inRefuseOff) {}
@@ -52,7 +68,7 @@ public:
 protected:
   CXDocWindow* NewDocWindow() override { return noWindow ? nullptr : CAudioInputDoc::NewDocWindow(); }
   CAudioInput* NewAudioInput() override {
-    return mRefuseOff ? new RefusingInput() : CAudioInputDoc::NewAudioInput();
+    return mRefuseOff ? static_cast<CAudioInput*>(new RefusingInput()) : new ListenedInput();
   }
 
 private:
@@ -196,6 +212,41 @@ TEST_F(CAudioInputDocTest, TheOKButtonClosesTheDocument) {
   ASSERT_EQ(application.requests.size(), 1u);
   EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 0u);
   EXPECT_EQ(OnBus(), 0u);
+}
+
+// The document closed by its input's listeners while the input runs a command the document sent it (from
+// its keys, its transport commands): the document goes, and the input is not touched after it went.
+TEST_F(CAudioInputDocTest, ADocumentClosedWhileItsInputRunsACommandLeavesNothing) {
+  apptest::ClosingApplication application;
+  struct Case {
+    const char* name;
+    SInt32 command;
+    std::function<void(TestInputDoc&)> send;
+  };
+  const Case cases[] = {
+      {"return (pause)", kGenCmd_SwitchPause,
+       [](TestInputDoc& d) { d.GetDocWindow()->HandleKeyDown(nullptr, '\r', 36, 0, 0); }},
+      {"space (play/stop)", kGenCmd_SwitchPlay,
+       [](TestInputDoc& d) { d.GetDocWindow()->HandleKeyDown(nullptr, ' ', 49, 0, 0); }},
+      {"right arrow released", kGenCmd_StopFastForward,
+       [](TestInputDoc& d) { d.GetDocWindow()->HandleKeyUp(nullptr, 0, 124, 0, 0); }},
+      {"\"*\" (record)", kGenCmd_Record,
+       [](TestInputDoc& d) { d.GetDocWindow()->HandleKeyPress(nullptr, '*', 0, 0, 0); }},
+      {"the play command", kGenCmd_Play, [](TestInputDoc& d) { d.ObeyCommand(kGenDocCmd_Play, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* document = new TestInputDoc();
+    ASSERT_EQ(document->Initialize(2), noErr);
+    AfterInputCommand() = [document, command = c.command](SInt32 inCommand) {
+      if (inCommand == command) document->ObeyCommand(kCmd_DocumentOK, nullptr);
+    };
+    c.send(*document);
+    AfterInputCommand() = nullptr;
+    EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 0u);
+    EXPECT_EQ(OnBus(), 0u);
+    TBTest::RunFor(0.1);  // the window's pending disposal, and a poll that must reach nothing of it
+  }
 }
 
 TEST_F(CAudioInputDocTest, TheProjectBodyRoundTripsAndOtherTypesAreRefused) {

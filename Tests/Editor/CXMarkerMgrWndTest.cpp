@@ -13,6 +13,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CManagerGUI.h"
 #include "CoreFoundation/CFString.h"
+#include "Editor/CXDrawerCells.h"
 #include "EditorTestSupport.h"
 #include "Editor/CXMarkerManagerGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
@@ -646,7 +647,11 @@ TEST_F(MarkerDrawerTest, Screenshots) {
     CXMarkerManagerGUI* table = s.drawer->GetMarkerManagerGUI();
     table->CollapseRow(table->GetRegionsGroupRow() + 4);  // the second region folded
     TBTest::RunUntilIdle();
-    EXPECT_TRUE(TBTest::Render(s.drawer->GetWindowRef()).Save(folder + "EditorMarkerDrawer-" + s.suffix + ".png"));
+    const TBTest::Image image = TBTest::Render(s.drawer->GetWindowRef());
+    EXPECT_TRUE(image.Save(folder + "EditorMarkerDrawer-" + s.suffix + ".png"));
+    // The content is the tables' grey in either scheme: the margin and the gaps of the button row.
+    EXPECT_EQ(image.Pixel(3, image.height - 12), PixelOf(kCXDrawerBackColor));
+    EXPECT_EQ(image.Pixel(70, image.height - 12), PixelOf(kCXDrawerBackColor));
     Rect bounds{};
     ASSERT_EQ(s.drawer->GetBounds(&bounds), noErr);
     EXPECT_GE(bounds.right - bounds.left, 280);

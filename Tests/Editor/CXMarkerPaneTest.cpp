@@ -10,6 +10,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Editor/CXMarkerPane.h"
 #include "Editor/CXTimeRulerView.h"
+#include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "EditorTestSupport.h"
 #include "Support/PascalString.h"
 
@@ -112,6 +113,7 @@ TEST_F(CXMarkerPaneTest, AnInactiveMarkerIsHiddenInPlaceAndARenameReachesTheHelp
 
 TEST_F(CXMarkerPaneTest, AMissingHeadImageLeavesAHeadThatCannotBeDragged) {
   CAudioMarker& marker = *Marker(kMarkerGeneric, 30000, 8);
+  CXForgetBundleImages();  // the head's picture decoded again, and failing
   TBTest::FailNext("CGImageCreateWithPNGDataProvider", memFullErr);
   mView->AddGenericMarkerPane(&marker);
   auto [pane, head] = mView->GetGenericPanes().back();

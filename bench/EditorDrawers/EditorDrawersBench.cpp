@@ -7,9 +7,9 @@
 // rows directly (the goal: at most 1.5 times). After the runs a table gives both ratios.
 // --benchmark_repetitions=N steadies them on a busy machine.
 //
-// A release build measured 3.0 to 3.3 for the poll (24 us against 7 to 8 us: half of the poll is the theme's
-// text box, which shapes the text to measure, to cut and to draw it) and 1.44 to 1.50 for the build (1.15 to
-// 1.22 ms against 0.80 to 0.84 ms).
+// A release build measured 3.0 to 3.3 for the poll (24 us against 7 to 8 us: half of the poll was the theme's
+// text box, which shaped the text to measure, to cut and to draw it; 2.8 since it measures once and cuts only
+// a line too wide) and 1.44 to 1.50 for the build (1.15 to 1.22 ms against 0.80 to 0.84 ms).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetricsF>

@@ -118,6 +118,10 @@ Boolean IsWindowVisible(WindowRef inWindow);
 
 // The title is copied; an untitled window has the empty title.
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle);
+
+// The colour the window's content is filled with under its views (16-bit components, opaque), in every
+// colour scheme; until one is set, the look's window colour. Null arguments give -50.
+OSStatus SetWindowContentColor(WindowRef inWindow, const RGBColor* inColor);
 OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle);
 
 // Sheets: one sheet per parent; a second one, or showing a sheet already shown, gives -5615.

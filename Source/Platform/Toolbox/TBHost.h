@@ -105,6 +105,7 @@ public:
   virtual void WindowDisposed(WindowRef inWindow);
   virtual void WindowVisibilityChanged(WindowRef inWindow, bool inVisible);
   virtual void WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle);
+  virtual void WindowContentColorChanged(WindowRef inWindow, const RGBColor& inColor);
   // Order, activation, bounds (content, global), modality and painting. The layer keeps the order and
   // the active window itself; the host follows.
   virtual void WindowOrderChanged(WindowRef inFront);

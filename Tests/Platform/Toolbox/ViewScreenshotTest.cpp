@@ -8,6 +8,7 @@
 #include <string>
 
 #include "System/MacErrors.h"
+#include "Toolbox/MacWindows.h"
 #include "ControlsDialog.h"
 #include "ViewsWindow.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -41,6 +42,27 @@ TEST(ViewScreenshots, TheViewsDrawOnTheDarkSurfaceInBothSchemes) {
     EXPECT_TRUE(TBTest::Render(strip, 2).Save(ScreenshotFolder() + "/ToolboxViewsStrip-" + s.name + "@2x.png"));
     DisposeWindow(window);
   }
+}
+
+// A window's content colour fills its content under the views, in either scheme and across a change of
+// scheme; the views draw over it as before.
+TEST(ViewScreenshots, AContentColourFillsTheContentInEveryScheme) {
+  HIViewRef strip = nullptr;
+  WindowRef window = toolbox_test::MakeViewsWindow(&strip);
+  ASSERT_NE(window, nullptr);
+  const RGBColor grey{0xA300, 0xA300, 0xA300};
+  EXPECT_EQ(SetWindowContentColor(nullptr, &grey), paramErr);
+  EXPECT_EQ(SetWindowContentColor(window, nullptr), paramErr);
+  ASSERT_EQ(SetWindowContentColor(window, &grey), noErr);
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const TBTest::Image image = TBTest::Render(window);
+    EXPECT_EQ(image.Pixel(390, 10), 0xFFA2A2A2u);  // 0xA300 of 0xFFFF, to the nearest of 255
+    EXPECT_EQ(image.Pixel(20, 54), 0xFF3C3C40u);
+    EXPECT_EQ(image.Pixel(24, 60), 0xFF26262Au);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+  DisposeWindow(window);
 }
 
 TEST(ControlScreenshots, TheControlsDialogLaidOutByTheLookInBothSchemes) {

@@ -1,8 +1,13 @@
 #include "GUI/Toolkit/Views/CXImageLoading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "CoreFoundation/CFBundle.h"
 #include "CoreFoundation/CFURL.h"
@@ -22,12 +27,104 @@ bool IsPlainResourceName(CFStringRef inName) {
 
 void FreeBuffer(void*, const void* inData, size_t) { std::free(const_cast<void*>(inData)); }
 
+std::string PathOf(CFURLRef inURL) {
+  UInt8 path[4096];
+  if (inURL == nullptr || !CFURLGetFileSystemRepresentation(inURL, true, path, sizeof(path))) return {};
+  return reinterpret_cast<const char*>(path);
+}
+
+// The decoded JPEG and PNG pictures of the bundles, by bundle, name and kind: every button, light and
+// meter of a picture already shown takes the same image (views only read theirs) instead of finding,
+// reading and decoding the file again. An entry stands while its file keeps its size and time.
+struct Picture {
+  std::string file;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  CGImageRef image = nullptr;  // one reference, the cache's
+};
+using PictureKey = std::tuple<std::string, std::string, SInt32>;
+
+struct Pictures {
+  std::mutex lock;
+  std::map<PictureKey, Picture> held;
+};
+
+Pictures& ThePictures() {
+  static auto* sPictures = new Pictures;  // kept to the end: images may be released after static destruction
+  return *sPictures;
+}
+
+bool Stamp(const std::string& inFile, std::uintmax_t* outSize, std::filesystem::file_time_type* outTime) {
+  std::error_code error;
+  *outSize = std::filesystem::file_size(inFile, error);
+  if (error) return false;
+  *outTime = std::filesystem::last_write_time(inFile, error);
+  return !error;
+}
+
+bool IsCachedKind(SInt32 inKind) { return inKind == kCXImageKindJPEG || inKind == kCXImageKindPNG; }
+
+PictureKey KeyOf(CFBundleRef inBundle, CFStringRef inName, SInt32 inKind) {
+  CFURLRef root = CFBundleCopyBundleURL(inBundle);
+  std::string bundle = PathOf(root);
+  if (root != nullptr) CFRelease(root);
+  char name[1024] = "";
+  CFStringGetCString(inName, name, sizeof(name), kCFStringEncodingUTF8);
+  return {std::move(bundle), name, inKind};
+}
+
+// The held image of that key with a reference for the caller, or null (its file changed or gone: let go).
+CGImageRef HeldPicture(const PictureKey& inKey) {
+  Pictures& pictures = ThePictures();
+  std::lock_guard<std::mutex> guard(pictures.lock);
+  const auto found = pictures.held.find(inKey);
+  if (found == pictures.held.end()) return nullptr;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  if (Stamp(found->second.file, &size, &time) && size == found->second.size && time == found->second.time) {
+    return CGImageRetain(found->second.image);
+  }
+  CGImageRelease(found->second.image);
+  pictures.held.erase(found);
+  return nullptr;
+}
+
+void HoldPicture(const PictureKey& inKey, const std::string& inFile, CGImageRef inImage) {
+  Picture picture;
+  if (inImage == nullptr || std::get<0>(inKey).empty() || !Stamp(inFile, &picture.size, &picture.time)) return;
+  picture.file = inFile;
+  picture.image = CGImageRetain(inImage);
+  Pictures& pictures = ThePictures();
+  std::lock_guard<std::mutex> guard(pictures.lock);
+  auto [at, added] = pictures.held.try_emplace(inKey, picture);
+  if (!added) {
+    CGImageRelease(at->second.image);
+    at->second = picture;
+  }
+}
+
 }  // namespace
+
+void CXForgetBundleImages() {
+  Pictures& pictures = ThePictures();
+  std::lock_guard<std::mutex> guard(pictures.lock);
+  for (auto& entry : pictures.held) CGImageRelease(entry.second.image);
+  pictures.held.clear();
+}
 
 SInt32 CXLoadBundleImage(CFStringRef inName, CGImageRef* outImage, SInt32 inKind) {
   CFBundleRef bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) return noErr;
   if (outImage == nullptr || !IsPlainResourceName(inName)) return paramErr;
+  const bool cached = IsCachedKind(inKind);
+  PictureKey key;
+  if (cached) {
+    key = KeyOf(bundle, inName, inKind);
+    if (CGImageRef held = HeldPicture(key)) {
+      *outImage = held;
+      return noErr;
+    }
+  }
   CFURLRef url = CFBundleCopyResourceURL(bundle, inName, nullptr, nullptr);
   if (url == nullptr) return paramErr;
   SInt32 result = noErr;
@@ -42,6 +139,7 @@ SInt32 CXLoadBundleImage(CFStringRef inName, CGImageRef* outImage, SInt32 inKind
       CGDataProviderRelease(provider);
       *outImage = image;
       result = image != nullptr ? SInt32{noErr} : SInt32{paramErr};
+      if (image != nullptr && cached) HoldPicture(key, PathOf(url), image);
     }
   } else {
     FSRef file{};

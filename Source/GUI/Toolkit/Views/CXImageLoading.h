@@ -11,8 +11,14 @@
 enum : SInt32 { kCXImageKindJPEG = 0, kCXImageKindPNG = 1, kCXImageKindImporter = 2 };
 
 // The bundle image of that resource name (no type, no subfolder) into outImage; see
-// CXView::LoadCGImageFromMainBundle for the codes.
+// CXView::LoadCGImageFromMainBundle for the codes. A JPEG or PNG picture is decoded once per bundle and
+// name: later loads share that image (a new reference each) while its file keeps its size and time.
+// Pictures of a graphics importer are read from their file at every load.
 SInt32 CXLoadBundleImage(CFStringRef inName, CGImageRef* outImage, SInt32 inKind);
+
+// Lets go of every shared bundle picture: the next load of each reads its file again (images still held
+// by views stay theirs).
+void CXForgetBundleImages();
 
 // The image held in ioImage replaced by the bundle image of that name: the old one released first; a null
 // name -50; a failure leaves none and answers CXLoadBundleImage's code.

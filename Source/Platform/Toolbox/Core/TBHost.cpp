@@ -43,6 +43,7 @@ void TBHost::WindowCreated(WindowRef) {}
 void TBHost::WindowDisposed(WindowRef) {}
 void TBHost::WindowVisibilityChanged(WindowRef, bool) {}
 void TBHost::WindowTitleChanged(WindowRef, CFStringRef) {}
+void TBHost::WindowContentColorChanged(WindowRef, const RGBColor&) {}
 void TBHost::WindowOrderChanged(WindowRef) {}
 void TBHost::WindowActivationChanged(WindowRef, bool) {}
 void TBHost::WindowBoundsChanged(WindowRef, const Rect&) {}

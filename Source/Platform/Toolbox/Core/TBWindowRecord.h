@@ -60,6 +60,8 @@ struct OpaqueWindowPtr : CFRuntimeBase {
   bool mVisible = false;
   bool mDisposed = false;
   CFStringRef mTitle = nullptr;        // owned; null = untitled
+  bool mHasContentColor = false;       // SetWindowContentColor's colour, else the look's
+  RGBColor mContentColor{};
   OpaqueWindowPtr* mSheet = nullptr;   // the sheet shown on this window
   OpaqueWindowPtr* mSheetParent = nullptr;  // the window this one is shown on as a sheet
   std::unique_ptr<OpaqueDialogPtr> mDialog;  // standard alerts and sheets

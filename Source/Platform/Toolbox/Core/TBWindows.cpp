@@ -256,6 +256,14 @@ OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   return noErr;
 }
 
+OSStatus SetWindowContentColor(WindowRef inWindow, const RGBColor* inColor) {
+  if (inWindow == nullptr || inColor == nullptr) return paramErr;
+  inWindow->mHasContentColor = true;
+  inWindow->mContentColor = *inColor;
+  if (!inWindow->mDisposed) Host().WindowContentColorChanged(inWindow, *inColor);
+  return noErr;
+}
+
 OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle) {
   if (outTitle != nullptr) *outTitle = nullptr;
   if (inWindow == nullptr || outTitle == nullptr) return paramErr;

@@ -12,6 +12,7 @@
 #include "Core/Objects/CReceiver.h"
 #include "CoreFoundation/Testing/CFTesting.h"
 #include "GUI/Toolkit/Views/CXImageLoading.h"
+#include "Support/PlatformSandbox.h"
 #include "Support/TestTraceRecorder.h"
 #include "ToolkitTestViews.h"
 
@@ -376,6 +377,56 @@ TEST_F(CXViewImagesTest, EachKindLoadsAndTheWrongOnesAreRefused) {
   EXPECT_EQ(CXView::LoadPNGCGImageFromMainBundle(CFSTR("teal.png"), &png), 0);
   ASSERT_NE(png, nullptr);
   CGImageRelease(png);
+}
+
+// A picture is decoded once per bundle and name; a changed file, another bundle or a forgotten cache
+// gives a new decode.
+TEST(CXViewImages, APictureIsSharedWhileItsFileStaysTheSame) {
+  const std::string fixtures = std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle/Resources/Images/";
+  tph::test::SandboxHome home;
+  std::filesystem::create_directories(home.Path("Bundle/Resources"));
+  const std::string file = home.Path("Bundle/Resources/picture.png");
+  std::filesystem::copy_file(fixtures + "teal.png", file);
+  CFTesting::SetMainBundleRoot(home.Path("Bundle"));
+  auto load = [](CFStringRef inName, SInt32 inKind) {
+    CGImageRef image = nullptr;
+    EXPECT_EQ(CXLoadBundleImage(inName, &image, inKind), 0);
+    return image;
+  };
+  CGImageRef first = load(CFSTR("picture.png"), kCXImageKindPNG);
+  CGImageRef again = load(CFSTR("picture.png"), kCXImageKindPNG);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(again, first);
+  CGImageRelease(again);
+  // The importer's pictures are read anew each time.
+  CGImageRef imported = load(CFSTR("picture.png"), kCXImageKindImporter);
+  EXPECT_NE(imported, first);
+  CGImageRelease(imported);
+  // Another picture under the same name.
+  std::filesystem::copy_file(fixtures + "CornerTall.png", file, std::filesystem::copy_options::overwrite_existing);
+  CGImageRef changed = load(CFSTR("picture.png"), kCXImageKindPNG);
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(CGImageGetWidth(changed), 12u);
+  EXPECT_EQ(CGImageGetHeight(changed), 40u);
+  EXPECT_EQ(CGImageGetWidth(first), 8u);  // a view's image stays as it was
+  CGImageRelease(first);
+  CXForgetBundleImages();
+  CGImageRef reread = load(CFSTR("picture.png"), kCXImageKindPNG);
+  EXPECT_NE(reread, changed);
+  CGImageRelease(reread);
+  CGImageRelease(changed);
+  // A file gone is no picture, whatever was held for it.
+  std::filesystem::remove(file);
+  CGImageRef gone = nullptr;
+  EXPECT_EQ(CXLoadBundleImage(CFSTR("picture.png"), &gone, kCXImageKindPNG), paramErr);
+  EXPECT_EQ(gone, nullptr);
+  // The same name in another bundle is that bundle's picture.
+  CFTesting::SetMainBundleRoot(std::string(TPH_SOURCE_DIR) + "/Tests/GUI/Toolkit/Fixtures/Bundle");
+  CGImageRef other = load(CFSTR("CornerShort.png"), kCXImageKindPNG);
+  EXPECT_NE(other, nullptr);
+  CGImageRelease(other);
+  CFTesting::ClearMainBundleRoot();
 }
 
 TEST(CXViewImages, AnImporterFailureComesBackAsItsCode) {

@@ -357,8 +357,18 @@ TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCal
   mContext.ratio = scale > 0 && std::isfinite(scale) ? scale : 1.0;
   CTMChanged(&mContext);
   mContext.recording = inRecording;
-  mContext.state.font = QFont(FamilyForName(QString()));
-  mContext.state.font.setPixelSize(12);
+  // Every view's draw starts in the same font: made once while the installed families stay the same.
+  struct StartFont {
+    UInt32 generation = 0;
+    QFont font;
+  };
+  static auto* sStart = new StartFont;  // kept to the end: a font must not outlive the font engines at exit
+  if (const UInt32 generation = FontGeneration(); generation != sStart->generation || sStart->generation == 0) {
+    sStart->font = QFont(FamilyForName(QString()));
+    sStart->font.setPixelSize(12);
+    sStart->generation = generation;
+  }
+  mContext.state.font = sStart->font;
   inPainter.save();
 }
 

@@ -133,22 +133,27 @@ const QImage& ImageForDevice(CGImageRef inImage, qreal inRatio) {
 void Draw(CGContextRef c, const CGRect& inRect, CGImageRef inImage, bool inUpright) {
   const CGRect r = CGRectStandardize(inRect);
   QPainter& p = *c->painter;
-  // The three settings put back by hand: a whole save and restore of the painter's state (its pen, brush
-  // and font copied) would cost more than the drawing of a small image.
+  // The three settings put back by hand, and each set only when it differs (the painter passes every
+  // change on to its engine, an equal one too): a whole save and restore of the painter's state (its pen,
+  // brush and font copied) would cost more than the drawing of a small image.
   const qreal opacity = p.opacity();
   const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
-  const QTransform transform = p.worldTransform();
-  p.setOpacity(c->state.alpha);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, inImage->interpolate && c->state.interpolate);
-  if (!inUpright) {
+  const bool smoothed = inImage->interpolate && c->state.interpolate;
+  if (opacity != c->state.alpha) p.setOpacity(c->state.alpha);
+  if (smooth != smoothed) p.setRenderHint(QPainter::SmoothPixmapTransform, smoothed);
+  const QRectF target(r.origin.x, r.origin.y, r.size.width, r.size.height);
+  if (inUpright) {
+    p.drawImage(target, ImageForDevice(inImage, c->ratio));
+  } else {
     // The image's first row at the rectangle's maximum y.
+    const QTransform transform = p.worldTransform();
     p.translate(0, 2 * static_cast<qreal>(r.origin.y) + r.size.height);
     p.scale(1, -1);
+    p.drawImage(target, ImageForDevice(inImage, c->ratio));
+    p.setWorldTransform(transform);
   }
-  p.drawImage(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), ImageForDevice(inImage, c->ratio));
-  if (!inUpright) p.setWorldTransform(transform);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-  p.setOpacity(opacity);
+  if (smooth != smoothed) p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  if (opacity != c->state.alpha) p.setOpacity(opacity);
   c->ForgetPaintState();
 }
 

@@ -2,6 +2,7 @@
 // rings, with the style and palette of the look.
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -56,16 +57,43 @@ QString OneLine(CFStringRef inString) {
   return text;
 }
 
-// The line as it fits inWidth: cut with an ellipsis at the truncation's place when it is wider.
-QString Fitted(const QString& inText, const QFontMetricsF& inMetrics, HIThemeTextTruncation inTruncation,
-               qreal inWidth, bool* outTruncated) {
+// The advances of the latest lines of each theme font: boxes drawn at every poll (table cells, readouts)
+// mostly show the texts they showed before, and a text that fits its box is measured once, not cut.
+qreal AdvanceOf(ThemeFontID inFontID, const FontEntry& inFont, const QString& inText) {
+  // The port's font changes with the port: its lines are not kept.
+  if (inFontID == kThemeCurrentPortFont) return inFont.metrics.horizontalAdvance(inText);
+  struct Kept {
+    UInt32 generation = 0;
+    QHash<QPair<ThemeFontID, QString>, qreal> advances;
+  };
+  static auto* sKept = new Kept;
+  constexpr qsizetype kMostLines = 1024;
+  if (sKept->generation != inFont.generation || sKept->advances.size() >= kMostLines) {
+    sKept->advances.clear();
+    sKept->generation = inFont.generation;
+  }
+  const QPair<ThemeFontID, QString> key(inFontID, inText);
+  if (const auto found = sKept->advances.constFind(key); found != sKept->advances.cend()) return *found;
+  const qreal advance = inFont.metrics.horizontalAdvance(inText);
+  sKept->advances.insert(key, advance);
+  return advance;
+}
+
+// The line as it fits inWidth: cut with an ellipsis at the truncation's place when it is wider (the width
+// compared on the 1/64-pixel grid of the font metrics, as their eliding compares it); its advance when it
+// had to be measured, else -1.
+QString Fitted(ThemeFontID inFontID, const FontEntry& inFont, const QString& inText,
+               HIThemeTextTruncation inTruncation, qreal inWidth, qreal* outAdvance, bool* outTruncated) {
   *outTruncated = false;
+  *outAdvance = -1;
   if (inTruncation == kHIThemeTextTruncationNone || inWidth <= 0) return inText;
-  // The text itself when it fits (measured once, by the eliding).
-  QString cut =
-      inMetrics.elidedText(inText, inTruncation == kHIThemeTextTruncationMiddle ? Qt::ElideMiddle : Qt::ElideRight,
-                           inWidth);
-  *outTruncated = cut != inText;
+  *outAdvance = AdvanceOf(inFontID, inFont, inText);
+  if (*outAdvance <= std::round(inWidth * 64) / 64) return inText;
+  const QString cut = inFont.metrics.elidedText(
+      inText, inTruncation == kHIThemeTextTruncationMiddle ? Qt::ElideMiddle : Qt::ElideRight, inWidth);
+  if (cut == inText) return cut;
+  *outTruncated = true;
+  *outAdvance = AdvanceOf(inFontID, inFont, cut);
   return cut;
 }
 
@@ -116,13 +144,14 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   const HIRect box = CGRectStandardize(*inBounds);
   const FontEntry& font = EntryOf(ioTextInfo->fontID);
   bool truncated = false;
-  const QString text = Fitted(OneLine(static_cast<CFStringRef>(inString)), font.metrics,
-                              ioTextInfo->truncationPosition, box.size.width, &truncated);
+  qreal width = 0;
+  const QString text = Fitted(ioTextInfo->fontID, font, OneLine(static_cast<CFStringRef>(inString)),
+                              ioTextInfo->truncationPosition, box.size.width, &width, &truncated);
   ioTextInfo->truncationHappened = truncated;
   qreal x = box.origin.x;
   if (ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ||
       ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushRight) {
-    const qreal width = font.metrics.horizontalAdvance(text);
+    if (width < 0) width = AdvanceOf(ioTextInfo->fontID, font, text);
     x += ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ? (box.size.width - width) / 2
                                                                           : box.size.width - width;
   }
@@ -159,10 +188,11 @@ OSStatus HIThemeGetTextDimensions(CFTypeRef inString, float inWidth, HIThemeText
   if (!IsString(inString) || ioTextInfo == nullptr) return paramErr;
   const FontEntry& font = EntryOf(ioTextInfo->fontID);
   bool truncated = false;
-  const QString text = Fitted(OneLine(static_cast<CFStringRef>(inString)), font.metrics,
-                              ioTextInfo->truncationPosition, std::isfinite(inWidth) ? inWidth : 0, &truncated);
+  qreal width = 0;
+  const QString text = Fitted(ioTextInfo->fontID, font, OneLine(static_cast<CFStringRef>(inString)),
+                              ioTextInfo->truncationPosition, std::isfinite(inWidth) ? inWidth : 0, &width, &truncated);
   ioTextInfo->truncationHappened = truncated;
-  if (outWidth != nullptr) *outWidth = static_cast<float>(font.metrics.horizontalAdvance(text));
+  if (outWidth != nullptr) *outWidth = static_cast<float>(width >= 0 ? width : AdvanceOf(ioTextInfo->fontID, font, text));
   if (outHeight != nullptr) *outHeight = static_cast<float>(font.metrics.ascent() + font.metrics.descent());
   if (outBaseline != nullptr) *outBaseline = static_cast<float>(-font.metrics.descent());
   return noErr;

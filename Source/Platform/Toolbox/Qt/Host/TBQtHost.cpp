@@ -166,6 +166,8 @@ void TBQtHost::WindowCreated(WindowRef inWindow) { CreateWindowWidgets(inWindow)
 void TBQtHost::WindowDisposed(WindowRef inWindow) { DestroyWindowWidgets(inWindow); }
 void TBQtHost::WindowVisibilityChanged(WindowRef inWindow, bool inVisible) { ShowWindowWidgets(inWindow, inVisible); }
 void TBQtHost::WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle) { SetWindowWidgetsTitle(inWindow, inTitle); }
+
+void TBQtHost::WindowContentColorChanged(WindowRef inWindow, const RGBColor&) { SetWindowWidgetsContentColor(inWindow); }
 void TBQtHost::WindowOrderChanged(WindowRef inFront) { RaiseWindowWidgets(inFront, false); }
 void TBQtHost::WindowActivationChanged(WindowRef inWindow, bool inActive) {
   if (inActive && ClockIsReal()) RaiseWindowWidgets(inWindow, true);

@@ -41,6 +41,7 @@ public:
   void WindowDisposed(WindowRef inWindow) override;
   void WindowVisibilityChanged(WindowRef inWindow, bool inVisible) override;
   void WindowTitleChanged(WindowRef inWindow, CFStringRef inTitle) override;
+  void WindowContentColorChanged(WindowRef inWindow, const RGBColor& inColor) override;
   void WindowOrderChanged(WindowRef inFront) override;
   void WindowActivationChanged(WindowRef inWindow, bool inActive) override;
   void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) override;

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -203,6 +204,7 @@ void CreateWindowWidgets(WindowRef inWindow) {
   record->mFeatures |= kHIViewFeatureAllowsSubviews;
   CFRetain(record);
   widgets->contentRecord = record;
+  SetWindowWidgetsContentColor(inWindow);
   UpdateMenuBand(inWindow);
 }
 
@@ -233,6 +235,43 @@ void ShowWindowWidgets(WindowRef inWindow, bool inVisible) {
 
 void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle) {
   if (QWidget* structure = TBWindowStructure(inWindow)) structure->setWindowTitle(QtText(inTitle));
+}
+
+namespace {
+
+// Fills a content widget with its window's colour before the widget paints: its palette is left alone,
+// which its children would inherit (the controls' look stays the scheme's).
+class ContentFill final : public QObject {
+public:
+  explicit ContentFill(QWidget* inContent) : QObject(inContent) { inContent->installEventFilter(this); }
+  QColor colour;
+
+protected:
+  bool eventFilter(QObject* inObject, QEvent* inEvent) override {
+    if (inEvent->type() == QEvent::Paint) {
+      const auto* paint = static_cast<QPaintEvent*>(inEvent);
+      QPainter painter(static_cast<QWidget*>(inObject));
+      painter.setClipRegion(paint->region());
+      painter.fillRect(paint->rect(), colour);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void SetWindowWidgetsContentColor(WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  if (widgets == nullptr || !widgets->content || !inWindow->mHasContentColor) return;
+  QWidget* content = widgets->content.data();
+  ContentFill* fill = nullptr;
+  for (QObject* child : content->children()) {
+    if ((fill = dynamic_cast<ContentFill*>(child)) != nullptr) break;
+  }
+  if (fill == nullptr) fill = new ContentFill(content);
+  const RGBColor& c = inWindow->mContentColor;
+  fill->colour = QColor::fromRgba64(c.red, c.green, c.blue);
+  content->update();
 }
 
 namespace {

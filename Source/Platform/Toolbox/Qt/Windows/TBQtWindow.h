@@ -35,6 +35,8 @@ void CreateWindowWidgets(WindowRef inWindow);
 void DestroyWindowWidgets(WindowRef inWindow);
 void ShowWindowWidgets(WindowRef inWindow, bool inVisible);
 void SetWindowWidgetsTitle(WindowRef inWindow, CFStringRef inTitle);
+// The content widget filled with the window's content colour (when it has one), whatever the scheme.
+void SetWindowWidgetsContentColor(WindowRef inWindow);
 void SetWindowWidgetsBounds(WindowRef inWindow, const Rect& inContent);
 void RaiseWindowWidgets(WindowRef inWindow, bool inActivate);
 void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum);
