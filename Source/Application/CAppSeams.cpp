@@ -99,6 +99,11 @@ std::array<CAppSeams::PlugInHostHooks, 2>& PlugInHosts() {
   return hosts;
 }
 
+std::array<CAppSeams::PlugInCatalogueFinder, 2>& PlugInCatalogueFinders() {
+  static std::array<CAppSeams::PlugInCatalogueFinder, 2> finders;
+  return finders;
+}
+
 CAppSeams::AudioPutFileAsker& AudioPutFileAskerSlot() {
   static CAppSeams::AudioPutFileAsker asker;
   return asker;
@@ -260,6 +265,20 @@ void CAppSeams::DisposePlugInHost(EAppPlugInHost inHost) {
   if (hooks.dispose) hooks.dispose();
 }
 
+CAppSeams::PlugInCatalogueFinder CAppSeams::SetPlugInCatalogueFinder(EAppPlugInHost inHost,
+                                                                     PlugInCatalogueFinder inFinder) {
+  return std::exchange(PlugInCatalogueFinders()[static_cast<size_t>(inHost)], std::move(inFinder));
+}
+
+bool CAppSeams::HasPlugInCatalogue(EAppPlugInHost inHost) {
+  return static_cast<bool>(PlugInCatalogueFinders()[static_cast<size_t>(inHost)]);
+}
+
+CAppPlugInCatalogue* CAppSeams::GetPlugInCatalogue(EAppPlugInHost inHost) {
+  const PlugInCatalogueFinder& finder = PlugInCatalogueFinders()[static_cast<size_t>(inHost)];
+  return finder ? finder() : nullptr;
+}
+
 CAppSeams::AudioPutFileAsker CAppSeams::SetAudioPutFileAsker(AudioPutFileAsker inAsker) {
   return std::exchange(AudioPutFileAskerSlot(), std::move(inAsker));
 }
@@ -329,6 +348,7 @@ void CAppSeams::Reset() {
   Records() = RecordSeams{};
   for (GeneratorDocMaker& maker : GeneratorDocMakers()) maker = nullptr;
   for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};
+  for (PlugInCatalogueFinder& finder : PlugInCatalogueFinders()) finder = nullptr;
   AudioPutFileAskerSlot() = nullptr;
   MIDIInPortMakerSlot() = nullptr;
   ClosingAllNotifierSlot() = nullptr;

@@ -132,6 +132,29 @@ struct AppGeneratorDocRequest {
 // The plug-in hosts of a later subsystem the document manager starts and ends.
 enum class EAppPlugInHost { VST, AudioUnit };
 
+// The two trees of a plug-in catalogue.
+enum class EAppPlugInKind { Effects, Instruments };
+
+// A plug-in host's catalogue as the plug-in menus list it: its effects and instruments counted, its
+// instruments named by position (from 1), and the folder tree of each kind: the root's sub-folders (one
+// per maker) and the plug-ins filed in each, with the number each menu command is made of (the plug-in's
+// position in its manager's list - 1). Folders and plug-ins count from 1; names are length-prefixed as
+// the manager stores them (UTF-8, else read as Mac Roman). Main thread only.
+class CAppPlugInCatalogue {
+public:
+  virtual ~CAppPlugInCatalogue() = default;
+  virtual UInt32 GetNumOfEffects() = 0;
+  virtual UInt32 GetNumOfSynths() = 0;
+  // 0 or the manager's code.
+  virtual SInt16 GetSynthName(UInt32 inPosition, StringPtr outName) = 0;
+  virtual UInt32 GetNumOfFolders(EAppPlugInKind inKind) = 0;
+  // The sub-folder's name and the number of plug-ins filed in it; 0 or the manager's code.
+  virtual SInt16 GetFolder(EAppPlugInKind inKind, UInt32 inFolder, StringPtr outName, UInt32* outNumOfPlugIns) = 0;
+  // The plug-in's number and name; 0 or the manager's code.
+  virtual SInt16 GetFolderPlugIn(EAppPlugInKind inKind, UInt32 inFolder, UInt32 inPlugIn, SInt32* outNumber,
+                                 StringPtr outName) = 0;
+};
+
 // The save callback of the audio save dialog: the chosen file, whether it replaces one, the parameters
 // read back from the dialog's custom area, the client and the user data.
 typedef SInt32 (*AppAudioSaveCallback)(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
@@ -321,6 +344,13 @@ public:
   static bool HasPlugInHost(EAppPlugInHost inHost);
   static SInt32 CreatePlugInHost(EAppPlugInHost inHost);
   static void DisposePlugInHost(EAppPlugInHost inHost);
+  // A host's catalogue (its manager keeps it): the finder answers null while the host has no manager (not
+  // started, or its start failed). Whether the host lists a catalogue at all (a finder installed), and the
+  // catalogue now (null without a finder or a manager).
+  using PlugInCatalogueFinder = std::function<CAppPlugInCatalogue*()>;
+  static PlugInCatalogueFinder SetPlugInCatalogueFinder(EAppPlugInHost inHost, PlugInCatalogueFinder inFinder);
+  static bool HasPlugInCatalogue(EAppPlugInHost inHost);
+  static CAppPlugInCatalogue* GetPlugInCatalogue(EAppPlugInHost inHost);
 
   // The audio save dialog; without one installed the request answers 2394.
   using AudioPutFileAsker = std::function<SInt32(const AppAudioPutFileRequest& inRequest)>;

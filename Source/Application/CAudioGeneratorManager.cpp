@@ -8,6 +8,8 @@
 #include "Application/CAudioInputDoc.h"
 #include "Application/CAudioInputRecorderDoc.h"
 #include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/CAUiDoc.h"
+#include "Application/CVSTiDoc.h"
 #include "Application/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
@@ -138,6 +140,7 @@ SInt32 CAudioGeneratorManager::Initialize() {
     ThrowIfOSErr_(mAudioOutputManager->SignToAudioDriverRouter());
     CreateVSTPlugInManager();
     CreateAUPlugInManager();
+    BuildPlugInMenus();
     ThrowIfOSErr_(gAudioManager->Initialize(kMasterBusFrames, gDefaultNumOfEffxSlots, nullptr));
     mAudioOutputManager->SetAudioManager(gAudioManager);
     InitRecentDocList();
@@ -281,11 +284,22 @@ SInt32 MakeShellDoc(const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc*
   return document->Initialize(inRequest->bus, inRequest->numOfEffectSlots);
 }
 
+// An instrument of the request's number, its position in the catalogue's instrument list from 1.
+template <class Document>
+SInt32 MakeInstrumentDoc(const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+  auto* document = new Document();
+  *outDocument = document;
+  if (inRequest == nullptr) return 0;
+  return document->Initialize(inRequest->number, inRequest->bus, inRequest->numOfEffectSlots);
+}
+
 }  // namespace
 
 void CAudioGeneratorManager::InstallShellDocMakers() {
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::InputRecorder, MakeShellDoc<CAudioInputRecorderDoc>);
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::MasterOutRecorder, MakeShellDoc<CAudioMasterOutRecDoc>);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::VSTInstrument, MakeInstrumentDoc<CVSTiDoc>);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::AUInstrument, MakeInstrumentDoc<CAUiDoc>);
 }
 
 SInt16 CAudioGeneratorManager::DoOpenAudioFileEditorDoc(OpenDocumentParams* ioParams) {

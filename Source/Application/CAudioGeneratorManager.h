@@ -64,6 +64,7 @@ class CAudioGeneratorDoc;
 class CAudioManager;
 class CAudioOutputManager;
 class CFile;
+class CXMenu;
 class CXStream;
 
 enum : SInt32 {
@@ -109,6 +110,20 @@ enum : SInt16 {
 
 // The kinds of the recent lists.
 enum : SInt32 { kRecentAudioFiles = 1, kRecentProjects = 2 };
+
+// The plug-in menus: every folder item carries command 1105; the menu-bar items of 5998 and 5999 carry
+// the Audio Unit instruments and effects; an Audio Unit effect is 6000 + i and an instrument 7000 + i (i
+// its number in the catalogue's folder tree, below 1000), a VST instrument 2599 + n (2600 to 2999); the
+// generated submenus take IDs from 21000 (gCurrentPlugInMenuID).
+enum : SInt32 {
+  kPlugInFolderCmd = 1105,
+  kAUInstrumentsMenuCmd = 5998,
+  kAUEffectsMenuCmd = 5999,
+  kAUEffectCmdBase = 6000,
+  kAUInstrumentCmdBase = 7000,
+  kVSTInstrumentCmdBase = 2599,
+  kFirstPlugInMenuID = 21000
+};
 
 // The recent-documents submenu: the menu-bar item of command 1260 carries it; audio files are its
 // commands 1261 on, projects 1281 on.
@@ -161,8 +176,10 @@ public:
   static CAudioGeneratorManager* GetAudioGeneratorManager();
   // One Release of the instance; the global is cleared.
   static void DisposeAGMgrStaticInstance();
-  // Installs the makers of the generator documents the shell holds itself, the input recorder and the
-  // master-output recorder (commands 506 and 507, project chunks of types 5 and 4).
+  // Installs the makers of the generator documents the shell holds itself: the input recorder and the
+  // master-output recorder (commands 506 and 507, project chunks of types 5 and 4), the VST and Audio Unit
+  // instruments (508 and 509, chunks of types 6 and 8; the request's number is the plug-in's position in
+  // its catalogue's instrument list, from 1).
   static void InstallShellDocMakers();
 
   CAudioGeneratorManager();
@@ -171,7 +188,8 @@ public:
   ~CAudioGeneratorManager() override;
 
   // The master bus, the output manager (signed to the audio driver router), the plug-in hosts (a failed
-  // start is shown; start-up goes on without them), the bus initialised (8192 frames, the default slots),
+  // start is shown; start-up goes on without them), the plug-in menus (a failure is shown and start-up goes
+  // on), the bus initialised (8192 frames, the default slots),
   // the recent documents, the bus and its sends chain on the time poller. 0 or the code, without an alert.
   virtual SInt32 Initialize();
 
@@ -211,6 +229,25 @@ public:
   const std::vector<FSRef>& GetRecentAudioFiles() const { return mRecentAudioFiles; }
   const std::vector<FSRef>& GetRecentProjects() const { return mRecentProjects; }
   CFile* GetRecentDocFile() const { return mRecentDocFile; }
+
+  // The plug-in menus (CPlugInCmdsTable.h holds their command table). BuildPlugInMenus: the table emptied,
+  // submenu IDs from 21000 again, then the submenus of the menu bar's items of commands 5999 and 5998
+  // filled, their plug-in items disabled (the menu-state questions enable them); a menu bar without those
+  // items has nothing to fill. BuildAUPlugInMenus fills either menu given: its items (and the submenus
+  // they carried) removed; each sub-folder of the kind's tree a folder item (1105) carrying a new submenu
+  // of its plug-ins, "(" and ")" shown as spaces, each plug-in's command entered in the table once; the
+  // placeholder (list 1002 item 3) alone for a kind without plug-ins; after the instruments a separator
+  // and the VST instruments. A program without an Audio Unit catalogue lists none (the placeholders);
+  // one whose catalogue is gone (its manager did not start) fails with "nilP". A failure keeps the items
+  // built so far, is shown (" CAudioGeneratorManager::BuildPlugInMenus() FAILED") and is the answer.
+  static SInt16 BuildPlugInMenus();
+  static SInt16 BuildAUPlugInMenus(CXMenu* inEffectsMenu, CXMenu* inInstrumentsMenu, UInt8 inEnable);
+  // The document manager's command of an instrument's menu command: 2600-2999 a VST instrument (508 with
+  // n = c - 2599), 7000-7999 an Audio Unit instrument (509 with n = c - 6999); false for any other.
+  static Boolean GetInstrumentDocCommand(SInt32 inMenuCommand, SInt32* outCommand, SInt32* outNumber);
+  // That command run with the record (its mUserData pointing at n); the new document in mDocument.
+  // 2397 for a menu command of no instrument, "nilP" for a null record.
+  virtual SInt16 NewInstrumentByMenuCommand(SInt32 inMenuCommand, OpenDocumentParams* ioParams);
 
   // The file operations (538, 540) and their save dialogs' work.
   virtual SInt16 DoLRToStereo();

@@ -510,9 +510,8 @@ void CXAudioFileFactoryUtilities::GetHandleSelectEntry(NavCBRec* inParams) {
 SInt32 CXAudioFileFactoryUtilities::GetUpdateAudioFileInfo(NavCBRec* inParams, FSRef* inFile) {
   const SInt32 result = CXReportFailures("CXAudioFileFactoryUtilities::GetUpdateAudioFileInfo", [&]() -> SInt32 {
     if (inFile == nullptr) return err_NilPointer;
-    if (CXFileUtilities::FSRefIsFolder(inFile) || !CAudioFileFactory::IsAudioFileFormatSupported(inFile)) {
-      return err_AssertFailed;
-    }
+    // A folder of an audio file's name is refused by the factory's question.
+    if (!CAudioFileFactory::IsAudioFileFormatSupported(inFile)) return err_AssertFailed;
     CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
     if (factory == nullptr) return err_NilPointer;
     FSRef file = *inFile;

@@ -251,7 +251,7 @@ SInt16 CAudioFileAIFFHeader::TakeMARKChunk() {
   if (size < 2) return kAIFFNoMARKErr;
   const UInt16 count = LoadBE16(header + 8);
   // The markers are read from the chunk's bytes that the file holds, never past them.
-  const SInt64 available = mFile->GetLength() - (mChunkPosition + 10);
+  const SInt64 available = FileLength() - (mChunkPosition + 10);
   const UInt32 bodySize = UInt32(std::min<SInt64>(std::max<SInt64>(available, 0), SInt64(size) - 2));
   Bytes body(bodySize);
   if (bodySize > 0) {
@@ -318,7 +318,7 @@ SInt16 CAudioFileAIFFHeader::TakeSSNDChunk() {
   if (err != noErr) return err;
   const UInt32 size = LoadBE32(ssnd + 4);
   const UInt32 offset = LoadBE32(ssnd + 8);
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   const SInt64 start = mChunkPosition + 16 + SInt64(offset);
   if (start > length || start > SInt64(kLargestFileSize)) return kAIFFNoSSNDErr;
   mSoundStartMarker = UInt32(start);
@@ -413,7 +413,7 @@ Boolean CAudioFileAIFFHeader::IsOrgAppSpecificChunkCompatible() {
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return false;
   if (LoadBE32(header + 8) != kAppSignature) return false;
   const UInt32 size = LoadBE32(header + 4);
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   if (mChunkPosition + 8 + SInt64(size) > length) return false;
   return mChunkPosition + 8 + SInt64(size) + (size & 1) >= length;
 }
@@ -423,7 +423,7 @@ SInt16 CAudioFileAIFFHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
     if (inChunk == nullptr) return noErr;
     if (mFile == nullptr) return kNilResult;
     Bytes data = BuildAppChunk(*inChunk);
-    const SInt64 length = mFile->GetLength();
+    const SInt64 length = FileLength();
     SInt64 position;
     SInt16 err = FindChunk('APPL', 0);
     if (err == noErr) {
@@ -480,7 +480,7 @@ CAppSpecificChunk* CAudioFileAIFFHeader::LoadAppChunk() {
     if (LoadBE32(header + 8) != kAppSignature) return noErr;
     const UInt32 size = LoadBE32(header + 4);
     // The whole chunk must lie in the file before anything is allocated for it.
-    if (size < 16 || position + 8 + SInt64(size) > mFile->GetLength()) return memFullErr;
+    if (size < 16 || position + 8 + SInt64(size) > FileLength()) return memFullErr;
     Bytes data(size_t(size) + 8);
     result = ReadAt(position, data.data(), UInt32(data.size()));
     if (result != noErr) return result;

@@ -105,7 +105,8 @@ public:
   virtual SInt16 ReleasePhysicalFile(CPhysicalFile* inFile);
   // The parameters of an audio file (a copy into out); a link or alias is resolved in place first, so that
   // the caller's reference names its target. A loaded file answers through its loaded physical file,
-  // undisturbed; another one is opened read-only for the question. The failure is shown.
+  // undisturbed; another one is opened read-only for the question, its header alone read. A folder
+  // answers -1302. The failure is shown.
   virtual SInt16 GetAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms);
   // The same without showing the failure (the file dialogs' information of a selected file).
   virtual SInt16 ReadAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPrms);

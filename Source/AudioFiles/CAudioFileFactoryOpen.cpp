@@ -249,6 +249,7 @@ SInt16 CAudioFileFactory::ReadAudioFileInfo(FSRef* ioFile, CAudioFilePrms* outPr
     Boolean isFolder = false;
     Boolean wasAliased = false;
     ThrowIfOSErr_(FSResolveAliasFile(ioFile, true, &isFolder, &wasAliased));
+    if (isFolder) return notAFileErr;
     CAudioFile* found = nullptr;
     SInt16 searched = SearchForFSRef(&found, ioFile, CAudioFile::kSyncReading, 0, 0);
     Held<CAudioFile> handle(found);

@@ -1,5 +1,8 @@
 #include "AudioFiles/CAudioFileHeader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
@@ -76,7 +79,52 @@ SInt16 CAudioFileHeader::SaveHeaderImage(ImageTarget inTarget, CFile* inOtherFil
 // ---------------------------------------------------------------------------------------------------
 // The chunk walk
 
+namespace {
+// The bytes a block of the read window holds at most; a larger read goes to the file as it is.
+constexpr UInt32 kReadBlockBytes = 4096;
+}  // namespace
+
+void CAudioFileHeader::OpenReadWindow() {
+  CloseReadWindow();
+  if (mFile == nullptr) return;
+  mWindowLength = mFile->GetLength();
+  mWindowOpen = true;
+}
+
+void CAudioFileHeader::CloseReadWindow() {
+  mWindowOpen = false;
+  mWindowLength = 0;
+  mFirstBlock = ReadBlock{};
+  mLastBlock = ReadBlock{};
+}
+
+SInt64 CAudioFileHeader::FileLength() { return mWindowOpen ? mWindowLength : mFile->GetLength(); }
+
 SInt16 CAudioFileHeader::ReadAt(SInt64 inPosition, void* outData, UInt32 inCount) {
+  if (mWindowOpen && inCount <= kReadBlockBytes && inPosition >= 0) {
+    if (inPosition + SInt64(inCount) > mWindowLength) return eofErr;
+    for (const ReadBlock* block : {&mFirstBlock, &mLastBlock}) {
+      if (block->Holds(inPosition, inCount)) {
+        std::memcpy(outData, block->bytes.data() + (inPosition - block->start), inCount);
+        return noErr;
+      }
+    }
+    // A read within the first block's reach fills that block from the start of the file; any other
+    // read fills the last block from where it begins.
+    const bool first = inPosition + SInt64(inCount) <= SInt64(kReadBlockBytes);
+    ReadBlock& block = first ? mFirstBlock : mLastBlock;
+    const SInt64 start = first ? 0 : inPosition;
+    const UInt32 wanted = UInt32(std::min<SInt64>(kReadBlockBytes, mWindowLength - start));
+    block.start = start;
+    block.bytes.resize(wanted);
+    UInt32 actual = 0;
+    const SInt16 err = mFile->ReadOrigSync(block.bytes.data(), wanted, &actual, start);
+    block.bytes.resize(err == noErr || err == eofErr ? actual : 0);
+    if (err != noErr && err != eofErr) return err;
+    if (!block.Holds(inPosition, inCount)) return eofErr;
+    std::memcpy(outData, block.bytes.data() + (inPosition - block.start), inCount);
+    return noErr;
+  }
   UInt32 actual = 0;
   SInt16 err = mFile->ReadOrigSync(outData, inCount, &actual, inPosition);
   if (err == noErr && actual != inCount) err = eofErr;
@@ -91,7 +139,7 @@ UInt32 ChunkSize(const UInt8* inHeader, bool inBigEndian) {
 
 SInt16 CAudioFileHeader::FindChunkIn(const ChunkLayout& inLayout, UInt32 inChunkID, SInt64 inStart) {
   if (mFile == nullptr) return kNilResult;
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   SInt64 position = inStart;
   for (;;) {
     UInt8 header[8];
@@ -112,7 +160,7 @@ SInt16 CAudioFileHeader::FindChunkIn(const ChunkLayout& inLayout, UInt32 inChunk
 SInt16 CAudioFileHeader::GoAfterLastChunkIn(const ChunkLayout& inLayout) {
   if (mFile == nullptr) return kNilResult;
   mWalkMetTruncatedChunk = false;
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   SInt64 position = 0;
   mChunkPosition = 0;
   for (;;) {

@@ -87,6 +87,13 @@ public:
   CAudioFilePrms* GetAudioFilePrms() const { return mPrms; }
   CPhysicalFile* GetPhysicalFile() const { return mFile; }
 
+  // While a read window is open the header's reads are served from blocks of the data fork read once, and
+  // its length is asked once: a load walks the chunk headers from the start again and again, and they lie
+  // close together. The physical file opens the window around Load and closes it after; nothing writes
+  // while it is open, so no block can go stale.
+  void OpenReadWindow();
+  void CloseReadWindow();
+
   // The chunk stream AIFF and WAVE share: an 8-byte chunk header (the ID big-endian, then the size in
   // the format's byte order), a pad byte after a chunk of odd size, and container chunks ('FORM',
   // 'RIFF', ...) whose 12-byte header is followed by the chunks they hold.
@@ -115,6 +122,8 @@ protected:
 
   // Reads bytes of the physical file's data fork; -39 when fewer than asked are there.
   SInt16 ReadAt(SInt64 inPosition, void* outData, UInt32 inCount);
+  // The length of the physical file's data fork.
+  SInt64 FileLength();
   // Walks from the start offset, stepping into containers: 0 with the chunk position at the header of
   // the first chunk of the ID, else the code that ended the walk (-39 at the end of the file, also at a
   // chunk whose padded end lies beyond it).
@@ -133,4 +142,18 @@ protected:
   SInt64 mChunkPosition = 0;
   // Set by GoAfterLastChunkIn when a chunk runs past the end of the file.
   bool mWalkMetTruncatedChunk = false;
+
+private:
+  struct ReadBlock {
+    SInt64 start = 0;
+    std::vector<uint8_t> bytes;
+    bool Holds(SInt64 inPosition, UInt32 inCount) const {
+      return !bytes.empty() && inPosition >= start && inPosition + SInt64(inCount) <= start + SInt64(bytes.size());
+    }
+  };
+  // The open read window: the block at the start of the file and the last one read elsewhere.
+  bool mWindowOpen = false;
+  SInt64 mWindowLength = 0;
+  ReadBlock mFirstBlock;
+  ReadBlock mLastBlock;
 };

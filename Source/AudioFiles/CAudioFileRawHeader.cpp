@@ -26,7 +26,7 @@ SInt16 CAudioFileRawHeader::Load() {
   if (mPrms == nullptr || mFile == nullptr) return kNilResult;
   const UInt64 frameSize = UInt64(mPrms->GetNumOfBytesPerSample()) * mPrms->GetNumOfChannels();
   if (frameSize == 0) return noErr;
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   const SInt64 offset = mPrms->GetSampleOffset();
   const UInt64 frames = offset < length ? UInt64(length - offset) / frameSize : 0;
   mPrms->SetNumOfFrames(frames > 0xFFFFFFFFu ? 0xFFFFFFFFu : UInt32(frames));

@@ -223,7 +223,7 @@ SInt16 CAudioFileSDIIHeader::TakeSDIIResources() {
   mPrms->SetSamplingFreq(float(rate));
   mPrms->SetNumOfChannels(UInt16(channels));
   const UInt64 bytesPerSample = mPrms->GetNumOfBytesPerSample();
-  const UInt64 length = UInt64(std::max<SInt64>(mFile->GetLength(), 0));
+  const UInt64 length = UInt64(std::max<SInt64>(FileLength(), 0));
   const UInt64 samples = bytesPerSample > 0 ? length / bytesPerSample : 0;
   mPrms->SetNumOfSamples(UInt32(std::min<UInt64>(samples, 0xFFFFFFFFu)));
   Handle loop = Get1Resource('sdLL', 1000);

@@ -166,7 +166,7 @@ SInt16 CAudioFileWAVEHeader::GoToNextChunk(SInt64 inOffset) {
   if (err != noErr) return err;
   const UInt32 size = LoadLE32(header + 4);
   const SInt64 next = inOffset + 8 + SInt64(size) + (size & 1);
-  if (next > mFile->GetLength()) return eofErr;
+  if (next > FileLength()) return eofErr;
   mChunkPosition = next;
   return noErr;
 }
@@ -240,7 +240,7 @@ SInt16 CAudioFileWAVEHeader::TakeDataChunk() {
   const SInt64 start = mChunkPosition + 8;
   if (start > SInt64(kLargestFileSize)) return kWAVENoDataErr;
   // The samples the size announces are kept only as far as the file holds them.
-  const UInt64 present = UInt64(std::max<SInt64>(mFile->GetLength() - start, 0));
+  const UInt64 present = UInt64(std::max<SInt64>(FileLength() - start, 0));
   const UInt64 size = std::min<UInt64>(LoadLE32(header + 4), present);
   const UInt32 bytesPerSample = mPrms->GetNumOfBytesPerSample();
   mPrms->SetNumOfSamples(bytesPerSample > 0 ? UInt32(size / bytesPerSample) : 0);
@@ -294,7 +294,7 @@ SInt16 CAudioFileWAVEHeader::TakeCueChunk() {
   if (ReadAt(mChunkPosition, header, sizeof header) != noErr) return noErr;
   const UInt32 size = LoadLE32(header + 4);
   if (size < 4) return noErr;
-  const SInt64 available = mFile->GetLength() - (mChunkPosition + 12);
+  const SInt64 available = FileLength() - (mChunkPosition + 12);
   const UInt64 room = std::min<UInt64>(size - 4, UInt64(std::max<SInt64>(available, 0)));
   const UInt32 count = UInt32(std::min<UInt64>(LoadLE32(header + 8), room / kCuePointSize));
   if (count == 0) return noErr;
@@ -411,7 +411,7 @@ Bytes CAudioFileWAVEHeader::BuildAppChunks(const CAppSpecificChunk& inChunk) {
 }
 
 SInt16 CAudioFileWAVEHeader::LocateAppChunks(SInt64* outPosition, bool* outExisting) {
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   *outExisting = false;
   SInt16 err = FindChunk('cue ', 0);
   if (err == noErr) {
@@ -446,7 +446,7 @@ void CAudioFileWAVEHeader::CountAppChunksInFile() {
   SInt64 position = 0;
   bool existing = false;
   if (LocateAppChunks(&position, &existing) != noErr || !existing) return;
-  const SInt64 length = mFile->GetLength();
+  const SInt64 length = FileLength();
   const UInt64 soundEnd = kWAVEHeaderLength + SoundBytes();
   SInt64 count = length - position;
   if (UInt64(position) == soundEnd + 1) ++count;  // the pad byte after odd sample data
@@ -470,7 +470,7 @@ SInt16 CAudioFileWAVEHeader::SaveAppChunk(CAppSpecificChunk* inChunk) {
     SInt16 err = LocateAppChunks(&position, &existing);
     if (err != noErr) return err;
     const Bytes data = BuildAppChunks(*inChunk);
-    const SInt64 length = mFile->GetLength();
+    const SInt64 length = FileLength();
     if (data.empty()) {
       // Without markers and regions the old chunks go, so that they do not come back at the next load.
       if (existing) {
@@ -513,7 +513,7 @@ CAppSpecificChunk* CAudioFileWAVEHeader::LoadAppChunk() {
   SInt16 err = Guarded("CAudioFileWAVEHeader::LoadAppChunk() failed", [&]() -> SInt16 {
     chunk = std::make_unique<CAppSpecificChunk>(1);
     const SInt64 cue = mChunkPosition;
-    const SInt64 length = mFile->GetLength();
+    const SInt64 length = FileLength();
     UInt8 header[8];
     SInt16 result = ReadAt(cue, header, sizeof header);
     if (result != noErr) return result;

@@ -362,7 +362,9 @@ UInt32 CPhysicalFile::Bytes2Frames(UInt64 inBytes) {
 
 SInt16 CPhysicalFile::LoadAudioFileHeader() {
   if (mHeader == nullptr) return kNilResult;
+  mHeader->OpenReadWindow();
   SInt16 err = mHeader->Load();
+  mHeader->CloseReadWindow();
   if (err == noErr) mPrmsDirty = 0;
   return err;
 }

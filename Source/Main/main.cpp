@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   // document manager for a joined or clipboard file in its new-file area.
   CXAudioFileFactoryUtilities::InstallRecorderDialog();
   CXAudioFileFactoryUtilities::InstallManagerDialog();
-  // The document manager makes the shell's own recorder documents through the same makers as the others.
+  // The document manager and the project make the shell's own recorder and instrument documents through
+  // the same makers as the others.
   CAudioGeneratorManager::InstallShellDocMakers();
   // Other audio formats: the Movie Toolbox, whose exports and progress ask the application's dialogs.
   UQuickTime::Initialize();

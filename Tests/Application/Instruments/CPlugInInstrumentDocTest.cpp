@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/CAUiDoc.h"
+#include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CVSTiDoc.h"
 #include "Application/CXDocWindow.h"
@@ -363,6 +364,71 @@ TEST_F(CPlugInInstrumentDocTest, TheProjectBodiesHoldTheirFieldsInOrderAndReadBa
   Rect auPlaced{};
   auCopy.GetDocWindow()->GetGlobalBounds(auPlaced);
   EXPECT_NE(auPlaced.top, auStored.top);
+}
+
+// The makers the program installs: the document manager's 508 and 509 ask for an instrument of a number
+// (the catalogue position), the project for an empty document that its chunk's body initialises.
+TEST_F(CPlugInInstrumentDocTest, TheShellsMakersMakeInstrumentsOfANumberAndForAProjectBody) {
+  CAudioGeneratorManager::InstallShellDocMakers();
+  struct Case {
+    EAppGeneratorDoc kind;
+    SInt32 number;
+    const char* title;
+    UInt16 type;
+    SInt32 effectType;
+  };
+  const Case cases[] = {
+      {EAppGeneratorDoc::VSTInstrument, 2, "Pads", kPlugInInstrumentDocType, kAudioEffectTypeVSTInstrument},
+      {EAppGeneratorDoc::AUInstrument, 1, "Bells", kAUiDocType, kAudioEffectTypeAUInstrument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    AppGeneratorDocRequest request;
+    request.bus = &mBus;
+    request.numOfEffectSlots = 3;
+    request.number = c.number;
+    CAudioGeneratorDoc* made = nullptr;
+    ASSERT_EQ(CAppSeams::MakeGeneratorDoc(c.kind, &request, &made), noErr);
+    std::unique_ptr<CAudioGeneratorDoc> document(made);
+    auto* instrument = dynamic_cast<CPlugInInstrumentDoc*>(made);
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_EQ(made->GetType(), c.type);
+    EXPECT_EQ(Title(*made), c.title);
+    EXPECT_TRUE(made->IsDocWndVisible());
+    EXPECT_EQ(instrument->GetPlugInIndex(), c.number);
+    ASSERT_NE(instrument->GetInstrumentSlot(), nullptr);
+    EXPECT_EQ(instrument->GetInstrumentSlot()->GetAudioEffectType(), c.effectType);
+    EXPECT_EQ(instrument->GetInstrumentSlot()->GetNumOfInsertEffects(), 3u);
+    EXPECT_EQ(instrument->GetInstrumentSlot()->GetAudioManager(), &mBus);
+
+    TestMemoryStream body;
+    ASSERT_EQ(made->WriteProjectData(&body, nullptr), noErr);
+    CAudioGeneratorDoc* empty = nullptr;
+    ASSERT_EQ(CAppSeams::MakeGeneratorDoc(c.kind, nullptr, &empty), noErr);
+    std::unique_ptr<CAudioGeneratorDoc> copy(empty);
+    auto* copyInstrument = dynamic_cast<CPlugInInstrumentDoc*>(empty);
+    ASSERT_NE(copyInstrument, nullptr);
+    EXPECT_EQ(empty->GetType(), c.type);
+    EXPECT_EQ(copyInstrument->GetInstrumentSlot(), nullptr);
+    TestMemoryStream in(BytesOf(body));
+    ASSERT_EQ(empty->ReadProjectData(&in, nullptr), noErr);
+    EXPECT_EQ(copyInstrument->GetPlugInIndex(), c.number);
+    EXPECT_EQ(copyInstrument->GetInstrumentSlot()->GetAudioManager(), &mBus);
+  }
+  EXPECT_EQ(OnBus(), 0u);
+
+  // A number the catalogue does not have: the slot has said so, and the document the maker hands back
+  // (which its caller deletes) holds nothing.
+  AppGeneratorDocRequest request;
+  request.bus = &mBus;
+  request.number = 9;
+  CAudioGeneratorDoc* made = nullptr;
+  EXPECT_NE(CAppSeams::MakeGeneratorDoc(EAppGeneratorDoc::VSTInstrument, &request, &made), noErr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(OnBus(), 0u);
+  delete made;
+  while (TBTest::PendingAnswers() > 0) TBTest::Alert(0);
+  CAppSeams::Reset();
 }
 
 TEST_F(CPlugInInstrumentDocTest, ProjectBodiesThatCannotBeReadAreRefused) {
