@@ -270,6 +270,11 @@ TEST_F(CAudioFileEditorDocExportsTest, ACancelledDialogReleasesTheSelectionOnce)
     TBTest::RunUntilIdle();
     EXPECT_EQ(TBTest::PendingNavAnswers(), 0u);
     EXPECT_EQ(selection->GetNumOfReferences(), 1);
+    // A dialog that cannot be shown keeps no reference either.
+    const bool folder = std::string(what) == "left and right";
+    TBTest::FailNext(folder ? "NavCreateChooseFolderDialog" : "NavCreatePutFileDialog", memFullErr);
+    EXPECT_EQ(start(Doc(), selection), memFullErr);
+    EXPECT_EQ(selection->GetNumOfReferences(), 1);
     selection->Release(nullptr);
   }
   EXPECT_TRUE(fs::is_empty(Out()));
