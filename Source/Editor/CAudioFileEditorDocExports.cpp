@@ -93,6 +93,12 @@ struct Held {
   Held& operator=(const Held&) = delete;
 };
 
+// A dialog that could not be shown calls none of its callbacks: its reference on the selection goes here.
+SInt32 ReleaseIfNotAsked(CAudioSelection* inSelection, SInt32 inAsked) {
+  if (inAsked != noErr && inSelection != nullptr) inSelection->Release(nullptr);
+  return inAsked;
+}
+
 SInt32* AsUserData(CAudioSelection* inSelection) { return reinterpret_cast<SInt32*>(inSelection); }
 CAudioSelection* SelectionOf(SInt32* inUserData) { return reinterpret_cast<CAudioSelection*>(inUserData); }
 
@@ -298,11 +304,10 @@ SInt32 CAudioFileEditorDoc::DoSaveAudioSelectionAs(CAudioSelection* inSelection,
     dialog->SetDefaultLocation(&folder);
   inSelection->AddRef(nullptr);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
-  const SInt32 asked =
-      dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &SaveSelectionCallback, GetWindow(),
-                         static_cast<CXFileNavigationClient*>(this), AsUserData(inSelection), ClientName(), nullptr,
-                         nullptr);
-  return asked;
+  return ReleaseIfNotAsked(inSelection,
+                           dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &SaveSelectionCallback,
+                                              GetWindow(), static_cast<CXFileNavigationClient*>(this),
+                                              AsUserData(inSelection), ClientName(), nullptr, nullptr));
 }
 
 SInt32 CAudioFileEditorDoc::DoSaveAudioSelectionAs(CFURLRef inURL, bool, CAudioFilePrms* inPrms,
@@ -345,8 +350,9 @@ SInt32 CAudioFileEditorDoc::DoExportToFile(CAudioSelection* inSelection, CFStrin
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   // The dialog owns itself from here: it releases the selection through the cancel callback, or the
   // export's second step does.
-  return dialog->AskPutFile(name, GetFileType(), inCallback, GetWindow(), static_cast<CXFileNavigationClient*>(this),
-                            AsUserData(inSelection), ClientName(), nullptr, nullptr);
+  return ReleaseIfNotAsked(inSelection, dialog->AskPutFile(name, GetFileType(), inCallback, GetWindow(),
+                                                           static_cast<CXFileNavigationClient*>(this),
+                                                           AsUserData(inSelection), ClientName(), nullptr, nullptr));
 }
 
 SInt32 CAudioFileEditorDoc::DoExportToFolder(CAudioSelection* inSelection, NavExportToFolderCallback inCallback) {
@@ -359,8 +365,9 @@ SInt32 CAudioFileEditorDoc::DoExportToFolder(CAudioSelection* inSelection, NavEx
   if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
     dialog->SetDefaultLocation(&folder);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
-  return dialog->AskChooseFolder(inCallback, nullptr, nullptr, GetWindow(), static_cast<CXFileNavigationClient*>(this),
-                                 AsUserData(inSelection), nullptr, nullptr);
+  return ReleaseIfNotAsked(inSelection, dialog->AskChooseFolder(inCallback, nullptr, nullptr, GetWindow(),
+                                                                static_cast<CXFileNavigationClient*>(this),
+                                                                AsUserData(inSelection), nullptr, nullptr));
 }
 
 CFStringRef CAudioFileEditorDoc::NewFileNameWithSuffix(CFStringRef inSuffix) {
@@ -446,9 +453,9 @@ SInt32 CAudioFileEditorDoc::DoExportRawData(CAudioSelection* inSelection) {
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   // The dialog's reference on the selection: released by the second step or the cancel callback.
   inSelection->AddRef(nullptr);
-  return dialog->AskPutFile(prms.ptr, name, GetFileType(), &CXNavDoExportRawData, GetWindow(),
-                            static_cast<CXFileNavigationClient*>(this), AsUserData(inSelection), ClientName(),
-                            nullptr, nullptr);
+  return ReleaseIfNotAsked(inSelection, dialog->AskPutFile(prms.ptr, name, GetFileType(), &CXNavDoExportRawData,
+                                                           GetWindow(), static_cast<CXFileNavigationClient*>(this),
+                                                           AsUserData(inSelection), ClientName(), nullptr, nullptr));
 }
 
 SInt32 CAudioFileEditorDoc::DoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,

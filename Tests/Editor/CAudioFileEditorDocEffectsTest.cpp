@@ -57,6 +57,11 @@ public:
     effect->loopCompatible = loopCompatible;
     return effect;
   }
+  bool ReadFaderSettings(CAudioEffect*, UInt32* outXFade, UInt32* outCycles) override {
+    *outXFade = 123;
+    *outCycles = 4;
+    return true;
+  }
   bool ReadPeakMarker(CAudioEffect*, UInt32* outFrame) override {
     *outFrame = 321;
     return peakMarker;
@@ -363,6 +368,17 @@ TEST_F(CAudioFileEditorDocEffectsTest, ApplyIsOneUndoStepUnderTheMessagesName) {
   mDoc->GetUndoString(name);
   EXPECT_NE(std::string(reinterpret_cast<char*>(name + 1), name[0]).find("Frequency Shifting"), std::string::npos);
 
+  // The loop effects take the cross-fade length and cycles their pane set.
+  SetLoop(500, 1500);
+  ASSERT_EQ(mDoc->DoProcessEfx(0, 25, nullptr), noErr);
+  auto* fader = dynamic_cast<CEPrmsFaderEffx*>(mSheet.message.mPrms);
+  ASSERT_NE(fader, nullptr);
+  fader->AddRef(nullptr);
+  mSheet.OK();
+  EXPECT_EQ(fader->mXFadeLength, 123u);
+  EXPECT_EQ(fader->mNumOfCycles, 4u);
+  fader->Release(nullptr);
+
   // 32 and 33 process in the driver's output buffer size; without a driver (its alert) in their own.
   ASSERT_EQ(mDoc->DoProcessEfx(0, 32, nullptr), noErr);
   CEPrmsProcessEffx* record = Record();
@@ -374,6 +390,7 @@ TEST_F(CAudioFileEditorDocEffectsTest, ApplyIsOneUndoStepUnderTheMessagesName) {
 
   // 35 with the peak asked for: the marker "Peak - 1" at the peak, not an undo step of its own.
   mEffects.peakMarker = true;
+  const UInt32 steps = mDoc->GetUndoRedoManager()->CountUndoRedoActions();
   CAudioFileEditorDoc::NormalizeRecord normalize;
   ASSERT_EQ(mDoc->DoProcessEfx(0, 35, &normalize), noErr);
   EXPECT_EQ(mEffects.requests.back().mData, &normalize);
@@ -382,7 +399,8 @@ TEST_F(CAudioFileEditorDocEffectsTest, ApplyIsOneUndoStepUnderTheMessagesName) {
   const CAudioMarker* peak = Sample()->GetGenericMarkerAtIndex(1);
   EXPECT_EQ(peak->GetPosition(), 321u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(peak->GetMarkerName() + 1), peak->GetMarkerName()[0]), "Peak - 1");
-  EXPECT_EQ(mDoc->GetUndoRedoManager()->CountUndoRedoActions(), 3u);
+  EXPECT_EQ(Sample()->edits.size(), 4u);
+  EXPECT_EQ(mDoc->GetUndoRedoManager()->CountUndoRedoActions(), steps + 1) << "the marker is no step of its own";
 }
 
 TEST_F(CAudioFileEditorDocEffectsTest, ThePreparationsReadTheClipboardAndTheLoop) {

@@ -270,6 +270,11 @@ TEST_F(CAudioFileEditorDocExportsTest, ACancelledDialogReleasesTheSelectionOnce)
     TBTest::RunUntilIdle();
     EXPECT_EQ(TBTest::PendingNavAnswers(), 0u);
     EXPECT_EQ(selection->GetNumOfReferences(), 1);
+    // A dialog that cannot be shown keeps no reference either.
+    const bool folder = std::string(what) == "left and right";
+    TBTest::FailNext(folder ? "NavCreateChooseFolderDialog" : "NavCreatePutFileDialog", memFullErr);
+    EXPECT_EQ(start(Doc(), selection), memFullErr);
+    EXPECT_EQ(selection->GetNumOfReferences(), 1);
     selection->Release(nullptr);
   }
   EXPECT_TRUE(fs::is_empty(Out()));
@@ -316,7 +321,7 @@ TEST_F(CAudioFileEditorDocExportsTest, ConversionsAreNamedAfterTheFileAndWriteTh
   }
 }
 
-TEST_F(CAudioFileEditorDocExportsTest, AMonoFileExportsToStereoAndAFileWithoutANameIsUntitled) {
+TEST_F(CAudioFileEditorDocExportsTest, AMonoFileExportsToStereo) {
   const std::string monoPath = Path("mono.wav");
   tph::test::WriteWAVE16(monoPath, {std::vector<SInt16>(kFrames, 300)}, 44100);
   mSourcePath = monoPath;
@@ -327,6 +332,31 @@ TEST_F(CAudioFileEditorDocExportsTest, AMonoFileExportsToStereoAndAFileWithoutAN
   EXPECT_EQ(wave.channels, 2);
   EXPECT_EQ(wave.Frames(), kFrames);
   EXPECT_EQ(wave.samples[11], 300);
+}
+
+// A file's player that has no name to give.
+class UnnamedSample : public CAudioSample {
+public:
+  CFStringRef GetName() override { return CFStringCreateCopy(nullptr, CFSTR("")); }
+};
+class UnnamedEditorDoc : public CAudioFileEditorDoc {
+protected:
+  CAudioSample* NewAudioSample() override { return new UnnamedSample(); }
+};
+
+TEST_F(CAudioFileEditorDocExportsTest, AFileWithoutANameProposesUntitledWithItsTypesExtension) {
+  UnnamedEditorDoc doc;
+  FSRef file = tph::test::RefOf(mSourcePath);
+  ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+  for (const auto& [suffix, expected] : {std::pair{" - Mono", "Untitled - Mono.wav"}, std::pair{" - Stereo", "Untitled - Stereo.wav"}}) {
+    CFStringRef suffixText = CFStringCreateWithCString(nullptr, suffix, kCFStringEncodingUTF8);
+    CFStringRef name = doc.NewFileNameWithSuffix(suffixText);
+    char text[128] = "";
+    CFStringGetCString(name, text, sizeof text, kCFStringEncodingUTF8);
+    EXPECT_STREQ(text, expected);
+    CFRelease(name);
+    CFRelease(suffixText);
+  }
 }
 
 TEST_F(CAudioFileEditorDocExportsTest, RawDataIsTheSelectionsSamplesInTheDialogsFormat) {
