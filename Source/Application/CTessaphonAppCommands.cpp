@@ -198,9 +198,11 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
     if (mAudioDriverRouter != nullptr) mAudioDriverRouter->OpenAudioDriver(kDriverFamilySystem, inCommand - 1400);
     return true;
   }
-  if (inCommand >= 2600 && inCommand <= 2999) {
-    SInt32 number = inCommand - 2599;
-    OpenRequestToManager(kAGMCmd_NewVSTi, nullptr, nullptr, &number);
+  // The instruments menus: a new VST or Audio Unit instrument document of the plug-in the item numbers.
+  SInt32 instrumentCommand = 0;
+  SInt32 instrumentNumber = 0;
+  if (CAudioGeneratorManager::GetInstrumentDocCommand(inCommand, &instrumentCommand, &instrumentNumber)) {
+    OpenRequestToManager(instrumentCommand, nullptr, nullptr, &instrumentNumber);
     return true;
   }
   if (inCommand >= 3121 && inCommand <= 3126) {
@@ -209,11 +211,6 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
   }
   if (inCommand >= kFirstWindowMenuValue && inCommand <= kLastWindowMenuValue) {
     if (CAudioGeneratorDoc* document = CAudioGeneratorDoc::FindByCommandValue(inCommand)) document->MakeCurrent();
-    return true;
-  }
-  if (inCommand >= 7000 && inCommand <= 7999) {
-    SInt32 number = inCommand - 6999;
-    OpenRequestToManager(kAGMCmd_NewAUi, nullptr, nullptr, &number);
     return true;
   }
 
