@@ -298,7 +298,10 @@ public:
   // A CEPrmsExport: the selection (or the regions) into its destination. -34 when the destination's
   // volume has not more than the frames' bytes and 2 MB free.
   virtual SInt16 DoExport(CEditParameters* inPrms);
-  // A CEPrmsLRToStereo: its left and right files become this file's two channels.
+  // A CEPrmsLRToStereo: its left and right files become this file's two channels (all its frames, the
+  // selection then covering them). Only a file that takes no pending edit is written directly (with the
+  // record's direct-write byte); an editable file takes the join into a pending edit, unchanged by a
+  // failure.
   virtual SInt16 DoLRToStereo(CEditParameters* inPrms);
   // A CEPrmsPaste or CEPrmsReplace: the source's frames spliced in (converted first when their layout
   // differs; no source: the clipboard's clip); the selection then holds them. Material that is the clip

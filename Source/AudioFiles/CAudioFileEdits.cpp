@@ -351,8 +351,26 @@ SInt16 CAudioFile::DoLRToStereo(CEditParameters* inPrms) {
   CAudioFile* sources[2] = {prms->mLeftFile, prms->mRightFile};
   CAudioFile* self = this;
   SInt16 err = op.Initialize(prms, sources, 2, &self, 1);
-  UInt32 processed = 0;
-  if (err == noErr) err = mProcessor->DoProcess(kOpCodeLRToStereo, &op, &processed);
+  if (err == noErr && prms->mLRWriteDirect != 0 && !mPhysicalFile->IsAbleToUseEditFile()) {
+    // A file that takes no pending edit (one made for writing) is filled directly.
+    UInt32 processed = 0;
+    err = mProcessor->DoProcess(kOpCodeLRToStereo, &op, &processed);
+  } else if (err == noErr) {
+    // An editable file takes the join into a pending edit that replaces all its frames once the join is
+    // whole: a failure on the way leaves its frames and length as they were, and its disk file is
+    // written only when it is saved.
+    const UInt8 direct = prms->mLRWriteDirect;
+    prms->mLRWriteDirect = 0;
+    CAudioSelection* selection = prms->mAudioSelection;
+    err = InPendingEdit(
+        this, [&](UInt32* outProcessed) { return mProcessor->DoProcess(kOpCodeLRToStereo, &op, outProcessed); },
+        [&](UInt32 inProcessed) -> SInt16 {
+          const SInt16 ended = DoEndEditing(inProcessed, 0, GetNumOfFrames(), UInt8(prms->mScalePositions != 0));
+          if (ended == noErr) selection->SetAudioSelection(0, inProcessed, selection->GetChannel(), 0);
+          return ended;
+        });
+    prms->mLRWriteDirect = direct;
+  }
   op.Dispose();
   return Traced("CAudioFile::DoLRToStereo() failed", err);
 }

@@ -114,7 +114,9 @@ public:
   virtual SInt16 DoExportRegionList(CAudioFile* inSource, CRegionManager* inRegions, CAudioFile* inDestination,
                                     UInt32* outFrames, UInt8 inWriteFlag, UInt8 inMix, UInt8 inDither);
   // A stereo destination from a left file and a right file (its last channel), as long as the longer;
-  // the shorter side silent after its end. The destination's frame count becomes the frames written.
+  // the shorter side silent after its end. Written directly (write flag 0), the destination's frame count
+  // becomes the frames written once the join is whole and stays as it was after a failure; into the
+  // pending edit (1), the edit's commit gives the length.
   virtual SInt16 DoLRToStereo(CAudioFile** inSources, CAudioFile* inDestination, UInt32* outFrames,
                               UInt8 inWriteFlag);
   virtual SInt16 DoSwapLRChannels(CAudioFile* inSource, CAudioFile* inDestination, CAudioSelection* inSelection,

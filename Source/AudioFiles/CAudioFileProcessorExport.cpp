@@ -199,7 +199,6 @@ SInt16 CAudioFileProcessor::DoExportRegionList(CAudioFile* inSource, CRegionMana
 SInt16 CAudioFileProcessor::DoLRToStereo(CAudioFile** inSources, CAudioFile* inDestination, UInt32* outFrames,
                                          UInt8 inWriteFlag) {
   UInt32 writeAt = 0;
-  bool wrote = false;
   ProgressScope progress(*this);
   BufferArray out, right;
   const SInt16 err = RunOperation("CAudioFileProcessor::DoLRToStereo failed", outFrames, [&]() -> SInt16 {
@@ -223,7 +222,6 @@ SInt16 CAudioFileProcessor::DoLRToStereo(CAudioFile** inSources, CAudioFile* inD
     ThrowIfOSErr_(PrepareProcessorPrms(cr, total, kBlock, &array, &full, &last));
     right.Adopt(array, cr);
     progress.Begin(full, 13, 6, 1);
-    wrote = true;
     UInt32 leftAt = 0, rightAt = 0;
     for (UInt32 i = 0; i <= full; ++i) {
       const UInt32 frames = i < full ? kBlock : last;
@@ -248,10 +246,15 @@ SInt16 CAudioFileProcessor::DoLRToStereo(CAudioFile** inSources, CAudioFile* inD
     *outFrames = writeAt;
     return noErr;
   });
-  if (wrote) {
+  // Written directly, the destination counts the joined frames once the join is whole; after a failure it
+  // keeps its length. Written into the pending edit, the commit gives the length.
+  if (err == noErr && inWriteFlag == 0) {
     const SInt16 set = SetFrameCount(inDestination, writeAt);
-    if (set != noErr) DoErrorDebug("CAudioFileProcessor::DoLRToStereo failed", set);
-    if (err == noErr && set != noErr) return set;
+    if (set != noErr) {
+      DoErrorDebug("CAudioFileProcessor::DoLRToStereo failed", set);
+      *outFrames = 0;
+      return set;
+    }
   }
   return err;
 }

@@ -331,5 +331,21 @@ TEST_F(LRToStereoTest, TheDestinationMustBeStereo) {
   EXPECT_EQ(mEngine.DoLRToStereo(onlyLeft, Destination("stereo.wav", 2), &frames, 0), SInt16(err_NilPointer));
 }
 
+// A write that fails part way ends the join with its code; the destination written directly keeps the length
+// it had, so nothing of a half-made join is counted in it.
+TEST_F(LRToStereoTest, AFailedWriteLeavesTheDestinationsLength) {
+  CAudioFile* files[] = {Source("left.wav", MakeChannels(1, 20000, Distinct)),
+                         Source("right.wav", MakeChannels(1, 20000, Distinct))};
+  CAudioFile* destination = Destination("out.wav", 2);
+  FilesTesting::InjectFault({"out.wav", 0, FilesTesting::Op::Write, 2, ENOSPC});
+  UInt32 frames = 5;
+  EXPECT_NE(mEngine.DoLRToStereo(files, destination, &frames, 0), noErr);
+  EXPECT_EQ(FilesTesting::FaultsTriggered(), 1u);
+  FilesTesting::ClearFaults();
+  EXPECT_EQ(frames, 0u);
+  EXPECT_EQ(destination->GetNumOfFrames(), 0u);
+  EXPECT_EQ(mProgress->ended, int(mProgress->begun.size()));
+}
+
 }  // namespace
 }  // namespace tph::test

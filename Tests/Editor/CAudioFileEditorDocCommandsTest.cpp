@@ -1,11 +1,14 @@
 // The editor document's edit, trim, clipboard, silence, resampling and tempo rows over samples of real
 // files: the edit codes, ranges and undo names the sample is sent, the audio afterwards, and the refusals
 // that leave everything as it was.
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 
 #include "AudioFiles/CPhysicalFile.h"
 #include "EditorCommandsTestSupport.h"
+#include "Files/Testing/FilesTesting.h"
 
 namespace {
 
@@ -452,30 +455,104 @@ TEST_F(EditorCommandsTest, ScreenshotsOfTheTempoLoopRefusal) {
 }
 
 // The document manager's join: two mono files become this stereo file's channels, as one edit of the whole
-// file with no undo step of its own; a mono file or a missing record does nothing.
-TEST_F(EditorCommandsTest, TheJoinOfALeftAndARightFileFillsTheChannels) {
-  auto mono = [&](const std::string& inName, SInt16 inValue) {
+// file with no undo step of its own, whether the processor is asked to write directly or not; a mono file or
+// a missing record does nothing.
+class EditorJoinTest : public EditorCommandsTest {
+protected:
+  std::unique_ptr<CAudioSample> Mono(const std::string& inName, SInt16 inValue) {
     tph::test::WriteWAVE16(Path(inName), {std::vector<SInt16>(kFrames, inValue)}, 44100);
     FSRef file = tph::test::RefOf(Path(inName));
     auto sample = std::make_unique<CAudioSample>();
     EXPECT_EQ(sample->Initialize(&file, 0, 7, 0, 8192, 0, nullptr), 0);
     return sample;
+  }
+  // Every frame of a file's channel, back in 16-bit values; the read must succeed.
+  static std::vector<SInt32> Channel(CAudioFile* inFile, UInt16 inChannel) {
+    const UInt32 frames = inFile->GetNumOfFrames();
+    if (frames == 0) return {};
+    const UInt16 channels = UInt16(inFile->GetNumOfChannels());
+    std::vector<std::vector<float>> data(channels, std::vector<float>(frames));
+    std::vector<float*> buffers;
+    for (auto& channel : data) buffers.push_back(channel.data());
+    UInt32 read = 0;
+    EXPECT_EQ(inFile->ReadSync(buffers.data(), channels, frames, &read, 0, 0, 1), 0);
+    EXPECT_EQ(read, frames);
+    std::vector<SInt32> values(frames);
+    for (UInt32 i = 0; i < frames; ++i) values[i] = SInt32(std::lround(data[inChannel][i] * 32768.0f));
+    return values;
+  }
+  // The document's file with audio or new, and the way the processor is asked to write.
+  struct Row {
+    const char* name;
+    UInt32 framesBefore;
+    UInt8 writeDirect;
   };
-  const auto left = mono("left.wav", 1000), right = mono("right.wav", -2000);
-  EditorLRToStereoParams join{left->GetAudioFile(), right->GetAudioFile(), 1};
-  EXPECT_TRUE(mDoc->ObeyCommand(30201, nullptr));
-  EXPECT_TRUE(Sample().edits.empty());
-  EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
-  ASSERT_EQ(Sample().edits.size(), 1u);
-  EXPECT_EQ(Sample().edits[0], (SentEdit{kOpCodeLRToStereo, 0, kFrames, 2}));
-  EXPECT_EQ(Steps(), 0u);
-  const std::vector<SInt32> joined = Left();
-  EXPECT_EQ(joined.front(), 1000);
-  EXPECT_EQ(joined.back(), 1000);
+  static constexpr Row kRows[] = {{"over audio, asked to write directly", kFrames, 1},
+                                  {"over audio, into the pending edit", kFrames, 0},
+                                  {"a new file, asked to write directly", 0, 1},
+                                  {"a new file, into the pending edit", 0, 0}};
+  // A document of the row's frames and the join of a left file of 1000s and a right file of -2000s.
+  struct Sources {
+    std::unique_ptr<CAudioSample> left, right;
+    EditorLRToStereoParams join;
+  };
+  Sources Prepare(const Row& inRow) {
+    Open(inRow.framesBefore);
+    const std::string n = std::to_string(mOpened);
+    Sources sources{Mono("left" + n + ".wav", 1000), Mono("right" + n + ".wav", -2000), {}};
+    sources.join = {sources.left->GetAudioFile(), sources.right->GetAudioFile(), inRow.writeDirect};
+    return sources;
+  }
+};
+
+TEST_F(EditorJoinTest, TheJoinOfALeftAndARightFileFillsTheChannels) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Sources sources = Prepare(row);
+    EditorLRToStereoParams& join = sources.join;
+    EXPECT_TRUE(mDoc->ObeyCommand(30201, nullptr));
+    EXPECT_TRUE(Sample().edits.empty());
+    EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
+    ASSERT_EQ(Sample().edits.size(), 1u);
+    EXPECT_EQ(Sample().edits[0], (SentEdit{kOpCodeLRToStereo, 0, row.framesBefore, 2}));
+    EXPECT_EQ(Steps(), 0u);
+    ASSERT_EQ(Sample().GetNumOfFrames(), kFrames);
+    EXPECT_EQ(Channel(Sample().GetAudioFile(), 0), std::vector<SInt32>(kFrames, 1000));
+    EXPECT_EQ(Channel(Sample().GetAudioFile(), 1), std::vector<SInt32>(kFrames, -2000));
+  }
 
   Open(1000, 1);
+  const auto left = Mono("left.wav", 1000), right = Mono("right.wav", -2000);
+  EditorLRToStereoParams join{left->GetAudioFile(), right->GetAudioFile(), 1};
   EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
   EXPECT_TRUE(Sample().edits.empty()) << "a mono file takes no join";
+}
+
+// A write that fails part way through the join is shown, and the document's file and both sources keep
+// every frame they had, with either way of writing.
+TEST_F(EditorJoinTest, AFailedWriteLeavesTheFileAndTheSourcesAsTheyWere) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Sources sources = Prepare(row);
+    EditorLRToStereoParams& join = sources.join;
+    const size_t alerts = Alerts();
+    const UInt32 before = FilesTesting::FaultsTriggered();
+    FilesTesting::InjectFault({"", 0, FilesTesting::Op::Write, 3, EIO});
+    TBTest::Alert(1);
+    EXPECT_TRUE(mDoc->ObeyCommand(30201, &join));
+    const UInt32 triggered = FilesTesting::FaultsTriggered() - before;
+    FilesTesting::ClearFaults();
+    EXPECT_EQ(triggered, 1u);
+    EXPECT_GT(Alerts(), alerts) << "the failure is shown";
+    EXPECT_EQ(Steps(), 0u);
+    ASSERT_EQ(Sample().GetNumOfFrames(), row.framesBefore);
+    std::vector<SInt32> counted = Count(1, SInt32(row.framesBefore) + 1);
+    EXPECT_EQ(Channel(Sample().GetAudioFile(), 0), counted);
+    for (SInt32& value : counted) value = -value;
+    EXPECT_EQ(Channel(Sample().GetAudioFile(), 1), counted);
+    EXPECT_EQ(Channel(sources.left->GetAudioFile(), 0), std::vector<SInt32>(kFrames, 1000));
+    EXPECT_EQ(Channel(sources.right->GetAudioFile(), 0), std::vector<SInt32>(kFrames, -2000));
+  }
 }
 
 // The Peak/RMS sheet of a file without frames: list 12003 item 2, no sheet; markers asked past the end.
