@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/CAppPlugInHosts.h"
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CTessaphonApp.h"
 #include "Application/CXMovieUIHooks.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   CAudioFileFactoryGUI::Install();
   // The first start-up step finds the built-in effects' bank folder; without it they keep their own programs.
   CTessaphonApp::SetPlugInFolderLocator([] { CTphEffect::InitTphEffectFolderFSRef(nullptr); });
+  // The VST and Audio Unit hosts behind the document manager's seams; the VST folder located in the same step.
+  CAppPlugInHosts::InstallProgramHosts();
 
   // The files named on the command line: handed to an instance already running (this one then ends), else
   // opened by this one once its loop runs, as the open-documents event. SIGTERM and SIGINT become the quit.

@@ -68,8 +68,8 @@ private:
   pid_t mPid = -1;
 };
 
-// Whether a mapped top-level window of that exact title is on the display.
-bool WindowMapped(const std::string& inTitle) {
+// The ID of a mapped top-level window of that exact title on the display; empty when there is none.
+std::string MappedWindow(const std::string& inTitle) {
   const std::string tree = tph::test::RunCommand("xwininfo -root -tree 2>/dev/null");
   const std::string needle = "\"" + inTitle + "\":";
   size_t at = 0;
@@ -77,15 +77,25 @@ bool WindowMapped(const std::string& inTitle) {
     const size_t begin = tree.rfind('\n', at) + 1;
     const std::string id = tree.substr(begin, tree.find(' ', tree.find_first_not_of(' ', begin)) - begin);
     const std::string info = tph::test::RunCommand("xwininfo -id " + id + " 2>/dev/null");
-    if (info.find("IsViewable") != std::string::npos) return true;
+    if (info.find("IsViewable") != std::string::npos) return id.substr(id.find_first_not_of(' '));
     at += needle.size();
   }
-  return false;
+  return "";
 }
 
-bool WaitForWindow(const std::string& inTitle, int inSeconds) {
+bool WindowMapped(const std::string& inTitle) { return !MappedWindow(inTitle).empty(); }
+
+// Waits for the "MainMenu" window after start-up. The plug-in scan of a new home asks before it probes the
+// VST plug-ins the machine has installed (an alert of the same title, shown while the splash is up): the
+// question is answered with Skip, so that no plug-in of the machine is loaded.
+bool WaitForMenuWindow(int inSeconds) {
   for (int i = 0; i < inSeconds * 10; ++i) {
-    if (WindowMapped(inTitle)) return true;
+    const bool splash = WindowMapped("Tessaphon Starting");
+    const std::string window = MappedWindow("Tessaphon");
+    if (!window.empty()) {
+      if (!splash) return true;
+      tph::test::RunCommand("xdotool windowfocus --sync " + window + " key Escape 2>/dev/null");
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
@@ -105,7 +115,7 @@ protected:
 
 TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgramCleanly) {
   RunningProgram program(mHome);
-  ASSERT_TRUE(WaitForWindow("Tessaphon", 120)) << "the \"MainMenu\" window did not show";
+  ASSERT_TRUE(WaitForMenuWindow(120)) << "the \"MainMenu\" window did not show";
   EXPECT_FALSE(WindowMapped("Tessaphon Starting")) << "the splash is closed once start-up is over";
   ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
   EXPECT_EQ(program.WaitForExit(120), 0);
@@ -116,7 +126,7 @@ TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgra
 TEST_F(ProgramDesktopTest, TheQuitKeyEndsTheProgramCleanly) {
   if (!tph::test::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool to press the key";
   RunningProgram program(mHome);
-  ASSERT_TRUE(WaitForWindow("Tessaphon", 120)) << "the \"MainMenu\" window did not show";
+  ASSERT_TRUE(WaitForMenuWindow(120)) << "the \"MainMenu\" window did not show";
   tph::test::RunCommand("xdotool search --onlyvisible --name '^Tessaphon$' windowfocus --sync key --clearmodifiers ctrl+q");
   EXPECT_EQ(program.WaitForExit(120), 0);
   EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));
