@@ -87,18 +87,22 @@ bool WindowMapped(const std::string& inTitle) { return !MappedWindow(inTitle).em
 
 // Waits for the "MainMenu" window after start-up. The plug-in scan of a new home asks before it probes the
 // VST plug-ins the machine has installed (an alert of the same title, shown while the splash is up): the
-// question is answered with Skip, so that no plug-in of the machine is loaded.
-bool WaitForMenuWindow(int inSeconds) {
+// question is answered with Skip, so that no plug-in of the machine is loaded. Without xdotool to answer it
+// the test cannot go on: it is skipped (kUnanswerable).
+enum class MenuWindow { kShown, kNotShown, kUnanswerable };
+MenuWindow WaitForMenuWindow(int inSeconds) {
+  const bool canAnswer = tph::test::HaveTool("xdotool");
   for (int i = 0; i < inSeconds * 10; ++i) {
     const bool splash = WindowMapped("Tessaphon Starting");
     const std::string window = MappedWindow("Tessaphon");
     if (!window.empty()) {
-      if (!splash) return true;
+      if (!splash) return MenuWindow::kShown;
+      if (!canAnswer) return MenuWindow::kUnanswerable;
       tph::test::RunCommand("xdotool windowfocus --sync " + window + " key Escape 2>/dev/null");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return false;
+  return MenuWindow::kNotShown;
 }
 
 class ProgramDesktopTest : public ::testing::Test {
@@ -115,7 +119,9 @@ protected:
 
 TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgramCleanly) {
   RunningProgram program(mHome);
-  ASSERT_TRUE(WaitForMenuWindow(120)) << "the \"MainMenu\" window did not show";
+  const MenuWindow shown = WaitForMenuWindow(120);
+  if (shown == MenuWindow::kUnanswerable) GTEST_SKIP() << "the plug-in scan asks, and there is no xdotool to answer";
+  ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
   EXPECT_FALSE(WindowMapped("Tessaphon Starting")) << "the splash is closed once start-up is over";
   ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
   EXPECT_EQ(program.WaitForExit(120), 0);
@@ -126,7 +132,9 @@ TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgra
 TEST_F(ProgramDesktopTest, TheQuitKeyEndsTheProgramCleanly) {
   if (!tph::test::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool to press the key";
   RunningProgram program(mHome);
-  ASSERT_TRUE(WaitForMenuWindow(120)) << "the \"MainMenu\" window did not show";
+  const MenuWindow shown = WaitForMenuWindow(120);
+  if (shown == MenuWindow::kUnanswerable) GTEST_SKIP() << "the plug-in scan asks, and there is no xdotool to answer";
+  ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
   tph::test::RunCommand("xdotool search --onlyvisible --name '^Tessaphon$' windowfocus --sync key --clearmodifiers ctrl+q");
   EXPECT_EQ(program.WaitForExit(120), 0);
   EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));
