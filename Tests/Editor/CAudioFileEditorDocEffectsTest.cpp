@@ -514,12 +514,7 @@ TEST_F(CAudioFileEditorDocEffectsTest, MenuStateOfTheProcessingCommands) {
                       {2300, true, true},   {6999, true, true},   {2048, true, true},   {2029, true, true},
                       {2010, false, true},  {2027, false, true},  {2031, false, true},  {2032, false, true},
                       {2026, false, true},  {2243, false, true}};
-  const auto enabled = [&](SInt32 command) {
-    Boolean on = false, marked = false;
-    Str255 text{};
-    EXPECT_TRUE(mDoc->AskForCommandStatus(command, on, marked, text));
-    return bool(on);
-  };
+  const auto enabled = [&](SInt32 command) { return editor_test::IsEnabled(*mDoc, command); };
   for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.plain) << r.command;
   FillClipboard(100);
   Select(10, 20);

@@ -472,12 +472,7 @@ TEST_F(CAudioFileEditorDocExportsTest, MenuStateOfTheSaveAndExportCommands) {
       {2015, true, true, true},    {2271, true, true, true},    {2272, true, true, true},
       {2014, false, false, false},
   };
-  const auto enabled = [&](SInt32 command) {
-    Boolean on = false, marked = false;
-    Str255 text{};
-    EXPECT_TRUE(Doc().AskForCommandStatus(command, on, marked, text));
-    return bool(on);
-  };
+  const auto enabled = [&](SInt32 command) { return editor_test::IsEnabled(Doc(), command); };
   for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.plain) << r.command;
   Select(10, 20);
   for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.withSelection) << r.command;

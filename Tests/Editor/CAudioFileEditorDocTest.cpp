@@ -577,12 +577,7 @@ TEST_F(EditorEditsTest, APastePastTheLastFrameIsRefusedAndAFailingCommandShowsIt
 namespace {
 
 TEST_F(EditorEditsTest, MenuStateOfTheClipboardAndFileCommandsFollowsTheFile) {
-  auto state = [&](SInt32 inCommand) {
-    Boolean enabled = false, marked = false;
-    Str255 text = {0};
-    EXPECT_TRUE(mDoc->AskForCommandStatus(inCommand, enabled, marked, text));
-    return bool(enabled);
-  };
+  auto state = [&](SInt32 inCommand) { return editor_test::IsEnabled(*mDoc, inCommand); };
   const SInt32 commands[] = {'cut ', 'copy', 'past', 'save', 'rvrt'};
   auto all = [&] {
     std::vector<bool> states;

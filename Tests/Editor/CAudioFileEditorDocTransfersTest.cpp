@@ -314,12 +314,7 @@ TEST_F(CAudioFileEditorDocTransfersTest, MenuStateOfTheTransferCommands) {
                       {1653, false, true},  {1703, false, true}, {1654, false, true}, {1704, false, true},
                       {1665, false, true},  {1712, false, true}, {3021, true, true},  {3023, true, true},
                       {3022, false, false}, {3013, false, false}};
-  const auto enabled = [&](SInt32 command) {
-    Boolean on = false, marked = false;
-    Str255 text{};
-    EXPECT_TRUE(mDoc->AskForCommandStatus(command, on, marked, text));
-    return bool(on);
-  };
+  const auto enabled = [&](SInt32 command) { return editor_test::IsEnabled(*mDoc, command); };
   for (const Row& r : rows) EXPECT_EQ(enabled(r.command), r.plain) << r.command;
   AddRegion(0, 100);
   Select(10, 20);

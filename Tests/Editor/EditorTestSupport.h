@@ -314,6 +314,15 @@ protected:
 
 // The values inFrom .. inTo - 1, and two runs of values one after the other: the frames a counted file
 // holds after an edit.
+// Whether the handler enables the command in its menu state; that it knows the command is expected.
+template <class THandler>
+bool IsEnabled(THandler& inHandler, SInt32 inCommand) {
+  Boolean enabled = false, marked = false;
+  Str255 text = {0};
+  EXPECT_TRUE(inHandler.AskForCommandStatus(inCommand, enabled, marked, text)) << inCommand;
+  return bool(enabled);
+}
+
 inline std::vector<SInt32> Count(SInt32 inFrom, SInt32 inTo) {
   std::vector<SInt32> values;
   for (SInt32 v = inFrom; v < inTo; ++v) values.push_back(v);
