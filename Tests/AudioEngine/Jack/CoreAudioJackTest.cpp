@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "Audio/AudioLayer.h"
@@ -18,6 +16,7 @@
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CCoreAudioDevice.h"
 #include "AudioEngine/CCoreAudioDriver.h"
+#include "Support/WaitUntil.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
@@ -48,15 +47,6 @@ protected:
 private:
   UInt64 mFrame = 0;  // the render thread's own
 };
-
-bool WaitUntil(const std::function<bool()>& inDone) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!inDone()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 void TurnOn(CAudioGenerator& ioGenerator) {
   UInt8 on = 1;

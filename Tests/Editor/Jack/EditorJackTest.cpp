@@ -3,11 +3,8 @@
 // is not installed.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Audio/AudioLayer.h"
@@ -25,19 +22,11 @@
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/WaitUntil.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& inDone) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!inDone()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 class EditorJack : public RecordingSandbox {
 protected:
