@@ -14,6 +14,7 @@
 #include "AudioEngine/CTransportUser.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/EditOpCodes.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
@@ -23,6 +24,7 @@
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "Editor/CEditorSheetValues.h"
 #include "Editor/CXAudioFileEditorWnd.h"
 #include "Editor/CXBpmSheet.h"
 #include "Editor/CXMarkerMgrWnd.h"
@@ -42,11 +44,7 @@ constexpr float kEditorProjectVersion = 3.1f;
 constexpr UInt32 kSampleTempBufferFrames = 8192;
 constexpr UInt16 kSampleOpenProperties = 7;  // read, write and more buffers
 constexpr char kBackspace = 8;
-constexpr UInt16 kBothChannels = 2;
 // The edit codes of the sample's edit command.
-constexpr SInt32 kEditCode_Cut = 1;
-constexpr SInt32 kEditCode_Copy = 3;
-constexpr SInt32 kEditCode_Paste = 4;
 // The alerts: a command's failure without a text of its own, and the paste of another rate.
 constexpr SInt16 kEditorErrorsListID = 12000;
 constexpr SInt16 kEditorErrorItem = 1;
@@ -266,7 +264,7 @@ UInt32 CAudioFileEditorDoc::GetNumOfGenericMarkers() {
 
 UInt16 CAudioFileEditorDoc::GetSelChannelCodeForCutPaste() {
   if (mSample == nullptr || !mSample->IsThereAudioSelection() || !CAudioFile::GetEnableSingleChannelCutPaste())
-    return kBothChannels;
+    return kChannelBoth;
   return mSample->GetAudioSelectionChannel();
 }
 
@@ -492,14 +490,14 @@ void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAu
       if (PrepareUndo(&action, CFSTR("Cut")) != noErr) return;
       UInt32 start = inSelection->GetStart();
       inPrms->mMarkerManager = mSample;
-      CAudioSample::EditCmdStruct edit{kEditCode_Cut, inPrms};
+      CAudioSample::EditCmdStruct edit{kOpCodeCut, inPrms};
       const SInt16 edited = SendToSample(kSampleCmd_Edit, &edit);
       if (edited == noErr && action != nullptr)
         AddUndoRedoAction(action);
       else if (action != nullptr)
         DisposeUndoRedoAction(&action);
       // Cut or not, the selection is the empty range at the old start, with playback there.
-      inSelection->SetAudioSelection(start, start, kBothChannels, 0);
+      inSelection->SetAudioSelection(start, start, kChannelBoth, 0);
       PlayerSelectionParams selection{inSelection, 0};
       SendToSample(kPlayerCmd_SetSelection, &selection);
       SendToSample(kTransportCmd_GoTo, &start);
@@ -508,7 +506,7 @@ void CAudioFileEditorDoc::ObeyEditorCommand(SInt32 inCommand, void* ioParam, CAu
     case 'copy': {
       if (mSample == nullptr || !mSample->IsThereAudioSelection()) return;
       inPrms->mMarkerManager = mSample;
-      CAudioSample::EditCmdStruct edit{kEditCode_Copy, inPrms};
+      CAudioSample::EditCmdStruct edit{kOpCodeCopy, inPrms};
       SendToSample(kSampleCmd_Edit, &edit);
       return;
     }
@@ -583,7 +581,7 @@ SInt32 CAudioFileEditorDoc::DoPaste(UInt32 inPosition, CFStringRef inUndoName) {
       selection->SetAudioSelection(inPosition, inPosition, channel, 0);
       prms->mAudioSelection = selection;
       if (prms->mSource == nullptr) Throw_(kResultMissingObject);
-      CAudioSample::EditCmdStruct edit{kEditCode_Paste, prms};
+      CAudioSample::EditCmdStruct edit{kOpCodePaste, prms};
       // The file's paste brings the clip's generic markers along, shifted to the position.
       ThrowIfOSStatus_(SendToSample(kSampleCmd_Edit, &edit));
       selection->SetAudioSelection(inPosition, inPosition + length, channel, 0);
@@ -769,16 +767,16 @@ SInt32 CAudioFileEditorDoc::DoDetectBPM(UInt32 inStart, UInt32 inEnd) {
   const float rate = mSample->GetSamplingFreq();
   CXDocWindow* window = GetDocWindow();
   return CXBpmSheet::ExecuteDialog(window != nullptr ? window->GetWindowRef() : nullptr, this,
-                                   rate > 0 ? UInt32(rate) : 0, inEnd - inStart);
+                                   CEditorSheetValues::WholeHertz(rate), inEnd - inStart);
 }
 
 SInt32 CAudioFileEditorDoc::ConfirmToEditOnBothChannels(CAudioSelection* ioSelection) {
   if (mSample == nullptr || ioSelection == nullptr) return err_NilPointer;
-  if (mSample->GetNumOfChannels() < 2 || ioSelection->GetChannel() == kBothChannels) return noErr;
+  if (mSample->GetNumOfChannels() < 2 || ioSelection->GetChannel() == kChannelBoth) return noErr;
   const SInt16 answer = CAppError::DoWarningConfirmByID(kEditorEditListID, kBothChannelsItem, kResultRefused,
                                                         kStandardButtonText, kStandardButtonText, nullptr);
   if (answer != 1) return userCanceledErr;
-  ioSelection->SetChannel(kBothChannels);
+  ioSelection->SetChannel(kChannelBoth);
   PlayerSelectionParams params{ioSelection, 0};
   SendToSample(kPlayerCmd_SetSelection, &params);
   return noErr;

@@ -24,6 +24,7 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/CEditorSheetValues.h"
 #include "Editor/CXAudioFileEditorWnd.h"
 #include "Editor/CXAudioFileInfoDLG.h"
 #include "Editor/CXBpmLoopDLG.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr UInt16 kBothChannels = 2;
 constexpr UInt64 kMaxFrames = std::numeric_limits<UInt32>::max();
 // The blocks of silence written for an insertion.
 constexpr UInt32 kSilenceBlockFrames = 12288;
@@ -108,7 +108,6 @@ struct Released {
 
 WindowRef WindowOf(CXDocWindow* inWindow) { return inWindow != nullptr ? inWindow->GetWindowRef() : nullptr; }
 
-UInt32 WholeHertz(float inRate) { return inRate > 0 ? UInt32(inRate) : 0; }
 
 }  // namespace
 
@@ -207,13 +206,13 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
     case kCmdSwapChannels: RunEdit(kOpCodeSwapLRChannels, inPrms, CFSTR("Swap L&R Channels")); return true;
 
     case kCmdCutBeforeLoop:
-      if (loopOn && loopStart != 0) cutOrTrim(0, before(loopStart), kBothChannels, kOpCodeClear);
+      if (loopOn && loopStart != 0) cutOrTrim(0, before(loopStart), kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutBeforeEditPosition:
-      if (editPosition != 0) cutOrTrim(0, before(editPosition), kBothChannels, kOpCodeClear);
+      if (editPosition != 0) cutOrTrim(0, before(editPosition), kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutBeforePlayback:
-      if (playback != 0) cutOrTrim(0, before(playback), kBothChannels, kOpCodeClear);
+      if (playback != 0) cutOrTrim(0, before(playback), kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutBeforeSelection: {
       if (!selected) return true;
@@ -227,13 +226,13 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
       return true;
     }
     case kCmdCutAfterLoop:
-      if (loopOn && loopEnd < frames) cutOrTrim(after(loopEnd), frames, kBothChannels, kOpCodeClear);
+      if (loopOn && loopEnd < frames) cutOrTrim(after(loopEnd), frames, kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutAfterEditPosition:
-      if (editPosition < frames) cutOrTrim(after(editPosition), frames, kBothChannels, kOpCodeClear);
+      if (editPosition < frames) cutOrTrim(after(editPosition), frames, kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutAfterPlayback:
-      if (playback < frames) cutOrTrim(after(playback), frames, kBothChannels, kOpCodeClear);
+      if (playback < frames) cutOrTrim(after(playback), frames, kChannelBoth, kOpCodeClear);
       return true;
     case kCmdCutAfterSelection: {
       if (!selected) return true;
@@ -246,11 +245,11 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
     }
     case kCmdTrimToLoop:
       if (loopOn && loopStart < loopEnd)
-        cutOrTrim(before(loopStart), AdjustByOffsetAfterTrim(loopEnd, frames), kBothChannels, kOpCodeTrim);
+        cutOrTrim(before(loopStart), AdjustByOffsetAfterTrim(loopEnd, frames), kChannelBoth, kOpCodeTrim);
       return true;
     case kCmdTrimToSelection:
       if (selected && mSample->GetAudioSelectionStart() < mSample->GetAudioSelectionEnd())
-        cutOrTrim(before(mSample->GetAudioSelectionStart()), after(mSample->GetAudioSelectionEnd()), kBothChannels,
+        cutOrTrim(before(mSample->GetAudioSelectionStart()), after(mSample->GetAudioSelectionEnd()), kChannelBoth,
                   kOpCodeTrim);
       return true;
 
@@ -297,7 +296,7 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
       const auto* record = static_cast<const EditorLRToStereoParams*>(ioParam);
       if (record == nullptr || mSample->IsMono()) return true;
       Released<CEPrmsLRToStereo> join(new CEPrmsLRToStereo());
-      Released<CAudioSelection> whole(new CAudioSelection(kBothChannels, 0, frames));
+      Released<CAudioSelection> whole(new CAudioSelection(kChannelBoth, 0, frames));
       join->mAudioSelection = whole.get();
       join->mLeftFile = record->left;
       join->mRightFile = record->right;
@@ -322,7 +321,7 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
 
     case kCmdTempoLoopSheet:
       ThrowIfOSStatus_(CXBpmLoopDLG::ExecuteDialog(WindowOf(GetDocWindow()), this,
-                                                   WholeHertz(mSample->GetSamplingFreq()), mSample->GetBPMTempo()));
+                                                   CEditorSheetValues::WholeHertz(mSample->GetSamplingFreq()), mSample->GetBPMTempo()));
       return true;
     case kCmdTempoLoop: {
       const auto* request = static_cast<const CXBpmLoopDLG::LoopMsg*>(ioParam);
@@ -332,7 +331,7 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
       // with the alert; nothing changes.
       double length = 0;
       if (std::isfinite(request->mTempo) && request->mTempo > 0 && beats > 0 && beats <= kMaxFrames)
-        length = CNumericalUtilities::BpmToFrames(WholeHertz(mSample->GetSamplingFreq()), UInt32(beats),
+        length = CNumericalUtilities::BpmToFrames(CEditorSheetValues::WholeHertz(mSample->GetSamplingFreq()), UInt32(beats),
                                                   request->mTempo);
       UInt64 start = playback;
       switch (request->mPlacement) {
@@ -400,7 +399,7 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
 SInt32 CAudioFileEditorDoc::DoInsertSilence(UInt32 inPosition) {
   if (mSample == nullptr) return err_NilPointer;
   if (!mSample->IsEditable()) return kEditorFileNotEditable;
-  return CXInsertSilenceDLG::ExecuteDialog(WindowOf(GetDocWindow()), this, WholeHertz(mSample->GetSamplingFreq()),
+  return CXInsertSilenceDLG::ExecuteDialog(WindowOf(GetDocWindow()), this, CEditorSheetValues::WholeHertz(mSample->GetSamplingFreq()),
                                            inPosition);
 }
 
@@ -496,7 +495,7 @@ SInt32 CAudioFileEditorDoc::DoResample(UInt32 inRate, SInt32 inQuality) {
   SInt32 result = noErr;
   try {
     Released<CEPrmsResample> resample(new CEPrmsResample());
-    Released<CAudioSelection> whole(new CAudioSelection(kBothChannels, 0, mSample->GetNumOfFrames()));
+    Released<CAudioSelection> whole(new CAudioSelection(kChannelBoth, 0, mSample->GetNumOfFrames()));
     resample->mAudioSelection = whole.get();
     resample->mNewRate = float(inRate);
     const SInt32 opCode = resample->SetQuality(inQuality);

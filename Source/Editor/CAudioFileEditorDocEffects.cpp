@@ -24,6 +24,7 @@
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Editor/CEditorSheetValues.h"
 #include "Editor/COfflineEffectSeams.h"
 #include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CX_XPasteDLG.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr UInt16 kBothChannels = 2;
 constexpr SInt16 kNoLoop = 3;
 constexpr SInt32 kIdentifierCrossFadePaste = 29;
 constexpr SInt32 kKindBuiltIn = 0;
@@ -207,7 +207,7 @@ OfflineEffectRequest RequestFor(CAudioSample* inSample, SInt32 inKind, SInt32 in
   request.mKind = inKind;
   request.mIdentifier = inIdentifier;
   const float rate = inSample->GetSamplingFreq();
-  request.mRate = rate > 0 ? UInt32(rate) : 0;
+  request.mRate = CEditorSheetValues::WholeHertz(rate);
   request.mChannels = inSample->GetNumOfChannels();
   request.mStart = inSelection->GetStart();
   request.mEnd = inSelection->GetEnd();
@@ -260,9 +260,9 @@ SInt32 CAudioFileEditorDoc::DoProcessEfx(SInt32 inKind, SInt32 inIdentifier, voi
     ThrowIfNil_(work.selection);
     CAudioSelection* selection = work.selection;
     const UInt16 channels = mSample->GetNumOfChannels();
-    const bool stereoPane = selection->GetChannel() == kBothChannels && channels >= 2;
-    if (selection->GetChannel() != kBothChannels && channels == 1)
-      selection->SetAudioSelection(selection->GetStart(), selection->GetEnd(), kBothChannels, 0);
+    const bool stereoPane = selection->GetChannel() == kChannelBoth && channels >= 2;
+    if (selection->GetChannel() != kChannelBoth && channels == 1)
+      selection->SetAudioSelection(selection->GetStart(), selection->GetEnd(), kChannelBoth, 0);
 
     UInt32 subCode = kEffect;
     if (builtIn != nullptr) {
@@ -379,7 +379,7 @@ SInt32 CAudioFileEditorDoc::PreparePrmsProcessEfxXFadeLoop(SInt32 inIdentifier, 
     return err_NilPointer;
   return CodeOf([&] {
     if (inIdentifier == 24 && mSample->IsAudioLoopOn() && mSample->IsThereAudioSelection()) {
-      ioSelection->SetAudioSelection(mSample->GetAudioLoopStart(), mSample->GetAudioLoopEnd(), kBothChannels, 0);
+      ioSelection->SetAudioSelection(mSample->GetAudioLoopStart(), mSample->GetAudioLoopEnd(), kChannelBoth, 0);
       PlayerSelectionParams params{ioSelection, 1};
       SendToSample(kPlayerCmd_SetSelection, &params);
     }
@@ -400,11 +400,11 @@ SInt32 CAudioFileEditorDoc::PreparePrmsProcessEfxXFadeLoop(SInt32 inIdentifier, 
       ThrowIfNil_(prms);
       ThrowIfFailed(CAudioFile::CreateAudioFile(&second, mSample->GetAudioFile(), 0, 7, 0, nullptr));
       ThrowIfNil_(second);
-      ioSelection->SetAudioSelection(start, end, kBothChannels, 0);
+      ioSelection->SetAudioSelection(start, end, kChannelBoth, 0);
       // The audio before the loop that its end is faded with: the loop's length ending at its start.
       const UInt32 length = end - std::min(start, end);
       second->SetCycle(length > start ? 0 : start - length, start);
-      *outPreviewer = NewPreviewer(OfflinePreviewKind::kXFadeLoop, mSample, effect, kBothChannels, second);
+      *outPreviewer = NewPreviewer(OfflinePreviewKind::kXFadeLoop, mSample, effect, kChannelBoth, second);
     });
     if (second != nullptr) second->Release(nullptr);
     if (made != noErr) {
@@ -439,7 +439,7 @@ void MakeWithClipboard(CAudioSample* inSample, const OfflineEffectRequest& inReq
   const SInt32 made = CodeOf([&] {
     ThrowIfNil_(prms);
     ThrowIfFailed(prms->InitializeAudioFileArray(&clipFile, 1));
-    *outPreviewer = NewPreviewer(OfflinePreviewKind::kMix, inSample, effect, kBothChannels, clipFile);
+    *outPreviewer = NewPreviewer(OfflinePreviewKind::kMix, inSample, effect, kChannelBoth, clipFile);
   });
   if (made != noErr) {
     effect->Release(nullptr);
@@ -488,7 +488,7 @@ SInt32 CAudioFileEditorDoc::PreparePrmsProcessEfxXReplace(CAudioEffect** outEffe
     }
     end = std::min(end, mSample->GetNumOfFrames());
     start = std::min(start, end);
-    ioSelection->SetAudioSelection(start, end, kBothChannels, 0);
+    ioSelection->SetAudioSelection(start, end, kChannelBoth, 0);
     ThrowIfFailed(ConfirmToEditOnBothChannels(ioSelection));
     PlayerSelectionParams params{ioSelection, 0};
     SendToSample(kPlayerCmd_SetSelection, &params);
@@ -553,7 +553,7 @@ void CAudioFileEditorDoc::AddPeakMarker(UInt32 inFrame) {
   Str255 name{};
   name[0] = UInt8(std::strlen(text));
   std::memcpy(name + 1, text, name[0]);
-  MarkerPositionParams params{0, kBothChannels, inFrame, name, nullptr};
+  MarkerPositionParams params{0, kChannelBoth, inFrame, name, nullptr};
   CodeOf([&] { WithoutUndo(mSample, [&] { SendToSample(kCmdAddGenericMarker, &params); }); });
 }
 
@@ -576,7 +576,7 @@ SInt32 CAudioFileEditorDoc::DoXPaste(UInt32 inPosition) {
   return CodeOf([&] {
     if (gEffectMaker == nullptr) Throw_(err_NilPointer);
     CAudioFile* clipFile = ClipboardSource(clipLength);
-    auto* insertion = new CAudioSelection(kBothChannels, inPosition, inPosition);
+    auto* insertion = new CAudioSelection(kChannelBoth, inPosition, inPosition);
     PlayerSelectionParams params{insertion, 0};
     SendToSample(kPlayerCmd_SetSelection, &params);
     OfflineEffectRequest request = RequestFor(mSample, kKindVST, kIdentifierCrossFadePaste, insertion, nullptr);

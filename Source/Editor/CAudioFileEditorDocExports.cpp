@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr UInt16 kBothChannels = 2;
 constexpr UInt16 kLeftChannel = 0;
 constexpr UInt16 kRightChannel = 1;
 // The channel modes of the sample's command 193.
@@ -418,7 +417,7 @@ SInt32 CAudioFileEditorDoc::DoExportMonoToStereo(CFURLRef inURL, bool inReplacin
 
 SInt32 CAudioFileEditorDoc::DoExportStereoToLR(CAudioSelection* inSelection) {
   if (inSelection == nullptr) return err_NilPointer;
-  inSelection->SetAudioSelection(inSelection->GetStart(), inSelection->GetEnd(), kBothChannels, 0);
+  inSelection->SetAudioSelection(inSelection->GetStart(), inSelection->GetEnd(), kChannelBoth, 0);
   return DoExportToFolder(inSelection, &CXNavDoExportStereoToLR);
 }
 
@@ -540,7 +539,7 @@ SInt32 CAudioFileEditorDoc::DoRegionsToFiles(CFURLRef inFolder, UInt8 inFlag) {
   for (UInt32 index = 1; index <= count; ++index) {
     const CAudioRegion* region = mSample->GetAudioRegionAtIndex(SInt32(index));
     if (region == nullptr) return err_NilPointer;
-    spans.push_back({region->GetRegionStart(), region->GetRegionEnd(), kBothChannels,
+    spans.push_back({region->GetRegionStart(), region->GetRegionEnd(), kChannelBoth,
                      inFlag != 0 ? std::string() : NameOfPascal(region->GetRegionName())});
   }
   return DoSelectionsToFiles(inFolder, spans, inFlag);
@@ -568,7 +567,7 @@ SInt32 CAudioFileEditorDoc::DoMarkersToFiles(CFURLRef inFolder, UInt8 inFlag) {
     const UInt32 start = std::min(markers[i]->GetPosition(), frames);
     const UInt32 end = i + 1 < markers.size() ? std::min(markers[i + 1]->GetPosition(), frames) : frames;
     if (end <= start) continue;
-    spans.push_back({start, end, kBothChannels, inFlag != 0 ? std::string() : NameOfPascal(markers[i]->GetMarkerName())});
+    spans.push_back({start, end, kChannelBoth, inFlag != 0 ? std::string() : NameOfPascal(markers[i]->GetMarkerName())});
   }
   return DoSelectionsToFiles(inFolder, spans, inFlag);
 }

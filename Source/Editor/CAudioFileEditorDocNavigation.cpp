@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UInt16 kBothChannels = 2;
 // The name of the markers placed at a peak: list 6133 item 13, "Peak" without it.
 constexpr SInt16 kPeakNameList = 6133;
 constexpr SInt16 kPeakNameItem = 13;
@@ -124,7 +123,7 @@ bool CAudioFileEditorDoc::ObeyNavigationCommand(SInt32 inCommand, void* ioParam,
 
   // A generic marker on both channels, with the default name unless one is given.
   auto addMarker = [&](UInt32 inFrame, const unsigned char* inName = nullptr) {
-    MarkerPositionParams marker{0, kBothChannels, inFrame, inName, nullptr};
+    MarkerPositionParams marker{0, kChannelBoth, inFrame, inName, nullptr};
     ThrowIfOSStatus_(SendToSample(kCmdAddGenericMarker, &marker));
   };
   // The edit marker selected alone, moved to the frame as one positioning.
@@ -152,7 +151,7 @@ bool CAudioFileEditorDoc::ObeyNavigationCommand(SInt32 inCommand, void* ioParam,
     case kCmdLoopSelection: mSample->LoopSelection(); return true;
     case kCmdSelectTheRegion:
       if (CAudioRegion* region = mSample->GetSelectedAudioRegion())
-        SetSampleSelection(region->GetRegionStart(), region->GetRegionEnd(), kBothChannels, 1);
+        SetSampleSelection(region->GetRegionStart(), region->GetRegionEnd(), kChannelBoth, 1);
       return true;
     case kCmdSetSelection:
       if (const auto* given = static_cast<const CAudioSelection*>(ioParam))
@@ -267,7 +266,7 @@ bool CAudioFileEditorDoc::ObeyNavigationCommand(SInt32 inCommand, void* ioParam,
     case kCmdZoomToLoop:
       // Only the views go to the loop: the sample's selection stays.
       if (loopOn) {
-        inSelection->SetAudioSelection(loopStart, loopEnd, kBothChannels, 0);
+        inSelection->SetAudioSelection(loopStart, loopEnd, kChannelBoth, 0);
         view(CXAudioSampleScrollingGUI::kCmdZoomToSelection, inSelection);
       }
       return true;

@@ -81,7 +81,6 @@ bool HasClip() {
   return clip != nullptr && !clip->IsClipboardEmpty();
 }
 
-constexpr UInt16 kBothChannels = 2;
 // The alerts of the processing commands.
 constexpr SInt32 kEditorErrorsListID = 12000;
 constexpr SInt32 kEditorErrorItem = 1;
@@ -227,13 +226,13 @@ void CAudioFileEditorDoc::ObeyOutputCommand(SInt32 inCommand, void* ioParam, CAu
       return;
     case kCmdSaveLoopAs:
       if (!mSample->IsAudioLoopOn()) return;
-      inSelection->SetAudioSelection(mSample->GetAudioLoopStart(), mSample->GetAudioLoopEnd(), kBothChannels, 0);
+      inSelection->SetAudioSelection(mSample->GetAudioLoopStart(), mSample->GetAudioLoopEnd(), kChannelBoth, 0);
       ThrowIfFailed(DoSaveAudioSelectionAs(inSelection, nullptr));
       return;
     case kCmdSaveRegionAs: {
       const CAudioRegion* region = mSample->GetSelectedAudioRegion();
       if (region == nullptr) return;
-      inSelection->SetAudioSelection(region->GetRegionStart(), region->GetRegionEnd(), kBothChannels, 0);
+      inSelection->SetAudioSelection(region->GetRegionStart(), region->GetRegionEnd(), kChannelBoth, 0);
       ThrowIfFailed(DoSaveAudioSelectionAs(inSelection, nullptr));
       return;
     }
@@ -326,8 +325,8 @@ void CAudioFileEditorDoc::ObeyProcessingCommand(SInt32 inCommand, void* ioParam,
     case kCmdCopyLeftToRight:
     case kCmdCopyRightToLeft: {
       if (!mSample->IsEditable() || mSample->GetNumOfChannels() < 2) return;
-      if (inSelection->GetChannel() != kBothChannels) {
-        inSelection->SetAudioSelection(inSelection->GetStart(), inSelection->GetEnd(), kBothChannels, 0);
+      if (inSelection->GetChannel() != kChannelBoth) {
+        inSelection->SetAudioSelection(inSelection->GetStart(), inSelection->GetEnd(), kChannelBoth, 0);
         PlayerSelectionParams params{inSelection, 0};
         mSample->DoCommand(kPlayerCmd_SetSelection, &params);
       }

@@ -3,6 +3,7 @@
 // carry a mark or a text of their own (list 1003), set also while the item is disabled.
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
+#include "Core/EditModel/CAudioSelection.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Editor/CAudioFileEditorDoc.h"
 
@@ -13,7 +14,6 @@ constexpr SInt16 kShowLoopWindowItem = 9, kHideLoopWindowItem = 10;
 constexpr SInt16 kShowMarkerListItem = 11, kHideMarkerListItem = 12;
 constexpr SInt16 kLockLoopLengthItem = 19, kUnlockLoopLengthItem = 20;
 constexpr SInt16 kLoopOnItem = 21, kLoopOffItem = 22;
-constexpr UInt16 kBothChannels = 2;
 
 // What a row's enabling depends on.
 enum class When {
@@ -143,7 +143,7 @@ bool CAudioFileEditorDoc::AskEditorRowStatus(SInt32 inCommand, Boolean& outEnabl
         case When::kMarkerSelected: condition = sample->IsThereASelectedGenericMarker(); break;
         case When::kSwapChannels:
           condition = sample->IsEditable() && !sample->IsMono() &&
-                      (!sample->IsThereAudioSelection() || sample->GetAudioSelectionChannel() == kBothChannels);
+                      (!sample->IsThereAudioSelection() || sample->GetAudioSelectionChannel() == kChannelBoth);
           break;
         case When::kEditInsideSelection: condition = insideSelection(sample->GetEditPosition()); break;
         case When::kLoopStartInsideSelection: condition = insideSelection(sample->GetAudioLoopStart()); break;

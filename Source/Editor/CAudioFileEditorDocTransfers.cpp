@@ -23,7 +23,6 @@ using tph::editor::CodeOf;
 
 namespace {
 
-constexpr UInt16 kBothChannels = 2;
 
 CDiscCodeTaker* gDiscCodeTaker = nullptr;
 CSampleDumpSender* gSampleDumpSender = nullptr;
@@ -351,7 +350,7 @@ void CAudioFileEditorDoc::ObeyTransferCommand(SInt32 inCommand, void* ioParam, C
             GetWindow(), this, nullptr, kResultBadValue, nullptr, kStandardButtonCFText);
         return;
       }
-      inSelection->SetAudioSelection(start, end, kBothChannels, 0);
+      inSelection->SetAudioSelection(start, end, kChannelBoth, 0);
       BatchProcessorNewItemPrms item{-1, mSample, inSelection, nullptr};
       tph::ProcessCommandByApp(kAppCmd_AddItemToBatchProcessor, &item);
       return;
@@ -366,7 +365,7 @@ void CAudioFileEditorDoc::ObeyTransferCommand(SInt32 inCommand, void* ioParam, C
       for (UInt32 index = 1; index <= count; ++index) {
         const CAudioRegion* region = mSample->GetAudioRegionAtIndex(SInt32(index));
         if (region == nullptr || region->GetRegionEnd() <= region->GetRegionStart()) continue;
-        CAudioSelection range(kBothChannels, region->GetRegionStart(), region->GetRegionEnd());
+        CAudioSelection range(kChannelBoth, region->GetRegionStart(), region->GetRegionEnd());
         DoAddTrkToBatchProcessor(&range, nullptr);
       }
       return;

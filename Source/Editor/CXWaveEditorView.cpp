@@ -4,7 +4,9 @@
 
 #include "AudioEngine/CAudioSample.h"
 #include "ClassLib/LException.h"
+#include "ClassLib/LStr255.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Editor/CEditorSheetValues.h"
 #include "Editor/CXAudioSampleFrameWindowView.h"
 #include "Editor/CXAudioSampleOverviewGUI.h"
 #include "Editor/CXAudioSampleScrollingGUI.h"
@@ -140,13 +142,10 @@ SInt16 CXWaveEditorView::DoUpdateAudioFileInfo(CAudioSample* inSample) {
     for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((type >> shift) & 0xFF);
     const float rate = inSample->GetSamplingFreq();
     const UInt16 bits = inSample->GetNumOfBitsPerSample();
-    text += "-" + std::to_string(rate > 0.0f ? static_cast<UInt32>(rate) : 0u) + "-" + std::to_string(bits);
+    text += "-" + std::to_string(CEditorSheetValues::WholeHertz(rate)) + "-" + std::to_string(bits);
     if (bits == 32 && inSample->GetAre32BitsFloats()) text += "f";
   }
-  Str255 caption = {0};
-  caption[0] = static_cast<UInt8>(std::min<size_t>(text.size(), 255));
-  std::copy_n(text.begin(), caption[0], caption + 1);
-  mCaption->SetDescriptor(caption);
+  mCaption->SetDescriptor(LStr255(text.c_str()));
   return 0;
 }
 
