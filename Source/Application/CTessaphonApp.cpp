@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "Application/CAudioGeneratorDoc.h"
@@ -68,10 +67,6 @@ CTessaphonApp::FolderLocator& PlugInFolderLocator() {
   return sLocator;
 }
 
-void ThrowIfError(SInt32 inCode) {
-  if (inCode != 0) Throw_(inCode);
-}
-
 }  // namespace
 
 CTessaphonApp::CTessaphonApp(CFStringRef inMenuBarName, CFStringRef inNibName)
@@ -107,16 +102,16 @@ SInt32 CTessaphonApp::CheckSystemVersion() {
 SInt32 CTessaphonApp::InitApplication() {
   SInt32 result = 0;
   try {
-    ThrowIfError(CheckSystemVersion());
+    ThrowIfOSStatus_(CheckSystemVersion());
     RaiseOpenFilesLimit();
     CMacOSUtilities::InitIsAltiVecAvailable();
     CSIMDUtilities::Initialize();
     HMSetTagDelay(kHelpTagDelay);
-    ThrowIfError(CheckVirtualMemory());
+    ThrowIfOSStatus_(CheckVirtualMemory());
     CResourceUtilities::SetAppResFileNum(CurResFile());
-    ThrowIfError(CreateCAppTextTraits());
+    ThrowIfOSStatus_(CreateCAppTextTraits());
 
-    ThrowIfError(CXSplashDLG::CreateSplashDLGStaticInstance());
+    ThrowIfOSStatus_(CXSplashDLG::CreateSplashDLGStaticInstance());
     CXSplashDLG* splash = CXSplashDLG::GetSplashDLG();
     ThrowIfNil_(splash);
     Str255 version = {0};
@@ -159,11 +154,11 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
       CAESendsMgrClipboard::CreateAESendsMgrClipStaticInstance();
       break;
     case 5:
-      ThrowIfError(CreatePreferencesManager());
-      ThrowIfError(CAudioFileFactory::VerifyRdWrPrivilegesAccessToFolders());
+      ThrowIfOSStatus_(CreatePreferencesManager());
+      ThrowIfOSStatus_(CAudioFileFactory::VerifyRdWrPrivilegesAccessToFolders());
       break;
     case 6: {
-      ThrowIfError(CreateTimePoller());
+      ThrowIfOSStatus_(CreateTimePoller());
       CTimePoller* poller = CTimePoller::GetTimePoller();
       ThrowIfNil_(poller);
       poller->StartBroadcasting();
@@ -179,29 +174,29 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
       CLevelDisplayerSetter::AssignLevelDisplayerSetter(mLevelDisplayerSetter);
       break;
     case 8:
-      ThrowIfError(CTessaphonProject::CreateProjectManagerStaticInstance());
-      ThrowIfError(AddToProjectManager(nullptr));
+      ThrowIfOSStatus_(CTessaphonProject::CreateProjectManagerStaticInstance());
+      ThrowIfOSStatus_(AddToProjectManager(nullptr));
       mProjectClientAdded = true;
       break;
     case 9:
-      ThrowIfError(CreateAudioDriverManager());
+      ThrowIfOSStatus_(CreateAudioDriverManager());
       mAudioDriverRouter = CAudioDriverRouter::GetAudioDriverRouter();
       ThrowIfNil_(mAudioDriverRouter);
-      ThrowIfError(mAudioDriverRouter->PreInitialize());
+      ThrowIfOSStatus_(mAudioDriverRouter->PreInitialize());
       break;
     case 10:
-      ThrowIfError(CAudioGeneratorManager::CreateAGMgrStaticInstance());
+      ThrowIfOSStatus_(CAudioGeneratorManager::CreateAGMgrStaticInstance());
       mAudioGeneratorMgr = CAudioGeneratorManager::GetAudioGeneratorManager();
       ThrowIfNil_(mAudioGeneratorMgr);
       mAudioGeneratorMgr->AddRef(this);
-      ThrowIfError(mAudioGeneratorMgr->Initialize());
-      ThrowIfError(mAudioDriverRouter->Initialize(mAudioGeneratorMgr->GetAudioOutputManager()));
+      ThrowIfOSStatus_(mAudioGeneratorMgr->Initialize());
+      ThrowIfOSStatus_(mAudioDriverRouter->Initialize(mAudioGeneratorMgr->GetAudioOutputManager()));
       break;
     case 11:
-      ThrowIfError(CAudioFileFactory::CreateAudioFileFactoryStaticInstance());
+      ThrowIfOSStatus_(CAudioFileFactory::CreateAudioFileFactoryStaticInstance());
       break;
     case 12:
-      ThrowIfError(CAudioFileClipboard::CreateAudioFileClipStaticInstance());
+      ThrowIfOSStatus_(CAudioFileClipboard::CreateAudioFileClipStaticInstance());
       break;
     case 13: {
       auto* progress = new (std::nothrow) CXProgressDLG(CFSTR("Progress DLG1"));
@@ -491,7 +486,6 @@ int AppMain() {
   UEnvironment::InitEnvironment();
   UDebugging::SetDebugThrow(debugAction_Nothing);
   UDebugging::SetDebugSignal(debugAction_Nothing);
-  std::memcpy(gApplicationName, "\x09Tessaphon", 10);
   SInt32 result = 0;
   {
     CTessaphonApp application(CFSTR("MainMenu"), CFSTR("MainMenu"));

@@ -19,15 +19,11 @@ namespace {
 constexpr UInt32 kAppProjectID = 'Tph+';
 constexpr float kAppProjectVersion = 1.1f;
 
-void ThrowIfError(SInt32 inCode) {
-  if (inCode != 0) Throw_(inCode);
-}
-
 // A flag and, when set, the object's block.
 template <typename Object>
 void WriteFlaggedBlock(CXStream& inStream, Object* inObject) {
   inStream << UInt32(inObject != nullptr ? 1 : 0);
-  if (inObject != nullptr) ThrowIfError(inObject->WriteProjectData(&inStream, nullptr));
+  if (inObject != nullptr) ThrowIfOSStatus_(inObject->WriteProjectData(&inStream, nullptr));
 }
 
 // A set flag is read by the object, or is refused without one.
@@ -37,7 +33,7 @@ void ReadFlaggedBlock(CXStream& inStream, Object* inObject) {
   inStream >> flag;
   if (flag != 1) return;
   if (inObject == nullptr) Throw_(kProjectDataTypeMismatch);
-  ThrowIfError(inObject->ReadProjectData(&inStream, nullptr));
+  ThrowIfOSStatus_(inObject->ReadProjectData(&inStream, nullptr));
 }
 
 void ReadIdentity(CXStream& inStream) {
@@ -98,7 +94,7 @@ SInt16 CTessaphonApp::ReadProjectData(CXStream* inStream, UInt32* outLength) {
     UInt32 recorderFlag = 0;
     stream >> recorderFlag;
     // From here on the old recorder is gone whatever ends the read; a working one takes its place.
-    ThrowIfError(ReplaceMasterOutRecDoc(&stream, recorderFlag == 1));
+    ThrowIfOSStatus_(ReplaceMasterOutRecDoc(&stream, recorderFlag == 1));
     ReadFlaggedBlock(stream, CAudioGeneratorManager::GetAudioManager());
     ReadFlaggedBlock(stream, mAudioGeneratorMgr != nullptr ? mAudioGeneratorMgr->GetAudioOutputManager() : nullptr);
     UInt32 visible = 0;
@@ -155,7 +151,7 @@ SInt32 CTessaphonApp::ProjectLoadEnd(CXStream* inFile) {
     UInt32 flag = 0;
     *inFile >> flag;
     // A PlayList block without a PlayList to take it stays unread.
-    if (flag != 0 && mPlayListDoc != nullptr) ThrowIfError(mPlayListDoc->ReadProjectData(inFile, nullptr));
+    if (flag != 0 && mPlayListDoc != nullptr) ThrowIfOSStatus_(mPlayListDoc->ReadProjectData(inFile, nullptr));
     return 0;
   });
 }

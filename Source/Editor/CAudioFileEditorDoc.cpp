@@ -375,14 +375,7 @@ void CAudioFileEditorDoc::ShowHideLoopWnd(UInt8 inShow) {
     mLoopWnd->Hide();
     return;
   }
-  if (mSample != nullptr && mSample->IsThereAudioSelection()) {
-    CodeOf([&] {
-      auto* cleared = new CAudioSelection();
-      PlayerSelectionParams params{cleared, 0};
-      mSample->DoCommand(kPlayerCmd_SetSelection, &params);
-      cleared->Release(nullptr);
-    });
-  }
+  if (mSample != nullptr && mSample->IsThereAudioSelection()) SetSampleSelection(0, 0, kChannelBoth);
   mLoopWnd->Show();
 }
 

@@ -31,8 +31,11 @@
 #include "Editor/CXInsertSilenceDLG.h"
 #include "Editor/CXPeakRMSInfoDLG.h"
 #include "Editor/CXResamplingDLG.h"
+#include "Editor/EditorStepCode.h"
 
 namespace {
+
+using tph::editor::CodeOf;
 
 constexpr UInt64 kMaxFrames = std::numeric_limits<UInt32>::max();
 // The blocks of silence written for an insertion.
@@ -427,8 +430,7 @@ SInt32 CAudioFileEditorDoc::DoInsertSilence(UInt32 inPosition, UInt32 inFrames) 
   if (PrepareUndo(&action, CFSTR("Insert Silence")) != noErr) return noErr;
   CPhysicalFile* silence = nullptr;
   CAudioFile* handle = nullptr;
-  SInt32 result = noErr;
-  try {
+  const SInt32 result = CodeOf([&] {
     std::unique_ptr<CAudioFilePrms, PrmsReleased> prms(mSample->GetAudioFilePrms());
     ThrowIfNil_(prms.get());
     prms->SetNumOfFrames(0);
@@ -464,11 +466,7 @@ SInt32 CAudioFileEditorDoc::DoInsertSilence(UInt32 inPosition, UInt32 inFrames) 
     CAudioSample::EditCmdStruct edit{kOpCodePaste, paste.get()};
     ThrowIfOSStatus_(SendToSample(kSampleCmd_Edit, &edit));
     SetSampleSelection(inPosition, inPosition + written, channel);
-  } catch (const LException& e) {
-    result = e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    result = err_NilPointer;
-  }
+  });
   // The temporary file goes from the disk with its last holder.
   if (handle != nullptr) handle->Release(nullptr);
   if (silence != nullptr) silence->Release(nullptr);
