@@ -177,10 +177,18 @@ UInt32 CAudioGeneratorManager::GetNumOfRecentAudioFiles() { return mNumOfRecentA
 UInt32 CAudioGeneratorManager::GetNumOfRecentProjects() { return mNumOfRecentProjects; }
 
 Boolean CAudioGeneratorManager::SupportFileIdentifiedByOSType(UInt32 inFileType) {
-  return inFileType == 'AIFF' || inFileType == 'Sd2f' || inFileType == 'WAVE';
+  return IsEditableAudioFileType(inFileType);
 }
 
 Boolean CAudioGeneratorManager::SupportFileIdentifiedByDotExtension(CFStringRef inName) {
+  return HasEditableAudioFileExtension(inName);
+}
+
+Boolean CAudioGeneratorManager::IsEditableAudioFileType(UInt32 inFileType) {
+  return inFileType == 'AIFF' || inFileType == 'Sd2f' || inFileType == 'WAVE';
+}
+
+Boolean CAudioGeneratorManager::HasEditableAudioFileExtension(CFStringRef inName) {
   if (inName == nullptr) return false;
   for (CFStringRef extension : {CFSTR(".aif"), CFSTR(".wav"), CFSTR(".sd2"), CFSTR(".aiff"), CFSTR(".wave"),
                                 CFSTR(".sd2f")})

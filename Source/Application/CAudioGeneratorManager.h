@@ -209,6 +209,10 @@ public:
   // ".sd2", ".aiff", ".wave", ".sd2f" (case-sensitive).
   Boolean SupportFileIdentifiedByOSType(UInt32 inFileType) override;
   Boolean SupportFileIdentifiedByDotExtension(CFStringRef inName) override;
+  // The audio files the program edits as they are, by type (AIFF, Sound Designer II, WAVE) and by
+  // extension; the application's open dialogs ask the same.
+  static Boolean IsEditableAudioFileType(UInt32 inFileType);
+  static Boolean HasEditableAudioFileExtension(CFStringRef inName);
 
   // The recent documents. Update: the file to the top of the list of the kind (1 audio files, 2
   // projects), the oldest dropping past the limit, then the submenu rebuilt; "nilP" for null, 2397 for a

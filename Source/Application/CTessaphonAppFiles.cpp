@@ -49,13 +49,6 @@ std::string PathOf(CFURLRef inURL) {
   return reinterpret_cast<const char*>(path);
 }
 
-bool EndsWith(CFStringRef inName, const char* inSuffix) {
-  CFStringRef suffix = CFStringCreateWithCString(nullptr, inSuffix, kCFStringEncodingUTF8);
-  const bool ends = suffix != nullptr && CFStringHasSuffix(inName, suffix);
-  if (suffix != nullptr) CFRelease(suffix);
-  return ends;
-}
-
 // A file of the user's written in full or not at all: the sound goes into a hidden file beside the
 // destination, which replaces it only once the conversion is complete.
 SInt32 ConvertIntoAIFF(Movie inMovie, const std::string& inDestination) {
@@ -80,15 +73,11 @@ SInt32 ConvertIntoAIFF(Movie inMovie, const std::string& inDestination) {
 }  // namespace
 
 Boolean CTessaphonApp::SupportFileIdentifiedByOSType(UInt32 inFileType) {
-  return inFileType == 'AIFF' || inFileType == 'WAVE' || inFileType == 'Sd2f';
+  return CAudioGeneratorManager::IsEditableAudioFileType(inFileType);
 }
 
 Boolean CTessaphonApp::SupportFileIdentifiedByDotExtension(CFStringRef inName) {
-  if (inName == nullptr) return false;
-  for (const char* extension : {".aif", ".wav", ".sd2", ".aiff", ".wave", ".sd2f"}) {
-    if (EndsWith(inName, extension)) return true;
-  }
-  return false;
+  return CAudioGeneratorManager::HasEditableAudioFileExtension(inName);
 }
 
 SInt32 CTessaphonApp::OpenDocument(FSRef* inFile) {
