@@ -89,10 +89,20 @@ public:
 
   // While a read window is open the header's reads are served from blocks of the data fork read once, and
   // its length is asked once: a load walks the chunk headers from the start again and again, and they lie
-  // close together. The physical file opens the window around Load and closes it after; nothing writes
-  // while it is open, so no block can go stale.
+  // close together. The physical file opens the window around Load and closes it after (ReadWindowScope,
+  // also when Load throws); nothing writes while it is open, so no block can go stale.
   void OpenReadWindow();
   void CloseReadWindow();
+  class ReadWindowScope {
+  public:
+    explicit ReadWindowScope(CAudioFileHeader& inHeader) : mHeader(inHeader) { mHeader.OpenReadWindow(); }
+    ~ReadWindowScope() { mHeader.CloseReadWindow(); }
+    ReadWindowScope(const ReadWindowScope&) = delete;
+    ReadWindowScope& operator=(const ReadWindowScope&) = delete;
+
+  private:
+    CAudioFileHeader& mHeader;
+  };
 
   // The chunk stream AIFF and WAVE share: an 8-byte chunk header (the ID big-endian, then the size in
   // the format's byte order), a pad byte after a chunk of odd size, and container chunks ('FORM',

@@ -362,9 +362,11 @@ UInt32 CPhysicalFile::Bytes2Frames(UInt64 inBytes) {
 
 SInt16 CPhysicalFile::LoadAudioFileHeader() {
   if (mHeader == nullptr) return kNilResult;
-  mHeader->OpenReadWindow();
-  SInt16 err = mHeader->Load();
-  mHeader->CloseReadWindow();
+  SInt16 err = noErr;
+  {
+    CAudioFileHeader::ReadWindowScope window(*mHeader);
+    err = mHeader->Load();
+  }
   if (err == noErr) mPrmsDirty = 0;
   return err;
 }
