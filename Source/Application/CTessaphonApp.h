@@ -236,6 +236,9 @@ private:
   // The Window menu's documents: each generator document with a window (creation order, 99 at most) gets
   // the command value 4022 + n and an item of its window's title below a separator; the others none.
   void RebuildWindowMenu(MenuRef inMenu);
+  // The driver submenu's list: below a separator one item per driver of the router's system audio kind
+  // (its name, command 1400 + n, 99 at most); none without a router or its manager.
+  void RebuildDriverMenu(MenuRef inMenu);
   // A new master-output recorder replacing the old one, read from the stream when it has one.
   SInt32 ReplaceMasterOutRecDoc(CXStream* inStream, bool inHasBlock);
 

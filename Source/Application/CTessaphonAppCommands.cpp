@@ -2,6 +2,7 @@
 // the commands the documents, windows and the project file send it. Each row forwards to its target (the
 // document manager, the project manager, the driver router, the display setters, the once-only
 // documents); a row whose target is missing is handled and does nothing.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "Application/CTessaphonProject.h"
 #include "Application/CTphPrefManager.h"
 #include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioDriverManager.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioManager.h"
@@ -39,6 +41,10 @@ constexpr SInt32 kEditorDocType = 1;
 constexpr UInt32 kFlagEditable = 3;
 constexpr SInt32 kDriverFamilyNone = 0;
 constexpr SInt32 kDriverFamilySystem = 2;          // the program's own driver on this system
+constexpr SInt32 kDriverMenuFirstItem = 1500;        // its status question rebuilds the drivers' items
+constexpr SInt32 kDriverMenuSeparator = 1400;        // the separator above the drivers' items
+constexpr SInt32 kFirstDriverCommand = 1401;
+constexpr SInt32 kLastDriverCommand = 1499;
 constexpr SInt32 kWindowMenuFirstItem = 4012;        // its status question rebuilds the documents' items
 constexpr SInt32 kWindowMenuSeparator = 4021;        // the separator above the documents' items
 constexpr SInt32 kFirstWindowMenuValue = 4022;
@@ -63,6 +69,15 @@ void FixedText(const char* inText, Str255 outText) {
 void ToggleText(Boolean inVisible, Boolean inSelected, SInt16 inHidden, SInt16 inVisibleItem, SInt16 inSelectedItem,
                 Str255 outText) {
   ListText(kMenuTextsList, !inVisible ? inHidden : inSelected ? inSelectedItem : inVisibleItem, outText);
+}
+
+// Takes out of the menu every item whose command lies in the range (the items a menu lists as it opens).
+void DeleteItemsOfCommands(MenuRef inMenu, SInt32 inFirst, SInt32 inLast) {
+  for (MenuItemIndex item = CountMenuItems(inMenu); item >= 1; --item) {
+    MenuCommand command = 0;
+    if (GetMenuItemCommandID(inMenu, item, &command) == noErr && SInt32(command) >= inFirst && SInt32(command) <= inLast)
+      DeleteMenuItem(inMenu, item);
+  }
 }
 
 bool HasWindow(CDocument* inDocument) { return inDocument != nullptr && inDocument->GetWindow() != nullptr; }
@@ -194,8 +209,9 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
     if (mLevelDisplayerSetter != nullptr) mLevelDisplayerSetter->SetDisplayMode(SInt16(inCommand - 1371));
     return true;
   }
-  if (inCommand >= 1401 && inCommand <= 1499) {
-    if (mAudioDriverRouter != nullptr) mAudioDriverRouter->OpenAudioDriver(kDriverFamilySystem, inCommand - 1400);
+  if (inCommand >= kFirstDriverCommand && inCommand <= kLastDriverCommand) {
+    if (mAudioDriverRouter != nullptr)
+      mAudioDriverRouter->OpenAudioDriver(kDriverFamilySystem, inCommand - kDriverMenuSeparator);
     return true;
   }
   // The instruments menus: a new VST or Audio Unit instrument document of the plug-in the item numbers.
@@ -556,10 +572,12 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
     outMarked = document->IsDocWndSelected();
     return true;
   }
-  if (inCommand >= 1401 && inCommand <= 1499) {
+  if (inCommand >= kFirstDriverCommand && inCommand <= kLastDriverCommand) {
     if (mAudioDriverRouter == nullptr) return CXApplication::AskForCommandStatus(inCommand, outEnabled, outMarked, outItemText);
+    // The driver in use is the one the open driver names: the kind opens the same driver whatever the
+    // index asked for, and index 0 (as at start-up) is its first.
     outMarked = mAudioDriverRouter->GetAudioDriverManagerType() == kDriverFamilySystem &&
-                mAudioDriverRouter->GetCurrentDriverIndexInKind() == inCommand - 1400;
+                mAudioDriverRouter->GetCurrentAudioDriverIndex() == inCommand - kDriverMenuSeparator;
     outEnabled = mAudioDriverRouter->IsAudioDriverManagerSelectable(kDriverFamilySystem);
     return true;
   }
@@ -710,12 +728,7 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
 }
 
 void CTessaphonApp::RebuildWindowMenu(MenuRef inMenu) {
-  for (MenuItemIndex item = CountMenuItems(inMenu); item >= 1; --item) {
-    MenuCommand command = 0;
-    if (GetMenuItemCommandID(inMenu, item, &command) == noErr && SInt32(command) >= kWindowMenuSeparator &&
-        SInt32(command) <= kLastWindowMenuValue)
-      DeleteMenuItem(inMenu, item);
-  }
+  DeleteItemsOfCommands(inMenu, kWindowMenuSeparator, kLastWindowMenuValue);
   // Every generator document with a window, in creation order, gets the next value while there is one.
   const TPPArray<CAudioGeneratorDoc*>& documents = CAudioGeneratorDoc::GetAudioGeneratorDocList();
   SInt32 value = kFirstWindowMenuValue;
@@ -737,6 +750,22 @@ void CTessaphonApp::RebuildWindowMenu(MenuRef inMenu) {
   }
 }
 
+void CTessaphonApp::RebuildDriverMenu(MenuRef inMenu) {
+  DeleteItemsOfCommands(inMenu, kDriverMenuSeparator, kLastDriverCommand);
+  CAudioDriverManager* manager =
+      mAudioDriverRouter != nullptr ? mAudioDriverRouter->GetAudioDriverManager(kDriverFamilySystem) : nullptr;
+  if (manager == nullptr) return;
+  const UInt32 count = std::min<UInt32>(manager->GetNumOfDrivers(), kLastDriverCommand - kDriverMenuSeparator);
+  for (UInt32 index = 1; index <= count; ++index) {
+    Str255 name = {0};
+    if (manager->GetDriverName(index, name) != 0) continue;
+    if (index == 1)
+      AppendMenuItemTextWithCFString(inMenu, nullptr, kMenuItemAttrSeparator, kDriverMenuSeparator, nullptr);
+    if (AppendMenuItemText(inMenu, name) != noErr) continue;
+    SetMenuItemCommandID(inMenu, CountMenuItems(inMenu), static_cast<MenuCommand>(kDriverMenuSeparator + index));
+  }
+}
+
 Boolean CTessaphonApp::HandleCommand(const HICommandExtended& inCommand) {
   if (ObeyCommand(static_cast<SInt32>(inCommand.commandID), nullptr)) return true;
   return CXApplication::HandleCommand(inCommand);
@@ -750,6 +779,9 @@ Boolean CTessaphonApp::UpdateCommandStatus(const HICommandExtended& inCommand) {
     // The Window menu lists the documents as it opens.
     if (inCommand.commandID == kWindowMenuFirstItem && inCommand.source.menu.menuRef != nullptr)
       RebuildWindowMenu(inCommand.source.menu.menuRef);
+    // The driver submenu lists the router's drivers as it opens.
+    if (inCommand.commandID == kDriverMenuFirstItem && inCommand.source.menu.menuRef != nullptr)
+      RebuildDriverMenu(inCommand.source.menu.menuRef);
     if (AskForCommandStatus(static_cast<SInt32>(inCommand.commandID), enabled, marked, text)) {
       MenuRef menu = inCommand.source.menu.menuRef;
       const MenuItemIndex item = inCommand.source.menu.menuItemIndex;

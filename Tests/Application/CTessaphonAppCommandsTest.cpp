@@ -543,6 +543,109 @@ TEST_F(AppCommandsTest, TheDriverItemsOpenTheProgramsDriverAndCarryTheMark) {
   EXPECT_FALSE(Ask(1500).marked && systemDriver);
 }
 
+// The system audio kind listing the drivers named (the null device's driver opened for each of them).
+class ListingDriverManager : public CCoreAudioDriverManager {
+public:
+  explicit ListingDriverManager(std::vector<std::string> inNames) : names(std::move(inNames)) {}
+  SInt16 BuildDriversList(const FSSpec*) override {
+    mDriversList.clear();
+    for (const std::string& name : names) {
+      FSSpec spec{};
+      spec.name[0] = static_cast<unsigned char>(name.size());
+      std::memcpy(spec.name + 1, name.data(), name.size());
+      mDriversList.push_back(spec);
+    }
+    return 0;
+  }
+  std::vector<std::string> names;
+};
+
+// The driver submenu's items, as commands and texts from the top.
+std::vector<std::pair<MenuCommand, std::string>> ItemsOf(MenuRef inMenu) {
+  std::vector<std::pair<MenuCommand, std::string>> items;
+  for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+    MenuCommand command = 0;
+    GetMenuItemCommandID(inMenu, item, &command);
+    Str255 text = {0};
+    GetMenuItemText(inMenu, item, text);
+    items.emplace_back(command, std::string(reinterpret_cast<const char*>(text) + 1, text[0]));
+  }
+  return items;
+}
+
+TEST_F(AppCommandsTest, TheDriverSubmenuListsTheRoutersDriversAndChecksTheOneInUse) {
+  const std::vector<std::string> three = {"Built-in Audio", "USB Interface", "Caf\xC3\xA9 HDMI"};
+  CAudioDriverRouter::SetCoreAudioDriverManagerFactory([three] { return new ListingDriverManager(three); });
+  Start();
+  ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+  // Opening the submenu lists the drivers below its two fixed items; opening it again lists them once.
+  for (int round = 0; round < 2; ++round) {
+    const TBTest::MenuItemState first = TBTest::MenuState(1500);
+    ASSERT_TRUE(first.found);
+    EXPECT_EQ(ItemsOf(first.menu), (std::vector<std::pair<MenuCommand, std::string>>{
+                                       {1500, "Legacy Sound Output"}, {1501, "System Audio Default"}, {1400, ""},
+                                       {1401, three[0]}, {1402, three[1]}, {1403, three[2]}}))
+        << round;
+  }
+  // As started (the kind's driver 0): the kind and the open driver, its first, carry the check.
+  struct Row {
+    MenuCommand command;
+    bool enabled;
+    bool marked;
+  };
+  for (const Row& row : {Row{1500, true, false}, Row{1501, true, true}, Row{1401, true, true}, Row{1402, true, false},
+                         Row{1403, true, false}}) {
+    const TBTest::MenuItemState state = TBTest::MenuState(row.command);
+    ASSERT_TRUE(state.found) << row.command;
+    EXPECT_EQ(state.enabled, row.enabled) << row.command;
+    EXPECT_EQ(state.mark != 0, row.marked) << row.command;
+  }
+  EXPECT_FALSE(TBTest::MenuState(1404).found);
+  // A listed driver chosen from the menu opens the kind with its index; one past the list is refused by
+  // the router, the driver kept, the command handled.
+  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+  EXPECT_TRUE(TBTest::ChooseMenuCommand(1403));
+  EXPECT_EQ(router->GetAudioDriverManagerType(), 2);
+  EXPECT_EQ(router->GetCurrentDriverIndexInKind(), 3);
+  EXPECT_NE(router->GetCurrentAudioDriver(), nullptr);
+  EXPECT_EQ(Send(1404), 0);
+  EXPECT_EQ(router->GetCurrentDriverIndexInKind(), 3);
+  EXPECT_NE(router->GetCurrentAudioDriver(), nullptr);
+}
+
+TEST_F(AppCommandsTest, TheDriverSubmenuHoldsNinetyNineDriversAtMost) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 120; ++i) many.push_back("Device " + std::to_string(i));
+  CAudioDriverRouter::SetCoreAudioDriverManagerFactory([many] { return new ListingDriverManager(many); });
+  Start();
+  ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+  const std::vector<std::pair<MenuCommand, std::string>> items = ItemsOf(TBTest::MenuState(1500).menu);
+  ASSERT_EQ(items.size(), 3u + 99u);
+  EXPECT_EQ(items.back(), (std::pair<MenuCommand, std::string>{1499, "Device 99"}));
+}
+
+TEST_F(AppCommandsTest, ScreenshotsOfTheAudioDriverSubmenu) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    mApplication.reset();
+    mSends.reset();
+    CAppSeams::Reset();
+    apptest::InstallEditorMaker();
+    CAudioDriverRouter::SetCoreAudioDriverManagerFactory(
+        [] { return new ListingDriverManager({"Built-in Audio", "USB Interface"}); });
+    TBTest::SetColorScheme(scheme);
+    Start();
+    ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+    WindowRef window = mApplication->GetMenuBarWindow()->GetWindowRef();
+    TBTest::MenuState(1214);  // the Audio menu's status round
+    const TBTest::Image drivers = TBTest::Render(window, TBTest::MenuState(1500).menu);
+    EXPECT_GT(drivers.width, 0) << name;
+    EXPECT_TRUE(drivers.Save(folder + "ApplicationAudioDriverMenu-" + name + ".png"));
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 // A receiver of the time poller that notes the records it is given.
 class NotingReceiver : public CTimePollReceiver {
 public:
