@@ -18,6 +18,7 @@
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "ManagerDoubles.h"
+#include "PlugInCatalogueDouble.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -25,65 +26,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A catalogue of folder trees; names are raw bytes (cut at 255). A failure can be planted at one folder's
-// plug-in (0: at the folder itself).
-struct TestFolder {
-  std::string name;
-  std::vector<std::pair<SInt32, std::string>> plugIns;  // number, name
-};
-
-class TestCatalogue : public CAppPlugInCatalogue {
-public:
-  std::vector<TestFolder> effects;
-  std::vector<TestFolder> instruments;
-  std::vector<std::string> synths;  // the instruments by position (the VST catalogue's list)
-  EAppPlugInKind failKind = EAppPlugInKind::Effects;
-  UInt32 failFolder = 0;
-  UInt32 failPlugIn = 0;
-  SInt16 failCode = 0;
-
-  UInt32 GetNumOfEffects() override { return Count(effects); }
-  UInt32 GetNumOfSynths() override { return synths.empty() ? Count(instruments) : UInt32(synths.size()); }
-  SInt16 GetSynthName(UInt32 inPosition, StringPtr outName) override {
-    if (inPosition == 0 || inPosition > synths.size()) return kResultBadValue;
-    Pascal(synths[inPosition - 1], outName);
-    return 0;
-  }
-  UInt32 GetNumOfFolders(EAppPlugInKind inKind) override { return UInt32(Tree(inKind).size()); }
-  SInt16 GetFolder(EAppPlugInKind inKind, UInt32 inFolder, StringPtr outName, UInt32* outNumOfPlugIns) override {
-    if (Fails(inKind, inFolder, 0)) return failCode;
-    const TestFolder& folder = Tree(inKind).at(inFolder - 1);
-    Pascal(folder.name, outName);
-    *outNumOfPlugIns = UInt32(folder.plugIns.size());
-    return 0;
-  }
-  SInt16 GetFolderPlugIn(EAppPlugInKind inKind, UInt32 inFolder, UInt32 inPlugIn, SInt32* outNumber,
-                         StringPtr outName) override {
-    if (Fails(inKind, inFolder, inPlugIn)) return failCode;
-    const auto& plugIn = Tree(inKind).at(inFolder - 1).plugIns.at(inPlugIn - 1);
-    *outNumber = plugIn.first;
-    Pascal(plugIn.second, outName);
-    return 0;
-  }
-
-private:
-  const std::vector<TestFolder>& Tree(EAppPlugInKind inKind) const {
-    return inKind == EAppPlugInKind::Effects ? effects : instruments;
-  }
-  static UInt32 Count(const std::vector<TestFolder>& inTree) {
-    UInt32 count = 0;
-    for (const TestFolder& folder : inTree) count += UInt32(folder.plugIns.size());
-    return count;
-  }
-  bool Fails(EAppPlugInKind inKind, UInt32 inFolder, UInt32 inPlugIn) const {
-    return failCode != 0 && inKind == failKind && inFolder == failFolder && inPlugIn == failPlugIn;
-  }
-  static void Pascal(const std::string& inBytes, StringPtr outName) {
-    const size_t length = std::min<size_t>(inBytes.size(), 255);
-    outName[0] = static_cast<unsigned char>(length);
-    std::memcpy(outName + 1, inBytes.data(), length);
-  }
-};
+using apptest::TestCatalogue;
 
 // One item of a menu: its text, command, enabled or not, its submenu's ID (0 none); a separator as "-".
 struct Item {

@@ -3,7 +3,8 @@
 // disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences,
 // the file dialogs with the audio files' areas below their lists, the instrument documents' window, the
 // project's question about a missing audio file and its warning about a missing plug-in, the join's file
-// dialog and the recent documents' submenu, into <build>/Screenshots. Skipped without a display.
+// dialog and the recent documents' submenu, and the program's Audio menu with its driver submenu and the
+// plug-in menus, into <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,9 @@
 
 #include "../DocumentDoubles.h"
 #include "../ManagerDoubles.h"
+#include "../PlugInCatalogueDouble.h"
+#include "Application/CTessaphonApp.h"
+#include "AudioEngine/CCoreAudioDriverManager.h"
 #include "Application/CTessaphonProject.h"
 #include "Application/CXAppMenuWindow.h"
 #include "Application/CXAudioFileFactoryUtilities.h"
@@ -282,6 +286,50 @@ TEST(ApplicationDesktopScreenshots, TheProjectsQuestionsTheJoinsDialogAndTheRece
     CProjectManager::DisposeProjectManagerStaticInstance();
     CAudioGeneratorManager::DisposeAGMgrStaticInstance();
     CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+    CAppSeams::Reset();
+  }
+  TBShutDown();
+}
+
+// The program's application started on the null device: its Audio menu's driver submenu, and the plug-in
+// menus listed from test catalogues, each open as the menu bar window shows it.
+TEST(ApplicationDesktopScreenshots, TheAudioMenusDriverSubmenuAndPlugInMenus) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  {
+    tph::test::SandboxHome home;
+    TBSetNibRoot("");
+    CCoreAudioDriverManager::InstallInRouter();
+    apptest::TestCatalogue au;
+    au.effects = {{"Acme (Labs)", {{0, "Delay (Stereo)"}, {2, "Verb & Hall"}}}, {"Zed", {{1, "Chorus"}}}};
+    au.instruments = {{"Acme (Labs)", {{0, "Bells"}, {1, "Strings"}}}, {"Tessa Audio", {{2, "Organ"}}}};
+    apptest::TestCatalogue vst;
+    vst.synths = {"Synth One", "Pads", "Mono Lead"};
+    CAppSeams::SetPlugInCatalogueFinder(EAppPlugInHost::AudioUnit, [&au] { return &au; });
+    CAppSeams::SetPlugInCatalogueFinder(EAppPlugInHost::VST, [&vst] { return &vst; });
+    {
+      CTessaphonApp application(CFSTR("MainMenu"), CFSTR("MainMenu"));
+      ASSERT_EQ(application.PreInitialize(), 0);
+      ASSERT_EQ(application.InitApplication(), 0);
+      ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+      TBDesktopTest::RunFor(0.3);
+      WindowRef window = application.GetMenuBarWindow()->GetWindowRef();
+      // The Audio menu itself first: its status round leaves its items as the submenus' shots show them.
+      MenuRef audio = nullptr;
+      ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, 1214, 1, &audio, nullptr), noErr);
+      EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, audio, Shot("ApplicationAudioMenuDesktop")));
+      const std::pair<MenuCommand, const char*> menus[] = {
+          {1400, "ApplicationAudioDriverMenuDesktop"},
+          {kAUEffectsMenuCmd, "PlugInEffectsMenuDesktop"},
+          {kAUInstrumentsMenuCmd, "PlugInInstrumentsMenuDesktop"},
+      };
+      for (const auto& [command, shot] : menus) {
+        CXMenu submenu(command, 1);
+        EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, submenu.GetMacMenuH(), Shot(shot))) << shot;
+      }
+      application.HideMenuBarWindow();
+    }
+    CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
     CAppSeams::Reset();
   }
   TBShutDown();
