@@ -1,5 +1,5 @@
 // A plug-in catalogue of folder trees for the plug-in menus' tests (the menu bar's, a slot popup's, on the
-// headless host and on the desktop).
+// headless host and on the desktop), and the effect slot popup of the test nib's window "Effect Slot".
 #pragma once
 
 #include <algorithm>
@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "Application/CAppSeams.h"
+#include "GUI/Toolkit/Menus/CXMenu.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Menus.h"
 #include "Core/Errors/ResultCodes.h"
 
 namespace apptest {
+
+inline constexpr MenuID kSlotEffectsMenuID = 320;
 
 // A catalogue of folder trees; names are raw bytes (cut at 255). A failure can be planted at one folder's
 // plug-in (0: at the folder itself).
@@ -72,5 +77,18 @@ private:
     std::memcpy(outName + 1, inBytes.data(), length);
   }
 };
+
+// The popup of the window "Effect Slot" (a bevel button, 'efSl' 1) with the menu inserted as the submenu of
+// its first item (ID 320), as a slot strip gives its effects submenu to the builder; null when the window
+// has no such popup.
+inline ControlRef AttachSlotEffectsMenu(WindowRef inSlotWindow, CXMenu& ioEffects) {
+  const ControlID id{'efSl', 1};
+  ControlRef popup = nullptr;
+  MenuRef popupMenu = nullptr;
+  if (GetControlByID(inSlotWindow, &id, &popup) != noErr || GetBevelButtonMenuHandle(popup, &popupMenu) != noErr)
+    return nullptr;
+  InsertMenu(ioEffects.GetMacMenuH(), kInsertHierarchicalMenu);
+  return SetMenuItemHierarchicalID(popupMenu, 1, kSlotEffectsMenuID) == noErr ? popup : nullptr;
+}
 
 }  // namespace apptest

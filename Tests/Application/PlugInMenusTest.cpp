@@ -14,11 +14,13 @@
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CPlugInCmdsTable.h"
 #include "Application/CXAppMenuWindow.h"
+#include "Application/CXDocWindow.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "ManagerDoubles.h"
 #include "PlugInCatalogueDouble.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -364,6 +366,45 @@ TEST_F(PlugInMenusTest, ScreenshotsOfTheInstrumentsAndEffectsMenus) {
     EXPECT_TRUE(effects.Save(ScreenshotFolder() + "PlugInEffectsMenu-" + name + ".png"));
     EXPECT_GT(effects.height, 60) << name;
   }
+}
+
+// An effect slot's popup as the slot strips build it: a bevel button of a test window whose first item
+// carries the effects submenu the builder fills with its items enabled; a command from it answers its
+// plug-in through the table. Screenshots with the popup followed into a maker's folder.
+TEST_F(PlugInMenusTest, AnEffectSlotsPopupCarriesTheEffectsEnabledUnderItsFirstItem) {
+  InstallCatalogues();
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    const std::string name = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    SCOPED_TRACE(name);
+    TBTest::SetColorScheme(scheme);
+    TBTest::SetNibRoot(apptest::Nibs());
+    CXDocWindow slot(CFSTR("Effect Slot"), CFSTR("TestDocument"), nullptr);
+    TBTest::SetNibRoot("");
+    CXMenu effects(apptest::kSlotEffectsMenuID, 0);
+    ControlRef popup = apptest::AttachSlotEffectsMenu(slot.GetWindowRef(), effects);
+    ASSERT_NE(popup, nullptr);
+    MenuRef popupMenu = nullptr;
+    GetBevelButtonMenuHandle(popup, &popupMenu);
+    gCurrentPlugInMenuID = 21000;
+    ASSERT_EQ(CAudioGeneratorManager::BuildAUPlugInMenus(&effects, nullptr, true), 0);
+    EXPECT_EQ(Items(popupMenu), (std::vector<Item>{{"Audio Unit Effects", 0, true, 320}, {"None", 0, true, 0}}));
+    EXPECT_EQ(Items(effects.GetMacMenuH()),
+              (std::vector<Item>{{"Acme  Labs ", 1105, true, 21000}, {"Zed", 1105, true, 21001}}));
+    EXPECT_EQ(Items(GetMenuHandle(21000)),
+              (std::vector<Item>{{"Delay  Stereo ", 6000, true, 0}, {"Verb & Hall", 6002, true, 0}}));
+    SInt32 plugIn = 0;
+    EXPECT_TRUE(gPlugInCmdsTable.FetchPlugInIDByCmd(6002, &plugIn, nullptr));
+    EXPECT_EQ(plugIn, 6002);
+    EXPECT_FALSE(gPlugInCmdsTable.FetchPlugInIDByCmd(6003, &plugIn, nullptr));
+
+    slot.Show();
+    const TBTest::Image shot = TBTest::Render(slot.GetWindowRef(), popup, {effects.GetMacMenuH(), GetMenuHandle(21000)});
+    EXPECT_GT(shot.width, 200);
+    EXPECT_TRUE(shot.Save(ScreenshotFolder() + "PlugInSlotPopupMenu-" + name + ".png"));
+    EXPECT_EQ(TBTest::Render(slot.GetWindowRef(), popup, {GetMenuHandle(21000)}).width, 0) << "not the popup's submenu";
+    for (MenuID made : {21000, 21001, 320}) DeleteMenu(made);  // the next scheme's build takes the same IDs
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
@@ -292,7 +293,8 @@ TEST(ApplicationDesktopScreenshots, TheProjectsQuestionsTheJoinsDialogAndTheRece
 }
 
 // The program's application started on the null device: its Audio menu's driver submenu, and the plug-in
-// menus listed from test catalogues, each open as the menu bar window shows it.
+// menus listed from test catalogues, each open as the menu bar window shows it; and an effect slot's popup
+// filled by the same builder.
 TEST(ApplicationDesktopScreenshots, TheAudioMenusDriverSubmenuAndPlugInMenus) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -327,6 +329,22 @@ TEST(ApplicationDesktopScreenshots, TheAudioMenusDriverSubmenuAndPlugInMenus) {
         CXMenu submenu(command, 1);
         EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, submenu.GetMacMenuH(), Shot(shot))) << shot;
       }
+      // An effect slot's popup (a bevel button of a test window) with the effects under its first item,
+      // followed into the first maker's folder.
+      TBSetNibRoot(apptest::Nibs());
+      CXDocWindow slot(CFSTR("Effect Slot"), CFSTR("TestDocument"), nullptr);
+      TBSetNibRoot("");
+      CXMenu effects(apptest::kSlotEffectsMenuID, 0);
+      ControlRef popup = apptest::AttachSlotEffectsMenu(slot.GetWindowRef(), effects);
+      ASSERT_NE(popup, nullptr);
+      ASSERT_EQ(CAudioGeneratorManager::BuildAUPlugInMenus(&effects, nullptr, true), 0);
+      MenuID folder = 0;
+      ASSERT_EQ(GetMenuItemHierarchicalID(effects.GetMacMenuH(), 1, &folder), noErr);
+      slot.Show();
+      TBDesktopTest::RunFor(0.3);
+      EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenControlMenu(slot.GetWindowRef(), popup,
+                                                               {effects.GetMacMenuH(), GetMenuHandle(folder)},
+                                                               Shot("PlugInSlotPopupMenuDesktop")));
       application.HideMenuBarWindow();
     }
     CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);

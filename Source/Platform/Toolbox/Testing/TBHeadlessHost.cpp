@@ -1313,6 +1313,11 @@ Image Render(WindowRef inWindow, MenuRef inOpenMenu) {
   return image.isNull() ? Image{} : ImageOf(image);
 }
 
+Image Render(WindowRef inWindow, ControlRef inMenuControl, const std::vector<MenuRef>& inOpenSubmenus) {
+  const QImage image = platform::toolbox::RenderWithOpenControlMenu(inWindow, inMenuControl, inOpenSubmenus);
+  return image.isNull() ? Image{} : ImageOf(image);
+}
+
 Image RenderNavSheet(size_t inPendingIndex) {
   const TBNavRequest* request = Headless().PendingNavSheet(inPendingIndex);
   if (request == nullptr) return {};

@@ -293,6 +293,10 @@ Image Render(WindowRef inWindow);
 // (through the window's user focus chain); a submenu of one of the band's menus opens beside its item,
 // with that menu open. No image when the menu is neither in the window's band nor a submenu of its menus.
 Image Render(WindowRef inWindow, MenuRef inOpenMenu);
+// The window with the menu of one of its pop-up or bevel buttons open below the button and the submenus
+// given open each beside its item of the menu before it (the first a submenu of the button's menu). No
+// image when the control has no menu or a submenu is not one of the menu before it.
+Image Render(WindowRef inWindow, ControlRef inMenuControl, const std::vector<MenuRef>& inOpenSubmenus);
 // A navigation dialog shown as a sheet and not yet answered (from 0, in the order shown), drawn as the
 // desktop shows it (the save-changes question's box, the file dialog); no image when there is none.
 Image RenderNavSheet(size_t inPendingIndex = 0);

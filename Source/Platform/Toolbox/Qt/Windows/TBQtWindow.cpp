@@ -4,10 +4,12 @@
 #include <QEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
@@ -583,6 +585,36 @@ QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
   structure->render(&painter);
   if (parent != nullptr) parent->render(&painter, below);
   menu->render(&painter, at);
+  return image;
+}
+
+QImage RenderWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const std::vector<MenuRef>& inSubmenus) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  if (widgets == nullptr || widgets->structure == nullptr || inControl == nullptr) return {};
+  QWidget* structure = widgets->structure.data();
+  QWidget* button = WidgetOf(inControl);
+  QMenu* menu = inControl->mMenu != nullptr ? QMenuOf(inControl->mMenu) : nullptr;
+  if (button == nullptr || menu == nullptr || !structure->isAncestorOf(button)) return {};
+  // Each menu below the button or beside its item of the menu before it.
+  std::vector<std::pair<QMenu*, QPoint>> open;
+  menu->ensurePolished();
+  menu->adjustSize();
+  open.emplace_back(menu, button->mapTo(structure, button->rect().bottomLeft() + QPoint(0, 1)));
+  for (MenuRef submenu : inSubmenus) {
+    QMenu* next = submenu != nullptr ? QMenuOf(submenu) : nullptr;
+    QMenu* before = open.back().first;
+    if (next == nullptr || !before->actions().contains(next->menuAction())) return {};
+    next->ensurePolished();
+    next->adjustSize();
+    open.emplace_back(next, open.back().second + before->actionGeometry(next->menuAction()).topRight() + QPoint(1, 0));
+  }
+  QRect shown = structure->rect();
+  for (const auto& [shownMenu, at] : open) shown = shown.united(QRect(at, shownMenu->size()));
+  QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  structure->render(&painter);
+  for (const auto& [shownMenu, at] : open) shownMenu->render(&painter, at);
   return image;
 }
 

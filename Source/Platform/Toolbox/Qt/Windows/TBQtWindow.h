@@ -5,6 +5,8 @@
 // the headless host's live on Qt's offscreen platform.
 #pragma once
 
+#include <vector>
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +65,11 @@ void UpdateMenuBands();
 // item, with that menu open below its title. A null image without widgets or when the menu is neither in
 // the window's band nor a submenu of one of its menus.
 QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu);
+// The window's structure with the menu of a pop-up or bevel button of it open below the button, and the
+// submenus given open each beside its item of the menu before it (the first a submenu of the button's
+// menu): the picture of a pop-up followed into its submenus. A null image without widgets, when the
+// control is not in the window or has no menu, or when a submenu is not one of the menu before it.
+QImage RenderWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const std::vector<MenuRef>& inSubmenus);
 // Where the structure widget begins in the window's root coordinates: the structure widths, less the
 // menu band at the top and the open drawers' room (which lie inside the structure widget).
 Rect StructureWidgetInsets(WindowRef inWindow);

@@ -42,6 +42,11 @@ bool SaveWindowWithOpenMenu(WindowRef inWindow, MenuRef inMenu, const std::strin
   return Save(platform::toolbox::RenderWithOpenMenu(inWindow, inMenu), inPath);
 }
 
+bool SaveWindowWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const std::vector<MenuRef>& inSubmenus,
+                                   const std::string& inPath) {
+  return Save(platform::toolbox::RenderWithOpenControlMenu(inWindow, inControl, inSubmenus), inPath);
+}
+
 bool SaveAndCancelModalDialog(const std::string& inPath) {
   QWidget* front = QApplication::activeModalWidget();
   if (front == nullptr) return false;

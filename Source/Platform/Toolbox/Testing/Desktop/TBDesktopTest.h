@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
@@ -18,6 +19,11 @@ bool SaveWindow(WindowRef inWindow, const std::string& inPath);
 // The same with a menu of the window's band open below its title, after the status round it gets as it
 // opens. False too when the menu is not in the window's band.
 bool SaveWindowWithOpenMenu(WindowRef inWindow, MenuRef inMenu, const std::string& inPath);
+// The same with the menu of a pop-up or bevel button of the window open below it, and the submenus given
+// open each beside its item of the menu before it. False when the control has no menu or a submenu is not
+// one of the menu before it.
+bool SaveWindowWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const std::vector<MenuRef>& inSubmenus,
+                                   const std::string& inPath);
 // The modal dialog in front (the colour picker, a file dialog, a sheet's box) grabbed as shown, then
 // cancelled as Escape would: for a timer that fires inside the dialog's own loop. False when none is up
 // (nothing is cancelled then) or the file cannot be written (the dialog is still cancelled).
