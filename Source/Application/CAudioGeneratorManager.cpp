@@ -141,7 +141,7 @@ SInt32 CAudioGeneratorManager::Initialize() {
     CreateVSTPlugInManager();
     CreateAUPlugInManager();
     BuildPlugInMenus();
-    ThrowIfOSErr_(gAudioManager->Initialize(kMasterBusFrames, gDefaultNumOfEffxSlots, nullptr));
+    ThrowIfOSErr_(gAudioManager->Initialize(kMasterBusFrames, GetDefaultNumOfEffxSlots(), nullptr));
     mAudioOutputManager->SetAudioManager(gAudioManager);
     InitRecentDocList();
     CTimePoller::AddReceiverToTimePoller(gAudioManager);
@@ -322,7 +322,7 @@ SInt16 CAudioGeneratorManager::DoOpenAudioFileEditorDoc(OpenDocumentParams* ioPa
   if (!CXFileUtilities::ExistsOnDisk(ioParams->mFSRef)) return kResultBadValue;
   AppGeneratorDocRequest request;
   request.bus = gAudioManager;
-  request.numOfEffectSlots = gDefaultNumOfEffxSlots;
+  request.numOfEffectSlots = GetDefaultNumOfEffxSlots();
   request.file = ioParams->mFSRef;
   request.raw = ioParams->mRawFile;
   request.rawPrms = static_cast<CAudioFilePrms*>(ioParams->mUserData);
@@ -350,13 +350,13 @@ SInt16 CAudioGeneratorManager::DoNewDocument(SInt32 inCommand, OpenDocumentParam
   ioParams->mDocument = nullptr;
   AppGeneratorDocRequest request;
   request.bus = gAudioManager;
-  request.numOfEffectSlots = gDefaultNumOfEffxSlots;
+  request.numOfEffectSlots = GetDefaultNumOfEffxSlots();
   CAudioGeneratorDoc* document = nullptr;
   SInt32 result = 0;
   if (inCommand == kAGMCmd_OpenAudioInput) {
     auto* input = new CAudioInputDoc();
     document = input;
-    result = CatchAsResult([&] { return input->Initialize(gAudioManager, gDefaultNumOfEffxSlots); });
+    result = CatchAsResult([&] { return input->Initialize(gAudioManager, request.numOfEffectSlots); });
   } else {
     EAppGeneratorDoc kind = EAppGeneratorDoc::InputRecorder;
     switch (inCommand) {

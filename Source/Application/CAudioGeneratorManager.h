@@ -268,6 +268,9 @@ public:
   static SInt16 SetOnOffSoloAuxChannel(UInt8 inOn);
   // The master bus (null before start-up made it).
   static CAudioManager* GetAudioManager();
+  // The effect slots of new documents' strips and whether a received sample opens in an editor: the
+  // settings the preferences broadcast (CAppSeams), 4 and 1 until they do. The slot count answered is at
+  // most what a chain holds (CAudioExtSendsMgr::kMaxNumOfAudioEffectControls), whatever was set.
   static UInt32 GetDefaultNumOfEffxSlots();
   static void SetDefaultNumOfEffxSlots(UInt32 inSlots);
   static UInt8 GetOpenAudioFileAfterRx();
@@ -309,8 +312,6 @@ private:
 };
 
 extern CAudioGeneratorManager* gAudioGeneratorManager;
-extern UInt32 gDefaultNumOfEffxSlots;    // 4
-extern UInt8 gAGMOpenAudioFileAfterRx;   // 1
 extern SInt32 gCurrentPlugInMenuID;      // 21000
 
 // The save dialogs' callbacks: -1 without a client, else the client's DoLRToStereo or

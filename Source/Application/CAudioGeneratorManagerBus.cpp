@@ -2,12 +2,14 @@
 // it: apart from the manager's object, so that a library that only previews links none of the documents.
 #include "Application/CAudioGeneratorManager.h"
 
+#include <algorithm>
+
+#include "Application/CAppSeams.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioManager.h"
 #include "Core/Errors/ResultCodes.h"
 
-UInt32 gDefaultNumOfEffxSlots = 4;
-UInt8 gAGMOpenAudioFileAfterRx = 1;
 SInt32 gCurrentPlugInMenuID = 21000;
 
 SInt16 CAudioGeneratorManager::AttachAGToAuxChannel(CAudioGenerator* inGenerator) {
@@ -29,8 +31,19 @@ SInt16 CAudioGeneratorManager::SetOnOffSoloAuxChannel(UInt8 inOn) {
 }
 
 CAudioManager* CAudioGeneratorManager::GetAudioManager() { return gAudioManager; }
-UInt32 CAudioGeneratorManager::GetDefaultNumOfEffxSlots() { return gDefaultNumOfEffxSlots; }
-void CAudioGeneratorManager::SetDefaultNumOfEffxSlots(UInt32 inSlots) { gDefaultNumOfEffxSlots = inSlots; }
-UInt8 CAudioGeneratorManager::GetOpenAudioFileAfterRx() { return gAGMOpenAudioFileAfterRx; }
-void CAudioGeneratorManager::SetOpenAudioFileAfterRx(UInt8 inFlag) { gAGMOpenAudioFileAfterRx = inFlag; }
+// A chain refuses more slots than it holds: a larger count would leave every new strip, the master bus's
+// at start-up among them, without its chain.
+UInt32 CAudioGeneratorManager::GetDefaultNumOfEffxSlots() {
+  return UInt32(std::min<SInt64>(CAppSeams::GetSetting(EAppSetting::DocManagerDefaultNumOfEffxSlots),
+                                 CAudioExtSendsMgr::kMaxNumOfAudioEffectControls));
+}
+void CAudioGeneratorManager::SetDefaultNumOfEffxSlots(UInt32 inSlots) {
+  CAppSeams::SetSetting(EAppSetting::DocManagerDefaultNumOfEffxSlots, inSlots);
+}
+UInt8 CAudioGeneratorManager::GetOpenAudioFileAfterRx() {
+  return UInt8(CAppSeams::GetSetting(EAppSetting::DocManagerOpenAudioFileAfterRx));
+}
+void CAudioGeneratorManager::SetOpenAudioFileAfterRx(UInt8 inFlag) {
+  CAppSeams::SetSetting(EAppSetting::DocManagerOpenAudioFileAfterRx, inFlag);
+}
 

@@ -476,6 +476,15 @@ SInt16 CAudioEffectControl::DoTurnOn(UInt8 inOn) {
   return CAudioIOProcessor::DoTurnOn(inOn);
 }
 
+void CAudioEffectControl::DoOnStateChangedSelf(Boolean inOn) {
+  if (mChainSlotsOn == nullptr) return;
+  // release: a render thread that sees the count sees the slot's state with it
+  if (inOn)
+    mChainSlotsOn->fetch_add(1, std::memory_order_release);
+  else
+    mChainSlotsOn->fetch_sub(1, std::memory_order_release);
+}
+
 SInt16 CAudioEffectControl::ForwardToEffect(SInt32 inCommand, void* ioParam, Boolean inTellGUIs) {
   if (ioParam == nullptr || mEffect == nullptr) return 0;
   const SInt16 result = mEffect->DoCommand(inCommand, ioParam);

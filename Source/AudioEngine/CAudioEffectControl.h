@@ -221,8 +221,12 @@ protected:
   SInt16 FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                               UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
   void RemoveReceiverSelf(CReceiver* inReceiver) override;
+  // The count of the slots that are on of the chain the slot is in goes up or down with it.
+  void DoOnStateChangedSelf(Boolean inOn) override;
 
 private:
+  friend class CAudioExtSendsMgr;  // links and unlinks its slots' on state to its count (mChainSlotsOn)
+
   // The family of a plug-in type (-1 for the others).
   static SInt16 FamilyOf(SInt32 inType);
   SInt16 DoNewPlugIn(SInt16 inFamily, SInt32 inPosition, Boolean inInstrument);
@@ -244,4 +248,7 @@ private:
   UInt32 mChannels = 0;
   UInt32 mFrames = 0;  // read by the processing; changed under the lock
   UInt32 mRequestedSampleRate = 0;
+  // The count of the slots that are on of the chain the slot is in (null: in none); set by the chain on
+  // the main thread.
+  std::atomic<UInt32>* mChainSlotsOn = nullptr;
 };

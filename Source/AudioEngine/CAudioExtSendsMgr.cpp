@@ -61,7 +61,10 @@ CAudioExtSendsMgr::CAudioExtSendsMgr() { mIDCode = kAudioExtSendsMgrTypeCode; }
 
 CAudioExtSendsMgr::~CAudioExtSendsMgr() {
   Lock();
-  for (CAudioEffectControl* slot : mSlots) delete slot;
+  for (CAudioEffectControl* slot : mSlots) {
+    UnlinkSlot(slot);
+    delete slot;
+  }
   mSlots.clear();
   DeleteWorkBuffers();
 }
@@ -98,6 +101,18 @@ SInt16 CAudioExtSendsMgr::Initialize(UInt32 inFrames, UInt32 inNumOfSlots) {
 
 CAudioEffectControl* CAudioExtSendsMgr::NewAudioEffectControl() const { return new CAudioEffectControl; }
 
+void CAudioExtSendsMgr::LinkSlot(CAudioEffectControl* inSlot) {
+  if (inSlot == nullptr) return;
+  inSlot->mChainSlotsOn = &mSlotsOn;
+  if (inSlot->IsAudioGeneratorOn()) mSlotsOn.fetch_add(1, std::memory_order_release);
+}
+
+void CAudioExtSendsMgr::UnlinkSlot(CAudioEffectControl* inSlot) {
+  if (inSlot == nullptr) return;
+  if (inSlot->IsAudioGeneratorOn()) mSlotsOn.fetch_sub(1, std::memory_order_release);
+  inSlot->mChainSlotsOn = nullptr;
+}
+
 void CAudioExtSendsMgr::MakeSlots(UInt32 inCount, std::vector<std::unique_ptr<CAudioEffectControl>>& outSlots) const {
   outSlots.reserve(outSlots.size() + inCount);
   for (UInt32 i = 0; i < inCount; ++i) {
@@ -123,7 +138,10 @@ SInt16 CAudioExtSendsMgr::SetNumOfAudioEffectControls(UInt32 inCount, UInt8 inBr
     // the slots made up to a failure stay
     const LockGuard lock(*this);
     mSlots.reserve(made.size());
-    for (auto& slot : made) mSlots.push_back(slot.release());
+    for (auto& slot : made) {
+      mSlots.push_back(slot.get());
+      LinkSlot(slot.release());
+    }
     return making;
   });
   if (inBroadcast != 0) {
@@ -147,6 +165,7 @@ SInt16 CAudioExtSendsMgr::AttachAudioEffect(CAudioEffectControl* inSlot) {
     } catch (const std::bad_alloc&) {
       return kResultRefused;
     }
+    LinkSlot(inSlot);
   }
   UInt8 on = 1;
   inSlot->DoCommand(kAudioGenCmd_TurnOn, &on);
@@ -158,6 +177,7 @@ SInt16 CAudioExtSendsMgr::DetachAudioEffect(CAudioEffectControl* inSlot) {
   const auto found = std::find(mSlots.begin(), mSlots.end(), inSlot);
   if (inSlot == nullptr || found == mSlots.end()) return kResultNotInList;
   mSlots.erase(found);
+  UnlinkSlot(inSlot);
   UInt8 off = 0;
   inSlot->DoCommand(kAudioGenCmd_TurnOn, &off);
   delete inSlot;
@@ -166,7 +186,10 @@ SInt16 CAudioExtSendsMgr::DetachAudioEffect(CAudioEffectControl* inSlot) {
 
 SInt16 CAudioExtSendsMgr::DetachAllAudioEffects() {
   const LockGuard lock(*this);
-  for (CAudioEffectControl* slot : mSlots) delete slot;
+  for (CAudioEffectControl* slot : mSlots) {
+    UnlinkSlot(slot);
+    delete slot;
+  }
   mSlots.clear();
   return 0;
 }
@@ -180,11 +203,10 @@ Boolean CAudioExtSendsMgr::IsDryChannelOn() const { return mDryChannelOn.load(st
 SInt16 CAudioExtSendsMgr::GetEfxConnectionsConfig() const { return mConnectionsConfig; }
 
 Boolean CAudioExtSendsMgr::WillProcessAudioBuffers() const {
+  // The count, not the slots: a cycle with none on reads nothing of them.
+  if (mSlotsOn.load(std::memory_order_acquire) == 0) return false;
   const RenderCycleGuard cycle(*this);
-  if (!cycle.Entered()) return false;
-  for (const CAudioEffectControl* slot : mSlots)
-    if (slot != nullptr && slot->IsAudioGeneratorOn()) return true;
-  return false;
+  return cycle.Entered();
 }
 
 UInt32 CAudioExtSendsMgr::GetIOLatency() {
@@ -538,7 +560,8 @@ SInt16 CAudioExtSendsMgr::ReadProjectData(CXStream* inStream, UInt32* outLength)
     {
       const LockGuard lock(*this);
       mSlots.swap(taken);
-      for (auto& slot : slots) slot.release();
+      for (CAudioEffectControl* old : taken) UnlinkSlot(old);
+      for (auto& slot : slots) LinkSlot(slot.release());
     }
     for (CAudioEffectControl* old : taken) delete old;
     count = GetNumOfEffects();

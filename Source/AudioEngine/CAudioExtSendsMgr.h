@@ -120,7 +120,9 @@ public:
   virtual SInt16 GetMixerComponentSndChGain(SInt32 inIndex, SetGainMsg* outGain, SInt32 inChannel);
   virtual SInt16 GetMixerComponentRetGain(SInt32 inIndex, float* outLeft, float* outRight);
   virtual SInt16 GetMixerComponentVMeterMon(SInt32 inIndex, SInt16* outFlag);
-  // Render thread: whether any slot is on (false while the chain is locked).
+  // Render thread: whether any slot is on (false while the chain is locked). The chain counts its slots
+  // that are on as each slot's state is set and as slots join and leave it, so that a chain with none on
+  // answers without reading its slots.
   virtual Boolean WillProcessAudioBuffers() const;
   // The chain takes the slot and turns it on (null: nothing, 0); 2396 for a chain that is full (the
   // caller keeps the slot).
@@ -181,7 +183,13 @@ private:
   SInt16 ReadLayout(CXStream& ioStream, std::vector<std::unique_ptr<CAudioEffectControl>>& outSlots);
   // The GUIs hear the slot's send gains (1130, 1131) and meter-monitor flag (1133) after a load.
   void BroadcastComponentOfSlot(SInt32 inIndex);
+  // Main thread, with a slot joining or leaving the list: its on state counted in or out, and the slot
+  // linked to the count (or unlinked), so that its changes of state count from then on (or no more).
+  void LinkSlot(CAudioEffectControl* inSlot);
+  void UnlinkSlot(CAudioEffectControl* inSlot);
 
   CRenderBufferBlock mWorkStorage;
   std::atomic<UInt8> mDryChannelOn{1};
+  // How many slots of the list are on: changed on the main thread, read by the render thread.
+  std::atomic<UInt32> mSlotsOn{0};
 };

@@ -215,9 +215,16 @@ SInt16 CAudioGenerator::DoCommandSelf(SInt32 inCommand, void* ioParam) {
 Boolean CAudioGenerator::IsAudioGeneratorOn() const { return mOn.load(std::memory_order_relaxed) != 0; }
 
 SInt16 CAudioGenerator::DoTurnOn(UInt8 inOn) {
-  mOn.store(inOn, std::memory_order_relaxed);
+  StoreOnState(inOn);
   return 0;
 }
+
+void CAudioGenerator::StoreOnState(UInt8 inOn) {
+  const UInt8 was = mOn.exchange(inOn, std::memory_order_relaxed);
+  if ((was != 0) != (inOn != 0)) DoOnStateChangedSelf(inOn != 0);
+}
+
+void CAudioGenerator::DoOnStateChangedSelf(Boolean) {}
 
 Boolean CAudioGenerator::IsDirty() { return false; }
 float CAudioGenerator::GetClipMaxSignalLevel() { return 1.0f; }
@@ -404,7 +411,7 @@ SInt16 CAudioGenerator::ReadInternalDataFromStream(CXStream* inStream) {
     float left = 0.0f, right = 0.0f;
     *inStream >> on >> left >> right;
     if (!std::isfinite(left) || !std::isfinite(right)) return kResultBadValue;
-    mOn.store(on, std::memory_order_relaxed);
+    StoreOnState(on);
     mLeftGain.store(left, std::memory_order_relaxed);
     mRightGain.store(right, std::memory_order_relaxed);
     return 0;

@@ -207,12 +207,17 @@ protected:
   // Main thread: the generator takes the chain (null: none), deleting the one it had; both under the
   // generator's lock, so that its rendering never meets a chain on its way out.
   void SetAudioSendsManager(CAudioSendsMgr* inChain);
+  // Main thread: the generator went from off to on (true) or from on to off, whatever set it (command 108,
+  // an undo, project data); not from the destructor. The base does nothing.
+  virtual void DoOnStateChangedSelf(Boolean inOn);
 
 private:
   friend class CAudioManager;  // a bus that goes first clears the links of the generators still on it
 
   // Hands a step that will not reach the history back for disposal.
   void DisposeGestureAction(CUndoRedoAction* inAction);
+  // Every change of the on state but the destructor's: DoOnStateChangedSelf hears a change.
+  void StoreOnState(UInt8 inOn);
 
   VMeterMsg mVMeterMsg;  // main thread
   // Raised by the render thread, taken by the poll.

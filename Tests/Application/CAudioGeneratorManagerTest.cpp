@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "Application/CAudioInputDoc.h"
+#include "Application/CTphNetworkPref.h"
+#include "Application/CTphPlugInsPref.h"
 #include "Application/CXRawFileFormatDLG.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
+#include "AudioFiles/CEditParameters.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
@@ -250,6 +254,53 @@ TEST_F(CAudioGeneratorManagerTest, NewDocumentsComeFromTheirMakersWithTheMasterB
   for (CAudioGeneratorDoc* document : Documents()) delete document;
   gAudioManager = nullptr;
   CAudioGeneratorManager::SetDefaultNumOfEffxSlots(4);
+}
+
+// The plug-ins preference's slot count reaches the next new documents, and the network preference's
+// open-after-receive flag the manager; a count beyond what a chain holds gives chains of the most it holds
+// (a chain refuses more, and the document would not be made).
+TEST_F(CAudioGeneratorManagerTest, TheSlotsOfNewDocumentsAndTheReceiveFlagAreThoseThePreferencesBroadcast) {
+  const UInt32 bufferLength = CEPrmsProcessEffx::GetDefaultBufferLength();
+  CAudioManager bus;
+  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
+  gAudioManager = &bus;
+  UInt32 requested = 0;
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::InputRecorder,
+                                  [&](const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+                                    requested = inRequest->numOfEffectSlots;
+                                    *outDocument = new ManagedDoc("recorder", 5);
+                                    return SInt32{noErr};
+                                  });
+  TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
+  EXPECT_EQ(CAudioGeneratorManager::GetDefaultNumOfEffxSlots(), 4u) << "before any preference";
+  EXPECT_EQ(CAudioGeneratorManager::GetOpenAudioFileAfterRx(), 1);
+  struct Row {
+    UInt32 preference, slots;
+  };
+  for (const Row& row : {Row{7, 7}, Row{1, 1}, Row{99, CAudioExtSendsMgr::kMaxNumOfAudioEffectControls}}) {
+    SCOPED_TRACE(row.preference);
+    CTphPlugInsPref plugIns;
+    plugIns.GetData()->mDefaultNumOfEffxSlots = row.preference;
+    ASSERT_EQ(plugIns.BroadcastData(), 0);
+    EXPECT_EQ(CAudioGeneratorManager::GetDefaultNumOfEffxSlots(), row.slots);
+    OpenDocumentParams recording;
+    ASSERT_EQ(manager->DoCommand(kAGMCmd_NewRecording, &recording), 0);
+    EXPECT_EQ(requested, row.slots);
+    OpenDocumentParams input;
+    ASSERT_EQ(manager->DoCommand(kAGMCmd_OpenAudioInput, &input), 0);
+    auto* inputDoc = dynamic_cast<CAudioInputDoc*>(input.mDocument);
+    ASSERT_NE(inputDoc, nullptr);
+    EXPECT_EQ(inputDoc->GetAudioInput()->GetNumOfInsertEffects(), row.slots);
+  }
+  for (UInt8 flag : {UInt8{0}, UInt8{1}}) {
+    CTphNetworkPref network;
+    network.GetData()->mOpenAudioFileAfterRx = flag;
+    ASSERT_EQ(network.BroadcastData(), 0);
+    EXPECT_EQ(CAudioGeneratorManager::GetOpenAudioFileAfterRx(), flag);
+  }
+  for (CAudioGeneratorDoc* document : Documents()) delete document;
+  gAudioManager = nullptr;
+  CEPrmsProcessEffx::SetDefaultBufferLength(bufferLength);
 }
 
 TEST_F(CAudioGeneratorManagerTest, RecentEntriesOpenByNumberAndVanishedOnesAnswerTheirCodes) {

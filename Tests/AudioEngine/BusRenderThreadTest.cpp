@@ -1,6 +1,7 @@
 // A render thread pulls a bus without pause while the main thread attaches, detaches and replaces its
 // generators, changes, replaces and loads the slots of its chain, switches its flags and swaps the
-// recorder of its output, as the program's documents and mixer do. The render thread may not allocate
+// recorder of its output, as the program's documents and mixer do; after it the chain still answers
+// whether a slot is on as its slots are. The render thread may not allocate
 // (the suite counts operator new, Support/AllocationCounter.h) and meets nothing freed under it
 // (AddressSanitizer in the ci preset; ThreadSanitizer checks the sharing).
 #include <gtest/gtest.h>
@@ -136,6 +137,17 @@ TEST(BusRenderThread, TheGraphChangesWhileTheRenderThreadPullsTheBus) {
   }
   render.StopAndExpectClean();
   EXPECT_GT(recorder.mFrames.load(), 0u);
+  // After all the changes the chain's answer is still that of its slots.
+  auto anyOn = [&] {
+    for (UInt32 i = 1; i <= chain.GetNumOfEffects(); ++i)
+      if (chain.GetAudioEffectControl(SInt32(i))->IsAudioGeneratorOn()) return true;
+    return false;
+  };
+  EXPECT_EQ(chain.WillProcessAudioBuffers(), anyOn());
+  UInt8 off = 0;
+  for (UInt32 i = 1; i <= chain.GetNumOfEffects(); ++i)
+    chain.GetAudioEffectControl(SInt32(i))->DoCommand(kAudioGenCmd_TurnOn, &off);
+  EXPECT_FALSE(chain.WillProcessAudioBuffers());
   bus.DetachAudioMasterOutRecorder();
   for (auto& tone : tones) tone->SetAudioManager(nullptr, 0);
 }

@@ -14,6 +14,7 @@
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "Core/Errors/ResultCodes.h"
 #include "EngineTestSupport.h"
+#include "Support/TestMemoryStream.h"
 
 namespace tph::test {
 namespace {
@@ -407,6 +408,82 @@ TEST_F(ChainComponents, TheSlotList) {
   CAudioSendsMgr noBuffers;
   EXPECT_EQ(noBuffers.Initialize(0, 2, nullptr), kResultSetUpFailed) << "slots need frames";
   EXPECT_EQ(noBuffers.GetOwner(), nullptr);
+}
+
+// The chain answers whether a slot is on from its count of the slots that are on: every way a slot's
+// state is set, and every way slots join and leave the list, keeps the answer that of the slots.
+TEST_F(ChainComponents, WhetherASlotIsOnFollowsEveryChangeOfTheSlotsAndTheList) {
+  auto anyOn = [&] {
+    for (UInt32 i = 1; i <= mChain->GetNumOfEffects(); ++i)
+      if (Slot(SInt32(i)).IsAudioGeneratorOn()) return true;
+    return false;
+  };
+  auto attach = [&] {
+    auto* slot = new TestSlot;
+    ASSERT_EQ(slot->Initialize(0, kFrames), 0);
+    ASSERT_EQ(mChain->AttachAudioEffect(slot), 0);
+  };
+  // A slot's internal data (on flag, gains), as an undo or the slot's own project data restores it.
+  auto restore = [&](SInt32 inIndex, UInt8 inOn) {
+    TestMemoryStream stream{{inOn, 0x3F, 0x80, 0, 0, 0x3F, 0x80, 0, 0}};
+    ASSERT_EQ(Slot(inIndex).ReadInternalDataFromStream(&stream), 0);
+  };
+  // The layout of a chain of three slots, the second on.
+  std::vector<unsigned char> secondOn;
+  {
+    CAudioSendsMgr model;
+    ASSERT_EQ(model.Initialize(kFrames, 3, nullptr), 0);
+    TurnOn(*model.GetAudioEffectControl(2));
+    secondOn = Written(model);
+  }
+  auto load = [&](const std::vector<unsigned char>& inLayout) {
+    TestMemoryStream stream{inLayout};
+    ASSERT_EQ(mChain->ReadProjectData(&stream, nullptr), 0);
+  };
+  const std::vector<unsigned char> allOff = Written(*mChain);
+
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool on;
+  };
+  const Step steps[] = {
+      {"new slots are off", [] {}, false},
+      {"a slot turned on", [&] { TurnOn(Slot(1)); }, true},
+      {"turned on twice", [&] { TurnOn(Slot(1)); }, true},
+      {"and off once is off", [&] { TurnOn(Slot(1), 0); }, false},
+      {"off twice stays off", [&] { TurnOn(Slot(1), 0); }, false},
+      {"any value but 0 is on", [&] { TurnOn(Slot(2), 2); }, true},
+      {"and another such value counts once", [&] { TurnOn(Slot(2), 1); }, true},
+      {"both on, then one off", [&] { TurnOn(Slot(1)); TurnOn(Slot(2), 0); }, true},
+      {"then the other", [&] { TurnOn(Slot(1), 0); }, false},
+      {"restored data turns a slot on", [&] { restore(2, 1); }, true},
+      {"and off", [&] { restore(2, 0); }, false},
+      {"an attached slot is on", attach, true},
+      {"a detached slot that was on counts no more",
+       [&] { ASSERT_EQ(mChain->DetachAudioEffect(&Slot(3)), 0); }, false},
+      {"every slot detached", [&] { attach(); TurnOn(Slot(1)); ASSERT_EQ(mChain->DetachAllAudioEffects(), 0); }, false},
+      {"slots made anew are off", [&] { ASSERT_EQ(mChain->SetNumOfAudioEffectControls(3, false), 0); }, false},
+      {"made anew over a slot that was on",
+       [&] { TurnOn(Slot(3)); ASSERT_EQ(mChain->SetNumOfAudioEffectControls(2, false), 0); }, false},
+      {"a layout with a slot on", [&] { load(secondOn); }, true},
+      {"whose slot turned off", [&] { TurnOn(Slot(2), 0); }, false},
+      {"and on again", [&] { TurnOn(Slot(2)); }, true},
+      {"a layout with every slot off over it", [&] { load(allOff); }, false},
+      {"clearing every effect turns the slots off",
+       [&] { TurnOn(Slot(1)); EXPECT_EQ(mChain->DoCommand(kSendsMgrCmd_ClearAllEffects, nullptr), 0); }, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    EXPECT_EQ(anyOn(), step.on);
+    EXPECT_EQ(mChain->WillProcessAudioBuffers(), step.on);
+  }
+  TurnOn(Slot(1));
+  mChain->Lock();
+  EXPECT_FALSE(mChain->WillProcessAudioBuffers()) << "a locked chain processes nothing";
+  mChain->Unlock();
+  EXPECT_TRUE(mChain->WillProcessAudioBuffers());
 }
 
 TEST_F(ChainComponents, ClearingEveryEffectResetsTheSlotsAndTheChain) {

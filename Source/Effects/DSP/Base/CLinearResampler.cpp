@@ -43,17 +43,21 @@ struct DoubleLanes {
   typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
-// The interpolated frames of one unit's lanes: out[i] = x[k] + f * (x[k + 1] - x[k]) for the positions
-// inPosition + i * inStep, k their whole part and f the rest, for inCount outputs (every k + 1
-// within the block, every position exact: see StepsAreExact).
-template <bool kAdd>
+// The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
+// positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
+// kChannels channels (1 or 2; every k + 1 within the block, every position exact: see StepsAreExact). The
+// positions are computed once for both channels.
+template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
-  static void Run(const float* inX, float* outY, UInt32 inCount, double inPosition, double inStep) {
+  static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
+                  double inPosition, double inStep) {
     constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
     using Doubles = typename DoubleLanes<Unit>::Doubles;
     using Ints = typename DoubleLanes<Unit>::Ints;
     using Floats = typename DoubleLanes<Unit>::Floats;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
     Doubles lane;
     for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
     UInt32 i = 0;
@@ -61,26 +65,30 @@ struct InterpolateKernel {
       const Doubles p = inPosition + (lane + double(i)) * inStep;
       const Ints k = __builtin_convertvector(p, Ints);
       const Doubles f = p - __builtin_convertvector(k, Doubles);
-      Doubles a, b;
-      for (UInt32 j = 0; j < kLanes; ++j) {
-        a[j] = inX[k[j]];
-        b[j] = inX[k[j] + 1];
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        Doubles a, b;
+        for (UInt32 j = 0; j < kLanes; ++j) {
+          a[j] = x[c][k[j]];
+          b[j] = x[c][k[j] + 1];
+        }
+        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+        if constexpr (kAdd) {
+          Floats before;
+          std::memcpy(&before, y[c] + i, sizeof before);
+          v = before + v;
+        }
+        std::memcpy(y[c] + i, &v, sizeof v);
       }
-      Floats y = __builtin_convertvector(a + f * (b - a), Floats);
-      if constexpr (kAdd) {
-        Floats before;
-        std::memcpy(&before, outY + i, sizeof before);
-        y = before + y;
-      }
-      std::memcpy(outY + i, &y, sizeof y);
     }
     for (; i < inCount; ++i) {
       const double p = inPosition + double(i) * inStep;
       const auto k = static_cast<SInt32>(p);
       const double f = p - double(k);
-      const double a = inX[k];
-      const float y = float(a + f * (double(inX[k + 1]) - a));
-      outY[i] = kAdd ? outY[i] + y : y;
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        const double a = x[c][k];
+        const float v = float(a + f * (double(x[c][k + 1]) - a));
+        y[c][i] = kAdd ? y[c][i] + v : v;
+      }
     }
   }
 };
@@ -108,9 +116,13 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
     while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
-    for (UInt16 c = 0; c < inChannels; ++c)
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd>>(static_cast<const float*>(inX[c]), outY[c] + i, n, p,
-                                                               inStep);
+    const float* left = inX[0];
+    const float* right = inChannels == 2 ? inX[1] : nullptr;
+    float* outRight = inChannels == 2 ? outY[1] + i : nullptr;
+    if (inChannels == 2)
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(left, right, outY[0] + i, outRight, n, p, inStep);
+    else
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(left, right, outY[0] + i, outRight, n, p, inStep);
     i += n;
     p += double(n) * inStep;
   }
