@@ -38,6 +38,7 @@
 #include "System/MacTypes.h"
 
 class CAudioFile;
+class CAudioIOProcessor;
 class CAEPreviewer;
 class CAudioEffect;
 class CAudioFilePrms;
@@ -47,6 +48,7 @@ class COfflineEffectSheet;
 class CAudioMarker;
 class CAudioSelection;
 class CEditParameters;
+class CEPrmsProcessEffx;
 class CAudioManager;
 class CAudioSample;
 class CXAudioFileEditorWnd;
@@ -321,6 +323,26 @@ public:
   // sample, 2410 not editable, 0 without a clip, 2397 beyond the end, 0 when a clip of another rate is
   // declined; "nilP" without the cross-fade paste effect.
   virtual SInt32 DoXPaste(UInt32 inPosition);
+  // The edit record of a run of the selection through the processor (an insert chain: the sample's own
+  // effect chain, the master bus's) with the opcode (18 in place, 19 into a new file), in blocks of the
+  // class-wide default, at most what a chain's buffers hold. The caller's reference.
+  static CEPrmsProcessEffx* NewProcessorRecord(CAudioIOProcessor* inProcessor, CAudioSelection* inSelection,
+                                               SInt32 inOpCode);
+  // The selection through the processor into a new file (2265, 2275): the run into a temporary file at
+  // once (playback paused, the sample kept from the render thread meanwhile), then the audio save dialog
+  // as for the selection as a new file; its callback saves the frames to the chosen file and opens it in
+  // an editor of its own (application command 1203); a cancelled dialog lets the temporary file go. The
+  // file edited stays as it was. -10245 without a sample, "nilP" without a selection or processor, the
+  // run's failure.
+  virtual SInt32 DoProcessInsEfxIntoNewFile(CAudioSelection* inSelection, CAudioIOProcessor* inProcessor);
+  // The second step: the processed file (whose reference it releases) saved at the URL in the dialog's
+  // format, then opened; the save's or the opening's failure.
+  virtual SInt32 DoProcessInsEfxIntoNewFile(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                            CAudioFile* inProcessed);
+  // The dialog's callbacks: -1 without an editor (the save) or without a file (the cancel, which releases it).
+  static SInt32 CXNavDoSaveProcessedFile(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                         CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavReleaseProcessedFileOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
   // The normalize record of command 2029: the selection's peak statistics, the peak's time and a flag.
   struct NormalizeRecord {
     double mPeakValue = 0.0;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/CTransportUser.h"
@@ -555,6 +556,20 @@ void CAudioFileEditorDoc::AddPeakMarker(UInt32 inFrame) {
   std::memcpy(name + 1, text, name[0]);
   MarkerPositionParams params{0, kChannelBoth, inFrame, name, nullptr};
   CodeOf([&] { WithoutUndo(mSample, [&] { SendToSample(kCmdAddGenericMarker, &params); }); });
+}
+
+// ---- Runs through a processor ----
+
+CEPrmsProcessEffx* CAudioFileEditorDoc::NewProcessorRecord(CAudioIOProcessor* inProcessor, CAudioSelection* inSelection,
+                                                           SInt32 inOpCode) {
+  auto* record = inOpCode == kOpCodeProcessIntoNewFile ? new CEPrmsMultiAudioFileEffx() : new CEPrmsProcessEffx();
+  record->mAudioSelection = inSelection;
+  record->mProcessor = inProcessor;
+  record->mEditOpCode = UInt32(inOpCode);
+  // A chain processes at most its buffers' frames at a time: a longer block would come back short.
+  if (const auto* chain = dynamic_cast<const CAudioExtSendsMgr*>(inProcessor); chain != nullptr && chain->GetBufferFrames() > 0)
+    record->mBufferLength = std::min(record->mBufferLength, chain->GetBufferFrames());
+  return record;
 }
 
 // ---- Cross-fade paste ----
