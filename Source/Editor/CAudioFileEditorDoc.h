@@ -455,7 +455,8 @@ private:
   // The sample's command; a thrown code is the answer.
   SInt16 SendToSample(SInt32 inCommand, void* ioParam);
 
-  // The marker "Peak - n" at the frame, with the sample's undo recording off.
+  // The marker named after its peak at the frame (the row 21012: list 6133 item 13, " - ", the counter),
+  // with the sample's undo recording off.
   void AddPeakMarker(UInt32 inFrame);
   // The loop mode and cycle play from before an effect sheet, back.
   void RestoreAfterEffectSheet(const ProcessEfxMsg& inMessage);
