@@ -32,6 +32,7 @@
 #include "EditorDocTestSupport.h"
 #include "Files/FSRefURL.h"
 #include "Files/Testing/FilesTesting.h"
+#include "Media/MediaUIHooks.h"
 
 namespace {
 
@@ -380,6 +381,65 @@ TEST_F(CAudioFileEditorDocExportsTest, TheMediaExportOfAModifiedFileAsksToSaveFi
   EXPECT_EQ(TBTest::AlertLog().back().buttons[2], "SaveAs");
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames);
+}
+
+// The media layer's chooser of a test: the offers it was shown, answered with a 16-bit WAVE file.
+class ChoosingHooks : public MovieUIHooks {
+public:
+  bool ChooseExport(const MovieExportOffer& inOffer, MovieExportChoice& outChoice) override {
+    offers.push_back(inOffer);
+    outChoice.format = kMovieExportWAVE16;
+    outChoice.path = path + std::to_string(offers.size()) + ".wav";
+    return true;
+  }
+  void ProgressBegin(MovieConversionKind, const std::string&) override {}
+  bool Progress(float) override { return true; }
+  void ProgressEnd() override {}
+  std::vector<MovieExportOffer> offers;
+  std::string path;  // the answer's, before its number and extension
+};
+
+// Saved first, the media export writes the file as it was saved: "Save" saves in place and the export
+// follows at once; "SaveAs" moves the document to the new file, and the export is asked again of a file
+// without unsaved changes, which asks nothing first.
+TEST_F(CAudioFileEditorDocExportsTest, SavedFirstTheMediaExportWritesTheFileAsSaved) {
+  ChoosingHooks hooks;
+  hooks.path = Out() + "/exported ";
+  MovieUIHooks* const before = GetMovieUIHooks();
+  SetMovieUIHooks(&hooks);
+
+  Select(100, 200);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);  // Save
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_FALSE(Doc().IsModified());
+  const Wave saved = ReadWave(mSourcePath);
+  EXPECT_EQ(saved.Frames(), kFrames - 100);
+  ASSERT_EQ(hooks.offers.size(), 1u);
+  EXPECT_EQ(hooks.offers[0].defaultName, "edited");
+  const Wave exported = ReadWave(Out() + "/exported 1.wav");
+  EXPECT_EQ(exported.channels, 2);
+  EXPECT_EQ(exported.samples, saved.samples);
+
+  Select(0, 100);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  TBTest::Alert(3);  // SaveAs
+  TBTest::Nav().SaveAs(Out(), "renamed.wav");
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(TitleOf(Doc()), "renamed.wav");
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames - 100) << "the old file as it was saved";
+  const size_t offered = hooks.offers.size();
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 2) << "a file without unsaved changes asks nothing";
+  ASSERT_EQ(hooks.offers.size(), offered + 1);
+  EXPECT_EQ(hooks.offers.back().defaultName, "renamed");
+  EXPECT_EQ(ReadWave(Out() + "/exported " + std::to_string(offered + 1) + ".wav").samples,
+            ReadWave(Out() + "/renamed.wav").samples);
+  SetMovieUIHooks(before);
 }
 
 TEST_F(CAudioFileEditorDocExportsTest, RegionFilesHaveSafeNamesInsideTheFolderAndNeverReplaceAFile) {
