@@ -256,7 +256,8 @@ public:
   virtual SInt32 DoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
                                  CAudioSelection* inSelection);
   // The whole file through the media layer's export; a file with unsaved changes is saved first (Save,
-  // Cancel, SaveAs). 0 without a sample.
+  // Cancel, SaveAs): after Save at once, after SaveAs from the Save As dialog's second step, once the
+  // document is on its new file (a cancelled dialog exports nothing). 0 without a sample.
   virtual SInt32 DoExportQuickTime(CAudioSelection* inSelection);
   // One file per region, per marker span (from each generic marker to the next, the last to the end), per
   // selection of the list, into the folder: names from the regions (flag 0) or numbered after the file
@@ -288,6 +289,9 @@ public:
   // A dialog's second step has no caller to tell: its failure (not a cancel) is shown by its code, else
   // by list 12000 item 1 with the code. The code is the answer.
   static SInt32 ShowCallbackFailure(SInt32 inResult);
+  // The cancel callback of the Save As dialog: a media export waiting for the save is forgotten; -1
+  // without an editor.
+  static SInt32 CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
   // The cancel callback of the selection dialogs: releases the selection; -1 without one.
   static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
 
@@ -468,6 +472,7 @@ private:
   UInt8 mLoopWndWasVisible = 0;
   SInt32 mPeakMarkerCounter = 0;
   bool mSaveAnswerPending = false;  // the save-changes sheet is up: its close still asks the receivers
+  bool mExportAfterSaveAs = false;  // the media export waits for the Save As dialog's answer
 
   static UInt8 gSetCycleONFlag;
   static UInt32 gOffsetBeforeTrim;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/CXAudioFileFactoryUtilities.h"
@@ -189,6 +190,7 @@ SInt32 CAudioFileEditorDoc::DoSaveAs() {
   FSRef file{}, folder{};
   if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
     dialog->SetDefaultLocation(&folder);
+  dialog->SetCancelCallback(&CXNavForgetExportOnCancel);
   return dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &CXAFFactoryDoSaveAs, GetWindow(),
                             static_cast<CXFileNavigationClient*>(this), nullptr, ClientName(), nullptr, nullptr);
 }
@@ -201,6 +203,7 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing) {
 }
 
 SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms) {
+  const bool exportAfter = std::exchange(mExportAfterSaveAs, false);
   if (mSample == nullptr) return err_NilPointer;
   const SInt32 saved = DoSaveAs(inURL, inReplacing, inPrms, kSampleCmd_SaveAs);
   if (saved != noErr) return saved;
@@ -212,6 +215,8 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFil
     window->DoUpdateAudioFileInfo();
     window->Invalidate();
   }
+  // The media export that asked for the save goes on with the file as saved; it shows its own failure.
+  if (exportAfter) DoExportQuickTime(nullptr);
   return noErr;
 }
 
@@ -269,6 +274,13 @@ SInt32 CAudioFileEditorDoc::CXNavDoExportStereoToMono(CFURLRef inURL, bool inRep
   CAudioFileEditorDoc* doc = EditorOf(inClient);
   if (doc == nullptr) return -1;
   return ShowCallbackFailure(doc->DoExportStereoToMono(inURL, inReplacing, SelectionOf(inUserData), 0));
+}
+
+SInt32 CAudioFileEditorDoc::CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32*) {
+  CAudioFileEditorDoc* doc = EditorOf(inClient);
+  if (doc == nullptr) return -1;
+  doc->mExportAfterSaveAs = false;
+  return noErr;
 }
 
 SInt32 CAudioFileEditorDoc::ShowCallbackFailure(SInt32 inResult) {
@@ -584,12 +596,16 @@ SInt32 CAudioFileEditorDoc::DoExportQuickTime(CAudioSelection*) {
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("Save"))).ref,
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("Cancel"))).ref,
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("SaveAs"))).ref);
-      SInt32 saved = userCanceledErr;
-      if (answer == kAlertStdAlertOKButton) saved = DoSave();
-      if (answer == kAlertStdAlertOtherButton) saved = DoSaveAs();
+      if (answer == kAlertStdAlertOtherButton) {
+        // A Save As answers through its dialog: the export goes on from its second step, with the file
+        // as saved (a cancelled dialog forgets it).
+        mExportAfterSaveAs = true;
+        const SInt32 asked = DoSaveAs();
+        if (asked != noErr) mExportAfterSaveAs = false;
+        return asked;
+      }
+      const SInt32 saved = answer == kAlertStdAlertOKButton ? DoSave() : SInt32(userCanceledErr);
       if (saved != noErr) return saved;
-      // A Save As answers through its dialog: the export waits for a file without unsaved changes.
-      if (IsModified()) return noErr;
     }
     FSRef file{};
     FSSpec spec{};

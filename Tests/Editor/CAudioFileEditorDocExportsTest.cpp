@@ -400,13 +400,14 @@ public:
 };
 
 // Saved first, the media export writes the file as it was saved: "Save" saves in place and the export
-// follows at once; "SaveAs" moves the document to the new file, and the export is asked again of a file
-// without unsaved changes, which asks nothing first.
+// follows at once; "SaveAs" moves the document to the new file and the export follows from the dialog's
+// answer; a file without unsaved changes asks nothing.
 TEST_F(CAudioFileEditorDocExportsTest, SavedFirstTheMediaExportWritesTheFileAsSaved) {
   ChoosingHooks hooks;
   hooks.path = Out() + "/exported ";
   MovieUIHooks* const before = GetMovieUIHooks();
   SetMovieUIHooks(&hooks);
+  const auto exported = [&](size_t inNumber) { return ReadWave(Out() + "/exported " + std::to_string(inNumber) + ".wav"); };
 
   Select(100, 200);
   ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
@@ -419,9 +420,8 @@ TEST_F(CAudioFileEditorDocExportsTest, SavedFirstTheMediaExportWritesTheFileAsSa
   EXPECT_EQ(saved.Frames(), kFrames - 100);
   ASSERT_EQ(hooks.offers.size(), 1u);
   EXPECT_EQ(hooks.offers[0].defaultName, "edited");
-  const Wave exported = ReadWave(Out() + "/exported 1.wav");
-  EXPECT_EQ(exported.channels, 2);
-  EXPECT_EQ(exported.samples, saved.samples);
+  EXPECT_EQ(exported(1).channels, 2);
+  EXPECT_EQ(exported(1).samples, saved.samples);
 
   Select(0, 100);
   ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
@@ -432,13 +432,32 @@ TEST_F(CAudioFileEditorDocExportsTest, SavedFirstTheMediaExportWritesTheFileAsSa
   EXPECT_EQ(TitleOf(Doc()), "renamed.wav");
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames - 100) << "the old file as it was saved";
-  const size_t offered = hooks.offers.size();
+  ASSERT_EQ(hooks.offers.size(), 2u) << "the export followed the Save As";
+  EXPECT_EQ(hooks.offers[1].defaultName, "renamed");
+  EXPECT_EQ(exported(2).Frames(), kFrames - 200);
+  EXPECT_EQ(exported(2).samples, ReadWave(Out() + "/renamed.wav").samples);
+
   EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
   EXPECT_EQ(TBTest::AlertLog().size(), alerts + 2) << "a file without unsaved changes asks nothing";
-  ASSERT_EQ(hooks.offers.size(), offered + 1);
-  EXPECT_EQ(hooks.offers.back().defaultName, "renamed");
-  EXPECT_EQ(ReadWave(Out() + "/exported " + std::to_string(offered + 1) + ".wav").samples,
-            ReadWave(Out() + "/renamed.wav").samples);
+  EXPECT_EQ(hooks.offers.size(), 3u);
+  SetMovieUIHooks(before);
+}
+
+// A Save As dialog cancelled exports nothing and leaves the changes to save.
+TEST_F(CAudioFileEditorDocExportsTest, ACancelledSaveAsExportsNothing) {
+  ChoosingHooks hooks;
+  hooks.path = Out() + "/exported ";
+  MovieUIHooks* const before = GetMovieUIHooks();
+  SetMovieUIHooks(&hooks);
+  Select(100, 200);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  TBTest::Alert(3);  // SaveAs
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  TBTest::RunUntilIdle();
+  EXPECT_TRUE(hooks.offers.empty());
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_TRUE(fs::is_empty(Out()));
   SetMovieUIHooks(before);
 }
 
