@@ -4,7 +4,7 @@
 // selection after the edit, the adjust-positions flag, markers to add).
 //
 // A record is reference-counted (a new one holds one reference). It holds no reference on what its fields
-// point to (selection, chunk, managers, effect, files), except the file array of
+// point to (selection, chunk, managers, effect, processor, files), except the file array of
 // CEPrmsMultiAudioFileEffx: the caller keeps those alive while the operation runs. Main thread.
 #pragma once
 
@@ -19,6 +19,7 @@ class CAlgorithmInPlace;
 class CAppSpecificChunk;
 class CAudioEffect;
 class CAudioFile;
+class CAudioIOProcessor;
 class CAudioSelection;
 class CMarkerManager;
 class CPhysicalFile;
@@ -106,6 +107,9 @@ public:
   // The mode of opcode 20.
   UInt32 mProcessCode = kProcessEffect;
   CAudioEffect* mEffect = nullptr;
+  // The processor an effect run (mode 34, and opcodes 18 and 19) goes through when there is no effect: an
+  // insert chain such as a source's own effect chain or the master bus's.
+  CAudioIOProcessor* mProcessor = nullptr;
   // Frames per processing block.
   UInt32 mBufferLength;
 };

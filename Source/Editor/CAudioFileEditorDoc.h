@@ -38,6 +38,7 @@
 #include "System/MacTypes.h"
 
 class CAudioFile;
+class CAudioIOProcessor;
 class CAEPreviewer;
 class CAudioEffect;
 class CAudioFilePrms;
@@ -47,6 +48,7 @@ class COfflineEffectSheet;
 class CAudioMarker;
 class CAudioSelection;
 class CEditParameters;
+class CEPrmsProcessEffx;
 class CAudioManager;
 class CAudioSample;
 class CXAudioFileEditorWnd;
@@ -254,7 +256,8 @@ public:
   virtual SInt32 DoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
                                  CAudioSelection* inSelection);
   // The whole file through the media layer's export; a file with unsaved changes is saved first (Save,
-  // Cancel, SaveAs). 0 without a sample.
+  // Cancel, SaveAs): after Save at once, after SaveAs from the Save As dialog's second step, once the
+  // document is on its new file (a cancelled dialog exports nothing). 0 without a sample.
   virtual SInt32 DoExportQuickTime(CAudioSelection* inSelection);
   // One file per region, per marker span (from each generic marker to the next, the last to the end), per
   // selection of the list, into the folder: names from the regions (flag 0) or numbered after the file
@@ -286,6 +289,9 @@ public:
   // A dialog's second step has no caller to tell: its failure (not a cancel) is shown by its code, else
   // by list 12000 item 1 with the code. The code is the answer.
   static SInt32 ShowCallbackFailure(SInt32 inResult);
+  // The cancel callback of the Save As dialog: a media export waiting for the save is forgotten; -1
+  // without an editor.
+  static SInt32 CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
   // The cancel callback of the selection dialogs: releases the selection; -1 without one.
   static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
 
@@ -321,6 +327,26 @@ public:
   // sample, 2410 not editable, 0 without a clip, 2397 beyond the end, 0 when a clip of another rate is
   // declined; "nilP" without the cross-fade paste effect.
   virtual SInt32 DoXPaste(UInt32 inPosition);
+  // The edit record of a run of the selection through the processor (an insert chain: the sample's own
+  // effect chain, the master bus's) with the opcode (18 in place, 19 into a new file), in blocks of the
+  // class-wide default, at most what a chain's buffers hold. The caller's reference.
+  static CEPrmsProcessEffx* NewProcessorRecord(CAudioIOProcessor* inProcessor, CAudioSelection* inSelection,
+                                               SInt32 inOpCode);
+  // The selection through the processor into a new file (2265, 2275): the run into a temporary file at
+  // once (playback paused, the sample kept from the render thread meanwhile), then the audio save dialog
+  // as for the selection as a new file; its callback saves the frames to the chosen file and opens it in
+  // an editor of its own (application command 1203); a cancelled dialog lets the temporary file go. The
+  // file edited stays as it was. -10245 without a sample, "nilP" without a selection or processor, the
+  // run's failure.
+  virtual SInt32 DoProcessInsEfxIntoNewFile(CAudioSelection* inSelection, CAudioIOProcessor* inProcessor);
+  // The second step: the processed file (whose reference it releases) saved at the URL in the dialog's
+  // format, then opened; the save's or the opening's failure.
+  virtual SInt32 DoProcessInsEfxIntoNewFile(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                            CAudioFile* inProcessed);
+  // The dialog's callbacks: -1 without an editor (the save) or without a file (the cancel, which releases it).
+  static SInt32 CXNavDoSaveProcessedFile(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                         CXFileNavigationClient* inClient, SInt32* inUserData);
+  static SInt32 CXNavReleaseProcessedFileOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
   // The normalize record of command 2029: the selection's peak statistics, the peak's time and a flag.
   struct NormalizeRecord {
     double mPeakValue = 0.0;
@@ -433,7 +459,8 @@ private:
   // The sample's command; a thrown code is the answer.
   SInt16 SendToSample(SInt32 inCommand, void* ioParam);
 
-  // The marker "Peak - n" at the frame, with the sample's undo recording off.
+  // The marker named after its peak at the frame (the row 21012: list 6133 item 13, " - ", the counter),
+  // with the sample's undo recording off.
   void AddPeakMarker(UInt32 inFrame);
   // The loop mode and cycle play from before an effect sheet, back.
   void RestoreAfterEffectSheet(const ProcessEfxMsg& inMessage);
@@ -445,6 +472,7 @@ private:
   UInt8 mLoopWndWasVisible = 0;
   SInt32 mPeakMarkerCounter = 0;
   bool mSaveAnswerPending = false;  // the save-changes sheet is up: its close still asks the receivers
+  bool mExportAfterSaveAs = false;  // the media export waits for the Save As dialog's answer
 
   static UInt8 gSetCycleONFlag;
   static UInt32 gOffsetBeforeTrim;

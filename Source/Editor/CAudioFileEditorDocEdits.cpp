@@ -1,6 +1,7 @@
-// The editor document's edits of the audio: the processing of the edit range, cutting away before or
-// after a point and trimming with the user's margins, replacing with the clipboard, the join of a left
-// and a right file, silence, resampling, the tempo rows, the tool windows and the information sheets.
+// The editor document's edits of the audio: the processing of the edit range (also through an insert
+// chain), cutting away before or after a point and trimming with the user's margins, replacing with the
+// clipboard, the join of a left and a right file, silence, resampling, the tempo rows, the tool windows
+// and the information sheets.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
@@ -79,6 +81,10 @@ enum : SInt32 {
   kCmdDetectTempoFile = 2252,
   kCmdDetectTempoLoop = 2253,
   kCmdDetectTempoSelection = 2254,
+  kCmdProcessIntoNewFile = 2265,
+  kCmdProcessThroughOwnChain = 2266,
+  kCmdProcessIntoNewFileThrough = 2275,
+  kCmdProcessThrough = 2276,
   kCmdPeakRMSSheet = 2280,
   kCmdWaveformColours = 1302,
   kCmdMarkerDrawer = 4010,
@@ -126,7 +132,8 @@ bool CAudioFileEditorDoc::IsEditsCommand(SInt32 inCommand) {
     case kCmdDetectTempoSelection: case kCmdPeakRMSSheet: case kCmdWaveformColours: case kCmdMarkerDrawer:
     case kCmdLoopWindow: case kCmdFileInfoSheet: case kCmdInsertSilenceAtPlayback:
     case kCmdInsertSilenceAtEditPosition: case kCmdInsertSilence: case kCmdResampleSheet: case kCmdResample:
-    case kCmdLRToStereo:
+    case kCmdLRToStereo: case kCmdProcessIntoNewFile: case kCmdProcessThroughOwnChain:
+    case kCmdProcessIntoNewFileThrough: case kCmdProcessThrough:
       return true;
     default:
       return false;
@@ -180,6 +187,7 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
     case kCmdSwapChannels: case kCmdCutBeforeLoop: case kCmdCutBeforeEditPosition: case kCmdCutBeforePlayback:
     case kCmdCutBeforeSelection: case kCmdCutAfterLoop: case kCmdCutAfterEditPosition: case kCmdCutAfterPlayback:
     case kCmdCutAfterSelection: case kCmdTrimToLoop: case kCmdTrimToSelection: case kCmdLRToStereo:
+    case kCmdProcessThroughOwnChain: case kCmdProcessThrough:
       if (!mSample->IsEditable()) Throw_(kEditorFileNotEditable);
       break;
     default:
@@ -305,6 +313,25 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
       join->mRightFile = record->right;
       join->mLRWriteDirect = record->writeDirect;
       RunEdit(kOpCodeLRToStereo, join.get(), nullptr);
+      return true;
+    }
+
+    // The selection through the sample's own effect chain or the processor given (none: nothing), in
+    // place as one undo step or into a new file.
+    case kCmdProcessThroughOwnChain:
+    case kCmdProcessThrough: {
+      auto* processor = inCommand == kCmdProcessThrough ? static_cast<CAudioIOProcessor*>(ioParam)
+                                                        : mSample->GetAudioSendsManager();
+      if (processor == nullptr) return true;
+      Released<CEPrmsProcessEffx> record(NewProcessorRecord(processor, inSelection, kOpCodeProcessEffx));
+      RunEdit(kOpCodeProcessEffx, record.get(), CFSTR("Process Insert Efx"));
+      return true;
+    }
+    case kCmdProcessIntoNewFile:
+    case kCmdProcessIntoNewFileThrough: {
+      auto* processor = inCommand == kCmdProcessIntoNewFileThrough ? static_cast<CAudioIOProcessor*>(ioParam)
+                                                                   : mSample->GetAudioSendsManager();
+      if (processor != nullptr) ThrowIfOSStatus_(DoProcessInsEfxIntoNewFile(inSelection, processor));
       return true;
     }
 

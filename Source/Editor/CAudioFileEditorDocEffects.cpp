@@ -4,13 +4,12 @@
 // the cross-fade paste of the audio clipboard. The effects, previewers and the sheet come from the makers
 // installed through COfflineEffectSeams.h.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
 
 #include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/CTransportUser.h"
@@ -48,6 +47,8 @@ constexpr SInt16 kFeaturePrograms = 2;
 constexpr SInt32 kRangeFromPlayback = 1;
 constexpr SInt32 kRangeFromEdit = 2;
 constexpr SInt16 kNotEditable = 2410;
+// The document's row that adds a marker named after its peak at a frame.
+constexpr SInt32 kCmdPeakMarkerAtFrame = 21012;
 
 COfflineEffectMaker* gEffectMaker = nullptr;
 COfflinePreviewerMaker gFrameworkPreviewers;
@@ -547,14 +548,22 @@ SInt32 CAudioFileEditorDoc::DoProcessEfx(ProcessEfxMsg* inMessage) {
 }
 
 void CAudioFileEditorDoc::AddPeakMarker(UInt32 inFrame) {
-  ++mPeakMarkerCounter;
-  char text[32];
-  std::snprintf(text, sizeof text, "Peak - %d", int(mPeakMarkerCounter));
-  Str255 name{};
-  name[0] = UInt8(std::strlen(text));
-  std::memcpy(name + 1, text, name[0]);
-  MarkerPositionParams params{0, kChannelBoth, inFrame, name, nullptr};
-  CodeOf([&] { WithoutUndo(mSample, [&] { SendToSample(kCmdAddGenericMarker, &params); }); });
+  // The document's own row names it and counts it, as for a marker the Peak/RMS sheet asks for.
+  CodeOf([&] { WithoutUndo(mSample, [&] { ObeyCommand(kCmdPeakMarkerAtFrame, &inFrame); }); });
+}
+
+// ---- Runs through a processor ----
+
+CEPrmsProcessEffx* CAudioFileEditorDoc::NewProcessorRecord(CAudioIOProcessor* inProcessor, CAudioSelection* inSelection,
+                                                           SInt32 inOpCode) {
+  auto* record = inOpCode == kOpCodeProcessIntoNewFile ? new CEPrmsMultiAudioFileEffx() : new CEPrmsProcessEffx();
+  record->mAudioSelection = inSelection;
+  record->mProcessor = inProcessor;
+  record->mEditOpCode = UInt32(inOpCode);
+  // A chain processes at most its buffers' frames at a time: a longer block would come back short.
+  if (const auto* chain = dynamic_cast<const CAudioExtSendsMgr*>(inProcessor); chain != nullptr && chain->GetBufferFrames() > 0)
+    record->mBufferLength = std::min(record->mBufferLength, chain->GetBufferFrames());
+  return record;
 }
 
 // ---- Cross-fade paste ----

@@ -1,6 +1,7 @@
 // The editor document's saves under another name and its exports: each first step asks for the place
 // through a dialog whose callback runs the second step, which writes through the sample's save commands
-// (190 save as, 191 save a copy, 193 the selection as a new file). Every write goes through the file
+// (190 save as, 191 save a copy, 193 the selection as a new file) or, for the selection processed into a
+// new file, through the save of the temporary file the processing filled. Every write goes through the file
 // layer's save, which writes the new file under a hidden name beside its place and puts it there only
 // when it is complete: a failed export leaves no partial file and the place as it was.
 #include <algorithm>
@@ -9,18 +10,25 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/CXAudioFileFactoryUtilities.h"
 #include "Application/CXNavFileUtilities.h"
 #include "Application/CXNavRawAudioFile.h"
 #include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/CTransportUser.h"
+#include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/CPhysicalFile.h"
+#include "AudioFiles/EditOpCodes.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Objects/CAppCommandProcessor.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
@@ -53,6 +61,8 @@ constexpr SInt32 kEditorErrorItem = 1;
 // The alert of a failed media export without a text of its own.
 constexpr SInt32 kExportErrorsListID = 12001;
 constexpr SInt32 kMediaExportFailedItem = 13;
+// The application's command that opens an audio file (an FSRef) in an editor of its own.
+constexpr SInt32 kAppCmdOpenAudioFile = 1203;
 
 CFStringRef ClientName() { return CFSTR("Tessaphon"); }
 
@@ -180,6 +190,7 @@ SInt32 CAudioFileEditorDoc::DoSaveAs() {
   FSRef file{}, folder{};
   if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
     dialog->SetDefaultLocation(&folder);
+  dialog->SetCancelCallback(&CXNavForgetExportOnCancel);
   return dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &CXAFFactoryDoSaveAs, GetWindow(),
                             static_cast<CXFileNavigationClient*>(this), nullptr, ClientName(), nullptr, nullptr);
 }
@@ -192,6 +203,7 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing) {
 }
 
 SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms) {
+  const bool exportAfter = std::exchange(mExportAfterSaveAs, false);
   if (mSample == nullptr) return err_NilPointer;
   const SInt32 saved = DoSaveAs(inURL, inReplacing, inPrms, kSampleCmd_SaveAs);
   if (saved != noErr) return saved;
@@ -203,6 +215,8 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFil
     window->DoUpdateAudioFileInfo();
     window->Invalidate();
   }
+  // The media export that asked for the save goes on with the file as saved; it shows its own failure.
+  if (exportAfter) DoExportQuickTime(nullptr);
   return noErr;
 }
 
@@ -262,6 +276,13 @@ SInt32 CAudioFileEditorDoc::CXNavDoExportStereoToMono(CFURLRef inURL, bool inRep
   return ShowCallbackFailure(doc->DoExportStereoToMono(inURL, inReplacing, SelectionOf(inUserData), 0));
 }
 
+SInt32 CAudioFileEditorDoc::CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32*) {
+  CAudioFileEditorDoc* doc = EditorOf(inClient);
+  if (doc == nullptr) return -1;
+  doc->mExportAfterSaveAs = false;
+  return noErr;
+}
+
 SInt32 CAudioFileEditorDoc::ShowCallbackFailure(SInt32 inResult) {
   if (inResult != noErr && inResult != userCanceledErr && !::DoErrorByCode(inResult, false))
     ::DoErrorByID(kEditorErrorsListID, kEditorErrorItem, inResult, false);
@@ -316,6 +337,105 @@ SInt32 CAudioFileEditorDoc::DoSaveAudioSelectionAs(CFURLRef inURL, bool, CAudioF
   if (mSample == nullptr || inURL == nullptr) return err_NilPointer;
   CAudioSample::SaveSelectionCmdStruct save{inURL, inPrms, inSelection, SInt16(inChannelMode)};
   return SendToSample(kSampleCmd_SaveAudioSelectionAs, &save);
+}
+
+// ---- The selection through a processor into a new file ----
+
+SInt32 CAudioFileEditorDoc::DoProcessInsEfxIntoNewFile(CAudioSelection* inSelection, CAudioIOProcessor* inProcessor) {
+  if (mSample == nullptr) return kResultMissingObject;
+  if (inSelection == nullptr || inProcessor == nullptr) return err_NilPointer;
+  CAudioFileFactory* factory = CAudioFileFactory::GetAudioFileFactory();
+  CAudioFile* source = mSample->GetAudioFile();
+  if (factory == nullptr || source == nullptr) return kResultMissingObject;
+  MakeCurrent();
+  if (mSample->GetPlayingState() != 0) mSample->DoCommand(kTransportCmd_Pause, nullptr);
+  Held<CAudioFilePrms> prms(mSample->GetAudioFilePrms());
+  if (prms.ptr == nullptr) return err_NilPointer;
+  prms.ptr->SetNumOfFrames(0);
+
+  // The frames go into a temporary file of the file's format first, which the disk loses with its last
+  // holder: nothing lands at a place the user names before the save puts it there whole.
+  CAudioFile* processed = nullptr;
+  SInt32 result = noErr;
+  {
+    CPhysicalFile* temporary = nullptr;
+    result = factory->GetTempPhysicalFile(&temporary, prms.ptr, 0, 0, 0, 0);
+    if (result == noErr && temporary == nullptr) result = err_NilPointer;
+    if (result == noErr) {
+      result = factory->GetAudioFileFromPhFile(&processed, temporary, CAudioFile::kSyncReading | CAudioFile::kSyncWriting);
+      if (result == noErr && processed == nullptr) result = err_NilPointer;
+    }
+    if (temporary != nullptr) temporary->Release(nullptr);  // the handle holds it
+  }
+  if (result == noErr) {
+    Held<CEPrmsProcessEffx> record(NewProcessorRecord(inProcessor, inSelection, kOpCodeProcessIntoNewFile));
+    auto* files = static_cast<CEPrmsMultiAudioFileEffx*>(record.ptr);
+    result = files->InitializeAudioFileArray(&processed, 1);
+    if (result == noErr) {
+      // The render thread leaves the sample, and so its own chain, alone while the run reads the file.
+      const CLockable::LockGuard held(*mSample);
+      result = CatchAsResult([&]() -> SInt16 { return source->DoEdit(kOpCodeProcessIntoNewFile, files); });
+    }
+  }
+  if (result != noErr) {
+    if (processed != nullptr) processed->Release(nullptr);
+    return result;
+  }
+
+  CXString name = MutableName(GetDescriptor());
+  CAudioFileFactory::AddExtension(&name, prms.ptr->GetAudioFileType(), nullptr);
+  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
+  if (dialog == nullptr) {
+    processed->Release(nullptr);
+    return err_NilPointer;
+  }
+  FSRef file{}, folder{};
+  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
+    dialog->SetDefaultLocation(&folder);
+  dialog->SetCancelCallback(&CXNavReleaseProcessedFileOnCancel);
+  Held<CAudioFilePrms> format(processed->GetAudioFilePrms());
+  const SInt32 asked = dialog->AskPutFile(kSaveAsDialogKind, format.ptr != nullptr ? format.ptr : prms.ptr, name,
+                                          GetFileType(), &CXNavDoSaveProcessedFile, GetWindow(),
+                                          static_cast<CXFileNavigationClient*>(this),
+                                          reinterpret_cast<SInt32*>(processed), ClientName(), nullptr, nullptr);
+  // A dialog that could not be shown calls neither callback.
+  if (asked != noErr) processed->Release(nullptr);
+  return asked;
+}
+
+SInt32 CAudioFileEditorDoc::DoProcessInsEfxIntoNewFile(CFURLRef inURL, bool, CAudioFilePrms* inPrms,
+                                                       CAudioFile* inProcessed) {
+  if (inProcessed == nullptr) return err_NilPointer;
+  Held<CAudioFile> processed(inProcessed);
+  if (inURL == nullptr) return err_NilPointer;
+  // The replace flag is the dialog's confirmation; the save refuses a file that a document holds.
+  Held<CAudioFilePrms> own(inProcessed->GetAudioFilePrms());
+  if (own.ptr == nullptr) return err_NilPointer;
+  CAudioFilePrms* format = inPrms != nullptr ? inPrms : own.ptr;
+  const UInt8 mix = format->GetNumOfChannels() != own.ptr->GetNumOfChannels() ? 1 : 0;
+  const SInt32 saved = inProcessed->DoSaveACopyAs(inURL, format, mix, nullptr);
+  if (saved != noErr) return saved;
+  FSRef made{};
+  if (!CFURLGetFSRef(inURL, &made)) return fnfErr;
+  return tph::ProcessCommandByApp(kAppCmdOpenAudioFile, &made);
+}
+
+SInt32 CAudioFileEditorDoc::CXNavDoSaveProcessedFile(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
+                                                     CXFileNavigationClient* inClient, SInt32* inUserData) {
+  auto* processed = reinterpret_cast<CAudioFile*>(inUserData);
+  CAudioFileEditorDoc* doc = EditorOf(inClient);
+  if (doc == nullptr) {
+    if (processed != nullptr) processed->Release(nullptr);
+    return -1;
+  }
+  return ShowCallbackFailure(doc->DoProcessInsEfxIntoNewFile(inURL, inReplacing, inPrms, processed));
+}
+
+SInt32 CAudioFileEditorDoc::CXNavReleaseProcessedFileOnCancel(CXFileNavigationClient*, SInt32* inUserData) {
+  auto* processed = reinterpret_cast<CAudioFile*>(inUserData);
+  if (processed == nullptr) return -1;
+  processed->Release(nullptr);
+  return noErr;
 }
 
 // ---- Exports to one file or a folder ----
@@ -476,12 +596,16 @@ SInt32 CAudioFileEditorDoc::DoExportQuickTime(CAudioSelection*) {
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("Save"))).ref,
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("Cancel"))).ref,
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("SaveAs"))).ref);
-      SInt32 saved = userCanceledErr;
-      if (answer == kAlertStdAlertOKButton) saved = DoSave();
-      if (answer == kAlertStdAlertOtherButton) saved = DoSaveAs();
+      if (answer == kAlertStdAlertOtherButton) {
+        // A Save As answers through its dialog: the export goes on from its second step, with the file
+        // as saved (a cancelled dialog forgets it).
+        mExportAfterSaveAs = true;
+        const SInt32 asked = DoSaveAs();
+        if (asked != noErr) mExportAfterSaveAs = false;
+        return asked;
+      }
+      const SInt32 saved = answer == kAlertStdAlertOKButton ? DoSave() : SInt32(userCanceledErr);
       if (saved != noErr) return saved;
-      // A Save As answers through its dialog: the export waits for a file without unsaved changes.
-      if (IsModified()) return noErr;
     }
     FSRef file{};
     FSSpec spec{};

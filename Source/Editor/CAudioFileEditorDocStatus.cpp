@@ -1,6 +1,7 @@
 // The menu state of the editor document's edit, trim, clipboard, sheet, tempo and navigation rows: each
 // row answers, enabled when its condition holds and the document's commands are not locked; five rows
 // carry a mark or a text of their own (list 1003), set also while the item is disabled.
+#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioSample.h"
 #include "Core/EditModel/CAudioSelection.h"
@@ -20,6 +21,7 @@ enum class When {
   kAlways,
   kSample,
   kEditable,
+  kEditableAtDriverRate,
   kEditableClip,
   kEditableSelectionClip,
   kSelection,
@@ -66,7 +68,9 @@ constexpr Row kRows[] = {
     {21010, When::kAlways}, {'sall', When::kAlways},
     {2180, When::kSample}, {2181, When::kSample}, {2183, When::kSample},
     {2001, When::kEditable}, {2002, When::kEditable}, {2003, When::kEditable}, {2004, When::kEditable},
-    {2006, When::kEditable}, {20350, When::kEditable}, {20351, When::kEditable}, {22600, When::kEditable},
+    {2006, When::kEditable}, {2265, When::kEditable}, {20350, When::kEditable}, {20351, When::kEditable},
+    {22600, When::kEditable},
+    {2266, When::kEditableAtDriverRate},
     {2008, When::kEditableClip}, {2021, When::kEditableClip}, {2023, When::kEditableClip},
     {2024, When::kEditableClip},
     {2017, When::kEditableSelectionClip},
@@ -131,6 +135,11 @@ bool CAudioFileEditorDoc::AskEditorRowStatus(SInt32 inCommand, Boolean& outEnabl
       switch (row->when) {
         case When::kSample: condition = true; break;
         case When::kEditable: condition = sample->IsEditable(); break;
+        case When::kEditableAtDriverRate:
+          // The chain's effects run at the driver's rate: a file of another rate would come out wrong.
+          condition = sample->IsEditable() &&
+                      double(sample->GetSamplingFreq()) == CAudioDriverRouter::sGetAudioDriverOutSampleRate();
+          break;
         case When::kEditableClip: condition = sample->IsEditable() && clipboard(); break;
         case When::kEditableSelectionClip:
           condition = sample->IsEditable() && sample->IsThereAudioSelection() && clipboard();

@@ -26,6 +26,7 @@
 #include "EditorDocTestSupport.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "Files/Resources/Resources.h"
 
 namespace {
 
@@ -388,7 +389,9 @@ TEST_F(CAudioFileEditorDocEffectsTest, ApplyIsOneUndoStepUnderTheMessagesName) {
   EXPECT_EQ(record->mBufferLength, CEPrmsProcessEffx::GetDefaultBufferLength());
   record->Release(nullptr);
 
-  // 35 with the peak asked for: the marker "Peak - 1" at the peak, not an undo step of its own.
+  // 35 with the peak asked for: the marker "Peak - 0" at the peak, not an undo step of its own, named
+  // and counted by the document's row of the Peak/RMS sheet's marker (list 6133 item 13, " - ", the
+  // counter), so that a marker that row adds next takes the next number.
   mEffects.peakMarker = true;
   const UInt32 steps = mDoc->GetUndoRedoManager()->CountUndoRedoActions();
   CAudioFileEditorDoc::NormalizeRecord normalize;
@@ -398,9 +401,19 @@ TEST_F(CAudioFileEditorDocEffectsTest, ApplyIsOneUndoStepUnderTheMessagesName) {
   ASSERT_EQ(Sample()->GetNumOfGenericMarkers(), 1u);
   const CAudioMarker* peak = Sample()->GetGenericMarkerAtIndex(1);
   EXPECT_EQ(peak->GetPosition(), 321u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(peak->GetMarkerName() + 1), peak->GetMarkerName()[0]), "Peak - 1");
+  Str255 listed = {0};
+  GetIndString(listed, 6133, 13);
+  ASSERT_EQ(std::string(reinterpret_cast<const char*>(listed + 1), listed[0]), "Peak") << "the bundle's text";
+  const auto nameOf = [](const CAudioMarker* inMarker) {
+    return std::string(reinterpret_cast<const char*>(inMarker->GetMarkerName() + 1), inMarker->GetMarkerName()[0]);
+  };
+  EXPECT_EQ(nameOf(peak), "Peak - 0");
   EXPECT_EQ(Sample()->edits.size(), 4u);
   EXPECT_EQ(mDoc->GetUndoRedoManager()->CountUndoRedoActions(), steps + 1) << "the marker is no step of its own";
+  UInt32 next = 400;
+  EXPECT_TRUE(mDoc->ObeyCommand(21012, &next));
+  ASSERT_EQ(Sample()->GetNumOfGenericMarkers(), 2u);
+  EXPECT_EQ(nameOf(Sample()->GetGenericMarkerAtIndex(2)), "Peak - 1");
 }
 
 TEST_F(CAudioFileEditorDocEffectsTest, ThePreparationsReadTheClipboardAndTheLoop) {

@@ -32,6 +32,7 @@
 #include "EditorDocTestSupport.h"
 #include "Files/FSRefURL.h"
 #include "Files/Testing/FilesTesting.h"
+#include "Media/MediaUIHooks.h"
 
 namespace {
 
@@ -380,6 +381,84 @@ TEST_F(CAudioFileEditorDocExportsTest, TheMediaExportOfAModifiedFileAsksToSaveFi
   EXPECT_EQ(TBTest::AlertLog().back().buttons[2], "SaveAs");
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames);
+}
+
+// The media layer's chooser of a test: the offers it was shown, answered with a 16-bit WAVE file.
+class ChoosingHooks : public MovieUIHooks {
+public:
+  bool ChooseExport(const MovieExportOffer& inOffer, MovieExportChoice& outChoice) override {
+    offers.push_back(inOffer);
+    outChoice.format = kMovieExportWAVE16;
+    outChoice.path = path + std::to_string(offers.size()) + ".wav";
+    return true;
+  }
+  void ProgressBegin(MovieConversionKind, const std::string&) override {}
+  bool Progress(float) override { return true; }
+  void ProgressEnd() override {}
+  std::vector<MovieExportOffer> offers;
+  std::string path;  // the answer's, before its number and extension
+};
+
+// Saved first, the media export writes the file as it was saved: "Save" saves in place and the export
+// follows at once; "SaveAs" moves the document to the new file and the export follows from the dialog's
+// answer; a file without unsaved changes asks nothing.
+TEST_F(CAudioFileEditorDocExportsTest, SavedFirstTheMediaExportWritesTheFileAsSaved) {
+  ChoosingHooks hooks;
+  hooks.path = Out() + "/exported ";
+  MovieUIHooks* const before = GetMovieUIHooks();
+  SetMovieUIHooks(&hooks);
+  const auto exported = [&](size_t inNumber) { return ReadWave(Out() + "/exported " + std::to_string(inNumber) + ".wav"); };
+
+  Select(100, 200);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);  // Save
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_FALSE(Doc().IsModified());
+  const Wave saved = ReadWave(mSourcePath);
+  EXPECT_EQ(saved.Frames(), kFrames - 100);
+  ASSERT_EQ(hooks.offers.size(), 1u);
+  EXPECT_EQ(hooks.offers[0].defaultName, "edited");
+  EXPECT_EQ(exported(1).channels, 2);
+  EXPECT_EQ(exported(1).samples, saved.samples);
+
+  Select(0, 100);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  TBTest::Alert(3);  // SaveAs
+  TBTest::Nav().SaveAs(Out(), "renamed.wav");
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(TitleOf(Doc()), "renamed.wav");
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames - 100) << "the old file as it was saved";
+  ASSERT_EQ(hooks.offers.size(), 2u) << "the export followed the Save As";
+  EXPECT_EQ(hooks.offers[1].defaultName, "renamed");
+  EXPECT_EQ(exported(2).Frames(), kFrames - 200);
+  EXPECT_EQ(exported(2).samples, ReadWave(Out() + "/renamed.wav").samples);
+
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 2) << "a file without unsaved changes asks nothing";
+  EXPECT_EQ(hooks.offers.size(), 3u);
+  SetMovieUIHooks(before);
+}
+
+// A Save As dialog cancelled exports nothing and leaves the changes to save.
+TEST_F(CAudioFileEditorDocExportsTest, ACancelledSaveAsExportsNothing) {
+  ChoosingHooks hooks;
+  hooks.path = Out() + "/exported ";
+  MovieUIHooks* const before = GetMovieUIHooks();
+  SetMovieUIHooks(&hooks);
+  Select(100, 200);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  TBTest::Alert(3);  // SaveAs
+  TBTest::Nav().Cancel();
+  EXPECT_EQ(Doc().DoExportQuickTime(nullptr), noErr);
+  TBTest::RunUntilIdle();
+  EXPECT_TRUE(hooks.offers.empty());
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_TRUE(fs::is_empty(Out()));
+  SetMovieUIHooks(before);
 }
 
 TEST_F(CAudioFileEditorDocExportsTest, RegionFilesHaveSafeNamesInsideTheFolderAndNeverReplaceAFile) {

@@ -55,6 +55,7 @@
 #include "SheetTestSupport.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
+#include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace {
 
@@ -116,6 +117,17 @@ protected:
   }
   void TearDown() override {
     if (std::getenv("DISPLAY") != nullptr) SampleViewTest::TearDown();
+  }
+
+  // A stereo file of two sines, 20000 frames at 44.1 kHz, in the sandbox.
+  FSRef SongFile() {
+    std::vector<std::vector<SInt16>> song(2, std::vector<SInt16>(20000));
+    for (size_t i = 0; i < song[0].size(); ++i) {
+      song[0][i] = SInt16(20000.0 * std::sin(2 * M_PI * 220.0 * double(i) / 44100.0));
+      song[1][i] = SInt16(12000.0 * std::sin(2 * M_PI * 330.0 * double(i) / 44100.0));
+    }
+    tph::test::WriteWAVE16(Path("song.wav"), song, 44100);
+    return tph::test::RefOf(Path("song.wav"));
   }
 
   // The window's structure as the window system shows it, with any sheet shown on it drawn in its place
@@ -474,13 +486,7 @@ TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
   ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
   TBSetNibRoot("");
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
-  std::vector<std::vector<SInt16>> song(2, std::vector<SInt16>(20000));
-  for (size_t i = 0; i < song[0].size(); ++i) {
-    song[0][i] = SInt16(20000.0 * std::sin(2 * M_PI * 220.0 * double(i) / 44100.0));
-    song[1][i] = SInt16(12000.0 * std::sin(2 * M_PI * 330.0 * double(i) / 44100.0));
-  }
-  tph::test::WriteWAVE16(Path("song.wav"), song, 44100);
-  FSRef file = tph::test::RefOf(Path("song.wav"));
+  FSRef file = SongFile();
   {
     CAudioFileEditorDoc doc;
     ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
@@ -494,6 +500,54 @@ TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
     const QImage shot = Grab(doc.GetWindow());
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EditorWindowAfterSaveAsDesktop")), "PNG"));
+  }
+  CTimePoller::DisposeTimePollerStaticInstance();
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+}
+
+// The modal dialog in front grabbed and cancelled from a timer inside its own loop.
+struct ModalShot {
+  std::string path;
+  bool saved = false;
+};
+void ShootModal(EventLoopTimerRef, void* ioShot) {
+  auto* shot = static_cast<ModalShot*>(ioShot);
+  shot->saved = TBDesktopTest::SaveAndCancelModalDialog(shot->path);
+}
+
+// The export question over a part of the file and the raw data dialog with its side panel, as the window
+// system shows them on a document's window; both cancelled, they leave nothing held.
+TEST_F(EditorDesktopTest, TheExportQuestionAndTheRawDataDialog) {
+  CAudioManager bus;
+  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  TBSetNibRoot("");
+  FSRef file = SongFile();
+  {
+    CAudioFileEditorDoc doc;
+    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    doc.Show();
+    RunFor(0.3);
+
+    ModalShot question{Shot("EditorExportQuestionDesktop")};
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &question, &timer);
+    auto* part = new CAudioSelection(2, 100, 400);
+    EXPECT_EQ(doc.DoExportStereoToMono(part), userCanceledErr);
+    RemoveEventLoopTimer(timer);
+    EXPECT_TRUE(question.saved);
+    EXPECT_EQ(part->GetNumOfReferences(), 1);
+    part->Release(nullptr);
+
+    // The raw dialog is a sheet on the window: the loop runs on until it is answered.
+    auto* whole = new CAudioSelection(2, 0, 20000);
+    ASSERT_EQ(doc.DoExportRawData(whole), noErr);
+    RunFor(0.3);
+    EXPECT_TRUE(TBDesktopTest::SaveAndCancelModalDialog(Shot("EditorRawExportDialogDesktop")));
+    RunFor(0.1);
+    EXPECT_EQ(whole->GetNumOfReferences(), 1) << "the cancel released the dialog's reference";
+    whole->Release(nullptr);
   }
   CTimePoller::DisposeTimePollerStaticInstance();
   CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();

@@ -44,7 +44,8 @@ public:
   SInt16 DoDevelopment(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,
                        UInt8 inWriteFlag) override;
 
-  // The effect run over the record's (a CEPrmsProcessEffx) selection into the destination from 0, in
+  // The effect run over the record's (a CEPrmsProcessEffx) selection into the destination from 0 through
+  // the record's effect, or without one through its processor (an insert chain; "nilP" for neither), in
   // blocks of the record's buffer length B_out of output (B_in = B_out / r of input, r the effect's
   // ratio of output to input frames): the effect's first latency frames of output are dropped (a
   // pre-roll of the selection's first frames) and silence flushes its last ones after the selection, so

@@ -62,12 +62,43 @@ void TurnOn(CAudioIOProcessor& inProcessor) {
   inProcessor.DoCommand(kAudioGenCmd_TurnOn, &on);
 }
 
+// A processor that lives beyond the run (an insert chain that plays in real time) is turned on for it
+// and given back off when it was off; an effect made for the run stays on.
+class OnForTheRun {
+public:
+  OnForTheRun(CAudioIOProcessor& inProcessor, bool inGiveBack)
+      : mProcessor(inProcessor), mTurnOff(inGiveBack && !inProcessor.IsAudioGeneratorOn()) {
+    TurnOn(inProcessor);
+  }
+  ~OnForTheRun() {
+    if (!mTurnOff) return;
+    UInt8 off = 0;
+    mProcessor.DoCommand(kAudioGenCmd_TurnOn, &off);
+  }
+  OnForTheRun(const OnForTheRun&) = delete;
+  OnForTheRun& operator=(const OnForTheRun&) = delete;
+
+private:
+  CAudioIOProcessor& mProcessor;
+  const bool mTurnOff;
+};
+
 // The effect of an effect record; "nilP" for another record or no effect.
 CEPrmsProcessEffx& EffectRecord(CEditParameters* inPrms) {
   auto* prms = dynamic_cast<CEPrmsProcessEffx*>(inPrms);
   ThrowIfNil_(prms);
   ThrowIfNil_(prms->mEffect);
   return *prms;
+}
+
+// What an effect run goes through: the record's effect, else its processor; "nilP" for another record or
+// neither.
+CAudioIOProcessor& RunProcessor(CEditParameters* inPrms) {
+  auto* prms = dynamic_cast<CEPrmsProcessEffx*>(inPrms);
+  ThrowIfNil_(prms);
+  if (prms->mEffect != nullptr) return *prms->mEffect;
+  ThrowIfNil_(prms->mProcessor);
+  return *prms->mProcessor;
 }
 
 // 2397 for more than 2 channels.
@@ -154,8 +185,10 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     const UInt32 sourceChannels = inSource->GetNumOfChannels(), channels = inDestination->GetNumOfChannels();
     if (sourceChannels == 0 || channels == 0) Throw_(err_AssertFailed);
     CheckTwoChannelsAtMost(inSource, inDestination);
-    CEPrmsProcessEffx& prms = EffectRecord(inPrms);
-    CAudioEffect& effect = *prms.mEffect;
+    CAudioIOProcessor& effect = RunProcessor(inPrms);
+    const CEPrmsProcessEffx& prms = *static_cast<CEPrmsProcessEffx*>(inPrms);
+    // Only an effect takes the idle command between blocks.
+    CAudioEffect* const idled = prms.mEffect;
 
     effect.DoCommand(kAudioProcCmd_ResetBeforeOffLine, nullptr);
     // An effect's ratio and the record's block make the input block; one that is not a count of frames
@@ -196,7 +229,7 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     // The delay counts frames only: a file without a rate still gets one.
     const UInt32 delayRate = std::isfinite(sampleRate) && sampleRate >= 1.0f ? UInt32(sampleRate) : 1;
     ThrowIfOSErr_(delay.object->Initialize(delayRate, SInt32(std::min<UInt32>(latency, 0x7FFFFFFF))));
-    TurnOn(effect);
+    const OnForTheRun on(effect, idled == nullptr);
     TurnOn(*delay.object);
     progress.Begin(length / inBlock, kProgressTitleEffect, kProgressTextProcessing, 1);
 
@@ -238,7 +271,7 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
           std::copy_n(held[0], inFrames, wet[0]);
         }
       }
-      effect.DoCommand(kAudioEffectCmd_Idle, nullptr);
+      if (idled != nullptr) idled->DoCommand(kAudioEffectCmd_Idle, nullptr);
       return Delivered(delivered, capacity);
     };
     UInt32 written = 0;

@@ -13,6 +13,7 @@
 
 #include "AudioFiles/CAFProcessorOpPrms.h"
 #include "AudioFiles/CEditParameters.h"
+#include "AudioFiles/EditOpCodes.h"
 #include "AudioFiles/ProcessorParts.h"
 #include "AudioFiles/ProcessorTestSupport.h"
 #include "ClassLib/LException.h"
@@ -227,6 +228,58 @@ TEST_F(EffectRunTest, APureDelayGivesBackTheSelectionFrameForFrame) {
     EXPECT_EQ(selection.GetEnd(), 5000u);
     EXPECT_EQ(ReadAll(file.handle), in);
   }
+}
+
+// Without an effect the record's processor (an insert chain) is run over the selection, in place (code
+// 18) or into another file (19, the selected channel into both), and left off when it was off; with
+// both, the effect.
+TEST_F(EffectRunTest, WithoutAnEffectTheRecordsProcessorRunsTheSelection) {
+  // A processor that is no effect: it turns what it passes upside down and notes its calls.
+  class Inverting : public CAudioIOProcessor {
+  public:
+    ~Inverting() override { Lock(); }
+    using CAudioIOProcessor::ProcessAudioBuffers;
+    SInt16 ProcessAudioBuffers(UInt32, float** inBuffers, float** outBuffers, UInt16 inChannels, UInt32 inFrames,
+                               UInt32* outDelivered, UInt8, float, UInt8) override {
+      ++calls;
+      for (UInt16 c = 0; c < inChannels; ++c)
+        for (UInt32 i = 0; i < inFrames; ++i) outBuffers[c][i] = -inBuffers[c][i];
+      *outDelivered = inFrames;
+      return 0;
+    }
+    int calls = 0;
+  };
+  const Channels in = MakeChannels(2, 6000, Distinct);
+  Edited file = Editable("processor.wav", in);
+  CAudioSelection selection(1, 1000, 4000);
+  Inverting inverting;
+  UInt8 off = 0;
+  inverting.DoCommand(kAudioGenCmd_TurnOn, &off);
+  auto prms = Record(nullptr, &selection, 512);
+  prms->mProcessor = &inverting;
+  ASSERT_EQ(file.handle->DoEdit(kOpCodeProcessEffx, prms.get()), noErr);
+  EXPECT_EQ(inverting.calls, 6);
+  EXPECT_FALSE(inverting.IsAudioGeneratorOn()) << "on for the run only";
+  Channels expected = in;
+  for (UInt32 i = 1000; i < 4000; ++i) expected[1][i] = -expected[1][i];
+  EXPECT_EQ(ReadAll(file.handle), expected);
+
+  CAudioFile* destination = Destination("out.wav", 2);
+  UInt32 frames = 0;
+  ASSERT_EQ(mRun.DoProcessEffx(file.handle, destination, prms.get(), &frames, 0, 0), noErr);
+  ASSERT_EQ(frames, 3000u);
+  const Channels out = Written(destination, frames);
+  for (UInt32 i = 0; i < 3000; ++i) {
+    ASSERT_EQ(out[0][i], -expected[1][1000 + i]) << i;
+    ASSERT_EQ(out[1][i], -expected[1][1000 + i]) << i;
+  }
+
+  RunEffect effect;
+  prms->mEffect = &effect;
+  const int before = inverting.calls;
+  ASSERT_EQ(file.handle->DoEdit(kOpCodeProcessEffx, prms.get()), noErr);
+  EXPECT_EQ(inverting.calls, before);
+  EXPECT_FALSE(effect.calls.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------
