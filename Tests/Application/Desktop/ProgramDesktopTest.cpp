@@ -1,8 +1,8 @@
 // The built program on a real X server (under Xvfb) with the null audio device and a home of its own: its
 // "MainMenu" window is mapped once start-up is over, SIGTERM ends it with exit status 0 after the teardown
 // (the recent-documents file written), as its Quit key does (pressed by xdotool, skipped without it), a
-// second launch with files hands them to the running program and ends, and a program started without a
-// display says so and ends with 1.
+// second launch with files hands them to the running program and ends, a project named on the command line
+// opens its audio input's window, and a program started without a display says so and ends with 1.
 // Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -212,6 +212,19 @@ TEST_F(ProgramDesktopTest, ASecondLaunchHandsItsFilesToTheRunningProgramAndEnds)
   RunningProgram second(mHome, true, {(media / "first.aif").string(), (media / "second.aif").string()});
   EXPECT_EQ(second.WaitForExit(60), 0) << "the second launch ends once the running program took its files";
   EXPECT_TRUE(WaitForWindows({"first.aif", "second.aif"}, 60)) << "the running program opened both files";
+  ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
+  EXPECT_EQ(program.WaitForExit(120), 0);
+}
+
+TEST_F(ProgramDesktopTest, AProjectOnTheCommandLineOpensItsInputWindow) {
+  const fs::path project = mHome / "media" / "Input.prj";
+  fs::create_directories(project.parent_path());
+  fs::copy_file(fs::path(TPH_FIXTURES) / "Projects" / "AudioInput.prj", project);
+  RunningProgram program(mHome, true, {project.string()});
+  const MenuWindow shown = WaitForMenuWindow(120);
+  if (shown == MenuWindow::kUnanswerable) GTEST_SKIP() << "the plug-in scan asks, and there is no xdotool to answer";
+  ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
+  EXPECT_TRUE(WaitForWindows({"Audio Input"}, 60)) << "the project's audio input opened its window";
   ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
   EXPECT_EQ(program.WaitForExit(120), 0);
 }
