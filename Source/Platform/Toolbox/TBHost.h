@@ -174,11 +174,14 @@ public:
   // it answers false when nothing can ever arrive (a test's loop with nothing scheduled). The base
   // class waits on the real time. NextTimerChanged gives the next timer's due time (infinity: none), for
   // hosts that run timers while loops of their own turn. LoopStalled reports a loop that WaitForWork gave
-  // up on. FlushInput drops queued input (FlushEvents).
+  // up on. FlushInput drops queued input (FlushEvents). DeliveriesChanged tells that the descriptors of
+  // the deliveries from outside (TBDeliveryDescriptors) changed, for hosts that watch them while loops of
+  // their own turn (a modal alert during start-up, before any loop of the layer has turned).
   virtual bool ProcessQueuedInput();  // answers whether it handled any
   virtual bool WaitForWork(double inWakeTime);
   virtual void WakeUp();
   virtual void NextTimerChanged(double inDueTime);
+  virtual void DeliveriesChanged();
   virtual void LoopStalled(const char* inLoopName);
   virtual void FlushInput();
 
@@ -273,7 +276,9 @@ void TBStopWatchingQuitSignals();
 // hands its paths over (made absolute) and the running instance hears them as the open-documents event,
 // or the reopen event without paths. A peer of another user is refused; a malformed message is dropped.
 // TBStartLaunchServer answers kTBLaunchServerRunningErr when an instance already listens there.
-// TBHandOverLaunch answers true when a running instance took the paths (the caller then exits).
+// TBHandOverLaunch answers true when a running instance took the paths (the caller then exits); it waits up
+// to a minute for the answer of an instance that is still starting (its socket is served from the first
+// turn of any of its loops on).
 enum : OSStatus { kTBLaunchServerRunningErr = -5 };
 OSStatus TBStartLaunchServer();
 void TBStopLaunchServer();

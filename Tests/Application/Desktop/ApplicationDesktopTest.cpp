@@ -1,15 +1,17 @@
 // The shell's windows on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to light and to
 // dark): the "MainMenu" window, a document window with its band and with its File menu open (enabled,
-// disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences,
-// the file dialogs with the audio files' areas below their lists, the instrument documents' window, the
-// project's question about a missing audio file and its warning about a missing plug-in, the join's file
-// dialog and the recent documents' submenu, and the program's Audio menu with its driver submenu and the
-// plug-in menus, into <build>/Screenshots. Skipped without a display.
+// disabled and marked items), the save-changes sheet of the window system, the alerts of the preferences and
+// of start-up, the file dialogs with the audio files' areas below their lists, the instrument documents'
+// window, the project's question about a missing audio file and its warning about a missing plug-in, the
+// join's file dialog and the recent documents' submenu, and the program's Audio menu with its driver submenu
+// and the plug-in menus, into <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../DocumentDoubles.h"
 #include "../ManagerDoubles.h"
@@ -113,6 +115,47 @@ TEST(ApplicationDesktopScreenshots, ThePreferencesAlerts) {
     DoErrorByID(row.list, row.item, row.code, false);
     RemoveEventLoopTimer(timer);
     EXPECT_TRUE(shot.second) << name;
+  }
+  TBShutDown();
+}
+
+// The program's application object with its start-up's failure report open to the test.
+class ReportingApp : public CTessaphonApp {
+public:
+  ReportingApp() : CTessaphonApp(CFSTR("MainMenu"), CFSTR("MainMenu")) {}
+  using CTessaphonApp::ReportStartUpFailure;
+};
+
+// The alerts of start-up: the failure of a step whose code has no text of its own, one whose code has
+// (memory full), and the notes of list 12005 (a window not opened, the preferences, an old system, MIDI,
+// the CD burner) as the steps show them, each grabbed from a timer inside its own loop and dismissed.
+TEST(ApplicationDesktopScreenshots, TheStartUpAlerts) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  {
+    TBSetNibRoot("");  // the bundle's "MainMenu"
+    ReportingApp application;
+    struct Row {
+      std::string name;
+      std::function<void()> show;
+    };
+    const Row rows[] = {
+        {"ApplicationStartUpFailureDesktop", [&] { EXPECT_EQ(application.ReportStartUpFailure(12345), 12345); }},
+        {"ApplicationStartUpFailureMemoryDesktop",
+         [&] { EXPECT_EQ(application.ReportStartUpFailure(memFullErr), memFullErr); }},
+    };
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    for (SInt16 item : {2, 3, 6, 7, 9})
+      all.push_back({"ApplicationStartUpAlert-12005-" + std::to_string(item) + "Desktop",
+                     [item] { DoErrorByID(12005, item, 2396, false); }});
+    for (const Row& row : all) {
+      std::pair<std::string, bool> shot{Shot(row.name.c_str()), false};
+      EventLoopTimerRef timer = nullptr;
+      InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootAlert, &shot, &timer);
+      row.show();
+      RemoveEventLoopTimer(timer);
+      EXPECT_TRUE(shot.second) << row.name;
+    }
   }
   TBShutDown();
 }

@@ -3,6 +3,9 @@
 // messages read defensively), and the message's reader.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+
+#include <QEventLoop>
+#include <QTimer>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -234,6 +237,59 @@ TEST_F(Deliveries, AtItsStartTheProgramHandsOverOrBecomesTheOneThatListens) {
   }
   EXPECT_EQ(ServeUntilExited(child), 0);
   EXPECT_EQ(mHeard.events, (std::vector<std::string>{"odoc", "rapp"}));
+}
+
+// A later launch while the running instance keeps its loop still (a long start-up step): the message waits
+// in the socket and is taken at the next turn; the later launch waits for that answer rather than starting a
+// second instance that would open the same files.
+TEST_F(Deliveries, ALaunchMetWhileTheLoopIsStillIsTakenAtTheNextTurn) {
+  ASSERT_EQ(TBStartLaunchServer(), noErr);
+  const std::string file = Path("Late.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(TBHandOverLaunch({file}) ? 0 : 1);
+  sleep(5);  // longer than the sender's own handshake
+  EXPECT_EQ(ServeUntilExited(child), 0);
+  EXPECT_EQ(mHeard.events, std::vector<std::string>{"odoc"});
+  TBStopLaunchServer();
+}
+
+// Before any loop of the layer has turned, a modal alert runs Qt's own loop: a later launch is taken there
+// (and its event waits for the application), so that it neither hangs nor starts a second instance.
+TEST_F(Deliveries, ALaunchIsTakenWhileQtRunsALoopOfItsOwn) {
+  TBTest::UseRealClock();
+  TBTest::Step();  // the host watches what there is now: no socket yet
+  ASSERT_EQ(TBStartLaunchServer(), noErr);
+  const std::string file = Path("During.aif");
+  tph::test::SandboxHome::WriteFile(file, "FORM");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(TBHandOverLaunch({file}) ? 0 : 1);
+  QEventLoop loop;
+  int status = -1;
+  bool ended = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (waitpid(child, &status, WNOHANG) == child) {
+      ended = true;
+      loop.quit();
+    }
+  });
+  poll.start(10);
+  QTimer::singleShot(30000, &loop, [&] { loop.quit(); });  // a guard against a launch never taken
+  loop.exec();
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the launch was not taken while Qt's loop ran";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(TBPendingAppleEventCount(), 1u);
+  EXPECT_TRUE(mHeard.events.empty());  // delivered only at a turn of the layer's loop
+  TBTest::Step();
+  EXPECT_EQ(mHeard.events, std::vector<std::string>{"odoc"});
+  TBStopLaunchServer();
 }
 
 int ConnectRaw() {

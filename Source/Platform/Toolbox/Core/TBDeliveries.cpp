@@ -172,6 +172,8 @@ int ConnectTo(const std::string& inPath) {
 }
 
 constexpr double kHandshakeSeconds = 2.0;
+// How long a later launch waits for the running instance's answer once its message is sent.
+constexpr double kAnswerSeconds = 60.0;
 constexpr UInt8 kAccepted = 'A';
 
 // One peer of the listening socket: a peer of another user is refused unread; a message that does not
@@ -316,6 +318,7 @@ OSStatus TBWatchQuitSignals() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, &sPreviousTerm);
   sigaction(SIGINT, &action, &sPreviousInt);
+  Host().DeliveriesChanged();
   return noErr;
 }
 
@@ -323,10 +326,12 @@ void TBStopWatchingQuitSignals() {
   if (sSignalPipe[0] < 0) return;
   sigaction(SIGTERM, &sPreviousTerm, nullptr);
   sigaction(SIGINT, &sPreviousInt, nullptr);
-  close(sSignalPipe[0]);
-  close(sSignalPipe[1]);
+  const int pipeEnds[2] = {sSignalPipe[0], sSignalPipe[1]};
   sSignalPipe[0] = sSignalPipe[1] = -1;
   sSignalled = 0;
+  Host().DeliveriesChanged();  // no longer watched before the descriptors go
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -367,13 +372,16 @@ OSStatus TBStartLaunchServer() {
   chmod(path.c_str(), 0600);
   sListener = fd;
   sListenerPath = path;
+  Host().DeliveriesChanged();
   return noErr;
 }
 
 void TBStopLaunchServer() {
   if (sListener < 0) return;
-  close(sListener);
+  const int listener = sListener;
   sListener = -1;
+  Host().DeliveriesChanged();  // no longer watched before the descriptor goes
+  close(listener);
   unlink(sListenerPath.c_str());
   sListenerPath.clear();
 }
@@ -390,11 +398,13 @@ bool TBHandOverLaunch(const std::vector<std::string>& inPaths) {
   if (message.empty()) return false;
   const int fd = ConnectTo(SocketPath());
   if (fd < 0) return false;
-  const double deadline = Seconds() + kHandshakeSeconds * 2;
   bool accepted = false;
-  if (SendAll(fd, message.data(), message.size(), deadline) && shutdown(fd, SHUT_WR) == 0) {
+  if (SendAll(fd, message.data(), message.size(), Seconds() + kHandshakeSeconds * 2) && shutdown(fd, SHUT_WR) == 0) {
+    // The running instance takes a waiting launch at its next loop turn, which a long start-up step keeps
+    // off for a while: the message, whole in the socket, is taken then. Giving up early would start a
+    // second instance while the first still opens the same files.
     UInt8 reply = 0;
-    accepted = WaitReady(fd, POLLIN, deadline) && recv(fd, &reply, 1, 0) == 1 && reply == kAccepted;
+    accepted = WaitReady(fd, POLLIN, Seconds() + kAnswerSeconds) && recv(fd, &reply, 1, 0) == 1 && reply == kAccepted;
   }
   close(fd);
   return accepted;

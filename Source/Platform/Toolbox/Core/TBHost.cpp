@@ -119,6 +119,7 @@ void TBHost::WakeUp() {
 }
 
 void TBHost::NextTimerChanged(double) {}
+void TBHost::DeliveriesChanged() {}
 void TBHost::LoopStalled(const char*) {}
 void TBHost::FlushInput() {}
 

@@ -121,6 +121,8 @@ void TBQtHost::WatchDeliveries() {
   }
 }
 
+void TBQtHost::DeliveriesChanged() { WatchDeliveries(); }
+
 bool TBQtHost::ProcessQueuedInput() {
   WatchDeliveries();
   QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();

@@ -64,6 +64,8 @@ public:
   OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
   OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow) override;
 
+  // The deliveries' descriptors watched at once, so that Qt's own loops serve them too.
+  void DeliveriesChanged() override;
   void Beep() override;
   void SetCursor(const TBCursorSpec& inCursor) override;
   UInt32 CurrentModifiers() override;
