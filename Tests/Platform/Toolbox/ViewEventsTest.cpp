@@ -4,15 +4,22 @@
 // view leaves going on to its superview, the window and the application.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "TestViews.h"
+#include "Toolbox/CoreGraphics.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/QuickDraw.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -65,6 +72,48 @@ TEST_F(ViewEventsTest, DrawingHearsItsContextAndTheAreaToPaint) {
   EXPECT_TRUE(CGRectEqualToRect(mObject->drawnArea, CGRectMake(0, 0, 50, 40)));
   HIRect part = CGRectMake(5, 6, 10, 4);
   EXPECT_EQ(HIViewSetNeedsDisplayInRect(mView, &part, true), noErr);
+}
+
+// A paint of several rectangles draws the view once per rectangle, each clipped to its own: a view that
+// fills all it has covers those rectangles and nothing between them.
+TEST_F(ViewEventsTest, ARegionOfSeveralRectanglesIsDrawnOneRectangleAtATime) {
+  std::vector<Rect> areas;
+  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    areas.push_back(box);
+    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
+  };
+  QWidget* widget = platform::toolbox::WidgetOf(mView);
+  ASSERT_NE(widget, nullptr);
+  struct Case {
+    const char* name;
+    QRegion region;
+    std::vector<Rect> areas;  // top, left, bottom, right
+  };
+  const Case cases[] = {
+      {"one rectangle", QRegion(5, 6, 10, 4), {{6, 5, 10, 15}}},
+      {"two columns", QRegion(5, 0, 1, 40) + QRegion(30, 0, 2, 40), {{0, 5, 40, 6}, {0, 30, 40, 32}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    areas.clear();
+    QImage image(50, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    // The region lands in the image where it lies in the view.
+    widget->render(&image, c.region.boundingRect().topLeft(), c.region, QWidget::RenderFlags());
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_TRUE(EqualRect(&areas[i], &c.areas[i])) << i;
+    }
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 50; ++x) {
+        ASSERT_EQ(image.pixel(x, y), c.region.contains(QPoint(x, y)) ? qRgb(255, 0, 0) : qRgb(255, 255, 255))
+            << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {

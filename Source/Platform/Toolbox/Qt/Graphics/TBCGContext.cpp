@@ -13,6 +13,7 @@
 #include "CoreFoundation/CFString.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
+#include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
 
 namespace platform::toolbox {
@@ -1092,7 +1093,7 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     p.setOpacity(c->state.alpha);
     p.setFont(font);
     p.setPen(c->state.textMode == kCGTextStroke ? c->state.stroke : c->state.fill.color());
-    p.drawText(QPointF(0, 0), text);
+    DrawTextLine(p, QPointF(0, 0), text);
     p.restore();
     c->ForgetPaintState();
   }

@@ -6,6 +6,7 @@
 #include "Toolbox/Core/TBPortRecord.h"
 #include "Toolbox/Qt/Graphics/TBCGContext.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
+#include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
 #include "Toolbox/QuickDraw.h"
 
@@ -44,7 +45,7 @@ void DrawAtPen(const QString& inText) {
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(font);
     p.setPen(QColor::fromRgba64(c.red, c.green, c.blue));
-    p.drawText(QPointF(port->pen.h, port->pen.v), inText);
+    DrawTextLine(p, QPointF(port->pen.h, port->pen.v), inText);
     p.restore();
   }
   port->pen.h = Clamp16(port->pen.h + width);

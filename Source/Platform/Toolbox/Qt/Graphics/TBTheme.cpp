@@ -17,6 +17,7 @@
 #include "Toolbox/HITheme.h"
 #include "Toolbox/Qt/Graphics/TBCGContext.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
+#include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
 
 namespace platform::toolbox {
@@ -178,7 +179,7 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   const QColor colour = FillColour(inContext);
   const bool penChanges = p.pen().color() != colour || p.pen().style() != Qt::SolidLine;
   if (penChanges) p.setPen(colour);
-  p.drawText(QPointF(x, baseline), text);
+  DrawTextLine(p, QPointF(x, baseline), text);
   if (penChanges) EndPainterDrawing(inContext);
   return noErr;
 }
@@ -222,9 +223,22 @@ OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawS
   p.setClipRect(box, Qt::IntersectClip);
   p.setFont(font.font);
   p.setPen(target.colour);
-  const int flags = static_cast<int>(AlignmentOfJustification(inJust) | Qt::AlignTop) |
-                    (inWrapToWidth ? Qt::TextWordWrap : Qt::TextSingleLine);
-  p.drawText(box, flags, text);
+  const Qt::Alignment alignment = AlignmentOfJustification(inJust);
+  // One line seen before is drawn from its kept glyphs where the painter's own layout would place it: at
+  // the box's top, flushed by its advance (a line wider than its box only from the left).
+  const TBKeptLine* kept = inWrapToWidth ? nullptr : KeptTextLine(p, text);
+  if (kept != nullptr && (alignment == Qt::AlignLeft || kept->advance <= box.width())) {
+    qreal x = box.x();
+    if (alignment == Qt::AlignRight) {
+      x += box.width() - kept->advance;
+    } else if (alignment == Qt::AlignHCenter) {
+      x += (box.width() - kept->advance) / 2;
+    }
+    DrawKeptLine(p, QPointF(x, box.y()), *kept);
+  } else {
+    const int flags = static_cast<int>(alignment | Qt::AlignTop) | (inWrapToWidth ? Qt::TextWordWrap : Qt::TextSingleLine);
+    p.drawText(box, flags, text);
+  }
   p.restore();
   return noErr;
 }

@@ -57,7 +57,8 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   OpaqueControlRef* view = RecordOf(this);
   if (view == nullptr) return;
   QPainter painter(this);
-  painter.setClipRegion(inEvent->region());
+  const QRegion& region = inEvent->region();
+  if (region.rectCount() <= 1) painter.setClipRegion(region);
   auto found = Recordings().find(view);
   TBCGContextScope scope(painter, found != Recordings().end() ? found->second : nullptr);
   RgnHandle area = NewRgn();
@@ -86,7 +87,18 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
     GetPort(&saved);
     SetPort(&port);
     CFRetain(view);
-    SendToViewOnly(view, draw);
+    if (region.rectCount() <= 1) {
+      SendToViewOnly(view, draw);
+    } else {
+      // A region of several rectangles (a moved line's two columns) is drawn one rectangle at a time, as
+      // its area and its clip: a view draws what each needs, not the gap between them, and the raster
+      // engine clips to a rectangle at each fill's ends, to a region at every scan line of it.
+      for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        SetRegionToRect(area, CGRectMake(rect.x(), rect.y(), rect.width(), rect.height()));
+        SendToViewOnly(view, draw);
+      }
+    }
     CFRelease(view);
     SetPort(saved);
     ReleaseEvent(draw);

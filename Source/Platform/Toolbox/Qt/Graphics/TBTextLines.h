@@ -1,0 +1,34 @@
+// Lines of text drawn as QPainter draws a line, the lines drawn again kept shaped: readouts, ruler
+// labels and table cells show the same texts poll after poll, and shaping is most of a short line's cost.
+#pragma once
+
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+namespace platform::toolbox {
+
+// A line shaped in a painter's font: its advance, its ascent (the tallest of its fonts') and its glyphs,
+// placed from the line's top-left corner.
+struct TBKeptLine {
+  qreal advance = 0;
+  qreal ascent = 0;
+  QList<QGlyphRun> runs;
+};
+
+// The kept line of the text in the painter's font, shaped at its second sight; null at its first sight
+// (the caller draws it as it comes: a text seen once is not shaped twice for it), and always for texts
+// with controls or decorations and for painters that scale or turn.
+const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText);
+
+// The kept line with its top-left corner at inOrigin, in the painter's pen: pixel for pixel what the
+// painter's drawText draws there.
+void DrawKeptLine(QPainter& p, const QPointF& inOrigin, const TBKeptLine& inLine);
+
+// QPainter::drawText(inBaseline, inText), from the kept line when there is one.
+void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText);
+
+}  // namespace platform::toolbox

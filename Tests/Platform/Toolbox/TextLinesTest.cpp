@@ -1,0 +1,148 @@
+// Lines of text kept shaped: drawn from their kept glyphs they are pixel for pixel what the painter's own
+// text drawing gives, at the first sight (drawn as it comes), the second (shaped then) and later ones, and
+// the theme's text boxes drawn through them place the line where the painter's layout places it.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "CoreFoundation/CFString.h"
+#include "Toolbox/Appearance.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/HITheme.h"
+#include "Toolbox/Qt/Graphics/TBCGContext.h"
+#include "Toolbox/Qt/Graphics/TBFonts.h"
+#include "Toolbox/Qt/Graphics/TBTextLines.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+using platform::toolbox::DrawTextLine;
+using platform::toolbox::KeptTextLine;
+
+QImage Drawn(const std::function<void(QPainter&)>& inDraw) {
+  QImage image(320, 48, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(QColor(7, 7, 7));
+  inDraw(p);
+  return image;
+}
+
+// The painter set up as a case asks: its font, smoothing and a translation.
+struct PainterSetup {
+  int pixels = 11;
+  bool bold = false;
+  qreal letterSpacing = 0;
+  bool underline = false;
+  bool smooth = true;
+  QPointF translation{0, 0};
+  qreal scale = 1;
+  void Apply(QPainter& p) const {
+    QFont font(platform::toolbox::SystemFamily());
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    font.setUnderline(underline);
+    p.setFont(font);
+    p.setRenderHint(QPainter::TextAntialiasing, smooth);
+    p.translate(translation);
+    p.scale(scale, scale);
+  }
+};
+
+TEST(TextLines, ALineDrawnAgainIsThePaintersOwnLinePixelForPixelAndKeptOnlyWhereThatHolds) {
+  struct Case {
+    const char* name;
+    const char* text;  // UTF-8
+    PainterSetup setup;
+    QPointF baseline;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a clock at whole pixels", "01:02:03.040", {}, {4, 20}, true},
+      {"kerning pairs and ligatures", "AV To fi ffl Wa", {.pixels = 13, .bold = true}, {10.3333, 21.71}, true},
+      {"accents, a fallback font, right to left", "R\xc3\xa9gion \xe4\xb8\xad\xe6\x96\x87 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d e\xcc\x88",
+       {}, {3.5078125, 24}, true},
+      {"letter spacing, unsmoothed, translated", "1500 ms", {.pixels = 9, .letterSpacing = 1.5, .smooth = false, .translation = {17.25, 3.75}}, {0.5, 18}, true},
+      {"a tab, drawn as it comes", "a\tb", {}, {2, 20}, false},
+      {"underlined, drawn as it comes", "Loop", {.underline = true}, {2, 20}, false},
+      {"a scaled painter, drawn as it comes", "Gain", {.scale = 1.5}, {2, 20}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = QString::fromUtf8(c.text);
+    const QImage reference = Drawn([&](QPainter& p) {
+      c.setup.Apply(p);
+      p.drawText(c.baseline, text);
+    });
+    for (const char* sight : {"first", "second", "third"}) {
+      SCOPED_TRACE(sight);
+      EXPECT_TRUE(Drawn([&](QPainter& p) {
+                    c.setup.Apply(p);
+                    DrawTextLine(p, c.baseline, text);
+                  }) == reference);
+    }
+    Drawn([&](QPainter& p) {
+      c.setup.Apply(p);
+      EXPECT_EQ(KeptTextLine(p, text) != nullptr, c.kept);
+    });
+  }
+}
+
+// The theme's boxes drawn into a context over an image: once as they come, then from the kept line.
+QImage InContext(const std::function<void(CGContextRef)>& inDraw) {
+  return Drawn([&](QPainter& p) {
+    platform::toolbox::TBCGContextScope scope(p, nullptr);
+    CGContextSetRGBFillColor(scope.Context(), 0.03, 0.03, 0.03, 1);
+    inDraw(scope.Context());
+  });
+}
+
+TEST(TextLines, ThemeTextBoxesDrawnAgainKeepTheirPlaceInEveryFlushAndWidth) {
+  struct Case {
+    const char* name;
+    const char* text;
+    Rect box;  // top, left, bottom, right
+  };
+  const Case cases[] = {
+      {"fits", "00:01:30.250", {4, 3, 24, 115}},
+      {"fits an odd width", "1:02:03.040 frames", {2, 10, 15, 167}},
+      {"wider than its box", "Normalize the selection to the loudest peak of the whole file", {4, 3, 24, 115}},
+  };
+  for (const Case& c : cases) {
+    for (SInt16 just : {SInt16(teFlushLeft), SInt16(teCenter), SInt16(teFlushRight)}) {
+      SCOPED_TRACE(std::string(c.name) + ", justification " + std::to_string(just));
+      const CFStringRef text = CFStringCreateWithCString(nullptr, c.text, kCFStringEncodingUTF8);
+      const auto draw = [&](CGContextRef inContext) {
+        EXPECT_EQ(DrawThemeTextBox(text, kThemeSmallSystemFont, kThemeStateActive, false, &c.box, just, inContext), noErr);
+      };
+      const QImage first = InContext(draw);
+      EXPECT_TRUE(InContext(draw) == first);
+      EXPECT_TRUE(InContext(draw) == first);
+      CFRelease(text);
+    }
+  }
+  // The one-line box of the HITheme, centred as the drawers centre their times.
+  for (const char* line : {"12:00:01.500", "1470"}) {
+    SCOPED_TRACE(line);
+    const CFStringRef text = CFStringCreateWithCString(nullptr, line, kCFStringEncodingUTF8);
+    const auto draw = [&](CGContextRef inContext) {
+      HIThemeTextInfo info{kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeMiniSystemFont,
+                           kHIThemeTextHorizontalFlushCenter, kHIThemeTextVerticalFlushCenter, 0,
+                           kHIThemeTextTruncationMiddle, 1, false};
+      const HIRect box = CGRectMake(101, 16, 63, 16);
+      EXPECT_EQ(HIThemeDrawTextBox(text, &box, &info, inContext, kHIThemeOrientationNormal), noErr);
+    };
+    const QImage first = InContext(draw);
+    EXPECT_TRUE(InContext(draw) == first);
+    EXPECT_TRUE(InContext(draw) == first);
+    CFRelease(text);
+  }
+}
+
+}  // namespace
