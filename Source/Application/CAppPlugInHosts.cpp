@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Application/CTessaphonApp.h"
+#include "Application/CXSplashDLG.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CStrUtilities.h"
@@ -20,6 +21,16 @@ bool IsSet(const FSSpec& inFolder) { return inFolder.name[0] != 0; }
 
 Boolean Flag(EAppSetting inSetting) { return CAppSeams::GetSetting(inSetting) != 0; }
 
+// A file the VST scan is about to probe, while the splash is up: its line and one bar unit there, the
+// splash's Cancel button shown, and the user's cancel handed to the scan (seen before its next item).
+void ShowScanStatus(ConstStr255Param inText) {
+  CXSplashDLG* splash = CXSplashDLG::GetSplashDLG();
+  if (splash == nullptr) return;
+  splash->ShowScanCancel(true);
+  splash->UpdateSplash(inText);
+  if (splash->IsCancelRequested()) CVSTPlugInManager::CancelScan();
+}
+
 SInt32 StartVSTHost() {
   CAppPlugInHosts::PushScanSettings();
   if (!IsSet(CAppSeams::GetVSTPlugInFolder())) CAppPlugInHosts::LocateVSTPlugInFolder();
@@ -28,6 +39,7 @@ SInt32 StartVSTHost() {
   CVSTPlugInManager* manager = CVSTPlugInManager::GetVSTPlugInManager();
   if (manager == nullptr) return err_NilPointer;
   const SInt16 scanned = manager->Initialize();
+  if (CXSplashDLG* splash = CXSplashDLG::GetSplashDLG()) splash->ShowScanCancel(false);
   // A folder on a volume that is not mounted has been told of by the scan; the plug-ins of the other
   // folders are listed all the same.
   return scanned == nsvErr ? 0 : scanned;
@@ -137,6 +149,7 @@ void CAppPlugInHosts::InstallProgramHosts() {
     return sAUCatalogue.HasManager() ? &sAUCatalogue : nullptr;
   });
   CAppSeams::SetPlugInDataBaseReset(&CVSTPlugInManager::ResetPlugInDataBase);
+  CVSTPlugInManager::SetScanStatusReceiver(&ShowScanStatus);
   // Before the preferences are read, so that a new preferences file keeps the folder found.
   CTessaphonApp::FolderLocator others = CTessaphonApp::SetPlugInFolderLocator({});
   CTessaphonApp::SetPlugInFolderLocator([others = std::move(others)] {

@@ -39,9 +39,10 @@ class CAppPlugInHosts {
 public:
   CAppPlugInHosts() = delete;
 
-  // Installs both hosts' start and end, their catalogues and the database reset, and has the start-up
-  // step that locates the plug-in folders (CTessaphonApp's locator, installed before this) locate the
-  // application's VST folder first. A VST start: the scan settings pushed, the VST folder located when
+  // Installs both hosts' start and end, their catalogues, the database reset and the VST scan's report to
+  // the splash (each file's line, one bar unit, the splash's Cancel handed to the scan), and has the
+  // start-up step that locates the plug-in folders (CTessaphonApp's locator, installed before this) locate
+  // the application's VST folder first. A VST start: the scan settings pushed, the VST folder located when
   // none is known, the manager made and scanned. An Audio Unit start: its search setting pushed, the
   // manager made and initialised (its scan).
   static void InstallProgramHosts();

@@ -9,11 +9,18 @@
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Decor/CXImage.h"
+#include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
 
 CXSplashDLG* gSplashDLG = nullptr;
+
+namespace {
+constexpr SInt16 kCancelTitleItem = 2;  // of the dialogs' button titles
+}  // namespace
 
 SInt32 CXReplaceBackgroundImage(CXWindow& inWindow, SInt32 inID) {
   ControlRef placeholder = inWindow.FindControlByID(kCXImageKind, inID);
@@ -57,8 +64,44 @@ OSStatus CXSplashDLG::FinishCreateSelf() {
     mProgressBar = FindControlByID(kSplashSignature, kSplashProgressBarID);
     ThrowIfNil_(mProgressBar);
     ThrowIfOSStatus_(CXReplaceBackgroundImage(*this, kSplashImageID));
+    mCancelButton = FindControlByID(kSplashSignature, kSplashCancelID);
+    if (mCancelButton != nullptr) {
+      Str255 title = {0};
+      GetIndString(title, kCXDialogStringList, kCancelTitleItem);
+      if (title[0] != 0) {
+        if (CFStringRef text = CFStringCreateWithPascalString(nullptr, title, kCFStringEncodingMacRoman)) {
+          SetControlTitleWithCFString(mCancelButton, text);
+          CFRelease(text);
+        }
+      }
+      HideControl(mCancelButton);
+    }
     return 0;
   });
+}
+
+void CXSplashDLG::ShowScanCancel(Boolean inShown) {
+  if (mCancelButton == nullptr) return;
+  if (inShown) {
+    if (!IsControlVisible(mCancelButton)) mCancelRequested = false;
+    ShowControl(mCancelButton);
+  } else {
+    HideControl(mCancelButton);
+  }
+}
+
+Boolean CXSplashDLG::IsCancelRequested() {
+  // A nested loop's turn: the queued clicks and keys are handled, Apple events from outside wait.
+  RunCurrentEventLoop(kEventDurationNoWait);
+  return mCancelRequested;
+}
+
+Boolean CXSplashDLG::HandleCommand(const HICommandExtended& inCommand) {
+  if (inCommand.commandID == kHICommandCancel) {
+    mCancelRequested = true;
+    return true;
+  }
+  return CXWindow::HandleCommand(inCommand);
 }
 
 void CXSplashDLG::SetBuildIDText(const unsigned char* inText) {

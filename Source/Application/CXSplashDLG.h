@@ -1,5 +1,6 @@
 // The splash window shown while the program starts: window "Splash DLG" of the nib "ApplicationDLGs" with
-// the status line ("splD" 1200), the version line ("splD" 1500), the progress bar ("splD" 1100) and an
+// the status line ("splD" 1200), the version line ("splD" 1500), the progress bar ("splD" 1100), the
+// plug-in scan's Cancel button ("splD" 1300, command "not!", shown only while a scan reports) and an
 // optional background image in place of ("cImg" 1000), drawn behind the other views. One process-wide
 // instance, gSplashDLG (null when there is none). Main thread only.
 #pragma once
@@ -11,7 +12,13 @@
 class CXStaticTextWrapper;
 
 enum : OSType { kSplashSignature = 'splD' };
-enum : SInt32 { kSplashStatusID = 1200, kSplashBuildIDID = 1500, kSplashProgressBarID = 1100, kSplashImageID = 1000 };
+enum : SInt32 {
+  kSplashStatusID = 1200,
+  kSplashBuildIDID = 1500,
+  kSplashProgressBarID = 1100,
+  kSplashImageID = 1000,
+  kSplashCancelID = 1300
+};
 // The string list of the start-up steps' lines.
 enum : SInt16 { kSplashStepsStringList = 6160 };
 
@@ -43,8 +50,19 @@ public:
   // One bar unit more and the text in the status line, drawn at once and flushed.
   virtual void UpdateSplash(const unsigned char* inText);
 
+  // The plug-in scan's Cancel button shown (an earlier request forgotten) or hidden again; nothing without
+  // the button.
+  virtual void ShowScanCancel(Boolean inShown);
+  // Whether the user asked to cancel the scan since the button was shown. The input waiting now is taken
+  // first, in one turn of a nested loop: nothing from outside the program (a file handed over, a quit
+  // signal) is delivered while start-up runs.
+  virtual Boolean IsCancelRequested();
+  // "not!" (the Cancel button) records the request; other commands go to the window's base handling.
+  Boolean HandleCommand(const HICommandExtended& inCommand) override;
+
   // Tests read the lines and the bar through these.
   ControlRef GetProgressBar() const { return mProgressBar; }
+  ControlRef GetCancelButton() const { return mCancelButton; }
 
   OSStatus FinishCreateSelf() override;
 
@@ -52,6 +70,8 @@ private:
   std::unique_ptr<CXStaticTextWrapper> mText;
   std::unique_ptr<CXStaticTextWrapper> mBuildIDText;
   ControlRef mProgressBar = nullptr;
+  ControlRef mCancelButton = nullptr;
+  Boolean mCancelRequested = false;
 };
 
 // A window's background image made in place of its placeholder ("cImg", inID) and moved behind its

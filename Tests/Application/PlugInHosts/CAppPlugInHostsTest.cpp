@@ -1,6 +1,7 @@
 // The plug-in hosts installed behind the shell's seams: the catalogues answered only while their host
 // runs, the Audio Unit catalogue's counts, names and vendor folders, the VST host's scan with the seams'
-// settings and folder, the database reset, and the VST folder located at start-up and kept.
+// settings and folder, its report on the splash and the splash's cancel, the database reset, and the VST
+// folder located at start-up and kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "Application/CAppPlugInHosts.h"
 #include "Application/CAppSeams.h"
 #include "Application/CTessaphonApp.h"
+#include "Application/CXSplashDLG.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAUPlugInManager.h"
@@ -18,6 +20,8 @@
 #include "PlugIns/AudioUnits/Testing/AUTesting.h"
 #include "PlugIns/VST/Testing/VSTTesting.h"
 #include "Support/FilesTestSupport.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
@@ -163,6 +167,76 @@ TEST_F(CAppPlugInHostsTest, TheVSTHostScansWithTheSeamsSettingsAndFolder) {
   FSSpec folder{};
   CVSTPlugInManager::GetVSTPlugInFolderFSSpec(&folder);
   EXPECT_EQ(PathOfSpec(folder), Path("app"));
+}
+
+// What the splash showed at the scan's first report (from a timer that fires in the turn the report
+// takes), and the user's click on its Cancel button then, when the case asks for it.
+struct ScanWatch {
+  bool click = false;
+  bool cancelShown = false;
+  bool shot = false;  // the splash as the scan shows it, light and dark
+  std::string firstLine;
+  static void Fire(EventLoopTimerRef, void* inSelf) {
+    auto* self = static_cast<ScanWatch*>(inSelf);
+    CXSplashDLG* splash = CXSplashDLG::GetSplashDLG();
+    if (splash == nullptr || splash->GetCancelButton() == nullptr) return;
+    self->cancelShown = IsControlVisible(splash->GetCancelButton());
+    self->firstLine = TBTest::ControlText(splash->FindControlByID(kSplashSignature, kSplashStatusID));
+    const std::string shots = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/ApplicationSplashScan-";
+    for (const char* scheme : {"light", "dark"}) {
+      TBTest::SetColorScheme(std::string(scheme) == "light" ? TBTest::ColorScheme::kLight : TBTest::ColorScheme::kDark);
+      self->shot = TBTest::Render(splash->GetWindowRef()).Save(shots + scheme + ".png") || self->shot;
+    }
+    TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+    if (self->click) TBTest::Click(splash->GetCancelButton());  // taken at the next report
+  }
+};
+
+// While the splash is up, the VST scan shows each plug-in it probes with one bar unit, its Cancel button
+// shown while it reports and hidden after; a cancel clicked during the scan stops it before its next
+// plug-in, and what was probed is listed.
+TEST_F(CAppPlugInHostsTest, WhileTheSplashIsUpTheScanShowsEachPlugInAndItsCancelStopsIt) {
+  Copy(TVST_GAIN_PATH, "user/Gain.so");
+  Copy(TVST_SYNTH_PATH, "user/Synth.so");
+  Copy(TVST_MONO_PATH, "user/Mono.so");
+  ASSERT_EQ(CAppSeams::SetSetting(EAppSetting::VSTUseDataBase, 0), 0);  // nothing is asked
+  struct Case {
+    const char* name;
+    bool click;
+    UInt32 probed;
+  };
+  for (const Case& c : {Case{"Scanned", false, 3}, Case{"Cancelled", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(CXSplashDLG::CreateSplashDLGStaticInstance(), 0);
+    CXSplashDLG* splash = CXSplashDLG::GetSplashDLG();
+    ASSERT_NE(splash->GetCancelButton(), nullptr);
+    splash->SetProgressBarMaxValue(4845);
+    splash->Show();
+    EXPECT_FALSE(IsControlVisible(splash->GetCancelButton())) << "hidden until a scan reports";
+    ScanWatch watch;
+    watch.click = c.click;
+    EventLoopTimerRef timer = nullptr;
+    ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0, 0, &ScanWatch::Fire, &watch, &timer), noErr);
+    const UInt32 spawnsBefore = VSTTesting::SpawnCount();
+    ASSERT_EQ(CAppSeams::CreatePlugInHost(EAppPlugInHost::VST), 0);
+    RemoveEventLoopTimer(timer);
+    EXPECT_EQ(VSTTesting::SpawnCount() - spawnsBefore, c.probed);
+    EXPECT_TRUE(watch.cancelShown);
+    EXPECT_TRUE(watch.shot);
+    EXPECT_EQ(watch.firstLine.rfind("Examining the plug-in ", 0), 0u) << watch.firstLine;
+    EXPECT_NE(watch.firstLine.find(".so"), std::string::npos) << watch.firstLine;
+    EXPECT_EQ(GetControl32BitValue(splash->GetProgressBar()), SInt32(c.probed));
+    EXPECT_FALSE(IsControlVisible(splash->GetCancelButton())) << "hidden again after the scan";
+    CAppPlugInCatalogue* catalogue = CAppSeams::GetPlugInCatalogue(EAppPlugInHost::VST);
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->GetNumOfEffects() + catalogue->GetNumOfSynths(), c.probed);  // each in one list
+    CAppSeams::DisposePlugInHost(EAppPlugInHost::VST);
+    CXSplashDLG::DisposeSplashDLGStaticInstance();
+  }
+  // Without the splash the scan reports nowhere and probes everything.
+  const UInt32 spawnsBefore = VSTTesting::SpawnCount();
+  ASSERT_EQ(CAppSeams::CreatePlugInHost(EAppPlugInHost::VST), 0);
+  EXPECT_EQ(VSTTesting::SpawnCount() - spawnsBefore, 3u);
 }
 
 TEST_F(CAppPlugInHostsTest, TheDatabaseResetEmptiesTheVSTDatabaseOfTheRunningHost) {
