@@ -4,7 +4,10 @@
 // documents); a row whose target is missing is handled and does nothing.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorDoc.h"
@@ -26,6 +29,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Projects/CProjectManager.h"
+#include "CoreFoundation/CFString.h"
 #include "Files/Resources/Resources.h"
 #include "Toolbox/Menus.h"
 
@@ -78,6 +82,51 @@ void DeleteItemsOfCommands(MenuRef inMenu, SInt32 inFirst, SInt32 inLast) {
     if (GetMenuItemCommandID(inMenu, item, &command) == noErr && SInt32(command) >= inFirst && SInt32(command) <= inLast)
       DeleteMenuItem(inMenu, item);
   }
+}
+
+using CFStringHold = std::unique_ptr<std::remove_pointer_t<CFStringRef>, decltype(&CFRelease)>;
+
+// An item a menu lists as it opens: its command and its text.
+struct ListedItem {
+  MenuCommand command;
+  CFStringHold text;
+};
+
+// True when the menu's items of the range are already the separator and the items, in order.
+bool ListsItems(MenuRef inMenu, SInt32 inSeparator, SInt32 inLast, const std::vector<ListedItem>& inItems) {
+  size_t next = 0;
+  bool separator = false;
+  for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+    MenuCommand command = 0;
+    if (GetMenuItemCommandID(inMenu, item, &command) != noErr || SInt32(command) < inSeparator ||
+        SInt32(command) > inLast)
+      continue;
+    if (SInt32(command) == inSeparator) {
+      if (separator || next != 0) return false;
+      separator = true;
+      continue;
+    }
+    if (!separator || next >= inItems.size() || command != inItems[next].command) return false;
+    CFStringRef shown = nullptr;
+    if (CopyMenuItemTextAsCFString(inMenu, item, &shown) != noErr || shown == nullptr) return false;
+    const bool same = CFStringCompare(shown, inItems[next].text.get(), 0) == kCFCompareEqualTo;
+    CFRelease(shown);
+    if (!same) return false;
+    ++next;
+  }
+  return next == inItems.size() && separator == !inItems.empty();
+}
+
+// The menu's items of the range become a separator and the items (none without items); a menu that
+// lists them already is left as it is, so that opening it again changes nothing.
+void ListItems(MenuRef inMenu, SInt32 inSeparator, SInt32 inLast, const std::vector<ListedItem>& inItems) {
+  if (ListsItems(inMenu, inSeparator, inLast, inItems)) return;
+  DeleteItemsOfCommands(inMenu, inSeparator, inLast);
+  if (inItems.empty()) return;
+  AppendMenuItemTextWithCFString(inMenu, nullptr, kMenuItemAttrSeparator, static_cast<MenuCommand>(inSeparator),
+                                 nullptr);
+  for (const ListedItem& item : inItems)
+    AppendMenuItemTextWithCFString(inMenu, item.text.get(), 0, item.command, nullptr);
 }
 
 bool HasWindow(CDocument* inDocument) { return inDocument != nullptr && inDocument->GetWindow() != nullptr; }
@@ -728,8 +777,8 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
 }
 
 void CTessaphonApp::RebuildWindowMenu(MenuRef inMenu) {
-  DeleteItemsOfCommands(inMenu, kWindowMenuSeparator, kLastWindowMenuValue);
   // Every generator document with a window, in creation order, gets the next value while there is one.
+  std::vector<ListedItem> items;
   const TPPArray<CAudioGeneratorDoc*>& documents = CAudioGeneratorDoc::GetAudioGeneratorDocList();
   SInt32 value = kFirstWindowMenuValue;
   for (UInt32 i = 1; i <= documents.GetCount(); ++i) {
@@ -739,31 +788,31 @@ void CTessaphonApp::RebuildWindowMenu(MenuRef inMenu) {
       document->SetCommandValue(0);
       continue;
     }
-    if (value == kFirstWindowMenuValue)
-      AppendMenuItemTextWithCFString(inMenu, nullptr, kMenuItemAttrSeparator, kWindowMenuSeparator, nullptr);
     document->SetCommandValue(static_cast<SInt16>(value));
     CFStringRef title = document->GetDescriptor();
-    AppendMenuItemTextWithCFString(inMenu, title != nullptr ? title : CFSTR(""), 0, static_cast<MenuCommand>(value),
-                                   nullptr);
-    if (title != nullptr) CFRelease(title);
+    items.push_back({static_cast<MenuCommand>(value), CFStringHold(title != nullptr ? title : CFSTR(""), &CFRelease)});
+    if (title == nullptr) CFRetain(items.back().text.get());
     ++value;
   }
+  ListItems(inMenu, kWindowMenuSeparator, kLastWindowMenuValue, items);
 }
 
 void CTessaphonApp::RebuildDriverMenu(MenuRef inMenu) {
-  DeleteItemsOfCommands(inMenu, kDriverMenuSeparator, kLastDriverCommand);
+  std::vector<ListedItem> items;
   CAudioDriverManager* manager =
       mAudioDriverRouter != nullptr ? mAudioDriverRouter->GetAudioDriverManager(kDriverFamilySystem) : nullptr;
-  if (manager == nullptr) return;
-  const UInt32 count = std::min<UInt32>(manager->GetNumOfDrivers(), kLastDriverCommand - kDriverMenuSeparator);
+  const UInt32 count =
+      manager != nullptr ? std::min<UInt32>(manager->GetNumOfDrivers(), kLastDriverCommand - kDriverMenuSeparator) : 0;
   for (UInt32 index = 1; index <= count; ++index) {
     Str255 name = {0};
     if (manager->GetDriverName(index, name) != 0) continue;
-    if (index == 1)
-      AppendMenuItemTextWithCFString(inMenu, nullptr, kMenuItemAttrSeparator, kDriverMenuSeparator, nullptr);
-    if (AppendMenuItemText(inMenu, name) != noErr) continue;
-    SetMenuItemCommandID(inMenu, CountMenuItems(inMenu), static_cast<MenuCommand>(kDriverMenuSeparator + index));
+    // A name is UTF-8, else read as Mac Roman.
+    CFStringRef text = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
+    if (text == nullptr) text = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingMacRoman);
+    if (text == nullptr) continue;
+    items.push_back({static_cast<MenuCommand>(kDriverMenuSeparator + index), CFStringHold(text, &CFRelease)});
   }
+  ListItems(inMenu, kDriverMenuSeparator, kLastDriverCommand, items);
 }
 
 Boolean CTessaphonApp::HandleCommand(const HICommandExtended& inCommand) {
@@ -783,19 +832,7 @@ Boolean CTessaphonApp::UpdateCommandStatus(const HICommandExtended& inCommand) {
     if (inCommand.commandID == kDriverMenuFirstItem && inCommand.source.menu.menuRef != nullptr)
       RebuildDriverMenu(inCommand.source.menu.menuRef);
     if (AskForCommandStatus(static_cast<SInt32>(inCommand.commandID), enabled, marked, text)) {
-      MenuRef menu = inCommand.source.menu.menuRef;
-      const MenuItemIndex item = inCommand.source.menu.menuItemIndex;
-      if (enabled)
-        EnableMenuCommand(nullptr, inCommand.commandID);
-      else
-        DisableMenuCommand(menu, inCommand.commandID);
-      if (menu != nullptr) {
-        if (marked)
-          SetItemMark(menu, item, kCheckCharCode);
-        else
-          CheckMenuItem(menu, item, false);
-        if (text[0] != 0) SetMenuItemText(menu, item, text);
-      }
+      ApplyMenuItemStatus(inCommand, enabled, marked, text);
       return true;
     }
   }

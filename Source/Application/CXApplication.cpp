@@ -87,6 +87,31 @@ Boolean CXApplication::UpdateCommandStatus(const HICommandExtended& inCommand) {
   }
 }
 
+void CXApplication::ApplyMenuItemStatus(const HICommandExtended& inCommand, Boolean inEnabled, Boolean inMarked,
+                                       ConstStr255Param inText) {
+  MenuRef menu = inCommand.source.menu.menuRef;
+  const MenuItemIndex item = inCommand.source.menu.menuItemIndex;
+  if (menu == nullptr) {
+    if (inEnabled)
+      EnableMenuCommand(nullptr, inCommand.commandID);
+    else
+      DisableMenuCommand(nullptr, inCommand.commandID);
+    return;
+  }
+  // The item asked about, not the first of its command in the menu bar: a command may stand in more
+  // than one menu, and each item gets its own question as its menu opens.
+  if (inEnabled)
+    EnableMenuItem(menu, item);
+  else
+    DisableMenuItem(menu, item);
+  SetItemMark(menu, item, inMarked ? kCheckCharCode : noMark);
+  if (inText == nullptr || inText[0] == 0) return;
+  // The same text again changes nothing the menu shows.
+  Str255 shown = {0};
+  GetMenuItemText(menu, item, shown);
+  if (std::memcmp(shown, inText, size_t{inText[0]} + 1) != 0) SetMenuItemText(menu, item, inText);
+}
+
 SInt32 CXApplication::ProcessCommandByApp(SInt32 inCommand, void* ioParam) {
   if (gCXApplication == nullptr) return err_NilPointer;
   return CXReportFailures("CXApplication::ProcessCommandByApp", [&]() -> SInt32 {

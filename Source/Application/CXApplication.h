@@ -107,6 +107,11 @@ public:
   // Sends a command to the application object: 0 handled, -9874 not handled, the code an error thrown by
   // the handling carries, or "nilP" without an application. Never throws.
   static SInt32 ProcessCommandByApp(SInt32 inCommand, void* ioParam);
+  // A handler's answer applied to the menu item the status question came from: enabled or disabled, the
+  // check mark set or removed, the text replaced when the answer has one (an empty text keeps the item's).
+  // Without a menu (a question of another source) the first item of the command is enabled or disabled.
+  static void ApplyMenuItemStatus(const HICommandExtended& inCommand, Boolean inEnabled, Boolean inMarked,
+                                  ConstStr255Param inText);
 
 protected:
   SInt32 mAppState = kAppStateConstructed;

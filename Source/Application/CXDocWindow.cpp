@@ -1,5 +1,6 @@
 #include "Application/CXDocWindow.h"
 
+#include "Application/CXApplication.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Menus.h"
@@ -78,17 +79,7 @@ Boolean CXDocWindow::UpdateCommandStatus(const HICommandExtended& inCommand) {
     if (!mHandler->AskForCommandStatus(command, enabled, marked, text)) {
       return mDisposePending ? Boolean{true} : CXWindow::UpdateCommandStatus(inCommand);
     }
-    MenuRef menu = inCommand.source.menu.menuRef;
-    const MenuItemIndex item = inCommand.source.menu.menuItemIndex;
-    if (enabled) {
-      EnableMenuCommand(nullptr, inCommand.commandID);
-    } else {
-      DisableMenuCommand(menu, inCommand.commandID);
-    }
-    if (menu != nullptr) {
-      SetItemMark(menu, item, marked ? kCheckCharCode : noMark);
-      if (text[0] != 0) SetMenuItemText(menu, item, text);
-    }
+    CXApplication::ApplyMenuItemStatus(inCommand, enabled, marked, text);
     return true;
   });
 }

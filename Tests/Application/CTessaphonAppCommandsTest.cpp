@@ -611,6 +611,13 @@ TEST_F(AppCommandsTest, TheDriverSubmenuListsTheRoutersDriversAndChecksTheOneInU
   EXPECT_EQ(Send(1404), 0);
   EXPECT_EQ(router->GetCurrentDriverIndexInKind(), 3);
   EXPECT_NE(router->GetCurrentAudioDriver(), nullptr);
+  // A list that changed is what the submenu shows as it opens next.
+  auto* manager = static_cast<ListingDriverManager*>(router->GetAudioDriverManager(2));
+  manager->names = {"USB Interface"};
+  ASSERT_EQ(manager->BuildDriversList(nullptr), 0);
+  EXPECT_EQ(ItemsOf(TBTest::MenuState(1500).menu),
+            (std::vector<std::pair<MenuCommand, std::string>>{
+                {1500, "Legacy Sound Output"}, {1501, "System Audio Default"}, {1400, ""}, {1401, "USB Interface"}}));
 }
 
 TEST_F(AppCommandsTest, TheDriverSubmenuHoldsNinetyNineDriversAtMost) {
@@ -902,6 +909,23 @@ TEST_F(AppCommandsTest, TheMenuWindowsBandShowsTheStateTheApplicationAnswers) {
   for (SInt32 command : {1214, 1380, 1382, 11000}) EXPECT_TRUE(TBTest::MenuState(command).enabled) << command;
 }
 
+// A command that stands in two menus: the item whose menu opens takes the answer, not the first of its
+// command in the menu bar.
+TEST_F(AppCommandsTest, EachItemOfACommandInTwoMenusTakesItsOwnAnswer) {
+  Start();
+  ASSERT_EQ(mApplication->ShowMenuBarWindow(), noErr);
+  TBTest::MenuState(1214);  // the Audio menu's round: its item enabled
+  MenuRef windowMenu = TBTest::MenuState(4012).menu;
+  ASSERT_NE(windowMenu, nullptr);
+  ASSERT_EQ(AppendMenuItemTextWithCFString(windowMenu, CFSTR("Open Audio Input"), kMenuItemAttrDisabled, 1214, nullptr),
+            noErr);
+  const MenuItemIndex copy = CountMenuItems(windowMenu);
+  EXPECT_FALSE(IsMenuItemEnabled(windowMenu, copy));
+  TBTest::MenuState(4012);  // the Window menu's round
+  EXPECT_TRUE(IsMenuItemEnabled(windowMenu, copy));
+  DeleteMenuItem(windowMenu, copy);
+}
+
 TEST_F(AppCommandsTest, ScreenshotsOfTheMenuWindowWithItsMenusOpen) {
   const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
   for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
@@ -1010,6 +1034,10 @@ TEST_F(AppCommandsTest, TheWindowMenuListsTheDocumentsAsItOpensAndMarksTheCurren
   documents.pop_back();
   TBTest::MenuState(4012);
   EXPECT_FALSE(TBTest::MenuState(4025).found);
+  // A window retitled shows its new title at the next round.
+  documents[1]->NameDocWindow(CFSTR("Final Mix.wav"));
+  TBTest::MenuState(4012);
+  EXPECT_EQ(TBTest::MenuState(4024).text, "Final Mix.wav");
 }
 
 // The application's project chunk over the fakes' blocks (four bytes each) and the real recorder, bus and
