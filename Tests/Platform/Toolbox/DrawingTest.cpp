@@ -233,6 +233,47 @@ TEST_F(DrawingTest, IntegerFillsTakeExactlyTheirPixelsAndAZeroLengthSubpathIsADo
   EXPECT_EQ(twice.Pixel(42, 20), kWhite);
 }
 
+// Smoothed, a fill whose edges lie on device pixels takes exactly those pixels, and one between pixels
+// shades the pixels its edges cut: at ratio 1 and 2, under a translation and a scale.
+TEST_F(DrawingTest, SmoothedFillsTakeWholePixelsWhereTheirEdgesAreOnPixelsAndShadeTheRest) {
+  struct Case {
+    const char* name;
+    CGRect rect;
+    CGAffineTransform ctm;
+    double ratio;
+    int left, top, right, bottom;  // the device pixels wholly covered
+    bool shadedEdges;
+  };
+  const Case cases[] = {
+      {"on pixels", CGRectMake(5, 5, 4, 3), CGAffineTransformIdentity, 1, 5, 5, 9, 8, false},
+      {"on pixels, translated", CGRectMake(2, 1, 4, 3), CGAffineTransformMakeTranslation(3, 4), 1, 5, 5, 9, 8, false},
+      {"on device pixels at ratio 2", CGRectMake(5.5, 5, 4, 3), CGAffineTransformIdentity, 2, 11, 10, 19, 16, false},
+      {"on pixels, scaled", CGRectMake(2.5, 2.5, 2, 1.5), CGAffineTransformMakeScale(2, 2), 1, 5, 5, 9, 8, false},
+      {"between pixels", CGRectMake(5.5, 5, 4, 3), CGAffineTransformIdentity, 1, 6, 5, 9, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Draw([&](CGContextRef inContext) {
+      CGContextSetShouldAntialias(inContext, true);
+      CGContextConcatCTM(inContext, c.ctm);
+      CGContextFillRect(inContext, c.rect);
+    });
+    const TBTest::Image image = TBTest::Render(mView, c.ratio);
+    for (int y = c.top - 1; y <= c.bottom; ++y) {
+      for (int x = c.left - 2; x <= c.right + 1; ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        const bool edge = c.shadedEdges && y >= c.top && y < c.bottom && (x == c.left - 1 || x == c.right);
+        if (edge) {
+          EXPECT_NE(image.Pixel(x, y), kBlack) << x << ", " << y;
+          EXPECT_NE(image.Pixel(x, y), kWhite) << x << ", " << y;
+        } else {
+          EXPECT_EQ(image.Pixel(x, y), inside ? kBlack : kWhite) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DrawingTest, ImagesAreUprightThroughTheViewCallAndFlippedThroughTheContextsCall) {
   CGImageRef image = ImageOfRows({kRed, kRed, kBlue, kBlue}, 2);
   ASSERT_NE(image, nullptr);

@@ -24,8 +24,9 @@ namespace {
 using platform::toolbox::DrawTextLine;
 using platform::toolbox::KeptTextLine;
 
-QImage Drawn(const std::function<void(QPainter&)>& inDraw) {
-  QImage image(320, 48, QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(const std::function<void(QPainter&)>& inDraw, qreal inRatio = 1) {
+  QImage image(int(320 * inRatio), int(48 * inRatio), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(inRatio);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setPen(QColor(7, 7, 7));
@@ -91,6 +92,22 @@ TEST(TextLines, ALineDrawnAgainIsThePaintersOwnLinePixelForPixelAndKeptOnlyWhere
       c.setup.Apply(p);
       EXPECT_EQ(KeptTextLine(p, text) != nullptr, c.kept);
     });
+    // On a device of twice the resolution the line kept above is not the one drawn.
+    const QImage dense = Drawn(
+        [&](QPainter& p) {
+          c.setup.Apply(p);
+          p.drawText(c.baseline, text);
+        },
+        2);
+    for (const char* sight : {"first dense", "second dense"}) {
+      SCOPED_TRACE(sight);
+      EXPECT_TRUE(Drawn(
+                      [&](QPainter& p) {
+                        c.setup.Apply(p);
+                        DrawTextLine(p, c.baseline, text);
+                      },
+                      2) == dense);
+    }
   }
 }
 

@@ -288,6 +288,15 @@ inline void FillPixels(CGContextRef c, CGFloat x, CGFloat y, CGFloat width, CGFl
   if (right > left && bottom > top) c->painter->fillRect(QRectF(left, top, right - left, bottom - top), inBrush);
 }
 
+// Whether the base rectangle's edges lie on device pixels.
+bool OnDevicePixels(const QRectF& inBase, qreal inRatio) {
+  const auto whole = [&](qreal inEdge) {
+    const qreal device = inEdge * inRatio;
+    return std::abs(device - std::round(device)) < 1e-9;
+  };
+  return whole(inBase.left()) && whole(inBase.top()) && whole(inBase.right()) && whole(inBase.bottom());
+}
+
 // Fills user rectangles; unsmoothed, each snaps to device pixels (filled through the CTM as it stands,
 // the snapped rectangle taken back into user space).
 void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QBrush& inBrush, bool inClear) {
@@ -296,11 +305,20 @@ void FillRects(CGContextRef c, const CGRect* inRects, size_t inCount, const QBru
   const bool smooth = Antialiased(c) || !AxisAligned(ctm);
   if (inClear) p.setCompositionMode(QPainter::CompositionMode_Clear);
   if (smooth) {
-    ApplyPaintState(c, Antialiased(c));
+    // A rectangle whose edges fall on device pixels covers them wholly, smoothed or not: it is filled as
+    // those pixels (the rasteriser's smoothing costs a multiple of that), the others as a smoothed path.
+    const bool aligned = AxisAligned(ctm);
     for (size_t i = 0; i < inCount; ++i) {
       const CGRect r = CGRectStandardize(inRects[i]);
+      const QRectF rect(r.origin.x, r.origin.y, r.size.width, r.size.height);
+      if (aligned && OnDevicePixels(ctm.mapRect(rect), c->ratio)) {
+        ApplyPaintState(c, false);
+        p.fillRect(rect, inBrush);
+        continue;
+      }
+      ApplyPaintState(c, Antialiased(c));
       QPainterPath path;
-      path.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
+      path.addRect(rect);
       p.fillPath(path, inBrush);
     }
   } else {

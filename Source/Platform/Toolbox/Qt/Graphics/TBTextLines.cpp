@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -14,6 +15,9 @@ namespace {
 
 struct Sighted {
   bool shaped = false;  // false: seen once
+  // The device the line was seen on: a font compares equal across resolutions, its glyphs do not.
+  int dpi = 0;
+  qreal ratio = 1;
   TBKeptLine line;
 };
 
@@ -66,9 +70,11 @@ const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText) {
     sKept->generation = generation;
   }
   const QPair<QFont, QString> key(p.font(), inText);
+  const int dpi = p.device()->logicalDpiY();
+  const qreal ratio = p.device()->devicePixelRatioF();
   const auto found = sKept->lines.find(key);
-  if (found == sKept->lines.end()) {
-    sKept->lines.insert(key, Sighted{});
+  if (found == sKept->lines.end() || found->dpi != dpi || found->ratio != ratio) {
+    sKept->lines.insert(key, Sighted{false, dpi, ratio, {}});  // a first sight, also on another device
     return nullptr;
   }
   if (!found->shaped) {
