@@ -59,9 +59,14 @@ protected:
     TBTest::ClickAt(inView->GetViewRef(), Centre(inView));
     TBTest::RunInput();
   }
-  // The device's cycles, then the next time poll.
+  // The device's cycles, then the next time poll. Each cycle waits for the file's read-ahead it asked
+  // for, as a real-time device's period leaves it time to arrive: a loaded machine's late read would
+  // otherwise end a cycle short at a block's edge.
   void Run(UInt32 inCycles) {
-    mDevice.Cycles(inCycles);
+    for (UInt32 cycle = 0; cycle < inCycles; ++cycle) {
+      mDevice.Cycles(1);
+      ASSERT_EQ(mSample->GetAudioFile()->WaitForIOASyncCompletition(300), 0);
+    }
     TBTest::Advance(1.0 / 30.0 + 0.001);
   }
   // The display and both playback panes where the player is.
