@@ -45,11 +45,11 @@ constexpr SInt32 kEditorDocType = 1;
 constexpr UInt32 kFlagEditable = 3;
 constexpr SInt32 kDriverFamilyNone = 0;
 constexpr SInt32 kDriverFamilySystem = 2;          // the program's own driver on this system
-constexpr SInt32 kDriverMenuFirstItem = 1500;        // its status question rebuilds the drivers' items
+constexpr SInt32 kDriverMenuFirstItem = 1500;        // its status question brings the drivers' items up to date
 constexpr SInt32 kDriverMenuSeparator = 1400;        // the separator above the drivers' items
 constexpr SInt32 kFirstDriverCommand = 1401;
 constexpr SInt32 kLastDriverCommand = 1499;
-constexpr SInt32 kWindowMenuFirstItem = 4012;        // its status question rebuilds the documents' items
+constexpr SInt32 kWindowMenuFirstItem = 4012;        // its status question brings the documents' items up to date
 constexpr SInt32 kWindowMenuSeparator = 4021;        // the separator above the documents' items
 constexpr SInt32 kFirstWindowMenuValue = 4022;
 constexpr SInt32 kLastWindowMenuValue = 4120;
@@ -588,17 +588,6 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
 
 Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled, Boolean& outMarked,
                                            Str255 outItemText) {
-  // Always enabled: the items of the menus whose work is elsewhere or always possible.
-  static constexpr SInt32 kEnabled[] = {1100, 1101, 1102, 1103, 1104, 1105, 1150, 1199, 1200, 1201, 1204, 1210,
-                                        1211, 1214, 1215, 1216, 1220, 1221, 1222, 1225, 1234, 1235, 1237, 1244,
-                                        1245, 1310, 1320, 1340, 1370, 1400, 1650, 2269, 2298, 3100, 3110, 3120,
-                                        3121, 3123, 3124, 3125, 3126, 5998};
-  for (SInt32 command : kEnabled) {
-    if (command == inCommand) {
-      outEnabled = true;
-      return true;
-    }
-  }
   if ((inCommand >= 1260 && inCommand <= 1299) || (inCommand >= 2600 && inCommand <= 2999) ||
       (inCommand >= 7000 && inCommand <= 7999)) {
     outEnabled = true;
@@ -631,10 +620,16 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
     return true;
   }
 
-  CDocument* playList = PlayListDocument();
-  CDocument* batch = BatchProcessorDocument();
-  const bool midi = CAppSeams::HasMIDIClient();
+  // The once-only documents and the MIDI client are looked up by the rows that need them only.
   switch (inCommand) {
+    // Always enabled: the items of the menus whose work is elsewhere or always possible.
+    case 1100: case 1101: case 1102: case 1103: case 1104: case 1105: case 1150: case 1199: case 1200: case 1201:
+    case 1204: case 1210: case 1211: case 1214: case 1215: case 1216: case 1220: case 1221: case 1222: case 1225:
+    case 1234: case 1235: case 1237: case 1244: case 1245: case 1310: case 1320: case 1340: case 1370: case 1400:
+    case 1650: case 2269: case 2298: case 3100: case 3110: case 3120: case 3121: case 3123: case 3124: case 3125:
+    case 3126: case 5998:
+      outEnabled = true;
+      return true;
     case 11:
     case kCmdUndo:
       outEnabled = false;
@@ -683,11 +678,12 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
       }
       return true;
     case 1705:
-      outEnabled = HasWindow(playList) && playList->IsDocWndVisible();
+    case 1711: {
+      CDocument* playList = PlayListDocument();
+      outEnabled = HasWindow(playList) && playList->IsDocWndVisible() &&
+                   (inCommand == 1705 || mPlayListDoc->GetRegionsCount() > 0);
       return true;
-    case 1711:
-      outEnabled = HasWindow(playList) && playList->IsDocWndVisible() && mPlayListDoc->GetRegionsCount() > 0;
-      return true;
+    }
     case 1719:
     case 1721:
     case 1723:
@@ -717,18 +713,22 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
     case 3122:
     case 3200:
     case 3201:
-      outEnabled = midi;
+      outEnabled = CAppSeams::HasMIDIClient();
       return true;
-    case 4006:
+    case 4006: {
+      CDocument* batch = BatchProcessorDocument();
       outEnabled = batch != nullptr;
       ToggleText(HasWindow(batch) && batch->IsDocWndVisible(), HasWindow(batch) && batch->IsDocWndSelected(), 35, 37,
                  36, outItemText);
       return true;
-    case 4008:
+    }
+    case 4008: {
+      CDocument* playList = PlayListDocument();
       outEnabled = playList != nullptr;
       ToggleText(HasWindow(playList) && playList->IsDocWndVisible(),
                  HasWindow(playList) && playList->IsDocWndSelected(), 32, 34, 33, outItemText);
       return true;
+    }
     case 4010:
       ListText(kMenuTextsList, 11, outItemText);
       return true;
@@ -824,7 +824,8 @@ Boolean CTessaphonApp::UpdateCommandStatus(const HICommandExtended& inCommand) {
   if ((inCommand.attributes & kHICommandFromMenu) != 0) {
     Boolean enabled = false;
     Boolean marked = false;
-    Str255 text = {0};
+    Str255 text;
+    text[0] = 0;  // an answer without a text keeps the item's
     // The Window menu lists the documents as it opens.
     if (inCommand.commandID == kWindowMenuFirstItem && inCommand.source.menu.menuRef != nullptr)
       RebuildWindowMenu(inCommand.source.menu.menuRef);

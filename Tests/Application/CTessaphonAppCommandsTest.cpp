@@ -1109,7 +1109,8 @@ TEST_F(AppProjectDataTest, ReadingBackRestoresTheStateAndReplacesTheRecorderWith
   mSends->last->bounds = Rect{0, 0, 50, 50};
   mSends->last->visible = true;
   static_cast<FakeMixerWindow*>(mApplication->GetAudioControlWnd())->visible = false;
-  CAudioMasterOutRecDoc* old = mApplication->GetMasterOutRecDoc();
+  // a new document has a new unique ID (its address may be the old one's, freed just before)
+  const UInt32 old = mApplication->GetMasterOutRecDoc()->GetUniqueID();
   Log().clear();
   EXPECT_EQ(Read(chunk), 0);
   EXPECT_TRUE(Ask(1372).marked);
@@ -1120,7 +1121,7 @@ TEST_F(AppProjectDataTest, ReadingBackRestoresTheStateAndReplacesTheRecorderWith
   EXPECT_TRUE(static_cast<FakeMixerWindow*>(mApplication->GetAudioControlWnd())->visible);
   EXPECT_EQ(Log(), (std::vector<std::string>{"audio control reads", "document manager window reads"}));
   ASSERT_NE(mApplication->GetMasterOutRecDoc(), nullptr);
-  EXPECT_NE(mApplication->GetMasterOutRecDoc(), old);
+  EXPECT_NE(mApplication->GetMasterOutRecDoc()->GetUniqueID(), old);
   EXPECT_NE(mApplication->GetMasterOutRecDoc()->GetWindow(), nullptr);
   EXPECT_EQ(CAudioDriverRouter::GetAudioDriverRouter()->GetSuspendCount(), 0);
   EXPECT_EQ(Write(), chunk) << "the state read writes the same chunk again";
@@ -1135,7 +1136,7 @@ TEST_F(AppProjectDataTest, RefusedAndDamagedChunksReturnTheirCodeAndLeaveAWorkin
   const Bytes version12 = BE(FloatBits(1.2f));
   std::copy(version12.begin(), version12.end(), newer.begin() + 4);
   Send(1372);  // the state that a refused chunk must not change
-  CAudioMasterOutRecDoc* old = mApplication->GetMasterOutRecDoc();
+  const UInt32 old = mApplication->GetMasterOutRecDoc()->GetUniqueID();
   struct Case {
     const char* what;
     Bytes bytes;
@@ -1149,10 +1150,10 @@ TEST_F(AppProjectDataTest, RefusedAndDamagedChunksReturnTheirCodeAndLeaveAWorkin
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Read(c.bytes), c.code);
     EXPECT_TRUE(Ask(1372).marked) << "nothing changed";
-    EXPECT_EQ(mApplication->GetMasterOutRecDoc(), old);
+    EXPECT_EQ(mApplication->GetMasterOutRecDoc()->GetUniqueID(), old);
   }
   EXPECT_NE(Read(Bytes(chunk.begin(), chunk.begin() + 30)), 0) << "cut before the recorder";
-  EXPECT_EQ(mApplication->GetMasterOutRecDoc(), old);
+  EXPECT_EQ(mApplication->GetMasterOutRecDoc()->GetUniqueID(), old);
   // Cut anywhere after the recorder's flag: a code, and a recorder that works.
   for (size_t length = 36; length < chunk.size(); length += std::max<size_t>(1, (chunk.size() - 36) / 23)) {
     SCOPED_TRACE("cut at " + std::to_string(length));
@@ -1175,11 +1176,11 @@ TEST_F(AppProjectDataTest, FlagsAnswerForTheObjectsThereAre) {
   // The recorder's, the bus's and the output manager's flags 0: a new recorder all the same, set up as
   // at start-up, and the bus and the output manager as they were.
   const Bytes noRecorder = Cat({Bytes(written.begin(), written.begin() + 24), BE(0), BE(0), BE(0), Bytes(12, 0)});
-  CAudioMasterOutRecDoc* old = mApplication->GetMasterOutRecDoc();
+  const UInt32 old = mApplication->GetMasterOutRecDoc()->GetUniqueID();
   const Bytes outputs = OutputManagerBlock();
   EXPECT_EQ(Read(noRecorder), 0);
   ASSERT_NE(mApplication->GetMasterOutRecDoc(), nullptr);
-  EXPECT_NE(mApplication->GetMasterOutRecDoc(), old);
+  EXPECT_NE(mApplication->GetMasterOutRecDoc()->GetUniqueID(), old);
   EXPECT_NE(mApplication->GetMasterOutRecDoc()->GetWindow(), nullptr);
   // Without an output-manager block the system's output manager is not touched.
   EXPECT_EQ(OutputManagerBlock(), outputs);

@@ -377,6 +377,9 @@ TEST_F(CTessaphonProjectTest, AnAudioInputIsSavedAndLoadedAgain) {
   TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
   OpenDocumentParams input;
   ASSERT_EQ(manager->DoCommand(kAGMCmd_OpenAudioInput, &input), 0);
+  ASSERT_NE(input.mDocument, nullptr);
+  // a new document has a new unique ID (its address may be the old one's, freed just before)
+  const UInt32 first = input.mDocument->GetUniqueID();
   ASSERT_EQ(project->CountProjectClients(), 2u);
   ASSERT_EQ(SaveAs("input.prj"), 0);
   const std::string saved = tph::test::SandboxHome::ReadFile(Path("input.prj"));
@@ -384,7 +387,7 @@ TEST_F(CTessaphonProjectTest, AnAudioInputIsSavedAndLoadedAgain) {
   Log().clear();
   ASSERT_EQ(project->DoCommand(kProjectCmd_OpenFile, &file), 0);
   ASSERT_EQ(Documents().size(), 1u);
-  EXPECT_NE(Documents()[0], input.mDocument) << "the old one closed with the workspace";
+  EXPECT_NE(Documents()[0]->GetUniqueID(), first) << "the old one closed with the workspace";
   EXPECT_NE(dynamic_cast<CAudioInputDoc*>(Documents()[0]), nullptr);
   EXPECT_TRUE(Documents()[0]->HasReceiver(manager, false));
   // and it saves as it was loaded

@@ -4,11 +4,13 @@
 // of start-up, the file dialogs with the audio files' areas below their lists, the instrument documents'
 // window, the project's question about a missing audio file and its warning about a missing plug-in, the
 // join's file dialog and the recent documents' submenu, and the program's Audio menu with its driver submenu
-// and the plug-in menus, into <build>/Screenshots. Skipped without a display.
+// and the plug-in menus, the time display's marks and the Window menu with three documents, into
+// <build>/Screenshots. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,6 +373,25 @@ TEST(ApplicationDesktopScreenshots, TheAudioMenusDriverSubmenuAndPlugInMenus) {
       for (const auto& [command, shot] : menus) {
         CXMenu submenu(command, 1);
         EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, submenu.GetMacMenuH(), Shot(shot))) << shot;
+      }
+      // The time display's marks (samples chosen), and the Window menu listing three documents, the second
+      // one current.
+      EXPECT_EQ(CXApplication::ProcessCommandByApp(1313, nullptr), 0);
+      MenuRef timeDisplay = nullptr;
+      ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, 1313, 1, &timeDisplay, nullptr), noErr);
+      EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, timeDisplay, Shot("ApplicationTimeDisplayMarksDesktop")));
+      {
+        std::vector<std::unique_ptr<apptest::ManagedDoc>> documents;
+        TBSetNibRoot(apptest::Nibs());
+        for (CFStringRef title : {CFSTR("Take.aif"), CFSTR("Mix.wav"), CFSTR("Voice.aif")}) {
+          documents.push_back(std::make_unique<apptest::ManagedDoc>("document"));
+          documents.back()->NameDocWindow(title);
+        }
+        TBSetNibRoot("");
+        documents[1]->MakeCurrent();
+        MenuRef windows = nullptr;
+        ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, 4012, 1, &windows, nullptr), noErr);
+        EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenMenu(window, windows, Shot("ApplicationWindowMenuDocumentsDesktop")));
       }
       // An effect slot's popup (a bevel button of a test window) with the effects under its first item,
       // followed into the first maker's folder.
