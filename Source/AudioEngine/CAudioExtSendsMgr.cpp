@@ -60,12 +60,8 @@ public:
 CAudioExtSendsMgr::CAudioExtSendsMgr() { mIDCode = kAudioExtSendsMgrTypeCode; }
 
 CAudioExtSendsMgr::~CAudioExtSendsMgr() {
-  Lock();
-  for (CAudioEffectControl* slot : mSlots) {
-    UnlinkSlot(slot);
-    delete slot;
-  }
-  mSlots.clear();
+  Lock();  // taken for good: no cycle enters a chain that is going
+  CAudioExtSendsMgr::DetachAllAudioEffects();
   DeleteWorkBuffers();
 }
 

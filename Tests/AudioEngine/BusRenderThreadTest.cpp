@@ -138,12 +138,7 @@ TEST(BusRenderThread, TheGraphChangesWhileTheRenderThreadPullsTheBus) {
   render.StopAndExpectClean();
   EXPECT_GT(recorder.mFrames.load(), 0u);
   // After all the changes the chain's answer is still that of its slots.
-  auto anyOn = [&] {
-    for (UInt32 i = 1; i <= chain.GetNumOfEffects(); ++i)
-      if (chain.GetAudioEffectControl(SInt32(i))->IsAudioGeneratorOn()) return true;
-    return false;
-  };
-  EXPECT_EQ(chain.WillProcessAudioBuffers(), anyOn());
+  EXPECT_EQ(chain.WillProcessAudioBuffers(), AnySlotOn(chain));
   UInt8 off = 0;
   for (UInt32 i = 1; i <= chain.GetNumOfEffects(); ++i)
     chain.GetAudioEffectControl(SInt32(i))->DoCommand(kAudioGenCmd_TurnOn, &off);

@@ -413,11 +413,6 @@ TEST_F(ChainComponents, TheSlotList) {
 // The chain answers whether a slot is on from its count of the slots that are on: every way a slot's
 // state is set, and every way slots join and leave the list, keeps the answer that of the slots.
 TEST_F(ChainComponents, WhetherASlotIsOnFollowsEveryChangeOfTheSlotsAndTheList) {
-  auto anyOn = [&] {
-    for (UInt32 i = 1; i <= mChain->GetNumOfEffects(); ++i)
-      if (Slot(SInt32(i)).IsAudioGeneratorOn()) return true;
-    return false;
-  };
   auto attach = [&] {
     auto* slot = new TestSlot;
     ASSERT_EQ(slot->Initialize(0, kFrames), 0);
@@ -476,7 +471,7 @@ TEST_F(ChainComponents, WhetherASlotIsOnFollowsEveryChangeOfTheSlotsAndTheList) 
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.run();
-    EXPECT_EQ(anyOn(), step.on);
+    EXPECT_EQ(AnySlotOn(*mChain), step.on);
     EXPECT_EQ(mChain->WillProcessAudioBuffers(), step.on);
   }
   TurnOn(Slot(1));

@@ -251,4 +251,11 @@ inline void PutWord(std::vector<unsigned char>& ioBytes, size_t inOffset, UInt32
 
 inline SInt16 Code(SInt32 inFourCharCode) { return static_cast<SInt16>(inFourCharCode); }
 
+// Whether any slot of the chain is on, asked of each slot.
+inline bool AnySlotOn(const CAudioExtSendsMgr& inChain) {
+  for (UInt32 i = 1; i <= inChain.GetNumOfEffects(); ++i)
+    if (inChain.GetAudioEffectControl(SInt32(i))->IsAudioGeneratorOn()) return true;
+  return false;
+}
+
 }  // namespace tph::test

@@ -116,13 +116,10 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
     while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
-    const float* left = inX[0];
-    const float* right = inChannels == 2 ? inX[1] : nullptr;
-    float* outRight = inChannels == 2 ? outY[1] + i : nullptr;
     if (inChannels == 2)
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(left, right, outY[0] + i, outRight, n, p, inStep);
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep);
     else
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(left, right, outY[0] + i, outRight, n, p, inStep);
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep);
     i += n;
     p += double(n) * inStep;
   }

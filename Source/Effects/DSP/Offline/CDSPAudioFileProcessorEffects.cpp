@@ -83,22 +83,18 @@ private:
   const bool mTurnOff;
 };
 
-// The effect of an effect record; "nilP" for another record or no effect.
-CEPrmsProcessEffx& EffectRecord(CEditParameters* inPrms) {
+// An effect record; "nilP" for another record.
+CEPrmsProcessEffx& ProcessRecord(CEditParameters* inPrms) {
   auto* prms = dynamic_cast<CEPrmsProcessEffx*>(inPrms);
   ThrowIfNil_(prms);
-  ThrowIfNil_(prms->mEffect);
   return *prms;
 }
 
-// What an effect run goes through: the record's effect, else its processor; "nilP" for another record or
-// neither.
-CAudioIOProcessor& RunProcessor(CEditParameters* inPrms) {
-  auto* prms = dynamic_cast<CEPrmsProcessEffx*>(inPrms);
-  ThrowIfNil_(prms);
-  if (prms->mEffect != nullptr) return *prms->mEffect;
-  ThrowIfNil_(prms->mProcessor);
-  return *prms->mProcessor;
+// An effect record with its effect; "nilP" for another record or no effect.
+CEPrmsProcessEffx& EffectRecord(CEditParameters* inPrms) {
+  CEPrmsProcessEffx& prms = ProcessRecord(inPrms);
+  ThrowIfNil_(prms.mEffect);
+  return prms;
 }
 
 // 2397 for more than 2 channels.
@@ -185,8 +181,10 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     const UInt32 sourceChannels = inSource->GetNumOfChannels(), channels = inDestination->GetNumOfChannels();
     if (sourceChannels == 0 || channels == 0) Throw_(err_AssertFailed);
     CheckTwoChannelsAtMost(inSource, inDestination);
-    CAudioIOProcessor& effect = RunProcessor(inPrms);
-    const CEPrmsProcessEffx& prms = *static_cast<CEPrmsProcessEffx*>(inPrms);
+    // What the run goes through: the record's effect, else its processor ("nilP" for neither).
+    const CEPrmsProcessEffx& prms = ProcessRecord(inPrms);
+    if (prms.mEffect == nullptr) ThrowIfNil_(prms.mProcessor);
+    CAudioIOProcessor& effect = prms.mEffect != nullptr ? *prms.mEffect : *prms.mProcessor;
     // Only an effect takes the idle command between blocks.
     CAudioEffect* const idled = prms.mEffect;
 
