@@ -540,6 +540,35 @@ void UpdateMenuBands() {
   for (WindowRef window : TBWindows()) UpdateMenuBand(window);
 }
 
+namespace {
+
+// A menu laid out at its size and shown with its top left at the point (the structure's coordinates).
+void OpenMenuAt(std::vector<std::pair<QMenu*, QPoint>>& ioOpen, QMenu* inMenu, QPoint inAt) {
+  inMenu->ensurePolished();
+  inMenu->adjustSize();
+  ioOpen.emplace_back(inMenu, inAt);
+}
+
+// A submenu of the last open menu, shown beside its item there.
+void OpenSubmenu(std::vector<std::pair<QMenu*, QPoint>>& ioOpen, QMenu* inSubmenu) {
+  const auto [before, at] = ioOpen.back();
+  OpenMenuAt(ioOpen, inSubmenu, at + before->actionGeometry(inSubmenu->menuAction()).topRight() + QPoint(1, 0));
+}
+
+// The window's structure with the open menus drawn over it in order, on an image as large as all of them.
+QImage ComposeOpenMenus(QWidget* inStructure, const std::vector<std::pair<QMenu*, QPoint>>& inOpen) {
+  QRect shown = inStructure->rect();
+  for (const auto& [menu, at] : inOpen) shown = shown.united(QRect(at, menu->size()));
+  QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  inStructure->render(&painter);
+  for (const auto& [menu, at] : inOpen) menu->render(&painter, at);
+  return image;
+}
+
+}  // namespace
+
 QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
   auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
@@ -567,25 +596,15 @@ QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
   UpdateMenuStatus(inMenu, inWindow);
   menu = QMenuOf(inMenu);  // as the status round left it
   QWidget* structure = widgets->structure.data();
+  std::vector<std::pair<QMenu*, QPoint>> open;
   const QPoint below = bar->mapTo(structure, title.bottomLeft() + QPoint(0, 1));
-  QPoint at = below;
-  QRect shown = structure->rect();
   if (parent != nullptr) {
-    parent->ensurePolished();
-    parent->adjustSize();
-    shown = shown.united(QRect(below, parent->size()));
-    at = below + parent->actionGeometry(menu->menuAction()).topRight() + QPoint(1, 0);
+    OpenMenuAt(open, parent, below);
+    OpenSubmenu(open, menu);
+  } else {
+    OpenMenuAt(open, menu, below);
   }
-  menu->ensurePolished();
-  menu->adjustSize();
-  shown = shown.united(QRect(at, menu->size()));
-  QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  structure->render(&painter);
-  if (parent != nullptr) parent->render(&painter, below);
-  menu->render(&painter, at);
-  return image;
+  return ComposeOpenMenus(structure, open);
 }
 
 QImage RenderWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const std::vector<MenuRef>& inSubmenus) {
@@ -597,25 +616,13 @@ QImage RenderWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, const
   if (button == nullptr || menu == nullptr || !structure->isAncestorOf(button)) return {};
   // Each menu below the button or beside its item of the menu before it.
   std::vector<std::pair<QMenu*, QPoint>> open;
-  menu->ensurePolished();
-  menu->adjustSize();
-  open.emplace_back(menu, button->mapTo(structure, button->rect().bottomLeft() + QPoint(0, 1)));
+  OpenMenuAt(open, menu, button->mapTo(structure, button->rect().bottomLeft() + QPoint(0, 1)));
   for (MenuRef submenu : inSubmenus) {
     QMenu* next = submenu != nullptr ? QMenuOf(submenu) : nullptr;
-    QMenu* before = open.back().first;
-    if (next == nullptr || !before->actions().contains(next->menuAction())) return {};
-    next->ensurePolished();
-    next->adjustSize();
-    open.emplace_back(next, open.back().second + before->actionGeometry(next->menuAction()).topRight() + QPoint(1, 0));
+    if (next == nullptr || !open.back().first->actions().contains(next->menuAction())) return {};
+    OpenSubmenu(open, next);
   }
-  QRect shown = structure->rect();
-  for (const auto& [shownMenu, at] : open) shown = shown.united(QRect(at, shownMenu->size()));
-  QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  structure->render(&painter);
-  for (const auto& [shownMenu, at] : open) shownMenu->render(&painter, at);
-  return image;
+  return ComposeOpenMenus(structure, open);
 }
 
 }  // namespace platform::toolbox
