@@ -11,6 +11,7 @@
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "Core/Text/CStrUtilities.h"
 #include "Files/FSRefURL.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Appearance.h"
@@ -109,7 +110,7 @@ void CXApplication::ApplyMenuItemStatus(const HICommandExtended& inCommand, Bool
   // The same text again changes nothing the menu shows.
   Str255 shown = {0};
   GetMenuItemText(menu, item, shown);
-  if (std::memcmp(shown, inText, size_t{inText[0]} + 1) != 0) SetMenuItemText(menu, item, inText);
+  if (!CStrUtilities::Pstrcompare(shown, inText)) SetMenuItemText(menu, item, inText);
 }
 
 SInt32 CXApplication::ProcessCommandByApp(SInt32 inCommand, void* ioParam) {

@@ -214,6 +214,8 @@ public:
   // Save As: the audio save dialog (kind 0) in the file's folder, the descriptor with the format's
   // extension proposed.
   SInt32 DoSaveAs() override;
+  // The Save As dialog; with the flag its second step goes on to the media export once the file is saved.
+  SInt32 AskSaveAs(bool inThenExport);
   // The chosen file with the file's own parameters.
   SInt32 DoSaveAs(CFURLRef inURL, bool inReplacing) override;
   // Saves as (190), then the window takes the new name, its file information is refreshed and the undo
@@ -289,9 +291,6 @@ public:
   // A dialog's second step has no caller to tell: its failure (not a cancel) is shown by its code, else
   // by list 12000 item 1 with the code. The code is the answer.
   static SInt32 ShowCallbackFailure(SInt32 inResult);
-  // The cancel callback of the Save As dialog: a media export waiting for the save is forgotten; -1
-  // without an editor.
-  static SInt32 CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
   // The cancel callback of the selection dialogs: releases the selection; -1 without one.
   static SInt32 CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient* inClient, SInt32* inUserData);
 
@@ -472,7 +471,6 @@ private:
   UInt8 mLoopWndWasVisible = 0;
   SInt32 mPeakMarkerCounter = 0;
   bool mSaveAnswerPending = false;  // the save-changes sheet is up: its close still asks the receivers
-  bool mExportAfterSaveAs = false;  // the media export waits for the Save As dialog's answer
 
   static UInt8 gSetCycleONFlag;
   static UInt32 gOffsetBeforeTrim;

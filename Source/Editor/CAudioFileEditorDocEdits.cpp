@@ -319,19 +319,18 @@ bool CAudioFileEditorDoc::ObeyEditsCommand(SInt32 inCommand, void* ioParam, CAud
     // The selection through the sample's own effect chain or the processor given (none: nothing), in
     // place as one undo step or into a new file.
     case kCmdProcessThroughOwnChain:
-    case kCmdProcessThrough: {
-      auto* processor = inCommand == kCmdProcessThrough ? static_cast<CAudioIOProcessor*>(ioParam)
-                                                        : mSample->GetAudioSendsManager();
-      if (processor == nullptr) return true;
-      Released<CEPrmsProcessEffx> record(NewProcessorRecord(processor, inSelection, kOpCodeProcessEffx));
-      RunEdit(kOpCodeProcessEffx, record.get(), CFSTR("Process Insert Efx"));
-      return true;
-    }
+    case kCmdProcessThrough:
     case kCmdProcessIntoNewFile:
     case kCmdProcessIntoNewFileThrough: {
-      auto* processor = inCommand == kCmdProcessIntoNewFileThrough ? static_cast<CAudioIOProcessor*>(ioParam)
-                                                                   : mSample->GetAudioSendsManager();
-      if (processor != nullptr) ThrowIfOSStatus_(DoProcessInsEfxIntoNewFile(inSelection, processor));
+      const bool handedIn = inCommand == kCmdProcessThrough || inCommand == kCmdProcessIntoNewFileThrough;
+      auto* processor = handedIn ? static_cast<CAudioIOProcessor*>(ioParam) : mSample->GetAudioSendsManager();
+      if (processor == nullptr) return true;
+      if (inCommand == kCmdProcessIntoNewFile || inCommand == kCmdProcessIntoNewFileThrough) {
+        ThrowIfOSStatus_(DoProcessInsEfxIntoNewFile(inSelection, processor));
+      } else {
+        Released<CEPrmsProcessEffx> record(NewProcessorRecord(processor, inSelection, kOpCodeProcessEffx));
+        RunEdit(kOpCodeProcessEffx, record.get(), CFSTR("Process Insert Efx"));
+      }
       return true;
     }
 

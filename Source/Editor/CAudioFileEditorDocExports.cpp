@@ -178,7 +178,9 @@ UInt8 FlagOf(SInt32* inUserData) { return inUserData != nullptr && *inUserData !
 
 // ---- Save as and save a copy ----
 
-SInt32 CAudioFileEditorDoc::DoSaveAs() {
+SInt32 CAudioFileEditorDoc::DoSaveAs() { return AskSaveAs(false); }
+
+SInt32 CAudioFileEditorDoc::AskSaveAs(bool inThenExport) {
   MakeCurrent();
   if (mSample == nullptr) return err_NilPointer;
   Held<CAudioFilePrms> prms(mSample->GetAudioFilePrms());
@@ -190,9 +192,10 @@ SInt32 CAudioFileEditorDoc::DoSaveAs() {
   FSRef file{}, folder{};
   if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
     dialog->SetDefaultLocation(&folder);
-  dialog->SetCancelCallback(&CXNavForgetExportOnCancel);
+  // The flag rides with the dialog: the media export that asked for the save goes on from its answer.
   return dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &CXAFFactoryDoSaveAs, GetWindow(),
-                            static_cast<CXFileNavigationClient*>(this), nullptr, ClientName(), nullptr, nullptr);
+                            static_cast<CXFileNavigationClient*>(this), FlagData(inThenExport ? 1 : 0), ClientName(),
+                            nullptr, nullptr);
 }
 
 SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing) {
@@ -203,7 +206,6 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing) {
 }
 
 SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms) {
-  const bool exportAfter = std::exchange(mExportAfterSaveAs, false);
   if (mSample == nullptr) return err_NilPointer;
   const SInt32 saved = DoSaveAs(inURL, inReplacing, inPrms, kSampleCmd_SaveAs);
   if (saved != noErr) return saved;
@@ -215,8 +217,6 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFil
     window->DoUpdateAudioFileInfo();
     window->Invalidate();
   }
-  // The media export that asked for the save goes on with the file as saved; it shows its own failure.
-  if (exportAfter) DoExportQuickTime(nullptr);
   return noErr;
 }
 
@@ -242,10 +242,13 @@ SInt32 CAudioFileEditorDoc::DoSaveAs(CFURLRef inURL, bool, CAudioFilePrms* inPrm
 // ---- The dialogs' callbacks ----
 
 SInt32 CAudioFileEditorDoc::CXAFFactoryDoSaveAs(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
-                                                CXFileNavigationClient* inClient, SInt32*) {
+                                                CXFileNavigationClient* inClient, SInt32* inUserData) {
   CAudioFileEditorDoc* doc = EditorOf(inClient);
   if (doc == nullptr) return -1;
-  return ShowCallbackFailure(doc->DoSaveAs(inURL, inReplacing, inPrms));
+  const SInt32 saved = ShowCallbackFailure(doc->DoSaveAs(inURL, inReplacing, inPrms));
+  // The media export that asked for the save goes on with the file as saved; it shows its own failure.
+  if (saved == noErr && FlagOf(inUserData) != 0) doc->DoExportQuickTime(nullptr);
+  return saved;
 }
 
 SInt32 CAudioFileEditorDoc::CXNavDoExportRawData(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms,
@@ -274,13 +277,6 @@ SInt32 CAudioFileEditorDoc::CXNavDoExportStereoToMono(CFURLRef inURL, bool inRep
   CAudioFileEditorDoc* doc = EditorOf(inClient);
   if (doc == nullptr) return -1;
   return ShowCallbackFailure(doc->DoExportStereoToMono(inURL, inReplacing, SelectionOf(inUserData), 0));
-}
-
-SInt32 CAudioFileEditorDoc::CXNavForgetExportOnCancel(CXFileNavigationClient* inClient, SInt32*) {
-  CAudioFileEditorDoc* doc = EditorOf(inClient);
-  if (doc == nullptr) return -1;
-  doc->mExportAfterSaveAs = false;
-  return noErr;
 }
 
 SInt32 CAudioFileEditorDoc::ShowCallbackFailure(SInt32 inResult) {
@@ -598,11 +594,8 @@ SInt32 CAudioFileEditorDoc::DoExportQuickTime(CAudioSelection*) {
           OwnedString(CResourceUtilities::GetStringByID(CFSTR("Localizable"), CFSTR("SaveAs"))).ref);
       if (answer == kAlertStdAlertOtherButton) {
         // A Save As answers through its dialog: the export goes on from its second step, with the file
-        // as saved (a cancelled dialog forgets it).
-        mExportAfterSaveAs = true;
-        const SInt32 asked = DoSaveAs();
-        if (asked != noErr) mExportAfterSaveAs = false;
-        return asked;
+        // as saved (a cancelled dialog takes it with it).
+        return AskSaveAs(true);
       }
       const SInt32 saved = answer == kAlertStdAlertOKButton ? DoSave() : SInt32(userCanceledErr);
       if (saved != noErr) return saved;
