@@ -457,6 +457,7 @@ TEST_F(SaveTest, UndoAfterASaveInPlaceGivesTheSamplesOfEachStateAndTheOldContent
 struct OverviewSaveCase {
   const char* name;
   bool saveAs;
+  bool saveAgainAfterUndo;  // in place, on the file saved first
 };
 
 void PrintTo(const OverviewSaveCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
@@ -494,16 +495,16 @@ TEST_P(OverviewSaveTest, UndoAndRedoGiveBackTheOverviewOfEachStateAndItsFilesLea
   const Points cut = PointsOf(physical);
   ASSERT_NE(cut, before);
 
+  const std::string saved = GetParam().saveAs ? Path("saved.wav") : path;
   if (GetParam().saveAs) {
     CAudioFilePrms* prms = file->GetAudioFilePrms();
-    URL url(Path("saved.wav"));
+    URL url(saved);
     ASSERT_EQ(file->DoSaveAs(url.ref, prms, nullptr), noErr);
     prms->Release(nullptr);
-    EXPECT_EQ(OnDisk(Path("saved.wav")), edited);
   } else {
     ASSERT_EQ(file->DoSave(nullptr), noErr);
-    EXPECT_EQ(OnDisk(path), edited);
   }
+  EXPECT_EQ(OnDisk(saved), edited);
   ASSERT_TRUE(physical->HasGraphicOverview());
   EXPECT_EQ(PointsOf(physical), cut);
 
@@ -512,9 +513,17 @@ TEST_P(OverviewSaveTest, UndoAndRedoGiveBackTheOverviewOfEachStateAndItsFilesLea
   EXPECT_EQ(ReadAll(file), original);
   EXPECT_EQ(physical->GetGraphicOverview()->GetOverviewFile(), beforeFile);
   EXPECT_EQ(PointsOf(physical), before);
+  if (GetParam().saveAgainAfterUndo) {
+    // The steps still show what they saw once this save has made the state before the cut the saved one.
+    ASSERT_EQ(file->DoSave(nullptr), noErr);
+    EXPECT_EQ(OnDisk(saved), original);
+    EXPECT_EQ(PointsOf(physical), before);
+  }
   ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Redo, nullptr), noErr);
   EXPECT_EQ(ReadAll(file), edited);
   EXPECT_EQ(PointsOf(physical), cut);
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(PointsOf(physical), before);
 
   // What is left once the history and the file are gone: the overview file the factory keeps until it
   // is disposed, and nothing else.
@@ -527,7 +536,10 @@ TEST_P(OverviewSaveTest, UndoAndRedoGiveBackTheOverviewOfEachStateAndItsFilesLea
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OverviewSaveTest,
-                         ::testing::Values(OverviewSaveCase{"save as", true}, OverviewSaveCase{"save", false}),
+                         ::testing::Values(OverviewSaveCase{"save as", true, false},
+                                           OverviewSaveCase{"save", false, false},
+                                           OverviewSaveCase{"save as then save after an undo", true, true},
+                                           OverviewSaveCase{"save then save after an undo", false, true}),
                          [](const ::testing::TestParamInfo<OverviewSaveCase>& inInfo) {
                            return CaseName(inInfo.param.name);
                          });
