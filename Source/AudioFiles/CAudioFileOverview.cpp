@@ -1,5 +1,7 @@
 #include "AudioFiles/CAudioFileOverview.h"
 
+#include <utility>
+
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFile.h"
 #include "Core/Errors/ResultCodes.h"
@@ -25,6 +27,10 @@ SInt16 CAudioFileOverview::Initialize(CAudioFile* inFile) {
   mAudioFile = inFile;
   if (old != nullptr) old->Release(this);
   return noErr;
+}
+
+void CAudioFileOverview::DetachAudioFile() {
+  if (CAudioFile* old = std::exchange(mAudioFile, nullptr); old != nullptr) old->Release(this);
 }
 
 SInt16 CAudioFileOverview::DoSave() { return noErr; }

@@ -39,6 +39,10 @@ public:
   // Takes a reference on the file (the overview as the caller) and releases the one on a previous file.
   // "nilP" for null.
   virtual SInt16 Initialize(CAudioFile* inFile);
+  // Releases the audio file and forgets it; everything else stays, so that an overview whose audio file
+  // is disposed and made anew (a physical file opened again on its saved disk file) keeps its files and
+  // goes on answering for the blocks it wrote into undo steps. Initialize gives it its file again.
+  void DetachAudioFile();
   // Makes what the edits since the last save wrote the overview as saved: 0 here.
   virtual SInt16 DoSave();
 

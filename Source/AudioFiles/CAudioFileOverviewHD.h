@@ -35,6 +35,8 @@
 // overview.
 #pragma once
 
+#include <map>
+
 #include "AudioFiles/CAudioFileOverview.h"
 #include "Files/Files.h"
 #include "System/MacTypes.h"
@@ -169,14 +171,17 @@ public:
 
   // With a temporary file in use: the two files closed, their contents exchanged on the disk (the main
   // file then holds the temporary content), the temporary file let go and temporary not in use, the main
-  // file opened again for reading and writing. A temporary file not in use is only let go. Without one,
-  // nothing. A failed exchange leaves both files as they were and open.
+  // file opened again for reading and writing. When an undo step names either file, the contents stay
+  // where they are (the step gives back what it saw): the temporary file becomes the main one and the old
+  // main file is let go. A temporary file not in use is only let go. Without one, nothing. A failed
+  // exchange leaves both files as they were and open.
   SInt16 DoSave() override;
 
   // The undo block: the step's token of the main file, of the temporary file (0 for none), and the
-  // temporary-in-use byte. The step holds a reference on each file it names. An undo makes the step's
-  // files current (a step without a temporary file lets the current one go) and, unless the low byte of
-  // the step's user data is set, reads the memory overview again.
+  // temporary-in-use byte. The step holds a reference on each file it names, and the overview counts
+  // the steps that name each file until they are disposed. An undo makes the step's files current (a
+  // step without a temporary file lets the current one go) and, unless the low byte of the step's user
+  // data is set, reads the memory overview again.
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
   SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
@@ -212,6 +217,9 @@ private:
   SInt16 InitializeTempOverviewFile(UInt8 inFromMain, UInt64 inBytes);
   // The memory overview made (or kept, resized) for the channels and the frames of the file now.
   SInt16 FitMemoryOverview(UInt32 inChannels);
+  // Whether an undo step of this overview names the file; the count of a step's file lowered.
+  bool NamedBySteps(const CFile* inFile) const;
+  void Unname(const CFile* inFile);
   // The shared patch of the fast cut and replacement.
   SInt16 PatchAfterEdit(UInt32 inStart, UInt32 inEnd, UInt32 inLength, bool inInsertion);
 
@@ -221,4 +229,5 @@ private:
   COverviewBuffer* mMemoryOverview = nullptr;
   UInt8 mHeaderRecord[kHeaderBytes] = {};
   UInt32 mDataOffset = 0;
+  std::map<const CFile*, UInt32> mNamedBySteps;  // the undo steps that name each file
 };

@@ -1,6 +1,8 @@
 #include "AudioFiles/CAudioFileOverviewHD.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
@@ -144,6 +146,14 @@ SInt16 CAudioFileOverviewHD::DoSave() {
     return noErr;
   }
   if (mMainFile == nullptr) return kNilResult;
+  // An exchange would change what a step that names either file gives back.
+  if (NamedBySteps(mMainFile) || NamedBySteps(mTempFile)) {
+    CFile* saved = std::exchange(mTempFile, nullptr);
+    LetGo(mMainFile);
+    mMainFile = saved;
+    mTempInUse = 0;
+    return noErr;
+  }
   return RunOverviewStep("CAudioFileOverviewHD::DoSave failed", [&]() -> SInt16 {
     FSSpec mainSpec, tempSpec;
     ThrowIfOSErr_(mMainFile->GetSpecifier(mainSpec));
@@ -171,6 +181,9 @@ SInt16 CAudioFileOverviewHD::PrepareUndoSelf(CUndoRedoAction* inAction) {
     ThrowIfNil_(inAction);
     CXStream* stream = inAction->GetDataStream();
     ThrowIfNil_(stream);
+    // The files' counts first: nothing fails once the block holds the files.
+    for (CFile* file : {mMainFile, mTempFile})
+      if (file != nullptr) mNamedBySteps.try_emplace(file, 0);
     const SInt64 lengthField = stream->GetMarker();
     *stream << UInt32(0);
     const UInt32 mainToken = mMainFile != nullptr ? inAction->RegisterReferencedObject(mMainFile) : 0;
@@ -178,8 +191,11 @@ SInt16 CAudioFileOverviewHD::PrepareUndoSelf(CUndoRedoAction* inAction) {
     *stream << mainToken << tempToken << static_cast<unsigned char>(mTempInUse);
     ThrowIfOSErr_(UpdateBlockLength(stream, UInt32(lengthField)));
     // Only a complete block holds references: its disposal gives them back.
-    if (mMainFile != nullptr) mMainFile->AddRef(inAction);
-    if (mTempFile != nullptr) mTempFile->AddRef(inAction);
+    for (CFile* file : {mMainFile, mTempFile}) {
+      if (file == nullptr) continue;
+      file->AddRef(inAction);
+      ++mNamedBySteps.find(file)->second;
+    }
     return noErr;
   });
 }
@@ -232,8 +248,23 @@ SInt16 CAudioFileOverviewHD::DoUndoSelf(CUndoRedoAction* inAction) {
 SInt16 CAudioFileOverviewHD::DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) {
   return RunOverviewStep("CAudioFileOverviewHD::DisposeUndoRedoActionSelf failed", [&]() -> SInt16 {
     const UndoBlock block = UndoBlock::Read(inAction);
-    if (block.main != nullptr) block.main->Release(inAction);
-    if (block.temp != nullptr) block.temp->Release(inAction);
+    for (CFile* file : {block.main, block.temp}) {
+      if (file == nullptr) continue;
+      Unname(file);
+      file->Release(inAction);
+    }
     return noErr;
   });
+}
+
+bool CAudioFileOverviewHD::NamedBySteps(const CFile* inFile) const {
+  const auto named = mNamedBySteps.find(inFile);
+  return named != mNamedBySteps.end() && named->second > 0;
+}
+
+void CAudioFileOverviewHD::Unname(const CFile* inFile) {
+  const auto named = mNamedBySteps.find(inFile);
+  if (named == mNamedBySteps.end()) return;
+  if (named->second <= 1) mNamedBySteps.erase(named);
+  else --named->second;
 }

@@ -65,7 +65,11 @@ SInt16 CPhEditableFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SIn
   CMultiAudioFileManager* kept = mSections;
   mSections = nullptr;  // not deleted by the Dispose inside Prepare
   if (kept != nullptr) kept->ClearAudioSectionItemList();
-  const SInt16 err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
+  SInt16 err = noErr;
+  {
+    const KeptOverview overview(*this);
+    err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
+  }
   mSections = kept;
   return err;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFileAIFFHeader.h"
@@ -138,7 +139,7 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
       if (ioPermission != nullptr) *ioPermission = fsRdPerm;
     }
     mSampleBuffer = new CBuffer;
-    mOverview = new CAudioFileOverviewHD;
+    mOverview = mKeptOverview != nullptr ? std::exchange(mKeptOverview, nullptr) : new CAudioFileOverviewHD;
     mInnerHandle = new CAudioFileHD;
     mRaw = inRaw != 0;
     mFileType = mRaw ? kRawFileType : GetAudioFileType();
@@ -158,6 +159,18 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
   // Nothing half made stays behind: no fork stays open on a file that could not be prepared.
   if (err != noErr) Dispose();
   return err;
+}
+
+CPhysicalFile::KeptOverview::KeptOverview(CPhysicalFile& ioFile) : mFile(ioFile) {
+  if (mFile.mOverview == nullptr) return;
+  // It lets go of the inner handle while that is still named as such, so that the handle's last release
+  // of this file does not count.
+  mFile.mOverview->DetachAudioFile();
+  mFile.mKeptOverview = std::exchange(mFile.mOverview, nullptr);
+}
+
+CPhysicalFile::KeptOverview::~KeptOverview() {
+  if (CAudioFileOverviewHD* kept = std::exchange(mFile.mKeptOverview, nullptr); kept != nullptr) kept->Release(&mFile);
 }
 
 SInt16 CPhysicalFile::Dispose() {

@@ -302,9 +302,9 @@ protected:
   SInt16 TransferOrigFile(CFileBuffer* ioBuffer, UInt16 inOperation);
   SInt16 TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation);
 
-  // Prepare once more on the disk file a save wrote, for the same object: the base's Prepare. An
-  // editable file keeps its section list object, which holds the copies of its sections that the undo
-  // steps made before the save name.
+  // Prepare once more on the disk file a save wrote, for the same object: the base's Prepare with the
+  // same overview object (KeptOverview). An editable file keeps its section list object too, which holds
+  // the copies of its sections that the undo steps made before the save name.
   virtual SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                               CAudioFilePrms* inRawPrms);
   // DoSave's whole-file path and the initialization of a saved file (an overview without a file gets
@@ -314,6 +314,22 @@ protected:
   // The whole file written anew in place, in the parameters given (null: its own).
   SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced, CAudioFilePrms* inPrms = nullptr);
   SInt16 InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile);
+
+  // For the length of a scope around a Prepare of a file opened again: the overview object set aside,
+  // without its audio file, before the old objects are disposed, and taken by Prepare in place of a new
+  // one. The undo steps made before the save name the overview's files in blocks that only this object
+  // finds again (its client ID), so that undoing still gives the overview back and clearing the history
+  // releases the files. Released at the end of the scope when Prepare failed before it took it.
+  class KeptOverview {
+  public:
+    explicit KeptOverview(CPhysicalFile& ioFile);
+    ~KeptOverview();
+    KeptOverview(const KeptOverview&) = delete;
+    KeptOverview& operator=(const KeptOverview&) = delete;
+
+  private:
+    CPhysicalFile& mFile;
+  };
 
   // Takes one reference on the file (the old one is released).
   void SetOrgFile(CFile* inFile);
@@ -336,6 +352,7 @@ protected:
   CFile* mOrgFile = nullptr;
   CBuffer* mSampleBuffer = nullptr;
   CAudioFileOverviewHD* mOverview = nullptr;
+  CAudioFileOverviewHD* mKeptOverview = nullptr;  // only inside a KeptOverview scope
   CAudioFileHD* mInnerHandle = nullptr;
   UInt8 mHasSampleBuffer = 0;
   UInt8 mHasOverview = 0;

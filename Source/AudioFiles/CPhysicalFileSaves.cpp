@@ -266,6 +266,7 @@ SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced,
 
 SInt16 CPhysicalFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                                    CAudioFilePrms* inRawPrms) {
+  const KeptOverview kept(*this);
   return Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
 }
 
@@ -301,16 +302,14 @@ SInt16 CPhysicalFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpeci
   CAudioSelection whole(2, 0, GetNumOfFrames());
   SInt16 err = SaveInto(this, inURL, inPrms, &whole, 0, inChunk, nullptr, &place);
   if (err != noErr) return Traced("CPhysicalFile::DoSaveAs failed", err);
-  // The new file has the same waveform: the overview's data is reused as it is.
+  // The new file has the same waveform: the overview's data is reused as it is, by the same overview
+  // object (PrepareAgain), whose files the undo steps made before name.
   Held<CFile> overviewFile;
   if (hadOverview) {
     if (CFile* file = mOverview->GetOverviewFile(); file != nullptr) {
       file->AddRef(nullptr);
       overviewFile.reset(file);
     }
-    mOverview->Release(this);
-    mOverview = nullptr;
-    mHasOverview = 0;
   }
   const LockGuard locked(*this);
   SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);

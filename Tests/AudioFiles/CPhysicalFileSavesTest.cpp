@@ -1,7 +1,8 @@
 // The saves of a physical file through its handles: the header alone or the whole file exchanged in,
 // what stays valid after a save, save as and copies (replacing a file only once complete, loops and
-// channels of a selection), region exports, the undo history across a save in place, faults at every
-// step of a save, files made read-only or deleted while open, and a save killed midway.
+// channels of a selection), region exports, the undo history across a save in place, the overview of an
+// edited file across a save and its undo, faults at every step of a save, files made read-only or
+// deleted while open, and a save killed midway.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,8 @@
 #include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileHeader.h"
+#include "AudioFiles/CAudioFileOverviewHD.h"
+#include "AudioFiles/CPhysicalFile.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/EditOpCodes.h"
 #include "Core/EditModel/CAudioFilePrms.h"
@@ -65,11 +68,12 @@ protected:
   }
   // A handle of the factory as the editor opens files: shared and editable, or unshared on a
   // direct file opened for reading and writing (properties 7; 3 opens a file for reading only).
-  CAudioFile* Open(const std::string& inPath, bool inEditable = true, UInt16 inProperties = 7) {
+  CAudioFile* Open(const std::string& inPath, bool inEditable = true, UInt16 inProperties = 7,
+                   UInt8 inWithOverview = 0) {
     CAudioFile* handle = nullptr;
     FSRef ref = RefOf(inPath);
     EXPECT_EQ(CAudioFileFactory::GetAudioFileFactory()->GetAudioFileFromFile(
-                  &handle, &ref, 0, inProperties, inEditable ? 1 : 0, inEditable ? 1 : 0, 0, nullptr),
+                  &handle, &ref, inWithOverview, inProperties, inEditable ? 1 : 0, inEditable ? 1 : 0, 0, nullptr),
               noErr);
     if (handle != nullptr) mHandles.push_back(handle);
     return handle;
@@ -115,6 +119,15 @@ protected:
     CEditParameters prms;
     prms.mAudioSelection = &range;
     return inFile->DoEdit(kOpCodeClear, &prms);
+  }
+  // A cut as the editor records it: the step prepared before the change and added after it.
+  static void CutAsStep(CUndoRedoManager& ioHistory, CAudioFile* inFile, UInt32 inStart, UInt32 inEnd) {
+    CUndoRedoAction* action = nullptr;
+    ASSERT_EQ(ioHistory.PrepareUndo(&action, CFSTR("Clear"), 1, 0, nullptr), noErr);
+    ASSERT_EQ(Cut(inFile, inStart, inEnd), noErr);
+    UndoRedoActionRecord record;
+    record.action = action;
+    ASSERT_EQ(ioHistory.DoCommand(kUndoRedoCmd_AddAction, &record), noErr);
   }
   static Channels WithoutFrames(Channels inChannels, UInt32 inStart, UInt32 inEnd) {
     for (auto& channel : inChannels) channel.erase(channel.begin() + inStart, channel.begin() + inEnd);
@@ -412,14 +425,7 @@ TEST_F(SaveTest, UndoAfterASaveInPlaceGivesTheSamplesOfEachStateAndTheOldContent
   CPhysicalFile* physical = file->GetPhysicalFile();
   CUndoRedoManager history;
   ASSERT_EQ(history.AddUndoRedoClient(physical), noErr);
-  auto edit = [&](UInt32 inStart, UInt32 inEnd) {
-    CUndoRedoAction* action = nullptr;
-    ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Clear"), 1, 0, nullptr), noErr);
-    ASSERT_EQ(Cut(file, inStart, inEnd), noErr);
-    UndoRedoActionRecord record;
-    record.action = action;
-    ASSERT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &record), noErr);
-  };
+  auto edit = [&](UInt32 inStart, UInt32 inEnd) { CutAsStep(history, file, inStart, inEnd); };
   edit(0, 1000);
   const Channels edited = WithoutFrames(mSignal, 0, 1000);
   ASSERT_EQ(file->DoSave(nullptr), noErr);
@@ -443,6 +449,100 @@ TEST_F(SaveTest, UndoAfterASaveInPlaceGivesTheSamplesOfEachStateAndTheOldContent
   EXPECT_EQ(ReadAll(file), WithoutFrames(edited, 0, 500));
   ASSERT_EQ(history.RemoveUndoRedoClient(physical), noErr);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The overview of an edited file across a save: the undo steps made before it give the overview of each
+// state back, and its files leave with the history and the file
+
+struct OverviewSaveCase {
+  const char* name;
+  bool saveAs;
+  bool saveAgainAfterUndo;  // in place, on the file saved first
+};
+
+void PrintTo(const OverviewSaveCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
+class OverviewSaveTest : public SaveTest, public ::testing::WithParamInterface<OverviewSaveCase> {
+protected:
+  // A ramp whose level steps every 1000 frames, so that the overview's points follow the edits.
+  static SInt32 Steps(UInt32 inChannel, UInt32 inFrame) {
+    return (SInt32((inFrame * 13 + inChannel * 500) % 2000) - 1000) * SInt32(1 + (inFrame / 1000) % 9);
+  }
+  static Points PointsOf(CPhysicalFile* inFile) {
+    CAudioFileOverviewHD* overview = inFile->GetGraphicOverview();
+    return overview != nullptr && overview->GetOverviewFile() != nullptr
+               ? StoredPoints(BytesOf(overview->GetOverviewFile()))
+               : Points{};
+  }
+};
+
+TEST_P(OverviewSaveTest, UndoAndRedoGiveBackTheOverviewOfEachStateAndItsFilesLeaveWithTheHistory) {
+  const std::string path = Path("take.wav");
+  const Channels original = MakeChannels(2, 40000, Steps);
+  WriteWAVE(path, original);
+  CAudioFile* file = Open(path, true, 7, 1);
+  ASSERT_NE(file, nullptr);
+  CPhysicalFile* physical = file->GetPhysicalFile();
+  ASSERT_TRUE(physical->HasGraphicOverview());
+  CUndoRedoManager history;
+  ASSERT_EQ(history.AddUndoRedoClient(physical), noErr);
+  const Points before = PointsOf(physical);
+  CFile* beforeFile = physical->GetGraphicOverview()->GetOverviewFile();
+  ASSERT_FALSE(before.empty());
+
+  CutAsStep(history, file, 1000, 17000);
+  const Channels edited = WithoutFrames(original, 1000, 17000);
+  const Points cut = PointsOf(physical);
+  ASSERT_NE(cut, before);
+
+  const std::string saved = GetParam().saveAs ? Path("saved.wav") : path;
+  if (GetParam().saveAs) {
+    CAudioFilePrms* prms = file->GetAudioFilePrms();
+    URL url(saved);
+    ASSERT_EQ(file->DoSaveAs(url.ref, prms, nullptr), noErr);
+    prms->Release(nullptr);
+  } else {
+    ASSERT_EQ(file->DoSave(nullptr), noErr);
+  }
+  EXPECT_EQ(OnDisk(saved), edited);
+  ASSERT_TRUE(physical->HasGraphicOverview());
+  EXPECT_EQ(PointsOf(physical), cut);
+
+  // The step made before the save gives back its overview file, not a rebuild.
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(file), original);
+  EXPECT_EQ(physical->GetGraphicOverview()->GetOverviewFile(), beforeFile);
+  EXPECT_EQ(PointsOf(physical), before);
+  if (GetParam().saveAgainAfterUndo) {
+    // The steps still show what they saw once this save has made the state before the cut the saved one.
+    ASSERT_EQ(file->DoSave(nullptr), noErr);
+    EXPECT_EQ(OnDisk(saved), original);
+    EXPECT_EQ(PointsOf(physical), before);
+  }
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Redo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(file), edited);
+  EXPECT_EQ(PointsOf(physical), cut);
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(PointsOf(physical), before);
+
+  // What is left once the history and the file are gone: the overview file the factory keeps until it
+  // is disposed, and nothing else.
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
+  ASSERT_EQ(history.RemoveUndoRedoClient(physical), noErr);
+  mHandles.clear();
+  file->Release(nullptr);
+  EXPECT_EQ(OverviewFilesIn(TempFolder()), 1u);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverviewSaveTest,
+                         ::testing::Values(OverviewSaveCase{"save as", true, false},
+                                           OverviewSaveCase{"save", false, false},
+                                           OverviewSaveCase{"save as then save after an undo", true, true},
+                                           OverviewSaveCase{"save then save after an undo", false, true}),
+                         [](const ::testing::TestParamInfo<OverviewSaveCase>& inInfo) {
+                           return CaseName(inInfo.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------------
 // Faults at every step: the disk files as they were, nothing left behind, the code, and the next save
@@ -563,12 +663,7 @@ TEST_F(SaveTest, AFileReplacedByAnotherProgramIsSavedWholeAndUndoStillReadsWhatW
   ASSERT_NE(file, nullptr);
   CUndoRedoManager history;
   ASSERT_EQ(history.AddUndoRedoClient(file->GetPhysicalFile()), noErr);
-  CUndoRedoAction* action = nullptr;
-  ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Clear"), 1, 0, nullptr), noErr);
-  ASSERT_EQ(Cut(file, 0, 1000), noErr);
-  UndoRedoActionRecord record;
-  record.action = action;
-  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &record), noErr);
+  CutAsStep(history, file, 0, 1000);
   CAudioLoop loop;
   loop.SetLoop(10, 20, 0);
   ASSERT_EQ(file->SetAudioLoop(&loop), noErr);

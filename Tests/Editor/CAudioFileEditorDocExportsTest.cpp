@@ -1,8 +1,9 @@
 // The editor document's saves under another name and its exports, over files of the sandbox with the
-// dialogs answered by script: where the document stands after Save As and after a copy, the destinations
-// refused, the callbacks without an editor, the export question and its answers, the names proposed, the
-// channel conversions and the raw data as written, the region and marker files (their names made safe,
-// never over a file), a failing disk and a folder gone, and the menu state of the commands.
+// dialogs answered by script: where the document stands after Save As (a shown one's overview files gone
+// with its history) and after a copy, the destinations refused, the callbacks without an editor, the
+// export question and its answers, the names proposed, the channel conversions and the raw data as
+// written, the region and marker files (their names made safe, never over a file), a failing disk and a
+// folder gone, and the menu state of the commands.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -157,6 +158,24 @@ TEST_F(CAudioFileEditorDocExportsTest, SaveAsMovesTheDocumentToTheNewFileAndClea
   EXPECT_EQ(Doc().GetUndoRedoManager()->CountUndoRedoActions(), 0u);
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_EQ(ReadWave(mSourcePath).Frames(), kFrames) << "the old file is as it was";
+}
+
+// A shown file has its overview: its files, which the cleared history named, go with the history and the
+// document (a leak fails the suite under the leak checker).
+TEST_F(CAudioFileEditorDocExportsTest, AShownFileSavedAsAfterACutLeavesNoOverviewFileBehind) {
+  Doc().Show();
+  Select(100, 200);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  CFURLRef url = NewURL(Out() + "/shown.wav");
+  ASSERT_EQ(Doc().DoSaveAs(url, false), noErr);
+  CFRelease(url);
+  EXPECT_EQ(Doc().GetUndoRedoManager()->CountUndoRedoActions(), 0u);
+  EXPECT_EQ(ReadWave(Out() + "/shown.wav").Frames(), kFrames - 100);
+  Select(0, 100);
+  ASSERT_TRUE(Doc().ObeyCommand('cut ', nullptr));
+  ASSERT_TRUE(Doc().ObeyCommand('undo', nullptr));
+  EXPECT_EQ(Sample()->GetNumOfFrames(), kFrames - 100);
+  mDoc.reset();
 }
 
 TEST_F(CAudioFileEditorDocExportsTest, ACopyLeavesTheDocumentOnItsFileWithItsHistory) {
