@@ -281,6 +281,12 @@ SInt16 CVSTPlugInManager::BuildPlugInList() {
         WalkFolder(ref);
       }
     }
+    // A cancel that came after the walk's last item (during the last probe) is this scan's: it keeps
+    // what was listed, and no later scan starts cancelled by it.
+    if (sCancel) {
+      sCancel = false;
+      mCancelCode = kCancelled;
+    }
     if (sUseDatabase && mScanNewFlag == 1 && mCancelCode == 0) {
       VST_DBRemoveNotFound();
       VST_DBSaveFile();
@@ -290,6 +296,7 @@ SInt16 CVSTPlugInManager::BuildPlugInList() {
   } catch (...) {
     result = memFullErr;
   }
+  sCancel = false;
   TellOfPlugInsThatFailedToOpen();
   if (const SInt16 built = BuildEffxPlugInFolder(); built != 0 && result == 0) result = built;
   if (const SInt16 built = BuildInstPlugInFolder(); built != 0 && result == 0) result = built;

@@ -352,6 +352,18 @@ TEST_F(VSTPlugInManagerTest, ACancelDuringAWalkKeepsWhatWasProbedAndNeitherPrune
   EXPECT_EQ(VSTTesting::SpawnCount(), 2u);
 }
 
+TEST_F(VSTPlugInManagerTest, ACancelDuringTheLastProbeEndsWithItsScanAndTheNextScanRunsWhole) {
+  Copy(TVST_GAIN_PATH, "user/Gain.so");
+  // the cancel comes with the last file's line: no item of the walk is left to see it
+  CVSTPlugInManager::SetScanStatusReceiver([](ConstStr255Param) { CVSTPlugInManager::CancelScan(); });
+  ASSERT_EQ(Scan(), 0);
+  EXPECT_EQ(Names(Manager()->Effects()), (std::vector<std::string>{"Gain"}));
+  CVSTPlugInManager::SetScanStatusReceiver(nullptr);
+  ASSERT_EQ(Scan(0), 0);
+  EXPECT_EQ(Names(Manager()->Effects()), (std::vector<std::string>{"Gain"}));
+  EXPECT_EQ(VSTTesting::SpawnCount(), 1u);
+}
+
 TEST_F(VSTPlugInManagerTest, SkipProbesNothingNewSavesNothingAndAsksAgainNextTime) {
   Copy(TVST_GAIN_PATH, "user/Gain.so");
   ASSERT_EQ(Scan(), 0);
