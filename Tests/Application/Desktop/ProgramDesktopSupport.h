@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Support/ToolRunner.h"
+#include "Support/WaitUntil.h"
 
 namespace programtest {
 
@@ -108,13 +109,13 @@ inline void ReleaseModifiers() {
 
 // Waits until every window of the titles is mapped; false when one is not within the time.
 inline bool WaitForWindows(const std::vector<std::string>& inTitles, int inSeconds) {
-  for (int i = 0; i < inSeconds * 10; ++i) {
-    bool all = true;
-    for (const std::string& title : inTitles) all = all && WindowMapped(title);
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return tph::test::WaitUntil(
+      [&] {
+        for (const std::string& title : inTitles)
+          if (!WindowMapped(title)) return false;
+        return true;
+      },
+      std::chrono::seconds(inSeconds), std::chrono::milliseconds(100));
 }
 
 
