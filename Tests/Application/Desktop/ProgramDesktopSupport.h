@@ -67,15 +67,17 @@ public:
   // The exit status once the process ends (-1 when it was killed by a signal or is still running after
   // the wait).
   int WaitForExit(int inSeconds) {
-    for (int i = 0; i < inSeconds * 10; ++i) {
-      int status = 0;
-      if (waitpid(mPid, &status, WNOHANG) == mPid) {
-        mPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
+    int exitStatus = -1;
+    tph::test::WaitUntil(
+        [&] {
+          int status = 0;
+          if (waitpid(mPid, &status, WNOHANG) != mPid) return false;
+          mPid = -1;
+          exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+          return true;
+        },
+        std::chrono::seconds(inSeconds), std::chrono::milliseconds(100));
+    return exitStatus;
   }
 
 private:
