@@ -2,10 +2,10 @@
 // instruments after them), the effect menus of the slots' popups, and the road from an instrument's menu
 // command to a new instrument document.
 #include <memory>
-#include <type_traits>
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorManager.h"
+#include "Application/CMenuText.h"
 #include "Application/CPlugInCmdsTable.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -26,20 +26,17 @@ constexpr const char* kBuildFailedText = " CAudioGeneratorManager::BuildPlugInMe
 constexpr SInt32 kAUCommandsPerKind = 1000;
 constexpr SInt32 kVSTInstrumentCmdLast = 2999;
 
-using CFStringHold = std::unique_ptr<std::remove_pointer_t<CFStringRef>, decltype(&CFRelease)>;
-
-// A length-prefixed name as a menu text: UTF-8, else read as Mac Roman.
-CFStringHold MenuText(ConstStr255Param inName) {
-  CFStringRef text = CFStringCreateWithPascalString(kCFAllocatorDefault, inName, kCFStringEncodingUTF8);
-  if (text == nullptr) text = CFStringCreateWithPascalString(kCFAllocatorDefault, inName, kCFStringEncodingMacRoman);
+// A plug-in menu's text of a name; a name no encoding reads throws.
+CFStringHold PlugInMenuText(ConstStr255Param inName) {
+  CFStringHold text = MenuText(inName);
   if (text == nullptr) Throw_(err_NilPointer);
-  return CFStringHold(text, &CFRelease);
+  return text;
 }
 
 // A name of the catalogue with its parentheses as spaces, as a menu text.
 CFStringHold CleanMenuText(Str255 ioName) {
   CStrUtilities::CheckMenuName(ioName);
-  return MenuText(ioName);
+  return PlugInMenuText(ioName);
 }
 
 // A plug-in item's attributes: disabled unless the menu enables its items itself.
@@ -56,7 +53,7 @@ void AppendPlaceholder(CXMenu& ioMenu) {
     AppendItem(ioMenu, CFSTR("None"), 0, 0);
     return;
   }
-  AppendItem(ioMenu, MenuText(placeholder).get(), 0, 0);
+  AppendItem(ioMenu, PlugInMenuText(placeholder).get(), 0, 0);
 }
 
 // A command enters the table once, however often the menus are rebuilt.

@@ -3,6 +3,7 @@
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorManager.h"
+#include "Application/CMenuText.h"
 #include "Application/CXDocWindow.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioManager.h"
@@ -148,10 +149,7 @@ SInt32 CPlugInInstrumentDoc::NameAfterInstrument(SInt16 (CAudioEffectControl::*i
   if (mSlot != nullptr && mPlugInIndex > 0) {
     Str255 name = {0};
     if ((mSlot->*inGetName)(static_cast<UInt32>(mPlugInIndex), name) == noErr && name[0] != 0) {
-      // The program's names are UTF-8; a name that is not is read as Mac Roman.
-      title = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
-      if (title == nullptr)
-        title = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingMacRoman);
+      title = MenuText(name).release();  // read as the menus read a name
     }
   }
   if (title == nullptr)

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "Application/CAudioGeneratorDoc.h"
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/CMenuText.h"
 #include "Application/CTessaphonApp.h"
 #include "Application/CTessaphonProject.h"
 #include "Application/CTphPrefManager.h"
@@ -83,8 +83,6 @@ void DeleteItemsOfCommands(MenuRef inMenu, SInt32 inFirst, SInt32 inLast) {
       DeleteMenuItem(inMenu, item);
   }
 }
-
-using CFStringHold = std::unique_ptr<std::remove_pointer_t<CFStringRef>, decltype(&CFRelease)>;
 
 // An item a menu lists as it opens: its command and its text.
 struct ListedItem {
@@ -806,11 +804,9 @@ void CTessaphonApp::RebuildDriverMenu(MenuRef inMenu) {
   for (UInt32 index = 1; index <= count; ++index) {
     Str255 name = {0};
     if (manager->GetDriverName(index, name) != 0) continue;
-    // A name is UTF-8, else read as Mac Roman.
-    CFStringRef text = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingUTF8);
-    if (text == nullptr) text = CFStringCreateWithPascalString(kCFAllocatorDefault, name, kCFStringEncodingMacRoman);
+    CFStringHold text = MenuText(name);
     if (text == nullptr) continue;
-    items.push_back({static_cast<MenuCommand>(kDriverMenuSeparator + index), CFStringHold(text, &CFRelease)});
+    items.push_back({static_cast<MenuCommand>(kDriverMenuSeparator + index), std::move(text)});
   }
   ListItems(inMenu, kDriverMenuSeparator, kLastDriverCommand, items);
 }

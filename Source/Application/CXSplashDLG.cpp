@@ -18,10 +18,6 @@
 
 CXSplashDLG* gSplashDLG = nullptr;
 
-namespace {
-constexpr SInt16 kCancelTitleItem = 2;  // of the dialogs' button titles
-}  // namespace
-
 SInt32 CXReplaceBackgroundImage(CXWindow& inWindow, SInt32 inID) {
   ControlRef placeholder = inWindow.FindControlByID(kCXImageKind, inID);
   if (placeholder == nullptr) return 0;
@@ -66,14 +62,7 @@ OSStatus CXSplashDLG::FinishCreateSelf() {
     ThrowIfOSStatus_(CXReplaceBackgroundImage(*this, kSplashImageID));
     mCancelButton = FindControlByID(kSplashSignature, kSplashCancelID);
     if (mCancelButton != nullptr) {
-      Str255 title = {0};
-      GetIndString(title, kCXDialogStringList, kCancelTitleItem);
-      if (title[0] != 0) {
-        if (CFStringRef text = CFStringCreateWithPascalString(nullptr, title, kCFStringEncodingMacRoman)) {
-          SetControlTitleWithCFString(mCancelButton, text);
-          CFRelease(text);
-        }
-      }
+      CXDialog::TitleButtonFromList(mCancelButton, kCXDialogCancelTitleItem);
       HideControl(mCancelButton);
     }
     return 0;

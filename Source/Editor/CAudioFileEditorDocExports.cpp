@@ -102,10 +102,21 @@ struct Held {
   Held& operator=(const Held&) = delete;
 };
 
-// A dialog that could not be shown calls none of its callbacks: its reference on the selection goes here.
-SInt32 ReleaseIfNotAsked(CAudioSelection* inSelection, SInt32 inAsked) {
-  if (inAsked != noErr && inSelection != nullptr) inSelection->Release(nullptr);
+// A dialog that could not be shown calls none of its callbacks: its reference on what it carries (the
+// selection, the processed file) goes here.
+template <class T>
+SInt32 ReleaseIfNotAsked(T* inCarried, SInt32 inAsked) {
+  if (inAsked != noErr && inCarried != nullptr) inCarried->Release(nullptr);
   return inAsked;
+}
+
+// A dialog's cancel: the reference it carried as its user data goes.
+template <class T>
+SInt32 ReleaseCarried(SInt32* inUserData) {
+  T* carried = reinterpret_cast<T*>(inUserData);
+  if (carried == nullptr) return -1;
+  carried->Release(nullptr);
+  return noErr;
 }
 
 SInt32* AsUserData(CAudioSelection* inSelection) { return reinterpret_cast<SInt32*>(inSelection); }
@@ -286,10 +297,7 @@ SInt32 CAudioFileEditorDoc::ShowCallbackFailure(SInt32 inResult) {
 }
 
 SInt32 CAudioFileEditorDoc::CXNavReleaseAudioSelectionOnCancel(CXFileNavigationClient*, SInt32* inUserData) {
-  CAudioSelection* selection = SelectionOf(inUserData);
-  if (selection == nullptr) return -1;
-  selection->Release(nullptr);
-  return noErr;
+  return ReleaseCarried<CAudioSelection>(inUserData);
 }
 
 // ---- The selection as a new file ----
@@ -304,6 +312,19 @@ SInt32 SaveSelectionCallback(CFURLRef inURL, bool inReplacing, CAudioFilePrms* i
   return CAudioFileEditorDoc::ShowCallbackFailure(doc->DoSaveAudioSelectionAs(inURL, inReplacing, inPrms, SelectionOf(inUserData), 0));
 }
 
+// The save dialog of a new file made from the document: it opens at the file's folder and proposes the name
+// with the format's extension. Null when it cannot be made.
+CXAudioFileFactoryUtilities* NewFileSaveDialog(CAudioFileEditorDoc& inDoc, const CAudioFilePrms& inFormat,
+                                               CXString& ioName) {
+  CAudioFileFactory::AddExtension(&ioName, inFormat.GetAudioFileType(), nullptr);
+  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
+  if (dialog == nullptr) return nullptr;
+  FSRef file{}, folder{};
+  if (inDoc.GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
+    dialog->SetDefaultLocation(&folder);
+  return dialog;
+}
+
 }  // namespace
 
 SInt32 CAudioFileEditorDoc::DoSaveAudioSelectionAs(CAudioSelection* inSelection, CFStringRef inDefaultName) {
@@ -312,12 +333,8 @@ SInt32 CAudioFileEditorDoc::DoSaveAudioSelectionAs(CAudioSelection* inSelection,
   Held<CAudioFilePrms> prms(mSample->GetAudioFilePrms());
   if (prms.ptr == nullptr) return err_NilPointer;
   CXString name = MutableName(inDefaultName != nullptr ? CFStringCreateCopy(nullptr, inDefaultName) : GetDescriptor());
-  CAudioFileFactory::AddExtension(&name, prms.ptr->GetAudioFileType(), nullptr);
-  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
+  CXAudioFileFactoryUtilities* dialog = NewFileSaveDialog(*this, *prms.ptr, name);
   if (dialog == nullptr) return err_NilPointer;
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   inSelection->AddRef(nullptr);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   return ReleaseIfNotAsked(inSelection,
@@ -379,24 +396,15 @@ SInt32 CAudioFileEditorDoc::DoProcessInsEfxIntoNewFile(CAudioSelection* inSelect
   }
 
   CXString name = MutableName(GetDescriptor());
-  CAudioFileFactory::AddExtension(&name, prms.ptr->GetAudioFileType(), nullptr);
-  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
-  if (dialog == nullptr) {
-    processed->Release(nullptr);
-    return err_NilPointer;
-  }
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
+  CXAudioFileFactoryUtilities* dialog = NewFileSaveDialog(*this, *prms.ptr, name);
+  if (dialog == nullptr) return ReleaseIfNotAsked(processed, err_NilPointer);
   dialog->SetCancelCallback(&CXNavReleaseProcessedFileOnCancel);
   Held<CAudioFilePrms> format(processed->GetAudioFilePrms());
-  const SInt32 asked = dialog->AskPutFile(kSaveAsDialogKind, format.ptr != nullptr ? format.ptr : prms.ptr, name,
-                                          GetFileType(), &CXNavDoSaveProcessedFile, GetWindow(),
-                                          static_cast<CXFileNavigationClient*>(this),
-                                          reinterpret_cast<SInt32*>(processed), ClientName(), nullptr, nullptr);
-  // A dialog that could not be shown calls neither callback.
-  if (asked != noErr) processed->Release(nullptr);
-  return asked;
+  return ReleaseIfNotAsked(processed, dialog->AskPutFile(kSaveAsDialogKind, format.ptr != nullptr ? format.ptr : prms.ptr,
+                                                         name, GetFileType(), &CXNavDoSaveProcessedFile, GetWindow(),
+                                                         static_cast<CXFileNavigationClient*>(this),
+                                                         reinterpret_cast<SInt32*>(processed), ClientName(), nullptr,
+                                                         nullptr));
 }
 
 SInt32 CAudioFileEditorDoc::DoProcessInsEfxIntoNewFile(CFURLRef inURL, bool, CAudioFilePrms* inPrms,
@@ -428,10 +436,7 @@ SInt32 CAudioFileEditorDoc::CXNavDoSaveProcessedFile(CFURLRef inURL, bool inRepl
 }
 
 SInt32 CAudioFileEditorDoc::CXNavReleaseProcessedFileOnCancel(CXFileNavigationClient*, SInt32* inUserData) {
-  auto* processed = reinterpret_cast<CAudioFile*>(inUserData);
-  if (processed == nullptr) return -1;
-  processed->Release(nullptr);
-  return noErr;
+  return ReleaseCarried<CAudioFile>(inUserData);
 }
 
 // ---- Exports to one file or a folder ----

@@ -38,6 +38,8 @@
 
 namespace {
 
+using TBDesktopTest::ShootWhile;
+
 int sArgc = 1;
 char sName[] = "ApplicationDesktopTests";
 char* sArgv[] = {sName, nullptr};
@@ -96,11 +98,6 @@ TEST(ApplicationDesktopScreenshots, TheMenuBarWindowADocumentWithItsFileMenuAndT
 
 // The alerts the preferences show (the file not saved, a folder refused, the file not readable, another
 // version's file), each grabbed from a timer inside its own loop and cancelled.
-void ShootAlert(EventLoopTimerRef, void* ioShot) {
-  auto* shot = static_cast<std::pair<std::string, bool>*>(ioShot);
-  shot->second = TBDesktopTest::SaveAndCancelModalDialog(shot->first);
-}
-
 TEST(ApplicationDesktopScreenshots, ThePreferencesAlerts) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
   ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
@@ -111,12 +108,7 @@ TEST(ApplicationDesktopScreenshots, ThePreferencesAlerts) {
   for (const Row& row : {Row{12008, 1, -34}, Row{12008, 2, -1}, Row{12008, 3, 0x61737274}, Row{12000, 11, -1}}) {
     const std::string name =
         "PreferencesAlert-" + std::to_string(row.list) + "-" + std::to_string(row.item) + "Desktop";
-    std::pair<std::string, bool> shot{Shot(name.c_str()), false};
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootAlert, &shot, &timer);
-    DoErrorByID(row.list, row.item, row.code, false);
-    RemoveEventLoopTimer(timer);
-    EXPECT_TRUE(shot.second) << name;
+    EXPECT_TRUE(ShootWhile(Shot(name.c_str()), [&] { DoErrorByID(row.list, row.item, row.code, false); })) << name;
   }
   TBShutDown();
 }
@@ -151,12 +143,7 @@ TEST(ApplicationDesktopScreenshots, TheStartUpAlerts) {
       all.push_back({"ApplicationStartUpAlert-12005-" + std::to_string(item) + "Desktop",
                      [item] { DoErrorByID(12005, item, 2396, false); }});
     for (const Row& row : all) {
-      std::pair<std::string, bool> shot{Shot(row.name.c_str()), false};
-      EventLoopTimerRef timer = nullptr;
-      InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootAlert, &shot, &timer);
-      row.show();
-      RemoveEventLoopTimer(timer);
-      EXPECT_TRUE(shot.second) << row.name;
+      EXPECT_TRUE(ShootWhile(Shot(row.name.c_str()), row.show)) << row.name;
     }
   }
   TBShutDown();
@@ -251,27 +238,6 @@ public:
   SInt16 ReadProjectData(CXStream*, UInt32*) override { return 2403; }
   CFStringRef GetDescriptor() override { return CFStringCreateWithCString(nullptr, "Take 1", kCFStringEncodingUTF8); }
 };
-
-struct Shooting {
-  std::string path;
-  bool shot = false;
-};
-
-// The modal dialog in front grabbed and cancelled from a timer inside its own loop.
-void ShootModal(EventLoopTimerRef, void* ioShooting) {
-  auto* shooting = static_cast<Shooting*>(ioShooting);
-  shooting->shot = TBDesktopTest::SaveAndCancelModalDialog(shooting->path);
-}
-
-template <typename Run>
-bool ShootWhile(const std::string& inPath, Run inRun) {
-  Shooting shooting{inPath};
-  EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &shooting, &timer);
-  inRun();
-  RemoveEventLoopTimer(timer);
-  return shooting.shot;
-}
 
 TEST(ApplicationDesktopScreenshots, TheProjectsQuestionsTheJoinsDialogAndTheRecentSubmenu) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";

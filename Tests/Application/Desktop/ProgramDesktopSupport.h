@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Support/ToolRunner.h"
+#include "Support/WaitUntil.h"
 
 namespace programtest {
 
@@ -66,15 +67,17 @@ public:
   // The exit status once the process ends (-1 when it was killed by a signal or is still running after
   // the wait).
   int WaitForExit(int inSeconds) {
-    for (int i = 0; i < inSeconds * 10; ++i) {
-      int status = 0;
-      if (waitpid(mPid, &status, WNOHANG) == mPid) {
-        mPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
+    int exitStatus = -1;
+    tph::test::WaitUntil(
+        [&] {
+          int status = 0;
+          if (waitpid(mPid, &status, WNOHANG) != mPid) return false;
+          mPid = -1;
+          exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+          return true;
+        },
+        std::chrono::seconds(inSeconds), std::chrono::milliseconds(100));
+    return exitStatus;
   }
 
 private:
@@ -108,13 +111,13 @@ inline void ReleaseModifiers() {
 
 // Waits until every window of the titles is mapped; false when one is not within the time.
 inline bool WaitForWindows(const std::vector<std::string>& inTitles, int inSeconds) {
-  for (int i = 0; i < inSeconds * 10; ++i) {
-    bool all = true;
-    for (const std::string& title : inTitles) all = all && WindowMapped(title);
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return tph::test::WaitUntil(
+      [&] {
+        for (const std::string& title : inTitles)
+          if (!WindowMapped(title)) return false;
+        return true;
+      },
+      std::chrono::seconds(inSeconds), std::chrono::milliseconds(100));
 }
 
 

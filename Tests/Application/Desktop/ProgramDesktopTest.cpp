@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
+#include "Support/ByteStrings.h"
 #include "Support/ToolRunner.h"
 
 namespace {
@@ -28,32 +28,16 @@ using namespace programtest;
 
 // A short silent AIFF file (mono, 16 bits, 44100 Hz, 4410 frames).
 void WriteSilentAIFF(const fs::path& inPath) {
-  constexpr std::uint32_t kFrames = 4410;
-  std::string bytes;
-  auto be32 = [&bytes](std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char((v >> shift) & 0xFF));
-  };
-  auto be16 = [&bytes](unsigned v) {
-    bytes.push_back(char((v >> 8) & 0xFF));
-    bytes.push_back(char(v & 0xFF));
-  };
-  const std::uint32_t sound = kFrames * 2;
-  bytes += "FORM";
-  be32(4 + 8 + 18 + 8 + 8 + sound);
-  bytes += "AIFFCOMM";
-  be32(18);
-  be16(1);
-  be32(kFrames);
-  be16(16);
-  bytes += std::string("\x40\x0E\xAC\x44\x00\x00\x00\x00\x00\x00", 10);  // 44100 as an 80-bit float
-  bytes += "SSND";
-  be32(8 + sound);
-  be32(0);
-  be32(0);
-  bytes.append(sound, '\0');
-  std::ofstream(inPath, std::ios::binary) << bytes;
+  using namespace tph::test;
+  constexpr UInt32 kFrames = 4410;
+  constexpr UInt32 kSound = kFrames * 2;
+  const ByteString rate = {0x40, 0x0E, 0xAC, 0x44, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // 44100 as an 80-bit float
+  const ByteString bytes = Cat({Code('FORM'), BE32(4 + 8 + 18 + 8 + 8 + kSound), Code('AIFF'),
+                                Code('COMM'), BE32(18), BE16(1), BE32(kFrames), BE16(16), rate,
+                                Code('SSND'), BE32(8 + kSound), BE32(0), BE32(0), Zeros(kSound)});
+  std::ofstream(inPath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
 }
-
 
 class ProgramDesktopTest : public ProgramHomeTest {};
 

@@ -6,27 +6,28 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
 #include "Audio/Testing/JackTestServer.h"
-#include "Support/ToolRunner.h"
+#include "Support/WaitUntil.h"
+
+TPH_JACK_PROBE_TSAN_SUPPRESSIONS()
 
 namespace {
 
 using namespace programtest;
+using tph::test::WaitUntil;
 
-// The ports of the test's server (JACK_DEFAULT_SERVER names it; no server is started for the question).
-std::string ServerPorts() { return tph::test::RunCommand("JACK_NO_START_SERVER=1 jack_lsp 2>/dev/null"); }
+// The program's ports the server lists, asked through a client of the test's own.
+std::vector<std::string> ProgramPorts(const AudioTest::JackProbe& inProbe) {
+  return inProbe.Ports("^Tessaphon:", false);
+}
 
-bool ListsTheProgram() { return ServerPorts().find("Tessaphon:") != std::string::npos; }
-
-bool WaitUntilListed(bool inListed, int inSeconds) {
-  for (int i = 0; i < inSeconds * 10; ++i) {
-    if (ListsTheProgram() == inListed) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+std::string Joined(const std::vector<std::string>& inNames) {
+  std::string text;
+  for (const std::string& name : inNames) text += name + "\n";
+  return text;
 }
 
 class ProgramJackDesktopTest : public ProgramHomeTest {};
@@ -35,17 +36,22 @@ TEST_F(ProgramJackDesktopTest, TheProgramIsAClientOfTheServerWhileItRunsAndLeave
   if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
   AudioTest::JackTestServer server;
   ASSERT_TRUE(server.Running()) << "jackd did not start";
-  ASSERT_FALSE(ListsTheProgram());
+  AudioTest::JackProbe probe("tph-probe", 1024);
+  ASSERT_TRUE(probe.Ready()) << "no client of the test's own on the server";
+  const auto listed = [&] { return !ProgramPorts(probe).empty(); };
+  ASSERT_FALSE(listed());
   {
     RunningProgram program(mHome, {.display = true, .nullAudio = false, .arguments = {}});
     const MenuWindow shown = WaitForMenuWindow(120);
     if (shown == MenuWindow::kUnanswerable) GTEST_SKIP() << "the plug-in scan asks, and there is no xdotool to answer";
     ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
-    EXPECT_TRUE(WaitUntilListed(true, 60)) << "the server lists no port of the program:\n" << ServerPorts();
+    EXPECT_TRUE(WaitUntil(listed, std::chrono::seconds(60), std::chrono::milliseconds(100)))
+        << "the server lists no port of the program";
     ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
     EXPECT_EQ(program.WaitForExit(120), 0);
   }
-  EXPECT_TRUE(WaitUntilListed(false, 30)) << "the program's client stayed:\n" << ServerPorts();
+  EXPECT_TRUE(WaitUntil([&] { return !listed(); }, std::chrono::seconds(30), std::chrono::milliseconds(100)))
+      << "the program's client stayed:\n" << Joined(ProgramPorts(probe));
 }
 
 }  // namespace

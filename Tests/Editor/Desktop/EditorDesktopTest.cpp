@@ -505,16 +505,6 @@ TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
   CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
 }
 
-// The modal dialog in front grabbed and cancelled from a timer inside its own loop.
-struct ModalShot {
-  std::string path;
-  bool saved = false;
-};
-void ShootModal(EventLoopTimerRef, void* ioShot) {
-  auto* shot = static_cast<ModalShot*>(ioShot);
-  shot->saved = TBDesktopTest::SaveAndCancelModalDialog(shot->path);
-}
-
 // The export question over a part of the file and the raw data dialog with its side panel, as the window
 // system shows them on a document's window; both cancelled, they leave nothing held.
 TEST_F(EditorDesktopTest, TheExportQuestionAndTheRawDataDialog) {
@@ -530,13 +520,9 @@ TEST_F(EditorDesktopTest, TheExportQuestionAndTheRawDataDialog) {
     doc.Show();
     RunFor(0.3);
 
-    ModalShot question{Shot("EditorExportQuestionDesktop")};
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &question, &timer);
     auto* part = new CAudioSelection(2, 100, 400);
-    EXPECT_EQ(doc.DoExportStereoToMono(part), userCanceledErr);
-    RemoveEventLoopTimer(timer);
-    EXPECT_TRUE(question.saved);
+    EXPECT_TRUE(TBDesktopTest::ShootWhile(Shot("EditorExportQuestionDesktop"),
+                                          [&] { EXPECT_EQ(doc.DoExportStereoToMono(part), userCanceledErr); }));
     EXPECT_EQ(part->GetNumOfReferences(), 1);
     part->Release(nullptr);
 

@@ -8,18 +8,19 @@ CXDialog::CXDialog(CFStringRef inWindowName, CFStringRef inNibName) : CXWindow(i
 OSStatus CXDialog::FinishCreate() {
   if (mButtonsTitled) return noErr;
   mButtonsTitled = true;
-  const SInt32 buttons[2] = {kCXDialogOKButtonID, kCXDialogCancelButtonID};
-  for (SInt16 item = 1; item <= 2; ++item) {
-    ControlRef button = FindControlByID(kCXDialogSignature, buttons[item - 1]);
-    if (button == nullptr) continue;
-    Str255 title = {0};
-    if (CResourceUtilities::GetStringByID(kCXDialogStringList, item, title) != noErr) continue;
-    if (CFStringRef text = CFStringCreateWithPascalString(kCFAllocatorDefault, title, kCFStringEncodingUTF8)) {
-      SetControlTitleWithCFString(button, text);
-      CFRelease(text);
-    }
-  }
+  TitleButtonFromList(FindControlByID(kCXDialogSignature, kCXDialogOKButtonID), kCXDialogOKTitleItem);
+  TitleButtonFromList(FindControlByID(kCXDialogSignature, kCXDialogCancelButtonID), kCXDialogCancelTitleItem);
   return noErr;
+}
+
+void CXDialog::TitleButtonFromList(ControlRef inButton, SInt16 inItem) {
+  if (inButton == nullptr) return;
+  Str255 title = {0};
+  if (CResourceUtilities::GetStringByID(kCXDialogStringList, inItem, title) != noErr) return;
+  if (CFStringRef text = CFStringCreateWithPascalString(kCFAllocatorDefault, title, kCFStringEncodingUTF8)) {
+    SetControlTitleWithCFString(inButton, text);
+    CFRelease(text);
+  }
 }
 
 void CXDialog::EndModal(UInt8 inResult) {

@@ -6,7 +6,7 @@
 
 enum : OSType { kCXDialogSignature = 'cxDL' };
 enum : SInt32 { kCXDialogOKButtonID = 1000, kCXDialogCancelButtonID = 1001 };
-enum : SInt16 { kCXDialogStringList = 1002 };
+enum : SInt16 { kCXDialogStringList = 1002, kCXDialogOKTitleItem = 1, kCXDialogCancelTitleItem = 2 };
 
 class CXDialog : public CXWindow {
 public:
@@ -14,6 +14,8 @@ public:
 
   // Titles the OK and Cancel buttons (once; missing buttons are skipped).
   virtual OSStatus FinishCreate();
+  // Titles a button from string list 1002's item (UTF-8); a missing button or item leaves it as it is.
+  static void TitleButtonFromList(ControlRef inButton, SInt16 inItem);
   Boolean HandleCommand(const HICommandExtended& inCommand) override;
   // 1 confirmed, 0 cancelled.
   virtual UInt8 GetResult() const { return mResult; }

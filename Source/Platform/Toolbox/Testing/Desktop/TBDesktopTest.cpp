@@ -24,7 +24,26 @@ bool Save(const QImage& inImage, const std::string& inPath) {
   return inImage.save(path, "PNG");
 }
 
+struct ModalShot {
+  std::string path;
+  bool saved = false;
+};
+
+void ShootModal(EventLoopTimerRef, void* ioShot) {
+  auto* shot = static_cast<ModalShot*>(ioShot);
+  shot->saved = SaveAndCancelModalDialog(shot->path);
+}
+
 }  // namespace
+
+bool ShootWhile(const std::string& inPath, const std::function<void()>& inRun) {
+  ModalShot shot{inPath};
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &shot, &timer);
+  inRun();
+  RemoveEventLoopTimer(timer);
+  return shot.saved;
+}
 
 void RunFor(double inSeconds) {
   EventLoopTimerRef quitter = nullptr;
