@@ -32,8 +32,11 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXAudioFileEditorWnd.h"
+#include "Editor/CXAudioSampleOverviewGUI.h"
+#include "Editor/CXAudioSampleScrollingGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/CXWaveEditorView.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "EditorTestSupport.h"
 #include "Support/TestMemoryStream.h"
@@ -984,6 +987,79 @@ TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste)
 }  // namespace
 
 namespace {
+
+// A shown document's waveform views, drawn before an edit at zooms read from the overview file, draw the
+// edited data after it: the overview as a document newly opened on the edited samples draws it, both views
+// after the undo as before the edit, after the redo as after the edit.
+TEST_F(CAudioFileEditorDocTest, TheWaveformViewsDrawTheDataOfEachEditUndoAndRedo) {
+  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  constexpr UInt32 kFrames = 256000;
+  constexpr UInt32 kCutStart = 25600, kCutEnd = 102400;  // on the overview's 128-frame points
+  constexpr SInt32 kZoom = 512;
+  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(kFrames));
+  for (UInt32 i = 0; i < kFrames; ++i) {
+    const double t = double(i);
+    channels[0][i] = SInt16(14000 * std::sin(t / 60.0) * (0.3 + 0.7 * std::fabs(std::sin(t / 20000.0))));
+    channels[1][i] = SInt16(9000 * std::sin(t / 35.0) * (i < 60000 ? 1.0 : 0.25));
+  }
+  std::vector<std::vector<SInt16>> cut = channels;
+  for (auto& channel : cut) channel.erase(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+  tph::test::WriteWAVE16(Path("views.wav"), channels, 44100);
+  tph::test::WriteWAVE16(Path("views-cut.wav"), cut, 44100);
+
+  struct Views {
+    TBTest::Image overview, scrolling;
+  };
+  // Both views drawn whole, the scrolling view at a zoom of the overview file from the first frame, the
+  // playback position at the start and nothing selected.
+  const auto draw = [&](TestEditorDoc& ioDoc) {
+    CXWaveEditorView* editor = ioDoc.GetEditorWnd()->GetWaveEditorView();
+    CXAudioSampleScrollingGUI* scrolling = editor->GetScrollingGUI();
+    EXPECT_EQ(scrolling->SetAudioFramesPerPix(kZoom, true), 0);
+    scrolling->ScrollToByAudioFrame(0, true);
+    CAudioSample* sample = ioDoc.GetAudioSample();
+    CAudioSelection none(2, 0, 0);
+    PlayerSelectionParams params{&none, 0};
+    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    UInt32 start = 0;
+    sample->DoCommand(kTransportCmd_GoTo, &start);
+    EXPECT_GE(editor->GetOverviewGUI()->GetAudioFramesPerPix(), 128);
+    EXPECT_LT(editor->GetOverviewGUI()->GetAudioFramesPerPix(), 16384);
+    return Views{TBTest::Render(editor->GetOverviewGUI()->GetViewRef()), TBTest::Render(scrolling->GetViewRef())};
+  };
+
+  FSRef fresh = tph::test::RefOf(Path("views-cut.wav"));
+  TestEditorDoc reference;
+  ASSERT_EQ(reference.Initialize(&fresh, &mBus, 2, 0, nullptr), noErr);
+  reference.Show();
+  const Views edited = draw(reference);
+
+  FSRef file = tph::test::RefOf(Path("views.wav"));
+  TestEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+  doc.Show();
+  const Views original = draw(doc);
+  EXPECT_EQ(draw(doc).overview.pixels, original.overview.pixels) << "drawn again alike";
+
+  CAudioSelection range(2, kCutStart, kCutEnd);
+  PlayerSelectionParams params{&range, 0};
+  doc.GetAudioSample()->DoCommand(kPlayerCmd_SetSelection, &params);
+  ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
+  const Views afterCut = draw(doc);
+  EXPECT_EQ(afterCut.overview.pixels, edited.overview.pixels);
+  EXPECT_NE(afterCut.overview.pixels, original.overview.pixels);
+  EXPECT_NE(afterCut.scrolling.pixels, original.scrolling.pixels);
+
+  ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
+  const Views undone = draw(doc);
+  EXPECT_EQ(undone.overview.pixels, original.overview.pixels);
+  EXPECT_EQ(undone.scrolling.pixels, original.scrolling.pixels);
+  ASSERT_TRUE(doc.ObeyCommand(kAppCmd_Redo, nullptr));
+  const Views redone = draw(doc);
+  EXPECT_EQ(redone.overview.pixels, afterCut.overview.pixels);
+  EXPECT_EQ(redone.scrolling.pixels, afterCut.scrolling.pixels);
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+}
 
 TEST_F(CAudioFileEditorDocTest, TempoDetectionNeedsARangeAndBothChannelEditsAskOnlyForOneChannel) {
   TestEditorDoc doc;
