@@ -988,13 +988,14 @@ TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste)
 
 namespace {
 
-// A shown document's waveform views, drawn before an edit at zooms read from the overview file, draw the
-// edited data after it: the overview as a document newly opened on the edited samples draws it, both views
-// after the undo as before the edit, after the redo as after the edit.
+// A shown document's waveform views, drawn before a cut and a paste that leave the length as it was (the
+// same zooms, the same columns, read from the overview file), draw the edited data after them as a
+// document newly opened on the edited samples draws them; after the undos as before, after the redos as
+// after the edits.
 TEST_F(CAudioFileEditorDocTest, TheWaveformViewsDrawTheDataOfEachEditUndoAndRedo) {
   ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
   constexpr UInt32 kFrames = 256000;
-  constexpr UInt32 kCutStart = 25600, kCutEnd = 102400;  // on the overview's 128-frame points
+  constexpr UInt32 kCutStart = 25600, kCutEnd = 102400, kPasteAt = 128000;  // on the 128-frame points
   constexpr SInt32 kZoom = 512;
   std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(kFrames));
   for (UInt32 i = 0; i < kFrames; ++i) {
@@ -1002,10 +1003,14 @@ TEST_F(CAudioFileEditorDocTest, TheWaveformViewsDrawTheDataOfEachEditUndoAndRedo
     channels[0][i] = SInt16(14000 * std::sin(t / 60.0) * (0.3 + 0.7 * std::fabs(std::sin(t / 20000.0))));
     channels[1][i] = SInt16(9000 * std::sin(t / 35.0) * (i < 60000 ? 1.0 : 0.25));
   }
-  std::vector<std::vector<SInt16>> cut = channels;
-  for (auto& channel : cut) channel.erase(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+  std::vector<std::vector<SInt16>> edited = channels;
+  for (auto& channel : edited) {
+    const std::vector<SInt16> clip(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+    channel.erase(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+    channel.insert(channel.begin() + kPasteAt, clip.begin(), clip.end());
+  }
   tph::test::WriteWAVE16(Path("views.wav"), channels, 44100);
-  tph::test::WriteWAVE16(Path("views-cut.wav"), cut, 44100);
+  tph::test::WriteWAVE16(Path("views-edited.wav"), edited, 44100);
 
   struct Views {
     TBTest::Image overview, scrolling;
@@ -1027,37 +1032,43 @@ TEST_F(CAudioFileEditorDocTest, TheWaveformViewsDrawTheDataOfEachEditUndoAndRedo
     EXPECT_LT(editor->GetOverviewGUI()->GetAudioFramesPerPix(), 16384);
     return Views{TBTest::Render(editor->GetOverviewGUI()->GetViewRef()), TBTest::Render(scrolling->GetViewRef())};
   };
+  const auto expectSame = [](const Views& inA, const Views& inB, const char* inWhen) {
+    EXPECT_EQ(inA.overview.pixels, inB.overview.pixels) << inWhen;
+    EXPECT_EQ(inA.scrolling.pixels, inB.scrolling.pixels) << inWhen;
+  };
 
-  FSRef fresh = tph::test::RefOf(Path("views-cut.wav"));
+  FSRef fresh = tph::test::RefOf(Path("views-edited.wav"));
   TestEditorDoc reference;
   ASSERT_EQ(reference.Initialize(&fresh, &mBus, 2, 0, nullptr), noErr);
   reference.Show();
-  const Views edited = draw(reference);
+  const Views expected = draw(reference);
 
   FSRef file = tph::test::RefOf(Path("views.wav"));
   TestEditorDoc doc;
   ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
   doc.Show();
   const Views original = draw(doc);
-  EXPECT_EQ(draw(doc).overview.pixels, original.overview.pixels) << "drawn again alike";
+  expectSame(draw(doc), original, "drawn again");
+  EXPECT_NE(original.overview.pixels, expected.overview.pixels);
+  EXPECT_NE(original.scrolling.pixels, expected.scrolling.pixels);
 
   CAudioSelection range(2, kCutStart, kCutEnd);
   PlayerSelectionParams params{&range, 0};
   doc.GetAudioSample()->DoCommand(kPlayerCmd_SetSelection, &params);
   ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
-  const Views afterCut = draw(doc);
-  EXPECT_EQ(afterCut.overview.pixels, edited.overview.pixels);
-  EXPECT_NE(afterCut.overview.pixels, original.overview.pixels);
-  EXPECT_NE(afterCut.scrolling.pixels, original.scrolling.pixels);
+  UInt32 at = kPasteAt;
+  doc.GetAudioSample()->DoCommand(kTransportCmd_GoTo, &at);
+  ASSERT_TRUE(doc.ObeyCommand('past', nullptr));
+  ASSERT_EQ(doc.GetAudioSample()->GetNumOfFrames(), kFrames);
+  const Views afterEdits = draw(doc);
+  expectSame(afterEdits, expected, "after the cut and the paste");
 
   ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
-  const Views undone = draw(doc);
-  EXPECT_EQ(undone.overview.pixels, original.overview.pixels);
-  EXPECT_EQ(undone.scrolling.pixels, original.scrolling.pixels);
+  ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
+  expectSame(draw(doc), original, "after the undos");
   ASSERT_TRUE(doc.ObeyCommand(kAppCmd_Redo, nullptr));
-  const Views redone = draw(doc);
-  EXPECT_EQ(redone.overview.pixels, afterCut.overview.pixels);
-  EXPECT_EQ(redone.scrolling.pixels, afterCut.scrolling.pixels);
+  ASSERT_TRUE(doc.ObeyCommand(kAppCmd_Redo, nullptr));
+  expectSame(draw(doc), expected, "after the redos");
   CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
 }
 
