@@ -91,6 +91,7 @@ CFile* CAudioFileOverviewHD::Current() const { return mTempInUse && mTempFile !=
 
 void CAudioFileOverviewHD::Hold(CFile*& ioSlot, CFile* inFile) {
   if (inFile == ioSlot) return;
+  ForgetReads();
   if (inFile != nullptr) {
     inFile->AddRef(this);
     if (!inFile->IsFileOpen() && inFile->OpenDataFork(fsRdWrPerm) != noErr) inFile->OpenDataFork(fsRdPerm);
@@ -100,6 +101,7 @@ void CAudioFileOverviewHD::Hold(CFile*& ioSlot, CFile* inFile) {
 }
 
 void CAudioFileOverviewHD::LetGo(CFile*& ioSlot) {
+  ForgetReads();
   CFile* file = std::exchange(ioSlot, nullptr);
   if (file == nullptr) return;
   // Still held by an undo step: closed until it comes back.
@@ -127,6 +129,7 @@ void CAudioFileOverviewHD::AudioFileInfo(UInt64* outDate, UInt64* outSize) {
 
 SInt16 CAudioFileOverviewHD::Initialize(CAudioFile* inFile, CFile* inOverviewFile, UInt8 inExisting) {
   if (inFile == nullptr) return kNilResult;
+  const ReadsForgotten forgotten(*this);
   return RunOverviewStep("CAudioFileOverviewHD::Initialize failed", [&]() -> SInt16 {
     delete mMemoryOverview;
     mMemoryOverview = nullptr;
@@ -174,6 +177,7 @@ SInt16 CAudioFileOverviewHD::PrepareRAMOvrw() {
 }
 
 SInt16 CAudioFileOverviewHD::DisposeOverviewFile() {
+  const ReadsForgotten forgotten(*this);
   mTempInUse = 0;
   LetGo(mTempFile);
   LetGo(mMainFile);
@@ -243,6 +247,7 @@ UInt32 CAudioFileOverviewHD::GetOverviewFileLength() {
 }
 
 SInt16 CAudioFileOverviewHD::SetOverviewFileLength(UInt32 inLength) {
+  const ReadsForgotten forgotten(*this);
   CFile* file = Current();
   if (file == nullptr) return kNilResult;
   SInt16 err = FindChunk(file, kDataChunkType);
@@ -256,6 +261,7 @@ SInt16 CAudioFileOverviewHD::SetOverviewFileLength(UInt32 inLength) {
 
 SInt16 CAudioFileOverviewHD::WriteOverviewFileHeader(CFile* inFile, UInt64 inDate, UInt64 inSize, UInt32 inLength) {
   if (inFile == nullptr) return kNilResult;
+  const ReadsForgotten forgotten(*this);
   UInt8* h = mHeaderRecord;
   StoreBE32(h, kHeaderChunkType);
   StoreBE32(h + 4, kHeaderChunkLength);
@@ -270,6 +276,7 @@ SInt16 CAudioFileOverviewHD::WriteOverviewFileHeader(CFile* inFile, UInt64 inDat
 }
 
 SInt16 CAudioFileOverviewHD::SetDataOffset() {
+  const ReadsForgotten forgotten(*this);
   CFile* file = Current();
   const SInt16 err = FindChunk(file, kDataChunkType);
   if (err == noErr) mDataOffset = UInt32(file->GetMarker() + 8);
@@ -360,6 +367,7 @@ SInt16 CAudioFileOverviewHD::InitializeTempOverviewFile(UInt8 inFromMain) {
 }
 
 SInt16 CAudioFileOverviewHD::InitializeTempOverviewFile(UInt8 inFromMain, UInt64 inBytes) {
+  const ReadsForgotten forgotten(*this);
   return RunOverviewStep("CAudioFileOverviewHD::InitializeTempOverviewFile failed", [&]() -> SInt16 {
     CFile* source = !inFromMain && mTempFile != nullptr ? mTempFile : mMainFile;
     ThrowIfNil_(source);
@@ -409,8 +417,45 @@ SInt16 CAudioFileOverviewHD::GetOverviews(COverviewBuffer* outOverview, UInt32 i
   const SInt32 fpp = outOverview->GetFramesPerPixel();
   if (fpp < 1) return kOverviewZeroFramesPerPixelErr;
   if (fpp < SInt32(kPointFrames)) return GetOverviewsFromFile(outOverview, inCount);
-  if (fpp < SInt32(kMemoryFrames)) return GetOverviewsFromFileOvrw(outOverview, inCount, 0);
+  if (fpp < SInt32(kMemoryFrames)) {
+    if (AnswerFromKept(outOverview, inCount)) return noErr;
+    const SInt16 err = GetOverviewsFromFileOvrw(outOverview, inCount, 0);
+    if (err == noErr) Keep(outOverview, inCount);
+    return err;
+  }
   return GetOverviewsFromRAMOvrw(outOverview, inCount);
+}
+
+bool CAudioFileOverviewHD::AnswerFromKept(COverviewBuffer* outOverview, UInt32 inCount) {
+  const UInt32 from = outOverview->GetFrom();
+  const SInt32 fpp = outOverview->GetFramesPerPixel();
+  const UInt32 channels = outOverview->GetNumOfChannels();
+  SInt16** arrays = outOverview->GetBufferArray();
+  if (arrays == nullptr || fpp < 1) return false;
+  for (auto kept = mKeptReads.begin(); kept != mKeptReads.end(); ++kept) {
+    if (kept->framesPerPixel != fpp || kept->channels != channels || from < kept->from) continue;
+    // Pixel i of the request is pixel skip + i of the kept answer when its first frame lies a whole
+    // number of pixels in.
+    const UInt64 offset = UInt64(from - kept->from);
+    if (offset % UInt64(fpp) != 0) continue;
+    const UInt64 skip = offset / UInt64(fpp);
+    if (skip + inCount > kept->count) continue;
+    for (UInt32 a = 0; a < 2 * channels; ++a)
+      std::copy_n(kept->values.begin() + ptrdiff_t(size_t(a) * kept->count + skip), inCount, arrays[a]);
+    if (kept != mKeptReads.begin()) std::rotate(mKeptReads.begin(), kept, kept + 1);
+    return true;
+  }
+  return false;
+}
+
+void CAudioFileOverviewHD::Keep(COverviewBuffer* inOverview, UInt32 inCount) {
+  SInt16** arrays = inOverview->GetBufferArray();
+  if (arrays == nullptr || inCount > kKeptReadMost) return;
+  if (mKeptReads.size() >= kKeptReads) mKeptReads.pop_back();
+  KeptRead kept{inOverview->GetFrom(), inCount, inOverview->GetFramesPerPixel(), inOverview->GetNumOfChannels(), {}};
+  kept.values.reserve(size_t(2) * kept.channels * inCount);
+  for (UInt32 a = 0; a < 2 * kept.channels; ++a) kept.values.insert(kept.values.end(), arrays[a], arrays[a] + inCount);
+  mKeptReads.insert(mKeptReads.begin(), std::move(kept));
 }
 
 SInt16 CAudioFileOverviewHD::GetOverviewsFromFile(COverviewBuffer* outOverview, UInt32 inCount) {
@@ -573,6 +618,7 @@ SInt16 CAudioFileOverviewHD::FitMemoryOverview(UInt32 inChannels) {
 }
 
 SInt16 CAudioFileOverviewHD::RebuildGraphicOverview(UInt32 inStart, UInt32 inEnd) {
+  const ReadsForgotten forgotten(*this);
   return RunOverviewStep("CAudioFileOverviewHD::RebuildGraphicOverview failed", [&]() -> SInt16 {
     Format format;
     ThrowIfOSErr_(Format::Of(mAudioFile, &format));

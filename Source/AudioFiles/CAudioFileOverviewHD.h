@@ -30,12 +30,19 @@
 // against the file's size, nothing is read past the end of the file or of the data, and a file whose
 // chunks cannot be found gives the search's code (-39) and can still be rebuilt.
 //
+// GetOverviews keeps its last few answers from the overview file by their request (first frame, count,
+// frames per pixel, channels), so that a repaint of the same columns at the same zoom reads no file; a
+// request inside a kept answer (its first frame a whole number of pixels in) is answered from it as well.
+// Every change of the files or of what they hold (a build, a patch, a copy, saving, an undo, a new file)
+// forgets them, before it starts and when it ends.
+//
 // The audio file is the physical file's inner handle; the samples are read through its synchronous reads.
 // Results are signed 16-bit, 0 for success. Main thread only; the render thread never touches the
 // overview.
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "AudioFiles/CAudioFileOverview.h"
 #include "Files/Files.h"
@@ -194,6 +201,25 @@ public:
 
 private:
   class PointReader;
+  class ReadsForgotten;
+
+  // An answer GetOverviews gave from the overview file: count values per array, the arrays (2 per
+  // channel) one after the other.
+  struct KeptRead {
+    UInt32 from = 0;
+    UInt32 count = 0;
+    SInt32 framesPerPixel = 0;
+    UInt32 channels = 0;
+    std::vector<SInt16> values;
+  };
+  enum : UInt32 {
+    kKeptReads = 4,         // answers kept
+    kKeptReadMost = 4096    // the widest answer kept, in pixels
+  };
+  // The request answered from a kept read into the buffer's arrays; false when none holds it.
+  bool AnswerFromKept(COverviewBuffer* outOverview, UInt32 inCount);
+  void Keep(COverviewBuffer* inOverview, UInt32 inCount);
+  void ForgetReads() { mKeptReads.clear(); }
 
   using CAudioFileOverview::Initialize;
 
@@ -230,4 +256,5 @@ private:
   UInt8 mHeaderRecord[kHeaderBytes] = {};
   UInt32 mDataOffset = 0;
   std::map<const CFile*, UInt32> mNamedBySteps;  // the undo steps that name each file
+  std::vector<KeptRead> mKeptReads;  // the most recent first
 };

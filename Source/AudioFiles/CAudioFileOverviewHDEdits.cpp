@@ -39,6 +39,7 @@ SInt16 CAudioFileOverviewHD::ReplaceGraphicOverviewFast(UInt32 inStart, UInt32 i
 //   a last partial one merged into old point j0;
 // - the old points from j0 on are copied. Without any, the points end with the whole ones of the file.
 SInt16 CAudioFileOverviewHD::PatchAfterEdit(UInt32 inStart, UInt32 inEnd, UInt32 inLength, bool inInsertion) {
+  const ReadsForgotten forgotten(*this);
   Format format;
   ThrowIfOSErr_(Format::Of(mAudioFile, &format));
   CFile* source = Current();
@@ -139,6 +140,7 @@ SInt16 CAudioFileOverviewHD::PatchAfterEdit(UInt32 inStart, UInt32 inEnd, UInt32
 // Saving
 
 SInt16 CAudioFileOverviewHD::DoSave() {
+  const ReadsForgotten forgotten(*this);
   if (mTempFile == nullptr) return noErr;
   // A temporary file that is not in use holds nothing to save.
   if (!mTempInUse) {
@@ -231,6 +233,7 @@ struct UndoBlock {
 }  // namespace
 
 SInt16 CAudioFileOverviewHD::DoUndoSelf(CUndoRedoAction* inAction) {
+  const ReadsForgotten forgotten(*this);
   return RunOverviewStep("CAudioFileOverviewHD::DoUndoSelf failed", [&]() -> SInt16 {
     const UndoBlock block = UndoBlock::Read(inAction);
     if (block.main != nullptr) Hold(mMainFile, block.main);

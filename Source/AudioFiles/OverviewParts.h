@@ -1,7 +1,8 @@
 // What the two sources of the waveform overview share (CAudioFileOverviewHD.cpp: the file, the readers
 // and the build; CAudioFileOverviewHDEdits.cpp: the patches after edits, saving and undo): the samples as
 // the points see them, the points' byte order in the file, whole writes, the progress of a scope, the
-// boundary of an operation and a file reference held for a scope. Not for other classes.
+// boundary of an operation, a file reference held for a scope and the scope of a change of the files that
+// forgets the kept answers. Not for other classes.
 #pragma once
 
 #include <algorithm>
@@ -154,3 +155,16 @@ struct Format {
 };
 
 }  // namespace tph::audiofiles::overview
+
+// The kept answers forgotten at the start and at the end of a change of the files: a repaint while a
+// build shows its progress may read the half-made file.
+class CAudioFileOverviewHD::ReadsForgotten {
+public:
+  explicit ReadsForgotten(CAudioFileOverviewHD& inOverview) : mOverview(inOverview) { mOverview.ForgetReads(); }
+  ~ReadsForgotten() { mOverview.ForgetReads(); }
+  ReadsForgotten(const ReadsForgotten&) = delete;
+  ReadsForgotten& operator=(const ReadsForgotten&) = delete;
+
+private:
+  CAudioFileOverviewHD& mOverview;
+};

@@ -1,16 +1,19 @@
 // The overview after edits of the samples: the fast cut and replacement against a full rebuild of the
 // edited file, the rebuild with the fast setting off, saving by exchange and opening the saved file
 // again, and the overview as an undo client (its files given back, the memory overview refilled, every
-// file leaving the disk with its last holder).
+// file leaving the disk with its last holder), and the answers kept for repaints forgotten at every change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileOverviewHD.h"
+#include "Core/Buffers/COverviewBuffer.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "OverviewTestSupport.h"
@@ -250,6 +253,15 @@ protected:
     Rewrite(ioFile, mSamples);
     ASSERT_EQ(ioHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
   }
+  // The samples of noise written and opened with their overview, the overview a client of the history.
+  void Open(std::unique_ptr<OverviewFile>& outFile, CUndoRedoManager& ioHistory, UInt16 inChannels, size_t inFrames,
+            UInt32 inSeed) {
+    mSamples = Noise(inChannels, inFrames, inSeed, 0.9);
+    WriteWAVE16(mPath, mSamples);
+    outFile = std::make_unique<OverviewFile>(mPath);
+    ASSERT_EQ(outFile->initialized, noErr);
+    ASSERT_EQ(ioHistory.AddUndoRedoClient(outFile->Overview()), noErr);
+  }
   Points Memory(CAudioFileOverviewHD* inOverview) {
     return EntriesOf(*inOverview->GetMemoryOverview(), inOverview->GetMemoryOverview()->GetBufferLength());
   }
@@ -257,13 +269,11 @@ protected:
 };
 
 TEST_F(OverviewUndoTest, AStepGivesBackItsFilesAndTheFilesLeaveWithTheirLastHolder) {
-  mSamples = Noise(1, 40000, 4, 0.9);
-  WriteWAVE16(mPath, mSamples);
-  OverviewFile f(mPath);
-  ASSERT_EQ(f.initialized, noErr);
-  CAudioFileOverviewHD* overview = f.Overview();
+  std::unique_ptr<OverviewFile> opened;  // the file outlives the history that names its overview
   CUndoRedoManager history;
-  ASSERT_EQ(history.AddUndoRedoClient(overview), noErr);
+  ASSERT_NO_FATAL_FAILURE(Open(opened, history, 1, 40000, 4));
+  OverviewFile& f = *opened;
+  CAudioFileOverviewHD* overview = f.Overview();
   CFile* main = overview->GetMainOverviewFile();
   CFile* first = overview->GetTempOverviewFile();
   const Points memoryFirst = Memory(overview);
@@ -303,6 +313,110 @@ TEST_F(OverviewUndoTest, AStepGivesBackItsFilesAndTheFilesLeaveWithTheirLastHold
 
   ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
   EXPECT_EQ(OverviewFilesIn(TempFolder()), 2u);
+  history.RemoveUndoRedoClient(overview);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The answers kept for repaints
+
+// What GetOverviews must answer from the overview file for a request, computed from the points the
+// current file holds: per pixel the merge of its points, maxima in array 2c and minima in 2c + 1.
+Points AnswerOf(const Points& inStored, UInt16 inChannels, UInt32 inFrom, UInt32 inCount, UInt32 inFpp) {
+  const size_t n = 2 * inChannels;
+  const size_t points = inStored.size() / n;
+  Points out(n * inCount, 0);
+  for (UInt32 i = 0; i < inCount; ++i) {
+    const size_t first = (size_t(inFrom) + size_t(i) * inFpp) >> 7;
+    const size_t last = std::min(points, std::max(first + 1, (size_t(inFrom) + size_t(i + 1) * inFpp) >> 7));
+    for (size_t p = first; p < last; ++p)
+      for (size_t c = 0; c < inChannels; ++c) {
+        SInt16& high = out[(2 * c) * inCount + i];
+        SInt16& low = out[(2 * c + 1) * inCount + i];
+        high = p == first ? inStored[p * n + 2 * c + 1] : std::max(high, inStored[p * n + 2 * c + 1]);
+        low = p == first ? inStored[p * n + 2 * c] : std::min(low, inStored[p * n + 2 * c]);
+      }
+  }
+  return out;
+}
+
+// After every change of the samples, of the overview or of its files, a repeated request (and one inside
+// an earlier answer) gives what the current file holds, not what was read before the change.
+TEST_F(OverviewUndoTest, AnswersKeptForRepaintsGiveWayToEveryChange) {
+  constexpr UInt16 kChannels = 2;
+  constexpr UInt32 kFpp = 300;
+  std::unique_ptr<OverviewFile> opened;  // the file outlives the history that names its overview
+  CUndoRedoManager history;
+  ASSERT_NO_FATAL_FAILURE(Open(opened, history, kChannels, 60000, 5));
+  OverviewFile& f = *opened;
+  CAudioFileOverviewHD* overview = f.Overview();
+  COverviewBuffer buffer;
+  ASSERT_EQ(buffer.Initialize(kChannels, 64, 0, kFpp), noErr);
+
+  struct Request {
+    UInt32 from, count;
+  };
+  // The view's pass, the same again, one and two pixels inside it, a pixel off its grid, past the end.
+  const Request requests[] = {{3000, 40}, {3000, 40}, {3000 + 7 * kFpp, 1}, {3000 + 38 * kFpp, 2},
+                              {3000 + 150, 3}, {59000, 20}};
+  const auto answers = [&](const char* inWhen) {
+    SCOPED_TRACE(inWhen);
+    std::vector<Points> out;
+    const Points stored = StoredPoints(BytesOf(overview->GetOverviewFile()));
+    for (const Request& r : requests) {
+      buffer.SetFrom(r.from);
+      buffer.SetFramesPerPixel(kFpp);
+      EXPECT_EQ(overview->GetOverviews(&buffer, r.count), noErr);
+      Points got;
+      for (UInt32 a = 0; a < 2 * kChannels; ++a)
+        got.insert(got.end(), buffer.GetBufferArray()[a], buffer.GetBufferArray()[a] + r.count);
+      EXPECT_EQ(got, AnswerOf(stored, kChannels, r.from, r.count, kFpp)) << "from " << r.from << ", " << r.count;
+      out.push_back(got);
+    }
+    return out;
+  };
+
+  const std::vector<Points> original = answers("opened");
+  const Samples before = mSamples;
+
+  // A replacement by quieter frames inside the first pass.
+  CUndoRedoAction* action = nullptr;
+  ASSERT_EQ(history.PrepareUndo(&action, CFSTR("Replace"), 1, 0, nullptr), noErr);
+  mSamples = Edited(mSamples, 4000, 9000, Noise(kChannels, 5000, 6, 0.1));
+  Rewrite(f, mSamples);
+  ASSERT_EQ(f.file->ReplaceGraphicOverview(4000, 9000, 5000), noErr);
+  UndoRedoActionRecord record;
+  record.action = action;
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_AddAction, &record), noErr);
+  const std::vector<Points> replaced = answers("after a replacement");
+  EXPECT_NE(replaced[0], original[0]);
+
+  // A cut before the pass moves everything after it.
+  const Samples beforeCut = mSamples;
+  Cut(f, history, 100, 2000);
+  EXPECT_NE(answers("after a cut")[0], replaced[0]);
+
+  Undo(f, history, beforeCut);
+  EXPECT_EQ(answers("after undoing the cut"), replaced);
+  Undo(f, history, before);
+  EXPECT_EQ(answers("after undoing both"), original);
+
+  // The samples changed and a part of the overview built again from them.
+  mSamples = Edited(mSamples, 5000, 10000, Noise(kChannels, 5000, 7, 0.2));
+  Rewrite(f, mSamples);
+  ASSERT_EQ(f.file->RebuildGraphicOverview(5000, 10000), noErr);
+  const std::vector<Points> rebuilt = answers("after a rebuild of a part");
+  EXPECT_NE(rebuilt[0], original[0]);
+
+  ASSERT_EQ(overview->DoSave(), noErr);
+  EXPECT_EQ(answers("after saving"), rebuilt);
+
+  // A new overview of other samples on the same object.
+  mSamples = Noise(kChannels, 60000, 8, 0.5);
+  Rewrite(f, mSamples);
+  ASSERT_EQ(f.file->InitializeGraphicOverview(nullptr, 0), noErr);
+  EXPECT_NE(answers("after a new overview")[0], rebuilt[0]);
+
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
   history.RemoveUndoRedoClient(overview);
 }
 

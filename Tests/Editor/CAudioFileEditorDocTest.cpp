@@ -32,8 +32,11 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/CAudioFileEditorDoc.h"
 #include "Editor/CXAudioFileEditorWnd.h"
+#include "Editor/CXAudioSampleOverviewGUI.h"
+#include "Editor/CXAudioSampleScrollingGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/CXWaveEditorView.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "EditorTestSupport.h"
 #include "Support/TestMemoryStream.h"
@@ -984,6 +987,90 @@ TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste)
 }  // namespace
 
 namespace {
+
+// A shown document's waveform views, drawn before a cut and a paste that leave the length as it was (the
+// same zooms, the same columns, read from the overview file), draw the edited data after them as a
+// document newly opened on the edited samples draws them; after the undos as before, after the redos as
+// after the edits.
+TEST_F(CAudioFileEditorDocTest, TheWaveformViewsDrawTheDataOfEachEditUndoAndRedo) {
+  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  constexpr UInt32 kFrames = 256000;
+  constexpr UInt32 kCutStart = 25600, kCutEnd = 102400, kPasteAt = 128000;  // on the 128-frame points
+  constexpr SInt32 kZoom = 512;
+  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(kFrames));
+  for (UInt32 i = 0; i < kFrames; ++i) {
+    const double t = double(i);
+    channels[0][i] = SInt16(14000 * std::sin(t / 60.0) * (0.3 + 0.7 * std::fabs(std::sin(t / 20000.0))));
+    channels[1][i] = SInt16(9000 * std::sin(t / 35.0) * (i < 60000 ? 1.0 : 0.25));
+  }
+  std::vector<std::vector<SInt16>> edited = channels;
+  for (auto& channel : edited) {
+    const std::vector<SInt16> clip(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+    channel.erase(channel.begin() + kCutStart, channel.begin() + kCutEnd);
+    channel.insert(channel.begin() + kPasteAt, clip.begin(), clip.end());
+  }
+  tph::test::WriteWAVE16(Path("views.wav"), channels, 44100);
+  tph::test::WriteWAVE16(Path("views-edited.wav"), edited, 44100);
+
+  struct Views {
+    TBTest::Image overview, scrolling;
+  };
+  // Both views drawn whole, the scrolling view at a zoom of the overview file from the first frame, the
+  // playback position at the start and nothing selected.
+  const auto draw = [&](TestEditorDoc& ioDoc) {
+    CXWaveEditorView* editor = ioDoc.GetEditorWnd()->GetWaveEditorView();
+    CXAudioSampleScrollingGUI* scrolling = editor->GetScrollingGUI();
+    EXPECT_EQ(scrolling->SetAudioFramesPerPix(kZoom, true), 0);
+    scrolling->ScrollToByAudioFrame(0, true);
+    CAudioSample* sample = ioDoc.GetAudioSample();
+    CAudioSelection none(2, 0, 0);
+    PlayerSelectionParams params{&none, 0};
+    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    UInt32 start = 0;
+    sample->DoCommand(kTransportCmd_GoTo, &start);
+    EXPECT_GE(editor->GetOverviewGUI()->GetAudioFramesPerPix(), 128);
+    EXPECT_LT(editor->GetOverviewGUI()->GetAudioFramesPerPix(), 16384);
+    return Views{TBTest::Render(editor->GetOverviewGUI()->GetViewRef()), TBTest::Render(scrolling->GetViewRef())};
+  };
+  const auto expectSame = [](const Views& inA, const Views& inB, const char* inWhen) {
+    EXPECT_EQ(inA.overview.pixels, inB.overview.pixels) << inWhen;
+    EXPECT_EQ(inA.scrolling.pixels, inB.scrolling.pixels) << inWhen;
+  };
+
+  FSRef fresh = tph::test::RefOf(Path("views-edited.wav"));
+  TestEditorDoc reference;
+  ASSERT_EQ(reference.Initialize(&fresh, &mBus, 2, 0, nullptr), noErr);
+  reference.Show();
+  const Views expected = draw(reference);
+
+  FSRef file = tph::test::RefOf(Path("views.wav"));
+  TestEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+  doc.Show();
+  const Views original = draw(doc);
+  expectSame(draw(doc), original, "drawn again");
+  EXPECT_NE(original.overview.pixels, expected.overview.pixels);
+  EXPECT_NE(original.scrolling.pixels, expected.scrolling.pixels);
+
+  CAudioSelection range(2, kCutStart, kCutEnd);
+  PlayerSelectionParams params{&range, 0};
+  doc.GetAudioSample()->DoCommand(kPlayerCmd_SetSelection, &params);
+  ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
+  UInt32 at = kPasteAt;
+  doc.GetAudioSample()->DoCommand(kTransportCmd_GoTo, &at);
+  ASSERT_TRUE(doc.ObeyCommand('past', nullptr));
+  ASSERT_EQ(doc.GetAudioSample()->GetNumOfFrames(), kFrames);
+  const Views afterEdits = draw(doc);
+  expectSame(afterEdits, expected, "after the cut and the paste");
+
+  ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
+  ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
+  expectSame(draw(doc), original, "after the undos");
+  ASSERT_TRUE(doc.ObeyCommand(kAppCmd_Redo, nullptr));
+  ASSERT_TRUE(doc.ObeyCommand(kAppCmd_Redo, nullptr));
+  expectSame(draw(doc), expected, "after the redos");
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+}
 
 TEST_F(CAudioFileEditorDocTest, TempoDetectionNeedsARangeAndBothChannelEditsAskOnlyForOneChannel) {
   TestEditorDoc doc;
