@@ -4,6 +4,11 @@
 // "MainMenu" window ("Tessaphon"); beside it, in the same run and alternating with it, a plain Qt Widgets
 // program that shows one window started the same way. Both are ended with SIGTERM after each run.
 //
+// A fresh home on a machine with plug-ins in the system folders asks its scan question while the splash is
+// up, in an alert titled "Tessaphon" too: only a window of that title mapped after the splash has gone is the
+// "MainMenu" window. The question is answered with Skip (Escape, through xdotool) as a user would answer it;
+// without xdotool the run has no "MainMenu" figure.
+//
 // The goal: the first window at most 2 times the plain program's. Runs: the first argument (5 by default).
 // Needs DISPLAY; without it the benchmark says so and ends with 1.
 #include <X11/Xatom.h>
@@ -51,11 +56,24 @@ std::string WindowTitle(Display* inDisplay, Window inWindow) {
 struct Times {
   double firstWindow = -1;  // seconds
   double lastWindow = -1;   // the window of that title; -1 when it did not show
+  int questions = 0;        // windows of that title answered while the splash was up
 };
 
-// Starts the program and waits for its first mapped window and for the window of the title given.
-Times Measure(Display* inDisplay, const char* inProgram, const std::string& inLastTitle, const std::string& inHome) {
+bool HaveXdotool() { return std::system("command -v xdotool > /dev/null 2>&1") == 0; }
+
+// The question's window answered with Escape (its Skip).
+void AnswerWithEscape(Window inWindow) {
+  const std::string command = "xdotool windowfocus --sync " + std::to_string(inWindow) + " key Escape 2>/dev/null";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "StartUpBench: the question was not answered\n");
+}
+
+// Starts the program and waits for its first mapped window and for the window of the title given that maps
+// while no window of the splash's title is mapped (the splash title empty: any).
+Times Measure(Display* inDisplay, const char* inProgram, const std::string& inLastTitle, const std::string& inHome,
+              const std::string& inSplashTitle = {}) {
   Times times;
+  Window splash = None;
+  const bool canAnswer = !inSplashTitle.empty() && HaveXdotool();
   XSync(inDisplay, True);  // events of earlier runs dropped
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
@@ -68,15 +86,26 @@ Times Measure(Display* inDisplay, const char* inProgram, const std::string& inLa
     _exit(127);
   }
   const Clock::time_point deadline = start + std::chrono::seconds(120);
-  while (Clock::now() < deadline && times.lastWindow < 0) {
+  while (Clock::now() < deadline && times.lastWindow < 0 && (canAnswer || times.questions == 0 || inSplashTitle.empty())) {
     while (XPending(inDisplay) > 0) {
       XEvent event;
       XNextEvent(inDisplay, &event);
+      if ((event.type == UnmapNotify && event.xunmap.window == splash) ||
+          (event.type == DestroyNotify && event.xdestroywindow.window == splash))
+        splash = None;
       if (event.type != MapNotify) continue;
       const double at = std::chrono::duration<double>(Clock::now() - start).count();
       if (times.firstWindow < 0) times.firstWindow = at;
       // Qt names a window before it maps it.
-      if (WindowTitle(inDisplay, event.xmap.window) == inLastTitle) times.lastWindow = at;
+      const std::string title = WindowTitle(inDisplay, event.xmap.window);
+      if (!inSplashTitle.empty() && title == inSplashTitle) {
+        splash = event.xmap.window;
+      } else if (title == inLastTitle && splash != None) {
+        ++times.questions;
+        if (canAnswer) AnswerWithEscape(event.xmap.window);
+      } else if (title == inLastTitle) {
+        times.lastWindow = at;
+      }
     }
     usleep(1000);
   }
@@ -114,10 +143,11 @@ int main(int argc, char** argv) {
     const std::string home = root + "/run" + std::to_string(run);
     std::filesystem::create_directories(home);
     std::filesystem::permissions(home, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    const Times program = Measure(display, TPH_PROGRAM, "Tessaphon", home);
+    const Times program = Measure(display, TPH_PROGRAM, "Tessaphon", home, "Tessaphon Starting");
     const Times other = Measure(display, TPH_PLAIN_PROGRAM, "Plain Window", home);
-    std::printf("run %d: program first window %.3f s, \"MainMenu\" window %.3f s; plain window %.3f s\n", run + 1,
-                program.firstWindow, program.lastWindow, other.firstWindow);
+    std::printf("run %d: program first window %.3f s, \"MainMenu\" window %.3f s%s; plain window %.3f s\n", run + 1,
+                program.firstWindow, program.lastWindow, program.questions > 0 ? " (after the scan question)" : "",
+                other.firstWindow);
     if (program.firstWindow >= 0) splash.push_back(program.firstWindow);
     if (program.lastWindow >= 0) menu.push_back(program.lastWindow);
     if (other.firstWindow >= 0) plain.push_back(other.firstWindow);
