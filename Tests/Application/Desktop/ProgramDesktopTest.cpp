@@ -1,6 +1,6 @@
 // The built program on a real X server (under Xvfb) with the null audio device and a home of its own: its
-// "MainMenu" window is mapped once start-up is over, SIGTERM ends it with exit status 0 after the teardown
-// (the recent-documents file written), as its Quit key does (pressed by xdotool, skipped without it), a
+// "MainMenu" window is mapped once start-up is over (none of FFmpeg's libraries mapped yet), SIGTERM ends it
+// with exit status 0 after the teardown (the recent-documents file written), as its Quit key does (pressed by xdotool, skipped without it), a
 // second launch with files hands them to the running program and ends, a project named on the command line
 // opens its audio input's window, and a program started without a display says so and ends with 1.
 // Skipped without a display.
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,21 @@ void WriteSilentAIFF(const fs::path& inPath) {
                                                 std::streamsize(bytes.size()));
 }
 
+// The shared objects of FFmpeg the process has mapped (their paths).
+std::set<std::string> MappedFFmpegObjects(pid_t inPid) {
+  std::ifstream maps("/proc/" + std::to_string(inPid) + "/maps");
+  std::set<std::string> found;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string name = fs::path(line.substr(path)).filename().string();
+    for (const char* library : {"libavutil.so", "libavcodec.so", "libavformat.so", "libswresample.so"}) {
+      if (name.rfind(library, 0) == 0) found.insert(line.substr(path));
+    }
+  }
+  return found;
+}
+
 class ProgramDesktopTest : public ProgramHomeTest {};
 
 TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgramCleanly) {
@@ -47,6 +63,8 @@ TEST_F(ProgramDesktopTest, TheMenuWindowShowsAfterStartUpAndSIGTERMEndsTheProgra
   if (shown == MenuWindow::kUnanswerable) GTEST_SKIP() << "the plug-in scan asks, and there is no xdotool to answer";
   ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
   EXPECT_FALSE(WindowMapped("Tessaphon Starting")) << "the splash is closed once start-up is over";
+  // Other audio formats wait for their first use: the start-up maps none of FFmpeg's libraries.
+  EXPECT_EQ(MappedFFmpegObjects(program.Pid()), std::set<std::string>{});
   ASSERT_EQ(kill(program.Pid(), SIGTERM), 0);
   EXPECT_EQ(program.WaitForExit(120), 0);
   EXPECT_TRUE(fs::exists(mHome / ".local/share/Tessaphon/Support Files/Tessaphon RecentFiles"));

@@ -26,6 +26,14 @@ MovieExportOffer LastExportOffer();
 OSErr MakeToneFile(const std::string& inPath, const std::string& inCodec, UInt32 inChannels, UInt32 inRate,
                    double inSeconds);
 
+// The sonames of the FFmpeg libraries the layer loads on its first use of FFmpeg, in their load order:
+// libavutil, libswresample, libavcodec, libavformat.
+std::vector<std::string> FFmpegLibraryNames();
+// Until Reset the layer uses the four libraries of these names, loaded now (dlopen, every function it calls
+// resolved) in place of the process's. False, with the loader's reason, when one does not load or lacks a
+// function: the layer then goes on without FFmpeg. No movie or encoder of the layer may be open across it.
+bool LoadFFmpegFrom(const std::vector<std::string>& inNames, std::string* outReason);
+
 void Reset();
 
 }  // namespace MediaTesting

@@ -42,11 +42,11 @@ SInt64 DeclaredWaveDataEnd(FSIORefNum inFork, SInt64 inFileSize) {
 
 FrameConverter::FrameConverter(SampleSink& ioSink) : mSink(ioSink), mFormat(ioSink.Format()) {}
 
-FrameConverter::~FrameConverter() { av_channel_layout_uninit(&mInLayout); }
+FrameConverter::~FrameConverter() { AV().av_channel_layout_uninit(&mInLayout); }
 
 OSErr FrameConverter::Convert(const AVFrame* inFrame) {
   if (mResampler == nullptr || inFrame->format != mInFormat || inFrame->sample_rate != mInRate ||
-      av_channel_layout_compare(&inFrame->ch_layout, &mInLayout) != 0) {
+      AV().av_channel_layout_compare(&inFrame->ch_layout, &mInLayout) != 0) {
     if (const OSErr err = Flush(); err != noErr) return err;
     if (const OSErr err = Start(inFrame); err != noErr) return err;
   }
@@ -61,38 +61,38 @@ OSErr FrameConverter::Flush() {
 }
 
 OSErr FrameConverter::Start(const AVFrame* inFrame) {
-  av_channel_layout_uninit(&mInLayout);
-  if (av_channel_layout_copy(&mInLayout, &inFrame->ch_layout) < 0) return memFullErr;
+  AV().av_channel_layout_uninit(&mInLayout);
+  if (AV().av_channel_layout_copy(&mInLayout, &inFrame->ch_layout) < 0) return memFullErr;
   mInFormat = inFrame->format;
   mInRate = inFrame->sample_rate;
   if (mInRate <= 0 || mInLayout.nb_channels <= 0) return noMovieFound;
   AVChannelLayout in{};
   if (mInLayout.order == AV_CHANNEL_ORDER_UNSPEC) {
-    av_channel_layout_default(&in, mInLayout.nb_channels);
-  } else if (av_channel_layout_copy(&in, &mInLayout) < 0) {
+    AV().av_channel_layout_default(&in, mInLayout.nb_channels);
+  } else if (AV().av_channel_layout_copy(&in, &mInLayout) < 0) {
     return memFullErr;
   }
   AVChannelLayout out{};
-  if (mFormat.channelMask == 0 || av_channel_layout_from_mask(&out, mFormat.channelMask) < 0 ||
+  if (mFormat.channelMask == 0 || AV().av_channel_layout_from_mask(&out, mFormat.channelMask) < 0 ||
       out.nb_channels != mFormat.channels) {
-    av_channel_layout_default(&out, mFormat.channels);
+    AV().av_channel_layout_default(&out, mFormat.channels);
   }
   SwrContext* resampler = nullptr;
-  int ret = swr_alloc_set_opts2(&resampler, &out, mFormat.format, mFormat.rate, &in,
+  int ret = AV().swr_alloc_set_opts2(&resampler, &out, mFormat.format, mFormat.rate, &in,
                                 static_cast<AVSampleFormat>(mInFormat), mInRate, 0, nullptr);
   const int inChannels = in.nb_channels;
-  av_channel_layout_uninit(&in);
-  av_channel_layout_uninit(&out);
+  AV().av_channel_layout_uninit(&in);
+  AV().av_channel_layout_uninit(&out);
   // Mixing down never goes past full scale, whatever the sample format.
-  if (ret >= 0) ret = av_opt_set_double(resampler, "rematrix_maxval", 1.0, 0);
+  if (ret >= 0) ret = AV().av_opt_set_double(resampler, "rematrix_maxval", 1.0, 0);
   // One channel goes to every channel at its own level, as a mono file played in stereo sounds.
   if (ret >= 0 && inChannels == 1 && mFormat.channels > 1) {
     const std::vector<double> everywhere(size_t(mFormat.channels), 1.0);
-    ret = swr_set_matrix(resampler, everywhere.data(), 1);
+    ret = AV().swr_set_matrix(resampler, everywhere.data(), 1);
   }
-  if (ret >= 0) ret = swr_init(resampler);
+  if (ret >= 0) ret = AV().swr_init(resampler);
   if (ret < 0) {
-    swr_free(&resampler);
+    AV().swr_free(&resampler);
     // Channels that FFmpeg cannot place (no layout of their count) cannot be mixed down.
     return FromAVError(ret, noMovieFound);
   }
@@ -102,11 +102,11 @@ OSErr FrameConverter::Start(const AVFrame* inFrame) {
 
 OSErr FrameConverter::Push(const uint8_t** inData, int inFrames) {
   for (;;) {
-    const int room = swr_get_out_samples(mResampler.get(), inFrames);
+    const int room = AV().swr_get_out_samples(mResampler.get(), inFrames);
     if (room < 0) return FromAVError(room, noMovieFound);
     if (room == 0) return noErr;
     if (const OSErr err = Reserve(room); err != noErr) return err;
-    const int made = swr_convert(mResampler.get(), mPlanes.data(), room, inData, inFrames);
+    const int made = AV().swr_convert(mResampler.get(), mPlanes.data(), room, inData, inFrames);
     if (made < 0) return FromAVError(made, noMovieFound);
     if (made > 0) {
       if (const OSErr err = mSink.Write(mPlanes.data(), made); err != noErr) return err;
@@ -118,10 +118,10 @@ OSErr FrameConverter::Push(const uint8_t** inData, int inFrames) {
 
 OSErr FrameConverter::Reserve(int inFrames) {
   if (inFrames <= mCapacity) return noErr;
-  const bool planar = av_sample_fmt_is_planar(mFormat.format) != 0;
+  const bool planar = AV().av_sample_fmt_is_planar(mFormat.format) != 0;
   const int planes = planar ? mFormat.channels : 1;
   const size_t bytes =
-      size_t(inFrames) * size_t(av_get_bytes_per_sample(mFormat.format)) * size_t(planar ? 1 : mFormat.channels);
+      size_t(inFrames) * size_t(AV().av_get_bytes_per_sample(mFormat.format)) * size_t(planar ? 1 : mFormat.channels);
   try {
     mStorage.assign(size_t(planes), std::vector<uint8_t>(bytes));
     mPlanes.assign(size_t(planes), nullptr);
@@ -134,7 +134,7 @@ OSErr FrameConverter::Reserve(int inFrames) {
 }
 
 Demuxer::~Demuxer() {
-  if (mContext != nullptr) avformat_close_input(&mContext);
+  if (mContext != nullptr) AV().avformat_close_input(&mContext);
   mIO.Close();
 }
 
@@ -145,7 +145,8 @@ OSErr Demuxer::Failure(int inError) const {
 }
 
 OSErr Demuxer::Open(FSIORefNum inFork, const std::string& inPath) {
-  InstallLogOnce();
+  // Without FFmpeg no file is a movie.
+  if (LoadedFFmpeg() == nullptr) return noMovieFound;
   mFork = inFork;
   if (const OSErr err = FSGetForkSize(inFork, &mFileSize); err != noErr) return err;
   const SInt64 dataEnd = DeclaredWaveDataEnd(inFork, mFileSize);
@@ -153,25 +154,25 @@ OSErr Demuxer::Open(FSIORefNum inFork, const std::string& inPath) {
   if (const OSErr err = FSSetForkPosition(inFork, fsFromStart, 0); err != noErr) return err;
   AVIOContext* io = mIO.OpenReader(inFork);
   if (io == nullptr) return memFullErr;
-  mContext = avformat_alloc_context();
+  mContext = AV().avformat_alloc_context();
   if (mContext == nullptr) return memFullErr;
   mContext->pb = io;
   mContext->flags |= AVFMT_FLAG_CUSTOM_IO;
   mContext->io_open = &RefuseNestedOpen;
-  mContext->format_whitelist = av_strdup(kMovieDemuxers);
-  mContext->protocol_whitelist = av_strdup("file");
+  mContext->format_whitelist = AV().av_strdup(kMovieDemuxers);
+  mContext->protocol_whitelist = AV().av_strdup("file");
   if (mContext->format_whitelist == nullptr || mContext->protocol_whitelist == nullptr) return memFullErr;
-  int ret = avformat_open_input(&mContext, inPath.c_str(), nullptr, nullptr);
+  int ret = AV().avformat_open_input(&mContext, inPath.c_str(), nullptr, nullptr);
   if (ret < 0) {
     mContext = nullptr;  // freed by the failed open
     return Failure(ret);
   }
-  ret = avformat_find_stream_info(mContext, nullptr);
+  ret = AV().avformat_find_stream_info(mContext, nullptr);
   if (ret < 0) return Failure(ret);
   bool decodable = false;
   for (unsigned i = 0; i < mContext->nb_streams; ++i) {
     const AVCodecParameters* codec = mContext->streams[i]->codecpar;
-    if (avcodec_find_decoder(codec->codec_id) == nullptr) continue;
+    if (AV().avcodec_find_decoder(codec->codec_id) == nullptr) continue;
     if (codec->codec_type == AVMEDIA_TYPE_AUDIO && (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)) {
       continue;
     }
@@ -188,15 +189,15 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
   ioDemuxer.MarkUsed();
   if (ioDemuxer.CutShort()) return noMovieFound;
   AVStream* stream = context->streams[inStream];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = AV().avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr || stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) return noMovieFound;
-  CodecContextPtr decoder(avcodec_alloc_context3(codec));
+  CodecContextPtr decoder(AV().avcodec_alloc_context3(codec));
   if (decoder == nullptr) return memFullErr;
-  int ret = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
+  int ret = AV().avcodec_parameters_to_context(decoder.get(), stream->codecpar);
   if (ret < 0) return FromAVError(ret, noMovieFound);
   decoder->pkt_timebase = stream->time_base;
   decoder->thread_count = 1;
-  ret = avcodec_open2(decoder.get(), codec, nullptr);
+  ret = AV().avcodec_open2(decoder.get(), codec, nullptr);
   if (ret < 0) return FromAVError(ret, noMovieFound);
   if (decoder->sample_rate <= 0 || decoder->ch_layout.nb_channels <= 0) return noMovieFound;
   for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -207,12 +208,12 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
   SInt64 declared = -1;
   if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE &&
       context->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
-    declared = av_rescale_q(stream->duration, stream->time_base, AVRational{1, decoder->sample_rate});
+    declared = AV().av_rescale_q(stream->duration, stream->time_base, AVRational{1, decoder->sample_rate});
   }
   const SInt64 fileSize = ioDemuxer.FileSize();
 
-  PacketPtr packet(av_packet_alloc());
-  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(AV().av_packet_alloc());
+  FramePtr frame(AV().av_frame_alloc());
   if (packet == nullptr || frame == nullptr) return memFullErr;
   FrameConverter converter(ioSink);
   SInt64 decoded = 0;
@@ -222,7 +223,7 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
     if (declared > 0) {
       fraction = float(double(decoded) / double(declared));
     } else if (fileSize > 0) {
-      fraction = float(double(avio_tell(context->pb)) / double(fileSize));
+      fraction = float(double(AV().avio_seek(context->pb, 0, SEEK_CUR)) / double(fileSize));
     }
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     const int hundredth = int(fraction * 100);
@@ -232,7 +233,7 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
   };
   auto drain = [&]() -> OSErr {
     for (;;) {
-      const int got = avcodec_receive_frame(decoder.get(), frame.get());
+      const int got = AV().avcodec_receive_frame(decoder.get(), frame.get());
       if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return noErr;
       if (got < 0) {
         // A damaged frame: left out, as players do.
@@ -241,14 +242,14 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
       }
       decoded += frame->nb_samples;
       const OSErr err = converter.Convert(frame.get());
-      av_frame_unref(frame.get());
+      AV().av_frame_unref(frame.get());
       if (err != noErr) return err;
     }
   };
 
   OSErr result = noErr;
   for (;;) {
-    ret = av_read_frame(context, packet.get());
+    ret = AV().av_read_frame(context, packet.get());
     if (ret < 0) {
       // The end, or a demuxer that cannot go on: what was read stands, unless the header says more.
       if (ioDemuxer.ReadError() != noErr) return ioDemuxer.ReadError();
@@ -256,23 +257,23 @@ OSErr DecodeStream(Demuxer& ioDemuxer, int inStream, SampleSink& ioSink, const P
       break;
     }
     if (packet->stream_index == inStream) {
-      ret = avcodec_send_packet(decoder.get(), packet.get());
-      av_packet_unref(packet.get());
+      ret = AV().avcodec_send_packet(decoder.get(), packet.get());
+      AV().av_packet_unref(packet.get());
       if (ret < 0 && ret != AVERROR_INVALIDDATA) return FromAVError(ret, noMovieFound);
       if (const OSErr err = drain(); err != noErr) return err;
       if (const OSErr err = report(); err != noErr) return err;
     } else {
-      av_packet_unref(packet.get());
+      AV().av_packet_unref(packet.get());
     }
   }
   if (result != noErr) return result;
-  avcodec_send_packet(decoder.get(), nullptr);
+  AV().avcodec_send_packet(decoder.get(), nullptr);
   if (const OSErr err = drain(); err != noErr) return err;
   if (const OSErr err = converter.Flush(); err != noErr) return err;
   if (decoded == 0) return noMovieFound;
   // Codecs that code each sample on its own (PCM, FLAC) decode what the header says, exactly; the others
   // may drop their encoder's delay and padding.
-  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+  const AVCodecDescriptor* descriptor = AV().avcodec_descriptor_get(codec->id);
   const bool exact = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0 &&
                      (descriptor->props & AV_CODEC_PROP_LOSSLESS) != 0;
   const SInt64 slack = exact ? 0 : std::max<SInt64>(2048, 2 * SInt64(decoder->frame_size));

@@ -35,7 +35,7 @@ AVSampleFormat PickSampleFormat(const AVCodec* inCodec, int inSourceBits) {
 EncoderWriter::~EncoderWriter() {
   if (mMuxer != nullptr) {
     mMuxer->pb = nullptr;
-    avformat_free_context(mMuxer);
+    AV().avformat_free_context(mMuxer);
   }
   mIO.Close();
 }
@@ -46,25 +46,25 @@ OSErr EncoderWriter::Failure(int inError, OSErr inFallback) const {
 }
 
 OSErr EncoderWriter::Begin(FSIORefNum inFork, const EncoderSpec& inSpec) {
-  InstallLogOnce();
-  if (inSpec.encoder == nullptr || inSpec.muxer == nullptr || inSpec.channels <= 0 || inSpec.rate <= 0) {
+  if (LoadedFFmpeg() == nullptr || inSpec.encoder == nullptr || inSpec.muxer == nullptr || inSpec.channels <= 0 ||
+      inSpec.rate <= 0) {
     return paramErr;
   }
-  int ret = avformat_alloc_output_context2(&mMuxer, inSpec.muxer, nullptr, inSpec.fileName.c_str());
+  int ret = AV().avformat_alloc_output_context2(&mMuxer, inSpec.muxer, nullptr, inSpec.fileName.c_str());
   if (ret < 0 || mMuxer == nullptr) return FromAVError(ret, paramErr);
-  mEncoder.reset(avcodec_alloc_context3(inSpec.encoder));
-  mFrame.reset(av_frame_alloc());
-  mPacket.reset(av_packet_alloc());
+  mEncoder.reset(AV().avcodec_alloc_context3(inSpec.encoder));
+  mFrame.reset(AV().av_frame_alloc());
+  mPacket.reset(AV().av_packet_alloc());
   if (mEncoder == nullptr || mFrame == nullptr || mPacket == nullptr) return memFullErr;
   AVCodecContext* encoder = mEncoder.get();
   encoder->sample_rate = inSpec.rate;
-  av_channel_layout_default(&encoder->ch_layout, inSpec.channels);
+  AV().av_channel_layout_default(&encoder->ch_layout, inSpec.channels);
   // The encoder's own layout of that count, where it lists its layouts.
   if (inSpec.encoder->ch_layouts != nullptr) {
     for (const AVChannelLayout* l = inSpec.encoder->ch_layouts; l->nb_channels > 0; ++l) {
       if (l->nb_channels == inSpec.channels && l->order == AV_CHANNEL_ORDER_NATIVE) {
-        av_channel_layout_uninit(&encoder->ch_layout);
-        av_channel_layout_copy(&encoder->ch_layout, l);
+        AV().av_channel_layout_uninit(&encoder->ch_layout);
+        AV().av_channel_layout_copy(&encoder->ch_layout, l);
         break;
       }
     }
@@ -77,20 +77,20 @@ OSErr EncoderWriter::Begin(FSIORefNum inFork, const EncoderSpec& inSpec) {
   encoder->time_base = AVRational{1, inSpec.rate};
   encoder->thread_count = 1;
   if ((mMuxer->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  ret = avcodec_open2(encoder, inSpec.encoder, nullptr);
+  ret = AV().avcodec_open2(encoder, inSpec.encoder, nullptr);
   if (ret < 0) return FromAVError(ret, paramErr);
-  mStream = avformat_new_stream(mMuxer, nullptr);
+  mStream = AV().avformat_new_stream(mMuxer, nullptr);
   if (mStream == nullptr) return memFullErr;
-  ret = avcodec_parameters_from_context(mStream->codecpar, encoder);
+  ret = AV().avcodec_parameters_from_context(mStream->codecpar, encoder);
   if (ret < 0) return FromAVError(ret, paramErr);
   mStream->time_base = encoder->time_base;
   const bool variable = (inSpec.encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0;
   mFrameSize = encoder->frame_size > 0 && !variable ? encoder->frame_size : kVariableFrameSize;
-  mFifo.reset(av_audio_fifo_alloc(encoder->sample_fmt, inSpec.channels, mFrameSize));
+  mFifo.reset(AV().av_audio_fifo_alloc(encoder->sample_fmt, inSpec.channels, mFrameSize));
   if (mFifo == nullptr) return memFullErr;
   mMuxer->pb = mIO.OpenWriter(inFork);
   if (mMuxer->pb == nullptr) return memFullErr;
-  ret = avformat_write_header(mMuxer, nullptr);
+  ret = AV().avformat_write_header(mMuxer, nullptr);
   if (ret < 0) return Failure(ret, paramErr);
   mHeaderWritten = true;
   return noErr;
@@ -108,9 +108,9 @@ SinkFormat EncoderWriter::Format() const {
 OSErr EncoderWriter::Write(const uint8_t* const* inData, int inFrames) {
   if (inFrames <= 0) return noErr;
   const int written =
-      av_audio_fifo_write(mFifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(inData)), inFrames);
+      AV().av_audio_fifo_write(mFifo.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(inData)), inFrames);
   if (written < inFrames) return memFullErr;
-  while (av_audio_fifo_size(mFifo.get()) >= mFrameSize) {
+  while (AV().av_audio_fifo_size(mFifo.get()) >= mFrameSize) {
     if (const OSErr err = EncodeFrames(mFrameSize); err != noErr) return err;
   }
   return noErr;
@@ -118,29 +118,31 @@ OSErr EncoderWriter::Write(const uint8_t* const* inData, int inFrames) {
 
 OSErr EncoderWriter::EncodeFrames(int inFrames) {
   AVFrame* frame = mFrame.get();
-  av_frame_unref(frame);
+  AV().av_frame_unref(frame);
   frame->nb_samples = inFrames;
   frame->format = mEncoder->sample_fmt;
   frame->sample_rate = mEncoder->sample_rate;
-  if (av_channel_layout_copy(&frame->ch_layout, &mEncoder->ch_layout) < 0) return memFullErr;
-  int ret = av_frame_get_buffer(frame, 0);
+  if (AV().av_channel_layout_copy(&frame->ch_layout, &mEncoder->ch_layout) < 0) return memFullErr;
+  int ret = AV().av_frame_get_buffer(frame, 0);
   if (ret < 0) return FromAVError(ret, memFullErr);
-  if (av_audio_fifo_read(mFifo.get(), reinterpret_cast<void**>(frame->data), inFrames) < inFrames) return memFullErr;
+  if (AV().av_audio_fifo_read(mFifo.get(), reinterpret_cast<void**>(frame->data), inFrames) < inFrames) {
+    return memFullErr;
+  }
   frame->pts = mNextPts;
   mNextPts += inFrames;
   return SendToMuxer(frame);
 }
 
 OSErr EncoderWriter::SendToMuxer(const AVFrame* inFrame) {
-  int ret = avcodec_send_frame(mEncoder.get(), inFrame);
+  int ret = AV().avcodec_send_frame(mEncoder.get(), inFrame);
   if (ret < 0 && ret != AVERROR_EOF) return FromAVError(ret, ioErr);
   for (;;) {
-    ret = avcodec_receive_packet(mEncoder.get(), mPacket.get());
+    ret = AV().avcodec_receive_packet(mEncoder.get(), mPacket.get());
     if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return noErr;
     if (ret < 0) return FromAVError(ret, ioErr);
-    av_packet_rescale_ts(mPacket.get(), mEncoder->time_base, mStream->time_base);
+    AV().av_packet_rescale_ts(mPacket.get(), mEncoder->time_base, mStream->time_base);
     mPacket->stream_index = mStream->index;
-    ret = av_interleaved_write_frame(mMuxer, mPacket.get());
+    ret = AV().av_interleaved_write_frame(mMuxer, mPacket.get());
     if (ret < 0) return Failure(ret, ioErr);
     if (mIO.Error() != noErr) return mIO.Error();
   }
@@ -148,13 +150,13 @@ OSErr EncoderWriter::SendToMuxer(const AVFrame* inFrame) {
 
 OSErr EncoderWriter::Finish() {
   if (!mHeaderWritten) return paramErr;
-  while (av_audio_fifo_size(mFifo.get()) > 0) {
-    if (const OSErr err = EncodeFrames(std::min(av_audio_fifo_size(mFifo.get()), mFrameSize)); err != noErr) {
+  while (AV().av_audio_fifo_size(mFifo.get()) > 0) {
+    if (const OSErr err = EncodeFrames(std::min(AV().av_audio_fifo_size(mFifo.get()), mFrameSize)); err != noErr) {
       return err;
     }
   }
   if (const OSErr err = SendToMuxer(nullptr); err != noErr) return err;
-  const int ret = av_write_trailer(mMuxer);
+  const int ret = AV().av_write_trailer(mMuxer);
   mHeaderWritten = false;
   if (ret < 0) return Failure(ret, ioErr);
   return mIO.Flush();

@@ -58,15 +58,17 @@ const ExportFormatInfo* FindExportFormat(OSType inFormat) {
 }
 
 const AVCodec* EncoderOf(const ExportFormatInfo& inFormat) {
+  if (LoadedFFmpeg() == nullptr) return nullptr;
   for (const char* name : inFormat.encoders) {
     if (name == nullptr) continue;
-    if (const AVCodec* codec = avcodec_find_encoder_by_name(name)) return codec;
+    if (const AVCodec* codec = AV().avcodec_find_encoder_by_name(name)) return codec;
   }
   return nullptr;
 }
 
 const AVOutputFormat* MuxerOf(const ExportFormatInfo& inFormat) {
-  return inFormat.muxer != nullptr ? av_guess_format(inFormat.muxer, nullptr, nullptr) : nullptr;
+  if (LoadedFFmpeg() == nullptr) return nullptr;
+  return inFormat.muxer != nullptr ? AV().av_guess_format(inFormat.muxer, nullptr, nullptr) : nullptr;
 }
 
 bool IsOffered(const ExportFormatInfo& inFormat) {

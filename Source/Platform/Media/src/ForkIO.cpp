@@ -31,16 +31,16 @@ AVIOContext* ForkIO::Open(FSIORefNum inFork, bool inWrite) {
   Close();
   mFork = inFork;
   mError = noErr;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  auto* buffer = static_cast<unsigned char*>(AV().av_malloc(kBufferSize));
   if (buffer == nullptr) return nullptr;
-  mContext = avio_alloc_context(buffer, kBufferSize, inWrite ? 1 : 0, this, inWrite ? nullptr : &ForkIO::Read,
+  mContext = AV().avio_alloc_context(buffer, kBufferSize, inWrite ? 1 : 0, this, inWrite ? nullptr : &ForkIO::Read,
                                 inWrite ? &ForkIO::Write : nullptr, &ForkIO::Seek);
-  if (mContext == nullptr) av_free(buffer);
+  if (mContext == nullptr) AV().av_free(buffer);
   return mContext;
 }
 
 OSErr ForkIO::Flush() {
-  if (mContext != nullptr && mContext->write_flag) avio_flush(mContext);
+  if (mContext != nullptr && mContext->write_flag) AV().avio_flush(mContext);
   if (mError != noErr) return mError;
   if (mContext != nullptr && mContext->error < 0) return FromAVError(mContext->error, ioErr);
   return noErr;
@@ -48,9 +48,9 @@ OSErr ForkIO::Flush() {
 
 void ForkIO::Close() {
   if (mContext == nullptr) return;
-  if (mContext->write_flag) avio_flush(mContext);
-  av_freep(&mContext->buffer);
-  avio_context_free(&mContext);
+  if (mContext->write_flag) AV().avio_flush(mContext);
+  AV().av_freep(&mContext->buffer);
+  AV().avio_context_free(&mContext);
 }
 
 int ForkIO::Read(void* inOpaque, uint8_t* outBuffer, int inSize) {

@@ -20,17 +20,17 @@ OSErr WriteTone(FSIORefNum inFork, const EncoderSpec& inSpec, double inSeconds) 
   if (err != noErr) return err;
   constexpr int kBlock = 4096;
   const SInt64 total = std::llround(inSeconds * inSpec.rate);
-  FramePtr frame(av_frame_alloc());
+  FramePtr frame(AV().av_frame_alloc());
   if (frame == nullptr) return memFullErr;
   FrameConverter converter(writer);
   for (SInt64 done = 0; done < total && err == noErr; done += kBlock) {
     const int count = int(std::min<SInt64>(kBlock, total - done));
-    av_frame_unref(frame.get());
+    AV().av_frame_unref(frame.get());
     frame->nb_samples = count;
     frame->format = AV_SAMPLE_FMT_FLT;
     frame->sample_rate = inSpec.rate;
-    av_channel_layout_default(&frame->ch_layout, inSpec.channels);
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return memFullErr;
+    AV().av_channel_layout_default(&frame->ch_layout, inSpec.channels);
+    if (AV().av_frame_get_buffer(frame.get(), 0) < 0) return memFullErr;
     auto* samples = reinterpret_cast<float*>(frame->data[0]);
     for (int i = 0; i < count; ++i) {
       const float value = float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * double(done + i) / double(inSpec.rate)));
@@ -65,10 +65,10 @@ MovieExportOffer LastExportOffer() { return TestState().lastOffer; }
 
 OSErr MakeToneFile(const std::string& inPath, const std::string& inCodec, UInt32 inChannels, UInt32 inRate,
                    double inSeconds) {
-  InstallLogOnce();
+  if (LoadedFFmpeg() == nullptr) return paramErr;
   EncoderSpec spec;
-  spec.encoder = avcodec_find_encoder_by_name(inCodec.c_str());
-  spec.muxer = av_guess_format(nullptr, inPath.c_str(), nullptr);
+  spec.encoder = AV().avcodec_find_encoder_by_name(inCodec.c_str());
+  spec.muxer = AV().av_guess_format(nullptr, inPath.c_str(), nullptr);
   spec.channels = int(inChannels);
   spec.rate = int(inRate);
   if (spec.encoder == nullptr || spec.muxer == nullptr || inChannels == 0 || inChannels > 64 || inRate == 0 ||
@@ -84,7 +84,24 @@ OSErr MakeToneFile(const std::string& inPath, const std::string& inCodec, UInt32
   return target.Commit(0, 0);
 }
 
+std::vector<std::string> FFmpegLibraryNames() {
+  const platform::media::FFmpegLibraryNames names = CompiledFFmpegLibraryNames();
+  return {names.begin(), names.end()};
+}
+
+bool LoadFFmpegFrom(const std::vector<std::string>& inNames, std::string* outReason) {
+  platform::media::FFmpegLibraryNames names;
+  if (inNames.size() != names.size()) {
+    if (outReason != nullptr) *outReason = "four library names are needed";
+    UseFFmpegLibrariesForTesting(nullptr, nullptr);
+    return false;
+  }
+  std::copy(inNames.begin(), inNames.end(), names.begin());
+  return UseFFmpegLibrariesForTesting(&names, outReason);
+}
+
 void Reset() {
+  UseFFmpegLibrariesForTesting(nullptr, nullptr);
   TestState() = MediaTestState{};
   SetMovieUIHooks(nullptr);
 }

@@ -103,7 +103,7 @@ void Describe(const AVStream* inStream, OpaqueMedia* outMedia) {
   outMedia->hasSound = true;
   outMedia->channels = codec->ch_layout.nb_channels;
   outMedia->rate = codec->sample_rate;
-  int bits = codec->bits_per_raw_sample > 0 ? codec->bits_per_raw_sample : av_get_bits_per_sample(codec->codec_id);
+  int bits = codec->bits_per_raw_sample > 0 ? codec->bits_per_raw_sample : AV().av_get_bits_per_sample(codec->codec_id);
   outMedia->bits = std::clamp(bits, 16, 32);
   SoundDescription& sound = outMedia->sound;
   sound.descSize = sizeof(SoundDescription);
@@ -173,7 +173,7 @@ bool UQuickTime::QuickTimeIsPresent() {
 }
 
 OSErr EnterMovies() {
-  InstallLogOnce();
+  // FFmpeg is loaded when a movie or an encoder is first used, not here: the start-up needs none of it.
   RegisterExportComponents();
   sMoviesError = noErr;
   return noErr;
@@ -241,7 +241,7 @@ OSErr NewMovieFromFile(Movie* theMovie, SInt16 resRefNum, SInt16* resId, StringP
     Describe(context->streams[i], &track->media);
     movie->tracks.push_back(std::move(track));
   }
-  movie->defaultSound = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  movie->defaultSound = AV().av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (movie->defaultSound >= 0 && !movie->tracks[size_t(movie->defaultSound)]->media.hasSound) {
     movie->defaultSound = -1;
   }

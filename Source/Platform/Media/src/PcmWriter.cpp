@@ -104,7 +104,7 @@ OSErr PcmWriter::Write(const uint8_t* const* inData, int inFrames) {
   if (mFrames + UInt64(inFrames) > mMaxFrames) return fsDataTooBigErr;
   const size_t samples = size_t(inFrames) * mFormat.channels;
   const size_t bytes = PcmBytesPerSample(mFormat.layout);
-  const size_t sourceBytes = size_t(av_get_bytes_per_sample(Format().format));
+  const size_t sourceBytes = size_t(AV().av_get_bytes_per_sample(Format().format));
   const uint8_t* source = inData[0];
   size_t done = 0;
   while (done < samples) {
