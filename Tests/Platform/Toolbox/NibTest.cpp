@@ -5,7 +5,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,16 @@ TEST_F(NibTest, AWindowComesWithItsClassAttributesTitleAndBoundsHidden) {
   EXPECT_EQ(structure.top, 58);  // the headless host's 22-pixel title bar
   EXPECT_EQ(structure.left, 100);
   DisposeWindow(window);
+}
+
+// Loading a nib loads no Qt Designer plug-in (they would map the Quick and QML libraries at the first
+// window) and leaves the application's library paths as they were.
+TEST_F(NibTest, LoadingMapsNoDesignerPlugInAndKeepsTheLibraryPaths) {
+  const QStringList paths = QCoreApplication::libraryPaths();
+  DisposeWindow(Make(CFSTR("Sample Window")));
+  EXPECT_EQ(QCoreApplication::libraryPaths(), paths);
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) EXPECT_EQ(line.find("/designer/"), std::string::npos) << line;
 }
 
 TEST_F(NibTest, EachCallMakesAFreshCopy) {

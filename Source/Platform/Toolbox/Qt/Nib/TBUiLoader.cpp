@@ -263,7 +263,17 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
 
 }  // namespace
 
-TBUiLoader::TBUiLoader() = default;
+// Only with the application made: before it the paths lack the program's folder, which it adds unless
+// they were set.
+TBWithoutDesignerPlugIns::TBWithoutDesignerPlugIns() : mActive(QCoreApplication::instance() != nullptr) {
+  if (!mActive) return;
+  mLibraryPaths = QCoreApplication::libraryPaths();
+  QCoreApplication::setLibraryPaths({});
+}
+
+TBUiLoader::TBUiLoader() {
+  if (mActive) QCoreApplication::setLibraryPaths(mLibraryPaths);
+}
 
 QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent, const QString& inName) {
   QWidget* widget = nullptr;

@@ -2,6 +2,7 @@
 // records with a record for every widget of the file.
 #pragma once
 
+#include <QStringList>
 #include <QUiLoader>
 #include <string>
 #include <vector>
@@ -11,10 +12,21 @@
 
 namespace platform::toolbox {
 
+// The application's library paths, emptied from the construction of this base of TBUiLoader until the
+// loader's own constructor puts them back. QUiLoader's constructor loads every Qt Designer plug-in of the
+// "designer" folder under each library path (Qt's own holds the Quick widget's, which maps the Quick, QML
+// and network libraries): at the first nib, the splash's, that took about a tenth of the program's start.
+// The nibs use Qt's widgets and the layer's and program's classes only.
+struct TBWithoutDesignerPlugIns {
+  TBWithoutDesignerPlugIns();
+  bool mActive;
+  QStringList mLibraryPaths;
+};
+
 // A QUiLoader that makes a placeholder (a plain user pane that draws nothing and lets clicks through) for
 // a class promoted to one of the program's views (CX...) and the base widget for the layer's own
-// promoted classes (TB...), and remembers every widget it made.
-class TBUiLoader final : public QUiLoader {
+// promoted classes (TB...), and remembers every widget it made. It loads no Designer plug-in.
+class TBUiLoader final : private TBWithoutDesignerPlugIns, public QUiLoader {
 public:
   TBUiLoader();
   QWidget* createWidget(const QString& inClassName, QWidget* inParent, const QString& inName) override;
