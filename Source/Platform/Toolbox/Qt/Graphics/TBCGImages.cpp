@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,7 +34,12 @@ struct CGColorSpace : CFRuntimeBase {};
 
 struct CGImage : CFRuntimeBase {
   QImage image;
-  QImage hiRes;  // name@2x beside a bundle file, for devices of ratio 1.5 and more
+  // name@2x beside a bundle file, for devices of ratio 1.5 and more: read at the first drawing on such a
+  // device, since most screens never ask for it (the splash's took most of its window's making).
+  std::string hiResPath;
+  const char* hiResFormat = nullptr;
+  std::once_flag hiResOnce;
+  QImage hiRes;
   bool interpolate = true;
 };
 
@@ -113,21 +119,26 @@ CGImageRef ImageFromProvider(CGDataProviderRef inProvider, const char* inFormat,
   if (!inProvider->path.empty()) {
     // name@2x.ext beside the file.
     const std::filesystem::path path(inProvider->path);
-    const std::filesystem::path twice =
-        path.parent_path() / (path.stem().string() + "@2x" + path.extension().string());
-    std::error_code error;
-    if (std::filesystem::is_regular_file(twice, error)) {
-      std::ifstream file(twice, std::ios::binary);
-      const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      result->hiRes = Decode(QByteArray(data.data(), static_cast<qsizetype>(data.size())), inFormat,
-                             "\"" + twice.string() + "\"");
-    }
+    result->hiResPath = (path.parent_path() / (path.stem().string() + "@2x" + path.extension().string())).string();
+    result->hiResFormat = inFormat;
   }
   return result;
 }
 
+// The name@2x file's image, empty without one (or when it cannot be read).
+QImage ReadHiRes(const std::string& inPath, const char* inFormat) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(inPath, error)) return {};
+  std::ifstream file(inPath, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return Decode(QByteArray(data.data(), static_cast<qsizetype>(data.size())), inFormat, "\"" + inPath + "\"");
+}
+
 const QImage& ImageForDevice(CGImageRef inImage, qreal inRatio) {
-  return inRatio >= 1.5 && !inImage->hiRes.isNull() ? inImage->hiRes : inImage->image;
+  if (inRatio < 1.5 || inImage->hiResPath.empty()) return inImage->image;
+  std::call_once(inImage->hiResOnce,
+                 [inImage] { inImage->hiRes = ReadHiRes(inImage->hiResPath, inImage->hiResFormat); });
+  return inImage->hiRes.isNull() ? inImage->image : inImage->hiRes;
 }
 
 void Draw(CGContextRef c, const CGRect& inRect, CGImageRef inImage, bool inUpright) {
