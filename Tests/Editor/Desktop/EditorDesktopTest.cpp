@@ -67,14 +67,7 @@ int sArgc = 1;
 char sName[] = "EditorDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
-void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
-
-void RunFor(double inSeconds) {
-  EventLoopTimerRef quitter = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), inSeconds, 0, &Quit, nullptr, &quitter);
-  RunApplicationEventLoop();
-  RemoveEventLoopTimer(quitter);
-}
+using TBDesktopTest::RunFor;
 
 // <build>/Screenshots/<name>-<scheme>.png.
 std::string Shot(const std::string& inName) {
