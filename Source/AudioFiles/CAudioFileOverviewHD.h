@@ -192,6 +192,8 @@ public:
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
   SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
+  // Whether undo steps not yet disposed name any of its files.
+  bool NamesFilesInSteps() const { return !mNamedBySteps.empty(); }
 
   CFile* GetMainOverviewFile() const { return mMainFile; }
   CFile* GetTempOverviewFile() const { return mTempFile; }

@@ -65,11 +65,8 @@ SInt16 CPhEditableFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SIn
   CMultiAudioFileManager* kept = mSections;
   mSections = nullptr;  // not deleted by the Dispose inside Prepare
   if (kept != nullptr) kept->ClearAudioSectionItemList();
-  SInt16 err = noErr;
-  {
-    const KeptOverview overview(*this);
-    err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
-  }
+  SetOverviewAside();
+  const SInt16 err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
   mSections = kept;
   return err;
 }
@@ -399,6 +396,10 @@ SInt16 CPhEditableFile::DoUndoSelf(CUndoRedoAction* inAction) {
 SInt16 CPhEditableFile::DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) {
   if (inAction == nullptr || mSections == nullptr) return kNilResult;
   const SInt16 err = mSections->DisposeUndoRedoAction(inAction);
-  if (HasGraphicOverview() && mOverview != nullptr) mOverview->DisposeUndoRedoAction(inAction);
+  // Also the blocks of an overview whose file is not initialized (a re-preparation after a save that
+  // failed): the files the steps name go with them.
+  CAudioFileOverviewHD* overview = StepsOverview();
+  if (overview != nullptr && (HasGraphicOverview() || overview->NamesFilesInSteps()))
+    overview->DisposeUndoRedoAction(inAction);
   return err;
 }

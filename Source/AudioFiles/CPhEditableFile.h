@@ -49,7 +49,7 @@ public:
   // The section list (after the reads in flight), the edit file, then the base.
   SInt16 Dispose() override;
   // The base's Prepare with the same section list object, emptied (the undo steps' copies of its
-  // sections stay with it), and the same overview object (KeptOverview).
+  // sections stay with it), and the same overview object (SetOverviewAside).
   SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                       CAudioFilePrms* inRawPrms) override;
   // The base steps, the original file as the list's one section (B(frames) bytes from the sound start),

@@ -47,7 +47,10 @@ SInt16 Boundary(const char* inNote, Steps&& inSteps) {
 
 CPhysicalFile::CPhysicalFile() = default;
 
-CPhysicalFile::~CPhysicalFile() { Dispose(); }
+CPhysicalFile::~CPhysicalFile() {
+  Dispose();
+  if (CAudioFileOverviewHD* kept = std::exchange(mKeptOverview, nullptr); kept != nullptr) kept->Release(this);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Objects
@@ -123,6 +126,7 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
   const SInt16 wanted = ioPermission != nullptr ? *ioPermission : SInt16(fsRdPerm);
   mWritePermissionRefused = 0;
   if (mState > kStateClosed) Dispose();
+  CAudioFileOverviewHD* const setAside = mKeptOverview;
   const SInt16 err = Boundary("CPhysicalFile::Prepare failed", [&]() -> SInt16 {
     mReadCompletion = NewIOCompletionUPP(PBReadIOCompletion);
     mWriteCompletion = NewIOCompletionUPP(PBReadIOCompletion);
@@ -156,21 +160,21 @@ SInt16 CPhysicalFile::Prepare(const FSRef* inFile, UInt8 inTemporary, SInt16* io
     mState = kStatePrepared;
     return noErr;
   });
-  // Nothing half made stays behind: no fork stays open on a file that could not be prepared.
-  if (err != noErr) Dispose();
+  // Nothing half made stays behind: no fork stays open on a file that could not be prepared. An overview
+  // object set aside stays so, for the undo steps that name its files.
+  if (err != noErr) {
+    if (setAside != nullptr && mOverview == setAside) mKeptOverview = std::exchange(mOverview, nullptr);
+    Dispose();
+  }
   return err;
 }
 
-CPhysicalFile::KeptOverview::KeptOverview(CPhysicalFile& ioFile) : mFile(ioFile) {
-  if (mFile.mOverview == nullptr) return;
+void CPhysicalFile::SetOverviewAside() {
+  if (mOverview == nullptr || mKeptOverview != nullptr) return;
   // It lets go of the inner handle while that is still named as such, so that the handle's last release
   // of this file does not count.
-  mFile.mOverview->DetachAudioFile();
-  mFile.mKeptOverview = std::exchange(mFile.mOverview, nullptr);
-}
-
-CPhysicalFile::KeptOverview::~KeptOverview() {
-  if (CAudioFileOverviewHD* kept = std::exchange(mFile.mKeptOverview, nullptr); kept != nullptr) kept->Release(&mFile);
+  mOverview->DetachAudioFile();
+  mKeptOverview = std::exchange(mOverview, nullptr);
 }
 
 SInt16 CPhysicalFile::Dispose() {

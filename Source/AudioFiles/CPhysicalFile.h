@@ -303,7 +303,7 @@ protected:
   SInt16 TransferOrigFileSync(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation);
 
   // Prepare once more on the disk file a save wrote, for the same object: the base's Prepare with the
-  // same overview object (KeptOverview). An editable file keeps its section list object too, which holds
+  // same overview object (SetOverviewAside). An editable file keeps its section list object too, which holds
   // the copies of its sections that the undo steps made before the save name.
   virtual SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                               CAudioFilePrms* inRawPrms);
@@ -315,21 +315,15 @@ protected:
   SInt16 SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced, CAudioFilePrms* inPrms = nullptr);
   SInt16 InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile);
 
-  // For the length of a scope around a Prepare of a file opened again: the overview object set aside,
-  // without its audio file, before the old objects are disposed, and taken by Prepare in place of a new
-  // one. The undo steps made before the save name the overview's files in blocks that only this object
-  // finds again (its client ID), so that undoing still gives the overview back and clearing the history
-  // releases the files. Released at the end of the scope when Prepare failed before it took it.
-  class KeptOverview {
-  public:
-    explicit KeptOverview(CPhysicalFile& ioFile);
-    ~KeptOverview();
-    KeptOverview(const KeptOverview&) = delete;
-    KeptOverview& operator=(const KeptOverview&) = delete;
-
-  private:
-    CPhysicalFile& mFile;
-  };
+  // Before a Prepare of a file opened again: the overview object set aside, without its audio file,
+  // before the old objects are disposed, and taken by Prepare in place of a new one. The undo steps made
+  // before the save name the overview's files in blocks that only this object finds again (its client
+  // ID), so that undoing still gives the overview back and clearing the history releases the files. When
+  // Prepare fails the object stays set aside, the file closed: the steps' disposal still reaches it
+  // (StepsOverview), and it goes with the file.
+  void SetOverviewAside();
+  // The overview object whose blocks the undo steps hold: the file's own, else the one set aside.
+  CAudioFileOverviewHD* StepsOverview() const { return mOverview != nullptr ? mOverview : mKeptOverview; }
 
   // Takes one reference on the file (the old one is released).
   void SetOrgFile(CFile* inFile);
@@ -352,7 +346,7 @@ protected:
   CFile* mOrgFile = nullptr;
   CBuffer* mSampleBuffer = nullptr;
   CAudioFileOverviewHD* mOverview = nullptr;
-  CAudioFileOverviewHD* mKeptOverview = nullptr;  // only inside a KeptOverview scope
+  CAudioFileOverviewHD* mKeptOverview = nullptr;  // set aside (SetOverviewAside) until the next Prepare
   CAudioFileHD* mInnerHandle = nullptr;
   UInt8 mHasSampleBuffer = 0;
   UInt8 mHasOverview = 0;

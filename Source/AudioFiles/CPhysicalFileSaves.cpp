@@ -266,7 +266,7 @@ SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced,
 
 SInt16 CPhysicalFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                                    CAudioFilePrms* inRawPrms) {
-  const KeptOverview kept(*this);
+  SetOverviewAside();
   return Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
 }
 

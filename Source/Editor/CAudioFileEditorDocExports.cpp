@@ -185,6 +185,26 @@ const SInt32 kFlagOne = 1;
 SInt32* FlagData(UInt8 inFlag) { return const_cast<SInt32*>(inFlag != 0 ? &kFlagOne : &kFlagZero); }
 UInt8 FlagOf(SInt32* inUserData) { return inUserData != nullptr && *inUserData != 0 ? 1 : 0; }
 
+// A file dialog of the class given that opens at the folder of the document's file, when it has one.
+// Null when it cannot be made.
+template <class Dialog>
+Dialog* NewDialogAtFilesFolder(CAudioFileEditorDoc& inDoc) {
+  auto* dialog = new (std::nothrow) Dialog();
+  if (dialog == nullptr) return nullptr;
+  FSRef file{}, folder{};
+  if (inDoc.GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
+    dialog->SetDefaultLocation(&folder);
+  return dialog;
+}
+
+// The save dialog of a new file made from the document: it opens at the file's folder and proposes the name
+// with the format's extension. Null when it cannot be made.
+CXAudioFileFactoryUtilities* NewFileSaveDialog(CAudioFileEditorDoc& inDoc, const CAudioFilePrms& inFormat,
+                                               CXString& ioName) {
+  CAudioFileFactory::AddExtension(&ioName, inFormat.GetAudioFileType(), nullptr);
+  return NewDialogAtFilesFolder<CXAudioFileFactoryUtilities>(inDoc);
+}
+
 }  // namespace
 
 // ---- Save as and save a copy ----
@@ -197,12 +217,8 @@ SInt32 CAudioFileEditorDoc::AskSaveAs(bool inThenExport) {
   Held<CAudioFilePrms> prms(mSample->GetAudioFilePrms());
   if (prms.ptr == nullptr) return err_NilPointer;
   CXString name = MutableName(GetDescriptor());
-  CAudioFileFactory::AddExtension(&name, prms.ptr->GetAudioFileType(), nullptr);
-  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
+  CXAudioFileFactoryUtilities* dialog = NewFileSaveDialog(*this, *prms.ptr, name);
   if (dialog == nullptr) return err_NilPointer;
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   // The flag rides with the dialog: the media export that asked for the save goes on from its answer.
   return dialog->AskPutFile(kSaveAsDialogKind, prms.ptr, name, GetFileType(), &CXAFFactoryDoSaveAs, GetWindow(),
                             static_cast<CXFileNavigationClient*>(this), FlagData(inThenExport ? 1 : 0), ClientName(),
@@ -310,19 +326,6 @@ SInt32 SaveSelectionCallback(CFURLRef inURL, bool inReplacing, CAudioFilePrms* i
   CAudioFileEditorDoc* doc = dynamic_cast<CAudioFileEditorDoc*>(inClient);
   if (doc == nullptr) return -1;
   return CAudioFileEditorDoc::ShowCallbackFailure(doc->DoSaveAudioSelectionAs(inURL, inReplacing, inPrms, SelectionOf(inUserData), 0));
-}
-
-// The save dialog of a new file made from the document: it opens at the file's folder and proposes the name
-// with the format's extension. Null when it cannot be made.
-CXAudioFileFactoryUtilities* NewFileSaveDialog(CAudioFileEditorDoc& inDoc, const CAudioFilePrms& inFormat,
-                                               CXString& ioName) {
-  CAudioFileFactory::AddExtension(&ioName, inFormat.GetAudioFileType(), nullptr);
-  auto* dialog = new (std::nothrow) CXAudioFileFactoryUtilities();
-  if (dialog == nullptr) return nullptr;
-  FSRef file{}, folder{};
-  if (inDoc.GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
-  return dialog;
 }
 
 }  // namespace
@@ -459,14 +462,11 @@ SInt32 CAudioFileEditorDoc::DoExportToFile(CAudioSelection* inSelection, CFStrin
   }
   CXString name = MutableName(CFStringCreateCopy(nullptr, inDefaultName != nullptr ? inDefaultName : CFSTR("Untitled")));
   if (inDefaultName == nullptr) CAudioFileFactory::AddExtension(&name, mSample->GetAudioFileType(), nullptr);
-  auto* dialog = new (std::nothrow) CXNavFileUtilities();
+  auto* dialog = NewDialogAtFilesFolder<CXNavFileUtilities>(*this);
   if (dialog == nullptr) {
     if (inSelection != nullptr) inSelection->Release(nullptr);
     return err_NilPointer;
   }
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   // The dialog owns itself from here: it releases the selection through the cancel callback, or the
   // export's second step does.
@@ -478,12 +478,9 @@ SInt32 CAudioFileEditorDoc::DoExportToFile(CAudioSelection* inSelection, CFStrin
 SInt32 CAudioFileEditorDoc::DoExportToFolder(CAudioSelection* inSelection, NavExportToFolderCallback inCallback) {
   if (inCallback == nullptr || mSample == nullptr) return err_NilPointer;
   MakeCurrent();
-  auto* dialog = new (std::nothrow) CXNavFileUtilities();
+  auto* dialog = NewDialogAtFilesFolder<CXNavFileUtilities>(*this);
   if (dialog == nullptr) return err_NilPointer;
   if (inSelection != nullptr) inSelection->AddRef(nullptr);
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   return ReleaseIfNotAsked(inSelection, dialog->AskChooseFolder(inCallback, nullptr, nullptr, GetWindow(),
                                                                 static_cast<CXFileNavigationClient*>(this),
@@ -565,11 +562,8 @@ SInt32 CAudioFileEditorDoc::DoExportRawData(CAudioSelection* inSelection) {
   prms.ptr->SetFileType('RAW ');
   CXString name = MutableName(GetDescriptor());
   CAudioFileFactory::AddExtension(&name, CFSTR(".raw"));
-  auto* dialog = new (std::nothrow) CXNavRawAudioFile();
+  auto* dialog = NewDialogAtFilesFolder<CXNavRawAudioFile>(*this);
   if (dialog == nullptr) return err_NilPointer;
-  FSRef file{}, folder{};
-  if (GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   dialog->SetCancelCallback(&CXNavReleaseAudioSelectionOnCancel);
   // The dialog's reference on the selection: released by the second step or the cancel callback.
   inSelection->AddRef(nullptr);
@@ -638,11 +632,8 @@ SInt32 MarkersFolderCallback(CFURLRef inFolder, CXFileNavigationClient* inClient
 
 SInt32 AskFolder(CAudioFileEditorDoc* inDoc, NavOpenCallback inCallback, UInt8 inFlag) {
   inDoc->MakeCurrent();
-  auto* dialog = new (std::nothrow) CXNavFileUtilities();
+  auto* dialog = NewDialogAtFilesFolder<CXNavFileUtilities>(*inDoc);
   if (dialog == nullptr) return err_NilPointer;
-  FSRef file{}, folder{};
-  if (inDoc->GetFileSpecifier(&file) == noErr && CXFileUtilities::FSRefGetParentFSRef(&file, &folder) == noErr)
-    dialog->SetDefaultLocation(&folder);
   return dialog->AskChooseFolder(inCallback, nullptr, nullptr, inDoc->GetWindow(),
                                  static_cast<CXFileNavigationClient*>(inDoc), FlagData(inFlag), nullptr, nullptr);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AudioFiles/CAppSpecificChunk.h"
@@ -464,6 +465,25 @@ void PrintTo(const OverviewSaveCase& inCase, std::ostream* outStream) { *outStre
 
 class OverviewSaveTest : public SaveTest, public ::testing::WithParamInterface<OverviewSaveCase> {
 protected:
+  // "take.wav" of the ramp opened with its overview, its physical file a client of the history.
+  void SetUp() override {
+    SaveTest::SetUp();
+    if (HasFatalFailure()) return;
+    mPath = Path("take.wav");
+    WriteWAVE(mPath, mOriginal);
+    mFile = Open(mPath, true, 7, 1);
+    ASSERT_NE(mFile, nullptr);
+    mPhysical = mFile->GetPhysicalFile();
+    ASSERT_TRUE(mPhysical->HasGraphicOverview());
+    ASSERT_EQ(mHistory.AddUndoRedoClient(mPhysical), noErr);
+  }
+  void TearDown() override {
+    if (mPhysical != nullptr) {
+      mHistory.DoCommand(kUndoRedoCmd_Clear, nullptr);
+      mHistory.RemoveUndoRedoClient(mPhysical);
+    }
+    SaveTest::TearDown();
+  }
   // A ramp whose level steps every 1000 frames, so that the overview's points follow the edits.
   static SInt32 Steps(UInt32 inChannel, UInt32 inFrame) {
     return (SInt32((inFrame * 13 + inChannel * 500) % 2000) - 1000) * SInt32(1 + (inFrame / 1000) % 9);
@@ -474,65 +494,69 @@ protected:
                ? StoredPoints(BytesOf(overview->GetOverviewFile()))
                : Points{};
   }
+  // The disk file the row's save writes: the file's own, or "saved.wav" for a save as.
+  std::string Saved() { return GetParam().saveAs ? Path("saved.wav") : mPath; }
+  // The row's save: its code.
+  SInt16 Save() {
+    if (!GetParam().saveAs) return mFile->DoSave(nullptr);
+    CAudioFilePrms* prms = mFile->GetAudioFilePrms();
+    URL url(Saved());
+    const SInt16 err = mFile->DoSaveAs(url.ref, prms, nullptr);
+    prms->Release(nullptr);
+    return err;
+  }
+  // What is left once the history and the file are gone: the overview file the factory keeps until it
+  // is disposed, and nothing else.
+  void ExpectNothingLeftOnceTheHistoryAndTheFileAreGone() {
+    ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
+    ASSERT_EQ(mHistory.RemoveUndoRedoClient(mPhysical), noErr);
+    mPhysical = nullptr;
+    mHandles.clear();
+    std::exchange(mFile, nullptr)->Release(nullptr);
+    EXPECT_EQ(OverviewFilesIn(TempFolder()), 1u);
+    EXPECT_TRUE(Leftovers().empty());
+  }
+
+  const Channels mOriginal = MakeChannels(2, 40000, Steps);
+  std::string mPath;
+  CAudioFile* mFile = nullptr;
+  CPhysicalFile* mPhysical = nullptr;
+  CUndoRedoManager mHistory;
 };
 
 TEST_P(OverviewSaveTest, UndoAndRedoGiveBackTheOverviewOfEachStateAndItsFilesLeaveWithTheHistory) {
-  const std::string path = Path("take.wav");
-  const Channels original = MakeChannels(2, 40000, Steps);
-  WriteWAVE(path, original);
-  CAudioFile* file = Open(path, true, 7, 1);
-  ASSERT_NE(file, nullptr);
-  CPhysicalFile* physical = file->GetPhysicalFile();
-  ASSERT_TRUE(physical->HasGraphicOverview());
-  CUndoRedoManager history;
-  ASSERT_EQ(history.AddUndoRedoClient(physical), noErr);
-  const Points before = PointsOf(physical);
-  CFile* beforeFile = physical->GetGraphicOverview()->GetOverviewFile();
+  const Points before = PointsOf(mPhysical);
+  CFile* beforeFile = mPhysical->GetGraphicOverview()->GetOverviewFile();
   ASSERT_FALSE(before.empty());
 
-  CutAsStep(history, file, 1000, 17000);
-  const Channels edited = WithoutFrames(original, 1000, 17000);
-  const Points cut = PointsOf(physical);
+  CutAsStep(mHistory, mFile, 1000, 17000);
+  const Channels edited = WithoutFrames(mOriginal, 1000, 17000);
+  const Points cut = PointsOf(mPhysical);
   ASSERT_NE(cut, before);
 
-  const std::string saved = GetParam().saveAs ? Path("saved.wav") : path;
-  if (GetParam().saveAs) {
-    CAudioFilePrms* prms = file->GetAudioFilePrms();
-    URL url(saved);
-    ASSERT_EQ(file->DoSaveAs(url.ref, prms, nullptr), noErr);
-    prms->Release(nullptr);
-  } else {
-    ASSERT_EQ(file->DoSave(nullptr), noErr);
-  }
-  EXPECT_EQ(OnDisk(saved), edited);
-  ASSERT_TRUE(physical->HasGraphicOverview());
-  EXPECT_EQ(PointsOf(physical), cut);
+  ASSERT_EQ(Save(), noErr);
+  EXPECT_EQ(OnDisk(Saved()), edited);
+  ASSERT_TRUE(mPhysical->HasGraphicOverview());
+  EXPECT_EQ(PointsOf(mPhysical), cut);
 
   // The step made before the save gives back its overview file, not a rebuild.
-  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
-  EXPECT_EQ(ReadAll(file), original);
-  EXPECT_EQ(physical->GetGraphicOverview()->GetOverviewFile(), beforeFile);
-  EXPECT_EQ(PointsOf(physical), before);
+  ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(mFile), mOriginal);
+  EXPECT_EQ(mPhysical->GetGraphicOverview()->GetOverviewFile(), beforeFile);
+  EXPECT_EQ(PointsOf(mPhysical), before);
   if (GetParam().saveAgainAfterUndo) {
     // The steps still show what they saw once this save has made the state before the cut the saved one.
-    ASSERT_EQ(file->DoSave(nullptr), noErr);
-    EXPECT_EQ(OnDisk(saved), original);
-    EXPECT_EQ(PointsOf(physical), before);
+    ASSERT_EQ(mFile->DoSave(nullptr), noErr);
+    EXPECT_EQ(OnDisk(Saved()), mOriginal);
+    EXPECT_EQ(PointsOf(mPhysical), before);
   }
-  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Redo, nullptr), noErr);
-  EXPECT_EQ(ReadAll(file), edited);
-  EXPECT_EQ(PointsOf(physical), cut);
-  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
-  EXPECT_EQ(PointsOf(physical), before);
+  ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(mFile), edited);
+  EXPECT_EQ(PointsOf(mPhysical), cut);
+  ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(PointsOf(mPhysical), before);
 
-  // What is left once the history and the file are gone: the overview file the factory keeps until it
-  // is disposed, and nothing else.
-  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
-  ASSERT_EQ(history.RemoveUndoRedoClient(physical), noErr);
-  mHandles.clear();
-  file->Release(nullptr);
-  EXPECT_EQ(OverviewFilesIn(TempFolder()), 1u);
-  EXPECT_TRUE(Leftovers().empty());
+  ExpectNothingLeftOnceTheHistoryAndTheFileAreGone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OverviewSaveTest,
@@ -540,6 +564,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, OverviewSaveTest,
                                            OverviewSaveCase{"save", false, false},
                                            OverviewSaveCase{"save as then save after an undo", true, true},
                                            OverviewSaveCase{"save then save after an undo", false, true}),
+                         [](const ::testing::TestParamInfo<OverviewSaveCase>& inInfo) {
+                           return CaseName(inInfo.param.name);
+                         });
+
+// The saved disk file cannot be opened again once the save has put it in place: the file is left
+// closed, an undo reports a failure instead of reading what is gone, and the overview files the steps
+// name still leave with the history.
+class OverviewReopenFaultTest : public OverviewSaveTest {};
+
+TEST_P(OverviewReopenFaultTest, UndoFailsCleanlyAndTheOverviewFilesStillLeaveWithTheHistory) {
+  CutAsStep(mHistory, mFile, 1000, 17000);
+  CutAsStep(mHistory, mFile, 0, 500);
+  const Channels edited = WithoutFrames(WithoutFrames(mOriginal, 1000, 17000), 0, 500);
+
+  FilesTesting::Fault fault;
+  fault.op = FilesTesting::Op::Open;
+  fault.pathPattern = Saved();
+  fault.nthCall = 0;
+  fault.error = EACCES;
+  FilesTesting::InjectFault(fault);
+  const SInt16 err = Save();
+  FilesTesting::ClearFaults();
+  EXPECT_NE(err, noErr);
+  EXPECT_EQ(OnDisk(Saved()), edited) << "the save itself went through";
+  EXPECT_FALSE(mPhysical->HasGraphicOverview());
+
+  // The redo state cannot be taken from a closed file: the question whether to go on, answered with
+  // going on (the file's own undo then fails) and with Cancel.
+  for (DialogItemIndex answer : {kAlertStdAlertOKButton, kAlertStdAlertCancelButton}) {
+    SCOPED_TRACE(answer);
+    TBTest::Alert(answer);
+    EXPECT_NE(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  }
+
+  ExpectNothingLeftOnceTheHistoryAndTheFileAreGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverviewReopenFaultTest,
+                         ::testing::Values(OverviewSaveCase{"save as", true, false},
+                                           OverviewSaveCase{"save", false, false}),
                          [](const ::testing::TestParamInfo<OverviewSaveCase>& inInfo) {
                            return CaseName(inInfo.param.name);
                          });

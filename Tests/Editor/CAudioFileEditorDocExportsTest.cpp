@@ -272,7 +272,7 @@ TEST_F(CAudioFileEditorDocExportsTest, TheExportQuestionComesOnlyForAPartOfTheFi
   }
 }
 
-TEST_F(CAudioFileEditorDocExportsTest, ACancelledDialogReleasesTheSelectionOnce) {
+TEST_F(CAudioFileEditorDocExportsTest, EachDialogOpensAtTheFilesFolderAndACancelReleasesTheSelectionOnce) {
   Select(100, 400);
   using Start = SInt32 (*)(CAudioFileEditorDoc&, CAudioSelection*);
   const std::pair<const char*, Start> exports[] = {
@@ -290,6 +290,8 @@ TEST_F(CAudioFileEditorDocExportsTest, ACancelledDialogReleasesTheSelectionOnce)
     TBTest::RunUntilIdle();
     EXPECT_EQ(TBTest::PendingNavAnswers(), 0u);
     EXPECT_EQ(selection->GetNumOfReferences(), 1);
+    ASSERT_FALSE(TBTest::NavLog().empty());
+    EXPECT_EQ(fs::path(TBTest::NavLog().back().location), fs::path(mSourcePath).parent_path()) << "the file's own folder";
     // A dialog that cannot be shown keeps no reference either.
     const bool folder = std::string(what) == "left and right";
     TBTest::FailNext(folder ? "NavCreateChooseFolderDialog" : "NavCreatePutFileDialog", memFullErr);

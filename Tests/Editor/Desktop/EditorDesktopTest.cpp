@@ -50,6 +50,7 @@
 #include "Editor/CXResamplingDLG.h"
 #include "Editor/CX_XPasteDLG.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ScrollingTestSupport.h"
 #include "SheetTestSupport.h"
@@ -66,14 +67,7 @@ int sArgc = 1;
 char sName[] = "EditorDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
-void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
-
-void RunFor(double inSeconds) {
-  EventLoopTimerRef quitter = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), inSeconds, 0, &Quit, nullptr, &quitter);
-  RunApplicationEventLoop();
-  RemoveEventLoopTimer(quitter);
-}
+using TBDesktopTest::RunFor;
 
 // <build>/Screenshots/<name>-<scheme>.png.
 std::string Shot(const std::string& inName) {
@@ -106,17 +100,19 @@ public:
   ControlKind GetKind() override { return ControlKind{'tXpD', 'tXpD'}; }
 };
 
-class EditorDesktopTest : public editor_test::SampleViewTest {
+// A fixture of the editor's suites on the desktop host, started before the fixture's own set-up.
+template <class Fixture>
+class OnTheDesktop : public Fixture {
 protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
     if (!TBIsStartedUp()) {
       ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
     }
-    SampleViewTest::SetUp();
+    Fixture::SetUp();
   }
   void TearDown() override {
-    if (std::getenv("DISPLAY") != nullptr) SampleViewTest::TearDown();
+    if (std::getenv("DISPLAY") != nullptr) Fixture::TearDown();
   }
 
   // A stereo file of two sines, 20000 frames at 44.1 kHz, in the sandbox.
@@ -126,8 +122,8 @@ protected:
       song[0][i] = SInt16(20000.0 * std::sin(2 * M_PI * 220.0 * double(i) / 44100.0));
       song[1][i] = SInt16(12000.0 * std::sin(2 * M_PI * 330.0 * double(i) / 44100.0));
     }
-    tph::test::WriteWAVE16(Path("song.wav"), song, 44100);
-    return tph::test::RefOf(Path("song.wav"));
+    tph::test::WriteWAVE16(this->Path("song.wav"), song, 44100);
+    return tph::test::RefOf(this->Path("song.wav"));
   }
 
   // The window's structure as the window system shows it, with any sheet shown on it drawn in its place
@@ -148,6 +144,11 @@ protected:
     return image;
   }
 };
+
+// The views, sheets and windows on a sample of their own.
+using EditorDesktopTest = OnTheDesktop<editor_test::SampleViewTest>;
+// Documents, with the bus, the driver router, the time poller and the clipboard the editor's suites share.
+using EditorDocumentDesktopTest = OnTheDesktop<editor_test::EditorDocTest>;
 
 TEST_F(EditorDesktopTest, TheWaveformViewWithRulersMarkersAndSelection) {
   for (const ScreenshotZoom& z : kScreenshotZooms) {
@@ -245,14 +246,7 @@ TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
 
 // A document opened on a file, as the window system shows its window: markers, a region, a selection and
 // the rulers; then after a cut and a paste, with its undo drawer open beside it.
-TEST_F(EditorDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
-  TBSetNibRoot("");
-  CXUndoRedoMgrWnd::InstallAsUndoDrawer();
-  CAudioManager bus;
-  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
-  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+TEST_F(EditorDocumentDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
   std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
   for (size_t i = 0; i < channels[0].size(); ++i) {
     const double t = double(i);
@@ -263,7 +257,7 @@ TEST_F(EditorDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
   FSRef file = tph::test::RefOf(Path("document.wav"));
   {
     CAudioFileEditorDoc doc;
-    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
     doc.Show();
     CAudioSample* sample = doc.GetAudioSample();
     for (UInt32 at : {5000u, 15000u, 45000u}) {
@@ -296,10 +290,6 @@ TEST_F(EditorDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
     EXPECT_TRUE(window.save(QString::fromStdString(Shot("EditorDocumentEditedDesktop")), "PNG"));
     EXPECT_NE(window, before) << "the cut and the paste are drawn";
   }
-  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
-  CTimePoller::DisposeTimePollerStaticInstance();
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-  editor_test::UseTestNibs();
 }
 
 TEST_F(EditorDesktopTest, EachSheetOnAnEditorSizedWindow) {
@@ -479,17 +469,11 @@ TEST_F(EditorDesktopTest, TheDrawersAndTheLoopWindow) {
 }
 
 // The editor document's window after Save As moved it to its new file, as the window system shows it.
-TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
-  CAudioManager bus;
-  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
-  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  TBSetNibRoot("");
-  CXUndoRedoMgrWnd::InstallAsUndoDrawer();
+TEST_F(EditorDocumentDesktopTest, TheEditorWindowAfterSaveAs) {
   FSRef file = SongFile();
   {
     CAudioFileEditorDoc doc;
-    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
     CFStringRef path = CFStringCreateWithCString(nullptr, Path("saved as.wav").c_str(), kCFStringEncodingUTF8);
     CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, path, kCFURLPOSIXPathStyle, false);
     CFRelease(path);
@@ -501,22 +485,15 @@ TEST_F(EditorDesktopTest, TheEditorWindowAfterSaveAs) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EditorWindowAfterSaveAsDesktop")), "PNG"));
   }
-  CTimePoller::DisposeTimePollerStaticInstance();
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
 }
 
 // The export question over a part of the file and the raw data dialog with its side panel, as the window
 // system shows them on a document's window; both cancelled, they leave nothing held.
-TEST_F(EditorDesktopTest, TheExportQuestionAndTheRawDataDialog) {
-  CAudioManager bus;
-  ASSERT_EQ(bus.Initialize(512, 0, nullptr), 0);
-  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  TBSetNibRoot("");
+TEST_F(EditorDocumentDesktopTest, TheExportQuestionAndTheRawDataDialog) {
   FSRef file = SongFile();
   {
     CAudioFileEditorDoc doc;
-    ASSERT_EQ(doc.Initialize(&file, &bus, 2, 0, nullptr), noErr);
+    ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
     doc.Show();
     RunFor(0.3);
 
@@ -535,8 +512,6 @@ TEST_F(EditorDesktopTest, TheExportQuestionAndTheRawDataDialog) {
     EXPECT_EQ(whole->GetNumOfReferences(), 1) << "the cancel released the dialog's reference";
     whole->Release(nullptr);
   }
-  CTimePoller::DisposeTimePollerStaticInstance();
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
 }
 
 }  // namespace

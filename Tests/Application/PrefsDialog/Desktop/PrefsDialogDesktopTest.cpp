@@ -16,7 +16,6 @@
 #include "Application/PrefsDialog/CXPreferencesDLG.h"
 #include "GUI/Toolkit/Decor/CXColorSwatchControl.h"
 #include "PrefRecordSupport.h"
-#include "Toolbox/CarbonEvents.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
@@ -32,17 +31,6 @@ std::string Shot(const std::string& inName) {
   const char* scheme = std::getenv("TB_COLOR_SCHEME");
   const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
   return std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + suffix + ".png";
-}
-
-struct Grab {
-  std::string path;
-  bool saved = false;
-};
-
-// From a timer inside the dialog's loop: the dialog in front, grabbed and cancelled.
-void GrabAndCancel(EventLoopTimerRef, void* ioGrab) {
-  auto* grab = static_cast<Grab*>(ioGrab);
-  grab->saved = TBDesktopTest::SaveAndCancelModalDialog(grab->path);
 }
 
 class PrefsDialogDesktopTest : public PrefRecordTest {};
@@ -81,24 +69,20 @@ TEST_F(PrefsDialogDesktopTest, TheSixTabsTheFolderSheetAndTheColourPicker) {
     auto* pane = dynamic_cast<CXGeneralTphPrefGUI*>(
         CXView::GetXViewRef(dialog.FindControlByID(kCXGeneralTphPrefSignature, 6001)));
     ASSERT_NE(pane, nullptr);
-    Grab sheet{Shot("PreferencesFolderSheetDesktop")};
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, &GrabAndCancel, &sheet, &timer);
-    EXPECT_EQ(pane->ListenToMessageFromController(1301, nullptr), 0);
-    TBDesktopTest::RunFor(1.0);
-    RemoveEventLoopTimer(timer);
-    EXPECT_TRUE(sheet.saved);
+    EXPECT_TRUE(TBDesktopTest::ShootWhile(
+        Shot("PreferencesFolderSheetDesktop"),
+        [&] {
+          EXPECT_EQ(pane->ListenToMessageFromController(1301, nullptr), 0);
+          TBDesktopTest::RunFor(1.0);
+        },
+        0.5));
     // The colour picker as the waveform colour's swatch opens it.
     dialog.GetTabHandler()->SetValue(2);
     dialog.GetTabHandler()->SelectItemOfTabControl();
     TBDesktopTest::RunFor(0.2);
     auto* swatch = dynamic_cast<CXColorSwatchControl*>(CXView::GetXViewRef(dialog.FindControlByID('cxSW', 2520)));
     ASSERT_NE(swatch, nullptr);
-    Grab picker{Shot("PreferencesColorPickerDesktop")};
-    InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, &GrabAndCancel, &picker, &timer);
-    swatch->EndTracking(1, 1, 0);
-    RemoveEventLoopTimer(timer);
-    EXPECT_TRUE(picker.saved);
+    EXPECT_TRUE(TBDesktopTest::ShootWhile(Shot("PreferencesColorPickerDesktop"), [&] { swatch->EndTracking(1, 1, 0); }, 0.5));
     dialog.Hide();
   }
   TBShutDown();

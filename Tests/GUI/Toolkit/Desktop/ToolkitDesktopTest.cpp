@@ -35,8 +35,6 @@ int sArgc = 1;
 char sName[] = "ToolkitDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
-void Quit(EventLoopTimerRef, void*) { QuitApplicationEventLoop(); }
-
 // <build>/Screenshots/<name>-<scheme>.png, the folder made when this suite runs first.
 std::string Shot(const char* inName) {
   const char* scheme = std::getenv("TB_COLOR_SCHEME");
@@ -47,12 +45,7 @@ std::string Shot(const char* inName) {
   return folder + inName + "-" + suffix + ".png";
 }
 
-void RunFor(double inSeconds) {
-  EventLoopTimerRef quitter = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), inSeconds, 0, &Quit, nullptr, &quitter);
-  RunApplicationEventLoop();
-  RemoveEventLoopTimer(quitter);
-}
+using TBDesktopTest::RunFor;
 
 // A menu shown open as the desktop draws it, with its marks and icons.
 void ShootMenu(MenuRef inMenu, const char* inName) {
@@ -64,7 +57,8 @@ void ShootMenu(MenuRef inMenu, const char* inName) {
   menu->hide();
 }
 
-// The input dialog shown by its modal loop, grabbed and cancelled from a timer inside it.
+// The input dialog in front, grabbed and cancelled as its Cancel button would, from a timer inside its
+// modal loop: the toolbox's own dialogs end their loop on the command, not on the window system's close.
 void ShootDialog(EventLoopTimerRef, void* inName) {
   WindowRef front = GetUserFocusWindow();
   if (QWidget* structure = platform::toolbox::TBWindowStructure(front)) {
@@ -77,6 +71,15 @@ void ShootDialog(EventLoopTimerRef, void* inName) {
   SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command);
   SendEventToEventTarget(event, GetWindowEventTarget(front));
   ReleaseEvent(event);
+}
+
+// Runs the call with ShootDialog set 0.3 s into the modal loop the call opens.
+template <class Run>
+void ShootDialogWhile(char* inName, Run&& inRun) {
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, inName, &timer);
+  inRun();
+  RemoveEventLoopTimer(timer);
 }
 
 void ShootMenusAndDialogs() {
@@ -98,28 +101,27 @@ void ShootMenusAndDialogs() {
   window.Hide();
 
   TBSetNibRoot("");  // the input dialogs are the bundle's
-  EventLoopTimerRef timer = nullptr;
   static char sText[] = "TextInputDLGDesktop";
   static char sTime[] = "TimeInputDLGDesktop";
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sText, &timer);
-  CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, CFSTR("Region 1"));
-  EXPECT_EQ(CXTextInputDLG::ExecuteDialog(text, CGPoint{100, 100}, -1), 0);
-  CFRelease(text);
-  RemoveEventLoopTimer(timer);
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sTime, &timer);
-  SInt32 value = 3723004;
-  EXPECT_EQ(CXTimeTextInputDLG::ExecuteDialog(value, CGPoint{100, 100}), 0);
-  RemoveEventLoopTimer(timer);
   static char sInteger[] = "IntegerInputDLGDesktop";
   static char sFloating[] = "FloatingInputDLGDesktop";
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sInteger, &timer);
-  SInt32 count = 440;
-  EXPECT_EQ(CXIntegerNumericalTextInputDLG::ExecuteDialog(count, CGPoint{100, 100}), 0);
-  RemoveEventLoopTimer(timer);
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootDialog, sFloating, &timer);
-  double level = -6.02;
-  EXPECT_EQ(CXFloatingNumericalTextInputDLG::ExecuteDialog(level, CGPoint{100, 100}), 0);
-  RemoveEventLoopTimer(timer);
+  ShootDialogWhile(sText, [] {
+    CFMutableStringRef text = CFStringCreateMutableCopy(nullptr, 0, CFSTR("Region 1"));
+    EXPECT_EQ(CXTextInputDLG::ExecuteDialog(text, CGPoint{100, 100}, -1), 0);
+    CFRelease(text);
+  });
+  ShootDialogWhile(sTime, [] {
+    SInt32 value = 3723004;
+    EXPECT_EQ(CXTimeTextInputDLG::ExecuteDialog(value, CGPoint{100, 100}), 0);
+  });
+  ShootDialogWhile(sInteger, [] {
+    SInt32 count = 440;
+    EXPECT_EQ(CXIntegerNumericalTextInputDLG::ExecuteDialog(count, CGPoint{100, 100}), 0);
+  });
+  ShootDialogWhile(sFloating, [] {
+    double level = -6.02;
+    EXPECT_EQ(CXFloatingNumericalTextInputDLG::ExecuteDialog(level, CGPoint{100, 100}), 0);
+  });
 }
 
 // The text views and numeric fields in the desktop's font and style, with the application's text styles.
@@ -191,20 +193,12 @@ void ShootDecorAndSheet() {
 
 // The desktop's colour picker as the swatch's click opens it (GetColor), grabbed and cancelled from a timer inside its own loop:
 // the colour stays as it was.
-void ShootColorPicker(EventLoopTimerRef, void* ioShot) {
-  *static_cast<bool*>(ioShot) = TBDesktopTest::SaveAndCancelModalDialog(Shot("ToolkitColorPickerDesktop"));
-}
-
 void ShootColorPickerDialog() {
-  bool shot = false;
-  EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootColorPicker, &shot, &timer);
   const RGBColor initial{15045, 24225, 23460};
   RGBColor chosen{1, 2, 3};
   static const unsigned char kPrompt[] = "\x0F" "Choose a Colour";
-  EXPECT_FALSE(GetColor(Point{100, 100}, kPrompt, &initial, &chosen));
-  RemoveEventLoopTimer(timer);
-  EXPECT_TRUE(shot);
+  EXPECT_TRUE(TBDesktopTest::ShootWhile(Shot("ToolkitColorPickerDesktop"),
+                                        [&] { EXPECT_FALSE(GetColor(Point{100, 100}, kPrompt, &initial, &chosen)); }));
   EXPECT_EQ(chosen.red, 1);  // a cancelled picker sets nothing
 }
 
@@ -245,10 +239,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   ASSERT_NE(gallery.window->GetWindowRef(), nullptr);
   ASSERT_NE(gallery.grid, nullptr);
   gallery.window->Show();
-  EventLoopTimerRef quitter = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &Quit, nullptr, &quitter);
-  RunApplicationEventLoop();
-  RemoveEventLoopTimer(quitter);
+  RunFor(0.3);
   QWidget* structure = platform::toolbox::TBWindowStructure(gallery.window->GetWindowRef());
   ASSERT_NE(structure, nullptr);
   const QImage shot = structure->grab().toImage();
@@ -265,9 +256,7 @@ TEST(ToolkitDesktopScreenshots, TheViewGalleryOnTheWindowSystem) {
   ASSERT_NE(pictures.scroller, nullptr);
   ASSERT_NE(pictures.image, nullptr);
   pictures.scrollerWindow->Show();
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &Quit, nullptr, &quitter);
-  RunApplicationEventLoop();
-  RemoveEventLoopTimer(quitter);
+  RunFor(0.3);
   QWidget* scrollerStructure = platform::toolbox::TBWindowStructure(pictures.scrollerWindow->GetWindowRef());
   ASSERT_NE(scrollerStructure, nullptr);
   EXPECT_TRUE(scrollerStructure->grab().toImage().save(QString::fromStdString(Shot("ToolkitScrollerDesktop")), "PNG"));

@@ -36,10 +36,10 @@ void ShootModal(EventLoopTimerRef, void* ioShot) {
 
 }  // namespace
 
-bool ShootWhile(const std::string& inPath, const std::function<void()>& inRun) {
+bool ShootWhile(const std::string& inPath, const std::function<void()>& inRun, double inAfterSeconds) {
   ModalShot shot{inPath};
   EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, &ShootModal, &shot, &timer);
+  InstallEventLoopTimer(GetMainEventLoop(), inAfterSeconds, 0, &ShootModal, &shot, &timer);
   inRun();
   RemoveEventLoopTimer(timer);
   return shot.saved;

@@ -29,8 +29,9 @@ bool SaveWindowWithOpenControlMenu(WindowRef inWindow, ControlRef inControl, con
 // cancelled as Escape would: for a timer that fires inside the dialog's own loop. False when none is up
 // (nothing is cancelled then) or the file cannot be written (the dialog is still cancelled).
 bool SaveAndCancelModalDialog(const std::string& inPath);
-// Runs the call with a timer that fires 0.3 s into the modal loop it opens and there grabs and cancels the
-// dialog in front (SaveAndCancelModalDialog). True when a dialog was up and its picture saved.
-bool ShootWhile(const std::string& inPath, const std::function<void()>& inRun);
+// Runs the call with a timer that fires that long (0.3 s) into the modal loop it opens, or into a loop it
+// runs, and there grabs and cancels the dialog in front (SaveAndCancelModalDialog). True when a dialog
+// was up and its picture saved.
+bool ShootWhile(const std::string& inPath, const std::function<void()>& inRun, double inAfterSeconds = 0.3);
 
 }  // namespace TBDesktopTest
