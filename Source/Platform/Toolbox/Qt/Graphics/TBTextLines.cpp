@@ -109,7 +109,9 @@ void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText)
   }
 }
 
-TBShapedLine::TBShapedLine(QPainter& p, const QString& inText) {
+TBShapedLine::TBShapedLine(QPainter& p, const QString& inText) : TBShapedLine(p, p.font(), inText) {}
+
+TBShapedLine::TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText) {
   if (!Keepable(p, inText)) return;
   mShaped = true;
   mKept = KeptLineOf(p, inText);
@@ -117,7 +119,7 @@ TBShapedLine::TBShapedLine(QPainter& p, const QString& inText) {
     mAdvance = mKept->advance;
     return;
   }
-  mLayout.emplace(inText, p.font());
+  mLayout.emplace(inText, inFont == p.font() ? inFont : p.font());
   if (const QTextLine line = LayOut(p, *mLayout); line.isValid()) mAdvance = line.horizontalAdvance();
 }
 

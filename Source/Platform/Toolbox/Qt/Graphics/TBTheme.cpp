@@ -171,7 +171,7 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   std::optional<TBShapedLine> shaped;
   if (!line.isEmpty() && (flushed || cuts)) {
     if (p.font() != font.font) p.setFont(font.font);
-    shaped.emplace(p, line);
+    shaped.emplace(p, font.font, line);
   }
   if (shaped.has_value() && !shaped->IsShaped()) shaped.reset();
   bool truncated = false;
