@@ -2,16 +2,19 @@
 // regions (1611 rows). First one poll of the playing position as the 30 Hz time poll makes it: the player's
 // command 144 with the next frame, which the drawer answers by redrawing the time cell of row 2 only, and that
 // cell drawn through the table's paint event; beside it, in the same run, QPainter filling that one cell and
-// drawing its text (the goal: at most 2 times). Then building the drawer's table from the player (its rows
-// found, sorted and referenced as it binds) beside filling an outline table of the same geometry with the same
-// rows directly (the goal: at most 1.5 times). After the runs a table gives both ratios.
-// --benchmark_repetitions=N steadies them on a busy machine.
+// drawing its text (the goal: at most 2 times), and for comparison QPainter drawing in that cell the clock
+// text that the drawer's cell shows. Then building the drawer's table from the player (its rows found, sorted
+// and referenced as it binds) beside filling an outline table of the same geometry with the same rows directly
+// (the goal: at most 1.5 times). After the runs a table gives the ratios. --benchmark_repetitions=N steadies
+// them on a busy machine.
 //
 // A release build measured 3.0 to 3.3 for the poll (24 us against 7 to 8 us: half of the poll was the theme's
 // text box, which shaped the text to measure, to cut and to draw it; 2.8 since it measures once and cuts only
 // a line too wide; the lines drawn again are kept shaped now, which does not reach this cell, whose text is
-// new at every poll: 2.66 to 2.96 under a load of about 10) and 1.44 to 1.50 for the build (1.15 to 1.22 ms
-// against 0.80 to 0.84 ms).
+// new at every poll: 2.66 to 2.96 under a load of about 10; shaped once for the measure and the drawing in
+// a layout of the painter's font, 2.91 against 2.98 side by side; in the theme's font, which keeps its font
+// engine, 2.79 against 2.99; the clock text formatted without a format string, 2.68 against 2.85) and 1.44
+// to 1.50 for the build (1.15 to 1.22 ms against 0.80 to 0.84 ms).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetricsF>
@@ -45,7 +48,8 @@ namespace {
 
 constexpr UInt32 kMarkers = 1000;
 constexpr UInt32 kRegions = 200;
-constexpr UInt32 kFrames = 44100 * 60;
+constexpr UInt32 kRate = 44100;
+constexpr UInt32 kFrames = kRate * 60;
 
 
 // An outline table of the drawer's geometry whose rows a caller inserts itself.
@@ -95,7 +99,7 @@ const char* MakeScene() {
   scene.folder = tph::bench::MakeBenchFolder("EditorDrawersBench");
   if (scene.folder.empty() || !tph::bench::MakeFactoryIn(scene.folder)) return "the audio file factory";
   const std::string path = scene.folder + "/minute.wav";
-  if (!tph::bench::WriteToneWAVE(path, 44100, kFrames)) return "the file";
+  if (!tph::bench::WriteToneWAVE(path, kRate, kFrames)) return "the file";
   FSRef ref;
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return "the file's ref";
   scene.player = std::make_unique<CAudioSample>();
@@ -148,7 +152,8 @@ void DrawerPoll(benchmark::State& state) {
   }
 }
 
-void QPainterCell(benchmark::State& state) {
+// QPainter filling the cell and drawing the text that inText makes of the frame.
+void PaintCell(benchmark::State& state, QString (*inText)(UInt32 inFrame)) {
   static QImage sImage(260, 300, QImage::Format_ARGB32_Premultiplied);
   const QFont& font = platform::toolbox::QtThemeFont(kThemeMiniSystemFont);
   const QFontMetricsF metrics(font);
@@ -161,11 +166,25 @@ void QPainterCell(benchmark::State& state) {
     painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), QColor(0x75, 0x75, 0x75));
     painter.setFont(font);
     painter.setPen(QColor(0x07, 0x07, 0x07));
-    const QString text = QString::number(frame);
+    const QString text = inText(frame);
     painter.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideMiddle, cell.width()));
     painter.end();
     benchmark::DoNotOptimize(sImage.constBits());
   }
+}
+
+void QPainterCell(benchmark::State& state) {
+  PaintCell(state, [](UInt32 inFrame) { return QString::number(inFrame); });
+}
+
+// The same cell with the text the drawer's cell shows in the clock mode it is in: the playing position as
+// hours, minutes, seconds and milliseconds, twelve characters where the frame count has at most seven.
+void QPainterCellClock(benchmark::State& state) {
+  PaintCell(state, [](UInt32 inFrame) {
+    const UInt64 ms = UInt64(inFrame) * 1000 / kRate;
+    return QString::asprintf("%02d:%02d:%02d:%03d", int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60),
+                             int(ms % 1000));
+  });
 }
 
 void DrawerBuild(benchmark::State& state) {
@@ -223,6 +242,7 @@ int main(int argc, char** argv) {
   if (const char* missing = MakeScene(); missing == nullptr) {
     benchmark::RegisterBenchmark("DrawerPoll", DrawerPoll)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("QPainterCell", QPainterCell)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("QPainterCellClock", QPainterCellClock)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("DrawerBuild", DrawerBuild)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OutlineFill", OutlineFill)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
@@ -230,6 +250,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\none poll's redraw by the drawer / the cell by QPainter (goal: at most 2)\n");
     if (const double ratio = reporter.Ratio("DrawerPoll", "QPainterCell"); ratio > 0) std::printf("  %.2f\n", ratio);
+    std::printf("  the same against QPainter drawing the clock text the cell shows: ");
+    if (const double ratio = reporter.Ratio("DrawerPoll", "QPainterCellClock"); ratio > 0) std::printf("%.2f", ratio);
+    std::printf("\n");
     std::printf("the drawer's table built / the outline filled directly (goal: at most 1.5)\n");
     if (const double ratio = reporter.Ratio("DrawerBuild", "OutlineFill"); ratio > 0) std::printf("  %.2f\n", ratio);
     benchmark::Shutdown();

@@ -15,7 +15,8 @@ TEST(CClockStr255, FormatsMilliseconds) {
     const char* text;
   };
   for (const Case& c : {Case{3723004, "01:02:03:004"}, Case{-5, "00:00:00:000"}, Case{0, "00:00:00:000"},
-                        Case{360000000, "100:00:00:00"}}) {
+                        Case{360000000, "100:00:00:00"}, Case{59999, "00:00:59:999"},
+                        Case{0x7FFFFFFF, "596:31:23:64"}}) {
     CClockStr255 clock(c.ms);
     EXPECT_EQ(Text(clock), c.text) << c.ms;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -23,6 +24,7 @@ namespace {
 
 using platform::toolbox::DrawTextLine;
 using platform::toolbox::KeptTextLine;
+using platform::toolbox::TBShapedLine;
 
 QImage Drawn(const std::function<void(QPainter&)>& inDraw, qreal inRatio = 1) {
   QImage image(int(320 * inRatio), int(48 * inRatio), QImage::Format_ARGB32_Premultiplied);
@@ -92,6 +94,27 @@ TEST(TextLines, ALineDrawnAgainIsThePaintersOwnLinePixelForPixelAndKeptOnlyWhere
       c.setup.Apply(p);
       EXPECT_EQ(KeptTextLine(p, text) != nullptr, c.kept);
     });
+    // A line measured before it is drawn, shaped once for both: new at its first sight, kept later.
+    const QString measured = text + QStringLiteral(" 25");
+    const QImage measuredReference = Drawn([&](QPainter& p) {
+      c.setup.Apply(p);
+      p.drawText(c.baseline, measured);
+    });
+    for (const char* sight : {"first measured", "second measured", "third measured"}) {
+      SCOPED_TRACE(sight);
+      const QImage shaped = Drawn([&](QPainter& p) {
+        c.setup.Apply(p);
+        const TBShapedLine line(p, measured);
+        EXPECT_EQ(line.IsShaped(), c.kept);
+        if (line.IsShaped()) {
+          EXPECT_EQ(line.Advance(), QFontMetricsF(p.font()).horizontalAdvance(measured));
+        }
+        line.Draw(p, c.baseline);
+      });
+      if (c.kept) {
+        EXPECT_TRUE(shaped == measuredReference);
+      }
+    }
     // On a device of twice the resolution the line kept above is not the one drawn.
     const QImage dense = Drawn(
         [&](QPainter& p) {
@@ -144,21 +167,38 @@ TEST(TextLines, ThemeTextBoxesDrawnAgainKeepTheirPlaceInEveryFlushAndWidth) {
       CFRelease(text);
     }
   }
-  // The one-line box of the HITheme, centred as the drawers centre their times.
-  for (const char* line : {"12:00:01.500", "1470"}) {
-    SCOPED_TRACE(line);
-    const CFStringRef text = CFStringCreateWithCString(nullptr, line, kCFStringEncodingUTF8);
-    const auto draw = [&](CGContextRef inContext) {
-      HIThemeTextInfo info{kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeMiniSystemFont,
-                           kHIThemeTextHorizontalFlushCenter, kHIThemeTextVerticalFlushCenter, 0,
-                           kHIThemeTextTruncationMiddle, 1, false};
+  // The one-line box of the HITheme as the drawers and readouts draw their times and names: where the
+  // painter's own layout places the line in the box, cut in the middle to fit, at every sight.
+  const QFont& mini = platform::toolbox::QtThemeFont(kThemeMiniSystemFont);
+  const struct {
+    HIThemeTextHorizontalFlush flush;
+    Qt::Alignment alignment;
+  } flushes[] = {{kHIThemeTextHorizontalFlushLeft, Qt::AlignLeft},
+                 {kHIThemeTextHorizontalFlushCenter, Qt::AlignHCenter},
+                 {kHIThemeTextHorizontalFlushRight, Qt::AlignRight}};
+  for (const char* line : {"12:00:01.500", "1470", "00:00:05:473 and far too long a name for its box"}) {
+    for (const auto& flush : flushes) {
+      SCOPED_TRACE(std::string(line) + ", flush " + std::to_string(flush.flush));
       const HIRect box = CGRectMake(101, 16, 63, 16);
-      EXPECT_EQ(HIThemeDrawTextBox(text, &box, &info, inContext, kHIThemeOrientationNormal), noErr);
-    };
-    const QImage first = InContext(draw);
-    EXPECT_TRUE(InContext(draw) == first);
-    EXPECT_TRUE(InContext(draw) == first);
-    CFRelease(text);
+      const QImage reference = Drawn([&](QPainter& p) {
+        p.setFont(mini);
+        p.setPen(QColor::fromRgbF(0.03f, 0.03f, 0.03f));
+        const QRectF rect(box.origin.x, box.origin.y, box.size.width, box.size.height);
+        p.drawText(rect, int(flush.alignment | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextDontClip,
+                   QFontMetricsF(mini).elidedText(QString::fromUtf8(line), Qt::ElideMiddle, rect.width()));
+      });
+      const CFStringRef text = CFStringCreateWithCString(nullptr, line, kCFStringEncodingUTF8);
+      const auto draw = [&](CGContextRef inContext) {
+        HIThemeTextInfo info{kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeMiniSystemFont, flush.flush,
+                             kHIThemeTextVerticalFlushCenter, 0, kHIThemeTextTruncationMiddle, 1, false};
+        EXPECT_EQ(HIThemeDrawTextBox(text, &box, &info, inContext, kHIThemeOrientationNormal), noErr);
+      };
+      for (const char* sight : {"first", "second", "third"}) {
+        SCOPED_TRACE(sight);
+        EXPECT_TRUE(InContext(draw) == reference);
+      }
+      CFRelease(text);
+    }
   }
 }
 

@@ -42,27 +42,34 @@ bool Keepable(const QPainter& p, const QString& inText) {
   return true;
 }
 
-void Shape(QPainter& p, const QString& inText, TBKeptLine& outLine) {
-  QTextLayout layout(inText, p.font(), p.device());
+// The layout's text in one line from x 0, whatever its direction, shaped as the painter's drawText shapes
+// it: in the painter's font, which is resolved for the painter's device already (a layout given the device
+// as well resolves the font again, which costs about as much as the shaping).
+QTextLine LayOut(QPainter& p, QTextLayout& ioLayout) {
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setTextDirection(p.layoutDirection());
   option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
+  ioLayout.setTextOption(option);
+  ioLayout.setCacheEnabled(true);
+  ioLayout.beginLayout();
+  QTextLine line = ioLayout.createLine();
   if (line.isValid()) line.setLineWidth(1e6);
-  layout.endLayout();
+  ioLayout.endLayout();
+  return line;
+}
+
+void Shape(QPainter& p, const QString& inText, TBKeptLine& outLine) {
+  QTextLayout layout(inText, p.font());
+  const QTextLine line = LayOut(p, layout);
   if (!line.isValid()) return;
   outLine.advance = line.horizontalAdvance();
   outLine.ascent = line.ascent();
   outLine.runs = line.glyphRuns();
 }
 
-}  // namespace
-
-const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText) {
-  if (!Keepable(p, inText)) return nullptr;
+// The kept line of a keepable text (see KeptTextLine).
+const TBKeptLine* KeptLineOf(QPainter& p, const QString& inText) {
   static auto* sKept = new KeptLines;
   const UInt32 generation = FontGeneration();
   if (sKept->generation != generation || sKept->lines.size() >= kMostLines) {
@@ -84,6 +91,12 @@ const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText) {
   return &found->line;
 }
 
+}  // namespace
+
+const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText) {
+  return Keepable(p, inText) ? KeptLineOf(p, inText) : nullptr;
+}
+
 void DrawKeptLine(QPainter& p, const QPointF& inOrigin, const TBKeptLine& inLine) {
   for (const QGlyphRun& run : inLine.runs) p.drawGlyphRun(inOrigin, run);
 }
@@ -93,6 +106,29 @@ void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText)
     DrawKeptLine(p, QPointF(inBaseline.x(), inBaseline.y() - line->ascent), *line);
   } else {
     p.drawText(inBaseline, inText);
+  }
+}
+
+TBShapedLine::TBShapedLine(QPainter& p, const QString& inText) : TBShapedLine(p, p.font(), inText) {}
+
+TBShapedLine::TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText) {
+  if (!Keepable(p, inText)) return;
+  mShaped = true;
+  mKept = KeptLineOf(p, inText);
+  if (mKept != nullptr) {
+    mAdvance = mKept->advance;
+    return;
+  }
+  mLayout.emplace(inText, inFont == p.font() ? inFont : p.font());
+  if (const QTextLine line = LayOut(p, *mLayout); line.isValid()) mAdvance = line.horizontalAdvance();
+}
+
+void TBShapedLine::Draw(QPainter& p, const QPointF& inBaseline) const {
+  if (mKept != nullptr) {
+    DrawKeptLine(p, QPointF(inBaseline.x(), inBaseline.y() - mKept->ascent), *mKept);
+  } else if (mLayout.has_value() && mLayout->lineCount() == 1) {
+    const QTextLine line = mLayout->lineAt(0);
+    line.draw(&p, QPointF(inBaseline.x(), inBaseline.y() - line.ascent()));
   }
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QTextLayout>
+#include <optional>
 
 class QPainter;
 
@@ -30,5 +32,31 @@ void DrawKeptLine(QPainter& p, const QPointF& inOrigin, const TBKeptLine& inLine
 
 // QPainter::drawText(inBaseline, inText), from the kept line when there is one.
 void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText);
+
+// A line to be measured before it is drawn (centred, flushed right, cut to a width), shaped once in the
+// painter's font for both: the kept line when there is one, else laid out for this drawing (a text new at
+// every poll, a playing clock's, is not shaped once to be measured and again to be drawn). Texts that are
+// not kept (see KeptTextLine) are not shaped here: IsShaped is false and the caller measures and draws
+// them as they come.
+class TBShapedLine {
+public:
+  TBShapedLine(QPainter& p, const QString& inText);
+  // The same, laid out in inFont when it is equal to the painter's font: a font the caller keeps between
+  // drawings keeps its font engine, which the font of each new painter looks up again.
+  TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText);
+  TBShapedLine(const TBShapedLine&) = delete;
+  TBShapedLine& operator=(const TBShapedLine&) = delete;
+  bool IsShaped() const { return mShaped; }
+  // What QFontMetricsF(p.font()).horizontalAdvance(inText) gives.
+  qreal Advance() const { return mAdvance; }
+  // What p.drawText(inBaseline, inText) draws, in the painter's pen.
+  void Draw(QPainter& p, const QPointF& inBaseline) const;
+
+private:
+  bool mShaped = false;
+  qreal mAdvance = 0;
+  const TBKeptLine* mKept = nullptr;
+  std::optional<QTextLayout> mLayout;  // a line seen for the first time
+};
 
 }  // namespace platform::toolbox

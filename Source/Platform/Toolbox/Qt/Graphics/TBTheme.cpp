@@ -8,6 +8,7 @@
 #include <QStyleOption>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -80,22 +81,38 @@ qreal AdvanceOf(ThemeFontID inFontID, const FontEntry& inFont, const QString& in
   return advance;
 }
 
-// The line as it fits inWidth: cut with an ellipsis at the truncation's place when it is wider (the width
-// compared on the 1/64-pixel grid of the font metrics, as their eliding compares it); its advance when it
-// had to be measured, else -1.
-QString Fitted(ThemeFontID inFontID, const FontEntry& inFont, const QString& inText,
-               HIThemeTextTruncation inTruncation, qreal inWidth, qreal* outAdvance, bool* outTruncated) {
+// The grid of the font metrics' widths: a line fits a width when its advance is no wider on the 1/64-pixel
+// grid, as their eliding compares it.
+qreal OnGrid(qreal inWidth) { return std::round(inWidth * 64) / 64; }
+
+// The line of advance inAdvance as it fits inWidth: cut with an ellipsis at the truncation's place when it
+// is wider; its advance, measured again when it was cut.
+QString FittedLine(ThemeFontID inFontID, const FontEntry& inFont, const QString& inText, qreal inAdvance,
+                   HIThemeTextTruncation inTruncation, qreal inWidth, qreal* outAdvance, bool* outTruncated) {
   *outTruncated = false;
-  *outAdvance = -1;
-  if (inTruncation == kHIThemeTextTruncationNone || inWidth <= 0) return inText;
-  *outAdvance = AdvanceOf(inFontID, inFont, inText);
-  if (*outAdvance <= std::round(inWidth * 64) / 64) return inText;
+  *outAdvance = inAdvance;
+  if (inAdvance <= OnGrid(inWidth)) return inText;
   const QString cut = inFont.metrics.elidedText(
       inText, inTruncation == kHIThemeTextTruncationMiddle ? Qt::ElideMiddle : Qt::ElideRight, inWidth);
   if (cut == inText) return cut;
   *outTruncated = true;
   *outAdvance = AdvanceOf(inFontID, inFont, cut);
   return cut;
+}
+
+// Whether a box of inWidth cuts its line to fit.
+bool Cuts(HIThemeTextTruncation inTruncation, qreal inWidth) {
+  return inTruncation != kHIThemeTextTruncationNone && inWidth > 0;
+}
+
+// The line as it fits inWidth (see FittedLine); its advance when it had to be measured, else -1.
+QString Fitted(ThemeFontID inFontID, const FontEntry& inFont, const QString& inText,
+               HIThemeTextTruncation inTruncation, qreal inWidth, qreal* outAdvance, bool* outTruncated) {
+  *outTruncated = false;
+  *outAdvance = -1;
+  if (!Cuts(inTruncation, inWidth)) return inText;
+  return FittedLine(inFontID, inFont, inText, AdvanceOf(inFontID, inFont, inText), inTruncation, inWidth, outAdvance,
+                    outTruncated);
 }
 
 QColor PaletteColour(QPalette::ColorRole inRole) { return QApplication::palette().color(inRole); }
@@ -144,14 +161,34 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   }
   const HIRect box = CGRectStandardize(*inBounds);
   const FontEntry& font = EntryOf(ioTextInfo->fontID);
+  const QString line = OneLine(static_cast<CFStringRef>(inString));
+  const bool flushed = ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ||
+                       ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushRight;
+  const bool cuts = Cuts(ioTextInfo->truncationPosition, box.size.width);
+  QPainter& p = *inContext->painter;
+  // A line measured to be placed or to be cut is shaped once, in the painter's font, for the measure and
+  // the drawing (a time new at every poll is not measured by the metrics and shaped again by the painter).
+  std::optional<TBShapedLine> shaped;
+  if (!line.isEmpty() && (flushed || cuts)) {
+    if (p.font() != font.font) p.setFont(font.font);
+    shaped.emplace(p, font.font, line);
+  }
+  if (shaped.has_value() && !shaped->IsShaped()) shaped.reset();
   bool truncated = false;
   qreal width = 0;
-  const QString text = Fitted(ioTextInfo->fontID, font, OneLine(static_cast<CFStringRef>(inString)),
-                              ioTextInfo->truncationPosition, box.size.width, &width, &truncated);
+  QString text = line;
+  if (!shaped.has_value()) {
+    text = Fitted(ioTextInfo->fontID, font, line, ioTextInfo->truncationPosition, box.size.width, &width, &truncated);
+  } else if (cuts) {
+    text = FittedLine(ioTextInfo->fontID, font, line, shaped->Advance(), ioTextInfo->truncationPosition,
+                      box.size.width, &width, &truncated);
+    if (truncated) shaped.reset();  // the cut line is drawn as it comes
+  } else {
+    width = shaped->Advance();
+  }
   ioTextInfo->truncationHappened = truncated;
   qreal x = box.origin.x;
-  if (ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ||
-      ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushRight) {
+  if (flushed) {
     if (width < 0) width = AdvanceOf(ioTextInfo->fontID, font, text);
     x += ioTextInfo->horizontalFlush == kHIThemeTextHorizontalFlushCenter ? (box.size.width - width) / 2
                                                                           : box.size.width - width;
@@ -170,7 +207,6 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
                text.toStdString());
   }
   if (text.isEmpty()) return noErr;
-  QPainter& p = *inContext->painter;
   BeginPainterDrawing(inContext);
   // Many boxes in a row share the font, smoothing and colour: the painter's state is set only when it changes.
   const bool smooth = ContextAntialiased(inContext);
@@ -179,7 +215,11 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   const QColor colour = FillColour(inContext);
   const bool penChanges = p.pen().color() != colour || p.pen().style() != Qt::SolidLine;
   if (penChanges) p.setPen(colour);
-  DrawTextLine(p, QPointF(x, baseline), text);
+  if (shaped.has_value()) {
+    shaped->Draw(p, QPointF(x, baseline));
+  } else {
+    DrawTextLine(p, QPointF(x, baseline), text);
+  }
   if (penChanges) EndPainterDrawing(inContext);
   return noErr;
 }
