@@ -145,7 +145,14 @@ SInt32 CXMarkerPane::Create(HIViewRef* outView, const CGRect* inFrame, HIViewRef
 
 SInt32 CXMarkerPane::FinishCreate(ControlRef inPlaceholder) {
   if (SInt32 err = CXScrollableView::FinishCreate(inPlaceholder); err != 0) return err;
+  SetPaintsWholeBounds(Bounds().Width() == 1);
   return RegisterAdjustMouse();
+}
+
+void CXMarkerPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  // A pane one pixel wide is all line; a wider one shows what lies beside its line.
+  if (inPrevious.size.width != inCurrent.size.width) SetPaintsWholeBounds(inCurrent.size.width == 1);
 }
 
 SInt32 CXMarkerPane::SetColor(const RGBColor& inColor) {
