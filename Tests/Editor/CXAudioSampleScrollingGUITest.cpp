@@ -58,7 +58,7 @@ TEST_F(CXAudioSampleScrollingGUITest, FramesPerPixelAreNormalisedAndTheImageCove
   EXPECT_EQ(unbound->SetAudioFramesPerPix(4, true), SInt32(err_NilPointer));
 }
 
-// A poll's move of the playback line over the shown view: the view is not drawn from its overview for it
+// A poll's move of the playback line over the shown view: neither the view nor the line is drawn for it
 // (the line's pixels are copied and the column it left given back from the view's kept drawing), and what
 // the view shows afterwards is what a whole new drawing of it shows.
 TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingDrawnAgain) {
@@ -88,6 +88,11 @@ TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingD
   music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
   TBTest::RunUntilIdle();
   draws = 0;
+  int lineDraws = 0;
+  EventHandlerRef lineHandler = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(scrolling->GetPlaybackPane()->GetViewRef()), &Counter::Proc, 1,
+                                &drawSpec, &lineDraws, &lineHandler),
+            noErr);
   for (const UInt32 column : {315u, 301u, 329u}) {
     SCOPED_TRACE(column);
     frame = 32 * column;
@@ -96,6 +101,8 @@ TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingD
     EXPECT_EQ(scrolling->GetPlaybackPane()->GetXPosition(), float(column));
   }
   EXPECT_EQ(draws, 0);
+  EXPECT_EQ(lineDraws, 0) << "the line's pixels are copied";
+  RemoveEventHandler(lineHandler);
   const TBTest::Image kept = TBTest::Render(scrolling->GetViewRef());
   scrolling->Invalidate();
   const TBTest::Image drawn = TBTest::Render(scrolling->GetViewRef());
