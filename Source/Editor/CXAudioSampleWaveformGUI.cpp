@@ -227,6 +227,18 @@ SInt16 CXAudioSampleWaveformGUI::SetManagerSelf() {
   StoreAudioFramesPerPix(SInt32(std::min<SInt64>(fpp, 0x7FFFFF80)));
   CSelectionCopy selection(GetAudioFramesPerPix() > 0 ? sample->GetAudioSelection() : nullptr);
   SetSelectionCache(selection.get());
+  // Bound, the view paints all of itself (the wave or the back plane) and keeps its drawing, so that a
+  // marker line moving over it gives back the columns it leaves from that drawing.
+  SetPaintsWholeBounds(true);
+  HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing, 0);
+  Invalidate();
+  return 0;
+}
+
+SInt16 CXAudioSampleWaveformGUI::DetachManagerSelf() {
+  // Without its player the view draws nothing: what lies under it shows again.
+  SetPaintsWholeBounds(false);
+  HIViewChangeFeatures(GetViewRef(), 0, kHIViewFeatureKeepsDrawing);
   Invalidate();
   return 0;
 }
@@ -649,6 +661,9 @@ void CXAudioSampleWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) 
       Rect rest = update;
       rest.left = SInt16(left);
       DrawNoWaveform(inContext, rest);
+      // Not the wave: drawn again at the next paint rather than kept.
+      const HIRect missing = CGRectMake(rest.left, rest.top, rest.right - rest.left, rest.bottom - rest.top);
+      TBViewForgetKeptDrawing(GetViewRef(), &missing);
       return;
     }
   }

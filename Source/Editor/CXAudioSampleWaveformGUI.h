@@ -9,7 +9,10 @@
 //
 // Drawing covers only the update area's bounding box, in passes of at most 4094 columns (the buffer holds
 // 4096 per channel, two more for the samples just outside the area at one frame per pixel). Markers that
-// move only move their panes; the waveform is not redrawn for them.
+// move only move their panes; the waveform is not redrawn for them. Bound to its player the view is opaque
+// and keeps its drawing: the columns a moving marker line leaves are copied back from that drawing, and
+// only what the view invalidates is drawn from the overview again (a pass the player could not answer is
+// drawn as no wave and not kept).
 //
 // Messages from the player (ListenFromManager): 113 (undo or redo restored the data) everything re-read;
 // 117 overview changed, a redraw; 118 colours; 144 playback position (a UInt32 frame); 152 selection
@@ -174,6 +177,7 @@ public:
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   SInt16 SetupSetManager(CManager* inManager) override;
   SInt16 SetManagerSelf() override;
+  SInt16 DetachManagerSelf() override;
 
   CAudioSample* GetAudioSample() const;
   CXTimeRulerView* GetTimeRuler() const { return mTimeRuler; }

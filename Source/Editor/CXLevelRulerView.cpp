@@ -16,7 +16,9 @@ constexpr CGFloat kLeftEdgeGrey = 0.5507897f;
 
 }  // namespace
 
-CXLevelRulerView::CXLevelRulerView(HIViewRef inView) : CXRulerView(inView) {}
+CXLevelRulerView::CXLevelRulerView(HIViewRef inView) : CXRulerView(inView) {
+  SetPaintsWholeBounds(true);  // the back plane under everything
+}
 CXLevelRulerView::~CXLevelRulerView() = default;
 
 CFStringRef CXLevelRulerView::GetClassID() {

@@ -51,11 +51,13 @@ float PlacedX(UInt32 inPosition, float inFramesPerPixel, float inOriginX, SInt32
   return float(std::trunc(double(inPosition) / inFramesPerPixel + std::trunc(double(inOriginX)) - inAnchor));
 }
 
-// Moves the pane to x in its superview (its own coordinates are its frame's); whether it moved.
+// Moves the pane to x in its superview (its own coordinates are its frame's); whether it moved. The pane
+// looks the same wherever it stands: the move alone shows it there (an opaque line's pixels are copied),
+// without drawing it again.
 Boolean PlaceAt(CXView& ioPane, float& ioStored, float inX) {
   if (inX == ioStored) return false;
   ioStored = inX;
-  ioPane.CXView::PlaceInSuperviewAt(inX, 0, 1);
+  ioPane.CXView::PlaceInSuperviewAt(inX, 0, 0);
   return true;
 }
 
@@ -145,7 +147,16 @@ SInt32 CXMarkerPane::Create(HIViewRef* outView, const CGRect* inFrame, HIViewRef
 
 SInt32 CXMarkerPane::FinishCreate(ControlRef inPlaceholder) {
   if (SInt32 err = CXScrollableView::FinishCreate(inPlaceholder); err != 0) return err;
+  SetPaintsWholeBounds(Bounds().Width() == 1);
   return RegisterAdjustMouse();
+}
+
+void CXMarkerPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  // A move leaves the line as it was: only a new size draws it again.
+  if (CGSizeEqualToSize(inPrevious.size, inCurrent.size)) return;
+  CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  // A pane one pixel wide is all line; a wider one shows what lies beside its line.
+  SetPaintsWholeBounds(inCurrent.size.width == 1);
 }
 
 SInt32 CXMarkerPane::SetColor(const RGBColor& inColor) {

@@ -66,7 +66,10 @@ public:
 
   ControlKind GetKind() override { return ControlKind{kKind, kKind}; }
   void MoveBy(float inDX, float inDY, UInt8 inRedraw) override;
+  // A pane one pixel wide is opaque (its line covers it): moving it copies its pixels and repaints the
+  // column it left, never the waveform between the two places.
   SInt32 FinishCreate(ControlRef inPlaceholder) override;
+  void BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) override;
   SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
   const RGBColor& GetColor() const { return mColor; }
   CXWaveformGUI* GetWaveformView() const { return mWaveformView; }

@@ -18,6 +18,7 @@
 
 CXTimeRulerView::CXTimeRulerView(HIViewRef inView) : CXRulerView(inView) {
   ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+  SetPaintsWholeBounds(true);  // the back plane under everything
 }
 
 CXTimeRulerView::~CXTimeRulerView() = default;

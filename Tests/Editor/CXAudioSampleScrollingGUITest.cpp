@@ -11,6 +11,8 @@
 #include "Editor/CXMarkerPane.h"
 #include "ScrollingTestSupport.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
@@ -54,6 +56,60 @@ TEST_F(CXAudioSampleScrollingGUITest, FramesPerPixelAreNormalisedAndTheImageCove
   CXAudioSampleScrollingGUI* unbound = Scrolling();
   ASSERT_NE(unbound, nullptr);
   EXPECT_EQ(unbound->SetAudioFramesPerPix(4, true), SInt32(err_NilPointer));
+}
+
+// A poll's move of the playback line over the shown view: neither the view nor the line is drawn for it
+// (the line's pixels are copied and the column it left given back from the view's kept drawing), and what
+// the view shows afterwards is what a whole new drawing of it shows.
+TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingDrawnAgain) {
+  CAudioSample* music = ShowMusic(TBTest::ColorScheme::kLight);
+  ASSERT_EQ(scrolling->SetAudioFramesPerPix(32, true), 0);
+  UInt32 frame = 32 * 300;
+  music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
+  ShowWindow(mWindow->GetWindowRef());
+  TBTest::RunUntilIdle();
+  struct Counter {
+    static OSStatus Proc(EventHandlerCallRef, EventRef, void* inCount) {
+      ++*static_cast<int*>(inCount);
+      return eventNotHandledErr;
+    }
+  };
+  int draws = 0;
+  const EventTypeSpec drawSpec{kEventClassControl, kEventControlDraw};
+  EventHandlerRef handler = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(scrolling->GetViewRef()), &Counter::Proc, 1, &drawSpec, &draws,
+                                &handler),
+            noErr);
+  scrolling->Invalidate();
+  TBTest::RunUntilIdle();
+  ASSERT_GT(draws, 0) << "the loop paints the window";
+  // The column under the line was never the view's to paint (the line covers it): the first move draws it.
+  frame = 32 * 301;
+  music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
+  TBTest::RunUntilIdle();
+  draws = 0;
+  int lineDraws = 0;
+  EventHandlerRef lineHandler = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(scrolling->GetPlaybackPane()->GetViewRef()), &Counter::Proc, 1,
+                                &drawSpec, &lineDraws, &lineHandler),
+            noErr);
+  for (const UInt32 column : {315u, 301u, 329u}) {
+    SCOPED_TRACE(column);
+    frame = 32 * column;
+    music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(scrolling->GetPlaybackPane()->GetXPosition(), float(column));
+  }
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(lineDraws, 0) << "the line's pixels are copied";
+  RemoveEventHandler(lineHandler);
+  const TBTest::Image kept = TBTest::Render(scrolling->GetViewRef());
+  scrolling->Invalidate();
+  const TBTest::Image drawn = TBTest::Render(scrolling->GetViewRef());
+  EXPECT_GT(draws, 0);
+  ASSERT_EQ(kept.pixels.size(), drawn.pixels.size());
+  EXPECT_TRUE(kept.pixels == drawn.pixels);
+  RemoveEventHandler(handler);
 }
 
 TEST_F(CXAudioSampleScrollingGUITest, ZoomingByTwoStopsAtOneFramePerPixelAndWhenTheFileFits) {

@@ -40,9 +40,15 @@ enum : OptionBits {
   kHIViewFeatureInvalidatesOnHilite = 1u << 13,
   kHIViewFeatureInvalidatesOnEnable = 1u << 15,
   kHIViewFeatureInvalidatesOnValueChange = 1u << 16,
+  // A program view that paints every pixel of its bounds: what lies under it is not painted for it.
   kHIViewFeatureIsOpaque = 1u << 24,
   kHIViewFeatureDoesNotDraw = 1u << 25,
   kHIViewFeatureIgnoresClicks = 1u << 27,
+  // Ours: a program view's last drawing kept in an image of its own. An area is drawn by the view only
+  // when the program asked for it (HIViewSetNeedsDisplay..., a value, state, title or style change), when
+  // the view was resized, shown again or its palette or style changed; any other paint of it (the old place
+  // of a subview that moved, an overlapping window) is given back from the image.
+  kHIViewFeatureKeepsDrawing = 1u << 30,
 };
 
 // Control events of views (class 'cntl'), besides hit (1) and draw (4) in Controls.h.
@@ -136,6 +142,10 @@ OSStatus HIViewGetSubviewHit(HIViewRef inView, const HIPoint* inPoint, Boolean i
 // The view's answer to 'cntl' get size constraints, else its size both ways.
 OSStatus HIViewGetSizeConstraints(HIViewRef inView, HISize* outMinSize, HISize* outMaxSize);
 OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boolean inNeedsDisplay);
+// Ours, for a view that keeps its drawing: the area (the view's coordinates) is drawn by the view at its
+// next paint instead of given back from the image, and no paint is asked for. Called while the view draws,
+// for a part it could not draw as it should (its data locked for a moment).
+OSStatus TBViewForgetKeptDrawing(HIViewRef inView, const HIRect* inRect);
 OSStatus HIViewSetHilite(HIViewRef inView, ControlPartCode inHilitePart);
 
 // --- Layout ---

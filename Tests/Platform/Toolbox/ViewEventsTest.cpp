@@ -4,7 +4,9 @@
 // view leaves going on to its superview, the window and the application.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QRegion>
 #include <QWidget>
 
@@ -19,6 +21,7 @@
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/QuickDraw.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -114,6 +117,103 @@ TEST_F(ViewEventsTest, ARegionOfSeveralRectanglesIsDrawnOneRectangleAtATime) {
       }
     }
   }
+}
+
+// The areas of the paint events a widget received.
+class PaintWatch : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* inEvent) override {
+    if (inEvent->type() == QEvent::Paint) painted.push_back(static_cast<QPaintEvent*>(inEvent)->region());
+    return false;
+  }
+  std::vector<QRegion> painted;
+};
+
+// An opaque view (a program's, not Qt's own controls) is painted without what lies under it; one that keeps
+// its drawing draws only what was asked of it: a one-pixel opaque line moving over it has its pixels copied
+// and only the column it left painted, from the kept image. The view's colour changes below without a
+// request for a paint, so that a pixel tells whether the view drew it again or it was given back.
+TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
+  std::vector<Rect> areas;
+  float red = 1;
+  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    areas.push_back(box);
+    CGContextSetRGBFillColor(inContext, red, 0, 1 - red, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 60, 40));
+  };
+  QWidget* widget = platform::toolbox::WidgetOf(mView);
+  ASSERT_NE(widget, nullptr);
+  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing, 0),
+            noErr);
+  EXPECT_TRUE(widget->testAttribute(Qt::WA_OpaquePaintEvent));
+  HIViewChangeFeatures(mPane, kHIViewFeatureIsOpaque, 0);
+  EXPECT_FALSE(platform::toolbox::WidgetOf(mPane)->testAttribute(Qt::WA_OpaquePaintEvent)) << "Qt's own pane";
+  HIViewChangeFeatures(mPane, 0, kHIViewFeatureIsOpaque);
+
+  HIViewRef line = toolbox_test::AddTestView(mView, CGRectMake(10, 0, 1, 40));
+  ASSERT_NE(line, nullptr);
+  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
+  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
+    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
+  };
+  QApplication::processEvents();
+  ASSERT_FALSE(areas.empty()) << "drawn once shown";
+  // The column under the line was never the view's to paint: the line's first move has it drawn.
+  ASSERT_EQ(HIViewMoveBy(line, 10, 0), noErr);
+  QApplication::processEvents();
+  PaintWatch watch;
+  widget->installEventFilter(&watch);
+  areas.clear();
+  red = 0;
+  ASSERT_EQ(HIViewMoveBy(line, 10, 0), noErr);
+  QApplication::processEvents();
+  EXPECT_TRUE(areas.empty()) << "not drawn for the line";
+  ASSERT_EQ(watch.painted.size(), 1u);
+  EXPECT_EQ(watch.painted[0], QRegion(20, 0, 1, 40)) << "only the column the line left";
+  widget->removeEventFilter(&watch);
+  EXPECT_EQ(TBTest::Pixel(mView, 20, 5), 0xFFFF0000u) << "given back";
+  EXPECT_EQ(TBTest::Pixel(mView, 30, 5), 0xFF00FF00u) << "the line";
+
+  // What the program asks for is drawn: an area, all of it after a resize; an area the view forgets while
+  // drawing is drawn again at the next paint.
+  const HIRect part = CGRectMake(2, 3, 5, 4);
+  ASSERT_EQ(HIViewSetNeedsDisplayInRect(mView, &part, true), noErr);
+  QApplication::processEvents();
+  ASSERT_EQ(areas.size(), 1u);
+  const Rect asked{3, 2, 7, 7};
+  EXPECT_TRUE(EqualRect(&areas[0], &asked));
+  EXPECT_EQ(TBTest::Pixel(mView, 4, 4), 0xFF0000FFu);
+  EXPECT_EQ(TBTest::Pixel(mView, 10, 5), 0xFFFF0000u);
+  const HIRect forgotten = CGRectMake(40, 30, 4, 4);
+  mObject->draw = [&, paint = mObject->draw](RgnHandle inRegion, CGContextRef inContext) {
+    paint(inRegion, inContext);
+    if (areas.size() == 1) TBViewForgetKeptDrawing(mView, &forgotten);
+  };
+  areas.clear();
+  red = 1;
+  HIRect frame{};
+  HIViewGetFrame(mView, &frame);
+  frame.size.width = 60;
+  ASSERT_EQ(HIViewSetFrame(mView, &frame), noErr);
+  QApplication::processEvents();
+  ASSERT_EQ(areas.size(), 2u) << "all of it but the line's column";
+  const Rect left{0, 0, 40, 30}, right{0, 31, 40, 60};
+  EXPECT_TRUE(EqualRect(&areas[0], &left));
+  EXPECT_TRUE(EqualRect(&areas[1], &right));
+  red = 0;
+  EXPECT_EQ(TBTest::Pixel(mView, 41, 31), 0xFF0000FFu) << "the forgotten area drawn again";
+  EXPECT_EQ(TBTest::Pixel(mView, 10, 5), 0xFFFF0000u);
+
+  // While its drawing is recorded the view draws every paint.
+  std::vector<TBDrawingCall> calls;
+  platform::toolbox::SetDrawingRecording(mView, &calls);
+  areas.clear();
+  EXPECT_EQ(TBTest::Pixel(mView, 10, 5), 0xFF0000FFu);
+  EXPECT_FALSE(areas.empty());
+  platform::toolbox::SetDrawingRecording(mView, nullptr);
 }
 
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {

@@ -105,9 +105,17 @@ OSStatus CXTextControl::Initialize(TCarbonEvent& inEvent) {
     default: break;
   }
   if (help != nullptr) SetHelpStrings(help, nullptr);
+  UpdateOpacity();
   Invalidate();
   return noErr;
 }
+
+void CXTextControl::SetTransparentBack(UInt8 inTransparent) {
+  mTransparent = inTransparent;
+  UpdateOpacity();
+}
+
+void CXTextControl::UpdateOpacity() { SetPaintsWholeBounds(mTransparent == 0 && mImage == nullptr); }
 
 void CXTextControl::SetTextTraitsID(SInt32 inTextTraitsID) {
   if (inTextTraitsID == mTextTraitsID) return;
@@ -136,6 +144,7 @@ SInt32 CXTextControl::SetGraphics(CFStringRef inName, SInt32 inKind) {
   } else if (image != nullptr) {
     CGImageRelease(image);
   }
+  UpdateOpacity();
   Invalidate();
   return result;
 }

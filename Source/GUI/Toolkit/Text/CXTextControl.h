@@ -76,7 +76,7 @@ public:
   virtual void SetEditingProperties(SInt32 inEditingMode) { mEditingMode = inEditingMode; }
   virtual SInt32 GetEditingProperties() { return mEditingMode; }
   virtual Boolean HasTransparentBack() { return mTransparent; }
-  virtual void SetTransparentBack(UInt8 inTransparent) { mTransparent = inTransparent; }
+  virtual void SetTransparentBack(UInt8 inTransparent);
   virtual float GetTextOffset() { return mTextOffset; }
   virtual void SetTextOffset(float inOffset) { mTextOffset = inOffset; }
 
@@ -104,6 +104,9 @@ protected:
   void WriteDecimal(SInt32 inValue);
 
 private:
+  // A field (no image, not transparent) fills its bounds white: opaque.
+  void UpdateOpacity();
+
   SInt32 mTextTraitsID = 0;
   float mTextOffset = 0;
   SInt32 mEditingMode = kCXTextNotEditable;

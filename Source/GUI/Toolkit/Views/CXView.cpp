@@ -328,8 +328,24 @@ OSErr CXView::HandleDragSendData(FlavorType inFlavor, void* inRefCon, DragItemRe
   return CXFitCode16(code, dragNotAcceptedErr);
 }
 
+void CXView::SetPaintsWholeBounds(bool inPaints) {
+  mPaintsWholeBounds = inPaints ? 1 : 0;
+  // A fractional edge would be painted in part only: what lies under it must show through.
+  const TRect bounds = Bounds();
+  const bool whole = bounds.Width() == std::trunc(bounds.Width()) && bounds.Height() == std::trunc(bounds.Height());
+  if (inPaints && whole) {
+    HIViewChangeFeatures(GetViewRef(), kHIViewFeatureIsOpaque, 0);
+  } else {
+    HIViewChangeFeatures(GetViewRef(), 0, kHIViewFeatureIsOpaque);
+  }
+}
+
 OSStatus CXView::BoundsChanged(UInt32 inAttributes, const HIRect& inPrevious, const HIRect& inCurrent) {
   if (mHasTrackingArea != 0) UpdateAdjustMouseRgn();
+  if (mPaintsWholeBounds != 0 && (inPrevious.size.width != inCurrent.size.width ||
+                                  inPrevious.size.height != inCurrent.size.height)) {
+    SetPaintsWholeBounds(true);
+  }
   BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
   return noErr;
 }

@@ -179,6 +179,11 @@ public:
 
   const RGBColor& GetTextColor() const { return mTextColor; }
   bool HasTrackingArea() const { return mHasTrackingArea != 0; }
+  // Whether the view's Draw paints every pixel of its bounds in opaque colours. While it does and its
+  // bounds are whole pixels wide and high (checked again at every change of the bounds), the view is
+  // opaque (kHIViewFeatureIsOpaque): the window and the views under it are not painted for it.
+  void SetPaintsWholeBounds(bool inPaints);
+  bool PaintsWholeBounds() const { return mPaintsWholeBounds != 0; }
 
 protected:
   explicit CXView(HIViewRef inView);
@@ -211,6 +216,7 @@ private:
   HMControlContentUPP mHelpCallback = nullptr;
   HIViewTrackingAreaRef mTrackingArea = nullptr;
   UInt8 mHasTrackingArea = 0;
+  UInt8 mPaintsWholeBounds = 0;
 };
 
 template <class T>

@@ -38,6 +38,7 @@
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/TBQtText.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/UTextTraits.h"
 
@@ -987,7 +988,7 @@ OSErr SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec* inSty
   if (widget == nullptr || inStyle == nullptr) return paramErr;
   inControl->mFontStyle = *inStyle;
   if (inControl->mProgramView) {
-    widget->update();  // the program's views draw with it themselves
+    NeedsDisplay(widget);  // the program's views draw with it themselves
     return noErr;
   }
   auto* label = qobject_cast<QLabel*>(widget);

@@ -11,6 +11,7 @@
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
@@ -515,7 +516,16 @@ OSStatus HIViewSetZOrder(HIViewRef inView, HIViewZOrderOp inOp, HIViewRef inOthe
 
 OSStatus HIViewChangeFeatures(HIViewRef inView, OptionBits inFeaturesToSet, OptionBits inFeaturesToClear) {
   if (inView == nullptr) return paramErr;
+  const OptionBits before = inView->mFeatures;
   inView->mFeatures = (inView->mFeatures | inFeaturesToSet) & ~inFeaturesToClear;
+  // Only a program's view knows that it paints all of itself; Qt's own controls keep their styles' way.
+  if (auto* widget = dynamic_cast<TBViewWidget*>(WidgetOf(inView))) {
+    const OptionBits changed = before ^ inView->mFeatures;
+    if ((changed & kHIViewFeatureIsOpaque) != 0) {
+      widget->setAttribute(Qt::WA_OpaquePaintEvent, (inView->mFeatures & kHIViewFeatureIsOpaque) != 0);
+    }
+    if ((changed & kHIViewFeatureKeepsDrawing) != 0) widget->ForgetKeptDrawing();
+  }
   return noErr;
 }
 
@@ -683,8 +693,22 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boo
   if (widget == nullptr || inRect == nullptr) return paramErr;
   if (!inNeedsDisplay || CGRectIsEmpty(*inRect)) return noErr;
   const CGRect outer = CGRectIntegral(*inRect);
-  widget->update(QRect(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
-                       static_cast<int>(outer.size.width), static_cast<int>(outer.size.height)));
+  const QRect area(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
+                   static_cast<int>(outer.size.width), static_cast<int>(outer.size.height));
+  NeedsDisplay(widget, &area);
+  return noErr;
+}
+
+OSStatus TBViewForgetKeptDrawing(HIViewRef inView, const HIRect* inRect) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr || inRect == nullptr) return paramErr;
+  if (CGRectIsEmpty(*inRect)) return noErr;
+  if (auto* view = dynamic_cast<TBViewWidget*>(widget)) {
+    const CGRect outer = CGRectIntegral(*inRect);
+    const QRect area(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
+                     static_cast<int>(outer.size.width), static_cast<int>(outer.size.height));
+    view->ForgetKeptDrawing(&area);
+  }
   return noErr;
 }
 

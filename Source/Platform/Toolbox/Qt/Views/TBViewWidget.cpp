@@ -1,10 +1,12 @@
 #include "Toolbox/Qt/Views/TBViewWidget.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -53,53 +55,133 @@ TBViewWidget::TBViewWidget(QWidget* inParent) : QWidget(inParent) {
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
+void TBViewWidget::ForgetKeptDrawing(const QRect* inArea) {
+  if (inArea == nullptr) {
+    mKeptValid = QRegion();
+  } else if (!mKeptValid.isEmpty()) {
+    mKeptValid -= *inArea;
+  }
+}
+
+void TBViewWidget::resizeEvent(QResizeEvent*) { ForgetKeptDrawing(); }
+
+// Hidden, the view may change without asking for a paint: shown again, it draws itself whole.
+void TBViewWidget::hideEvent(QHideEvent*) { ForgetKeptDrawing(); }
+
+void TBViewWidget::changeEvent(QEvent* inEvent) {
+  switch (inEvent->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+      ForgetKeptDrawing();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(inEvent);
+}
+
 void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   OpaqueControlRef* view = RecordOf(this);
   if (view == nullptr) return;
-  QPainter painter(this);
   const QRegion& region = inEvent->region();
-  if (region.rectCount() <= 1) painter.setClipRegion(region);
-  auto found = Recordings().find(view);
-  TBCGContextScope scope(painter, found != Recordings().end() ? found->second : nullptr);
+  QPainter painter(this);
+  // What is painted on: the window's backing store, or the image of a render. A render at another pixel
+  // ratio (a screenshot at 2x) is drawn as it is asked for.
+  const QPaintDevice* target = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+  const qreal ratio = target != nullptr ? target->devicePixelRatioF() : 1.0;
+  const bool keeps = (view->mFeatures & kHIViewFeatureKeepsDrawing) != 0 && Recordings().count(view) == 0 &&
+                     ratio == devicePixelRatioF();
+  if (!keeps) {
+    if ((view->mFeatures & kHIViewFeatureKeepsDrawing) == 0) {
+      mKept = QImage();
+      mKeptValid = QRegion();
+    }
+    DrawView(view, painter, region);
+    return;
+  }
+  const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+  // An opaque view's image has the pixels of the window's backing store, so that giving it back is a copy
+  // of rows (the raster engine blends other formats span by span, and hands a tall column's spans to
+  // threads). A render elsewhere (a screenshot) is given the image as it is.
+  QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+  const bool onScreen = backingStore() != nullptr && target == backingStore()->paintDevice();
+  if (opaque && target != nullptr && target->devType() == QInternal::Image) {
+    format = static_cast<const QImage*>(target)->format();
+  }
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (mKept.size() != pixels || mKept.devicePixelRatio() != ratio || (onScreen && mKept.format() != format)) {
+    mKept = QImage(pixels, format);
+    mKept.setDevicePixelRatio(ratio);
+    mKeptValid = QRegion();
+  }
+  if (mKept.isNull()) {  // no memory for the image: drawn as any view
+    DrawView(view, painter, region);
+    return;
+  }
+  const QRegion stale = region - mKeptValid;
+  if (!stale.isEmpty()) {
+    // Valid before the view draws, so that what it forgets while drawing stays stale.
+    mKeptValid += stale;
+    QPainter kept(&mKept);
+    if (!opaque) {
+      kept.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& rect : stale) kept.fillRect(rect, Qt::transparent);
+      kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    DrawView(view, kept, stale);
+  }
+  for (const QRect& rect : region) {
+    painter.drawImage(QPointF(rect.topLeft()), mKept,
+                      QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+  }
+}
+
+void TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea) {
+  if (inArea.rectCount() <= 1) ioPainter.setClipRegion(inArea);
+  auto found = Recordings().find(inView);
+  TBCGContextScope scope(ioPainter, found != Recordings().end() ? found->second : nullptr);
   RgnHandle area = NewRgn();
   if (area == nullptr) return;
-  const QRect r = inEvent->rect();
+  const QRect r = inArea.boundingRect();
   SetRegionToRect(area, CGRectMake(r.x(), r.y(), r.width(), r.height()));
-  if (EventRef draw = NewControlEvent(kEventControlDraw, view)) {
+  if (EventRef draw = NewControlEvent(kEventControlDraw, inView)) {
     CGContextRef context = scope.Context();
     SetEventParameter(draw, kEventParamCGContextRef, typeCGContextRef, sizeof(context), &context);
     SetEventParameter(draw, kEventParamRgnHandle, typeQDRgnHandle, sizeof(area), &area);
     // The QuickDraw port is the view's while it draws: its origin at the view, its text drawn here.
     OpaqueGrafPtr port;
-    port.window = view->mOwner;
+    port.window = inView->mOwner;
     port.viewPort = true;
     port.viewWidth = static_cast<SInt16>(std::min(width(), 32767));
     port.viewHeight = static_cast<SInt16>(std::min(height(), 32767));
     port.drawing = context;
     double x = 0;
     double y = 0;
-    if (view->mOwner != nullptr && OriginInRoot(view, &x, &y)) {
-      const Rect widths = Host().StructureWidths(view->mOwner);
+    if (inView->mOwner != nullptr && OriginInRoot(inView, &x, &y)) {
+      const Rect widths = Host().StructureWidths(inView->mOwner);
       port.viewOffset = Point{static_cast<SInt16>(std::lround(y) - widths.top),
                               static_cast<SInt16>(std::lround(x) - widths.left)};
     }
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(&port);
-    CFRetain(view);
-    if (region.rectCount() <= 1) {
-      SendToViewOnly(view, draw);
+    CFRetain(inView);
+    if (inArea.rectCount() <= 1) {
+      SendToViewOnly(inView, draw);
     } else {
       // A region of several rectangles (a moved line's two columns) is drawn one rectangle at a time, as
       // its area and its clip: a view draws what each needs, not the gap between them, and the raster
       // engine clips to a rectangle at each fill's ends, to a region at every scan line of it.
-      for (const QRect& rect : region) {
-        painter.setClipRect(rect);
+      for (const QRect& rect : inArea) {
+        ioPainter.setClipRect(rect);
         SetRegionToRect(area, CGRectMake(rect.x(), rect.y(), rect.width(), rect.height()));
-        SendToViewOnly(view, draw);
+        SendToViewOnly(inView, draw);
       }
     }
-    CFRelease(view);
+    CFRelease(inView);
     SetPort(saved);
     ReleaseEvent(draw);
   }
@@ -178,6 +260,16 @@ void TBViewWidget::leaveEvent(QEvent*) {
   }
   MouseMoved(window, RootOfGlobal(window, HIPoint{static_cast<CGFloat>(cursor.x()), static_cast<CGFloat>(cursor.y())}),
              CarbonModifiers(QGuiApplication::queryKeyboardModifiers()));
+}
+
+void NeedsDisplay(QWidget* inWidget, const QRect* inArea) {
+  if (inWidget == nullptr) return;
+  if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) view->ForgetKeptDrawing(inArea);
+  if (inArea == nullptr) {
+    inWidget->update();
+  } else {
+    inWidget->update(*inArea);
+  }
 }
 
 ControlRef NewProgramView() {

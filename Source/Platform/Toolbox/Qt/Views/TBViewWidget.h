@@ -1,8 +1,15 @@
 // The widget of a view the program creates (HIObjectCreate): no background of its own, its painting the
 // view's 'cntl' draw event with a Core Graphics context over the widget's painter and the area to paint,
 // its mouse input the layer's click handling (hit test, track, hit), moves, wheel and tracking areas.
+// A view marked opaque (kHIViewFeatureIsOpaque) is painted without what lies under it. A view that keeps
+// its drawing (kHIViewFeatureKeepsDrawing) draws into an image of its own the areas that became stale
+// (asked for through NeedsDisplay, or all of it after a resize, a hide or a change of palette, style,
+// font or enabled state) and is painted from that image, so that a subview moving over it costs a copy
+// of the pixels it uncovers and no drawing; while its draw events are recorded it draws every paint.
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <vector>
 
@@ -15,15 +22,32 @@ class TBViewWidget final : public QWidget {
 public:
   explicit TBViewWidget(QWidget* inParent);
 
+  // The kept drawing of the area (the whole view for null) is stale: drawn again at its next paint.
+  void ForgetKeptDrawing(const QRect* inArea = nullptr);
+
 protected:
   void paintEvent(QPaintEvent* inEvent) override;
+  void resizeEvent(QResizeEvent* inEvent) override;
+  void hideEvent(QHideEvent* inEvent) override;
+  void changeEvent(QEvent* inEvent) override;
   void mousePressEvent(QMouseEvent* inEvent) override;
   void mouseMoveEvent(QMouseEvent* inEvent) override;
   void mouseReleaseEvent(QMouseEvent* inEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* inEvent) override;
   void wheelEvent(QWheelEvent* inEvent) override;
   void leaveEvent(QEvent* inEvent) override;
+
+private:
+  // The view's draw event over the painter for the area, the painter clipped to it.
+  void DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea);
+
+  QImage mKept;        // the view's last drawing, in device pixels
+  QRegion mKeptValid;  // what of it is the view's drawing now (the widget's coordinates)
 };
+
+// The program asks for the widget to be painted again (the whole of it for null): a view's kept drawing
+// of the area is forgotten first. Every repaint the layer asks of a program's view goes through here.
+void NeedsDisplay(QWidget* inWidget, const QRect* inArea = nullptr);
 
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
 // when memory is short. The widget holds the record's one reference.
