@@ -1,7 +1,8 @@
-// The events of the program's views: draw with its context and area, hit test, track with the mouse in
-// view coordinates, the modifiers and the click count, hit with the part the track answered (or the part
-// under the release when the layer tracks), control data answered by the view or the layer, and events the
-// view leaves going on to its superview, the window and the application.
+// The events of the program's views: draw with its context and area (an opaque view's, a view's that keeps
+// its drawing), hit test, track with the mouse in view coordinates, the modifiers and the click count, hit
+// with the part the track answered (or the part under the release when the layer tracks), control data
+// answered by the view or the layer, and events the view leaves going on to its superview, the window and
+// the application.
 #include <gtest/gtest.h>
 
 #include <QApplication>
