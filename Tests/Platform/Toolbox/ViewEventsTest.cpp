@@ -146,8 +146,8 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
   };
   QWidget* widget = platform::toolbox::WidgetOf(mView);
   ASSERT_NE(widget, nullptr);
-  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing, 0),
-            noErr);
+  const OptionBits features = kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing;
+  ASSERT_EQ(HIViewChangeFeatures(mView, features, 0), noErr);
   EXPECT_TRUE(widget->testAttribute(Qt::WA_OpaquePaintEvent));
   HIViewChangeFeatures(mPane, kHIViewFeatureIsOpaque, 0);
   EXPECT_FALSE(platform::toolbox::WidgetOf(mPane)->testAttribute(Qt::WA_OpaquePaintEvent)) << "Qt's own pane";
