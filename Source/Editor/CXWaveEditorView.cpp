@@ -108,6 +108,9 @@ SInt32 CXWaveEditorView::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(HIViewAddSubview(self, popup));
 
     mCaption = MakeIn<CXTextControl, CXTextControlPrms>(RequireUnder(inPlaceholder, 'TxCT', kCaptionID), self);
+    // Emptied of all but its placeholders, the nib's pane stays where it is, hidden: under this view it
+    // would be painted for nothing whenever something of this view is.
+    ThrowIfOSStatus_(HIViewSetVisible(inPlaceholder, false));
     return 0;
   });
 }

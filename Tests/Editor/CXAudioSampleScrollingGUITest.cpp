@@ -1,8 +1,9 @@
 // The scrolling waveform view on files the program's writers make, in the window of the test nib beside
 // its overview and frame window: the frames-per-pixel rule and the image it gives, zooming in and out by 2,
 // to a range, fully, to the markers around a frame, an empty file that gets frames, the following of the
-// playback position in every mode against the flags that stop it, the program-wide mode reaching every
-// view, the controls' messages and the player's commands, the wheel, the draw mode and its cursor.
+// playback position in every mode against the flags that stop it, the playback line moving without the
+// waveform or the line drawn again, the program-wide mode reaching every view, the controls' messages and
+// the player's commands, the wheel, the draw mode and its cursor.
 #include <gtest/gtest.h>
 
 #include <limits>

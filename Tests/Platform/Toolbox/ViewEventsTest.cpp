@@ -1,7 +1,8 @@
-// The events of the program's views: draw with its context and area, hit test, track with the mouse in
-// view coordinates, the modifiers and the click count, hit with the part the track answered (or the part
-// under the release when the layer tracks), control data answered by the view or the layer, and events the
-// view leaves going on to its superview, the window and the application.
+// The events of the program's views: draw with its context and area (an opaque view's, a view's that keeps
+// its drawing), hit test, track with the mouse in view coordinates, the modifiers and the click count, hit
+// with the part the track answered (or the part under the release when the layer tracks), control data
+// answered by the view or the layer, and events the view leaves going on to its superview, the window and
+// the application.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -145,8 +146,8 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
   };
   QWidget* widget = platform::toolbox::WidgetOf(mView);
   ASSERT_NE(widget, nullptr);
-  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing, 0),
-            noErr);
+  const OptionBits features = kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing;
+  ASSERT_EQ(HIViewChangeFeatures(mView, features, 0), noErr);
   EXPECT_TRUE(widget->testAttribute(Qt::WA_OpaquePaintEvent));
   HIViewChangeFeatures(mPane, kHIViewFeatureIsOpaque, 0);
   EXPECT_FALSE(platform::toolbox::WidgetOf(mPane)->testAttribute(Qt::WA_OpaquePaintEvent)) << "Qt's own pane";

@@ -1,5 +1,5 @@
-// The view base: its construction defaults and creation parameters, fonts and justification, the object
-// found from its HIView, the value message, help tags, subviews moved by ControlID, views lifted out of
+// The view base: its construction defaults and creation parameters, fonts and justification, its opacity,
+// the object found from its HIView, the value message, help tags, subviews moved by ControlID, views lifted out of
 // nib windows, and bundle images.
 #include <gtest/gtest.h>
 
@@ -126,6 +126,34 @@ TEST_F(CXViewTest, FontAndJustificationIDsMapToTheThemeOrAreRefused) {
     HIThemeTextInfo info{};
     mView->GetTextThemeInfo(&info);
     EXPECT_EQ(info.horizontalFlush, j.flush);
+  }
+}
+
+// A view whose drawing covers its bounds is opaque only while they are whole pixels (a fractional edge is
+// painted in part: what lies under it must show there), checked again at every change of its size.
+TEST_F(CXViewTest, AViewThatPaintsItsWholeBoundsIsOpaqueWhileTheyAreWholePixels) {
+  struct Case {
+    const char* name;
+    bool paints;
+    CGSize size;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"whole pixels", true, {100, 30}, true},
+      {"a fractional width", true, {100.5f, 30}, false},
+      {"a fractional height", true, {100, 29.5f}, false},
+      {"whole pixels again", true, {80, 20}, true},
+      {"no longer painting all", false, {60, 20}, false},
+  };
+  mView->SetPaintsWholeBounds(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.paints) mView->SetPaintsWholeBounds(false);
+    const HIRect frame = CGRectMake(0, 0, c.size.width, c.size.height);
+    ASSERT_EQ(HIViewSetFrame(mRef, &frame), noErr);
+    OptionBits features = 0;
+    ASSERT_EQ(HIViewGetFeatures(mRef, &features), noErr);
+    EXPECT_EQ((features & kHIViewFeatureIsOpaque) != 0, c.opaque);
   }
 }
 

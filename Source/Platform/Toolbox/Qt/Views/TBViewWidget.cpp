@@ -133,7 +133,10 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
     }
     DrawView(view, kept, stale);
   }
+  // One rectangle at a time, each its clip: against the paint's region of several rectangles (the view
+  // around its opaque subviews) the raster engine would blend the image span by span.
   for (const QRect& rect : region) {
+    if (region.rectCount() > 1) painter.setClipRect(rect);
     painter.drawImage(QPointF(rect.topLeft()), mKept,
                       QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
   }
