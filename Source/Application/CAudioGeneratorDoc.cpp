@@ -132,16 +132,12 @@ Boolean CAudioGeneratorDocArray::IsThereAudioGeneratorDocByType(SInt16 inType) {
 // The generator and the keyboard transport
 
 SInt32 CAudioGeneratorDoc::SendToGenerator(SInt32 inCommand, void* ioParam) {
-  try {
+  return RunCaught([&]() -> SInt32 {
     CAudioGenerator* generator = GetAudioGeneratorRef();
     if (generator == nullptr) return err_NilPointer;
     generator->DoCommand(inCommand, ioParam);
     return noErr;
-  } catch (const LException& e) {
-    return e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    return err_NilPointer;
-  }
+  });
 }
 
 SInt32 CAudioGeneratorDoc::KeyToGenerator(SInt32 inCommand, void* ioParam) {
@@ -406,6 +402,16 @@ void CAudioGeneratorDoc::InstallSendsButton() {
 void CAudioGeneratorDoc::RemoveSendsButton() {
   if (mSendsButton != nullptr) mSendsButton->RemoveReceiver(this);
   mSendsButton = nullptr;
+}
+
+SInt32 CAudioGeneratorDoc::RunCaught(const std::function<SInt32()>& inSteps) {
+  try {
+    return inSteps();
+  } catch (const LException& e) {
+    return e.GetErrorCode();
+  } catch (const std::bad_alloc&) {
+    return err_NilPointer;
+  }
 }
 
 void CAudioGeneratorDoc::AlertInitializeFailure(SInt32 inResult) {

@@ -23,6 +23,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Application/CDocument.h"
@@ -178,6 +179,8 @@ protected:
   void RemoveSendsButton();
   // An initialisation's failure shown: the code's Mac OS text, else string list 12000 item 3 with 2396.
   static void AlertInitializeFailure(SInt32 inResult);
+  // The steps' result, or the code thrown inside them kept whole ("nilP" for a failed allocation).
+  static SInt32 RunCaught(const std::function<SInt32()>& inSteps);
   // The window of the nib with the document as its command handler; null when it cannot be made.
   CXDocWindow* NewNibDocWindow(CFStringRef inWindowName, CFStringRef inNibName);
 

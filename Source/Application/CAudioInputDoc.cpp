@@ -75,14 +75,7 @@ SInt32 CAudioInputDoc::Initialize(UInt32 inNumOfEffectSlots) {
 
 SInt32 CAudioInputDoc::Initialize(CAudioManager* inBus, UInt32 inNumOfEffectSlots) {
   if (mInput != nullptr) return kResultBadValue;  // initialised once: the running input stays
-  SInt32 result = noErr;
-  try {
-    result = InitializeSelf(inBus, inNumOfEffectSlots);
-  } catch (const LException& e) {
-    result = e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    result = err_NilPointer;
-  }
+  const SInt32 result = RunCaught([&] { return InitializeSelf(inBus, inNumOfEffectSlots); });
   if (result != noErr) {
     Teardown();
     AlertInitializeFailure(result);

@@ -36,13 +36,7 @@ SInt32 CAudioRecorderDoc::SendToRecorder(SInt32 inCommand, void* ioParam) {
   if (mRecorder == nullptr) return err_NilPointer;
   CAudioRecorder* recorder = mRecorder;  // the document may be gone when the command returns
   Hold hold(recorder);
-  try {
-    return recorder->DoCommand(inCommand, ioParam);
-  } catch (const LException& e) {
-    return e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    return err_NilPointer;
-  }
+  return RunCaught([&]() -> SInt32 { return recorder->DoCommand(inCommand, ioParam); });
 }
 
 void CAudioRecorderDoc::ReleaseRecorder() {
@@ -65,14 +59,7 @@ void CAudioRecorderDoc::ReleaseRecorder() {
 
 SInt32 CAudioRecorderDoc::RunInitialize(CAudioManager* inBus, UInt32 inNumOfEffectSlots) {
   if (mRecorder != nullptr) return kResultBadValue;  // initialised once: the running recorder stays
-  SInt32 result = noErr;
-  try {
-    result = InitializeSelf(inBus, inNumOfEffectSlots);
-  } catch (const LException& e) {
-    result = e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    result = err_NilPointer;
-  }
+  const SInt32 result = RunCaught([&] { return InitializeSelf(inBus, inNumOfEffectSlots); });
   if (result != noErr) {
     TeardownAfterFailure();
     AlertInitializeFailure(result);

@@ -86,14 +86,8 @@ SInt32 CPlugInInstrumentDoc::Initialize(SInt32 inEffectType, SInt32 inPlugInInde
                                         UInt32 inNumOfEffectSlots) {
   if (mSlot != nullptr) return kResultBadValue;  // initialised once: the running instrument stays
   bool shown = false;
-  SInt32 result = noErr;
-  try {
-    result = InitializeSelf(inEffectType, inPlugInIndex, inBus, inNumOfEffectSlots, shown);
-  } catch (const LException& e) {
-    result = e.GetErrorCode();
-  } catch (const std::bad_alloc&) {
-    result = err_NilPointer;
-  }
+  const SInt32 result =
+      RunCaught([&] { return InitializeSelf(inEffectType, inPlugInIndex, inBus, inNumOfEffectSlots, shown); });
   if (result != noErr) {
     Teardown();
     mPlugInIndex = -1;

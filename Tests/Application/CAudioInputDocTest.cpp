@@ -82,27 +82,7 @@ std::string Title(CDocument& inDocument) {
   return text;
 }
 
-// The bundle's nibs, a master bus, the router (without a device) and the time poller.
-class CAudioInputDocTest : public apptest::ShellFixture {
-protected:
-  void SetUp() override {
-    apptest::ShellFixture::SetUp();
-    TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-    gAudioManager = &mBus;
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-  }
-  void TearDown() override {
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-    gAudioManager = nullptr;
-    apptest::ShellFixture::TearDown();
-  }
-  UInt32 OnBus() const { return mBus.GetNumOfAudioGenerators(0) + mBus.GetNumOfAudioGenerators(1); }
-
-  CAudioManager mBus;
-};
+class CAudioInputDocTest : public apptest::GeneratorDocFixture {};
 
 TEST_F(CAudioInputDocTest, InitializeMakesAShownWindowAndARunningInputOnTheBus) {
   TestInputDoc first;

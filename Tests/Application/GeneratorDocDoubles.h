@@ -11,11 +11,15 @@
 
 #include "Application/CAppSeams.h"
 #include "Application/CAudioGeneratorDoc.h"
+#include "Application/CAudioGeneratorManager.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
 #include "DocumentDoubles.h"
 #include "Support/CFTestSupport.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Support/TestMemoryStream.h"
 
 namespace apptest {
@@ -169,6 +173,29 @@ public:
   }
 
   std::vector<CloseGeneratorDocParams> requests;
+};
+
+// The headless shell with the bundle's nibs, a master bus, the router (without a device) and the time
+// poller, for documents that play on the bus.
+class GeneratorDocFixture : public ShellFixture {
+protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
+    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
+    gAudioManager = &mBus;
+    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  }
+  void TearDown() override {
+    CTimePoller::DisposeTimePollerStaticInstance();
+    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    gAudioManager = nullptr;
+    ShellFixture::TearDown();
+  }
+  UInt32 OnBus() const { return mBus.GetNumOfAudioGenerators(0) + mBus.GetNumOfAudioGenerators(1); }
+
+  CAudioManager mBus;
 };
 
 }  // namespace apptest

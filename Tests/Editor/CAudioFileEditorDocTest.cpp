@@ -38,6 +38,7 @@
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "Editor/CXWaveEditorView.h"
 #include "Editor/CXWaveLoopWnd.h"
+#include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
 #include "Support/TestMemoryStream.h"
 
@@ -942,29 +943,16 @@ TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste)
   for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
     SCOPED_TRACE(suffix);
     TBTest::SetColorScheme(scheme);
-    std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
-    for (size_t i = 0; i < channels[0].size(); ++i) {
-      const double t = double(i);
-      channels[0][i] = SInt16(12000 * std::sin(t / 70.0) + 6000 * std::sin(t / 3100.0));
-      channels[1][i] = SInt16(9000 * std::sin(t / 45.0) * std::exp(-double(i % 17300) / 9000.0));
-    }
     const std::string name = std::string("document-") + suffix + ".wav";
-    tph::test::WriteWAVE16(Path(name), channels, 44100);
+    editor_test::WriteScreenshotDocument(Path(name));
     FSRef file = tph::test::RefOf(Path(name));
     TestEditorDoc doc;
     ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
     doc.Show();
     CAudioSample* sample = doc.GetAudioSample();
-    for (UInt32 at : {5000u, 15000u, 45000u}) {
-      MarkerPositionParams marker{0, 2, at, nullptr, nullptr};
-      sample->DoCommand(kCmdAddGenericMarker, &marker);
-    }
-    AudioRegionParams region{0, 52000, 64000, nullptr, nullptr};
-    sample->DoCommand(kCmdAddRegion, &region);
+    editor_test::AddScreenshotMarkers(sample);
     doc.ObeyCommand(kEditorCmd_DeselectRegion, nullptr);
-    CAudioSelection selection(2, 20000, 34000);
-    PlayerSelectionParams params{&selection, 0};
-    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    editor_test::SetSelection(sample, 20000, 34000);
     const auto save = [&](const std::string& inName, int inMinWidth) {
       const TBTest::Image image = TBTest::Render(doc.GetWindow());
       EXPECT_GE(image.width, inMinWidth);

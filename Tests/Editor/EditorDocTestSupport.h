@@ -3,6 +3,10 @@
 // makes and closes (CloseDocuments, before the singletons go).
 #pragma once
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioManager.h"
@@ -32,6 +36,26 @@ inline void SetLoop(CAudioSample* inSample, UInt32 inStart, UInt32 inEnd) {
 inline SInt16 AddRegion(CAudioSample* inSample, UInt32 inStart, UInt32 inEnd, const unsigned char* inName = nullptr) {
   AudioRegionParams params{0, inStart, inEnd, inName, nullptr};
   return inSample->DoCommand(kCmdAddRegion, &params);
+}
+
+// The document of the window's screenshots: two tones, 69200 frames at 44.1 kHz, written to the path.
+inline void WriteScreenshotDocument(const std::string& inPath) {
+  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
+  for (size_t i = 0; i < channels[0].size(); ++i) {
+    const double t = double(i);
+    channels[0][i] = SInt16(12000 * std::sin(t / 70.0) + 6000 * std::sin(t / 3100.0));
+    channels[1][i] = SInt16(9000 * std::sin(t / 45.0) * std::exp(-double(i % 17300) / 9000.0));
+  }
+  tph::test::WriteWAVE16(inPath, channels, 44100);
+}
+// Its generic markers at 5000, 15000 and 45000 and its region from 52000 to 64000.
+inline void AddScreenshotMarkers(CAudioSample* inSample) {
+  for (UInt32 at : {5000u, 15000u, 45000u}) {
+    MarkerPositionParams marker{0, 2, at, nullptr, nullptr};
+    inSample->DoCommand(kCmdAddGenericMarker, &marker);
+  }
+  AudioRegionParams region{0, 52000, 64000, nullptr, nullptr};
+  inSample->DoCommand(kCmdAddRegion, &region);
 }
 
 class EditorDocTest : public SampleViewTest {

@@ -75,29 +75,21 @@ protected:
 using TestVSTiDoc = TestInstrumentDoc<CVSTiDoc>;
 using TestAUiDoc = TestInstrumentDoc<CAUiDoc>;
 
-// The bundle's nibs, a master bus, the router (without a device), the time poller, the test catalogue:
-// VST instruments "Synth One" and "Pads", the Audio Unit instrument "Bells".
-class CPlugInInstrumentDocTest : public apptest::ShellFixture {
+// The shell on the bus with the test catalogue: VST instruments "Synth One" and "Pads", the Audio Unit
+// instrument "Bells".
+class CPlugInInstrumentDocTest : public apptest::GeneratorDocFixture {
 protected:
   void SetUp() override {
-    apptest::ShellFixture::SetUp();
-    TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Resources/Nibs");
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-    gAudioManager = &mBus;
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+    apptest::GeneratorDocFixture::SetUp();
+    if (HasFatalFailure()) return;
     mDoubles = std::make_unique<insttest::InstalledDoubles>();
     TheCatalogue().vst = {{"Synth One", kSynthID, {}}, {"Pads", kPadsID, {}}};
     TheCatalogue().au = {{"Bells", 0, kBells}};
   }
   void TearDown() override {
     mDoubles.reset();
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-    gAudioManager = nullptr;
-    apptest::ShellFixture::TearDown();
+    apptest::GeneratorDocFixture::TearDown();
   }
-  UInt32 OnBus() const { return mBus.GetNumOfAudioGenerators(0) + mBus.GetNumOfAudioGenerators(1); }
   // Waits (a bounded time) until the instance has been handed that many packets.
   static bool PacketsArrive(insttest::TestInstrument* inInstance, int inCount) {
     for (int i = 0; i < 2000 && inInstance->packets.load() < inCount; ++i)
@@ -105,7 +97,6 @@ protected:
     return inInstance->packets.load() >= inCount;
   }
 
-  CAudioManager mBus;
   std::unique_ptr<insttest::InstalledDoubles> mDoubles;
 };
 

@@ -247,28 +247,15 @@ TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
 // A document opened on a file, as the window system shows its window: markers, a region, a selection and
 // the rulers; then after a cut and a paste, with its undo drawer open beside it.
 TEST_F(EditorDocumentDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
-  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
-  for (size_t i = 0; i < channels[0].size(); ++i) {
-    const double t = double(i);
-    channels[0][i] = SInt16(12000 * std::sin(t / 70.0) + 6000 * std::sin(t / 3100.0));
-    channels[1][i] = SInt16(9000 * std::sin(t / 45.0) * std::exp(-double(i % 17300) / 9000.0));
-  }
-  tph::test::WriteWAVE16(Path("document.wav"), channels, 44100);
+  editor_test::WriteScreenshotDocument(Path("document.wav"));
   FSRef file = tph::test::RefOf(Path("document.wav"));
   {
     CAudioFileEditorDoc doc;
     ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
     doc.Show();
     CAudioSample* sample = doc.GetAudioSample();
-    for (UInt32 at : {5000u, 15000u, 45000u}) {
-      MarkerPositionParams marker{0, 2, at, nullptr, nullptr};
-      sample->DoCommand(kCmdAddGenericMarker, &marker);
-    }
-    AudioRegionParams region{0, 52000, 64000, nullptr, nullptr};
-    sample->DoCommand(kCmdAddRegion, &region);
-    CAudioSelection selection(2, 20000, 34000);
-    PlayerSelectionParams params{&selection, 0};
-    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    editor_test::AddScreenshotMarkers(sample);
+    editor_test::SetSelection(sample, 20000, 34000);
     RunFor(0.3);
     const QImage before = Grab(doc.GetWindow());
     ASSERT_FALSE(before.isNull());

@@ -56,6 +56,15 @@ protected:
     mOptions.saveFileName = CFSTR("New Recording.aif");
   }
   void TearDown() override { std::filesystem::remove_all(mFolder); }
+  // A document window the dialogs made next ask to be sheets on (the test disposes it).
+  WindowRef SheetParent() {
+    const Rect bounds{100, 100, 300, 500};
+    WindowRef parent = nullptr;
+    CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
+    mOptions.modality = kWindowModalityWindowModal;
+    mOptions.parentWindow = parent;
+    return parent;
+  }
 
   static std::string PathOf(const AEDescList& inList, SInt32 inIndex) {
     FSRef ref{};
@@ -412,11 +421,7 @@ TEST_F(NavigationTest, CustomizeRoundsSettleOnTheCustomArea) {
 }
 
 TEST_F(NavigationTest, TheReviewDocumentsQuestionIsApplicationModal) {
-  const Rect bounds{100, 100, 300, 500};
-  WindowRef parent = nullptr;
-  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
-  mOptions.modality = kWindowModalityWindowModal;
-  mOptions.parentWindow = parent;
+  WindowRef parent = SheetParent();
   for (NavUserAction action : {kNavUserActionReviewDocuments, kNavUserActionDiscardDocuments, kNavUserActionCancel}) {
     NavDialogRef dialog = nullptr;
     ASSERT_EQ(NavCreateAskReviewDocumentsDialog(&mOptions, 3, nullptr, nullptr, &dialog), noErr);
@@ -758,11 +763,7 @@ TEST_F(NavigationTest, TheFormatPopupOfAPutFileDialogTellsTheCallbacksWhatWasCho
 }
 
 TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
-  const Rect bounds{100, 100, 300, 500};
-  WindowRef parent = nullptr;
-  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
-  mOptions.modality = kWindowModalityWindowModal;
-  mOptions.parentWindow = parent;
+  WindowRef parent = SheetParent();
   NavDialogRef dialog = nullptr;
   mHeard.disposeAtEnd = true;
   NavCreateAskSaveChangesDialog(&mOptions, kNavSaveChangesClosingDocument, NewNavEventUPP(&HearProc), &mHeard,
@@ -782,11 +783,7 @@ TEST_F(NavigationTest, ASheetReturnsAtOnceAndIsAnsweredAtTheNextTurn) {
 }
 
 TEST_F(NavigationTest, ASheetEndsAsACancelWhenItsWindowGoes) {
-  const Rect bounds{100, 100, 300, 500};
-  WindowRef parent = nullptr;
-  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
-  mOptions.modality = kWindowModalityWindowModal;
-  mOptions.parentWindow = parent;
+  WindowRef parent = SheetParent();
   NavDialogRef dialog = nullptr;
   NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', NewNavEventUPP(&HearProc), &mHeard, &dialog);
   ASSERT_EQ(NavDialogRun(dialog), noErr);
@@ -802,11 +799,7 @@ TEST_F(NavigationTest, ASheetEndsAsACancelWhenItsWindowGoes) {
 }
 
 TEST_F(NavigationTest, TheQuittingSaveChangesQuestionIsAlwaysApplicationModal) {
-  const Rect bounds{100, 100, 300, 500};
-  WindowRef parent = nullptr;
-  CreateNewWindow(kDocumentWindowClass, 0, &bounds, &parent);
-  mOptions.modality = kWindowModalityWindowModal;
-  mOptions.parentWindow = parent;
+  WindowRef parent = SheetParent();
   NavDialogRef dialog = nullptr;
   NavCreateAskSaveChangesDialog(&mOptions, kNavSaveChangesQuittingApplication, nullptr, nullptr, &dialog);
   TBTest::Nav().SaveChanges();

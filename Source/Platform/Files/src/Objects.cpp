@@ -150,39 +150,40 @@ int ExchangeSidecars(const std::string& a, const std::string& b) {
 
 using namespace platform::files;
 
-OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
-                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
-                          FSSpec* newSpec) {
+namespace {
+
+// A new file of the name in the folder, with the Finder information given; with the sidecar, also the
+// resource fork's file (whose name must fit beside it).
+OSErr CreateNamedFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                      FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, bool withSidecar,
+                      FSRef* newRef, FSSpec* newSpec) {
   std::string folder;
   OSErr result = LookupFolderRef(parentRef, &folder);
   if (result != noErr) return result;
   std::string leaf;
   result = NameFromUnicode(nameLength, name, &leaf);
   if (result != noErr) return result;
+  if (withSidecar && leaf.size() > 253) return bdNamErr;  // the sidecar's name must fit too
   std::string path = JoinPath(folder, leaf);
   FinderBytes finder;
   bool withFinder = CreateFinderBytes(whichInfo, catalogInfo, &finder);
-  result = CreateFile(path, withFinder ? &finder : nullptr, false);
+  result = CreateFile(path, withFinder ? &finder : nullptr, withSidecar);
   if (result != noErr) return result;
   return FinishCreate(path, newRef, newSpec);
+}
+
+}  // namespace
+
+OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                          FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
+                          FSSpec* newSpec) {
+  return CreateNamedFile(parentRef, nameLength, name, whichInfo, catalogInfo, false, newRef, newSpec);
 }
 
 OSErr FSCreateResourceFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                            FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, UniCharCount,
                            const UniChar*, FSRef* newRef, FSSpec* newSpec) {
-  std::string folder;
-  OSErr result = LookupFolderRef(parentRef, &folder);
-  if (result != noErr) return result;
-  std::string leaf;
-  result = NameFromUnicode(nameLength, name, &leaf);
-  if (result != noErr) return result;
-  if (leaf.size() > 253) return bdNamErr;  // the sidecar's name must fit too
-  std::string path = JoinPath(folder, leaf);
-  FinderBytes finder;
-  bool withFinder = CreateFinderBytes(whichInfo, catalogInfo, &finder);
-  result = CreateFile(path, withFinder ? &finder : nullptr, true);
-  if (result != noErr) return result;
-  return FinishCreate(path, newRef, newSpec);
+  return CreateNamedFile(parentRef, nameLength, name, whichInfo, catalogInfo, true, newRef, newSpec);
 }
 
 OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
