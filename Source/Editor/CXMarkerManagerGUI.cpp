@@ -1167,6 +1167,7 @@ void CXMarkerManagerGUI::DrawCell(CGContextRef inContext, const STableCell& inCe
   void* stored = nullptr;
   if (row == 0 || !GetStoredPointer(row, stored)) {
     DoErrorDebug("Error retrieving cell data in CXMarkerManagerGUI::DrawCell()", kResultRefused);
+    DrawBackground(inContext, CXDrawerRect(inLocalRect));  // nothing of the row: the table's background
     return;
   }
   const bool markerPart = row < mRegionsRow;

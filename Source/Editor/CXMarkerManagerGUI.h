@@ -133,6 +133,8 @@ public:
 
   // --- Drawing ---
   void DrawCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect) override;
+  // Every cell is filled with its row's colour (one that cannot be read with the table's background).
+  bool CellsAreOpaque() const override { return true; }
   virtual void DrawCellBackground(CGContextRef inContext, TableIndexT inWideOpenRow, const Rect& inLocalRect,
                                   Boolean inSelected, Boolean inFirstVisible);
   virtual void DrawMarkerNameCell(CGContextRef inContext, TableIndexT inWideOpenRow, const Rect& inLocalRect,

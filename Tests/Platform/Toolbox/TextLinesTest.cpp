@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -130,6 +131,50 @@ TEST(TextLines, ALineDrawnAgainIsThePaintersOwnLinePixelForPixelAndKeptOnlyWhere
                         DrawTextLine(p, c.baseline, text);
                       },
                       2) == dense);
+    }
+  }
+}
+
+TEST(TextLines, ALineMeasuredInTheCallersFontIsShapedAtTheDevicesResolution) {
+  // The caller's font is the one it set on the painter, before the painter resolved it for its device.
+  struct Case {
+    const char* name;
+    qreal points;  // else 13 pixels
+    int dpi;
+  };
+  const Case cases[] = {
+      {"points on a device of 192 dpi", 10, 192},
+      {"pixels on a device of 192 dpi", 0, 192},
+      {"points at 96 dpi", 10, 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFont font(platform::toolbox::SystemFamily());
+    if (c.points > 0) {
+      font.setPointSizeF(c.points);
+    } else {
+      font.setPixelSize(13);
+    }
+    const QString text = QStringLiteral("00:01:30:250 ") + QString::number(c.dpi);
+    const auto draw = [&](const std::function<void(QPainter&)>& inDraw) {
+      QImage image(320, 48, QImage::Format_ARGB32_Premultiplied);
+      image.setDotsPerMeterX(int(std::lround(c.dpi / 0.0254)));
+      image.setDotsPerMeterY(int(std::lround(c.dpi / 0.0254)));
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.setPen(QColor(7, 7, 7));
+      p.setFont(font);
+      inDraw(p);
+      return image;
+    };
+    const QImage reference = draw([&](QPainter& p) { p.drawText(QPointF(4, 30), text); });
+    for (const char* sight : {"first", "second"}) {
+      SCOPED_TRACE(sight);
+      EXPECT_TRUE(draw([&](QPainter& p) {
+                    const TBShapedLine line(p, font, text);
+                    EXPECT_EQ(line.Advance(), QFontMetricsF(p.font()).horizontalAdvance(text));
+                    line.Draw(p, QPointF(4, 30));
+                  }) == reference);
     }
   }
 }

@@ -432,10 +432,20 @@ void CXTableView::Draw(RgnHandle inRegion, CGContextRef inContext) {
     box = CGRectMake(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   }
   if (CGRectIsEmpty(box)) return;
-  DrawBackground(inContext, box);
   STableCell topLeft;
   STableCell botRight;
   FetchIntersectingCells(box, topLeft, botRight);
+  // Opaque cells that cover the whole box (a poll's one cell) hide the background: it is not filled first.
+  bool covered = false;
+  if (CellsAreOpaque() && IsValidCell(topLeft) && IsValidCell(botRight) && topLeft.row <= botRight.row &&
+      topLeft.col <= botRight.col) {
+    CGRect first{};
+    CGRect last{};
+    GetLocalCellRectD(topLeft, first);
+    GetLocalCellRectD(botRight, last);
+    covered = CGRectContainsRect(CGRectUnion(first, last), box);
+  }
+  if (!covered) DrawBackground(inContext, box);
   DrawCellRange(inContext, topLeft, botRight);
 }
 

@@ -122,6 +122,9 @@ public:
   virtual void DrawCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect);
   // The box filled with the background colour.
   virtual void DrawBackground(CGContextRef inContext, const CGRect& inBox);
+  // Whether DrawCell covers the whole rectangle of every cell with opaque paint (false here): a table whose
+  // cells do fills its background only where the area to draw reaches past its cells.
+  virtual bool CellsAreOpaque() const { return false; }
 
   // The rows the storage holds cells for: the table's rows (an outline's: every node).
   virtual TableIndexT CountStorageRows() const { return mRows; }

@@ -454,6 +454,38 @@ TEST_F(CXTableViewTest, RowsFarBelowSixteenBitsDrawHitAndShowWhereTheyAre) {
   EXPECT_EQ(local.right, 300);
 }
 
+TEST_F(CXTableViewTest, TheBackgroundIsFilledWhereverOpaqueCellsDoNotCoverTheArea) {
+  // The view is 320 x 160: four columns of 80 and ten rows of 16 cover it.
+  struct Case {
+    const char* name;
+    TableIndexT rows, cols;
+    bool opaque;
+    bool filled;
+    HIPoint probe;  // a point the cells leave to the background, or one of their own
+    UInt32 colour;
+  };
+  constexpr UInt32 kBackground = 0xFFA3A3A3;
+  const Case cases[] = {
+      {"opaque cells over the whole view", 10, 4, true, false, {315, 155}, 0xFFBBBBBB},
+      {"the same cells not said to be opaque", 10, 4, false, true, {315, 155}, 0xFFBBBBBB},
+      {"rows ending above the bottom", 5, 4, true, true, {10, 150}, kBackground},
+      {"columns ending before the right edge", 10, 3, true, true, {300, 5}, kBackground},
+  };
+  const RGBColor grey{0xA3A3, 0xA3A3, 0xA3A3};
+  mTable->SetBackColor(&grey);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mTable->opaque = c.opaque;
+    Fill(c.rows, c.cols);
+    bool filled = false;
+    for (const TBDrawingCall& call : TBTest::RecordDrawing(mTable->GetViewRef())) {
+      filled = filled || (call.call == "FillRect" && call.args == std::vector<double>{0, 0, 320, 160});
+    }
+    EXPECT_EQ(filled, c.filled);
+    EXPECT_EQ(TBTest::Pixel(mTable->GetViewRef(), int(c.probe.x), int(c.probe.y)), c.colour);
+  }
+}
+
 TEST_F(CXTableViewTest, ScrollingACellIntoTheFrameMovesTheLeastThatShowsItWhole) {
   Fill(100, 10);  // 800 x 1600 in a view of 320 x 160
   struct Case {

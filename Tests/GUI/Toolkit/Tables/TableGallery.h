@@ -115,6 +115,9 @@ public:
                                    inLocalRect.bottom - inLocalRect.top);
     DrawListCell(inContext, cell, inCell.row, inCell.row == selectedRow, CellText(*this, inCell), 0);
   }
+  // Its cells are filled whole; told so or not.
+  bool CellsAreOpaque() const override { return opaque; }
+  bool opaque = false;
 };
 
 class CXTestOutline : public CXListOf<CXHierarchyTable> {

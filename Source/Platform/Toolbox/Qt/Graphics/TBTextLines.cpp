@@ -119,7 +119,10 @@ TBShapedLine::TBShapedLine(QPainter& p, const QFont& inFont, const QString& inTe
     mAdvance = mKept->advance;
     return;
   }
-  mLayout.emplace(inText, inFont == p.font() ? inFont : p.font());
+  // A font sized in pixels is the same on every device; one sized in points is the painter's, resolved for
+  // its device's resolution.
+  const bool same = inFont.pixelSize() > 0 && inFont == p.font();
+  mLayout.emplace(inText, same ? inFont : p.font());
   if (const QTextLine line = LayOut(p, *mLayout); line.isValid()) mAdvance = line.horizontalAdvance();
 }
 

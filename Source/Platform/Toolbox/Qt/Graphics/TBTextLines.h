@@ -41,8 +41,8 @@ void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText)
 class TBShapedLine {
 public:
   TBShapedLine(QPainter& p, const QString& inText);
-  // The same, laid out in inFont when it is equal to the painter's font: a font the caller keeps between
-  // drawings keeps its font engine, which the font of each new painter looks up again.
+  // The same, laid out in inFont when it is sized in pixels and equal to the painter's font: a font the
+  // caller keeps between drawings keeps its font engine, which the font of each new painter looks up again.
   TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText);
   TBShapedLine(const TBShapedLine&) = delete;
   TBShapedLine& operator=(const TBShapedLine&) = delete;
