@@ -1,6 +1,7 @@
 #include "AudioFiles/CPhEditableFile.h"
 
 #include <new>
+#include <utility>
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAudioFileFactory.h"
@@ -69,6 +70,12 @@ SInt16 CPhEditableFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SIn
   const SInt16 err = CPhysicalFile::Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
   mSections = kept;
   return err;
+}
+
+void CPhEditableFile::CloseAfterFailedReopen() {
+  CMultiAudioFileManager* kept = std::exchange(mSections, nullptr);  // not deleted by the Dispose
+  CPhysicalFile::CloseAfterFailedReopen();
+  mSections = kept;
 }
 
 SInt16 CPhEditableFile::Dispose() {

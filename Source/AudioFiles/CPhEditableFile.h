@@ -52,6 +52,8 @@ public:
   // sections stay with it), and the same overview object (SetOverviewAside).
   SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                       CAudioFilePrms* inRawPrms) override;
+  // The base's, with the same section list object (emptied by the re-preparation).
+  void CloseAfterFailedReopen() override;
   // The base steps, the original file as the list's one section (B(frames) bytes from the sound start),
   // then the sample buffer and the overview. -2893 before Prepare; "nilP" without the list.
   SInt16 Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, CFile* inOverviewFile, UInt8 inOverviewFlag) override;

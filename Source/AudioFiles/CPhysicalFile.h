@@ -307,6 +307,10 @@ protected:
   // the copies of its sections that the undo steps made before the save name.
   virtual SInt16 PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt16* ioPermission, UInt8 inRaw,
                               CAudioFilePrms* inRawPrms);
+  // After a re-preparation or its initialization failed: the file closed as a failed Prepare leaves it,
+  // the objects the undo steps name kept (the overview set aside; an editable file's section list), so
+  // that an undo fails instead of reading a file half made, and the steps still release what they name.
+  virtual void CloseAfterFailedReopen();
   // DoSave's whole-file path and the initialization of a saved file (an overview without a file gets
   // a new temporary one, flagged to be built).
   // With replaced, another program has put another file in the place of the disk file, and the data

@@ -259,7 +259,10 @@ SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced,
   SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);
   err = PrepareAgain(&original, temporary, &reopen, mRaw, prms.get());
   if (err == noErr) err = InitializeSaved(hadOverview, hadSampleBuffer, overviewFile.get());
-  if (err != noErr) return err;
+  if (err != noErr) {
+    CloseAfterFailedReopen();
+    return err;
+  }
   SetDirty(0);
   return noErr;
 }
@@ -268,6 +271,11 @@ SInt16 CPhysicalFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SInt1
                                    CAudioFilePrms* inRawPrms) {
   SetOverviewAside();
   return Prepare(inFile, inTemporary, ioPermission, inRaw, inRawPrms);
+}
+
+void CPhysicalFile::CloseAfterFailedReopen() {
+  SetOverviewAside();
+  Dispose();
 }
 
 SInt16 CPhysicalFile::InitializeSaved(UInt8 inHadOverview, UInt8 inHadSampleBuffer, CFile* inOverviewFile) {
@@ -315,7 +323,10 @@ SInt16 CPhysicalFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpeci
   SInt16 reopen = ReopenPermission(mAbleToUseEditFile != 0, permission);
   err = PrepareAgain(&place, 0, &reopen, 0, nullptr);
   if (err == noErr) err = InitializeSaved(hadOverview, hadSampleBuffer, overviewFile.get());
-  if (err != noErr) return Traced("CPhysicalFile::DoSaveAs failed", err);
+  if (err != noErr) {
+    CloseAfterFailedReopen();
+    return Traced("CPhysicalFile::DoSaveAs failed", err);
+  }
   SetDirty(0);
   return noErr;
 }

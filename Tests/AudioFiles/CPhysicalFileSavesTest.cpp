@@ -459,6 +459,7 @@ struct OverviewSaveCase {
   const char* name;
   bool saveAs;
   bool saveAgainAfterUndo;  // in place, on the file saved first
+  FilesTesting::Op reopenFault = FilesTesting::Op::Open;  // what fails on the saved disk file
 };
 
 void PrintTo(const OverviewSaveCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
@@ -568,9 +569,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, OverviewSaveTest,
                            return CaseName(inInfo.param.name);
                          });
 
-// The saved disk file cannot be opened again once the save has put it in place: the file is left
-// closed, an undo reports a failure instead of reading what is gone, and the overview files the steps
-// name still leave with the history.
+// The saved disk file cannot be opened again, or its header read, once the save has put it in place:
+// the file is left closed, an undo reports a failure instead of reading what is gone or half made, and
+// the overview files the steps name still leave with the history.
 class OverviewReopenFaultTest : public OverviewSaveTest {};
 
 TEST_P(OverviewReopenFaultTest, UndoFailsCleanlyAndTheOverviewFilesStillLeaveWithTheHistory) {
@@ -579,7 +580,7 @@ TEST_P(OverviewReopenFaultTest, UndoFailsCleanlyAndTheOverviewFilesStillLeaveWit
   const Channels edited = WithoutFrames(WithoutFrames(mOriginal, 1000, 17000), 0, 500);
 
   FilesTesting::Fault fault;
-  fault.op = FilesTesting::Op::Open;
+  fault.op = GetParam().reopenFault;
   fault.pathPattern = Saved();
   fault.nthCall = 0;
   fault.error = EACCES;
@@ -589,6 +590,7 @@ TEST_P(OverviewReopenFaultTest, UndoFailsCleanlyAndTheOverviewFilesStillLeaveWit
   EXPECT_NE(err, noErr);
   EXPECT_EQ(OnDisk(Saved()), edited) << "the save itself went through";
   EXPECT_FALSE(mPhysical->HasGraphicOverview());
+  EXPECT_EQ(mPhysical->GetCurrentState(), CPhysicalFile::kStateClosed);
 
   // The redo state cannot be taken from a closed file: the question whether to go on, answered with
   // going on (the file's own undo then fails) and with Cancel.
@@ -603,7 +605,9 @@ TEST_P(OverviewReopenFaultTest, UndoFailsCleanlyAndTheOverviewFilesStillLeaveWit
 
 INSTANTIATE_TEST_SUITE_P(Rows, OverviewReopenFaultTest,
                          ::testing::Values(OverviewSaveCase{"save as", true, false},
-                                           OverviewSaveCase{"save", false, false}),
+                                           OverviewSaveCase{"save", false, false},
+                                           OverviewSaveCase{"save as, the header unread", true, false,
+                                                            FilesTesting::Op::Read}),
                          [](const ::testing::TestParamInfo<OverviewSaveCase>& inInfo) {
                            return CaseName(inInfo.param.name);
                          });
