@@ -130,9 +130,13 @@ TEST_F(CTessaphonAppTest, QuitIsRefusedWhileADocumentsCommandsAreLocked) {
 // The alerts of a failed start-up and of the conversion question, as the desktop shows them.
 std::string SaveAlertScreenshot(const std::string& inName, const std::string& inScheme) {
   if (TBTest::AlertLog().empty() || TBTest::AlertLog().back().imagePath.empty()) return {};
-  const std::string path = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" + inScheme + ".png";
-  std::filesystem::rename(TBTest::AlertLog().back().imagePath, path);
-  return path;
+  const std::filesystem::path folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots";
+  // The folder is made by whichever screenshot comes first: this test may run alone, or first.
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / (inName + "-" + inScheme + ".png");
+  std::filesystem::copy_file(TBTest::AlertLog().back().imagePath, path,
+                             std::filesystem::copy_options::overwrite_existing);
+  return path.string();
 }
 
 TEST_F(CTessaphonAppTest, ScreenshotsOfTheStartUpFailureAlert) {

@@ -3,6 +3,7 @@
 // never crashing, until the real ones are back.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct BrokenLoad {
   const char* replacement;
   const char* reasonNames;  // what the loader's reason mentions
 };
+
+void PrintTo(const BrokenLoad& inCase, std::ostream* outStream) { *outStream << inCase.name; }
 
 class WithoutFFmpeg : public FFmpegLoading, public ::testing::WithParamInterface<BrokenLoad> {};
 

@@ -79,7 +79,9 @@ std::unique_ptr<FFmpegLibraries> FFmpegLibraries::Load(const FFmpegLibraryNames&
   std::unique_ptr<FFmpegLibraries> loaded(new FFmpegLibraries);
   std::string reason;
   for (size_t i = 0; i < loaded->mHandles.size(); ++i) {
-    loaded->mHandles[i] = dlopen(inNames[i].c_str(), RTLD_LOCAL | RTLD_NOW);
+    // Never unloaded, even when a test's load is closed: FFmpeg's libraries and theirs are not all made
+    // to be taken out of a process that used them.
+    loaded->mHandles[i] = dlopen(inNames[i].c_str(), RTLD_LOCAL | RTLD_NOW | RTLD_NODELETE);
     if (loaded->mHandles[i] == nullptr) {
       const char* error = dlerror();
       reason = error != nullptr ? error : inNames[i] + " cannot be loaded";

@@ -106,7 +106,8 @@ struct FFmpegFunctions {
 #undef TPH_FFMPEG_POINTER
 };
 
-// The libraries of one load (dlopen, local scope, every symbol bound at once), closed with the object.
+// The libraries of one load (dlopen, local scope, every symbol bound at once, never unloaded), closed with the
+// object.
 class FFmpegLibraries {
 public:
   // Null when a library cannot be loaded or lacks one of the functions; the reason in outReason.
