@@ -14,8 +14,9 @@
 // new at every poll: 2.66 to 2.96 under a load of about 10; shaped once for the measure and the drawing in
 // a layout of the painter's font, 2.91 against 2.98 side by side; in the theme's font, which keeps its font
 // engine, 2.79 against 2.99; the clock text formatted without a format string, 2.68 against 2.85; the
-// table's background not filled under the opaque cell, 2.61 against 2.64) and 1.44 to 1.50 for the build
-// (1.15 to 1.22 ms against 0.80 to 0.84 ms).
+// table's background not filled under the opaque cell, 2.61 against 2.64; all together 2.53 against 2.96,
+// and 1.89 to 2.01 against QPainter drawing the clock text) and 1.44 to 1.50 for the build (1.15 to 1.22 ms
+// against 0.80 to 0.84 ms).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetricsF>
