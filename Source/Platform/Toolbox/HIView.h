@@ -43,6 +43,10 @@ enum : OptionBits {
   kHIViewFeatureIsOpaque = 1u << 24,
   kHIViewFeatureDoesNotDraw = 1u << 25,
   kHIViewFeatureIgnoresClicks = 1u << 27,
+  // The layer's own: a program view whose drawing is kept in an image, drawn again only where the
+  // program asks (HIViewSetNeedsDisplay and its kin, value, state, title), on a resize or a change of the
+  // look; what is painted for any other reason (a subview moved over it) comes from the image.
+  kHIViewFeatureKeepsDrawing = 1u << 30,
 };
 
 // Control events of views (class 'cntl'), besides hit (1) and draw (4) in Controls.h.

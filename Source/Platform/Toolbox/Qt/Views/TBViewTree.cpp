@@ -11,6 +11,7 @@
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
@@ -683,8 +684,8 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boo
   if (widget == nullptr || inRect == nullptr) return paramErr;
   if (!inNeedsDisplay || CGRectIsEmpty(*inRect)) return noErr;
   const CGRect outer = CGRectIntegral(*inRect);
-  widget->update(QRect(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
-                       static_cast<int>(outer.size.width), static_cast<int>(outer.size.height)));
+  ViewNeedsDisplay(widget, QRect(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
+                                 static_cast<int>(outer.size.width), static_cast<int>(outer.size.height)));
   return noErr;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <utility>
 
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBPortRecord.h"
@@ -56,14 +57,77 @@ TBViewWidget::TBViewWidget(QWidget* inParent) : QWidget(inParent) {
 void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   OpaqueControlRef* view = RecordOf(this);
   if (view == nullptr) return;
+  if ((view->mFeatures & kHIViewFeatureKeepsDrawing) != 0 && RefreshKeptDrawing(view)) {
+    QPainter painter(this);
+    const qreal ratio = mKept.devicePixelRatio();
+    for (const QRect& rect : inEvent->region()) {
+      painter.drawImage(QRectF(rect), mKept,
+                        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    }
+    return;
+  }
+  mKept = QImage();
+  mKeptStale = QRegion();
   QPainter painter(this);
-  const QRegion& region = inEvent->region();
+  DrawView(painter, inEvent->region(), view);
+}
+
+bool TBViewWidget::RefreshKeptDrawing(ControlRef inView) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (pixels.isEmpty()) return false;
+  if (mKept.size() != pixels || mKept.devicePixelRatio() != ratio) {
+    mKept = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (mKept.isNull()) return false;  // memory short: drawn as any view
+    mKept.setDevicePixelRatio(ratio);
+    // The widget's resolution, so that text is laid out in the image as on the screen.
+    mKept.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+    mKept.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+    mKeptStale = rect();
+  }
+  mKeptStale &= rect();
+  if (mKeptStale.isEmpty()) return true;
+  QPainter painter(&mKept);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& rect : mKeptStale) painter.fillRect(rect, Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QRegion stale = std::exchange(mKeptStale, QRegion());
+  DrawView(painter, stale, inView);
+  return true;
+}
+
+void TBViewWidget::NeedsDisplay() {
+  if (!mKept.isNull()) mKeptStale = rect();
+  update();
+}
+
+void TBViewWidget::NeedsDisplay(const QRect& inRect) {
+  if (!mKept.isNull()) mKeptStale += inRect;
+  update(inRect);
+}
+
+void TBViewWidget::changeEvent(QEvent* inEvent) {
+  switch (inEvent->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+      if (!mKept.isNull()) mKeptStale = rect();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(inEvent);
+}
+
+void TBViewWidget::DrawView(QPainter& painter, const QRegion& region, ControlRef view) {
   if (region.rectCount() <= 1) painter.setClipRegion(region);
   auto found = Recordings().find(view);
   TBCGContextScope scope(painter, found != Recordings().end() ? found->second : nullptr);
   RgnHandle area = NewRgn();
   if (area == nullptr) return;
-  const QRect r = inEvent->rect();
+  const QRect r = region.boundingRect();
   SetRegionToRect(area, CGRectMake(r.x(), r.y(), r.width(), r.height()));
   if (EventRef draw = NewControlEvent(kEventControlDraw, view)) {
     CGContextRef context = scope.Context();
@@ -190,6 +254,22 @@ ControlRef NewProgramView() {
   record->mFeatures = 0;
   record->mFrame = CGRectZero;
   return record;
+}
+
+void ViewNeedsDisplay(QWidget* inWidget) {
+  if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) {
+    view->NeedsDisplay();
+  } else if (inWidget != nullptr) {
+    inWidget->update();
+  }
+}
+
+void ViewNeedsDisplay(QWidget* inWidget, const QRect& inRect) {
+  if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) {
+    view->NeedsDisplay(inRect);
+  } else if (inWidget != nullptr) {
+    inWidget->update(inRect);
+  }
 }
 
 void SetDrawingRecording(ControlRef inView, std::vector<TBDrawingCall>* inRecording) {

@@ -27,6 +27,7 @@
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
@@ -197,7 +198,7 @@ void ValueChanged(ControlRef inControl) {
     SendToViewOnly(inControl, changed);
     ReleaseEvent(changed);
   }
-  if (QWidget* widget = Widget(inControl)) widget->update();
+  ViewNeedsDisplay(Widget(inControl));
 }
 
 void SendCommand(ControlRef inControl, UInt32 inModifiers) {
@@ -477,7 +478,7 @@ void SendStateEvent(ControlRef inControl, UInt32 inKind) {
     SendToViewOnly(inControl, event);
     ReleaseEvent(event);
   }
-  if (QWidget* widget = Widget(inControl)) widget->update();
+  ViewNeedsDisplay(Widget(inControl));
 }
 
 }  // namespace
@@ -548,14 +549,16 @@ Boolean IsControlActive(ControlRef inControl) { return Widget(inControl) != null
 OSStatus HIViewSetNeedsDisplay(HIViewRef inView, Boolean inNeedsDisplay) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return paramErr;
-  if (inNeedsDisplay) widget->update();
+  if (inNeedsDisplay) ViewNeedsDisplay(widget);
   return noErr;
 }
 
 OSStatus HIViewRender(HIViewRef inView) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return paramErr;
-  if (widget->isVisible()) widget->repaint();
+  if (!widget->isVisible()) return noErr;
+  ViewNeedsDisplay(widget);
+  widget->repaint();
   return noErr;
 }
 
@@ -604,7 +607,7 @@ OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inTitle) 
     if (copy == nullptr) return memFullErr;
     if (inControl->mText != nullptr) CFRelease(inControl->mText);
     inControl->mText = copy;
-    widget->update();
+    ViewNeedsDisplay(widget);
   }
   return noErr;
 }
@@ -691,7 +694,7 @@ OSStatus SetControlData(ControlRef inControl, ControlPartCode inPart, ResType in
       font.setPixelSize(FontPixelsOfSize(size));
       widget->setFont(font);
     }
-    widget->update();
+    ViewNeedsDisplay(widget);
     return noErr;
   }
   if (inTagName == kControlStaticTextCFStringTag && IsTextControl(widget)) {
