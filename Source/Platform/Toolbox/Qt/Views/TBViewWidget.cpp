@@ -277,6 +277,7 @@ void SetDrawingRecording(ControlRef inView, std::vector<TBDrawingCall>* inRecord
     Recordings().erase(inView);
   } else {
     Recordings()[inView] = inRecording;
+    ViewNeedsDisplay(WidgetOf(inView));  // a view that keeps its drawing draws it again, to be recorded
   }
 }
 

@@ -51,7 +51,8 @@ void ViewNeedsDisplay(QWidget* inWidget, const QRect& inRect);
 // when memory is short. The widget holds the record's one reference.
 ControlRef NewProgramView();
 
-// While set, the view's draw events record their Core Graphics calls there (null: off).
+// While set, the view's draw events record their Core Graphics calls there (null: off); a view that keeps
+// its drawing is drawn again whole at the next paint, to be recorded.
 void SetDrawingRecording(ControlRef inView, std::vector<TBDrawingCall>* inRecording);
 
 }  // namespace platform::toolbox
