@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -297,6 +300,59 @@ OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDr
   QApplication::style()->drawPrimitive(
       inDrawInfo->kind == kHIThemeFrameTextFieldSquare ? QStyle::PE_FrameLineEdit : QStyle::PE_Frame, &option, &p);
   p.restore();
+  return noErr;
+}
+
+OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame, const HIThemeFrameDrawInfo* inDrawInfo,
+                                    CGContextRef inContext) {
+  if (inBounds == nullptr || inFrame == nullptr || inDrawInfo == nullptr || inContext == nullptr || !Finite(*inBounds) ||
+      !Finite(*inFrame)) {
+    return paramErr;
+  }
+  if (inDrawInfo->kind != kHIThemeFrameTextFieldSquare && inDrawInfo->kind != kHIThemeFrameListBox) return paramErr;
+  const HIRect bounds = CGRectStandardize(*inBounds);
+  const QRect pixels = Aligned(bounds);
+  const QColor fill = inContext->state.fill.color();
+  const bool keepable = inContext->recording == nullptr && inContext->plainSpace && inContext->state.alpha == 1 &&
+                        inContext->state.fill.style() == Qt::SolidPattern && fill.alpha() == 255 &&
+                        QRectF(pixels) == QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height) &&
+                        !pixels.isEmpty() && pixels.width() <= 2048 && pixels.height() <= 512;
+  if (!keepable) {
+    CGContextFillRect(inContext, bounds);
+    return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
+  }
+  // The frame where it lies in the bounds, and all that decides the pixels.
+  const HIRect frame = CGRectOffset(CGRectStandardize(*inFrame), -bounds.origin.x, -bounds.origin.y);
+  using Key = std::tuple<const QStyle*, qint64, HIThemeFrameKind, ThemeDrawState, bool, QRgb, bool, int, int, double,
+                         double, double, double>;
+  const Key key{QApplication::style(), QApplication::palette().cacheKey(), inDrawInfo->kind, inDrawInfo->state,
+                inDrawInfo->isFocused != 0, fill.rgba(), inContext->state.antialias && inContext->state.allowsAntialias,
+                pixels.width(), pixels.height(), frame.origin.x, frame.origin.y, frame.size.width, frame.size.height};
+  static auto* sKept = new std::map<Key, QImage>;
+  auto found = sKept->find(key);
+  if (found == sKept->end()) {
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {  // memory short: drawn as it is
+      CGContextFillRect(inContext, bounds);
+      return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
+    }
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      TBCGContextScope scope(p, nullptr);
+      CGContextRef c = scope.Context();
+      CGContextSetShouldAntialias(c, inContext->state.antialias);
+      CGContextSetAllowsAntialiasing(c, inContext->state.allowsAntialias);
+      c->state.fill = inContext->state.fill;
+      CGContextFillRect(c, CGRectMake(0, 0, pixels.width(), pixels.height()));
+      HIThemeDrawFrame(&frame, inDrawInfo, c, kHIThemeOrientationNormal);
+    }
+    if (sKept->size() >= 32) sKept->clear();
+    found = sKept->emplace(key, std::move(image)).first;
+  }
+  BeginPainterDrawing(inContext);
+  inContext->painter->drawImage(pixels.topLeft(), found->second);
+  EndPainterDrawing(inContext);
   return noErr;
 }
 
