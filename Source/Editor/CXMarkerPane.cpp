@@ -51,11 +51,12 @@ float PlacedX(UInt32 inPosition, float inFramesPerPixel, float inOriginX, SInt32
   return float(std::trunc(double(inPosition) / inFramesPerPixel + std::trunc(double(inOriginX)) - inAnchor));
 }
 
-// Moves the pane to x in its superview (its own coordinates are its frame's); whether it moved.
-Boolean PlaceAt(CXView& ioPane, float& ioStored, float inX) {
+// Moves the pane to x in its superview (its own coordinates are its frame's), drawn again there or (a
+// pane that keeps its drawing) painted from its kept drawing; whether it moved.
+Boolean PlaceAt(CXView& ioPane, float& ioStored, float inX, UInt8 inRedraw = 1) {
   if (inX == ioStored) return false;
   ioStored = inX;
-  ioPane.CXView::PlaceInSuperviewAt(inX, 0, 1);
+  ioPane.CXView::PlaceInSuperviewAt(inX, 0, inRedraw);
   return true;
 }
 
@@ -183,7 +184,9 @@ float CXMarkerPane::GetXPosition() { return mXPosition; }
 
 SInt32 CXMarkerPane::SetAlignment(SInt32 inAlignment) {
   if (inAlignment < 0 || inAlignment > 2) return kResultBadValue;
+  if (inAlignment == mAlignment) return 0;
   mAlignment = inAlignment;
+  Invalidate();
   return 0;
 }
 
@@ -243,7 +246,10 @@ OSStatus CXMarkerPane::Track(TCarbonEvent& inEvent, ControlPartCode* outPart) {
 // ---------------------------------------------------------------------------------------------------
 // The head
 
-CXMarkerHeadPane::CXMarkerHeadPane(HIViewRef inView) : CXControl(inView) {}
+// The head keeps its drawing: a head moved with the playback position is painted from it.
+CXMarkerHeadPane::CXMarkerHeadPane(HIViewRef inView) : CXControl(inView) {
+  HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing, 0);
+}
 
 CXMarkerHeadPane::~CXMarkerHeadPane() {
   ReleaseMarker();
@@ -277,7 +283,9 @@ SInt32 CXMarkerHeadPane::FinishCreate(ControlRef inPlaceholder) {
 }
 
 SInt32 CXMarkerHeadPane::SetLineColor(const RGBColor& inColor) {
+  if (inColor.red == mLineColor.red && inColor.green == mLineColor.green && inColor.blue == mLineColor.blue) return 0;
   mLineColor = inColor;
+  Invalidate();
   return 0;
 }
 
@@ -328,12 +336,14 @@ SInt32 CXMarkerHeadPane::Initialize(CAudioMarker* inMarker, CXTimeRulerView* inR
 Boolean CXMarkerHeadPane::RefreshImagePosition(float inFramesPerPixel, float inImageOriginX) {
   const SInt32 anchor = CXMarkerAnchorColumn(Bounds().Width(), mAlignment);
   const UInt32 position = mMarker != nullptr ? mMarker->GetPosition() : 0;
-  return PlaceAt(*this, mXPosition, PlacedX(position, inFramesPerPixel, inImageOriginX, anchor));
+  return PlaceAt(*this, mXPosition, PlacedX(position, inFramesPerPixel, inImageOriginX, anchor), 0);
 }
 
 SInt32 CXMarkerHeadPane::SetAlignment(SInt32 inAlignment) {
   if (inAlignment < 0 || inAlignment > 2) return kResultBadValue;
+  if (inAlignment == mAlignment) return 0;
   mAlignment = inAlignment;
+  Invalidate();
   return 0;
 }
 
@@ -362,6 +372,10 @@ void CXMarkerHeadPane::MoveBy(float inDX, float, UInt8 inRedraw) {
 SInt32 CXMarkerHeadPane::AdjustMouse(TCarbonEvent&) {
   if (mRuler != nullptr && mRuler->AllowMarkerDrag()) CResourceUtilities::SetDragCursor();
   return 0;
+}
+
+void CXMarkerHeadPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  if ((inAttributes & kControlBoundsChangeSizeChanged) != 0) CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
 }
 
 void CXMarkerHeadPane::Draw(RgnHandle, CGContextRef inContext) {
