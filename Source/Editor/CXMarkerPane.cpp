@@ -375,7 +375,9 @@ SInt32 CXMarkerHeadPane::AdjustMouse(TCarbonEvent&) {
 }
 
 void CXMarkerHeadPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
-  if ((inAttributes & kControlBoundsChangeSizeChanged) != 0) CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  if ((inAttributes & kControlBoundsChangeSizeChanged) != 0) {
+    CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  }
 }
 
 void CXMarkerHeadPane::Draw(RgnHandle, CGContextRef inContext) {

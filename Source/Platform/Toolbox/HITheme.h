@@ -64,8 +64,8 @@ OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDr
 // drawn over it in inFrame, as CGContextFillRect and HIThemeDrawFrame draw them. An opaque background on
 // whole layout pixels at one device pixel each is kept as an image for each size, colour and look, so
 // that a field drawn again at every new text copies it.
-OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame, const HIThemeFrameDrawInfo* inDrawInfo,
-                                    CGContextRef inContext);
+OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame,
+                                    const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext);
 
 // Buttons: the disclosure triangle (kind 6: value 0 pointing right, 1 down, 2 left) and the push and
 // bevel buttons' panels.

@@ -26,9 +26,11 @@
 namespace platform::toolbox {
 namespace {
 
-// A theme font and its metrics, kept while the installed families stay the same.
+// A theme font and its metrics, kept while the installed families stay the same (the current port's font
+// also while the port's text font, size and face stay the same).
 struct FontEntry {
   UInt32 generation = 0;
+  std::tuple<bool, SInt16, SInt16, Style> port{false, 0, 0, 0};
   QFont font;
   QFontMetricsF metrics{QFont()};
 };
@@ -37,7 +39,16 @@ const FontEntry& EntryOf(ThemeFontID inFontID) {
   static auto* sEntries = new std::map<ThemeFontID, FontEntry>;
   FontEntry& entry = (*sEntries)[inFontID];
   const UInt32 generation = FontGeneration();
-  if (entry.generation != generation || inFontID == kThemeCurrentPortFont) {
+  bool same = entry.generation == generation;
+  if (inFontID == kThemeCurrentPortFont) {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    std::tuple<bool, SInt16, SInt16, Style> text{false, 0, 0, 0};
+    if (port != nullptr) text = {true, port->textFont, port->textSize, port->textFace};
+    same = same && entry.port == text;
+    entry.port = text;
+  }
+  if (!same) {
     entry.font = QtThemeFont(inFontID);
     entry.metrics = QFontMetricsF(entry.font);
     entry.generation = generation;
@@ -303,10 +314,10 @@ OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDr
   return noErr;
 }
 
-OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame, const HIThemeFrameDrawInfo* inDrawInfo,
-                                    CGContextRef inContext) {
-  if (inBounds == nullptr || inFrame == nullptr || inDrawInfo == nullptr || inContext == nullptr || !Finite(*inBounds) ||
-      !Finite(*inFrame)) {
+OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame,
+                                    const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext) {
+  if (inBounds == nullptr || inFrame == nullptr || inDrawInfo == nullptr || inContext == nullptr ||
+      !Finite(*inBounds) || !Finite(*inFrame)) {
     return paramErr;
   }
   if (inDrawInfo->kind != kHIThemeFrameTextFieldSquare && inDrawInfo->kind != kHIThemeFrameListBox) return paramErr;
@@ -315,7 +326,8 @@ OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFram
   const QColor fill = inContext->state.fill.color();
   const bool keepable = inContext->recording == nullptr && inContext->plainSpace && inContext->state.alpha == 1 &&
                         inContext->state.fill.style() == Qt::SolidPattern && fill.alpha() == 255 &&
-                        QRectF(pixels) == QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height) &&
+                        QRectF(pixels) == QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width,
+                                                 bounds.size.height) &&
                         !pixels.isEmpty() && pixels.width() <= 2048 && pixels.height() <= 512;
   if (!keepable) {
     CGContextFillRect(inContext, bounds);
