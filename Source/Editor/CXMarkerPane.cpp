@@ -194,7 +194,9 @@ float CXMarkerPane::GetXPosition() { return mXPosition; }
 
 SInt32 CXMarkerPane::SetAlignment(SInt32 inAlignment) {
   if (inAlignment < 0 || inAlignment > 2) return kResultBadValue;
+  if (inAlignment == mAlignment) return 0;
   mAlignment = inAlignment;
+  Invalidate();
   return 0;
 }
 
@@ -254,7 +256,10 @@ OSStatus CXMarkerPane::Track(TCarbonEvent& inEvent, ControlPartCode* outPart) {
 // ---------------------------------------------------------------------------------------------------
 // The head
 
-CXMarkerHeadPane::CXMarkerHeadPane(HIViewRef inView) : CXControl(inView) {}
+// The head keeps its drawing: a head moved with the playback position is painted from it.
+CXMarkerHeadPane::CXMarkerHeadPane(HIViewRef inView) : CXControl(inView) {
+  HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing, 0);
+}
 
 CXMarkerHeadPane::~CXMarkerHeadPane() {
   ReleaseMarker();
@@ -288,7 +293,9 @@ SInt32 CXMarkerHeadPane::FinishCreate(ControlRef inPlaceholder) {
 }
 
 SInt32 CXMarkerHeadPane::SetLineColor(const RGBColor& inColor) {
+  if (inColor.red == mLineColor.red && inColor.green == mLineColor.green && inColor.blue == mLineColor.blue) return 0;
   mLineColor = inColor;
+  Invalidate();
   return 0;
 }
 
@@ -344,7 +351,9 @@ Boolean CXMarkerHeadPane::RefreshImagePosition(float inFramesPerPixel, float inI
 
 SInt32 CXMarkerHeadPane::SetAlignment(SInt32 inAlignment) {
   if (inAlignment < 0 || inAlignment > 2) return kResultBadValue;
+  if (inAlignment == mAlignment) return 0;
   mAlignment = inAlignment;
+  Invalidate();
   return 0;
 }
 
@@ -373,6 +382,12 @@ void CXMarkerHeadPane::MoveBy(float inDX, float, UInt8 inRedraw) {
 SInt32 CXMarkerHeadPane::AdjustMouse(TCarbonEvent&) {
   if (mRuler != nullptr && mRuler->AllowMarkerDrag()) CResourceUtilities::SetDragCursor();
   return 0;
+}
+
+void CXMarkerHeadPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  if ((inAttributes & kControlBoundsChangeSizeChanged) != 0) {
+    CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  }
 }
 
 void CXMarkerHeadPane::Draw(RgnHandle, CGContextRef inContext) {

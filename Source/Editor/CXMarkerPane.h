@@ -126,6 +126,8 @@ public:
   CXTimeRulerView* GetRuler() const { return mRuler; }
 
 protected:
+  // A head moved along the ruler keeps its drawing; a new size draws it again.
+  void BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) override;
   void Draw(RgnHandle inRegion, CGContextRef inContext) override;
   // A double click with a double-click message broadcasts it (this head and the event); otherwise a drag
   // through the ruler.

@@ -16,8 +16,10 @@
 #include "Toolbox/CoreGraphics.h"
 #include "Toolbox/HIView.h"
 
+// The ruler keeps its drawing: a head moving over it is painted over the kept labels and ticks, which are
+// drawn again only when the ruler is invalidated (scroll, zoom, mode, resize).
 CXTimeRulerView::CXTimeRulerView(HIViewRef inView) : CXRulerView(inView) {
-  ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+  ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews | kHIViewFeatureKeepsDrawing, 0));
   SetPaintsWholeBounds(true);  // the back plane under everything
 }
 
@@ -39,7 +41,8 @@ SInt32 CXTimeRulerView::Create(HIViewRef* outView, CXRulerViewPrms* inPrms, cons
 
 SInt32 CXTimeRulerView::FinishCreate(ControlRef inPlaceholder) {
   return CXReportFailures(" CXTimeRulerView::FinishCreate() FAILED", [&]() -> SInt32 {
-    ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    ThrowIfOSStatus_(
+        HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews | kHIViewFeatureKeepsDrawing, 0));
     return CXScrollableView::FinishCreate(inPlaceholder);
   });
 }

@@ -60,6 +60,12 @@ struct HIThemeFrameDrawInfo {
 };
 OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext,
                           HIThemeOrientation inOrientation);
+// The layer's own: a field's background, the bounds filled with the context's fill colour and the frame
+// drawn over it in inFrame, as CGContextFillRect and HIThemeDrawFrame draw them. An opaque background on
+// whole layout pixels at one device pixel each is kept as an image for each size, colour and look, so
+// that a field drawn again at every new text copies it.
+OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame,
+                                    const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext);
 
 // Buttons: the disclosure triangle (kind 6: value 0 pointing right, 1 down, 2 left) and the push and
 // bevel buttons' panels.

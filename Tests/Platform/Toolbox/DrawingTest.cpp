@@ -17,6 +17,7 @@
 #include "System/MacErrors.h"
 #include "TestViews.h"
 #include "Toolbox/CoreGraphics.h"
+#include "Toolbox/HITheme.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/QuickDraw.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -113,6 +114,43 @@ TEST_F(DrawingTest, TheCallsAreRecordedWithFontsTextsRectanglesAndColours) {
   EXPECT_GT(calls[5].args[0], 4);  // the text position advanced past the first text
   // Drawing without recording records nothing, and recording another view records only that view.
   EXPECT_TRUE(TBTest::RecordDrawing(HIViewGetRoot(mWindow)).empty());
+}
+
+// A field's background, kept by the theme or not, shows the pixels its fill and frame drawn one after the
+// other show, at its first drawing and from then on.
+TEST_F(DrawingTest, AFieldBackgroundShowsWhatItsFillAndFrameShow) {
+  struct Case {
+    const char* name;
+    HIRect bounds;
+    CGFloat grey;
+    HIThemeFrameKind kind;
+  };
+  const Case cases[] = {
+      {"a white text field", CGRectMake(2, 3, 30, 14), 65280.0 / 65535.0, kHIThemeFrameTextFieldSquare},
+      {"a grey list box", CGRectMake(0, 0, 40, 20), 0.5, kHIThemeFrameListBox},
+      {"off the pixel grid: drawn as it is", CGRectMake(2.5, 3, 30, 14), 1, kHIThemeFrameTextFieldSquare},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HIRect frame = CGRectInset(c.bounds, 1, 1);
+    const HIThemeFrameDrawInfo info{0, c.kind, kThemeStateActive, false};
+    Draw([&](CGContextRef context) {
+      CGContextSetGrayFillColor(context, c.grey, 1);
+      CGContextFillRect(context, c.bounds);
+      HIThemeDrawFrame(&frame, &info, context, kHIThemeOrientationNormal);
+    });
+    const TBTest::Image expected = TBTest::Render(mView);
+    Draw([&](CGContextRef context) {
+      CGContextSetGrayFillColor(context, c.grey, 1);
+      EXPECT_EQ(HIThemeDrawFieldBackground(&c.bounds, &frame, &info, context), noErr);
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+      const TBTest::Image image = TBTest::Render(mView);
+      for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(image.Pixel(x, y), expected.Pixel(x, y)) << pass << ": " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(DrawingTest, TheInvisibleTextModeAdvancesWithoutPainting) {

@@ -187,14 +187,19 @@ TEST_F(ThemeTextTest, ThemeFontsAreTheSystemFamilyAtThePlatformsSizes) {
   SInt16 size = 0;
   UInt8 style = 0;
   EXPECT_EQ(GetThemeFont(4242, 0, name, &size, &style), paramErr);
-  // The current port's font: what the view's port was given.
+  // The current port's font: what the view's port was given at each drawing, the same or another size.
   const auto calls = Calls("DrawThemeTextBox", [](CGContextRef) {
-    TextSize(17);
-    const Rect box{0, 0, 20, 100};
-    DrawThemeTextBox(CFSTR("Port"), kThemeCurrentPortFont, kThemeStateActive, false, &box, teFlushDefault, nullptr);
+    for (const SInt16 size : {17, 17, 11, 17}) {
+      TextSize(size);
+      const Rect box{0, 0, 20, 100};
+      DrawThemeTextBox(CFSTR("Port"), kThemeCurrentPortFont, kThemeStateActive, false, &box, teFlushDefault, nullptr);
+    }
   });
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].args[6], 17);
+  EXPECT_EQ(calls[1].args[6], 17);
+  EXPECT_EQ(calls[2].args[6], 11);
+  EXPECT_EQ(calls[3].args[6], 17);
 }
 
 TEST_F(ThemeTextTest, TheFontManagerFindsOnlyFamiliesInstalledUnderExactlyThatName) {

@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +218,58 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
   EXPECT_EQ(TBTest::Pixel(mView, 10, 5), 0xFF0000FFu);
   EXPECT_FALSE(areas.empty());
   platform::toolbox::SetDrawingRecording(mView, nullptr);
+}
+
+// A view that keeps its drawing is drawn again only where the program asks, or all of it on a resize or a
+// change of the look; any other paint (a subview moved over it) comes from its kept image.
+TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingIsDrawnAgainOnlyWhereItIsInvalidated) {
+  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureKeepsDrawing, 0), noErr);
+  QWidget* widget = platform::toolbox::WidgetOf(mView);
+  ASSERT_NE(widget, nullptr);
+  QRgb colour = qRgb(255, 0, 0);
+  std::vector<Rect> areas;
+  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    areas.push_back(box);
+    CGContextSetRGBFillColor(inContext, qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 100, 100));
+  };
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), grey = qRgb(128, 128, 128);
+  const HIRect part = CGRectMake(5, 6, 10, 4);
+  const HIRect wider = CGRectMake(10, 20, 60, 40);
+  struct Step {
+    const char* name;
+    std::function<void()> change;  // made before the paint
+    QRgb colour;                   // what the view draws from then on
+    std::vector<Rect> areas;       // what it is asked to draw at the paint (top, left, bottom, right)
+    QRegion drawnAgain;            // where the new colour shows; the old one elsewhere
+  };
+  const QRegion whole(0, 0, 50, 40);
+  const Step steps[] = {
+      {"the first paint draws the whole view", [] {}, red, {{0, 0, 40, 50}}, whole},
+      {"a paint the program did not ask for comes from the kept image", [] {}, green, {}, {}},
+      {"an invalidated rectangle alone is drawn again",
+       [&] { HIViewSetNeedsDisplayInRect(mView, &part, true); }, green, {{6, 5, 10, 15}}, QRegion(5, 6, 10, 4)},
+      {"the whole view invalidated", [&] { HIViewSetNeedsDisplay(mView, true); }, blue, {{0, 0, 40, 50}}, whole},
+      {"a change of the look", [&] { widget->setPalette(QPalette(Qt::darkGray)); }, grey, {{0, 0, 40, 50}}, whole},
+      {"a resize: what is painted is drawn again", [&] { HIViewSetFrame(mView, &wider); }, red, {{0, 0, 40, 50}},
+       whole},
+  };
+  QImage image(50, 40, QImage::Format_ARGB32_Premultiplied);
+  QImage shown(50, 40, QImage::Format_ARGB32_Premultiplied);  // what the view should show after each paint
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    colour = step.colour;
+    step.change();
+    areas.clear();
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), whole, QWidget::RenderFlags());
+    ASSERT_EQ(areas.size(), step.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_TRUE(EqualRect(&areas[i], &step.areas[i])) << i;
+    for (const QRect& rect : step.drawnAgain) QPainter(&shown).fillRect(rect, QColor(step.colour));
+    EXPECT_TRUE(image == shown);
+  }
 }
 
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {

@@ -111,7 +111,8 @@ void CXEditNumCntrl::WriteValueText() {
 
 void CXEditNumCntrl::SetValue(SInt32 inValue, UInt8 inForce) {
   const SInt32 before = TView::GetValue();
-  CXTextControl::SetValue(inValue, inForce);
+  // The field's own text is written once, below (which draws the field again), not the plain decimal first.
+  StoreValue(inValue, inForce);
   if (TView::GetValue() != before || inForce != 0) WriteValueText();
 }
 

@@ -171,11 +171,11 @@ void CXTextControl::Draw(RgnHandle inRegion, CGContextRef inContext) {
     if (mImage != nullptr) {
       HIViewDrawCGImage(inContext, &bounds, mImage);
     } else {
+      // The white field and its frame, kept by the theme: drawn again at every new text.
       CGContextSetRGBFillColor(inContext, kFieldWhite, kFieldWhite, kFieldWhite, 1.0f);
-      CGContextFillRect(inContext, bounds);
       const HIRect frame = CGRectInset(bounds, 1, 1);
       const HIThemeFrameDrawInfo info{0, kHIThemeFrameTextFieldSquare, kThemeStateActive, false};
-      HIThemeDrawFrame(&frame, &info, inContext, kHIThemeOrientationNormal);
+      HIThemeDrawFieldBackground(&bounds, &frame, &info, inContext);
     }
   }
   if (mTextTraitsID == 0) {

@@ -12,10 +12,14 @@ CXControl::CXControl(HIViewRef inView) : CXScrollableView(inView) {}
 CXControl::~CXControl() = default;
 
 void CXControl::SetValue(SInt32 inValue, UInt8 inForce) {
+  if (StoreValue(inValue, inForce)) Invalidate();
+}
+
+bool CXControl::StoreValue(SInt32 inValue, UInt8 inForce) {
   const SInt32 value = std::clamp(inValue, TView::GetMinimum(), std::max(TView::GetMinimum(), TView::GetMaximum()));
-  if (value == TView::GetValue() && inForce == 0) return;
+  if (value == TView::GetValue() && inForce == 0) return false;
   TView::SetValue(value);
-  Invalidate();
+  return true;
 }
 
 SInt32 CXControl::StartTracking(const HIPoint& inPoint, UInt32 inModifiers) {

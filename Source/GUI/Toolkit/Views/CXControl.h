@@ -25,12 +25,17 @@ public:
   virtual SInt32 EndTracking(ControlPartCode inStartPart, ControlPartCode inEndPart, UInt32 inModifiers);
   virtual SInt32 DoDoubleClick(TCarbonEvent& inEvent, ControlPartCode inPart);
 
-  // Clamped into [minimum, maximum]; the same value without the force flag does nothing.
+  // Clamped into [minimum, maximum]; the same value without the force flag does nothing. The control is
+  // drawn again whole.
   void SetValue(SInt32 inValue, UInt8 inForce) override;
 
 protected:
   explicit CXControl(HIViewRef inView);
   ~CXControl() override;
+
+  // SetValue's value stored, nothing drawn again (for a control that does not draw its value); whether
+  // it was stored.
+  bool StoreValue(SInt32 inValue, UInt8 inForce);
 
   // Never throws: failures are traced ("Error into CXControl::Track") and end the click with the part
   // known so far, stored in 'cprt' and outPart.

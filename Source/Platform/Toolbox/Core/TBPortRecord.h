@@ -5,6 +5,7 @@
 
 #include "Toolbox/CGGeometry.h"
 #include "Toolbox/QuickDraw.h"
+#include "Toolbox/TBRefs.h"
 
 // Rectangles as floats, empty ones left out.
 struct OpaqueRgnHandle {
@@ -22,8 +23,11 @@ struct OpaqueGrafPtr {
   OpaqueGDHandle device;
 
   // A view's port while the view draws: its origin lies at the view, viewOffset from the window port's
-  // origin; drawing goes to the draw event's context (the Qt implementation's), null elsewhere.
+  // origin; drawing goes to the draw event's context (the Qt implementation's), null elsewhere. The
+  // offset is found when it is first asked for (ViewOffsetOf): most views draw no QuickDraw text.
   Point viewOffset{0, 0};
+  ControlRef offsetView = nullptr;
+  Point (*findViewOffset)(ControlRef) = nullptr;
   SInt16 viewWidth = 0;
   SInt16 viewHeight = 0;
   bool viewPort = false;
@@ -40,6 +44,15 @@ struct OpaqueGrafPtr {
 };
 
 namespace platform::toolbox {
+
+// The port's view offset, found now if it is still to be found.
+inline Point ViewOffsetOf(OpaqueGrafPtr* ioPort) {
+  if (ioPort->findViewOffset != nullptr) {
+    ioPort->viewOffset = ioPort->findViewOffset(ioPort->offsetView);
+    ioPort->findViewOffset = nullptr;
+  }
+  return ioPort->viewOffset;
+}
 
 // The region's rectangles replaced by one (an empty rectangle empties it).
 void SetRegionToRect(RgnHandle ioRegion, const CGRect& inRect);

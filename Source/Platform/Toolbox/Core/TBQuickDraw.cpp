@@ -34,8 +34,9 @@ bool IsLiveWindowPort(CGrafPtr inPort) {
 // The screen's top-left of the port's origin.
 Point PortOrigin(CGrafPtr inPort) {
   if (IsLiveWindowPort(inPort)) {
-    return Point{static_cast<SInt16>(inPort->window->mBounds.top + inPort->viewOffset.v),
-                 static_cast<SInt16>(inPort->window->mBounds.left + inPort->viewOffset.h)};
+    const Point o = ViewOffsetOf(inPort);
+    return Point{static_cast<SInt16>(inPort->window->mBounds.top + o.v),
+                 static_cast<SInt16>(inPort->window->mBounds.left + o.h)};
   }
   if (inPort != nullptr && inPort->window == nullptr) return Point{inPort->pixMap.bounds.top, inPort->pixMap.bounds.left};
   return Point{0, 0};
@@ -223,7 +224,7 @@ PixMapHandle GetPortPixMap(CGrafPtr inPort) {
     // The structure in port coordinates: the frame around the content's (0, 0).
     const Rect widths = Host().StructureWidths(inPort->window);
     const Rect& b = inPort->window->mBounds;
-    const Point o = inPort->viewOffset;  // a view's port: the structure from the view's origin
+    const Point o = ViewOffsetOf(inPort);  // a view's port: the structure from the view's origin
     inPort->pixMap.bounds = Rect{static_cast<SInt16>(-widths.top - o.v), static_cast<SInt16>(-widths.left - o.h),
                                  static_cast<SInt16>(b.bottom - b.top + widths.bottom - o.v),
                                  static_cast<SInt16>(b.right - b.left + widths.right - o.h)};

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -24,9 +27,11 @@
 namespace platform::toolbox {
 namespace {
 
-// A theme font and its metrics, kept while the installed families stay the same.
+// A theme font and its metrics, kept while the installed families stay the same (the current port's font
+// also while the port's text font, size and face stay the same).
 struct FontEntry {
   UInt32 generation = 0;
+  std::tuple<bool, SInt16, SInt16, Style> port{false, 0, 0, 0};
   QFont font;
   QFontMetricsF metrics{QFont()};
 };
@@ -35,7 +40,16 @@ const FontEntry& EntryOf(ThemeFontID inFontID) {
   static auto* sEntries = new std::map<ThemeFontID, FontEntry>;
   FontEntry& entry = (*sEntries)[inFontID];
   const UInt32 generation = FontGeneration();
-  if (entry.generation != generation || inFontID == kThemeCurrentPortFont) {
+  bool same = entry.generation == generation;
+  if (inFontID == kThemeCurrentPortFont) {
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    std::tuple<bool, SInt16, SInt16, Style> text{false, 0, 0, 0};
+    if (port != nullptr) text = {true, port->textFont, port->textSize, port->textFace};
+    same = same && entry.port == text;
+    entry.port = text;
+  }
+  if (!same) {
     entry.font = QtThemeFont(inFontID);
     entry.metrics = QFontMetricsF(entry.font);
     entry.generation = generation;
@@ -337,6 +351,60 @@ OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDr
   QApplication::style()->drawPrimitive(
       inDrawInfo->kind == kHIThemeFrameTextFieldSquare ? QStyle::PE_FrameLineEdit : QStyle::PE_Frame, &option, &p);
   p.restore();
+  return noErr;
+}
+
+OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame,
+                                    const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext) {
+  if (inBounds == nullptr || inFrame == nullptr || inDrawInfo == nullptr || inContext == nullptr ||
+      !Finite(*inBounds) || !Finite(*inFrame)) {
+    return paramErr;
+  }
+  if (inDrawInfo->kind != kHIThemeFrameTextFieldSquare && inDrawInfo->kind != kHIThemeFrameListBox) return paramErr;
+  const HIRect bounds = CGRectStandardize(*inBounds);
+  const QRect pixels = Aligned(bounds);
+  const QColor fill = inContext->state.fill.color();
+  const bool keepable = inContext->recording == nullptr && inContext->plainSpace && inContext->state.alpha == 1 &&
+                        inContext->state.fill.style() == Qt::SolidPattern && fill.alpha() == 255 &&
+                        QRectF(pixels) == QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width,
+                                                 bounds.size.height) &&
+                        !pixels.isEmpty() && pixels.width() <= 2048 && pixels.height() <= 512;
+  if (!keepable) {
+    CGContextFillRect(inContext, bounds);
+    return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
+  }
+  // The frame where it lies in the bounds, and all that decides the pixels.
+  const HIRect frame = CGRectOffset(CGRectStandardize(*inFrame), -bounds.origin.x, -bounds.origin.y);
+  using Key = std::tuple<const QStyle*, qint64, HIThemeFrameKind, ThemeDrawState, bool, QRgb, bool, int, int, double,
+                         double, double, double>;
+  const Key key{QApplication::style(), QApplication::palette().cacheKey(), inDrawInfo->kind, inDrawInfo->state,
+                inDrawInfo->isFocused != 0, fill.rgba(), inContext->state.antialias && inContext->state.allowsAntialias,
+                pixels.width(), pixels.height(), frame.origin.x, frame.origin.y, frame.size.width, frame.size.height};
+  static auto* sKept = new std::map<Key, QImage>;
+  auto found = sKept->find(key);
+  if (found == sKept->end()) {
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {  // memory short: drawn as it is
+      CGContextFillRect(inContext, bounds);
+      return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
+    }
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      TBCGContextScope scope(p, nullptr);
+      CGContextRef c = scope.Context();
+      CGContextSetShouldAntialias(c, inContext->state.antialias);
+      CGContextSetAllowsAntialiasing(c, inContext->state.allowsAntialias);
+      c->state.fill = inContext->state.fill;
+      CGContextFillRect(c, CGRectMake(0, 0, pixels.width(), pixels.height()));
+      HIThemeDrawFrame(&frame, inDrawInfo, c, kHIThemeOrientationNormal);
+    }
+    if (sKept->size() >= 32) sKept->clear();
+    found = sKept->emplace(key, std::move(image)).first;
+  }
+  BeginPainterDrawing(inContext);
+  inContext->painter->drawImage(pixels.topLeft(), found->second);
+  EndPainterDrawing(inContext);
   return noErr;
 }
 

@@ -26,6 +26,15 @@
 namespace platform::toolbox {
 namespace {
 
+// A view's port origin from the window port's: the view's origin in the root, less the structure's widths.
+Point ViewPortOffset(ControlRef inView) {
+  double x = 0;
+  double y = 0;
+  if (inView->mOwner == nullptr || !OriginInRoot(inView, &x, &y)) return Point{0, 0};
+  const Rect widths = Host().StructureWidths(inView->mOwner);
+  return Point{static_cast<SInt16>(std::lround(y) - widths.top), static_cast<SInt16>(std::lround(x) - widths.left)};
+}
+
 std::map<ControlRef, std::vector<TBDrawingCall>*>& Recordings() {
   static auto* sRecordings = new std::map<ControlRef, std::vector<TBDrawingCall>*>;
   return *sRecordings;
@@ -161,13 +170,8 @@ void TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const
     port.viewWidth = static_cast<SInt16>(std::min(width(), 32767));
     port.viewHeight = static_cast<SInt16>(std::min(height(), 32767));
     port.drawing = context;
-    double x = 0;
-    double y = 0;
-    if (inView->mOwner != nullptr && OriginInRoot(inView, &x, &y)) {
-      const Rect widths = Host().StructureWidths(inView->mOwner);
-      port.viewOffset = Point{static_cast<SInt16>(std::lround(y) - widths.top),
-                              static_cast<SInt16>(std::lround(x) - widths.left)};
-    }
+    port.offsetView = inView;
+    port.findViewOffset = &ViewPortOffset;
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(&port);
