@@ -74,6 +74,8 @@ SInt16 CPhEditableFile::PrepareAgain(const FSRef* inFile, UInt8 inTemporary, SIn
 
 void CPhEditableFile::CloseAfterFailedReopen() {
   CMultiAudioFileManager* kept = std::exchange(mSections, nullptr);  // not deleted by the Dispose
+  // Its sections may hold the file just prepared (a failure after they were given it): it closes now.
+  if (kept != nullptr) kept->ClearAudioSectionItemList();
   CPhysicalFile::CloseAfterFailedReopen();
   mSections = kept;
 }
@@ -403,10 +405,9 @@ SInt16 CPhEditableFile::DoUndoSelf(CUndoRedoAction* inAction) {
 SInt16 CPhEditableFile::DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) {
   if (inAction == nullptr || mSections == nullptr) return kNilResult;
   const SInt16 err = mSections->DisposeUndoRedoAction(inAction);
-  // Also the blocks of an overview whose file is not initialized (a re-preparation after a save that
-  // failed): the files the steps name go with them.
+  // The overview's blocks too, also of an overview whose file is not initialized (a re-preparation after
+  // a save that failed): the files the steps name go with them.
   CAudioFileOverviewHD* overview = StepsOverview();
-  if (overview != nullptr && (HasGraphicOverview() || overview->NamesFilesInSteps()))
-    overview->DisposeUndoRedoAction(inAction);
+  if (overview != nullptr && overview->NamesFilesInSteps()) overview->DisposeUndoRedoAction(inAction);
   return err;
 }

@@ -105,6 +105,7 @@ TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingD
   EXPECT_EQ(lineDraws, 0) << "the line's pixels are copied";
   RemoveEventHandler(lineHandler);
   const TBTest::Image kept = TBTest::Render(scrolling->GetViewRef());
+  EXPECT_EQ(draws, 0) << "given back from the kept drawing";
   scrolling->Invalidate();
   const TBTest::Image drawn = TBTest::Render(scrolling->GetViewRef());
   EXPECT_GT(draws, 0);

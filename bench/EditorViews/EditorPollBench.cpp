@@ -7,7 +7,9 @@
 // image of the window's size.
 //
 // The goal: a poll in at most 2 times the QPainter drawing's time, and the waveform never repainted whole by
-// it. After the runs a table gives the ratio and the widest part of the waveform a poll repainted.
+// it. After the runs a table gives the ratio and the widest part of the waveform a poll repainted, and, for
+// scale, what Qt's repaint of four small opaque widgets costs when each only fills itself (the widgets a
+// poll repaints: the main field, the waveform's old column, the ruler's strip and its head).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -137,9 +139,38 @@ void QPainterFields(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Four opaque widgets of a window of the editor's size, each filling itself, marked dirty and repainted by Qt.
+class FilledWidget final : public QWidget {
+public:
+  FilledWidget(QWidget* inParent, const QRect& inFrame) : QWidget(inParent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(inFrame);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0xFF, 0xFF, 0xFF)); }
+};
+
+void QtFourWidgets(benchmark::State& state) {
+  QWidget window;
+  window.resize(900, 640);
+  FilledWidget widgets[] = {{&window, QRect(138, 44, 112, 24)},
+                            {&window, QRect(300, 98, 1, 362)},
+                            {&window, QRect(290, 75, 23, 23)},
+                            {&window, QRect(296, 75, 9, 23)}};
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    for (FilledWidget& widget : widgets) widget.update();
+    QApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(Poll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PollWithoutPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterFields)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QtFourWidgets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -154,6 +185,8 @@ int main(int argc, char** argv) {
                     100.0 * inReporter.Ratio("PollWithoutPaint", "Poll"));
         std::printf("the widest repaint of the waveform by a poll: %d px of its %d (goal: never the whole view)\n",
                     scene.watch.widest, scene.waveform != nullptr ? scene.waveform->width() : 0);
+        std::printf("for scale, Qt's repaint of four opaque widgets that only fill themselves / QPainter's   %.2f\n",
+                    inReporter.Ratio("QtFourWidgets", "QPainterFields"));
       },
       [] {
         Scene& scene = TheScene();

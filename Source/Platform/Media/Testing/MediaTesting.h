@@ -31,7 +31,8 @@ OSErr MakeToneFile(const std::string& inPath, const std::string& inCodec, UInt32
 std::vector<std::string> FFmpegLibraryNames();
 // Until Reset the layer uses the four libraries of these names, loaded now (dlopen, every function it calls
 // resolved) in place of the process's. False, with the loader's reason, when one does not load or lacks a
-// function: the layer then goes on without FFmpeg. No movie or encoder of the layer may be open across it.
+// function: the layer then goes on without FFmpeg (with the process's own FFmpeg when the names are not four).
+// No movie or encoder of the layer may be open across it.
 bool LoadFFmpegFrom(const std::vector<std::string>& inNames, std::string* outReason);
 
 void Reset();

@@ -46,8 +46,8 @@ OSErr EncoderWriter::Failure(int inError, OSErr inFallback) const {
 }
 
 OSErr EncoderWriter::Begin(FSIORefNum inFork, const EncoderSpec& inSpec) {
-  if (LoadedFFmpeg() == nullptr || inSpec.encoder == nullptr || inSpec.muxer == nullptr || inSpec.channels <= 0 ||
-      inSpec.rate <= 0) {
+  // An encoder is found only once FFmpeg is loaded.
+  if (inSpec.encoder == nullptr || inSpec.muxer == nullptr || inSpec.channels <= 0 || inSpec.rate <= 0) {
     return paramErr;
   }
   int ret = AV().avformat_alloc_output_context2(&mMuxer, inSpec.muxer, nullptr, inSpec.fileName.c_str());

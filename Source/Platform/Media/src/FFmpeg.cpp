@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -31,6 +32,9 @@ OSErr FromAVError(int inError, OSErr inFallback) {
 
 namespace {
 
+// The formatter of the libraries that installed the log: their own, whatever a test loads after them.
+std::atomic<decltype(&::av_log_format_line2)> sFormatLine{nullptr};
+
 // Called on any thread FFmpeg runs on: it only formats and prints.
 void LogToTrace(void* inContext, int inLevel, const char* inFormat, va_list inArguments) {
 #ifndef NDEBUG
@@ -38,7 +42,9 @@ void LogToTrace(void* inContext, int inLevel, const char* inFormat, va_list inAr
   if (!sTracing || inLevel > AV_LOG_ERROR) return;
   char line[1024];
   int printPrefix = 1;
-  AV().av_log_format_line2(inContext, inLevel, inFormat, inArguments, line, sizeof line, &printPrefix);
+  const auto formatLine = sFormatLine.load(std::memory_order_acquire);
+  if (formatLine == nullptr) return;
+  formatLine(inContext, inLevel, inFormat, inArguments, line, sizeof line, &printPrefix);
   std::fprintf(stderr, "FFmpeg: %s", line);
 #else
   (void)inContext;
@@ -50,6 +56,7 @@ void LogToTrace(void* inContext, int inLevel, const char* inFormat, va_list inAr
 
 // FFmpeg's log goes to the debug trace: errors only, to stderr in a debug build when TPH_DEBUG_TRACE is set.
 void InstallLog(const FFmpegFunctions& inFunctions) {
+  sFormatLine.store(inFunctions.av_log_format_line2, std::memory_order_release);
   inFunctions.av_log_set_level(AV_LOG_ERROR);
   inFunctions.av_log_set_callback(&LogToTrace);
 }

@@ -17,6 +17,13 @@
 namespace platform::toolbox {
 namespace {
 
+// The device pixels that cover a rectangle of the view's.
+QRect OuterPixels(const HIRect& inRect) {
+  const CGRect outer = CGRectIntegral(inRect);
+  return QRect(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
+               static_cast<int>(outer.size.width), static_cast<int>(outer.size.height));
+}
+
 QPointer<QWidget>& DetachedHome() {
   static auto* sHome = new QPointer<QWidget>;
   return *sHome;
@@ -524,7 +531,9 @@ OSStatus HIViewChangeFeatures(HIViewRef inView, OptionBits inFeaturesToSet, Opti
     if ((changed & kHIViewFeatureIsOpaque) != 0) {
       widget->setAttribute(Qt::WA_OpaquePaintEvent, (inView->mFeatures & kHIViewFeatureIsOpaque) != 0);
     }
-    if ((changed & kHIViewFeatureKeepsDrawing) != 0) widget->ForgetKeptDrawing();
+    // A drawing kept under the other opacity (an opaque view's is never cleared to transparent) is stale.
+    if ((changed & (kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing)) != 0) widget->ForgetKeptDrawing();
+    if ((inView->mFeatures & kHIViewFeatureKeepsDrawing) == 0) widget->ReleaseKeptDrawing();
   }
   return noErr;
 }
@@ -692,9 +701,7 @@ OSStatus HIViewSetNeedsDisplayInRect(HIViewRef inView, const HIRect* inRect, Boo
   QWidget* widget = WidgetOf(inView);
   if (widget == nullptr || inRect == nullptr) return paramErr;
   if (!inNeedsDisplay || CGRectIsEmpty(*inRect)) return noErr;
-  const CGRect outer = CGRectIntegral(*inRect);
-  const QRect area(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
-                   static_cast<int>(outer.size.width), static_cast<int>(outer.size.height));
+  const QRect area = OuterPixels(*inRect);
   NeedsDisplay(widget, &area);
   return noErr;
 }
@@ -704,9 +711,7 @@ OSStatus TBViewForgetKeptDrawing(HIViewRef inView, const HIRect* inRect) {
   if (widget == nullptr || inRect == nullptr) return paramErr;
   if (CGRectIsEmpty(*inRect)) return noErr;
   if (auto* view = dynamic_cast<TBViewWidget*>(widget)) {
-    const CGRect outer = CGRectIntegral(*inRect);
-    const QRect area(static_cast<int>(outer.origin.x), static_cast<int>(outer.origin.y),
-                     static_cast<int>(outer.size.width), static_cast<int>(outer.size.height));
+    const QRect area = OuterPixels(*inRect);
     view->ForgetKeptDrawing(&area);
   }
   return noErr;

@@ -72,10 +72,16 @@ void TBViewWidget::ForgetKeptDrawing(const QRect* inArea) {
   }
 }
 
+void TBViewWidget::ReleaseKeptDrawing() {
+  mKept = QImage();
+  mKeptValid = QRegion();
+}
+
 void TBViewWidget::resizeEvent(QResizeEvent*) { ForgetKeptDrawing(); }
 
-// Hidden, the view may change without asking for a paint: shown again, it draws itself whole.
-void TBViewWidget::hideEvent(QHideEvent*) { ForgetKeptDrawing(); }
+// Hidden, the view may change without asking for a paint (and a render of it meanwhile keeps what it drew
+// then): shown again, it draws itself whole.
+void TBViewWidget::showEvent(QShowEvent*) { ForgetKeptDrawing(); }
 
 void TBViewWidget::changeEvent(QEvent* inEvent) {
   switch (inEvent->type()) {
@@ -104,10 +110,6 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   const bool keeps = (view->mFeatures & kHIViewFeatureKeepsDrawing) != 0 && Recordings().count(view) == 0 &&
                      ratio == devicePixelRatioF();
   if (!keeps) {
-    if ((view->mFeatures & kHIViewFeatureKeepsDrawing) == 0) {
-      mKept = QImage();
-      mKeptValid = QRegion();
-    }
     DrawView(view, painter, region);
     return;
   }
@@ -124,6 +126,8 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   if (mKept.size() != pixels || mKept.devicePixelRatio() != ratio || (onScreen && mKept.format() != format)) {
     mKept = QImage(pixels, format);
     mKept.setDevicePixelRatio(ratio);
+    // Cleared: an opaque view at a fractional ratio leaves part of the last device column undrawn.
+    if (!mKept.isNull()) mKept.fill(Qt::transparent);
     mKeptValid = QRegion();
   }
   if (mKept.isNull()) {  // no memory for the image: drawn as any view
@@ -140,7 +144,7 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
       for (const QRect& rect : stale) kept.fillRect(rect, Qt::transparent);
       kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    DrawView(view, kept, stale);
+    if (!DrawView(view, kept, stale)) mKeptValid -= stale;
   }
   // One rectangle at a time, each its clip: against the paint's region of several rectangles (the view
   // around its opaque subviews) the raster engine would blend the image span by span.
@@ -151,15 +155,17 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   }
 }
 
-void TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea) {
+bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea) {
   if (inArea.rectCount() <= 1) ioPainter.setClipRegion(inArea);
   auto found = Recordings().find(inView);
   TBCGContextScope scope(ioPainter, found != Recordings().end() ? found->second : nullptr);
   RgnHandle area = NewRgn();
-  if (area == nullptr) return;
+  if (area == nullptr) return false;
   const QRect r = inArea.boundingRect();
   SetRegionToRect(area, CGRectMake(r.x(), r.y(), r.width(), r.height()));
-  if (EventRef draw = NewControlEvent(kEventControlDraw, inView)) {
+  EventRef draw = NewControlEvent(kEventControlDraw, inView);
+  const bool drawn = draw != nullptr;
+  if (drawn) {
     CGContextRef context = scope.Context();
     SetEventParameter(draw, kEventParamCGContextRef, typeCGContextRef, sizeof(context), &context);
     SetEventParameter(draw, kEventParamRgnHandle, typeQDRgnHandle, sizeof(area), &area);
@@ -193,6 +199,7 @@ void TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const
     ReleaseEvent(draw);
   }
   DisposeRgn(area);
+  return drawn;
 }
 
 void TBViewWidget::mousePressEvent(QMouseEvent* inEvent) {

@@ -3,7 +3,7 @@
 // its mouse input the layer's click handling (hit test, track, hit), moves, wheel and tracking areas.
 // A view marked opaque (kHIViewFeatureIsOpaque) is painted without what lies under it. A view that keeps
 // its drawing (kHIViewFeatureKeepsDrawing) draws into an image of its own the areas that became stale
-// (asked for through NeedsDisplay, or all of it after a resize, a hide or a change of palette, style,
+// (asked for through NeedsDisplay, or all of it after a resize, a show or a change of palette, style,
 // font or enabled state) and is painted from that image, so that a subview moving over it costs a copy
 // of the pixels it uncovers and no drawing; while its draw events are recorded it draws every paint.
 #pragma once
@@ -24,11 +24,13 @@ public:
 
   // The kept drawing of the area (the whole view for null) is stale: drawn again at its next paint.
   void ForgetKeptDrawing(const QRect* inArea = nullptr);
+  // A view that no longer keeps its drawing gives its image back.
+  void ReleaseKeptDrawing();
 
 protected:
   void paintEvent(QPaintEvent* inEvent) override;
   void resizeEvent(QResizeEvent* inEvent) override;
-  void hideEvent(QHideEvent* inEvent) override;
+  void showEvent(QShowEvent* inEvent) override;
   void changeEvent(QEvent* inEvent) override;
   void mousePressEvent(QMouseEvent* inEvent) override;
   void mouseMoveEvent(QMouseEvent* inEvent) override;
@@ -38,8 +40,9 @@ protected:
   void leaveEvent(QEvent* inEvent) override;
 
 private:
-  // The view's draw event over the painter for the area, the painter clipped to it.
-  void DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea);
+  // The view's draw event over the painter for the area, the painter clipped to it; false when memory was
+  // short for the event (nothing drawn).
+  bool DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea);
 
   QImage mKept;        // the view's last drawing, in device pixels
   QRegion mKeptValid;  // what of it is the view's drawing now (the widget's coordinates)
