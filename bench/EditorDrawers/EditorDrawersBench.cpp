@@ -15,9 +15,9 @@
 // a layout of the painter's font, 2.91 against 2.98 side by side; in the theme's font, which keeps its font
 // engine, 2.79 against 2.99; the clock text formatted without a format string, 2.68 against 2.85; the
 // table's background not filled under the opaque cell, 2.61 against 2.64; all together 2.53 against 2.96,
-// and 1.89 to 2.01 against QPainter drawing the clock text; a line seen once only marked, 1.74 to 1.76 against
-// 1.91 to 2.04) and 1.44 to 1.50 for the build (1.15 to 1.22 ms against 0.80 to 0.84 ms; the outline tree
-// renumbering only the nodes after a change, 0.99 to 1.03: 0.45 ms against 0.45 ms).
+// and 1.89 to 2.01 against QPainter drawing the clock text; a line seen once only marked, 1.68 to 1.80 against
+// 1.93 to 2.08) and 1.44 to 1.50 for the build (1.15 to 1.22 ms against 0.80 to 0.84 ms; the outline tree
+// renumbering only the nodes after a change, 1.08 to 1.09: 0.49 to 0.50 ms against 0.44 to 0.45 ms).
 #include <benchmark/benchmark.h>
 
 #include <QFontMetricsF>
