@@ -79,9 +79,10 @@ TableIndexT LNodeArrayTree::AddLastChildNode(TableIndexT inParentIndex, bool inC
 TableIndexT LNodeArrayTree::InsertAt(TableIndexT inPosition, UInt32 inCount, TableIndexT inParent, UInt32 inLevel,
                                      bool inCollapsable) {
   if (inCount == 0 || inCount > kMaxTreeNodes - CountNodes()) return 0;
-  // The nodes after the new ones move down, and so do their parents that come after the position.
-  for (Node& node : mNodes) {
-    if (node.parent >= inPosition) node.parent += inCount;
+  // The nodes after the new ones move down, and so do their parents that come after the position. A parent
+  // comes before its children, so only the nodes from the position on can name one of those.
+  for (auto node = mNodes.begin() + (inPosition - 1); node != mNodes.end(); ++node) {
+    if (node->parent >= inPosition) node->parent += inCount;
   }
   mNodes.insert(mNodes.begin() + (inPosition - 1), inCount, Node{inParent, 0, inLevel, inCollapsable, false});
   for (TableIndexT ancestor = inParent; ancestor != 0; ancestor = At(ancestor).parent) {
@@ -102,9 +103,9 @@ void LNodeArrayTree::RemoveNode(TableIndexT inWideOpenIndex, UInt32& outRemoved,
     At(ancestor).descendants -= removed;
   }
   const auto first = mNodes.begin() + (inWideOpenIndex - 1);
-  mNodes.erase(first, first + removed);
-  for (Node& node : mNodes) {
-    if (node.parent > inWideOpenIndex) node.parent -= removed;
+  // Only the nodes that came after the removed ones can have a parent after them.
+  for (auto node = mNodes.erase(first, first + removed); node != mNodes.end(); ++node) {
+    if (node->parent > inWideOpenIndex) node->parent -= removed;
   }
   mExposedValid = false;
 }

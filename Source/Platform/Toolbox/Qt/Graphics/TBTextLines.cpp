@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTransform>
+#include <array>
 
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 
@@ -14,7 +15,6 @@ namespace platform::toolbox {
 namespace {
 
 struct Sighted {
-  bool shaped = false;  // false: seen once
   // The device the line was seen on: a font compares equal across resolutions, its glyphs do not.
   int dpi = 0;
   qreal ratio = 1;
@@ -22,9 +22,13 @@ struct Sighted {
 };
 
 // Kept for the process's life: a glyph run must not outlive the application's font engines at exit.
+// A line seen once is only marked, by the hash of its font, text and device in the slot that hash picks
+// (a later line of the same slot takes it over): a line new at every drawing, a running time, costs no
+// entry of its own. A line is kept at its second sight.
 struct KeptLines {
   UInt32 generation = 0;
   QHash<QPair<QFont, QString>, Sighted> lines;
+  std::array<size_t, 1024> seenOnce{};
 };
 
 constexpr qsizetype kMostLines = 1024;
@@ -72,22 +76,30 @@ void Shape(QPainter& p, const QString& inText, TBKeptLine& outLine) {
 const TBKeptLine* KeptLineOf(QPainter& p, const QString& inText) {
   static auto* sKept = new KeptLines;
   const UInt32 generation = FontGeneration();
-  if (sKept->generation != generation || sKept->lines.size() >= kMostLines) {
+  if (sKept->generation != generation) {
     sKept->lines.clear();
+    sKept->seenOnce.fill(0);
     sKept->generation = generation;
   }
+  if (sKept->lines.size() >= kMostLines) sKept->lines.clear();
   const QPair<QFont, QString> key(p.font(), inText);
   const int dpi = p.device()->logicalDpiY();
   const qreal ratio = p.device()->devicePixelRatioF();
-  const auto found = sKept->lines.find(key);
-  if (found == sKept->lines.end() || found->dpi != dpi || found->ratio != ratio) {
-    sKept->lines.insert(key, Sighted{false, dpi, ratio, {}});  // a first sight, also on another device
+  auto found = sKept->lines.find(key);
+  if (found != sKept->lines.end() && found->dpi == dpi && found->ratio == ratio) return &found->line;
+  // Not kept, or kept for another device: kept now if it was seen once on this one.
+  const size_t sight = qHashMulti(0, key, dpi, ratio) | 1;  // never the empty slot's 0
+  size_t& slot = sKept->seenOnce[sight % sKept->seenOnce.size()];
+  if (slot != sight) {
+    slot = sight;
     return nullptr;
   }
-  if (!found->shaped) {
-    Shape(p, inText, found->line);
-    found->shaped = true;
-  }
+  slot = 0;
+  if (found == sKept->lines.end()) found = sKept->lines.insert(key, Sighted{});
+  found->dpi = dpi;
+  found->ratio = ratio;
+  found->line = TBKeptLine{};
+  Shape(p, inText, found->line);
   return &found->line;
 }
 
