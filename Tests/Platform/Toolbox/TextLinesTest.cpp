@@ -105,7 +105,7 @@ TEST(TextLines, ALineDrawnAgainIsThePaintersOwnLinePixelForPixelAndKeptOnlyWhere
       SCOPED_TRACE(sight);
       const QImage shaped = Drawn([&](QPainter& p) {
         c.setup.Apply(p);
-        const TBShapedLine line(p, measured);
+        const TBShapedLine line(p, p.font(), measured);
         EXPECT_EQ(line.IsShaped(), c.kept);
         if (line.IsShaped()) {
           EXPECT_EQ(line.Advance(), QFontMetricsF(p.font()).horizontalAdvance(measured));

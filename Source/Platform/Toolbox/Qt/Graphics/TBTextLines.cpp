@@ -121,11 +121,8 @@ void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText)
   }
 }
 
-TBShapedLine::TBShapedLine(QPainter& p, const QString& inText) : TBShapedLine(p, p.font(), inText) {}
-
 TBShapedLine::TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText) {
   if (!Keepable(p, inText)) return;
-  mShaped = true;
   mKept = KeptLineOf(p, inText);
   if (mKept != nullptr) {
     mAdvance = mKept->advance;

@@ -40,20 +40,19 @@ void DrawTextLine(QPainter& p, const QPointF& inBaseline, const QString& inText)
 // them as they come.
 class TBShapedLine {
 public:
-  TBShapedLine(QPainter& p, const QString& inText);
-  // The same, laid out in inFont when it is sized in pixels and equal to the painter's font: a font the
-  // caller keeps between drawings keeps its font engine, which the font of each new painter looks up again.
+  // Laid out in inFont when it is sized in pixels and equal to the painter's font (else in the painter's): a
+  // font the caller keeps between drawings keeps its font engine, which the font of each new painter looks
+  // up again.
   TBShapedLine(QPainter& p, const QFont& inFont, const QString& inText);
   TBShapedLine(const TBShapedLine&) = delete;
   TBShapedLine& operator=(const TBShapedLine&) = delete;
-  bool IsShaped() const { return mShaped; }
+  bool IsShaped() const { return mKept != nullptr || mLayout.has_value(); }
   // What QFontMetricsF(p.font()).horizontalAdvance(inText) gives.
   qreal Advance() const { return mAdvance; }
   // What p.drawText(inBaseline, inText) draws, in the painter's pen.
   void Draw(QPainter& p, const QPointF& inBaseline) const;
 
 private:
-  bool mShaped = false;
   qreal mAdvance = 0;
   const TBKeptLine* mKept = nullptr;
   std::optional<QTextLayout> mLayout;  // a line seen for the first time
