@@ -17,11 +17,6 @@
 namespace tph::test {
 namespace {
 
-const bool sReset = RegisterReset([] {
-  FilesTesting::Reset();
-  MediaTesting::Reset();
-});
-
 class Conversion : public MediaSandbox {
 protected:
   // An opened AIFF exporter told the channels and the 16.16 rate.

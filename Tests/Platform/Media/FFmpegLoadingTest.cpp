@@ -9,15 +9,9 @@
 
 #include "Media/Movies.h"
 #include "Support/MovieTestSupport.h"
-#include "Support/TestEnvironment.h"
 
 namespace tph::test {
 namespace {
-
-const bool sReset = RegisterReset([] {
-  FilesTesting::Reset();
-  MediaTesting::Reset();
-});
 
 class FFmpegLoading : public MediaSandbox {};
 

@@ -14,15 +14,9 @@
 #include "Media/Movies.h"
 #include "Support/CaseName.h"
 #include "Support/MovieTestSupport.h"
-#include "Support/TestEnvironment.h"
 
 namespace tph::test {
 namespace {
-
-const bool sReset = RegisterReset([] {
-  FilesTesting::Reset();
-  MediaTesting::Reset();
-});
 
 constexpr SInt32 kExportFlags = SInt32(createMovieFileDeleteCurFile | showUserSettingsDialog | movieToFileOnlyExport);
 

@@ -12,15 +12,9 @@
 #include "Media/UQuickTime.h"
 #include "Support/CaseName.h"
 #include "Support/MovieTestSupport.h"
-#include "Support/TestEnvironment.h"
 
 namespace tph::test {
 namespace {
-
-const bool sReset = RegisterReset([] {
-  FilesTesting::Reset();
-  MediaTesting::Reset();
-});
 
 class Movies : public MediaSandbox {};
 

@@ -369,10 +369,11 @@ OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFram
                         QRectF(pixels) == QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width,
                                                  bounds.size.height) &&
                         !pixels.isEmpty() && pixels.width() <= 2048 && pixels.height() <= 512;
-  if (!keepable) {
+  const auto drawDirectly = [&] {
     CGContextFillRect(inContext, bounds);
     return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
-  }
+  };
+  if (!keepable) return drawDirectly();
   // The frame where it lies in the bounds, and all that decides the pixels.
   const HIRect frame = CGRectOffset(CGRectStandardize(*inFrame), -bounds.origin.x, -bounds.origin.y);
   using Key = std::tuple<const QStyle*, qint64, HIThemeFrameKind, ThemeDrawState, bool, QRgb, bool, int, int, double,
@@ -384,10 +385,7 @@ OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFram
   auto found = sKept->find(key);
   if (found == sKept->end()) {
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {  // memory short: drawn as it is
-      CGContextFillRect(inContext, bounds);
-      return HIThemeDrawFrame(inFrame, inDrawInfo, inContext, kHIThemeOrientationNormal);
-    }
+    if (image.isNull()) return drawDirectly();  // memory short: drawn as it is
     image.fill(Qt::transparent);
     {
       QPainter p(&image);
