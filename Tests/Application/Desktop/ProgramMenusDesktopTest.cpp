@@ -173,6 +173,84 @@ TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSo
   EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "two undos give the file back";
 }
 
+// The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
+// document open and unchanged.
+TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  struct Case {
+    const char* menu;
+    const char* item;
+    const char* window;
+  };
+  const Case cases[] = {
+      {"File", "New Audio File…", "Save As"},          {"File", "Open…", "Open"},
+      {"File", "Open into This Document…", "Open"},    {"File", "Import Raw Audio…", "Open"},
+      {"File", "Import Other Audio…", "Open"},         {"File", "Save As…", "Save As"},
+      {"File", "Save Project", "Save As"},             {"File", "Save Project As…", "Save As"},
+      {"File", "Save a Copy of the Project…", "Save As"}, {"Process", "Insert Silence…", "Insert Silence"},
+      {"Process", "Resample…", "Resample"},            {"Tessaphon", "Preferences…", "Preferences"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ChooseInEditor(c.menu, c.item)) << c.item;
+    EXPECT_TRUE(mScreen.WaitForWindow(c.window)) << c.item << " shows no \"" << c.window << "\"";
+    if (std::string(c.window) == "Preferences") {
+      SaveScreen(ScreenshotFile("Preferences"));
+      if (const auto tab = mScreen.Now().Tab("Preferences", "Editor")) {
+        ClickAt(*tab);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        SaveScreen(ScreenshotFile("PreferencesEditor"));
+      }
+    }
+    PressKeys("Escape");
+    EXPECT_TRUE(mScreen.WaitForNoWindow(c.window)) << c.item << ": Escape leaves \"" << c.window << "\" up";
+    EXPECT_TRUE(mScreen.WaitForWindow(editor, 5)) << c.item << " closed the editor";
+  }
+  EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "the file is as it was";
+}
+
+// Close closes the editor; Open Recent of the menu window opens it again.
+TEST_F(ProgramMenusDesktopTest, CloseClosesTheEditorAndOpenRecentOpensItAgain) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(ChooseInEditor("File", "Close"));
+  EXPECT_TRUE(mScreen.WaitForNoWindow(editor)) << "Close leaves the editor up";
+  const auto title = mScreen.WaitFor([](const UiDump& d) { return d.MenuTitle("Tessaphon", "File").has_value(); });
+  ASSERT_TRUE(title.has_value());
+  ClickAt(*title->MenuTitle("Tessaphon", "File"));
+  const auto open = mScreen.WaitFor([](const UiDump& d) { return d.Item("File", "Open Recent").has_value(); }, 10);
+  ASSERT_TRUE(open.has_value());
+  ClickAt(open->Item("File", "Open Recent")->RectAt(3));
+  const auto recent = mScreen.WaitFor([&](const UiDump& d) { return d.Item("Open Recent", editor).has_value(); }, 10);
+  ASSERT_TRUE(recent.has_value()) << "the closed file is not among the recent documents";
+  ClickAt(recent->Item("Open Recent", editor)->RectAt(3));
+  EXPECT_TRUE(mScreen.WaitForWindow(editor)) << "Open Recent did not open the file again";
+}
+
+// Process's commands without a dialog, each against what sox makes of the file, each undone.
+TEST_F(ProgramMenusDesktopTest, SilenceInvertAndSwapChangeTheSamplesAsSoxDoesAndEachUndoes) {
+  if (!StartWithFile()) return;
+  const std::vector<float> original = Samples(mOriginal);
+  struct Case {
+    const char* item;
+    const char* undo;
+    const char* sox;  // the effect sox applies for the same
+  };
+  const Case cases[] = {
+      {"Silence", "Undo Silence", "vol 0"},
+      {"Invert", "Undo Invert", "vol -1"},
+      {"Swap Left and Right Channels", "Undo Swap L&R Channels", "remix 2 1"},
+  };
+  for (const Case& c : cases) {
+    const fs::path expected = mMedia / "expected.aif";
+    tph::test::RunCommand("sox -D '" + mOriginal.string() + "' '" + expected.string() + "' " + c.sox + " 2>/dev/null");
+    ASSERT_TRUE(ChooseInEditor("Process", c.item)) << c.item;
+    EXPECT_LE(MostApart(SaveAndRead(), Samples(expected)), kOneStep) << c.item;
+    ASSERT_TRUE(ChooseInEditor("Edit", c.undo)) << c.item;
+    EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << c.undo;
+  }
+}
+
 TEST_F(ProgramMenusDesktopTest, TheArrowKeysAndReturnChooseAnItemOnce) {
   if (!StartWithFile()) return;
   const std::string editor = mFile.filename().string();

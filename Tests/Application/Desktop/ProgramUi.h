@@ -122,6 +122,11 @@ public:
       if (line.At(1) == inWindow && line.At(2) == inName) return line.RectAt(4);
     return std::nullopt;
   }
+  std::optional<ScreenRect> Tab(const std::string& inWindow, const std::string& inText) const {
+    for (const UiLine& line : OfKind("tab"))
+      if (line.At(1) == inWindow && line.At(2) == inText) return line.RectAt(3);
+    return std::nullopt;
+  }
   std::string Focus(const std::string& inWindow) const {
     for (const UiLine& line : OfKind("focus"))
       if (line.At(1) == inWindow) return line.At(2);

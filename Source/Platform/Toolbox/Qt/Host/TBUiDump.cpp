@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -137,6 +138,15 @@ void DumpWindow(QStringList& ioLines, QWidget* inWindow) {
   }
   for (const QWidget* child : inWindow->findChildren<QWidget*>()) {
     if (!child->isVisibleTo(inWindow) || child->isWindow()) continue;
+    if (const auto* tabs = qobject_cast<const QTabBar*>(child)) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        const QRect place = tabs->tabRect(i);
+        ioLines << QStringLiteral("tab\t%1\t%2\t%3\t%4")
+                       .arg(title, Field(tabs->tabText(i)), Rectangle(QRect(tabs->mapToGlobal(place.topLeft()), place.size())))
+                       .arg(tabs->currentIndex() == i ? 1 : 0);
+      }
+      continue;
+    }
     const QString text = ShownText(child);
     if (text.isEmpty()) continue;
     ioLines << QStringLiteral("text\t%1\t%2\t%3\t%4")

@@ -1,7 +1,7 @@
 // What the program shows, written to a file for the tests that drive the built program from outside with
 // the window system's own input: with TPH_UI_DUMP naming a file, the desktop host writes there, whenever it
 // changes (looked at ten times a second), one line for each shown window, each title of a window's menu
-// band, each open menu and its items with their places on the screen, the keyboard focus, and the texts of
+// band, each open menu and its items and each tab with their places on the screen, the keyboard focus, and the texts of
 // the controls and of the program's views (the texts a view drew last). Nothing is kept or written
 // without the variable.
 //
@@ -11,6 +11,7 @@
 //   title   <window title> <menu title> <rectangle>          (a title of the band; "››" its fold)
 //   menu    <menu title> <rectangle>
 //   item    <menu title> <item text> <rectangle> <enabled 0|1> <checked 0|1> <submenu 0|1>
+//   tab     <window title> <tab text> <rectangle> <current 0|1>
 //   focus   <window title> <object name> <class>
 //   text    <window title> <object name> <text> <rectangle>   (texts a view drew, joined by " | ")
 #pragma once
