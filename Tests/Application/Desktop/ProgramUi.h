@@ -120,6 +120,8 @@ public:
   std::optional<ScreenRect> Place(const std::string& inWindow, const std::string& inName) const {
     for (const UiLine& line : OfKind("text"))
       if (line.At(1) == inWindow && line.At(2) == inName) return line.RectAt(4);
+    for (const UiLine& line : OfKind("view"))
+      if (line.At(1) == inWindow && line.At(2) == inName) return line.RectAt(3);
     return std::nullopt;
   }
   std::optional<ScreenRect> Tab(const std::string& inWindow, const std::string& inText) const {

@@ -147,11 +147,15 @@ void DumpWindow(QStringList& ioLines, QWidget* inWindow) {
       }
       continue;
     }
-    const QString text = ShownText(child);
-    if (text.isEmpty()) continue;
-    ioLines << QStringLiteral("text\t%1\t%2\t%3\t%4")
-                   .arg(title, Field(NameOf(child)), Field(text),
-                        Rectangle(QRect(child->mapToGlobal(QPoint(0, 0)), child->size())));
+    const QString name = Field(NameOf(child));
+    const QString place = Rectangle(QRect(child->mapToGlobal(QPoint(0, 0)), child->size()));
+    if (const QString text = ShownText(child); !text.isEmpty()) {
+      ioLines << QStringLiteral("text\t%1\t%2\t%3\t%4").arg(title, name, Field(text), place);
+    } else if (name != QString::fromLatin1(child->metaObject()->className()) && !name.contains(QLatin1Char('.')) &&
+               !name.startsWith(QLatin1String("qt_"))) {
+      // A control or view named in its nib that shows no text (a slider, a meter, a picture button).
+      ioLines << QStringLiteral("view\t%1\t%2\t%3").arg(title, name, place);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 //   tab     <window title> <tab text> <rectangle> <current 0|1>
 //   focus   <window title> <object name> <class>
 //   text    <window title> <object name> <text> <rectangle>   (texts a view drew, joined by " | ")
+//   view    <window title> <object name> <rectangle>          (a control or view named in its nib, with no text)
 #pragma once
 
 #include <QString>
