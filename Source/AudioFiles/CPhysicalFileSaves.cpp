@@ -64,9 +64,9 @@ SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelecti
     prms.mExportKind = CEPrmsExport::kExportRegionList;
     prms.mRegionManager = inRegions;
   }
-  // An empty selection (a file cut down to nothing) has no frame to copy: the destination keeps its
-  // header alone.
-  if (inRegions != nullptr || inSelection->GetEnd() > inSelection->GetStart()) {
+  // A file cut down to nothing has no frame to copy: the destination keeps its header alone. (An empty
+  // selection of a file that has frames is refused by the export, as there is nothing to save.)
+  if (inRegions != nullptr || inSelection->GetEnd() > inSelection->GetStart() || inFile->GetNumOfFrames() != 0) {
     ThrowIfOSErr_(handle->DoEdit(kOpCodeExport, &prms));
   }
   if (inRegions != nullptr) return noErr;
