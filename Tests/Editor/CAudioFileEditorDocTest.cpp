@@ -1150,7 +1150,7 @@ TEST_F(CAudioFileEditorDocTest, TheViewsFitTheFileThroughCutUndoAndResizeAndTheF
       SCOPED_TRACE(width);
       Rect resized = content;
       resized.right = SInt16(resized.left + width);
-      ASSERT_EQ(SetWindowBounds(doc.GetEditorWnd()->GetWindowRef(), kWindowContentRgn, &resized), noErr);
+      TBWindowBoundsChangedByUser(doc.GetEditorWnd()->GetWindowRef(), resized, true);  // the user drags its corner
       TBTest::RunUntilIdle();
       expectBothFit("resized");
     }
