@@ -44,6 +44,7 @@
 #include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "Support/TestMemoryStream.h"
 
 namespace {
@@ -944,6 +945,7 @@ namespace {
 // a region, a selection and the rulers; then the same after a cut and a paste, its undo drawer open.
 TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste) {
   ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);  // the program's text styles
   for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
     SCOPED_TRACE(suffix);
     TBTest::SetColorScheme(scheme);
