@@ -135,14 +135,15 @@ UInt32 CAudioSample::ReadForCycle(UInt16 inChannels, UInt32 inToRead, SInt16 inD
     }
     bool ended = false, wrapped = false;
     if (forward ? position >= end : position <= start) {
-      if (!IsCycleON() || mode == 0) {
+      // An empty cycle (a file without frames) has nothing to repeat: it ends as the file's end does,
+      // rather than playing silence for ever.
+      if (!IsCycleON() || mode == 0 || start == end) {
         RequestPlayingState(kTransportStopped);
         position = start;
         ended = true;
       } else {
         position = forward ? start : end;
         wrapped = true;
-        ended = start == end;
       }
     }
     if (answer < 0) {

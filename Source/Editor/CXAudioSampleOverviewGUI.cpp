@@ -15,14 +15,6 @@ namespace {
 
 enum : SInt32 { kCmdVZoomIn = 183, kCmdVZoomOut = 184, kCmdVFullZoomOut = 185 };
 
-// The overview's scale: the frames over the width, rounded up; above 128 up to a multiple of 128.
-SInt32 OverviewFramesPerPix(UInt64 inFrames, UInt64 inWidth) {
-  if (inFrames == 0) return 0;
-  UInt64 fpp = (inFrames + inWidth - 1) / inWidth;
-  if (fpp > 128) fpp = (fpp + 127) / 128 * 128;
-  return SInt32(std::min<UInt64>(fpp, 0x7FFFFF80));
-}
-
 }  // namespace
 
 CXAudioSampleOverviewGUI::CXAudioSampleOverviewGUI(HIViewRef inView) : CXAudioSampleWaveformGUI(inView) {}
@@ -87,7 +79,8 @@ SInt16 CXAudioSampleOverviewGUI::RefreshWaveformLength(UInt8 inUpdateSelection, 
   CAudioSample* sample = GetAudioSample();
   if (sample == nullptr) return SInt16(err_NilPointer);
   const double width = ImageSizeD().width;
-  if (width >= 1) StoreAudioFramesPerPix(OverviewFramesPerPix(sample->GetNumOfFrames(), UInt64(width)));
+  // The whole file across the width, at whatever whole number of frames a pixel that takes.
+  if (width >= 1) StoreAudioFramesPerPix(FramesPerPixToFit(sample->GetNumOfFrames(), UInt64(width)));
   if (GetTimeRuler() != nullptr) GetTimeRuler()->Invalidate();
   if (inUpdateSelection != 0) {
     const CSelectionCopy selection(sample->GetAudioSelection());

@@ -22,8 +22,7 @@ UInt16 gXDefaultPlaybackMarkerMode = CXAudioSampleScrollingGUI::kPagedMarker;
 
 namespace {
 
-// The largest frames per pixel: the last multiple of 128 a signed 32-bit value holds.
-constexpr SInt64 kMaxFramesPerPix = (SInt64(0x7FFFFFFF) / 128) * 128;
+constexpr SInt64 kMaxFramesPerPix = CXAudioSampleWaveformGUI::kMostFramesPerPix;
 
 // The frames-per-pixel rule of the scrolling view for a value of at least 1.
 SInt32 NormalisedFramesPerPix(SInt64 inValue) {
@@ -189,11 +188,7 @@ SInt16 CXAudioSampleScrollingGUI::SetManagerSelf() {
   CAudioSample* sample = GetAudioSample();
   if (sample == nullptr) return SInt16(err_NilPointer);
   StoreAudioFramesPerPix(0);  // so that the fit below is taken whatever the binding chose
-  if (sample->GetNumOfFrames() == 0) {
-    ResizeImageToFrames(true);
-    return 0;
-  }
-  return SInt16(DoZoomFromTo(0, sample->GetNumOfFrames()));
+  return SInt16(ShowWholeFile());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -221,8 +216,13 @@ SInt32 CXAudioSampleScrollingGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, 
   if (inFramesPerPixel < 1) return Failed(kName, kResultBadValue);
   const SInt32 fpp = NormalisedFramesPerPix(inFramesPerPixel);
   if (fpp == GetAudioFramesPerPix()) return 0;
-  return CXReportFailures(kName, [&]() -> SInt32 {
-    StoreAudioFramesPerPix(fpp);
+  mShowsWholeFile = false;
+  return ApplyFramesPerPix(fpp);
+}
+
+SInt32 CXAudioSampleScrollingGUI::ApplyFramesPerPix(SInt32 inFramesPerPixel) {
+  return CXReportFailures("CXAudioSampleScrollingGUI::SetAudioFramesPerPix()", [&]() -> SInt32 {
+    StoreAudioFramesPerPix(inFramesPerPixel);
     ResizeImageToFrames(true);
     RecomputeSelectionCache();
     UpdateAllMarkersPosition(1);
@@ -244,6 +244,31 @@ void CXAudioSampleScrollingGUI::CentrePlaybackPosition() {
   const double x = std::trunc(double(sample->GetSamplePosition()) / fpp);
   const double half = ViewSize().width / 2.0;
   ScrollToImageX(x < half ? 0.0 : x - half, true);
+}
+
+SInt32 CXAudioSampleScrollingGUI::FramesPerPixToFitView() {
+  CAudioSample* sample = GetAudioSample();
+  const double width = ViewSize().width;
+  return sample != nullptr && width >= 1 ? FramesPerPixToFit(sample->GetNumOfFrames(), UInt64(width)) : 0;
+}
+
+SInt32 CXAudioSampleScrollingGUI::ShowWholeFile() {
+  if (GetAudioSample() == nullptr) return 0;
+  // Kept while no other zoom is asked for: the length and the width the view takes later are fitted too.
+  mShowsWholeFile = true;
+  const SInt32 fpp = FramesPerPixToFitView();
+  if (fpp == 0) {
+    if (GetAudioSample()->GetNumOfFrames() == 0) {
+      StoreAudioFramesPerPix(0);
+      ResizeImageToFrames(true);
+    }
+    return 0;
+  }
+  if (fpp != GetAudioFramesPerPix()) {
+    if (SInt32 err = ApplyFramesPerPix(fpp); err != 0) return err;
+  }
+  ScrollToImageX(0, true);
+  return 0;
 }
 
 SInt32 CXAudioSampleScrollingGUI::DoHZoomIn(UInt32 inFactor, UInt32 inFrame) {
@@ -268,6 +293,9 @@ SInt32 CXAudioSampleScrollingGUI::DoHZoomOut(UInt32 inFactor) {
   if (ImageSizeD().width <= double(ViewSize().width)) return 0;
   const double frame = ScrollX() * GetAudioFramesPerPix();
   const SInt64 zoomed = std::min<SInt64>(SInt64(inFactor) * GetAudioFramesPerPix(), kMaxFramesPerPix);
+  // The step that would let the whole file fit lands on the zoom that fills the view with it.
+  const SInt32 fit = FramesPerPixToFitView();
+  if (fit > 0 && NormalisedFramesPerPix(zoomed) >= fit) return ShowWholeFile();
   if (SInt32 err = SetAudioFramesPerPix(SInt32(zoomed), true); err != 0) return err;
   if (FollowsOnZoom()) {
     CentrePlaybackPosition();
@@ -282,6 +310,9 @@ SInt32 CXAudioSampleScrollingGUI::DoZoomFromTo(UInt32 inFrom, UInt32 inTo) {
   if (mMouseMode == kDrawMouseMode) DoSetMouseMode(kNormalMouseMode);
   const SInt64 width = SInt64(ViewSize().width);
   if (width <= 0) return 0;
+  // The whole file fills the view at whatever whole frames a pixel that takes.
+  if (CAudioSample* sample = GetAudioSample(); sample != nullptr && inFrom == 0 && inTo >= sample->GetNumOfFrames())
+    return ShowWholeFile();
   const SInt64 range = SInt64(inTo) - SInt64(inFrom);
   const SInt64 wanted = std::min((range + width - 1) / width, kMaxFramesPerPix);
   if (SetAudioFramesPerPix(SInt32(wanted), true) != 0) {
@@ -378,6 +409,8 @@ void CXAudioSampleScrollingGUI::ResizeImageBy(CGSize& inDelta, bool inRedraw) {
 
 void CXAudioSampleScrollingGUI::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
   CXAudioSampleWaveformGUI::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  // A view showing the whole file goes on showing it across its new width.
+  if (mShowsWholeFile && inCurrent.size.width != inPrevious.size.width) ShowWholeFile();
   UpdateFrameWindowView(true);
 }
 
@@ -385,10 +418,13 @@ SInt16 CXAudioSampleScrollingGUI::RefreshWaveformLength(UInt8 inUpdateSelection,
   CAudioSample* sample = GetAudioSample();
   if (sample == nullptr) return SInt16(err_NilPointer);
   const UInt32 frames = sample->GetNumOfFrames();
-  if (GetAudioFramesPerPix() == 0 && frames > 0) {
-    DoZoomFromTo(0, frames);
-    if (inRedraw != 0) Invalidate();
-    return 0;
+  // The first frames, and a new length of a file shown whole, are shown whole.
+  if ((GetAudioFramesPerPix() == 0 || mShowsWholeFile) && frames > 0 && FramesPerPixToFitView() > 0) {
+    const SInt32 fit = FramesPerPixToFitView();
+    mShowsWholeFile = true;
+    if (fit != GetAudioFramesPerPix()) StoreAudioFramesPerPix(fit);
+    inUpdateSelection = inUpdateMarkers = inRedraw = 1;
+    ScrollToImageX(0, false);
   }
   if (frames == 0) StoreAudioFramesPerPix(0);
   ResizeImageToFrames(false);

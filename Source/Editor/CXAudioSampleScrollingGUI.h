@@ -146,6 +146,14 @@ private:
   void CentrePlaybackPosition();
   void SendViewCommand(SInt32 inCommand);
   void ResizeImageToFrames(bool inRedraw);
+  // The frames per pixel stored as they are, the image, the selection, the markers and the frame window
+  // following.
+  SInt32 ApplyFramesPerPix(SInt32 inFramesPerPixel);
+  // The zoom that fits the file into the view's width (0 without frames, a player or a width).
+  SInt32 FramesPerPixToFitView();
+  // The whole file across the view, from its first frame; the view keeps showing it whole through changes
+  // of the length and of its width until another zoom is asked for.
+  SInt32 ShowWholeFile();
   void RecomputeSelectionCache();
   template <class Scroll>
   Boolean Scrolling(Scroll&& inScroll);
@@ -156,4 +164,5 @@ private:
   UInt32 mBusy = 0;
   UInt32 mZoomPosMode = 0;
   UInt32 mMouseMode = kNormalMouseMode;
+  bool mShowsWholeFile = false;
 };

@@ -200,6 +200,12 @@ SInt16 CXAudioSampleWaveformGUI::SetupSetManager(CManager* inManager) {
   return 0;
 }
 
+SInt32 CXAudioSampleWaveformGUI::FramesPerPixToFit(UInt64 inFrames, UInt64 inWidth) {
+  if (inFrames == 0) return 0;
+  const UInt64 width = std::max<UInt64>(inWidth, 1);
+  return SInt32(std::min<UInt64>((inFrames + width - 1) / width, UInt64(kMostFramesPerPix)));
+}
+
 SInt16 CXAudioSampleWaveformGUI::SetManagerSelf() {
   CAudioSample* sample = GetAudioSample();
   if (sample == nullptr) return SInt16(err_NilPointer);
@@ -211,20 +217,10 @@ SInt16 CXAudioSampleWaveformGUI::SetManagerSelf() {
     mOverview.reset();
     return err;
   }
-  // The zoom that fits the whole file into the image; above 128 a multiple of 128 (one stays itself).
+  // The zoom that fits the whole file into the image.
   const UInt64 frames = sample->GetNumOfFrames();
   const double width = ImageSizeD().width;
-  SInt64 fpp = 0;
-  if (frames == 0) {
-    fpp = 0;
-  } else if (width <= 0) {
-    fpp = 1;
-  } else {
-    const UInt64 w = UInt64(width);
-    fpp = SInt64(w > 0 ? (frames + w - 1) / w : frames);
-    if (fpp > 128) fpp = (fpp + 127) / 128 * 128;
-  }
-  StoreAudioFramesPerPix(SInt32(std::min<SInt64>(fpp, 0x7FFFFF80)));
+  StoreAudioFramesPerPix(frames > 0 && width < 1 ? 1 : FramesPerPixToFit(frames, UInt64(std::max(width, 1.0))));
   CSelectionCopy selection(GetAudioFramesPerPix() > 0 ? sample->GetAudioSelection() : nullptr);
   SetSelectionCache(selection.get());
   // Bound, the view paints all of itself (the wave or the back plane) and keeps its drawing, so that a

@@ -64,6 +64,9 @@ public:
   enum : UInt32 { kOverviewColumns = 4096, kColumnsPerPass = 4094 };
   enum : SInt16 { kNoManager = 2400 };
 
+  // The most frames a pixel stands for: the last multiple of 128 a signed 32-bit value holds.
+  static constexpr SInt32 kMostFramesPerPix = (0x7FFFFFFF / 128) * 128;
+
   explicit CXAudioSampleWaveformGUI(HIViewRef inView);
   ~CXAudioSampleWaveformGUI() override;
 
@@ -71,6 +74,9 @@ public:
   static OSStatus RegisterClass();
   static SInt32 PrepareInitialize(TCarbonEvent& ioEvent, CXAudioSampleWaveformGUIPrms& inPrms);
   static SInt32 GetProperties(ControlRef inPlaceholder, CXAudioSampleWaveformGUIPrms* ioPrms);
+  // The zoom that shows the frames across the width (at least 1 pixel): the fewest whole frames a pixel
+  // that let them fit, so that they take (nearly) the whole width; 0 for no frames.
+  static SInt32 FramesPerPixToFit(UInt64 inFrames, UInt64 inWidth);
 
   // The rulers and the corner made in place of their placeholders (level ruler first), subviews allowed,
   // the cursor area registered. Failures traced " CXAudioSampleWaveformGUI::FinishCreate() FAILED".

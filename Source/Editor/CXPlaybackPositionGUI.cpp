@@ -102,6 +102,16 @@ void CXPlaybackPositionGUI::SetFieldValue(CXMultiEditNumCntrl* inField, UInt32 i
   inField->SetValue(static_cast<SInt32>(std::min<UInt32>(inValue, kFieldLimit)), 0);
 }
 
+void CXPlaybackPositionGUI::TakeLength(UInt32 inFrames) {
+  const UInt32 length =
+      ToDisplay(inFrames, Conversion::kTruncated, "Invalide SamplingFreq in CXPlaybackPositionGUI::ListenFromManager()");
+  const SInt32 maximum = SInt32(std::min<UInt32>(length, kFieldLimit));
+  const QuietFields quiet(*this);
+  for (CXMultiEditNumCntrl* field : {mMainField, mCycleStartField, mCycleEndField}) {
+    if (field != nullptr && field->GetMaximum() != maximum) field->SetMaximum(maximum);
+  }
+}
+
 void CXPlaybackPositionGUI::SetFieldModes() {
   const SInt16 mode = FieldModeOf(GetDisplayMode());
   for (CXMultiEditNumCntrl* field : {mMainField, mCycleStartField, mCycleEndField}) {
@@ -299,6 +309,9 @@ SInt16 CXPlaybackPositionGUI::ListenFromManager(SInt32 inMessage, const void* in
   const bool atMarker = mFocus == kPositionFocusMarker;
   switch (inMessage) {
     case kMsgDataRestored:
+      // An undo or redo may give the file another length without telling it (172): the fields take it
+      // before they show the restored position, or they would hold it to the length before.
+      if (CAudioFilePlayer* player = GetPlayer()) TakeLength(player->GetNumOfFrames());
       RefreshTimeDisplay();
       RefreshCyclePoints();
       break;
@@ -315,11 +328,7 @@ SInt16 CXPlaybackPositionGUI::ListenFromManager(SInt32 inMessage, const void* in
       if (mFocus == kPositionFocusSelection) RefreshTimeDisplay();
       break;
     case kPlayerMsg_NumOfFrames:
-      if (inParam != nullptr && mMainField != nullptr) {
-        const UInt32 length = ToDisplay(*static_cast<const UInt32*>(inParam), Conversion::kTruncated,
-                                        "Invalide SamplingFreq in CXPlaybackPositionGUI::ListenFromManager()");
-        mMainField->SetMaximum(SInt32(std::min<UInt32>(length, kFieldLimit)));
-      }
+      if (inParam != nullptr) TakeLength(*static_cast<const UInt32*>(inParam));
       break;
     case kPlayerCmd_StartMarkerPositioning:
       if (marker == nullptr) break;

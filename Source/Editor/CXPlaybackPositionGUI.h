@@ -103,6 +103,8 @@ private:
   void CaptionFromFocus();
   void SetCaption(const unsigned char* inText);
   void SetFieldValue(CXMultiEditNumCntrl* inField, UInt32 inValue);
+  // The fields' maximum: the file's length in display units.
+  void TakeLength(UInt32 inFrames);
   void SetFieldModes();
   void SetRangeFocus(bool inOn, SInt16 inFocus);
 

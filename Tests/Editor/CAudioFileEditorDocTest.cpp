@@ -16,6 +16,7 @@
 #include "Application/CAudioGeneratorManager.h"
 #include "Application/CXApplication.h"
 #include "Application/CXDocWindow.h"
+#include "Core/Display/CTimeDisplayerSetter.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"
@@ -35,11 +36,15 @@
 #include "Editor/CXAudioSampleOverviewGUI.h"
 #include "Editor/CXAudioSampleScrollingGUI.h"
 #include "Editor/CXMarkerMgrWnd.h"
+#include "Editor/CXMarkerPane.h"
+#include "Editor/CXPlaybackPositionGUI.h"
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "Editor/CXWaveEditorView.h"
 #include "Editor/CXWaveLoopWnd.h"
 #include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
+#include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "Support/TestMemoryStream.h"
 
 namespace {
@@ -940,6 +945,7 @@ namespace {
 // a region, a selection and the rulers; then the same after a cut and a paste, its undo drawer open.
 TEST_F(CAudioFileEditorDocTest, ScreenshotsOfADocumentBeforeAndAfterCutAndPaste) {
   ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);  // the program's text styles
   for (const auto& [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
     SCOPED_TRACE(suffix);
     TBTest::SetColorScheme(scheme);
@@ -1081,6 +1087,86 @@ TEST_F(CAudioFileEditorDocTest, TempoDetectionNeedsARangeAndBothChannelEditsAskO
   EXPECT_EQ(left.GetChannel(), 2);
   EXPECT_EQ(doc.GetAudioSample()->GetAudioSelectionChannel(), 2) << "made the sample's selection";
   EXPECT_EQ(TBTest::AlertLog().size(), alerts + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A shown document of 3 s through edits that change the length, their undo and resizes of its window: the
+// overview shows the whole file across its width, the waveform that fitted the file at open fits it still
+// (a zoom of the user's stays), and after the undo the position field shows the frame the playback line
+// stands at.
+TEST_F(CAudioFileEditorDocTest, TheViewsFitTheFileThroughCutUndoAndResizeAndTheFieldFollowsTheLine) {
+  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+  CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
+  CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayFrames);
+  constexpr UInt32 kFrames = 132300;
+  tph::test::WriteWAVE16(Path("three.wav"), std::vector<std::vector<SInt16>>(2, std::vector<SInt16>(kFrames, 3000)),
+                         44100);
+  FSRef file = tph::test::RefOf(Path("three.wav"));
+  {
+    TestEditorDoc doc;
+    ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+    doc.Show();
+    CAudioSample* sample = doc.GetAudioSample();
+    CXWaveEditorView* area = doc.GetEditorWnd()->GetWaveEditorView();
+    CXAudioSampleWaveformGUI* overview = area->GetOverviewGUI();
+    CXAudioSampleScrollingGUI* scrolling = area->GetScrollingGUI();
+    // The whole file over the view's width: the fewest whole frames a pixel that let it fit.
+    const auto expectFits = [&](CXAudioSampleWaveformGUI* inView, const char* inWhen) {
+      const UInt32 frames = sample->GetNumOfFrames();
+      const UInt32 width = UInt32(editor_test::FrameOf(inView).size.width);
+      ASSERT_GT(width, 0u) << inWhen;
+      const SInt32 fpp = inView->GetAudioFramesPerPix();
+      EXPECT_EQ(fpp, SInt32((frames + width - 1) / width)) << inWhen;
+      EXPECT_GT((frames + fpp - 1) / UInt32(fpp), width - width / 50) << inWhen << ": at least 98 % of the width";
+    };
+    const auto expectBothFit = [&](const char* inWhen) {
+      expectFits(overview, inWhen);
+      expectFits(scrolling, inWhen);
+    };
+    expectBothFit("at open");
+
+    UInt32 at = 100000;
+    sample->DoCommand(kTransportCmd_GoTo, &at);
+    CAudioSelection cut(2, 20000, 60000);
+    PlayerSelectionParams params{&cut, 0};
+    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
+    ASSERT_EQ(sample->GetNumOfFrames(), kFrames - 40000);
+    expectBothFit("after the cut");
+
+    ASSERT_TRUE(doc.ObeyCommand('undo', nullptr));
+    ASSERT_EQ(sample->GetNumOfFrames(), kFrames);
+    expectBothFit("after the undo");
+    const UInt32 line = sample->GetPlaybackPosition();
+    EXPECT_EQ(line, 100000u);
+    EXPECT_EQ(doc.GetEditorWnd()->GetPositionDisplay()->GetMainField()->GetValue(), SInt32(line));
+    EXPECT_NEAR(scrolling->GetPlaybackPane()->GetXPosition(),
+                std::floor(double(line) / scrolling->GetAudioFramesPerPix()) + scrolling->ImageOriginD().x, 1.0);
+
+    Rect content{};
+    ASSERT_EQ(GetWindowBounds(doc.GetEditorWnd()->GetWindowRef(), kWindowContentRgn, &content), noErr);
+    for (SInt16 width : {SInt16(1280), SInt16(700)}) {
+      SCOPED_TRACE(width);
+      Rect resized = content;
+      resized.right = SInt16(resized.left + width);
+      TBWindowBoundsChangedByUser(doc.GetEditorWnd()->GetWindowRef(), resized, true);  // the user drags its corner
+      TBTest::RunUntilIdle();
+      expectBothFit("resized");
+    }
+
+    // A zoom of the user's is kept over a cut: only a view that showed the whole file follows the length.
+    scrolling->DoHZoomIn(2, 0);
+    const SInt32 zoomed = scrolling->GetAudioFramesPerPix();
+    sample->DoCommand(kPlayerCmd_SetSelection, &params);
+    ASSERT_TRUE(doc.ObeyCommand('cut ', nullptr));
+    EXPECT_EQ(scrolling->GetAudioFramesPerPix(), zoomed);
+    expectFits(overview, "after a cut at the user's zoom");
+  }
+  CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
 }
 
 }  // namespace

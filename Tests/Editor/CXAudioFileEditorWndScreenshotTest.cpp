@@ -1,7 +1,7 @@
 // Screenshots of the editor window (light and dark palette, into <build>/Screenshots for a reviewer): at
 // 900 x 640 on a stereo file with markers of every type, a selected region, a selection of one channel, both
 // rulers, the overview and its bar, the transport playing and the clock display; and on a mono file at one
-// frame per pixel.
+// frame per pixel; in the program's text styles.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +11,19 @@
 #include "Editor/CXAudioSampleScrollingGUI.h"
 #include "Editor/CXWaveEditorView.h"
 #include "EditorWindowTestSupport.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 
 namespace {
 
 class CXAudioFileEditorWndScreenshotTest : public editor_test::EditorWindowFixture {
 protected:
+  // The program's text styles, so that the rulers and readouts show what a user sees.
+  void SetUp() override {
+    EditorWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);
+  }
   // The window on the sample, in the clock display.
   CXAudioFileEditorWnd* Show(CAudioSample* inSample) {
     CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayClock);

@@ -67,8 +67,9 @@ TEST_F(CXAudioSampleOverviewGUITest, TheScaleFollowsTheLengthAndTheWidth) {
   const Case cases[] = {
       {"HundredThousand", 100000, 100},
       {"AMultipleOf128", 128000, 128},
-      {"OnePastToTheNextMultiple", 128001, 256},
+      {"OnePastAMultipleOf128", 128001, 129},  // the file across the width, not across half of it
       {"TwoHundredFiftySix", 256000, 256},
+      {"ThreeSeconds", 132300, 133},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,15 +87,15 @@ TEST_F(CXAudioSampleOverviewGUITest, TheScaleFollowsTheLengthAndTheWidth) {
   HIRect frame = editor_test::FrameOf(overview);
   frame.size.width = 500;
   ASSERT_EQ(overview->SetFrame(frame), noErr);
-  EXPECT_EQ(overview->GetAudioFramesPerPix(), 256);  // 200 frames a pixel, up to a multiple of 128
+  EXPECT_EQ(overview->GetAudioFramesPerPix(), 200);
   EXPECT_EQ(overview->ImageSizeD().width, 500);
-  EXPECT_FLOAT_EQ(frameWindow->GetAudioFramesPerPix(), 256);
+  EXPECT_FLOAT_EQ(frameWindow->GetAudioFramesPerPix(), 200);
   // The vertical zooms of the editor and its time ruler leave the overview as it is.
   EXPECT_EQ(overview->ListenFromManager(183, nullptr), 0);
   EXPECT_FLOAT_EQ(overview->GetVZoomFactor(), 1.0f);
   EXPECT_FALSE(overview->StartTimeRulerDrag());
   EXPECT_EQ(overview->ListenFromManager(178, nullptr), 0);
-  EXPECT_EQ(overview->GetAudioFramesPerPix(), 256);
+  EXPECT_EQ(overview->GetAudioFramesPerPix(), 200);
 }
 
 TEST_F(CXAudioSampleOverviewGUITest, TheBarLiesOverTheOverviewPixelsOfTheVisibleRangeInTheOwnersColours) {

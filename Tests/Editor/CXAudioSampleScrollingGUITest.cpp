@@ -35,7 +35,7 @@ protected:
 
 TEST_F(CXAudioSampleScrollingGUITest, FramesPerPixelAreNormalisedAndTheImageCoversTheFile) {
   Wire(Long(kFrames));
-  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1024);  // the binding shows the whole file
+  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1000);  // the binding shows the whole file across the view
   struct Case {
     const char* name;
     SInt32 asked;
@@ -126,19 +126,19 @@ TEST_F(CXAudioSampleScrollingGUITest, ZoomingByTwoStopsAtOneFramePerPixelAndWhen
     ASSERT_EQ(scrolling->ListenFromManager(178, nullptr), 0);
     EXPECT_EQ(scrolling->GetAudioFramesPerPix(), expected);
   }
-  // Out: the left edge's frame stays, until the image is no wider than the view.
+  // Out: the left edge's frame stays; the step that would let the file fit (1024) shows it whole across
+  // the view (1000), and then nothing zooms out further.
   ASSERT_EQ(scrolling->SetAudioFramesPerPix(128, true), 0);
   scrolling->ScrollToByAudioFrame(128000, true);
-  for (SInt32 expected : {256, 512, 1024, 1024}) {
+  for (SInt32 expected : {256, 512, 1000, 1000}) {
     ASSERT_EQ(scrolling->ListenFromManager(179, nullptr), 0);
     EXPECT_EQ(scrolling->GetAudioFramesPerPix(), expected);
-    if (expected < 1024) {
-      EXPECT_EQ(ScrollX(scrolling), 128000 / expected);
-    }
+    EXPECT_EQ(ScrollX(scrolling), expected < 1000 ? 128000 / expected : 0);
   }
+  EXPECT_EQ(scrolling->ImageSizeD().width, 1000);
   EXPECT_EQ(scrolling->DoHZoomIn(0, 0), SInt32(err_AssertFailed));
   EXPECT_EQ(scrolling->DoHZoomOut(0), SInt32(err_AssertFailed));
-  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1024);
+  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1000);
 }
 
 TEST_F(CXAudioSampleScrollingGUITest, ZoomsCentreThePlaybackPositionOnlyWhileFollowing) {
@@ -206,7 +206,7 @@ TEST_F(CXAudioSampleScrollingGUITest, FullZoomsTheMarkersAroundAFrameTheSelectio
   CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kFreeMarker);
   // No markers: the whole file.
   ASSERT_EQ(scrolling->DoZoomToNearestMarkers(400000), 0);
-  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1024);
+  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1000);
   MarkerPositionParams add{0, 2, 200000, nullptr, nullptr};
   ASSERT_EQ(sample->DoCommand(kCmdAddGenericMarker, &add), 0);
   add.position = 600000;
@@ -226,7 +226,8 @@ TEST_F(CXAudioSampleScrollingGUITest, FullZoomsTheMarkersAroundAFrameTheSelectio
   EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 20);
   EXPECT_EQ(ScrollX(scrolling), 2500);
   ASSERT_EQ(scrolling->ListenToMessageFromController(1113, nullptr), 0);  // 181 through the player
-  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1024);
+  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1000);
+  EXPECT_EQ(ScrollX(scrolling), 0);
   EXPECT_TRUE(gui.Heard(181));
 }
 
@@ -409,7 +410,7 @@ TEST_F(CXAudioSampleScrollingGUITest, TheControlsSendViewCommandsThatEveryViewOf
   }
   // The overview hears them too, and keeps its scales.
   EXPECT_FLOAT_EQ(overview->GetVZoomFactor(), 1.0f);
-  EXPECT_EQ(overview->GetAudioFramesPerPix(), 1024);
+  EXPECT_EQ(overview->GetAudioFramesPerPix(), 1000);
   // The player's commands with their parameters; null ones ignored.
   CAudioSelection range(2, 100000, 200000);
   EXPECT_EQ(scrolling->ListenFromManager(182, &range), 0);
@@ -425,7 +426,7 @@ TEST_F(CXAudioSampleScrollingGUITest, TheControlsSendViewCommandsThatEveryViewOf
   EXPECT_FLOAT_EQ(scrolling->GetVZoomFactor(), 2.0f);
   EXPECT_EQ(scrolling->ListenFromManager(186, nullptr), 0);
   EXPECT_FLOAT_EQ(scrolling->GetVZoomFactor(), 1.0f);
-  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1024);
+  EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1000);
 }
 
 TEST_F(CXAudioSampleScrollingGUITest, TheWheelZoomsWithoutFollowingScrollsAcrossAndGoesOn) {

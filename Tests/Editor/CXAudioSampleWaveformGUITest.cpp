@@ -54,8 +54,8 @@ TEST_F(CXAudioSampleWaveformGUITest, TheBindingFitsTheFileIntoTheImage) {
   };
   const Case cases[] = {
       {"HundredThousand", 100000, 100},
-      {"TwoHundredThousandToAMultipleOf128", 200000, 256},
-      {"AMultipleOf128Stays", 256000, 256},
+      {"TwoHundredThousandAcrossTheWidth", 200000, 200},
+      {"RoundedUpToFit", 200001, 201},
       {"Empty", 0, 0},
   };
   for (const Case& c : cases) {

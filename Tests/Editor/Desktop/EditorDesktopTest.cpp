@@ -50,6 +50,7 @@
 #include "Editor/CXResamplingDLG.h"
 #include "Editor/CX_XPasteDLG.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
 #include "ScrollingTestSupport.h"
@@ -220,6 +221,7 @@ TEST_F(EditorDesktopTest, TheScrollingViewAboveItsOverviewAndBar) {
 }
 
 TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);  // the program's text styles
   CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
   CTimeDisplayerSetter::GetTimeDisplayerSetter()->SetDisplayMode(kTimeDisplayClock);
   CAudioSample* sample = Music();
@@ -247,6 +249,7 @@ TEST_F(EditorDesktopTest, TheEditorWindowPlayingADressedFile) {
 // A document opened on a file, as the window system shows its window: markers, a region, a selection and
 // the rulers; then after a cut and a paste, with its undo drawer open beside it.
 TEST_F(EditorDocumentDesktopTest, ADocumentBeforeAndAfterACutAndAPaste) {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);  // the program's text styles
   editor_test::WriteScreenshotDocument(Path("document.wav"));
   FSRef file = tph::test::RefOf(Path("document.wav"));
   {

@@ -227,6 +227,24 @@ TEST_F(ViewGeometryTest, BindingsFollowTheWindowsResize) {
   EXPECT_EQ(HIViewSetLayoutInfo(stretch, &layout), paramErr);
 }
 
+// The user's resize (the window system's, seen after the fact) lays the content out as the program's does;
+// a bound view the program moved keeps its bindings from where it was put.
+TEST_F(ViewGeometryTest, BindingsFollowTheWindowSystemsResizeToo) {
+  HIViewRef pane = Find('hPan', 1);
+  HIViewRef button = Find('hBtn', 1);
+  ASSERT_EQ(HIViewMoveBy(button, -100, 0), noErr);
+  Rect content{};
+  ASSERT_EQ(GetWindowBounds(mWindow, kWindowContentRgn, &content), noErr);
+  content.right = SInt16(content.left + 500);
+  content.bottom = SInt16(content.top + 350);
+  TBWindowBoundsChangedByUser(mWindow, content, true);
+  const FrameCase cases[] = {
+      {"the pane", pane, CGRectMake(20, 30, 400, 250)},
+      {"the button, 100 left of its place", button, CGRectMake(304, 310, 84, 28)},
+  };
+  ExpectFrames(cases);
+}
+
 HILayoutInfo Bound(UInt16 inTop, UInt16 inLeft, UInt16 inBottom, UInt16 inRight, HIViewRef inTo = nullptr) {
   HILayoutInfo layout{};
   layout.binding.top = HISideBinding{inTo, inTop, 0};

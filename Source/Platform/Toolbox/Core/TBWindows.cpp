@@ -708,10 +708,11 @@ void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool
   const Rect before = inWindow->mBounds;
   UInt32 attributes = ChangeAttributes(before, inContent) |
                       (inResized ? kWindowBoundsChangeUserResize : kWindowBoundsChangeUserDrag);
-  // Seen after the fact: the applied bounds, then the handlers' own answer applied by resizing again.
+  // Seen after the fact: the applied bounds, then the handlers' own answer applied by resizing again. The
+  // content and its subviews' bindings follow either, as they follow the program's own resizes.
   inWindow->mBounds = inContent;
   const Rect wanted = SendBoundsEvent(inWindow, kEventWindowBoundsChanging, attributes, before, inContent);
-  if (!inWindow->mDisposed && !SameRect(wanted, inContent)) {
+  if (!inWindow->mDisposed) {
     inWindow->mBounds = wanted;
     Host().WindowBoundsChanged(inWindow, wanted);
   }

@@ -573,6 +573,9 @@ OSStatus HIViewSetFrame(HIViewRef inView, const HIRect* inRect) {
     return noErr;
   }
   ApplyFrame(inView, *inRect);
+  // Where the program puts a bound view is where its bindings keep it from then on (the distances to what
+  // it is bound to taken again), so that the next layout moves it from there rather than back.
+  if (inView->mLayout.active) TakeBindingDistances(inView);
   return noErr;
 }
 
