@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIconEngine>
+#include <QPainter>
 #include <QStyleOption>
 #include <QStyleFactory>
 
@@ -58,6 +60,46 @@ void TBStyle::drawPrimitive(PrimitiveElement inElement, const QStyleOption* inOp
   } else {
     DrawWithEdge(*this, inElement, *inOption, inPainter, inWidget);
   }
+}
+
+namespace {
+
+// Two chevrons pointing right (or down) in the button text of the palette shown when they are painted.
+class ChevronsEngine final : public QIconEngine {
+public:
+  explicit ChevronsEngine(bool inDown) : mDown(inDown) {}
+
+  void paint(QPainter* inPainter, const QRect& inRect, QIcon::Mode inMode, QIcon::State) override {
+    const QPalette::ColorGroup group = inMode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    inPainter->save();
+    inPainter->setRenderHint(QPainter::Antialiasing);
+    inPainter->setPen(QPen(QApplication::palette().color(group, QPalette::ButtonText), inRect.width() / 10.0,
+                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    inPainter->translate(inRect.topLeft());
+    inPainter->scale(inRect.width() / 16.0, inRect.height() / 16.0);
+    if (mDown) {
+      inPainter->translate(16, 0);
+      inPainter->rotate(90);
+    }
+    for (const qreal x : {4.5, 8.5}) {
+      const QPointF chevron[] = {{x, 4.5}, {x + 3.5, 8}, {x, 11.5}};
+      inPainter->drawPolyline(chevron, 3);
+    }
+    inPainter->restore();
+  }
+  QIconEngine* clone() const override { return new ChevronsEngine(mDown); }
+
+private:
+  bool mDown;
+};
+
+}  // namespace
+
+QIcon TBStyle::standardIcon(StandardPixmap inIcon, const QStyleOption* inOption, const QWidget* inWidget) const {
+  if (inIcon == SP_ToolBarHorizontalExtensionButton || inIcon == SP_ToolBarVerticalExtensionButton) {
+    return QIcon(new ChevronsEngine(inIcon == SP_ToolBarVerticalExtensionButton));
+  }
+  return QProxyStyle::standardIcon(inIcon, inOption, inWidget);
 }
 
 namespace {

@@ -18,6 +18,9 @@ public:
   // window colour darkened would vanish.
   void drawPrimitive(PrimitiveElement inElement, const QStyleOption* inOption, QPainter* inPainter,
                      const QWidget* inWidget) const override;
+  // Fusion's, except the extension button of a folded menu band or tool bar: chevrons drawn in the
+  // palette's button text when they are painted (Fusion's fixed dark image vanishes on the dark scheme).
+  QIcon standardIcon(StandardPixmap inIcon, const QStyleOption* inOption, const QWidget* inWidget) const override;
 };
 
 enum class TBColorScheme { kLight, kDark };
