@@ -64,7 +64,11 @@ SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelecti
     prms.mExportKind = CEPrmsExport::kExportRegionList;
     prms.mRegionManager = inRegions;
   }
-  ThrowIfOSErr_(handle->DoEdit(kOpCodeExport, &prms));
+  // A file cut down to nothing has no frame to copy: the destination keeps its header alone. (An empty
+  // selection of a file that has frames is refused by the export, as there is nothing to save.)
+  if (inRegions != nullptr || inSelection->GetEnd() > inSelection->GetStart() || inFile->GetNumOfFrames() != 0) {
+    ThrowIfOSErr_(handle->DoEdit(kOpCodeExport, &prms));
+  }
   if (inRegions != nullptr) return noErr;
   CAudioLoop loop;
   const float start = float(inSelection->GetStart()), end = float(inSelection->GetEnd());

@@ -248,6 +248,28 @@ TEST_F(SaveTest, AfterAWholeSaveEveryHandleReadsTheSavedFileWhichKeepsItsMode) {
   EXPECT_EQ(ReadAll(first), WithoutFrames(once, 0, 500));
 }
 
+TEST_F(SaveTest, AFileCutDownToNothingIsSavedAsAnEmptyFileAndItsUndoGivesItsFramesBack) {
+  const std::string path = Path("emptied.wav");
+  WriteWAVE(path, mSignal);
+  CAudioFile* file = Open(path);
+  ASSERT_NE(file, nullptr);
+  CPhysicalFile* physical = file->GetPhysicalFile();
+  CUndoRedoManager history;
+  ASSERT_EQ(history.AddUndoRedoClient(physical), noErr);
+  CutAsStep(history, file, 0, kFrames);
+  ASSERT_EQ(file->GetNumOfFrames(), 0u);
+  ASSERT_EQ(file->DoSave(nullptr), noErr);
+  EXPECT_EQ(PrmsOnDisk(path).GetNumOfFrames(), 0u);
+  EXPECT_EQ(PrmsOnDisk(path).GetNumOfChannels(), 2u);
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Undo, nullptr), noErr);
+  EXPECT_EQ(ReadAll(file), mSignal);
+  ASSERT_EQ(file->DoSave(nullptr), noErr);
+  EXPECT_EQ(OnDisk(path), mSignal);
+  ASSERT_EQ(history.DoCommand(kUndoRedoCmd_Clear, nullptr), noErr);
+  EXPECT_TRUE(Leftovers().empty());
+  ASSERT_EQ(history.RemoveUndoRedoClient(physical), noErr);
+}
+
 TEST_F(SaveTest, ASoundDesignerFileIsSavedWithItsSidecar) {
   WriteWAVE(Path("plain.wav"), mSignal);
   OpenAudioFile plain(Path("plain.wav"));

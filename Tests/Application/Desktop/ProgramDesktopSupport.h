@@ -23,6 +23,9 @@ namespace programtest {
 
 namespace fs = std::filesystem;
 
+// The file in the program's home where it writes what it shows (TPH_UI_DUMP).
+inline constexpr const char* kUiDumpName = "ui-dump.txt";
+
 // The program started in a home of its own; the process is ended and waited for when the object goes.
 class RunningProgram {
 public:
@@ -32,7 +35,8 @@ public:
     std::vector<std::string> arguments;
   };
   explicit RunningProgram(const fs::path& inHome) : RunningProgram(inHome, Launch{}) {}
-  RunningProgram(const fs::path& inHome, const Launch& inLaunch) {
+  // Started in the working folder given (empty: the test's).
+  RunningProgram(const fs::path& inHome, const Launch& inLaunch, const fs::path& inFolder = {}) {
     fs::create_directories(inHome);
     // Private, as a runtime folder must be: else the launch socket would go to the user's shared folder and
     // a program started at the same time by another run would take this one's files and end it.
@@ -50,6 +54,9 @@ public:
       else
         unsetenv("TESSAPHON_AUDIO");
       if (!inLaunch.display) unsetenv("DISPLAY");
+      // What the program shows, for the tests that read it from outside (UiDump).
+      setenv("TPH_UI_DUMP", (inHome / kUiDumpName).c_str(), 1);
+      if (!inFolder.empty() && chdir(inFolder.c_str()) != 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(TPH_PROGRAM)};
       for (const std::string& argument : inLaunch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);

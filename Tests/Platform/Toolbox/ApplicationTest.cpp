@@ -3,6 +3,7 @@
 // alone pass in an application-modal state, and the application object's commands and activation.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -236,6 +238,53 @@ TEST_F(ApplicationTest, CommandKeysSendOnlyEnabledCommandsAlsoFromAFloatingWindo
     for (bool menu : document.fromMenu) EXPECT_TRUE(menu) << c.name;
   }
   DisposeWindow(palette);
+}
+
+// The action that shows the item of that command in a menu of the menu bar, its menu opened as the band
+// opens it (null: none).
+QAction* ShownAction(MenuCommand inCommand) {
+  MenuRef menu = nullptr;
+  MenuItemIndex item = 0;
+  if (GetIndMenuItemWithCommandID(nullptr, inCommand, 1, &menu, &item) != noErr) return nullptr;
+  QMenu* shown = platform::toolbox::QMenuOf(menu);
+  emit shown->aboutToShow();
+  const QList<QAction*> actions = shown->actions();
+  return item >= 1 && item <= actions.size() ? actions[item - 1] : nullptr;
+}
+
+TEST_F(ApplicationTest, AnItemChosenInABandsMenuSendsItsCommandOnceAndADimmedOrPopUpItemNothing) {
+  Application application;
+  Document document;
+  document.Show();
+  struct Case {
+    const char* name;
+    MenuCommand command;
+    bool changed;
+    bool popUp;  // chosen while a pop-up menu runs
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      {"Enabled", 'save', true, false, {"save"}},
+      {"Dimmed", 'save', false, false, {}},
+      {"InASubmenu", 'zmsl', false, false, {"zmsl"}},
+      {"InAPopUp", 'open', false, true, {}},
+  };
+  for (const Case& c : cases) {
+    document.commands.clear();
+    document.fromMenu.clear();
+    document.changed = c.changed;
+    ClearKeyboardFocus(document.GetWindowRef());
+    QAction* action = ShownAction(c.command);
+    ASSERT_NE(action, nullptr) << c.name;
+    if (c.popUp) {
+      const platform::toolbox::PopUpMenuScope popUp;
+      action->trigger();
+    } else {
+      action->trigger();  // what a click or Return on the highlighted item does
+    }
+    EXPECT_EQ(document.commands, c.commands) << c.name;
+    for (bool menu : document.fromMenu) EXPECT_TRUE(menu) << c.name;
+  }
 }
 
 struct Seen {

@@ -15,6 +15,7 @@
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
+#include "Toolbox/Qt/Host/TBUiDump.h"
 
 namespace platform::toolbox {
 namespace {
@@ -1082,6 +1083,7 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
   const QString text = TextOfBytes(string, length);
   const CGAffineTransform& tm = c->state.textMatrix;
   Record(c, "ShowText", {tm.tx, tm.ty, c->state.fontSize}, text.toStdString());
+  NoteDrawnText(text);
   QFont font = c->state.font;
   if (c->state.characterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, c->state.characterSpacing);
   // A text measured without ink and then shown (how a line is justified) is shaped for its width once.

@@ -9,6 +9,7 @@
 #include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
 #include "Toolbox/QuickDraw.h"
+#include "Toolbox/Qt/Host/TBUiDump.h"
 
 namespace platform::toolbox {
 namespace {
@@ -31,6 +32,7 @@ void DrawAtPen(const QString& inText) {
   const qreal width = QFontMetricsF(font).horizontalAdvance(inText);
   if (auto* context = static_cast<CGContextRef>(port->drawing); context != nullptr && !inText.isEmpty()) {
     const RGBColor& c = port->foreColor;
+    NoteDrawnText(inText);
     if (context->recording != nullptr) {
       RecordCall(context, "DrawString",
                  {static_cast<double>(port->pen.h), static_cast<double>(port->pen.v),

@@ -23,6 +23,7 @@
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Graphics/TBTextLines.h"
 #include "Toolbox/Qt/TBQtText.h"
+#include "Toolbox/Qt/Host/TBUiDump.h"
 
 namespace platform::toolbox {
 namespace {
@@ -215,6 +216,7 @@ OSStatus HIThemeDrawTextBox(CFTypeRef inString, const HIRect* inBounds, HIThemeT
   } else if (ioTextInfo->verticalFlush == kHIThemeTextVerticalFlushBottom) {
     baseline = box.origin.y + box.size.height - descent;
   }
+  NoteDrawnText(text);
   if (inContext->recording != nullptr) {
     RecordCall(inContext, "DrawThemeText",
                {x, baseline, static_cast<double>(font.font.pixelSize()), font.font.bold() ? 1.0 : 0.0},
@@ -262,6 +264,7 @@ OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawS
                    inBoundingBox->bottom - inBoundingBox->top);
   const QString text = inWrapToWidth ? QtString(inString) : OneLine(inString);
   const FontEntry& font = EntryOf(inFontID);
+  NoteDrawnText(text);
   if (target.context->recording != nullptr) {
     RecordCall(target.context, "DrawThemeTextBox",
                {box.x(), box.y(), box.width(), box.height(), static_cast<double>(inJust), inWrapToWidth ? 1.0 : 0.0,

@@ -15,6 +15,7 @@
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Drag/TBDragMime.h"
 #include "Toolbox/Qt/Drag/TBDragTracking.h"
+#include "Toolbox/Qt/Host/TBUiDump.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Menus/TBMenuBar.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
@@ -41,6 +42,7 @@ public:
 
 TBDesktopHost::TBDesktopHost() : mCommandKeys(std::make_unique<CommandKeyFilter>()) {
   QApplication::instance()->installEventFilter(mCommandKeys.get());
+  StartUiDump();
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, mCommandKeys.get(),
                    [](Qt::ApplicationState inState) {
                      // A window of the program's own taking the activation (a dialog) is not a suspension.

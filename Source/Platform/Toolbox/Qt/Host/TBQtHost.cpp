@@ -303,7 +303,11 @@ MenuItemIndex TBQtHost::PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex 
   if (menu == nullptr) return 0;
   const QList<QAction*> actions = menu->actions();
   QAction* at = inPopUpItem >= 1 && inPopUpItem <= actions.size() ? actions[inPopUpItem - 1] : nullptr;
-  QAction* chosen = menu->exec(QPoint(inGlobal.h, inGlobal.v), at);
+  QAction* chosen = nullptr;
+  {
+    const PopUpMenuScope popUp;
+    chosen = menu->exec(QPoint(inGlobal.h, inGlobal.v), at);
+  }
   MenuItemIndex item = 0;
   return MenuItemOfAction(chosen, outMenu, &item) ? item : MenuItemIndex{0};
 }

@@ -185,6 +185,18 @@ bool MatchCommandKey(WindowRef, int inQtKey, UInt32 inModifiers) {
   return false;
 }
 
+bool ChooseMenuBarItem(MenuRef inMenu, MenuItemIndex inItem, WindowRef inWindow) {
+  if (!IsMenuBarMenu(inMenu)) return false;
+  if (inWindow != nullptr && inWindow->mDisposed) inWindow = nullptr;
+  CFRetain(inMenu);
+  bool sent = false;
+  if (ItemChoosable(inMenu, inItem, inWindow)) {
+    sent = SendMenuCommand(kEventCommandProcess, inMenu, inItem, FocusTargetOf(inWindow)) != paramErr;
+  }
+  CFRelease(inMenu);
+  return sent;
+}
+
 bool MenuBarItemStatus(MenuCommand inCommand, MenuRef* outMenu, MenuItemIndex* outItem) {
   *outMenu = nullptr;
   *outItem = 0;

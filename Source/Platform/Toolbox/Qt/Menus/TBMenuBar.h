@@ -27,6 +27,10 @@ bool MatchCommandKey(WindowRef inWindow, int inQtKey, UInt32 inModifiers);
 // command to the user focus when the item is enabled. True when the command was sent; the found item
 // (null menu when there is none).
 bool ChooseMenuBarCommand(MenuCommand inCommand, MenuRef* outMenu, MenuItemIndex* outItem);
+// An item of a menu of the menu bar chosen in a window's band, by a click or by Return on the highlighted
+// item: its status is asked again of the window, and its command goes to the window's focus (null window:
+// the user focus) when the item can be chosen then. Nothing for an item of another menu. True when sent.
+bool ChooseMenuBarItem(MenuRef inMenu, MenuItemIndex inItem, WindowRef inWindow);
 // The first item of the menu bar with the command, after its menu's status round (false: none).
 bool MenuBarItemStatus(MenuCommand inCommand, MenuRef* outMenu, MenuItemIndex* outItem);
 

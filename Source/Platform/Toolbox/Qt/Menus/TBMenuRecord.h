@@ -57,6 +57,14 @@ QString ActionText(const QString& inText);
 QMenu* QMenuOf(MenuRef inMenu);
 // The menu and item an action of QMenuOf stands for (false for another action).
 bool MenuItemOfAction(const QAction* inAction, MenuRef* outMenu, MenuItemIndex* outItem);
+// While a pop-up menu runs (its caller takes the choice), an item chosen in it sends no menu command.
+bool PopUpMenuRunning();
+struct PopUpMenuScope {
+  PopUpMenuScope();
+  ~PopUpMenuScope();
+  PopUpMenuScope(const PopUpMenuScope&) = delete;
+  PopUpMenuScope& operator=(const PopUpMenuScope&) = delete;
+};
 // Items [inFirst, inFirst + inRemoved) replaced by inInserted items (0-based): the QMenu goes stale and the
 // buttons showing the menu follow.
 void MenuItemsChanged(MenuRef inMenu, int inFirst, int inRemoved, int inInserted);

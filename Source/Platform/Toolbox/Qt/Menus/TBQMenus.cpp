@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QPixmap>
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Toolbox/Core/TBInternal.h"
+#include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Graphics/TBIcons.h"
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Menus/TBMenuBar.h"
@@ -44,6 +46,39 @@ QString CommandKeyText(const MenuItemRecord& inItem) {
   return sequence.toString(QKeySequence::NativeText);
 }
 
+// The window whose band opened the menus open now (null: none known), and the pop-ups running.
+WindowRef sMenuWindow = nullptr;
+int sPopUpsRunning = 0;
+
+// The window whose band shows the menu as its open title (null: none: a folded menu, a submenu).
+WindowRef BandWindowOf(const QMenu* inMenu) {
+  for (WindowRef window : TBWindows()) {
+    TBWindowWidgets* widgets = WidgetsOf(window);
+    auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+    if (bar != nullptr && bar->activeAction() != nullptr && bar->activeAction()->menu() == inMenu) return window;
+  }
+  return nullptr;
+}
+
+// A menu about to open: opened from a band, that band's window; a submenu of a menu open now keeps the
+// window of its menu; any other takes the active window.
+void NoteMenuOpening(const QMenu* inMenu) {
+  if (WindowRef band = BandWindowOf(inMenu)) {
+    sMenuWindow = band;
+  } else if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) {
+    sMenuWindow = WindowOfWidget(QApplication::activeWindow());
+  }
+}
+
+WindowRef MenuWindow() {
+  if (sMenuWindow == nullptr) return nullptr;
+  const std::vector<WindowRef> windows = TBWindows();
+  if (std::find(windows.begin(), windows.end(), sMenuWindow) == windows.end() || sMenuWindow->mDisposed) {
+    sMenuWindow = nullptr;
+  }
+  return sMenuWindow;
+}
+
 void Build(MenuRef inMenu) {
   QMenu* qmenu = inMenu->mQMenu.get();
   Building().push_back(inMenu);
@@ -69,6 +104,12 @@ void Build(MenuRef inMenu) {
       if (submenu != nullptr && std::find(Building().begin(), Building().end(), submenu) == Building().end()) {
         action->setMenu(QMenuOf(submenu));
       }
+      // The item chosen (a click, or Return on it highlighted) sends its command once, from the menu bar's
+      // menus only; a pop-up's choice is its caller's.
+      const auto index = static_cast<MenuItemIndex>(i + 1);
+      QObject::connect(action, &QAction::triggered, action, [inMenu, index] {
+        if (!PopUpMenuRunning()) ChooseMenuBarItem(inMenu, index, MenuWindow());
+      });
     }
     action->setEnabled(item.Enabled() && inMenu->mEnabled);
     action->setVisible((item.attributes & kMenuItemAttrHidden) == 0);
@@ -107,6 +148,10 @@ bool HasControlCharacter(const QString& inText) {
 
 }  // namespace
 
+bool PopUpMenuRunning() { return sPopUpsRunning > 0; }
+PopUpMenuScope::PopUpMenuScope() { ++sPopUpsRunning; }
+PopUpMenuScope::~PopUpMenuScope() { --sPopUpsRunning; }
+
 QString ShownMenuText(const QString& inText) {
   if (!HasControlCharacter(inText)) return inText;  // shared, not copied
   QString text = inText;
@@ -127,11 +172,13 @@ QMenu* QMenuOf(MenuRef inMenu) {
   if (!inMenu->mQMenu) {
     inMenu->mQMenu = std::make_unique<QMenu>();
     inMenu->mQMenuStale = true;
+    QMenu* qmenu = inMenu->mQMenu.get();
     // A submenu changed since its parent was built brings itself up to date as it opens.
     // A menu of the menu bar first hears its items' status through the user focus chain of the window
     // whose band it opens from.
-    QObject::connect(inMenu->mQMenu.get(), &QMenu::aboutToShow, inMenu->mQMenu.get(), [inMenu] {
-      UpdateMenuStatus(inMenu, WindowOfWidget(QApplication::activeWindow()));
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [inMenu, qmenu] {
+      NoteMenuOpening(qmenu);
+      UpdateMenuStatus(inMenu, MenuWindow());
       if (inMenu->mQMenuStale) Build(inMenu);
     });
   }

@@ -22,6 +22,7 @@
 #include "Toolbox/Qt/Input/TBInput.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
+#include "Toolbox/Qt/Host/TBUiDump.h"
 
 namespace platform::toolbox {
 namespace {
@@ -157,6 +158,7 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
 
 bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea) {
   if (inArea.rectCount() <= 1) ioPainter.setClipRegion(inArea);
+  const DrawnTextScope texts(this, inArea.boundingRect().contains(rect()));
   auto found = Recordings().find(inView);
   TBCGContextScope scope(ioPainter, found != Recordings().end() ? found->second : nullptr);
   RgnHandle area = NewRgn();

@@ -1,0 +1,307 @@
+// The built program's menus as a user works them, on a real X server (under Xvfb) with the null audio
+// device and a home of its own: every menu of the "MainMenu" window and of an editor window opens with its
+// items titled; the items of Tessaphon, File, Edit and Process chosen by clicks on their titles and items,
+// and by the arrow keys and Return, do what they say (About shows its window, Quit ends the program with 0,
+// Select All then Cut empties the file, Normalize and Reverse change its samples as sox does, an undo
+// restores them), each once; a dimmed item and a menu under a modal window send nothing. Everything is read
+// from outside: the windows the program shows (TPH_UI_DUMP), the files it saves, screenshots. Skipped
+// without a display or without xdotool.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Application/Desktop/ProgramDesktopSupport.h"
+#include "Application/Desktop/ProgramUi.h"
+#include "Support/ToolRunner.h"
+
+namespace {
+
+using namespace programtest;
+
+// A file's samples as floats, through sox (interleaved).
+std::vector<float> Samples(const fs::path& inFile) {
+  const std::string raw = tph::test::RunCommand("sox '" + inFile.string() + "' -t f32 -L - 2>/dev/null");
+  std::vector<float> samples(raw.size() / 4);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+  return samples;
+}
+
+// The largest difference between two runs of samples, or infinity when their lengths differ.
+float MostApart(const std::vector<float>& inA, const std::vector<float>& inB) {
+  if (inA.size() != inB.size()) return INFINITY;
+  float most = 0;
+  for (size_t i = 0; i < inA.size(); ++i) most = std::max(most, std::fabs(inA[i] - inB[i]));
+  return most;
+}
+
+constexpr float kOneStep = 1.0f / 32768.0f;  // one step of a 16-bit sample
+
+class ProgramMenusDesktopTest : public ProgramHomeTest {
+protected:
+  void SetUp() override {
+    ProgramHomeTest::SetUp();
+    if (IsSkipped()) return;
+    if (!tph::test::HaveTool("xdotool") || !tph::test::HaveTool("sox")) GTEST_SKIP() << "no xdotool or no sox";
+    mScreen = ProgramScreen(mHome);
+    mMedia = mHome / "media";
+    fs::create_directories(mMedia);
+    // A rising sweep at half scale, stereo: reversed it reads otherwise, normalized it doubles.
+    mFile = mMedia / "sweep.aif";
+    tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + mFile.string() +
+                          "' synth 1 sine 200-2000 sine 300-900 vol 0.5 2>/dev/null");
+    mOriginal = mMedia / "original.aif";
+    fs::copy_file(mFile, mOriginal);
+  }
+
+  // The program started with the sweep open; false (the test skipped or failed) when it did not come up.
+  bool StartWithFile() {
+    mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
+    const MenuWindow shown = WaitForMenuWindow(120);
+    if (shown == MenuWindow::kUnanswerable) {
+      ADD_FAILURE() << "the plug-in scan's question could not be answered";
+      return false;
+    }
+    EXPECT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
+    EXPECT_TRUE(mScreen.WaitForWindow(mFile.filename().string(), 60)) << "the editor did not open";
+    return shown == MenuWindow::kShown && !HasFailure();
+  }
+
+  bool Choose(const std::string& inWindow, const std::string& inMenu, const std::string& inItem) {
+    return ChooseMenuItem(mScreen, inWindow, inMenu, inItem);
+  }
+  bool ChooseInEditor(const std::string& inMenu, const std::string& inItem) {
+    return Choose(mFile.filename().string(), inMenu, inItem);
+  }
+  // File > Save, and the file on disk once it has changed.
+  std::vector<float> SaveAndRead() {
+    const auto before = fs::last_write_time(mFile);
+    EXPECT_TRUE(ChooseInEditor("File", "Save"));
+    tph::test::WaitUntil([&] { return fs::last_write_time(mFile) != before; }, std::chrono::seconds(30),
+                         std::chrono::milliseconds(100));
+    EXPECT_TRUE(mScreen.Now().ModalWindows().empty()) << "the save showed an alert:\n"
+                                                      << mScreen.Now().AllTexts("Tessaphon");
+    return Samples(mFile);
+  }
+  void Quit() {
+    if (mProgram == nullptr) return;
+    kill(mProgram->Pid(), SIGTERM);
+    EXPECT_EQ(mProgram->WaitForExit(60), 0);
+    mProgram.reset();
+  }
+  void TearDown() override {
+    if (mProgram != nullptr) Quit();
+    ReleaseModifiers();
+    ProgramHomeTest::TearDown();
+  }
+
+  ProgramScreen mScreen{mHome};
+  std::unique_ptr<RunningProgram> mProgram;
+  fs::path mMedia, mFile, mOriginal;
+};
+
+TEST_F(ProgramMenusDesktopTest, EveryMenuOfTheMenuWindowAndOfTheEditorOpensWithItsItemsTitled) {
+  if (!StartWithFile()) return;
+  for (const std::string& window : {std::string("Tessaphon"), mFile.filename().string()}) {
+    const std::vector<std::string> titles = mScreen.Now().MenuTitles(window);
+    // The whole menu bar has room: no menu folds behind the band's end.
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tessaphon", "File", "Edit", "Process", "Audio", "PlayList", "Batch",
+                                                "Samplers", "Window"}))
+        << window;
+    for (const std::string& title : titles) {
+      ClickAt(*mScreen.Now().MenuTitle(window, title));
+      const auto open = mScreen.WaitFor([&](const UiDump& d) { return !d.Items(title).empty(); }, 10);
+      ASSERT_TRUE(open.has_value()) << window << ": the menu " << title << " did not open";
+      for (const UiLine& item : open->Items(title)) EXPECT_FALSE(item.At(2).empty()) << window << ": " << title;
+      if (window == "Tessaphon" && title == "File") SaveScreen(ScreenshotFile("MenuWindowFileMenu"));
+      PressKeys("Escape");
+      EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10)) << title;
+    }
+  }
+}
+
+TEST_F(ProgramMenusDesktopTest, AboutShowsItsWindowAndQuitEndsTheProgramWithZero) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(Choose("Tessaphon", "Tessaphon", "About Tessaphon"));
+  EXPECT_TRUE(mScreen.WaitForWindow("About Tessaphon")) << "About shows its window";
+  SaveScreen(ScreenshotFile("About"));
+  // Its OK button closes it.
+  const auto ok = mScreen.Now().Place("About Tessaphon", "okButton");
+  ASSERT_TRUE(ok.has_value()) << mScreen.Now().AllTexts("About Tessaphon");
+  ClickAt(*ok);
+  EXPECT_TRUE(mScreen.WaitForNoWindow("About Tessaphon")) << "OK closes the about box";
+  ASSERT_TRUE(Choose(mFile.filename().string(), "Tessaphon", "Quit Tessaphon"));
+  EXPECT_EQ(mProgram->WaitForExit(60), 0) << "Quit ends the program";
+  mProgram.reset();
+}
+
+TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSoxDoesAndUndoRestoresIt) {
+  if (!StartWithFile()) return;
+  const std::vector<float> original = Samples(mOriginal);
+  ASSERT_FALSE(original.empty());
+  // Select All, then Cut: the editor holds no frame.
+  ASSERT_TRUE(ChooseInEditor("Edit", "Select All"));
+  ASSERT_TRUE(ChooseInEditor("Edit", "Cut"));
+  EXPECT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Text(mFile.filename().string(), "cycleEnd") == "00:00:00:000"; }))
+      << mScreen.Now().AllTexts(mFile.filename().string());
+  EXPECT_TRUE(SaveAndRead().empty()) << "Select All then Cut leaves no frame";
+  ASSERT_TRUE(ChooseInEditor("Edit", "Undo Cut"));
+  EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "the undo gives every frame back";
+
+  // Normalize and Reverse, each as sox does it.
+  const fs::path normalized = mMedia / "normalized.aif";
+  const fs::path reversed = mMedia / "reversed.aif";
+  tph::test::RunCommand("sox -D '" + mOriginal.string() + "' '" + normalized.string() + "' norm 2>/dev/null");
+  tph::test::RunCommand("sox '" + normalized.string() + "' '" + reversed.string() + "' reverse 2>/dev/null");
+  ASSERT_TRUE(ChooseInEditor("Process", "Normalize"));
+  EXPECT_LE(MostApart(SaveAndRead(), Samples(normalized)), kOneStep) << "normalized as sox normalizes";
+  ASSERT_TRUE(ChooseInEditor("Process", "Reverse"));
+  const std::vector<float> ours = SaveAndRead();
+  EXPECT_LE(MostApart(ours, Samples(reversed)), kOneStep) << "reversed as sox reverses";
+  SaveScreen(ScreenshotFile("EditorNormalizedReversed"));
+  ASSERT_TRUE(ChooseInEditor("Edit", "Undo Reverse"));
+  ASSERT_TRUE(ChooseInEditor("Edit", "Undo Normalize"));
+  EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "two undos give the file back";
+}
+
+// The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
+// document open and unchanged.
+TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  struct Case {
+    const char* menu;
+    const char* item;
+    const char* window;
+  };
+  const Case cases[] = {
+      {"File", "New Audio File…", "Save As"},          {"File", "Open…", "Open"},
+      {"File", "Open into This Document…", "Open"},    {"File", "Import Raw Audio…", "Open"},
+      {"File", "Import Other Audio…", "Open"},         {"File", "Save As…", "Save As"},
+      {"File", "Save Project", "Save As"},             {"File", "Save Project As…", "Save As"},
+      {"File", "Save a Copy of the Project…", "Save As"}, {"Process", "Insert Silence…", "Insert Silence"},
+      {"Process", "Resample…", "Resample"},            {"Tessaphon", "Preferences…", "Preferences"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ChooseInEditor(c.menu, c.item)) << c.item;
+    EXPECT_TRUE(mScreen.WaitForWindow(c.window)) << c.item << " shows no \"" << c.window << "\"";
+    if (std::string(c.window) == "Preferences") {
+      SaveScreen(ScreenshotFile("Preferences"));
+      if (const auto tab = mScreen.Now().Tab("Preferences", "Editor")) {
+        ClickAt(*tab);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        SaveScreen(ScreenshotFile("PreferencesEditor"));
+      }
+    }
+    PressKeys("Escape");
+    EXPECT_TRUE(mScreen.WaitForNoWindow(c.window)) << c.item << ": Escape leaves \"" << c.window << "\" up";
+    EXPECT_TRUE(mScreen.WaitForWindow(editor, 5)) << c.item << " closed the editor";
+  }
+  EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "the file is as it was";
+}
+
+// Close closes the editor; Open Recent of the menu window opens it again.
+TEST_F(ProgramMenusDesktopTest, CloseClosesTheEditorAndOpenRecentOpensItAgain) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(ChooseInEditor("File", "Close"));
+  EXPECT_TRUE(mScreen.WaitForNoWindow(editor)) << "Close leaves the editor up";
+  const auto title = mScreen.WaitFor([](const UiDump& d) { return d.MenuTitle("Tessaphon", "File").has_value(); });
+  ASSERT_TRUE(title.has_value());
+  ClickAt(*title->MenuTitle("Tessaphon", "File"));
+  const auto open = mScreen.WaitFor([](const UiDump& d) { return d.Item("File", "Open Recent").has_value(); }, 10);
+  ASSERT_TRUE(open.has_value());
+  ClickAt(open->Item("File", "Open Recent")->RectAt(3));
+  const auto recent = mScreen.WaitFor([&](const UiDump& d) { return d.Item("Open Recent", editor).has_value(); }, 10);
+  ASSERT_TRUE(recent.has_value()) << "the closed file is not among the recent documents";
+  ClickAt(recent->Item("Open Recent", editor)->RectAt(3));
+  EXPECT_TRUE(mScreen.WaitForWindow(editor)) << "Open Recent did not open the file again";
+}
+
+// Process's commands without a dialog, each against what sox makes of the file, each undone.
+TEST_F(ProgramMenusDesktopTest, SilenceInvertAndSwapChangeTheSamplesAsSoxDoesAndEachUndoes) {
+  if (!StartWithFile()) return;
+  const std::vector<float> original = Samples(mOriginal);
+  struct Case {
+    const char* item;
+    const char* undo;
+    const char* sox;  // the effect sox applies for the same
+  };
+  const Case cases[] = {
+      {"Silence", "Undo Silence", "vol 0"},
+      {"Invert", "Undo Invert", "vol -1"},
+      {"Swap Left and Right Channels", "Undo Swap L&R Channels", "remix 2 1"},
+  };
+  for (const Case& c : cases) {
+    const fs::path expected = mMedia / "expected.aif";
+    tph::test::RunCommand("sox -D '" + mOriginal.string() + "' '" + expected.string() + "' " + c.sox + " 2>/dev/null");
+    ASSERT_TRUE(ChooseInEditor("Process", c.item)) << c.item;
+    EXPECT_LE(MostApart(SaveAndRead(), Samples(expected)), kOneStep) << c.item;
+    ASSERT_TRUE(ChooseInEditor("Edit", c.undo)) << c.item;
+    EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << c.undo;
+  }
+}
+
+TEST_F(ProgramMenusDesktopTest, TheArrowKeysAndReturnChooseAnItemOnce) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  const std::vector<float> original = Samples(mOriginal);
+  // Process opened with a click; Down to Invert (past the dimmed items Qt skips) and Return.
+  ClickAt(*mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(editor, "Process").has_value(); })->MenuTitle(editor, "Process"));
+  const auto open = mScreen.WaitFor([](const UiDump& d) { return d.Item("Process", "Invert").has_value(); }, 10);
+  ASSERT_TRUE(open.has_value());
+  int downs = 0;
+  for (const UiLine& item : open->Items("Process")) {
+    if (item.At(7) != "1") continue;
+    ++downs;
+    if (item.At(2) == "Invert") break;
+  }
+  for (int i = 0; i < downs; ++i) PressKeys("Down");
+  PressKeys("Return");
+  std::vector<float> inverted = SaveAndRead();
+  ASSERT_EQ(inverted.size(), original.size());
+  // Once: inverted, not inverted twice.
+  float most = 0;
+  for (size_t i = 0; i < original.size(); ++i) most = std::max(most, std::fabs(inverted[i] + original[i]));
+  EXPECT_LE(most, kOneStep) << "Return on the highlighted item inverted the file once";
+}
+
+TEST_F(ProgramMenusDesktopTest, ADimmedItemAndTheMenusUnderAModalWindowSendNothing) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  // Nothing to redo: the item is dimmed, and a click on it changes nothing.
+  UiLine redo;
+  EXPECT_FALSE(ChooseMenuItem(mScreen, editor, "Edit", "Can't Redo", &redo));
+  EXPECT_EQ(redo.At(7), "0") << "Redo is dimmed with nothing to redo";
+  ClickAt(*mScreen.Now().MenuTitle(editor, "Edit"));
+  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return d.Item("Edit", "Can't Redo").has_value(); }, 10));
+  ClickAt(mScreen.Now().Item("Edit", "Can't Redo")->RectAt(3));
+  PressKeys("Escape");
+  // The about box is modal: a click on the editor's Process menu and on its Reverse item reaches nothing.
+  ASSERT_TRUE(Choose(editor, "Tessaphon", "About Tessaphon"));
+  ASSERT_TRUE(mScreen.WaitForWindow("About Tessaphon"));
+  const auto title = mScreen.Now().MenuTitle(editor, "Process");
+  ASSERT_TRUE(title.has_value());
+  ClickAt(*title);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(mScreen.Now().MenuOpen()) << "a menu under a modal window does not open";
+  PressKeys("Escape");
+  ClickAt(*mScreen.Now().Place("About Tessaphon", "okButton"));
+  ASSERT_TRUE(mScreen.WaitForNoWindow("About Tessaphon"));
+  // Nothing changed the document: Save is dimmed, and the file is as it was.
+  UiLine save;
+  EXPECT_FALSE(ChooseMenuItem(mScreen, editor, "File", "Save", &save));
+  EXPECT_EQ(save.At(7), "0") << "the document has no changes to save";
+  EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "nothing changed the file";
+}
+
+}  // namespace
