@@ -524,7 +524,10 @@ std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels)
     report.text = (label != nullptr ? label->text() : static_cast<QAbstractButton*>(widget)->text()).toStdString();
     const QVariant signature = widget->property("tbSignature");
     if (signature.isValid()) {
-      report.controlID = "'" + signature.toString().toStdString() + "' " + widget->property("tbID").toString().toStdString();
+      report.controlID = '\'';
+      report.controlID += signature.toString().toStdString();
+      report.controlID += "' ";
+      report.controlID += widget->property("tbID").toString().toStdString();
     }
     reports.push_back(report);
   }
