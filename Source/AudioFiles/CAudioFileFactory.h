@@ -135,8 +135,9 @@ public:
   virtual SInt16 GetTempPhysicalFile(CPhysicalFile** outFile, CAudioFilePrms* inPrms, UInt8 inEditable,
                                      UInt8 inWithOverview, UInt8 inInMemory, SInt16 inVolume);
 
-  // The alert of a file operation's failure: the format readers' codes and -10890 by string list 12001,
-  // -108 the memory alert, others the Mac OS error text (12001 item 10 when there is none); 0 none.
+  // The alert of a file operation's failure: the format readers' codes, -10890 and -1302 (a folder, a
+  // pipe or a device where a file was expected) by string list 12001, -108 the memory alert, others the
+  // Mac OS error text (12001 item 10 when there is none); 0 none.
   static void PostFileErrorMessage(SInt32 inCode);
   // When set, a file opened and not yet loaded gets the creator "Tph+" (its type stays).
   static void SetSetFileCreatorOnOpen(UInt8 inFlag);

@@ -543,7 +543,10 @@ std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels)
                       .toStdString();
     const QVariant signature = widget->property("tbSignature");
     if (signature.isValid()) {
-      report.controlID = "'" + signature.toString().toStdString() + "' " + widget->property("tbID").toString().toStdString();
+      report.controlID = '\'';
+      report.controlID += signature.toString().toStdString();
+      report.controlID += "' ";
+      report.controlID += widget->property("tbID").toString().toStdString();
     }
     reports.push_back(report);
   }

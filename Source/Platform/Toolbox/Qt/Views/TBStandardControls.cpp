@@ -702,8 +702,12 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
   if (const QVariant traits = inWidget->property("tbTextTraits"); traits.isValid()) {
     const TextTraitsH handle = UTextTraits::LoadTextTraits(static_cast<ResIDT>(traits.toInt()));
     if (handle == nullptr) {
-      Trace("\"" + inWidget->objectName().toStdString() + "\" names the text traits " +
-            std::to_string(traits.toInt()) + ", which the bundle lacks");
+      std::string note = "\"";
+      note += inWidget->objectName().toStdString();
+      note += "\" names the text traits ";
+      note += std::to_string(traits.toInt());
+      note += ", which the bundle lacks";
+      Trace(note);
     } else {
       ControlFontStyleRec style{};
       UTextTraits::ControlFontStyleOf(**handle, style);
