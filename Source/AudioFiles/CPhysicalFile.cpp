@@ -320,7 +320,7 @@ SInt16 CPhysicalFile::SetAudioFilePrms(CAudioFilePrms* inPrms) {
   // A header of another layout than the one written here would be written over the first samples: such
   // a file takes the parameters when it is saved.
   const bool imageAtStart = mFileType == 'AIFF' || mFileType == 'WAVE';
-  if (imageAtStart && mHeader != nullptr && !mHeader->IsOrgAudioFileHeaderCompatible()) {
+  if (!MayWriteDiskFile() || (imageAtStart && mHeader != nullptr && !mHeader->IsOrgAudioFileHeaderCompatible())) {
     mPrmsDirty = 1;
     return noErr;
   }
@@ -390,19 +390,22 @@ SInt16 CPhysicalFile::LoadAudioFileHeader() {
 
 SInt16 CPhysicalFile::SaveAudioFileHeader() {
   if (mHeader == nullptr) return kNilResult;
+  if (!MayWriteDiskFile()) return kResultNotImplemented;
   SInt16 err = mHeader->Save();
   if (err == noErr) mPrmsDirty = 0;
   return err;
 }
 
 SInt16 CPhysicalFile::SaveAppChunk(CAppSpecificChunk* inChunk) {
-  return mHeader != nullptr ? mHeader->SaveAppChunk(inChunk) : kNilResult;
+  if (mHeader == nullptr) return kNilResult;
+  return MayWriteDiskFile() ? mHeader->SaveAppChunk(inChunk) : SInt16(kResultNotImplemented);
 }
 
 CAppSpecificChunk* CPhysicalFile::LoadAppChunk() { return mHeader != nullptr ? mHeader->LoadAppChunk() : nullptr; }
 
 SInt16 CPhysicalFile::SaveAdaptecCDInfo(CAppSpecificChunk* inChunk) {
-  return mHeader != nullptr ? mHeader->SaveAdaptecCDInfo(inChunk) : SInt16(noErr);
+  if (mHeader == nullptr) return noErr;
+  return MayWriteDiskFile() ? mHeader->SaveAdaptecCDInfo(inChunk) : SInt16(kResultNotImplemented);
 }
 
 SInt16 CPhysicalFile::LoadAdaptecCDInfo(CAppSpecificChunk* inChunk) {
