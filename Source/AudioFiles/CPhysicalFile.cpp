@@ -545,16 +545,8 @@ SInt16 CPhysicalFile::PutData(float** inBuffers, UInt32 inChannels, UInt32 inFra
 namespace {
 
 // The rebuilding flag raised for the length of a scope: overview requests then answer -2889.
-class RebuildingScope {
-public:
-  explicit RebuildingScope(UInt8& ioFlag) : mFlag(ioFlag), mWas(ioFlag) { mFlag = 1; }
-  ~RebuildingScope() { mFlag = mWas; }
-  RebuildingScope(const RebuildingScope&) = delete;
-  RebuildingScope& operator=(const RebuildingScope&) = delete;
-
-private:
-  UInt8& mFlag;
-  UInt8 mWas;
+struct RebuildingScope : tph::audiofiles::ChangedForScope<UInt8> {
+  explicit RebuildingScope(UInt8& ioFlag) : ChangedForScope(ioFlag, 1) {}
 };
 
 }  // namespace
