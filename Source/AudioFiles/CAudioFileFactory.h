@@ -226,6 +226,13 @@ public:
   static SInt16 GetRecFoldervRefNum();
   // The start-up step that confirms the folders: they were checked when they were set; 0.
   static SInt16 VerifyRdWrPrivilegesAccessToFolders();
+  // At start-up, before the instance makes a temporary file: the program's claim on the temporary folder
+  // (set up first when it is not), held as long as the program runs. When no other running instance holds
+  // one, the temporary files earlier runs left there go (the program's: a name of decimal digits, made
+  // by the program or for its undo steps, lying directly in the folder), but those a process has open.
+  // The Files layer's code of the claim; the claim of a folder that changes later stays with it.
+  static SInt16 ClaimTempFolder();
+  static void ReleaseTempFolderClaims();
   // Before an edit: when a volume asked for (that of the overview, temporary or recordings folder) has at
   // most inBytes free, the caution alert asks whether to go on. 0 to go on, -128 when the user stops. A
   // volume whose space cannot be read counts as having enough.
