@@ -108,12 +108,13 @@ inline std::string MappedWindow(const std::string& inTitle) {
 
 inline bool WindowMapped(const std::string& inTitle) { return !MappedWindow(inTitle).empty(); }
 
-// The keyboard's modifiers let go of on the display: a key chord of an earlier test whose window went
-// away in the middle of it (the program quits on the chord's key) leaves its modifier held on the server,
-// and the next test's Escape would arrive as Ctrl+Escape, which no alert takes.
+// The keyboard's modifiers and the chords' keys let go of on the display: a key chord of an earlier test
+// whose window went away in the middle of it (the program quits on the chord's key) leaves its keys held
+// on the server, so that the next test's Escape would arrive as Ctrl+Escape, which no alert takes, and its
+// Ctrl+Q as a repeat of a Q held down, which chooses no command.
 inline void ReleaseModifiers() {
   if (tph::test::HaveTool("xdotool"))
-    tph::test::RunCommand("xdotool keyup Control_L Control_R Shift_L Shift_R Alt_L Alt_R Super_L Super_R 2>/dev/null");
+    tph::test::RunCommand("xdotool keyup Control_L Control_R Shift_L Shift_R Alt_L Alt_R Super_L Super_R q space 2>/dev/null");
 }
 
 // Waits until every window of the titles is mapped; false when one is not within the time.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,31 @@ TEST_F(InputTest, TheWindowSystemsModifierCommandAndUnknownKeys) {
   EXPECT_EQ(modifiers, (std::vector<UInt32>{cmdKey, 0, shiftKey, 0}));
   EXPECT_EQ(keys.codes, (std::vector<std::pair<UInt8, UInt32>>{{'s', 1}, {'s', 1}}));
   EXPECT_EQ(typed, u"s");
+}
+
+}  // namespace
+
+namespace {
+
+// A window disposed while keys for it are still queued (a key typed as it closes): its widgets wait for
+// their deletion, and the keys that reach them go to no window, the disposed one's record included.
+TEST(InputOfAClosedWindowTest, KeysQueuedForADisposedWindowReachNothing) {
+  const Rect bounds{100, 100, 300, 400};
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+  ShowWindow(window);
+  QPointer<QWidget> structure = platform::toolbox::TBWindowStructure(window);
+  ASSERT_FALSE(structure.isNull());
+  DisposeWindow(window);  // the record freed; the widgets deleted at the loop's next turn
+  ASSERT_FALSE(structure.isNull());
+  for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(structure, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(structure, &release);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(structure.isNull());
 }
 
 }  // namespace

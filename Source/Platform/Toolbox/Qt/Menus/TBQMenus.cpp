@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +69,20 @@ void NoteMenuOpening(const QMenu* inMenu) {
     sMenuWindow = band;
   } else if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) {
     sMenuWindow = WindowOfWidget(QApplication::activeWindow());
+  }
+}
+
+// A band's menu closed with nothing open after it (Escape, a click elsewhere): the band lets the keyboard
+// go back to its window, as menus end on this system. Qt would keep the band's title highlighted and take
+// the next keys itself, so that Space after an Escape reopened the menu instead of reaching the window.
+void LeaveBandsKeyboardMode() {
+  if (QApplication::activePopupWidget() != nullptr) return;  // another menu of the band opened meanwhile
+  for (WindowRef window : TBWindows()) {
+    TBWindowWidgets* widgets = WidgetsOf(window);
+    auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+    if (bar == nullptr || !bar->hasFocus()) continue;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
   }
 }
 
@@ -181,6 +197,7 @@ QMenu* QMenuOf(MenuRef inMenu) {
       UpdateMenuStatus(inMenu, MenuWindow());
       if (inMenu->mQMenuStale) Build(inMenu);
     });
+    QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [] { QTimer::singleShot(0, &LeaveBandsKeyboardMode); });
   }
   if (inMenu->mQMenuStale) Build(inMenu);
   return inMenu->mQMenu.get();

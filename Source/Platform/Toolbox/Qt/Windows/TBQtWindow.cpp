@@ -64,6 +64,9 @@ public:
   StructureFilter(QWidget* inStructure, WindowRef inWindow) : QObject(inStructure), mWindow(inWindow) {}
 
   bool eventFilter(QObject* inObject, QEvent* inEvent) override {
+    // The window is gone and its widgets wait for their deletion: the events still queued for them (a
+    // key typed as the window closed) reach no window.
+    if (mWindow == nullptr) return false;
     auto* structure = static_cast<QWidget*>(parent());
     switch (inEvent->type()) {
       case QEvent::Paint:
@@ -149,6 +152,7 @@ public:
   }
 
   bool mApplying = false;  // the layer itself is setting the bounds
+  void ForgetWindow() { mWindow = nullptr; }
 
 private:
   static bool ClockIsRealDesktop() { return TBStartedHostKind() == kTBDesktopHost; }
@@ -219,6 +223,7 @@ void DestroyWindowWidgets(WindowRef inWindow) {
     // turn. The program's views retained elsewhere leave it first and live on, detached; the other
     // views' records forget their widgets at once and drop the tree's references (a control retained
     // elsewhere outlives the window as a record without a widget).
+    if (StructureFilter* filter = FilterOf(widgets->structure.data())) filter->ForgetWindow();
     widgets->structure->hide();
     ReleaseViewsOfWidgets(widgets->structure.data(), true);
     widgets->structure->deleteLater();
