@@ -1,0 +1,232 @@
+// What the suites of the effects' user interface share: a sandbox with the audio file factory, the audio
+// singletons and the system driver on a test device (from the sample's suites), the bundle's nibs and the
+// test panes' windows (Nibs/EffectsTests) in one nib root, a pane of the tests in the pane table, an
+// editor-sized parent window with a handler that records what it obeys, the offline-effect sheet shown on
+// it, its buttons pressed as the user presses them, and the effect-run messages the editor would hand it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/SampleTestSupport.h"
+#include "AudioFiles/CEditParameters.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/ProcessEfxMsg.h"
+#include "Editor/SheetTestSupport.h"
+#include "Effects/Hosting/CAudioEffect.h"
+#include "GUI/Effects/CXDSPEffectGUI.h"
+#include "GUI/Effects/CXEffectPanes.h"
+#include "GUI/Effects/CXOffLineEfxPlugDLG.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Views/CXButton.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace effects_test {
+
+inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
+
+// The pane of the tests (placeholder 'tsPn'): what it was asked to reload and how often it drew, its
+// on/off button (the nib's 'tBtn' 1) bound to the gain and meter base.
+class CXTestPaneGUI : public CXDSPEffectGUI {
+public:
+  explicit CXTestPaneGUI(HIViewRef inView) : CXDSPEffectGUI(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXTestPaneGUI");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXTestPaneGUI>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsPn', 'tsPn'}; }
+
+  SInt32 FinishCreate(ControlRef inRoot) override {
+    if (SInt32 err = CXDSPEffectGUI::FinishCreate(inRoot); err != 0) return err;
+    if (SInt32 err = AddAllSubviewsFromView(inRoot); err != 0) return err;
+    HIViewRef placeholder = nullptr;
+    if (HIViewFindByID(GetViewRef(), ControlID{'tBtn', 1}, &placeholder) == noErr) {
+      SInt32 err = 0;
+      onOff = CXViewCreator<CXToggleButton, CXToggleButtonPrms>::Create(placeholder, nullptr, 1, &err);
+      SetOnOffBtnGUI(onOff);
+    }
+    return 0;
+  }
+  SInt16 DoUpdateAllParameters() override {
+    ++reloads;
+    return CXDSPEffectGUI::DoUpdateAllParameters();
+  }
+
+  int reloads = 0;
+  int draws = 0;
+  CXToggleButton* onOff = nullptr;
+
+protected:
+  void Draw(RgnHandle, CGContextRef) override { ++draws; }
+};
+
+// Every message a manager (an effect, a program control) told this GUI, with the first bytes of its
+// parameter.
+class HeardGUI : public CManagerGUI {
+public:
+  struct Heard {
+    SInt32 message;
+    std::vector<UInt8> bytes;
+  };
+  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override {
+    Heard heard{inMessage, {}};
+    if (inParam != nullptr && keep > 0) {
+      const auto* bytes = static_cast<const UInt8*>(inParam);
+      heard.bytes.assign(bytes, bytes + keep);
+    }
+    heardList.push_back(std::move(heard));
+    return 0;
+  }
+  std::vector<SInt32> Messages() const {
+    std::vector<SInt32> messages;
+    for (const Heard& h : heardList) messages.push_back(h.message);
+    return messages;
+  }
+  size_t Count(SInt32 inMessage) const {
+    size_t count = 0;
+    for (const Heard& h : heardList) count += h.message == inMessage ? 1 : 0;
+    return count;
+  }
+  template <class T>
+  T Param(size_t inIndex) const {
+    T value{};
+    if (inIndex < heardList.size() && heardList[inIndex].bytes.size() >= sizeof(T))
+      std::memcpy(&value, heardList[inIndex].bytes.data(), sizeof(T));
+    return value;
+  }
+  size_t keep = 0;  // the bytes of each parameter kept
+  std::vector<Heard> heardList;
+};
+
+// The user's click on a control (a button, a check box): handled at the next turns.
+inline void Click(ControlRef inControl) {
+  ASSERT_NE(inControl, nullptr);
+  TBTest::Click(inControl);
+  TBTest::RunUntilIdle();
+}
+
+// The effect-run message the editor hands the sheet: its record (one reference, the test's) over a
+// selection (one reference, the test's) and the effect, with its undo name (one retain, the test's).
+struct RunMessage {
+  RunMessage(CAudioEffect* inEffect, UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
+    record = new CEPrmsProcessEffx();
+    selection = new CAudioSelection(inChannel, inStart, inEnd);
+    record->mAudioSelection = selection;
+    record->mEffect = inEffect;
+    record->mEditOpCode = 20;
+    message.mKind = 0;
+    message.mCode = 35;
+    message.mUndoName = CFStringCreateWithCString(nullptr, "Change Gain", kCFStringEncodingUTF8);
+    message.mPrms = record;
+  }
+  ~RunMessage() {
+    CFRelease(message.mUndoName);
+    selection->Release(nullptr);
+    record->Release(nullptr);
+  }
+  RunMessage(const RunMessage&) = delete;
+  RunMessage& operator=(const RunMessage&) = delete;
+
+  CEPrmsProcessEffx* record = nullptr;
+  CAudioSelection* selection = nullptr;
+  ProcessEfxMsg message;
+};
+
+class EffectsTest : public tph::test::SampleSandbox {
+protected:
+  void SetUp() override {
+    SampleSandbox::SetUp();
+    if (HasFatalFailure()) return;
+    // One nib root: the bundle's nibs and the test panes' windows beside them.
+    namespace fs = std::filesystem;
+    const fs::path root = Path("nibs");
+    fs::copy(fs::path(TPH_SOURCE_DIR) / "Resources/Nibs", root, fs::copy_options::recursive);
+    fs::copy(fs::path(TPH_SOURCE_DIR) / "Tests/GUI/Effects/Nibs", root, fs::copy_options::recursive);
+    TBSetNibRoot(root.string());
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
+    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+    ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+    CXEffectPanes::Add({'tsPn', &CXEffectPanes::Create<CXTestPaneGUI>});
+    mParent = MakeParent(900, 640);
+    ASSERT_NE(mParent, nullptr);
+  }
+  void TearDown() override {
+    // A sheet a test left open goes the way the user would close it.
+    for (int i = 0; i < 4; ++i) {
+      if (CXWindow* sheet = Shown<CXWindow>()) PressButton(*sheet, kCXOffLineEfxCancel);
+    }
+    CloseDocuments();
+    if (mParent != nullptr) DisposeWindow(mParent);
+    CXEffectPanes::Remove('tsPn');
+    CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+    CTimePoller::DisposeTimePollerStaticInstance();
+    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+    TBSetNibRoot("");
+    SampleSandbox::TearDown();
+  }
+  virtual void CloseDocuments() {}
+
+  // A document window of an editor's size, shown.
+  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) {
+    const Rect content{60, 80, SInt16(60 + inHeight), SInt16(80 + inWidth)};
+    WindowRef window = nullptr;
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
+    if (window == nullptr) return nullptr;
+    SetWindowTitleWithCFString(window, CFSTR("stereo.wav"));
+    ShowWindow(window);
+    return window;
+  }
+
+  // The sheet shown on the parent, as its class (null when none or another class).
+  template <class TSheet>
+  TSheet* Shown(WindowRef inParent = nullptr) {
+    WindowRef parentWanted = inParent != nullptr ? inParent : mParent;
+    for (const TBTest::WindowState& state : TBTest::Windows()) {
+      WindowRef parent = nullptr;
+      if (state.visible && state.window != parentWanted && GetSheetWindowParent(state.window, &parent) == noErr &&
+          parent == parentWanted)
+        return dynamic_cast<TSheet*>(CXWindow::GetCXWindowFromWindowRef(state.window));
+    }
+    return nullptr;
+  }
+  CXOffLineEfxPlugDLG* Sheet() { return Shown<CXOffLineEfxPlugDLG>(); }
+
+  // The user clicks OK or Cancel of the sheet.
+  static void PressButton(CXWindow& inSheet, SInt32 inButton) {
+    Click(inSheet.FindControlByID(kCXOffLineEfxButtonSignature, inButton));
+  }
+
+  // The sheet on the parent over the effect and the message, with the pane of a test window.
+  SInt32 Open(CAudioEffect* inEffect, CAEPreviewer* inPreviewer, ProcessEfxMsg* inMessage, const char* inWindow,
+              SInt32 inPaneID, UInt8 inBalance, UInt8 inPrograms, std::function<void()> inOnCancel = {}) {
+    CFStringRef window = CFStringCreateWithCString(nullptr, inWindow, kCFStringEncodingUTF8);
+    CXViewNibInfoID pane{'tsPn', inPaneID, window, CFSTR("EffectsTests")};
+    const SInt32 result = CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, inEffect, inPreviewer, inBalance,
+                                                             inPrograms, inMessage, std::move(inOnCancel));
+    CFRelease(window);
+    return result;
+  }
+
+  // The sheet's window as drawn, into the screenshot folder under the name.
+  static void SaveScreenshot(WindowRef inWindow, const std::string& inName) {
+    EXPECT_TRUE(TBTest::SaveRender(inWindow, ScreenshotFolder() + "/" + inName + ".png")) << inName;
+  }
+
+  WindowRef mParent = nullptr;
+  editor_test::CRecordingHandler mHandler;
+};
+
+}  // namespace effects_test
