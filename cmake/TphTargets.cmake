@@ -154,9 +154,13 @@ function(tph_fuzzer name)
   if(NOT ARG_TEST)
     set(ARG_TEST ${name})
   endif()
+  # The entropic schedule keeps every feature seen fewer times than its threshold (255) on its list of rare
+  # features, and looks each feature of each run up in that list: for the targets whose inputs pass through
+  # tens of thousands of edges (the documents, the windows) that took three quarters of their time. A low
+  # threshold keeps the list at its hundred rarest.
   add_test(NAME ${ARG_TEST}
     COMMAND ${name} -max_total_time=${TPH_FUZZ_SECONDS} -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN}
-            -artifact_prefix=${artifacts}/${name}- ${corpus} ${seeds})
+            -entropic_feature_frequency_threshold=2 -artifact_prefix=${artifacts}/${name}- ${corpus} ${seeds})
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 

@@ -415,8 +415,9 @@ SInt32 CAudioGeneratorDoc::RunCaught(const std::function<SInt32()>& inSteps) {
 }
 
 void CAudioGeneratorDoc::AlertInitializeFailure(SInt32 inResult) {
+  // The general error text: item 3 of the list is the low-memory text, which belongs to -108 alone.
   constexpr SInt16 kErrorsListID = 12000;
-  constexpr SInt16 kGenericErrorItem = 3;
+  constexpr SInt16 kGenericErrorItem = 1;
   if (!::DoErrorByCode(inResult, false)) ::DoErrorByID(kErrorsListID, kGenericErrorItem, kResultRefused, false);
 }
 

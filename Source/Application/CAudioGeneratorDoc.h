@@ -177,7 +177,7 @@ protected:
   void InstallSendsButton();
   // The sends button lets the document go and is forgotten.
   void RemoveSendsButton();
-  // An initialisation's failure shown: the code's Mac OS text, else string list 12000 item 3 with 2396.
+  // An initialisation's failure shown: the code's Mac OS text, else string list 12000 item 1 with 2396.
   static void AlertInitializeFailure(SInt32 inResult);
   // The steps' result, or the code thrown inside them kept whole ("nilP" for a failed allocation).
   static SInt32 RunCaught(const std::function<SInt32()>& inSteps);

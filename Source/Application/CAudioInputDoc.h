@@ -9,7 +9,7 @@
 // input's undo client joins the history; with a sends chain, the nib's "cBtn" 2213 placeholder becomes
 // the sends button, which the document listens to; the input's poll, then the document's; the project
 // manager; the window shown; the input on (108 with 1). A failure deletes the input, is shown (its Mac OS
-// text, else string list 12000 item 3 with 2396) and returned; the window stays the document's. A document
+// text, else string list 12000 item 1 with 2396) and returned; the window stays the document's. A document
 // initialised already answers 2397 and keeps its input.
 //
 // The teardown runs every step whatever an earlier one answered: the input off, the document's

@@ -7,7 +7,7 @@
 // (none: "nilP"); with a sends chain, the nib's "cBtn" 2213 becomes the sends button (none when it cannot
 // be made); the recorder's poll, the input's, then the document's; the project manager; the recorder on
 // the bus's auxiliary list; the window shown; the input on, then the recorder (108 with 1). A failure is
-// undone (the recorder released), shown (its Mac OS text, else string list 12000 item 3 with 2396) and
+// undone (the recorder released), shown (its Mac OS text, else string list 12000 item 1 with 2396) and
 // returned; the window stays the document's. A document initialised already answers 2397.
 //
 // The OK button (command 201) and message 201 of a controller end the recording: the recorder lets go of

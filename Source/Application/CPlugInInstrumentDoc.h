@@ -13,7 +13,7 @@
 // the project manager; the slot on (108 with 1); the window named (NameDocWindow with "PlugIn Instrument",
 // which the subclasses replace by the instrument's name) and shown. Without a MIDI client there is no
 // port and the instrument plays without MIDI input. A failure takes everything made down again, is shown
-// (its Mac OS text, else string list 12000 item 3 with 2396; a load's failure only by the slot, which has
+// (its Mac OS text, else string list 12000 item 1 with 2396; a load's failure only by the slot, which has
 // shown it) and returned; the window stays the document's. A document initialised already answers 2397.
 //
 // Hiding the document (command 1209, the close box while windows are kept) closes the plug-in's editor

@@ -193,6 +193,9 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
       ThrowIfOSStatus_(mAudioDriverRouter->Initialize(mAudioGeneratorMgr->GetAudioOutputManager()));
       break;
     case 11:
+      // The temporary folder is this run's from here on; what runs that crashed left there goes (a
+      // failure leaves it, and start-up goes on).
+      CAudioFileFactory::ClaimTempFolder();
       ThrowIfOSStatus_(CAudioFileFactory::CreateAudioFileFactoryStaticInstance());
       break;
     case 12:

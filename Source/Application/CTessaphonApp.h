@@ -83,11 +83,16 @@ public:
   // The test dialog; whatever it throws is swallowed.
   virtual void DoTest();
 
-  // Opening files by kind: a file open already comes to the front; one the audio file factory reads opens
-  // in an editor (501); one it can only import is converted to AIFF after the question of the table
-  // "AudioFileFactory"; a project ("TPpj") is loaded; anything else opens as headerless audio at a proposed
-  // 44100 Hz (the document manager asks for its format). 0 in every case, "nilP" for a null file.
+  // Opening files by kind: a file open already comes to the front; a folder, a pipe or a device is refused
+  // unread with the audio file factory's alert for -1302 (the code is the result), a file gone with its
+  // alert for -43; one the audio file factory reads opens in an editor (501); one it can only import is
+  // converted to AIFF after the question of the table "AudioFileFactory"; a project ("TPpj") is loaded;
+  // anything else opens as headerless audio at a proposed 44100 Hz (the document manager asks for its
+  // format). 0 in the other cases, "nilP" for a null file.
   SInt32 OpenDocument(FSRef* inFile) override;
+  // A file named to be opened that is not there (the command line's, a later launch's): the factory's
+  // alert for -43 (File not found); -43.
+  SInt32 DocumentNotFound(CFURLRef inURL) override;
   // An editor for the file at the URL (show flag); "nilP" without the document manager, "asrt" for a URL
   // that names no file; 0 otherwise.
   virtual SInt32 DoOpenAudioFile(CFURLRef inURL, UInt8 inShow);

@@ -54,7 +54,10 @@ std::string PathOf(CFURLRef inURL) {
 SInt32 ConvertIntoAIFF(Movie inMovie, const std::string& inDestination) {
   namespace fs = std::filesystem;
   const fs::path destination(inDestination);
-  const fs::path hidden = destination.parent_path() / ("." + destination.filename().string() + ".converting");
+  std::string hiddenName = ".";
+  hiddenName += destination.filename().string();
+  hiddenName += ".converting";
+  const fs::path hidden = destination.parent_path() / hiddenName;
   { std::ofstream(hidden, std::ios::binary | std::ios::trunc); }
   FSRef ref;
   FSSpec spec{};
@@ -68,6 +71,19 @@ SInt32 ConvertIntoAIFF(Movie inMovie, const std::string& inDestination) {
   }
   if (result != noErr) fs::remove(hidden, error);
   return result;
+}
+
+// What the object at the reference is, before anything reads it: a plain file (noErr), a folder or a
+// special file such as a pipe or a device (-1302, never read: a pipe would block its reader), or
+// nothing any more (-43).
+OSErr KindOfObject(const FSRef* inFile) {
+  UInt8 path[4096] = {};
+  if (FSRefMakePath(inFile, path, sizeof path) != noErr) return fnfErr;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(reinterpret_cast<const char*>(path), error);
+  if (status.type() == std::filesystem::file_type::not_found) return fnfErr;
+  if (error) return ioErr;
+  return status.type() == std::filesystem::file_type::regular ? OSErr{noErr} : OSErr{notAFileErr};
 }
 
 }  // namespace
@@ -86,6 +102,11 @@ SInt32 CTessaphonApp::OpenDocument(FSRef* inFile) {
     if (CAudioGeneratorDoc* open = CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(inFile)) {
       open->MakeCurrent();
       return 0;
+    }
+    // A folder, a pipe or a device is no document of any kind, nor headerless audio: refused unread.
+    if (const OSErr kind = KindOfObject(inFile); kind != noErr) {
+      CAudioFileFactory::PostFileErrorMessage(kind);
+      return kind;
     }
     if (CAudioFileFactory::IsAudioFileFormatSupported(inFile)) {
       if (mAudioGeneratorMgr != nullptr) {
@@ -130,6 +151,11 @@ SInt32 CTessaphonApp::OpenDocument(FSRef* inFile) {
     DoErrorDebug("CTessaphonApp::OpenDocument FAILED", error.GetErrorCode());
     return error.GetErrorCode();
   }
+}
+
+SInt32 CTessaphonApp::DocumentNotFound(CFURLRef) {
+  CAudioFileFactory::PostFileErrorMessage(fnfErr);
+  return fnfErr;
 }
 
 SInt32 CTessaphonApp::DoOpenAudioFile(CFURLRef inURL, UInt8 inShow) {

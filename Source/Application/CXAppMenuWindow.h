@@ -1,5 +1,6 @@
-// The application's own window of the menu bar: a small window titled "Tessaphon" whose band shows the
-// menus while no document window is open (the desktop has no menu bar of its own). Closing it asks to quit.
+// The application's own window of the menu bar: a window titled "Tessaphon" whose band shows the menus
+// while no document window is open (the desktop has no menu bar of its own), as wide as the whole bar needs
+// (with room for a wider font) and widened by the user at will. Closing it asks to quit.
 #pragma once
 
 #include "GUI/Toolkit/Windows/CXWindow.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Application/CDocument.h"
 #include "Application/CXAppMenuWindow.h"
@@ -129,6 +130,7 @@ SInt32 CXApplication::DoOpen(CFURLRef inURL, void*) {
 }
 
 SInt32 CXApplication::OpenDocument(FSRef*) { return noErr; }
+SInt32 CXApplication::DocumentNotFound(CFURLRef) { return fnfErr; }
 
 SInt32 CXApplication::PrintDocument(FSRef*) { return noErr; }
 
@@ -275,12 +277,37 @@ void CXApplication::DoAEOpenOrPrintDoc(const AppleEvent& inAppleEvent, AppleEven
   AEDisposeDesc(&documents);
 }
 
+namespace {
+
+// The URL of a list item that is a file URL (one that names no file any more); null for any other item.
+CFURLRef MissingFileOf(const AEDescList& inList, SInt32 inIndex) {
+  AEDesc item{};
+  if (AEGetNthDesc(&inList, inIndex, typeFileURL, nullptr, &item) != noErr) return nullptr;
+  std::vector<UInt8> bytes(static_cast<size_t>(std::max<Size>(AEGetDescDataSize(&item), 0)));
+  const OSErr read = AEGetDescData(&item, bytes.data(), static_cast<Size>(bytes.size()));
+  AEDisposeDesc(&item);
+  if (read != noErr || bytes.empty()) return nullptr;
+  return CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size()),
+                                                 false);
+}
+
+}  // namespace
+
 void CXApplication::OpenOrPrintDocList(const AEDescList& inDocList, SInt32 inAENumber) {
   SInt32 count = 0;
   ThrowIfOSErr_(AECountItems(&inDocList, &count));
   for (SInt32 i = 1; i <= count; ++i) {
     FSRef file{};
-    ThrowIfOSErr_(AEGetNthPtr(&inDocList, i, typeFSRef, nullptr, nullptr, &file, sizeof(file), nullptr));
+    const OSErr asFile = AEGetNthPtr(&inDocList, i, typeFSRef, nullptr, nullptr, &file, sizeof(file), nullptr);
+    if (asFile != noErr) {
+      // A file URL where no file is any more: the user hears of it, and the others open.
+      if (CFURLRef missing = MissingFileOf(inDocList, i)) {
+        if (inAENumber == ae_OpenDoc) DocumentNotFound(missing);
+        CFRelease(missing);
+        continue;
+      }
+      ThrowIfOSErr_(asFile);
+    }
     // A document that cannot be opened does not keep the others from opening.
     if (inAENumber == ae_OpenDoc) {
       OpenDocument(&file);

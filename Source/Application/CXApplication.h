@@ -70,6 +70,9 @@ public:
   // Hooks of the program's application: nothing, 0.
   virtual SInt32 OpenDocument(FSRef* inFile);
   virtual SInt32 PrintDocument(FSRef* inFile);
+  // The hook for an item of the open-documents event that names a file that is not there (a file URL):
+  // nothing, -43.
+  virtual SInt32 DocumentNotFound(CFURLRef inURL);
   // The version as "3.0 build 425", with ".patch" when the patch number is not 0.
   virtual void GetAppVersionText(Str255 outText);
   void LockCmds() override;

@@ -12,6 +12,7 @@
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
@@ -82,7 +83,8 @@ void CXSplashDLG::ShowScanCancel(Boolean inShown) {
 Boolean CXSplashDLG::IsCancelRequested() {
   // A nested loop's turn: the queued clicks and keys are handled, Apple events from outside wait.
   RunCurrentEventLoop(kEventDurationNoWait);
-  return mCancelRequested;
+  // A quit signal stops the work as the Cancel button does: the quit comes once start-up is through.
+  return mCancelRequested || TBQuitSignalPending();
 }
 
 Boolean CXSplashDLG::HandleCommand(const HICommandExtended& inCommand) {

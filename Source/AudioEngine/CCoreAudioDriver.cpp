@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Audio/AudioLayer.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CCoreAudioDevice.h"
 #include "ClassLib/LArray.h"
@@ -47,8 +48,8 @@ OSStatus ReadDeviceIDs(std::vector<AudioDeviceID>& outIDs) {
   return status;
 }
 
-void ShowFailure(SInt16 inCode) {
-  if (!DoErrorByCode(inCode, false)) DoErrorByID(kAudioDriverStringList, kAudioDriverOpenFailedItem, inCode, false);
+void ShowFailure(SInt16 inCode, SInt16 inItem = kAudioDriverOpenFailedItem) {
+  if (!DoErrorByCode(inCode, false)) DoErrorByID(kAudioDriverStringList, inItem, inCode, false);
 }
 
 void SetPStr(Str255 outText, const char* inText) {
@@ -622,13 +623,19 @@ SInt16 CCoreAudioDriver::DoOpenDriver(FSSpec*) {
   CFRunLoopRef mainLoop = CFRunLoopGetMain();
   AudioHardwareSetProperty(kAudioHardwarePropertyRunLoop, sizeof mainLoop, &mainLoop);
   SInt16 result = BuildAudioDeviceList();
-  if (result == 0 && (gUseDefaultIODevices != 0 || GetIODeviceUIDPrms() != 0)) result = GetDefaultDevicePrms();
+  const bool defaults = result == 0 && (gUseDefaultIODevices != 0 || GetIODeviceUIDPrms() != 0);
+  if (defaults) result = GetDefaultDevicePrms();
   if (result == 0) result = UpdateDriverPrms();
   if (result == 0) result = AddHardwareListeners();
   if (result != 0) {
     ShowFailure(result);
     DoCloseDriver();
     return result;
+  }
+  // Sound that goes nowhere is said once, not at every opening or play.
+  if (defaults && !mStandInShown && AudioLayer::DefaultIsStandIn(false)) {
+    mStandInShown = true;
+    ShowFailure(kAudioDriverDeviceUIDNotFound, kAudioDriverNoDeviceItem);
   }
   mState = kAudioDriverStateStopped;
   DoStart();
@@ -668,9 +675,11 @@ SInt16 CCoreAudioDriver::DoStart() {
   if (mState.load() == kAudioDriverStateRunning) return 0;
   const SInt16 result = StartDevices();
   if (result != 0) {
-    ShowFailure(result);
+    if (!mStartFailureShown) ShowFailure(result);
+    mStartFailureShown = true;
     return result;
   }
+  mStartFailureShown = false;
   mState = kAudioDriverStateRunning;
   return 0;
 }

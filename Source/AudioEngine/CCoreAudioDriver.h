@@ -13,7 +13,10 @@
 // the device parameters are read (UpdateDriverPrms); the hardware listener is registered and the
 // hardware's notifications are delivered on the main run loop from then on; then the driver starts and
 // joins the time poller. A failure shows the alert of its code (else list 12002 item 1), closes again and
-// is returned. A device that refuses to start is shown the same way and the driver stays stopped.
+// is returned. Opened on the defaults where the Audio layer's null device stands in for the device chosen
+// (one not listed, or no hardware device at all: AudioLayer::DefaultIsStandIn), the driver says so once
+// (the alert of -10084, else list 12002 item 2) and plays there. A device that refuses to start is shown
+// the same way, once until a start works again, and the driver stays stopped.
 //
 // Commands besides the base's: 2818/2819 AudioDeviceID*: the current input/output device;
 // 2820 CoreAudioDriverCmd (value UInt8*): play-through; 2821 (value UInt32*): a side's frame size;
@@ -62,6 +65,7 @@ enum : SInt32 {
 };
 
 enum : SInt16 {
+  kAudioDriverNoDeviceItem = 2,  // the null device stands in for a device that cannot be found
   kAudioDriverRateChangedItem = 17,
   kAudioDriverRatesDifferItem = 20,
   kAudioDriverFrameSizeRefusedItem = 21
@@ -225,4 +229,6 @@ private:
   std::atomic<UInt8> mOutputRateChanged{0};
   std::atomic<UInt8> mSyncIODeviceChoice{1};
   Boolean mInTimePoller = false;
+  Boolean mStandInShown = false;     // the null device's standing in has been told (once for the driver)
+  Boolean mStartFailureShown = false;  // a start's failure has been told; again only after a start worked
 };

@@ -1,6 +1,6 @@
 // Byte-level helpers of the format headers: big- and little-endian numbers in byte buffers, the
-// guard that turns a failure inside a header operation into its 16-bit result, and names read from files
-// made elsewhere (UTF-8 when valid, else Mac OS Roman).
+// guard that turns a failure inside a header operation into its 16-bit result, names read from files
+// made elsewhere (UTF-8 when valid, else Mac OS Roman), and a value changed for the length of a scope.
 #pragma once
 
 #include <cstring>
@@ -71,5 +71,19 @@ SInt16 Guarded(const char* inNote, Steps inSteps) {
   if (result != noErr && inNote != nullptr) DoErrorDebug(inNote, result);
   return result;
 }
+
+// A value changed for the length of a scope and given back at its end, also when a failure is thrown.
+template <typename Value>
+class ChangedForScope {
+public:
+  ChangedForScope(Value& ioValue, Value inDuring) : mValue(ioValue), mBefore(ioValue) { mValue = inDuring; }
+  ~ChangedForScope() { mValue = mBefore; }
+  ChangedForScope(const ChangedForScope&) = delete;
+  ChangedForScope& operator=(const ChangedForScope&) = delete;
+
+private:
+  Value& mValue;
+  Value mBefore;
+};
 
 }  // namespace tph::audiofiles

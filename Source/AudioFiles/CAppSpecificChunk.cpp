@@ -152,3 +152,27 @@ SInt16 CAppSpecificChunk::ReleaseRegionsData(CRegionManager* inManager) {
   }
   return noErr;
 }
+
+namespace {
+
+bool SameName(const unsigned char* inOne, const unsigned char* inOther) {
+  const unsigned char none[1] = {0};
+  const unsigned char* one = inOne != nullptr ? inOne : none;
+  const unsigned char* other = inOther != nullptr ? inOther : none;
+  return std::memcmp(one, other, size_t(one[0]) + 1) == 0;
+}
+
+}  // namespace
+
+bool CAppSpecificChunk::HoldsTheSameMarksAs(const CAppSpecificChunk& inOther) const {
+  if (mMarkers.size() != inOther.mMarkers.size() || mRegions.size() != inOther.mRegions.size()) return false;
+  for (size_t i = 0; i < mMarkers.size(); ++i) {
+    const MarkerPositionParams &one = mMarkers[i], &other = inOther.mMarkers[i];
+    if (one.position != other.position || !SameName(one.name, other.name)) return false;
+  }
+  for (size_t i = 0; i < mRegions.size(); ++i) {
+    const AudioRegionParams &one = mRegions[i], &other = inOther.mRegions[i];
+    if (one.start != other.start || one.end != other.end || !SameName(one.name, other.name)) return false;
+  }
+  return true;
+}

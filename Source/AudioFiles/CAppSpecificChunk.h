@@ -60,6 +60,10 @@ public:
   SInt16 GetDiscImageDiscInfo(DiscImageDiscInfo& outInfo) const;
   SInt16 SetDiscImageDiscInfo(DiscImageDiscInfo& inInfo);
 
+  // Whether the two hold the same markers and regions, in the same order, as a file stores them: their
+  // positions and names (a null name is the empty one).
+  bool HoldsTheSameMarksAs(const CAppSpecificChunk& inOther) const;
+
   // Every marker in list order as command 2005 (add a generic marker) of the manager; every region as
   // command 2501 (add a region). A null manager does nothing. Always 0.
   SInt16 ReleaseMarkersData(CMarkerManager* inManager);

@@ -229,9 +229,9 @@ SInt16 CAudioFileAIFFHeader::TakeCOMMChunk() {
   }
   if (channels != 1 && channels != 2) return kAudioFileChannelsErr;
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return kAudioFileBitsErr;
-  // A rate that is not a positive finite number would make every time and position meaningless.
+  // A rate beyond the usable ones would make every time and position meaningless.
   const float rate = float(x80tod(&rate80));
-  if (!std::isfinite(rate) || !(rate > 0.0f)) return kAIFFNoCOMMErr;
+  if (!IsUsableSampleRate(rate)) return kAIFFNoCOMMErr;
   mPrms->Set32BitsAreFloats(floats);
   mPrms->SetNumOfChannels(channels);
   mPrms->SetNumOfFrames(frames);

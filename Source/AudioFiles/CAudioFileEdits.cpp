@@ -359,8 +359,7 @@ SInt16 CAudioFile::DoLRToStereo(CEditParameters* inPrms) {
     // An editable file takes the join into a pending edit that replaces all its frames once the join is
     // whole: a failure on the way leaves its frames and length as they were, and its disk file is
     // written only when it is saved.
-    const UInt8 direct = prms->mLRWriteDirect;
-    prms->mLRWriteDirect = 0;
+    const tph::audiofiles::ChangedForScope<UInt8> throughTheEdit(prms->mLRWriteDirect, 0);
     CAudioSelection* selection = prms->mAudioSelection;
     err = InPendingEdit(
         this, [&](UInt32* outProcessed) { return mProcessor->DoProcess(kOpCodeLRToStereo, &op, outProcessed); },
@@ -369,7 +368,6 @@ SInt16 CAudioFile::DoLRToStereo(CEditParameters* inPrms) {
           if (ended == noErr) selection->SetAudioSelection(0, inProcessed, selection->GetChannel(), 0);
           return ended;
         });
-    prms->mLRWriteDirect = direct;
   }
   op.Dispose();
   return Traced("CAudioFile::DoLRToStereo() failed", err);

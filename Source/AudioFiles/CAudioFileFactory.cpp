@@ -95,7 +95,66 @@ Boolean CollectOverviewFile(Boolean, ItemCount inLevel, const FSCatalogInfo* inI
   return false;
 }
 
+// A name the temporary files have: the decimal text of a number, with a sign or without.
+bool IsTempFileName(const HFSUniStr255& inName) {
+  UInt16 at = inName.length > 0 && inName.unicode[0] == '-' ? 1 : 0;
+  if (inName.length == at || inName.length > at + 10) return false;
+  for (; at < inName.length; ++at)
+    if (inName.unicode[at] < '0' || inName.unicode[at] > '9') return false;
+  return true;
+}
+
+// The walk of the temporary folder's clean-up: the program's temporary files lying directly in it.
+Boolean CollectTempFile(Boolean, ItemCount inLevel, const FSCatalogInfo* inInfo, const FSRef* inRef, const FSSpec*,
+                        const HFSUniStr255* inName, void* ioFound) {
+  if (inInfo == nullptr || inRef == nullptr || inName == nullptr || inLevel != 1 || !IsTempFileName(*inName))
+    return false;
+  FSPermissionInfo permissions;
+  std::memcpy(&permissions, inInfo->permissions, sizeof permissions);
+  if ((permissions.mode & S_IFMT) != S_IFREG) return false;
+  FileInfo finder;
+  std::memcpy(&finder, inInfo->finderInfo, sizeof finder);
+  if (finder.fileCreator == CAudioFileFactory::kProgramCreator || finder.fileCreator == CAudioFileFactory::kTrashFileType)
+    static_cast<std::vector<FSRef>*>(ioFound)->push_back(*inRef);
+  return false;
+}
+
+// The claims of the program on its temporary folders, as long as it runs.
+std::vector<SInt32> sTempFolderClaims;
+
 }  // namespace
+
+SInt16 CAudioFileFactory::ClaimTempFolder() {
+  if (GetTempFoldervRefNum() == 0) {
+    const SInt16 made = InitializeTempFolderFSSpec(nullptr);
+    if (made != noErr) return made;
+  }
+  Boolean alone = false;
+  SInt32 claim = -1;
+  OSErr err = platform::files::ClaimFolder(&gTempFolderFSRef, &alone, &claim);
+  if (err != noErr) {
+    DoErrorDebug("CAudioFileFactory: the temporary folder could not be claimed", err);
+    return err;
+  }
+  sTempFolderClaims.push_back(claim);
+  if (!alone) return noErr;
+  std::vector<FSRef> found;
+  try {
+    err = FSIterateContainer(&gTempFolderFSRef, 1,
+                             kFSCatInfoNodeFlags | kFSCatInfoPermissions | kFSCatInfoFinderInfo, false, true,
+                             CollectTempFile, &found);
+  } catch (const std::bad_alloc&) {
+    err = memFullErr;
+  }
+  if (err == noErr) err = platform::files::DeleteFilesNotInUse(found.data(), found.size(), nullptr);
+  if (err != noErr) DoErrorDebug("CAudioFileFactory: the temporary folder could not be cleaned up", err);
+  return platform::files::ShareFolderClaim(claim);
+}
+
+void CAudioFileFactory::ReleaseTempFolderClaims() {
+  for (SInt32 claim : sTempFolderClaims) platform::files::ReleaseFolderClaim(claim);
+  sTempFolderClaims.clear();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The instance

@@ -135,8 +135,9 @@ public:
   virtual SInt16 GetTempPhysicalFile(CPhysicalFile** outFile, CAudioFilePrms* inPrms, UInt8 inEditable,
                                      UInt8 inWithOverview, UInt8 inInMemory, SInt16 inVolume);
 
-  // The alert of a file operation's failure: the format readers' codes and -10890 by string list 12001,
-  // -108 the memory alert, others the Mac OS error text (12001 item 10 when there is none); 0 none.
+  // The alert of a file operation's failure: the format readers' codes, -10890 and -1302 (a folder, a
+  // pipe or a device where a file was expected) by string list 12001, -108 the memory alert, others the
+  // Mac OS error text (12001 item 10 when there is none); 0 none.
   static void PostFileErrorMessage(SInt32 inCode);
   // When set, a file opened and not yet loaded gets the creator "Tph+" (its type stays).
   static void SetSetFileCreatorOnOpen(UInt8 inFlag);
@@ -225,6 +226,13 @@ public:
   static SInt16 GetRecFoldervRefNum();
   // The start-up step that confirms the folders: they were checked when they were set; 0.
   static SInt16 VerifyRdWrPrivilegesAccessToFolders();
+  // At start-up, before the instance makes a temporary file: the program's claim on the temporary folder
+  // (set up first when it is not), held as long as the program runs. When no other running instance holds
+  // one, the temporary files earlier runs left there go (the program's: a name of decimal digits, made
+  // by the program or for its undo steps, lying directly in the folder), but those a process has open.
+  // The Files layer's code of the claim; the claim of a folder that changes later stays with it.
+  static SInt16 ClaimTempFolder();
+  static void ReleaseTempFolderClaims();
   // Before an edit: when a volume asked for (that of the overview, temporary or recordings folder) has at
   // most inBytes free, the caution alert asks whether to go on. 0 to go on, -128 when the user stops. A
   // volume whose space cannot be read counts as having enough.

@@ -32,6 +32,7 @@ constexpr SInt32 kFileErrorStrings = 12001;
 SInt32 FileErrorItem(SInt32 inCode) {
   switch (inCode) {
     case -10890: return 7;
+    case notAFileErr: return 20;
     case 11100: return 2;
     case 11101: return 3;
     case 11102: return 4;

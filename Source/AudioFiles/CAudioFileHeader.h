@@ -22,16 +22,16 @@ class CPhysicalFile;
 enum : SInt16 {
   // AIFF and AIFC
   kAIFFNoFORMErr = 11100,        // no 'FORM' chunk, or a form type other than "AIFF" and "AIFC"
-  kAIFFNoCOMMErr = 11101,        // no usable 'COMM' chunk (also: a rate that is not a positive number)
+  kAIFFNoCOMMErr = 11101,        // no usable 'COMM' chunk (also: a rate IsUsableSampleRate refuses)
   kAIFFNoSSNDErr = 11102,        // no usable 'SSND' chunk
   kAIFFNoMARKErr = 11103,        // no 'MARK' chunk (does not fail a load)
   kAIFFNoINSTErr = 11104,        // no 'INST' chunk (does not fail a load)
   kAIFFCompressionErr = 11107,   // an AIFC compression type other than 'fl32', 'FL32', 'sowt', 'twos'
   // Sound Designer II
-  kSDIINoResourceErr = 11300,    // a missing or unusable 'STR ' 1000, 1001 or 1002
+  kSDIINoResourceErr = 11300,    // a missing or unusable 'STR ' 1000, 1001 or 1002 (a rate too)
   // WAVE
   kWAVENoRIFFErr = 11400,        // neither 'RIFF' nor 'SDSS'
-  kWAVENoFmtErr = 11401,         // no usable 'fmt ' chunk (also: a rate of 0)
+  kWAVENoFmtErr = 11401,         // no usable 'fmt ' chunk (also: a rate IsUsableSampleRate refuses)
   kWAVENoDataErr = 11402,        // no 'data' chunk
   kWAVENoInstErr = 11403,        // no 'inst' chunk (does not fail a load)
   kWAVENoSmplErr = 11404,        // no 'smpl' chunk (does not fail a load)
@@ -45,6 +45,11 @@ enum : SInt16 {
   // The samples would pass the 4 GB that the formats' 32-bit sizes can count.
   kAudioFileTooLargeErr = -1310
 };
+
+// Whether a rate read from a file is one the program can play and compute with: a positive finite number
+// of hertz up to 768 kHz, the highest rate audio devices and files use. A file of any other rate is
+// refused by its header's load with the format's code for an unusable format chunk.
+inline bool IsUsableSampleRate(double inRate) { return inRate > 0.0 && inRate <= 768000.0; }
 
 class CAudioFileHeader {
 public:

@@ -216,20 +216,27 @@ SInt16 CAudioFileOverviewHD::FindChunk(UInt32 inType) { return FindChunk(Current
 
 namespace {
 
-// The data length of the "afOd" chunk whose data starts at inDataOffset, as GetOverviewFileLength gives it
-// (at most the bytes the file holds after the header), read in the one header there instead of a walk
-// over the chunks: a view's every draw asks for it. The walk (inWalk) when that header is not the chunk's.
+// The type of the chunk whose header is at inAt and its data length as far as the file holds it; false
+// when the header cannot be read.
+bool ReadChunkHeader(CFile* inFile, SInt64 inAt, UInt32* outType, UInt32* outLength) {
+  UInt8 header[8];
+  SInt32 n = 8;
+  if (inFile->GetBytesAt(inAt, header, n) != noErr || n < 8) return false;
+  *outType = LoadBE32(header);
+  const SInt64 held = std::max<SInt64>(inFile->GetLength() - inAt - 8, 0);
+  *outLength = UInt32(std::min<SInt64>(LoadBE32(header + 4), held));
+  return true;
+}
+
+// The data length of the "afOd" chunk whose data starts at inDataOffset, as GetOverviewFileLength gives it,
+// read in the one header there instead of a walk over the chunks: a view's every draw asks for it. The
+// walk (inWalk) when that header is not the chunk's.
 template <class Walk>
 UInt32 DataLengthAt(CFile* inFile, UInt64 inDataOffset, Walk&& inWalk) {
-  if (inFile != nullptr && inDataOffset >= 8) {
-    UInt8 header[8];
-    SInt32 n = 8;
-    if (inFile->GetBytesAt(SInt64(inDataOffset - 8), header, n) == noErr && n == 8 &&
-        LoadBE32(header) == CAudioFileOverviewHD::kDataChunkType) {
-      const SInt64 held = std::max<SInt64>(inFile->GetLength() - SInt64(inDataOffset), 0);
-      return UInt32(std::min<SInt64>(LoadBE32(header + 4), held));
-    }
-  }
+  UInt32 type = 0, length = 0;
+  if (inFile != nullptr && inDataOffset >= 8 && ReadChunkHeader(inFile, SInt64(inDataOffset - 8), &type, &length) &&
+      type == CAudioFileOverviewHD::kDataChunkType)
+    return length;
   return inWalk();
 }
 
@@ -238,12 +245,8 @@ UInt32 DataLengthAt(CFile* inFile, UInt64 inDataOffset, Walk&& inWalk) {
 UInt32 CAudioFileOverviewHD::GetOverviewFileLength() {
   CFile* file = Current();
   if (file == nullptr || FindChunk(file, kDataChunkType) != noErr) return 0;
-  const SInt64 at = file->GetMarker();
-  UInt8 header[8];
-  SInt32 n = 8;
-  if (file->GetBytesAt(at, header, n) != noErr || n < 8) return 0;
-  const SInt64 held = std::max<SInt64>(file->GetLength() - at - 8, 0);
-  return UInt32(std::min<SInt64>(LoadBE32(header + 4), held));
+  UInt32 type = 0, length = 0;
+  return ReadChunkHeader(file, file->GetMarker(), &type, &length) ? length : 0;
 }
 
 SInt16 CAudioFileOverviewHD::SetOverviewFileLength(UInt32 inLength) {

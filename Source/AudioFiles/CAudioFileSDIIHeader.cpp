@@ -213,8 +213,8 @@ SInt16 CAudioFileSDIIHeader::TakeSDIIResources() {
   if (!GetStrResource(1001, text)) return MissingResource(kSDIINoResourceErr);
   SInt32 rate = 0;
   StringToNum(text, &rate);
-  // A text without a positive leading number gives no usable rate.
-  if (rate <= 0) return kSDIINoResourceErr;
+  // A text without a positive leading number gives no usable rate, nor one beyond the usable ones.
+  if (!IsUsableSampleRate(rate)) return kSDIINoResourceErr;
   if (!GetStrResource(1002, text)) return MissingResource(kSDIINoResourceErr);
   SInt32 channels = 0;
   StringToNum(text, &channels);

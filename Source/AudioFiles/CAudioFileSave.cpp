@@ -35,7 +35,28 @@ public:
   CFStringRef String() const { return static_cast<CFStringRef>(GetCFRef()); }
 };
 
+// The file a reference leads to: a link followed.
+FSRef Resolved(const FSRef& inRef) {
+  FSRef target = inRef;
+  Boolean isFolder = false, wasAliased = false;
+  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return inRef;
+  return target;
+}
+
+// Whether the disk file of the physical file is the one the reference leads to.
+bool IsDiskFileOf(const FSRef& inTarget, CPhysicalFile* inFile) {
+  FSRef own;
+  if (inFile == nullptr || inFile->GetOrgFileSpecifier(&own) != noErr) return false;
+  const FSRef ownTarget = Resolved(own);
+  return FSCompareFSRefs(&ownTarget, &inTarget) == noErr;
+}
+
 }  // namespace
+
+bool CAudioFileSave::NamesDiskFileOf(CFURLRef inURL, CPhysicalFile* inFile) {
+  FSRef named;
+  return inURL != nullptr && CFURLGetFSRef(inURL, &named) && IsDiskFileOf(Resolved(named), inFile);
+}
 
 CAudioFileSave::CAudioFileSave() = default;
 
@@ -50,14 +71,9 @@ SInt16 CAudioFileSave::Begin(CFURLRef inURL, CAudioFilePrms* inPrms, CPhysicalFi
     SInt16 begun = noErr;
     if (CFURLGetFSRef(inURL, &existing)) {
       // What a link leads to is the file replaced, and the one that must not be loaded.
-      FSRef target = existing;
-      Boolean isFolder = false, wasAliased = false;
-      if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) == noErr) {
-        FSRef own;
-        const bool inPlace = inSavedInPlace != nullptr && inSavedInPlace->GetOrgFileSpecifier(&own) == noErr &&
-                             FSCompareFSRefs(&own, &target) == noErr;
-        if (!inPlace && factory->IsAudioFileLoaded(&target)) return CAudioFileFactory::kFileIsLoadedErr;
-      }
+      const FSRef target = Resolved(existing);
+      if (!IsDiskFileOf(target, inSavedInPlace) && factory->IsAudioFileLoaded(&target))
+        return CAudioFileFactory::kFileIsLoadedErr;
       begun = BeginReplace(existing, *inPrms, &newFile);
     } else {
       begun = BeginNewName(inURL, *inPrms, &newFile);

@@ -44,6 +44,8 @@ public:
   // EndWriting, then PutInPlace.
   SInt16 Commit();
   void Abandon();
+  // Whether the URL leads to the disk file of the physical file (a link on either side followed).
+  static bool NamesDiskFileOf(CFURLRef inURL, CPhysicalFile* inFile);
   // The disk file saved (a link followed), valid after a successful Commit.
   const FSRef& GetPlace() const { return mPlace; }
 

@@ -214,7 +214,7 @@ SInt16 CAudioFileWAVEHeader::TakeWAVEChunk() {
   if (tag != 1 && tag != 3) return kWAVEFormatTagErr;
   if (bits > 32) return kAudioFileBitsErr;
   if (channels != 1 && channels != 2) return kAudioFileChannelsErr;
-  if (rate == 0) return kWAVENoFmtErr;
+  if (!IsUsableSampleRate(rate)) return kWAVENoFmtErr;
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     // Samples of other widths (12, 20 bits) stand left-justified in containers of the block align's
     // width, and are read by that width as other readers do.

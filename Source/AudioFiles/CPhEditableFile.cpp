@@ -124,18 +124,18 @@ SInt16 CPhEditableFile::IOFunc(CFileBuffer* ioBuffer, UInt16 inOperation) {
   if (mState < kStatePrepared) return kIOOnUnpreparedFileErr;
   if (ioBuffer == nullptr || mFileAccess == nullptr || mSections == nullptr) return kNilResult;
   switch (inOperation) {
-    case kIOReadASync:
-    case kIOWriteASync: {
+    case kIOReadASync: {
       // The render thread's transfers: a save that replaces the disk file holds the lock.
       const RenderCycleGuard cycle(*this);
       if (!cycle.Entered()) return kResultLockedSkipped;
-      return inOperation == kIOReadASync ? mSections->ReadASyncByFileBuffer(ioBuffer)
-                                         : TransferOrigFile(ioBuffer, inOperation);
+      return mSections->ReadASyncByFileBuffer(ioBuffer);
     }
     case kIOReadSync:
       return mSections->ReadSyncByFileBuffer(ioBuffer);
+    case kIOWriteASync:
     case kIOWriteSync:
-      return TransferOrigFile(ioBuffer, inOperation);
+      // Frames reach the file through its edits; the disk file keeps what it holds until the save.
+      return kResultNotImplemented;
     default:
       return noErr;
   }
@@ -143,6 +143,10 @@ SInt16 CPhEditableFile::IOFunc(CFileBuffer* ioBuffer, UInt16 inOperation) {
 
 SInt16 CPhEditableFile::IOSyncFunc(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation) {
   if (mState < kStatePrepared) return kIOOnUnpreparedFileErr;
+  if (inOperation == kIOWriteSync && !MayWriteDiskFile()) {
+    if (outActual != nullptr) *outActual = 0;
+    return kResultNotImplemented;
+  }
   return TransferOrigFileSync(ioData, inCount, outActual, inOperation);
 }
 
@@ -347,6 +351,14 @@ SInt16 CPhEditableFile::UpdateAudioFilePrms(UInt32 inNewLength, UInt32 inStart, 
   mPrms->SetAudioLoop(&loop);
   mPrmsDirty = 1;
   return noErr;
+}
+
+SInt16 CPhEditableFile::SetAudioFilePrms(CAudioFilePrms* inPrms) {
+  if (inPrms == nullptr || mPrms == nullptr || mSections == nullptr || mState < kStateInitialized)
+    return CPhysicalFile::SetAudioFilePrms(inPrms);
+  CAudioFilePrms prms(*inPrms);
+  prms.SetNumOfFrames(Bytes2Frames(mSections->GetBytesLength()));
+  return CPhysicalFile::SetAudioFilePrms(&prms);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // (CMultiAudioFileManager) of byte ranges of the unchanged original file and of temporary edit files.
 // Cut, trim, paste and replace only rearrange the list; processing writes its frames into a new
 // temporary AIFF edit file of this file's own sample layout (between BeginEdit and EndEdit), whose frames
-// then replace the selection. Buffer reads go through the list; buffer writes go to the original file at
-// the buffer's position. The disk file changes only when the document saves.
+// then replace the selection. Buffer reads go through the list. The disk file changes only when the
+// document saves: buffer writes, and writes of the header and the chunk outside the save, are refused
+// (2394), and new parameters wait, dirty, for the save.
 //
 // Every file in the list has this file's sample layout (channels, bytes per sample, byte order, float
 // flag): a paste source of another layout is refused with 2397 (the handle converts such material first).
@@ -59,10 +60,11 @@ public:
   SInt16 Initialize(UInt8 inUseOverview, UInt8 inUseSampleBuffer, CFile* inOverviewFile, UInt8 inOverviewFlag) override;
 
   // -2892 before Prepare; "nilP" for a null buffer. 0: 3290 while the physical file is locked, else the
-  // list's asynchronous read; 1: the list's synchronous read; 2: 3290 while locked, else an asynchronous
-  // write of the original file; 3: a synchronous write of the original file; other codes 0.
+  // list's asynchronous read; 1: the list's synchronous read; 2 and 3 (writes): 2394, nothing written;
+  // other codes 0.
   SInt16 IOFunc(CFileBuffer* ioBuffer, UInt16 inOperation) override;
-  // -2892 before Prepare; 1 and 3 as the direct file; other codes -2890.
+  // -2892 before Prepare; 1 as the direct file; 3 as the direct file while the save writes the header,
+  // else 2394; other codes -2890.
   SInt16 IOSyncFunc(void* ioData, UInt32 inCount, UInt32* outActual, UInt16 inOperation) override;
 
   // The edit file's transfers (its ReadOrigSync, ReadSync, WriteOrigSync); 9203 without one.
@@ -100,11 +102,17 @@ public:
   virtual SInt16 UpdateAudioFilePrms(UInt32 inNewLength, UInt32 inStart, UInt32 inEnd, UInt8 inScaleInside,
                                      UInt8 inMoveAtInsertPoint);
 
+  // The base's, the frame count kept as the list says it: the frames of this file are its sections'.
+  SInt16 SetAudioFilePrms(CAudioFilePrms* inPrms) override;
+
   CMultiAudioFileManager* GetSectionList() const { return mSections; }
 
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
   SInt16 DoUndoSelf(CUndoRedoAction* inAction) override;
+
+protected:
+  bool MayWriteDiskFile() const override { return mWritingSave != 0; }
 
 private:
   // B(frames) for a list position: fsDataTooBigErr past 4 GB.

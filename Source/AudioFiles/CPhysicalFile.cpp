@@ -320,7 +320,7 @@ SInt16 CPhysicalFile::SetAudioFilePrms(CAudioFilePrms* inPrms) {
   // A header of another layout than the one written here would be written over the first samples: such
   // a file takes the parameters when it is saved.
   const bool imageAtStart = mFileType == 'AIFF' || mFileType == 'WAVE';
-  if (imageAtStart && mHeader != nullptr && !mHeader->IsOrgAudioFileHeaderCompatible()) {
+  if (!MayWriteDiskFile() || (imageAtStart && mHeader != nullptr && !mHeader->IsOrgAudioFileHeaderCompatible())) {
     mPrmsDirty = 1;
     return noErr;
   }
@@ -390,19 +390,22 @@ SInt16 CPhysicalFile::LoadAudioFileHeader() {
 
 SInt16 CPhysicalFile::SaveAudioFileHeader() {
   if (mHeader == nullptr) return kNilResult;
+  if (!MayWriteDiskFile()) return kResultNotImplemented;
   SInt16 err = mHeader->Save();
   if (err == noErr) mPrmsDirty = 0;
   return err;
 }
 
 SInt16 CPhysicalFile::SaveAppChunk(CAppSpecificChunk* inChunk) {
-  return mHeader != nullptr ? mHeader->SaveAppChunk(inChunk) : kNilResult;
+  if (mHeader == nullptr) return kNilResult;
+  return MayWriteDiskFile() ? mHeader->SaveAppChunk(inChunk) : SInt16(kResultNotImplemented);
 }
 
 CAppSpecificChunk* CPhysicalFile::LoadAppChunk() { return mHeader != nullptr ? mHeader->LoadAppChunk() : nullptr; }
 
 SInt16 CPhysicalFile::SaveAdaptecCDInfo(CAppSpecificChunk* inChunk) {
-  return mHeader != nullptr ? mHeader->SaveAdaptecCDInfo(inChunk) : SInt16(noErr);
+  if (mHeader == nullptr) return noErr;
+  return MayWriteDiskFile() ? mHeader->SaveAdaptecCDInfo(inChunk) : SInt16(kResultNotImplemented);
 }
 
 SInt16 CPhysicalFile::LoadAdaptecCDInfo(CAppSpecificChunk* inChunk) {
@@ -542,16 +545,8 @@ SInt16 CPhysicalFile::PutData(float** inBuffers, UInt32 inChannels, UInt32 inFra
 namespace {
 
 // The rebuilding flag raised for the length of a scope: overview requests then answer -2889.
-class RebuildingScope {
-public:
-  explicit RebuildingScope(UInt8& ioFlag) : mFlag(ioFlag), mWas(ioFlag) { mFlag = 1; }
-  ~RebuildingScope() { mFlag = mWas; }
-  RebuildingScope(const RebuildingScope&) = delete;
-  RebuildingScope& operator=(const RebuildingScope&) = delete;
-
-private:
-  UInt8& mFlag;
-  UInt8 mWas;
+struct RebuildingScope : tph::audiofiles::ChangedForScope<UInt8> {
+  explicit RebuildingScope(UInt8& ioFlag) : ChangedForScope(ioFlag, 1) {}
 };
 
 }  // namespace

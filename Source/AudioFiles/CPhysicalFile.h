@@ -117,8 +117,8 @@ public:
   virtual CAudioFilePrms* GetAudioFilePrms();
   // Copies the given parameters into the file's, brings them into the header and the coder and writes
   // the header; the write's result. An AIFF or WAVE header of another layout than the program's is not
-  // written over the samples that follow it: the parameters then wait, dirty, for the file's save. "nilP"
-  // for null or before Prepare.
+  // written over the samples that follow it, and an editable file's disk file is written only by its
+  // save: the parameters then wait, dirty, for the file's save. "nilP" for null or before Prepare.
   virtual SInt16 SetAudioFilePrms(CAudioFilePrms* inPrms);
   // The parameters' values; 0 before Prepare (with a trace of -2891).
   virtual UInt16 GetNumOfBitsPerSample();
@@ -139,7 +139,8 @@ public:
   virtual SInt16 SetAudioLoop(CAudioLoop* inLoop);
 
   // --- Header and chunks (forwarded to the header) ---
-  // On success of a load or save the parameters are clean.
+  // On success of a load or save the parameters are clean. The writes answer 2394 while the disk file
+  // may not be written (MayWriteDiskFile).
   virtual SInt16 LoadAudioFileHeader();
   virtual SInt16 SaveAudioFileHeader();
   virtual SInt16 SaveAppChunk(CAppSpecificChunk* inChunk);
@@ -161,11 +162,14 @@ public:
   virtual Boolean CanSave();
   // CanSave, and the data fork is open for writing.
   virtual Boolean CanSaveIntoOriginal();
-  // Saves in place. Only the header and the program's chunk are rewritten in the file itself, when the
-  // samples are clean, the header has the program's layout, the chunk on the disk is absent or the
-  // program's own and the fork is open for writing; the chunk counts as changed when none is given or
-  // it is dirty. 2399 when neither the parameters nor the chunk changed (nothing touched). Otherwise the
-  // whole file is written beside it and exchanged in (CAudioFileSave): the disk file keeps its name,
+  // Saves in place. Only the header is rewritten in the file itself (one write of its image at the
+  // start of the file, then flushed), when the samples are clean, the header has the program's layout,
+  // the chunk on the disk is absent or the program's own, the fork is open for writing and the chunk
+  // given holds the markers and regions the file holds already; the chunk counts as changed when none is
+  // given or it is dirty. 2399 when neither the parameters nor the chunk changed (nothing touched).
+  // Otherwise the whole file is written beside it (samples that have not changed copied as stored) and
+  // exchanged in (CAudioFileSave), so that a kill or a full disk leaves the old file or the new one
+  // whole: the disk file keeps its name,
   // FSRef, mode and attributes, this object and every handle stay valid, and the file is prepared and
   // initialized again on the new contents (an editable file with one section over the whole file). The
   // old contents stay, read-only, as long as undo steps hold the file object that named them. A file
@@ -181,10 +185,11 @@ public:
   // A copy of the whole file at the URL; this file stays on its disk file.
   virtual SInt16 DoSaveACopyAs(CFURLRef inURL, CAudioFilePrms* inPrms, UInt8 inMix, CAppSpecificChunk* inChunk);
   // The selection's frames in a new file at the URL (mix: the channels mixed to the new file's count);
-  // a loop wholly inside the selection (its ends may touch its edges) is moved by the selection's start,
-  // any other keeps what the parameters say; the chunk, when given, is written with the header. "nilP"
-  // for a null URL or selection. An existing file at the URL is replaced only by the complete new file
-  // (23489 for one the program has loaded).
+  // the loop goes with what it covers of the selection, moved by the selection's start (one crossing an
+  // end of the selection is cut there), one with no length inside keeps what the parameters say; the
+  // chunk, when given, is written with the header. "nilP" for a null URL or selection, 2397 for a
+  // selection of no frame of a file that has frames. An existing file at the URL is replaced only by the
+  // complete new file (23489 for one the program has loaded).
   virtual SInt16 DoSaveAudioSelectionAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAudioSelection* inSelection,
                                         UInt8 inMix, CAppSpecificChunk* inChunk);
   // The regions, in their play order, one after the other in one new file at the URL; "nilP" for a null
@@ -288,6 +293,10 @@ public:
   static CAudioFileSampleData* NewAudioFileSampleData(OSType inFileType);
 
 protected:
+  // Whether the disk file may be written now: a direct file's always; an editable file's only while its
+  // own save writes the header into it (mWritingSave).
+  virtual bool MayWriteDiskFile() const { return true; }
+
   // The header's and the inner handle's references do not count, so that neither keeps its file alive.
   Boolean ValidateAddRefCaller(void* inCaller) override;
   Boolean ValidateReleaseCaller(void* inCaller) override;
@@ -356,6 +365,7 @@ protected:
   UInt8 mHasOverview = 0;
   UInt8 mRebuildingOverview = 0;
   UInt8 mAbleToUseEditFile = 0;
+  UInt8 mWritingSave = 0;  // raised while DoSave writes the header into the disk file
   UInt8 mPrmsDirty = 0;
   UInt8 mSamplesDirty = 0;
   UInt8 mRaw = 0;

@@ -4,6 +4,7 @@
 // CAudioFileSave puts in place once it is complete.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "AudioFiles/AudioFileBytes.h"
 #include "AudioFiles/CAppSpecificChunk.h"
@@ -15,6 +16,7 @@
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/CPhysicalFile.h"
 #include "AudioFiles/EditOpCodes.h"
+#include "AudioFiles/ProcessorParts.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
@@ -23,7 +25,9 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
+#include "Core/Files/CSaveFile.h"
 #include "Core/Files/CTempFile.h"
+#include "Core/Progress/CProgressBarUser.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
@@ -36,6 +40,10 @@ namespace {
 // The private handle a copy reads this file through.
 constexpr UInt16 kCopyProperties = CAudioFile::kSyncReading | CAudioFile::kASyncReading | CAudioFile::kSyncWriting;
 
+// The stored samples are copied in blocks of this size, under the export's progress texts.
+constexpr UInt64 kCopyBlockBytes = 1 << 20;
+constexpr SInt16 kCopyProgressTitle = 12, kCopyProgressText = 6;
+
 struct ReleaseObject {
   void operator()(CReferenceable* inObject) const { inObject->Release(nullptr); }
 };
@@ -47,39 +55,77 @@ SInt16 Traced(const char* inOperation, SInt16 inErr) {
   return inErr;
 }
 
-// Copies the selection's frames of the file (or, with regions, the regions one after the other) into
-// the destination through a private handle's export edit; then a loop wholly inside the selection goes
-// to the destination moved by the selection's start, and the chunk, when given, with its header.
-SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelection* inSelection, UInt8 inMix,
-                 CAppSpecificChunk* inChunk, CRegionManager* inRegions) {
-  if (inDestination == nullptr || inSelection == nullptr) return kNilResult;
-  Held<CAudioFileHD> handle(new CAudioFileHD);
-  ThrowIfOSErr_(handle->Initialize(inFile, kCopyProperties));
-  CEPrmsExport prms;
-  prms.mAudioSelection = inSelection;
-  prms.mWriteDirect = 1;
-  prms.mDestination = inDestination;
-  prms.mMixChannels = inMix;
-  if (inRegions != nullptr) {
-    prms.mExportKind = CEPrmsExport::kExportRegionList;
-    prms.mRegionManager = inRegions;
+// The bytes of the samples of a file whose samples have not changed, copied as they lie on its disk
+// file into a new file of the same parameters (the samples alone: the frame count follows), so that
+// a save that changes only the header and the chunk neither converts nor dithers a sample. A short read
+// is -39; the shared progress display shows the copy, whose cancel (-128) ends it.
+void CopyStoredSamples(CPhysicalFile* inFile, CAudioFile* inDestination, UInt32 inFrames) {
+  CPhysicalFile* destination = inDestination->GetPhysicalFile();
+  ThrowIfNil_(destination);
+  const UInt64 total = inFile->Frames2Bytes(inFrames);
+  const SInt64 from = inFile->GetOrgFileSoundStartMarker(), to = destination->GetOrgFileSoundStartMarker();
+  std::vector<char> block(size_t(std::min<UInt64>(total, kCopyBlockBytes)));
+  CProgressBarUser user;
+  tph::audiofiles::ProgressScope progress(user);
+  progress.Begin(UInt32((total + kCopyBlockBytes - 1) / kCopyBlockBytes), kCopyProgressTitle, kCopyProgressText, 1);
+  UInt32 blocks = 0;
+  for (UInt64 done = 0; done < total; done += block.size()) {
+    const UInt32 count = UInt32(std::min<UInt64>(block.size(), total - done));
+    UInt32 actual = 0;
+    ThrowIfOSErr_(inFile->ReadOrigSync(block.data(), count, &actual, from + SInt64(done)));
+    if (actual != count) Throw_(eofErr);
+    ThrowIfOSErr_(destination->WriteOrigSync(block.data(), count, &actual, to + SInt64(done)));
+    if (actual != count) Throw_(ioErr);
+    progress.Update(++blocks);
   }
-  // A file cut down to nothing has no frame to copy: the destination keeps its header alone. (An empty
-  // selection of a file that has frames is refused by the export, as there is nothing to save.)
-  if (inRegions != nullptr || inSelection->GetEnd() > inSelection->GetStart() || inFile->GetNumOfFrames() != 0) {
+  Held<CAudioFilePrms> prms(inDestination->GetAudioFilePrms());
+  ThrowIfNil_(prms);
+  prms->SetNumOfFrames(inFrames);
+  ThrowIfOSErr_(inDestination->SetAudioFilePrms(prms.get()));
+}
+
+// What reaches the new file of a whole-file save: the frames through the export edit, or the sample
+// bytes as they are stored.
+enum class Samples { kExported, kAsStored };
+
+// Copies the selection's frames of the file (or, with regions, the regions one after the other) into
+// the destination, through a private handle's export edit or, for the whole file whose samples are
+// unchanged, as stored; then the loop goes with what it covers of the selection, moved by the
+// selection's start, and the chunk, when given, with its header.
+SInt16 WriteInto(CPhysicalFile* inFile, CAudioFile* inDestination, CAudioSelection* inSelection, UInt8 inMix,
+                 CAppSpecificChunk* inChunk, CRegionManager* inRegions, Samples inSamples = Samples::kExported) {
+  if (inDestination == nullptr || inSelection == nullptr) return kNilResult;
+  if (inSamples == Samples::kAsStored) {
+    CopyStoredSamples(inFile, inDestination, inSelection->GetEnd());
+  } else if (inRegions != nullptr || inSelection->GetEnd() > inSelection->GetStart() ||
+             inFile->GetNumOfFrames() != 0) {
+    // A file cut down to nothing has no frame to copy: the destination keeps its header alone. (An empty
+    // selection of a file that has frames is refused by the export, as there is nothing to save.)
+    Held<CAudioFileHD> handle(new CAudioFileHD);
+    ThrowIfOSErr_(handle->Initialize(inFile, kCopyProperties));
+    CEPrmsExport prms;
+    prms.mAudioSelection = inSelection;
+    prms.mWriteDirect = 1;
+    prms.mDestination = inDestination;
+    prms.mMixChannels = inMix;
+    if (inRegions != nullptr) {
+      prms.mExportKind = CEPrmsExport::kExportRegionList;
+      prms.mRegionManager = inRegions;
+    }
     ThrowIfOSErr_(handle->DoEdit(kOpCodeExport, &prms));
   }
   if (inRegions != nullptr) return noErr;
   CAudioLoop loop;
-  const float start = float(inSelection->GetStart()), end = float(inSelection->GetEnd());
   if (inFile->GetAudioLoop(&loop) == noErr) {
-    const float loopStart = float(loop.GetLoopStart()), loopEnd = float(loop.GetLoopEnd());
-    if (start <= loopStart && loopStart <= end && start <= loopEnd && loopEnd <= end) {
+    // A loop that crosses an end of the selection keeps the part inside it; one that has no length
+    // there is not taken.
+    const UInt32 start = std::max(loop.GetLoopStart(), inSelection->GetStart());
+    const UInt32 end = std::min(loop.GetLoopEnd(), inSelection->GetEnd());
+    if (end > start) {
       Held<CAudioFilePrms> copy(inDestination->GetAudioFilePrms());
       ThrowIfNil_(copy);
       CAudioLoop moved;
-      moved.SetLoop(loop.GetLoopStart() - inSelection->GetStart(), loop.GetLoopEnd() - inSelection->GetStart(),
-                    loop.GetLoopType());
+      moved.SetLoop(start - inSelection->GetStart(), end - inSelection->GetStart(), loop.GetLoopType());
       copy->SetAudioLoop(&moved);
       ThrowIfOSErr_(inDestination->SetAudioFilePrms(copy.get()));
     }
@@ -110,6 +156,24 @@ SInt16 SaveInto(CPhysicalFile* inFile, CFURLRef inURL, CAudioFilePrms* inPrms, C
 // edit files), any other file is opened for reading and writing.
 SInt16 ReopenPermission(bool inAbleToUseEditFile, SInt16 inOld) {
   return !inAbleToUseEditFile && inOld != fsRdWrPerm ? SInt16(fsRdWrPerm) : inOld;
+}
+
+// Whether the file's own chunk on the disk holds the chunk's markers and regions already (none when it
+// has no chunk).
+bool IsOnDisk(CPhysicalFile& inFile, const CAppSpecificChunk& inChunk) {
+  const std::unique_ptr<CAppSpecificChunk> stored(inFile.LoadAppChunk());
+  if (!stored) return inChunk.GetMarkersCount() == 0 && inChunk.GetRegionsCount() == 0;
+  return stored->HoldsTheSameMarksAs(inChunk);
+}
+
+// What saves a kill cut short left beside the disk file (a link followed) goes, as it does before every
+// save that writes a new file there.
+void DeleteLeftoversBeside(const FSRef& inFile) {
+  FSRef target = inFile, folder;
+  Boolean isFolder = false, wasAliased = false;
+  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return;
+  if (FSGetCatalogInfo(&target, kFSCatInfoNone, nullptr, nullptr, nullptr, &folder) == noErr)
+    CSaveFile::DeleteLeftovers(&folder);
 }
 
 class AdoptedURL : public TCFType {
@@ -143,6 +207,10 @@ SInt16 CPhysicalFile::DoSaveAudioSelectionAs(CFURLRef inURL, CAudioFilePrms* inP
                                              UInt8 inMix, CAppSpecificChunk* inChunk) {
   if (inURL == nullptr || inSelection == nullptr)
     return Traced("CPhysicalFile::DoSaveAudioSelectionAs failed", kNilResult);
+  // No frame selected of a file that has frames is nothing to save (a file cut down to nothing is saved
+  // whole, empty).
+  if (inSelection->GetEnd() <= inSelection->GetStart() && GetNumOfFrames() > 0)
+    return Traced("CPhysicalFile::DoSaveAudioSelectionAs failed", kResultBadValue);
   return Traced("CPhysicalFile::DoSaveAudioSelectionAs failed",
                 SaveInto(this, inURL, inPrms, inSelection, inMix, inChunk, nullptr, nullptr));
 }
@@ -167,16 +235,18 @@ SInt16 CPhysicalFile::DoExportRegionList(CFURLRef inURL, CAudioFilePrms* inPrms,
 SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
   if (mHeader == nullptr) return Traced("CPhysicalFile::DoSave failed", kNilResult);
   bool wholeFile = mSamplesDirty != 0 || !mHeader->IsOrgAudioFileHeaderCompatible();
-  bool chunkChanged = false;
   if (!wholeFile) {
     // Another program's chunk cannot be rewritten in place: the file is written whole.
     if (!mHeader->IsOrgAppSpecificChunkCompatible()) {
       wholeFile = true;
     } else {
-      chunkChanged = inChunk == nullptr || inChunk->IsDirtyFlagOn();
+      const bool chunkChanged = inChunk == nullptr || inChunk->IsDirtyFlagOn();
       if (!mPrmsDirty && !chunkChanged) return kResultUnchanged;
-      // A fork open for reading only cannot take the header: the file is written whole.
-      if (!CanSaveIntoOriginal()) wholeFile = true;
+      // A fork open for reading only cannot take the header, and new markers or regions would take
+      // writes at two places of the file (the header and the chunk), which a kill or a full disk could
+      // leave half done: the file is written whole, beside it (its samples as they are stored).
+      if (!CanSaveIntoOriginal() || (inChunk != nullptr && inChunk->IsDirtyFlagOn() && !IsOnDisk(*this, *inChunk)))
+        wholeFile = true;
     }
   }
   // A file made read-only, immutable or locked since it was opened is not replaced either.
@@ -189,12 +259,17 @@ SInt16 CPhysicalFile::DoSave(CAppSpecificChunk* inChunk) {
   const SInt16 fork = mOrgFile->GetDataForkRefNum();
   const bool replaced = fork != -1 && !FSForkIsOfFile(fork, &original);
   if (wholeFile || replaced) return Traced("CPhysicalFile::DoSave failed", SaveWholeFile(inChunk, replaced));
-  if (chunkChanged) {
-    err = SaveAppChunk(inChunk);
-    if (err != noErr) return Traced("CPhysicalFile::DoSave failed", err);
+  // The header alone: one write of its image at the start of the file (the first block of the disk,
+  // where a kill leaves the old image or the new one, and whose bytes take no new room), then flushed.
+  DeleteLeftoversBeside(original);
+  {
+    const tph::audiofiles::ChangedForScope<UInt8> writing(mWritingSave, 1);
+    err = SaveAudioFileHeader();
   }
-  err = SaveAudioFileHeader();
-  if (err == noErr) mPrmsDirty = 0;
+  if (err == noErr) {
+    err = mOrgFile->FlushDataFork();
+    if (err != noErr) mPrmsDirty = 1;  // saved again next time
+  }
   return Traced("CPhysicalFile::DoSave failed", err);
 }
 
@@ -215,11 +290,13 @@ SInt16 CPhysicalFile::SaveWholeFile(CAppSpecificChunk* inChunk, bool inReplaced,
   AdoptedURL url(CFURLCreateFromFSRef(nullptr, &original));
   if (url.URL() == nullptr) return kNilResult;
 
+  // Samples that have not changed are copied as stored, unless the format changes.
+  const Samples samples = mSamplesDirty == 0 && inPrms == nullptr && !mRaw ? Samples::kAsStored : Samples::kExported;
   CAudioFileSave save;
   SInt16 err = save.Begin(url.URL(), prms.get(), this);
   CAudioSelection whole(2, 0, GetNumOfFrames());
   if (err == noErr)
-    err = CatchAsResult([&]() { return WriteInto(this, save.GetAudioFile(), &whole, 0, inChunk, nullptr); });
+    err = CatchAsResult([&]() { return WriteInto(this, save.GetAudioFile(), &whole, 0, inChunk, nullptr, samples); });
   if (err == noErr) err = save.EndWriting();
   if (err != noErr) return err;  // the disk file untouched
 
@@ -300,13 +377,8 @@ SInt16 CPhysicalFile::DoSaveAs(CFURLRef inURL, CAudioFilePrms* inPrms, CAppSpeci
   if (inURL == nullptr) return Traced("CPhysicalFile::DoSaveAs failed", kNilResult);
   // Onto its own disk file: the file is written whole in the new format and exchanged with the old one,
   // as a save in place is.
-  FSRef own, target;
-  if (mOrgFile != nullptr && dynamic_cast<CTempFile*>(mOrgFile) == nullptr && mOrgFile->GetSpecifier(&own) == noErr &&
-      CFURLGetFSRef(inURL, &target)) {
-    Boolean isFolder = false, wasAliased = false;
-    if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) == noErr && FSCompareFSRefs(&own, &target) == noErr)
-      return Traced("CPhysicalFile::DoSaveAs failed", SaveWholeFile(inChunk, false, inPrms));
-  }
+  if (mOrgFile != nullptr && dynamic_cast<CTempFile*>(mOrgFile) == nullptr && CAudioFileSave::NamesDiskFileOf(inURL, this))
+    return Traced("CPhysicalFile::DoSaveAs failed", SaveWholeFile(inChunk, false, inPrms));
   const SInt16 permission = GetFileDataPrivileges();
   const UInt8 hadOverview = mOverview != nullptr && mHasOverview;
   const UInt8 hadSampleBuffer = mHasSampleBuffer;

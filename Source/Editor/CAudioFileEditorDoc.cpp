@@ -13,6 +13,7 @@
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CTransportUser.h"
 #include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/EditOpCodes.h"
 #include "ClassLib/LException.h"
@@ -122,6 +123,7 @@ SInt32 CAudioFileEditorDoc::Initialize(FSRef* inFile, UInt32 inNumOfEffectSlots,
 SInt32 CAudioFileEditorDoc::Initialize(FSRef* inFile, CAudioManager* inBus, UInt32 inNumOfEffectSlots, UInt8 inRaw,
                                        CAudioFilePrms* inRawPrms) {
   if (mSample != nullptr) return kResultBadValue;  // initialised once: the open file stays
+  mOpenFailureShown = false;
   const SInt32 result = CodeOf([&] { InitializeSteps(inFile, inBus, inNumOfEffectSlots, inRaw, inRawPrms); });
   if (result != noErr) {
     // Nothing of the half-made document stays: the sample, its registrations and the windows go.
@@ -130,7 +132,8 @@ SInt32 CAudioFileEditorDoc::Initialize(FSRef* inFile, CAudioManager* inBus, UInt
       SetDocWindow(nullptr);
       delete window;
     }
-    AlertInitializeFailure(result);
+    // A file that could not be opened has been told of by the factory, with what is wrong with it.
+    if (!mOpenFailureShown) AlertInitializeFailure(result);
   }
   return result;
 }
@@ -143,8 +146,12 @@ void CAudioFileEditorDoc::InitializeSteps(FSRef* inFile, CAudioManager* inBus, U
 
   mSample = NewAudioSample();
   ThrowIfNil_(mSample);
-  ThrowIfOSStatus_(mSample->Initialize(inFile, 0, kSampleOpenProperties, inNumOfEffectSlots, kSampleTempBufferFrames, inRaw,
-                            inRawPrms));
+  const SInt16 opened =
+      mSample->Initialize(inFile, 0, kSampleOpenProperties, inNumOfEffectSlots, kSampleTempBufferFrames, inRaw, inRawPrms);
+  // Without a file the sample failed in its open, which the factory reports itself.
+  mOpenFailureShown = opened != noErr && mSample->GetAudioFile() == nullptr &&
+                      CAudioFileFactory::GetAudioFileFactory() != nullptr;
+  ThrowIfOSStatus_(opened);
   mSample->SetOwnerUniqueID(SInt32(GetUniqueID()));
   mSample->AddReceiver(this);
 

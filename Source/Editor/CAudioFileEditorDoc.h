@@ -9,8 +9,9 @@
 // sample), the undo history with its drawer, the sample's commands 117, 172 (its length) and 131 (the
 // program's cycle setting), the bus, the sends button, the time poller (sends chain, sample, document),
 // the project manager, the sample turned on (108) and no region left selected. A failure of any step
-// releases the sample, leaves no window and is shown (the code's own text, else list 12000 item 3 with
-// 2396). The destructor runs every one of its steps whatever an earlier one did.
+// releases the sample, leaves no window and is shown once: a file that cannot be opened by the audio file
+// factory's own alert, which tells what is wrong with the file; any other failure by the code's own text,
+// else list 12000 item 1 with 2396. The destructor runs every one of its steps whatever an earlier one did.
 //
 // Closing: a forced close asks nothing. Otherwise a file with unsaved changes is asked about first: a
 // sheet on the window for the close of one window (Save saves in place and closes, a failing save keeps
@@ -471,6 +472,7 @@ private:
   UInt8 mLoopWndWasVisible = 0;
   SInt32 mPeakMarkerCounter = 0;
   bool mSaveAnswerPending = false;  // the save-changes sheet is up: its close still asks the receivers
+  bool mOpenFailureShown = false;   // the initialisation failed opening the file: the factory said why
 
   static UInt8 gSetCycleONFlag;
   static UInt32 gOffsetBeforeTrim;

@@ -145,7 +145,10 @@ SInt16 CXWaveEditorView::DoUpdateAudioFileInfo(CAudioSample* inSample) {
     for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((type >> shift) & 0xFF);
     const float rate = inSample->GetSamplingFreq();
     const UInt16 bits = inSample->GetNumOfBitsPerSample();
-    text += "-" + std::to_string(CEditorSheetValues::WholeHertz(rate)) + "-" + std::to_string(bits);
+    text += '-';
+    text += std::to_string(CEditorSheetValues::WholeHertz(rate));
+    text += '-';
+    text += std::to_string(bits);
     if (bits == 32 && inSample->GetAre32BitsFloats()) text += "f";
   }
   mCaption->SetDescriptor(LStr255(text.c_str()));

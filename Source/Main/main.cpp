@@ -74,5 +74,8 @@ int main(int argc, char** argv) {
   bool handedOver = false;
   TBBeginDeliveries(paths, &handedOver);
   if (handedOver) return 0;
-  return AppMain();
+  const int status = AppMain();
+  // Later launches find no socket left behind: they start an instance of their own.
+  TBEndDeliveries();
+  return status;
 }

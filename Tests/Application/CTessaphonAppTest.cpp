@@ -4,6 +4,10 @@
 // exception, and the quit request's answers.
 #include "TessaphonAppFixture.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
+
 namespace tph::test {
 namespace {
 
@@ -202,6 +206,53 @@ TEST_F(CTessaphonAppTest, TheLoopRunsUntilAQuitIsAcceptedAndTheMenuBarWindowShow
   ExpectNothingLeft();
 }
 
+// A quit signal ends the program through its quit whatever question is up: a question of start-up (as the
+// plug-in scan asks), taking its Cancel, start-up then finishing and the loop quitting at its first turn;
+// or the raw-format dialog in the loop, cancelled so that nothing opens.
+TEST_F(CTessaphonAppTest, AQuitSignalEndsTheProgramThroughItsQuitWhateverQuestionIsUp) {
+  ASSERT_EQ(TBWatchQuitSignals(), noErr);
+  {
+    StepApp application;
+    application.askStep = 10;
+    TBTest::SignalDuringAlert(SIGTERM);
+    EXPECT_EQ(application.RunApplication(), 0);
+    EXPECT_EQ(application.questionAnswer, kAlertStdAlertCancelButton);
+    EXPECT_EQ(application.lines.size(), 21u) << "start-up went on to its end";
+    EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+  }
+  ExpectNothingLeft();
+  {
+    apptest::EditorsMade().clear();
+    apptest::InstallEditorMaker();
+    StepApp application;
+    const std::string notes = Path("notes.txt");
+    SandboxHome::WriteFile(notes, std::string(64, 'x'));
+    struct Opening {
+      StepApp* application;
+      FSRef file;
+      SInt32 result = -1;
+    } opening{&application, RefOf(notes)};
+    EventLoopTimerRef open = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.2, 0, [](EventLoopTimerRef, void* inOpening) {
+      auto* o = static_cast<Opening*>(inOpening);
+      o->result = o->application->OpenDocument(&o->file);
+    }, &opening, &open);
+    bool dialogUp = false;
+    toolkit_test::WhenModal user([&](WindowRef) {
+      dialogUp = true;
+      kill(getpid(), SIGTERM);
+    });
+    EXPECT_EQ(application.RunApplication(), 0);
+    EXPECT_TRUE(dialogUp);
+    EXPECT_EQ(opening.result, 0);
+    EXPECT_TRUE(apptest::EditorsMade().empty()) << "the dialog's Cancel opened nothing";
+    EXPECT_EQ(application.GetAppState(), kAppStateQuitting);
+  }
+  ExpectNothingLeft();
+  CAppSeams::Reset();
+  TBStopWatchingQuitSignals();
+}
+
 TEST_F(OpeningByKindTest, AudioFilesOpenInAnEditorAndAnOpenOneComesToTheFront) {
   for (const char* name : {"Take.aif", "Take.wav", "Take.sd2"}) EXPECT_EQ(Open(File(name)), 0) << name;
   EXPECT_EQ(EditorNames(), (std::vector<std::string>{"Take.aif", "Take.wav", "Take.sd2"}));
@@ -226,6 +277,50 @@ TEST_F(OpeningByKindTest, AnyOtherFileOpensAsHeaderlessAudioProposing44100) {
   }
   EXPECT_EQ(proposed, "44100");
   EXPECT_TRUE(EditorNames().empty()) << "Cancel opens nothing";
+}
+
+// What is no file of any kind is refused before anything reads it, with the factory's one alert: a folder
+// (whatever its name), a pipe (which would block its reader) and a file gone since it was named; the
+// command line's file that is not there is told of the same way.
+TEST_F(OpeningByKindTest, AFolderAPipeOrAFileGoneIsRefusedUnreadWithOneAlert) {
+  struct Case {
+    const char* name;
+    enum { kFolder, kPipe, kGone } kind;
+    std::string message;
+    SInt32 code;
+  };
+  const Case cases[] = {
+      {"Takes", Case::kFolder, ListItem(12001, 20), notAFileErr},
+      {"Takes.wav", Case::kFolder, ListItem(12001, 20), notAFileErr},
+      {"live feed", Case::kPipe, ListItem(12001, 20), notAFileErr},
+      {"live feed.aif", Case::kPipe, ListItem(12001, 20), notAFileErr},
+      {"gone.wav", Case::kGone, "Error: File not found", fnfErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Folder() + "/" + c.name;
+    if (c.kind == Case::kFolder) std::filesystem::create_directory(path);
+    if (c.kind == Case::kPipe) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    if (c.kind == Case::kGone) File(c.name);
+    FSRef file = RefOf(path);
+    if (c.kind == Case::kGone) std::filesystem::remove(path);
+    const size_t alerts = TBTest::AlertLog().size();
+    TBTest::Alert(1);
+    EXPECT_EQ(mApplication->OpenDocument(&file), c.code);
+    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1) << "no raw-format dialog, no second alert";
+    EXPECT_EQ(TBTest::AlertLog().back().message, c.message);
+    EXPECT_EQ(TBTest::AlertLog().back().explanation, ErrorID(c.code) + "\n");
+    EXPECT_TRUE(EditorNames().empty());
+  }
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(TBTest::LaunchWith({Folder() + "/never there.aif"}), noErr);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_EQ(TBTest::AlertLog().back().message, "Error: File not found");
 }
 
 TEST_F(OpeningByKindTest, AnImportableFileIsConvertedOnlyAfterTheQuestionAndAFailedConversionLeavesNothing) {

@@ -5,11 +5,8 @@
 // it without a word.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Application/CTphNetworkPref.h"
@@ -69,25 +66,15 @@ TEST_F(TphPrefKillTest, EveryKillLeavesOneCompleteFileTheNextStartReads) {
   std::string why;
   ASSERT_EQ(HeldSave(&why), 1u) << why;
 
-  std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> delayUs(0, 20000);
-  UInt32 known = 1;  // the newest save known to be done
-  for (int trial = 0; trial < kTrials; ++trial) {
-    DriverRun run(TPH_PREF_SAVE_DRIVER, {std::to_string(known + 1)});
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(run.WaitUntilReady()) << "trial " << trial;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    const int status = run.Kill();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial << " status " << status;
-    const UInt32 reported = std::max(run.LastReported(), known);
-    const UInt32 held = HeldSave(&why);
-    ASSERT_NE(held, 0u) << "trial " << trial << ": " << why;
-    EXPECT_TRUE(held == reported || held == reported + 1) << "trial " << trial << ": save " << held
-                                                          << ", last reported " << reported;
-    known = std::max(held, reported);
-    for (const std::string& name : Others())
-      EXPECT_EQ(name.rfind(CSaveFile::kNamePrefix, 0), 0u) << name;  // only a save's hidden leftover
-  }
+  const UInt32 known = RunKillTrials(
+      TPH_PREF_SAVE_DRIVER, kTrials, 1,
+      [](UInt32 inFirst) { return std::vector<std::string>{std::to_string(inFirst)}; },
+      [&](std::string* outWhy) { return HeldSave(outWhy); },
+      [&] {
+        for (const std::string& name : Others())
+          EXPECT_EQ(name.rfind(CSaveFile::kNamePrefix, 0), 0u) << name;  // only a save's hidden leftover
+      });
+  ASSERT_FALSE(HasFailure());
 
   // The next start reads the file as it is: no alert, the time-out of the last save pushed.
   const size_t alerts = TBTest::AlertLog().size();

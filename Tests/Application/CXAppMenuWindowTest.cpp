@@ -4,6 +4,8 @@
 // and of the save-changes sheet (light and dark).
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "DocumentDoubles.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -129,6 +132,35 @@ TEST_F(CXAppMenuWindowTest, ScreenshotsOfTheMenuBarWindowAndADocumentWindow) {
     TBTest::RunUntilIdle();
     EXPECT_EQ(TBTest::RenderNavSheet().width, 0) << name;  // answered
   }
+}
+
+// The window holds its whole menu bar at the application's font, with room to spare for a wider family
+// (the bar's width at 15 pixels), and the user may widen it, not make it taller.
+TEST_F(CXAppMenuWindowTest, TheWindowHoldsItsWholeMenuBarAndWidens) {
+  apptest::TestApplication application;
+  ASSERT_EQ(application.ShowMenuBarWindow(), noErr);
+  WindowRef window = application.GetMenuBarWindow()->GetWindowRef();
+  QWidget* structure = platform::toolbox::TBWindowStructure(window);
+  ASSERT_NE(structure, nullptr);
+  auto* bar = structure->findChild<QMenuBar*>(QStringLiteral("tbMenuBand"));
+  ASSERT_NE(bar, nullptr);
+  Rect content{};
+  GetWindowBounds(window, kWindowContentRgn, &content);
+  const int width = content.right - content.left;
+  EXPECT_GE(width, bar->sizeHint().width());
+  QFont larger = bar->font();
+  larger.setPixelSize(15);
+  bar->setFont(larger);
+  EXPECT_GE(width, bar->sizeHint().width());
+  WindowAttributes attributes = 0;
+  GetWindowAttributes(window, &attributes);
+  EXPECT_NE(attributes & kWindowResizableAttribute, 0u);
+  HISize minimum{};
+  HISize maximum{};
+  GetWindowResizeLimits(window, &minimum, &maximum);
+  EXPECT_EQ(minimum.width, width);
+  EXPECT_GT(maximum.width, width);
+  EXPECT_EQ(minimum.height, maximum.height);
 }
 
 TEST_F(CXAppMenuWindowTest, AMenuOutsideTheWindowsBandDrawsNoOpenMenu) {

@@ -102,11 +102,17 @@ TEST_F(CXApplicationTest, OpeningAURLThatNamesNoFileFails) {
 TEST_F(CXApplicationTest, OpenDocumentsOpensEveryFileTheFailingOneLeftOut) {
   apptest::TestApplication application;
   AppleEvent event{};
-  ASSERT_EQ(TBMakeLaunchEvent({MakeFile("first.aif"), MakeFile("bad second.aif"), MakeFile("third.aif")}, 0, &event),
+  // A file that is not there (named on the command line) is told of in its place.
+  const std::string gone = ::testing::TempDir() + "/never made.aif";
+  ASSERT_EQ(TBMakeLaunchEvent({MakeFile("first.aif"), MakeFile("bad second.aif"), gone, MakeFile("third.aif")}, 0,
+                              &event),
             noErr);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(TBDispatchAppleEvent(&event), noErr);
+  ::testing::internal::GetCapturedStderr();
   AEDisposeDesc(&event);
-  EXPECT_EQ(apptest::Log(), (Strings{"open first.aif", "open bad second.aif", "open third.aif"}));
+  EXPECT_EQ(apptest::Log(),
+            (Strings{"open first.aif", "open bad second.aif", "not found never made.aif", "open third.aif"}));
 
   // A list item that is not a file is the event's error; nothing is opened from there on.
   AEDescList list{};

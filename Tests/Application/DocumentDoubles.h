@@ -80,6 +80,12 @@ public:
     Log().push_back("open " + name);
     return name.starts_with("bad") ? SInt32{fnfErr} : SInt32{noErr};
   }
+  SInt32 DocumentNotFound(CFURLRef inURL) override {
+    UInt8 path[1024] = {};
+    CFURLGetFileSystemRepresentation(inURL, true, path, sizeof path);
+    Log().push_back("not found " + std::filesystem::path(reinterpret_cast<char*>(path)).filename().string());
+    return fnfErr;
+  }
 
   SInt32 quitAnswer = noErr;
 };

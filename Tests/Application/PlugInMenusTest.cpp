@@ -51,7 +51,7 @@ std::vector<Item> Items(MenuRef inMenu) {
     CFStringRef text = nullptr;
     CopyMenuItemTextAsCFString(inMenu, i, &text);
     if (attributes & kMenuItemAttrSeparator) {
-      item.text = "-";
+      item.text.assign(1, '-');
       if (text != nullptr) CFRelease(text);
     } else {
       item.text = apptest::Text(text);

@@ -25,6 +25,7 @@
 #include "ClassLib/LArray.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Display/CLevelDisplayerSetter.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Progress/CProgressBarUser.h"
@@ -76,9 +77,15 @@ public:
       if (foreign) throw 7;
       Throw_(failCode);
     }
+    if (inStep == askStep) {
+      questionAnswer = DoWarningConfirmByID(CFSTR("Localizable"), CFSTR("Examine the new plug-ins now?"), 0, nullptr,
+                                            kStandardButtonCFText, kStandardButtonCFText, nullptr);
+    }
     CTessaphonApp::RunStartUpStep(inStep);
   }
 
+  SInt32 askStep = 0;  // a question asked before that step runs, as a host's scan asks one
+  SInt16 questionAnswer = 0;
   SInt32 failStep = 0;
   SInt32 failCode = 0;
   bool foreign = false;

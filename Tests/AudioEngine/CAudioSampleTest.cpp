@@ -344,11 +344,11 @@ TEST_F(AudioSample, TheFilesChunkGivesTheMarkersAndRegionsAndLeavesThemClean) {
     ASSERT_EQ(sample.DoCommand(kCmdAddGenericMarker, &marker), 0);
     AudioRegionParams region{0, 100, 400, nullptr, nullptr};
     ASSERT_EQ(sample.DoCommand(kCmdAddRegion, &region), 0);
-    // The chunk a save hands the file, written into the file's own chunk.
+    // The chunk a save hands the file, saved into the file's own chunk.
     std::unique_ptr<CAppSpecificChunk> chunk(sample.NewAppChunk());
     EXPECT_EQ(chunk->GetMarkersCount(), 1);
     EXPECT_EQ(chunk->GetRegionsCount(), 1);
-    ASSERT_EQ(sample.GetAudioFile()->SaveAppChunk(chunk.get()), 0);
+    ASSERT_EQ(sample.GetAudioFile()->DoSave(chunk.get()), 0);
   }
   mSample.reset();
   CAudioSample& again = Load(path);

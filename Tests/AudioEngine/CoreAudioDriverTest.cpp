@@ -410,14 +410,44 @@ TEST_F(CoreAudioTest, WithoutAnInputDeviceTheInputRateIsTheDefault) {
   EXPECT_EQ(Text(name), "None");
 }
 
-TEST_F(CoreAudioTest, ARefusedStartIsShownAndTheDriverStaysStopped) {
+TEST_F(CoreAudioTest, ARefusedStartIsShownOnceAndTheDriverStaysStopped) {
   auto test = Make({.name = "Busy", .inputStreams = {2}, .outputStreams = {2}});
   test->FailNext(AudioCall::Start, -108);
   Open(1);
   ASSERT_EQ(Alerts(), 1u);
   EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  // Refused again (a resume, a play): not told again.
+  test->FailNext(AudioCall::Start, -108);
+  EXPECT_NE(mDriver->DoCommand(kAudioDriverCmd_Start, nullptr), 0);
+  EXPECT_EQ(Alerts(), 1u);
   EXPECT_EQ(mDriver->DoCommand(kAudioDriverCmd_Start, nullptr), 0);
   EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  // After a start that worked, a refusal is news again.
+  mDriver->DoCommand(kAudioDriverCmd_Stop, nullptr);
+  test->FailNext(AudioCall::Start, -108);
+  TBTest::Alert(1);
+  EXPECT_NE(mDriver->DoCommand(kAudioDriverCmd_Start, nullptr), 0);
+  EXPECT_EQ(Alerts(), 2u);
+}
+
+// Sound that would go nowhere is said once: the chosen device is not there, the null device plays.
+TEST_F(CoreAudioTest, TheNullDeviceStandingInForTheChosenDeviceIsToldOnce) {
+  AudioTest::ResetForTests();
+  AudioLayer::Options options;
+  options.portAudio = false;
+  options.defaultOutputUID = "alsa:usb-headset:0";
+  AudioLayer::Configure(options);
+  Open(1);
+  ASSERT_EQ(Alerts(), 1u);
+  EXPECT_EQ(TBTest::AlertLog()[0].message, "The chosen audio device cannot be found, or there is none: the program "
+                                           "plays on the null device, and nothing is heard.");
+  EXPECT_EQ(TBTest::AlertLog()[0].explanation, "[ Error ID =-10084 ]\n");
+  EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), AudioTest::NullDeviceID());
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  // Opened again (another driver chosen and back): not told again.
+  mDriver->DoCommand(kAudioDriverCmd_Close, nullptr);
+  EXPECT_EQ(mDriver->DoCommand(kAudioDriverCmd_Open, nullptr), 0);
+  EXPECT_EQ(Alerts(), 1u);
 }
 
 TEST_F(CoreAudioTest, TheDriverFramesizeFollowsTheDeviceCommand) {

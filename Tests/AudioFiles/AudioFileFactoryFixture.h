@@ -26,6 +26,7 @@ namespace tph::test {
 // The factory's program-wide state as the program starts.
 inline void ResetAudioFileFactoryState() {
   CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  CAudioFileFactory::ReleaseTempFolderClaims();
   for (FSRef* folder : {&gTempFolderFSRef, &gOvrwFolderFSRef, &gRecFolderFSRef, &gSuppFolderFSRef,
                         &gBatchProcFolderFSRef})
     std::memset(folder, 0, sizeof *folder);

@@ -329,10 +329,11 @@ TEST(AIFFHeaderLoad, AFileWithoutLoopIsWrittenWithBothMarkersAndPlayMode0) {
   EXPECT_EQ(reader.Prms()->GetLoopEnd(), 40u);
 }
 
-// Every rate from 8000 to 192000 Hz that the program offers survives the 80-bit form unchanged.
+// Every rate from 8000 to 192000 Hz that the program offers, and the higher ones files have up to the
+// highest a file may have, survives the 80-bit form unchanged.
 TEST(AIFFHeaderRates, EveryRateOfTheProgramRoundTripsThroughTheExtendedForm) {
-  const double rates[] = {8000,  11025, 12000, 16000, 22050,  24000,  32000,  44056, 44100,
-                          47952, 48000, 50000, 64000, 88200, 96000, 176400, 192000};
+  const double rates[] = {8000,  11025, 12000, 16000, 22050,  24000,  32000,  44056,  44100,  47952,
+                          48000, 50000, 64000, 88200, 96000, 176400, 192000, 352800, 384000, 768000};
   for (double rate : rates) {
     SCOPED_TRACE(rate);
     CAudioFilePrms prms = MakePrms(1, 0, 16, float(rate));

@@ -1,12 +1,21 @@
 // The audio file factory's instance: the single instance, temporary files (kept or not, on taken names, on
 // a full disk), overview files, recording names, the empty audio files it writes, the clean-up of the
-// overview folder at disposal, and the undo history's step files while it exists.
+// overview folder at disposal, that of the temporary folder at start-up, and the undo history's step
+// files while it exists.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioFileFactoryFixture.h"
@@ -22,6 +31,8 @@
 #include "Support/ProjectTestSupport.h"
 #include "Support/TestTraceRecorder.h"
 #include "Support/UndoFileCases.h"
+
+extern char** environ;
 
 namespace tph::test {
 namespace {
@@ -456,6 +467,78 @@ TEST_F(FactoryCleanUpTest, WithTheSettingOffEveryFileStays) {
   all.push_back("5678.pov");
   std::sort(all.begin(), all.end());
   EXPECT_EQ(Names(OverviewFolder()), all);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The temporary folder at start-up: what runs that ended without their clean-up left there goes, unless
+// another instance runs or a process has the file open
+
+class TempFolderClaimTest : public AudioFileFactorySandbox {
+protected:
+  void SetUp() override {
+    AudioFileFactorySandbox::SetUp();
+    ASSERT_EQ(CAudioFileFactory::InitializeFolderFSSpecFromApp(), noErr);
+    for (const auto& [name, creator] : mLeft) Made(name, creator);
+    Made("2024", 'ABCD');   // a name like theirs, of another program
+    Made("take.aif", 'Tph+');
+    std::filesystem::create_directory(TempFolder() + "/-17");
+    ASSERT_EQ(::symlink(Made("../outside-42", 'Tph+').c_str(), (TempFolder() + "/42").c_str()), 0);
+  }
+  // A file of the temporary folder (or beside it) with the creator, its type 'trsh' for 'trsh' files.
+  std::string Made(const std::string& inName, OSType inCreator) {
+    const std::string path = TempFolder() + "/" + inName;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SandboxHome::WriteFile(path, "left");
+    FSRef ref = RefOf(path);
+    EXPECT_EQ(FSChangeCreatorType(&ref, inCreator, inCreator == 'trsh' ? 'trsh' : 'AIFF'), noErr);
+    return path;
+  }
+  // What earlier runs left: an edit file, an undo step's file, an overview file.
+  const std::vector<std::pair<std::string, OSType>> mLeft = {{"1234567", 'Tph+'}, {"-98765", 'trsh'}, {"31", 'Tph+'}};
+  const std::vector<std::string> mStays = {"-17", ".tph-running", "2024", "42", "take.aif"};
+};
+
+TEST_F(TempFolderClaimTest, TheProgramsLeftoversGoWhenNoOtherInstanceRuns) {
+  // Another instance runs: nothing goes.
+  FSRef folder = RefOf(TempFolder());
+  Boolean alone = false;
+  SInt32 other = -1;
+  ASSERT_EQ(platform::files::ClaimFolder(&folder, &alone, &other), noErr);
+  ASSERT_TRUE(alone);
+  ASSERT_EQ(platform::files::ShareFolderClaim(other), noErr);
+  ASSERT_EQ(CAudioFileFactory::ClaimTempFolder(), noErr);
+  EXPECT_EQ(Names(TempFolder()).size(), mLeft.size() + mStays.size());
+  CAudioFileFactory::ReleaseTempFolderClaims();
+  platform::files::ReleaseFolderClaim(other);
+
+  // Alone: the leftovers go but one another process has open.
+  const std::string held = TempFolder() + "/" + mLeft[0].first;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, held.c_str(), O_RDONLY, 0);
+  std::string sleeper = "sleep", seconds = "30";
+  char* argv[] = {sleeper.data(), seconds.data(), nullptr};
+  pid_t child = -1;
+  ASSERT_EQ(::posix_spawnp(&child, sleeper.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The child has the file open once its descriptor shows in its table.
+  const std::string descriptor = "/proc/" + std::to_string(child) + "/fd/0";
+  std::error_code unread;
+  for (int i = 0; i < 1000 && std::filesystem::read_symlink(descriptor, unread) != held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(CAudioFileFactory::ClaimTempFolder(), noErr);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::vector<std::string> stays = mStays;
+  stays.push_back(mLeft[0].first);
+  std::sort(stays.begin(), stays.end());
+  EXPECT_EQ(Names(TempFolder()), stays);
+  EXPECT_EQ(SandboxHome::ReadFile(Path("home/.local/share/Tessaphon/outside-42")), "left");
+  // This run's claim stands for a running instance to the next one.
+  SInt32 next = -1;
+  ASSERT_EQ(platform::files::ClaimFolder(&folder, &alone, &next), noErr);
+  EXPECT_FALSE(alone);
+  platform::files::ReleaseFolderClaim(next);
 }
 
 // ---------------------------------------------------------------------------------------------------

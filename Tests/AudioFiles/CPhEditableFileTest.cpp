@@ -1,7 +1,8 @@
 // The editable physical file: its edits over the section list (frames, loop, overview updates, the
 // message at the end of an edit), the edit file and how long edit files stay on the disk, its transfers
-// while locked, and a randomised model of cuts, pastes, replaces, trims and processing edits with undo and
-// redo, read synchronously and through chained reads on the I/O worker after every step.
+// while locked and the writes it refuses, and a randomised model of cuts, pastes, replaces, trims and
+// processing edits with undo and redo, read synchronously and through chained reads on the I/O worker
+// after every step.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -241,9 +242,9 @@ TEST_F(EditableFileTest, PastesAndReplacesSpliceTheSourceAndLeaveAMissingOvervie
   EXPECT_EQ(file->DoPaste(0, Source("mono.wav"), 0), kResultBadValue);
 }
 
-// The render thread's transfers answer 3290 while a save holds the physical file's lock; buffer writes
-// go to the original file at the buffer's position.
-TEST_F(EditableFileTest, TransfersWhileLockedAndWritesIntoTheOriginal) {
+// The render thread's transfers answer 3290 while a save holds the physical file's lock; no buffer write
+// and no write of the header outside the save reaches the original file, opened for writing as it is.
+TEST_F(EditableFileTest, TransfersWhileLockedAndNoWriteReachesTheOriginal) {
   auto* file = new CPhEditableFile;
   mOpened.push_back(file);
   CFileBuffer buffer(64, 0);
@@ -252,17 +253,24 @@ TEST_F(EditableFileTest, TransfersWhileLockedAndWritesIntoTheOriginal) {
   SInt16 permission = fsRdWrPerm;
   ASSERT_EQ(file->Prepare(&ref, 0, &permission, 0, nullptr), noErr);
   ASSERT_EQ(file->Initialize(0, 0, nullptr, 0), noErr);
+  const std::string before = SandboxHome::ReadFile(Path("edited.wav"));
   file->Lock();
   buffer.Prepare(0, 64);
   EXPECT_EQ(file->ReadASync(&buffer), kResultLockedSkipped);
-  EXPECT_EQ(file->WriteOrigASync(&buffer), kResultLockedSkipped);
   file->Unlock();
   std::memset(buffer.GetDataBuffer(), 0x5A, 64);
   buffer.Prepare(8, 64);
-  ASSERT_EQ(file->WriteOrigSync(&buffer), noErr);
-  const std::string disk = SandboxHome::ReadFile(Path("edited.wav"));
-  EXPECT_EQ(disk.substr(44 + 8, 64), std::string(64, '\x5A'));
-  EXPECT_NE(disk[44 + 7], '\x5A');
+  EXPECT_EQ(file->WriteOrigSync(&buffer), kResultNotImplemented);
+  EXPECT_EQ(file->WriteOrigASync(&buffer), kResultNotImplemented);
+  UInt32 actual = 1;
+  EXPECT_EQ(file->WriteOrigSync(buffer.GetDataBuffer(), 64, &actual, 0), kResultNotImplemented);
+  EXPECT_EQ(actual, 0u);
+  EXPECT_EQ(file->SaveAudioFileHeader(), kResultNotImplemented);
+  CAudioLoop loop;
+  loop.SetLoop(1, 2, 0);
+  EXPECT_EQ(file->SetAudioLoop(&loop), noErr);
+  EXPECT_TRUE(file->IsDirty());
+  EXPECT_TRUE(SandboxHome::ReadFile(Path("edited.wav")) == before);
 }
 
 // A streamed handle plays the edited audio: its read-ahead on the worker gives what its synchronous reads

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "AudioFiles/EditOpCodes.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
+#include "Core/EditModel/CAudioMidiPrms.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Undo/CUndoRedoManager.h"
@@ -342,7 +344,7 @@ TEST_F(SaveTest, ACopyReplacesAnExistingFileButNeverALoadedOne) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(SaveTest, ASelectionTakesTheLoopsInsideItAndItsChannel) {
+TEST_F(SaveTest, ASelectionTakesWhatTheLoopCoversOfItAndItsChannel) {
   struct Row {
     const char* name;
     UInt32 loopStart, loopEnd;
@@ -354,8 +356,11 @@ TEST_F(SaveTest, ASelectionTakesTheLoopsInsideItAndItsChannel) {
   const Row rows[] = {
       {"a loop inside is shifted by the start", 1200, 1800, 2, 0, 200, 800, 2},
       {"a loop touching both ends is shifted", 1000, 2000, 2, 0, 0, 1000, 2},
-      {"a loop crossing the start is not taken", 900, 1500, 2, 0, 0, 0, 2},
-      {"a loop crossing the end is not taken", 1500, 2100, 2, 0, 0, 0, 2},
+      {"a loop crossing the start keeps its part inside", 900, 1500, 2, 0, 0, 500, 2},
+      {"a loop crossing the end keeps its part inside", 1500, 2100, 2, 0, 500, 1000, 2},
+      {"a loop around the selection becomes the whole selection", 500, 2500, 2, 0, 0, 1000, 2},
+      {"a loop that only touches the selection is not taken", 500, 1000, 2, 0, 0, 0, 2},
+      {"a loop outside the selection is not taken", 2100, 2900, 2, 0, 0, 0, 2},
       {"channel 1 in mode 0 is a mono file of the right channel", 0, 0, 1, 0, 0, 0, 1},
       {"mode 1 mixes both channels into a mono file", 0, 0, 2, 1, 0, 0, 1},
   };
@@ -412,7 +417,8 @@ TEST_F(SaveTest, RegionsAreExportedOneAfterTheOtherIntoOneFile) {
   EXPECT_EQ(file->GetPhysicalFile()->DoExportRegionList(url.ref, nullptr, nullptr, 0), SInt16(err_NilPointer));
 }
 
-// What the handle's and the physical file's saves refuse before anything is written.
+// What the handle's and the physical file's saves refuse before anything is written (a selection of no
+// frame too).
 TEST_F(SaveTest, SavesRefuseMissingArgumentsAndAHandleWithoutAFile) {
   const SInt16 refused = SInt16(err_NilPointer);
   URL url(Path("out.wav"));
@@ -433,6 +439,8 @@ TEST_F(SaveTest, SavesRefuseMissingArgumentsAndAHandleWithoutAFile) {
   EXPECT_EQ(file->DoSaveAudioSelectionAs(url.ref, nullptr, nullptr, 0, nullptr), refused);
   EXPECT_EQ(file->GetPhysicalFile()->DoSaveAudioSelectionAs(nullptr, &prms, &range, 0, nullptr), refused);
   EXPECT_EQ(file->GetPhysicalFile()->DoSaveACopyAs(url.ref, nullptr, 0, nullptr), refused);
+  CAudioSelection nothing(2, 100, 100);
+  EXPECT_EQ(file->DoSaveAudioSelectionAs(url.ref, &nothing, nullptr, 0, nullptr), kResultBadValue);
   EXPECT_FALSE(SandboxHome::Exists(Path("out.wav")));
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -653,21 +661,45 @@ class SaveFaultTest : public SaveTest, public ::testing::WithParamInterface<Faul
 TEST_P(SaveFaultTest, LeavesTheFilesAsTheyWereAndTheNextSaveSucceeds) {
   const FaultCase& row = GetParam();
   const Channels signal = MakeChannels(2, 40000, Distinct);  // several blocks of the export
-  enum Save { kInPlace, kAsOverExisting, kCopyToNewName };
-  for (Save save : {kInPlace, kAsOverExisting, kCopyToNewName}) {
+  // The saves in place of an edited file, of its header and chunk (new markers and a new loop), save as
+  // over an existing file and a copy to a new name.
+  enum Save { kInPlace, kHeaderAndChunk, kAsOverExisting, kCopyToNewName };
+  for (Save save : {kInPlace, kHeaderAndChunk, kAsOverExisting, kCopyToNewName}) {
     SCOPED_TRACE(save);
     const std::string path = Path("take" + std::to_string(save) + ".wav");
     const std::string other = Path("other" + std::to_string(save) + ".wav");
-    WriteWAVE(path, signal);
+    CAppSpecificChunk chunk(1);
+    CAudioLoop loop;
+    loop.SetLoop(10, 20, 0);
+    if (save == kHeaderAndChunk) {
+      // Of the program's layout, with markers and a loop of its own.
+      ProgramsLayout("take" + std::to_string(save) + ".wav", signal);
+      CAudioFile* first = Open(path);
+      ASSERT_NE(first, nullptr);
+      AddMarker(chunk, 100, "Old");
+      ASSERT_EQ(first->SetAudioLoop(&loop), noErr);
+      ASSERT_EQ(first->DoSave(&chunk), noErr);
+      ASSERT_EQ(LoopOnDisk(path).GetLoopEnd(), 20u);
+      AddMarker(chunk, 200, "New");
+      loop.SetLoop(30, 40, 0);
+    } else {
+      WriteWAVE(path, signal);
+    }
     WriteWAVE(other, MakeChannels(1, 50, Distinct));
     const std::string pathBefore = SandboxHome::ReadFile(path), otherBefore = SandboxHome::ReadFile(other);
     CAudioFile* file = Open(path);
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(Cut(file, 0, 100), noErr);
+    const Channels expected = save == kHeaderAndChunk ? signal : WithoutFrames(signal, 0, 100);
+    if (save == kHeaderAndChunk) {
+      ASSERT_EQ(file->SetAudioLoop(&loop), noErr);
+    } else {
+      ASSERT_EQ(Cut(file, 0, 100), noErr);
+    }
     const std::string target = save == kCopyToNewName ? Path("new" + std::to_string(save) + ".wav") : other;
     URL url(target);
     auto run = [&]() -> SInt16 {
       if (save == kInPlace) return file->DoSave(nullptr);
+      if (save == kHeaderAndChunk) return file->DoSave(&chunk);
       if (save == kAsOverExisting) {
         CAudioFilePrms* prms = file->GetAudioFilePrms();
         const SInt16 err = file->DoSaveAs(url.ref, prms, nullptr);
@@ -691,6 +723,7 @@ TEST_P(SaveFaultTest, LeavesTheFilesAsTheyWereAndTheNextSaveSucceeds) {
       EXPECT_EQ(err, row.result);
     }
     EXPECT_NE(err, noErr);
+    // The old samples, markers and loop byte for byte.
     EXPECT_TRUE(SandboxHome::ReadFile(path) == pathBefore);
     EXPECT_TRUE(SandboxHome::ReadFile(other) == otherBefore);
     if (save == kCopyToNewName) {
@@ -698,9 +731,16 @@ TEST_P(SaveFaultTest, LeavesTheFilesAsTheyWereAndTheNextSaveSucceeds) {
     }
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(file->IsDirty());
-    EXPECT_EQ(ReadAll(file), WithoutFrames(signal, 0, 100));
+    EXPECT_EQ(ReadAll(file), expected);
     ASSERT_EQ(run(), noErr);
-    EXPECT_EQ(OnDisk(save == kInPlace ? path : target), WithoutFrames(signal, 0, 100));
+    EXPECT_EQ(OnDisk(save == kInPlace || save == kHeaderAndChunk ? path : target), expected);
+    if (save == kHeaderAndChunk) {
+      EXPECT_EQ(LoopOnDisk(path).GetLoopEnd(), 40u);
+      OpenAudioFile reader(path);
+      const std::unique_ptr<CAppSpecificChunk> read(reader.file->LoadAppChunk());
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(MarkersOf(*read).size(), 2u);
+    }
   }
 }
 
@@ -715,6 +755,107 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"a failed exchange or rename", FilesTesting::Op::Rename, "", 1, EIO, 0},
                       FaultCase{"an error on the flush of the folder", FilesTesting::Op::Fsync, "", 1, EIO, 0}),
     [](const ::testing::TestParamInfo<FaultCase>& inInfo) { return CaseName(inInfo.param.name); });
+
+// ---------------------------------------------------------------------------------------------------
+// An editable file's disk file changes only when it is saved: whatever is written or processed into the
+// file and then left unsaved leaves the disk file byte for byte
+
+struct UnsavedCase {
+  const char* name;
+  enum Action { kBlockWrite, kTake, kExportInto, kNewMidiKeys, kInvert, kJoin } action;
+  SInt16 result;
+  bool changesTheAudio;  // the file's frames differ from the disk's afterwards
+};
+
+void PrintTo(const UnsavedCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
+class UnsavedEditTest : public SaveTest, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedEditTest, LeavesTheDiskFileAsItWas) {
+  const UnsavedCase& row = GetParam();
+  const std::string path = ProgramsLayout("take.wav", mSignal);
+  const std::string before = SandboxHome::ReadFile(path);
+  // As the editor opens a document's file: editable, its fork open for writing; for a take, with the
+  // streamed write too.
+  const UInt16 properties = row.action == UnsavedCase::kTake ? 15 : 7;
+  CAudioFile* file = Open(path, true, properties);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->GetPhysicalFile()->GetFileDataPrivileges(), fsRdWrPerm);
+  const Channels ones = MakeChannels(2, 60000, [](UInt32, UInt32) { return 1000; });
+  float* buffers[] = {const_cast<float*>(ones[0].data()), const_cast<float*>(ones[1].data())};
+  SInt16 err = noErr;
+  switch (row.action) {
+    case UnsavedCase::kBlockWrite: {
+      UInt32 written = 0;
+      err = file->SaveOrigSync(buffers, 2, 100, &written, 10, 0);
+      EXPECT_EQ(written, 0u);
+      break;
+    }
+    case UnsavedCase::kTake: {
+      // More than a write buffer holds, so that one is written on the way.
+      UInt32 written = 0;
+      file->SaveOrigASync(buffers, 2, 60000, &written, 0);
+      err = file->EndSaveOrigASync();
+      break;
+    }
+    case UnsavedCase::kExportInto: {
+      CAudioFile* source = Source("other.wav", MakeChannels(2, 500, [](UInt32, UInt32) { return 77; }));
+      CAudioSelection whole(2, 0, 500);
+      CEPrmsExport prms;
+      prms.mAudioSelection = &whole;
+      prms.mWriteDirect = 1;
+      prms.mDestination = file;
+      err = source->DoEdit(kOpCodeExport, &prms);
+      break;
+    }
+    case UnsavedCase::kNewMidiKeys: {
+      CAudioMidiPrms midi;
+      midi.SetBaseNote(72);
+      err = file->SetAudioMidiPrms(&midi);
+      EXPECT_TRUE(file->IsDirty());
+      break;
+    }
+    case UnsavedCase::kInvert: {
+      CAudioSelection range(2, 100, 900);
+      CEditParameters prms;
+      prms.mAudioSelection = &range;
+      err = file->DoEdit(kOpCodeInvert, &prms);
+      break;
+    }
+    case UnsavedCase::kJoin: {
+      CAudioSelection range(2, 0, 0);
+      CEPrmsLRToStereo prms;
+      prms.mAudioSelection = &range;
+      prms.mLeftFile = Source("left.wav", MakeChannels(1, 800, Distinct));
+      prms.mRightFile = Source("right.wav", MakeChannels(1, 800, Distinct));
+      prms.mLRWriteDirect = 1;
+      err = file->DoEdit(kOpCodeLRToStereo, &prms);
+      EXPECT_EQ(prms.mLRWriteDirect, 1);
+      break;
+    }
+  }
+  EXPECT_EQ(err, row.result);
+  EXPECT_EQ(ReadAll(file) != mSignal, row.changesTheAudio);
+  // Closed without a save.
+  mHandles.clear();
+  file->Release(nullptr);
+  EXPECT_TRUE(SandboxHome::ReadFile(path) == before);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnsavedEditTest,
+    ::testing::Values(
+        UnsavedCase{"a block written straight into the file is refused", UnsavedCase::kBlockWrite,
+                    kResultNotImplemented, false},
+        UnsavedCase{"a take recorded into the file ends with the refusal", UnsavedCase::kTake, kResultNotImplemented,
+                    false},
+        UnsavedCase{"an export written straight into the file is refused", UnsavedCase::kExportInto,
+                    kResultNotImplemented, false},
+        UnsavedCase{"new MIDI keys wait for the save", UnsavedCase::kNewMidiKeys, noErr, false},
+        UnsavedCase{"an inversion goes into the file's edits", UnsavedCase::kInvert, noErr, true},
+        UnsavedCase{"a join asked to write straight goes into the file's edits", UnsavedCase::kJoin, noErr, true}),
+    [](const ::testing::TestParamInfo<UnsavedCase>& inInfo) { return CaseName(inInfo.param.name); });
 
 // ---------------------------------------------------------------------------------------------------
 // Bad input

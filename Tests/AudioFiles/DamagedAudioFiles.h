@@ -63,6 +63,7 @@ inline std::vector<DamagedFile> DamagedAIFFFiles() {
       {"rate not a number", PlainAIFF(2, 3, 16, nan), kAIFFNoCOMMErr},
       {"infinite rate", PlainAIFF(2, 3, 16, inf), kAIFFNoCOMMErr},
       {"rate beyond a float", PlainAIFF(2, 3, 16, 1e300), kAIFFNoCOMMErr},
+      {"rate beyond the usable ones", PlainAIFF(2, 3, 16, 768001.0), kAIFFNoCOMMErr},
       {"no SSND", Form('AIFF', {Comm(1, 1, 16, 8000)}), kAIFFNoSSNDErr},
       {"SSND offset beyond the file", Form('AIFF', {Comm(1, 1, 16, 8000), ChunkBE('SSND', Cat({BE32(1000), BE32(0)}))}),
        kAIFFNoSSNDErr},
@@ -84,6 +85,8 @@ inline std::vector<DamagedFile> DamagedWAVEFiles() {
       {"six channels", PlainWAVE(6), kAudioFileChannelsErr},
       {"no channels", Riff('RIFF', {Fmt(1, 0, 8000, 16, 2), ChunkLE('data', Zeros(4))}), kAudioFileChannelsErr},
       {"rate 0", PlainWAVE(2, 3, 16, 0), kWAVENoFmtErr},
+      {"the largest rate the field holds", PlainWAVE(2, 3, 16, 4294967295u), kWAVENoFmtErr},
+      {"rate beyond the usable ones", PlainWAVE(2, 3, 16, 768001), kWAVENoFmtErr},
       {"no data", Riff('RIFF', {Fmt(1, 1, 8000, 16)}), kWAVENoDataErr},
       {"20 bits in a 2-byte container", Riff('RIFF', {Fmt(1, 1, 8000, 20, 2), ChunkLE('data', Zeros(4))}),
        kAudioFileBitsErr},
@@ -176,6 +179,8 @@ inline std::vector<DamagedSDIIFile> DamagedSDIIFiles() {
       {"three channels", SDIIFormatWith({{'STR ', 1002, PB("3")}}), 40, kAudioFileChannelsErr},
       {"a rate text without a number", SDIIFormatWith({{'STR ', 1001, PB("fast")}}), 40, kSDIINoResourceErr},
       {"a rate of 0", SDIIFormatWith({{'STR ', 1001, PB("0.0000")}}), 40, kSDIINoResourceErr},
+      {"a rate beyond the usable ones", SDIIFormatWith({{'STR ', 1001, PB("2000000.0000")}}), 40,
+       kSDIINoResourceErr},
   };
 }
 

@@ -27,8 +27,11 @@ TEST_F(FuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                    {{"aiff", tph::fuzz::ReadAIFF},
                     {"wave", tph::fuzz::ReadWAVE},
                     {"wave", tph::fuzz::StreamWAVE},
+                    {"aiff", tph::fuzz::StreamAIFF},
                     {"sdii", tph::fuzz::ReadSDII},
+                    {"streamedsdii", tph::fuzz::StreamSDII},
                     {"raw", tph::fuzz::ReadRaw},
+                    {"raw", tph::fuzz::StreamRaw},
                     {"section-list", tph::fuzz::ReadSectionListUndo}},
                    Path(""));
 }
@@ -62,6 +65,22 @@ TEST_F(FuzzFixtures, TheSeedsAreFilesOfTheirFormat) {
     CAudioFileHeader* header = file.Attach('RAW ', &prms);
     ASSERT_EQ(header->Load(), noErr) << path;
     EXPECT_GT(header->GetAudioFilePrms()->GetNumOfFrames(), 0u) << path;
+  }
+  // A streamed Sound Designer II seed is a file whose data fork holds frames.
+  for (const std::string& path : FilesIn({Fixtures() + "/streamedsdii"})) {
+    const auto bytes = BytesOf(path);
+    ASSERT_GE(bytes.size(), 2u) << path;
+    const size_t records = (size_t(bytes[0]) << 8) | bytes[1];
+    ASSERT_LE(records + 2, bytes.size()) << path;
+    FSRef ref;
+    ASSERT_TRUE(tph::fuzz::MakeSDIIFile(Path(""), bytes.data() + 2, records, bytes.data() + 2 + records,
+                                        bytes.size() - 2 - records, &ref))
+        << path;
+    DiskPhysicalFile file;
+    ASSERT_EQ(file.Open(ref), noErr) << path;
+    CAudioFileHeader* header = file.Attach('Sd2f');
+    ASSERT_EQ(header->Load(), noErr) << path;
+    EXPECT_GT(header->GetAudioFilePrms()->GetNumOfFrames(), 100u) << path;
   }
 }
 

@@ -2,10 +2,14 @@
 // initialisation as the sample hears them, a failure at each step undone, a teardown that goes on past a
 // failing step, the keys, the flags, the tool windows, and the close permission.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <utility>
@@ -41,6 +45,9 @@
 #include "Editor/CXUndoRedoMgrWnd.h"
 #include "Editor/CXWaveEditorView.h"
 #include "Editor/CXWaveLoopWnd.h"
+#include "Files/Resources/Resources.h"
+#include "Toolbox/AppleEvents.h"
+#include "Toolbox/TBHost.h"
 #include "EditorDocTestSupport.h"
 #include "EditorTestSupport.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
@@ -205,7 +212,15 @@ TEST_F(CAudioFileEditorDocTest, InitializeRunsItsStepsInOrderAndLeavesAPlayingFi
   CAudioFileEditorDoc::SetCycleONFlag(1);
 }
 
-TEST_F(CAudioFileEditorDocTest, AFailureAtAnyStepReleasesTheSampleLeavesNoWindowAndIsShown) {
+std::string ListText(SInt16 inList, SInt16 inItem) {
+  Str255 text = {0};
+  GetIndString(text, inList, inItem);
+  return std::string(reinterpret_cast<const char*>(text) + 1, text[0]);
+}
+
+// Told once: a file the factory cannot open by the factory's alert of what is wrong with it, any other
+// failure by the general error text (never the low-memory one).
+TEST_F(CAudioFileEditorDocTest, AFailureAtAnyStepReleasesTheSampleLeavesNoWindowAndIsShownOnce) {
   struct Case {
     const char* what;
     bool noSample, noWindow;
@@ -228,7 +243,6 @@ TEST_F(CAudioFileEditorDocTest, AFailureAtAnyStepReleasesTheSampleLeavesNoWindow
       std::fputs("no audio here", text);
       std::fclose(text);
       file = tph::test::RefOf(Path("not audio.wav"));
-      TBTest::Alert(1);
     }
     {
       TestEditorDoc doc;
@@ -241,9 +255,15 @@ TEST_F(CAudioFileEditorDocTest, AFailureAtAnyStepReleasesTheSampleLeavesNoWindow
       EXPECT_EQ(NotedSample::alive, 0);
       EXPECT_EQ(OnBus(), 0u);
       EXPECT_EQ(doc.CountLinksTo(CTimePoller::GetTimePoller()), 0u);
-      // The file's own reader tells what is wrong with it first; the document's alert follows.
-      ASSERT_EQ(TBTest::AlertLog().size(), alerts + (c.missingFile ? 2 : 1));
-      EXPECT_NE(TBTest::AlertLog().back().explanation.find("2396"), std::string::npos);
+      ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+      const TBTest::AlertEntry& shown = TBTest::AlertLog().back();
+      if (c.missingFile) {
+        EXPECT_EQ(shown.message, ListText(12001, 15));  // the WAVE reader's: no RIFF chunk
+        EXPECT_NE(shown.explanation.find("=11400 ]"), std::string::npos) << shown.explanation;
+      } else {
+        EXPECT_EQ(shown.message, ListText(12000, 1));
+        EXPECT_NE(shown.explanation.find("=2396 ]"), std::string::npos) << shown.explanation;
+      }
     }
   }
   TestEditorDoc none;
@@ -620,7 +640,7 @@ namespace {
 // Unsaved changes are asked about before the receivers: the quitting form while all documents close, a
 // sheet for one window's close.
 TEST_F(EditorEditsTest, UnsavedChangesAreAskedAboutBeforeTheDocumentCloses) {
-  enum class Answer { kNone, kCancel, kDontSave, kSave, kSaveFails };
+  enum class Answer { kNone, kCancel, kDontSave, kSave, kSaveFails, kQuitSignal };
   struct Case {
     const char* what;
     Boolean force;
@@ -634,7 +654,10 @@ TEST_F(EditorEditsTest, UnsavedChangesAreAskedAboutBeforeTheDocumentCloses) {
       {"don't save", false, Answer::kDontSave, true, 1000},
       {"save", false, Answer::kSave, true, 900},
       {"save fails", false, Answer::kSaveFails, false, 1000},
+      // A quit signal answers for the user as the quit does: not saved, the user's file as it was.
+      {"quit signal", false, Answer::kQuitSignal, true, 1000},
   };
+  ASSERT_EQ(TBWatchQuitSignals(), noErr);
   CAudioFileEditorDoc::SetClosingAllDocuments(true);
   int n = 0;
   for (const Case& c : cases) {
@@ -659,16 +682,20 @@ TEST_F(EditorEditsTest, UnsavedChangesAreAskedAboutBeforeTheDocumentCloses) {
         doc.Noted()->refused = kSampleCmd_Save;
         TBTest::Nav().SaveChanges();
         break;
+      case Answer::kQuitSignal: kill(getpid(), SIGTERM); break;
     }
     EXPECT_EQ(doc.AskPermissionToClose(c.force), c.allowed);
-    EXPECT_EQ(TBTest::NavLog().size(), dialogs + (c.answer == Answer::kNone ? 0 : 1));
-    if (c.answer != Answer::kNone) {
+    const bool asked = c.answer != Answer::kNone && c.answer != Answer::kQuitSignal;
+    EXPECT_EQ(TBTest::NavLog().size(), dialogs + (asked ? 1 : 0));
+    TBRemovePendingAppleEvents();  // the signal's quit, which no loop here delivers
+    if (asked) {
       EXPECT_FALSE(TBTest::NavLog().back().sheet) << "the quitting form";
     }
     doc.Noted()->refused = 0;
     EXPECT_EQ(FramesOnDisk(name), c.framesOnDisk) << "the user's file is written only by a save";
   }
   CAudioFileEditorDoc::SetClosingAllDocuments(false);
+  TBStopWatchingQuitSignals();
 
   // One window's close: a sheet on the window; Cancel keeps the document, Don't Save then closes it.
   Select(100, 200);
@@ -897,6 +924,59 @@ TEST_F(CAudioFileEditorDocTest, TheDocumentManagerOpensAFileInAShownEditorOnTheM
   EXPECT_TRUE(editor->GetAudioSample()->HasGraphicOverview()) << "drawn from the overview at once";
   EXPECT_EQ(CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(&mFile), editor);
   delete editor;
+  gAudioManager = nullptr;
+  CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, before);
+}
+
+}  // namespace
+
+namespace {
+
+// Every file the document manager cannot open in an editor is told of once, by the factory's alert for
+// what is wrong with it; no editor is left, and a pipe is never waited on.
+TEST_F(CAudioFileEditorDocTest, AFileThatCannotBeOpenedShowsOneAlertWithWhatIsWrongWithIt) {
+  const auto before = CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, nullptr);
+  CAudioFileEditorDoc::InstallAsEditorMaker();
+  ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+  CAudioGeneratorManager* manager = CAudioGeneratorManager::GetAudioGeneratorManager();
+  gAudioManager = &mBus;
+  std::string random(4000, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty with a kind below: no plain file
+    enum { kFile, kFolder, kPipe } kind;
+    SInt16 item;  // of string list 12001
+    SInt32 code;
+  };
+  const Case cases[] = {
+      {"cut in its header.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), Case::kFile, 16, 11401},
+      {"random bytes.aif", random, Case::kFile, 2, 11100},
+      {"empty.wav", "", Case::kFile, 15, 11400},
+      {"a folder.wav", "", Case::kFolder, 20, notAFileErr},
+      {"a pipe.wav", "", Case::kPipe, 20, notAFileErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name);
+    if (c.kind == Case::kFile) tph::test::SandboxHome::WriteFile(path, c.bytes);
+    if (c.kind == Case::kFolder) std::filesystem::create_directory(path);
+    if (c.kind == Case::kPipe) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    FSRef file = tph::test::RefOf(path);
+    const size_t alerts = TBTest::AlertLog().size();
+    TBTest::Alert(1);
+    OpenDocumentParams params(&file, nullptr, nullptr, 1, 0, nullptr);
+    EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &params), c.code);
+    EXPECT_EQ(params.mDocument, nullptr);
+    EXPECT_EQ(CAudioGeneratorDoc::GetAudioGeneratorDocList().GetCount(), 0u);
+    ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+    EXPECT_EQ(TBTest::AlertLog().back().message, ListText(12001, c.item));
+    EXPECT_NE(TBTest::AlertLog().back().explanation.find("=" + std::to_string(c.code) + " ]"), std::string::npos)
+        << TBTest::AlertLog().back().explanation;
+  }
   gAudioManager = nullptr;
   CAudioGeneratorManager::DisposeAGMgrStaticInstance();
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, before);

@@ -4,6 +4,7 @@
 // frame per pixel; in the program's text styles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,45 @@ TEST_F(CXAudioFileEditorWndScreenshotTest, TheWindowPlayingAStereoFileAndAMonoFi
     ASSERT_EQ(scrolling->SetAudioFramesPerPix(1, true), 0);
     EXPECT_EQ(scrolling->GetAudioFramesPerPix(), 1);
     Save("EditorWindowMono1fpp", scheme.second);
+    mEditor.reset();
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+// The time display in both schemes: the fields' texts in the middle of their height, clear of the top
+// border, and the caption a label on the window (no field behind it) in a colour that shows there.
+TEST_F(CXAudioFileEditorWndScreenshotTest, TheTimeFieldsCentreTheirTextsAndTheCaptionIsALabel) {
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    SCOPED_TRACE(static_cast<int>(scheme));
+    TBTest::SetColorScheme(scheme);
+    Show(Music());
+    const TBTest::Image image = TBTest::Render(mEditor->GetWindowRef());
+    // The rows of a rectangle (content coordinates) holding a pixel other than its first one's.
+    auto inkRows = [&](int inLeft, int inTop, int inRight, int inBottom) {
+      const UInt32 ground = image.Pixel(inLeft, inTop);
+      std::vector<int> rows;
+      for (int y = inTop; y < inBottom; ++y) {
+        for (int x = inLeft; x < inRight; ++x) {
+          if (image.Pixel(x, y) != ground) {
+            rows.push_back(y);
+            break;
+          }
+        }
+      }
+      return rows;
+    };
+    // The main field, 138, 44, 112 x 24: inside its frame and the frame's shading.
+    const std::vector<int> field = inkRows(142, 48, 246, 65);
+    ASSERT_FALSE(field.empty());
+    const int above = field.front() - 44;
+    const int below = 68 - 1 - field.back();
+    EXPECT_GE(above, 6);
+    EXPECT_LE(std::abs(above - below), 2) << above << " " << below;
+    // The caption, 12, 44, 120 x 24: the window's colour behind it, its text inside.
+    const UInt32 window = image.Pixel(4, 56);
+    EXPECT_EQ(image.Pixel(14, 46), window);
+    EXPECT_EQ(image.Pixel(14, 56), window);
+    EXPECT_FALSE(inkRows(12, 44, 132, 68).empty());
     mEditor.reset();
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);

@@ -8,9 +8,6 @@
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition)
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +21,10 @@
 #include "Editor/CXWaveLoopWnd.h"
 #include "Editor/Fuzz/FuzzEntries.h"
 #include "SheetTestSupport.h"
+#include "Support/FuzzInputs.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/HIView.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -381,18 +380,37 @@ TEST_F(LoopWindowTest, TheProjectRecordByteForByteAndItsRefusals) {
   EXPECT_TRUE(mWindow->IsVisible());
 }
 
-// The fuzzer's seeds (records taken and refused, short and with an inverted rectangle) hold its invariants.
+// A record of a window far larger than the screen (a damaged project's, which the fuzzer found): the window
+// takes its corner and the screen's size, and draws at that size.
+TEST_F(LoopWindowTest, ARecordLargerThanTheScreenGivesAWindowOfTheScreensSize) {
+  const std::vector<uint8_t> record = tph::test::BytesOf(std::string(TPH_SOURCE_DIR) +
+                                                         "/Tests/Editor/Fixtures/Fuzz/crashes/looprecord/larger-than-the-screen.bin");
+  ASSERT_GE(record.size(), 20u);
+  tph::test::TestMemoryStream stream{std::vector<unsigned char>(record.begin(), record.end())};
+  ASSERT_EQ(mWindow->ReadProjectData(&stream, nullptr), 0);
+  Rect read{};
+  ASSERT_EQ(mWindow->GetGlobalBounds(read), noErr);
+  Rect screen{};
+  ASSERT_EQ(GetAvailableWindowPositioningBounds(GetMainDevice(), &screen), noErr);
+  EXPECT_EQ(read.top, 120);
+  EXPECT_EQ(read.left, 200);
+  EXPECT_EQ(read.bottom - read.top, screen.bottom - screen.top);
+  EXPECT_EQ(read.right - read.left, screen.right - screen.left);
+  EXPECT_TRUE(mWindow->IsVisible());
+  TBTest::RunUntilIdle();  // its drawing at that size
+}
+
+// The fuzzer's seeds (records taken and refused, short and with an inverted rectangle) and the inputs it once
+// failed on hold its invariants.
 TEST_F(LoopWindowTest, TheFuzzersSeedsKeepItsInvariants) {
-  const std::filesystem::path folder = std::filesystem::path(TPH_SOURCE_DIR) / "Tests/Editor/Fixtures/Fuzz/looprecord";
-  size_t seeds = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream file(entry.path(), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::vector<std::string> inputs =
+      tph::test::FuzzInputsOf(std::string(TPH_SOURCE_DIR) + "/Tests/Editor/Fixtures/Fuzz", "looprecord");
+  EXPECT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> bytes = tph::test::BytesOf(path);
     tph::fuzz::ReadLoopWindowRecord(bytes.data(), bytes.size(), "");
-    ++seeds;
   }
-  EXPECT_GT(seeds, 0u);
 }
 
 TEST_F(LoopWindowTest, Screenshots) {

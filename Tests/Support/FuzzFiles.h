@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "Files/Files.h"
@@ -21,9 +21,12 @@ inline void WriteBytes(const std::string& inPath, const void* inData, size_t inS
   out.write(static_cast<const char*>(inData), static_cast<std::streamsize>(inSize));
 }
 
+// In one piece: a read byte by byte through the instrumented iterators took a seventh of a document fuzzer's time.
 inline std::string ReadBytes(const std::string& inPath) {
   std::ifstream in(inPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 // A fresh empty file "name" in a fresh folder "<folder>/<sub>", and its reference.

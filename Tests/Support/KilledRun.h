@@ -1,14 +1,20 @@
 // A run of a driver program for the kill tests: started with its standard output on a pipe, then
 // killed with SIGKILL (or left to end), with the lines it wrote. A driver writes "ready" on a line when
-// its work begins, then the number of each save that answered success, one a line.
+// its work begins, then the number of each save that answered success, one a line. And the trials of
+// the kill tests: a driver killed at a random moment of its saves, again and again.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "System/MacTypes.h"
@@ -88,5 +94,43 @@ private:
   int mOut = -1;
   std::string mText;
 };
+
+// Each trial starts the driver with the arguments for its first save (inArguments(n)), waits for its
+// "ready", kills it after a random delay of up to 20 ms and asks what the file holds (inHeld: the number
+// of a save, or 0 with why). That must be the last save the driver reported done, or the one under way
+// when the kill came; then inAfter looks at what lies beside the file. Answers the newest save known to
+// be done, from inKnown on; a trial that goes wrong is a failure of the test and ends the trials.
+template <typename Arguments, typename Held, typename After>
+UInt32 RunKillTrials(const std::string& inProgram, int inTrials, UInt32 inKnown, Arguments&& inArguments,
+                     Held&& inHeld, After&& inAfter) {
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  UInt32 known = inKnown;
+  for (int trial = 0; trial < inTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    DriverRun run(inProgram, inArguments(known + 1));
+    if (!run.Started() || !run.WaitUntilReady()) {
+      ADD_FAILURE() << "the driver did not start its saves";
+      return known;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    const int status = run.Kill();
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+      ADD_FAILURE() << "the driver ended before the kill, status " << status;
+      return known;
+    }
+    const UInt32 reported = std::max(run.LastReported(), known);
+    std::string why;
+    const UInt32 held = inHeld(&why);
+    if (held == 0) {
+      ADD_FAILURE() << why;
+      return known;
+    }
+    EXPECT_TRUE(held == reported || held == reported + 1) << "save " << held << ", last reported " << reported;
+    known = std::max(held, reported);
+    inAfter();
+  }
+  return known;
+}
 
 }  // namespace tph::test

@@ -370,7 +370,8 @@ SInt16 CVSTPlugInManager::AssignEntry(const FSSpec& inFile, const UTCDateTime& i
     SetPascal(skip, "Skip");
     CResourceUtilities::GetStringByID(kDialogsList, kOKItem, ok);
     CResourceUtilities::GetStringByID(kDialogsList, kSkipItem, skip);
-    if (CAppError::DoWarningConfirmByID(kPlugInWarningsList, kScanNewItem, -1, ok, skip, nullptr) == 2)
+    // A question, not a failure: no error number under its text.
+    if (CAppError::DoWarningConfirmByID(kPlugInWarningsList, kScanNewItem, 0, ok, skip, nullptr) == 2)
       mScanNewFlag = 0;
   }
   if (mScanNewFlag == 0) return kCancelled;

@@ -37,4 +37,10 @@ void Configure(const Options& inOptions);
 // the backends. A later call of the layer starts it again.
 void Shutdown();
 
+// Whether a side's default device is the null device standing in for the device the options choose:
+// TESSAPHON_AUDIO_OUTPUT (or _INPUT) names a device that is not listed, or the hardware is used and
+// lists no device of that side. What plays there is then heard nowhere. False when the null device is
+// the choice (TESSAPHON_AUDIO=null, or its UID "null" configured), and inside an I/O cycle.
+bool DefaultIsStandIn(bool isInput);
+
 }  // namespace AudioLayer

@@ -454,8 +454,9 @@ OSErr FSCheckLock(const FSRef* ref);
 OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* forkName, SInt8 permissions,
                  FSIORefNum* forkRefNum);
 OSErr FSCloseFork(FSIORefNum forkRefNum);
-// Whether an open fork is one of the file the reference names now (the same device and inode): false
-// once the file was deleted or another file put in its place, and for a refnum that is not open.
+// Whether an open fork is one of the file the reference names now (the same device and inode; for a
+// data fork and a reference to a symbolic link, of the file the link leads to now): false once the file
+// was deleted or another file put in its place, and for a refnum that is not open.
 Boolean FSForkIsOfFile(FSIORefNum forkRefNum, const FSRef* ref);
 OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
                  void* buffer, ByteCount* actualCount);
@@ -515,6 +516,19 @@ OSErr CopyFileAttributes(const FSRef* source, const FSRef* dest);
 // as far as no process has them open. Nothing of another name, kind or owner is touched. The count of
 // files deleted goes to outDeleted when it is given.
 OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount* outDeleted);
+// The same for the files given (and their sidecars): each one this user's regular file that no process
+// has open goes; the others stay. paramErr for null files with a count.
+OSErr DeleteFilesNotInUse(const FSRef* files, ItemCount count, ItemCount* outDeleted);
+
+// A running program's claim on a working folder of its own, while its files there are in use, open or
+// not: a lock on the claim file ".tph-running" in the folder (made when missing), which every claim
+// holds shared. ClaimFolder takes it exclusive when no other claim is held, and says so in outAlone: the
+// files earlier runs left there are nobody's, and may go before ShareFolderClaim shares it (until then
+// another claim waits). The claim lasts until ReleaseFolderClaim or the end of the process; two claims
+// of one process are two holders. paramErr for a null out.
+OSErr ClaimFolder(const FSRef* folder, Boolean* outAlone, SInt32* outClaim);
+OSErr ShareFolderClaim(SInt32 claim);
+void ReleaseFolderClaim(SInt32 claim);
 
 // The name of the new file a save writes beside its target, one prefix for every save of the program
 // (hidden: a dot first) and 12 hexadecimal digits drawn at random: at most 31 bytes and the NUL into

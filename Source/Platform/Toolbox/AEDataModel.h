@@ -22,6 +22,8 @@ enum : DescType {
   typeAEList = 'list',
   typeFSRef = 'fsrf',
   typeFSS = 'fss ',
+  typeFileURL = 'furl',  // a file's URL as its file-system representation (the path's bytes), also of a
+                         // file that is not there
   typeAnyDescType = '****',
 };
 

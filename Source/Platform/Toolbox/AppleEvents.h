@@ -98,8 +98,9 @@ OSErr AESend(const AppleEvent* inEvent, AppleEvent* outReply, AESendMode inSendM
 OSErr TBDispatchAppleEvent(const AppleEvent* inEvent);
 // Ours: the documents the program was started with (or handed by a second launch) as one open-documents
 // event of an 'fsrf' item for each path that names a file or folder, dispatched at once; a path that names
-// nothing or is not UTF-8 is left out with a line on stderr. Without a path left, the event of inNoPathsID
-// instead ('oapp' at start-up, 'rapp' from a second launch). The dispatch's answer.
+// nothing is a 'furl' item of its absolute path (and a line on stderr), for the application to tell the
+// user; a path that is not UTF-8 is left out with a line on stderr. Without a path left, the event of
+// inNoPathsID instead ('oapp' at start-up, 'rapp' from a second launch). The dispatch's answer.
 OSErr TBDeliverLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoPathsID);
 // Ours: that event made, not dispatched (the caller disposes it). inNoPathsID 0: no event without a path
 // (-1701, nothing made).
@@ -107,7 +108,7 @@ OSErr TBMakeLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoP
 
 // Apple events from outside the program's code (start-up, file drops no view takes, a second launch, the
 // quit signals) are queued and delivered at a turn of the application loop with no handler running and
-// no nested loop (a signal that arrives inside a modal dialog is handled once it has ended): the
+// no nested loop (a quit signal ends the modal dialogs up, see TBHost.h, and comes after them): the
 // application target hears a Carbon event of the class 'eppc', whose standard handler processes the
 // Apple event (AEProcessAppleEvent). A quit event no handler takes ends the application loop.
 // TBQueueAppleEvent takes the event over (ioEvent is left null); TBQueueLaunchEvent makes and queues the
@@ -118,6 +119,9 @@ OSErr TBQueueLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNo
 size_t TBPendingAppleEventCount();
 void TBDeliverPendingAppleEvents();
 void TBRemovePendingAppleEvents();
+// Whether a quit signal has come and its quit is still to be handled: the questions asked meanwhile are
+// answered as a quit answers them, and long work that the user could cancel stops as at its Cancel.
+bool TBQuitSignalPending();
 // The queued event a high-level event record names (what 23, message the class, where the ID: v the high
 // word, h the low), dispatched: the handler's answer; -1708 when none is queued or no handler takes it.
 OSErr AEProcessAppleEvent(const EventRecord* inEvent);

@@ -12,6 +12,7 @@
 #include "Toolbox/Appearance.h"
 #include "Toolbox/CGContext.h"
 #include "Toolbox/HIGeometry.h"
+#include "Toolbox/QuickDraw.h"
 
 typedef UInt32 HIThemeOrientation;
 enum : HIThemeOrientation { kHIThemeOrientationNormal = 0, kHIThemeOrientationInverted = 1 };
@@ -60,6 +61,10 @@ struct HIThemeFrameDrawInfo {
 };
 OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext,
                           HIThemeOrientation inOrientation);
+// The layer's own: the colours of the theme's text field, its background and its text (the desktop
+// palette's Base and Text: light fields with dark text in the light scheme, dark ones with light text in
+// the dark), for the fields the program draws itself. -50 for a null argument.
+OSStatus HIThemeGetTextFieldColors(RGBColor* outBackground, RGBColor* outText);
 // The layer's own: a field's background, the bounds filled with the context's fill colour and the frame
 // drawn over it in inFrame, as CGContextFillRect and HIThemeDrawFrame draw them. An opaque background on
 // whole layout pixels at one device pixel each is kept as an image for each size, colour and look, so

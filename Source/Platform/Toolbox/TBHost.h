@@ -94,6 +94,10 @@ public:
 
   // Alerts and sheets. AlertCreated may refuse the alert; RunAlert blocks until a button is chosen and
   // stores its item; SheetShown returns at once (the answer comes later through TBAlertButtonPressed).
+  // EndModalForQuit: a quit signal came; whatever the host runs modally of its own (an alert, a file or
+  // colour dialog, a pop-up menu, a mouse tracking) ends now, the layer taking the quit's answer for it.
+  // The base has nothing of its own to end.
+  virtual void EndModalForQuit();
   virtual OSStatus AlertCreated(DialogRef inAlert);
   virtual OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem);
   virtual void SheetShown(DialogRef inSheet, WindowRef inParent);
@@ -266,8 +270,13 @@ bool TBIsApplicationActive();
 void TBWindowBoundsChangedByUser(WindowRef inWindow, const Rect& inContent, bool inResized);
 
 // The quit signals: after TBWatchQuitSignals, SIGTERM and SIGINT become the quit Apple event (queued,
-// see AppleEvents.h: delivered once no handler and no nested loop runs). TBStopWatchingQuitSignals gives
-// the signals back their earlier handling.
+// see AppleEvents.h: delivered once no handler and no nested loop runs). From the signal until that quit
+// has been handled, every question is answered as a quit answers it, without waiting for the user: the
+// alerts, dialogs and sheets up end (Escape's answer; "Don't Save" for a document's unsaved changes, the
+// discarding of them for the review of documents; Cancel for the rest), app-modal loops end, and what is
+// shown meanwhile is answered at once; so the quit comes within a loop turn of the signal, whatever was
+// up. TBQuitSignalPending (AppleEvents.h) tells that time. TBStopWatchingQuitSignals gives the signals
+// back their earlier handling.
 OSStatus TBWatchQuitSignals();
 void TBStopWatchingQuitSignals();
 
@@ -291,6 +300,9 @@ std::string TBLaunchSocketPath();
 // launches, watches the quit signals and queues the open-documents event of the paths ('oapp' without
 // one) for the first turn of its loop. The listening socket's failure is only traced.
 OSStatus TBBeginDeliveries(const std::vector<std::string>& inPaths, bool* outHandedOver);
+// The program's end: the launch socket removed (later launches start an instance of their own) and the
+// quit signals given back.
+void TBEndDeliveries();
 
 // For hosts: the descriptors to watch for readiness (the signals' pipe, the listening socket), and the
 // service a loop turn runs (each loop turn does it too): connections taken, signals noted.
@@ -303,3 +315,11 @@ std::vector<WindowRef> TBWindows();
 std::vector<WindowRef> TBWindowOrder();  // front to back
 void TBDisposeAllWindows();
 void TBRemoveApplicationHandlers();
+
+namespace platform::toolbox {
+
+// For hosts: what Escape, or the user closing an alert, answers: the cancel button, else item 2, else
+// item 1, else 3.
+DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo);
+
+}  // namespace platform::toolbox

@@ -5,7 +5,9 @@
 // TextTraits.txt: one record a line, "id size style justification mode red green blue font": the style
 // "plain" or a comma list of bold, italic, underline, outline, shadow, condense, extend; the
 // justification default, left, center or right; the mode srcOr, srcCopy, srcXor or srcBic; the colour
-// three 16-bit components; the font "system", "application" or a family name (the rest of the line).
+// three 16-bit components, or one word naming the scheme's colour, "text" (of fields) or "windowText" (of
+// the window), which the record takes anew at each LoadTextTraits; the font "system", "application" or a
+// family name (the rest of the line).
 // Blank lines and lines beginning with '#' are skipped; a line that does not parse is left out (and
 // named in the trace), so that its ID has no record.
 #pragma once

@@ -127,12 +127,19 @@ TEST_F(ProgramPlaybackDesktopTest, SpaceHeldDownLeavesTheProgramAnsweringAndAQui
   ClickAt(*title->MenuTitle(Editor(), "Process"));
   EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return d.MenuOpen(); }, 10)) << "the program stopped answering";
   PressKeys("Escape");
-  // Playing, then Quit by its key: the program ends with 0, the file as it was.
-  if (Standing()) PressKeys("space");
-  EXPECT_TRUE(Advancing());
+  // Playing (the held key left it playing or stopped), then Quit by its key: the program ends with 0, the
+  // file as it was.
+  EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 5));
+  FocusEditor();
+  const std::string first = Position();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  if (Position() == first) PressKeys("space");
+  EXPECT_TRUE(Advancing()) << mScreen.Now().Describe();
   FocusEditor();
   PressKeys("ctrl+q");
-  EXPECT_EQ(mProgram->WaitForExit(60), 0) << "a quit while playing";
+  const int status = mProgram->WaitForExit(60);
+  EXPECT_EQ(status, 0) << "a quit while playing:\n" << mScreen.Now().Describe();
+  if (status != 0) SaveScreen(ScreenshotFile("QuitWhilePlayingFailed"));
   mProgram.reset();
   EXPECT_EQ(tph::test::RunCommand("md5sum < '" + mFile.string() + "'"), before);
 }

@@ -129,6 +129,16 @@ public:
       if (line.At(1) == inWindow && line.At(2) == inText) return line.RectAt(3);
     return std::nullopt;
   }
+  // The windows shown, with the texts of the modal ones: what a failure message says of the screen.
+  std::string Describe() const {
+    std::string text;
+    for (const UiLine& window : OfKind("window")) {
+      text += "window \"" + window.At(1) + "\"" + (window.At(7) == "1" ? " (modal)" : "") + "\n";
+      if (window.At(7) == "1") text += AllTexts(window.At(1));
+    }
+    if (MenuOpen()) text += "a menu is open\n";
+    return text;
+  }
   std::string Focus(const std::string& inWindow) const {
     for (const UiLine& line : OfKind("focus"))
       if (line.At(1) == inWindow) return line.At(2);

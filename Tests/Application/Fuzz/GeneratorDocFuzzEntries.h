@@ -83,6 +83,9 @@ inline void ReadGeneratorDocBody(const uint8_t* inData, size_t inSize, const std
     CTimePoller::DevoteTimeToTimePollers();  // a receiver left behind would be a freed one
     gAudioManager = formerBus;
   }
+  // What the document's windows posted, and their widgets, go now: nothing of an input waits for the next.
+  TBTest::Step();
+  TBTest::Reset();
 }
 
 }  // namespace tph::fuzz

@@ -53,6 +53,7 @@ public:
     CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
     CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
     CAppSeams::Reset();
+    TBTest::Step();  // what the windows posted goes now: nothing of an input waits for the next
     TBTest::Reset();
   }
   bool Ready() const { return mFactory; }

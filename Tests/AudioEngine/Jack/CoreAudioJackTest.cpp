@@ -115,7 +115,8 @@ TEST_F(CoreAudioJack, ASineFromTheGeneratorReachesTheServerSampleForSample) {
 }
 
 // The server stopped under the running driver: its device goes from the list, the next poll tells the
-// user, and the driver closes and opens again on what is left (the null device).
+// user, and the driver closes and opens again on what is left (the null device, standing in for a device
+// that is no longer there, which the user is told once).
 TEST_F(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpensAgain) {
   {
     CCoreAudioDriver driver;
@@ -134,9 +135,12 @@ TEST_F(CoreAudioJack, AServerStoppedUnderTheRunningDriverIsShownAndTheDriverOpen
     ASSERT_EQ(TBTest::AlertLog().size(), 1u);
     EXPECT_EQ(TBTest::AlertLog()[0].message, "The list of audio devices has changed.");
     EXPECT_EQ(driver.DoCommand(kAudioDriverCmd_Close, nullptr), 0);
+    TBTest::Alert(1);
     EXPECT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), 0);
     EXPECT_EQ(driver.GetOutputAudioDeviceID(), AudioTest::NullDeviceID());
     EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
+    ASSERT_EQ(TBTest::AlertLog().size(), 2u);
+    EXPECT_EQ(TBTest::AlertLog()[1].explanation, "[ Error ID =-10084 ]\n");
     driver.DoCommand(kAudioDriverCmd_Close, nullptr);
   }
 }

@@ -1,8 +1,8 @@
 // What the fuzzers run on one input, shared with the test that replays the kept inputs: every reader of
 // a format, then the program's own chunks written into the file and read back, and the samples that
-// the header announces decoded from the sound start; and a WAVE input opened on disk as the program opens
-// a file, played through the streamed handle (forward, through a cycle, backward) and read through its
-// block cache and a memory handle. Nothing here may crash, read out of bounds or allocate from an
+// the header announces decoded from the sound start; and a WAVE, AIFF, Sound Designer II or headerless
+// input opened on disk as the program opens a file, played through the streamed handle (forward, through a
+// cycle, backward) and read through its block cache and a memory handle. Nothing here may crash, read out of bounds or allocate from an
 // unchecked size, whatever the bytes. Each entry takes the input and the folder the fuzzer runs in
 // (tph_fuzzer).
 #pragma once
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,9 +100,9 @@ inline void ReadWAVE(const uint8_t* inData, size_t inSize, const std::string&) {
 // A headerless file read with the raw-file dialog's parameters, which the input's first 12 bytes give:
 // channels, bits per sample, the float flag, the byte order (1 big-endian, 2 little-endian), the bytes
 // to skip (32-bit big-endian) and the rate (a big-endian float); the rest is the data fork.
-inline void ReadRaw(const uint8_t* inData, size_t inSize, const std::string&) {
+inline constexpr size_t kRawParameterBytes = 12;
+inline CAudioFilePrms RawParametersOf(const uint8_t* inData) {
   using namespace platform::byteorder;
-  if (inSize < 12) return;
   CAudioFilePrms prms;
   prms.SetNumOfChannels(inData[0]);
   prms.SetBitPerSample(inData[1]);
@@ -110,6 +110,12 @@ inline void ReadRaw(const uint8_t* inData, size_t inSize, const std::string&) {
   prms.SetByteOrder(inData[3]);
   prms.SetSampleOffset(LoadBE32(inData + 4));
   prms.SetSamplingFreq(LoadBEFloat32(inData + 8));
+  return prms;
+}
+
+inline void ReadRaw(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize < kRawParameterBytes) return;
+  CAudioFilePrms prms = RawParametersOf(inData);
   tph::test::MemoryPhysicalFile file;
   file.mData.assign(inData + 12, inData + inSize);
   CAudioFileHeader* header = file.Attach('RAW ', &prms);
@@ -119,37 +125,33 @@ inline void ReadRaw(const uint8_t* inData, size_t inSize, const std::string&) {
 }
 
 // The resources a Sound Designer II input stands for: records of a selector byte, a 16-bit big-endian
-// length and the data, into 'STR ' 1000 to 1002, 'sdLL', 'sdML', 'ddRL', 'TAid' and 'TAit' 1 and 2.
-// The file lives in the given folder; its data fork holds the input's last 64 bytes.
-inline void ReadSDII(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+// length and the data, into 'STR ' 1000 to 1002, 'sdLL', 'sdML', 'ddRL', 'TAid' and 'TAit' 1 and 2; and its
+// data fork. The file "fuzz.sd2" of the folder (made afresh) with those resources and that data fork; false
+// when it cannot be made.
+inline bool MakeSDIIFile(const std::string& inFolder, const uint8_t* inRecords, size_t inRecordBytes,
+                         const uint8_t* inDataFork, size_t inDataBytes, FSRef* outFile) {
   static const struct {
     ResType type;
     ResID id;
   } kSlots[] = {{'STR ', 1000}, {'STR ', 1001}, {'STR ', 1002}, {'sdLL', 1000}, {'sdML', 1000},
                 {'ddRL', 1000}, {'TAid', 0},    {'TAit', 1},    {'TAit', 2}};
-  const FuzzFileScope scope(true);  // folder numbers in memory only
   const std::string path = inFolder + "/fuzz.sd2";
   const std::string sidecar = inFolder + "/._fuzz.sd2";
   std::remove(path.c_str());
   std::remove(sidecar.c_str());
   FSRef parent;
-  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inFolder.c_str()), &parent, nullptr) != noErr) return;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inFolder.c_str()), &parent, nullptr) != noErr) return false;
   const UniChar name[] = {'f', 'u', 'z', 'z', '.', 's', 'd', '2'};
-  FSRef ref;
-  if (FSCreateResourceFile(&parent, 8, name, 0, nullptr, 0, nullptr, &ref, nullptr) != noErr) return;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const size_t tail = std::min<size_t>(inSize, 64);
-    out.write(reinterpret_cast<const char*>(inData + inSize - tail), std::streamsize(tail));
-  }
-  const SInt16 refNum = FSOpenResFile(&ref, fsRdWrPerm);
-  if (refNum == -1) return;
+  if (FSCreateResourceFile(&parent, 8, name, 0, nullptr, 0, nullptr, outFile, nullptr) != noErr) return false;
+  WriteBytes(path, inDataFork, inDataBytes);
+  const SInt16 refNum = FSOpenResFile(outFile, fsRdWrPerm);
+  if (refNum == -1) return false;
   size_t at = 0;
-  while (at + 3 <= inSize) {
-    const auto& slot = kSlots[inData[at] % 9];
-    const size_t length = std::min<size_t>((size_t(inData[at + 1]) << 8) | inData[at + 2], inSize - at - 3);
+  while (at + 3 <= inRecordBytes) {
+    const auto& slot = kSlots[inRecords[at] % 9];
+    const size_t length = std::min<size_t>((size_t(inRecords[at + 1]) << 8) | inRecords[at + 2], inRecordBytes - at - 3);
     Handle h = nullptr;
-    PtrToHand(inData + at + 3, &h, SInt32(length));
+    PtrToHand(inRecords + at + 3, &h, SInt32(length));
     if (Handle old = Get1Resource(slot.type, slot.id); old != nullptr) {
       RemoveResource(old);
       DisposeHandle(old);
@@ -159,7 +161,15 @@ inline void ReadSDII(const uint8_t* inData, size_t inSize, const std::string& in
     at += 3 + length;
   }
   CloseResFile(refNum);
+  return true;
+}
 
+// The input is the records; the data fork holds their last 64 bytes.
+inline void ReadSDII(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const FuzzFileScope scope(true);  // folder numbers in memory only
+  const size_t tail = std::min<size_t>(inSize, 64);
+  FSRef ref;
+  if (!MakeSDIIFile(inFolder, inData, inSize, inData + inSize - tail, tail, &ref)) return;
   tph::test::DiskPhysicalFile file;
   if (file.Open(ref) != noErr) return;
   CAudioFileHeader* header = file.Attach('Sd2f');
@@ -212,20 +222,14 @@ inline void PlayThrough(CAudioFileHD& ioHandle, MarkedRead& ioRead, UInt16 inCha
   }
 }
 
-// The WAVE input as a file in the folder, opened on disk, read through the streamed handle and a memory
-// handle.
-inline void StreamWAVE(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
-  const std::string path = inFolder + "/stream.wav";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(inData), std::streamsize(inSize));
-  }
-  FSRef ref;
-  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return;
+// A file on disk opened as the program opens one (a headerless one with the raw-file dialog's parameters),
+// read through the streamed handle and a memory handle.
+inline void StreamFile(const FSRef& inFile, CAudioFilePrms* inRawPrms) {
   FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Manual);
   auto* file = new CPhDirectFile;
   SInt16 permission = fsRdPerm;
-  if (file->Prepare(&ref, 0, &permission, 0, nullptr) == noErr && file->Initialize(0, 0, nullptr, 0) == noErr) {
+  if (file->Prepare(&inFile, 0, &permission, inRawPrms != nullptr, inRawPrms) == noErr &&
+      file->Initialize(0, 0, nullptr, 0) == noErr) {
     MarkedRead read;
     auto* handle = new CAudioFileHD;
     if (handle->Initialize(file, CAudioFile::kSyncReading | CAudioFile::kASyncReading) == noErr) {
@@ -271,6 +275,44 @@ inline void StreamWAVE(const uint8_t* inData, size_t inSize, const std::string& 
   FilesTesting::CompleteAll();
   file->Release(nullptr);
   FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Worker);
+}
+
+// The input as a file of the folder with that name (its extension names its format).
+inline bool FileOfInput(const std::string& inFolder, const char* inName, const uint8_t* inData, size_t inSize,
+                        FSRef* outFile) {
+  const std::string path = inFolder + "/" + inName;
+  WriteBytes(path, inData, inSize);
+  return FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), outFile, nullptr) == noErr;
+}
+
+inline void StreamWAVE(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  FSRef ref;
+  if (FileOfInput(inFolder, "stream.wav", inData, inSize, &ref)) StreamFile(ref, nullptr);
+}
+
+inline void StreamAIFF(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  FSRef ref;
+  if (FileOfInput(inFolder, "stream.aif", inData, inSize, &ref)) StreamFile(ref, nullptr);
+}
+
+// The raw-file dialog's parameters from the input's first 12 bytes (as ReadRaw), the rest the file.
+inline void StreamRaw(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  if (inSize < kRawParameterBytes) return;
+  CAudioFilePrms prms = RawParametersOf(inData);
+  FSRef ref;
+  if (FileOfInput(inFolder, "stream.raw", inData + kRawParameterBytes, inSize - kRawParameterBytes, &ref))
+    StreamFile(ref, &prms);
+}
+
+// The input's first two bytes (big-endian) count the bytes of resource records that follow (as ReadSDII
+// reads them); the rest is the data fork.
+inline void StreamSDII(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  if (inSize < 2) return;
+  const FuzzFileScope scope(true);  // folder numbers in memory only
+  const size_t records = std::min<size_t>((size_t(inData[0]) << 8) | inData[1], inSize - 2);
+  FSRef ref;
+  if (MakeSDIIFile(inFolder, inData + 2, records, inData + 2 + records, inSize - 2 - records, &ref))
+    StreamFile(ref, nullptr);
 }
 
 }  // namespace tph::fuzz

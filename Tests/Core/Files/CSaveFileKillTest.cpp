@@ -4,17 +4,11 @@
 // what a kill leaves beside it is only the program's own hidden temporary files, and one more save
 // removes them all.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Core/Files/CSaveFile.h"
@@ -79,25 +73,13 @@ TEST_P(SaveKillTest, EveryKillLeavesOneCompleteSaveAndALastSaveNoLeftovers) {
   std::string why;
   ASSERT_EQ(savetrial::CheckSave(Target(), GetParam(), &why), 1u) << why;
 
-  std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> delayUs(0, 20000);
-  UInt32 known = 1;  // the newest save known to be done
-  for (int trial = 0; trial < kTrials; ++trial) {
-    DriverRun run(TPH_SAVE_DRIVER, Arguments(known + 1, 0));
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(run.WaitUntilReady()) << "trial " << trial;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    const int status = run.Kill();
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "trial " << trial << " status " << status;
-    const UInt32 reported = std::max(run.LastReported(), known);
-    const UInt32 held = savetrial::CheckSave(Target(), GetParam(), &why);
-    ASSERT_NE(held, 0u) << "trial " << trial << ": " << why;
-    // the save that answered success, or the one under way when the kill came
-    EXPECT_TRUE(held == reported || held == reported + 1) << "trial " << trial << ": save " << held
-                                                          << ", last reported " << reported;
-    known = std::max(held, reported);
-    for (const std::string& name : Others()) EXPECT_TRUE(IsLeftoverName(name)) << name;
-  }
+  const UInt32 known = RunKillTrials(
+      TPH_SAVE_DRIVER, kTrials, 1, [&](UInt32 inFirst) { return Arguments(inFirst, 0); },
+      [&](std::string* outWhy) { return savetrial::CheckSave(Target(), GetParam(), outWhy); },
+      [&] {
+        for (const std::string& name : Others()) EXPECT_TRUE(IsLeftoverName(name)) << name;
+      });
+  ASSERT_FALSE(HasFailure());
 
   DriverRun last(TPH_SAVE_DRIVER, Arguments(known + 1, 1));
   ASSERT_EQ(last.Wait(), 0);

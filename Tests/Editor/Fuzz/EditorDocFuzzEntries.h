@@ -13,8 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/FilesTestSupport.h"
 #include "Support/FuzzCheck.h"  // an invariant of the reader
+#include "Support/FuzzFiles.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -36,11 +35,6 @@ namespace tph::fuzz {
 // The fuzzer's host: the headless host, started by its first reset as a test's would be.
 inline void SetUpEditorDocChunks() { TBTest::Reset(); }
 
-inline std::vector<unsigned char> EditorDocFileBytes(const std::string& inPath) {
-  std::ifstream file(inPath, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 inline void ReadEditorDocChunk(const uint8_t* inData, size_t inSize, const std::string& inHome) {
   if (inSize == 0) return;
   TBTest::SetStrict(false);  // an alert is answered as the user would
@@ -48,7 +42,7 @@ inline void ReadEditorDocChunk(const uint8_t* inData, size_t inSize, const std::
   const std::string path = (std::filesystem::path(inHome) / "edited.wav").string();
   if (!std::filesystem::exists(path))
     tph::test::WriteWAVE16(path, std::vector<std::vector<SInt16>>(2, std::vector<SInt16>(4410, 100)), 44100);
-  const std::vector<unsigned char> fileBefore = EditorDocFileBytes(path);
+  const std::string fileBefore = ReadBytes(path);
 
   std::vector<unsigned char> chunk;
   if ((inData[0] & 1) == 0) {
@@ -88,7 +82,10 @@ inline void ReadEditorDocChunk(const uint8_t* inData, size_t inSize, const std::
     gAudioManager = formerBus;
   }
   if (ownTraits) CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
-  TPH_FUZZ_CHECK(EditorDocFileBytes(path) == fileBefore);
+  TPH_FUZZ_CHECK(ReadBytes(path) == fileBefore);
+  // What the documents' windows posted, and their widgets, go now: nothing of an input waits for the next.
+  TBTest::Step();
+  TBTest::Reset();
 }
 
 }  // namespace tph::fuzz

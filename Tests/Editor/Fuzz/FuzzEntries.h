@@ -1,8 +1,10 @@
 // What the editor's fuzzer runs on one input, shared with the test that replays the seeds: the bytes read
 // as the loop window's project record (ReadLoopWindowRecord) by a window made from the bundle's nib on the
-// headless host (SetUpEditorWindows). Whatever the bytes, a read reads nothing past them; a refused
-// record leaves the window where it was, shown as it was; a record taken names the window's own ID code
-// and version, shows or hides the window as it says, and the record the window then writes reads again.
+// headless host. The fuzzer makes its window once (SetUpEditorWindows) and puts it back where the nib
+// places it, shown, before each input; the replaying test's reads each make a window of their own. Whatever
+// the bytes, a read reads nothing past them; a refused record leaves the window where it was, shown as it
+// was; a record taken names the window's own ID code and version, shows or hides the window as it says, and
+// the record the window then writes reads again.
 #pragma once
 
 #include <cstddef>
@@ -14,19 +16,29 @@
 #include "Editor/CXWaveLoopWnd.h"
 #include "Support/FuzzCheck.h"  // an invariant of the reader
 #include "Support/TestMemoryStream.h"
-#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace tph::fuzz {
 
-inline void SetUpEditorWindows() {
-  static int argc = 1;
-  static char name[] = "FuzzEditor";
-  static char* argv[] = {name, nullptr};
-  if (!TBIsStartedUp()) TBStartUp(argc, argv, kTBHeadlessHost);
+// The fuzzer's window and the bounds the nib gives it.
+struct LoopWindowOfRun {
+  CXWaveLoopWnd* window = nullptr;
+  Rect nibBounds{};
+};
+inline LoopWindowOfRun& FuzzLoopWindow() {
+  static LoopWindowOfRun sRun;
+  return sRun;
 }
 
-inline void ReadLoopWindowRecord(const uint8_t* inData, size_t inSize, const std::string&) {
-  CXWaveLoopWnd window(nullptr);
+// The headless host, as a test's reset starts it, and the window every input is read by.
+inline void SetUpEditorWindows() {
+  TBTest::Reset();
+  LoopWindowOfRun& run = FuzzLoopWindow();
+  run.window = new CXWaveLoopWnd(nullptr);
+  run.window->GetGlobalBounds(run.nibBounds);
+}
+
+inline void ReadLoopWindowRecordBy(CXWaveLoopWnd& window, const uint8_t* inData, size_t inSize) {
   TPH_FUZZ_CHECK(window.GetWindowRef() != nullptr);
   window.Show();
   Rect before{};
@@ -53,6 +65,20 @@ inline void ReadLoopWindowRecord(const uint8_t* inData, size_t inSize, const std
   TPH_FUZZ_CHECK(copy.Bytes().size() == CXWaveLoopWnd::kRecordBytes);
   copy.SetMarker(0, streamFrom_Start);
   TPH_FUZZ_CHECK(window.ReadProjectData(&copy, nullptr) == 0);
+}
+
+inline void ReadLoopWindowRecord(const uint8_t* inData, size_t inSize, const std::string&) {
+  LoopWindowOfRun& run = FuzzLoopWindow();
+  if (run.window == nullptr) {
+    CXWaveLoopWnd window(nullptr);
+    ReadLoopWindowRecordBy(window, inData, inSize);
+    return;
+  }
+  Rect bounds = run.nibBounds;
+  TPH_FUZZ_CHECK(run.window->SetGlobalBounds(bounds) == noErr);
+  ReadLoopWindowRecordBy(*run.window, inData, inSize);
+  // What the window's moves and showing posted is delivered now: nothing of an input waits for the next.
+  TBTest::Step();
 }
 
 }  // namespace tph::fuzz

@@ -438,7 +438,9 @@ TEST(VSTHostMIDITest, GatheringTakesAtMostTheBlockAndPointsAtTheWorkQueue) {
     EXPECT_EQ(event->type, kVstMidiType);
     EXPECT_EQ(event->byteSize, 24);
   }
-  EXPECT_EQ(block.events[kCapacity - 1],
+  // The block's array runs past its declared two entries (the plug-in interface's own layout): the last
+  // one is reached through the count the block holds.
+  EXPECT_EQ(block.events[block.numEvents - 1],
             reinterpret_cast<VstEvent*>(instance.GetWorkEventQueue()->GetCurrentMidiEvent()));
 
   // The next cycle: nothing left, the block empty; then one event lands on the work queue's first slot.

@@ -96,8 +96,11 @@ protected:
     const size_t alerts = TBTest::AlertLog().size();
     const SInt16 result = Manager()->Initialize();
     mQuestions = 0;
-    for (size_t n = alerts; n < TBTest::AlertLog().size(); ++n)
-      if (TBTest::AlertLog()[n].message == ListText(12006, 6)) ++mQuestions;
+    for (size_t n = alerts; n < TBTest::AlertLog().size(); ++n) {
+      if (TBTest::AlertLog()[n].message != ListText(12006, 6)) continue;
+      ++mQuestions;
+      EXPECT_EQ(TBTest::AlertLog()[n].explanation, "") << "a question shows no error number";
+    }
     EXPECT_EQ(TBTest::PendingAnswers(), 0u) << "the question was not asked";
     while (TBTest::PendingAnswers() > 0) TBTest::Alert(0);
     return result;

@@ -36,6 +36,35 @@ TEST_F(NullDeviceTest, IsListedLastAndIsTheDefaultWhereNothingElseHasTheSide) {
   EXPECT_EQ(HardwareDevice('dOut'), null);
 }
 
+// The null device stands in for a device the options choose that is not there (what plays there is heard
+// nowhere), never for itself chosen.
+TEST_F(NullDeviceTest, StandsInOnlyForAChosenDeviceThatIsNotListed) {
+  struct Case {
+    const char* name;
+    std::string output;  // TESSAPHON_AUDIO_OUTPUT
+    bool testDevice;     // a device "test:Speakers" listed
+    bool standsIn;
+  };
+  const Case cases[] = {
+      {"NullModeNothingChosen", "", false, false},
+      {"TheNullDeviceChosen", "null", false, false},
+      {"AChosenDeviceNotListed", "alsa:usb:0", false, true},
+      {"AChosenDeviceNotListedButAnotherIs", "alsa:usb:0", true, false},
+      {"TheChosenDeviceListed", "test:Speakers", true, false},
+  };
+  for (const Case& c : cases) {
+    AudioTest::ResetForTests();
+    AudioLayer::Options options;
+    options.portAudio = false;
+    options.defaultOutputUID = c.output;
+    AudioLayer::Configure(options);
+    std::shared_ptr<AudioTestDevice> device;
+    if (c.testDevice) device = AudioTestDevice::Create({.name = "Speakers", .outputStreams = {2}});
+    EXPECT_EQ(AudioLayer::DefaultIsStandIn(false), c.standsIn) << c.name;
+    EXPECT_FALSE(AudioLayer::DefaultIsStandIn(true)) << c.name << ": no input was chosen";
+  }
+}
+
 TEST_F(NullDeviceTest, CanBeHidden) {
   UseInProcessDevices(false);
   EXPECT_TRUE(ListedDevices().empty());

@@ -1,12 +1,19 @@
 // Data forks: opening, positions, transfers, sizes and the classic calls.
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Support/FilesTestSupport.h"
+
+extern char** environ;
 
 namespace tph::test {
 namespace {
@@ -158,6 +165,57 @@ TEST_F(ForksTest, AForkKnowsWhetherItsFileStillHoldsTheName) {
   EXPECT_EQ(FSCloseFork(refNum), noErr);
   MakeFile("hundred.bin", "y");
   EXPECT_FALSE(FSForkIsOfFile(refNum, &ref));
+}
+
+// A data fork opened through a symbolic link is one of the file the link leads to, as long as the link
+// leads there.
+TEST_F(ForksTest, AForkOpenedThroughALinkIsOfTheFileItLeadsTo) {
+  const std::string path = Hundred();
+  const std::string link = Path("link.bin");
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  FSRef ref = RefOf(link);
+  SInt16 refNum = OpenData(ref, fsRdWrPerm);
+  ASSERT_GT(refNum, 0);
+  EXPECT_TRUE(FSForkIsOfFile(refNum, &ref));
+  const std::string other = MakeFile("other.bin", "x");
+  ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);  // another file where the link leads
+  EXPECT_FALSE(FSForkIsOfFile(refNum, &ref));
+  EXPECT_EQ(FSCloseFork(refNum), noErr);
+}
+
+// A write past the process's file-size limit answers a full disk, and the process goes on (no SIGXFSZ).
+// The write runs in a child process (this suite's next test, started afresh under the limit).
+TEST_F(ForksTest, AWritePastTheFileSizeLimitAnswersAFullDisk) {
+  const std::string path = MakeFile("limited.bin", "");
+  ::setenv("TPH_FILE_SIZE_LIMIT_FILE", path.c_str(), 1);
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=ForksTest.FileSizeLimitChild";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  ::unsetenv("TPH_FILE_SIZE_LIMIT_FILE");
+  ASSERT_EQ(spawned, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not answer a full disk; 2: the file did not open";
+}
+
+// The child of the test above (skipped when not started by it).
+TEST_F(ForksTest, FileSizeLimitChild) {
+  const char* path = std::getenv("TPH_FILE_SIZE_LIMIT_FILE");
+  if (path == nullptr) GTEST_SKIP() << "the child of AWritePastTheFileSizeLimitAnswersAFullDisk";
+  const struct rlimit limit = {4096, 4096};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+  FSRef ref;
+  SInt16 refNum = -1;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path), &ref, nullptr) != noErr ||
+      FSOpenFork(&ref, 0, nullptr, fsRdWrPerm, &refNum) != noErr)
+    ::_exit(2);
+  const std::string bytes(8192, 'x');
+  ByteCount actual = 0;
+  const OSErr err = FSWriteFork(refNum, fsFromStart, 0, bytes.size(), bytes.data(), &actual);
+  ::_exit(err == dskFulErr ? 0 : 1);
 }
 
 TEST_F(ForksTest, WritesExtendAndSetForkSizePullsTheMarkBack) {

@@ -1,13 +1,17 @@
 // What saves by exchange need beside the exchange: the attributes a new file takes from the one it
-// replaces, and the removal of the leftovers of saves that never ended.
+// replaces, and the removal of the leftovers of saves that never ended; and the claims of running
+// instances on their working folders.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Support/FilesTestSupport.h"
@@ -143,6 +147,39 @@ TEST_F(SavesTest, LeftoversNoProcessHasOpenGoAndNothingElse) {
   EXPECT_EQ(DeleteUnusedFiles(&folder, "", nullptr), paramErr);
   FSRef file = Ref("saves/Session.prj");
   EXPECT_EQ(DeleteUnusedFiles(&file, kPattern, nullptr), dirNFErr);
+}
+
+// A claim is exclusive only when nobody else holds one, and a claim held exclusive keeps every other
+// claim waiting until it is shared; a claim that goes leaves the others as they were.
+TEST_F(SavesTest, AClaimIsAloneOnlyWhileNoOtherIsHeld) {
+  Sandbox().Make("work");
+  FSRef folder = Ref("work");
+  Boolean alone = false;
+  SInt32 first = -1, second = -1, third = -1;
+  ASSERT_EQ(platform::files::ClaimFolder(&folder, &alone, &first), noErr);
+  EXPECT_TRUE(alone);
+  // While the first is exclusive, a second claim waits on another thread until it is shared.
+  std::atomic<bool> claimed{false};
+  std::thread waiting([&] {
+    Boolean secondAlone = true;
+    EXPECT_EQ(platform::files::ClaimFolder(&folder, &secondAlone, &second), noErr);
+    EXPECT_FALSE(secondAlone);
+    claimed.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(claimed.load());
+  ASSERT_EQ(platform::files::ShareFolderClaim(first), noErr);
+  waiting.join();
+  EXPECT_TRUE(claimed.load());
+  platform::files::ReleaseFolderClaim(first);
+  ASSERT_EQ(platform::files::ClaimFolder(&folder, &alone, &third), noErr);
+  EXPECT_FALSE(alone);  // the second still runs
+  platform::files::ReleaseFolderClaim(second);
+  platform::files::ReleaseFolderClaim(third);
+  ASSERT_EQ(platform::files::ClaimFolder(&folder, &alone, &first), noErr);
+  EXPECT_TRUE(alone);
+  platform::files::ReleaseFolderClaim(first);
+  EXPECT_EQ(platform::files::ClaimFolder(&folder, nullptr, &first), paramErr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Probing the test plug-ins in the helper process and in this one: what the report holds and the order
-// the plug-in hears the host in (from its log file), the report's bytes and the refusals of damaged ones,
-// and plug-ins that crash, hang, end the helper or abort while loading, each answered -30200 without
-// taking this process down.
+// the plug-in hears the host in (from its log file), the report's bytes and the refusals of damaged ones
+// (with the fuzzer's seeds and kept inputs), and plug-ins that crash, hang, end the helper or abort while
+// loading, each answered -30200 without taking this process down.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,6 +18,10 @@
 #include "PlugIns/VST/VSTProbe.h"
 #include "Support/CaseName.h"
 #include "Support/FilesTestSupport.h"
+#include "Support/FuzzInputs.h"
+
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Platform/PlugIns/Fuzz/FuzzEntries.h"
 
 namespace tph::test {
 namespace {
@@ -183,6 +187,23 @@ TEST(VSTProbeWire, TheReportRoundTripsAndDamagedOnesAreRefused) {
     std::memcpy(damaged, bytes, sizeof bytes);
     damaged[at] = 0x7F;
     EXPECT_FALSE(VSTDecodeProbeReport(damaged, sizeof damaged, &back)) << at;
+  }
+}
+
+// The report fuzzer's seeds (reports the encoder wrote: complete, failed to load, opened with texts that fill
+// their fields) are taken, and they and its kept inputs hold its invariants.
+TEST(VSTProbeWire, TheFuzzersSeedsAreReportsAndKeepItsInvariants) {
+  const std::vector<std::string> seeds = FilesIn({TVST_FIXTURES "/Fuzz/probereport"});
+  EXPECT_FALSE(seeds.empty());
+  for (const std::string& path : seeds) {
+    const std::vector<uint8_t> bytes = BytesOf(path);
+    VSTProbeReport report;
+    EXPECT_TRUE(VSTDecodeProbeReport(bytes.data(), bytes.size(), &report)) << path;
+  }
+  for (const std::string& path : FuzzInputsOf(TVST_FIXTURES "/Fuzz", "probereport")) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> bytes = BytesOf(path);
+    tph::fuzz::ReadProbeReport(bytes.data(), bytes.size(), "");
   }
 }
 

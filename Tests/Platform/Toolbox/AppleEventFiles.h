@@ -1,4 +1,5 @@
-// The files an Apple event names: the paths of its direct object's 'fsrf' items, in order.
+// The files an Apple event names: the paths of its direct object's 'fsrf' items, and of its 'furl' items
+// (files that are not there), in order.
 #pragma once
 
 #include <string>
@@ -15,9 +16,13 @@ inline std::vector<std::string> DirectObjectPaths(const AppleEvent* inEvent) {
   AECountItems(&list, &count);
   for (SInt32 i = 1; i <= count; ++i) {
     FSRef ref{};
-    AEGetNthPtr(&list, i, typeFSRef, nullptr, nullptr, &ref, sizeof(ref), nullptr);
     UInt8 path[1024] = {};
-    FSRefMakePath(&ref, path, sizeof(path));
+    Size size = 0;
+    if (AEGetNthPtr(&list, i, typeFSRef, nullptr, nullptr, &ref, sizeof(ref), nullptr) == noErr) {
+      FSRefMakePath(&ref, path, sizeof(path));
+    } else {
+      AEGetNthPtr(&list, i, typeFileURL, nullptr, nullptr, path, sizeof(path) - 1, &size);
+    }
     paths.push_back(reinterpret_cast<const char*>(path));
   }
   AEDisposeDesc(&list);

@@ -201,7 +201,8 @@ OSErr OpenHandler(const AppleEvent* inEvent, AppleEvent*, void* inRefcon) {
   return noErr;
 }
 
-TEST_F(AppleEvents, TheStartUpPathsBecomeOneOpenDocumentsEventOfTheFilesThatExist) {
+// A path that names nothing goes as a 'furl' item in its place, for the application to tell the user.
+TEST_F(AppleEvents, TheStartUpPathsBecomeOneOpenDocumentsEventOfTheFilesAndTheMissingOnesInOrder) {
   const std::string a = Path("Take 1.aif"), b = Path("Überblick.wav");
   tph::test::SandboxHome::WriteFile(a, "FORM");
   tph::test::SandboxHome::WriteFile(b, "RIFF");
@@ -215,9 +216,11 @@ TEST_F(AppleEvents, TheStartUpPathsBecomeOneOpenDocumentsEventOfTheFilesThatExis
   const std::string missing = Path("gone.aif");
   const std::string notUTF8 = Path("bad\xFF\x1B[2J.aif");
   const Case cases[] = {
-      {"TwoFilesAndAMissingOne", {a, missing, b}, {"odoc"}, {a, b}, {"gone.aif"}},
+      {"TwoFilesAndAMissingOne", {a, missing, b}, {"odoc"}, {a, missing, b}, {"gone.aif"}},
       {"NoPaths", {}, {"oapp"}, {}, {}},
-      {"OnlyNamesOfNothing", {missing, notUTF8, std::string("x\0y", 3)}, {"oapp"}, {}, {"gone.aif", "bad\\xFF\\x1B[2J"}},
+      {"OnlyNamesOfNothing", {missing, notUTF8, std::string("x\0y", 3)}, {"odoc"}, {missing},
+       {"gone.aif", "bad\\xFF\\x1B[2J"}},
+      {"NotUTF8Only", {notUTF8, std::string("x\0y", 3)}, {"oapp"}, {}, {"bad\\xFF\\x1B[2J"}},
   };
   for (const Case& c : cases) {
     TBTest::Reset();

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -352,6 +357,43 @@ TEST_F(ApplicationTest, AMenuBarNibThatIsMissingOrOfAnotherKindIsRefused) {
   // The application object works without its menu bar.
   TApplication application(CFSTR("MainMenu"), CFSTR("No Such Nib"));
   EXPECT_EQ(application.GetCreationStatus(), kIBCarbonRuntimeCantFindNibFile);
+}
+
+// A window narrower than its band folds the last menus behind the band's extension button: its menu
+// holds them under their titles, and its chevrons show in both schemes.
+TEST_F(ApplicationTest, ANarrowWindowFoldsItsLastMenusUnderTheirTitlesBehindAButtonThatShows) {
+  Application application;
+  Document document;
+  document.Show();
+  SizeWindow(document.GetWindowRef(), 90, 240, true);
+  QWidget* structure = platform::toolbox::TBWindowStructure(document.GetWindowRef());
+  auto* bar = structure->findChild<QMenuBar*>(QStringLiteral("tbMenuBand"));
+  ASSERT_NE(bar, nullptr);
+  auto* fold = bar->findChild<QToolButton*>();
+  ASSERT_NE(fold, nullptr);
+  EXPECT_TRUE(fold->isVisibleTo(bar));
+  ASSERT_NE(fold->menu(), nullptr);
+  const QList<QAction*> folded = fold->menu()->actions();
+  ASSERT_FALSE(folded.empty());
+  for (QAction* action : folded) {
+    ASSERT_NE(action->menu(), nullptr);
+    EXPECT_FALSE(action->text().isEmpty());
+    EXPECT_EQ(action->text(), action->menu()->title());
+  }
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const QImage chevrons = fold->icon().pixmap(16, 16).toImage();
+    const QColor text = QApplication::palette().color(QPalette::ButtonText);
+    int inked = 0;
+    for (int y = 0; y < chevrons.height(); ++y) {
+      for (int x = 0; x < chevrons.width(); ++x) {
+        const QColor pixel = chevrons.pixelColor(x, y);
+        inked += pixel.alpha() == 255 && std::abs(pixel.lightness() - text.lightness()) < 16;
+      }
+    }
+    EXPECT_GT(inked, 4) << static_cast<int>(scheme);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 TEST_F(ApplicationTest, ScreenshotsOfADocumentWithItsMenuBand) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Core/TBLaunchMessage.h"
+#include "Toolbox/Dialogs.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Navigation.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -58,6 +61,19 @@ OSErr Record(const AppleEvent* inEvent, AppleEvent*, void* inHeard) {
   }
   heard->paths.push_back(paths);
   return heard->answer;
+}
+
+// A caution alert with OK and Cancel, run modally: the item that answered it.
+DialogItemIndex RunTwoButtonAlert() {
+  AlertStdCFStringAlertParamRec params;
+  GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
+  params.cancelText = reinterpret_cast<CFStringRef>(static_cast<intptr_t>(-1));
+  params.cancelButton = kAlertStdAlertCancelButton;
+  DialogRef alert = nullptr;
+  if (CreateStandardAlert(kAlertCautionAlert, CFSTR("Go on?"), nullptr, &params, &alert) != noErr) return 0;
+  DialogItemIndex item = 0;
+  RunStandardAlert(alert, nullptr, &item);
+  return item;
 }
 
 class Deliveries : public tph::test::PlatformSandbox {
@@ -126,7 +142,10 @@ TEST_F(Deliveries, AQueuedEventReachesTheApplicationAtTheNextTurnAsACarbonEventF
   EXPECT_EQ(mHeard.paths.back(), std::vector<std::string>{"Take.aif"});
 }
 
-TEST_F(Deliveries, AQuitSignalIsHandledOnceTheNestedLoopsHaveEnded) {
+// The signal ends the modal loop up (its dialog's result left unset, as at its Cancel); the quit is heard
+// once the loop has ended, at the next turn. A quit the application refuses gives the questions back to
+// the user.
+TEST_F(Deliveries, AQuitSignalEndsTheModalLoopUpAndIsHandledOnceItHasEnded) {
   struct sigaction before {};
   sigaction(SIGTERM, nullptr, &before);
   ASSERT_EQ(TBWatchQuitSignals(), noErr);
@@ -145,36 +164,148 @@ TEST_F(Deliveries, AQuitSignalIsHandledOnceTheNestedLoopsHaveEnded) {
     WindowRef dialog = nullptr;
     const Rect bounds{100, 100, 200, 300};
     ASSERT_EQ(CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &dialog), noErr);
-    // The signal arrives while a modal loop runs: nothing is heard until that loop has ended.
     struct Modal {
       WindowRef dialog;
       int signal;
-      Heard* heard;
-      size_t heardInside = 99;
-    } modal{dialog, c.signal, &mHeard};
+      bool endedByTheDialog = false;
+    } modal{dialog, c.signal};
     EventLoopTimerRef raise = nullptr;
     InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef, void* inModal) {
       kill(getpid(), static_cast<Modal*>(inModal)->signal);
     }, &modal, &raise);
+    // The dialog's own end, later: never reached, the signal has ended the loop before.
     EventLoopTimerRef end = nullptr;
     InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, [](EventLoopTimerRef, void* inModal) {
       auto* m = static_cast<Modal*>(inModal);
-      m->heardInside = m->heard->events.size();
+      m->endedByTheDialog = true;
       QuitAppModalLoopForWindow(m->dialog);
     }, &modal, &end);
     ShowWindow(dialog);
-    RunAppModalLoopForWindow(dialog);
-    EXPECT_EQ(modal.heardInside, 0u) << c.name;
+    EXPECT_EQ(RunAppModalLoopForWindow(dialog), noErr) << c.name;
+    EXPECT_FALSE(modal.endedByTheDialog) << c.name;
+    EXPECT_TRUE(mHeard.events.empty()) << c.name;
+    EXPECT_TRUE(TBQuitSignalPending()) << c.name;
+    RemoveEventLoopTimer(end);
     TBTest::Step();
     EXPECT_EQ(mHeard.events, std::vector<std::string>{"quit"}) << c.name;
     EXPECT_EQ(TBQuitRequested(), c.quits) << c.name;
+    EXPECT_FALSE(TBQuitSignalPending()) << c.name;
     DisposeWindow(dialog);
   }
+  // Refused, the quit left the next question to the user.
+  TBTest::Alert(1);
+  EXPECT_EQ(RunTwoButtonAlert(), kAlertStdAlertOKButton);
   // Given back, the signals have their earlier handling again.
   TBStopWatchingQuitSignals();
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, before.sa_handler);
+}
+
+// What the quit answers: the sheets up when the signal comes take their cancel (a document's unsaved
+// changes: Don't Save) before the quit is heard; an alert up then ends with its Escape answer; what is
+// asked while the quit is handled is answered at once, without the user.
+TEST_F(Deliveries, UntilItsQuitIsHandledASignalAnswersEveryQuestionAsTheQuitWould) {
+  ASSERT_EQ(TBWatchQuitSignals(), noErr);
+  const Rect bounds{60, 60, 400, 700};
+  WindowRef document = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &document), noErr);
+  ShowWindow(document);
+  WindowRef other = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &other), noErr);
+  ShowWindow(other);
+
+  struct Answers {
+    std::vector<std::string> order;
+  } answers;
+  // An alert sheet with OK and Cancel on one window: its command reaches the window.
+  AlertStdCFStringAlertParamRec params;
+  GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
+  params.cancelText = reinterpret_cast<CFStringRef>(static_cast<intptr_t>(-1));
+  params.cancelButton = kAlertStdAlertCancelButton;
+  DialogRef sheet = nullptr;
+  ASSERT_EQ(CreateStandardSheet(kAlertCautionAlert, CFSTR("Replace it?"), nullptr, &params,
+                                GetWindowEventTarget(other), &sheet),
+            noErr);
+  const EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
+  InstallWindowEventHandler(other, [](EventHandlerCallRef, EventRef inEvent, void* inAnswers) -> OSStatus {
+    HICommandExtended hi{};
+    GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(hi), nullptr, &hi);
+    static_cast<Answers*>(inAnswers)->order.push_back(hi.commandID == kHICommandCancel ? "sheet cancel" : "sheet other");
+    return noErr;
+  }, 1, &command, &answers, nullptr);
+  ASSERT_EQ(ShowSheetWindow(GetDialogWindow(sheet), other), noErr);
+  // A save-changes sheet on the other window.
+  NavDialogCreationOptions options{};
+  NavGetDefaultDialogCreationOptions(&options);
+  options.modality = kWindowModalityWindowModal;
+  options.parentWindow = document;
+  NavDialogRef save = nullptr;
+  ASSERT_EQ(NavCreateAskSaveChangesDialog(&options, kNavSaveChangesClosingDocument,
+                                          NewNavEventUPP([](NavEventCallbackMessage inMessage, NavCBRecPtr ioParams,
+                                                            NavCallBackUserData inAnswers) {
+                                            if (inMessage != kNavCBUserAction) return;
+                                            static_cast<Answers*>(inAnswers)->order.push_back(
+                                                ioParams->userAction == kNavUserActionDontSaveChanges ? "don't save"
+                                                                                                       : "other");
+                                          }),
+                                          &answers, &save),
+            noErr);
+  ASSERT_EQ(NavDialogRun(save), noErr);
+
+  // The quit itself asks: an alert, a file dialog, the quitting save-changes question and an app-modal
+  // dialog, all answered without a script.
+  struct Asked {
+    DialogItemIndex alert = 0;
+    NavUserAction put = kNavUserActionNone, quitting = kNavUserActionNone;
+    OSStatus modal = -1;
+    Answers* answers = nullptr;
+  } asked;
+  asked.answers = &answers;
+  AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, [](const AppleEvent*, AppleEvent*, void* inAsked) -> OSErr {
+    auto* a = static_cast<Asked*>(inAsked);
+    a->answers->order.push_back("quit");
+    a->alert = RunTwoButtonAlert();
+    NavDialogCreationOptions modal{};
+    NavGetDefaultDialogCreationOptions(&modal);
+    NavDialogRef dialog = nullptr;
+    NavCreatePutFileDialog(&modal, 'AIFF', 'Tph+', nullptr, nullptr, &dialog);
+    NavDialogRun(dialog);
+    a->put = NavDialogGetUserAction(dialog);
+    NavDialogDispose(dialog);
+    NavCreateAskSaveChangesDialog(&modal, kNavSaveChangesQuittingApplication, nullptr, nullptr, &dialog);
+    NavDialogRun(dialog);
+    a->quitting = NavDialogGetUserAction(dialog);
+    NavDialogDispose(dialog);
+    WindowRef window = nullptr;
+    const Rect r{100, 100, 200, 300};
+    CreateNewWindow(kMovableModalWindowClass, 0, &r, &window);
+    ShowWindow(window);
+    a->modal = RunAppModalLoopForWindow(window);
+    DisposeWindow(window);
+    return errAEEventNotHandled;
+  }, &asked, false);
+
+  // The signal comes while an alert is up: it ends with its Escape answer, the sheets stay till the turn.
+  const size_t logged = TBTest::AlertLog().size();
+  TBTest::SignalDuringAlert(SIGTERM);
+  EXPECT_EQ(RunTwoButtonAlert(), kAlertStdAlertCancelButton);
+  ASSERT_EQ(TBTest::AlertLog().size(), logged + 1);
+  EXPECT_EQ(TBTest::AlertLog().back().answer, kAlertStdAlertCancelButton);
+  EXPECT_TRUE(answers.order.empty());
+  TBTest::Step();
+  EXPECT_EQ(answers.order, (std::vector<std::string>{"sheet cancel", "don't save", "quit"}));
+  EXPECT_EQ(asked.alert, kAlertStdAlertCancelButton);
+  EXPECT_EQ(asked.put, kNavUserActionCancel);
+  EXPECT_EQ(asked.quitting, kNavUserActionDontSaveChanges);
+  EXPECT_EQ(asked.modal, noErr);
+  EXPECT_TRUE(TBQuitRequested());
+  EXPECT_EQ(TBTest::AlertLog().size(), logged + 1) << "nothing more was shown to the user";
+  EXPECT_TRUE(TBTest::PendingSheets().empty());
+  NavDialogDispose(save);
+  DisposeWindow(other);
+  DisposeWindow(document);
+  TBStopWatchingQuitSignals();
 }
 
 TEST_F(Deliveries, ASecondLaunchHandsItsPathsOverAndEnds) {
@@ -195,7 +326,7 @@ TEST_F(Deliveries, ASecondLaunchHandsItsPathsOverAndEnds) {
     std::vector<std::string> opened;
   };
   const Case cases[] = {
-      {"TwoFilesAndAMissingOne", {a, Path("gone.aif"), b}, "odoc", {"One.aif", "Two.wav"}},
+      {"TwoFilesAndAMissingOne", {a, Path("gone.aif"), b}, "odoc", {"One.aif", "gone.aif", "Two.wav"}},
       {"NoPaths", {}, "rapp", {}},
   };
   for (const Case& c : cases) {
@@ -237,6 +368,13 @@ TEST_F(Deliveries, AtItsStartTheProgramHandsOverOrBecomesTheOneThatListens) {
   }
   EXPECT_EQ(ServeUntilExited(child), 0);
   EXPECT_EQ(mHeard.events, (std::vector<std::string>{"odoc", "rapp"}));
+  // At the program's end the socket goes: a later start becomes the one that listens.
+  const std::string socket = TBLaunchSocketPath();
+  ASSERT_TRUE(std::filesystem::exists(socket));
+  TBEndDeliveries();
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(TBHandOverLaunch({file}));
+  EXPECT_EQ(TBDeliveryDescriptors(), std::vector<int>{}) << "neither the socket nor the signals are watched";
 }
 
 // A later launch while the running instance keeps its loop still (a long start-up step): the message waits

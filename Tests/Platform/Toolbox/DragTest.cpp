@@ -2,6 +2,9 @@
 // modifiers as sent), the outcomes, promises of files kept when dropped outside, files dropped from outside
 // (one 'hfs ' item each; opened when no view takes them), and the tokens that find a drag again.
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QMimeData>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "Toolbox/AppleEvents.h"
 #include "Toolbox/Core/TBDragRecord.h"
 #include "Toolbox/Drag.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
 #include "Toolbox/HIFramework/TView.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/MacWindows.h"
@@ -310,6 +314,38 @@ TEST_F(DragTest, FilesFromOutsideArriveAsOneItemEachAndOpenWhenNoViewTakesThem) 
   TBTest::Step();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].size(), 2000u);
+}
+
+// Another program's drop names its files by URLs ("text/uri-list"): a file is an absolute path of this machine.
+TEST(DroppedURIList, TheFilesAreTheAbsolutePathsOfThisMachine) {
+  struct Case {
+    const char* uri;
+    const char* file;  // null: no file
+  };
+  const Case cases[] = {
+      {"file:///home/u/One.aif", "/home/u/One.aif"},
+      {"file:///home/u/Two%20words.wav", "/home/u/Two words.wav"},
+      {"file:/one/slash.wav", "/one/slash.wav"},
+      {"file://localhost/home/u/One.aif", "/home/u/One.aif"},
+      {"file://LocalHost/x.wav", "/x.wav"},
+      {"file://otherhost/home/u/One.aif", nullptr},  // another machine's
+      {"file:One.aif", nullptr},                     // no absolute path: the working folder's
+      {"file:'/home/u/One.aif", nullptr},
+      {"https://example.com/One.aif", nullptr},
+  };
+  std::string list = "# every case at once\r\n";
+  std::vector<std::string> all;
+  for (const Case& c : cases) {
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QByteArray(c.uri) + "\r\n");
+    const std::vector<std::string> files = platform::toolbox::LocalFilesOf(&data);
+    EXPECT_EQ(files, c.file != nullptr ? std::vector<std::string>{c.file} : std::vector<std::string>{}) << c.uri;
+    list += std::string(c.uri) + "\r\n";
+    if (c.file != nullptr) all.emplace_back(c.file);
+  }
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(list));
+  EXPECT_EQ(platform::toolbox::LocalFilesOf(&data), all);
 }
 
 TEST_F(DragTest, OnlyATokenOfThisProcessNamesADrag) {

@@ -1,5 +1,6 @@
 // The layer's fuzzers' seeds and every input that once broke a reader, replayed through the fuzzers'
-// entries: the text-traits file's text, menu texts, menu nibs and the second launch's messages.
+// entries: the text-traits file's text, menu texts, menu nibs, the second launch's messages and the lists of
+// files other programs' drops carry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +20,8 @@ TEST(ToolboxFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                    {{"texttraits", tph::fuzz::ReadTextTraits},
                     {"menuitems", tph::fuzz::ReadMenuTexts},
                     {"menunib", tph::fuzz::ReadMenuNib},
-                    {"launchmessage", tph::fuzz::ReadLaunchMessage}},
+                    {"launchmessage", tph::fuzz::ReadLaunchMessage},
+                    {"urilist", tph::fuzz::ReadDroppedURIList}},
                    home.Root());
 }
 

@@ -25,10 +25,23 @@ TEST(NibTextFit, EveryNibOfTheBundleIsReportedAt15Pixels) {
   }
 }
 
+// At the size they are drawn at, every text of every nib fits its frame (a pop-up's longest item its
+// room beside the arrow).
+TEST(NibTextFit, EveryNibOfTheBundleFitsAt13Pixels) {
+  const std::filesystem::path root = std::filesystem::path(tph::test::ResourcesDir()) / "Nibs";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".ui") continue;
+    for (const auto& report : CheckTextFit(entry.path().string(), 13)) {
+      ADD_FAILURE() << report.nib << ": \"" << report.text << "\" (" << report.object << " " << report.controlID
+                    << ") needs " << report.needed << " pixels, its frame gives " << report.width;
+    }
+  }
+}
+
 TEST(NibTextFit, ACrampedTextIsNamedWithItsNibAndControlID) {
   const std::string folder = tph::test::SourceDir() + "/Tests/Platform/Toolbox/Nibs/TestNibs/";
   const auto reports = CheckTextFit(folder + "Tight_Fit.ui");
-  ASSERT_EQ(reports.size(), 2u);
+  ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0].nib, folder + "Tight_Fit.ui");
   EXPECT_EQ(reports[0].controlID, "'fitT' 1");
   EXPECT_EQ(reports[0].text, "Normalize to peak level:");
@@ -36,6 +49,9 @@ TEST(NibTextFit, ACrampedTextIsNamedWithItsNibAndControlID) {
   EXPECT_EQ(reports[0].width, 60);
   EXPECT_EQ(reports[1].object, "crampedBox");
   EXPECT_EQ(reports[1].controlID, "");
+  EXPECT_EQ(reports[2].object, "crampedPopup");  // its longest item beside the arrow
+  EXPECT_EQ(reports[2].text, "Hours:Minutes:Seconds");
+  EXPECT_EQ(reports[2].width, 120);
   // The controls dialog is laid out with the room the look asks for.
   for (const auto& report : CheckTextFit(folder + "Controls_Dialog.ui")) ADD_FAILURE() << report.text;
   EXPECT_TRUE(CheckTextFit(folder + "No_Such.ui").empty());

@@ -5,8 +5,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QListView>
 #include <QScrollBar>
 #include <QSlider>
@@ -24,7 +27,9 @@
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Menus.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -524,6 +529,32 @@ TEST_F(StandardControlTest, ReturnEscapeAndTabWorkTheDialogFromTheFirstFieldSele
   EXPECT_TRUE(WindowCommands().empty());
 }
 
+TEST_F(StandardControlTest, ButtonsPopUpsSlidersAndTabsTakeTheFocusFromTabOnly) {
+  struct Case {
+    SInt32 id;
+    Qt::FocusPolicy policy;
+  };
+  const Case cases[] = {
+      {kName, Qt::StrongFocus}, {kGain, Qt::StrongFocus}, {kRate, Qt::TabFocus},   {kLevel, Qt::TabFocus},
+      {kDither, Qt::TabFocus},  {kTabs, Qt::TabFocus},    {kFade, Qt::TabFocus},   {kScroller, Qt::NoFocus},
+      {kCancel, Qt::TabFocus},  {kOK, Qt::TabFocus},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::toolbox::WidgetOf(Find(c.id))->focusPolicy(), c.policy) << c.id;
+  for (QObject* radio : platform::toolbox::WidgetOf(Find(kChannels))->children()) {
+    if (radio->isWidgetType()) {
+      EXPECT_EQ(static_cast<QWidget*>(radio)->focusPolicy(), Qt::TabFocus);
+    }
+  }
+  // So are those made in code.
+  const Rect bounds{300, 12, 322, 212};
+  ControlRef slider = nullptr;
+  ControlRef button = nullptr;
+  ASSERT_EQ(CreateSliderControl(mWindow, &bounds, 0, 0, 10, 0, 0, false, nullptr, &slider), noErr);
+  ASSERT_EQ(CreatePushButtonControl(mWindow, &bounds, CFSTR("Help"), &button), noErr);
+  EXPECT_EQ(platform::toolbox::WidgetOf(slider)->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(platform::toolbox::WidgetOf(button)->focusPolicy(), Qt::TabFocus);
+}
+
 TEST_F(StandardControlTest, ControlsMadeInCodeTakeTheirBoundsValuesAndAction) {
   const Rect wide{300, 12, 322, 212};
   ControlRef slider = nullptr;
@@ -593,6 +624,105 @@ TEST_F(StandardControlTest, AFontStyleSetsTheTextsFontColourAndJustificationAndF
   EXPECT_FALSE(label->font().bold());
   EXPECT_EQ(label->alignment(), nib);
   EXPECT_EQ(SetControlFontStyle(status, nullptr), paramErr);
+}
+
+// A document window with a bevel pop-up, a push button, a slider and a view of the program's, and no field.
+class DocumentKeysTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TBTest::SetNibRoot(std::string(TPH_SOURCE_DIR) + "/Tests/Platform/Toolbox/Nibs");
+    IBNibRef nib = nullptr;
+    ASSERT_EQ(CreateNibReference(CFSTR("TestNibs"), &nib), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Transport Window"), &mWindow), noErr);
+    DisposeNibReference(nib);
+    static const EventTypeSpec kEvents[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                            {kEventClassCommand, kEventCommandProcess}};
+    InstallWindowEventHandler(mWindow, NewEventHandlerUPP(&Hear), 2, kEvents, &mHeard, nullptr);
+    ShowWindow(mWindow);
+  }
+  void TearDown() override { DisposeWindow(mWindow); }
+
+  static OSStatus Hear(EventHandlerCallRef, EventRef inEvent, void* inHeard) {
+    auto* heard = static_cast<std::vector<UInt32>*>(inHeard);
+    if (GetEventClass(inEvent) == kEventClassCommand) {
+      HICommandExtended command{};
+      GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command), nullptr, &command);
+      heard->push_back(command.commandID);
+    } else {
+      char character = 0;
+      GetEventParameter(inEvent, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+      heard->push_back(static_cast<UInt8>(character));
+    }
+    return eventNotHandledErr;
+  }
+
+  ControlRef Find(SInt32 inID) {
+    ControlRef control = nullptr;
+    const ControlID id{'trnW', inID};
+    EXPECT_EQ(GetControlByID(mWindow, &id, &control), noErr) << inID;
+    return control;
+  }
+
+  // Space as the window system gives it: to Qt's focus widget of the window, else to the window; what the
+  // widget leaves goes on to the window.
+  void DesktopSpace() {
+    QWidget* structure = platform::toolbox::TBWindowStructure(mWindow);
+    QWidget* target = structure->focusWidget() != nullptr ? structure->focusWidget() : structure;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(target, &release);
+    TBTest::RunInput();
+  }
+
+  WindowRef mWindow = nullptr;
+  std::vector<UInt32> mHeard;
+};
+
+TEST_F(DocumentKeysTest, SpaceReachesTheDocumentAfterClicksOnItsControlsAndPressesTheOneTabbedTo) {
+  ControlRef focus = nullptr;
+  GetKeyboardFocus(mWindow, &focus);
+  EXPECT_EQ(focus, nullptr);  // no field: the keys are the window's
+  const size_t popups = TBTest::PopupLog().size();
+  TBTest::Popup(0);
+  TBTest::Click(Find(1));  // the pop-up's menu, dismissed
+  TBTest::Click(Find(2));
+  TBTest::Click(Find(3));
+  TBTest::RunInput();
+  EXPECT_EQ(TBTest::PopupLog().size(), popups + 1);
+  mHeard.clear();
+  DesktopSpace();
+  EXPECT_EQ(mHeard, (std::vector<UInt32>{' '}));
+  EXPECT_EQ(TBTest::PopupLog().size(), popups + 1);
+  // Tab reaches the controls: Space opens the pop-up's menu, then presses the button.
+  TBTest::PressKey(TBTest::Key::kTab);
+  TBTest::RunInput();
+  GetKeyboardFocus(mWindow, &focus);
+  EXPECT_EQ(focus, Find(1));
+  TBTest::Popup(0);
+  mHeard.clear();
+  DesktopSpace();
+  EXPECT_EQ(TBTest::PopupLog().size(), popups + 2);
+  EXPECT_TRUE(mHeard.empty());
+  TBTest::PressKey(TBTest::Key::kTab);
+  TBTest::RunInput();
+  mHeard.clear();
+  DesktopSpace();
+  EXPECT_EQ(mHeard, (std::vector<UInt32>{'loop'}));
+}
+
+TEST_F(DocumentKeysTest, ANibsBevelMenuShowsItsDashItemsAsSeparatorsAndKeepsTheirPlaces) {
+  MenuRef menu = nullptr;
+  ASSERT_EQ(GetBevelButtonMenuHandle(Find(1), &menu), noErr);
+  ASSERT_EQ(CountMenuItems(menu), 5);
+  const QList<QAction*> actions = platform::toolbox::QMenuOf(menu)->actions();
+  ASSERT_EQ(actions.size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const bool separator = i == 1 || i == 3;
+    EXPECT_EQ(actions[i]->isSeparator(), separator) << i;
+    EXPECT_EQ(IsMenuItemEnabled(menu, static_cast<MenuItemIndex>(i + 1)), !separator) << i;
+  }
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("Full Height"));
 }
 
 }  // namespace

@@ -292,6 +292,37 @@ TEST_F(ThemeTextTest, TextTraitsComeByIDAndApplyToThePort) {
   EXPECT_EQ(calls[1].args[4], 0);
 }
 
+// Records naming the scheme's text colours, and the theme's text field: the palette shown at each call.
+TEST_F(ThemeTextTest, SchemeColoursFollowThePaletteShown) {
+  struct Scheme {
+    TBTest::ColorScheme scheme;
+    RGBColor text, windowText, base;
+  };
+  const Scheme schemes[] = {
+      {TBTest::ColorScheme::kDark, {0xE4E4, 0xE4E4, 0xE4E4}, {0xE4E4, 0xE4E4, 0xE4E4}, {0x1E1E, 0x1E1E, 0x2121}},
+      {TBTest::ColorScheme::kLight, {0x1E1E, 0x1E1E, 0x1E1E}, {0x1E1E, 0x1E1E, 0x1E1E}, {0xFFFF, 0xFFFF, 0xFFFF}},
+  };
+  auto same = [](const RGBColor& inA, const RGBColor& inB) {
+    return inA.red == inB.red && inA.green == inB.green && inA.blue == inB.blue;
+  };
+  for (const Scheme& s : schemes) {
+    TBTest::SetColorScheme(s.scheme);
+    TextTraitsH field = UTextTraits::LoadTextTraits(1102);
+    TextTraitsH label = UTextTraits::LoadTextTraits(1103);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(same((**field).color, s.text));
+    EXPECT_TRUE(same((**label).color, s.windowText));
+    RGBColor background{};
+    RGBColor text{};
+    ASSERT_EQ(HIThemeGetTextFieldColors(&background, &text), noErr);
+    EXPECT_TRUE(same(background, s.base));
+    EXPECT_TRUE(same(text, s.text));
+  }
+  RGBColor colour{};
+  EXPECT_EQ(HIThemeGetTextFieldColors(nullptr, &colour), paramErr);
+}
+
 TEST(TextTraitsFile, TheBundlesFileParsesAndABrokenLineIsNamed) {
   EXPECT_EQ(TBCheckTextTraitsFile(std::string(TPH_SOURCE_DIR) + "/Resources/TextTraits.txt"),
             std::vector<std::string>{});
@@ -304,14 +335,17 @@ TEST(TextTraitsFile, TheBundlesFileParsesAndABrokenLineIsNamed) {
             "129 13 bold,wide default srcOr 0 0 0 system\n"
             "130 13 plain default srcOr 0 0\n"
             "131 300 plain default srcOr 0 0 0 system\n"
-            "128 9 plain center srcXor 65535 0 0 DejaVu Sans\n";
+            "128 9 plain center srcXor 65535 0 0 DejaVu Sans\n"
+            "132 11 plain right srcOr windowText DejaVu Sans\n"
+            "133 11 plain right srcOr ink DejaVu Sans\n";
   }
   const std::vector<std::string> problems = TBCheckTextTraitsFile(path);
-  ASSERT_EQ(problems.size(), 4u);
+  ASSERT_EQ(problems.size(), 5u);
   EXPECT_EQ(problems[0].rfind("line 4:", 0), 0u) << problems[0];
   EXPECT_EQ(problems[1].rfind("line 5:", 0), 0u) << problems[1];
   EXPECT_EQ(problems[2].rfind("line 6:", 0), 0u) << problems[2];
   EXPECT_EQ(problems[3].rfind("line 7:", 0), 0u) << problems[3];  // the ID again
+  EXPECT_EQ(problems[4].rfind("line 9:", 0), 0u) << problems[4];  // a colour neither numbers nor a role
   std::remove(path.c_str());
   EXPECT_EQ(TBCheckTextTraitsFile(path), std::vector<std::string>{"cannot be read"});
 }

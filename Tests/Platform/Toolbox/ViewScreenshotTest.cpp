@@ -5,12 +5,20 @@
 // palette.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "System/MacErrors.h"
 #include "Toolbox/MacWindows.h"
 #include "ControlsDialog.h"
 #include "ViewsWindow.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -96,6 +104,56 @@ TEST(ControlScreenshots, TheControlsDialogLaidOutByTheLookInBothSchemes) {
     EXPECT_EQ(TBTest::Pixel(theme, 201, 40), 0xFF3A7D7Cu) << s.name;
     DisposeWindow(window);
   }
+}
+
+// The contrast of two pixels' colours, as the accessibility guides reckon it (1 to 21).
+double Contrast(UInt32 inA, UInt32 inB) {
+  auto luminance = [](UInt32 inPixel) {
+    auto linear = [](UInt32 inComponent) {
+      const double c = inComponent / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear((inPixel >> 16) & 0xFF) + 0.7152 * linear((inPixel >> 8) & 0xFF) +
+           0.0722 * linear(inPixel & 0xFF) + 0.05;
+  };
+  const double a = luminance(inA);
+  const double b = luminance(inB);
+  return std::max(a, b) / std::min(a, b);
+}
+
+// An unchecked check box and a text field show their edges against their own field colour: in the dark
+// scheme at least as well as Fusion's light look shows them.
+TEST(ControlScreenshots, TheEdgesOfCheckBoxesAndFieldsShowInTheDarkAsInTheLight) {
+  std::vector<double> contrasts;  // light box, light field, dark box, dark field
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    WindowRef window = toolbox_test::MakeControlsDialog(nullptr, 0, 0, 0);
+    ASSERT_NE(window, nullptr);
+    const TBTest::Image image = TBTest::Render(window);
+    QWidget* content = platform::toolbox::WidgetsOf(window)->content.data();
+    auto find = [&](SInt32 inID) {
+      ControlRef control = nullptr;
+      const ControlID id{'ctlD', inID};
+      GetControlByID(window, &id, &control);
+      return platform::toolbox::WidgetOf(control);
+    };
+    auto* box = qobject_cast<QCheckBox*>(find(6));  // unchecked
+    ASSERT_NE(box, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                .translated(box->mapTo(content, QPoint(0, 0)));
+    const int middle = indicator.center().y();
+    contrasts.push_back(Contrast(image.Pixel(indicator.left(), middle), image.Pixel(indicator.center().x(), middle)));
+    const QRect field = find(1)->geometry();
+    contrasts.push_back(Contrast(image.Pixel(field.left(), field.center().y()), image.Pixel(field.left() + 4, field.top() + 4)));
+    DisposeWindow(window);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+  ASSERT_EQ(contrasts.size(), 4u);
+  EXPECT_GT(contrasts[0], 1.5);
+  EXPECT_GE(contrasts[2], contrasts[0]);
+  EXPECT_GE(contrasts[3], contrasts[1]);
 }
 
 }  // namespace

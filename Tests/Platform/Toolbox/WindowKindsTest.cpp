@@ -60,8 +60,16 @@ bool Same(const Rect& inA, const Rect& inB) {
 }
 
 std::string Show(const Rect& inR) {
-  return "(" + std::to_string(inR.top) + ", " + std::to_string(inR.left) + ")-(" + std::to_string(inR.bottom) + ", " +
-         std::to_string(inR.right) + ")";
+  std::string text = "(";
+  text += std::to_string(inR.top);
+  text += ", ";
+  text += std::to_string(inR.left);
+  text += ")-(";
+  text += std::to_string(inR.bottom);
+  text += ", ";
+  text += std::to_string(inR.right);
+  text += ')';
+  return text;
 }
 
 bool Inside(QWidget* inWidget, WindowRef inWindow) {

@@ -7,6 +7,7 @@
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "System/Ticks.h"
+#include "Toolbox/AppleEvents.h"
 
 CXProgressDLG::CXProgressDLG(CFStringRef inWindowName) : CXWindow(CFSTR("ApplicationDLGs"), inWindowName) {
   ThrowIfOSStatus_(FinishCreateSelf());
@@ -132,7 +133,8 @@ SInt16 CXProgressDLG::UserCancel() {
     SendEventToEventTarget(event, GetEventTarget());
     ReleaseEvent(event);
   }
-  return mCancel ? userCanceledErr : 0;
+  // A quit signal cancels the work as the Cancel button does, so that the quit is not kept waiting.
+  return mCancel || TBQuitSignalPending() ? userCanceledErr : 0;
 }
 
 void CXProgressDLG::ResetTimer() { mLastUpdate = TickCount(); }

@@ -1,5 +1,7 @@
 #include "GUI/Toolkit/Text/CXTextControl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ClassLib/LException.h"
@@ -16,8 +18,24 @@
 
 namespace {
 
-constexpr float kFieldWhite = 65280.0f / 65535.0f;
 constexpr SInt16 kTextInset = 4;  // pixels between a field's edges and its text
+
+// The relative luminance of a colour (sRGB).
+double Luminance(const RGBColor& inColour) {
+  auto linear = [](UInt16 inComponent) {
+    const double c = inComponent / 65535.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(inColour.red) + 0.7152 * linear(inColour.green) + 0.0722 * linear(inColour.blue);
+}
+
+// A style's colour on the theme's field, unless it hardly shows there (a contrast below 2:1: a dark style
+// on the dark scheme's field): then the field's text colour.
+RGBColor ShownOnField(const RGBColor& inColour, const RGBColor& inField, const RGBColor& inFieldText) {
+  const double a = Luminance(inColour) + 0.05;
+  const double b = Luminance(inField) + 0.05;
+  return std::max(a, b) / std::min(a, b) < 2.0 ? inFieldText : inColour;
+}
 
 }  // namespace
 
@@ -167,19 +185,31 @@ void CXTextControl::Draw(RgnHandle inRegion, CGContextRef inContext) {
   if (inContext == nullptr) return;
   const HIRect bounds = Bounds();
   CGContextSaveGState(inContext);
+  // The field is the theme's text field: its colours are the scheme's (light with dark text, or dark with
+  // light text), and so is the theme text drawn on it; a style's colour that hardly shows on it gives way
+  // to the field's text colour. The text-traits records name the scheme's colours themselves.
+  RGBColor background{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBColor fieldText{0, 0, 0};
+  const bool field = mTransparent == 0 && mImage == nullptr;
   if (mTransparent == 0) {
     if (mImage != nullptr) {
       HIViewDrawCGImage(inContext, &bounds, mImage);
     } else {
-      // The white field and its frame, kept by the theme: drawn again at every new text.
-      CGContextSetRGBFillColor(inContext, kFieldWhite, kFieldWhite, kFieldWhite, 1.0f);
+      // The field and its frame, kept by the theme: drawn again at every new text.
+      HIThemeGetTextFieldColors(&background, &fieldText);
+      CGContextSetRGBFillColor(inContext, background.red / 65535.0f, background.green / 65535.0f,
+                               background.blue / 65535.0f, 1.0f);
       const HIRect frame = CGRectInset(bounds, 1, 1);
       const HIThemeFrameDrawInfo info{0, kHIThemeFrameTextFieldSquare, kThemeStateActive, false};
       HIThemeDrawFieldBackground(&bounds, &frame, &info, inContext);
     }
   }
   if (mTextTraitsID == 0) {
-    DrawText(inRegion, inContext);
+    if (field) {
+      DrawTextInColor(inRegion, inContext, fieldText);
+    } else {
+      DrawText(inRegion, inContext);
+    }
   } else if (CFStringRef text = GetDescriptor()) {
     Rect box = cx_text::ToRect(bounds);
     // Inside a field or an image the text keeps clear of the edges (a right-aligned number would touch
@@ -192,6 +222,12 @@ void CXTextControl::Draw(RgnHandle inRegion, CGContextRef inContext) {
     const bool offsetFits = bounds.size.width > mTextOffset;
     if (CAppTextTraits* style = CreateCAppTextTraitsByID(mTextTraitsID)) {
       if (offsetFits) box.bottom = static_cast<SInt16>(box.bottom - static_cast<SInt32>(mTextOffset));
+      if (field) {
+        RGBColor colour{0, 0, 0};
+        style->GetRGBColor(&colour);
+        const RGBColor shown = ShownOnField(colour, background, fieldText);
+        style->SetRGBColor(&shown);
+      }
       CGraphicUtilities::DrawText(style, text, &box, inContext);
       delete style;
     } else {

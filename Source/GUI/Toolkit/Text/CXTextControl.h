@@ -1,6 +1,8 @@
-// A control that shows its descriptor as one line of text: over a white field with a text-field frame,
-// over a background image of the bundle, or on a transparent background, in a text style (CAppTextTraits,
-// by ID at each drawing; ID 0 draws the view's theme text, an ID no style table holds the bundle's
+// A control that shows its descriptor as one line of text: over the theme's text field (its background in
+// the scheme's field colour, with a text-field frame), over a background image of the bundle, or on a
+// transparent background, in a text style (CAppTextTraits, by ID at each drawing; ID 0 draws the view's
+// theme text, on the field in the field's text colour; a style's colour that hardly shows on the field,
+// a contrast below 2:1, gives way to the field's text colour; an ID no style table holds the bundle's
 // text-traits record of that ID). On the field or an image the text keeps 4 pixels from the left and right
 // edges. It is the base of the numeric fields.
 //

@@ -671,7 +671,11 @@ SInt32 CXView::CXViewHelpTagCallback(Point, SInt16 inRequest, SInt16* outProvide
 
 SInt32 CXView::FinishCreate(ControlRef) { return 0; }
 
-SInt32 CXView::DrawText(RgnHandle, CGContextRef inContext) {
+SInt32 CXView::DrawText(RgnHandle inRegion, CGContextRef inContext) {
+  return DrawTextInColor(inRegion, inContext, mTextColor);
+}
+
+SInt32 CXView::DrawTextInColor(RgnHandle, CGContextRef inContext, const RGBColor& inColor) {
   return CXReportFailures("CXView::DrawText()", [&]() -> SInt32 {
     ThrowIfNil_(inContext);
     CFStringRef text = HIViewCopyText(GetViewRef());
@@ -683,8 +687,8 @@ SInt32 CXView::DrawText(RgnHandle, CGContextRef inContext) {
         box.origin.x += 8;
         box.size.width -= 16;
       }
-      CGContextSetRGBFillColor(inContext, mTextColor.red / 65535.0f, mTextColor.green / 65535.0f,
-                               mTextColor.blue / 65535.0f, 1.0f);
+      CGContextSetRGBFillColor(inContext, inColor.red / 65535.0f, inColor.green / 65535.0f, inColor.blue / 65535.0f,
+                               1.0f);
       err = HIThemeDrawTextBox(text, &box, &mTextInfo, inContext, kHIThemeOrientationNormal);
     }
     CGContextRestoreGState(inContext);

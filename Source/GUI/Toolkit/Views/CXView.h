@@ -153,6 +153,8 @@ public:
   // The descriptor in the text settings and colour, 8 points inside the bounds on the left and right
   // unless centred. A null context "nilP".
   virtual SInt32 DrawText(RgnHandle inRegion, CGContextRef inContext);
+  // DrawText's drawing in another colour than the view's (a text control's on the theme's field).
+  SInt32 DrawTextInColor(RgnHandle inRegion, CGContextRef inContext, const RGBColor& inColor);
   virtual void BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent);
   virtual void BroadcastValueMessage();
   virtual SInt32 AdaptToSuperScroll(float inDX, float inDY);

@@ -100,7 +100,18 @@ OSStatus CXWindow::GetGlobalBounds(Rect& outBounds) const {
 }
 
 OSStatus CXWindow::SetGlobalBounds(Rect& inBounds) {
-  SetWindowBounds(GetWindowRef(), kWindowStructureRgn, &inBounds);
+  // A damaged record could ask for a window of up to 32767 pixels a side, and its first drawing for as many
+  // bytes as that has pixels, four times over.
+  Rect bounds = inBounds;
+  Rect screen{};
+  if (GetAvailableWindowPositioningBounds(GetMainDevice(), &screen) == noErr) {
+    const auto cut = [](SInt16 inStart, SInt16 inEnd, SInt32 inMost) {
+      return static_cast<SInt16>(std::min<SInt32>({inEnd, SInt32{inStart} + inMost, SInt32{32767}}));
+    };
+    bounds.right = cut(bounds.left, bounds.right, screen.right - screen.left);
+    bounds.bottom = cut(bounds.top, bounds.bottom, screen.bottom - screen.top);
+  }
+  SetWindowBounds(GetWindowRef(), kWindowStructureRgn, &bounds);
   return noErr;
 }
 

@@ -33,6 +33,8 @@ public:
   virtual void UpdateNow();
   virtual OSStatus GetBounds(Rect* outBounds) const;
   virtual OSStatus GetGlobalBounds(Rect& outBounds) const;
+  // The bounds come from stored records: a rectangle wider or taller than the main screen's available area
+  // keeps its top-left corner and is cut to that area's size (an inverted one leaves the window as it is).
   virtual OSStatus SetGlobalBounds(Rect& inBounds);
   virtual Rect GetMinMaxSize() const { return mMinMaxSize; }
   virtual void SetMinMaxSize(Rect& inSize) { mMinMaxSize = inSize; }

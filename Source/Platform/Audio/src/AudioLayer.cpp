@@ -48,4 +48,16 @@ void Shutdown() {
   if (layer.started) platform::audio::StopLayer(layer);
 }
 
+bool DefaultIsStandIn(bool isInput) {
+  if (platform::audio::InIOCycle()) return false;
+  const std::unique_lock<std::mutex> lock = platform::audio::EnterLayer();
+  platform::audio::Layer& layer = platform::audio::TheLayer();
+  if (layer.nullDevice == nullptr || platform::audio::DefaultDevice(layer, isInput) != layer.nullDevice->id) {
+    return false;
+  }
+  const std::string& configured = isInput ? layer.options.defaultInputUID : layer.options.defaultOutputUID;
+  if (!configured.empty()) return configured != layer.nullDevice->uid;
+  return layer.options.portAudio;
+}
+
 }  // namespace AudioLayer

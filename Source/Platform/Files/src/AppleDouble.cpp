@@ -199,9 +199,17 @@ OSErr LocateSidecarEntry(const std::string& filePath, UInt32 id, bool* found, SI
 OSErr WriteSidecar(const std::string& filePath, const AppleDouble& sidecar) {
   std::string target = SidecarPath(filePath);
   std::string data = sidecar.Serialize();
-  // a temporary beside the sidecar, made exclusively with an unpredictable name
+  // a temporary beside the sidecar, made exclusively under a save's hidden name, so that one a kill left
+  // goes with the leftovers of saves (DeleteUnusedFiles)
   std::string tmp;
-  int fd = CreateExclusive(target + ".", 0666, &tmp);
+  int fd = -1;
+  for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+    char name[32];
+    MakeSaveFileName(name);
+    tmp = JoinPath(ParentOf(target), name);
+    fd = posix::Open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return MapErrno(errno, ErrCtx::Modify);
   posix::Ctx ctx{tmp.c_str(), 0};
   size_t done = 0;

@@ -444,6 +444,11 @@ Boolean FSForkIsOfFile(FSIORefNum forkRefNum, const FSRef* ref) {
   std::string path;
   ObjectStat os;
   if (slot == nullptr || ref == nullptr || LookupRef(ref, &path, &os) != noErr) return false;
+  // A data fork opened through a symbolic link is one of the file the link leads to.
+  if (!slot->resource && S_ISLNK(os.st.st_mode)) {
+    struct stat target;
+    return ::stat(path.c_str(), &target) == 0 && target.st_dev == slot->dev && target.st_ino == slot->ino;
+  }
   return os.st.st_dev == slot->dev && os.st.st_ino == slot->ino;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -150,8 +151,20 @@ ssize_t PRead(const Ctx& ctx, int fd, void* buffer, size_t count, off_t offset) 
   return ::pread(fd, buffer, count, offset);
 }
 
+// A write beyond the process's file-size limit (RLIMIT_FSIZE) fails with EFBIG, which the callers see as
+// a full disk, instead of raising SIGXFSZ, whose default ends the process in the middle of a save. A
+// handler the program installed itself stays.
+void LeaveFileSizeLimitToWrites() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+  });
+}
+
 ssize_t PWrite(const Ctx& ctx, int fd, const void* buffer, size_t count, off_t offset) {
   if (!AllowTransfer(Op::Write, ctx, &count)) return -1;
+  LeaveFileSizeLimitToWrites();
   return ::pwrite(fd, buffer, count, offset);
 }
 
@@ -167,6 +180,7 @@ int FSync(const Ctx& ctx, int fd) {
 
 int FTruncate(const Ctx& ctx, int fd, off_t length) {
   if (Fails(Op::Write, ctx.path, ctx.refNum)) return -1;
+  LeaveFileSizeLimitToWrites();
   return ::ftruncate(fd, length);
 }
 

@@ -1,6 +1,8 @@
 // What a save by exchange needs beside the exchange itself: the file attributes the new file takes
-// from the one it replaces, and the removal of the leftovers of saves that never ended.
+// from the one it replaces, and the removal of the leftovers of saves that never ended; and the claims
+// of running instances on their working folders, by which one knows what earlier runs left there.
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,40 +109,30 @@ OSErr CopyFileAttributes(const FSRef* source, const FSRef* dest) {
   return noErr;
 }
 
-OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount* outDeleted) {
-  if (outDeleted != nullptr) *outDeleted = 0;
-  if (namePattern == nullptr || *namePattern == '\0') return paramErr;
-  std::string dir;
-  OSErr result = LookupFolderRef(folder, &dir);
-  if (result != noErr) return result;
+namespace {
 
-  // This user's regular files of that name lying in the folder, and the sidecars of such names.
-  struct Candidate {
-    std::string path;
-    FileId id;
-    bool sidecar;
-  };
-  std::vector<Candidate> candidates;
-  std::set<FileId> ids;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return MapErrno(errno, ErrCtx::Parent);
-  const uid_t user = ::geteuid();
-  while (struct dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    const bool sidecar = IsSidecarName(name) && ::fnmatch(namePattern, name.c_str() + 2, 0) == 0;
-    if (!sidecar && ::fnmatch(namePattern, name.c_str(), 0) != 0) continue;
-    const std::string path = JoinPath(dir, name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != user) continue;
-    candidates.push_back({path, {st.st_dev, st.st_ino}, sidecar});
-    ids.insert({st.st_dev, st.st_ino});
-  }
-  ::closedir(d);
-  if (candidates.empty()) return noErr;
+// A file that may go: this user's regular file, or a sidecar of such a name.
+struct Candidate {
+  std::string path;
+  FileId id;
+  bool sidecar;
+};
 
+// The candidate when the path is this user's regular file.
+bool TakeCandidate(const std::string& path, bool sidecar, std::vector<Candidate>* candidates, std::set<FileId>* ids) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  candidates->push_back({path, {st.st_dev, st.st_ino}, sidecar});
+  ids->insert({st.st_dev, st.st_ino});
+  return true;
+}
+
+// Deletes the candidates no process has open: the files, then the sidecars whose file is gone.
+ItemCount DeleteUnopened(const std::vector<Candidate>& candidates, const std::set<FileId>& ids) {
+  if (candidates.empty()) return 0;
   const std::set<FileId> open = OpenAnywhere(ids);
   ItemCount deleted = 0;
-  for (int pass = 0; pass < 2; ++pass) {  // the files, then the sidecars whose file is gone
+  for (int pass = 0; pass < 2; ++pass) {
     for (const Candidate& c : candidates) {
       if (c.sidecar != (pass == 1) || open.count(c.id) != 0) continue;
       struct stat st;
@@ -153,8 +145,103 @@ OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount*
       if (posix::Unlink(c.path.c_str()) == 0) ++deleted;
     }
   }
+  return deleted;
+}
+
+}  // namespace
+
+OSErr DeleteUnusedFiles(const FSRef* folder, const char* namePattern, ItemCount* outDeleted) {
+  if (outDeleted != nullptr) *outDeleted = 0;
+  if (namePattern == nullptr || *namePattern == '\0') return paramErr;
+  std::string dir;
+  OSErr result = LookupFolderRef(folder, &dir);
+  if (result != noErr) return result;
+
+  // This user's regular files of that name lying in the folder, and the sidecars of such names.
+  std::vector<Candidate> candidates;
+  std::set<FileId> ids;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return MapErrno(errno, ErrCtx::Parent);
+  while (struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    const bool sidecar = IsSidecarName(name) && ::fnmatch(namePattern, name.c_str() + 2, 0) == 0;
+    if (!sidecar && ::fnmatch(namePattern, name.c_str(), 0) != 0) continue;
+    TakeCandidate(JoinPath(dir, name), sidecar, &candidates, &ids);
+  }
+  ::closedir(d);
+  const ItemCount deleted = DeleteUnopened(candidates, ids);
   if (outDeleted != nullptr) *outDeleted = deleted;
   return noErr;
+}
+
+OSErr DeleteFilesNotInUse(const FSRef* files, ItemCount count, ItemCount* outDeleted) {
+  if (outDeleted != nullptr) *outDeleted = 0;
+  if (files == nullptr && count != 0) return paramErr;
+  std::vector<Candidate> candidates;
+  std::set<FileId> ids;
+  for (ItemCount i = 0; i < count; ++i) {
+    std::string path;
+    ObjectStat os;
+    if (LookupRef(&files[i], &path, &os) != noErr || !TakeCandidate(path, false, &candidates, &ids)) continue;
+    TakeCandidate(SidecarPath(path), true, &candidates, &ids);
+  }
+  const ItemCount deleted = DeleteUnopened(candidates, ids);
+  if (outDeleted != nullptr) *outDeleted = deleted;
+  return noErr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Claims on working folders
+
+namespace {
+
+constexpr const char* kClaimFileName = ".tph-running";
+
+// The claim's lock on the first byte of its file, of the open file description (so that two claims of
+// one process are two holders), shared or exclusive; waiting or not.
+int LockClaim(int fd, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
+}  // namespace
+
+OSErr ClaimFolder(const FSRef* folder, Boolean* outAlone, SInt32* outClaim) {
+  if (outAlone == nullptr || outClaim == nullptr) return paramErr;
+  *outAlone = false;
+  *outClaim = -1;
+  std::string dir;
+  OSErr result = LookupFolderRef(folder, &dir);
+  if (result != noErr) return result;
+  const std::string path = JoinPath(dir, kClaimFileName);
+  const int fd = posix::Open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+  if (fd < 0) return MapErrno(errno, ErrCtx::Modify);
+  // Exclusive when nobody else holds it; else shared, once a claim taken exclusive meanwhile is shared.
+  if (LockClaim(fd, F_WRLCK, false) == 0) {
+    *outAlone = true;
+  } else if ((errno != EAGAIN && errno != EACCES) || LockClaim(fd, F_RDLCK, true) != 0) {
+    const int err = errno;
+    posix::Close(fd);
+    return MapErrno(err, ErrCtx::IO);
+  }
+  *outClaim = fd;
+  return noErr;
+}
+
+OSErr ShareFolderClaim(SInt32 claim) {
+  if (claim < 0) return paramErr;
+  return LockClaim(claim, F_RDLCK, false) == 0 ? OSErr(noErr) : MapErrno(errno, ErrCtx::IO);
+}
+
+void ReleaseFolderClaim(SInt32 claim) {
+  if (claim >= 0) posix::Close(claim);
 }
 
 namespace {

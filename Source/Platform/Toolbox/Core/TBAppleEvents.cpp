@@ -1,6 +1,7 @@
 // Apple-event dispatch: the handler table by (class, ID), sending to the program itself, and the quit
 // event the application's 'quit' command becomes.
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -165,11 +166,14 @@ OSErr TBMakeLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNoP
       std::fprintf(stderr, "Not opened, the name is not UTF-8: %s\n", Printable(path).c_str());
       continue;
     }
-    if (FSPathMakeRef(bytes, &ref, nullptr) != noErr) {
-      std::fprintf(stderr, "Not opened, there is no such file: %s\n", Printable(path).c_str());
-      continue;
-    }
-    if (OSErr err = AEPutPtr(&documents, 0, typeFSRef, &ref, sizeof(ref)); err != noErr) {
+    // A file that is not there goes as its URL, for the application to tell the user.
+    const bool found = FSPathMakeRef(bytes, &ref, nullptr) == noErr;
+    if (!found) std::fprintf(stderr, "Not opened, there is no such file: %s\n", Printable(path).c_str());
+    std::error_code error;
+    const std::string where = found ? path : std::filesystem::absolute(path, error).string();
+    const OSErr err = found ? AEPutPtr(&documents, 0, typeFSRef, &ref, sizeof(ref))
+                            : AEPutPtr(&documents, 0, typeFileURL, where.data(), static_cast<Size>(where.size()));
+    if (err != noErr) {
       AEDisposeDesc(&documents);
       return err;
     }

@@ -49,6 +49,7 @@ bool EventClassAndID(const AppleEvent* inEvent, AEEventClass* outClass, AEEventI
 
 int sSignalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t sSignalled = 0;
+bool sSignalQuitQueued = false;  // the quit event of a signal waits in the queue or is being handled
 struct sigaction sPreviousTerm {};
 struct sigaction sPreviousInt {};
 
@@ -228,19 +229,35 @@ OSErr TBQueueLaunchEvent(const std::vector<std::string>& inPaths, AEEventID inNo
 
 size_t TBPendingAppleEventCount() { return Pending().size(); }
 
+bool QuitEventQueued() {
+  for (const AppleEvent& event : Pending()) {
+    AEEventClass eventClass = 0;
+    AEEventID eventID = 0;
+    if (EventClassAndID(&event, &eventClass, &eventID) && eventClass == kCoreEventClass &&
+        eventID == kAEQuitApplication) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TBDeliverPendingAppleEvents() {
+  // The sheets up when a quit signal came (or shown since) take the quit's answers at any loop's turn,
+  // so that nothing the user would have to answer keeps the quit waiting.
+  if (platform::toolbox::AnsweringForQuit()) platform::toolbox::AnswerSheetsForQuit();
   // Only at the top of a loop turn: never inside a handler, and never inside a nested loop (a modal
-  // dialog, a tracking loop): the event waits until they have ended.
+  // dialog, a tracking loop): the event waits until they have ended, which a quit signal makes them do.
   if (GetCurrentEvent() != nullptr || platform::toolbox::InNestedLoop()) return;
   // A quit signal becomes the quit event (once, however many arrived meanwhile).
   DrainSignalPipe();
   if (sSignalled != 0) {
-    sSignalled = 0;
     AppleEvent quit{};
     if (AECreateAppleEvent(kCoreEventClass, kAEQuitApplication, nullptr, kAutoGenerateReturnID, kAnyTransactionID,
                            &quit) == noErr) {
       TBQueueAppleEvent(&quit);
+      sSignalQuitQueued = true;
     }
+    sSignalled = 0;
   }
   size_t count = Pending().size();  // the events queued while these are handled wait for a later turn
   while (count-- > 0 && !Pending().empty()) {
@@ -272,6 +289,9 @@ void TBDeliverPendingAppleEvents() {
       }
     }
   }
+  // The signal's quit has been handled (accepted, or refused by the application): questions are the
+  // user's again.
+  if (sSignalQuitQueued && !QuitEventQueued()) sSignalQuitQueued = false;
 }
 
 OSErr AEProcessAppleEvent(const EventRecord* inEvent) {
@@ -300,8 +320,22 @@ void TBRemovePendingAppleEvents() {
   for (AppleEvent& event : Pending()) AEDisposeDesc(&event);
   Pending().clear();
   sSignalled = 0;
+  sSignalQuitQueued = false;
   DrainSignalPipe();
 }
+
+bool TBQuitSignalPending() { return platform::toolbox::AnsweringForQuit(); }
+
+namespace platform::toolbox {
+
+bool AnsweringForQuit() { return sSignalled != 0 || sSignalQuitQueued; }
+
+void AnswerSheetsForQuit() {
+  AnswerAlertSheetsForQuit();
+  AnswerNavSheetsForQuit();
+}
+
+}  // namespace platform::toolbox
 
 // ---------------------------------------------------------------------------------------------------
 // The quit signals
@@ -433,7 +467,18 @@ std::vector<int> TBDeliveryDescriptors() {
 
 void TBServeDeliveries() {
   AcceptPeers();
-  if (sSignalled != 0) DrainSignalPipe();
+  if (sSignalled != 0) {
+    DrainSignalPipe();
+    // Whatever the host runs modally of its own (an alert, a file dialog, a menu) ends: the layer takes
+    // the quit's answer for it, and the quit follows at the application loop's next turn.
+    Host().EndModalForQuit();
+    Host().WakeUp();
+  }
+}
+
+void TBEndDeliveries() {
+  TBStopLaunchServer();
+  TBStopWatchingQuitSignals();
 }
 
 namespace platform::toolbox {

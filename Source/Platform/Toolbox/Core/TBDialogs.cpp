@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -178,6 +179,30 @@ OSStatus CreateStandardSheet(AlertType inAlertType, CFStringRef inError, CFStrin
                             inNotifyTarget, outSheet);
 }
 
+namespace platform::toolbox {
+
+DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo) {
+  if (inInfo.cancelButton != 0) return inInfo.cancelButton;
+  if (inInfo.buttonText[1] != nullptr) return kAlertStdAlertCancelButton;
+  if (inInfo.buttonText[0] != nullptr) return kAlertStdAlertOKButton;
+  return inInfo.buttonText[2] != nullptr ? kAlertStdAlertOtherButton : kAlertStdAlertOKButton;
+}
+
+void AnswerAlertSheetsForQuit() {
+  // A button's command may close or show other sheets: each one is looked up again before it is answered.
+  std::vector<DialogRef> sheets;
+  for (WindowRef window : TBWindows()) {
+    DialogRef dialog = GetDialogFromWindow(window);
+    if (IsLiveDialog(dialog) && dialog->mInfo.sheet && dialog->mInfo.parent != nullptr) sheets.push_back(dialog);
+  }
+  for (DialogRef sheet : sheets) {
+    if (!IsLiveDialog(sheet) || !sheet->mInfo.sheet || sheet->mInfo.parent == nullptr) continue;
+    TBAlertButtonPressed(sheet, AlertEscapeItem(sheet->mInfo));
+  }
+}
+
+}  // namespace platform::toolbox
+
 OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP, DialogItemIndex* outItemHit) {
   if (outItemHit != nullptr) *outItemHit = 0;
   if (!IsLiveDialog(inAlert) || inAlert->mInfo.sheet || inAlert->mRunning) return paramErr;
@@ -195,7 +220,10 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP, DialogItemIndex* ou
   inAlert->mRunning = true;
   window->mVisible = true;
   DialogItemIndex item = 0;
-  OSStatus err = Host().RunAlert(inAlert, &item);
+  // While a quit signal waits for its quit, an alert is answered as Escape answers it, without waiting for
+  // the user; one up when the signal came has been ended by the host.
+  OSStatus err = AnsweringForQuit() ? OSStatus{noErr} : Host().RunAlert(inAlert, &item);
+  if (err == noErr && AnsweringForQuit()) item = AlertEscapeItem(inAlert->mInfo);
   inAlert->mRunning = false;
   if (err == noErr && outItemHit != nullptr) *outItemHit = item;
   return err;
@@ -243,6 +271,7 @@ DialogItemIndex CountDITL(DialogRef inDialog) {
 void SysBeep(SInt16) { Host().Beep(); }
 
 void ExitToShell() {
+  TBStopLaunchServer();  // a process that ends here leaves no socket behind for later launches
   Host().ExitToShell();
   std::fflush(nullptr);
   std::_Exit(EXIT_FAILURE);

@@ -31,6 +31,7 @@ TBHost::~TBHost() {
 }
 
 OSStatus TBHost::Fault(const char*) { return noErr; }
+void TBHost::EndModalForQuit() {}
 OSStatus TBHost::AlertCreated(DialogRef) { return unimpErr; }
 OSStatus TBHost::RunAlert(DialogRef, DialogItemIndex* outItem) {
   if (outItem != nullptr) *outItem = 0;

@@ -60,4 +60,14 @@ bool IsListedWindow(WindowRef inWindow);
 // cancel and the end, as when the user cancels.
 void EndNavSheetsOf(WindowRef inWindow);
 
+// A quit signal has come and its quit event waits or is being handled: every question is answered as the
+// quit answers it, at once. Standard alerts and alert sheets: as Escape answers them; Navigation
+// dialogs: "Don't Save" for a document's changes, discard for the review of documents, else cancel;
+// app-modal loops end (their dialog's result stays unset: not OK).
+bool AnsweringForQuit();
+// The sheets shown now (standard alert sheets, then Navigation sheets) answered so.
+void AnswerSheetsForQuit();
+void AnswerAlertSheetsForQuit();
+void AnswerNavSheetsForQuit();
+
 }  // namespace platform::toolbox

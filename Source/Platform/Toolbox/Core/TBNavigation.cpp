@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -240,6 +241,19 @@ OSStatus NavCreateAskReviewDocumentsDialog(const NavDialogCreationOptions* inOpt
   return err;
 }
 
+namespace {
+
+// What a quit answers a dialog: a document's unsaved changes are not saved (the user's files stay as they
+// were on the disk), the review of documents discards them, every other dialog is cancelled.
+TBNavAnswer QuitAnswer(TBNavKind inKind) {
+  TBNavAnswer answer;
+  if (inKind == TBNavKind::kAskSaveChanges) answer.action = kNavUserActionDontSaveChanges;
+  if (inKind == TBNavKind::kAskReviewDocuments) answer.action = kNavUserActionDiscardDocuments;
+  return answer;
+}
+
+}  // namespace
+
 OSStatus NavDialogRun(NavDialogRef inDialog) {
   if (!IsLive(inDialog)) return paramErr;
   if (inDialog->running || inDialog->answered) return kNavWrongDialogStateErr;
@@ -258,30 +272,51 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
     if (err != noErr) inDialog->running = false;
     return err;
   }
+  // A quit signal's time: answered as the quit answers it, without the user (one up when the signal came
+  // has been ended by the host).
   TBNavAnswer answer;
-  const OSStatus err = Host().RunNavDialog(inDialog->request, &answer);
+  const OSStatus err = platform::toolbox::AnsweringForQuit() ? OSStatus{noErr}
+                                                             : Host().RunNavDialog(inDialog->request, &answer);
   if (err != noErr) {
     inDialog->running = false;
     return err;
   }
+  if (platform::toolbox::AnsweringForQuit()) answer = QuitAnswer(inDialog->request.kind);
   Finish(inDialog, answer);
   return noErr;
 }
 
 namespace platform::toolbox {
 
-void EndNavSheetsOf(WindowRef inWindow) {
-  if (inWindow == nullptr) return;
-  // A callback may end or dispose of other dialogs: each one is looked up again before it is finished.
+namespace {
+
+// The running sheets inWhich picks, ended with the answer inAnswer gives each (their callbacks hear it and
+// the end). A callback may end or dispose of other dialogs: each one is looked up again before it is
+// finished.
+void EndRunningSheets(const std::function<bool(NavDialogRef)>& inWhich,
+                      const std::function<TBNavAnswer(NavDialogRef)>& inAnswer) {
   std::vector<NavDialogRef> sheets;
   for (NavDialogRef dialog : LiveDialogs()) {
-    if (dialog->running && dialog->request.sheet && dialog->request.parent == inWindow) sheets.push_back(dialog);
+    if (dialog->running && dialog->request.sheet && inWhich(dialog)) sheets.push_back(dialog);
   }
   for (NavDialogRef dialog : sheets) {
     if (!IsLive(dialog) || !dialog->running) continue;
     Host().NavDialogEnded(dialog);  // no answer of the host's comes for it any more
-    Finish(dialog, TBNavAnswer{});  // the user's cancel
+    Finish(dialog, inAnswer(dialog));
   }
+}
+
+}  // namespace
+
+void EndNavSheetsOf(WindowRef inWindow) {
+  if (inWindow == nullptr) return;
+  EndRunningSheets([inWindow](NavDialogRef inDialog) { return inDialog->request.parent == inWindow; },
+                   [](NavDialogRef) { return TBNavAnswer{}; });  // the user's cancel
+}
+
+void AnswerNavSheetsForQuit() {
+  EndRunningSheets([](NavDialogRef) { return true; },
+                   [](NavDialogRef inDialog) { return QuitAnswer(inDialog->request.kind); });
 }
 
 }  // namespace platform::toolbox

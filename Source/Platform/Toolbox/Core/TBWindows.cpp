@@ -783,8 +783,9 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
   if (began) BeginAppModalStateForWindow(inWindow);
   ++inWindow->mModalLoops;
   inWindow->mQuitModalLoop = false;
+  // A quit signal ends the loop as the dialog's Cancel would: its result stays unset.
   const OSStatus result = RunLoopUntil("RunAppModalLoopForWindow", [inWindow] {
-    return inWindow->mQuitModalLoop || inWindow->mDisposed;
+    return inWindow->mQuitModalLoop || inWindow->mDisposed || platform::toolbox::AnsweringForQuit();
   });
   --inWindow->mModalLoops;
   inWindow->mQuitModalLoop = false;

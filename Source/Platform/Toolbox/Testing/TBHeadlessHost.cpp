@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <cmath>
 #include <deque>
@@ -315,7 +316,19 @@ public:
     if (info == nullptr) return paramErr;
     TBTest::AlertEntry entry = MakeEntry(*info);
     DialogItemIndex answer = 0;
-    if (!mScript.empty()) {
+    if (!mScript.empty() && mScript.front() < 0) {
+      // A signal while the alert is up: no answer of the user's; the layer answers for the quit.
+      const int signal = -mScript.front();
+      mScript.pop_front();
+      struct sigaction current {};
+      sigaction(signal, nullptr, &current);
+      if (current.sa_handler == SIG_DFL) {
+        ADD_FAILURE() << "SignalDuringAlert: signal " << signal << " is not watched (TBWatchQuitSignals)";
+      } else {
+        raise(signal);
+        TBServeDeliveries();
+      }
+    } else if (!mScript.empty()) {
       answer = mScript.front();
       mScript.pop_front();
       if (answer < 1 || answer > 3 || !entry.present[static_cast<size_t>(answer - 1)]) {
@@ -837,6 +850,7 @@ void SetStrict(bool inStrict) { Headless().mStrict = inStrict; }
 bool IsStrict() { return Headless().mStrict; }
 
 void Alert(DialogItemIndex inButton) { Headless().mScript.push_back(inButton); }
+void SignalDuringAlert(int inSignal) { Headless().mScript.push_back(static_cast<DialogItemIndex>(-inSignal)); }
 
 void Popup(MenuItemIndex inItem) { Headless().mPopups.push_back(inItem); }
 void Color(const RGBColor& inColor) { Headless().mColors.push_back(inColor); }

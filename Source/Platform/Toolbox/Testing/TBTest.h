@@ -61,6 +61,10 @@ size_t InstalledTimers();        // the event-loop timers installed now
 
 // Answers
 void Alert(DialogItemIndex inButton);  // the next modal alert is answered with this item (1-3)
+// The next modal alert is not answered by the user: the signal comes (from outside, raised for the
+// process) while it is up, and the deliveries are served as the desktop host's watch of the signals'
+// pipe serves them during a modal box. The alert is logged with the answer the layer gave it.
+void SignalDuringAlert(int inSignal);
 size_t PendingAnswers();               // scripted answers not used yet
 
 // Fails the next call of that name with the code: "CreateStandardAlert", "CreateStandardSheet",

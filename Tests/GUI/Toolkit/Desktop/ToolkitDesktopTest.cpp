@@ -5,8 +5,10 @@
 // the bars at the window's edges and the lists' stripes. Skipped without a display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +142,8 @@ void ShootTextViews() {
   EXPECT_TRUE(shot.save(QString::fromStdString(Shot("ToolkitTextViewsDesktop")), "PNG"));
   Rect widths{};
   GetWindowStructureWidths(gallery.window->GetWindowRef(), &widths);
-  EXPECT_EQ(shot.pixel(widths.left + 16, widths.top + 26), 0xFFFEFEFEu);  // the white field
+  // The theme's field, in the palette's field colour.
+  EXPECT_EQ(shot.pixel(widths.left + 16, widths.top + 26), QApplication::palette().color(QPalette::Base).rgba());
   EXPECT_EQ(shot.pixel(widths.left + 300, widths.top + 240), 0xFF26262Au);  // the surface
   delete gallery.window;
   CAppTextTraits::DisposeCAppTextTraitsStaticInstance();

@@ -47,7 +47,8 @@ protected:
     mOutline->GetTableSize(rows, cols);
     std::string text;
     for (TableIndexT r = 1; r <= rows; ++r) {
-      text += (r > 1 ? " " : "") + toolkit_test::CellText(*mOutline, STableCell(mOutline->GetWideOpenIndex(r), 1));
+      if (r > 1) text += ' ';
+      text += toolkit_test::CellText(*mOutline, STableCell(mOutline->GetWideOpenIndex(r), 1));
     }
     return text;
   }
@@ -56,7 +57,10 @@ protected:
     TableIndexT rows = 0, cols = 0;
     mOutline->GetWideOpenTableSize(rows, cols);
     std::string text;
-    for (TableIndexT w = 1; w <= rows; ++w) text += (w > 1 ? " " : "") + toolkit_test::CellText(*mOutline, STableCell(w, 1));
+    for (TableIndexT w = 1; w <= rows; ++w) {
+      if (w > 1) text += ' ';
+      text += toolkit_test::CellText(*mOutline, STableCell(w, 1));
+    }
     return text;
   }
   double ImageHeight() const { return mOutline->ImageSizeD().height; }

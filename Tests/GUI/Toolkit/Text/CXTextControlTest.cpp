@@ -218,7 +218,7 @@ TEST_F(CXTextControlTest, TheBackgroundIsTheWhiteFieldAnImageOrNothing) {
     size_t frames;
   };
   const Case cases[] = {
-      {"white field", "", 0, 0xFFFEFEFEu, 1},  // 65280 / 65535 of white
+      {"the theme's field", "", 0, 0xFFFFFFFFu, 1},  // the light scheme's
       {"image", "FieldLight.png", 0, 0xFFC8CCCAu, 0},
       {"transparent", "", 1, 0, 0},
   };
@@ -243,6 +243,41 @@ TEST_F(CXTextControlTest, TheBackgroundIsTheWhiteFieldAnImageOrNothing) {
     }
     HIViewRemoveFromSuperview(control->GetViewRef());
     CFRelease(control->GetViewRef());
+  }
+}
+
+// The field and the theme text on it take the scheme's field colours; a record naming the field's text
+// colour follows the scheme too, and a style's black stays only where it shows (on the light field).
+TEST_F(CXTextControlTest, TheFieldAndItsTextTakeTheSchemesFieldColours) {
+  struct Scheme {
+    TBTest::ColorScheme scheme;
+    UInt32 inside;
+    double text;   // the field's text grey
+    double black;  // style 214's black shown as
+  };
+  for (const Scheme& s : {Scheme{TBTest::ColorScheme::kDark, 0xFF1E1E21u, 0xE4 / 255.0, 0xE4 / 255.0},
+                          Scheme{TBTest::ColorScheme::kLight, 0xFFFFFFFFu, 0x1E / 255.0, 0}}) {
+    TBTest::SetColorScheme(s.scheme);
+    for (SInt32 style : {0, 1102, 214}) {
+      SCOPED_TRACE(style);
+      const double grey = style == 214 ? s.black : s.text;
+      CXTextControlPrms prms(0, nullptr, style, 0, 0, 1, 0);
+      CXTextControl* control = Make(prms, CGRectMake(200, 20, 72, 28), "12");
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(TBTest::Pixel(control->GetViewRef(), 3, 3), s.inside);
+      // The fill colour the text is drawn in: the last one set before it.
+      const std::vector<TBDrawingCall> calls = TBTest::RecordDrawing(control->GetViewRef());
+      std::vector<double> fill;
+      for (const TBDrawingCall& call : calls) {
+        if (call.call == "SetRGBFillColor") fill = call.args;
+        if (call.call == "DrawThemeText" || call.call == "DrawThemeTextBox" || call.call == "ShowText") break;
+      }
+      ASSERT_EQ(fill.size(), 4u);
+      EXPECT_NEAR(fill[0], grey, 1e-4);
+      EXPECT_NEAR(fill[2], grey, 1e-4);
+      HIViewRemoveFromSuperview(control->GetViewRef());
+      CFRelease(control->GetViewRef());
+    }
   }
 }
 

@@ -61,9 +61,10 @@ TEST_F(CXTextViewsScreenshots, TheTextViewsAndFieldsInBothSchemes) {
     EXPECT_EQ(arrows.origin.x, rate.origin.x + rate.size.width + 2);
     EXPECT_EQ(arrows.origin.y, rate.origin.y);
 
-    // The backgrounds: the white field, the readout image, the surface through a transparent one; the
+    // The backgrounds: the scheme's field, the readout image, the surface through a transparent one; the
     // colour caption's accent.
-    EXPECT_EQ(TBTest::Pixel(gallery.texts[0]->GetViewRef(), 4, 14), 0xFFFEFEFEu);
+    EXPECT_EQ(TBTest::Pixel(gallery.texts[0]->GetViewRef(), 4, 14),
+              s.scheme == TBTest::ColorScheme::kDark ? 0xFF1E1E21u : 0xFFFFFFFFu);
     EXPECT_EQ(TBTest::Pixel(gallery.texts[1]->GetViewRef(), 4, 14), 0xFFC8CCCAu);
     EXPECT_EQ(TBTest::Pixel(gallery.surface->GetViewRef(), 210, 14), 0xFF26262Au);
     EXPECT_EQ(TBTest::Pixel(gallery.captions[1]->GetViewRef(), 96, 2), 0xFF3A7D7Cu);

@@ -68,6 +68,32 @@ TEST_F(CXWindowTest, TitlesBoundsAndFlags) {
   EXPECT_FALSE(mWindow->IsVisible());
 }
 
+// Bounds read from a record: the headless host's screen offers 1440 x 878 pixels from (0, 22).
+TEST_F(CXWindowTest, StoredBoundsLargerThanTheScreenAreCutToItsSizeAtTheirCorner) {
+  struct Case {
+    const char* what;
+    Rect bounds;
+    Rect taken;
+  };
+  const Case cases[] = {
+      {"within the screen", {100, 200, 300, 700}, {100, 200, 300, 700}},
+      {"as large as the screen", {22, 0, 900, 1440}, {22, 0, 900, 1440}},
+      {"far larger than the screen", {120, 200, 10243, 29185}, {120, 200, 998, 1640}},
+      {"at the end of the coordinates", {0, 31000, 30000, 32767}, {0, 31000, 878, 32440}},
+      {"inverted: not taken", {300, 700, 100, 200}, {0, 31000, 878, 32440}},
+  };
+  for (const Case& c : cases) {
+    Rect bounds = c.bounds;
+    EXPECT_EQ(mWindow->SetGlobalBounds(bounds), noErr) << c.what;
+    Rect read{};
+    ASSERT_EQ(mWindow->GetGlobalBounds(read), noErr) << c.what;
+    EXPECT_EQ(read.top, c.taken.top) << c.what;
+    EXPECT_EQ(read.left, c.taken.left) << c.what;
+    EXPECT_EQ(read.bottom, c.taken.bottom) << c.what;
+    EXPECT_EQ(read.right, c.taken.right) << c.what;
+  }
+}
+
 TEST(CXWindowCreation, AWindowTheNibDoesNotHoldLeavesNoWindowRef) {
   CXWindow window(CFSTR("ApplicationDLGs"), CFSTR("No Such Window"));
   EXPECT_EQ(window.GetWindowRef(), nullptr);

@@ -1,7 +1,9 @@
 // Graphics importers: image files of each kind read into an offscreen world as bytes A, R, G, B (then made a
 // CGImage as the views do), and the failures: a missing file, a file no reader takes, an image past the
-// readers' limit, a world too small.
+// readers' limit, a world too small; and the fuzzer's seeds and kept inputs through its entry.
 #include <gtest/gtest.h>
+
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 
 #include <QByteArray>
 #include <QColor>
@@ -13,7 +15,10 @@
 
 #include "Files/Files.h"
 #include "Media/Image/ImageCompression.h"
+#include "Platform/Media/Image/Fuzz/FuzzEntries.h"
+#include "Support/FuzzInputs.h"
 #include "Support/ImageFiles.h"
+#include "Support/TestEnvironment.h"
 #include "System/MacErrors.h"
 #include "Toolbox/CGImage.h"
 #include "Toolbox/QuickDraw.h"
@@ -155,6 +160,26 @@ TEST_F(GraphicsImporterTest, FailuresComeWithTheirCodes) {
   EXPECT_EQ(GraphicsImportDraw(importer), paramErr);
   CloseComponent(importer);
   EXPECT_EQ(GraphicsImportDraw(importer), badComponentInstance);
+}
+
+// The seeds are images the importers take, but for the two headers that claim sizes past the limits.
+TEST_F(GraphicsImporterTest, TheFuzzersSeedsAndKeptInputsKeepItsInvariants) {
+  const std::string fixtures = tph::test::SourceDir() + "/Tests/Platform/Media/Image/Fixtures/Fuzz";
+  for (const std::string& path : tph::test::FilesIn({fixtures + "/imagefiles"})) {
+    const bool past = path.find("past-the-limit") != std::string::npos;
+    const bool wide = path.find("wider-than-quickdraw") != std::string::npos;
+    const FSSpec spec = SpecOf(path);
+    GraphicsImportComponent importer = nullptr;
+    EXPECT_EQ(GetGraphicsImporterForFile(&spec, &importer), past ? memFullErr : wide ? paramErr : noErr) << path;
+    if (importer != nullptr) CloseComponent(importer);
+  }
+  const std::vector<std::string> inputs = tph::test::FuzzInputsOf(fixtures, "imagefiles");
+  EXPECT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> bytes = tph::test::BytesOf(path);
+    tph::fuzz::ImportImageFile(bytes.data(), bytes.size(), mFolder.path().toStdString());
+  }
 }
 
 }  // namespace

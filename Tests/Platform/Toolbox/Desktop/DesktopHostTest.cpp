@@ -1,16 +1,21 @@
 // The desktop host. Without a display, start-up fails cleanly with its message; on a real X server (the
 // suite runs a second time under Xvfb) the host starts on the window system, its timers run on the
 // real clock, a posted quit command ends the application loop, a click on a sheet's button sends its
-// command to the sheet, and an alert on the wide screen wraps a long message.
+// command to the sheet, an alert on the wide screen wraps a long message, and a quit signal ends the
+// modal alert or file dialog up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -19,9 +24,12 @@
 #include "CoreFoundation/CFString.h"
 #include "Support/PostQuitCommand.h"
 #include "System/MacErrors.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Dialogs.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Navigation.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
@@ -192,6 +200,46 @@ TEST(DesktopHost, OnAnXServerAnAlertShowsEveryLineOfALongMessage) {
   }
   EXPECT_EQ(box->width(), 448);
   box.reset();
+  TBShutDown();
+}
+
+// A quit signal that comes while the window system shows a modal alert or file dialog ends it: the layer
+// answers for the quit (the alert's Escape button, the dialog's Cancel) and nothing waits for the user.
+TEST(DesktopHost, OnAnXServerAQuitSignalEndsTheModalAlertAndFileDialogUp) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  ASSERT_EQ(TBWatchQuitSignals(), noErr);
+  int shown = 0;
+  auto raiseWhenShown = [&shown] {
+    QTimer::singleShot(50, [&shown] {
+      if (QApplication::activeModalWidget() != nullptr) ++shown;
+      kill(getpid(), SIGTERM);
+    });
+  };
+  AlertStdCFStringAlertParamRec params;
+  GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
+  params.cancelText = reinterpret_cast<CFStringRef>(static_cast<intptr_t>(-1));
+  params.cancelButton = kAlertStdAlertCancelButton;
+  DialogRef alert = nullptr;
+  ASSERT_EQ(CreateStandardAlert(kAlertCautionAlert, CFSTR("Examine them now?"), nullptr, &params, &alert), noErr);
+  raiseWhenShown();
+  DialogItemIndex item = 0;
+  EXPECT_EQ(RunStandardAlert(alert, nullptr, &item), noErr);
+  EXPECT_EQ(item, kAlertStdAlertCancelButton);
+  EXPECT_TRUE(TBQuitSignalPending());
+  TBRemovePendingAppleEvents();  // the quit itself is the application's, which this test has not
+
+  NavDialogCreationOptions options{};
+  NavGetDefaultDialogCreationOptions(&options);
+  NavDialogRef dialog = nullptr;
+  ASSERT_EQ(NavCreateGetFileDialog(&options, nullptr, nullptr, nullptr, nullptr, nullptr, &dialog), noErr);
+  raiseWhenShown();
+  EXPECT_EQ(NavDialogRun(dialog), noErr);
+  EXPECT_EQ(NavDialogGetUserAction(dialog), kNavUserActionCancel);
+  NavDialogDispose(dialog);
+  TBRemovePendingAppleEvents();
+  EXPECT_EQ(shown, 2) << "both were up on the window system when the signal came";
+  TBStopWatchingQuitSignals();
   TBShutDown();
 }
 

@@ -1,7 +1,7 @@
 // What the Toolbox layer's fuzzers run on one input, shared with the tests that replay the kept inputs
 // (NibTest.cpp, FuzzFixturesTest.cpp): the bundle's cursor table and the Designer files of windows and
 // dialog-item lists, as a damaged or foreign bundle may hold them; the text-traits file's text, menu texts
-// from outside bytes, and a menu nib. Nothing here may crash, read out of bounds, loop or allocate from an
+// from outside bytes, a menu nib, and the list of files another program's drop carries. Nothing here may crash, read out of bounds, loop or allocate from an
 // unchecked size, whatever the bytes; a file the conventions check passes loads. Each entry takes the
 // input and the folder the fuzzer runs in. The nib fuzzers run on the layer's headless host (SetUpNibs).
 #pragma once
@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QWidget>
+
 #include "CoreFoundation/CFString.h"
+#include "Platform/Toolbox/AppleEventFiles.h"
 #include "Support/FuzzCheck.h"
 #include "System/MacErrors.h"
 #include "System/Testing/SystemTesting.h"
@@ -25,8 +31,10 @@
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/QuickDraw.h"
+#include "Toolbox/Qt/Drag/TBDragMime.h"
 #include "Toolbox/Qt/Nib/TBMenuNib.h"
 #include "Toolbox/Qt/Nib/TBUiLoader.h"
+#include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/UTextTraits.h"
 
@@ -210,6 +218,73 @@ inline void ReadLaunchMessage(const uint8_t* inData, size_t inSize, const std::s
   TPH_FUZZ_CHECK(paths.size() <= platform::toolbox::kLaunchMessageMaxPaths);
   const std::vector<UInt8> again = platform::toolbox::EncodeLaunchMessage(paths);
   TPH_FUZZ_CHECK(again.size() == inSize && std::equal(again.begin(), again.end(), inData));
+}
+
+
+// ---------------------------------------------------------------------------------------------------
+// Drops from other programs
+
+// The input is the "text/uri-list" of a drop from another program on a window of the program with no view
+// that takes files ("@HOME@" stands for the fuzzer's folder, which holds drops/One.aif, drops/Two words.wav
+// and drops/Ünï.sd2). The files the list names are absolute paths, at most one for each line; the window takes
+// the drop when there is one; and the program then opens, in one open-documents event, exactly the files among
+// them that exist, in their order (nothing when none does).
+inline OSErr RecordOpenedDocuments(const AppleEvent* inEvent, AppleEvent*, void* inOpened) {
+  static_cast<std::vector<std::vector<std::string>>*>(inOpened)->push_back(DirectObjectPaths(inEvent));
+  return noErr;
+}
+
+inline void ReadDroppedURIList(const uint8_t* inData, size_t inSize, const std::string& inFolder) {
+  const std::filesystem::path drops = std::filesystem::path(inFolder) / "drops";
+  if (!std::filesystem::exists(drops / "One.aif")) {
+    for (const char* name : {"One.aif", "Two words.wav", "\xC3\x9Cn\xC3\xAF.sd2"}) WriteInput(drops / name, inData, 0);
+  }
+  std::string list(reinterpret_cast<const char*>(inData), inSize);
+  for (size_t at = list.find("@HOME@"); at != std::string::npos; at = list.find("@HOME@", at + inFolder.size()))
+    list.replace(at, 6, inFolder);
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(list));
+
+  const std::vector<std::string> files = platform::toolbox::LocalFilesOf(&data);
+  const size_t lines = static_cast<size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
+  TPH_FUZZ_CHECK(files.size() <= lines);
+  std::vector<std::string> existing;
+  for (const std::string& file : files) {
+    TPH_FUZZ_CHECK(!file.empty() && file[0] == '/');
+    FSRef ref{};
+    FSSpec spec{};
+    UInt8 path[1024] = {};
+    if (file.find('\0') == std::string::npos &&
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr) == noErr &&
+        FSRefMakeFSSpec(&ref, &spec) == noErr && FSRefMakePath(&ref, path, sizeof path) == noErr)
+      existing.emplace_back(reinterpret_cast<const char*>(path));
+  }
+
+  std::vector<std::vector<std::string>> opened;
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, &RecordOpenedDocuments, &opened, false);
+  Rect bounds{100, 100, 300, 400};
+  WindowRef window = nullptr;
+  if (CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &bounds, &window) == noErr) {
+    ShowWindow(window);
+    QWidget* structure = platform::toolbox::TBWindowStructure(window);
+    TPH_FUZZ_CHECK(structure != nullptr);
+    const QPointF centre(structure->width() / 2.0, structure->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(structure, &enter);
+    TPH_FUZZ_CHECK(enter.isAccepted() == !files.empty());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(structure, &drop);
+    TPH_FUZZ_CHECK(drop.isAccepted() == !files.empty());
+    DisposeWindow(window);
+  }
+  TBLoopTurn();  // the open-documents event
+  AERemoveEventHandler(kCoreEventClass, kAEOpenDocuments, &RecordOpenedDocuments, false);
+  TPH_FUZZ_CHECK(opened.size() == (existing.empty() ? 0u : 1u));
+  if (!opened.empty()) {
+    TPH_FUZZ_CHECK(opened[0] == existing);
+  }
+  // The window's widgets, deleted at the next turn of a running loop, go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace tph::fuzz

@@ -84,13 +84,6 @@ QPixmap KindIcon(AlertType inKind) {
 
 }  // namespace
 
-DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo) {
-  if (inInfo.cancelButton != 0) return inInfo.cancelButton;
-  if (inInfo.buttonText[1] != nullptr) return kAlertStdAlertCancelButton;
-  if (inInfo.buttonText[0] != nullptr) return kAlertStdAlertOKButton;
-  return inInfo.buttonText[2] != nullptr ? kAlertStdAlertOtherButton : kAlertStdAlertOKButton;
-}
-
 std::unique_ptr<QMessageBox> MakeAlertBox(const TBAlertInfo& inInfo, QWidget* inParent) {
   std::unique_ptr<QMessageBox> box = std::make_unique<TBAlertMessageBox>(inParent);
   box->setTextFormat(Qt::PlainText);

@@ -15,7 +15,5 @@ namespace platform::toolbox {
 std::unique_ptr<QMessageBox> MakeAlertBox(const TBAlertInfo& inInfo, QWidget* inParent);
 // The item (1-3) of a button of a box made by MakeAlertBox; 0 for none.
 DialogItemIndex AlertItemOfButton(const QMessageBox& inBox, const QAbstractButton* inButton);
-// What Escape, or the user closing the box, answers: the cancel button, else item 2, else item 1, else 3.
-DialogItemIndex AlertEscapeItem(const TBAlertInfo& inInfo);
 
 }  // namespace platform::toolbox

@@ -53,7 +53,15 @@ std::vector<std::string> LocalFilesOf(const QMimeData* inData) {
   std::vector<std::string> paths;
   if (inData == nullptr || !inData->hasUrls()) return paths;
   for (const QUrl& url : inData->urls()) {
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (!url.isLocalFile()) continue;
+    // A file URL names an absolute path on this machine ("localhost" being this machine too). Qt makes the
+    // URL of another host "//host/path", which here is a path of this machine, and a URL such as
+    // "file:a.wav" a path read against the working folder: neither is the file the drop named.
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) continue;
+    const std::string path = url.path(QUrl::FullyDecoded).toStdString();
+    if (path.empty() || path[0] != '/') continue;
+    paths.push_back(path);
   }
   return paths;
 }

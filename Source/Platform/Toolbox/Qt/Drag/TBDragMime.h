@@ -31,7 +31,8 @@ private:
 
 // The program's drag a carrier names (its token checked), else null.
 DragRef DragOfMimeData(const QMimeData* inData);
-// The local files a carrier from outside names (URLs that are no files left out).
+// The local files a carrier from outside names, as absolute paths: URLs that are no files, that name a file of
+// another host or no absolute path, are left out.
 std::vector<std::string> LocalFilesOf(const QMimeData* inData);
 
 }  // namespace platform::toolbox

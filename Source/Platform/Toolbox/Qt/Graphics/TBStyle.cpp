@@ -6,6 +6,9 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyleFactory>
 
 namespace platform::toolbox {
@@ -17,6 +20,86 @@ int TBStyle::styleHint(StyleHint inHint, const QStyleOption* inOption, const QWi
   if (inHint == SH_DialogButtonLayout) return QDialogButtonBox::GnomeLayout;
   if (inHint == SH_ToolTip_WakeUpDelay) return HelpTagDelay();
   return QProxyStyle::styleHint(inHint, inOption, inWidget, outData);
+}
+
+namespace {
+
+// The palette an edge is drawn with on a dark field: Fusion darkens the window colour for it, so the
+// window colour becomes one whose darkened self lies 45 % of the way from the field's colour to its text's.
+QPalette EdgePalette(const QPalette& inPalette) {
+  const QColor base = inPalette.color(QPalette::Base);
+  const QColor text = inPalette.color(QPalette::Text);
+  auto mix = [](int inFrom, int inTo) { return inFrom + (inTo - inFrom) * 45 / 100; };
+  const QColor edge(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
+  QPalette palette = inPalette;
+  palette.setColor(QPalette::Window, edge.lighter(140));
+  return palette;
+}
+
+template <class Option>
+void DrawWithEdge(const QProxyStyle& inStyle, QStyle::PrimitiveElement inElement, const Option& inOption,
+                  QPainter* inPainter, const QWidget* inWidget) {
+  Option option(inOption);
+  option.palette = EdgePalette(option.palette);
+  inStyle.QProxyStyle::drawPrimitive(inElement, &option, inPainter, inWidget);
+}
+
+}  // namespace
+
+void TBStyle::drawPrimitive(PrimitiveElement inElement, const QStyleOption* inOption, QPainter* inPainter,
+                            const QWidget* inWidget) const {
+  const bool edged = inElement == PE_IndicatorCheckBox || inElement == PE_IndicatorRadioButton ||
+                     inElement == PE_FrameLineEdit;
+  if (!edged || inOption == nullptr ||
+      inOption->palette.color(QPalette::Base).lightness() >= inOption->palette.color(QPalette::Window).lightness()) {
+    QProxyStyle::drawPrimitive(inElement, inOption, inPainter, inWidget);
+  } else if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(inOption)) {
+    DrawWithEdge(*this, inElement, *button, inPainter, inWidget);
+  } else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(inOption)) {
+    DrawWithEdge(*this, inElement, *frame, inPainter, inWidget);
+  } else {
+    DrawWithEdge(*this, inElement, *inOption, inPainter, inWidget);
+  }
+}
+
+namespace {
+
+// Two chevrons pointing right (or down) in the button text of the palette shown when they are painted.
+class ChevronsEngine final : public QIconEngine {
+public:
+  explicit ChevronsEngine(bool inDown) : mDown(inDown) {}
+
+  void paint(QPainter* inPainter, const QRect& inRect, QIcon::Mode inMode, QIcon::State) override {
+    const QPalette::ColorGroup group = inMode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    inPainter->save();
+    inPainter->setRenderHint(QPainter::Antialiasing);
+    inPainter->setPen(QPen(QApplication::palette().color(group, QPalette::ButtonText), inRect.width() / 10.0,
+                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    inPainter->translate(inRect.topLeft());
+    inPainter->scale(inRect.width() / 16.0, inRect.height() / 16.0);
+    if (mDown) {
+      inPainter->translate(16, 0);
+      inPainter->rotate(90);
+    }
+    for (const qreal x : {4.5, 8.5}) {
+      const QPointF chevron[] = {{x, 4.5}, {x + 3.5, 8}, {x, 11.5}};
+      inPainter->drawPolyline(chevron, 3);
+    }
+    inPainter->restore();
+  }
+  QIconEngine* clone() const override { return new ChevronsEngine(mDown); }
+
+private:
+  bool mDown;
+};
+
+}  // namespace
+
+QIcon TBStyle::standardIcon(StandardPixmap inIcon, const QStyleOption* inOption, const QWidget* inWidget) const {
+  if (inIcon == SP_ToolBarHorizontalExtensionButton || inIcon == SP_ToolBarVerticalExtensionButton) {
+    return QIcon(new ChevronsEngine(inIcon == SP_ToolBarVerticalExtensionButton));
+  }
+  return QProxyStyle::standardIcon(inIcon, inOption, inWidget);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // Text traits: the records of Resources/TextTraits.txt, and their application to the current port (the
 // Font Manager finds the families they name).
+#include <QApplication>
+#include <QPalette>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -55,6 +57,21 @@ bool ParseStyle(const std::string& inText, SInt16* outStyle) {
   return true;
 }
 
+// A colour named by the palette's role instead of its components: the text of fields or of the window,
+// in the scheme shown.
+enum class ColourRole { kNone, kText, kWindowText };
+
+bool ParseRole(const std::string& inText, ColourRole* outRole) {
+  if (inText == "text") {
+    *outRole = ColourRole::kText;
+  } else if (inText == "windowText") {
+    *outRole = ColourRole::kWindowText;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ParseComponent(const std::string& inText, UInt16* outValue) {
   if (inText.empty() || inText.size() > 5 || inText.find_first_not_of("0123456789") != std::string::npos) return false;
   const unsigned long value = std::stoul(inText);
@@ -63,15 +80,18 @@ bool ParseComponent(const std::string& inText, UInt16* outValue) {
   return true;
 }
 
-// One line of the file: the record and its ID, or the problem (empty problem and false: a blank or a
-// comment line).
-bool ParseLine(const std::string& inLine, SInt16* outID, TextTraitsRecord* outRecord, std::string* outProblem) {
+// One line of the file: the record, its ID and the role its colour names, or the problem (empty problem
+// and false: a blank or a comment line).
+bool ParseLine(const std::string& inLine, SInt16* outID, TextTraitsRecord* outRecord, ColourRole* outRole,
+               std::string* outProblem) {
   outProblem->clear();
   const size_t start = inLine.find_first_not_of(" \t\r");
   if (start == std::string::npos || inLine[start] == '#') return false;
   std::istringstream fields(inLine);
   std::string id, size, style, just, mode, red, green, blue;
-  if (!(fields >> id >> size >> style >> just >> mode >> red >> green >> blue)) {
+  ColourRole role = ColourRole::kNone;
+  if (!(fields >> id >> size >> style >> just >> mode >> red) ||
+      (!ParseRole(red, &role) && !(fields >> green >> blue))) {
     *outProblem = "fewer fields than \"id size style justification mode red green blue font\"";
     return false;
   }
@@ -105,9 +125,11 @@ bool ParseLine(const std::string& inLine, SInt16* outID, TextTraitsRecord* outRe
     *outProblem = "the mode \"" + mode + "\" is none of srcOr, srcCopy, srcXor, srcBic";
     return false;
   }
-  if (!ParseComponent(red, &record.color.red) || !ParseComponent(green, &record.color.green) ||
-      !ParseComponent(blue, &record.color.blue)) {
-    *outProblem = "the colour \"" + red + " " + green + " " + blue + "\" is not three numbers from 0 to 65535";
+  if (role == ColourRole::kNone && (!ParseComponent(red, &record.color.red) ||
+                                    !ParseComponent(green, &record.color.green) ||
+                                    !ParseComponent(blue, &record.color.blue))) {
+    *outProblem = "the colour \"" + red + " " + green + " " + blue +
+                  "\" is neither three numbers from 0 to 65535 nor text or windowText";
     return false;
   }
   if (font.empty()) {
@@ -125,6 +147,7 @@ bool ParseLine(const std::string& inLine, SInt16* outID, TextTraitsRecord* outRe
     std::memcpy(record.fontName + 1, font.data(), length);
   }
   *outRecord = record;
+  *outRole = role;
   return true;
 }
 
@@ -142,9 +165,10 @@ void ReadTraits(std::istream& ioText, OnRecord inOnRecord, OnProblem inOnProblem
     ++number;
     SInt16 id = 0;
     TextTraitsRecord record{};
+    ColourRole role = ColourRole::kNone;
     std::string problem;
-    if (ParseLine(line, &id, &record, &problem)) {
-      inOnRecord(id, record, number);
+    if (ParseLine(line, &id, &record, &role, &problem)) {
+      inOnRecord(id, record, role, number);
     } else if (!problem.empty()) {
       inOnProblem("line " + std::to_string(number) + ": " + problem);
     }
@@ -165,7 +189,7 @@ std::vector<std::string> Problems(Read inRead) {
   std::vector<std::string> problems;
   std::map<SInt16, int> seen;
   const bool read = inRead(
-      [&](SInt16 inID, const TextTraitsRecord&, int inLine) {
+      [&](SInt16 inID, const TextTraitsRecord&, ColourRole, int inLine) {
         if (++seen[inID] > 1) {
           problems.push_back("line " + std::to_string(inLine) + ": the ID " + std::to_string(inID) + " again");
         }
@@ -175,16 +199,21 @@ std::vector<std::string> Problems(Read inRead) {
   return problems;
 }
 
-// The records by ID, read once; each kept in a handle of its own for the callers.
-std::map<SInt16, Handle>& Records() {
+// A record read once, kept in a handle of its own for the callers, with the role its colour follows.
+struct KeptRecord {
+  Handle handle = nullptr;
+  ColourRole role = ColourRole::kNone;
+};
+
+std::map<SInt16, KeptRecord>& Records() {
   static auto* sRecords = [] {
-    auto* records = new std::map<SInt16, Handle>;
+    auto* records = new std::map<SInt16, KeptRecord>;
     ReadTraitsFile(
         TraitsPath(),
-        [&](SInt16 inID, const TextTraitsRecord& inRecord, int) {
+        [&](SInt16 inID, const TextTraitsRecord& inRecord, ColourRole inRole, int) {
           if (records->count(inID) != 0) return;  // the first line naming an ID counts
           Handle handle = nullptr;
-          if (PtrToHand(&inRecord, &handle, sizeof(inRecord)) == noErr) (*records)[inID] = handle;
+          if (PtrToHand(&inRecord, &handle, sizeof(inRecord)) == noErr) (*records)[inID] = KeptRecord{handle, inRole};
         },
         [](const std::string& inProblem) { platform::toolbox::Trace("TextTraits.txt " + inProblem + ": left out"); });
     return records;
@@ -197,7 +226,15 @@ std::map<SInt16, Handle>& Records() {
 TextTraitsH UTextTraits::LoadTextTraits(ResIDT inTextTraitsID) {
   auto& records = Records();
   auto found = records.find(inTextTraitsID);
-  return found != records.end() ? reinterpret_cast<TextTraitsH>(found->second) : nullptr;
+  if (found == records.end()) return nullptr;
+  const KeptRecord& kept = found->second;
+  if (kept.role != ColourRole::kNone && QCoreApplication::instance() != nullptr) {
+    // The scheme shown now: the palette may have changed since the last load.
+    const QRgba64 colour =
+        QApplication::palette().color(kept.role == ColourRole::kText ? QPalette::Text : QPalette::WindowText).rgba64();
+    reinterpret_cast<TextTraitsPtr>(*kept.handle)->color = RGBColor{colour.red(), colour.green(), colour.blue()};
+  }
+  return reinterpret_cast<TextTraitsH>(kept.handle);
 }
 
 void UTextTraits::LoadSystemTraits(TextTraitsRecord& outTextTraits) {

@@ -357,6 +357,17 @@ OSStatus HIThemeDrawFrame(const HIRect* inRect, const HIThemeFrameDrawInfo* inDr
   return noErr;
 }
 
+OSStatus HIThemeGetTextFieldColors(RGBColor* outBackground, RGBColor* outText) {
+  if (outBackground == nullptr || outText == nullptr) return paramErr;
+  auto take = [](QPalette::ColorRole inRole, RGBColor* outColour) {
+    const QRgba64 colour = PaletteColour(inRole).rgba64();
+    *outColour = RGBColor{colour.red(), colour.green(), colour.blue()};
+  };
+  take(QPalette::Base, outBackground);
+  take(QPalette::Text, outText);
+  return noErr;
+}
+
 OSStatus HIThemeDrawFieldBackground(const HIRect* inBounds, const HIRect* inFrame,
                                     const HIThemeFrameDrawInfo* inDrawInfo, CGContextRef inContext) {
   if (inBounds == nullptr || inFrame == nullptr || inDrawInfo == nullptr || inContext == nullptr ||

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "System/MacErrors.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/Qt/Dialogs/TBAlertBox.h"
 #include "Toolbox/Qt/Dialogs/TBColorDialog.h"
 #include "Toolbox/Qt/Dialogs/TBNavDialogs.h"
@@ -65,10 +66,9 @@ OSStatus TBDesktopHost::RunAlert(DialogRef inAlert, DialogItemIndex* outItem) {
   const TBAlertInfo* info = TBGetAlertInfo(inAlert);
   if (info == nullptr) return paramErr;
   std::unique_ptr<QMessageBox> box = MakeAlertBox(*info, nullptr);
-  box->setWindowModality(Qt::ApplicationModal);
   // The program's cursor is lifted while the alert runs.
   QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-  box->exec();
+  RunModal(*box);
   QGuiApplication::restoreOverrideCursor();
   DialogItemIndex item = AlertItemOfButton(*box, box->clickedButton());
   if (item == 0) item = AlertEscapeItem(*info);
@@ -109,9 +109,8 @@ void TBDesktopHost::AlertDisposed(DialogRef inAlert) { SheetHidden(inAlert); }
 
 OSStatus TBDesktopHost::RunNavDialog(const TBNavRequest& inRequest, TBNavAnswer* outAnswer) {
   std::unique_ptr<QDialog> dialog = MakeNavDialog(inRequest, TBWindowStructure(inRequest.parent));
-  dialog->setWindowModality(Qt::ApplicationModal);
   QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-  const int result = dialog->exec();
+  const int result = RunModal(*dialog);
   QGuiApplication::restoreOverrideCursor();
   *outAnswer = NavAnswerOf(inRequest, *dialog, result);
   return noErr;
@@ -141,6 +140,23 @@ void TBDesktopHost::NavDialogEnded(NavDialogRef inDialog) {
     found->second->deleteLater();
   }
   mNavSheets.erase(found);
+}
+
+int TBDesktopHost::RunModal(QDialog& ioDialog) {
+  ioDialog.setWindowModality(Qt::ApplicationModal);
+  // A quit signal that came before it could show: it does not show.
+  if (TBQuitSignalPending()) return QDialog::Rejected;
+  mModal.emplace_back(&ioDialog);
+  const int result = ioDialog.exec();
+  mModal.pop_back();
+  return result;
+}
+
+void TBDesktopHost::EndModalForQuit() {
+  TBQtHost::EndModalForQuit();
+  for (auto it = mModal.rbegin(); it != mModal.rend(); ++it) {
+    if (*it) (*it)->reject();
+  }
 }
 
 void TBDesktopHost::ExitToShell() {
@@ -174,8 +190,7 @@ OSErr TBDesktopHost::TrackDrag(DragRef inDrag) {
 
 bool TBDesktopHost::PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) {
   std::unique_ptr<QColorDialog> dialog = MakeColorDialog(inPrompt, inColor);
-  dialog->setWindowModality(Qt::ApplicationModal);
-  if (dialog->exec() != QDialog::Accepted) return false;
+  if (RunModal(*dialog) != QDialog::Accepted) return false;
   *outColor = RGBColorOf(dialog->selectedColor());
   return true;
 }

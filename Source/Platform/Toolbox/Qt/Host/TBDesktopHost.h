@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Toolbox/Qt/Host/TBQtHost.h"
 
@@ -33,8 +34,13 @@ public:
   bool PickColor(const std::string& inPrompt, const RGBColor& inColor, RGBColor* outColor) override;
   // The window system's drag (QDrag), blocking like TrackDrag.
   OSErr TrackDrag(DragRef inDrag) override;
+  // The alert, file dialog or colour dialog running is rejected (and what the base ends).
+  void EndModalForQuit() override;
 
 private:
+  // Runs the dialog application-modal until it ends (by the user or a quit signal); its result.
+  int RunModal(QDialog& ioDialog);
+  std::vector<QPointer<QDialog>> mModal;  // the dialogs running modally, innermost last
   std::map<DialogRef, QPointer<QMessageBox>> mSheets;
   std::map<NavDialogRef, QPointer<QDialog>> mNavSheets;
   std::unique_ptr<QObject> mCommandKeys;

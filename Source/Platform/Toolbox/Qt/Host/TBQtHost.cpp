@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "CoreFoundation/CFRunLoop.h"
+#include "Toolbox/AppleEvents.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/Qt/Graphics/TBCursorsQt.h"
@@ -255,12 +256,31 @@ bool TBQtHost::NextTrackingInput(double inDeadline, TBTrackingInput* outInput) {
     // The button went up before the loop could see it.
     input.kind = TBTrackingInput::kReleased;
     filter.mTaken = true;
+  } else if (TBQuitSignalPending()) {
+    input.kind = TBTrackingInput::kCancelled;
+    filter.mTaken = true;
   } else {
+    mTrackingLoop = &loop;
+    mTrackingInput = &input;
     loop.exec();
+    if (mTrackingInput == nullptr) filter.mTaken = true;  // cancelled for a quit
+    mTrackingLoop = nullptr;
+    mTrackingInput = nullptr;
   }
   qApp->removeEventFilter(&filter);
   if (outInput != nullptr) *outInput = input;
   return filter.mTaken;
+}
+
+void TBQtHost::EndModalForQuit() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  if (mTrackingLoop != nullptr && mTrackingInput != nullptr) {
+    mTrackingInput->kind = TBTrackingInput::kCancelled;
+    mTrackingInput = nullptr;
+    mTrackingLoop->quit();
+  }
 }
 
 Rect TBQtHost::AvailableScreenBounds() {

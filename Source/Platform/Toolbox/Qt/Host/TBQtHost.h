@@ -3,6 +3,7 @@
 // descriptor watched by a QSocketNotifier, the beep, the cursor and the live modifiers.
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -47,8 +48,10 @@ public:
   void WindowBoundsChanged(WindowRef inWindow, const Rect& inContent) override;
   void WindowLimitsChanged(WindowRef inWindow, const HISize& inMinimum, const HISize& inMaximum) override;
   // The press in progress on the window system: a nested loop taking the grabbed mouse's events, ended by
-  // the next one or the deadline (Escape cancels).
+  // the next one or the deadline (Escape cancels, as a quit signal does).
   bool NextTrackingInput(double inDeadline, TBTrackingInput* outInput) override;
+  // The pop-up menus open are closed (nothing chosen) and a mouse tracking is cancelled.
+  void EndModalForQuit() override;
   Rect AvailableScreenBounds() override;
   void WindowModalityChanged(WindowRef inWindow, bool inAppModal) override;
   void FlushWindow(WindowRef inWindow) override;
@@ -92,6 +95,8 @@ private:
   std::vector<int> mDeliveryDescriptors;
   std::vector<std::unique_ptr<QSocketNotifier>> mDeliveryNotifiers;
   bool mCursorOverridden = false;
+  QEventLoop* mTrackingLoop = nullptr;  // the tracking's loop while it runs, and its input
+  TBTrackingInput* mTrackingInput = nullptr;
   std::vector<int> mLayerDispatchLevels;  // Qt's loop level at each dispatch made by a layer loop
   friend struct LayerDispatch;
 };

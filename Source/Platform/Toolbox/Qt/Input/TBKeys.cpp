@@ -7,6 +7,7 @@
 #include "Toolbox/Controls.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/Qt/Input/TBInput.h"
+#include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
@@ -126,9 +127,7 @@ OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocus
   if (inControl != nullptr && (widget == nullptr || inControl->mOwner != inWindow)) return paramErr;
   if (inControl == nullptr || inPart == kControlNoPart) {
     widgets->focus = nullptr;
-    if (widgets->structure) {
-      if (QWidget* focused = widgets->structure->focusWidget()) focused->clearFocus();
-    }
+    if (widgets->structure) KeepKeysInWindow(widgets->structure.data());
     return noErr;
   }
   widgets->focus = widget;

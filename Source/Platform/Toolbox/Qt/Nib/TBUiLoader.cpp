@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -491,6 +492,19 @@ NibCheck CheckNibFile(const std::string& inPath) {
   return check;
 }
 
+namespace {
+
+QString LongestItem(const QComboBox& inPopup) {
+  QString longest;
+  for (int i = 0; i < inPopup.count(); ++i) {
+    const QString text = inPopup.itemText(i);
+    if (inPopup.fontMetrics().horizontalAdvance(text) > inPopup.fontMetrics().horizontalAdvance(longest)) longest = text;
+  }
+  return longest;
+}
+
+}  // namespace
+
 std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels) {
   std::vector<TextFitReport> reports;
   TBUiLoader loader;
@@ -504,11 +518,13 @@ std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels)
   for (const TBUiLoader::Made& made : loader.mMade) {
     QWidget* widget = made.widget;
     const auto* label = qobject_cast<QLabel*>(widget);
+    const auto* popup = qobject_cast<QComboBox*>(widget);
     const bool button = qobject_cast<QPushButton*>(widget) != nullptr || qobject_cast<QCheckBox*>(widget) != nullptr ||
                         qobject_cast<QRadioButton*>(widget) != nullptr;
-    if (label == nullptr && !button) continue;
+    if (label == nullptr && popup == nullptr && !button) continue;
     const QRect frame = widget->geometry();
     TextFitReport report;
+    // A pop-up's hint holds its longest item beside the arrow.
     report.needed = widget->sizeHint().width();
     report.width = frame.width();
     bool tooWide = report.needed > report.width;
@@ -521,10 +537,16 @@ std::vector<TextFitReport> CheckTextFit(const std::string& inPath, int inPixels)
     if (!tooWide) continue;
     report.nib = inPath;
     report.object = widget->objectName().toStdString();
-    report.text = (label != nullptr ? label->text() : static_cast<QAbstractButton*>(widget)->text()).toStdString();
+    report.text = (label != nullptr   ? label->text()
+                   : popup != nullptr ? LongestItem(*popup)
+                                      : static_cast<QAbstractButton*>(widget)->text())
+                      .toStdString();
     const QVariant signature = widget->property("tbSignature");
     if (signature.isValid()) {
-      report.controlID = "'" + signature.toString().toStdString() + "' " + widget->property("tbID").toString().toStdString();
+      report.controlID = '\'';
+      report.controlID += signature.toString().toStdString();
+      report.controlID += "' ";
+      report.controlID += widget->property("tbID").toString().toStdString();
     }
     reports.push_back(report);
   }

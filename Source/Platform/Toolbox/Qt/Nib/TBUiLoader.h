@@ -52,9 +52,10 @@ struct NibCheck {
 };
 NibCheck CheckNibFile(const std::string& inPath);
 
-// The text-fit check of one nib file: each label, push button, check box and radio button whose text
-// needs more width than its frame gives when the nib is shown in a font of inPixels pixels (a wrapped
-// label: more height). It only reports; nibs are drawn at 13 pixels and meant to fit at 15.
+// The text-fit check of one nib file: each label, push button, check box, radio button and pop-up (its
+// longest item beside its arrow) whose text needs more width than its frame gives when the nib is shown in
+// a font of inPixels pixels (a wrapped label: more height). Nibs are drawn at 13 pixels and meant to fit
+// at 15.
 struct TextFitReport {
   std::string nib;        // the file
   std::string object;     // the widget's object name

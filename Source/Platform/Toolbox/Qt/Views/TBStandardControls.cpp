@@ -229,7 +229,6 @@ public:
     mBar->setFocusPolicy(Qt::NoFocus);
     mBar->setExpanding(false);
     mBar->setDrawBase(false);
-    setFocusPolicy(Qt::StrongFocus);
   }
 
   QTabBar* Bar() const { return mBar; }
@@ -494,6 +493,25 @@ QStringList StringList(const QVariant& inValue) {
 
 QColor QtColour(const RGBColor& inColour) { return QColor::fromRgba64(inColour.red, inColour.green, inColour.blue); }
 
+// Buttons, pop-ups, sliders and tabs take the keyboard focus from Tab only: a click on one leaves the keys
+// where they were, so that a document window's keys (Space plays) still reach the document. Fields take
+// it from a click as well (Qt's own policy); scroll bars never.
+void SetStandardFocusPolicy(QWidget* inWidget, OSType inKind) {
+  switch (inKind) {
+    case 'push':
+    case 'cbox':
+    case 'rdio':
+    case 'bevl':
+    case 'popb':
+    case 'sldr':
+    case 'tabs':
+      inWidget->setFocusPolicy(Qt::TabFocus);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 // --- Creation and wiring ---
@@ -528,6 +546,7 @@ OSType LayerWidgetKind(const QWidget* inWidget) {
 
 void AttachStandardControl(QWidget* inWidget, OpaqueControlRef* inRecord) {
   OpaqueControlRef* record = inRecord;
+  SetStandardFocusPolicy(inWidget, record->mKind);
   if (record->mKind == 'rgrp') {
     const std::vector<QRadioButton*> radios = RadiosOf(inWidget);
     record->mMinimum = 0;
@@ -564,7 +583,6 @@ void AttachStandardControl(QWidget* inWidget, OpaqueControlRef* inRecord) {
     record->mMinimum = combo->count() > 0 ? 1 : 0;
     record->mMaximum = combo->count();
     record->mValue = combo->count() > 0 ? std::max(combo->currentIndex(), 0) + 1 : 0;
-    combo->setFocusPolicy(Qt::StrongFocus);
     new ControlFilter(inWidget, record);
     QObject::connect(combo, &QComboBox::activated, combo, [record](int inIndex) {
       PopupChosen(record, inIndex + 1, Modifiers());  // chosen with the keys or the wheel
@@ -649,7 +667,11 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
     if (menu != nullptr) {
       for (const QString& text : StringList(items)) {
         MenuItemRecord item;
-        item.text = text;
+        if (text == QLatin1String("-")) {
+          item.attributes = kMenuItemAttrSeparator | kMenuItemAttrDisabled;  // a line, as in a nib's menu
+        } else {
+          item.text = text;
+        }
         menu->mItems.push_back(item);
       }
       SetControlMenu(inRecord, menu);
@@ -680,8 +702,12 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
   if (const QVariant traits = inWidget->property("tbTextTraits"); traits.isValid()) {
     const TextTraitsH handle = UTextTraits::LoadTextTraits(static_cast<ResIDT>(traits.toInt()));
     if (handle == nullptr) {
-      Trace("\"" + inWidget->objectName().toStdString() + "\" names the text traits " +
-            std::to_string(traits.toInt()) + ", which the bundle lacks");
+      std::string note = "\"";
+      note += inWidget->objectName().toStdString();
+      note += "\" names the text traits ";
+      note += std::to_string(traits.toInt());
+      note += ", which the bundle lacks";
+      Trace(note);
     } else {
       ControlFontStyleRec style{};
       UTextTraits::ControlFontStyleOf(**handle, style);
@@ -932,6 +958,12 @@ void GiveInitialFocus(WindowRef inWindow) {
   if (structure == nullptr || widgets == nullptr || widgets->focus != nullptr || structure->focusWidget() != nullptr) {
     return;
   }
+  // Without a field only a dialog gives its first control the focus. Other windows keep the keys
+  // themselves (a document's Space would press or open its first button), the structure widget holding
+  // Qt's focus so that Qt does not give it to the first control when the window is activated.
+  const WindowClass kind = inWindow->mClass;
+  const bool dialog = kind == kAlertWindowClass || kind == kMovableAlertWindowClass || kind == kModalWindowClass ||
+                      kind == kMovableModalWindowClass || kind == kSheetWindowClass || kind == kSheetAlertWindowClass;
   QWidget* first = nullptr;
   for (QWidget* w = structure->nextInFocusChain(); w != nullptr && w != structure; w = w->nextInFocusChain()) {
     if (!Usable(w, structure) || (w->focusPolicy() & Qt::TabFocus) == 0) continue;
@@ -942,7 +974,19 @@ void GiveInitialFocus(WindowRef inWindow) {
     }
     if (first == nullptr) first = w;
   }
-  if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
+  if (dialog) {
+    if (first != nullptr) first->setFocus(Qt::OtherFocusReason);
+  } else {
+    KeepKeysInWindow(structure);
+  }
+}
+
+void KeepKeysInWindow(QWidget* inStructure) {
+  if (inStructure->isWindow()) {
+    inStructure->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* focused = inStructure->focusWidget()) {
+    focused->clearFocus();  // a docked drawer's: the parent window's focus is not taken
+  }
 }
 
 }  // namespace platform::toolbox
@@ -1126,7 +1170,6 @@ OSStatus CreateSliderControl(WindowRef inWindow, const Rect* inBounds, SInt32 in
   if (!ValidBounds(inBounds)) return paramErr;
   const bool horizontal = inBounds->right - inBounds->left > inBounds->bottom - inBounds->top;
   auto* slider = new QSlider(horizontal ? Qt::Horizontal : Qt::Vertical);
-  slider->setFocusPolicy(Qt::StrongFocus);
   if (inNumTickMarks > 0) {
     slider->setTickPosition(inOrientation == kControlSliderPointsUpOrLeft ? QSlider::TicksAbove
                             : inOrientation == kControlSliderDoesNotPoint ? QSlider::TicksBothSides
@@ -1147,7 +1190,6 @@ OSStatus CreatePushButtonControl(WindowRef inWindow, const Rect* inBounds, CFStr
   *outControl = nullptr;
   if (!ValidBounds(inBounds)) return paramErr;
   auto* button = new QPushButton(QtString(inTitle));
-  button->setFocusPolicy(Qt::StrongFocus);
   return MakeControl(inWindow, inBounds, button, outControl);
 }
 

@@ -42,8 +42,11 @@ bool HandleEditCommand(ControlRef inControl, UInt32 inCommand);
 // Return and Enter (the default button) and Escape (the 'not!' button) in a window whose focus did not
 // take them: true when a button took the key.
 bool HandleDialogKey(WindowRef inWindow, int inQtKey);
-// A window shown with no keyboard focus: its first edit text (its text selected), else its first control
-// that takes focus, in the tab order.
+// A window shown with no keyboard focus: its first edit text (its text selected), else in a dialog or
+// sheet its first control that takes focus, in the tab order; any other window keeps the keys (below).
 void GiveInitialFocus(WindowRef inWindow);
+// The keys go to the window itself, no control: its structure widget takes Qt's focus (a docked drawer's
+// focused widget just loses it).
+void KeepKeysInWindow(QWidget* inStructure);
 
 }  // namespace platform::toolbox

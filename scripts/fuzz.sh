@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every fuzzer for the seconds given (60 by default), as many at once as the
+# machine has cores, each with the corpus, seeds and options of its CTest command (ctest --preset fuzz runs
+# the same commands for TPH_FUZZ_SECONDS each); then prints each one's executions, executions a second,
+# coverage and corpus, and the input of any crash. Exits 1 when a fuzzer failed.
+# Usage: scripts/fuzz.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds == 0)); then
+  echo "usage: scripts/fuzz.sh [seconds]   (a whole number of seconds, 60 by default)" >&2
+  exit 2
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+exec python3 - "$seconds" <<'EOF'
+import concurrent.futures, json, os, re, subprocess, sys, time
+
+seconds = int(sys.argv[1])
+root = os.getcwd()
+# The environment the fuzz test preset gives its tests.
+presets = json.load(open("CMakePresets.json"))
+preset = next(p for p in presets["testPresets"] if p["name"] == "fuzz")
+environment = dict(os.environ)
+for key, value in preset.get("environment", {}).items():
+    environment[key] = value.replace("${sourceDir}", root)
+
+listing = json.loads(subprocess.run(["ctest", "--preset", "fuzz", "--show-only=json-v1"], check=True,
+                                    capture_output=True, text=True).stdout)
+runs = []
+for test in listing["tests"]:
+    properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+    command = [f"-max_total_time={seconds}" if a.startswith("-max_total_time=") else a for a in test["command"]]
+    runs.append((os.path.basename(command[0]), command, properties.get("WORKING_DIRECTORY", root)))
+logs = os.path.join(root, "build", "fuzz", "fuzz-logs")
+os.makedirs(logs, exist_ok=True)
+cores = len(os.sched_getaffinity(0))
+print(f"{len(runs)} fuzzers for {seconds} s each, {min(cores, len(runs))} at once", flush=True)
+
+def run(name, command, folder):
+    log = os.path.join(logs, name + ".log")
+    with open(log, "w") as out:
+        status = subprocess.run(command, cwd=folder, env=environment, stdout=out, stderr=subprocess.STDOUT).returncode
+    text = open(log, errors="replace").read()
+    done = re.search(r"^Done (\d+) runs in (\d+) second", text, re.M)
+    stats = re.findall(r"^#(\d+)\s+\S+\s+cov: (\d+) ft: (\d+) corp: (\d+)/\S+.*?exec/s: (\d+)", text, re.M)
+    artifact = re.search(r"Test unit written to (\S+)", text)
+    return name, status, done, stats[-1] if stats else None, artifact.group(1) if artifact else None, log
+
+start = time.time()
+results = []
+with concurrent.futures.ThreadPoolExecutor(max_workers=cores) as pool:
+    for result in pool.map(lambda r: run(*r), runs):
+        results.append(result)
+
+print(f"\n{'fuzzer':<28}{'executions':>12}{'exec/s':>9}{'cov':>8}{'features':>10}{'corpus':>8}  result")
+failed = 0
+for name, status, done, stats, artifact, log in results:
+    executions = done.group(1) if done else (stats[0] if stats else "-")
+    per_second = str(int(done.group(1)) // max(int(done.group(2)), 1)) if done else (stats[4] if stats else "-")
+    cov, features, corpus = (stats[1], stats[2], stats[3]) if stats else ("-", "-", "-")
+    ok = status == 0 and artifact is None
+    failed += not ok
+    outcome = "ok" if ok else f"FAILED ({artifact or 'exit ' + str(status)}; log {log})"
+    print(f"{name:<28}{executions:>12}{per_second:>9}{cov:>8}{features:>10}{corpus:>8}  {outcome}")
+print(f"\n{len(results) - failed} of {len(results)} fuzzers ran clean in {time.time() - start:.0f} s; logs in {logs}")
+sys.exit(1 if failed else 0)
+EOF
