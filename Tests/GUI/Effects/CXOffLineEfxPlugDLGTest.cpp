@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "Editor/CXAudioGeneratorPlayCtrlGUI.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectsGUITestSupport.h"
 #include "GUI/Effects/CXAudioEffectPrgCntrlGUI.h"
 #include "GUI/Toolkit/Decor/CXImage.h"
+#include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 
 namespace effects_test {
@@ -79,7 +81,7 @@ TEST_F(CXOffLineEfxPlugDLGTest, TheSheetIsThePanesWidthAnd250WideAndAtLeast244Hi
   };
   for (const Case& c : {Case{"Test Pane 300", 1, 550, 244}, Case{"Test Pane 400", 2, 650, 300}}) {
     SCOPED_TRACE(c.window);
-    ASSERT_EQ(Open(mChorus, mPreviewer, &mMessage->message, c.window, c.pane, 1, 1), 0);
+    ASSERT_EQ(Open(mChorus, mPreviewer, *mMessage, c.window, c.pane, 1, 1), 0);
     CXOffLineEfxPlugDLG* sheet = Sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->IsBuilt());
@@ -106,7 +108,7 @@ TEST_F(CXOffLineEfxPlugDLGTest, TheEffectsFeaturesShowTheStripAndTheDryWetPairWi
   };
   for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
     SCOPED_TRACE(testing::Message() << "balance " << int(c.balance) << ", programs " << int(c.programs));
-    ASSERT_EQ(Open(mChorus, mPreviewer, &mMessage->message, "Chorus Pane", 3, c.balance, c.programs), 0);
+    ASSERT_EQ(Open(mChorus, mPreviewer, *mMessage, "Chorus Pane", 3, c.balance, c.programs), 0);
     CXOffLineEfxPlugDLG* sheet = Sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Visible(*sheet, kCXOffLineEfxProgramsSignature, kCXOffLineEfxPrograms), c.programs != 0);
@@ -132,7 +134,7 @@ TEST_F(CXOffLineEfxPlugDLGTest, OKSendsTheCopiedMessageOnceCancelNothingAndBothG
     mHandler.obeyed.clear();
     mHandler.paramSize = sizeof(ProcessEfxMsg);
     int cancels = 0;
-    ASSERT_EQ(Open(mChorus, mPreviewer, &mMessage->message, "Chorus Pane", 3, 1, 1, [&] { ++cancels; }), 0);
+    ASSERT_EQ(Open(mChorus, mPreviewer, *mMessage, "Chorus Pane", 3, 1, 1, [&] { ++cancels; }), 0);
     CXOffLineEfxPlugDLG* sheet = Sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(mHandler.AreCmdsLocked()) << "the editor's commands are locked while the sheet is shown";
@@ -161,7 +163,6 @@ TEST_F(CXOffLineEfxPlugDLGTest, OKSendsTheCopiedMessageOnceCancelNothingAndBothG
     }
     EXPECT_EQ(Counted(), before) << "every reference the sheet took is given back, once";
     EXPECT_EQ(mMessage->record->mAudioSelection, nullptr) << "the record no longer points at the selection";
-    mMessage->record->mAudioSelection = mMessage->selection;
   }
   // A handler that takes the undo name as the editor's apply step does leaves the sheet nothing to give back.
   struct TakingHandler : editor_test::CRecordingHandler {
@@ -172,6 +173,7 @@ TEST_F(CXOffLineEfxPlugDLGTest, OKSendsTheCopiedMessageOnceCancelNothingAndBothG
       return CRecordingHandler::ObeyCommand(inCommand, ioParam);
     }
   } taking;
+  mMessage->record->mAudioSelection = mMessage->selection;
   CFStringRef window = CFSTR("Chorus Pane");
   CXViewNibInfoID pane{'tsPn', 3, window, CFSTR("EffectsTests")};
   ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &taking, &pane, mChorus, mPreviewer, 1, 1, &mMessage->message), 0);
@@ -183,7 +185,7 @@ TEST_F(CXOffLineEfxPlugDLGTest, OKSendsTheCopiedMessageOnceCancelNothingAndBothG
 TEST_F(CXOffLineEfxPlugDLGTest, TheOKAndCancelMessagesCloseTheSheetAsTheButtonsDo) {
   for (const SInt32 message : {SInt32(kCXOffLineEfxOK), SInt32(kCXOffLineEfxCancel)}) {
     mHandler.obeyed.clear();
-    ASSERT_EQ(Open(mChorus, mPreviewer, &mMessage->message, "Test Pane 300", 1, 0, 0), 0);
+    ASSERT_EQ(Open(mChorus, mPreviewer, *mMessage, "Test Pane 300", 1, 0, 0), 0);
     ASSERT_NE(Sheet(), nullptr);
     Sheet()->ListenToMessageFromController(message, nullptr);
     EXPECT_EQ(Sheet(), nullptr);

@@ -209,13 +209,15 @@ protected:
     Click(inSheet.FindControlByID(kCXOffLineEfxButtonSignature, inButton));
   }
 
-  // The sheet on the parent over the effect and the message, with the pane of a test window.
-  SInt32 Open(CAudioEffect* inEffect, CAEPreviewer* inPreviewer, ProcessEfxMsg* inMessage, const char* inWindow,
+  // The sheet on the parent over the effect and the message, with the pane of a test window. A sheet
+  // that closed let its record forget the selection: the message is whole again before each opening.
+  SInt32 Open(CAudioEffect* inEffect, CAEPreviewer* inPreviewer, RunMessage& ioMessage, const char* inWindow,
               SInt32 inPaneID, UInt8 inBalance, UInt8 inPrograms, std::function<void()> inOnCancel = {}) {
+    ioMessage.record->mAudioSelection = ioMessage.selection;
     CFStringRef window = CFStringCreateWithCString(nullptr, inWindow, kCFStringEncodingUTF8);
     CXViewNibInfoID pane{'tsPn', inPaneID, window, CFSTR("EffectsTests")};
     const SInt32 result = CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, inEffect, inPreviewer, inBalance,
-                                                             inPrograms, inMessage, std::move(inOnCancel));
+                                                             inPrograms, &ioMessage.message, std::move(inOnCancel));
     CFRelease(window);
     return result;
   }
