@@ -18,13 +18,6 @@
 namespace effects_test {
 namespace {
 
-std::string TextOf(CXView* inView) {
-  if (inView == nullptr) return "(none)";
-  unsigned char text[256] = {0};
-  inView->GetDescriptor(text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
 class CXEfxNormalizeToGUITest : public EffectsTest {
 protected:
   void CloseDocuments() override { Unbind(); }

@@ -109,6 +109,14 @@ public:
   std::vector<Heard> heardList;
 };
 
+// A view's text as shown ("(none)" without the view).
+inline std::string TextOf(CXView* inView) {
+  if (inView == nullptr) return "(none)";
+  unsigned char text[256] = {0};
+  inView->GetDescriptor(text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
 // The user's click on a control (a button, a check box): handled at the next turns.
 inline void Click(ControlRef inControl) {
   ASSERT_NE(inControl, nullptr);

@@ -38,13 +38,6 @@ constexpr SInt16 kLeft = 3277;        // about 0.1
 constexpr SInt16 kRight = -1638;      // about -0.05
 constexpr SInt16 kPeak = 16384;       // 0.5
 
-std::string TextOf(CXView* inView) {
-  if (inView == nullptr) return "(none)";
-  unsigned char text[256] = {0};
-  inView->GetDescriptor(text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
-
 struct Channels {
   std::vector<float> left, right;
   bool operator==(const Channels&) const = default;
