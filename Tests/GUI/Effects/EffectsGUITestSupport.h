@@ -1,4 +1,4 @@
-// What the suites of the effects' user interface share: a sandbox with the audio file factory, the audio
+// What the headless suites of the effects' user interface share: a sandbox with the audio file factory, the audio
 // singletons and the system driver on a test device (from the sample's suites), the bundle's nibs and the
 // test panes' windows (Nibs/EffectsTests) in one nib root, a pane of the tests in the pane table, an
 // editor-sized parent window with a handler that records what it obeys, the offline-effect sheet shown on
@@ -21,9 +21,9 @@
 #include "Editor/ProcessEfxMsg.h"
 #include "Editor/SheetTestSupport.h"
 #include "Effects/Hosting/CAudioEffect.h"
-#include "GUI/Effects/CXDSPEffectGUI.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
+#include "EffectsPaneTestSupport.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
@@ -32,44 +32,6 @@
 #include "Toolbox/Testing/TBTest.h"
 
 namespace effects_test {
-
-inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
-
-// The pane of the tests (placeholder 'tsPn'): what it was asked to reload and how often it drew, its
-// on/off button (the nib's 'tBtn' 1) bound to the gain and meter base.
-class CXTestPaneGUI : public CXDSPEffectGUI {
-public:
-  explicit CXTestPaneGUI(HIViewRef inView) : CXDSPEffectGUI(inView) {}
-  static CFStringRef GetClassID() {
-    static const CFStringRef sID = MakeClassID("CXTestPaneGUI");
-    return sID;
-  }
-  static OSStatus RegisterClass() { return RegisterViewClass<CXTestPaneGUI>(GetClassID()); }
-  ControlKind GetKind() override { return ControlKind{'tsPn', 'tsPn'}; }
-
-  SInt32 FinishCreate(ControlRef inRoot) override {
-    if (SInt32 err = CXDSPEffectGUI::FinishCreate(inRoot); err != 0) return err;
-    if (SInt32 err = AddAllSubviewsFromView(inRoot); err != 0) return err;
-    HIViewRef placeholder = nullptr;
-    if (HIViewFindByID(GetViewRef(), ControlID{'tBtn', 1}, &placeholder) == noErr) {
-      SInt32 err = 0;
-      onOff = CXViewCreator<CXToggleButton, CXToggleButtonPrms>::Create(placeholder, nullptr, 1, &err);
-      SetOnOffBtnGUI(onOff);
-    }
-    return 0;
-  }
-  SInt16 DoUpdateAllParameters() override {
-    ++reloads;
-    return CXDSPEffectGUI::DoUpdateAllParameters();
-  }
-
-  int reloads = 0;
-  int draws = 0;
-  CXToggleButton* onOff = nullptr;
-
-protected:
-  void Draw(RgnHandle, CGContextRef) override { ++draws; }
-};
 
 // Every message a manager (an effect, a program control) told this GUI, with the first bytes of its
 // parameter.
@@ -124,44 +86,12 @@ inline void Click(ControlRef inControl) {
   TBTest::RunUntilIdle();
 }
 
-// The effect-run message the editor hands the sheet: its record (one reference, the test's) over a
-// selection (one reference, the test's) and the effect, with its undo name (one retain, the test's).
-struct RunMessage {
-  RunMessage(CAudioEffect* inEffect, UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
-    record = new CEPrmsProcessEffx();
-    selection = new CAudioSelection(inChannel, inStart, inEnd);
-    record->mAudioSelection = selection;
-    record->mEffect = inEffect;
-    record->mEditOpCode = 20;
-    message.mKind = 0;
-    message.mCode = 35;
-    message.mUndoName = CFStringCreateWithCString(nullptr, "Change Gain", kCFStringEncodingUTF8);
-    message.mPrms = record;
-  }
-  ~RunMessage() {
-    CFRelease(message.mUndoName);
-    selection->Release(nullptr);
-    record->Release(nullptr);
-  }
-  RunMessage(const RunMessage&) = delete;
-  RunMessage& operator=(const RunMessage&) = delete;
-
-  CEPrmsProcessEffx* record = nullptr;
-  CAudioSelection* selection = nullptr;
-  ProcessEfxMsg message;
-};
-
 class EffectsTest : public tph::test::SampleSandbox {
 protected:
   void SetUp() override {
     SampleSandbox::SetUp();
     if (HasFatalFailure()) return;
-    // One nib root: the bundle's nibs and the test panes' windows beside them.
-    namespace fs = std::filesystem;
-    const fs::path root = Path("nibs");
-    fs::copy(fs::path(TPH_SOURCE_DIR) / "Resources/Nibs", root, fs::copy_options::recursive);
-    fs::copy(fs::path(TPH_SOURCE_DIR) / "Tests/GUI/Effects/Nibs", root, fs::copy_options::recursive);
-    TBSetNibRoot(root.string());
+    UseEffectNibs(Path("nibs"));
     CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
     ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
     ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
