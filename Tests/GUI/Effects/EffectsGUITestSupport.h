@@ -93,9 +93,8 @@ protected:
     if (HasFatalFailure()) return;
     UseEffectNibs(Path("nibs"));
     CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-    ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+    CreateEffectSingletons();
+    if (HasFatalFailure()) return;
     CXEffectPanes::Add({'tsPn', &CXEffectPanes::Create<CXTestPaneGUI>});
     mParent = MakeParent(900, 640);
     ASSERT_NE(mParent, nullptr);
@@ -108,9 +107,7 @@ protected:
     CloseDocuments();
     if (mParent != nullptr) DisposeWindow(mParent);
     CXEffectPanes::Remove('tsPn');
-    CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    DisposeEffectSingletons();
     CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
     TBSetNibRoot("");
     SampleSandbox::TearDown();

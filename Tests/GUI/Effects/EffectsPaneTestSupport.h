@@ -5,8 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioFiles/CEditParameters.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Editor/ProcessEfxMsg.h"
 #include "GUI/Effects/CXDSPEffectGUI.h"
 #include "GUI/Toolkit/Views/CXButton.h"
@@ -24,6 +29,19 @@ inline void UseEffectNibs(const std::string& inRoot) {
   fs::copy(fs::path(TPH_SOURCE_DIR) / "Resources/Nibs", inRoot, fs::copy_options::recursive);
   fs::copy(fs::path(TPH_SOURCE_DIR) / "Tests/GUI/Effects/Nibs", inRoot, fs::copy_options::recursive);
   TBSetNibRoot(inRoot);
+}
+
+// The singletons the documents and the sheets use: the audio driver router, the time poller and the
+// audio clipboard; given back in the opposite order.
+inline void CreateEffectSingletons() {
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+}
+inline void DisposeEffectSingletons() {
+  CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
+  CTimePoller::DisposeTimePollerStaticInstance();
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
 }
 
 // The pane of the tests (placeholder 'tsPn'): what it was asked to reload and how often it drew, its

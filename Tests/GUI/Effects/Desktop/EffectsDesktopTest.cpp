@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
-#include <QWidget>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +30,7 @@
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
-#include "Toolbox/Qt/Windows/TBQtWindow.h"
+#include "Support/DesktopSheetGrab.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace effects_test {
@@ -85,9 +83,8 @@ protected:
     CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);  // the program's text styles
     CXUndoRedoMgrWnd::InstallAsUndoDrawer();
     ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
-    ASSERT_EQ(CAudioFileClipboard::CreateAudioFileClipStaticInstance(), 0);
+    CreateEffectSingletons();
+    if (HasFatalFailure()) return;
     CXEffectPanes::Add({'tsPn', &CXEffectPanes::Create<CXTestPaneGUI>});
     mBeforeMaker = CAudioFileEditorDoc::SetOfflineEffectMaker(&mMaker);
     mBeforeSheet = CAudioFileEditorDoc::SetOfflineEffectSheet(&mSheetSeam);
@@ -97,9 +94,7 @@ protected:
     CAudioFileEditorDoc::SetOfflineEffectMaker(mBeforeMaker);
     CAudioFileEditorDoc::SetOfflineEffectSheet(mBeforeSheet);
     CXEffectPanes::Remove('tsPn');
-    CAudioFileClipboard::DisposeAudioFileClipStaticInstance();
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    DisposeEffectSingletons();
     CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
     TBSetNibRoot("");
     SampleSandbox::TearDown();
@@ -112,26 +107,11 @@ protected:
     if (sheet == nullptr || GetSheetWindowParent(sheet, &parent) != noErr || parent != inParent) return nullptr;
     return dynamic_cast<CXOffLineEfxPlugDLG*>(CXWindow::GetCXWindowFromWindowRef(sheet));
   }
-  // The parent's structure as shown with the sheet drawn in its place and edged in the palette's Dark
-  // colour (the server has no window manager to frame it); the sheet's place in outSheet.
-  static QImage Grab(WindowRef inParent, WindowRef inSheet, QRect* outSheet) {
-    QWidget* structure = platform::toolbox::TBWindowStructure(inParent);
-    QWidget* sheet = platform::toolbox::TBWindowStructure(inSheet);
-    if (structure == nullptr || sheet == nullptr) return {};
-    QImage image = structure->grab().toImage();
-    const QRect place(sheet->mapToGlobal(QPoint(0, 0)) - structure->mapToGlobal(QPoint(0, 0)), sheet->size());
-    QPainter painter(&image);
-    painter.drawImage(place.topLeft(), sheet->grab().toImage());
-    painter.setPen(sheet->palette().color(QPalette::Dark));
-    painter.drawRect(place.adjusted(-1, -1, 0, 0));
-    *outSheet = place;
-    return image;
-  }
   // The sheet's size and place on the parent, its screenshot saved.
   static void ShootAndCheck(WindowRef inParent, CXOffLineEfxPlugDLG& inSheet, const std::string& inName,
                             int inPaneWidth, int inPaneHeight) {
     QRect place;
-    const QImage shot = Grab(inParent, inSheet.GetWindowRef(), &place);
+    const QImage shot = tph::test::GrabWithSheet(inParent, inSheet.GetWindowRef(), &place);
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QString::fromStdString(Shot(inName)), "PNG"));
     EXPECT_EQ(place.width(), inPaneWidth + 250);
