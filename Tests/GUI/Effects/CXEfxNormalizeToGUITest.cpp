@@ -13,7 +13,9 @@
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
+#include "GUI/Toolkit/Text/TextViewTestSupport.h"
 
 namespace effects_test {
 namespace {
@@ -118,6 +120,35 @@ TEST_F(CXEfxNormalizeToGUITest, TheSliderSetsTheGainThroughTheEffectAndItsEchoSe
   // A null parameter does nothing.
   EXPECT_EQ(mPane->ListenToMessageFromController(kCXEfxNormalizeToSlider, nullptr), 0);
   EXPECT_TRUE(mHeard.heardList.empty());
+}
+
+TEST_F(CXEfxNormalizeToGUITest, ALevelTypedInTheFieldIsSentOnlyWhenItIsANumber) {
+  ASSERT_NE(Bind({0.5, 10, 0.1, 0, 0.0, 0, 0}), nullptr);
+  mWindow->Show();
+  CXEditNumCntrl* field = mPane->GetLevelSlider()->GetValueField();
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* typed;
+    bool sent;
+    double level;  // the slider's level after
+  };
+  for (const Case& c : {Case{"abc", false, -6.02}, Case{"nan", false, -6.02}, Case{"", false, -6.02},
+                        Case{"-3", true, -3.0}, Case{"1e999", true, 6.0}}) {
+    SCOPED_TRACE(c.typed);
+    mHeard.heardList.clear();
+    toolkit_test::WhenModal user([&](WindowRef inDialog) {
+      toolkit_test::SetDialogText(inDialog, c.typed);
+      TBTest::PressKey(TBTest::Key::kReturn);
+    });
+    TBTest::DoubleClick(field->GetViewRef(), HIPoint{20, 10});
+    TBTest::RunInput();
+    TBTest::RunFor(0.1);
+    EXPECT_EQ(user.runs, 1);
+    EXPECT_EQ(mHeard.Count(kEfxNormalizeToCmd_SetTargetLevel), c.sent ? 1u : 0u);
+    EXPECT_NEAR(mPane->GetLevelSlider()->GetSliderTableValue(), c.level, 0.005);
+    EXPECT_TRUE(std::isfinite(GainNow()));
+    TBTest::RunFor(1.0);  // the next double click is no third click of this one
+  }
 }
 
 TEST_F(CXEfxNormalizeToGUITest, ASilentSelectionStartsAtTheMinimumAndKeepsItsGain) {

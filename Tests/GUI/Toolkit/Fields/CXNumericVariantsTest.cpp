@@ -185,7 +185,7 @@ TEST_F(CXNumericVariantsTest, TheMillisecondsFieldsDoubleClickOpensTheDialogOfIt
       {"number", 0, "1500", 1, 1500},
       {"seconds", 1, "1.5", 1, 1500},
       {"seconds beyond the range", 1, "1e999", 1, 4000000},
-      {"seconds not a number", 1, "nan", 1, 0},
+      {"seconds not a number: refused", 1, "nan", 1, 3723004},
       {"clock confirmed as shown", 2, nullptr, 1, 3723004},
       {"another mode", 3, nullptr, 0, 3723004},
   };
