@@ -136,14 +136,11 @@ TEST_F(CXEfxNormalizeToGUITest, ALevelTypedInTheFieldIsSentOnlyWhenItIsANumber) 
                         Case{"-3", true, -3.0}, Case{"1e999", true, 6.0}}) {
     SCOPED_TRACE(c.typed);
     mHeard.heardList.clear();
-    toolkit_test::WhenModal user([&](WindowRef inDialog) {
+    const int dialogs = toolkit_test::DoubleClickWith(field->GetViewRef(), [&](WindowRef inDialog) {
       toolkit_test::SetDialogText(inDialog, c.typed);
       TBTest::PressKey(TBTest::Key::kReturn);
     });
-    TBTest::DoubleClick(field->GetViewRef(), HIPoint{20, 10});
-    TBTest::RunInput();
-    TBTest::RunFor(0.1);
-    EXPECT_EQ(user.runs, 1);
+    EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(mHeard.Count(kEfxNormalizeToCmd_SetTargetLevel), c.sent ? 1u : 0u);
     EXPECT_NEAR(mPane->GetLevelSlider()->GetSliderTableValue(), c.level, 0.005);
     EXPECT_TRUE(std::isfinite(GainNow()));

@@ -40,11 +40,7 @@ protected:
   }
   // A double click on the field, the dialog answered by the action (none: no dialog expected to show).
   int DoubleClickWith(CXView* inField, std::function<void(WindowRef)> inUser) {
-    toolkit_test::WhenModal user(std::move(inUser));
-    TBTest::DoubleClick(inField->GetViewRef(), HIPoint{20, 10});
-    TBTest::RunInput();
-    TBTest::RunFor(0.1);
-    return user.runs;
+    return toolkit_test::DoubleClickWith(inField->GetViewRef(), std::move(inUser));
   }
   static void Answer(WindowRef inDialog, const char* inTyped) {
     toolkit_test::SetDialogText(inDialog, inTyped);
