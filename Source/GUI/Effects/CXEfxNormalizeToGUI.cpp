@@ -84,6 +84,7 @@ SInt32 CXEfxNormalizeToGUI::FinishCreate(ControlRef inRoot) {
 }
 
 SInt16 CXEfxNormalizeToGUI::SetManagerSelf() {
+  if (GetManager() == nullptr) return 0;  // let go of its effect: nothing to show
   const SInt32 result = CXReportFailures("CXEfxNormalizeToGUI::SetManagerSelf failed", [&]() -> SInt32 {
     auto* effect = dynamic_cast<CEfxNormalizeTo*>(GetAudioEffect());
     ThrowIfNil_(effect);

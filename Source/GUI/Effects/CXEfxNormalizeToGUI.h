@@ -51,7 +51,8 @@ public:
   // 2105; "nilP" without it); the slider made when its placeholder is there, with its field, table,
   // 0 dB and "-INF". Failures traced and returned.
   SInt32 FinishCreate(ControlRef inRoot) override;
-  // "nilP" without an effect; the effect's record shown (Initialize) and the slider at the peak's level.
+  // "nilP" for a manager that is no normalize effect; the effect's record shown (Initialize) and the slider
+  // at the peak's level. Let go of its effect (no manager): nothing to do, 0.
   SInt16 SetManagerSelf() override;
   // The eight texts (made in place of their placeholders the first time: "nilP" when one cannot be).
   virtual SInt32 Initialize(UInt32 inPeakPosition, UInt32 inPeakTimeMSec, float inPeakValue, float inRMS,

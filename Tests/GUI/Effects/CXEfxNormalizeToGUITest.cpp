@@ -175,5 +175,14 @@ TEST_F(CXEfxNormalizeToGUITest, TheCheckBoxSetsTheOptionFlag) {
   }
 }
 
+TEST_F(CXEfxNormalizeToGUITest, BoundToAnotherEffectItFailsAndLettingGoIsNoFailure) {
+  ASSERT_NE(Bind({0.5, 10, 0.1, 0, 0.0, 0, 0}), nullptr);
+  auto* other = new CAudioEffect;
+  EXPECT_EQ(mPane->SetManager(other), SInt16(kResultMissingObject)) << "no normalize record to show";
+  EXPECT_EQ(mPane->SetManager(nullptr), 0);
+  EXPECT_EQ(TextOf(mPane->GetFigure(kCXEfxNormalizeToPeak)), "0.50") << "what it showed stays";
+  other->Release(nullptr);
+}
+
 }  // namespace
 }  // namespace effects_test
