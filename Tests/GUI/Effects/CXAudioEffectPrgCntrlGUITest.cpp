@@ -241,13 +241,17 @@ TEST_F(CXAudioEffectPrgCntrlGUITest, ALoadRebuildsTheMenuAndAFileOfAnotherEffect
   EXPECT_EQ(strip->DoLoadPreset(URL("Other.prg")), -9377);
   EXPECT_EQ(mEffect->Names()[0], "Kept");
   EXPECT_EQ(mEffect->Values(), values);
-  // A bank cut short, or empty: refused the same way.
+  // A bank cut short, empty, or counting more programs than its bytes hold: refused the same way.
   const std::string bank = Bytes(Path("presets/Mine.bnk"));
+  ASSERT_GT(bank.size(), 28u);
+  std::string counted = bank;
+  counted.replace(24, 4, std::string("\x00\x00\x7F\xFF", 4));  // the program count, big-endian
   struct Bad {
     const char* name;
     std::string bytes;
   };
-  for (const Bad& b : {Bad{"Short.bnk", bank.substr(0, bank.size() / 2)}, Bad{"Empty.bnk", ""}}) {
+  for (const Bad& b : {Bad{"Short.bnk", bank.substr(0, bank.size() / 2)}, Bad{"Empty.bnk", ""},
+                       Bad{"Counted.bnk", counted}}) {
     SCOPED_TRACE(b.name);
     SandboxHome::WriteFile(Path(std::string("presets/") + b.name), b.bytes);
     EXPECT_NE(strip->DoLoadBank(URL(b.name)), 0);
