@@ -2,12 +2,15 @@
 // the program's offline-effect maker and sheet behind the editor's seams, the framework's previewers, the
 // master bus on a test device (manual clock, output captured) and the full offline engine. The figures the
 // editor measured, the preview through the effect following the slider from one cycle to the next, OK as
-// one undo step that brings the peak to the level (the marker at the peak when asked for), undo giving back
-// every sample, Cancel leaving the file, the loop mode and the cycle as they were.
+// one undo step that brings the peak to the level (so sox reads the saved file too; the marker at the peak
+// when asked for), undo giving back every sample, Cancel leaving the file, the loop mode and the cycle as
+// they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
+#include "Support/ToolRunner.h"
 
 namespace effects_test {
 namespace {
@@ -190,6 +194,16 @@ TEST_F(NormalizeToOnFilesTest, OKAppliesTheLevelAsOneUndoStepWithThePeakMarkedAn
   }
   ASSERT_EQ(Sample().GetNumOfGenericMarkers(), 1u);
   EXPECT_EQ(Sample().GetGenericMarkerAtIndex(1)->GetPosition(), kPeakFrame);
+
+  // Saved, the file peaks at the level as sox reads it too.
+  ASSERT_EQ(mDoc->DoSave(), noErr);
+  if (tph::test::HaveTool("sox")) {
+    const std::string stat = tph::test::RunCommand("sox '" + Path("song.wav") + "' -n stat 2>&1");
+    const size_t at = stat.find("Maximum amplitude:");
+    ASSERT_NE(at, std::string::npos) << stat;
+    const double peak = std::strtod(stat.c_str() + at + std::strlen("Maximum amplitude:"), nullptr);
+    EXPECT_NEAR(20.0 * std::log10(peak), -3.0, 0.01) << stat;
+  }
 
   EXPECT_TRUE(mDoc->ObeyCommand('undo', nullptr));
   EXPECT_EQ(Read(), mOpened) << "undo gives back every sample";
