@@ -32,7 +32,7 @@ using namespace programtest;
 std::vector<float> Samples(const fs::path& inFile) {
   const std::string raw = tph::test::RunCommand("sox '" + inFile.string() + "' -t f32 -L - 2>/dev/null");
   std::vector<float> samples(raw.size() / 4);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+  if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 4);  // none: no copy from nowhere
   return samples;
 }
 
@@ -114,8 +114,8 @@ TEST_F(ProgramMenusDesktopTest, EveryMenuOfTheMenuWindowAndOfTheEditorOpensWithI
   for (const std::string& window : {std::string("Tessaphon"), mFile.filename().string()}) {
     const std::vector<std::string> titles = mScreen.Now().MenuTitles(window);
     // The whole menu bar has room: no menu folds behind the band's end.
-    EXPECT_EQ(titles, (std::vector<std::string>{"Tessaphon", "File", "Edit", "Process", "Audio", "PlayList", "Batch",
-                                                "Samplers", "Window"}))
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tessaphon", "File", "Edit", "Process", "Effects", "Audio", "PlayList",
+                                                "Batch", "Samplers", "Window"}))
         << window;
     for (const std::string& title : titles) {
       ClickAt(*mScreen.Now().MenuTitle(window, title));
