@@ -20,6 +20,7 @@
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
+#include "GUI/Effects/OfflineEffectsGUI.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Toolbox/TBHost.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
   // The document manager and the project open audio files in editor documents.
   CAudioFileEditorDoc::InstallAsEditorMaker();
+  // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
+  InstallOfflineEffectsGUI();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");

@@ -114,8 +114,8 @@ TEST_F(ProgramMenusDesktopTest, EveryMenuOfTheMenuWindowAndOfTheEditorOpensWithI
   for (const std::string& window : {std::string("Tessaphon"), mFile.filename().string()}) {
     const std::vector<std::string> titles = mScreen.Now().MenuTitles(window);
     // The whole menu bar has room: no menu folds behind the band's end.
-    EXPECT_EQ(titles, (std::vector<std::string>{"Tessaphon", "File", "Edit", "Process", "Audio", "PlayList", "Batch",
-                                                "Samplers", "Window"}))
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tessaphon", "File", "Edit", "Process", "Effects", "Audio", "PlayList",
+                                                "Batch", "Samplers", "Window"}))
         << window;
     for (const std::string& title : titles) {
       ClickAt(*mScreen.Now().MenuTitle(window, title));

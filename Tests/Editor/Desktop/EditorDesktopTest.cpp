@@ -55,6 +55,7 @@
 #include "EditorTestSupport.h"
 #include "ScrollingTestSupport.h"
 #include "SheetTestSupport.h"
+#include "Support/DesktopSheetGrab.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
@@ -127,22 +128,9 @@ protected:
     return tph::test::RefOf(this->Path("song.wav"));
   }
 
-  // The window's structure as the window system shows it, with any sheet shown on it drawn in its place
-  // and edged in the palette's Dark colour (the server has no window manager to frame it); the sheet's
-  // place in the image in outSheet.
+  // The window's structure as the window system shows it, any sheet shown on it drawn in its place.
   static QImage Grab(WindowRef inWindow, WindowRef inSheet = nullptr, QRect* outSheet = nullptr) {
-    QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
-    if (structure == nullptr) return {};
-    QImage image = structure->grab().toImage();
-    if (QWidget* sheet = inSheet != nullptr ? platform::toolbox::TBWindowStructure(inSheet) : nullptr) {
-      const QRect place(sheet->mapToGlobal(QPoint(0, 0)) - structure->mapToGlobal(QPoint(0, 0)), sheet->size());
-      QPainter painter(&image);
-      painter.drawImage(place.topLeft(), sheet->grab().toImage());
-      painter.setPen(sheet->palette().color(QPalette::Dark));
-      painter.drawRect(place.adjusted(-1, -1, 0, 0));
-      if (outSheet != nullptr) *outSheet = place;
-    }
-    return image;
+    return tph::test::GrabWithSheet(inWindow, inSheet, outSheet);
   }
 };
 

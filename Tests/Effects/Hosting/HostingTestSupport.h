@@ -10,14 +10,11 @@
 #include "Core/Objects/CManagerGUI.h"
 #include "Core/Streams/CXStream.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Support/AudioFileTestSupport.h"
 #include "Support/ByteStrings.h"
 #include "System/MacTypes.h"
 
 namespace tph::test {
-
-inline std::string FromP(ConstStr255Param inText) {
-  return std::string(reinterpret_cast<const char*>(inText + 1), inText[0]);
-}
 
 // A Str255 of a text (cut at 255 bytes).
 struct P255 {

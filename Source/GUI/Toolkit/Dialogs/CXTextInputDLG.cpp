@@ -176,10 +176,22 @@ UInt8 CXTextInputDLG::ExecuteDialog(CXTextInputDLG* inDialog, CFMutableStringRef
 
 namespace {
 
-// A number shown as text (null: "nilP"), edited in the dialog and read back when confirmed.
+// A text that begins with a number (after spaces, a sign, then a digit or a full stop and a digit).
+bool BeginsWithNumber(CFStringRef inText) {
+  const CFIndex length = CFStringGetLength(inText);
+  CFIndex i = 0;
+  const auto at = [&](CFIndex k) { return k < length ? CFStringGetCharacterAtIndex(inText, k) : UniChar(0); };
+  while (at(i) == ' ' || at(i) == '\t') ++i;
+  if (at(i) == '+' || at(i) == '-') ++i;
+  if (at(i) == '.') ++i;
+  return at(i) >= '0' && at(i) <= '9';
+}
+
+// A number shown as text (null: "nilP"), edited in the dialog and read back when confirmed. With a check, a
+// confirmed text that fails it is answered as cancelled and the value stays.
 template <class TDialog, class TValue>
 UInt8 ExecuteNumberDialog(TValue& ioValue, CGPoint inWhere, CFMutableStringRef (*inToText)(TValue),
-                          TValue (*inFromText)(CFStringRef)) {
+                          TValue (*inFromText)(CFStringRef), bool (*inCheck)(CFStringRef) = nullptr) {
   CFMutableStringRef text = inToText(ioValue);
   ThrowIfNil_(text);
   UInt8 result = 0;
@@ -190,6 +202,7 @@ UInt8 ExecuteNumberDialog(TValue& ioValue, CGPoint inWhere, CFMutableStringRef (
     CFRelease(text);
     throw;
   }
+  if (result == 1 && inCheck != nullptr && !inCheck(text)) result = 0;
   if (result == 1) ioValue = inFromText(text);
   CFRelease(text);
   return result;
@@ -204,7 +217,7 @@ UInt8 CXIntegerNumericalTextInputDLG::ExecuteDialog(SInt32& ioValue, CGPoint inW
 
 UInt8 CXFloatingNumericalTextInputDLG::ExecuteDialog(double& ioValue, CGPoint inWhere) {
   return ExecuteNumberDialog<CXFloatingNumericalTextInputDLG>(ioValue, inWhere, &CStrUtilities::Double2String,
-                                                              &CStrUtilities::String2Double);
+                                                              &CStrUtilities::String2Double, &BeginsWithNumber);
 }
 
 // --- The time dialog ---

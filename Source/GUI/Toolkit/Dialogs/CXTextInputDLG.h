@@ -68,6 +68,8 @@ public:
 class CXFloatingNumericalTextInputDLG : public CXTextInputDLG {
 public:
   using CXTextInputDLG::CXTextInputDLG;
+  // A confirmed text that does not begin with a number (letters, "nan", nothing) is refused: answered as
+  // cancelled (0), the value as it was, so that a level field sends nothing for it.
   static UInt8 ExecuteDialog(double& ioValue, CGPoint inWhere);
   Boolean KeyFilter(ControlRef inField, SInt16 inKeyCode, SInt16 inCharCode, EventModifiers inModifiers) override;
 };

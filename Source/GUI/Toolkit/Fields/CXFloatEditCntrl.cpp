@@ -118,6 +118,8 @@ void CXFloatEditCntrl::AdjustCurrentDistanceFromCntrlZero(CGPoint inPoint) {
 void CXFloatEditCntrl::RunEditDialog() {
   double value = mValue;
   if (CXFloatingNumericalTextInputDLG::ExecuteDialog(value, DialogPoint()) != 1) return;
+  // One message for the confirmation: SetValue tells a change itself; an unchanged value is told here.
+  const double before = mValue;
   SetValue(value, 0);
-  BroadcastValueMessage();
+  if (mValue == before) BroadcastValueMessage();
 }

@@ -6,7 +6,8 @@
 //
 // A drag steps by the integer field's increment divided by 10 to the power of the decimals; the little
 // arrows by their increment times the increment factor (0.1 unless set); the press buttons by whole units
-// from the value truncated to a long. A double click opens the floating input dialog.
+// from the value truncated to a long. A double click opens the floating input dialog: a confirmed number is
+// told once (changed or not); a text that is no number is refused and tells nothing.
 #pragma once
 
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"

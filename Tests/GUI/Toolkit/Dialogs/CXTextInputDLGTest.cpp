@@ -128,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"IntegerLeadingNumberOfTheText", Kind::kInteger, [](WindowRef w) { SetFieldText(w, CFSTR("12abc")); Press(TBTest::Key::kReturn); }, 1, "12"},
         AnswerCase{"IntegerNoLeadingNumberIsZero", Kind::kInteger, [](WindowRef w) { SetFieldText(w, CFSTR("abc")); Press(TBTest::Key::kReturn); }, 1, "0"},
         AnswerCase{"FloatingFullStopPasses", Kind::kFloating, [](WindowRef w) { SetFieldText(w, CFSTR("")); TypeThen("2.25", TBTest::Key::kEnter); }, 1, "2.25"},
-        AnswerCase{"FloatingEscapeCancels", Kind::kFloating, [](WindowRef) { TypeThen("9", TBTest::Key::kEscape); }, 0, "0.5"}),
+        AnswerCase{"FloatingEscapeCancels", Kind::kFloating, [](WindowRef) { TypeThen("9", TBTest::Key::kEscape); }, 0, "0.5"},
+        AnswerCase{"FloatingLeadingNumberOfTheText", Kind::kFloating, [](WindowRef w) { SetFieldText(w, CFSTR(" -.5dB")); Press(TBTest::Key::kReturn); }, 1, "-0.5"},
+        AnswerCase{"FloatingTextWithoutANumberIsRefused", Kind::kFloating, [](WindowRef w) { SetFieldText(w, CFSTR("abc")); Press(TBTest::Key::kReturn); }, 0, "0.5"},
+        AnswerCase{"FloatingNaNIsRefused", Kind::kFloating, [](WindowRef w) { SetFieldText(w, CFSTR("nan")); Press(TBTest::Key::kReturn); }, 0, "0.5"},
+        AnswerCase{"FloatingNothingIsRefused", Kind::kFloating, [](WindowRef w) { SetFieldText(w, CFSTR("")); Press(TBTest::Key::kReturn); }, 0, "0.5"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST(CXTextInputDLG, TheNumericDialogsShowTheirValueInTheFocusedField) {

@@ -54,4 +54,13 @@ struct WhenModal {
   int runs = 0;
 };
 
+// A double click at (20, 10) of the view, the dialog it opens answered by the user; the dialogs the user met.
+inline int DoubleClickWith(ControlRef inView, std::function<void(WindowRef)> inUser) {
+  WhenModal user(std::move(inUser));
+  TBTest::DoubleClick(inView, HIPoint{20, 10});
+  TBTest::RunInput();
+  TBTest::RunFor(0.1);
+  return user.runs;
+}
+
 }  // namespace toolkit_test

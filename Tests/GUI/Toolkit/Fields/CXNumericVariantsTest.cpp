@@ -40,11 +40,7 @@ protected:
   }
   // A double click on the field, the dialog answered by the action (none: no dialog expected to show).
   int DoubleClickWith(CXView* inField, std::function<void(WindowRef)> inUser) {
-    toolkit_test::WhenModal user(std::move(inUser));
-    TBTest::DoubleClick(inField->GetViewRef(), HIPoint{20, 10});
-    TBTest::RunInput();
-    TBTest::RunFor(0.1);
-    return user.runs;
+    return toolkit_test::DoubleClickWith(inField->GetViewRef(), std::move(inUser));
   }
   static void Answer(WindowRef inDialog, const char* inTyped) {
     toolkit_test::SetDialogText(inDialog, inTyped);
@@ -185,7 +181,7 @@ TEST_F(CXNumericVariantsTest, TheMillisecondsFieldsDoubleClickOpensTheDialogOfIt
       {"number", 0, "1500", 1, 1500},
       {"seconds", 1, "1.5", 1, 1500},
       {"seconds beyond the range", 1, "1e999", 1, 4000000},
-      {"seconds not a number", 1, "nan", 1, 0},
+      {"seconds not a number: refused", 1, "nan", 1, 3723004},
       {"clock confirmed as shown", 2, nullptr, 1, 3723004},
       {"another mode", 3, nullptr, 0, 3723004},
   };

@@ -1,0 +1,40 @@
+#include "GUI/Effects/CXEffectPanes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "GUI/Effects/CXEfxNormalizeToGUI.h"
+
+namespace {
+
+// The panes of the program, by their placeholder's signature in the nib.
+const CXEffectPane kPanes[] = {
+    {kCXEfxNormalizeToPlaceholder, &CXEffectPanes::Create<CXEfxNormalizeToGUI>},
+};
+
+std::vector<CXEffectPane>& Added() {
+  static std::vector<CXEffectPane> sAdded;
+  return sAdded;
+}
+
+}  // namespace
+
+const CXEffectPane* CXEffectPanes::Find(OSType inPlaceholder) {
+  for (const CXEffectPane& pane : Added())
+    if (pane.placeholder == inPlaceholder) return &pane;
+  for (const CXEffectPane& pane : kPanes)
+    if (pane.placeholder == inPlaceholder) return &pane;
+  return nullptr;
+}
+
+void CXEffectPanes::Add(const CXEffectPane& inPane) {
+  Remove(inPane.placeholder);
+  Added().push_back(inPane);
+}
+
+void CXEffectPanes::Remove(OSType inPlaceholder) {
+  auto& added = Added();
+  added.erase(std::remove_if(added.begin(), added.end(),
+                             [&](const CXEffectPane& pane) { return pane.placeholder == inPlaceholder; }),
+              added.end());
+}

@@ -1,0 +1,12 @@
+#include "GUI/Effects/OfflineEffectsGUI.h"
+
+#include "Editor/CAudioFileEditorDoc.h"
+#include "GUI/Effects/CXOfflineEffectMaker.h"
+#include "GUI/Effects/CXOfflineEffectSheet.h"
+
+void InstallOfflineEffectsGUI() {
+  static CXOfflineEffectMaker sMaker;
+  static CXOfflineEffectSheet sSheet;
+  CAudioFileEditorDoc::SetOfflineEffectMaker(&sMaker);
+  CAudioFileEditorDoc::SetOfflineEffectSheet(&sSheet);
+}

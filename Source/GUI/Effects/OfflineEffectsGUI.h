@@ -1,0 +1,5 @@
+// The one call that gives the program its offline effects' user interface: the editor document's
+// effect maker (CXOfflineEffectMaker) and offline-effect sheet (CXOfflineEffectSheet) installed.
+#pragma once
+
+void InstallOfflineEffectsGUI();

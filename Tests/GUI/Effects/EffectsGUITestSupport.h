@@ -1,0 +1,169 @@
+// What the headless suites of the effects' user interface share: a sandbox with the audio file factory, the audio
+// singletons and the system driver on a test device (from the sample's suites), the bundle's nibs and the
+// test panes' windows (Nibs/EffectsTests) in one nib root, a pane of the tests in the pane table, an
+// editor-sized parent window with a handler that records what it obeys, the offline-effect sheet shown on
+// it, its buttons pressed as the user presses them, and the effect-run messages the editor would hand it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/SampleTestSupport.h"
+#include "AudioFiles/CEditParameters.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/ProcessEfxMsg.h"
+#include "Editor/SheetTestSupport.h"
+#include "Effects/Hosting/CAudioEffect.h"
+#include "GUI/Effects/CXEffectPanes.h"
+#include "GUI/Effects/CXOffLineEfxPlugDLG.h"
+#include "EffectsPaneTestSupport.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Views/CXButton.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace effects_test {
+
+// Every message a manager (an effect, a program control) told this GUI, with the first bytes of its
+// parameter.
+class HeardGUI : public CManagerGUI {
+public:
+  struct Heard {
+    SInt32 message;
+    std::vector<UInt8> bytes;
+  };
+  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override {
+    Heard heard{inMessage, {}};
+    if (inParam != nullptr && keep > 0) {
+      const auto* bytes = static_cast<const UInt8*>(inParam);
+      heard.bytes.assign(bytes, bytes + keep);
+    }
+    heardList.push_back(std::move(heard));
+    return 0;
+  }
+  std::vector<SInt32> Messages() const {
+    std::vector<SInt32> messages;
+    for (const Heard& h : heardList) messages.push_back(h.message);
+    return messages;
+  }
+  size_t Count(SInt32 inMessage) const {
+    size_t count = 0;
+    for (const Heard& h : heardList) count += h.message == inMessage ? 1 : 0;
+    return count;
+  }
+  template <class T>
+  T Param(size_t inIndex) const {
+    T value{};
+    if (inIndex < heardList.size() && heardList[inIndex].bytes.size() >= sizeof(T))
+      std::memcpy(&value, heardList[inIndex].bytes.data(), sizeof(T));
+    return value;
+  }
+  size_t keep = 0;  // the bytes of each parameter kept
+  std::vector<Heard> heardList;
+};
+
+// A view's text as shown ("(none)" without the view).
+inline std::string TextOf(CXView* inView) {
+  if (inView == nullptr) return "(none)";
+  unsigned char text[256] = {0};
+  inView->GetDescriptor(text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The user's click on a control (a button, a check box): handled at the next turns.
+inline void Click(ControlRef inControl) {
+  ASSERT_NE(inControl, nullptr);
+  TBTest::Click(inControl);
+  TBTest::RunUntilIdle();
+}
+
+class EffectsTest : public tph::test::SampleSandbox {
+protected:
+  void SetUp() override {
+    SampleSandbox::SetUp();
+    if (HasFatalFailure()) return;
+    UseEffectNibs(Path("nibs"));
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
+    CreateEffectSingletons();
+    if (HasFatalFailure()) return;
+    CXEffectPanes::Add({'tsPn', &CXEffectPanes::Create<CXTestPaneGUI>});
+    mParent = MakeParent(900, 640);
+    ASSERT_NE(mParent, nullptr);
+  }
+  void TearDown() override {
+    // A sheet a test left open goes the way the user would close it.
+    for (int i = 0; i < 4; ++i) {
+      if (CXWindow* sheet = Shown<CXWindow>()) PressButton(*sheet, kCXOffLineEfxCancel);
+    }
+    CloseDocuments();
+    if (mParent != nullptr) DisposeWindow(mParent);
+    CXEffectPanes::Remove('tsPn');
+    DisposeEffectSingletons();
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+    TBSetNibRoot("");
+    SampleSandbox::TearDown();
+  }
+  virtual void CloseDocuments() {}
+
+  // A document window of an editor's size, shown.
+  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) {
+    const Rect content{60, 80, SInt16(60 + inHeight), SInt16(80 + inWidth)};
+    WindowRef window = nullptr;
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
+    if (window == nullptr) return nullptr;
+    SetWindowTitleWithCFString(window, CFSTR("stereo.wav"));
+    ShowWindow(window);
+    return window;
+  }
+
+  // The sheet shown on the parent, as its class (null when none or another class).
+  template <class TSheet>
+  TSheet* Shown(WindowRef inParent = nullptr) {
+    WindowRef parentWanted = inParent != nullptr ? inParent : mParent;
+    for (const TBTest::WindowState& state : TBTest::Windows()) {
+      WindowRef parent = nullptr;
+      if (state.visible && state.window != parentWanted && GetSheetWindowParent(state.window, &parent) == noErr &&
+          parent == parentWanted)
+        return dynamic_cast<TSheet*>(CXWindow::GetCXWindowFromWindowRef(state.window));
+    }
+    return nullptr;
+  }
+  CXOffLineEfxPlugDLG* Sheet() { return Shown<CXOffLineEfxPlugDLG>(); }
+
+  // The user clicks OK or Cancel of the sheet.
+  static void PressButton(CXWindow& inSheet, SInt32 inButton) {
+    Click(inSheet.FindControlByID(kCXOffLineEfxButtonSignature, inButton));
+  }
+
+  // The sheet on the parent over the effect and the message, with the pane of a test window. A sheet
+  // that closed let its record forget the selection: the message is whole again before each opening.
+  SInt32 Open(CAudioEffect* inEffect, CAEPreviewer* inPreviewer, RunMessage& ioMessage, const char* inWindow,
+              SInt32 inPaneID, UInt8 inBalance, UInt8 inPrograms, std::function<void()> inOnCancel = {}) {
+    ioMessage.record->mAudioSelection = ioMessage.selection;
+    CFStringRef window = CFStringCreateWithCString(nullptr, inWindow, kCFStringEncodingUTF8);
+    CXViewNibInfoID pane{'tsPn', inPaneID, window, CFSTR("EffectsTests")};
+    const SInt32 result = CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, inEffect, inPreviewer, inBalance,
+                                                             inPrograms, &ioMessage.message, std::move(inOnCancel));
+    CFRelease(window);
+    return result;
+  }
+
+  // The sheet's window as drawn, into the screenshot folder under the name.
+  static void SaveScreenshot(WindowRef inWindow, const std::string& inName) {
+    EXPECT_TRUE(TBTest::SaveRender(inWindow, ScreenshotFolder() + "/" + inName + ".png")) << inName;
+  }
+
+  WindowRef mParent = nullptr;
+  editor_test::CRecordingHandler mHandler;
+};
+
+}  // namespace effects_test
