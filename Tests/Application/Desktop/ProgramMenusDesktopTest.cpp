@@ -173,6 +173,66 @@ TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSo
   EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "two undos give the file back";
 }
 
+// Effects > Normalize To… slides its sheet onto the editor with the selection's figures; Escape cancels it
+// and nothing changes; a level typed in the field's number dialog (0 dB) and OK normalize the samples as
+// sox does, and the undo the sheet's OK made gives them back.
+TEST_F(ProgramMenusDesktopTest, NormalizeToShowsItsSheetEscapeCancelsItAndOKNormalizesToTheLevelTyped) {
+  if (!StartWithFile()) return;
+  const std::string editor = mFile.filename().string();
+  const std::string sheet = "Normalize To";
+  const std::vector<float> original = Samples(mOriginal);
+  ASSERT_TRUE(ChooseInEditor("Effects", "Normalize To…"));
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Text(sheet, "peak") == "0.50"; });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  EXPECT_EQ(shown->Text(sheet, "peakLevel"), "-6.02");
+  EXPECT_EQ(shown->Text(sheet, "levelField"), "-6.02");
+  SaveScreen(ScreenshotFile("NormalizeToSheet"));
+  PressKeys("Escape");
+  ASSERT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  UiLine save;
+  EXPECT_FALSE(ChooseMenuItem(mScreen, editor, "File", "Save", &save));
+  EXPECT_EQ(save.At(7), "0") << "the cancelled sheet changed the document";
+
+  ASSERT_TRUE(ChooseInEditor("Effects", "Normalize To…"));
+  const auto field = mScreen.WaitFor([&](const UiDump& d) { return d.Place(sheet, "levelField").has_value(); });
+  ASSERT_TRUE(field.has_value()) << mScreen.Now().Describe();
+  const ScreenRect at = *field->Place(sheet, "levelField");
+  Xdo("mousemove --sync " + std::to_string(at.CenterX()) + " " + std::to_string(at.CenterY()) +
+      " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(mScreen.WaitForWindow("Number")) << "a double click on the level asks for its number";
+  PressKeys("Home shift+End");
+  Xdo("type 0");
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Text(sheet, "levelField") == "0.00"; }))
+      << mScreen.Now().Describe();
+  const auto ok = mScreen.Now().Place(sheet, "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  const fs::path normalized = mMedia / "normalized.aif";
+  tph::test::RunCommand("sox -D '" + mOriginal.string() + "' '" + normalized.string() + "' norm 2>/dev/null");
+  EXPECT_LE(MostApart(SaveAndRead(), Samples(normalized)), kOneStep) << "normalized to 0 dB as sox normalizes";
+
+  // The Edit menu's undo item, whatever the step is named.
+  const auto title = mScreen.Now().MenuTitle(editor, "Edit");
+  ASSERT_TRUE(title.has_value());
+  ClickAt(*title);
+  const auto menu = mScreen.WaitFor([](const UiDump& d) {
+    for (const UiLine& item : d.Items("Edit"))
+      if (item.At(2).rfind("Undo", 0) == 0 && item.At(7) == "1") return true;
+    return false;
+  }, 10);
+  ASSERT_TRUE(menu.has_value()) << "no undo for the sheet's OK";
+  for (const UiLine& item : menu->Items("Edit")) {
+    if (item.At(2).rfind("Undo", 0) == 0) {
+      ClickAt(item.RectAt(3));
+      break;
+    }
+  }
+  mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 5);
+  EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "the undo gives every sample back";
+}
+
 // The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
 // document open and unchanged.
 TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {

@@ -203,7 +203,7 @@ TEST_F(Deliveries, AQuitSignalEndsTheModalLoopUpAndIsHandledOnceItHasEnded) {
 }
 
 // What the quit answers: the sheets up when the signal comes take their cancel (a document's unsaved
-// changes: Don't Save) before the quit is heard; an alert up then ends with its Escape answer; what is
+// changes: Don't Save; the program's own sheets their Cancel command) before the quit is heard; an alert up then ends with its Escape answer; what is
 // asked while the quit is handled is answered at once, without the user.
 TEST_F(Deliveries, UntilItsQuitIsHandledASignalAnswersEveryQuestionAsTheQuitWould) {
   ASSERT_EQ(TBWatchQuitSignals(), noErr);
@@ -252,6 +252,21 @@ TEST_F(Deliveries, UntilItsQuitIsHandledASignalAnswersEveryQuestionAsTheQuitWoul
                                           &answers, &save),
             noErr);
   ASSERT_EQ(NavDialogRun(save), noErr);
+  // A sheet of the program's own (a window shown as a sheet on a third window): its Cancel command.
+  WindowRef third = nullptr, own = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &third), noErr);
+  ShowWindow(third);
+  const Rect sheetBounds{0, 0, 120, 300};
+  ASSERT_EQ(CreateNewWindow(kSheetWindowClass, 0, &sheetBounds, &own), noErr);
+  InstallWindowEventHandler(own, [](EventHandlerCallRef, EventRef inEvent, void* inAnswers) -> OSStatus {
+    HICommandExtended hi{};
+    GetEventParameter(inEvent, kEventParamDirectObject, typeHICommand, nullptr, sizeof(hi), nullptr, &hi);
+    if (hi.commandID != kHICommandCancel) return eventNotHandledErr;
+    static_cast<Answers*>(inAnswers)->order.push_back("own sheet cancel");
+    HideSheetWindow(hi.source.window);
+    return noErr;
+  }, 1, &command, &answers, nullptr);
+  ASSERT_EQ(ShowSheetWindow(own, third), noErr);
 
   // The quit itself asks: an alert, a file dialog, the quitting save-changes question and an app-modal
   // dialog, all answered without a script.
@@ -294,7 +309,8 @@ TEST_F(Deliveries, UntilItsQuitIsHandledASignalAnswersEveryQuestionAsTheQuitWoul
   EXPECT_EQ(TBTest::AlertLog().back().answer, kAlertStdAlertCancelButton);
   EXPECT_TRUE(answers.order.empty());
   TBTest::Step();
-  EXPECT_EQ(answers.order, (std::vector<std::string>{"sheet cancel", "don't save", "quit"}));
+  EXPECT_EQ(answers.order, (std::vector<std::string>{"sheet cancel", "don't save", "own sheet cancel", "quit"}));
+  EXPECT_FALSE(IsWindowVisible(own));
   EXPECT_EQ(asked.alert, kAlertStdAlertCancelButton);
   EXPECT_EQ(asked.put, kNavUserActionCancel);
   EXPECT_EQ(asked.quitting, kNavUserActionDontSaveChanges);
@@ -303,6 +319,8 @@ TEST_F(Deliveries, UntilItsQuitIsHandledASignalAnswersEveryQuestionAsTheQuitWoul
   EXPECT_EQ(TBTest::AlertLog().size(), logged + 1) << "nothing more was shown to the user";
   EXPECT_TRUE(TBTest::PendingSheets().empty());
   NavDialogDispose(save);
+  DisposeWindow(own);
+  DisposeWindow(third);
   DisposeWindow(other);
   DisposeWindow(document);
   TBStopWatchingQuitSignals();

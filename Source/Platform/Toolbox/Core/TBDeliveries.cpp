@@ -333,6 +333,7 @@ bool AnsweringForQuit() { return sSignalled != 0 || sSignalQuitQueued; }
 void AnswerSheetsForQuit() {
   AnswerAlertSheetsForQuit();
   AnswerNavSheetsForQuit();
+  AnswerWindowSheetsForQuit();
 }
 
 }  // namespace platform::toolbox

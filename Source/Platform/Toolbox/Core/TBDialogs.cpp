@@ -1,4 +1,5 @@
 // Standard alerts and sheets, the beep and the process exit.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +199,22 @@ void AnswerAlertSheetsForQuit() {
   for (DialogRef sheet : sheets) {
     if (!IsLiveDialog(sheet) || !sheet->mInfo.sheet || sheet->mInfo.parent == nullptr) continue;
     TBAlertButtonPressed(sheet, AlertEscapeItem(sheet->mInfo));
+  }
+}
+
+void AnswerWindowSheetsForQuit() {
+  // The program's own sheets (a nib's window shown on another) are cancelled as their Cancel button
+  // cancels them; a sheet that a cancel leaves up (or a sheet shown on a sheet) is cancelled once per turn.
+  std::vector<WindowRef> sheets;
+  for (WindowRef window : TBWindows()) {
+    if (!window->mDisposed && window->mSheetParent != nullptr && !window->mDialog) sheets.push_back(window);
+  }
+  for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+    const std::vector<WindowRef> live = TBWindows();
+    if (std::find(live.begin(), live.end(), *sheet) == live.end() || (*sheet)->mDisposed) continue;
+    CFRetain(*sheet);
+    SendCommand(GetWindowEventTarget(*sheet), kHICommandCancel, *sheet);
+    CFRelease(*sheet);
   }
 }
 

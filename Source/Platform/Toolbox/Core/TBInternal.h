@@ -65,9 +65,11 @@ void EndNavSheetsOf(WindowRef inWindow);
 // dialogs: "Don't Save" for a document's changes, discard for the review of documents, else cancel;
 // app-modal loops end (their dialog's result stays unset: not OK).
 bool AnsweringForQuit();
-// The sheets shown now (standard alert sheets, then Navigation sheets) answered so.
+// The sheets shown now (standard alert sheets, then Navigation sheets, then the program's own sheets,
+// cancelled) answered so.
 void AnswerSheetsForQuit();
 void AnswerAlertSheetsForQuit();
 void AnswerNavSheetsForQuit();
+void AnswerWindowSheetsForQuit();
 
 }  // namespace platform::toolbox

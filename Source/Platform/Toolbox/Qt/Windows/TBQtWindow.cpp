@@ -363,7 +363,17 @@ void RaiseWindowWidgets(WindowRef inWindow, bool inActivate) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (structure == nullptr) return;
   structure->raise();
-  if (inActivate && structure->isVisible()) structure->activateWindow();
+  // The window's sheet (and a sheet on that one) stays on it: raised after it, and given the keys when
+  // the window is activated, as the window system knows a sheet only as a window of its own (a dialog
+  // closed over a sheet activates the sheet's parent, which would otherwise come up over the sheet).
+  QWidget* front = structure;
+  for (WindowRef sheet = inWindow->mSheet; sheet != nullptr && !sheet->mDisposed; sheet = sheet->mSheet) {
+    QWidget* sheetStructure = TBWindowStructure(sheet);
+    if (sheetStructure == nullptr || !sheetStructure->isVisible()) break;
+    sheetStructure->raise();
+    front = sheetStructure;
+  }
+  if (inActivate && front->isVisible()) front->activateWindow();
 }
 
 void SetWindowWidgetsModality(WindowRef inWindow, bool inAppModal) {
