@@ -11,7 +11,7 @@
 
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Files/Testing/FilesTesting.h"
 #include "PlayerTestSupport.h"
 #include "Support/CaseName.h"

@@ -12,7 +12,7 @@
 #include "AudioEngine/CAudioMasterOutRec.h"
 #include "Core/Errors/ResultCodes.h"
 #include "DriverTestSupport.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CStateVariableFilter.h"
 #include "EngineTestSupport.h"
 #include "RecorderTestSupport.h"
 

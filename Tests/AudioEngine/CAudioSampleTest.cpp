@@ -17,7 +17,7 @@
 #include "AudioFiles/CAudioFileHD.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Files/Testing/FilesTesting.h"
 #include "SampleTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"

@@ -12,7 +12,7 @@
 #include "AudioFiles/CAudioFileWAVESampleData.h"
 #include "AudioFiles/CXDataUtilities.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDither.h"
+#include "Signal/CDither.h"
 #include "Support/TestEnvironment.h"
 #include "Support/TestTraceRecorder.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Support/RunTimesReporter.h"
-#include "Effects/DSP/Base/CAmplifier.h"
-#include "Effects/DSP/Base/CRCLowPassFilter.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CAmplifier.h"
+#include "Signal/CRCLowPassFilter.h"
+#include "Signal/CStateVariableFilter.h"
 
 namespace {
 

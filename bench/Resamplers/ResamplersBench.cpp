@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "Support/RunTimesReporter.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CSampleRateConverter.h"
-#include "Effects/DSP/SineFit.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CSampleRateConverter.h"
+#include "Signal/SineFit.h"
 #include "System/MacErrors.h"
 
 namespace {

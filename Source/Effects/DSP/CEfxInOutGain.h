@@ -31,7 +31,7 @@
 // envelope).
 #pragma once
 
-#include "Effects/DSP/Base/CAmplifier.h"
+#include "Signal/CAmplifier.h"
 #include "Effects/DSP/CEfxHAHDHEnv.h"
 #include "System/MacTypes.h"
 

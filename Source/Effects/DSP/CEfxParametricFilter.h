@@ -23,7 +23,7 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CIIR2OrderFilter.h"
+#include "Signal/CIIR2OrderFilter.h"
 #include "Effects/DSP/CTphEffect.h"
 #include "System/MacTypes.h"
 

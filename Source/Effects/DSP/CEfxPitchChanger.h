@@ -26,8 +26,8 @@
 #include <cmath>
 #include <memory>
 
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Effects/DSP/CTphEffect.h"
 #include "System/MacTypes.h"
 

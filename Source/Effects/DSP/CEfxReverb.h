@@ -28,7 +28,7 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 #include "Effects/DSP/CReverb.h"
 #include "Effects/DSP/CTphEffect.h"
 #include "System/MacTypes.h"

@@ -22,7 +22,7 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Effects/DSP/CTphEffect.h"
 #include "System/MacTypes.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Core/Objects/CLockable.h"
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
+#include "Signal/CAlgorithmInPlace.h"
+#include "Signal/CLinearResampler.h"
 #include "Effects/DSP/CRTTimeStretcher.h"
 #include "System/MacTypes.h"
 

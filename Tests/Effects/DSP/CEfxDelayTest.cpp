@@ -8,7 +8,7 @@
 #include "BuiltInEffectsTestSupport.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 #include "Effects/DSP/CEfxDelay.h"
 #include "Support/CaseName.h"
 

@@ -7,7 +7,7 @@
 
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Support/TestMemoryStream.h"

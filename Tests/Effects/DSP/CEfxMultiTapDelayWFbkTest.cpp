@@ -6,7 +6,7 @@
 
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "Support/CaseName.h"

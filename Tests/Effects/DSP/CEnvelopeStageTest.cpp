@@ -5,7 +5,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/BSpline/CBSpline.h"
+#include "Signal/BSpline/CBSpline.h"
 #include "Effects/DSP/CEnvelopeStage.h"
 
 namespace {

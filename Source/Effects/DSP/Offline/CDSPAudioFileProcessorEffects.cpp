@@ -14,7 +14,7 @@
 #include "Core/Progress/CProgressBarImp.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
+#include "Signal/CAlgorithmInPlace.h"
 #include "Effects/DSP/CEfxDelay.h"
 #include "Effects/Hosting/CAudioEffect.h"
 

@@ -16,7 +16,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
-#include "Effects/DSP/SineFit.h"
+#include "Signal/SineFit.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/CaseName.h"
 

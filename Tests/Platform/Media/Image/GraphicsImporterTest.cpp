@@ -170,7 +170,8 @@ TEST_F(GraphicsImporterTest, TheFuzzersSeedsAndKeptInputsKeepItsInvariants) {
     const bool wide = path.find("wider-than-quickdraw") != std::string::npos;
     const FSSpec spec = SpecOf(path);
     GraphicsImportComponent importer = nullptr;
-    EXPECT_EQ(GetGraphicsImporterForFile(&spec, &importer), past ? memFullErr : wide ? paramErr : noErr) << path;
+    const OSErr expected = past ? OSErr(memFullErr) : wide ? OSErr(paramErr) : OSErr(noErr);
+    EXPECT_EQ(GetGraphicsImporterForFile(&spec, &importer), expected) << path;
     if (importer != nullptr) CloseComponent(importer);
   }
   const std::vector<std::string> inputs = tph::test::FuzzInputsOf(fixtures, "imagefiles");
