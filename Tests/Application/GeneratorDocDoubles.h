@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorDoc.h"
-#include "Application/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioGenerator.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Application/CAppSeams.h"
+#include "Application/Shell/CAppSeams.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"

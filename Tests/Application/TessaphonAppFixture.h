@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAudioGeneratorManager.h"
-#include "Application/CDocument.h"
-#include "Application/CTessaphonApp.h"
-#include "Application/CXAppMenuWindow.h"
-#include "Application/CXSplashDLG.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Documents/CDocument.h"
+#include "Application/StartUp/CTessaphonApp.h"
+#include "Application/Shell/CXAppMenuWindow.h"
+#include "Application/StartUp/CXSplashDLG.h"
 #include "AudioEngine/CAESendsMgrClipboard.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioFileClipboard.h"
@@ -34,8 +34,8 @@
 #include "DocumentDoubles.h"
 #include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "ManagerDoubles.h"
-#include "Application/CXRawFileFormatDLG.h"
-#include "Application/CAppSeams.h"
+#include "Application/FileDialogs/CXRawFileFormatDLG.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Files/Folders.h"
 #include "Files/Resources/Resources.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"

@@ -1,6 +1,6 @@
 #include "Application/PrefsDialog/CXTphPlugInsPrefGUI.h"
 
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFileUtilities.h"
 #include "Core/Files/CXFileUtilities.h"

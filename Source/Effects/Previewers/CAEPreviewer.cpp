@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Application/CAudioGeneratorManager.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioFiles/CAudioFile.h"
 #include "ClassLib/LException.h"

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "Application/CAUiDoc.h"
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorManager.h"
-#include "Application/CVSTiDoc.h"
-#include "Application/CXDocWindow.h"
+#include "Application/GeneratorDocs/CAUiDoc.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/GeneratorDocs/CVSTiDoc.h"
+#include "Application/Documents/CXDocWindow.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "Core/Errors/ResultCodes.h"

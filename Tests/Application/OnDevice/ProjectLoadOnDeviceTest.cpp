@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "Application/GeneratorDocDoubles.h"
 #include "Application/TessaphonAppFixture.h"
 #include "Audio/Testing/AudioTestDevice.h"

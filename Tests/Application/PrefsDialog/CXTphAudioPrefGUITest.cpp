@@ -3,7 +3,7 @@
 // driver suspended, and the assignment switches and dialogs.
 #include <gtest/gtest.h>
 
-#include "Application/CAppSeams.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/PrefsDialog/CXTphAudioPrefGUI.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CCoreAudioDriver.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "Application/CAppSeams.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/PrefsDialog/CXTphPlugInsPrefGUI.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
