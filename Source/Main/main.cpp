@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
+#include "Application/FileDialogs/CXMovieUIHooks.h"
+#include "Application/FileDialogs/CXNavFileDialogService.h"
 #include "Application/Manager/CAppPlugInHosts.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/StartUp/CTessaphonApp.h"
-#include "Application/FileDialogs/CXMovieUIHooks.h"
-#include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
-#include "Application/FileDialogs/CXNavFileDialogService.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
+#include "CoreFoundation/CFBundle.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
-#include "CoreFoundation/CFBundle.h"
 #include "Effects/DSP/CTphEffect.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"

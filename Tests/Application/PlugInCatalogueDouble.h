@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Application/Shell/CAppSeams.h"
+#include "Core/Errors/ResultCodes.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
-#include "Core/Errors/ResultCodes.h"
 
 namespace apptest {
 

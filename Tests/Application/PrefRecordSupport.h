@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/Preferences/CTphEditorPref.h"
 #include "Application/Preferences/CTphPrefManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Support/ProjectTestSupport.h"
 #include "System/ByteOrder.h"

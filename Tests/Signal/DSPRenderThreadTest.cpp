@@ -13,8 +13,8 @@
 
 #include "Signal/CAllPassFilter.h"
 #include "Signal/CAmplifier.h"
-#include "Signal/CDSPUtilities.h"
 #include "Signal/CDigitalDelay.h"
+#include "Signal/CDSPUtilities.h"
 #include "Signal/CIIR2OrderFilter.h"
 #include "Signal/CLinearResampler.h"
 #include "Signal/CRCLowPassFilter.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "Application/Documents/CDocument.h"
-#include "Application/StartUp/CTessaphonApp.h"
-#include "Application/Shell/CXAppMenuWindow.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Shell/CXAppMenuWindow.h"
+#include "Application/StartUp/CTessaphonApp.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "Support/RunTimesReporter.h"
 #include "Toolbox/CarbonEvents.h"

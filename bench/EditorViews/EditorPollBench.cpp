@@ -26,11 +26,11 @@
 
 #include "AudioEngine/CAudioSample.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
-#include "Editor/Window/CXAudioFileEditorWnd.h"
 #include "Editor/Views/CXAudioSampleOverviewGUI.h"
 #include "Editor/Views/CXAudioSampleScrollingGUI.h"
-#include "Editor/Window/CXPlaybackPositionGUI.h"
 #include "Editor/Views/CXWaveEditorView.h"
+#include "Editor/Window/CXAudioFileEditorWnd.h"
+#include "Editor/Window/CXPlaybackPositionGUI.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/BenchWindow.h"

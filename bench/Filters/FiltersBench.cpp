@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Support/RunTimesReporter.h"
 #include "Signal/CAmplifier.h"
 #include "Signal/CRCLowPassFilter.h"
 #include "Signal/CStateVariableFilter.h"
+#include "Support/RunTimesReporter.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Manager/CTessaphonProject.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/Shell/CXApplication.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "Support/RunTimesReporter.h"
 #include "Signal/CLinearResampler.h"
 #include "Signal/CSampleRateConverter.h"
 #include "Signal/SineFit.h"
+#include "Support/RunTimesReporter.h"
 #include "System/MacErrors.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "Application/Documents/CDocument.h"
 
+#include "Application/Documents/CXDocWindow.h"
 #include "Application/Shell/CAppSeams.h"
 #include "Application/Shell/CXApplication.h"
-#include "Application/Documents/CXDocWindow.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"

@@ -4,8 +4,8 @@
 
 #include "Application/Documents/CDocument.h"
 #include "Application/FileDialogs/CXNavFileUtilities.h"
-#include "GUI/Toolkit/Views/CXFailures.h"
 #include "Core/Errors/ResultCodes.h"
+#include "GUI/Toolkit/Views/CXFailures.h"
 #include "System/MacErrors.h"
 
 namespace {

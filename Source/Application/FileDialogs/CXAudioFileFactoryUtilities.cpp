@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/CAudioSamplePlayer.h"
 #include "AudioFiles/CAudioFileFactory.h"

@@ -18,8 +18,8 @@
 #include "ClassLib/LArray.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
-#include "Files/Files.h"
 #include "CoreFoundation/Wrappers/TMutableArray.h"
+#include "Files/Files.h"
 #include "Toolbox/Navigation.h"
 
 class CXNavFileUtilities {

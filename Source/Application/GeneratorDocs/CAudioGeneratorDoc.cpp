@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Application/Documents/CXDocWindow.h"
 #include "Application/Shell/CAppSeams.h"
 #include "Application/Shell/CXApplication.h"
-#include "Application/Documents/CXDocWindow.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"

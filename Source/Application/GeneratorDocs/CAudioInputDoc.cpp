@@ -1,7 +1,7 @@
 #include "Application/GeneratorDocs/CAudioInputDoc.h"
 
-#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioInput.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"

@@ -1,7 +1,7 @@
 #include "Application/GeneratorDocs/CAudioInputRecorderDoc.h"
 
-#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioInputRecorder.h"
 #include "ClassLib/LException.h"

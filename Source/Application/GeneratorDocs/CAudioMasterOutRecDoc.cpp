@@ -1,7 +1,7 @@
 #include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 
-#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioMasterOutRec.h"
 #include "ClassLib/LException.h"
 #include "Core/Progress/CTimePoller.h"

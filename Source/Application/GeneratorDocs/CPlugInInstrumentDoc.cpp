@@ -1,10 +1,10 @@
 #include "Application/GeneratorDocs/CPlugInInstrumentDoc.h"
 
 
-#include "Application/Shell/CAppSeams.h"
-#include "Application/Manager/CAudioGeneratorManager.h"
-#include "Application/Shell/CMenuText.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CMenuText.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <new>
 
-#include "Application/Shell/CAppSeams.h"
+#include "Application/FileDialogs/CXRawFileFormatDLG.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/GeneratorDocs/CAudioInputDoc.h"
 #include "Application/GeneratorDocs/CAudioInputRecorderDoc.h"
 #include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "Application/GeneratorDocs/CAUiDoc.h"
 #include "Application/GeneratorDocs/CVSTiDoc.h"
-#include "Application/FileDialogs/CXRawFileFormatDLG.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
@@ -24,6 +24,7 @@
 #include "Core/Projects/CProjectManager.h"
 #include "Core/Text/CStrUtilities.h"
 #include "CoreFoundation/CFString.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 #include "System/MacErrors.h"
 
 CAudioGeneratorManager* gAudioGeneratorManager = nullptr;
@@ -89,7 +90,10 @@ void CAudioGeneratorManager::DisposeAGMgrStaticInstance() {
   if (manager != nullptr) manager->Release(nullptr);
 }
 
-CAudioGeneratorManager::CAudioGeneratorManager() = default;
+// The effect previewers reach the master bus's auxiliary list through the manager's forwards.
+CAudioGeneratorManager::CAudioGeneratorManager() {
+  CAEPreviewer::SetAuxBus({&AttachAGToAuxChannel, &DetachAGFromAuxChannel, &SetOnOffSoloAuxChannel});
+}
 
 CAudioGeneratorManager::~CAudioGeneratorManager() {
   if (mRecentDocFile != nullptr) SaveRecentDocList();

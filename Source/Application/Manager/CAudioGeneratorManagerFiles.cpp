@@ -4,9 +4,9 @@
 // operation fails.
 #include "Application/Manager/CAudioGeneratorManager.h"
 
-#include "Application/Shell/CAppSeams.h"
-#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/FileDialogs/CXNavFileUtilities.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"

@@ -3,18 +3,18 @@
 // command to a new instrument document.
 #include <memory>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
-#include "Application/Shell/CMenuText.h"
 #include "Application/Manager/CPlugInCmdsTable.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CMenuText.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CStrUtilities.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "System/MacErrors.h"
-#include "Files/Resources/Resources.h"
 #include "Toolbox/Menus.h"
 
 namespace {

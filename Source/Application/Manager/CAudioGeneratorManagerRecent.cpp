@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CSaveFile.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Streams/CXStream.h"
-#include "AudioFiles/CAudioFileFactory.h"
 #include "CoreFoundation/CFString.h"
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/GeneratorDocs/CAudioInputDoc.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/Shell/CXApplication.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "ClassLib/LException.h"

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "Application/Preferences/CAppPreference.h"
-#include "Application/Preferences/CTphAudioPref.h"
 #include "Application/Preferences/CGeneralTphPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
 #include "Application/Preferences/CTphEditorPref.h"
 #include "Application/Preferences/CTphNetworkPref.h"
 #include "Application/Preferences/CTphPlugInsPref.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <new>
 
-#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
-#include "Application/Manager/CAudioGeneratorManager.h"
-#include "Application/Shell/CAppSeams.h"
-#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "Application/Documents/CDocument.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Manager/CTessaphonProject.h"
 #include "Application/Preferences/CTphPrefManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/StartUp/CXAboutDLG.h"
 #include "Application/StartUp/CXSplashDLG.h"
 #include "Application/StartUp/CXTestDLG.h"

@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "Application/Shell/CAppSeams.h"
-#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
-#include "Application/Shell/CXApplication.h"
 #include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CXApplication.h"
 #include "Core/Errors/ResultCodes.h"
 
 class CAudioDriverRouter;

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
-#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
-#include "Application/Shell/CMenuText.h"
-#include "Application/StartUp/CTessaphonApp.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Manager/CTessaphonProject.h"
 #include "Application/Preferences/CTphPrefManager.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CMenuText.h"
+#include "Application/StartUp/CTessaphonApp.h"
 #include "AudioEngine/CAudioDriver.h"
 #include "AudioEngine/CAudioDriverManager.h"
 #include "AudioEngine/CAudioDriverRouter.h"

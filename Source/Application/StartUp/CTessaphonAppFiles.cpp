@@ -8,12 +8,12 @@
 #include <string>
 #include <system_error>
 
-#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
-#include "Application/Manager/CAudioGeneratorManager.h"
-#include "Application/StartUp/CTessaphonApp.h"
 #include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "Application/FileDialogs/CXNavRawAudioFile.h"
 #include "Application/FileDialogs/CXRawFileFormatDLG.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/StartUp/CTessaphonApp.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LArray.h"
 #include "ClassLib/LException.h"
@@ -25,8 +25,8 @@
 #include "Core/Text/CXString.h"
 #include "Core/Utilities/CQTUtilities.h"
 #include "CoreFoundation/CFURL.h"
-#include "Files/FSRefURL.h"
 #include "Files/Files.h"
+#include "Files/FSRefURL.h"
 #include "Media/Movies.h"
 #include "System/MacErrors.h"
 

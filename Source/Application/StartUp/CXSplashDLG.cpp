@@ -3,9 +3,9 @@
 #include <new>
 
 #include "ClassLib/LException.h"
+#include "ClassLib/LStr255.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "ClassLib/LStr255.h"
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Decor/CXImage.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "AudioEngine/CAudioFileClipboard.h"
-#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioEngine/CAudioSample.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CEditParameters.h"
@@ -26,14 +26,14 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
+#include "Editor/Document/EditorStepCode.h"
 #include "Editor/Sheets/CEditorSheetValues.h"
-#include "Editor/Window/CXAudioFileEditorWnd.h"
 #include "Editor/Sheets/CXAudioFileInfoDLG.h"
 #include "Editor/Sheets/CXBpmLoopDLG.h"
 #include "Editor/Sheets/CXInsertSilenceDLG.h"
 #include "Editor/Sheets/CXPeakRMSInfoDLG.h"
 #include "Editor/Sheets/CXResamplingDLG.h"
-#include "Editor/Document/EditorStepCode.h"
+#include "Editor/Window/CXAudioFileEditorWnd.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Core/Text/CStrUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
-#include "Editor/Views/CXAudioSampleScrollingGUI.h"
 #include "Editor/LoopWindow/CXWaveLoopWnd.h"
+#include "Editor/Views/CXAudioSampleScrollingGUI.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "ClassLib/LException.h"
 #include "CoreFoundation/CFString.h"
-#include "Editor/Drawers/CXMarkerManagerGUI.h"
 #include "Editor/Drawers/CXDrawerCells.h"
 #include "Editor/Drawers/CXDrawerViews.h"
+#include "Editor/Drawers/CXMarkerManagerGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
 CXMarkerMgrWnd::CXMarkerMgrWnd(WindowRef inParent, OptionBits inPreferredEdge)

@@ -9,12 +9,12 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
-#include "Editor/Drawers/CXDrawerCells.h"
 #include "CoreFoundation/CFString.h"
+#include "Editor/Drawers/CXDrawerCells.h"
+#include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Tables/CXTableGeometry.h"
 #include "GUI/Toolkit/Tables/CXTableStorage.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
-#include "Files/Resources/Resources.h"
 #include "Toolbox/HITheme.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "ClassLib/LException.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "CoreFoundation/CFString.h"
-#include "Editor/Drawers/CXUndoRedoManagerGUI.h"
 #include "Editor/Drawers/CXDrawerViews.h"
+#include "Editor/Drawers/CXUndoRedoManagerGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
 namespace {

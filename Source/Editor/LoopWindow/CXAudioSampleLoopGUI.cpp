@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CAudioSample.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioSelection.h"

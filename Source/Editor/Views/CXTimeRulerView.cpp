@@ -9,10 +9,10 @@
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Editor/Views/CXRulerScales.h"
+#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "GUI/Toolkit/Text/CGraphicUtilities.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
-#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "Toolbox/CoreGraphics.h"
 #include "Toolbox/HIView.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Application/DocumentDoubles.h"
 #include "Application/Documents/CDocument.h"
-#include "Application/Shell/CXApplication.h"
 #include "Application/Documents/CXDocToolWindow.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/Shell/CXApplication.h"
 #include "Core/Objects/CReceiver.h"
-#include "Application/DocumentDoubles.h"
 #include "Support/CFTestSupport.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Menus.h"

@@ -16,12 +16,12 @@
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/Drags/CPLTrackDragTask.h"
 #include "Application/Drags/CSelectionDragTask.h"
+#include "Application/GeneratorDocDoubles.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioSample.h"
 #include "GUI/Toolkit/Views/CXView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
-#include "Application/GeneratorDocDoubles.h"
 
 namespace {
 

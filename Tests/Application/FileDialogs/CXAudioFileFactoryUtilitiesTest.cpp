@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "ClassLib/LException.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
 #include "Application/FileDialogs/CXNavRawAudioFile.h"
 #include "Application/FileDialogs/CXRawFileFormatDLG.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioSamplePlayer.h"
 #include "AudioEngine/SampleTestSupport.h"
 #include "ClassLib/LException.h"

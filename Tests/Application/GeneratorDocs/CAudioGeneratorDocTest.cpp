@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Application/DocumentDoubles.h"
+#include "Application/Documents/CXDocWindow.h"
+#include "Application/GeneratorDocDoubles.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Shell/CXApplication.h"
-#include "Application/Documents/CXDocWindow.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Application/DocumentDoubles.h"
-#include "Application/GeneratorDocDoubles.h"
 #include "Support/CFTestSupport.h"
 #include "Support/TestMemoryStream.h"
 #include "System/MacErrors.h"

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/DocumentDoubles.h"
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/GeneratorDocDoubles.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/RecorderDocDoubles.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Application/DocumentDoubles.h"
 #include "GUI/Toolkit/Views/CXButton.h"
-#include "Application/GeneratorDocDoubles.h"
-#include "Application/RecorderDocDoubles.h"
 #include "Support/CFTestSupport.h"
 #include "Support/TestMemoryStream.h"
 #include "System/MacErrors.h"

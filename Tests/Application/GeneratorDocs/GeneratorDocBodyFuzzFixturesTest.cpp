@@ -5,8 +5,8 @@
 #include <string>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
-#include "AudioEngine/RecorderTestSupport.h"
 #include "Application/Fuzz/GeneratorDocFuzzEntries.h"
+#include "AudioEngine/RecorderTestSupport.h"
 #include "Support/FuzzInputs.h"
 #include "Support/TestEnvironment.h"
 

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "Application/FileDialogs/CXRawFileFormatDLG.h"
 #include "Application/GeneratorDocs/CAudioInputDoc.h"
+#include "Application/ManagerDoubles.h"
 #include "Application/Preferences/CTphNetworkPref.h"
 #include "Application/Preferences/CTphPlugInsPref.h"
-#include "Application/FileDialogs/CXRawFileFormatDLG.h"
 #include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioEngine/CAudioInput.h"
@@ -23,9 +24,9 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFile.h"
 #include "Core/Projects/CProjectManager.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "GUI/Toolkit/Dialogs/WhileModal.h"
-#include "Application/ManagerDoubles.h"
 #include "Support/TestTraceRecorder.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -492,6 +493,41 @@ TEST_F(CAudioGeneratorManagerTest, StartUpMakesTheBusAndTheOutputAndTeardownSave
   manager = CAudioGeneratorManager::GetAudioGeneratorManager();
   EXPECT_EQ(manager->Initialize(), kResultNoCurrentDriver);
   EXPECT_TRUE(TBTest::AlertLog().empty());
+}
+
+// The manager hands the effect previewers its forwards to the master bus's auxiliary list when it is made:
+// a previewer solos the list and goes onto it and off it again; once the manager and its bus are gone, the
+// forwards answer -10245.
+TEST_F(CAudioGeneratorManagerTest, ThePreviewersReachTheMasterBussAuxiliaryListThroughTheManager) {
+  CAEPreviewer::SetAuxBus({});
+  ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+  manager = CAudioGeneratorManager::GetAudioGeneratorManager();
+  const CAEPreviewerAuxBus handed = CAEPreviewer::GetAuxBus();
+  EXPECT_EQ(handed.attach, &CAudioGeneratorManager::AttachAGToAuxChannel);
+  EXPECT_EQ(handed.detach, &CAudioGeneratorManager::DetachAGFromAuxChannel);
+  EXPECT_EQ(handed.solo, &CAudioGeneratorManager::SetOnOffSoloAuxChannel);
+  ASSERT_EQ(manager->Initialize(), 0);
+  ASSERT_NE(gAudioManager, nullptr);
+
+  auto* previewer = new CAEPreviewer;
+  UInt8 on = 1, off = 0;
+  SInt32 attach = 1, detach = 0;
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_SoloAux, &on), 0);
+  EXPECT_FALSE(gAudioManager->IsMainListEnabled());
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_AttachToAux, &attach), 0);
+  EXPECT_EQ(gAudioManager->GetNumOfAudioGenerators(1), 1u);
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_AttachToAux, &detach), 0);
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_AttachToAux, &detach), kResultNotInList);
+  EXPECT_EQ(gAudioManager->GetNumOfAudioGenerators(1), 0u);
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_SoloAux, &off), 0);
+  EXPECT_TRUE(gAudioManager->IsMainListEnabled());
+
+  CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  manager = nullptr;
+  ASSERT_EQ(gAudioManager, nullptr);
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_SoloAux, &on), kResultMissingObject);
+  EXPECT_EQ(previewer->DoCommand(kAEPreviewerCmd_AttachToAux, &attach), kResultMissingObject);
+  previewer->Release(nullptr);
 }
 
 }  // namespace

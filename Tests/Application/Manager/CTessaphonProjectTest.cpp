@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Application/FileDialogs/CXNavFileDialogService.h"
 #include "Application/GeneratorDocs/CAudioInputDoc.h"
 #include "Application/Manager/CTessaphonProject.h"
-#include "Application/FileDialogs/CXNavFileDialogService.h"
+#include "Application/ManagerDoubles.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioManager.h"
 #include "ClassLib/LException.h"
@@ -20,7 +21,6 @@
 #include "Core/Streams/CXStream.h"
 #include "Files/FSRefURL.h"
 #include "Files/Testing/FilesTesting.h"
-#include "Application/ManagerDoubles.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Application/ManagerDoubles.h"
 #include "AudioEngine/CAudioFileClipboard.h"
 #include "AudioFiles/CAudioFile.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Files/FSRefURL.h"
-#include "Application/ManagerDoubles.h"
 #include "Support/ToolRunner.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
+#include "Application/Documents/CXDocWindow.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Manager/CPlugInCmdsTable.h"
+#include "Application/ManagerDoubles.h"
+#include "Application/PlugInCatalogueDouble.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/Shell/CXAppMenuWindow.h"
-#include "Application/Documents/CXDocWindow.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
-#include "Application/ManagerDoubles.h"
-#include "Application/PlugInCatalogueDouble.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"

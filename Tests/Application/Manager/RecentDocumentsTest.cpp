@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Application/ManagerDoubles.h"
 #include "Application/Shell/CXAppMenuWindow.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Files/FSRefURL.h"
 #include "Files/Resources/Resources.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
-#include "Application/ManagerDoubles.h"
 #include "Support/ByteStrings.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Application/Documents/CXDocWindow.h"
 #include "Application/Preferences/CGeneralTphPref.h"
 #include "Application/Preferences/CTphPrefManager.h"
-#include "Application/Documents/CXDocWindow.h"
 #include "AudioEngine/CAudioGenerator.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileOverview.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Application/Preferences/CTphAudioPref.h"
+#include "Application/PrefRecordSupport.h"
 #include "AudioEngine/CAudioIOManager.h"
 #include "AudioEngine/CCoreAudioDriver.h"
 #include "AudioEngine/DriverTestSupport.h"
-#include "Application/PrefRecordSupport.h"
 #include "Support/CaseName.h"
 
 namespace {

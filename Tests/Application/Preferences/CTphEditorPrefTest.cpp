@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/Shell/CAppSeams.h"
 #include "Application/Preferences/CTphEditorPref.h"
 #include "Application/Preferences/CTphPrefManager.h"
+#include "Application/PrefRecordSupport.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioInputRecorder.h"
 #include "AudioEngine/CAudioRecorder.h"
 #include "AudioEngine/CTransportUser.h"
@@ -20,7 +21,6 @@
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "Support/CaseName.h"
-#include "Application/PrefRecordSupport.h"
 #include "Support/ProjectTestSupport.h"
 #include "System/ByteOrder.h"
 

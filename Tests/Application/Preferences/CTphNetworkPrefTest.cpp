@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Application/Preferences/CTphNetworkPref.h"
-#include "Support/CaseName.h"
 #include "Application/PrefRecordSupport.h"
+#include "Support/CaseName.h"
 
 namespace {
 

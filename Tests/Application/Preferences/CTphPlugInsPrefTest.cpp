@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Application/Preferences/CTphPlugInsPref.h"
+#include "Application/PrefRecordSupport.h"
 #include "AudioFiles/CEditParameters.h"
 #include "Core/Objects/CManagerGUI.h"
-#include "Application/PrefRecordSupport.h"
 #include "Support/CaseName.h"
 
 namespace {

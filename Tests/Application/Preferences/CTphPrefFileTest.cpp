@@ -15,10 +15,10 @@
 #include "Application/Preferences/CTphEditorPref.h"
 #include "Application/Preferences/CTphNetworkPref.h"
 #include "Application/Preferences/CTphPlugInsPref.h"
+#include "Application/PrefRecordSupport.h"
 #include "AudioEngine/CCoreAudioDriver.h"
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
-#include "Application/PrefRecordSupport.h"
 #include "Support/CaseName.h"
 #include "Support/TestEnvironment.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Application/Preferences/CTphNetworkPref.h"
-#include "Core/Files/CSaveFile.h"
 #include "Application/PrefRecordSupport.h"
+#include "Core/Files/CSaveFile.h"
 #include "Support/KilledRun.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/Shell/CXAppMenuWindow.h"
-#include "Application/Shell/CXApplication.h"
 #include "Application/DocumentDoubles.h"
+#include "Application/Shell/CXApplication.h"
+#include "Application/Shell/CXAppMenuWindow.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"

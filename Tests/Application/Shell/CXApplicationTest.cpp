@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Application/DocumentDoubles.h"
 #include "Application/Documents/CDocument.h"
 #include "Application/Shell/CXApplication.h"
 #include "ClassLib/AppleEvents/AEObjectModel.h"
 #include "ClassLib/AppleEvents/LModelObject.h"
 #include "ClassLib/AppleEvents/UAppleEventsMgr.h"
 #include "Core/Objects/CAppCommandProcessor.h"
-#include "Application/DocumentDoubles.h"
 #include "Support/CaseName.h"
 #include "System/MacErrors.h"
 #include "Toolbox/Testing/TBTest.h"

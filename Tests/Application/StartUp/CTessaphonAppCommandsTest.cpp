@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <map>
 
+#include "Application/GeneratorDocDoubles.h"
 #include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
+#include "Application/TessaphonAppFixture.h"
 #include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
-#include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CTransportUser.h"
 #include "Core/Progress/CTimePollReceiver.h"
 #include "Core/Projects/CProjectManager.h"
 #include "Toolbox/Menus.h"
-#include "Application/GeneratorDocDoubles.h"
-#include "Application/TessaphonAppFixture.h"
 
 namespace tph::test {
 namespace {

@@ -8,9 +8,9 @@
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/Utilities/CResourceUtilities.h"
+#include "Editor/EditorCommandsTestSupport.h"
 #include "Editor/Views/CXAudioSampleScrollingGUI.h"
 #include "Toolbox/IBCarbonRuntime.h"
-#include "Editor/EditorCommandsTestSupport.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Editor/Sheets/CXAudioFileInfoDLG.h"
-#include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "Editor/SheetTestSupport.h"
+#include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "Support/AudioFileHandleSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Editor/Sheets/CXPeakRMSInfoDLG.h"
-#include "System/MacErrors.h"
 #include "Editor/SheetTestSupport.h"
+#include "System/MacErrors.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "AudioFiles/CEditParameters.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Editor/Sheets/CX_XPasteDLG.h"
-#include "Effects/Hosting/CAudioEffect.h"
 #include "Editor/SheetTestSupport.h"
+#include "Effects/Hosting/CAudioEffect.h"
 
 namespace {
 

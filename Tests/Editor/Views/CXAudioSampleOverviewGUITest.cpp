@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Editor/Views/CXLevelRulerView.h"
 #include "Editor/ScrollingTestSupport.h"
+#include "Editor/Views/CXLevelRulerView.h"
 #include "Toolbox/CarbonEvents.h"
 
 namespace {

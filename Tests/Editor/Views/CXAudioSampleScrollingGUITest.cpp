@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Editor/Views/CXMarkerPane.h"
 #include "Editor/ScrollingTestSupport.h"
+#include "Editor/Views/CXMarkerPane.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Testing/TBTest.h"

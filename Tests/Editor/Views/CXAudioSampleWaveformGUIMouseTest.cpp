@@ -14,9 +14,9 @@
 #include "AudioEngine/CTransportUser.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "Editor/ScrollingTestSupport.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Files/Folders.h"
-#include "Editor/ScrollingTestSupport.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Drag.h"
 

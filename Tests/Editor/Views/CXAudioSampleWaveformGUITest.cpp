@@ -11,10 +11,10 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Editor/EditorTestSupport.h"
 #include "Editor/Views/CXLevelRulerView.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Editor/Views/CXTimeRulerView.h"
-#include "Editor/EditorTestSupport.h"
 #include "GUI/Toolkit/Decor/CXRulerCornerView.h"
 
 namespace {

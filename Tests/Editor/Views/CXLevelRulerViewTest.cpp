@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Core/Display/CLevelDisplayerSetter.h"
-#include "Editor/Views/CXLevelRulerView.h"
 #include "Editor/EditorTestSupport.h"
+#include "Editor/Views/CXLevelRulerView.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
 

@@ -8,10 +8,10 @@
 
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Editor/EditorTestSupport.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Editor/Views/CXTimeRulerView.h"
 #include "GUI/Toolkit/Views/CXImageLoading.h"
-#include "Editor/EditorTestSupport.h"
 #include "Support/PascalString.h"
 
 namespace {

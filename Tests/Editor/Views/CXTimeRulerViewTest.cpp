@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Core/Display/CTimeDisplayerSetter.h"
+#include "Editor/EditorTestSupport.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Editor/Views/CXTimeRulerView.h"
-#include "Editor/EditorTestSupport.h"
 
 namespace {
 

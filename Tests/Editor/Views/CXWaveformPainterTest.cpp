@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Editor/Views/CXWaveformPainter.h"
 #include "Editor/EditorTestSupport.h"
+#include "Editor/Views/CXWaveformPainter.h"
 
 namespace {
 

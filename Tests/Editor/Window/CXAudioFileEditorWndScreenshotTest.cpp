@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/EditorWindowTestSupport.h"
 #include "Editor/Views/CXAudioSampleScrollingGUI.h"
 #include "Editor/Views/CXWaveEditorView.h"
-#include "Editor/EditorWindowTestSupport.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 

@@ -11,19 +11,19 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/EditorWindowTestSupport.h"
+#include "Editor/ScrollingTestSupport.h"
 #include "Editor/Views/CXAudioSampleFrameWindowView.h"
 #include "Editor/Views/CXAudioSampleOverviewGUI.h"
 #include "Editor/Views/CXAudioSampleScrollingGUI.h"
-#include "Editor/Window/CXPlaybackPositionGUI.h"
 #include "Editor/Views/CXWaveEditorView.h"
-#include "Editor/EditorWindowTestSupport.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/Window/CXPlaybackPositionGUI.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXScrollerView.h"
-#include "Editor/ScrollingTestSupport.h"
 #include "Support/CaseName.h"
 
 namespace {

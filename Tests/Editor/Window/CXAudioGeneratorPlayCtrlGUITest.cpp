@@ -4,10 +4,10 @@
 // no file player (the fader hidden and silent), and a nib that lacks placeholders.
 #include <gtest/gtest.h>
 
+#include "Editor/TransportTestSupport.h"
 #include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "GUI/Toolkit/Views/CXButton.h"
-#include "Editor/TransportTestSupport.h"
 
 namespace {
 

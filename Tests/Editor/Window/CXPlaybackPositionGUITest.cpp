@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Core/Display/CTimeDisplayerSetter.h"
+#include "Editor/TransportTestSupport.h"
 #include "Editor/Window/CXPlaybackPositionGUI.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "Support/CaseName.h"
-#include "Editor/TransportTestSupport.h"
 
 namespace {
 
