@@ -18,8 +18,8 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "CoreFoundation/CFString.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 
 std::atomic<UInt8> gAutoZeroPositionFlag{0};
 std::atomic<UInt8> gAutoZeroLooksForward{0};

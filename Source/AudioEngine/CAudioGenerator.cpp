@@ -16,7 +16,7 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
-#include "Effects/DSP/Base/CAmplifier.h"
+#include "Signal/CAmplifier.h"
 
 std::atomic<SInt16> gVMPeakDetectionCodeID{1};
 

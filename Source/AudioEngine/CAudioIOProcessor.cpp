@@ -9,7 +9,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 
 namespace {
 constexpr float kTailCutOff = 0.005f;

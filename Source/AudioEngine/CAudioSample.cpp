@@ -16,8 +16,8 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Core/Errors/CAppError.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 
 std::atomic<UInt8> gReturnToStartPositionOnStopFlag{1};
 

@@ -9,7 +9,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Effects/DSP/Base/CDither.h"
+#include "Signal/CDither.h"
 
 using namespace tph::coding;
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CDocument.h"
-#include "Application/CXApplication.h"
-#include "Application/CXDocWindow.h"
+#include "Application/Documents/CDocument.h"
+#include "Application/Documents/CXDocWindow.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CXApplication.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Undo/CUndoRedoManager.h"

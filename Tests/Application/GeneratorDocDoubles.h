@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorDoc.h"
-#include "Application/CAudioGeneratorManager.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioDriverRouter.h"
-#include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
+#include "Core/Progress/CTimePoller.h"
 #include "DocumentDoubles.h"
 #include "Support/CFTestSupport.h"
-#include "Core/Progress/CTimePoller.h"
 #include "Support/TestMemoryStream.h"
 
 namespace apptest {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorManager.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Objects/CManagerGUI.h"

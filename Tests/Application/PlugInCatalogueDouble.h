@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "Application/CAppSeams.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Core/Errors/ResultCodes.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
-#include "Core/Errors/ResultCodes.h"
 
 namespace apptest {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CTphEditorPref.h"
-#include "Application/CTphPrefManager.h"
+#include "Application/Preferences/CTphEditorPref.h"
+#include "Application/Preferences/CTphPrefManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Support/ProjectTestSupport.h"
 #include "System/ByteOrder.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "Application/CAudioInputRecorderDoc.h"
-#include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/GeneratorDocs/CAudioInputRecorderDoc.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "AudioEngine/CAudioInputRecorder.h"
 #include "AudioEngine/CAudioMasterOutRec.h"
 #include "ClassLib/LException.h"

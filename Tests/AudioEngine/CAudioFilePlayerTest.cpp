@@ -11,9 +11,9 @@
 
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 #include "Files/Testing/FilesTesting.h"
 #include "PlayerTestSupport.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Support/CaseName.h"
 #include "Support/ThrownCode.h"
 

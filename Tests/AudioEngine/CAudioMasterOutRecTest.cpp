@@ -12,9 +12,9 @@
 #include "AudioEngine/CAudioMasterOutRec.h"
 #include "Core/Errors/ResultCodes.h"
 #include "DriverTestSupport.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 #include "EngineTestSupport.h"
 #include "RecorderTestSupport.h"
+#include "Signal/CStateVariableFilter.h"
 
 namespace tph::test {
 namespace {

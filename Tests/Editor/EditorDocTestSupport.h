@@ -16,7 +16,7 @@
 #include "Core/EditModel/CMarkerManager.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/CXUndoRedoMgrWnd.h"
+#include "Editor/Drawers/CXUndoRedoMgrWnd.h"
 #include "EditorTestSupport.h"
 
 namespace editor_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/Objects/CCommandHandler.h"
-#include "Editor/CXAudioFileEditorWnd.h"
+#include "Editor/Window/CXAudioFileEditorWnd.h"
 #include "TransportTestSupport.h"
 
 namespace editor_test {

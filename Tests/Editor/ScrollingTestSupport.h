@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "AudioEngine/CTransportUser.h"
-#include "Editor/CXAudioSampleFrameWindowView.h"
-#include "Editor/CXAudioSampleOverviewGUI.h"
-#include "Editor/CXAudioSampleScrollingGUI.h"
+#include "Editor/Views/CXAudioSampleFrameWindowView.h"
+#include "Editor/Views/CXAudioSampleOverviewGUI.h"
+#include "Editor/Views/CXAudioSampleScrollingGUI.h"
 #include "EditorTestSupport.h"
 
 namespace editor_test {

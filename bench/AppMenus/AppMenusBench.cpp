@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/CDocument.h"
-#include "Application/CTessaphonApp.h"
-#include "Application/CXAppMenuWindow.h"
-#include "Application/CXDocWindow.h"
+#include "Application/Documents/CDocument.h"
+#include "Application/Documents/CXDocWindow.h"
+#include "Application/Shell/CXAppMenuWindow.h"
+#include "Application/StartUp/CTessaphonApp.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "Support/RunTimesReporter.h"
 #include "Toolbox/CarbonEvents.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/CXAudioFileFactoryUtilities.h"
+#include "Application/FileDialogs/CXAudioFileFactoryUtilities.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Files/Files.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"

@@ -16,7 +16,7 @@
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioSample.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"

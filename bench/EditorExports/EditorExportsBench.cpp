@@ -18,7 +18,7 @@
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
 #include "Support/SoxRuns.h"

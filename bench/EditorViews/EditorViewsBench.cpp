@@ -22,7 +22,7 @@
 
 #include "AudioEngine/CAudioSample.h"
 #include "Core/Buffers/COverviewBuffer.h"
-#include "Editor/CXAudioSampleWaveformGUI.h"
+#include "Editor/Views/CXAudioSampleWaveformGUI.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongSample.h"

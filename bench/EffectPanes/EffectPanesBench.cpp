@@ -28,7 +28,7 @@
 #include "AudioEngine/CCoreAudioDriver.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Objects/CCommandHandler.h"
-#include "Editor/ProcessEfxMsg.h"
+#include "Editor/Sheets/ProcessEfxMsg.h"
 #include "AudioFiles/CEditParameters.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/Previewers/CAEPreviewer.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Signal/CAmplifier.h"
+#include "Signal/CRCLowPassFilter.h"
+#include "Signal/CStateVariableFilter.h"
 #include "Support/RunTimesReporter.h"
-#include "Effects/DSP/Base/CAmplifier.h"
-#include "Effects/DSP/Base/CRCLowPassFilter.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorManager.h"
-#include "Application/CPlugInCmdsTable.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Manager/CPlugInCmdsTable.h"
+#include "Application/Shell/CAppSeams.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"
 #include "Support/RunTimesReporter.h"
 #include "Toolbox/Menus.h"

@@ -9,11 +9,11 @@
 
 #include <cstdio>
 
-#include "Application/CGeneralTphPref.h"
-#include "Application/CTphAudioPref.h"
-#include "Application/CTphEditorPref.h"
-#include "Application/CTphNetworkPref.h"
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CGeneralTphPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
+#include "Application/Preferences/CTphEditorPref.h"
+#include "Application/Preferences/CTphNetworkPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXPreferencesDLG.h"
 #include "Support/RunTimesReporter.h"
 #include "Toolbox/IBCarbonRuntime.h"

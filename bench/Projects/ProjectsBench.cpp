@@ -17,11 +17,11 @@
 #include <memory>
 #include <string>
 
-#include "Application/CAppSeams.h"
-#include "Application/CAudioGeneratorDoc.h"
-#include "Application/CAudioGeneratorManager.h"
-#include "Application/CTessaphonProject.h"
-#include "Application/CXApplication.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Manager/CTessaphonProject.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Shell/CXApplication.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioFiles/CAudioFileFactory.h"

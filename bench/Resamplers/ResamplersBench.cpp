@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "Signal/CLinearResampler.h"
+#include "Signal/CSampleRateConverter.h"
+#include "Signal/SineFit.h"
 #include "Support/RunTimesReporter.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CSampleRateConverter.h"
-#include "Effects/DSP/SineFit.h"
 #include "System/MacErrors.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Application/PrefsDialog/CXGeneralTphPrefGUI.h"
 
-#include "Application/CGeneralTphPref.h"
+#include "Application/Preferences/CGeneralTphPref.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"

@@ -11,7 +11,7 @@
 // not stop receiving: setting a standard control reports nothing.
 #pragma once
 
-#include "Application/CGeneralTphPref.h"
+#include "Application/Preferences/CGeneralTphPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"

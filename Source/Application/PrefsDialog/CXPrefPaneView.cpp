@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Application/CXNavFileUtilities.h"
+#include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"

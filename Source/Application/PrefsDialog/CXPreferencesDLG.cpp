@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "Application/CAppPreference.h"
+#include "Application/Preferences/CAppPreference.h"
 #include "Application/PrefsDialog/CXGeneralTphPrefGUI.h"
 #include "Application/PrefsDialog/CXTphAudioPrefGUI.h"
 #include "Application/PrefsDialog/CXTphEditorPrefGUI.h"

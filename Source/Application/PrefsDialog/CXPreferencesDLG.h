@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "Application/CTphPrefManager.h"
+#include "Application/Preferences/CTphPrefManager.h"
 #include "Application/PrefsDialog/CXTabHandler.h"
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 

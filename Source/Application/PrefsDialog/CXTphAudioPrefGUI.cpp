@@ -1,6 +1,6 @@
 #include "Application/PrefsDialog/CXTphAudioPrefGUI.h"
 
-#include "Application/CTphAudioPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
 #include "System/MacErrors.h"
 
 namespace {

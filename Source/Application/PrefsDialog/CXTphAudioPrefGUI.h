@@ -6,7 +6,7 @@
 // neither; the rest changes only the record (the others told). HI commands reaching the pane pass on.
 #pragma once
 
-#include "Application/CTphAudioPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Application/CTphEditorPref.h"
+#include "Application/Preferences/CTphEditorPref.h"
 #include "GUI/Toolkit/Decor/CXColorSwatchControl.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"

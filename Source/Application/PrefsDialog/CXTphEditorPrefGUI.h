@@ -17,7 +17,7 @@
 // A stored value outside every range shows a valid state (the first item, the field's nearest end).
 #pragma once
 
-#include "Application/CTphEditorPref.h"
+#include "Application/Preferences/CTphEditorPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "Toolbox/QuickDraw.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Application/CTphNetworkPref.h"
+#include "Application/Preferences/CTphNetworkPref.h"
 #include "Core/Errors/ResultCodes.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"

@@ -9,7 +9,7 @@
 // empty.
 #pragma once
 
-#include "Application/CTphNetworkPref.h"
+#include "Application/Preferences/CTphNetworkPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 
 class CXEditNumCntrl;

@@ -1,13 +1,13 @@
 #include "Application/PrefsDialog/CXTphPlugInsPrefGUI.h"
 
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
+#include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CFileUtilities.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
-#include "ClassLib/LException.h"
 #include "System/MacErrors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // path. The MIDI port chooser ("omsG" 4010) is not made here: its placeholder stays empty.
 #pragma once
 
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"

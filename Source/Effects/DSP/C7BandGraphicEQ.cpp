@@ -6,7 +6,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Effects/DSP/Base/CIIR_Filter.h"
+#include "Signal/CIIR_Filter.h"
 
 namespace {
 

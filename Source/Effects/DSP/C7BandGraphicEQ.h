@@ -16,7 +16,7 @@
 #include <array>
 #include <atomic>
 
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
+#include "Signal/CAlgorithmInPlace.h"
 #include "System/MacTypes.h"
 
 struct C7BandGraphicEQPrms {

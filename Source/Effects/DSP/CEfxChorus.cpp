@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 
 namespace {
 

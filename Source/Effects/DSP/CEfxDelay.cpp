@@ -7,7 +7,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 // envelope).
 #pragma once
 
-#include "Effects/DSP/Base/CAmplifier.h"
 #include "Effects/DSP/CEfxHAHDHEnv.h"
+#include "Signal/CAmplifier.h"
 #include "System/MacTypes.h"
 
 class CAudioSelection;

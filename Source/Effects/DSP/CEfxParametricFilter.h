@@ -23,8 +23,8 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CIIR2OrderFilter.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Signal/CIIR2OrderFilter.h"
 #include "System/MacTypes.h"
 
 enum : SInt32 {

@@ -26,9 +26,9 @@
 #include <cmath>
 #include <memory>
 
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 #include "System/MacTypes.h"
 
 enum : SInt32 { kPitchChangerCmd_SetRatio = 142 };

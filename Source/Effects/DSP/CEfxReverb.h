@@ -28,9 +28,9 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CDigitalDelay.h"
 #include "Effects/DSP/CReverb.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Signal/CDigitalDelay.h"
 #include "System/MacTypes.h"
 
 enum : SInt32 {

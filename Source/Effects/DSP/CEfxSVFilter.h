@@ -22,8 +22,8 @@
 #include <array>
 #include <memory>
 
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 #include "Effects/DSP/CTphEffect.h"
+#include "Signal/CStateVariableFilter.h"
 #include "System/MacTypes.h"
 
 enum : SInt32 {

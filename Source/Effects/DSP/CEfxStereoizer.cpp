@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Effects/DSP/Base/CDigitalDelay.h"
+#include "Signal/CDigitalDelay.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/BSpline/CBSpline.h"
+#include "Signal/BSpline/CBSpline.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Core/Objects/CLockable.h"
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
 #include "Effects/DSP/CRTTimeStretcher.h"
+#include "Signal/CAlgorithmInPlace.h"
+#include "Signal/CLinearResampler.h"
 #include "System/MacTypes.h"
 
 class CRTFreqShifter : public CAlgorithmInPlace, public CLockable {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "Core/Objects/CLockable.h"
-#include "Effects/DSP/Base/CAlgorithmNotInPlace.h"
+#include "Signal/CAlgorithmNotInPlace.h"
 #include "System/MacTypes.h"
 
 class CRTTimeStretcher : public CAlgorithmNotInPlace, public CLockable {

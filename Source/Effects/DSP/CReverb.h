@@ -25,10 +25,10 @@
 #include <memory>
 
 #include "Core/Objects/CLockable.h"
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
-#include "Effects/DSP/Base/CAllPassFilter.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
-#include "Effects/DSP/Base/CRCLowPassFilter.h"
+#include "Signal/CAlgorithmInPlace.h"
+#include "Signal/CAllPassFilter.h"
+#include "Signal/CDigitalDelay.h"
+#include "Signal/CRCLowPassFilter.h"
 #include "System/MacTypes.h"
 
 class CReverb : public CAlgorithmInPlace, public CLockable {

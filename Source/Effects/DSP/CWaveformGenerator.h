@@ -3,7 +3,7 @@
 // 2394 here; a member overrides that form. No state of its own.
 #pragma once
 
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
+#include "Signal/CAlgorithmInPlace.h"
 #include "System/MacTypes.h"
 
 class CWaveformGenerator : public CAlgorithmInPlace {

@@ -4,16 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "Application/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioFiles/CAudioFile.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Effects/DSP/Base/CLinearResampler.h"
-#include "Effects/DSP/Base/CStateVariableFilter.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Signal/CLinearResampler.h"
+#include "Signal/CStateVariableFilter.h"
 
 namespace {
 
@@ -24,7 +23,13 @@ void ThrowIfResult(SInt16 inResult) {
   if (inResult != 0) Throw_(inResult);
 }
 
+// The master bus's auxiliary list, as its owner handed it over; read and changed on the main thread.
+CAEPreviewerAuxBus sAuxBus;
+
 }  // namespace
+
+void CAEPreviewer::SetAuxBus(const CAEPreviewerAuxBus& inBus) { sAuxBus = inBus; }
+CAEPreviewerAuxBus CAEPreviewer::GetAuxBus() { return sAuxBus; }
 
 CAEPreviewer::CAEPreviewer() = default;
 
@@ -174,11 +179,14 @@ SInt16 CAEPreviewer::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     }
     case kAEPreviewerCmd_SoloAux:
       if (ioParam == nullptr) return kResultBadValue;
-      return CAudioGeneratorManager::SetOnOffSoloAuxChannel(*static_cast<const UInt8*>(ioParam));
-    case kAEPreviewerCmd_AttachToAux:
+      if (sAuxBus.solo == nullptr) return kResultMissingObject;
+      return sAuxBus.solo(*static_cast<const UInt8*>(ioParam));
+    case kAEPreviewerCmd_AttachToAux: {
       if (ioParam == nullptr) return kResultBadValue;
-      return *static_cast<const SInt32*>(ioParam) != 0 ? CAudioGeneratorManager::AttachAGToAuxChannel(this)
-                                                       : CAudioGeneratorManager::DetachAGFromAuxChannel(this);
+      SInt16 (*move)(CAudioGenerator*) = *static_cast<const SInt32*>(ioParam) != 0 ? sAuxBus.attach : sAuxBus.detach;
+      if (move == nullptr) return kResultMissingObject;
+      return move(this);
+    }
     case kAEPreviewerCmd_SetPlayerSends:
       if (mPlayer != nullptr && ioParam != nullptr) {
         mSavedSendsState = mPlayer->IsSendsManagerOn() ? 1 : 0;

@@ -49,6 +49,16 @@
 class CAudioEffect;
 class CAudioFile;
 class CAudioFilePlayer;
+class CAudioGenerator;
+
+// The master bus's auxiliary list as the previewers reach it (148, 149): handed to them by the part of the
+// program that owns the bus (CAEPreviewer::SetAuxBus). A call missing from it answers -10245, as its owner
+// answers while it has no bus.
+struct CAEPreviewerAuxBus {
+  SInt16 (*attach)(CAudioGenerator* inGenerator) = nullptr;  // onto the auxiliary list
+  SInt16 (*detach)(CAudioGenerator* inGenerator) = nullptr;  // off it (-23400 when not on it)
+  SInt16 (*solo)(UInt8 inOn) = nullptr;                      // the auxiliary list soloed, or not
+};
 
 enum : SInt32 {
   kAEPreviewerCmd_SoloAux = 148,
@@ -61,6 +71,10 @@ enum : SInt32 {
 class CAEPreviewer : public CTransportUser, public CReferenceable {
 public:
   static constexpr UInt32 kBufferFrames = 8192;
+
+  // The auxiliary list every previewer reaches from now on (main thread, no previewer active).
+  static void SetAuxBus(const CAEPreviewerAuxBus& inBus);
+  static CAEPreviewerAuxBus GetAuxBus();
 
   // No player, effect or buffers; inactive; channel code 2.
   CAEPreviewer();

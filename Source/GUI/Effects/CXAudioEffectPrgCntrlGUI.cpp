@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "Application/CXNavFileUtilities.h"
+#include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Utilities/CResourceUtilities.h"

@@ -6,7 +6,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Editor/CEditorSheetValues.h"
+#include "Editor/Sheets/CEditorSheetValues.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"

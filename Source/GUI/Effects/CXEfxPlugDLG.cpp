@@ -1,6 +1,6 @@
 #include "GUI/Effects/CXEfxPlugDLG.h"
 
-#include "Editor/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Hosting/CAudioEffectPrgControl.h"
 #include "Effects/Previewers/CAEPreviewer.h"

@@ -20,8 +20,8 @@
 
 #include <functional>
 
-#include "Editor/COfflineEffectSeams.h"
-#include "Editor/ProcessEfxMsg.h"
+#include "Editor/Document/COfflineEffectSeams.h"
+#include "Editor/Sheets/ProcessEfxMsg.h"
 #include "GUI/Effects/CXEfxPlugDLG.h"
 
 class CAudioEffect;

@@ -1,7 +1,7 @@
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 
 #include "ClassLib/LException.h"
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"

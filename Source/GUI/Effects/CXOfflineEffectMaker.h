@@ -8,7 +8,7 @@
 // Any other kind or identifier, or a pane the table does not hold, makes nothing (null, no code).
 #pragma once
 
-#include "Editor/COfflineEffectSeams.h"
+#include "Editor/Document/COfflineEffectSeams.h"
 
 class CXOfflineEffectMaker : public COfflineEffectMaker {
 public:

@@ -2,7 +2,7 @@
 // editor's window (CXOffLineEfxPlugDLG::ExecuteDialog), the request's cancel action run once on Cancel.
 #pragma once
 
-#include "Editor/COfflineEffectSeams.h"
+#include "Editor/Document/COfflineEffectSeams.h"
 
 class CXOfflineEffectSheet : public COfflineEffectSheet {
 public:

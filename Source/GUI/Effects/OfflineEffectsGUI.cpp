@@ -1,6 +1,6 @@
 #include "GUI/Effects/OfflineEffectsGUI.h"
 
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Application/CAudioInputDoc.h"
-#include "Application/CXDocWindow.h"
+#include "Application/Documents/CXDocWindow.h"
+#include "Application/GeneratorDocs/CAudioInputDoc.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "Core/Progress/CTimePoller.h"

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "Application/CAudioGeneratorDoc.h"
-#include "Application/CDocumentDragTask.h"
-#include "Application/CDragTokens.h"
-#include "Application/CPLTrackDragTask.h"
-#include "Application/CSelectionDragTask.h"
+#include "Application/Drags/CDocumentDragTask.h"
+#include "Application/Drags/CDragTokens.h"
+#include "Application/Drags/CPLTrackDragTask.h"
+#include "Application/Drags/CSelectionDragTask.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Support/FuzzCheck.h"  // an invariant of the drop targets
 #include "Toolbox/Drag.h"
 

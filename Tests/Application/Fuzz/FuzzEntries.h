@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "Application/CAppSeams.h"
-#include "Application/CTphEditorPref.h"
-#include "Application/CTphPrefManager.h"
+#include "Application/Preferences/CTphEditorPref.h"
+#include "Application/Preferences/CTphPrefManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CEditParameters.h"
 #include "CoreFoundation/CFString.h"

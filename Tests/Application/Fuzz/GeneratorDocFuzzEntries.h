@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAudioInputDoc.h"
-#include "Application/CAudioInputRecorderDoc.h"
-#include "Application/CAudioMasterOutRecDoc.h"
+#include "Application/GeneratorDocs/CAudioInputDoc.h"
+#include "Application/GeneratorDocs/CAudioInputRecorderDoc.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/FuzzEngineServices.h"
 #include "Core/Errors/ResultCodes.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "Application/CAppSeams.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioEffectHost.h"
 #include "AudioEngine/CAudioEffectWindow.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAudioInputDoc.h"
-#include "Application/CAudioInputRecorderDoc.h"
-#include "Application/CXDocWindow.h"
+#include "Application/Documents/CXDocWindow.h"
 #include "Application/GeneratorDocDoubles.h"
+#include "Application/GeneratorDocs/CAudioInputDoc.h"
+#include "Application/GeneratorDocs/CAudioInputRecorderDoc.h"
 #include "Audio/Testing/AudioTestDevice.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioInput.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "Application/CAudioMasterOutRecDoc.h"
 #include "Application/GeneratorDocDoubles.h"
+#include "Application/GeneratorDocs/CAudioMasterOutRecDoc.h"
 #include "Application/TessaphonAppFixture.h"
 #include "Audio/Testing/AudioTestDevice.h"
 #include "AudioEngine/CAudioDriverRouter.h"

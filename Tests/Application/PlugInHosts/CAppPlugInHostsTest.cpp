@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppPlugInHosts.h"
-#include "Application/CAppSeams.h"
-#include "Application/CTessaphonApp.h"
-#include "Application/CXSplashDLG.h"
+#include "Application/Manager/CAppPlugInHosts.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/StartUp/CTessaphonApp.h"
+#include "Application/StartUp/CXSplashDLG.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAUPlugInManager.h"

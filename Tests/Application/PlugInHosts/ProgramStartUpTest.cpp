@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/CAppPlugInHosts.h"
-#include "Application/CTphPlugInsPref.h"
-#include "Application/CTphPrefManager.h"
+#include "Application/Manager/CAppPlugInHosts.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
+#include "Application/Preferences/CTphPrefManager.h"
 #include "Effects/Hosting/CAUPlugInManager.h"
 #include "Effects/Hosting/CVSTPlugInManager.h"
 #include "GUI/Toolkit/Menus/CXMenu.h"

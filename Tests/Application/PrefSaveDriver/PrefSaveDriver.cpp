@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "Application/CAppPreference.h"
-#include "Application/CTphPrefManager.h"
+#include "Application/Preferences/CAppPreference.h"
+#include "Application/Preferences/CTphPrefManager.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Toolbox/Testing/TBTest.h"
 

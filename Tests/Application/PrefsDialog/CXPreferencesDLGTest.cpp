@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Application/CTphPrefManager.h"
+#include "Application/Preferences/CTphPrefManager.h"
 #include "Core/Errors/ResultCodes.h"
 #include "PrefsDialog/PrefsDialogSupport.h"
 #include "Support/TestEnvironment.h"

@@ -3,8 +3,8 @@
 // driver suspended, and the assignment switches and dialogs.
 #include <gtest/gtest.h>
 
-#include "Application/CAppSeams.h"
 #include "Application/PrefsDialog/CXTphAudioPrefGUI.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CCoreAudioDriver.h"
 #include "AudioEngine/DriverTestSupport.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "Application/CAppSeams.h"
 #include "Application/PrefsDialog/CXTphPlugInsPrefGUI.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Application/CGeneralTphPref.h"
-#include "Application/CTphAudioPref.h"
-#include "Application/CTphEditorPref.h"
-#include "Application/CTphNetworkPref.h"
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CGeneralTphPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
+#include "Application/Preferences/CTphEditorPref.h"
+#include "Application/Preferences/CTphNetworkPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXGeneralTphPrefGUI.h"
 #include "Application/PrefsDialog/CXPreferencesDLG.h"
 #include "Application/PrefsDialog/CXTphAudioPrefGUI.h"

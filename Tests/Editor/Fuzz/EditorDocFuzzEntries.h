@@ -21,7 +21,7 @@
 #include "AudioEngine/FuzzEngineServices.h"
 #include "Core/Files/CFile.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/FilesTestSupport.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
-#include "Editor/CXWaveLoopWnd.h"
+#include "Editor/LoopWindow/CXWaveLoopWnd.h"
 #include "Support/FuzzCheck.h"  // an invariant of the reader
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/Testing/TBTest.h"

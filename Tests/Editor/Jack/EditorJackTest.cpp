@@ -18,7 +18,7 @@
 #include "AudioEngine/DriverTestSupport.h"
 #include "AudioEngine/RecorderTestSupport.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/CAudioFileEditorDoc.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "Support/AudioFileHandleSupport.h"
 #include "Support/FilesTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/C7BandGraphicEQ.h"
-#include "SineFit.h"
+#include "Signal/SineFit.h"
 
 namespace {
 

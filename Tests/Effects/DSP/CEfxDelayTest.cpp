@@ -8,8 +8,8 @@
 #include "BuiltInEffectsTestSupport.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
 #include "Effects/DSP/CEfxDelay.h"
+#include "Signal/CDigitalDelay.h"
 #include "Support/CaseName.h"
 
 namespace tph::test {

@@ -7,9 +7,9 @@
 
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Signal/CDigitalDelay.h"
 #include "Support/TestMemoryStream.h"
 
 namespace tph::test {

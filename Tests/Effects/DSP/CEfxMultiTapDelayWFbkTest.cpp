@@ -6,9 +6,9 @@
 
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/Base/CDigitalDelay.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
+#include "Signal/CDigitalDelay.h"
 #include "Support/CaseName.h"
 #include "Support/TestMemoryStream.h"
 

@@ -8,7 +8,7 @@
 #include "BuiltInEffectsTestSupport.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxSVFilter.h"
-#include "SineFit.h"
+#include "Signal/SineFit.h"
 
 namespace tph::test {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
-#include "Effects/DSP/BSpline/CBSpline.h"
 #include "Effects/DSP/CEnvelopeStage.h"
+#include "Signal/BSpline/CBSpline.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CRTFreqShifter.h"
 #include "GrainStreams.h"
-#include "SineFit.h"
+#include "Signal/SineFit.h"
 
 using tph::test::StereoSignal;
 

@@ -30,11 +30,13 @@ protected:
     mBus = new CAudioManager;
     ASSERT_EQ(mBus->Initialize(512, 0, nullptr), 0);
     gAudioManager = mBus;
+    CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());
   }
   void TearDown() override {
     if (mPreviewer != nullptr) mPreviewer->Release(nullptr);
     if (mEffect != nullptr) mEffect->Release(nullptr);
     if (mPlayer != nullptr) mPlayer->Release(nullptr);
+    CAEPreviewer::SetAuxBus({});
     gAudioManager = nullptr;
     delete mBus;
   }
@@ -251,14 +253,32 @@ TEST_F(PreviewerTest, CommandsActivationAndLettingGoWhilePlaying) {
   EXPECT_GE(mEffect->mHistoryClears, 1);
 }
 
-TEST_F(PreviewerTest, WithoutAMasterBusTheAuxiliaryCommandsSaySo) {
+// Each call of the auxiliary list that its owner has not handed over answers -10245 and changes nothing;
+// the calls handed over are the ones used.
+TEST_F(PreviewerTest, TheAuxiliaryCommandsUseOnlyTheCallsHandedOver) {
   Make(44100.0f, 2, 2);
-  gAudioManager = nullptr;
   UInt8 on = 1;
-  SInt32 attach = 1;
+  SInt32 attach = 1, detach = 0;
+  CAEPreviewer::SetAuxBus({});
   EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_SoloAux, &on), kResultMissingObject);
   EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_AttachToAux, &attach), kResultMissingObject);
-  gAudioManager = mBus;
+  EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_AttachToAux, &detach), kResultMissingObject);
+  EXPECT_TRUE(mBus->IsMainListEnabled());
+  EXPECT_EQ(mBus->GetNumOfAudioGenerators(1), 0u);
+
+  CAEPreviewerAuxBus attachOnly;
+  attachOnly.attach = tph::test::TestAuxBus().attach;
+  CAEPreviewer::SetAuxBus(attachOnly);
+  EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_AttachToAux, &attach), 0);
+  EXPECT_EQ(mBus->GetNumOfAudioGenerators(1), 1u);
+  EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_AttachToAux, &detach), kResultMissingObject);
+  EXPECT_EQ(mBus->GetNumOfAudioGenerators(1), 1u) << "still on the list";
+  EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_SoloAux, &on), kResultMissingObject);
+  EXPECT_TRUE(mBus->IsMainListEnabled());
+
+  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());
+  EXPECT_EQ(mPreviewer->DoCommand(kAEPreviewerCmd_AttachToAux, &detach), 0);
+  EXPECT_EQ(mBus->GetNumOfAudioGenerators(1), 0u);
 }
 
 TEST_F(PreviewerTest, ARenderThreadPullsThePreviewerWhileTheMainThreadChangesIt) {

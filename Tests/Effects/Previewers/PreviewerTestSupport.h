@@ -8,10 +8,29 @@
 #include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioManager.h"
 #include "AudioFiles/CAudioFile.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 
 namespace tph::test {
+
+// The master bus's auxiliary list as its owner hands it to the previewers, over the suite's bus
+// (gAudioManager): onto and off the list, and its solo.
+inline CAEPreviewerAuxBus TestAuxBus() {
+  CAEPreviewerAuxBus bus;
+  bus.attach = [](CAudioGenerator* inGenerator) -> SInt16 { return inGenerator->SetAudioManager(gAudioManager, 1); };
+  bus.detach = [](CAudioGenerator* inGenerator) -> SInt16 {
+    if (inGenerator->GetAudioManager() != gAudioManager || inGenerator->IsInAuxiliaryList() == 0) return kResultNotInList;
+    return inGenerator->SetAudioManager(nullptr, 0);
+  };
+  bus.solo = [](UInt8 inOn) -> SInt16 {
+    gAudioManager->DoCommand(kAudioManagerCmd_SoloAuxChannel, &inOn);
+    return 0;
+  };
+  return bus;
+}
 
 // Frame p of channel 0 is p + 1, of channel 1 -(p + 1); the second sources add 100000.
 inline float FrameValue(SInt64 inFrame, UInt16 inChannel, float inBase = 0.0f) {

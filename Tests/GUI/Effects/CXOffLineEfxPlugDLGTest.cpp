@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Editor/CXAudioGeneratorPlayCtrlGUI.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectsGUITestSupport.h"

@@ -12,7 +12,7 @@
 #include "AudioFiles/CEditParameters.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Progress/CTimePoller.h"
-#include "Editor/ProcessEfxMsg.h"
+#include "Editor/Sheets/ProcessEfxMsg.h"
 #include "GUI/Effects/CXDSPEffectGUI.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"

@@ -10,7 +10,7 @@
 #include "AudioFiles/ProcessorParts.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Effects/DSP/Base/CSampleRateConverter.h"
+#include "Signal/CSampleRateConverter.h"
 
 using tph::audiofiles::BufferArray;
 using tph::audiofiles::ProgressScope;

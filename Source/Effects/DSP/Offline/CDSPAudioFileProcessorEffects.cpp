@@ -14,9 +14,9 @@
 #include "Core/Progress/CProgressBarImp.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
-#include "Effects/DSP/Base/CAlgorithmInPlace.h"
 #include "Effects/DSP/CEfxDelay.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Signal/CAlgorithmInPlace.h"
 
 using tph::audiofiles::BufferArray;
 using tph::audiofiles::ProgressScope;

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Application/CGeneralTphPref.h"
-#include "Application/CTphAudioPref.h"
-#include "Application/CTphEditorPref.h"
-#include "Application/CTphNetworkPref.h"
-#include "Application/CTphPlugInsPref.h"
+#include "Application/Preferences/CGeneralTphPref.h"
+#include "Application/Preferences/CTphAudioPref.h"
+#include "Application/Preferences/CTphEditorPref.h"
+#include "Application/Preferences/CTphNetworkPref.h"
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXGeneralTphPrefGUI.h"
 #include "Application/PrefsDialog/CXPreferencesDLG.h"
 #include "GUI/Toolkit/Decor/CXColorSwatchControl.h"

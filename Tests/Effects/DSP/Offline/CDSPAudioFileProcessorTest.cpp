@@ -16,8 +16,8 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
-#include "Effects/DSP/SineFit.h"
 #include "Files/Testing/FilesTesting.h"
+#include "Signal/SineFit.h"
 #include "Support/CaseName.h"
 
 namespace tph::test {

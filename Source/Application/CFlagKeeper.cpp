@@ -1,5 +1,0 @@
-#include "Application/CFlagKeeper.h"
-
-CFlagKeeper::~CFlagKeeper() = default;
-
-SInt32 CFlagKeeper::GetFlagByID(UInt32) { return 0; }

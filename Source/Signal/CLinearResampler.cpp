@@ -1,0 +1,186 @@
+#include "Signal/CLinearResampler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "Core/Errors/ResultCodes.h"
+#include "System/VectorUnits.h"
+
+namespace {
+
+bool BuffersGiven(float** inBuffers, UInt16 inChannels) {
+  if (inBuffers == nullptr) return false;
+  for (UInt16 c = 0; c < inChannels && c < 2; ++c)
+    if (inBuffers[c] == nullptr) return false;
+  return true;
+}
+
+// Whether the position and every sum of it with up to inCount steps are doubles without rounding: then
+// the position after i steps is inPosition + i * inStep exactly, however the sums are grouped. Both lie on
+// a grid of 2^q (q the lowest set bit of either); every multiple of 2^q below 2^(q + 53) is a double.
+bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
+  auto lowestBit = [](double inValue) {
+    int exponent = 0;
+    const double mantissa = std::frexp(inValue, &exponent);
+    const auto bits = static_cast<UInt64>(std::ldexp(std::fabs(mantissa), 53));
+    return exponent - 53 + std::countr_zero(bits);
+  };
+  if (!(inStep > 0.0) || !std::isfinite(inPosition) || !std::isfinite(inStep)) return false;
+  const int q = inPosition != 0.0 ? std::min(lowestBit(inPosition), lowestBit(inStep)) : lowestBit(inStep);
+  // Twice the bound covers the rounding of the bound itself.
+  const double reach = 2.0 * (std::fabs(inPosition) + double(inCount) * inStep);
+  return reach < std::ldexp(1.0, q + 53);
+}
+
+// A unit's vectors of doubles, with the 32-bit lanes of the same count.
+template <class Unit>
+struct DoubleLanes {
+  static constexpr UInt32 kLanes = Unit::kBytes / 8;
+  typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes / 2)));
+  typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
+};
+
+// The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
+// positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
+// kChannels channels (1 or 2; every k + 1 within the block, every position exact: see StepsAreExact). The
+// positions are computed once for both channels.
+template <bool kAdd, UInt16 kChannels>
+struct InterpolateKernel {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
+                  double inPosition, double inStep) {
+    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
+    using Doubles = typename DoubleLanes<Unit>::Doubles;
+    using Ints = typename DoubleLanes<Unit>::Ints;
+    using Floats = typename DoubleLanes<Unit>::Floats;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
+    Doubles lane;
+    for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      const Doubles p = inPosition + (lane + double(i)) * inStep;
+      const Ints k = __builtin_convertvector(p, Ints);
+      const Doubles f = p - __builtin_convertvector(k, Doubles);
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        Doubles a, b;
+        for (UInt32 j = 0; j < kLanes; ++j) {
+          a[j] = x[c][k[j]];
+          b[j] = x[c][k[j] + 1];
+        }
+        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+        if constexpr (kAdd) {
+          Floats before;
+          std::memcpy(&before, y[c] + i, sizeof before);
+          v = before + v;
+        }
+        std::memcpy(y[c] + i, &v, sizeof v);
+      }
+    }
+    for (; i < inCount; ++i) {
+      const double p = inPosition + double(i) * inStep;
+      const auto k = static_cast<SInt32>(p);
+      const double f = p - double(k);
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        const double a = x[c][k];
+        const float v = float(a + f * (double(x[c][k + 1]) - a));
+        y[c][i] = kAdd ? y[c][i] + v : v;
+      }
+    }
+  }
+};
+
+// The frames of the first inChannels channels (1 or 2) from output frame 0 on, starting at position p
+// with step, both channels at each position; the frames written and the position after them. Each
+// output is what one channel alone gives: the position summed step by step, before the block's first
+// frame between the last frame kept and the first one, inside it between frames k and k + 1, on its last
+// frame that frame.
+template <bool kAdd>
+UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const float* inLast, float* const* outY,
+                UInt32 inOutFrames, double& ioPosition, double inStep) {
+  double p = ioPosition;
+  UInt32 i = 0;
+  for (; i < inOutFrames && p < 0.0; ++i, p += inStep) {
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      const double first = inX[c][0];
+      const float y = float(double(inLast[c]) + (p + 1.0) * (first - double(inLast[c])));
+      outY[c][i] = kAdd ? outY[c][i] + y : y;
+    }
+  }
+  const double lastIndex = double(inFrames - 1);
+  if (i < inOutFrames && p < lastIndex && lastIndex < 2147483647.0 && StepsAreExact(p, inStep, inOutFrames - i)) {
+    // Every position is p + n * step exactly: the units' lanes take them in any order.
+    UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
+    while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
+    while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
+    if (inChannels == 2)
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep);
+    else
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep);
+    i += n;
+    p += double(n) * inStep;
+  }
+  for (; i < inOutFrames && p <= lastIndex; ++i, p += inStep) {
+    const auto k = static_cast<UInt32>(p);
+    const double f = p - double(k);
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      const double a = inX[c][k];
+      const float y = k + 1 < inFrames ? float(a + f * (double(inX[c][k + 1]) - a)) : float(a);
+      outY[c][i] = kAdd ? outY[c][i] + y : y;
+    }
+  }
+  ioPosition = p;
+  return i;
+}
+
+}  // namespace
+
+CLinearResampler::CLinearResampler() = default;
+CLinearResampler::~CLinearResampler() = default;
+
+SInt16 CLinearResampler::Initialize() {
+  ClearHistory();
+  return 0;
+}
+
+void CLinearResampler::ClearHistory() {
+  mPosition = 0.0;
+  mLast[0] = mLast[1] = 0.0f;
+}
+
+SInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
+                                 UInt32 inOutFrames, UInt32* outFrames, UInt8 inAdd, void* /*inParameter*/) {
+  if (outFrames != nullptr) *outFrames = 0;
+  if (inChannels == 0) return kResultBadValue;
+  if (!BuffersGiven(inBuffers, inChannels) || !BuffersGiven(outBuffers, inChannels)) return kResultMissingObject;
+  const UInt32 produced = Process(inBuffers, inChannels, inFrames, outBuffers, inOutFrames, inAdd);
+  if (outFrames != nullptr) *outFrames = produced;
+  return 0;
+}
+
+UInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
+                                 UInt32 inOutFrames, UInt8 inAdd) {
+  if (inFrames == 0 || inOutFrames == 0 || inChannels == 0) return 0;
+  if (!BuffersGiven(inBuffers, inChannels) || !BuffersGiven(outBuffers, inChannels)) return 0;
+  const UInt16 channels = inChannels >= 2 ? 2 : 1;
+  if (inFrames == inOutFrames) {
+    for (UInt16 c = 0; c < channels; ++c) {
+      const float* x = inBuffers[c];
+      float* y = outBuffers[c];
+      for (UInt32 i = 0; i < inFrames; ++i) y[i] = inAdd ? y[i] + x[i] : x[i];
+    }
+    mPosition = 0.0;
+    return inFrames;
+  }
+  const double step = float(inFrames) / float(inOutFrames);
+  double position = mPosition;
+  const UInt32 produced =
+      inAdd ? Resample<true>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step)
+            : Resample<false>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step);
+  for (UInt16 c = 0; c < channels; ++c) mLast[c] = inBuffers[c][inFrames - 1];
+  mPosition = position - double(inFrames);
+  return produced;
+}
