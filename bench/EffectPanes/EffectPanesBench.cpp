@@ -117,6 +117,7 @@ bool PaneChangeToSound() {
   CEfxNormalizeTo::NormalizeToPrms prms;
   prms.mPeakValue = 0.5;
   effect->Initialize(2, &prms);
+  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());  // the master bus's auxiliary list, as the shell hands it over
   auto* previewer = new CAEPreviewer;
   previewer->Initialize(player, effect, 2);
   previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioManager.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Undo/CUndoRedoManager.h"
@@ -56,6 +57,9 @@ protected:
     mBeforeProcessor = CDSPAudioFileProcessor::Install();
     mBeforeMaker = CAudioFileEditorDoc::SetOfflineEffectMaker(&mMaker);
     mBeforeSheet = CAudioFileEditorDoc::SetOfflineEffectSheet(&mSheetSeam);
+    // The master bus's auxiliary list, as the program's document manager hands it to the previewers.
+    CAEPreviewer::SetAuxBus({&CAudioGeneratorManager::AttachAGToAuxChannel, &CAudioGeneratorManager::DetachAGFromAuxChannel,
+                             &CAudioGeneratorManager::SetOnOffSoloAuxChannel});
     OpenDevice(256);
     if (HasFatalFailure()) return;
     mBeforeBus = gAudioManager;
@@ -72,6 +76,7 @@ protected:
   }
   void CloseDocuments() override {
     mDoc.reset();
+    CAEPreviewer::SetAuxBus({});
     gAudioManager = mBeforeBus;
     CAudioFileEditorDoc::SetOfflineEffectMaker(mBeforeMaker);
     CAudioFileEditorDoc::SetOfflineEffectSheet(mBeforeSheet);
