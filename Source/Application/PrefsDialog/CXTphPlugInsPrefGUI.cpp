@@ -48,7 +48,7 @@ SInt32 CXTphPlugInsPrefGUI::BuildControls() {
   mVSTSystemBox = Wrap(1110);
   mVSTUserBox = Wrap(1111);
   mAUSystemBox = Wrap(1120);
-  mSlotCount = ReplaceNumericField(1201, 1, 99);
+  mSlotCount = ReplaceNumericField(1201, 1, double(CTphPlugInsPref::kMostEffectSlots));
   mBufferLengthPopup = Wrap<CXPopupMenuController>(1200);
   return 0;
 }

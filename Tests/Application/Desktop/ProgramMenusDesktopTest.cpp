@@ -32,7 +32,7 @@ using namespace programtest;
 std::vector<float> Samples(const fs::path& inFile) {
   const std::string raw = tph::test::RunCommand("sox '" + inFile.string() + "' -t f32 -L - 2>/dev/null");
   std::vector<float> samples(raw.size() / 4);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 4);
+  if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 4);  // no copy to a null start
   return samples;
 }
 

@@ -170,7 +170,7 @@ TEST_F(GraphicsImporterTest, TheFuzzersSeedsAndKeptInputsKeepItsInvariants) {
     const bool wide = path.find("wider-than-quickdraw") != std::string::npos;
     const FSSpec spec = SpecOf(path);
     GraphicsImportComponent importer = nullptr;
-    EXPECT_EQ(GetGraphicsImporterForFile(&spec, &importer), past ? memFullErr : wide ? paramErr : noErr) << path;
+    EXPECT_EQ(GetGraphicsImporterForFile(&spec, &importer), past ? OSErr(memFullErr) : wide ? OSErr(paramErr) : OSErr(noErr)) << path;
     if (importer != nullptr) CloseComponent(importer);
   }
   const std::vector<std::string> inputs = tph::test::FuzzInputsOf(fixtures, "imagefiles");
