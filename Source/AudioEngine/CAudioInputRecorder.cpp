@@ -91,11 +91,19 @@ SInt16 CAudioInputRecorder::FillAudioBuffersSelf(UInt32 inPosition, float** ioBu
       signal = mSendsBuffers;
   }
   ApplyChannelGains(signal, 2, got);
+  // Recorded as the mean of both channels, the mean shows on both meters, taken before the write leaves
+  // it in the left buffer (the spare pair holds it: the input recorder resamples nothing).
+  float* mean = GetMonoStereoCode() == kRecorderMonoStereo_Mean ? mResampledBuffers[0] : nullptr;
+  if (mean != nullptr)
+    for (UInt32 i = 0; i < got; ++i) mean[i] = (signal[0][i] + signal[1][i]) * 0.5f;
   if (state == kTransportRecording) {
     UInt32 written = 0;
     FillAudioBuffToWrite(signal, 2, got, &written, inSampleRate);
   }
-  SetLastVMeterLevels(signal, 2, got);
+  if (mean != nullptr)
+    SetLastVMeterLevels(&mean, 1, got);
+  else
+    SetLastVMeterLevels(signal, 2, got);
   if (IsAudioMonitorOn()) {
     CNumericalUtilities::CopyBufferArray(signal, ioBuffers, inChannels, got, inMix != 0);
     *outFramesDelivered = got;

@@ -1,7 +1,7 @@
 // The recorder of a live input: it owns a CAudioInput on no bus and pulls it on every render cycle while
 // its transport is stopped, recording or paused; the signal goes through the recorder's sends chain and
-// channel gains, is written while recording, metered, and played to the caller while the audio monitor
-// is on. It follows the driver's input rate: a new rate while a file is open goes on in a new file at
+// channel gains, is written while recording, metered (recorded as the mean of both channels, the mean on
+// both meters), and played to the caller while the audio monitor is on. It follows the driver's input rate: a new rate while a file is open goes on in a new file at
 // that rate (DoNextFile). The input recorder documents each hold one.
 //
 // gAudioRecAskForNewFilePrms (0 at start, the editor preferences set it): a new input recorder asks for

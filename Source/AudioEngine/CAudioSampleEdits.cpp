@@ -14,9 +14,17 @@
 
 namespace {
 
-// The list whose item 3 shows a failed edit that has no text of its own.
+// The list whose item 3 shows a failed edit that has no text of its own; item 8 a loop with nothing to
+// repeat.
 constexpr SInt32 kEditErrorsList = 12016;
 constexpr SInt32 kEditFailedItem = 3;
+constexpr SInt32 kNothingToRepeatItem = 8;
+
+bool IsLoopRepeat(SInt32 inOpCode, const CEditParameters* inPrms) {
+  const auto* prms = dynamic_cast<const CEPrmsProcessEffx*>(inPrms);
+  return inOpCode == kOpCodeProcessEffxByMode && prms != nullptr &&
+         prms->mProcessCode == CEPrmsProcessEffx::kProcessXFadeLoop;
+}
 // No layer handles this command: every GUI hears it as "the samples changed".
 constexpr SInt32 kCmdSamplesChanged = 117;
 
@@ -93,7 +101,8 @@ SInt16 CAudioSample::DoEdit(SInt32 inOpCode, CEditParameters* inPrms) {
     });
     BroadcastMessage(kSampleMsg_EditDone, this);
   } else if (result == kResultUnchanged) {
-    // nothing to do (a loop with nothing to repeat): the edit was dropped and there is nothing to show
+    // Nothing to do: the edit was dropped. A loop with nothing to repeat says so; the user asked for it.
+    if (IsLoopRepeat(inOpCode, inPrms)) DoErrorByID(kEditErrorsList, kNothingToRepeatItem, 0, false);
   } else if (!DoErrorByCode(result, false)) {
     DoErrorByID(kEditErrorsList, kEditFailedItem, result, false);
   }

@@ -9,6 +9,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Utilities/ChangedForScope.h"
 #include "System/ByteOrder.h"
 #include "System/MacErrors.h"
 #include "System/MacTypes.h"
@@ -72,18 +73,7 @@ SInt16 Guarded(const char* inNote, Steps inSteps) {
   return result;
 }
 
-// A value changed for the length of a scope and given back at its end, also when a failure is thrown.
-template <typename Value>
-class ChangedForScope {
-public:
-  ChangedForScope(Value& ioValue, Value inDuring) : mValue(ioValue), mBefore(ioValue) { mValue = inDuring; }
-  ~ChangedForScope() { mValue = mBefore; }
-  ChangedForScope(const ChangedForScope&) = delete;
-  ChangedForScope& operator=(const ChangedForScope&) = delete;
-
-private:
-  Value& mValue;
-  Value mBefore;
-};
+// A value changed for the length of a scope (one class for the whole program).
+using tph::ChangedForScope;
 
 }  // namespace tph::audiofiles

@@ -3,9 +3,11 @@
 // on in a new file at that rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "EngineTestSupport.h"
 #include "RecorderTestSupport.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
+#include "Support/CaseName.h"
 #include "Support/FilesTestSupport.h"
 #include "Support/TestEnvironment.h"
 
@@ -77,6 +80,50 @@ TEST_F(InputRecorderTest, StoppedWithTheMonitorOffTheMetersMoveAndNothingIsOutpu
   EXPECT_GT(mRecorder->GetVMeterMsg().leftLevel, 0.4f);
   EXPECT_EQ(mRecorder->GetNumOfFrames(), 0u) << "nothing written while stopped";
 }
+
+// Recorded as the mean of both channels, both meters show the mean's peak, stopped or recording (the
+// write leaves the mean in the left buffer: the meters take it before); the other channel codes meter the
+// two channels as they come.
+struct MeterRow {
+  const char* name;
+  SInt32 code;
+  bool recording;
+  bool mean;  // both meters at the mean's peak, else left and right at their own
+};
+
+void PrintTo(const MeterRow& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
+class InputRecorderMeters : public InputRecorderTest, public ::testing::WithParamInterface<MeterRow> {};
+
+TEST_P(InputRecorderMeters, TheMetersShowWhatTheChannelCodeRecords) {
+  const MeterRow& row = GetParam();
+  SInt32 code = row.code;
+  ASSERT_EQ(mRecorder->DoCommand(kRecorderCmd_SetMonoStereo, &code), 0);
+  if (row.recording) {
+    ASSERT_EQ(mRecorder->DoCommand(kTransportCmd_Record, nullptr), 0);
+  }
+  StereoBlock out(kFrames);
+  UInt32 delivered = 0;
+  ASSERT_EQ(Cycle(0, out, &delivered), 0);
+  mRecorder->DoTimePoll(nullptr);
+  float meanPeak = 0.0f, leftPeak = 0.0f, rightPeak = 0.0f;
+  for (UInt32 k = 0; k < kFrames; ++k) {
+    meanPeak = std::max(meanPeak, std::fabs((Sine(k, 0) + Sine(k, 1)) * 0.5f));
+    leftPeak = std::max(leftPeak, std::fabs(Sine(k, 0)));
+    rightPeak = std::max(rightPeak, std::fabs(Sine(k, 1)));
+  }
+  const VMeterMsg& meters = mRecorder->GetVMeterMsg();
+  EXPECT_FLOAT_EQ(meters.leftLevel, row.mean ? meanPeak : leftPeak);
+  EXPECT_FLOAT_EQ(meters.rightLevel, row.mean ? meanPeak : rightPeak);
+  if (row.recording) mRecorder->DoCommand(kTransportCmd_Stop, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, InputRecorderMeters,
+                         ::testing::Values(MeterRow{"mean of both stopped", kRecorderMonoStereo_Mean, false, true},
+                                           MeterRow{"mean of both recording", kRecorderMonoStereo_Mean, true, true},
+                                           MeterRow{"stereo recording", kRecorderMonoStereo_Stereo, true, false},
+                                           MeterRow{"left alone stopped", kRecorderMonoStereo_Left, false, false}),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.name); });
 
 TEST_F(InputRecorderTest, WithTheMonitorOnAMonoOutputGetsTheLeftWhileBothChannelsAreWritten) {
   UInt8 on = 1;

@@ -132,7 +132,7 @@ TEST_F(SampleEdit, AFailedEditIsShownAndTheGUIsStillHearOfTheSamples) {
   EXPECT_FALSE(sample.IsLocked());
 }
 
-// An engine whose loop has nothing to repeat (2399): the frame drops the edit and shows nothing.
+// An engine whose loop has nothing to repeat (2399): the frame drops the edit and says so.
 class NothingToRepeat : public CAudioFileProcessor {
 public:
   SInt16 DoXFadeLoop(CAudioFile*, CAudioFile*, CEditParameters*, UInt32* outFrames, UInt8) override {
@@ -141,7 +141,7 @@ public:
   }
 };
 
-TEST_F(SampleEdit, ALoopWithNothingToRepeatIsDroppedWithoutAnAlert) {
+TEST_F(SampleEdit, ALoopWithNothingToRepeatIsDroppedAndSaysSo) {
   const AudioFileProcessorMaker previous =
       SetAudioFileProcessorMaker([]() -> CAudioFileProcessor* { return new NothingToRepeat; });
   CAudioSample& sample = Marked(1000, {});
@@ -151,8 +151,11 @@ TEST_F(SampleEdit, ALoopWithNothingToRepeatIsDroppedWithoutAnAlert) {
   loop.mProcessCode = CEPrmsProcessEffx::kProcessXFadeLoop;
   loop.mNumOfCycles = 0;
   const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);
   EXPECT_EQ(Edit(kOpCodeProcessEffxByMode, &loop), kResultUnchanged);
-  EXPECT_EQ(TBTest::AlertLog().size(), alerts);
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_NE(TBTest::AlertLog().back().message.find("The loop has nothing to repeat"), std::string::npos);
+  EXPECT_EQ(TBTest::AlertLog().back().message.find("could not be completed"), std::string::npos);
   EXPECT_EQ(sample.GetNumOfFrames(), 1000u);
   EXPECT_EQ(std::count(mEdits.heard.begin(), mEdits.heard.end(), kSampleMsg_EditDone), 0);
   EXPECT_FALSE(sample.IsLocked());

@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"Sound Designer II header alone", 'Sd2f', Kind::Loop, false},
                       KillCase{"WAVE whole file", 'WAVE', Kind::Whole, false},
                       KillCase{"WAVE whole file through a link", 'WAVE', Kind::Whole, true},
+                      KillCase{"WAVE header alone through a link", 'WAVE', Kind::Loop, true},
                       KillCase{"AIFF header and chunk through a link", 'AIFF', Kind::Marks, true}),
     [](const ::testing::TestParamInfo<KillCase>& inInfo) { return CaseName(inInfo.param.name); });
 

@@ -756,6 +756,86 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"an error on the flush of the folder", FilesTesting::Op::Fsync, "", 1, EIO, 0}),
     [](const ::testing::TestParamInfo<FaultCase>& inInfo) { return CaseName(inInfo.param.name); });
 
+// The header-only save (a new loop, nothing else) of each format, directly and through a symbolic link:
+// a full disk or a failed write on its write leaves the disk file byte for byte as it was and the link a
+// link, and the next save writes the loop.
+
+struct HeaderFaultCase {
+  const char* name;
+  OSType type;
+  bool throughLink;
+  int error;
+  SInt16 result;
+};
+
+void PrintTo(const HeaderFaultCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
+class HeaderSaveFaultTest : public SaveTest, public ::testing::WithParamInterface<HeaderFaultCase> {};
+
+TEST_P(HeaderSaveFaultTest, LeavesTheFileAsItWasAndTheNextSaveWritesTheLoop) {
+  const HeaderFaultCase& row = GetParam();
+  const char* extension = row.type == 'WAVE' ? ".wav" : row.type == 'AIFF' ? ".aif" : ".sd2";
+  const std::string target = Path(std::string("take") + extension);
+  const std::string path = row.throughLink ? Path(std::string("link") + extension) : target;
+  // The program's own layout of the format, a copy made by the program.
+  WriteWAVE(Path("plain.wav"), mSignal);
+  OpenAudioFile plain(Path("plain.wav"));
+  ASSERT_TRUE(plain.Ready());
+  CAudioFilePrms prms = PrmsOnDisk(Path("plain.wav"));
+  prms.SetFileType(row.type);
+  if (row.type != 'WAVE') prms.SetByteOrder(kByteOrderBigEndian);
+  URL url(target);
+  ASSERT_EQ(plain.handle->DoSaveACopyAs(url.ref, &prms, 0, nullptr), noErr);
+  if (row.throughLink) {
+    ASSERT_EQ(::symlink(std::filesystem::path(target).filename().c_str(), path.c_str()), 0);
+  }
+  const std::string sidecar = Path(std::string("._take") + extension);
+  const std::string before = SandboxHome::ReadFile(target);
+  const std::string sidecarBefore = SandboxHome::Exists(sidecar) ? SandboxHome::ReadFile(sidecar) : std::string();
+  CAudioFile* file = Open(path);
+  ASSERT_NE(file, nullptr);
+  CAudioLoop loop;
+  loop.SetLoop(100, 900, 0);
+  ASSERT_EQ(file->SetAudioLoop(&loop), noErr);
+  FilesTesting::Fault fault;
+  fault.op = FilesTesting::Op::Write;
+  fault.pathPattern = "*";  // whatever the save writes first: the file, through the link, or a sidecar
+  fault.nthCall = 1;
+  fault.error = row.error;
+  FilesTesting::InjectFault(fault);
+  const SInt16 err = file->DoSave(nullptr);
+  FilesTesting::ClearFaults();
+  EXPECT_EQ(err, row.result);
+  EXPECT_TRUE(SandboxHome::ReadFile(target) == before);
+  if (!sidecarBefore.empty()) {
+    EXPECT_TRUE(SandboxHome::ReadFile(sidecar) == sidecarBefore);
+  }
+  if (row.throughLink) {
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+  }
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_TRUE(file->IsDirty());
+  ASSERT_EQ(file->DoSave(nullptr), noErr);
+  EXPECT_EQ(LoopOnDisk(path).GetLoopStart(), 100u);
+  EXPECT_EQ(LoopOnDisk(path).GetLoopEnd(), 900u);
+  EXPECT_EQ(OnDisk(path), mSignal);
+  if (row.throughLink) {
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeaderSaveFaultTest,
+    ::testing::Values(HeaderFaultCase{"AIFF header alone on a full disk", 'AIFF', false, ENOSPC, dskFulErr},
+                      HeaderFaultCase{"WAVE header alone on a full disk", 'WAVE', false, ENOSPC, dskFulErr},
+                      HeaderFaultCase{"Sound Designer II header alone on a full disk", 'Sd2f', false, ENOSPC,
+                                      dskFulErr},
+                      HeaderFaultCase{"WAVE header alone through a link on a full disk", 'WAVE', true, ENOSPC,
+                                      dskFulErr},
+                      HeaderFaultCase{"AIFF header alone through a link with a write error", 'AIFF', true, EIO,
+                                      ioErr}),
+    [](const ::testing::TestParamInfo<HeaderFaultCase>& inInfo) { return CaseName(inInfo.param.name); });
+
 // ---------------------------------------------------------------------------------------------------
 // An editable file's disk file changes only when it is saved: whatever is written or processed into the
 // file and then left unsaved leaves the disk file byte for byte

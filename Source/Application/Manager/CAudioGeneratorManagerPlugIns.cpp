@@ -20,7 +20,7 @@
 namespace {
 
 constexpr SInt16 kPlaceholderList = 1002;
-constexpr SInt16 kPlaceholderItem = 3;
+constexpr SInt16 kPlaceholderItem = 15;  // the text of a kind without plug-ins
 constexpr const char* kBuildFailedText = " CAudioGeneratorManager::BuildPlugInMenus() FAILED";
 // Plug-in numbers a command range holds: 6000 + i and 7000 + i for i below 1000, 2599 + n for n to 400.
 constexpr SInt32 kAUCommandsPerKind = 1000;

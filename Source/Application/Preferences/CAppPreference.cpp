@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Application/Shell/CAppSeams.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
@@ -21,10 +22,21 @@ CAppPreference::~CAppPreference() = default;
 SInt16 CAppPreference::CollectData() { return kResultNotImplemented; }
 SInt16 CAppPreference::BroadcastData() { return kResultNotImplemented; }
 SInt16 CAppPreference::CollectDataToBroadcast() { return kResultNotImplemented; }
-SInt16 CAppPreference::SaveDataToFile(CPreferencesFile*) { return kResultNotImplemented; }
 SInt16 CAppPreference::LoadDataFromFile(CPreferencesFile*) { return kResultNotImplemented; }
-SInt16 CAppPreference::SwapDataStructHostToFile() { return 0; }
-SInt16 CAppPreference::SwapDataStructFileToHost() { return 0; }
+
+SInt16 CAppPreference::SaveDataToFile(CPreferencesFile* inFile) {
+  if (mRecordData == nullptr) return kResultNotImplemented;
+  return SaveRecordChunk(inFile, mRecordData, mRecordSize);
+}
+
+SInt16 CAppPreference::SwapRecordFields() { return 0; }
+SInt16 CAppPreference::SwapDataStructHostToFile() { return SwapRecordFields(); }
+SInt16 CAppPreference::SwapDataStructFileToHost() { return SwapRecordFields(); }
+
+UInt8 CAppPreference::Setting8(EAppSetting inSetting) { return static_cast<UInt8>(CAppSeams::GetSetting(inSetting)); }
+UInt32 CAppPreference::Setting32(EAppSetting inSetting) {
+  return static_cast<UInt32>(CAppSeams::GetSetting(inSetting));
+}
 
 FSSpec CAppPreference::ToFSSpec(const CAppPrefFSSpec& inField) {
   FSSpec spec{};

@@ -12,6 +12,7 @@
 #include "System/MacTypes.h"
 
 class CPreferencesFile;
+enum class EAppSetting;
 
 #pragma pack(push, 2)
 // A folder or file as the records' structures hold it: volume, parent folder ID and a length-prefixed
@@ -33,9 +34,12 @@ public:
   virtual SInt16 CollectData();
   virtual SInt16 BroadcastData();
   virtual SInt16 CollectDataToBroadcast();
-  virtual SInt16 SaveDataToFile(CPreferencesFile* inFile);
   virtual SInt16 LoadDataFromFile(CPreferencesFile* inFile);
-  // Convert the data structure in place between host and file byte order; the base answers 0.
+  // The record's chunk at the file's marker (SaveRecordChunk) with the structure its constructor named
+  // (SetRecordData); 2394 without one.
+  virtual SInt16 SaveDataToFile(CPreferencesFile* inFile);
+  // Convert the data structure in place between host and file byte order: both toggle the structure's
+  // fields (SwapRecordFields, the same call goes both ways).
   virtual SInt16 SwapDataStructHostToFile();
   virtual SInt16 SwapDataStructFileToHost();
 
@@ -46,7 +50,20 @@ public:
   static FSSpec ToFSSpec(const CAppPrefFSSpec& inField);
   static CAppPrefFSSpec FromFSSpec(const FSSpec& inSpec);
 
+  // What the records store of a 32-bit value and of a program setting: its low byte, its low 32 bits.
+  static UInt8 LowByte(UInt32 inValue) { return static_cast<UInt8>(inValue & 0xFF); }
+  static UInt8 Setting8(EAppSetting inSetting);
+  static UInt32 Setting32(EAppSetting inSetting);
+
 protected:
+  // The record's structure, named once by the subclass's constructor: the base saves it.
+  void SetRecordData(void* inData, UInt32 inSize) {
+    mRecordData = inData;
+    mRecordSize = inSize;
+  }
+  // Toggles every multi-byte field of the structure between host and file order; the base has none (0).
+  virtual SInt16 SwapRecordFields();
+
   // Turn a field between host and file (big-endian) order; the same call goes both ways.
   static void ToggleOrder16(void* ioField);
   static void ToggleOrder32(void* ioField);
@@ -69,4 +86,8 @@ protected:
 
   UInt32 mTag = 'none';   // the chunk type
   float mVersion = 1.0f;  // the version written in front of the data
+
+private:
+  void* mRecordData = nullptr;
+  UInt32 mRecordSize = 0;
 };

@@ -35,8 +35,6 @@ enum : SInt32 {
   kSetPeakDetectionCode
 };
 
-UInt8 LowByte(UInt16 inFlag) { return static_cast<UInt8>(inFlag & 0xFF); }
-
 CAppPrefFSSpec FactoryFolder(SInt16 (*inGetter)(FSSpec*)) {
   FSSpec spec{};
   ThrowIfOSErr_(inGetter(&spec));
@@ -46,6 +44,7 @@ CAppPrefFSSpec FactoryFolder(SInt16 (*inGetter)(FSSpec*)) {
 }  // namespace
 
 CGeneralTphPref::CGeneralTphPref() {
+  SetRecordData(&mData, sizeof mData);
   mTag = 'gnlD';
   mVersion = kVersion;
   std::memset(&mData, 0, sizeof mData);
@@ -102,10 +101,6 @@ SInt16 CGeneralTphPref::BroadcastData() {
   return noErr;
 }
 
-SInt16 CGeneralTphPref::SaveDataToFile(CPreferencesFile* inFile) {
-  return SaveRecordChunk(inFile, &mData, sizeof mData);
-}
-
 SInt16 CGeneralTphPref::LoadDataFromFile(CPreferencesFile* inFile) {
   try {
     float stored = 0;
@@ -132,7 +127,7 @@ SInt16 CGeneralTphPref::LoadDataFromFile(CPreferencesFile* inFile) {
   }
 }
 
-SInt16 CGeneralTphPref::SwapData() {
+SInt16 CGeneralTphPref::SwapRecordFields() {
   UInt8* base = reinterpret_cast<UInt8*>(&mData);
   for (size_t at : {offsetof(Data, mTempFolderSpec), offsetof(Data, mOvrwFolderSpec), offsetof(Data, mRecFolderSpec),
                     offsetof(Data, mBatchProcFolderSpec)})
@@ -144,9 +139,6 @@ SInt16 CGeneralTphPref::SwapData() {
     ToggleOrder16(base + at);
   return noErr;
 }
-
-SInt16 CGeneralTphPref::SwapDataStructHostToFile() { return SwapData(); }
-SInt16 CGeneralTphPref::SwapDataStructFileToHost() { return SwapData(); }
 
 SInt16 CGeneralTphPref::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   if (inCommand < kSetTempFolder || inCommand > kSetPeakDetectionCode)

@@ -39,12 +39,9 @@ public:
   // factory refuses (after its own alert) the rest stay as they were and string list 12008 item 2 is
   // shown; then, in every case, the flags and the peak detection. 0.
   SInt16 BroadcastData() override;
-  SInt16 SaveDataToFile(CPreferencesFile* inFile) override;
   // A stored version above 3.1 is refused ("asrt"); older versions take the fields they lacked from
   // their owners.
   SInt16 LoadDataFromFile(CPreferencesFile* inFile) override;
-  SInt16 SwapDataStructHostToFile() override;
-  SInt16 SwapDataStructFileToHost() override;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
   // The stored folder as an FSRef; the File Manager's code.
@@ -66,7 +63,7 @@ public:
   Data* GetData() { return &mData; }
 
 private:
-  SInt16 SwapData();
+  SInt16 SwapRecordFields() override;
   static SInt16 FolderRef(const CAppPrefFSSpec& inField, FSRef* outRef);
   static SInt16 StoreFolder(const FSRef* inRef, CAppPrefFSSpec* outField);
 

@@ -37,8 +37,6 @@ static_assert(offsetof(CTphAudioPref::Data, mOutputDeviceUID) == 617);
 static_assert(offsetof(CTphAudioPref::Data, mDefaultAssignedInputL) == 874);
 static_assert(offsetof(CTphAudioPref::Data, mDefaultAssignedOutputL) == 880);
 
-UInt8 LowByte(UInt32 inValue) { return static_cast<UInt8>(inValue & 0xFF); }
-
 // The assignment dialog over a temporary manager of the current driver: "nilP" without a router, a
 // current driver or the dialog; the manager's set-up failure; on OK the redirections of channels 0 and 1
 // into the two fields (each only when its query succeeds).
@@ -68,6 +66,7 @@ SInt16 ConfigAssigned(Channels inChannels, Dialog inDialog, Redirection inRedire
 }  // namespace
 
 CTphAudioPref::CTphAudioPref() {
+  SetRecordData(&mData, sizeof mData);
   mTag = 'aupD';
   mVersion = kVersion;
   std::memset(&mData, 0, sizeof mData);
@@ -134,10 +133,6 @@ SInt16 CTphAudioPref::CollectDataToBroadcast() {
   return noErr;
 }
 
-SInt16 CTphAudioPref::SaveDataToFile(CPreferencesFile* inFile) {
-  return SaveRecordChunk(inFile, &mData, sizeof mData);
-}
-
 SInt16 CTphAudioPref::LoadDataFromFile(CPreferencesFile* inFile) {
   float stored = 0;
   UInt32 available = 0;
@@ -147,7 +142,7 @@ SInt16 CTphAudioPref::LoadDataFromFile(CPreferencesFile* inFile) {
   return ReadRecordData(inFile, &mData, sizeof mData, available);
 }
 
-SInt16 CTphAudioPref::SwapData() {
+SInt16 CTphAudioPref::SwapRecordFields() {
   UInt8* base = reinterpret_cast<UInt8*>(&mData);
   ToggleOrder32(base + offsetof(Data, mDefaultAudioDriverID));
   for (size_t at : {offsetof(Data, mDefaultAssignedInputL), offsetof(Data, mDefaultAssignedInputR),
@@ -155,9 +150,6 @@ SInt16 CTphAudioPref::SwapData() {
     ToggleOrder16(base + at);
   return noErr;
 }
-
-SInt16 CTphAudioPref::SwapDataStructHostToFile() { return SwapData(); }
-SInt16 CTphAudioPref::SwapDataStructFileToHost() { return SwapData(); }
 
 SInt16 CTphAudioPref::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();

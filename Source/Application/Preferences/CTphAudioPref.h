@@ -50,11 +50,8 @@ public:
   // The driver's devices in use become its stored ones when it does not use the system's defaults; then
   // the family and the driver's defaults as CollectData takes them. 0.
   SInt16 CollectDataToBroadcast() override;
-  SInt16 SaveDataToFile(CPreferencesFile* inFile) override;
   // Any version but 1.0 is refused ("asrt"); no upgrade.
   SInt16 LoadDataFromFile(CPreferencesFile* inFile) override;
-  SInt16 SwapDataStructHostToFile() override;
-  SInt16 SwapDataStructFileToHost() override;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
   virtual Data* GetData() { return &mData; }
@@ -68,7 +65,7 @@ public:
   virtual SInt16 DoConfigAssignedOutputs();
 
 private:
-  SInt16 SwapData();
+  SInt16 SwapRecordFields() override;
   void CollectDriverSettings();
 
   Data mData;

@@ -24,8 +24,7 @@ constexpr float kVersion = 3.0f;
 constexpr SInt32 kAppCmdWaveformColorsChanged = 1303;
 constexpr SInt16 kLongestPause = 32767;
 
-UInt8 LowByte(UInt32 inValue) { return static_cast<UInt8>(inValue & 0xFF); }
-bool Flag(UInt32 inValue) { return LowByte(inValue) != 0; }
+bool Flag(UInt32 inValue) { return CAppPreference::LowByte(inValue) != 0; }
 
 // At most 15 characters of a length-prefixed text.
 void CopyExtension(const unsigned char* inText, Str15 outField) {
@@ -43,6 +42,7 @@ SInt16 HeldPause(SInt64 inMilliseconds) {
 }  // namespace
 
 CTphEditorPref::CTphEditorPref() {
+  SetRecordData(&mData, sizeof mData);
   mTag = 'edpD';
   mVersion = kVersion;
   std::memset(&mData, 0, sizeof mData);
@@ -143,10 +143,6 @@ SInt16 CTphEditorPref::BroadcastData() {
   return noErr;
 }
 
-SInt16 CTphEditorPref::SaveDataToFile(CPreferencesFile* inFile) {
-  return SaveRecordChunk(inFile, &mData, sizeof mData);
-}
-
 SInt16 CTphEditorPref::LoadDataFromFile(CPreferencesFile* inFile) {
   float stored = 0;
   UInt32 available = 0;
@@ -165,7 +161,7 @@ SInt16 CTphEditorPref::LoadDataFromFile(CPreferencesFile* inFile) {
   return noErr;
 }
 
-SInt16 CTphEditorPref::SwapData() {
+SInt16 CTphEditorPref::SwapRecordFields() {
   UInt8* base = reinterpret_cast<UInt8*>(&mData);
   for (size_t at : {offsetof(Data, mDefaultLevelDisplayMode), offsetof(Data, mDefaultTimeDisplayMode),
                     offsetof(Data, mDefaultPlaybackMarkerMode), offsetof(Data, mPLUseDefaultPauseValue),
@@ -179,9 +175,6 @@ SInt16 CTphEditorPref::SwapData() {
     ToggleOrder16(base + at);
   return noErr;
 }
-
-SInt16 CTphEditorPref::SwapDataStructHostToFile() { return SwapData(); }
-SInt16 CTphEditorPref::SwapDataStructFileToHost() { return SwapData(); }
 
 SInt16 CTphEditorPref::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   if (ioParam == nullptr) return noErr;

@@ -61,17 +61,14 @@ public:
   // Pushes every field in the order of its owners (values the owners refuse are left to them), then
   // sends the application command 1303; 0.
   SInt16 BroadcastData() override;
-  SInt16 SaveDataToFile(CPreferencesFile* inFile) override;
   SInt16 LoadDataFromFile(CPreferencesFile* inFile) override;
-  SInt16 SwapDataStructHostToFile() override;
-  SInt16 SwapDataStructFileToHost() override;
   // A null parameter does nothing and answers 0, for every command.
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
   Data* GetData() { return &mData; }
 
 private:
-  SInt16 SwapData();
+  SInt16 SwapRecordFields() override;
   void CollectRecordingWords();
   void CollectOwnedSettings();
 

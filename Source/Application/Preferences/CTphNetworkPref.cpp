@@ -16,11 +16,6 @@ static_assert(offsetof(CTphNetworkPref::Data, mSMDISamplerMaxSampleID) == 20);
 static_assert(offsetof(CTphNetworkPref::Data, mUnknownSmplOffsetLoopsLen) == 32);
 static_assert(offsetof(CTphNetworkPref::Data, mTicksToWaitMidiMsg) == kBytesBefore254);
 
-UInt8 LowByte(UInt32 inValue) { return static_cast<UInt8>(inValue & 0xFF); }
-
-UInt32 Setting32(EAppSetting inSetting) { return static_cast<UInt32>(CAppSeams::GetSetting(inSetting)); }
-UInt8 Setting8(EAppSetting inSetting) { return static_cast<UInt8>(CAppSeams::GetSetting(inSetting)); }
-
 void Select(CAppMIDIPort* inPort, UInt32 inDevice) {
   if (inPort != nullptr) inPort->SelectDevice(static_cast<UInt16>(inDevice & 0xFFFF));
 }
@@ -28,6 +23,7 @@ void Select(CAppMIDIPort* inPort, UInt32 inDevice) {
 }  // namespace
 
 CTphNetworkPref::CTphNetworkPref() {
+  SetRecordData(&mData, sizeof mData);
   mTag = 'ntpD';
   mVersion = kVersion;
   std::memset(&mData, 0, sizeof mData);
@@ -92,10 +88,6 @@ SInt16 CTphNetworkPref::CollectDataToBroadcast() {
   return noErr;
 }
 
-SInt16 CTphNetworkPref::SaveDataToFile(CPreferencesFile* inFile) {
-  return SaveRecordChunk(inFile, &mData, sizeof mData);
-}
-
 SInt16 CTphNetworkPref::LoadDataFromFile(CPreferencesFile* inFile) {
   float stored = 0;
   UInt32 available = 0;
@@ -114,7 +106,7 @@ void CTphNetworkPref::SelectStoredDevices() {
   Select(mMIDIOutPort.get(), mData.mSysExOutPortID);
 }
 
-SInt16 CTphNetworkPref::SwapData() {
+SInt16 CTphNetworkPref::SwapRecordFields() {
   UInt8* base = reinterpret_cast<UInt8*>(&mData);
   for (size_t at : {offsetof(Data, mSysExInPortID), offsetof(Data, mSysExOutPortID), offsetof(Data, mNumOfScsiBusses),
                     offsetof(Data, mSMDISamplerMaxSampleID), offsetof(Data, mNegSMDIBufferLength),
@@ -122,9 +114,6 @@ SInt16 CTphNetworkPref::SwapData() {
     ToggleOrder32(base + at);
   return noErr;
 }
-
-SInt16 CTphNetworkPref::SwapDataStructHostToFile() { return SwapData(); }
-SInt16 CTphNetworkPref::SwapDataStructFileToHost() { return SwapData(); }
 
 SInt16 CTphNetworkPref::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   if (inCommand < 4021 || inCommand > 4034) return CAppPreference::DoCommandSelf(inCommand, ioParam);

@@ -52,12 +52,9 @@ public:
   SInt16 BroadcastData() override;
   // The two device indices from the record's ports (0 without a port). 0.
   SInt16 CollectDataToBroadcast() override;
-  SInt16 SaveDataToFile(CPreferencesFile* inFile) override;
   // Any version: below 2.54 only the leading 36 bytes, the time-out from its owner. The record's ports
   // then select the stored devices.
   SInt16 LoadDataFromFile(CPreferencesFile* inFile) override;
-  SInt16 SwapDataStructHostToFile() override;
-  SInt16 SwapDataStructFileToHost() override;
   // A null parameter does nothing and answers 0; byte fields take the low 8 bits.
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
@@ -67,7 +64,7 @@ public:
   CAppMIDIPort* GetMIDIMidiSysexOutPort() const { return mMIDIOutPort.get(); }
 
 private:
-  SInt16 SwapData();
+  SInt16 SwapRecordFields() override;
   void SelectStoredDevices();
 
   Data mData;

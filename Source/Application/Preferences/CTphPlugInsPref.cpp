@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Shell/CAppSeams.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "AudioFiles/CEditParameters.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
@@ -17,7 +18,6 @@ constexpr UInt32 kBytesBefore252 = 152;  // up to the three search flags
 constexpr UInt32 kShortestOffLineBuffer = 512;
 constexpr UInt32 kLongestOffLineBuffer = 4096;
 constexpr UInt32 kFewestSlots = 1;
-constexpr UInt32 kMostSlots = 99;
 
 enum : SInt32 {
   kSetVSTFolder = 4021,
@@ -36,17 +36,16 @@ static_assert(offsetof(CTphPlugInsPref::Data, mMIDIDefaultInPortID) == 140);
 static_assert(offsetof(CTphPlugInsPref::Data, mAskBeforeToScanVSTFlag) == kBytesBefore252);
 static_assert(offsetof(CTphPlugInsPref::Data, mDefaultNumOfEffxSlots) == 156);
 
-UInt8 LowByte(UInt32 inValue) { return static_cast<UInt8>(inValue & 0xFF); }
-UInt8 Setting8(EAppSetting inSetting) { return static_cast<UInt8>(CAppSeams::GetSetting(inSetting)); }
-UInt32 Setting32(EAppSetting inSetting) { return static_cast<UInt32>(CAppSeams::GetSetting(inSetting)); }
-
 UInt32 HeldOffLineBuffer(UInt32 inFrames) {
   return inFrames >= kShortestOffLineBuffer && inFrames <= kLongestOffLineBuffer ? inFrames : kLongestOffLineBuffer;
 }
 
 }  // namespace
 
+const UInt32 CTphPlugInsPref::kMostEffectSlots = CAudioExtSendsMgr::kMaxNumOfAudioEffectControls;
+
 CTphPlugInsPref::CTphPlugInsPref() {
+  SetRecordData(&mData, sizeof mData);
   mTag = 'plpD';
   mVersion = kVersion;
   std::memset(&mData, 0, sizeof mData);
@@ -85,17 +84,13 @@ SInt16 CTphPlugInsPref::BroadcastData() {
   CAppSeams::SetSetting(EAppSetting::VSTAskBeforeScan, LowByte(mData.mAskBeforeToScanVSTFlag));
   CAppSeams::SetSetting(EAppSetting::VSTUseDataBase, LowByte(mData.mUseVST_DBFlag));
   CAppSeams::SetSetting(EAppSetting::DocManagerDefaultNumOfEffxSlots,
-                        std::clamp(mData.mDefaultNumOfEffxSlots, kFewestSlots, kMostSlots));
+                        std::clamp(mData.mDefaultNumOfEffxSlots, kFewestSlots, kMostEffectSlots));
   return noErr;
 }
 
 SInt16 CTphPlugInsPref::CollectDataToBroadcast() {
   mData.mMIDIDefaultInPortID = mMIDIInPort != nullptr ? mMIDIInPort->GetSelectedDevice() : 0;
   return noErr;
-}
-
-SInt16 CTphPlugInsPref::SaveDataToFile(CPreferencesFile* inFile) {
-  return SaveRecordChunk(inFile, &mData, sizeof mData);
 }
 
 SInt16 CTphPlugInsPref::LoadDataFromFile(CPreferencesFile* inFile) {
@@ -113,7 +108,7 @@ SInt16 CTphPlugInsPref::LoadDataFromFile(CPreferencesFile* inFile) {
   return noErr;
 }
 
-SInt16 CTphPlugInsPref::SwapData() {
+SInt16 CTphPlugInsPref::SwapRecordFields() {
   UInt8* base = reinterpret_cast<UInt8*>(&mData);
   ToggleOrderFSSpec(base + offsetof(Data, mVSTPlugInFolderSpec));
   ToggleOrderFSSpec(base + offsetof(Data, mSpareFolderSpec));
@@ -124,9 +119,6 @@ SInt16 CTphPlugInsPref::SwapData() {
   ToggleOrder16(base + offsetof(Data, mUseVST_DBFlag));
   return noErr;
 }
-
-SInt16 CTphPlugInsPref::SwapDataStructHostToFile() { return SwapData(); }
-SInt16 CTphPlugInsPref::SwapDataStructFileToHost() { return SwapData(); }
 
 SInt16 CTphPlugInsPref::DoCommandSelf(SInt32 inCommand, void* ioParam) {
   if (inCommand < kSetVSTFolder || inCommand > kSetDefaultNumOfEffxSlots)

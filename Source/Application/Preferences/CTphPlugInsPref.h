@@ -39,18 +39,18 @@ public:
   ~CTphPlugInsPref() override;
 
   SInt16 CollectData() override;
+  // The most effect slots a strip takes: as many as an effect chain makes.
+  static const UInt32 kMostEffectSlots;
+
   // Every field into its owner; the offline buffer length held to 512..4096 (else 4096) and the slot
-  // count to 1..99 on the way. 0.
+  // count to 1..kMostEffectSlots on the way. 0.
   SInt16 BroadcastData() override;
   // The default input device from the record's port (0 without one). 0.
   SInt16 CollectDataToBroadcast() override;
-  SInt16 SaveDataToFile(CPreferencesFile* inFile) override;
   // Any version: below 2.52 only the leading 152 bytes, the scan question, the database flag and the slot
   // count from their owners; below 2.53 the database flag, below 2.54 the slot count. The record's port
   // then selects the stored device.
   SInt16 LoadDataFromFile(CPreferencesFile* inFile) override;
-  SInt16 SwapDataStructHostToFile() override;
-  SInt16 SwapDataStructFileToHost() override;
   // 4021 the folder (a null FSSpec: 0, nothing); 4022 to 4028 and 4030 a 32-bit value (null: 2397, the
   // panes not told); 4029 clears the plug-in database at once, its result.
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
@@ -69,7 +69,7 @@ public:
   CAppMIDIPort* GetMidiInPort() const { return mMIDIInPort.get(); }
 
 private:
-  SInt16 SwapData();
+  SInt16 SwapRecordFields() override;
 
   Data mData;
   std::unique_ptr<CAppMIDIPort> mMIDIInPort;

@@ -12,6 +12,7 @@
 // record the messages go to the time-poll receiver's handler. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,15 @@ private:
   std::vector<std::unique_ptr<CXControlWrapper>> mWrappers;
   bool mBuilt = false;
 };
+
+// A popup whose item i names the table's value i - 1: the item of a value, the fallback for a value that
+// no item names.
+template <std::size_t N>
+SInt32 ItemOfTableValue(const UInt32 (&inValues)[N], UInt32 inValue, SInt32 inFallback) {
+  for (std::size_t at = 0; at < N; ++at)
+    if (inValues[at] == inValue) return static_cast<SInt32>(at + 1);
+  return inFallback;
+}
 
 // A pane of the record class R (which has GetData) and of the concrete class Pane, which names itself
 // in kClassName: its view class's ID and registration, and its record.

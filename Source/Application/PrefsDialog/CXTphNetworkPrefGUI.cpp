@@ -17,10 +17,7 @@ constexpr UInt32 kPacketLengths[] = {512, 1024, 2048, 4096, 8192, 16384};
 constexpr MenuItemIndex kOtherPacketLengthItem = 4;  // 4096
 
 MenuItemIndex ItemOfPacketLength(UInt32 inLength) {
-  for (MenuItemIndex item = 1; item <= 6; ++item) {
-    if (kPacketLengths[item - 1] == inLength) return item;
-  }
-  return kOtherPacketLengthItem;
+  return static_cast<MenuItemIndex>(ItemOfTableValue(kPacketLengths, inLength, kOtherPacketLengthItem));
 }
 
 }  // namespace

@@ -27,12 +27,7 @@ enum : SInt32 {
 constexpr UInt32 kBufferLengths[] = {512, 1024, 2048, 4096};
 constexpr SInt32 kOtherBufferLengthItem = 3;  // 2048
 
-SInt32 ItemOfBufferLength(UInt32 inLength) {
-  for (SInt32 item = 1; item <= 4; ++item) {
-    if (kBufferLengths[item - 1] == inLength) return item;
-  }
-  return kOtherBufferLengthItem;
-}
+SInt32 ItemOfBufferLength(UInt32 inLength) { return ItemOfTableValue(kBufferLengths, inLength, kOtherBufferLengthItem); }
 
 }  // namespace
 
@@ -48,7 +43,7 @@ SInt32 CXTphPlugInsPrefGUI::BuildControls() {
   mVSTSystemBox = Wrap(1110);
   mVSTUserBox = Wrap(1111);
   mAUSystemBox = Wrap(1120);
-  mSlotCount = ReplaceNumericField(1201, 1, 99);
+  mSlotCount = ReplaceNumericField(1201, 1, double(CTphPlugInsPref::kMostEffectSlots));
   mBufferLengthPopup = Wrap<CXPopupMenuController>(1200);
   return 0;
 }

@@ -2,7 +2,7 @@
 // folder (its path in 1100; 1101 chooses another in a sheet on the dialog), the buffer length of
 // off-line processing (popup 1200: 512, 1024, 2048, 4096 frames; a stored length of none of them shows
 // 2048), which folders are searched (1110 VST system, 1111 VST user, 1120 Audio Units), the VST plug-in
-// database (1113 uses it, 1114 clears it at once), and the effect slots of new strips (1201, 1 to 99).
+// database (1113 uses it, 1114 clears it at once), and the effect slots of new strips (1201, 1 to the most an effect chain makes).
 // Changes tell the record's other GUIs; the chosen folder tells everyone, so that this pane shows its
 // path. The MIDI port chooser ("omsG" 4010) is not made here: its placeholder stays empty.
 #pragma once

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "ClassLib/LException.h"
-#include "ClassLib/LStr255.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioLoop.h"
 #include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/OwnedItemList.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Core/Utilities/CResourceUtilities.h"
-#include "Core/Text/CStrUtilities.h"
 
 namespace {
 
@@ -22,25 +19,11 @@ constexpr SInt32 kGenericMarkerNameList = 6190;
 constexpr SInt32 kGenericMarkerNameItem = 1;
 constexpr const char* kGenericMarkerNameDefault = "GenericMarker - ";
 
-// Frame arithmetic that never wraps: sums stop at the top of the 32-bit range, differences at 0.
-UInt32 AddFrames(UInt32 inFrame, UInt32 inDistance) {
-  return static_cast<UInt32>(std::min<UInt64>(UInt64(inFrame) + inDistance, 0xFFFFFFFFu));
-}
-UInt32 SubFrames(UInt32 inFrame, UInt32 inDistance) { return inFrame > inDistance ? inFrame - inDistance : 0; }
-UInt32 Distance(UInt32 inA, UInt32 inB) { return inA > inB ? inA - inB : inB - inA; }
-
-// Sets a flag for the life of the scope and restores its old value afterwards.
-class FlagScope {
-public:
-  explicit FlagScope(UInt8& ioFlag) : mFlag(ioFlag), mOld(ioFlag) { mFlag = 1; }
-  ~FlagScope() { mFlag = mOld; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-  UInt8& mFlag;
-  UInt8 mOld;
-};
+using tph::editmodel::AddFrames;
+using tph::editmodel::FlagScope;
+using tph::editmodel::FrameDistance;
+using tph::editmodel::HoldAtMost;
+using tph::editmodel::SubFrames;
 
 void CopyName(const unsigned char* inSrc, unsigned char* outDst) {
   std::memcpy(outDst, inSrc, size_t(inSrc[0]) + 1);
@@ -141,9 +124,7 @@ void CMarkerManager::ReleaseAllMarkers() {
   DropMarker(mLoopStartMarker);
   DropMarker(mLoopEndMarker);
   DropMarker(mEditMarker);
-  const std::vector<CAudioMarker*> generic(mGenericMarkers.begin(), mGenericMarkers.end());
-  mGenericMarkers.RemoveAllItems();
-  for (CAudioMarker* marker : generic) marker->Release(Key());
+  tph::editmodel::ReleaseOwned(mGenericMarkers, [this](CAudioMarker* inMarker) { inMarker->Release(Key()); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -238,60 +219,43 @@ SInt16 CMarkerManager::DoSetEditPosition(UInt32* ioFrame) {
   *ioFrame = frame;
   const UInt32 position = mEditMarker->GetPosition();
   if (frame == position) return kResultUnchanged;
-  if (!mChecking && !mAdjusting) CheckMarkersMovement(mEditMarker, Distance(frame, position), frame <= position);
+  if (!mChecking && !mAdjusting) CheckMarkersMovement(mEditMarker, FrameDistance(frame, position), frame <= position);
   return mEditMarker->SetPosition(frame, Key());
 }
 
-SInt16 CMarkerManager::DoSetLoopStartMarker(UInt32* ioFrame) {
+SInt16 CMarkerManager::DoSetLoopStartMarker(UInt32* ioFrame) { return SetLoopMarker(ioFrame, false); }
+
+SInt16 CMarkerManager::DoSetLoopEndMarker(UInt32* ioFrame) { return SetLoopMarker(ioFrame, true); }
+
+SInt16 CMarkerManager::SetLoopMarker(UInt32* ioFrame, bool inEnd) {
   if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kResultBadValue;
   CAudioMarker* const start = mLoopStartMarker;
   CAudioMarker* const end = mLoopEndMarker;
-  if (!mAdjusting && (start->IsFixed() || (mLoopLocked && end->IsFixed()))) return kMarkerIsFixed;
+  CAudioMarker* const moved = inEnd ? end : start;
+  CAudioMarker* const other = inEnd ? start : end;
+  if (!mAdjusting && (moved->IsFixed() || (mLoopLocked && other->IsFixed()))) return kMarkerIsFixed;
   const UInt32 length = GetNumOfFrames();
-  const UInt32 position = start->GetPosition();
+  const UInt32 position = moved->GetPosition();
   UInt32 frame = *ioFrame;
   const bool limits = !mAdjusting && !mChecking;
-  if (limits) {
-    if (!mLoopLocked) {
-      if (end->IsFixed() && frame > end->GetPosition()) frame = end->GetPosition();
-    } else {
-      // A locked loop keeps its length: the start may go no further than the room behind the loop.
-      const UInt32 room = length > end->GetPosition() ? length - end->GetPosition() : 0;
-      if (frame > position && frame - position > room) frame = AddFrames(position, room);
-    }
+  if (limits && !mLoopLocked) {
+    // A fixed other end holds the moved one on its side.
+    if (other->IsFixed() && (inEnd ? frame < other->GetPosition() : frame > other->GetPosition()))
+      frame = other->GetPosition();
+  } else if (limits && !inEnd) {
+    // A locked loop keeps its length: the start may go no further than the room behind the loop.
+    const UInt32 room = length > end->GetPosition() ? length - end->GetPosition() : 0;
+    if (frame > position && frame - position > room) frame = AddFrames(position, room);
+  } else if (limits) {
+    // A locked loop keeps its length: the end may go back no further than the room before the loop.
+    if (frame < position && position - frame > start->GetPosition()) frame = position - start->GetPosition();
   }
   // Every position stays within the sound, also when a loop record is taken over as it stands.
   frame = std::min(frame, length);
   *ioFrame = frame;
   if (frame == position) return kResultUnchanged;
-  if (limits) CheckMarkersMovement(start, Distance(frame, position), frame <= position);
-  const SInt16 result = start->SetPosition(frame, Key());
-  if (limits) LoopMarkers2AudioLoop();
-  return result;
-}
-
-SInt16 CMarkerManager::DoSetLoopEndMarker(UInt32* ioFrame) {
-  if (!ioFrame || !mLoopStartMarker || !mLoopEndMarker) return kResultBadValue;
-  CAudioMarker* const start = mLoopStartMarker;
-  CAudioMarker* const end = mLoopEndMarker;
-  if (!mAdjusting && (end->IsFixed() || (mLoopLocked && start->IsFixed()))) return kMarkerIsFixed;
-  const UInt32 length = GetNumOfFrames();
-  const UInt32 position = end->GetPosition();
-  UInt32 frame = *ioFrame;
-  const bool limits = !mAdjusting && !mChecking;
-  if (limits) {
-    if (!mLoopLocked) {
-      if (start->IsFixed() && frame < start->GetPosition()) frame = start->GetPosition();
-    } else {
-      // A locked loop keeps its length: the end may go back no further than the room before the loop.
-      if (frame < position && position - frame > start->GetPosition()) frame = position - start->GetPosition();
-    }
-  }
-  frame = std::min(frame, length);
-  *ioFrame = frame;
-  if (frame == position) return kResultUnchanged;
-  if (limits) CheckMarkersMovement(end, Distance(frame, position), frame <= position);
-  const SInt16 result = end->SetPosition(frame, Key());
+  if (limits) CheckMarkersMovement(moved, FrameDistance(frame, position), frame <= position);
+  const SInt16 result = moved->SetPosition(frame, Key());
   if (limits) LoopMarkers2AudioLoop();
   return result;
 }
@@ -420,35 +384,19 @@ SInt16 CMarkerManager::CheckMarkersMovement(CAudioMarker* inMoved, UInt32 inDist
 // Generic markers
 
 void CMarkerManager::MakeDefaultName(unsigned char* outName) const {
-  Str255 base;
-  CStrUtilities::C2PStrCpy(kGenericMarkerNameDefault, base, 255);
-  CResourceUtilities::GetStringByID(kGenericMarkerNameList, kGenericMarkerNameItem, base);
-  LStr255 name(base);
-  name += " - ";
-  name += std::to_string(UInt64(mCounter) + 1).c_str();
-  CopyName(name, outName);
+  tph::editmodel::MakeCountedName(kGenericMarkerNameList, kGenericMarkerNameItem, kGenericMarkerNameDefault, mCounter,
+                                  outName);
 }
 
 bool CMarkerManager::StoreGenericMarker(CAudioMarker* inMarker) {
-  try {
-    mGenericMarkers.AddItem(inMarker);
-  } catch (const std::bad_alloc&) {
-    inMarker->Release(Key());
-    return false;
-  }
-  inMarker->SetOwner(Key(), true);
-  return true;
+  return tph::editmodel::StoreOwned(mGenericMarkers, inMarker, Key());
 }
 
 SInt16 CMarkerManager::DoAddGenericMarker(MarkerPositionParams* ioParams) {
   if (!ioParams || ioParams->channelCode > 2) return kResultBadValue;
   SInt16 result = 0;
   UInt32 frame = ioParams->position;
-  const UInt32 length = GetNumOfFrames();
-  if (frame > length) {
-    frame = length;
-    result = kResultDoneNotifyGUIs;
-  }
+  HoldAtMost(frame, GetNumOfFrames(), result);
   Str255 name;
   if (ioParams->name)
     CopyName(ioParams->name, name);
@@ -519,11 +467,7 @@ SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams
   if (!ioParams || ioParams->channelCode > 2) return kResultBadValue;
   SInt16 result = 0;
   UInt32 frame = ioParams->position;
-  const UInt32 length = GetNumOfFrames();
-  if (frame > length) {
-    frame = length;
-    result = kResultDoneNotifyGUIs;
-  }
+  HoldAtMost(frame, GetNumOfFrames(), result);
   CAudioMarker* marker = GetGenericMarkerByID(ioParams->markerID);
   if (!marker) return kResultBadValue;
   if (marker->IsFixed() && !mAdjusting) return kMarkerIsFixed;
@@ -531,7 +475,7 @@ SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams
   const UInt32 position = marker->GetPosition();
   bool moved = false;
   if (frame != position) {
-    if (!mAdjusting && !mChecking) CheckMarkersMovement(marker, Distance(frame, position), frame <= position);
+    if (!mAdjusting && !mChecking) CheckMarkersMovement(marker, FrameDistance(frame, position), frame <= position);
     const SInt16 moveResult = marker->SetPosition(frame, Key());
     if (moveResult != 0) return moveResult;  // a refused move changes nothing
     moved = true;
@@ -548,10 +492,14 @@ SInt16 CMarkerManager::DoSetGenericMarkerPosition(MarkerPositionParams* ioParams
 SInt16 CMarkerManager::DoRemoveGenericMarker(SInt32 inID) {
   CAudioMarker* marker = GetGenericMarkerByID(inID);
   if (!marker) return kResultBadValue;
-  mGenericMarkers.Remove(marker);
-  marker->Release(Key());
-  IssueDirty();
+  RemoveGenericMarker(marker);
   return 0;
+}
+
+void CMarkerManager::RemoveGenericMarker(CAudioMarker* inMarker) {
+  mGenericMarkers.Remove(inMarker);
+  inMarker->Release(Key());
+  IssueDirty();
 }
 
 SInt16 CMarkerManager::DoRemoveSelectedMarkers() {
@@ -560,21 +508,12 @@ SInt16 CMarkerManager::DoRemoveSelectedMarkers() {
     if (marker->IsSelected()) selected.push_back(marker);
   if (selected.empty()) return kResultUnchanged;
   for (CAudioMarker* marker : selected) {
-    if (!mGenericMarkers.ContainsItem(marker)) continue;
-    mGenericMarkers.Remove(marker);
-    marker->Release(Key());
-    IssueDirty();
+    if (mGenericMarkers.ContainsItem(marker)) RemoveGenericMarker(marker);
   }
   return 0;
 }
 
-SInt16 CMarkerManager::DoRemoveAllGenericMrks() {
-  for (const MarkerSnapshot& entry : Snapshot(mGenericMarkers)) {
-    SInt32 id = entry.id;
-    IssueCommand(kCmdRemoveGenericMarker, &id);
-  }
-  return 0;
-}
+SInt16 CMarkerManager::DoRemoveAllGenericMrks() { return RemoveMarkersInRange(0, 0xFFFFFFFFu); }
 
 SInt16 CMarkerManager::RemoveMarkersInRange(UInt32 inFrom, UInt32 inTo) {
   for (const MarkerSnapshot& entry : Snapshot(mGenericMarkers)) {
@@ -605,14 +544,17 @@ CAudioMarker* CMarkerManager::FindMarkerByKind(const MarkerStatusParams* inParam
   }
 }
 
-SInt16 CMarkerManager::DoSelectMarker(MarkerStatusParams* ioParams) {
-  if (!ioParams) return kResultBadValue;
+CAudioMarker* CMarkerManager::FindStatusMarker(MarkerStatusParams* ioParams, const char* inWarning) const {
   CAudioMarker* marker = FindMarkerByKind(ioParams);
   ioParams->marker = marker;
-  if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSelectMarker()", kResultBadValue);
-    return kResultBadValue;
-  }
+  if (!marker) DoErrorDebug(inWarning, kResultBadValue);
+  return marker;
+}
+
+SInt16 CMarkerManager::DoSelectMarker(MarkerStatusParams* ioParams) {
+  if (!ioParams) return kResultBadValue;
+  CAudioMarker* marker = FindStatusMarker(ioParams, "Warning: no such marker in CMarkerManager::DoSelectMarker()");
+  if (!marker) return kResultBadValue;
   DoDeselectAllMarkers();
   marker->SetSelected(ioParams->flag, Key());
   return 0;
@@ -620,24 +562,17 @@ SInt16 CMarkerManager::DoSelectMarker(MarkerStatusParams* ioParams) {
 
 SInt16 CMarkerManager::DoSwitchMarkerSelection(MarkerStatusParams* ioParams) {
   if (!ioParams) return kResultBadValue;
-  CAudioMarker* marker = FindMarkerByKind(ioParams);
-  ioParams->marker = marker;
-  if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerSelection()", kResultBadValue);
-    return kResultBadValue;
-  }
+  CAudioMarker* marker =
+      FindStatusMarker(ioParams, "Warning: no such marker in CMarkerManager::DoSwitchMarkerSelection()");
+  if (!marker) return kResultBadValue;
   marker->SetSelected(ioParams->flag, Key());
   return 0;
 }
 
 SInt16 CMarkerManager::DoSwitchMarkerFixed(MarkerStatusParams* ioParams) {
   if (!ioParams) return kResultBadValue;
-  CAudioMarker* marker = FindMarkerByKind(ioParams);
-  ioParams->marker = marker;
-  if (!marker) {
-    DoErrorDebug("Warning: no such marker in CMarkerManager::DoSwitchMarkerFixed()", kResultBadValue);
-    return kResultBadValue;
-  }
+  CAudioMarker* marker = FindStatusMarker(ioParams, "Warning: no such marker in CMarkerManager::DoSwitchMarkerFixed()");
+  if (!marker) return kResultBadValue;
   marker->SetFixed(ioParams->flag, Key());  // the playback position's own refusal is not reported
   return 0;
 }
@@ -727,20 +662,19 @@ UInt32 CMarkerManager::GetLoopLength() const {
 }
 
 CAudioMarker* CMarkerManager::GetGenericMarkerAtIndex(SInt32 inIndex) const {
-  CAudioMarker* marker = nullptr;
-  return mGenericMarkers.FetchItemAt(inIndex, marker) ? marker : nullptr;
+  return tph::editmodel::OwnedAt(mGenericMarkers, inIndex);
 }
 
 CAudioMarker* CMarkerManager::GetGenericMarkerAt(UInt32 inFrame) const {
-  for (CAudioMarker* marker : mGenericMarkers)
-    if (marker->GetPosition() == inFrame) return marker;
-  return nullptr;
+  return tph::editmodel::FirstWhere(mGenericMarkers, [inFrame](CAudioMarker* inMarker) {
+    return inMarker->GetPosition() == inFrame;
+  });
 }
 
 CAudioMarker* CMarkerManager::GetGenericMarkerByID(SInt32 inID) const {
-  for (CAudioMarker* marker : mGenericMarkers)
-    if (marker->GetMarkerID() == inID) return marker;
-  return nullptr;
+  return tph::editmodel::FirstWhere(mGenericMarkers, [inID](CAudioMarker* inMarker) {
+    return inMarker->GetMarkerID() == inID;
+  });
 }
 
 Boolean CMarkerManager::IsThereASelectedGenericMarker() const {
@@ -770,16 +704,14 @@ CAudioMarker* Nearest(const Candidates& inCandidates, UInt32 inFrame, bool inAft
 
 }  // namespace
 
-CAudioMarker* CMarkerManager::GetPreviousMarker(UInt32 inFrame) const {
+CAudioMarker* CMarkerManager::GetNearestMarker(UInt32 inFrame, bool inAfter) const {
   std::vector<CAudioMarker*> candidates{mEditMarker, mLoopStartMarker, mLoopEndMarker};
   candidates.insert(candidates.end(), mGenericMarkers.begin(), mGenericMarkers.end());
-  return Nearest(candidates, inFrame, false);
+  return Nearest(candidates, inFrame, inAfter);
 }
 
-CAudioMarker* CMarkerManager::GetNextMarker(UInt32 inFrame) const {
-  std::vector<CAudioMarker*> candidates{mEditMarker, mLoopStartMarker, mLoopEndMarker};
-  candidates.insert(candidates.end(), mGenericMarkers.begin(), mGenericMarkers.end());
-  return Nearest(candidates, inFrame, true);
-}
+CAudioMarker* CMarkerManager::GetPreviousMarker(UInt32 inFrame) const { return GetNearestMarker(inFrame, false); }
+
+CAudioMarker* CMarkerManager::GetNextMarker(UInt32 inFrame) const { return GetNearestMarker(inFrame, true); }
 
 CAudioMarker* CMarkerManager::GetNextGenericMarker(UInt32 inFrame) const { return Nearest(mGenericMarkers, inFrame, true); }

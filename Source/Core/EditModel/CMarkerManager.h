@@ -154,6 +154,13 @@ public:
 private:
   void* Key() { return static_cast<void*>(this); }
   CAudioMarker* FindMarkerByKind(const MarkerStatusParams* inParams) const;
+  // The marker the parameters name, also written into them; a developer note when there is none.
+  CAudioMarker* FindStatusMarker(MarkerStatusParams* ioParams, const char* inWarning) const;
+  // Moves the loop start (end) within its limits; the other end moves along as CheckMarkersMovement says.
+  SInt16 SetLoopMarker(UInt32* ioFrame, bool inEnd);
+  // Takes a stored generic marker out of the list, releases it and marks the manager dirty.
+  void RemoveGenericMarker(CAudioMarker* inMarker);
+  CAudioMarker* GetNearestMarker(UInt32 inFrame, bool inAfter) const;
   // The default name of the next generic marker: the string-list base, " - " and counter + 1.
   void MakeDefaultName(unsigned char* outName) const;
   // Appends and claims the marker; false (marker released) when it cannot be stored.

@@ -1,18 +1,15 @@
 #include "Core/EditModel/CRegionManager.h"
 
 #include <algorithm>
-#include <new>
-#include <string>
 #include <vector>
 
 #include "ClassLib/LException.h"
-#include "ClassLib/LStr255.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/EditModel/CAudioRegion.h"
+#include "Core/EditModel/OwnedItemList.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
-#include "Core/Utilities/CResourceUtilities.h"
 #include "Core/Text/CStrUtilities.h"
 
 namespace {
@@ -21,22 +18,23 @@ constexpr SInt32 kRegionNameList = 6192;
 constexpr SInt32 kRegionNameItem = 4;
 constexpr const char* kRegionNameDefault = "Region - ";
 
-UInt32 AddFrames(UInt32 inFrame, UInt32 inDistance) {
-  return static_cast<UInt32>(std::min<UInt64>(UInt64(inFrame) + inDistance, 0xFFFFFFFFu));
+using tph::editmodel::AddFrames;
+using tph::editmodel::FlagScope;
+using tph::editmodel::HoldAtLeast;
+using tph::editmodel::HoldAtMost;
+using tph::editmodel::SubFrames;
+
+// A new region, or null when it cannot be made.
+template <class Make>
+CAudioRegion* NewRegion(Make inMake) {
+  try {
+    return inMake();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  } catch (const LException&) {
+    return nullptr;
+  }
 }
-UInt32 SubFrames(UInt32 inFrame, UInt32 inDistance) { return inFrame > inDistance ? inFrame - inDistance : 0; }
-
-class FlagScope {
-public:
-  explicit FlagScope(UInt8& ioFlag) : mFlag(ioFlag), mOld(ioFlag) { mFlag = 1; }
-  ~FlagScope() { mFlag = mOld; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-  UInt8& mFlag;
-  UInt8 mOld;
-};
 
 }  // namespace
 
@@ -45,12 +43,12 @@ CRegionManager::CRegionManager() = default;
 CRegionManager::~CRegionManager() { ReleaseAllRegions(); }
 
 void CRegionManager::ReleaseAllRegions() {
-  const std::vector<CAudioRegion*> regions(mRegions.begin(), mRegions.end());
-  mRegions.RemoveAllItems();
-  for (CAudioRegion* region : regions) {
-    region->ReleaseOwner(Key());
-    region->Release(Key());
-  }
+  tph::editmodel::ReleaseOwned(mRegions, [this](CAudioRegion* inRegion) { LetGo(inRegion); });
+}
+
+void CRegionManager::LetGo(CAudioRegion* inRegion) {
+  inRegion->ReleaseOwner(Key());
+  inRegion->Release(Key());
 }
 
 UInt64 CRegionManager::GetAudioRegionsTotLength() const {
@@ -133,60 +131,22 @@ Boolean CRegionManager::DoRegionCommand(SInt32 inCommand, void* ioParam, SInt16*
 // ---------------------------------------------------------------------------------------------------
 // Membership
 
-bool CRegionManager::StoreRegion(CAudioRegion* inRegion) {
-  try {
-    mRegions.AddItem(inRegion);
-  } catch (const std::bad_alloc&) {
-    inRegion->Release(Key());
-    return false;
-  }
-  inRegion->SetOwner(Key(), true);
-  return true;
-}
+bool CRegionManager::StoreRegion(CAudioRegion* inRegion) { return tph::editmodel::StoreOwned(mRegions, inRegion, Key()); }
 
 SInt16 CRegionManager::DoAddRegion(AudioRegionParams* ioParams) {
   if (!ioParams) return kResultBadValue;
   SInt16 result = 0;
-  const UInt32 length = GetNumOfFrames();
-  if (ioParams->start > length) {
-    ioParams->start = length;
-    result = kResultDoneNotifyGUIs;
-  }
-  if (ioParams->end < ioParams->start) {
-    ioParams->end = ioParams->start;
-    result = kResultDoneNotifyGUIs;
-  } else if (ioParams->end > length) {
-    ioParams->end = length;
-    result = kResultDoneNotifyGUIs;
-  }
+  tph::editmodel::HoldSpanInSound(ioParams->start, ioParams->end, GetNumOfFrames(), result);
   Str255 name;
   if (ioParams->name) {
     CStrUtilities::Pstrcpy(ioParams->name, name);
   } else {
-    Str255 base;
-    CStrUtilities::C2PStrCpy(kRegionNameDefault, base, 255);
-    CResourceUtilities::GetStringByID(kRegionNameList, kRegionNameItem, base);
-    LStr255 text(base);
-    text += " - ";
-    text += std::to_string(UInt64(mCounter) + 1).c_str();
-    CStrUtilities::Pstrcpy(text, name);
+    tph::editmodel::MakeCountedName(kRegionNameList, kRegionNameItem, kRegionNameDefault, mCounter, name);
     ++mCounter;
   }
-  CAudioRegion* region = nullptr;
-  try {
-    region = new CAudioRegion(ioParams->start, ioParams->end, name);
-  } catch (const std::bad_alloc&) {
-    ioParams->region = nullptr;
-    return kResultRefused;
-  } catch (const LException&) {
-    ioParams->region = nullptr;
-    return kResultRefused;
-  }
-  if (!StoreRegion(region)) {
-    ioParams->region = nullptr;
-    return kResultRefused;
-  }
-  ioParams->region = region;
+  CAudioRegion* region = NewRegion([&] { return new CAudioRegion(ioParams->start, ioParams->end, name); });
+  ioParams->region = region && StoreRegion(region) ? region : nullptr;
+  if (!ioParams->region) return kResultRefused;
   region->SetPlayOrder(mRegions.GetCount(), Key());  // it plays last
   mDirty = 1;
   return result;
@@ -195,13 +155,8 @@ SInt16 CRegionManager::DoAddRegion(AudioRegionParams* ioParams) {
 SInt16 CRegionManager::DoInsertRegion(AudioRegionParams* ioParams) {
   if (!ioParams || !ioParams->region) return kResultBadValue;
   SInt16 result = 0;
-  CAudioRegion* copy = nullptr;
-  try {
-    copy = new CAudioRegion(*ioParams->region);
-  } catch (const std::bad_alloc&) {
-    ioParams->region = nullptr;
-    return kResultRefused;
-  } catch (const LException&) {
+  CAudioRegion* copy = NewRegion([ioParams] { return new CAudioRegion(*ioParams->region); });
+  if (!copy) {
     ioParams->region = nullptr;
     return kResultRefused;
   }
@@ -232,8 +187,7 @@ SInt16 CRegionManager::DoRemoveRegion(SInt16 inID) {
   if (!region) return kResultBadValue;
   const UInt32 removedOrder = region->GetPlayOrder();
   mRegions.Remove(region);
-  region->ReleaseOwner(Key());
-  region->Release(Key());
+  LetGo(region);
   mDirty = 1;
   for (CAudioRegion* other : mRegions) {
     const UInt32 order = other->GetPlayOrder();
@@ -289,37 +243,30 @@ SInt16 CRegionManager::DoFixRegionLength(SInt16 inID, bool inFixed) {
 }
 
 SInt16 CRegionManager::DoSelectRegionPoint(SInt16 inID, SInt16 inPoint, bool inSelect) {
-  CAudioRegion* region = GetAudioRegionByID(inID);
-  if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kResultBadValue;
-  const bool current = (inPoint == kRegionPointStart ? region->IsStartSelected() : region->IsEndSelected()) != 0;
-  if (current == inSelect) return kResultUnchanged;
-  if (inPoint == kRegionPointStart)
-    region->SetStartSelected(inSelect, Key());
-  else
-    region->SetEndSelected(inSelect, Key());
-  return 0;
+  return SetPointFlag(inID, inPoint, inSelect, &CAudioRegion::IsStartSelected, &CAudioRegion::IsEndSelected,
+                      &CAudioRegion::SetStartSelected, &CAudioRegion::SetEndSelected);
 }
 
 SInt16 CRegionManager::DoFixRegionPoint(SInt16 inID, SInt16 inPoint, bool inFixed) {
+  return SetPointFlag(inID, inPoint, inFixed, &CAudioRegion::IsStartFixed, &CAudioRegion::IsEndFixed,
+                      &CAudioRegion::SetFixedStart, &CAudioRegion::SetFixedEnd);
+}
+
+template <class Get, class Set>
+SInt16 CRegionManager::SetPointFlag(SInt16 inID, SInt16 inPoint, bool inOn, Get inGetStart, Get inGetEnd,
+                                    Set inSetStart, Set inSetEnd) {
   CAudioRegion* region = GetAudioRegionByID(inID);
   if (!region || (inPoint != kRegionPointStart && inPoint != kRegionPointEnd)) return kResultBadValue;
-  const bool current = (inPoint == kRegionPointStart ? region->IsStartFixed() : region->IsEndFixed()) != 0;
-  if (current == inFixed) return kResultUnchanged;
-  if (inPoint == kRegionPointStart)
-    region->SetFixedStart(inFixed, Key());
-  else
-    region->SetFixedEnd(inFixed, Key());
+  const bool start = inPoint == kRegionPointStart;
+  if (((region->*(start ? inGetStart : inGetEnd))() != 0) == inOn) return kResultUnchanged;
+  (region->*(start ? inSetStart : inSetEnd))(inOn, Key());
   return 0;
 }
 
 SInt16 CRegionManager::DoSetRegionPlayOrder(AudioRegionValueParams* ioParams) {
   if (!ioParams) return kResultBadValue;
   SInt16 result = 0;
-  const UInt32 count = mRegions.GetCount();
-  if (ioParams->value > count) {
-    ioParams->value = count;
-    result = kResultDoneNotifyGUIs;
-  }
+  HoldAtMost(ioParams->value, mRegions.GetCount(), result);
   CAudioRegion* region = GetAudioRegionByID(ioParams->regionID);
   if (!region) return kResultBadValue;
   const UInt32 oldOrder = region->GetPlayOrder();
@@ -369,17 +316,7 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
   const bool endFixed = region->IsEndFixed() != 0;
 
   if (mAdjusting) {
-    if (start > length) {
-      start = length;
-      result = kResultDoneNotifyGUIs;
-    }
-    if (end < start) {
-      end = start;
-      result = kResultDoneNotifyGUIs;
-    } else if (end > length) {
-      end = length;
-      result = kResultDoneNotifyGUIs;
-    }
+    tph::editmodel::HoldSpanInSound(start, end, length, result);
   } else if (startFixed && endFixed) {
     return kResultBadValue;
   } else if (!region->IsLengthFixed()) {
@@ -393,14 +330,8 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
       if (start > e) start = e;
       result = kResultDoneNotifyGUIs;
     } else {
-      if (start > length) {
-        start = length;
-        result = kResultDoneNotifyGUIs;
-      }
-      if (end > length) {
-        end = length;
-        result = kResultDoneNotifyGUIs;
-      }
+      HoldAtMost(start, length, result);
+      HoldAtMost(end, length, result);
       if (end < start) {
         if (start == s) {
           // Only the end moved: the start follows it down, unless it is fixed.
@@ -446,10 +377,14 @@ SInt16 CRegionManager::DoSetRegionPosition(AudioRegionParams* ioParams) {
     return kResultUnchanged;
   }
   region->SetAudioRegion(start, end, Key());
+  return Applied(region, ioParams, result);
+}
+
+SInt16 CRegionManager::Applied(CAudioRegion* inRegion, AudioRegionParams* ioParams, SInt16 inResult) {
   mDirty = 1;
-  ioParams->start = region->GetRegionStart();
-  ioParams->end = region->GetRegionEnd();
-  return result;
+  ioParams->start = inRegion->GetRegionStart();
+  ioParams->end = inRegion->GetRegionEnd();
+  return inResult;
 }
 
 void CRegionManager::IssueLinked(SInt32 inCommand, CAudioRegion* inRegion, UInt32 inStart, UInt32 inEnd) {
@@ -472,14 +407,8 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
   SInt16 result = 0;
   if (region->IsLengthFixed() && !mLinkedMove) {
     if (region->IsStartFixed()) return kRegionBoundaryFixed;
-    if (end < len) {
-      end = len;
-      result = kResultDoneNotifyGUIs;
-    }
-    if (end > length) {
-      end = length;
-      result = kResultDoneNotifyGUIs;
-    }
+    HoldAtLeast(end, len, result);
+    HoldAtMost(end, length, result);
     if (end == e) return kResultUnchanged;
     const UInt32 start = SubFrames(end, len);
     // The boundary on the side of the movement moves first, so that the two never cross.
@@ -492,10 +421,7 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
     }
   } else {
     const UInt32 low = region->IsStartFixed() ? s : 0;
-    if (end < low) {
-      end = low;
-      result = kResultDoneNotifyGUIs;
-    }
+    HoldAtLeast(end, low, result);
     if (end > length) {
       end = std::max(low, length);
       result = kResultDoneNotifyGUIs;
@@ -515,10 +441,7 @@ SInt16 CRegionManager::DoSetRegionEnd(AudioRegionParams* ioParams) {
       region->SetRegionEnd(end, Key());
     }
   }
-  mDirty = 1;
-  ioParams->start = region->GetRegionStart();
-  ioParams->end = region->GetRegionEnd();
-  return result;
+  return Applied(region, ioParams, result);
 }
 
 SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
@@ -536,10 +459,7 @@ SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
   if (region->IsLengthFixed() && !mLinkedMove) {
     if (region->IsEndFixed()) return kRegionBoundaryFixed;
     const UInt32 highest = length > len ? length - len : 0;
-    if (start > highest) {
-      start = highest;
-      result = kResultDoneNotifyGUIs;
-    }
+    HoldAtMost(start, highest, result);
     if (start == s) return kResultUnchanged;
     const UInt32 end = AddFrames(start, len);
     if (start < s) {
@@ -551,10 +471,7 @@ SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
     }
   } else {
     const UInt32 high = region->IsEndFixed() ? e : length;
-    if (start > high) {
-      start = high;
-      result = kResultDoneNotifyGUIs;
-    }
+    HoldAtMost(start, high, result);
     if (start == s) return kResultUnchanged;
     if (mLinkedMove) {
       region->SetRegionStart(start, Key());
@@ -570,10 +487,7 @@ SInt16 CRegionManager::DoSetRegionStart(AudioRegionParams* ioParams) {
       region->SetRegionStart(start, Key());
     }
   }
-  mDirty = 1;
-  ioParams->start = region->GetRegionStart();
-  ioParams->end = region->GetRegionEnd();
-  return result;
+  return Applied(region, ioParams, result);
 }
 
 void CRegionManager::AdjustRegions(UInt32 inNewLength, UInt32 inEditStart, UInt32 inEditEnd, UInt8 inScale) {
@@ -595,26 +509,20 @@ void CRegionManager::AdjustRegions(UInt32 inNewLength, UInt32 inEditStart, UInt3
 // Queries
 
 CAudioRegion* CRegionManager::GetAudioRegionAtIndex(SInt32 inIndex) const {
-  CAudioRegion* region = nullptr;
-  return mRegions.FetchItemAt(inIndex, region) ? region : nullptr;
+  return tph::editmodel::OwnedAt(mRegions, inIndex);
 }
 
 CAudioRegion* CRegionManager::GetAudioRegionByID(SInt16 inID) const {
-  for (CAudioRegion* region : mRegions)
-    if (region->GetRegionID() == inID) return region;
-  return nullptr;
+  return tph::editmodel::FirstWhere(mRegions, [inID](CAudioRegion* inRegion) { return inRegion->GetRegionID() == inID; });
 }
 
 CAudioRegion* CRegionManager::GetAudioRegionByPlayOrder(UInt32 inOrder) const {
-  for (CAudioRegion* region : mRegions)
-    if (region->GetPlayOrder() == inOrder) return region;
-  return nullptr;
+  return tph::editmodel::FirstWhere(mRegions,
+                                    [inOrder](CAudioRegion* inRegion) { return inRegion->GetPlayOrder() == inOrder; });
 }
 
 CAudioRegion* CRegionManager::GetSelectedAudioRegion() const {
-  for (CAudioRegion* region : mRegions)
-    if (region->IsSelected()) return region;
-  return nullptr;
+  return tph::editmodel::FirstWhere(mRegions, [](CAudioRegion* inRegion) { return inRegion->IsSelected() != 0; });
 }
 
 SInt16 CRegionManager::GetSelectedAudioRegionID() const {

@@ -117,6 +117,14 @@ private:
   void* Key() { return static_cast<void*>(this); }
   // Appends and claims the region; false (region released) when it cannot be stored.
   bool StoreRegion(CAudioRegion* inRegion);
+  // Gives the region's ownership up and releases it.
+  void LetGo(CAudioRegion* inRegion);
+  // The region's start or end flag (selected, fixed) set through the getter and setter of that point.
+  template <class Get, class Set>
+  SInt16 SetPointFlag(SInt16 inID, SInt16 inPoint, bool inOn, Get inGetStart, Get inGetEnd, Set inSetStart,
+                      Set inSetEnd);
+  // A boundary change applied: the manager dirty, the region's boundaries written back, the result passed on.
+  SInt16 Applied(CAudioRegion* inRegion, AudioRegionParams* ioParams, SInt16 inResult);
   // Issues a boundary command for the region as a linked move.
   void IssueLinked(SInt32 inCommand, CAudioRegion* inRegion, UInt32 inStart, UInt32 inEnd);
 

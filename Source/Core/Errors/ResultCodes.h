@@ -46,3 +46,10 @@ enum : SInt16 {
   kResultNotInList = -23400,          // the object to take out of a list is not in it
   kResultCycleNotProcessed = -30199   // a plug-in instance's render cycle not processed (off, locked, unloaded)
 };
+
+// A thrown 32-bit code as a 16-bit result: its low 16 bits, as four-character codes reach the boundary;
+// a failure whose low 16 bits are 0 would read as success and is 2397 instead.
+constexpr SInt16 Code16(SInt32 inCode) {
+  const SInt16 low = static_cast<SInt16>(inCode);
+  return inCode != 0 && low == 0 ? SInt16(kResultBadValue) : low;
+}

@@ -80,13 +80,13 @@ SInt16 CManager::DoCommandSelf(SInt32, void*) { return 0; }
 
 namespace {
 
-// The operation's boundary: a thrown code becomes the 16-bit result.
+// The operation's boundary: a thrown code becomes the 16-bit result (Code16: never success).
 template <class Fn>
 SInt16 RunCommand(Fn&& fn) {
   try {
     return fn();
   } catch (const LException& error) {
-    return static_cast<OSErr>(error.GetErrorCode());
+    return Code16(error.GetErrorCode());
   } catch (const std::bad_alloc&) {
     return static_cast<OSErr>(err_NilPointer);
   }

@@ -604,10 +604,10 @@ SInt32 CAudioFileEditorDoc::DoSave() {
   return SendToSample(kSampleCmd_Save, nullptr);
 }
 
-SInt16 CAudioFileEditorDoc::SendToSample(SInt32 inCommand, void* ioParam) {
+SInt32 CAudioFileEditorDoc::SendToSample(SInt32 inCommand, void* ioParam) {
   SInt16 result = noErr;
   const SInt32 thrown = CodeOf([&] { result = mSample->DoCommand(inCommand, ioParam); });
-  return thrown != noErr ? SInt16(thrown) : result;
+  return thrown != noErr ? thrown : SInt32(result);
 }
 
 // ---- Close, revert, tempo ----

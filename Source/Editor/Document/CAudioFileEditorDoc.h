@@ -456,8 +456,9 @@ private:
   void Teardown() noexcept;
   // The receivers' question (165) and, when they agree, the broadcast that the sample goes (166).
   Boolean AskReceiversAndDispose(Boolean inForce);
-  // The sample's command; a thrown code is the answer.
-  SInt16 SendToSample(SInt32 inCommand, void* ioParam);
+  // The sample's command; a thrown code is the answer, kept whole (a four-character code cut to 16 bits
+  // would name another failure, or none).
+  SInt32 SendToSample(SInt32 inCommand, void* ioParam);
 
   // The marker named after its peak at the frame (the row 21012: list 6133 item 13, " - ", the counter),
   // with the sample's undo recording off.

@@ -145,8 +145,7 @@ SInt32 CXAudioSampleLoopGUI::DoScrollToNextRightZero() {
   UInt32 found = 0;
   const UInt32 from = marker->GetPosition();
   if (!sample->GetNextZeroCrossing(from, &found, mZeroCrossingRange) || found <= from) return kResultUnchanged;
-  MoveLoopBy(float(double(found) - double(from)));
-  return 0;
+  return MoveLoopBy(float(double(found) - double(from)));
 }
 
 SInt32 CXAudioSampleLoopGUI::DoScrollToNextLeftZero() {
@@ -156,8 +155,7 @@ SInt32 CXAudioSampleLoopGUI::DoScrollToNextLeftZero() {
   UInt32 found = 0;
   const UInt32 from = marker->GetPosition();
   if (!sample->GetPrevZeroCrossing(from, &found, mZeroCrossingRange) || found >= from) return kResultUnchanged;
-  MoveLoopBy(-float(double(from) - double(found)));
-  return 0;
+  return MoveLoopBy(-float(double(from) - double(found)));
 }
 
 SInt32 CXAudioSampleLoopGUI::StartStep(SInt32 inFirst) {

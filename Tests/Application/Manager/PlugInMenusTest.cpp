@@ -101,7 +101,7 @@ protected:
   }
   static std::string Placeholder() {
     Str255 text;
-    GetIndString(text, 1002, 3);
+    GetIndString(text, 1002, 15);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
   }
 
@@ -161,6 +161,10 @@ TEST_F(PlugInMenusTest, TheMenuBarListsEachFolderAsASubmenuWithItsPlugInsDisable
 TEST_F(PlugInMenusTest, KindsWithoutPlugInsShowThePlaceholder) {
   const std::string placeholder = Placeholder();
   ASSERT_FALSE(placeholder.empty());
+  Str255 driver;
+  GetIndString(driver, 1002, 3);
+  EXPECT_NE(placeholder, std::string(reinterpret_cast<const char*>(driver + 1), driver[0]))
+      << "an empty kind has its own text, not the audio driver's name";
   const Item none{placeholder, 0, true, 0};
   struct Case {
     const char* what;

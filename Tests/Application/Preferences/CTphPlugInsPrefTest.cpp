@@ -69,8 +69,9 @@ TEST_F(TphPlugInsPrefTest, TheFirstStartStoresWhatTheOwnersHoldAndTheNextPushesI
     UInt32 buffer, slots;
     UInt32 pushedBuffer, pushedSlots;
   };
-  for (const Row& row : {Row{1024, 8, 1024, 8}, Row{512, 99, 512, 99}, Row{4096, 1, 4096, 1}, Row{511, 0, 4096, 1},
-                         Row{4097, 100, 4096, 99}, Row{0xFFFFFFFF, 0xFFFFFFFF, 4096, 99}}) {
+  // The slot count is held to what an effect chain makes (64).
+  for (const Row& row : {Row{1024, 8, 1024, 8}, Row{512, 64, 512, 64}, Row{512, 65, 512, 64}, Row{4096, 1, 4096, 1},
+                         Row{511, 0, 4096, 1}, Row{4097, 100, 4096, 64}, Row{0xFFFFFFFF, 0xFFFFFFFF, 4096, 64}}) {
     SCOPED_TRACE(std::to_string(row.buffer) + " frames, " + std::to_string(row.slots) + " slots");
     CTphPlugInsPref image;
     Data* stored = image.GetData();

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "Application/Preferences/CTphPlugInsPref.h"
 #include "Application/PrefsDialog/CXTphPlugInsPrefGUI.h"
 #include "Application/Shell/CAppSeams.h"
+#include "AudioEngine/CAudioExtSendsMgr.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
@@ -58,12 +60,14 @@ TEST_F(PlugInsPaneTest, EachBufferLengthShowsItsItemAndEveryOtherLengthShows2048
   EXPECT_EQ(Stored().mOffLineBufferLen, 512u);
 }
 
-TEST_F(PlugInsPaneTest, TheSlotFieldHoldsItsValueTo1Through99) {
+TEST_F(PlugInsPaneTest, TheSlotFieldHoldsItsValueTo1ThroughTheSlotsAChainMakes) {
   Stored().mDefaultNumOfEffxSlots = 0;
   Open(5);
   EXPECT_EQ(Value('TxCT', 1201), 1);
   EXPECT_EQ(TakeAll(), std::vector<Sent>{});
-  for (auto [typed, stored] : {std::pair{"150", 99u}, std::pair{"12", 12u}, std::pair{"0", 1u}}) {
+  ASSERT_EQ(CTphPlugInsPref::kMostEffectSlots, CAudioExtSendsMgr::kMaxNumOfAudioEffectControls);
+  for (auto [typed, stored] :
+       {std::pair{"150", 64u}, std::pair{"65", 64u}, std::pair{"64", 64u}, std::pair{"12", 12u}, std::pair{"0", 1u}}) {
     SCOPED_TRACE(typed);
     TypeInto('TxCT', 1201, typed);
     EXPECT_EQ(Stored().mDefaultNumOfEffxSlots, stored);

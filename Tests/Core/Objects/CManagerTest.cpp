@@ -149,14 +149,25 @@ TEST(CManager, SenderFormSkipsTheSenderAndChecksItsID) {
   EXPECT_EQ(heard.size(), 3u);
 }
 
+// A thrown code becomes the 16-bit result as its low 16 bits, as four-character codes do; a failure whose
+// low 16 bits are 0 is never taken for success (nor told to the GUIs as one).
 TEST(CManager, AThrownCodeBecomesTheResultAndNobodyIsTold) {
-  std::vector<Heard> heard;
-  TestManager manager;
-  TestGUI a(1, &heard);
-  a.SetManager(&manager);
-  manager.mThrow = err_NilPointer;
-  EXPECT_EQ(manager.DoCommand(1, nullptr), static_cast<OSErr>(err_NilPointer));
-  EXPECT_TRUE(heard.empty());
+  struct Case {
+    ExceptionCode thrown;
+    SInt16 result;
+  };
+  for (const Case& c : {Case{err_NilPointer, static_cast<OSErr>(err_NilPointer)}, Case{-36, -36},
+                        Case{0x00010000, kResultBadValue}, Case{static_cast<ExceptionCode>(0xFFFF0000), kResultBadValue},
+                        Case{'ab\0\0', kResultBadValue}}) {
+    SCOPED_TRACE(c.thrown);
+    std::vector<Heard> heard;
+    TestManager manager;
+    TestGUI a(1, &heard);
+    a.SetManager(&manager);
+    manager.mThrow = c.thrown;
+    EXPECT_EQ(manager.DoCommand(1, nullptr), c.result);
+    EXPECT_TRUE(heard.empty());
+  }
 }
 
 TEST(CManagerGUI, RefusedManagerKeepsTheOldOne) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/EditModel/CMarkerManager.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Editor/EditorTestSupport.h"
 #include "Editor/Fuzz/FuzzEntries.h"
@@ -267,6 +269,15 @@ TEST_F(LoopWindowTest, EdgesAndRefusalsLeaveTheLoopWhereItWas) {
   EXPECT_EQ(silent->GetLoopStartPosition(), 1000u);
   heard.SetManager(nullptr);
   flat.reset();
+  // A fixed loop point refuses the step to a zero crossing, and the step says so (crossings at 1500).
+  ASSERT_EQ(mSample->DoCommand(kCmdDeselectAllMarkers, nullptr), 0);  // nothing moves along
+  SetLoop(1000, 5000);
+  MarkerStatusParams fix{kMarkerKindLoopStart, 0, 1, nullptr};
+  ASSERT_EQ(mSample->DoCommand(kCmdSwitchMarkerFixed, &fix), 0);
+  EXPECT_EQ(mRight->DoScrollToNextRightZero(), SInt32(kMarkerIsFixed));
+  EXPECT_EQ(mSample->GetLoopStartPosition(), 1000u);
+  fix.flag = 0;
+  ASSERT_EQ(mSample->DoCommand(kCmdSwitchMarkerFixed, &fix), 0);
   // Without a player: the codes of each operation.
   SInt32 err = 0;
   auto* unbound = CXViewCreator<CXAudioSampleLoopGUI, CXAudioSampleWaveformGUIPrms>::Create(

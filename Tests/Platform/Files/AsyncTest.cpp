@@ -145,6 +145,62 @@ TEST_F(AsyncTest, ManyTransfersFromSeveralThreadsCompleteEachExactlyOnce) {
   FSCloseFork(refNum);
 }
 
+// Waiting for the queue to empty sleeps until the last transfer completes: waiters on other threads all
+// wake when slow transfers queued from several threads are done, and each sees every completion.
+TEST_F(AsyncTest, WaitersOnSeveralThreadsWakeWhenTheLastTransferCompletes) {
+  SInt16 refNum = OpenNumbers();
+  FilesTesting::InjectFault({"numbers.bin", 0, FilesTesting::Op::Read, 0, 0, -1, 1});  // 1 ms each
+  constexpr int kQueuers = 3, kEach = 10, kWaiters = 3;
+  std::vector<std::unique_ptr<Transfer>> transfers;
+  for (int i = 0; i < kQueuers * kEach; ++i) transfers.push_back(std::make_unique<Transfer>());
+  std::atomic<int> queued{0};
+  std::vector<std::thread> threads;
+  for (int q = 0; q < kQueuers; ++q) {
+    threads.emplace_back([&, q] {
+      for (int i = 0; i < kEach; ++i) {
+        Transfer& t = *transfers[q * kEach + i];
+        Prepare(t, refNum, q * kEach + i, 8);
+        if (PBReadAsync(&t.pb) == noErr) queued.fetch_add(1);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  ASSERT_EQ(queued.load(), kQueuers * kEach);
+  std::atomic<int> idle{0}, sawAll{0};
+  std::vector<std::thread> waiters;
+  for (int w = 0; w < kWaiters; ++w) {
+    waiters.emplace_back([&] {
+      if (!platform::files::WaitUntilIdle(30)) return;
+      idle.fetch_add(1);
+      bool all = true;
+      for (auto& t : transfers) all = all && t->completions.load() == 1;
+      if (all) sawAll.fetch_add(1);
+    });
+  }
+  for (auto& th : waiters) th.join();
+  EXPECT_EQ(idle.load(), kWaiters);
+  EXPECT_EQ(sawAll.load(), kWaiters);
+  EXPECT_TRUE(platform::files::WaitUntilIdle(0)) << "idle: no wait at all";
+  FSCloseFork(refNum);
+}
+
+// In manual mode nothing completes on its own: a wait for idle ends at its limit, false, until the test
+// completes the block; then it is idle at once.
+TEST_F(AsyncTest, AWaitForIdleInManualModeEndsAtItsLimitUntilTheBlockIsCompleted) {
+  SInt16 refNum = OpenNumbers();
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Manual);
+  Transfer t;
+  Prepare(t, refNum, 0, 8);
+  ASSERT_EQ(PBReadAsync(&t.pb), noErr);
+  EXPECT_FALSE(platform::files::WaitUntilIdle(0.01));
+  EXPECT_EQ(t.completions.load(), 0);
+  EXPECT_EQ(FilesTesting::CompleteNext(1), 1u);
+  EXPECT_TRUE(platform::files::WaitUntilIdle(0));
+  EXPECT_EQ(t.completions.load(), 1);
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Worker);
+  FSCloseFork(refNum);
+}
+
 TEST_F(AsyncTest, ShuttingDownDrainsTheQueue) {
   SInt16 refNum = OpenNumbers();
   FilesTesting::InjectFault({"numbers.bin", 0, FilesTesting::Op::Read, 0, 0, -1, 2});  // 2 ms each

@@ -93,7 +93,7 @@ public:
   // blocks of the record's buffer length; every joint continues the audio. X = 0 runs no effect. "asrt"
   // for T < S, a loop beyond the file, X > S or X > Ls; a loop with nothing to repeat (S = T or N = 0)
   // reads and writes nothing and answers 2399 with no frames (the editing frame then drops its edit
-  // without an alert); -9379 for different channel counts, 2397 for more than 2 or a block of 0; a short
+  // and says so); -9379 for different channel counts, 2397 for more than 2 or a block of 0; a short
   // read -9380, an effect that gives a block short 2405; a read's, the effect's, a write's or a cancel's
   // failure is the result, with no frames.
   SInt16 DoXFadeLoop(CAudioFile* inSource, CAudioFile* inDestination, CEditParameters* inPrms, UInt32* outFrames,

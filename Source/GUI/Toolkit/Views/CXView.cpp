@@ -330,10 +330,13 @@ OSErr CXView::HandleDragSendData(FlavorType inFlavor, void* inRefCon, DragItemRe
 
 void CXView::SetPaintsWholeBounds(bool inPaints) {
   mPaintsWholeBounds = inPaints ? 1 : 0;
-  // A fractional edge would be painted in part only: what lies under it must show through.
-  const TRect bounds = Bounds();
-  const bool whole = bounds.Width() == std::trunc(bounds.Width()) && bounds.Height() == std::trunc(bounds.Height());
-  if (inPaints && whole) {
+  // A fractional edge would be painted in part only: what lies under it must show through. An edge is
+  // fractional when the frame's origin or its size is.
+  const HIRect frame = Frame();
+  auto whole = [](CGFloat inValue) { return inValue == std::trunc(inValue); };
+  const bool wholePixels = whole(frame.origin.x) && whole(frame.origin.y) && whole(frame.size.width) &&
+                           whole(frame.size.height);
+  if (inPaints && wholePixels) {
     HIViewChangeFeatures(GetViewRef(), kHIViewFeatureIsOpaque, 0);
   } else {
     HIViewChangeFeatures(GetViewRef(), 0, kHIViewFeatureIsOpaque);
@@ -342,8 +345,7 @@ void CXView::SetPaintsWholeBounds(bool inPaints) {
 
 OSStatus CXView::BoundsChanged(UInt32 inAttributes, const HIRect& inPrevious, const HIRect& inCurrent) {
   if (mHasTrackingArea != 0) UpdateAdjustMouseRgn();
-  if (mPaintsWholeBounds != 0 && (inPrevious.size.width != inCurrent.size.width ||
-                                  inPrevious.size.height != inCurrent.size.height)) {
+  if (mPaintsWholeBounds != 0 && !CGRectEqualToRect(inPrevious, inCurrent)) {
     SetPaintsWholeBounds(true);
   }
   BoundsChangedSelf(inAttributes, inPrevious, inCurrent);

@@ -182,7 +182,7 @@ public:
   const RGBColor& GetTextColor() const { return mTextColor; }
   bool HasTrackingArea() const { return mHasTrackingArea != 0; }
   // Whether the view's Draw paints every pixel of its bounds in opaque colours. While it does and its
-  // bounds are whole pixels wide and high (checked again at every change of the bounds), the view is
+  // frame lies on whole pixels, origin and size (checked again at every move or resize), the view is
   // opaque (kHIViewFeatureIsOpaque): the window and the views under it are not painted for it.
   void SetPaintsWholeBounds(bool inPaints);
   bool PaintsWholeBounds() const { return mPaintsWholeBounds != 0; }

@@ -4,8 +4,9 @@
 // allocates nothing and never waits. Blocks are pushed on an intrusive lock-free stack through qLink and
 // an eventfd wakes the worker, which takes the whole stack at once, reverses it (first queued first
 // done), performs each transfer with pread/pwrite, stores ioActCount then ioResult (release) and calls
-// the completion routine with the caller's block. A completion routine may queue further transfers. After
-// its last transfer the worker stays awake for a short while before it sleeps on the eventfd again.
+// the completion routine with the caller's block. A completion routine may queue further transfers. With
+// nothing queued the worker sleeps on the eventfd, which every queued block signals; a wait for the queue to
+// empty (WaitUntilIdle) sleeps on a condition the last completed transfer signals.
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -27,14 +29,19 @@ namespace {
 
 enum : SInt16 { kReadOp = 1, kWriteOp = 2 };
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kStayAwake = std::chrono::microseconds(200);
-
 std::atomic<ParmBlkPtr> sHead{nullptr};
 std::atomic<UInt32> sQueued{0};  // queued or running
 std::atomic<bool> sManual{false};
 std::atomic<bool> sAccepting{true};
 std::atomic<int> sEventFd{-1};
+// Signalled when the last queued transfer completes and when the mode changes (WaitUntilIdle's condition).
+std::mutex sIdleMutex;
+std::condition_variable sIdle;
+
+void SignalIdleChange() {
+  const std::lock_guard<std::mutex> lock(sIdleMutex);
+  sIdle.notify_all();
+}
 
 struct Worker {
   std::mutex mutex;  // starting and stopping (main thread)
@@ -91,8 +98,9 @@ void Perform(ParmBlkPtr pb, bool async) {
     slot->inFlight.notify_all();
   }
   if (async) {
-    sQueued.fetch_sub(1, std::memory_order_acq_rel);
+    const bool last = sQueued.fetch_sub(1, std::memory_order_acq_rel) == 1;
     sQueued.notify_all();
+    if (last) SignalIdleChange();
   }
 }
 
@@ -100,7 +108,6 @@ void WorkerLoop() {
   pthread_setname_np(pthread_self(), "fileio");
   Worker& w = W();
   int fd = sEventFd.load();
-  Clock::time_point lastWork{};
   for (;;) {
     if (!sManual.load(std::memory_order_acquire)) {
       ParmBlkPtr batch = TakeAll();
@@ -111,16 +118,10 @@ void WorkerLoop() {
           Perform(batch, true);
           batch = next;
         }
-        lastWork = Clock::now();
-        continue;
-      }
-      // A stream that reads ahead queues its next transfer soon after the last one ended: for a short while
-      // the worker looks for it instead of going to sleep, which would add a wake-up to every transfer.
-      if (Clock::now() - lastWork < kStayAwake) {
-        std::this_thread::yield();
         continue;
       }
     }
+    // Nothing queued: sleep until a block is (Submit signals the eventfd after it pushed, so none is missed).
     if (w.stop.load(std::memory_order_acquire) && (sHead.load() == nullptr || sManual.load())) break;
     struct pollfd p{fd, POLLIN, 0};
     ::poll(&p, 1, 100);
@@ -285,12 +286,15 @@ void ShutdownIO() {
 }
 
 bool WaitUntilIdle(double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (sQueued.load(std::memory_order_acquire) != 0) {
-    if (sManual.load() || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  std::unique_lock<std::mutex> lock(sIdleMutex);
+  sIdle.wait_until(lock, deadline, [] {
+    return sQueued.load(std::memory_order_acquire) == 0 || sManual.load(std::memory_order_acquire);
+  });
+  // In manual mode the test completes what is queued: nothing is idle on its own.
+  return sQueued.load(std::memory_order_acquire) == 0;
 }
 
 void ResetAsync() {
@@ -317,6 +321,7 @@ void SetAsyncMode(AsyncMode mode) {
   if (mode == AsyncMode::Manual) {
     WaitUntilIdle(10.0);
     sManual.store(true, std::memory_order_release);
+    SignalIdleChange();
   } else {
     CompleteManual(UINT32_MAX, 0);
     sManual.store(false, std::memory_order_release);

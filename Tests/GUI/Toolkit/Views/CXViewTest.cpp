@@ -129,27 +129,32 @@ TEST_F(CXViewTest, FontAndJustificationIDsMapToTheThemeOrAreRefused) {
   }
 }
 
-// A view whose drawing covers its bounds is opaque only while they are whole pixels (a fractional edge is
-// painted in part: what lies under it must show there), checked again at every change of its size.
+// A view whose drawing covers its bounds is opaque only while its frame lies on whole pixels, origin and
+// size (a fractional edge is painted in part: what lies under it must show there), checked again at every
+// move and resize.
 TEST_F(CXViewTest, AViewThatPaintsItsWholeBoundsIsOpaqueWhileTheyAreWholePixels) {
   struct Case {
     const char* name;
     bool paints;
+    CGPoint origin;
     CGSize size;
     bool opaque;
   };
   const Case cases[] = {
-      {"whole pixels", true, {100, 30}, true},
-      {"a fractional width", true, {100.5f, 30}, false},
-      {"a fractional height", true, {100, 29.5f}, false},
-      {"whole pixels again", true, {80, 20}, true},
-      {"no longer painting all", false, {60, 20}, false},
+      {"whole pixels", true, {0, 0}, {100, 30}, true},
+      {"a fractional width", true, {0, 0}, {100.5f, 30}, false},
+      {"a fractional height", true, {0, 0}, {100, 29.5f}, false},
+      {"whole pixels again", true, {0, 0}, {80, 20}, true},
+      {"moved by half a pixel across", true, {10.5f, 0}, {80, 20}, false},
+      {"moved back onto whole pixels", true, {10, 4}, {80, 20}, true},
+      {"moved by half a pixel down", true, {10, 4.5f}, {80, 20}, false},
+      {"no longer painting all", false, {0, 0}, {60, 20}, false},
   };
   mView->SetPaintsWholeBounds(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.paints) mView->SetPaintsWholeBounds(false);
-    const HIRect frame = CGRectMake(0, 0, c.size.width, c.size.height);
+    const HIRect frame = CGRectMake(c.origin.x, c.origin.y, c.size.width, c.size.height);
     ASSERT_EQ(HIViewSetFrame(mRef, &frame), noErr);
     OptionBits features = 0;
     ASSERT_EQ(HIViewGetFeatures(mRef, &features), noErr);
