@@ -34,7 +34,7 @@ constexpr UInt32 kRecentFileType = 'Tph+';
 constexpr UInt32 kRecentFileCreator = 'BINA';
 const CFStringRef kRecentFileName = CFSTR("Tessaphon RecentFiles");
 constexpr SInt16 kPlaceholderList = 1002;
-constexpr SInt16 kPlaceholderItem = 3;
+constexpr SInt16 kPlaceholderItem = 16;  // the empty list's own text (item 3 names the audio driver)
 
 // One record: the file when it names an existing regular file, else nothing. A record cut short or
 // longer than a path throws the read's code.

@@ -92,11 +92,8 @@ protected:
     manager = CAudioGeneratorManager::GetAudioGeneratorManager();
     manager->InitRecentDocList();
   }
-  std::string Placeholder() const {
-    Str255 text;
-    GetIndString(text, 1002, 3);
-    return text[0] != 0 ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : "None";
-  }
+  // The empty list's item says so in its own words, not in the audio driver's name.
+  std::string Placeholder() const { return "No Recent Files"; }
 
   std::optional<apptest::TestApplication> mApplication;
   std::string mRecentPath;
