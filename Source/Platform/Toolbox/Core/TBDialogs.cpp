@@ -1,5 +1,4 @@
 // Standard alerts and sheets, the beep and the process exit.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -204,16 +203,18 @@ void AnswerAlertSheetsForQuit() {
 
 void AnswerWindowSheetsForQuit() {
   // The program's own sheets (a nib's window shown on another) are cancelled as their Cancel button
-  // cancels them; a sheet that a cancel leaves up (or a sheet shown on a sheet) is cancelled once per turn.
+  // cancels them, the last shown first; each is held meanwhile, as a cancel may close the others.
   std::vector<WindowRef> sheets;
   for (WindowRef window : TBWindows()) {
-    if (!window->mDisposed && window->mSheetParent != nullptr && !window->mDialog) sheets.push_back(window);
+    if (!window->mDisposed && window->mSheetParent != nullptr && !window->mDialog) {
+      CFRetain(window);
+      sheets.push_back(window);
+    }
   }
   for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
-    const std::vector<WindowRef> live = TBWindows();
-    if (std::find(live.begin(), live.end(), *sheet) == live.end() || (*sheet)->mDisposed) continue;
-    CFRetain(*sheet);
-    SendCommand(GetWindowEventTarget(*sheet), kHICommandCancel, *sheet);
+    if (!(*sheet)->mDisposed && (*sheet)->mSheetParent != nullptr) {
+      SendCommand(GetWindowEventTarget(*sheet), kHICommandCancel, *sheet);
+    }
     CFRelease(*sheet);
   }
 }

@@ -55,8 +55,7 @@ int sPopUpsRunning = 0;
 // The window whose band shows the menu as its open title (null: none: a folded menu, a submenu).
 WindowRef BandWindowOf(const QMenu* inMenu) {
   for (WindowRef window : TBWindows()) {
-    TBWindowWidgets* widgets = WidgetsOf(window);
-    auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+    QMenuBar* bar = MenuBandOf(window);
     if (bar != nullptr && bar->activeAction() != nullptr && bar->activeAction()->menu() == inMenu) return window;
   }
   return nullptr;
@@ -78,8 +77,7 @@ void NoteMenuOpening(const QMenu* inMenu) {
 void LeaveBandsKeyboardMode() {
   if (QApplication::activePopupWidget() != nullptr) return;  // another menu of the band opened meanwhile
   for (WindowRef window : TBWindows()) {
-    TBWindowWidgets* widgets = WidgetsOf(window);
-    auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+    QMenuBar* bar = MenuBandOf(window);
     if (bar == nullptr || !bar->hasFocus()) continue;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &escape);

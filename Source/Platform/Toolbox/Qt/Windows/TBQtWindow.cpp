@@ -584,9 +584,14 @@ QImage ComposeOpenMenus(QWidget* inStructure, const std::vector<std::pair<QMenu*
 
 }  // namespace
 
+QMenuBar* MenuBandOf(WindowRef inWindow) {
+  TBWindowWidgets* widgets = WidgetsOf(inWindow);
+  return widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+}
+
 QImage RenderWithOpenMenu(WindowRef inWindow, MenuRef inMenu) {
   TBWindowWidgets* widgets = WidgetsOf(inWindow);
-  auto* bar = widgets != nullptr ? qobject_cast<QMenuBar*>(widgets->band.data()) : nullptr;
+  QMenuBar* bar = MenuBandOf(inWindow);
   if (bar == nullptr || widgets->structure == nullptr || inMenu == nullptr) return {};
   QMenu* menu = QMenuOf(inMenu);
   if (menu == nullptr) return {};

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMenuBar;
+
 #include "Toolbox/MacWindows.h"
 
 struct OpaqueControlRef;
@@ -57,6 +59,7 @@ TBWindowWidgets* WidgetsOf(WindowRef inWindow);
 // belongs to the structure: the content keeps its bounds, and the structure widths grow by its height.
 // UpdateMenuBands brings every window's band up to date (the root menu changed).
 int MenuBandHeight(WindowRef inWindow);
+QMenuBar* MenuBandOf(WindowRef inWindow);  // null: the window shows no band
 void UpdateMenuBand(WindowRef inWindow);
 void UpdateMenuBands();
 // The window's structure as shown with a menu of its band open below its title, the menu after the status
