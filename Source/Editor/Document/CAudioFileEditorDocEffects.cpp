@@ -589,6 +589,7 @@ SInt32 CAudioFileEditorDoc::DoXPaste(UInt32 inPosition) {
     PlayerSelectionParams params{insertion, 0};
     SendToSample(kPlayerCmd_SetSelection, &params);
     OfflineEffectRequest request = RequestFor(mSample, kKindVST, kIdentifierCrossFadePaste, insertion, nullptr);
+    request.mCrossFadePaste = true;
     request.mHasSecond = true;  // the pasted range
     request.mSecondStart = inPosition;
     request.mSecondEnd = inPosition + clipLength;

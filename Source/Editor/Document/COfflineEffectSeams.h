@@ -46,7 +46,10 @@ struct OfflineEffectRequest {
   UInt32 mSecondEnd = 0;
   float mTempo = 0.0f;          // the file's tempo (time stretching)
   const void* mData = nullptr;  // the identifier's data (34 the range code, 35 the normalize record, 36 the channel)
-  // The cross-fade paste: the frames from the position to the end of the file, and the position.
+  // The cross-fade paste, which the maker never guesses from its kind and identifier (1 and 29 also name
+  // the 29th plug-in): the pasted range is the second range; the frames from the position to the end of
+  // the file, and the position.
+  bool mCrossFadePaste = false;
   UInt32 mFramesAfter = 0;
   UInt32 mPosition = 0;
 };

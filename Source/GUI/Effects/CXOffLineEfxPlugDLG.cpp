@@ -86,9 +86,13 @@ void CXOffLineEfxPlugDLG::MakePane(const CXViewNibInfoID& inPane, CAudioEffect* 
   mPane = pane->create(placeholder, GetRootControl(), &error);
   if (mPane == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
   ThrowIfOSStatus_(mPane->PlaceInSuperviewAt(0, 0, 0));
+  // A window shared by several commands has no title of its own: the sheet is named as the step it makes.
   if (CFStringRef title = source.GetDescriptor(); title != nullptr) {
     if (CFStringGetLength(title) > 0) SetDescriptor(title);
+    else if (mMessage.mUndoName != nullptr) SetDescriptor(mMessage.mUndoName);
     CFRelease(title);
+  } else if (mMessage.mUndoName != nullptr) {
+    SetDescriptor(mMessage.mUndoName);
   }
   ThrowIfOSStatus_(mPane->SetManager(inEffect));
 }

@@ -10,7 +10,8 @@
 //   'aspG' 2200  the preview transport
 //   'cImg' 1000  the strip's panel (with the strip), 1001 the dry/wet panel (with it), 1002 the transport's
 //   'cBtT' 1000  OK ('ok  '), 1001 Cancel ('not!', also Esc)
-// The sheet is the pane's width + 250 wide and as high as the pane, at least 244.
+// The sheet is the pane's width + 250 wide and as high as the pane, at least 244. Its title is the pane's
+// nib window's; a window without one (shared by several commands) names the sheet after the undo step.
 //
 // References: from Initialize to its close the sheet holds one on the previewer, the effect, the record
 // of the message and the record's selection, and one retain on the message's undo name; each is given

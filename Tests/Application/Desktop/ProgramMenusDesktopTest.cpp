@@ -233,6 +233,24 @@ TEST_F(ProgramMenusDesktopTest, NormalizeToShowsItsSheetEscapeCancelsItAndOKNorm
   EXPECT_EQ(MostApart(SaveAndRead(), original), 0.0f) << "the undo gives every sample back";
 }
 
+// Effects > Fade In… over the whole file: its sheet shows the length slider at the selection's full length,
+// and OK fades the file in as sox fades it.
+TEST_F(ProgramMenusDesktopTest, FadeInShowsItsSheetAndOKFadesTheSelectionInAsSoxDoes) {
+  if (!StartWithFile()) return;
+  const std::string sheet = "Fade In";
+  ASSERT_TRUE(ChooseInEditor("Edit", "Select All"));
+  ASSERT_TRUE(ChooseInEditor("Effects", "Fade In…"));
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Text(sheet, "fadeInField") == "1000"; });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  const auto ok = shown->Place(sheet, "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  const fs::path faded = mMedia / "faded.aif";
+  tph::test::RunCommand("sox -D '" + mOriginal.string() + "' '" + faded.string() + "' fade t 1 2>/dev/null");
+  EXPECT_LE(MostApart(SaveAndRead(), Samples(faded)), kOneStep) << "faded in as sox fades";
+}
+
 // The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
 // document open and unchanged.
 TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {
