@@ -1,5 +1,6 @@
 #include "GUI/Effects/CXEfxFadeInOutGUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ClassLib/LException.h"
@@ -8,6 +9,7 @@
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "GUI/Effects/CXFadePopupMenus.h"
 #include "GUI/Effects/CXPaneSliders.h"
+#include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
@@ -94,11 +96,17 @@ UInt32 CXEfxFadeInOutGUI::LengthAt(double inPosition) const {
 }
 
 void CXEfxFadeInOutGUI::ShowLength(Fade inFade, SInt64 inLength) {
-  const CEfxInOutGain* effect = GetFadeEffect();
+  CEfxInOutGain* effect = GetFadeEffect();
   CXStandardSlider* slider = mFades[inFade].slider;
   if (effect == nullptr || slider == nullptr || effect->GetMaxInOutLength() == 0) return;
   const double covered = mShare * double(effect->GetMaxInOutLength());
   slider->SetSliderNormValue(float(double(inLength) / covered), nullptr);
+  // The field shows the fade's own length to the nearest ms: the position's table value falls just short
+  // of it when truncated (100 ms would read 99).
+  if (CXEditNumCntrl* field = slider->GetValueField()) {
+    const double frames = std::min(std::max(double(inLength), 0.0), covered);
+    field->SetValue(CNumericalUtilities::FramesToMSec(frames, effect->GetSampleRate(), true), 0);
+  }
 }
 
 void CXEfxFadeInOutGUI::ShowShape(Fade inFade) {

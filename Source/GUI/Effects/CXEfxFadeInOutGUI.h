@@ -14,7 +14,8 @@
 // every operation skips them. Attached to its effect the pane shows the shapes of stages 2 and 4 (a
 // failed query keeps the menu's item), ranges its sliders over 0 .. share x the selection in ms and puts
 // them at the fades' lengths of channel 0. 155 / 156 from the effect move the sliders (nothing with a
-// maximum of 0), sending nothing; everything else is the pane base's. Main thread only.
+// maximum of 0), sending nothing; a slider's field then shows the fade's length to the nearest ms.
+// Everything else is the pane base's. Main thread only.
 #pragma once
 
 #include <memory>

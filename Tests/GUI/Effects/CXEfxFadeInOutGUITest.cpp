@@ -61,6 +61,35 @@ TEST_F(CXEfxFadeInOutGUITest, FadeInAndOutSlidersEachCoverHalfTheSelectionAndTak
   EXPECT_EQ(mHeard.Messages(), std::vector<SInt32>{kFadeCmd_SetFadeIn});
 }
 
+// Over 69,200 frames each slider reaches 784 ms (34,600 frames, truncated): the field shows each length
+// to the nearest ms, not the position's truncated table value.
+TEST_F(CXEfxFadeInOutGUITest, TheFieldsShowTheFadesLengthsToTheNearestMillisecond) {
+  SteeredFade* effect = MakeFade(69200);
+  auto* pane = MakePane<CXEfxFadeInOutGUI>("CXEfxFadeInOutGUI", kCXEfxFadeInOutPlaceholder, kCXEfxFadeInOutPane);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(Bind(pane, effect), 0);
+  CXStandardSlider* slider = pane->GetFadeInSlider();
+  EXPECT_EQ(slider->GetTableMaxValue(), 784.0);
+  struct Case {
+    const char* name;
+    double position;  // the user's
+    SInt64 frames;    // the fade's length then
+    const char* field;
+  };
+  for (const Case& c : {Case{"100 ms set elsewhere", -1.0, 4410, "100"}, Case{"100 typed", 100.0 / 784.0, 4413, "100"},
+                        Case{"250 typed", 250.0 / 784.0, 11033, "250"}, Case{"the far end", 1.0, 34600, "784"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.position < 0.0) {
+      FadeMsg length{2, 0, UInt32(c.frames)};
+      ASSERT_EQ(effect->DoCommand(mHeard.GetGUIID(), kFadeCmd_SetFadeIn, &length, true, true), 0);
+    } else {
+      Slide(*pane, *slider, c.position);
+    }
+    EXPECT_EQ(effect->GetFadeInLength(0), c.frames);
+    EXPECT_EQ(TextOf(slider->GetValueField()), c.field);
+  }
+}
+
 TEST_F(CXEfxFadeInOutGUITest, FadeInCoversTheWholeSelectionAndGivesTheMainLevelBackFromItsMiddle) {
   SteeredFade* effect = MakeFade(44100, 0.0f, 1.0f, 1.0f);
   FadeMsg whole{2, 0, 44100};
