@@ -48,6 +48,7 @@ TEST_F(CXEfxFadeInOutGUITest, FadeInAndOutSlidersEachCoverHalfTheSelectionAndTak
     EXPECT_EQ(sent->length, 44100u);
     EXPECT_EQ(sent->channel, 2) << "the effect's own channel code";
     EXPECT_EQ(pane->told, std::vector<SInt32>{c.command}) << "the sender is told";
+    EXPECT_EQ(mHeard.Count(c.command), 1u) << "taking the echo sends nothing again";
     EXPECT_EQ(c.slider->GetSliderNormValue(), 1.0) << "the echo moved it";
     EXPECT_EQ(TextOf(c.slider->GetValueField()), "1000");
   }
