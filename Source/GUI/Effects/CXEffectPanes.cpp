@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "GUI/Effects/CXEfxFadeInOutGUI.h"
+#include "GUI/Effects/CXEfxInOutGainGUI.h"
+#include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxSingleFadeGUI.h"
 
 namespace {
 
 // The panes of the program, by their placeholder's signature in the nib.
 const CXEffectPane kPanes[] = {
     {kCXEfxNormalizeToPlaceholder, &CXEffectPanes::Create<CXEfxNormalizeToGUI>},
+    {kCXEfxFadeInOutPlaceholder, &CXEffectPanes::Create<CXEfxFadeInOutGUI>},
+    {kCXEfxInOutGainPlaceholder, &CXEffectPanes::Create<CXEfxInOutGainGUI>},
+    {kCXEfxFadeInPlaceholder, &CXEffectPanes::Create<CXEfxFadeInGUI>},
+    {kCXEfxFadeOutPlaceholder, &CXEffectPanes::Create<CXEfxFadeOutGUI>},
+    {kCXEfxFadeOutInPlaceholder, &CXEffectPanes::Create<CXEfxFadeOutInGUI>},
+    {kCXEfxMixPlaceholder, &CXEffectPanes::Create<CXEfxMixGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

@@ -8,6 +8,7 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Editor/Sheets/CEditorSheetValues.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
+#include "GUI/Effects/CXPaneSliders.h"
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
@@ -16,10 +17,6 @@
 #include "Toolbox/HIView.h"
 
 namespace {
-
-constexpr double kLevelTable[] = {-96.0, -48.0, -24.0, -12.0, -6.0, -3.0, 0.0, 6.0};
-constexpr unsigned char kSilenceText[] = "\004-INF";
-constexpr UInt32 kFieldDecimals = 2;
 
 constexpr SInt32 kFigureIDs[] = {kCXEfxNormalizeToPeakFrame, kCXEfxNormalizeToPeakTime, kCXEfxNormalizeToPeak,
                                  kCXEfxNormalizeToPeakdB,    kCXEfxNormalizeToRMS,      kCXEfxNormalizeToRMSdB,
@@ -67,18 +64,7 @@ SInt32 CXEfxNormalizeToGUI::FinishCreate(ControlRef inRoot) {
     mCheckBox->SetValue(0);
     mCheckBox->SetControlCommandID(kCXEfxNormalizeToCheckBox);
     mCheckBox->AddListener(this);
-    if (HIViewRef placeholder = FindIn(GetViewRef(), kCXStandardSliderKind, kCXEfxNormalizeToSlider)) {
-      SInt32 error = 0;
-      mSlider = CXViewCreator<CXStandardSlider, CXStandardSliderPrms>::Create(placeholder, nullptr, 1, &error);
-      if (mSlider == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
-      mSlider->SetValueMessage(kCXEfxNormalizeToSlider);
-      mSlider->AddListener(this);
-      ThrowIfOSStatus_(mSlider->SetValueDisplay(kCXSliderDisplayFloat, kCXEfxNormalizeToField));
-      mSlider->SetNumOfDecDigit(kFieldDecimals);
-      mSlider->SetTable(kLevelTable, UInt32(std::size(kLevelTable)));
-      mSlider->SetSliderTableValue(0.0, nullptr);
-      mSlider->UseMinValueSpecialStr(1, kSilenceText);
-    }
+    mSlider = CXMakeDecibelSlider(GetViewRef(), kCXEfxNormalizeToSlider, kCXEfxNormalizeToField, this);
     return 0;
   });
 }

@@ -1,12 +1,15 @@
 // The offline-effect sheets on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to
 // light and to dark), into <build>/Screenshots: the normalize sheet that Normalize To… shows on the
-// 900 x 640 editor window of a stereo file, and the sheet of the tests' pane over the chorus with its
-// program strip, dry/wet slider and transport. Checked for the sheet's size (the pane's width + 250, at
+// 900 x 640 editor window of a stereo file, the sheets of the six fade and mix panes on it (with the fade
+// shape menu open), and the sheet of the tests' pane over the chorus with its program strip, dry/wet
+// slider and transport. Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,15 +25,23 @@
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
 #include "Effects/DSP/CEfxChorus.h"
+#include "Effects/DSP/CEfxInOutGain.h"
+#include "Effects/DSP/CEfxMix.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectsPaneTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
+#include "GUI/Effects/CXEfxFadeInOutGUI.h"
+#include "GUI/Effects/CXEfxInOutGainGUI.h"
+#include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
+#include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "Support/DesktopSheetGrab.h"
+#include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace effects_test {
@@ -127,6 +138,22 @@ protected:
     ControlRef control = inWindow.FindControlByID(inSignature, inID);
     return control != nullptr && IsControlVisible(control);
   }
+  // The editor of a stereo file of 69,200 frames on its 900 x 640 window, shown.
+  void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
+    std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
+    for (size_t i = 0; i < channels[0].size(); ++i) {
+      channels[0][i] = SInt16(14000 * std::sin(double(i) / 70.0));
+      channels[1][i] = SInt16(8000 * std::sin(double(i) / 45.0));
+    }
+    FSRef file = tph::test::RefOf(Wave("stereo.wav", channels));
+    ASSERT_EQ(ioDoc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+    ioDoc.Show();
+    RunFor(0.2);
+    Rect content{};
+    ASSERT_EQ(GetWindowBounds(ioDoc.GetWindow(), kWindowContentRgn, &content), noErr);
+    EXPECT_EQ(content.right - content.left, 900);
+    EXPECT_EQ(content.bottom - content.top, 640);
+  }
 
   CAudioManager mBus;
   CXOfflineEffectMaker mMaker;
@@ -136,20 +163,9 @@ protected:
 };
 
 TEST_F(EffectsDesktopTest, TheNormalizeSheetOnTheEditorWindowOfAStereoFile) {
-  std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
-  for (size_t i = 0; i < channels[0].size(); ++i) {
-    channels[0][i] = SInt16(14000 * std::sin(double(i) / 70.0));
-    channels[1][i] = SInt16(8000 * std::sin(double(i) / 45.0));
-  }
-  FSRef file = tph::test::RefOf(Wave("stereo.wav", channels));
   CAudioFileEditorDoc doc;
-  ASSERT_EQ(doc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
-  doc.Show();
-  RunFor(0.2);
-  Rect content{};
-  ASSERT_EQ(GetWindowBounds(doc.GetWindow(), kWindowContentRgn, &content), noErr);
-  EXPECT_EQ(content.right - content.left, 900);
-  EXPECT_EQ(content.bottom - content.top, 640);
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
   CAudioSelection all(2, 0, 69200);
   PlayerSelectionParams params{&all, 0};
   doc.GetAudioSample()->DoCommand(kPlayerCmd_SetSelection, &params);
@@ -171,6 +187,91 @@ TEST_F(EffectsDesktopTest, TheNormalizeSheetOnTheEditorWindowOfAStereoFile) {
   RunFor(0.1);
   EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
   EXPECT_FALSE(doc.AreCmdsLocked());
+}
+
+// The six fade and mix panes in the offline-effect sheet on the editor's window, over their effects on the
+// whole file (the selection's Fade In&Out at 100 ms each, the mix's clipboard raised to 0 dB with a
+// 250 ms fade-in), and the fade-in shape menu open with its three icons.
+TEST_F(EffectsDesktopTest, TheFadeAndMixSheetsOnTheEditorWindow) {
+  CAudioFileEditorDoc doc;
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
+  CAudioSelection all(2, 0, 69200);
+  struct Case {
+    const char* shot;
+    OSType signature;
+    SInt32 id;
+    CFStringRef window;
+    float levels[3];
+  };
+  const Case cases[] = {
+      {"EffectsFadeInOutSheetDesktop", kCXEfxFadeInOutPlaceholder, kCXEfxFadeInOutPane, CFSTR("CXEfxFadeInOutGUI"),
+       {0.0f, 1.0f, 0.0f}},
+      {"EffectsChangeGainSheetDesktop", kCXEfxInOutGainPlaceholder, kCXEfxInOutGainPane, CFSTR("CXEfxInOutGainGUI"),
+       {1.0f, 1.0f, 1.0f}},
+      {"EffectsFadeInSheetDesktop", kCXEfxFadeInPlaceholder, kCXEfxFadeInPane, CFSTR("CXEfxFadeInGUI"),
+       {0.0f, 1.0f, 1.0f}},
+      {"EffectsFadeOutSheetDesktop", kCXEfxFadeOutPlaceholder, kCXEfxFadeOutPane, CFSTR("CXEfxFadeOutGUI"),
+       {1.0f, 1.0f, 0.0f}},
+      {"EffectsSilenceWithFadesSheetDesktop", kCXEfxFadeOutInPlaceholder, kCXEfxFadeOutInPane,
+       CFSTR("CXEfxFadeOutInGUI"), {1.0f, 0.0f, 1.0f}},
+      {"EffectsMixSheetDesktop", kCXEfxMixPlaceholder, kCXEfxMixPane, CFSTR("CXEfxMixGUI"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    CAudioEffect* effect = nullptr;
+    if (c.signature == kCXEfxMixPlaceholder) {
+      auto* mix = new CEfxMix();
+      ASSERT_EQ(mix->Initialize(44100, &all, &all), 0);
+      CEfxInOutGain::SetEfxInOutGainMsg gain{2, 0, 1.0f};
+      ASSERT_EQ(mix->GetEnvelope2()->DoCommand(kFadeCmd_SetGain, &gain), 0);
+      CEfxInOutGain::SetEfxInOutFadeMsg fadeIn{2, 0, 11025};
+      ASSERT_EQ(mix->GetEnvelope2()->DoCommand(kFadeCmd_SetFadeIn, &fadeIn), 0);
+      effect = mix;
+    } else {
+      auto* fade = new CEfxInOutGain();
+      ASSERT_EQ(fade->Initialize(44100, &all, c.levels[0], c.levels[1], c.levels[2]), 0);
+      for (const SInt32 command : {SInt32(kFadeCmd_SetFadeIn), SInt32(kFadeCmd_SetFadeOut)}) {
+        CEfxInOutGain::SetEfxInOutFadeMsg length{2, 0, 4410};
+        if (c.signature != kCXEfxInOutGainPlaceholder) fade->DoCommand(command, &length);
+      }
+      effect = fade;
+    }
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(effect, 0, 69200);
+      NotingHandler handler;
+      CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
+      ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, effect, previewer, 0, 0,
+                                                   &message.message), 0);
+      RunFor(0.4);
+      CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_TRUE(sheet->IsBuilt());
+      CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->GetKind().signature, c.signature);
+      CGSize size{};
+      shown->GetFrameSize(size);
+      ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
+      if (auto* fades = dynamic_cast<CXEfxFadeInOutGUI*>(shown); fades != nullptr && c.signature == kCXEfxFadeInOutPlaceholder) {
+        ASSERT_NE(fades->GetFadeInMenu(), nullptr);
+        QMenu* menu = platform::toolbox::QMenuOf(fades->GetFadeInMenu()->GetMacMenuH());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 3);
+        for (QAction* action : menu->actions()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        menu->popup(QPoint(200, 200));
+        RunFor(0.2);
+        EXPECT_TRUE(menu->grab().toImage().save(QString::fromStdString(Shot("EffectsFadeShapeMenuDesktop")), "PNG"));
+        menu->hide();
+      }
+      sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+      RunFor(0.1);
+      EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
+    }
+    previewer->Release(nullptr);
+    effect->Release(nullptr);
+  }
 }
 
 TEST_F(EffectsDesktopTest, TheTestPanesSheetWithItsProgramStripDryWetSliderAndTransport) {
