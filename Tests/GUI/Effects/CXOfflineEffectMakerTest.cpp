@@ -59,6 +59,7 @@ protected:
 TEST_F(CXOfflineEffectMakerTest, TheGainEnvelopesCarryEachCommandsLevelsAndFades) {
   // The level the envelope gives a frame in the middle of the selection (1000 .. 45100).
   auto middleLevel = [](CEfxInOutGain& inGain) {
+    inGain.DoTurnOn(1);  // as the previewer and the offline run switch it on
     float ones[2][8], out[2][8];
     std::fill(&ones[0][0], &ones[0][0] + 16, 1.0f);
     float* in[2] = {ones[0], ones[1]};
