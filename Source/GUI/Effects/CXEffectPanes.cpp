@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxXFadeGUI.h"
+#include "GUI/Effects/CXEfxXFadeLoopGUI.h"
 
 namespace {
 
 // The panes of the program, by their placeholder's signature in the nib.
 const CXEffectPane kPanes[] = {
     {kCXEfxNormalizeToPlaceholder, &CXEffectPanes::Create<CXEfxNormalizeToGUI>},
+    {kCXEfxXFadeLoopKind, &CXEffectPanes::Create<CXEfxXFadeLoopGUI>},
+    {kCXEfxXRepeatKind, &CXEffectPanes::Create<CXEfxXRepeatGUI>},
+    {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {
