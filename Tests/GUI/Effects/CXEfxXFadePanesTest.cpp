@@ -1,8 +1,8 @@
 // The cross-fade panes made from the bundle's nib windows and bound to the real effects: the loop and
 // repeat panes over the loop cross-fader, the X-Fade pane over the cross-fade replace, the X-Paste pane
 // over the cross-fade paste and in the cross-fade paste sheet. What each slider's table covers and what
-// its positions send, the effect's echo, the shape menus both ways and on reopening, the repeat count,
-// and panes over effects or nibs that give them little or nothing.
+// its positions and its typed milliseconds send, the effect's echo, the shape menus both ways and on
+// reopening, the repeat count, and panes over effects or nibs that give them little or nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -361,6 +361,27 @@ TEST_F(CXEfxXFadePanesTest, EachXFadeSliderCoversHalfTheSelectionAndSendsItsFade
   }
 }
 
+TEST_F(CXEfxXFadePanesTest, MillisecondsTypedInALengthFieldSendTheirFrames) {
+  CXEfxXFadeGUI* pane = BindXFade(Replace(44100, 0, 44100));
+  ASSERT_NE(pane, nullptr);
+  mWindow->Show();
+  CXEditNumCntrl* field = pane->GetFadeOutSlider()->GetValueField();
+  ASSERT_NE(field, nullptr);
+  struct Case {
+    const char* typed;
+    UInt32 frames;  // sent, and what the slider shows back
+  };
+  for (const Case& c : {Case{"250", 11025}, Case{"500", 22050}, Case{"9999", 22050}, Case{"0", 0}}) {
+    SCOPED_TRACE(c.typed);
+    mHeard.heardList.clear();
+    EXPECT_EQ(TypeInField(field, c.typed), 1);
+    ASSERT_EQ(mHeard.Count(kFadeCmd_SetFadeOut), 1u);
+    EXPECT_EQ(mHeard.Param<FadeRecord>(0).length, c.frames);
+    EXPECT_EQ(static_cast<CEfxXReplace*>(mEffect)->GetEnvelope1()->GetFadeOutLength(0), c.frames);
+    EXPECT_EQ(TextOf(field), std::to_string(c.frames * 1000 / 44100));
+  }
+}
+
 TEST_F(CXEfxXFadePanesTest, XFadeShapesGoAsCurveRecordsAndAReattachedPaneShowsTheStagesExponents) {
   CXEfxXFadeGUI* pane = BindXFade(Replace(44100, 0, 44100));
   ASSERT_NE(pane, nullptr);
@@ -484,6 +505,8 @@ TEST_F(CXEfxXFadePanesTest, LengthsPastTheTopOfTheFramesAreHeldThere) {
   const UInt32 maximum = static_cast<CEfxXFadeLoop*>(mEffect)->GetMaxXFadeLength();
   EXPECT_EQ(maximum, 0x7FFFFFFFu);
   EXPECT_EQ(pane->GetLengthSlider()->GetTableMaxValue(), 4294967295.0);
+  MoveSlider(*pane, pane->GetLengthSlider(), kCXEfxXFadeLoopLength, 1.0);
+  EXPECT_EQ(TextOf(pane->GetLengthSlider()->GetValueField()), "2147483647") << "the field's own top";
   for (const double norm : {1.0, 1.5, std::nan(""), -0.5}) {
     SCOPED_TRACE(norm);
     mHeard.heardList.clear();
