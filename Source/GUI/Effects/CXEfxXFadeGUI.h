@@ -59,7 +59,8 @@ public:
   // The view's step; "nilP" without the nib pane; its subviews moved into this pane; sliders and menus
   // made (see above). Failures traced and returned.
   SInt32 FinishCreate(ControlRef inRoot) override;
-  // 2000, 2001, 2010, 2011 as above (a null parameter or no effect: nothing); the rest the base's. 0.
+  // 2000, 2001, 2010, 2011 as above (a null parameter: nothing); the rest the base's. Without an effect
+  // every message is ignored. 0.
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
   // The effect's fade-in and fade-out length records set the sliders; the rest the base's.
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
