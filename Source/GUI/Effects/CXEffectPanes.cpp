@@ -8,6 +8,8 @@
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
+#include "GUI/Effects/CXEfxXFadeGUI.h"
+#include "GUI/Effects/CXEfxXFadeLoopGUI.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ const CXEffectPane kPanes[] = {
     {kCXEfxFadeOutPlaceholder, &CXEffectPanes::Create<CXEfxFadeOutGUI>},
     {kCXEfxFadeOutInPlaceholder, &CXEffectPanes::Create<CXEfxFadeOutInGUI>},
     {kCXEfxMixPlaceholder, &CXEffectPanes::Create<CXEfxMixGUI>},
+    {kCXEfxXFadeLoopKind, &CXEffectPanes::Create<CXEfxXFadeLoopGUI>},
+    {kCXEfxXRepeatKind, &CXEffectPanes::Create<CXEfxXRepeatGUI>},
+    {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

@@ -13,7 +13,6 @@
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
-#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "GUI/Toolkit/Text/TextViewTestSupport.h"
 
@@ -136,15 +135,10 @@ TEST_F(CXEfxNormalizeToGUITest, ALevelTypedInTheFieldIsSentOnlyWhenItIsANumber) 
                         Case{"-3", true, -3.0}, Case{"1e999", true, 6.0}}) {
     SCOPED_TRACE(c.typed);
     mHeard.heardList.clear();
-    const int dialogs = toolkit_test::DoubleClickWith(field->GetViewRef(), [&](WindowRef inDialog) {
-      toolkit_test::SetDialogText(inDialog, c.typed);
-      TBTest::PressKey(TBTest::Key::kReturn);
-    });
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(TypeInField(field, c.typed), 1);
     EXPECT_EQ(mHeard.Count(kEfxNormalizeToCmd_SetTargetLevel), c.sent ? 1u : 0u);
     EXPECT_NEAR(mPane->GetLevelSlider()->GetSliderTableValue(), c.level, 0.005);
     EXPECT_TRUE(std::isfinite(GainNow()));
-    TBTest::RunFor(1.0);  // the next double click is no third click of this one
   }
 }
 

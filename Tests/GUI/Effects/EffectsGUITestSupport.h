@@ -24,7 +24,9 @@
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "EffectsPaneTestSupport.h"
+#include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Text/TextViewTestSupport.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Toolbox/HIView.h"
@@ -84,6 +86,17 @@ inline void Click(ControlRef inControl) {
   ASSERT_NE(inControl, nullptr);
   TBTest::Click(inControl);
   TBTest::RunUntilIdle();
+}
+
+// The user double-clicks a number field and types the text into its dialog, confirming with Return; the
+// dialogs that came up. A second passes after, so that the next double click is no third click of this one.
+inline int TypeInField(CXView* inField, const char* inText) {
+  const int dialogs = toolkit_test::DoubleClickWith(inField->GetViewRef(), [&](WindowRef inDialog) {
+    toolkit_test::SetDialogText(inDialog, inText);
+    TBTest::PressKey(TBTest::Key::kReturn);
+  });
+  TBTest::RunFor(1.0);
+  return dialogs;
 }
 
 class EffectsTest : public tph::test::SampleSandbox {

@@ -1,8 +1,9 @@
 // The offline-effect sheets on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to
 // light and to dark), into <build>/Screenshots: the normalize sheet that Normalize To… shows on the
 // 900 x 640 editor window of a stereo file, the sheets of the six fade and mix panes on it (with the fade
-// shape menu open), and the sheet of the tests' pane over the chorus with its program strip, dry/wet
-// slider and transport. Checked for the sheet's size (the pane's width + 250, at
+// shape menu open), the X-Fade Loop, Repeat and X-Fade replace sheets, the sheet of the tests' pane over the
+// chorus with its program strip, dry/wet slider and transport, and the cross-fade paste sheet with its pane
+// (and its shape menu open). Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
@@ -24,9 +25,13 @@
 #include "Core/Progress/CTimePoller.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
+#include "Editor/Sheets/CX_XPasteDLG.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
+#include "Effects/DSP/CEfxXFade.h"
+#include "Effects/DSP/CEfxXFadeLoop.h"
+#include "Effects/DSP/CEfxXPaste.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectsPaneTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
@@ -35,9 +40,14 @@
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
+#include "GUI/Effects/CXEfxXFadeGUI.h"
+#include "GUI/Effects/CXEfxXFadeLoopGUI.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
+#include "GUI/Effects/XPastePane.h"
+#include "GUI/Toolkit/Menus/CXMenuController.h"
+#include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "Support/DesktopSheetGrab.h"
@@ -139,6 +149,23 @@ protected:
     return control != nullptr && IsControlVisible(control);
   }
   // The editor of a stereo file of 69,200 frames on its 900 x 640 window, shown.
+  void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
+    std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
+    for (size_t i = 0; i < channels[0].size(); ++i) {
+      channels[0][i] = SInt16(14000 * std::sin(double(i) / 70.0));
+      channels[1][i] = SInt16(8000 * std::sin(double(i) / 45.0));
+    }
+    FSRef file = tph::test::RefOf(Wave("stereo.wav", channels));
+    ASSERT_EQ(ioDoc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+    ioDoc.Show();
+    RunFor(0.2);
+    Rect content{};
+    ASSERT_EQ(GetWindowBounds(ioDoc.GetWindow(), kWindowContentRgn, &content), noErr);
+    EXPECT_EQ(content.right - content.left, 900);
+    EXPECT_EQ(content.bottom - content.top, 640);
+  }
+
+  // The editor of a stereo file of 69,200 frames, shown on a 900 x 640 window.
   void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
     std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
     for (size_t i = 0; i < channels[0].size(); ++i) {
@@ -307,6 +334,107 @@ TEST_F(EffectsDesktopTest, TheTestPanesSheetWithItsProgramStripDryWetSliderAndTr
   previewer->Release(nullptr);
   chorus->Release(nullptr);
   DisposeWindow(parent);
+}
+
+TEST_F(EffectsDesktopTest, TheCrossFadePanesInTheOfflineEffectSheetOnTheEditorWindow) {
+  CAudioFileEditorDoc doc;
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
+  auto* loop = new CEfxXFadeLoop();
+  ASSERT_EQ(loop->Initialize(44100, 22050, 66150), 0);
+  auto* replace = new CEfxXReplace();
+  CAudioSelection selection(2, 10000, 54100);
+  ASSERT_EQ(replace->Initialize(44100, &selection, nullptr), 0);
+  struct Case {
+    const char* shot;
+    CAudioEffect* effect;
+    OSType signature;
+    SInt32 id;
+    CFStringRef window;
+  };
+  for (const Case& c : {Case{"EffectsXFadeLoopSheetDesktop", loop, kCXEfxXFadeLoopKind, kCXEfxXFadeLoopPane,
+                             CFSTR("CXEfxXFadeLoopGUI")},
+                        Case{"EffectsRepeatSheetDesktop", loop, kCXEfxXRepeatKind, kCXEfxXRepeatPane, CFSTR("CXEfxXRepeatGUI")},
+                        Case{"EffectsXFadeReplaceSheetDesktop", replace, kCXEfxXFadeKind, kCXEfxXFadePane,
+                             CFSTR("CXEfxXFadeGUI")}}) {
+    SCOPED_TRACE(c.shot);
+    auto* previewer = new CAEPreviewer();
+    RunMessage message(c.effect, 10000, 54100);
+    NotingHandler handler;
+    CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
+    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, c.effect, previewer, 0, 0,
+                                                 &message.message),
+              0);
+    RunFor(0.4);
+    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->IsBuilt());
+    CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetKind().signature, c.signature);
+    // A length part of the way along, as a user would have set it.
+    SliderValueMsg move{0.4, 0.0, 0};
+    if (auto* looping = dynamic_cast<CXEfxXFadeLoopGUI*>(shown)) {
+      looping->ListenToMessageFromController(kCXEfxXFadeLoopLength, &move);
+    } else if (auto* xfade = dynamic_cast<CXEfxXFadeGUI*>(shown)) {
+      xfade->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
+      move.mNormValue = 0.7;
+      xfade->ListenToMessageFromController(kCXEfxXFadeOutSlider, &move);
+    }
+    RunFor(0.1);
+    CGSize size{};
+    shown->GetFrameSize(size);
+    ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
+    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+    RunFor(0.1);
+    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
+    previewer->Release(nullptr);
+  }
+  replace->Release(nullptr);
+  loop->Release(nullptr);
+}
+
+TEST_F(EffectsDesktopTest, TheCrossFadePasteSheetWithItsPaneOnTheEditorWindow) {
+  CAudioFileEditorDoc doc;
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
+  InstallXPastePane();
+  auto* paste = new CEfxXPaste();
+  auto* region = new CAudioSelection(2, 20000, 42050);
+  ASSERT_EQ(paste->Initialize(44100, region, 20000, 49200), 0);
+  auto* prms = new CEPrmsMultiAudioFileEffx;
+  prms->mEffect = paste;
+  prms->mAudioSelection = region;
+  prms->mEditOpCode = 24;
+  ProcessEfxMsg request{1, 29, CFSTR("Insert with XFade"), 0, 0, 1, prms};
+  NotingHandler handler;
+  ASSERT_EQ(CX_XPasteDLG::ExecuteDialog(doc.GetWindow(), &handler, &request), 0);
+  RunFor(0.4);
+  WindowRef sheetWindow = GetFrontWindowOfClass(kSheetWindowClass, true);
+  auto* sheet = dynamic_cast<CX_XPasteDLG*>(CXWindow::GetCXWindowFromWindowRef(sheetWindow));
+  ASSERT_NE(sheet, nullptr);
+  auto* pane = dynamic_cast<CXEfxXPasteGUI*>(sheet->GetPane());
+  ASSERT_NE(pane, nullptr);
+  SliderValueMsg move{0.6, 0.0, 0};
+  pane->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
+  RunFor(0.1);
+  const QImage shot = tph::test::GrabWithSheet(doc.GetWindow(), sheetWindow, nullptr);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString(Shot("EffectsCrossFadePasteSheetDesktop")), "PNG"));
+  // The fade-out's shape menu open over the sheet: its three curves with their icons.
+  EXPECT_TRUE(TBDesktopTest::SaveWindowWithOpenControlMenu(sheetWindow, pane->GetFadeOutMenu()->GetControlRef(), {},
+                                                           Shot("EffectsCrossFadeShapeMenuDesktop")));
+  RunFor(0.1);
+  HICommandExtended ok{};
+  ok.commandID = 'ok  ';
+  EXPECT_TRUE(sheet->HandleCommand(ok));
+  RunFor(0.1);
+  ASSERT_EQ(handler.obeyed.size(), 1u);
+  EXPECT_EQ(handler.obeyed[0], kCXProcessEfxCommand);
+  CX_XPasteDLG::SetPaneCreator(nullptr);
+  region->Release(nullptr);
+  prms->Release(nullptr);
+  paste->Release(nullptr);
 }
 
 }  // namespace
