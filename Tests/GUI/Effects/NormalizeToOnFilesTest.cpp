@@ -25,7 +25,7 @@
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
-#include "EffectsGUITestSupport.h"
+#include "EffectsOnFilesTestSupport.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
@@ -43,65 +43,22 @@ constexpr SInt16 kLeft = 3277;        // about 0.1
 constexpr SInt16 kRight = -1638;      // about -0.05
 constexpr SInt16 kPeak = 16384;       // 0.5
 
-struct Channels {
-  std::vector<float> left, right;
-  bool operator==(const Channels&) const = default;
-};
-
-class NormalizeToOnFilesTest : public EffectsTest {
+class NormalizeToOnFilesTest : public EffectsOnFilesTest {
 protected:
   void SetUp() override {
-    EffectsTest::SetUp();
+    EffectsOnFilesTest::SetUp();
     if (HasFatalFailure()) return;
-    CXUndoRedoMgrWnd::InstallAsUndoDrawer();
-    mBeforeProcessor = CDSPAudioFileProcessor::Install();
-    mBeforeMaker = CAudioFileEditorDoc::SetOfflineEffectMaker(&mMaker);
-    mBeforeSheet = CAudioFileEditorDoc::SetOfflineEffectSheet(&mSheetSeam);
-    // The master bus's auxiliary list, as the program's document manager hands it to the previewers.
-    CAEPreviewer::SetAuxBus({&CAudioGeneratorManager::AttachAGToAuxChannel, &CAudioGeneratorManager::DetachAGFromAuxChannel,
-                             &CAudioGeneratorManager::SetOnOffSoloAuxChannel});
-    OpenDevice(256);
-    if (HasFatalFailure()) return;
-    mBeforeBus = gAudioManager;
-    gAudioManager = &mBus;
     // Low constant channels with one peak of 0.5 at 2 s on the left.
     std::vector<std::vector<SInt16>> channels{std::vector<SInt16>(kFrames, kLeft), std::vector<SInt16>(kFrames, kRight)};
     channels[0][kPeakFrame] = kPeak;
-    const std::string path = Wave("song.wav", channels);
-    FSRef file = tph::test::RefOf(path);
-    mDoc = std::make_unique<CAudioFileEditorDoc>();
-    ASSERT_EQ(mDoc->Initialize(&file, &mBus, 2, 0, nullptr), noErr);
-    mOpened = Read();
-    ASSERT_EQ(mOpened.left.size(), kFrames);
-  }
-  void CloseDocuments() override {
-    mDoc.reset();
-    CAEPreviewer::SetAuxBus({});
-    gAudioManager = mBeforeBus;
-    CAudioFileEditorDoc::SetOfflineEffectMaker(mBeforeMaker);
-    CAudioFileEditorDoc::SetOfflineEffectSheet(mBeforeSheet);
-    tph::SetAudioFileProcessorMaker(mBeforeProcessor);
+    OpenDocument("song.wav", channels);
   }
 
-  CAudioSample& Sample() { return *mDoc->GetAudioSample(); }
-  CXOffLineEfxPlugDLG* DocSheet() { return Shown<CXOffLineEfxPlugDLG>(mDoc->GetWindow()); }
   CXEfxNormalizeToGUI* Pane() {
     CXOffLineEfxPlugDLG* sheet = DocSheet();
     return sheet != nullptr ? dynamic_cast<CXEfxNormalizeToGUI*>(sheet->GetAudioEffectGUI()) : nullptr;
   }
   CEfxNormalizeTo* Effect() { return Pane() != nullptr ? dynamic_cast<CEfxNormalizeTo*>(Pane()->GetAudioEffect()) : nullptr; }
-  UInt32 Steps() { return mDoc->GetUndoRedoManager()->CountUndoRedoActions(); }
-
-  // Both channels as the document plays them now.
-  Channels Read() {
-    CAudioFile* file = Sample().GetAudioFile();
-    const UInt32 frames = file->GetNumOfFrames();
-    Channels out{std::vector<float>(frames), std::vector<float>(frames)};
-    float* buffers[2] = {out.left.data(), out.right.data()};
-    UInt32 read = 0;
-    EXPECT_EQ(file->ReadSync(buffers, 2, frames, &read, 0, 0, 1), 0);
-    return out;
-  }
   // Normalize To… on the whole file; the sheet it shows.
   CXOffLineEfxPlugDLG* NormalizeTo() {
     CAudioSelection all(2, 0, kFrames);
@@ -125,15 +82,6 @@ protected:
     for (size_t i = 0; i < out.size(); i += 2) level = std::max(level, std::fabs(out[i]));
     return level;
   }
-
-  CXOfflineEffectMaker mMaker;
-  CXOfflineEffectSheet mSheetSeam;
-  COfflineEffectMaker* mBeforeMaker = nullptr;
-  COfflineEffectSheet* mBeforeSheet = nullptr;
-  tph::AudioFileProcessorMaker mBeforeProcessor = nullptr;
-  CAudioManager* mBeforeBus = nullptr;
-  std::unique_ptr<CAudioFileEditorDoc> mDoc;
-  Channels mOpened;
 };
 
 TEST_F(NormalizeToOnFilesTest, TheSheetShowsTheSelectionsFiguresAndStartsAtThePeaksOwnLevel) {

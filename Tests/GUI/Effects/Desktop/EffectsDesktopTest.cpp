@@ -165,23 +165,6 @@ protected:
     EXPECT_EQ(content.bottom - content.top, 640);
   }
 
-  // The editor of a stereo file of 69,200 frames, shown on a 900 x 640 window.
-  void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
-    std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
-    for (size_t i = 0; i < channels[0].size(); ++i) {
-      channels[0][i] = SInt16(14000 * std::sin(double(i) / 70.0));
-      channels[1][i] = SInt16(8000 * std::sin(double(i) / 45.0));
-    }
-    FSRef file = tph::test::RefOf(Wave("stereo.wav", channels));
-    ASSERT_EQ(ioDoc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
-    ioDoc.Show();
-    RunFor(0.2);
-    Rect content{};
-    ASSERT_EQ(GetWindowBounds(ioDoc.GetWindow(), kWindowContentRgn, &content), noErr);
-    EXPECT_EQ(content.right - content.left, 900);
-    EXPECT_EQ(content.bottom - content.top, 640);
-  }
-
   CAudioManager mBus;
   CXOfflineEffectMaker mMaker;
   CXOfflineEffectSheet mSheetSeam;
