@@ -38,7 +38,7 @@ protected:
     // The master bus's auxiliary list, as the program's document manager hands it to the previewers.
     CAEPreviewer::SetAuxBus({&CAudioGeneratorManager::AttachAGToAuxChannel, &CAudioGeneratorManager::DetachAGFromAuxChannel,
                              &CAudioGeneratorManager::SetOnOffSoloAuxChannel});
-    OpenDevice(256);
+    OpenDevice(DeviceFrames());
     if (HasFatalFailure()) return;
     mBeforeBus = gAudioManager;
     gAudioManager = &mBus;
@@ -51,6 +51,9 @@ protected:
     CAudioFileEditorDoc::SetOfflineEffectSheet(mBeforeSheet);
     tph::SetAudioFileProcessorMaker(mBeforeProcessor);
   }
+
+  // The test device's buffer, in frames.
+  virtual UInt32 DeviceFrames() const { return 256; }
 
   // The editor over a stereo WAVE file of the sandbox made of the channels; its audio as opened.
   void OpenDocument(const std::string& inName, const std::vector<std::vector<SInt16>>& inChannels) {
