@@ -20,17 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "Audio/AudioLayer.h"
-#include "Audio/Testing/AudioTestDevice.h"
-#include "AudioEngine/CAudioDriver.h"
-#include "AudioEngine/CAudioManager.h"
-#include "AudioEngine/CAudioOutputManager.h"
-#include "AudioEngine/CCoreAudioDriver.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxInOutGain.h"
+#include "EffectPanes/PreviewOnTestDevice.h"
 #include "Effects/Previewers/CAEPreviewer.h"
-#include "Effects/Previewers/PreviewerTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
@@ -94,38 +88,16 @@ double At(std::vector<double> inValues, double inShare) {
 
 // Returns whether both goals were met.
 bool DragWhilePreviewing() {
-  AudioLayer::Options options;
-  options.portAudio = false;
-  options.listNullDevice = false;
-  AudioLayer::Configure(options);
-  auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
-                                         .rates = {kRate}, .rate = kRate, .frameSize = kFrames,
-                                         .clock = AudioClock::RealTime});
-  AudioTest::SetDefaultDevices(0, device->ID());
-  AudioTest::DrainNotifications();
-  CCoreAudioDriver driver;
-  if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
-    std::fprintf(stderr, "the driver did not open\n");
-    return false;
-  }
-  auto* bus = new CAudioManager;
-  bus->Initialize(8192, 0, nullptr);
-  UInt8 on = 1;
-  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
-  gAudioManager = bus;
-  CAudioOutputManager output;
-  output.SetAudioManager(bus);
-  driver.AddAudioOutputManager(&output);
-  output.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, static_cast<CAudioDriver*>(&driver));
-
+  PreviewOnTestDevice preview(kRate, kFrames);
+  if (!preview.IsOpen()) return false;
   auto* player = new tph::test::FramePlayer(float(kRate), 2, 0, kSelection);
   auto* effect = new CountedFade;
   const CAudioSelection selection(2, 0, kSelection);
   bool met = effect->Initialize(UInt32(kRate), &selection, 0.0f, 1.0f, 1.0f) == 0;
   CEfxInOutGain::SetEfxInOutFadeMsg whole{2, 0, kSelection};
   met = met && effect->DoCommand(kFadeCmd_SetFadeIn, &whole) == 0;  // as Fade In sets it before the sheet
+  UInt8 on = 1;
   effect->DoCommand(kAudioGenCmd_TurnOn, &on);
-  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());
   auto* previewer = new CAEPreviewer;
   previewer->Initialize(player, effect, 2);
   previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
@@ -203,13 +175,10 @@ bool DragWhilePreviewing() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  driver.DoCommand(kAudioDriverCmd_Close, nullptr);
-  driver.RemoveAudioOutputManager(&output);
+  preview.Close();
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  gAudioManager = nullptr;
-  delete bus;
   return met;
 }
 
