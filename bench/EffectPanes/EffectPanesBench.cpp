@@ -20,19 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "Audio/AudioLayer.h"
-#include "Audio/Testing/AudioTestDevice.h"
-#include "AudioEngine/CAudioDriver.h"
-#include "AudioEngine/CAudioManager.h"
-#include "AudioEngine/CAudioOutputManager.h"
-#include "AudioEngine/CCoreAudioDriver.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "Editor/Sheets/ProcessEfxMsg.h"
 #include "AudioFiles/CEditParameters.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
+#include "EffectPanes/PreviewOnTestDevice.h"
 #include "Effects/Previewers/CAEPreviewer.h"
-#include "Effects/Previewers/PreviewerTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
@@ -88,36 +82,13 @@ CXEfxNormalizeToGUI* MakePane(CXWindow& inWindow, CAudioEffect* inEffect) {
 
 // 1. Returns whether every move was heard within a period.
 bool PaneChangeToSound() {
-  AudioLayer::Options options;
-  options.portAudio = false;
-  options.listNullDevice = false;
-  AudioLayer::Configure(options);
-  auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
-                                         .rates = {kRate}, .rate = kRate, .frameSize = kFrames,
-                                         .clock = AudioClock::RealTime});
-  AudioTest::SetDefaultDevices(0, device->ID());
-  AudioTest::DrainNotifications();
-  CCoreAudioDriver driver;
-  if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
-    std::fprintf(stderr, "the driver did not open\n");
-    return false;
-  }
-  auto* bus = new CAudioManager;
-  bus->Initialize(8192, 0, nullptr);
-  UInt8 on = 1;
-  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
-  gAudioManager = bus;
-  CAudioOutputManager output;
-  output.SetAudioManager(bus);
-  driver.AddAudioOutputManager(&output);
-  output.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, static_cast<CAudioDriver*>(&driver));
-
+  PreviewOnTestDevice preview(kRate, kFrames);
+  if (!preview.IsOpen()) return false;
   auto* player = new tph::test::FramePlayer(float(kRate), 2, 0, 1u << 30);
   auto* effect = new TimedNormalize;
   CEfxNormalizeTo::NormalizeToPrms prms;
   prms.mPeakValue = 0.5;
   effect->Initialize(2, &prms);
-  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());  // the master bus's auxiliary list, as the shell hands it over
   auto* previewer = new CAEPreviewer;
   previewer->Initialize(player, effect, 2);
   previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
@@ -182,13 +153,10 @@ bool PaneChangeToSound() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  driver.DoCommand(kAudioDriverCmd_Close, nullptr);
-  driver.RemoveAudioOutputManager(&output);
+  preview.Close();
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  gAudioManager = nullptr;
-  delete bus;
   return met;
 }
 

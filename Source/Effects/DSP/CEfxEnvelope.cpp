@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -36,8 +37,37 @@ CEfxEnvelope::CEfxEnvelope(ETphEffect inKind) : CTphEffect(inKind) { MakeProgram
 
 CEfxEnvelope::~CEfxEnvelope() {
   Lock();
-  mLeft.clear();
-  mRight.clear();
+  for (StageLists& copy : mCopies) copy.left.clear(), copy.right.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The two copies of the lists
+
+// The count is raised before the copy is looked up (both seq_cst): a change that hands the other copy over
+// after this reads the raised count and waits, or this finds the copy handed over.
+CEfxEnvelope::StageReading::StageReading(const CEfxEnvelope& inEffect) noexcept
+    : mEffect(inEffect),
+      mLists((inEffect.mReaders.fetch_add(1, std::memory_order_seq_cst),
+              inEffect.mCopies[inEffect.mLive.load(std::memory_order_seq_cst)])) {}
+
+CEfxEnvelope::StageReading::~StageReading() { mEffect.mReaders.fetch_sub(1, std::memory_order_release); }
+
+int CEfxEnvelope::ChannelOf(const StageList& inList) const {
+  if (&inList == &Live().left) return 0;
+  if (&inList == &Live().right) return 1;
+  return -1;
+}
+
+template <class Change>
+SInt16 CEfxEnvelope::ChangeBothCopies(Change&& inChange) {
+  const UInt32 live = mLive.load(std::memory_order_relaxed);
+  const SInt16 result = inChange(mCopies[1 - live]);
+  mLive.store(1 - live, std::memory_order_seq_cst);
+  // Every cycle that may still read the old copy raised the count before the copy was handed over. Render
+  // cycles are short and never wait on this thread.
+  while (mReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  inChange(mCopies[live]);
+  return result;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -45,8 +75,7 @@ CEfxEnvelope::~CEfxEnvelope() {
 
 SInt16 CEfxEnvelope::Dispose() {
   const LockGuard lock(*this);
-  mLeft.clear();
-  mRight.clear();
+  for (StageLists& copy : mCopies) copy.left.clear(), copy.right.clear();
   return 0;
 }
 
@@ -121,9 +150,13 @@ SInt16 CEfxEnvelope::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kEnvelopeCmd_InvertStages:
       if (ioParam != nullptr) {
         const auto* message = static_cast<const EnvInvertMsg*>(ioParam);
-        const LockGuard lock(*this);
-        for (StageList* list : {&mLeft, &mRight})
-          for (const auto& stage : *list) stage->DoInvertEnvelope(message->invert != 0, message->symmetricValue);
+        const Boolean invert = message->invert != 0;
+        const float symmetric = message->symmetricValue;
+        ChangeBothCopies([&](StageLists& ioCopy) -> SInt16 {
+          for (StageList* list : {&ioCopy.left, &ioCopy.right})
+            for (const auto& stage : *list) stage->DoInvertEnvelope(invert, symmetric);
+          return 0;
+        });
       }
       return 0;
     case kEnvelopeCmd_SetStageControlPoints:
@@ -147,12 +180,17 @@ CEnvelopeStage* CEfxEnvelope::StageAt(const StageList& inList, UInt32 inIndex) {
 
 SInt16 CEfxEnvelope::GetEnvelopeStageItemAt(UInt32 inChannel, UInt32 inFrame, CEnvelopeStage** outStage,
                                             UInt32* outIndex, UInt32* outRemaining) const {
+  FindStage(List(inChannel), inFrame, outStage, outIndex, outRemaining);
+  return 0;
+}
+
+void CEfxEnvelope::FindStage(const StageList& inList, UInt32 inFrame, CEnvelopeStage** outStage, UInt32* outIndex,
+                             UInt32* outRemaining) noexcept {
   if (outStage != nullptr) *outStage = nullptr;
   if (outIndex != nullptr) *outIndex = 0;
   if (outRemaining != nullptr) *outRemaining = 0;
-  const StageList& list = List(inChannel);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const CEnvelopeStage& stage = *list[i];
+  for (size_t i = 0; i < inList.size(); ++i) {
+    const CEnvelopeStage& stage = *inList[i];
     const UInt64 offset = stage.GetEnvFrameOffset();
     if (offset >= kEnvelopeUnplaced || offset > inFrame) continue;
     const SInt64 length = stage.GetEnvLength();
@@ -162,12 +200,11 @@ SInt16 CEfxEnvelope::GetEnvelopeStageItemAt(UInt32 inChannel, UInt32 inFrame, CE
       if (inFrame >= end) continue;
       remaining = UInt32(std::min<UInt64>(end - inFrame, kEnvelopeUnplaced));
     }
-    if (outStage != nullptr) *outStage = list[i].get();
+    if (outStage != nullptr) *outStage = inList[i].get();
     if (outIndex != nullptr) *outIndex = UInt32(i + 1);
     if (outRemaining != nullptr) *outRemaining = remaining;
-    return 0;
+    return;
   }
-  return 0;
 }
 
 SInt16 CEfxEnvelope::GetEnvelopeStageItemAtIndex(UInt32 inChannel, UInt32 inIndex, CEnvelopeStage** outStage) const {
@@ -271,33 +308,44 @@ SInt16 CEfxEnvelope::DoSetEnvelopeStage(const EnvelopeStageMsg* inMessage) {
 
 SInt16 CEfxEnvelope::DoSetEnvelopeStage(UInt32 inIndex, const CEnvelopeStage* inTemplate, UInt32 inChannelCode) {
   SInt16 result = 0;
-  if (inChannelCode == 0 || inChannelCode == 2) result = DoSetEnvelopeStage(inIndex, inTemplate, mLeft);
+  if (inChannelCode == 0 || inChannelCode == 2) result = DoSetEnvelopeStage(inIndex, inTemplate, List(0));
   if (result == 0 && (inChannelCode == 1 || inChannelCode == 2))
-    result = DoSetEnvelopeStage(inIndex, inTemplate, mRight);
+    result = DoSetEnvelopeStage(inIndex, inTemplate, List(1));
   return result;
 }
 
 SInt16 CEfxEnvelope::DoSetEnvelopeStage(UInt32 inIndex, const CEnvelopeStage* inTemplate, StageList& ioList) {
   if (inTemplate == nullptr) return kResultMissingObject;
-  const LockGuard lock(*this);
-  CEnvelopeStage* stage = StageAt(ioList, inIndex);
-  if (stage == nullptr) return Traced("CEfxEnvelope::DoSetEnvelopeStage: no such stage", kResultIndexOutOfRange);
   // the template may be the stage itself: read before writing
   const double start = inTemplate->GetEnvStartGainValue();
   const double end = inTemplate->GetEnvEndGainValue();
   const SInt64 length = inTemplate->GetEnvLength();
-  stage->SetEnvStartGainValue(start);
-  stage->SetEnvEndGainValue(end);
-  stage->SetEnvLength(length);
-  ChainFrom(ioList, inIndex);
-  return 0;
+  const auto set = [&](StageList& ioStages) -> SInt16 {
+    CEnvelopeStage* stage = StageAt(ioStages, inIndex);
+    if (stage == nullptr) return kResultIndexOutOfRange;
+    stage->SetEnvStartGainValue(start);
+    stage->SetEnvEndGainValue(end);
+    stage->SetEnvLength(length);
+    ChainFrom(ioStages, inIndex);
+    return 0;
+  };
+  const int channel = ChannelOf(ioList);
+  SInt16 result = 0;
+  if (channel < 0) {
+    const LockGuard lock(*this);
+    result = set(ioList);
+  } else {
+    result = ChangeBothCopies([&](StageLists& ioCopy) { return set(ioCopy.List(UInt32(channel))); });
+  }
+  return Traced("CEfxEnvelope::DoSetEnvelopeStage: no such stage", result);
 }
 
 SInt16 CEfxEnvelope::DoSetEnvStageFadePrms(UInt32 inChannel, UInt32 inIndex, const EnvelopeFadePrms* inCurve) {
-  const LockGuard lock(*this);
-  CEnvelopeStage* stage = StageAt(List(inChannel), inIndex);
-  if (stage == nullptr) return Traced("CEfxEnvelope::DoSetEnvStageFadePrms: no such stage", kResultIndexOutOfRange);
-  return stage->SetEnvelopeFadePrms(inCurve);
+  if (StageAt(List(inChannel), inIndex) == nullptr)
+    return Traced("CEfxEnvelope::DoSetEnvStageFadePrms: no such stage", kResultIndexOutOfRange);
+  return ChangeBothCopies([&](StageLists& ioCopy) {
+    return StageAt(ioCopy.List(inChannel), inIndex)->SetEnvelopeFadePrms(inCurve);
+  });
 }
 
 SInt16 CEfxEnvelope::DoSetEnvStageTableByExp(const EnvStageCurveByExpMsg* inMessage) {
@@ -308,40 +356,48 @@ SInt16 CEfxEnvelope::DoSetEnvStageTableByExp(const EnvStageCurveByExpMsg* inMess
 SInt16 CEfxEnvelope::DoSetEnvStageTableByExp(float inExponent, UInt32 inTableLength, UInt32 inIndex,
                                              UInt32 inChannelCode) {
   SInt16 result = 0;
-  if (inChannelCode == 0 || inChannelCode == 2) result = DoSetEnvStageTableByExp(inExponent, inTableLength, inIndex, mLeft);
+  if (inChannelCode == 0 || inChannelCode == 2) result = DoSetEnvStageTableByExp(inExponent, inTableLength, inIndex, List(0));
   if (result == 0 && (inChannelCode == 1 || inChannelCode == 2))
-    result = DoSetEnvStageTableByExp(inExponent, inTableLength, inIndex, mRight);
+    result = DoSetEnvStageTableByExp(inExponent, inTableLength, inIndex, List(1));
   return result;
 }
 
 SInt16 CEfxEnvelope::DoSetEnvStageTableByExp(float inExponent, UInt32, UInt32 inIndex, StageList& ioList) {
   if (!std::isfinite(inExponent)) return Traced("CEfxEnvelope::DoSetEnvStageTableByExp refused", kResultBadValue);
-  const LockGuard lock(*this);
-  CEnvelopeStage* stage = StageAt(ioList, inIndex);
-  if (stage == nullptr) return Traced("CEfxEnvelope::DoSetEnvStageTableByExp: no such stage", kResultIndexOutOfRange);
+  if (StageAt(ioList, inIndex) == nullptr)
+    return Traced("CEfxEnvelope::DoSetEnvStageTableByExp: no such stage", kResultIndexOutOfRange);
   EnvelopeFadePrms curve{};
   curve.kind = kEnvFadeByExponent;
   curve.exponent = inExponent;
-  stage->SetEnvelopeFadePrms(&curve);
+  const int channel = ChannelOf(ioList);
+  if (channel < 0) {
+    const LockGuard lock(*this);
+    StageAt(ioList, inIndex)->SetEnvelopeFadePrms(&curve);
+    return 0;
+  }
+  ChangeBothCopies([&](StageLists& ioCopy) {
+    return StageAt(ioCopy.List(UInt32(channel)), inIndex)->SetEnvelopeFadePrms(&curve);
+  });
   return 0;
 }
 
 SInt16 CEfxEnvelope::DoSetEnvFadeControlPoint(UInt32 inChannelCode, UInt32 inIndex,
                                               const CEnvelopeStage::EnvFadeControlPointArray* inPoints) {
-  const LockGuard lock(*this);
   if (inPoints == nullptr) return Traced("CEfxEnvelope::DoSetEnvFadeControlPoint", static_cast<SInt16>(err_NilPointer));
-  SInt16 result = 0;
-  for (const UInt32 channel : {1u, 0u}) {
-    if (inChannelCode != channel && inChannelCode != 2) continue;
-    CEnvelopeStage* stage = StageAt(List(channel), inIndex);
-    if (stage == nullptr) {
-      result = kResultIndexOutOfRange;
-      continue;
+  return ChangeBothCopies([&](StageLists& ioCopy) -> SInt16 {
+    SInt16 result = 0;
+    for (const UInt32 channel : {1u, 0u}) {
+      if (inChannelCode != channel && inChannelCode != 2) continue;
+      CEnvelopeStage* stage = StageAt(ioCopy.List(channel), inIndex);
+      if (stage == nullptr) {
+        result = kResultIndexOutOfRange;
+        continue;
+      }
+      const SInt16 stageResult = stage->SetEnvFadeControlPoint(inPoints);
+      if (stageResult != 0) return stageResult;
     }
-    const SInt16 stageResult = stage->SetEnvFadeControlPoint(inPoints);
-    if (stageResult != 0) return stageResult;
-  }
-  return result;
+    return result;
+  });
 }
 
 SInt16 CEfxEnvelope::DoSetEnvFadeControlPoint(UInt32 inChannelCode, UInt32 inIndex, SInt32 inPointIndex, double inX,
@@ -357,13 +413,22 @@ SInt16 CEfxEnvelope::DoAppendEnvelopeStage(const EnvelopeStageMsg* inMessage) {
   const UInt32 code = inMessage->channel & 0xFFFF;
   return Traced("CEfxEnvelope::DoAppendEnvelopeStage failed", CatchAsResult([&]() -> SInt16 {
                   const LockGuard lock(*this);
-                  for (const UInt32 channel : {0u, 1u}) {
-                    if (code != channel && code != 2) continue;
-                    StageList& list = List(channel);
-                    auto stage = std::make_unique<CEnvelopeStage>(inMessage->stage);
-                    stage->SetEnvFrameOffset(list.empty() ? 0 : NextOffset(*list.back()));
-                    list.push_back(std::move(stage));
-                  }
+                  // everything that may fail first, so that both copies stay alike
+                  std::unique_ptr<CEnvelopeStage> made[2][2];
+                  for (StageLists& copy : mCopies)
+                    for (const UInt32 channel : {0u, 1u}) {
+                      if (code != channel && code != 2) continue;
+                      copy.List(channel).reserve(copy.List(channel).size() + 1);
+                      made[&copy - mCopies][channel] = std::make_unique<CEnvelopeStage>(inMessage->stage);
+                    }
+                  for (StageLists& copy : mCopies)
+                    for (const UInt32 channel : {0u, 1u}) {
+                      if (code != channel && code != 2) continue;
+                      StageList& list = copy.List(channel);
+                      auto& stage = made[&copy - mCopies][channel];
+                      stage->SetEnvFrameOffset(list.empty() ? 0 : NextOffset(*list.back()));
+                      list.push_back(std::move(stage));
+                    }
                   return 0;
                 }));
 }

@@ -23,11 +23,17 @@
 // selecting the program sets the live flag from it and tells the panes through command 142. Parameter 1
 // reads 0.0 and refuses to be set (2407).
 //
-// Threads: every change of the lists (append, set, curves, points, Dispose, Initialize) runs on the main
-// thread under the effect's lock, whose first Lock waits until the render cycle inside has left; the render
-// thread (the fade's processing) reads the lists inside its cycle and skips a locked effect with 3290.
+// Threads: every change of a stage (set, curves, points, inversion) runs on the main thread without the
+// effect's lock, so that a render cycle is never skipped for it: the effect holds two copies of its lists;
+// the change is made on the copy no render cycle reads, that copy is handed to the render cycles, and once
+// no cycle still reads the other one the same change is made there too. A render cycle reads one copy
+// throughout (StageReading), the old or the new, never one half made. Changes of the lists' make-up
+// (append, Dispose, Initialize) hold the lock instead (its first Lock waits until the render cycle inside
+// has left; the render thread skips a locked effect with 3290). The reading operations read the copy the
+// render cycles are given, on the main thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -102,8 +108,8 @@ public:
   virtual Boolean AreChannelsInSync() const { return mSyncLR; }
 
   // The stage that covers the frame, its index and the frames from the frame to its end (4294967295 for an
-  // endless stage); 0 also when none does (null stage, index and frames 0). Render thread too: no
-  // allocation, no lock. Every output is optional.
+  // endless stage); 0 also when none does (null stage, index and frames 0). Main thread (a render cycle
+  // asks FindStage of its StageReading's lists). Every output is optional.
   SInt16 GetEnvelopeStageItemAt(UInt32 inChannel, UInt32 inFrame, CEnvelopeStage** outStage, UInt32* outIndex,
                                 UInt32* outRemaining) const;
   // 2407 for an index not in the list ("nilP" for a null output).
@@ -152,17 +158,54 @@ public:
   UInt32 GetNumOfStages(UInt32 inChannel) const { return UInt32(List(inChannel).size()); }
 
 protected:
+  // One copy of both channels' lists.
+  struct StageLists {
+    StageList left;
+    StageList right;
+    const StageList& List(UInt32 inChannel) const { return inChannel == 1 ? right : left; }
+    StageList& List(UInt32 inChannel) { return inChannel == 1 ? right : left; }
+  };
+
+  // Render side: the copy of the lists handed to the render cycles, held from the reading's making to its
+  // end (inside the effect's render cycle). Allocates nothing, never waits.
+  class StageReading {
+  public:
+    explicit StageReading(const CEfxEnvelope& inEffect) noexcept;
+    ~StageReading();
+    StageReading(const StageReading&) = delete;
+    StageReading& operator=(const StageReading&) = delete;
+    const StageLists& Lists() const noexcept { return mLists; }
+
+  private:
+    const CEfxEnvelope& mEffect;
+    const StageLists& mLists;
+  };
+
   explicit CEfxEnvelope(ETphEffect inKind);
-  const StageList& List(UInt32 inChannel) const { return inChannel == 1 ? mRight : mLeft; }
-  StageList& List(UInt32 inChannel) { return inChannel == 1 ? mRight : mLeft; }
+  // Main thread: the copy the render cycles are given.
+  const StageList& List(UInt32 inChannel) const { return Live().List(inChannel); }
+  StageList& List(UInt32 inChannel) { return Live().List(inChannel); }
   // The stage at an index from 1 (null when the index is not in the list).
   static CEnvelopeStage* StageAt(const StageList& inList, UInt32 inIndex);
+  // GetEnvelopeStageItemAt over a list.
+  static void FindStage(const StageList& inList, UInt32 inFrame, CEnvelopeStage** outStage, UInt32* outIndex,
+                        UInt32* outRemaining) noexcept;
 
 private:
   static void ChainFrom(StageList& ioList, size_t inFirst);
+  const StageLists& Live() const { return mCopies[mLive.load(std::memory_order_relaxed)]; }
+  StageLists& Live() { return mCopies[mLive.load(std::memory_order_relaxed)]; }
+  // The channel of one of the lists the render cycles are given (-1 for any other list).
+  int ChannelOf(const StageList& inList) const;
+  // The change made on the copy no render cycle reads, that copy handed over, then (once no cycle reads
+  // the other) the same change made on the other: both copies end alike whatever the change answers.
+  // The change takes a copy and answers a result (the first copy's is answered).
+  template <class Change>
+  SInt16 ChangeBothCopies(Change&& inChange);
 
   Boolean mSyncLR = true;
   Boolean mBankWriteBack = true;
-  StageList mLeft;
-  StageList mRight;
+  StageLists mCopies[2];
+  std::atomic<UInt32> mLive{0};             // the copy the render cycles are given
+  mutable std::atomic<UInt32> mReaders{0};  // render cycles reading the lists
 };

@@ -336,13 +336,14 @@ SInt16 CEfxInOutGain::DoClearProcessorHistorySelf() {
   return 0;
 }
 
-UInt32 CEfxInOutGain::ProcessChannel(UInt32 inChannel, UInt64 inPosition, float* ioSamples, UInt32 inFrames) {
+UInt32 CEfxInOutGain::ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
+                                     UInt32 inFrames) {
   CEnvelopeStage* stage = nullptr;
   UInt32 index = 0;
   UInt32 left = 0;
-  GetEnvelopeStageItemAt(inChannel, UInt32(inPosition), &stage, &index, &left);
+  FindStage(inList, UInt32(inPosition), &stage, &index, &left);
   if (stage == nullptr) return 0;
-  const StageList& list = List(inChannel);
+  const StageList& list = inList;
   CAmplifier& amplifier = mGainStages[inChannel];
   UInt64 p = inPosition;
   UInt32 done = 0;
@@ -397,8 +398,11 @@ SInt16 CEfxInOutGain::ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, 
       for (UInt16 c = 0; c < channels; ++c)
         if (outBuffers[c] != inBuffers[c]) std::copy_n(inBuffers[c], inFrames, outBuffers[c]);
       UInt32 delivered = inFrames;
-      if (!IsEffectBypassON())
-        for (UInt16 c = 0; c < channels; ++c) delivered = ProcessChannel(c, inPosition, outBuffers[c], inFrames);
+      if (!IsEffectBypassON()) {
+        const StageReading reading(*this);
+        for (UInt16 c = 0; c < channels; ++c)
+          delivered = ProcessChannel(reading.Lists().List(c), c, inPosition, outBuffers[c], inFrames);
+      }
       if (outFramesDelivered != nullptr) *outFramesDelivered = delivered;
       SetLastVMeterLevels(inBuffers, channels, delivered);
     }

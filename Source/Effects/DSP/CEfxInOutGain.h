@@ -24,11 +24,12 @@
 // frame, one without through a linear ramp of the channel's gain stage. The out-count is the frames the
 // last channel's stages covered (N, or 0 when no stage covers the position); the meters take the input.
 //
-// Threads: processing on the render thread (a PlayList's region) or the main thread (offline); every
-// change of a stage list runs under the effect's lock (the render cycle skips it with 3290); Initialize
-// and the reset hold it throughout, so a render cycle meets the old layout or the new one, never lists
-// half made; the other setters do not lock around their several steps (each step leaves a whole
-// envelope).
+// Threads: processing on the render thread (a PlayList's region) or the main thread (offline). The setters
+// change the stages without the effect's lock, so the preview loses no cycle to them: each step is made on
+// the envelope's copy of the lists no render cycle reads and then handed over (see CEfxEnvelope), a render
+// cycle reading one copy throughout; the setters' several steps each leave a whole envelope. Initialize and
+// the reset hold the lock throughout (the render cycle skips it with 3290), so a render cycle meets the old
+// layout or the new one, never lists half made.
 #pragma once
 
 #include "Effects/DSP/CEfxHAHDHEnv.h"
@@ -154,8 +155,9 @@ private:
   // A fade (stage 2 or 4) of the message's length, taken from or given back to the main level.
   SInt16 SetFadeLength(const SetEfxInOutFadeMsg* inMessage, UInt32 inFade);
   SInt16 StageOf(UInt32 inChannel, UInt32 inIndex, const CEnvelopeStage** outStage) const;
-  // One channel's pass over a block (render thread); the frames covered.
-  UInt32 ProcessChannel(UInt32 inChannel, UInt64 inPosition, float* ioSamples, UInt32 inFrames);
+  // One channel's pass over a block with the list a render cycle reads (render thread); the frames covered.
+  UInt32 ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
+                        UInt32 inFrames);
 
   UInt32 mMaxInOutLength = 0;
   SInt16 mInitChannelID = 2;

@@ -8,7 +8,7 @@
 // missing buffer. With an input and none of these: unless the effect is bypassed or an envelope is
 // missing, each envelope runs in place over its group (their processing entry, the block's position,
 // no accumulation) and the frames delivered are the fewest any envelope covered, so that a source whose
-// envelope skipped the block (locked by a pane's edit) is never added unshaped. With none delivered the
+// envelope skipped the block (locked while it is laid out again) is never added unshaped. With none delivered the
 // first group is copied to the output (replacing it, even with the accumulate flag) and every frame is
 // counted; otherwise each delivered frame of the output is the sum of the groups' frames, added to
 // what the output holds with the accumulate flag. The meters take the first group over the out-count,

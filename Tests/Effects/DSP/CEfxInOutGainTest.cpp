@@ -83,6 +83,68 @@ public:
 
 class CEfxInOutGainTest : public BuiltInEffectTest {};
 
+// One turn of the panes' changes of a fade over 8000 frames: both fades' lengths, the main level and the
+// level before, a curve by exponent, a control point and the range moved; each must be taken.
+void EditAsThePanesDo(Fade& ioFade, UInt32 inTurn) {
+  EXPECT_EQ(SendLength(ioFade, kFadeCmd_SetFadeIn, 37 * (inTurn % 97)), 0);
+  EXPECT_EQ(SendLength(ioFade, kFadeCmd_SetFadeOut, 50 * (inTurn % 5)), 0);
+  EXPECT_EQ(SendLevel(ioFade, kFadeCmd_SetGain, 0.1f * float(inTurn % 10)), 0);
+  EXPECT_EQ(SendLevel(ioFade, kFadeCmd_SetHold1Gain, 0.05f * float(inTurn % 3)), 0);
+  Fade::SetEfxInOutFadeCurveByExpMsg exponent{SInt16(inTurn % 3), 0, 0.1f * float(inTurn % 9 + 1)};
+  EXPECT_EQ(ioFade.DoCommand(kFadeCmd_SetFadeOutCurveByExp, &exponent), 0);
+  Fade::SetEfxInOutFadeCntrlPointMsg points{2, 0, {}};
+  points.points.count = 1;
+  points.points.points[0] = {0, 0.5, 0.1 * (inTurn % 10)};
+  EXPECT_EQ(ioFade.DoCommand(kFadeCmd_SetFadeInCntrlPoints, &points), 0);
+  EXPECT_EQ(SendFromTo(ioFade, 900 + 10 * (inTurn % 20), 8000), 0);
+}
+
+// A render thread fading blocks of 256 frames at 0.5 across frames 0 .. 10000 until stopped, allocations
+// counted: the blocks, those skipped with 3290, and those with any other answer, not faded whole or louder
+// than the input.
+class FadingThread {
+public:
+  explicit FadingThread(Fade& ioFade) : mFade(ioFade), mThread([this] { Run(); }) {}
+  ~FadingThread() { Stop(); }
+  void WaitForBlock() const {
+    const int target = mBlocks.load(std::memory_order_acquire) + 1;
+    for (int spin = 0; spin < 1000000 && mBlocks.load(std::memory_order_acquire) < target; ++spin)
+      std::this_thread::yield();
+  }
+  void Stop() {
+    mStop.store(true, std::memory_order_release);
+    if (mThread.joinable()) mThread.join();
+  }
+  int Blocks() const { return mBlocks.load(); }
+  int Skipped() const { return mSkipped.load(); }
+  int Unexpected() const { return mUnexpected.load(); }
+
+private:
+  void Run() {
+    std::vector<float> left(256, 0.5f), right(256, 0.5f), outLeft(256), outRight(256);
+    float* in[] = {left.data(), right.data()};
+    float* out[] = {outLeft.data(), outRight.data()};
+    const CountAllocationsHere armed;
+    UInt32 position = 0;
+    while (!mStop.load(std::memory_order_acquire)) {
+      UInt32 delivered = 0;
+      const SInt16 result = mFade.ProcessAudioBuffersASync(position, in, out, 2, 256, 256, &delivered, 0, 44100.0f);
+      if (result == kResultLockedSkipped) mSkipped.fetch_add(1, std::memory_order_relaxed);
+      bool sane = result == kResultLockedSkipped || (result == 0 && delivered == 256);
+      for (UInt32 i = 0; result == 0 && i < 256; ++i)
+        sane = sane && std::fabs(outLeft[i]) <= 0.5f && std::fabs(outRight[i]) <= 0.5f;
+      if (!sane) mUnexpected.fetch_add(1, std::memory_order_relaxed);
+      position = (position + 256) % 10000;
+      mBlocks.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  Fade& mFade;
+  std::atomic<bool> mStop{false};
+  std::atomic<int> mBlocks{0}, mSkipped{0}, mUnexpected{0};
+  std::thread mThread;
+};
+
 }  // namespace
 
 // Levels 0, 1, 1 over frames 1000 to 1500 with fades of 0 frames: silence before, the signal after.
@@ -292,53 +354,48 @@ TEST_F(CEfxInOutGainTest, BlocksDoNotMoveTheFade) {
 // it allocates nothing, and every block is faded or skipped.
 TEST_F(CEfxInOutGainTest, TheRenderThreadFadesWhileTheFadeIsEdited) {
   const auto fade = MakeFade(1000, 8000, 0.0f, 1.0f, 0.0f);
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0}, unexpected{0};
   ResetCountedAllocations();
-  std::thread render([&] {
-    std::vector<float> left(256, 0.5f), right(256, 0.5f), outLeft(256), outRight(256);
-    float* in[] = {left.data(), right.data()};
-    float* out[] = {outLeft.data(), outRight.data()};
-    const CountAllocationsHere armed;
-    UInt32 position = 0;
-    while (!stop.load(std::memory_order_acquire)) {
-      UInt32 delivered = 0;
-      const SInt16 result = fade->ProcessAudioBuffersASync(position, in, out, 2, 256, 256, &delivered, 0, 44100.0f);
-      bool sane = result == kResultLockedSkipped || (result == 0 && delivered == 256);
-      for (UInt32 i = 0; result == 0 && i < 256; ++i)
-        sane = sane && std::fabs(outLeft[i]) <= 0.5f && std::fabs(outRight[i]) <= 0.5f;
-      if (!sane) unexpected.fetch_add(1, std::memory_order_relaxed);
-      position = (position + 256) % 10000;
-      blocks.fetch_add(1, std::memory_order_release);
-    }
-  });
-  const auto waitForBlock = [&] {
-    const int target = blocks.load(std::memory_order_acquire) + 1;
-    for (int spin = 0; spin < 1000000 && blocks.load(std::memory_order_acquire) < target; ++spin)
-      std::this_thread::yield();
-  };
+  FadingThread render(*fade);
   for (UInt32 turn = 0; turn < 40; ++turn) {
-    EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 100 * (turn % 9)), 0);
-    EXPECT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 50 * (turn % 5)), 0);
-    EXPECT_EQ(SendLevel(*fade, kFadeCmd_SetGain, 0.1f * float(turn % 10)), 0);
-    Fade::SetEfxInOutFadeCurveByExpMsg exponent{SInt16(turn % 3), 0, 0.1f * float(turn % 9 + 1)};
-    EXPECT_EQ(fade->DoCommand(kFadeCmd_SetFadeOutCurveByExp, &exponent), 0);
-    Fade::SetEfxInOutFadeCntrlPointMsg points{2, 0, {}};
-    points.points.count = 1;
-    points.points.points[0] = {0, 0.5, 0.1 * (turn % 10)};
-    EXPECT_EQ(fade->DoCommand(kFadeCmd_SetFadeInCntrlPoints, &points), 0);
-    EXPECT_EQ(SendFromTo(*fade, 900 + 10 * turn, 8000), 0);
+    EditAsThePanesDo(*fade, turn);
     if (turn % 10 == 0) {
       const CAudioSelection selection(2, 500, 9000);
       EXPECT_EQ(fade->Initialize(44100, &selection, 0.0f, 1.0f, 0.0f), 0);
     }
-    waitForBlock();
+    render.WaitForBlock();
   }
-  stop.store(true, std::memory_order_release);
-  render.join();
-  EXPECT_GT(blocks.load(), 0);
-  EXPECT_EQ(unexpected.load(), 0);
+  render.Stop();
+  EXPECT_GT(render.Blocks(), 0);
+  EXPECT_EQ(render.Unexpected(), 0);
   EXPECT_EQ(CountedAllocations(), 0);
+}
+
+// The panes' stage changes take no lock: while the main thread moves the fades, sets the levels, curves
+// and control points and moves the range, the render thread's every block is faded whole (none skipped
+// with 3290, none left dry in part); the copy of the lists the next change hands over holds the same
+// envelope as the one before it.
+TEST_F(CEfxInOutGainTest, NoRenderCycleIsLostWhileTheStagesChange) {
+  const auto fade = MakeFade(1000, 8000, 0.0f, 1.0f, 0.0f);
+  ResetCountedAllocations();
+  FadingThread render(*fade);
+  for (UInt32 turn = 0; turn < 200; ++turn) {
+    EditAsThePanesDo(*fade, turn);
+    if (turn % 4 == 0) render.WaitForBlock();
+  }
+  render.WaitForBlock();
+  render.Stop();
+  EXPECT_GT(render.Blocks(), 0);
+  EXPECT_EQ(render.Skipped(), 0);
+  EXPECT_EQ(render.Unexpected(), 0);
+  EXPECT_EQ(CountedAllocations(), 0);
+
+  const Stereo input(10000, 0.5f, -0.25f);
+  const Stereo before = Faded(*fade, input, 256);
+  Fade::SetEfxInOutFadeCurveByExpMsg same{0, 0, fade->GetFadeOutCurveExp(0)};
+  ASSERT_EQ(fade->DoCommand(kFadeCmd_SetFadeOutCurveByExp, &same), 0);  // the other copy handed over
+  const Stereo after = Faded(*fade, input, 256);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
 }
 
 }  // namespace tph::test
