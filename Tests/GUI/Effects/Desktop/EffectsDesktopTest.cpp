@@ -3,7 +3,7 @@
 // 900 x 640 editor window of a stereo file, the sheets of the six fade and mix panes on it (with the fade
 // shape menu open), the X-Fade Loop, Repeat and X-Fade replace sheets, the sheet of the tests' pane over the
 // chorus with its program strip, dry/wet slider and transport, and the cross-fade paste sheet with its pane
-// (and its shape menu open). Checked for the sheet's size (the pane's width + 250, at
+// (and its shape menu open), and the pitch change and frequency shifting sheets. Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
@@ -29,6 +29,9 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
+#include "Effects/DSP/CEfxPitchChanger.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/DriverBlock.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
@@ -39,6 +42,8 @@
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxPitchChangerGUI.h"
+#include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -418,6 +423,63 @@ TEST_F(EffectsDesktopTest, TheCrossFadePasteSheetWithItsPaneOnTheEditorWindow) {
   region->Release(nullptr);
   prms->Release(nullptr);
   paste->Release(nullptr);
+}
+
+TEST_F(EffectsDesktopTest, ThePitchChangeAndFrequencyShiftingSheetsOnTheEditorWindow) {
+  // The shifter counts its grains in the driver's 512-frame blocks.
+  tph::test::DriverBlock driver(512);
+  CAudioFileEditorDoc doc;
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
+  auto* pitch = new CEfxPitchChanger();
+  ASSERT_EQ(pitch->Initialize(), 0);
+  auto* shifter = new CEfxRTFreqShifter();
+  ASSERT_EQ(shifter->Initialize(44100.0f), 0);
+  struct Case {
+    const char* shot;
+    CAudioEffect* effect;
+    OSType signature;
+    SInt32 id;
+    CFStringRef window;
+    double ratioAt;  // where the user left the ratio slider
+  };
+  for (const Case& c : {Case{"EffectsPitchChangeSheetDesktop", pitch, kCXEfxPitchChangerKind, kCXEfxPitchChangerPane,
+                             CFSTR("CXEfxPitchChangerGUI"), 0.5},
+                        Case{"EffectsFrequencyShiftingSheetDesktop", shifter, kCXEfxRTFreqShifterKind,
+                             kCXEfxRTFreqShifterPane, CFSTR("CXEfxRTFreqShifterGUI"), 0.75}}) {
+    SCOPED_TRACE(c.shot);
+    auto* previewer = new CAEPreviewer();
+    RunMessage message(c.effect, 10000, 54100);
+    NotingHandler handler;
+    CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
+    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, c.effect, previewer, 0, 0,
+                                                 &message.message),
+              0);
+    RunFor(0.4);
+    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->IsBuilt());
+    CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetKind().signature, c.signature);
+    SliderValueMsg move{c.ratioAt, 0.0, 0};
+    if (auto* pitchPane = dynamic_cast<CXEfxPitchChangerGUI*>(shown)) {
+      move.mTableValue = pitchPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+    } else if (auto* shifterPane = dynamic_cast<CXEfxRTFreqShifterGUI*>(shown)) {
+      move.mTableValue = shifterPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+    }
+    shown->ListenToMessageFromController(2000, &move);
+    RunFor(0.1);
+    CGSize size{};
+    shown->GetFrameSize(size);
+    ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
+    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+    RunFor(0.1);
+    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
+    previewer->Release(nullptr);
+  }
+  shifter->Release(nullptr);
+  pitch->Release(nullptr);
 }
 
 }  // namespace
