@@ -153,6 +153,36 @@ protected:
     ControlRef control = inWindow.FindControlByID(inSignature, inID);
     return control != nullptr && IsControlVisible(control);
   }
+  // The offline-effect sheet over the effect with the pane of the nib window on the editor's window: built,
+  // showing that pane, which the set-up then moves as a user would; its screenshot saved and checked, then
+  // cancelled.
+  template <class TSetUp>
+  void ShootPaneSheet(CAudioFileEditorDoc& ioDoc, CAudioEffect* inEffect, CXViewNibInfoID inPane,
+                      const std::string& inShot, TSetUp&& inSetUp) {
+    auto* previewer = new CAEPreviewer();
+    RunMessage message(inEffect, 10000, 54100);
+    NotingHandler handler;
+    EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(ioDoc.GetWindow(), &handler, &inPane, inEffect, previewer, 0, 0,
+                                                 &message.message),
+              0);
+    RunFor(0.4);
+    CXOffLineEfxPlugDLG* sheet = SheetOn(ioDoc.GetWindow());
+    CXAudioEffectGUI* shown = sheet != nullptr ? sheet->GetAudioEffectGUI() : nullptr;
+    EXPECT_NE(shown, nullptr);
+    if (shown != nullptr) {
+      EXPECT_TRUE(sheet->IsBuilt());
+      EXPECT_EQ(shown->GetKind().signature, inPane.mSignature);
+      inSetUp(*shown);
+      RunFor(0.1);
+      CGSize size{};
+      shown->GetFrameSize(size);
+      ShootAndCheck(ioDoc.GetWindow(), *sheet, inShot, int(size.width), int(size.height));
+      sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+      RunFor(0.1);
+      EXPECT_EQ(SheetOn(ioDoc.GetWindow()), nullptr);
+    }
+    previewer->Release(nullptr);
+  }
   // The editor of a stereo file of 69,200 frames on its 900 x 640 window, shown.
   void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
     std::vector<std::vector<SInt16>> channels(2, std::vector<SInt16>(69200));
@@ -346,37 +376,18 @@ TEST_F(EffectsDesktopTest, TheCrossFadePanesInTheOfflineEffectSheetOnTheEditorWi
                         Case{"EffectsXFadeReplaceSheetDesktop", replace, kCXEfxXFadeKind, kCXEfxXFadePane,
                              CFSTR("CXEfxXFadeGUI")}}) {
     SCOPED_TRACE(c.shot);
-    auto* previewer = new CAEPreviewer();
-    RunMessage message(c.effect, 10000, 54100);
-    NotingHandler handler;
-    CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
-    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, c.effect, previewer, 0, 0,
-                                                 &message.message),
-              0);
-    RunFor(0.4);
-    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->IsBuilt());
-    CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->GetKind().signature, c.signature);
-    // A length part of the way along, as a user would have set it.
-    SliderValueMsg move{0.4, 0.0, 0};
-    if (auto* looping = dynamic_cast<CXEfxXFadeLoopGUI*>(shown)) {
-      looping->ListenToMessageFromController(kCXEfxXFadeLoopLength, &move);
-    } else if (auto* xfade = dynamic_cast<CXEfxXFadeGUI*>(shown)) {
-      xfade->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
-      move.mNormValue = 0.7;
-      xfade->ListenToMessageFromController(kCXEfxXFadeOutSlider, &move);
-    }
-    RunFor(0.1);
-    CGSize size{};
-    shown->GetFrameSize(size);
-    ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
-    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
-    RunFor(0.1);
-    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
-    previewer->Release(nullptr);
+    ShootPaneSheet(doc, c.effect, CXViewNibInfoID{c.signature, c.id, c.window, CFSTR("AudioEditor")}, c.shot,
+                   [](CXAudioEffectGUI& inShown) {
+                     // A length part of the way along, as a user would have set it.
+                     SliderValueMsg move{0.4, 0.0, 0};
+                     if (auto* looping = dynamic_cast<CXEfxXFadeLoopGUI*>(&inShown)) {
+                       looping->ListenToMessageFromController(kCXEfxXFadeLoopLength, &move);
+                     } else if (auto* xfade = dynamic_cast<CXEfxXFadeGUI*>(&inShown)) {
+                       xfade->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
+                       move.mNormValue = 0.7;
+                       xfade->ListenToMessageFromController(kCXEfxXFadeOutSlider, &move);
+                     }
+                   });
   }
   replace->Release(nullptr);
   loop->Release(nullptr);
@@ -448,35 +459,17 @@ TEST_F(EffectsDesktopTest, ThePitchChangeAndFrequencyShiftingSheetsOnTheEditorWi
                         Case{"EffectsFrequencyShiftingSheetDesktop", shifter, kCXEfxRTFreqShifterKind,
                              kCXEfxRTFreqShifterPane, CFSTR("CXEfxRTFreqShifterGUI"), 0.75}}) {
     SCOPED_TRACE(c.shot);
-    auto* previewer = new CAEPreviewer();
-    RunMessage message(c.effect, 10000, 54100);
-    NotingHandler handler;
-    CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
-    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, c.effect, previewer, 0, 0,
-                                                 &message.message),
-              0);
-    RunFor(0.4);
-    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->IsBuilt());
-    CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->GetKind().signature, c.signature);
-    SliderValueMsg move{c.ratioAt, 0.0, 0};
-    if (auto* pitchPane = dynamic_cast<CXEfxPitchChangerGUI*>(shown)) {
-      move.mTableValue = pitchPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
-    } else if (auto* shifterPane = dynamic_cast<CXEfxRTFreqShifterGUI*>(shown)) {
-      move.mTableValue = shifterPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
-    }
-    shown->ListenToMessageFromController(2000, &move);
-    RunFor(0.1);
-    CGSize size{};
-    shown->GetFrameSize(size);
-    ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
-    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
-    RunFor(0.1);
-    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
-    previewer->Release(nullptr);
+    ShootPaneSheet(doc, c.effect, CXViewNibInfoID{c.signature, c.id, c.window, CFSTR("AudioEditor")}, c.shot,
+                   [&](CXAudioEffectGUI& inShown) {
+                     // The ratio part of the way along, as a user would have set it.
+                     SliderValueMsg move{c.ratioAt, 0.0, 0};
+                     if (auto* pitchPane = dynamic_cast<CXEfxPitchChangerGUI*>(&inShown)) {
+                       move.mTableValue = pitchPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+                     } else if (auto* shifterPane = dynamic_cast<CXEfxRTFreqShifterGUI*>(&inShown)) {
+                       move.mTableValue = shifterPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+                     }
+                     inShown.ListenToMessageFromController(2000, &move);
+                   });
   }
   shifter->Release(nullptr);
   pitch->Release(nullptr);
