@@ -83,6 +83,35 @@ public:
   std::atomic<UInt64> mCycles{0};
 };
 
+// The master bus, on, pulled by the driver's output manager (and gAudioManager until it stops).
+CAudioManager* StartMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput) {
+  auto* bus = new CAudioManager;
+  bus->Initialize(8192, 0, nullptr);
+  UInt8 on = 1;
+  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
+  gAudioManager = bus;
+  ioOutput.SetAudioManager(bus);
+  inDriver.AddAudioOutputManager(&ioOutput);
+  ioOutput.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, &inDriver);
+  return bus;
+}
+void StopMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput, CAudioManager* inBus) {
+  inDriver.RemoveAudioOutputManager(&ioOutput);
+  gAudioManager = nullptr;
+  delete inBus;
+}
+
+// The previewer playing a stereo player of endless frames at the rate through the effect.
+CAEPreviewer* StartPreview(CAudioEffect* inEffect, double inRate, tph::test::FramePlayer** outPlayer) {
+  *outPlayer = new tph::test::FramePlayer(float(inRate), 2, 0, 1u << 30);
+  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());  // the master bus's auxiliary list, as the shell hands it over
+  auto* previewer = new CAEPreviewer;
+  previewer->Initialize(*outPlayer, inEffect, 2);
+  previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
+  previewer->DoCommand(kTransportCmd_PlayForward, nullptr);
+  return previewer;
+}
+
 CXEfxNormalizeToGUI* MakePane(CXWindow& inWindow, CAudioEffect* inEffect) {
   ControlRef placeholder = inWindow.FindControlByID(kCXEfxNormalizeToPlaceholder, kCXEfxNormalizeToPane);
   const CXEffectPane* table = CXEffectPanes::Find(kCXEfxNormalizeToPlaceholder);
@@ -109,26 +138,14 @@ bool PaneChangeToSound() {
     std::fprintf(stderr, "the driver did not open\n");
     return false;
   }
-  auto* bus = new CAudioManager;
-  bus->Initialize(8192, 0, nullptr);
-  UInt8 on = 1;
-  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
-  gAudioManager = bus;
   CAudioOutputManager output;
-  output.SetAudioManager(bus);
-  driver.AddAudioOutputManager(&output);
-  output.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, static_cast<CAudioDriver*>(&driver));
-
-  auto* player = new tph::test::FramePlayer(float(kRate), 2, 0, 1u << 30);
+  CAudioManager* bus = StartMasterBus(driver, output);
   auto* effect = new TimedNormalize;
   CEfxNormalizeTo::NormalizeToPrms prms;
   prms.mPeakValue = 0.5;
   effect->Initialize(2, &prms);
-  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());  // the master bus's auxiliary list, as the shell hands it over
-  auto* previewer = new CAEPreviewer;
-  previewer->Initialize(player, effect, 2);
-  previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
-  previewer->DoCommand(kTransportCmd_PlayForward, nullptr);
+  tph::test::FramePlayer* player = nullptr;
+  CAEPreviewer* previewer = StartPreview(effect, kRate, &player);
 
   bool met = true;
   {
@@ -190,12 +207,10 @@ bool PaneChangeToSound() {
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
   driver.DoCommand(kAudioDriverCmd_Close, nullptr);
-  driver.RemoveAudioOutputManager(&output);
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  gAudioManager = nullptr;
-  delete bus;
+  StopMasterBus(driver, output, bus);
   return met;
 }
 
@@ -285,23 +300,12 @@ bool ShifterPreviewCycle() {
     return false;
   }
   CAudioDriver* driver = router->GetCurrentAudioDriver();
-  auto* bus = new CAudioManager;
-  bus->Initialize(8192, 0, nullptr);
-  UInt8 on = 1;
-  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
-  gAudioManager = bus;
   CAudioOutputManager output;
-  output.SetAudioManager(bus);
-  driver->AddAudioOutputManager(&output);
-  output.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, driver);
-
-  auto* player = new tph::test::FramePlayer(float(kShifterRate), 2, 0, 1u << 30);
+  CAudioManager* bus = StartMasterBus(*driver, output);
   auto* effect = new CEfxRTFreqShifter;
   bool met = effect->Initialize(float(kShifterRate)) == 0;
-  auto* previewer = new CAEPreviewer;
-  previewer->Initialize(player, effect, 2);
-  previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
-  previewer->DoCommand(kTransportCmd_PlayForward, nullptr);
+  tph::test::FramePlayer* player = nullptr;
+  CAEPreviewer* previewer = StartPreview(effect, kShifterRate, &player);
   {
     CXWindow window(CFSTR("AudioEditor"), CFSTR("CXEfxRTFreqShifterGUI"));
     ControlRef placeholder = window.FindControlByID(kCXEfxRTFreqShifterKind, kCXEfxRTFreqShifterPane);
@@ -349,13 +353,12 @@ bool ShifterPreviewCycle() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  driver->RemoveAudioOutputManager(&output);
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  driver->DoCommand(kAudioDriverCmd_Close, nullptr);
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  gAudioManager = nullptr;
-  delete bus;
+  StopMasterBus(*driver, output, bus);
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
   return met;
 }
 
