@@ -214,6 +214,11 @@ TEST_F(CXEfxPitchPanesTest, ARatioTheEffectRefusesComesBackAsTheOneInForceOnBoth
   EXPECT_EQ(mHeard.Count(kPitchChangerCmd_SetRatio), 1u) << "no echo of the field's update";
   EXPECT_EQ(TextOf(pane->GetSemitoneField()), "+5.00");
   EXPECT_NEAR(pane->GetRatioSlider()->GetSliderNormValue(), 5.0 / 6.0, 1e-12);
+  // A ratio of 0, which the effect takes, has no semitones: the field stops at its lowest.
+  PitchRecord still{0.0, -std::numeric_limits<double>::infinity()};
+  EXPECT_EQ(effect->DoCommand(0, kPitchChangerCmd_SetRatio, &still, true, true), 0);
+  EXPECT_EQ(pane->GetRatioSlider()->GetSliderNormValue(), 0.0);
+  EXPECT_EQ(TextOf(pane->GetSemitoneField()), "-48.00");
   EXPECT_EQ(pane->ListenFromManager(kPitchChangerCmd_SetRatio, nullptr), 0) << "a null record: nothing";
 }
 
