@@ -5,6 +5,9 @@
 // (measured in the same run) after the command returned. 2. Opening the sheet over the normalize pane
 // (made from the bundle's nib "AudioEditor", filled, deleted) beside QUiLoader loading the sheet's and the
 // pane's .ui files into widgets, the fastest of several rounds of each in the same run. Goal: at most 2 times.
+// 3. The preview through the frequency shifter at its largest grain (17 blocks of 512 frames at 44.1 kHz),
+// set through its pane, on a test device with a real-time clock: the render cycle's time (the device's own
+// timing of each cycle) against the period measured in the same run. Goal: at most half the period.
 #include <QApplication>
 #include <QFile>
 #include <QUiLoader>
@@ -20,15 +23,25 @@
 #include <thread>
 #include <vector>
 
+#include "Audio/AudioLayer.h"
+#include "Audio/Testing/AudioTestDevice.h"
+#include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioOutputManager.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CCoreAudioDriver.h"
+#include "AudioEngine/CCoreAudioDriverManager.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "Editor/Sheets/ProcessEfxMsg.h"
 #include "AudioFiles/CEditParameters.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
-#include "EffectPanes/PreviewOnTestDevice.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "Effects/Previewers/PreviewerTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
@@ -70,6 +83,35 @@ public:
   std::atomic<UInt64> mCycles{0};
 };
 
+// The master bus, on, pulled by the driver's output manager (and gAudioManager until it stops).
+CAudioManager* StartMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput) {
+  auto* bus = new CAudioManager;
+  bus->Initialize(8192, 0, nullptr);
+  UInt8 on = 1;
+  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
+  gAudioManager = bus;
+  ioOutput.SetAudioManager(bus);
+  inDriver.AddAudioOutputManager(&ioOutput);
+  ioOutput.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, &inDriver);
+  return bus;
+}
+void StopMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput, CAudioManager* inBus) {
+  inDriver.RemoveAudioOutputManager(&ioOutput);
+  gAudioManager = nullptr;
+  delete inBus;
+}
+
+// The previewer playing a stereo player of endless frames at the rate through the effect.
+CAEPreviewer* StartPreview(CAudioEffect* inEffect, double inRate, tph::test::FramePlayer** outPlayer) {
+  *outPlayer = new tph::test::FramePlayer(float(inRate), 2, 0, 1u << 30);
+  CAEPreviewer::SetAuxBus(tph::test::TestAuxBus());  // the master bus's auxiliary list, as the shell hands it over
+  auto* previewer = new CAEPreviewer;
+  previewer->Initialize(*outPlayer, inEffect, 2);
+  previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
+  previewer->DoCommand(kTransportCmd_PlayForward, nullptr);
+  return previewer;
+}
+
 CXEfxNormalizeToGUI* MakePane(CXWindow& inWindow, CAudioEffect* inEffect) {
   ControlRef placeholder = inWindow.FindControlByID(kCXEfxNormalizeToPlaceholder, kCXEfxNormalizeToPane);
   const CXEffectPane* table = CXEffectPanes::Find(kCXEfxNormalizeToPlaceholder);
@@ -82,17 +124,28 @@ CXEfxNormalizeToGUI* MakePane(CXWindow& inWindow, CAudioEffect* inEffect) {
 
 // 1. Returns whether every move was heard within a period.
 bool PaneChangeToSound() {
-  PreviewOnTestDevice preview(kRate, kFrames);
-  if (!preview.IsOpen()) return false;
-  auto* player = new tph::test::FramePlayer(float(kRate), 2, 0, 1u << 30);
+  AudioLayer::Options options;
+  options.portAudio = false;
+  options.listNullDevice = false;
+  AudioLayer::Configure(options);
+  auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
+                                         .rates = {kRate}, .rate = kRate, .frameSize = kFrames,
+                                         .clock = AudioClock::RealTime});
+  AudioTest::SetDefaultDevices(0, device->ID());
+  AudioTest::DrainNotifications();
+  CCoreAudioDriver driver;
+  if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
+    std::fprintf(stderr, "the driver did not open\n");
+    return false;
+  }
+  CAudioOutputManager output;
+  CAudioManager* bus = StartMasterBus(driver, output);
   auto* effect = new TimedNormalize;
   CEfxNormalizeTo::NormalizeToPrms prms;
   prms.mPeakValue = 0.5;
   effect->Initialize(2, &prms);
-  auto* previewer = new CAEPreviewer;
-  previewer->Initialize(player, effect, 2);
-  previewer->DoCommand(kAEPreviewerCmd_Activate, nullptr);
-  previewer->DoCommand(kTransportCmd_PlayForward, nullptr);
+  tph::test::FramePlayer* player = nullptr;
+  CAEPreviewer* previewer = StartPreview(effect, kRate, &player);
 
   bool met = true;
   {
@@ -153,10 +206,11 @@ bool PaneChangeToSound() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  preview.Close();
+  driver.DoCommand(kAudioDriverCmd_Close, nullptr);
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
+  StopMasterBus(driver, output, bus);
   return met;
 }
 
@@ -223,12 +277,98 @@ bool SheetBesideUiLoader() {
   return ratio <= 2.0 && built;
 }
 
+// 3. Returns whether the render cycle took at most half the period.
+bool ShifterPreviewCycle() {
+  constexpr double kShifterRate = 44100.0;
+  constexpr UInt32 kBlock = 512;
+  AudioTest::ResetForTests();
+  AudioLayer::Configure({.portAudio = false, .listNullDevice = false});
+  gUseDefaultIODevices = 1;
+  auto device = AudioTestDevice::Create({.name = "Shifter", .inputStreams = {}, .outputStreams = {2},
+                                         .rates = {kShifterRate}, .rate = kShifterRate, .frameSize = kBlock,
+                                         .clock = AudioClock::RealTime});
+  AudioTest::SetDefaultDevices(0, device->ID());
+  AudioTest::DrainNotifications();
+  // the router's driver gives the shifter its blocks
+  CCoreAudioDriverManager::InstallInRouter();
+  CAudioDriverRouter::CreateAudioDriverRouterStaticInstance();
+  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+  if (router == nullptr || router->PreInitialize() != 0 || router->OpenAudioDriver(kCoreAudioDriverID, 0) != 0 ||
+      router->GetCurrentAudioDriver() == nullptr || CAudioDriverRouter::sGetAudioDriverBufferOutputSize() != kBlock) {
+    std::fprintf(stderr, "the router's driver did not open on 512-frame buffers\n");
+    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    return false;
+  }
+  CAudioDriver* driver = router->GetCurrentAudioDriver();
+  CAudioOutputManager output;
+  CAudioManager* bus = StartMasterBus(*driver, output);
+  auto* effect = new CEfxRTFreqShifter;
+  bool met = effect->Initialize(float(kShifterRate)) == 0;
+  tph::test::FramePlayer* player = nullptr;
+  CAEPreviewer* previewer = StartPreview(effect, kShifterRate, &player);
+  {
+    CXWindow window(CFSTR("AudioEditor"), CFSTR("CXEfxRTFreqShifterGUI"));
+    ControlRef placeholder = window.FindControlByID(kCXEfxRTFreqShifterKind, kCXEfxRTFreqShifterPane);
+    const CXEffectPane* table = CXEffectPanes::Find(kCXEfxRTFreqShifterKind);
+    SInt32 error = 0;
+    auto* pane = placeholder != nullptr && table != nullptr
+                     ? dynamic_cast<CXEfxRTFreqShifterGUI*>(table->create(placeholder, nullptr, &error))
+                     : nullptr;
+    if (pane == nullptr || pane->SetManager(effect) != 0 || pane->GetGrainSlider() == nullptr ||
+        pane->GetRatioSlider() == nullptr) {
+      std::fprintf(stderr, "the shifter's pane was not made\n");
+      met = false;
+    } else {
+      // the user's moves: the grain slider to its end, the ratio to a fifth up
+      SliderValueMsg grain{1.0, pane->GetGrainSlider()->Norm2TableValue(1.0), 0};
+      pane->ListenToMessageFromController(kCXEfxFreqShiftGrainSlider, &grain);
+      SliderValueMsg ratio{0.75, pane->GetRatioSlider()->Norm2TableValue(0.75), 0};
+      pane->ListenToMessageFromController(kCXEfxFreqShiftRatioSlider, &ratio);
+      const double grainBlocks = effect->GetGrainSize();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const AudioTestDevice::Stats before = device->GetStats();
+      const AudioTest::DeviceStats timedBefore = AudioTest::GetDeviceStats(device->ID());
+      const Clock::time_point start = Clock::now();
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      const AudioTestDevice::Stats after = device->GetStats();
+      const AudioTest::DeviceStats timed = AudioTest::GetDeviceStats(device->ID());
+      const double elapsed = Seconds(start, Clock::now());
+      const UInt64 cycles = timed.cycles - timedBefore.cycles;
+      const double period = cycles > 0 ? elapsed / double(cycles) : 0.0;
+      const double mean =
+          cycles > 0 ? double(timed.totalCycleNanoseconds - timedBefore.totalCycleNanoseconds) * 1e-9 / double(cycles)
+                     : 0.0;
+      const double longest = double(timed.longestCycleNanoseconds) * 1e-9;  // since the device started
+      const bool silent = after.silentCycles > before.silentCycles + cycles / 10;
+      const double meanRatio = period > 0 ? mean / period : 0.0;
+      const double longestRatio = period > 0 ? longest / period : 0.0;
+      met = met && cycles > 0 && grainBlocks == effect->GetMaxGrainSize() && !silent && meanRatio <= 0.5;
+      std::printf("the frequency shifter's preview, grain %.0f of %.0f blocks of %u frames at %.0f Hz, ratio %.2f\n",
+                  grainBlocks, effect->GetMaxGrainSize(), kBlock, kShifterRate, effect->GetPitchChangeRatio());
+      std::printf("  %llu cycles, period %.3f ms measured; cycle mean %.3f ms, longest %.3f ms\n",
+                  static_cast<unsigned long long>(cycles), period * 1e3, mean * 1e3, longest * 1e3);
+      std::printf("  cycle / period: mean %.3f, longest %.3f (goal: at most 0.5)  %s%s\n", meanRatio, longestRatio,
+                  met ? "PASS" : "FAIL", silent ? " (the output was silent)" : "");
+      pane->SetManager(nullptr);
+    }
+  }
+  previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
+  driver->DoCommand(kAudioDriverCmd_Close, nullptr);
+  previewer->Release(nullptr);
+  effect->Release(nullptr);
+  player->Release(nullptr);
+  StopMasterBus(*driver, output, bus);
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
   const bool sound = PaneChangeToSound();
   const bool sheet = SheetBesideUiLoader();
+  const bool shifter = ShifterPreviewCycle();
   TBShutDown();
-  return sound && sheet ? 0 : 2;
+  return sound && sheet && shifter ? 0 : 2;
 }

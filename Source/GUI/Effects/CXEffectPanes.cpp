@@ -7,6 +7,8 @@
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxPitchChangerGUI.h"
+#include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -25,6 +27,8 @@ const CXEffectPane kPanes[] = {
     {kCXEfxXFadeLoopKind, &CXEffectPanes::Create<CXEfxXFadeLoopGUI>},
     {kCXEfxXRepeatKind, &CXEffectPanes::Create<CXEfxXRepeatGUI>},
     {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
+    {kCXEfxPitchChangerKind, &CXEffectPanes::Create<CXEfxPitchChangerGUI>},
+    {kCXEfxRTFreqShifterKind, &CXEffectPanes::Create<CXEfxRTFreqShifterGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

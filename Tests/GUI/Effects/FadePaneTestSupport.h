@@ -126,6 +126,13 @@ protected:
     return std::nullopt;
   }
 
+  // The window of the pane made last, shown (the user types into its fields); null before any.
+  CXWindow* ShowLastWindow() {
+    if (mWindows.empty()) return nullptr;
+    mWindows.back()->Show();
+    return mWindows.back().get();
+  }
+
   HeardGUI mHeard;
   std::vector<CAudioEffect*> mEffects;
 

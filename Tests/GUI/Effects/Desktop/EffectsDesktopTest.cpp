@@ -3,7 +3,7 @@
 // 900 x 640 editor window of a stereo file, the sheets of the six fade and mix panes on it (with the fade
 // shape menu open), the X-Fade Loop, Repeat and X-Fade replace sheets, the sheet of the tests' pane over the
 // chorus with its program strip, dry/wet slider and transport, and the cross-fade paste sheet with its pane
-// (and its shape menu open). Checked for the sheet's size (the pane's width + 250, at
+// (and its shape menu open), and the pitch change and frequency shifting sheets. Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
@@ -29,6 +29,9 @@
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
+#include "Effects/DSP/CEfxPitchChanger.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/DriverBlock.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
@@ -39,6 +42,8 @@
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxPitchChangerGUI.h"
+#include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -147,6 +152,36 @@ protected:
   static bool Visible(const CXWindow& inWindow, OSType inSignature, SInt32 inID) {
     ControlRef control = inWindow.FindControlByID(inSignature, inID);
     return control != nullptr && IsControlVisible(control);
+  }
+  // The offline-effect sheet over the effect with the pane of the nib window on the editor's window: built,
+  // showing that pane, which the set-up then moves as a user would; its screenshot saved and checked, then
+  // cancelled.
+  template <class TSetUp>
+  void ShootPaneSheet(CAudioFileEditorDoc& ioDoc, CAudioEffect* inEffect, CXViewNibInfoID inPane,
+                      const std::string& inShot, TSetUp&& inSetUp) {
+    auto* previewer = new CAEPreviewer();
+    RunMessage message(inEffect, 10000, 54100);
+    NotingHandler handler;
+    EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(ioDoc.GetWindow(), &handler, &inPane, inEffect, previewer, 0, 0,
+                                                 &message.message),
+              0);
+    RunFor(0.4);
+    CXOffLineEfxPlugDLG* sheet = SheetOn(ioDoc.GetWindow());
+    CXAudioEffectGUI* shown = sheet != nullptr ? sheet->GetAudioEffectGUI() : nullptr;
+    EXPECT_NE(shown, nullptr);
+    if (shown != nullptr) {
+      EXPECT_TRUE(sheet->IsBuilt());
+      EXPECT_EQ(shown->GetKind().signature, inPane.mSignature);
+      inSetUp(*shown);
+      RunFor(0.1);
+      CGSize size{};
+      shown->GetFrameSize(size);
+      ShootAndCheck(ioDoc.GetWindow(), *sheet, inShot, int(size.width), int(size.height));
+      sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+      RunFor(0.1);
+      EXPECT_EQ(SheetOn(ioDoc.GetWindow()), nullptr);
+    }
+    previewer->Release(nullptr);
   }
   // The editor of a stereo file of 69,200 frames on its 900 x 640 window, shown.
   void OpenStereoEditor(CAudioFileEditorDoc& ioDoc) {
@@ -341,37 +376,18 @@ TEST_F(EffectsDesktopTest, TheCrossFadePanesInTheOfflineEffectSheetOnTheEditorWi
                         Case{"EffectsXFadeReplaceSheetDesktop", replace, kCXEfxXFadeKind, kCXEfxXFadePane,
                              CFSTR("CXEfxXFadeGUI")}}) {
     SCOPED_TRACE(c.shot);
-    auto* previewer = new CAEPreviewer();
-    RunMessage message(c.effect, 10000, 54100);
-    NotingHandler handler;
-    CXViewNibInfoID pane{c.signature, c.id, c.window, CFSTR("AudioEditor")};
-    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &pane, c.effect, previewer, 0, 0,
-                                                 &message.message),
-              0);
-    RunFor(0.4);
-    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->IsBuilt());
-    CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->GetKind().signature, c.signature);
-    // A length part of the way along, as a user would have set it.
-    SliderValueMsg move{0.4, 0.0, 0};
-    if (auto* looping = dynamic_cast<CXEfxXFadeLoopGUI*>(shown)) {
-      looping->ListenToMessageFromController(kCXEfxXFadeLoopLength, &move);
-    } else if (auto* xfade = dynamic_cast<CXEfxXFadeGUI*>(shown)) {
-      xfade->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
-      move.mNormValue = 0.7;
-      xfade->ListenToMessageFromController(kCXEfxXFadeOutSlider, &move);
-    }
-    RunFor(0.1);
-    CGSize size{};
-    shown->GetFrameSize(size);
-    ShootAndCheck(doc.GetWindow(), *sheet, c.shot, int(size.width), int(size.height));
-    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
-    RunFor(0.1);
-    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
-    previewer->Release(nullptr);
+    ShootPaneSheet(doc, c.effect, CXViewNibInfoID{c.signature, c.id, c.window, CFSTR("AudioEditor")}, c.shot,
+                   [](CXAudioEffectGUI& inShown) {
+                     // A length part of the way along, as a user would have set it.
+                     SliderValueMsg move{0.4, 0.0, 0};
+                     if (auto* looping = dynamic_cast<CXEfxXFadeLoopGUI*>(&inShown)) {
+                       looping->ListenToMessageFromController(kCXEfxXFadeLoopLength, &move);
+                     } else if (auto* xfade = dynamic_cast<CXEfxXFadeGUI*>(&inShown)) {
+                       xfade->ListenToMessageFromController(kCXEfxXFadeInSlider, &move);
+                       move.mNormValue = 0.7;
+                       xfade->ListenToMessageFromController(kCXEfxXFadeOutSlider, &move);
+                     }
+                   });
   }
   replace->Release(nullptr);
   loop->Release(nullptr);
@@ -418,6 +434,45 @@ TEST_F(EffectsDesktopTest, TheCrossFadePasteSheetWithItsPaneOnTheEditorWindow) {
   region->Release(nullptr);
   prms->Release(nullptr);
   paste->Release(nullptr);
+}
+
+TEST_F(EffectsDesktopTest, ThePitchChangeAndFrequencyShiftingSheetsOnTheEditorWindow) {
+  // The shifter counts its grains in the driver's 512-frame blocks.
+  tph::test::DriverBlock driver(512);
+  CAudioFileEditorDoc doc;
+  OpenStereoEditor(doc);
+  if (HasFatalFailure()) return;
+  auto* pitch = new CEfxPitchChanger();
+  ASSERT_EQ(pitch->Initialize(), 0);
+  auto* shifter = new CEfxRTFreqShifter();
+  ASSERT_EQ(shifter->Initialize(44100.0f), 0);
+  struct Case {
+    const char* shot;
+    CAudioEffect* effect;
+    OSType signature;
+    SInt32 id;
+    CFStringRef window;
+    double ratioAt;  // where the user left the ratio slider
+  };
+  for (const Case& c : {Case{"EffectsPitchChangeSheetDesktop", pitch, kCXEfxPitchChangerKind, kCXEfxPitchChangerPane,
+                             CFSTR("CXEfxPitchChangerGUI"), 0.5},
+                        Case{"EffectsFrequencyShiftingSheetDesktop", shifter, kCXEfxRTFreqShifterKind,
+                             kCXEfxRTFreqShifterPane, CFSTR("CXEfxRTFreqShifterGUI"), 0.75}}) {
+    SCOPED_TRACE(c.shot);
+    ShootPaneSheet(doc, c.effect, CXViewNibInfoID{c.signature, c.id, c.window, CFSTR("AudioEditor")}, c.shot,
+                   [&](CXAudioEffectGUI& inShown) {
+                     // The ratio part of the way along, as a user would have set it.
+                     SliderValueMsg move{c.ratioAt, 0.0, 0};
+                     if (auto* pitchPane = dynamic_cast<CXEfxPitchChangerGUI*>(&inShown)) {
+                       move.mTableValue = pitchPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+                     } else if (auto* shifterPane = dynamic_cast<CXEfxRTFreqShifterGUI*>(&inShown)) {
+                       move.mTableValue = shifterPane->GetRatioSlider()->Norm2TableValue(c.ratioAt);
+                     }
+                     inShown.ListenToMessageFromController(2000, &move);
+                   });
+  }
+  shifter->Release(nullptr);
+  pitch->Release(nullptr);
 }
 
 }  // namespace
