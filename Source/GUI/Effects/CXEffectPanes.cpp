@@ -7,6 +7,7 @@
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
+#include "GUI/Effects/CXEfxRTTimeStretcherGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -25,6 +26,7 @@ const CXEffectPane kPanes[] = {
     {kCXEfxXFadeLoopKind, &CXEffectPanes::Create<CXEfxXFadeLoopGUI>},
     {kCXEfxXRepeatKind, &CXEffectPanes::Create<CXEfxXRepeatGUI>},
     {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
+    {kCXEfxRTTimeStretcherKind, &CXEffectPanes::Create<CXEfxRTTimeStretcherGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {
