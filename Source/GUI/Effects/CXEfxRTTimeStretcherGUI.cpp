@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
@@ -156,6 +158,11 @@ SInt16 CXEfxRTTimeStretcherGUI::SetManagerSelf() {
       mSourceFrames = CXCreateInPlaceOf<CXEditNumCntrl, CXEditNumCntrlPrms>(pane, kCXTextControlKind,
                                                                             kCXEfxRTTimeStretcherSourceFrames);
     if (mSourceFrames != nullptr) {
+      // Past the field's 32-bit top the display keeps the whole count as its text.
+      const std::string whole = std::to_string(mFrames);
+      Str255 text = {UInt8(whole.size())};
+      std::memcpy(text + 1, whole.data(), whole.size());
+      mSourceFrames->UseMaxValueSpecialStr(mFrames > UInt32(INT32_MAX) ? 1 : 0, text);
       mSourceFrames->SetMinMax(FieldCount(double(mFrames)), FieldCount(double(mFrames)));
       mSourceFrames->SetValue(FieldCount(double(mFrames)), 1);
     }

@@ -15,7 +15,8 @@
 //                and the new length and tempo fields take their limits and the ratio in force; nothing is sent
 //   'stSL' 2010  the grain slider in blocks (its integer field 'Enct' 2011), 1 to 20 at 10 until an effect
 //                is attached, then the effect's range and grain: 143 with the grain
-//   'TxCT' 2100  the source length N in frames, 2101 its time T in milliseconds (shown, made on attaching)
+//   'TxCT' 2100  the source length N in frames (the whole count even past the field's 32-bit top), 2101 its
+//                time T in milliseconds (shown, made on attaching)
 //
 // A divisor of 0 sends nothing: a source tempo of 0, a new length of 0 frames or 0 ms, a source of 0 frames.
 // The fields hold what is typed within their limits; lengths are held within the fields' 32-bit range.

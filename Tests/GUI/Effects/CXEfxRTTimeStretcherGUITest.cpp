@@ -344,6 +344,7 @@ TEST_F(CXEfxRTTimeStretcherGUITest, TinyAndHugeSelectionsNeverDivideByZeroNorWra
   EXPECT_EQ(frames->GetMinimum(), 2000000000);
   EXPECT_EQ(frames->GetMaximum(), INT32_MAX);
   EXPECT_EQ(frames->GetValue(), INT32_MAX);
+  EXPECT_EQ(TextOf(mPane->GetSourceFramesField()), "3000000000") << "the source shows its whole length";
   EXPECT_EQ(mPane->GetSourceTime(), 68027210u);
   EXPECT_EQ(mPane->GetNewTimeField()->GetMaximum(), 136054420);
   mHeard.heardList.clear();
