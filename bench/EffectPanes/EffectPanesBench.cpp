@@ -8,6 +8,9 @@
 // 3. The preview through the frequency shifter at its largest grain (17 blocks of 512 frames at 44.1 kHz),
 // set through its pane, on a test device with a real-time clock: the render cycle's time (the device's own
 // timing of each cycle) against the period measured in the same run. Goal: at most half the period.
+// 4. One edit of the time stretcher's pane (a new length typed in frames: 142 to the stretcher, its echo, the
+// ratio slider and the three other fields set without messages) beside QWidget::repaint of those four controls,
+// the fastest of several rounds of each in the same run. Goal: at most 2 times.
 #include <QApplication>
 #include <QFile>
 #include <QUiLoader>
@@ -26,6 +29,7 @@
 #include "Audio/AudioLayer.h"
 #include "Audio/Testing/AudioTestDevice.h"
 #include "AudioEngine/CAudioDriver.h"
+#include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "AudioEngine/CAudioDriverRouter.h"
@@ -37,15 +41,21 @@
 #include "AudioFiles/CEditParameters.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/CEfxRTTimeStretcher.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "Effects/Previewers/PreviewerTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
+#include "GUI/Effects/CXEfxRTTimeStretcherGUI.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
+#include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
+#include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
+#include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Toolbox/MacWindows.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/TBHost.h"
 
 namespace {
@@ -362,6 +372,75 @@ bool ShifterPreviewCycle() {
   return met;
 }
 
+// 4. Returns whether an edit of the time stretcher's pane took at most twice the repaint of its four controls.
+bool StretcherEditBesideRepaint() {
+  // The stretcher counts its grains in the output block of the router's driver: the system driver on a test
+  // device of 512 frames.
+  AudioLayer::Options options;
+  options.portAudio = false;
+  options.listNullDevice = false;
+  AudioLayer::Configure(options);
+  auto device = AudioTestDevice::Create({.name = "Stretch", .inputStreams = {}, .outputStreams = {2},
+                                         .rates = {44100.0}, .rate = 44100.0, .frameSize = 512});
+  AudioTest::SetDefaultDevices(0, device->ID());
+  AudioTest::DrainNotifications();
+  CCoreAudioDriverManager::InstallInRouter();
+  CAudioDriverRouter::CreateAudioDriverRouterStaticInstance();
+  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
+  if (router->PreInitialize() != 0 || router->OpenAudioDriver(kCoreAudioDriverID, 0) != 0) {
+    std::fprintf(stderr, "the router's driver did not open\n");
+    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+    return false;
+  }
+  auto* effect = new CEfxRTTimeStretcher;
+  bool met = false;
+  if (effect->Initialize(441000, 44100, 0.0f) != 0) {
+    std::fprintf(stderr, "the stretcher was not set up\n");
+  } else {
+    CXWindow window(CFSTR("AudioEditor"), CFSTR("CXEfxRTTimeStretcherGUI"));
+    ControlRef placeholder = window.FindControlByID(kCXEfxRTTimeStretcherKind, kCXEfxRTTimeStretcherPane);
+    const CXEffectPane* table = CXEffectPanes::Find(kCXEfxRTTimeStretcherKind);
+    SInt32 error = 0;
+    auto* pane = placeholder != nullptr && table != nullptr
+                     ? dynamic_cast<CXEfxRTTimeStretcherGUI*>(table->create(placeholder, nullptr, &error))
+                     : nullptr;
+    if (pane == nullptr || pane->SetManager(effect) != 0) {
+      std::fprintf(stderr, "the pane was not made\n");
+    } else {
+      window.Show();
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();  // shown and exposed: repaint paints
+      CXEditNumCntrl* frames = pane->GetNewFramesField();
+      const QWidget* none = nullptr;
+      QWidget* widgets[] = {platform::toolbox::WidgetOf(pane->GetRatioSlider()->GetViewRef()),
+                            platform::toolbox::WidgetOf(frames->GetViewRef()),
+                            platform::toolbox::WidgetOf(pane->GetNewTimeField()->GetViewRef()),
+                            platform::toolbox::WidgetOf(pane->GetNewTempoField()->GetViewRef())};
+      bool whole = std::find(std::begin(widgets), std::end(widgets), none) == std::end(widgets);
+      // Each edit another length: 294,000 to 882,000 frames, the ratio 1.5 to 0.5.
+      SInt32 next = 0;
+      const double edit = Fastest(5, 400, [&] {
+        frames->SetValue(SInt32(294000 + (next++ % 1000) * 588), 0);
+        frames->BroadcastValueMessage();
+      });
+      const double shownRatio = pane->GetRatioSlider()->GetSliderTableValue();
+      whole = whole && std::fabs(shownRatio - effect->GetTimeStretchingRatio()) < 1e-9;
+      const double repaint = !whole ? 1.0 : Fastest(5, 400, [&] {
+        for (QWidget* widget : widgets) widget->repaint();
+      });
+      const double ratio = edit / repaint;
+      std::printf("an edit of the time stretcher's pane (new frames typed): %.4f ms; QWidget::repaint of its four "
+                  "controls: %.4f ms\n", edit * 1e3, repaint * 1e3);
+      std::printf("  edit / repaint %.2f (goal: at most 2)  %s%s\n", ratio, ratio <= 2.0 ? "PASS" : "FAIL",
+                  whole ? "" : " (a control or the echo was missing)");
+      met = ratio <= 2.0 && whole;
+      pane->SetManager(nullptr);
+    }
+  }
+  effect->Release(nullptr);
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,6 +448,7 @@ int main(int argc, char** argv) {
   const bool sound = PaneChangeToSound();
   const bool sheet = SheetBesideUiLoader();
   const bool shifter = ShifterPreviewCycle();
+  const bool stretcher = StretcherEditBesideRepaint();
   TBShutDown();
-  return sound && sheet && shifter ? 0 : 2;
+  return sound && sheet && shifter && stretcher ? 0 : 2;
 }

@@ -9,6 +9,7 @@
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXEfxPitchChangerGUI.h"
 #include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
+#include "GUI/Effects/CXEfxRTTimeStretcherGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -29,6 +30,7 @@ const CXEffectPane kPanes[] = {
     {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
     {kCXEfxPitchChangerKind, &CXEffectPanes::Create<CXEfxPitchChangerGUI>},
     {kCXEfxRTFreqShifterKind, &CXEffectPanes::Create<CXEfxRTFreqShifterGUI>},
+    {kCXEfxRTTimeStretcherKind, &CXEffectPanes::Create<CXEfxRTTimeStretcherGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

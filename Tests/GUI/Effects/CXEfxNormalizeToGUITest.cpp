@@ -22,14 +22,7 @@ namespace {
 class CXEfxNormalizeToGUITest : public EffectsTest {
 protected:
   void CloseDocuments() override { Unbind(); }
-  void Unbind() {
-    if (mPane != nullptr) mPane->SetManager(nullptr);
-    mHeard.SetManager(nullptr);
-    mWindow.reset();
-    mPane = nullptr;
-    if (mEffect != nullptr) mEffect->Release(nullptr);
-    mEffect = nullptr;
-  }
+  void Unbind() { UnbindPane(mWindow, mPane, mEffect, mHeard); }
   // The pane of the bundle's nib over an effect of these figures, another GUI listening to the effect.
   CXEfxNormalizeToGUI* Bind(const CEfxNormalizeTo::NormalizeToPrms& inPrms) {
     Unbind();

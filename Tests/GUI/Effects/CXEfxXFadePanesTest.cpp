@@ -55,14 +55,7 @@ HICommandExtended MenuCommand(MenuRef inMenu, MenuItemIndex inItem) {
 class CXEfxXFadePanesTest : public EffectsTest {
 protected:
   void CloseDocuments() override { Unbind(); }
-  void Unbind() {
-    if (mPane != nullptr) mPane->SetManager(nullptr);
-    mHeard.SetManager(nullptr);
-    mWindow.reset();
-    mPane = nullptr;
-    if (mEffect != nullptr) mEffect->Release(nullptr);
-    mEffect = nullptr;
-  }
+  void Unbind() { UnbindPane(mWindow, mPane, mEffect, mHeard); }
   // The pane of the nib window of the nib (the bundle's "AudioEditor" unless told) over the effect (the
   // fixture takes its reference), another GUI listening to the effect; null when the pane cannot be made.
   template <class TPane>

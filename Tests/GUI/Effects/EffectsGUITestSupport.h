@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "GUI/Toolkit/Text/TextViewTestSupport.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -97,6 +99,18 @@ inline int TypeInField(CXView* inField, const char* inText) {
   });
   TBTest::RunFor(1.0);
   return dialogs;
+}
+
+// A pane let go of: it and the GUI beside it no longer bound to the effect, its nib window closed, the
+// effect's reference the test held given back.
+template <class TPane, class TEffect>
+void UnbindPane(std::unique_ptr<CXWindow>& ioWindow, TPane*& ioPane, TEffect*& ioEffect, HeardGUI& ioHeard) {
+  if (ioPane != nullptr) ioPane->SetManager(nullptr);
+  ioHeard.SetManager(nullptr);
+  ioWindow.reset();
+  ioPane = nullptr;
+  if (ioEffect != nullptr) ioEffect->Release(nullptr);
+  ioEffect = nullptr;
 }
 
 class EffectsTest : public tph::test::SampleSandbox {

@@ -10,26 +10,10 @@
 #include "GUI/Toolkit/Text/CXTextValues.h"
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "GUI/Toolkit/Views/CXQuietReceiver.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 
 namespace {
-
-// The slider hears nothing from its field while it writes to it; receiving comes back only if it was on.
-class CXQuietReceiver {
-public:
-  explicit CXQuietReceiver(CReceiver& ioReceiver) : mReceiver(ioReceiver), mWasReceiving(ioReceiver.IsReceiving()) {
-    mReceiver.StopReceiving();
-  }
-  ~CXQuietReceiver() {
-    if (mWasReceiving) mReceiver.StartReceiving();
-  }
-  CXQuietReceiver(const CXQuietReceiver&) = delete;
-  CXQuietReceiver& operator=(const CXQuietReceiver&) = delete;
-
-private:
-  CReceiver& mReceiver;
-  bool mWasReceiving;
-};
 
 SInt32 ToLong(double inValue) { return cx_text::TruncateInto(inValue, INT32_MIN, INT32_MAX); }
 

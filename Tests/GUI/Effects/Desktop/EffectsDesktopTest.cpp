@@ -2,8 +2,9 @@
 // light and to dark), into <build>/Screenshots: the normalize sheet that Normalize To… shows on the
 // 900 x 640 editor window of a stereo file, the sheets of the six fade and mix panes on it (with the fade
 // shape menu open), the X-Fade Loop, Repeat and X-Fade replace sheets, the sheet of the tests' pane over the
-// chorus with its program strip, dry/wet slider and transport, and the cross-fade paste sheet with its pane
-// (and its shape menu open), and the pitch change and frequency shifting sheets. Checked for the sheet's size (the pane's width + 250, at
+// chorus with its program strip, dry/wet slider and transport, the cross-fade paste sheet with its pane
+// (and its shape menu open), the pitch change and frequency shifting sheets, and the time stretcher's sheet
+// before and after its tempo dialog, and the dialog over it. Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
@@ -26,15 +27,19 @@
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
 #include "Editor/Sheets/CX_XPasteDLG.h"
+#include "AudioEngine/CCoreAudioDriverManager.h"
+#include "Editor/Sheets/CXBpmDLG.h"
 #include "Effects/DSP/CEfxChorus.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxPitchChanger.h"
 #include "Effects/DSP/CEfxRTFreqShifter.h"
 #include "Effects/DSP/DriverBlock.h"
+#include "Effects/DSP/CEfxRTTimeStretcher.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
+#include "Effects/DSP/DriverBlock.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectsPaneTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
@@ -44,6 +49,7 @@
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 #include "GUI/Effects/CXEfxPitchChangerGUI.h"
 #include "GUI/Effects/CXEfxRTFreqShifterGUI.h"
+#include "GUI/Effects/CXEfxRTTimeStretcherGUI.h"
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
@@ -54,7 +60,8 @@
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
-#include "GUI/Toolkit/Menus/CXMenuController.h"
+#include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
+#include "GUI/Toolkit/Views/CXButton.h"
 #include "Support/DesktopSheetGrab.h"
 #include "Toolbox/Qt/Menus/TBMenuRecord.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
@@ -473,6 +480,97 @@ TEST_F(EffectsDesktopTest, ThePitchChangeAndFrequencyShiftingSheetsOnTheEditorWi
   }
   shifter->Release(nullptr);
   pitch->Release(nullptr);
+}
+
+// The time stretcher's pane in the offline-effect sheet on the editor's window over the whole file (a
+// driver of 512-frame blocks open, which the stretcher counts its grains in): as set to 1.25, with the
+// tempo dialog over it (pictured where it stands on the screen, over the editor), and after the dialog
+// confirmed four beats in the file's 1.569 s.
+TEST_F(EffectsDesktopTest, TheTimeStretchingSheetAndItsTempoDialogOnTheEditorWindow) {
+  tph::test::DriverBlock block(512);
+  CXEfxRTTimeStretcherGUI::SetProgramTempo(CXEfxRTTimeStretcherGUI::kStartTempo);
+  {
+    CAudioFileEditorDoc doc;
+    OpenStereoEditor(doc);
+    if (HasFatalFailure()) return;
+    auto* stretcher = new CEfxRTTimeStretcher();
+    ASSERT_EQ(stretcher->Initialize(69200, 44100, 0.0f), 0);
+    auto* previewer = new CAEPreviewer();
+    RunMessage message(stretcher, 0, 69200);
+    NotingHandler handler;
+    CXViewNibInfoID paneInfo{kCXEfxRTTimeStretcherKind, kCXEfxRTTimeStretcherPane, CFSTR("CXEfxRTTimeStretcherGUI"),
+                             CFSTR("AudioEditor")};
+    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(doc.GetWindow(), &handler, &paneInfo, stretcher, previewer, 0, 0,
+                                                 &message.message),
+              0);
+    RunFor(0.4);
+    CXOffLineEfxPlugDLG* sheet = SheetOn(doc.GetWindow());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->IsBuilt());
+    auto* pane = dynamic_cast<CXEfxRTTimeStretcherGUI*>(sheet->GetAudioEffectGUI());
+    ASSERT_NE(pane, nullptr);
+    SliderValueMsg move{0.75, 1.25, 0};
+    pane->ListenToMessageFromController(kCXEfxRTTimeStretcherRatio, &move);
+    RunFor(0.1);
+    ASSERT_DOUBLE_EQ(stretcher->GetTimeStretchingRatio(), 1.25);
+    CGSize size{};
+    pane->GetFrameSize(size);
+    ShootAndCheck(doc.GetWindow(), *sheet, "EffectsTimeStretchSheetDesktop", int(size.width), int(size.height));
+
+    // The tempo dialog, pictured over the editor and its sheet where the screen shows it, then confirmed.
+    struct User {
+      WindowRef editor;
+      WindowRef sheet;
+      std::string path;
+      bool shot = false;
+      static void Fire(EventLoopTimerRef, void* inSelf) {
+        auto* self = static_cast<User*>(inSelf);
+        for (WindowRef window = FrontNonFloatingWindow(); window != nullptr; window = GetNextWindow(window)) {
+          auto* dialog = dynamic_cast<CXBpmDLG*>(CXWindow::GetCXWindowFromWindowRef(window));
+          if (dialog == nullptr) continue;
+          QWidget* editor = platform::toolbox::TBWindowStructure(self->editor);
+          QWidget* box = platform::toolbox::TBWindowStructure(dialog->GetWindowRef());
+          if (editor == nullptr || box == nullptr) return;
+          const QImage under = tph::test::GrabWithSheet(self->editor, self->sheet, nullptr);
+          const QPoint origin = editor->mapToGlobal(QPoint(0, 0));
+          const QRect place(box->mapToGlobal(QPoint(0, 0)) - origin, box->size());
+          const QRect all = QRect(QPoint(0, 0), under.size()).united(place);
+          QImage image(all.size(), QImage::Format_ARGB32);
+          image.fill(editor->palette().color(QPalette::Mid));
+          QPainter painter(&image);
+          painter.drawImage(-all.topLeft(), under);
+          painter.drawImage(place.topLeft() - all.topLeft(), box->grab().toImage());
+          painter.setPen(box->palette().color(QPalette::Dark));
+          painter.drawRect(place.translated(-all.topLeft()).adjusted(-1, -1, 0, 0));
+          painter.end();
+          self->shot = image.save(QString::fromStdString(self->path), "PNG");
+          HICommandExtended ok{};
+          ok.commandID = kHICommandOK;
+          dialog->HandleCommand(ok);
+          return;
+        }
+      }
+    } user{doc.GetWindow(), sheet->GetWindowRef(), Shot("EffectsTempoDialogOverTimeStretchSheetDesktop")};
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.4, 0, User::Fire, &user, &timer);
+    pane->ListenToMessageFromController(kCXEfxRTTimeStretcherTempoButton, nullptr);
+    RemoveEventLoopTimer(timer);
+    EXPECT_TRUE(user.shot);
+    RunFor(0.2);
+    // Four beats in 69,200 frames at 44.1 kHz.
+    EXPECT_NEAR(pane->GetSourceTempoField()->GetDoubleValue(), 4 * 60 * 44100.0 / 69200, 0.01);
+    EXPECT_NEAR(pane->GetNewTempoField()->GetDoubleValue(), 1.25 * 4 * 60 * 44100.0 / 69200, 0.01);
+    ShootAndCheck(doc.GetWindow(), *sheet, "EffectsTimeStretchSheetAfterTempoDesktop", int(size.width),
+                  int(size.height));
+    sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+    RunFor(0.1);
+    EXPECT_EQ(SheetOn(doc.GetWindow()), nullptr);
+    EXPECT_TRUE(handler.obeyed.empty());
+    previewer->Release(nullptr);
+    stretcher->Release(nullptr);
+  }
+  CXEfxRTTimeStretcherGUI::SetProgramTempo(CXEfxRTTimeStretcherGUI::kStartTempo);
+  CCoreAudioDriverManager::InstallInRouter();
 }
 
 }  // namespace
