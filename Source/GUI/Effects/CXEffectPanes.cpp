@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXEfxFadeInOutGUI.h"
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
@@ -25,6 +26,8 @@ const CXEffectPane kPanes[] = {
     {kCXEfxXFadeLoopKind, &CXEffectPanes::Create<CXEfxXFadeLoopGUI>},
     {kCXEfxXRepeatKind, &CXEffectPanes::Create<CXEfxXRepeatGUI>},
     {kCXEfxXFadeKind, &CXEffectPanes::Create<CXEfxXFadeGUI>},
+    {kCXAUPlugInEditorKind, &CXEffectPanes::Create<CXAUPlugInEditorGUI>},
+    {kCXAUPlugInNoEditorKind, &CXEffectPanes::Create<CXAUPlugInNoEditorGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {
