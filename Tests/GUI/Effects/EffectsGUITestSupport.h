@@ -128,15 +128,7 @@ protected:
   virtual void CloseDocuments() {}
 
   // A document window of an editor's size, shown.
-  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) {
-    const Rect content{60, 80, SInt16(60 + inHeight), SInt16(80 + inWidth)};
-    WindowRef window = nullptr;
-    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
-    if (window == nullptr) return nullptr;
-    SetWindowTitleWithCFString(window, CFSTR("stereo.wav"));
-    ShowWindow(window);
-    return window;
-  }
+  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) { return MakeShownParent(inWidth, inHeight); }
 
   // The sheet shown on the parent, as its class (null when none or another class).
   template <class TSheet>
