@@ -9,6 +9,7 @@
 
 #include "EffectWindowsTestSupport.h"
 #include "EffectsGUITestSupport.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 #include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
@@ -309,6 +310,37 @@ TEST_F(EffectWindows, TheMakerGivesBuiltInsWithAPaneTheirWindowAndPlugInsTheGene
   generic->GetBounds(&bounds);
   EXPECT_EQ(bounds.left, 100);
   EXPECT_EQ(bounds.top, 120);
+}
+
+TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize) {
+  struct Case {
+    SInt16 openResult;
+    float width, height;
+  } cases[] = {{0, 250, 150}, {-50, 420, 240}};  // an editor that does not open: the pane as the nib draws it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.openResult);
+    RowsEffect& effect = Effect(2);
+    effect.editor = true;
+    effect.editorOpenResult = c.openResult;
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(&effect, 0, 100);
+      CXViewNibInfoID pane{kCXAUPlugInEditorKind, kCXAUPlugInEditorPaneID, CFSTR("CXAUPlugInEditorGUI"),
+                           CFSTR("Instrument")};
+      ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, &effect, previewer, 0, 0,
+                                                   &message.message, {}),
+                0);
+      CXOffLineEfxPlugDLG* sheet = Sheet();
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_TRUE(sheet->IsBuilt());
+      auto* editorPane = dynamic_cast<CXAUPlugInEditorGUI*>(sheet->GetAudioEffectGUI());
+      ASSERT_NE(editorPane, nullptr);
+      EXPECT_EQ(editorPane->GetWidth(), c.width);
+      EXPECT_EQ(editorPane->GetHeight(), c.height);
+      PressButton(*sheet, kCXOffLineEfxCancel);
+    }
+    previewer->Release(nullptr);
+  }
 }
 
 }  // namespace
