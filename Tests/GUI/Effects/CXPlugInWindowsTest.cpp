@@ -10,11 +10,13 @@
 #include "AudioEngine/CAudioEffectControl.h"
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CAUPlugInManager.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "Effects/Hosting/CVSTPlugIn.h"
 #include "Effects/Hosting/CVSTPlugInManager.h"
 #include "Effects/Hosting/PlugInFoldersTestSupport.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "EffectWindowsTestSupport.h"
 #include "EffectsGUITestSupport.h"
 #include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
@@ -65,6 +67,7 @@ protected:
   }
   void TearDown() override {
     mSlots.clear();
+    CAudioEffectCreators::Clear();
     CAudioEffectHost::Install(nullptr);
     CEffectSlotHost::SetWindowMaker(nullptr);
     CVSTPlugInManager::DisposeVSTPlugInManagerStaticInstance();
@@ -130,6 +133,34 @@ TEST_F(PlugInWindows, ASlotsPlugInGetsTheGenericWindowOfItsOwnTexts) {
     CXWindow* window = CXWindow::GetCXWindowFromWindowRef(state.window);
     EXPECT_EQ(dynamic_cast<CXAudioEffectDLG*>(window), nullptr);
   }
+}
+
+TEST_F(PlugInWindows, ABuiltInInASlotGetsItsPanesWindowAndAPaneMissingFromItsNibFailsTheLoad) {
+  const auto make = [](UInt32, CAudioEffect** outEffect) -> SInt16 {
+    *outEffect = new RowsEffect(1);
+    return 0;
+  };
+  CAudioEffectCreators::RegisterIntEffect(6, make, CAudioEffectCreators::Pane{'tsPn', 1, "Test Pane Effx", "CXTestPaneGUI"});
+  CAudioEffectCreators::RegisterIntEffect(7, make, CAudioEffectCreators::Pane{'tsPn', 77, "Test Pane Effx", "CXTestPaneGUI"});
+  CAudioEffectControl& slot = NewSlot();
+  ASSERT_EQ(Load(slot, kAudioEffectTypeIntEffect, 6), 0);
+  ASSERT_NE(slot.GetEditWindow(), nullptr);
+  auto* window = dynamic_cast<CXTphEffectDLG*>(slot.GetEditWindow()->GetGUIPart());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Title(window), "Rows Effect");
+  ASSERT_NE(window->GetAudioEffectGUI(), nullptr);
+  EXPECT_EQ(window->GetAudioEffectGUI()->GetManager(), slot.GetAudioEffect());
+  ASSERT_EQ(slot.DoCommand(kAudioEffectCtrlCmd_OpenEditWnd, nullptr), 0);
+  EXPECT_TRUE(window->IsVisible());
+
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(1);
+  EXPECT_EQ(Load(slot, kAudioEffectTypeIntEffect, 7), SInt16('nilP'));
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_EQ(slot.GetAudioEffect(), nullptr);
+  EXPECT_EQ(slot.GetEditWindow(), nullptr);
+  for (const TBTest::WindowState& state : TBTest::Windows())
+    EXPECT_EQ(dynamic_cast<CXAudioEffectDLG*>(CXWindow::GetCXWindowFromWindowRef(state.window)), nullptr);
 }
 
 TEST_F(PlugInWindows, AProjectReopensAShownWindowWhereItWasAndKeepsAHiddenOneHidden) {
