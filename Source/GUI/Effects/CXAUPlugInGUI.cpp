@@ -1,5 +1,7 @@
 #include "GUI/Effects/CXAUPlugInGUI.h"
 
+#include <algorithm>
+
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffect.h"
@@ -70,6 +72,6 @@ SInt16 CXAUPlugInNoEditorGUI::SetManagerSelf() {
   const float width = GetWidth();
   float height = 0;
   const SInt32 result = CXMakeParameterRows(effect, GetViewRef(), &mRows, &height);
-  ResizeFrameTo(width, height, 0);
+  ResizeFrameTo(width, std::min(height, kCXPlugInRowsPaneMostHeight), 0);
   return SInt16(result);
 }

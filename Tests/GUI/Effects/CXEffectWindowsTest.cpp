@@ -92,7 +92,8 @@ protected:
 TEST_F(EffectWindows, TheGenericWindowStacksOneRowPerParameterAtTheTemplatesHeight) {
   const float rowHeight = TemplateHeight();
   ASSERT_GT(rowHeight, 0);
-  for (const SInt32 count : {0, 1, 20}) {
+  const SInt16 screenHeight = Height(ScreenArea());
+  for (const SInt32 count : {0, 1, 20, 100}) {  // 100 rows are taller than the screen's free area
     SCOPED_TRACE(count);
     RowsEffect& effect = Effect(count);
     auto window = Generic(effect);
@@ -107,7 +108,7 @@ TEST_F(EffectWindows, TheGenericWindowStacksOneRowPerParameterAtTheTemplatesHeig
       EXPECT_EQ(window->GetRows()[size_t(k)]->GetParameterIndex(), k);
     }
     EXPECT_EQ(Width(window->GetContentBounds()), widthBefore);
-    EXPECT_EQ(Height(window->GetContentBounds()), SInt16(count * rowHeight));
+    EXPECT_EQ(Height(window->GetContentBounds()), std::min<SInt16>(SInt16(count * rowHeight), screenHeight));
   }
 }
 
@@ -312,6 +313,21 @@ TEST_F(EffectWindows, TheMakerGivesBuiltInsWithAPaneTheirWindowAndPlugInsTheGene
   EXPECT_EQ(bounds.top, 120);
 }
 
+TEST_F(EffectWindows, TheSheetsRowsPaneIsAtMostASheetsHeight) {
+  for (const SInt32 count : {3, 40}) {  // 40 rows are taller than 480
+    SCOPED_TRACE(count);
+    RowsEffect& effect = Effect(count);
+    WithInstrumentPaneSheet(&effect, kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorPaneID, CFSTR("CXAUPlugInNoEditorGUI"),
+                            [&](CXOffLineEfxPlugDLG& inSheet) {
+                              auto* rows = dynamic_cast<CXAUPlugInNoEditorGUI*>(inSheet.GetAudioEffectGUI());
+                              ASSERT_NE(rows, nullptr);
+                              EXPECT_EQ(rows->GetRows().size(), size_t(count));
+                              EXPECT_EQ(rows->GetHeight(),
+                                        std::min(float(count) * TemplateHeight(), kCXPlugInRowsPaneMostHeight));
+                            });
+  }
+}
+
 TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize) {
   struct Case {
     SInt16 openResult;
@@ -322,24 +338,14 @@ TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize)
     RowsEffect& effect = Effect(2);
     effect.editor = true;
     effect.editorOpenResult = c.openResult;
-    auto* previewer = new CAEPreviewer();
-    {
-      RunMessage message(&effect, 0, 100);
-      CXViewNibInfoID pane{kCXAUPlugInEditorKind, kCXAUPlugInEditorPaneID, CFSTR("CXAUPlugInEditorGUI"),
-                           CFSTR("Instrument")};
-      ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, &effect, previewer, 0, 0,
-                                                   &message.message, {}),
-                0);
-      CXOffLineEfxPlugDLG* sheet = Sheet();
-      ASSERT_NE(sheet, nullptr);
-      EXPECT_TRUE(sheet->IsBuilt());
-      auto* editorPane = dynamic_cast<CXAUPlugInEditorGUI*>(sheet->GetAudioEffectGUI());
-      ASSERT_NE(editorPane, nullptr);
-      EXPECT_EQ(editorPane->GetWidth(), c.width);
-      EXPECT_EQ(editorPane->GetHeight(), c.height);
-      PressButton(*sheet, kCXOffLineEfxCancel);
-    }
-    previewer->Release(nullptr);
+    WithInstrumentPaneSheet(&effect, kCXAUPlugInEditorKind, kCXAUPlugInEditorPaneID, CFSTR("CXAUPlugInEditorGUI"),
+                            [&](CXOffLineEfxPlugDLG& inSheet) {
+                              EXPECT_TRUE(inSheet.IsBuilt());
+                              auto* editorPane = dynamic_cast<CXAUPlugInEditorGUI*>(inSheet.GetAudioEffectGUI());
+                              ASSERT_NE(editorPane, nullptr);
+                              EXPECT_EQ(editorPane->GetWidth(), c.width);
+                              EXPECT_EQ(editorPane->GetHeight(), c.height);
+                            });
   }
 }
 

@@ -230,22 +230,12 @@ TEST_F(PlugInWindows, TheSheetShowsAPlugInsRowsPane) {
     SInt32 err = 0;
     CAudioEffect* effect = maker.NewEffect(request, &err);
     ASSERT_NE(effect, nullptr);
-    auto* previewer = new CAEPreviewer();
-    {
-      RunMessage message(effect, 0, 1000);
-      CXViewNibInfoID pane{kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorPaneID, CFSTR("CXAUPlugInNoEditorGUI"),
-                           CFSTR("Instrument")};
-      ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, effect, previewer, 0, 1,
-                                                   &message.message, {}),
-                0);
-      CXOffLineEfxPlugDLG* sheet = Sheet();
-      ASSERT_NE(sheet, nullptr);
-      auto* rows = dynamic_cast<CXAUPlugInNoEditorGUI*>(sheet->GetAudioEffectGUI());
-      ASSERT_NE(rows, nullptr);
-      ExpectRowsOf(effect, rows->GetRows());
-      PressButton(*sheet, kCXOffLineEfxCancel);
-    }
-    previewer->Release(nullptr);
+    WithInstrumentPaneSheet(effect, kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorPaneID, CFSTR("CXAUPlugInNoEditorGUI"),
+                            [&](CXOffLineEfxPlugDLG& inSheet) {
+                              auto* rows = dynamic_cast<CXAUPlugInNoEditorGUI*>(inSheet.GetAudioEffectGUI());
+                              ASSERT_NE(rows, nullptr);
+                              ExpectRowsOf(effect, rows->GetRows());
+                            });
     effect->Release(nullptr);
   }
 }

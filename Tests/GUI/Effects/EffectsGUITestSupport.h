@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Editor/Sheets/ProcessEfxMsg.h"
 #include "Editor/SheetTestSupport.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "EffectsPaneTestSupport.h"
@@ -160,6 +162,28 @@ protected:
                                                              inPrograms, &ioMessage.message, std::move(inOnCancel));
     CFRelease(window);
     return result;
+  }
+
+  // The sheet on the parent over the effect with a pane of the nib "Instrument" (its signature, ID and
+  // window), a previewer of its own and the message over frames 0 to 100; the check runs on the shown
+  // sheet, then Cancel closes it.
+  void WithInstrumentPaneSheet(CAudioEffect* inEffect, OSType inPane, SInt32 inID, CFStringRef inWindow,
+                               const std::function<void(CXOffLineEfxPlugDLG&)>& inCheck) {
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(inEffect, 0, 100);
+      CXViewNibInfoID pane{inPane, inID, inWindow, CFSTR("Instrument")};
+      EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, inEffect, previewer, 0, 1,
+                                                   &message.message, {}),
+                0);
+      CXOffLineEfxPlugDLG* sheet = Sheet();
+      EXPECT_NE(sheet, nullptr);
+      if (sheet != nullptr) {
+        inCheck(*sheet);
+        PressButton(*sheet, kCXOffLineEfxCancel);
+      }
+    }
+    previewer->Release(nullptr);
   }
 
   // The sheet's window as drawn, into the screenshot folder under the name.
