@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
