@@ -42,6 +42,8 @@
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/DSP/CEfxRTFreqShifter.h"
 #include "Effects/DSP/CEfxRTTimeStretcher.h"
+#include "EffectPanes/FastestRound.h"
+#include "EffectPanes/PreviewOnTestDevice.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "Effects/Previewers/PreviewerTestSupport.h"
 #include "GUI/Effects/CXEffectPanes.h"
@@ -224,17 +226,7 @@ bool PaneChangeToSound() {
   return met;
 }
 
-// The fastest of the rounds, each of the runs, in seconds per run.
-template <class F>
-double Fastest(int inRounds, int inRuns, F&& inRun) {
-  double fastest = 1e9;
-  for (int r = 0; r < inRounds; ++r) {
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < inRuns; ++i) inRun();
-    fastest = std::min(fastest, Seconds(start, Clock::now()) / inRuns);
-  }
-  return fastest;
-}
+using effect_panes_bench::Fastest;
 
 // 2. Returns whether the sheet opened within twice QUiLoader's time.
 bool SheetBesideUiLoader() {

@@ -112,16 +112,19 @@ enum : SInt16 {
 enum : SInt32 { kRecentAudioFiles = 1, kRecentProjects = 2 };
 
 // The plug-in menus: every folder item carries command 1105; the menu-bar items of 5998 and 5999 carry
-// the Audio Unit instruments and effects; an Audio Unit effect is 6000 + i and an instrument 7000 + i (i
+// the Audio Unit instruments and effects, 5997 the VST effects (2299 + n); an Audio Unit effect is 6000 + i and an instrument 7000 + i (i
 // its number in the catalogue's folder tree, below 1000), a VST instrument 2599 + n (2600 to 2999); the
 // generated submenus take IDs from 21000 (gCurrentPlugInMenuID).
 enum : SInt32 {
   kPlugInFolderCmd = 1105,
+  kVSTEffectsMenuCmd = 5997,
   kAUInstrumentsMenuCmd = 5998,
   kAUEffectsMenuCmd = 5999,
   kAUEffectCmdBase = 6000,
   kAUInstrumentCmdBase = 7000,
   kVSTInstrumentCmdBase = 2599,
+  kVSTEffectCmdBase = 2299,  // the n-th VST effect 2299 + n (2300 to 2599)
+  kVSTEffectCmdLast = 2599,
   kFirstPlugInMenuID = 21000
 };
 
@@ -246,6 +249,9 @@ public:
   // built so far, is shown (" CAudioGeneratorManager::BuildPlugInMenus() FAILED") and is the answer.
   static SInt16 BuildPlugInMenus();
   static SInt16 BuildAUPlugInMenus(CXMenu* inEffectsMenu, CXMenu* inInstrumentsMenu, UInt8 inEnable);
+  // The menu bar's "VST Effects" (the item of command 5997): its items removed, then the VST effects'
+  // folders as above, the n-th effect of the list 2299 + n (to 2599); the placeholder without any.
+  static SInt16 BuildVSTEffectsMenu(CXMenu* inMenu, UInt8 inEnable);
   // The document manager's command of an instrument's menu command: 2600-2999 a VST instrument (508 with
   // n = c - 2599), 7000-7999 an Audio Unit instrument (509 with n = c - 6999); false for any other.
   static Boolean GetInstrumentDocCommand(SInt32 inMenuCommand, SInt32* outCommand, SInt32* outNumber);

@@ -25,6 +25,7 @@ constexpr const char* kBuildFailedText = " CAudioGeneratorManager::BuildPlugInMe
 // Plug-in numbers a command range holds: 6000 + i and 7000 + i for i below 1000, 2599 + n for n to 400.
 constexpr SInt32 kAUCommandsPerKind = 1000;
 constexpr SInt32 kVSTInstrumentCmdLast = 2999;
+constexpr SInt32 kVSTEffectsPerMenu = kVSTEffectCmdLast - kVSTEffectCmdBase;  // 2300 to 2599
 
 // A plug-in menu's text of a name; a name no encoding reads throws.
 CFStringHold PlugInMenuText(ConstStr255Param inName) {
@@ -79,7 +80,7 @@ void EmptyMenu(CXMenu& ioMenu) {
 // One kind's folders into the menu, each a folder item carrying a new submenu of its plug-ins. The
 // submenu is attached before it is filled, so that a failure leaves every item built so far in place.
 void AppendFolders(CXMenu& ioMenu, CAppPlugInCatalogue& inCatalogue, EAppPlugInKind inKind, SInt32 inCommandBase,
-                   UInt8 inEnable) {
+                   UInt8 inEnable, SInt32 inCommands = kAUCommandsPerKind) {
   const UInt32 folders = inCatalogue.GetNumOfFolders(inKind);
   for (UInt32 folder = 1; folder <= folders; ++folder) {
     Str255 name = {};
@@ -99,7 +100,7 @@ void AppendFolders(CXMenu& ioMenu, CAppPlugInCatalogue& inCatalogue, EAppPlugInK
       Str255 plugInName = {};
       ThrowIfOSErr_(inCatalogue.GetFolderPlugIn(inKind, folder, plugIn, &number, plugInName));
       // a number past its range would read as a command of another kind
-      if (number < 0 || number >= kAUCommandsPerKind) continue;
+      if (number < 0 || number >= inCommands) continue;
       const SInt32 command = inCommandBase + number;
       AppendItem(submenu, CleanMenuText(plugInName).get(), static_cast<MenuCommand>(command), ItemAttributes(inEnable));
       RecordCommand(command);
@@ -155,13 +156,31 @@ SInt16 CAudioGeneratorManager::BuildAUPlugInMenus(CXMenu* inEffectsMenu, CXMenu*
   return result;
 }
 
+SInt16 CAudioGeneratorManager::BuildVSTEffectsMenu(CXMenu* inMenu, UInt8 inEnable) {
+  if (inMenu == nullptr || inMenu->GetMacMenuH() == nullptr) return 0;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    CAppPlugInCatalogue* catalogue = CAppSeams::GetPlugInCatalogue(EAppPlugInHost::VST);
+    EmptyMenu(*inMenu);
+    if (catalogue == nullptr || catalogue->GetNumOfEffects() == 0)
+      AppendPlaceholder(*inMenu);
+    else
+      AppendFolders(*inMenu, *catalogue, EAppPlugInKind::Effects, kVSTEffectCmdBase + 1, inEnable, kVSTEffectsPerMenu);
+    return 0;
+  });
+  if (result != 0) ShowBuildFailure(result);
+  return result;
+}
+
 SInt16 CAudioGeneratorManager::BuildPlugInMenus() {
   gPlugInCmdsTable.ClearTable();
   gCurrentPlugInMenuID = kFirstPlugInMenuID;
   // The menu bar's items that carry the two menus; a menu bar without them has nothing to fill.
   CXMenu effects(static_cast<MenuCommand>(kAUEffectsMenuCmd), 1);
   CXMenu instruments(static_cast<MenuCommand>(kAUInstrumentsMenuCmd), 1);
-  return BuildAUPlugInMenus(&effects, &instruments, false);
+  CXMenu vstEffects(static_cast<MenuCommand>(kVSTEffectsMenuCmd), 1);
+  const SInt16 result = BuildAUPlugInMenus(&effects, &instruments, false);
+  if (result != 0) return result;
+  return BuildVSTEffectsMenu(&vstEffects, false);
 }
 
 Boolean CAudioGeneratorManager::GetInstrumentDocCommand(SInt32 inMenuCommand, SInt32* outCommand, SInt32* outNumber) {

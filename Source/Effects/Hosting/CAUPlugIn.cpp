@@ -511,7 +511,10 @@ Boolean CAUPlugIn::GetIfFeatureNeeded(SInt16 inFeature) {
   return false;
 }
 
-Boolean CAUPlugIn::HasCustomEditor() { return mHasView; }
+// A unit naming a view has an editor only once that view can be opened (EditorOpen); until then every
+// unit is shown through the generic parameter rows.
+Boolean CAUPlugIn::HasCustomEditor() { return mHasView && CanOpenView(); }
+Boolean CAUPlugIn::CanOpenView() const { return false; }
 Boolean CAUPlugIn::IsEditorOpen() { return false; }
 
 SInt16 CAUPlugIn::GetEditorRect(Rect* outRect) {

@@ -158,6 +158,8 @@ public:
   Boolean IsMusicDevice() const { return mIsMusicDevice; }
 
 private:
+  // Whether a view the unit names can be put into a window.
+  Boolean CanOpenView() const;
   SInt16 LoadSteps(const ComponentDescription* inDescription, float inSampleRate, SInt32 inEffectType);
   void CloseUnit();
   SInt16 ReportLoadFailure(SInt16 inResult);
@@ -180,7 +182,7 @@ private:
   AudioTimeStamp mTimeStamp{};
   AudioUnitRenderActionFlags mRenderFlags = 0;
   ComponentDescription mViewDescription{kAudioUnitCarbonViewComponentType, 'gnrc', 'appl', 0, 0};
-  Boolean mHasView = false;
+  Boolean mHasView = false;  // the unit names a view
   Rect mViewBounds{0, 0, 0, 0};
   std::vector<std::array<UInt8, 32>> mProgramNames;  // Str31 entries
   UInt32 mCurrentProgram = 0;

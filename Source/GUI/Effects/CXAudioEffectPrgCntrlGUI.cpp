@@ -10,6 +10,7 @@
 #include "CoreFoundation/CFString.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Hosting/CAudioEffectPrgControl.h"
+#include "GUI/Effects/CXEffectText.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
@@ -39,20 +40,7 @@ HIViewRef FindIn(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
   return found;
 }
 
-// A name from an effect (a length-prefixed string of any bytes) as plain text: UTF-8 when it is, else
-// Mac OS Roman; NUL and the other control characters shown as nothing.
-CFStringRef CopyNameText(ConstStr255Param inName) {
-  std::string bytes(reinterpret_cast<const char*>(inName + 1), inName[0]);
-  std::string kept;
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept.push_back(c);
-  CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(kept.data()),
-                                             CFIndex(kept.size()), kCFStringEncodingUTF8, false);
-  if (text == nullptr)
-    text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(kept.data()), CFIndex(kept.size()),
-                                   kCFStringEncodingMacRoman, false);
-  return text != nullptr ? text : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
-}
+CFStringRef CopyNameText(ConstStr255Param inName) { return CXCopyEffectText(inName); }
 
 // The text as a length-prefixed UTF-8 name, cut at a character boundary to 255 bytes.
 void ToPascal(CFStringRef inText, Str255 outName) {

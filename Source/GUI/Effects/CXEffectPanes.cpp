@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXEfxFadeInOutGUI.h"
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
@@ -31,6 +32,8 @@ const CXEffectPane kPanes[] = {
     {kCXEfxPitchChangerKind, &CXEffectPanes::Create<CXEfxPitchChangerGUI>},
     {kCXEfxRTFreqShifterKind, &CXEffectPanes::Create<CXEfxRTFreqShifterGUI>},
     {kCXEfxRTTimeStretcherKind, &CXEffectPanes::Create<CXEfxRTTimeStretcherGUI>},
+    {kCXAUPlugInEditorKind, &CXEffectPanes::Create<CXAUPlugInEditorGUI>},
+    {kCXAUPlugInNoEditorKind, &CXEffectPanes::Create<CXAUPlugInNoEditorGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

@@ -2,19 +2,27 @@
 
 #include "ClassLib/LException.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
+#include "AudioEngine/CAudioEffectHost.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
+#include "Effects/Hosting/CAUPlugIn.h"
+#include "Effects/Hosting/CAUPlugInManager.h"
+#include "Effects/Hosting/CVSTPlugIn.h"
+#include "Effects/Hosting/CVSTPlugInManager.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
 
 namespace {
 
 constexpr SInt32 kKindBuiltIn = 0;
+constexpr SInt32 kKindVST = 1;
+constexpr SInt32 kKindAudioUnit = 2;
 
 // A new effect, released again when its Initialize fails (the failure's code in outErr).
 template <class TEffect, class TInit>
@@ -148,6 +156,30 @@ CAudioEffect* Guarded(SInt32& outErr, F&& inMake) {
   return nullptr;
 }
 
+// A plug-in of the effects list (the request's identifier is its 1-based place) loaded at the file's rate.
+// A place the list does not hold is 2397; a plug-in that did not load has had its alert (2415).
+CAudioEffect* NewPlugInEffect(const OfflineEffectRequest& inRequest, SInt32* outErr) {
+  CPlugInManager* manager = nullptr;
+  if (inRequest.mKind == kKindVST) manager = CVSTPlugInManager::GetVSTPlugInManager();
+  if (inRequest.mKind == kKindAudioUnit) manager = CAUPlugInManager::GetAUPlugInManager();
+  if (manager == nullptr) {
+    *outErr = err_NilPointer;
+    return nullptr;
+  }
+  if (inRequest.mIdentifier < 1 || UInt32(inRequest.mIdentifier) > manager->GetNumOfEffects()) {
+    *outErr = kResultBadValue;
+    return nullptr;
+  }
+  const auto index = UInt32(inRequest.mIdentifier);
+  CAudioEffect* effect = nullptr;
+  if (inRequest.mKind == kKindVST)
+    effect = static_cast<CVSTPlugInManager*>(manager)->CreateVSTPlugInInstance(kPlugInListEffects, index, float(inRequest.mRate));
+  else
+    effect = static_cast<CAUPlugInManager*>(manager)->CreateAUPlugInInstance(kPlugInListEffects, index, float(inRequest.mRate));
+  if (effect == nullptr) *outErr = kResultErrorShown;
+  return effect;
+}
+
 }  // namespace
 
 CAudioEffect* CXOfflineEffectMaker::NewEffect(const OfflineEffectRequest& inRequest, SInt32* outErr) {
@@ -155,6 +187,8 @@ CAudioEffect* CXOfflineEffectMaker::NewEffect(const OfflineEffectRequest& inRequ
   SInt32& err = outErr != nullptr ? *outErr : ignored;
   err = noErr;
   if (inRequest.mCrossFadePaste) return Guarded(err, [&] { return NewXPaste(inRequest, &err); });
+  if (inRequest.mKind == kKindVST || inRequest.mKind == kKindAudioUnit)
+    return Guarded(err, [&] { return NewPlugInEffect(inRequest, &err); });
   if (inRequest.mKind != kKindBuiltIn) return nullptr;
   for (const MadeEffect& made : kEffects) {
     if (made.identifier != inRequest.mIdentifier) continue;

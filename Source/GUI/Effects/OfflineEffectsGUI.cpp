@@ -1,6 +1,7 @@
 #include "GUI/Effects/OfflineEffectsGUI.h"
 
 #include "Editor/Document/CAudioFileEditorDoc.h"
+#include "GUI/Effects/CXEffectWindowMaker.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
 #include "GUI/Effects/XPastePane.h"
@@ -11,4 +12,5 @@ void InstallOfflineEffectsGUI() {
   CAudioFileEditorDoc::SetOfflineEffectMaker(&sMaker);
   CAudioFileEditorDoc::SetOfflineEffectSheet(&sSheet);
   InstallXPastePane();
+  InstallEffectWindows();
 }

@@ -158,6 +158,24 @@ TEST_F(PlugInMenusTest, TheMenuBarListsEachFolderAsASubmenuWithItsPlugInsDisable
   EXPECT_EQ(Items(GetMenuHandle(21000)).size(), 2u);
 }
 
+TEST_F(PlugInMenusTest, TheVSTEffectsMenuListsTheNthEffectAsCommand2299PlusN) {
+  // Numbers are list positions - 1: the first effect 2300, the 300th 2599, one past it left out.
+  vst.effects = {{"Tessaphon", {{0, "tvst_gain"}, {299, "Last"}, {300, "Beyond"}}}};
+  InstallCatalogues(false, true);
+  MarkAlerts();
+  ASSERT_EQ(CAudioGeneratorManager::BuildPlugInMenus(), 0);
+  EXPECT_TRUE(Alerts().empty());
+  const std::vector<Item> bar = Items(BarMenu(kVSTEffectsMenuCmd));
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_EQ(bar[0].text, "Tessaphon");
+  EXPECT_EQ(Items(GetMenuHandle(bar[0].submenu)),
+            (std::vector<Item>{{"tvst_gain", 2300, false, 0}, {"Last", 2599, false, 0}}));
+
+  vst.effects.clear();
+  ASSERT_EQ(CAudioGeneratorManager::BuildPlugInMenus(), 0);
+  EXPECT_EQ(Items(BarMenu(kVSTEffectsMenuCmd)), (std::vector<Item>{{Placeholder(), 0, true, 0}}));
+}
+
 TEST_F(PlugInMenusTest, KindsWithoutPlugInsShowThePlaceholder) {
   const std::string placeholder = Placeholder();
   ASSERT_FALSE(placeholder.empty());

@@ -118,7 +118,7 @@ TEST_F(AUPlugIn, AnInstrumentGetsItsFormatOnOutputElementZeroAndNoCallback) {
   EXPECT_TRUE(WasSet(sine.Unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0));
   for (const UnitLogEntry& e : Entries(sine.Unit(), UnitLogEntry::PropertySet))
     EXPECT_NE(e.a, UInt32(kAudioUnitProperty_SetRenderCallback));
-  EXPECT_TRUE(sine->HasCustomEditor());
+  EXPECT_FALSE(sine->HasCustomEditor());  // it names a view, which cannot be opened: the generic rows
   EXPECT_TRUE(sine->IsMusicDevice());
 }
 

@@ -149,16 +149,7 @@ protected:
   // The plug-in catalogues: tvst_gain ("Gain", an effect) and tvst_synth ("Synth", an instrument) in
   // the user's folder, and the test units.
   void ScanPlugIns() {
-    UseSandboxPlugInFolders(Sandbox());
-    std::filesystem::copy_file(TVST_GAIN_PATH, Path("user/Gain.so"));
-    std::filesystem::copy_file(TVST_SYNTH_PATH, Path("user/Synth.so"));
-    ASSERT_EQ(CVSTPlugInManager::CreateVSTPlugInManagerStaticInstance(), 0);
-    TBTest::Alert(1);  // the question before the first scan
-    ASSERT_EQ(CVSTPlugInManager::GetVSTPlugInManager()->Initialize(), 0);
-    while (TBTest::PendingAnswers() > 0) TBTest::Alert(0);
-    AUTesting::RegisterTestUnits();
-    ASSERT_EQ(CAUPlugInManager::CreateAUPlugInManagerStaticInstance(), 0);
-    ASSERT_EQ(CAUPlugInManager::GetAUPlugInManager()->Initialize(), 0);
+    ScanTestPlugIns(Sandbox(), {{TVST_GAIN_PATH, "Gain.so"}, {TVST_SYNTH_PATH, "Synth.so"}});
   }
   // Command 129 of a type and ID.
   static SInt16 Load(CAudioEffectControl& ioSlot, SInt32 inType, SInt32 inID) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "Editor/Sheets/ProcessEfxMsg.h"
 #include "Editor/SheetTestSupport.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Previewers/CAEPreviewer.h"
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "EffectsPaneTestSupport.h"
@@ -142,15 +144,7 @@ protected:
   virtual void CloseDocuments() {}
 
   // A document window of an editor's size, shown.
-  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) {
-    const Rect content{60, 80, SInt16(60 + inHeight), SInt16(80 + inWidth)};
-    WindowRef window = nullptr;
-    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
-    if (window == nullptr) return nullptr;
-    SetWindowTitleWithCFString(window, CFSTR("stereo.wav"));
-    ShowWindow(window);
-    return window;
-  }
+  static WindowRef MakeParent(SInt16 inWidth, SInt16 inHeight) { return MakeShownParent(inWidth, inHeight); }
 
   // The sheet shown on the parent, as its class (null when none or another class).
   template <class TSheet>
@@ -182,6 +176,28 @@ protected:
                                                              inPrograms, &ioMessage.message, std::move(inOnCancel));
     CFRelease(window);
     return result;
+  }
+
+  // The sheet on the parent over the effect with a pane of the nib "Instrument" (its signature, ID and
+  // window), a previewer of its own and the message over frames 0 to 100; the check runs on the shown
+  // sheet, then Cancel closes it.
+  void WithInstrumentPaneSheet(CAudioEffect* inEffect, OSType inPane, SInt32 inID, CFStringRef inWindow,
+                               const std::function<void(CXOffLineEfxPlugDLG&)>& inCheck) {
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(inEffect, 0, 100);
+      CXViewNibInfoID pane{inPane, inID, inWindow, CFSTR("Instrument")};
+      EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, inEffect, previewer, 0, 1,
+                                                   &message.message, {}),
+                0);
+      CXOffLineEfxPlugDLG* sheet = Sheet();
+      EXPECT_NE(sheet, nullptr);
+      if (sheet != nullptr) {
+        inCheck(*sheet);
+        PressButton(*sheet, kCXOffLineEfxCancel);
+      }
+    }
+    previewer->Release(nullptr);
   }
 
   // The sheet's window as drawn, into the screenshot folder under the name.

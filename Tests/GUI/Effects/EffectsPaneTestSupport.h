@@ -17,9 +17,21 @@
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Toolbox/HIView.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
 
 namespace effects_test {
+
+// A document window of an editor's size (content at 80, 60) titled as a stereo file, shown; null when
+// it could not be made.
+inline WindowRef MakeShownParent(SInt16 inWidth, SInt16 inHeight) {
+  const Rect content{60, 80, SInt16(60 + inHeight), SInt16(80 + inWidth)};
+  WindowRef window = nullptr;
+  if (CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window) != noErr) return nullptr;
+  SetWindowTitleWithCFString(window, CFSTR("stereo.wav"));
+  ShowWindow(window);
+  return window;
+}
 
 inline std::string ScreenshotFolder() { return std::string(TPH_BUNDLE_DIR) + "/../Screenshots"; }
 

@@ -327,11 +327,8 @@ TEST_F(EffectsDesktopTest, TheFadeAndMixSheetsOnTheEditorWindow) {
 }
 
 TEST_F(EffectsDesktopTest, TheTestPanesSheetWithItsProgramStripDryWetSliderAndTransport) {
-  const Rect content{60, 80, 60 + 640, 80 + 900};
-  WindowRef parent = nullptr;
-  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &parent), noErr);
-  SetWindowTitleWithCFString(parent, CFSTR("stereo.wav"));
-  ShowWindow(parent);
+  WindowRef parent = MakeShownParent(900, 640);
+  ASSERT_NE(parent, nullptr);
   RunFor(0.1);
   auto* chorus = new CEfxChorus();
   ASSERT_EQ(chorus->Initialize(44100, -1), 0);
