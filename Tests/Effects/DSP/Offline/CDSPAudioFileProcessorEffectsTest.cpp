@@ -34,7 +34,8 @@ namespace {
 // An effect for the runs. With a ratio of 1, output frame i of a channel is gain x the input frame i -
 // latency of that channel across calls (silence before the first); with another ratio, gain x the
 // call's input frame i / ratio. It delivers the frames expected less `fewer` (plus `more`), copies the
-// input group `group` instead when it is set, answers `failure` at call `failAt`, and notes each call.
+// input group `group` instead when it is set, answers `failure` at call `failAt` (and 2397 for a call of
+// fewer input frames than `whole`), and notes each call.
 class RunEffect : public CAudioEffect {
 public:
   struct Call {
@@ -62,6 +63,7 @@ public:
     *outDelivered = 0;
     calls.push_back({inFramesIn, inFramesOut, inChannels});
     if (SInt32(calls.size()) == failAt) return failure;
+    if (inFramesIn < whole) return kResultBadValue;
     const UInt32 n = (inFramesOut > fewer ? inFramesOut - fewer : 0) + more;
     for (UInt16 c = 0; c < inChannels; ++c) {
       std::vector<float>& line = mLines[c];
@@ -91,6 +93,7 @@ public:
   SInt32 group = -1;
   SInt32 failAt = -1;
   SInt16 failure = 0;
+  UInt32 whole = 0;  // a call of fewer input frames answers 2397 (grains of whole blocks)
   std::vector<Call> calls;
   int idles = 0, resets = 0;
 
@@ -208,8 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"HalfRatioDropsTheFraction", 0.5, 0, 5001, {{4096, 2048, 1}, {905, 452, 1}}, 2500},
         BlockCase{"LatencyPreRollsAndFlushes", 1.0, 300, 5000,
                   {{300, 300, 1}, {2048, 2048, 1}, {2048, 2048, 1}, {604, 604, 1}, {300, 300, 1}}, 5000},
+        // the last main block goes in whole, silence after the selection; the tail gives that much less
         BlockCase{"LatencyOfMoreThanABlock", 1.0, 2500, 6000,
-                  {{2048, 2048, 1}, {452, 452, 1}, {2048, 2048, 1}, {1452, 1452, 1}, {2048, 2048, 1}, {452, 452, 1}}, 6000}),
+                  {{2048, 2048, 1}, {452, 452, 1}, {2048, 2048, 1}, {2048, 2048, 1}, {2048, 2048, 1}}, 6000}),
     [](const ::testing::TestParamInfo<BlockCase>& inInfo) { return CaseName(inInfo.param.name); });
 
 // A pure delay of any latency, applied in place, gives the selection back frame for frame: the
@@ -226,6 +230,26 @@ TEST_F(EffectRunTest, APureDelayGivesBackTheSelectionFrameForFrame) {
     effect.gain = 1.0f;
     ASSERT_EQ(Apply(file, &selection, &effect), noErr);
     EXPECT_EQ(selection.GetEnd(), 5000u);
+    EXPECT_EQ(ReadAll(file.handle), in);
+  }
+}
+
+// An effect that takes only whole blocks, with a latency of grains of them (the grain effects), over a
+// selection that is no count of blocks: every call is a whole block, and the selection comes back frame
+// for frame at its length.
+TEST_F(EffectRunTest, AnEffectOfWholeBlocksGetsOnlyWholeBlocks) {
+  for (const UInt32 length : {10000u, 1600u, 2048u}) {
+    SCOPED_TRACE(length);
+    const Channels in = MakeChannels(2, length + 2000, Distinct);
+    Edited file = Editable("whole" + std::to_string(length) + ".wav", in);
+    CAudioSelection selection(2, 1000, 1000 + length);
+    RunEffect effect;
+    effect.latency = 3 * 512;
+    effect.whole = 512;
+    effect.gain = 1.0f;
+    ASSERT_EQ(Apply(file, &selection, &effect, 512), noErr);
+    for (const RunEffect::Call& call : effect.calls) EXPECT_EQ(call.in, 512u);
+    EXPECT_TRUE(EngineOf(file).xfades.empty());
     EXPECT_EQ(ReadAll(file.handle), in);
   }
 }
