@@ -2,10 +2,12 @@
 // the latency compensated to the frame, one channel of a stereo file processed beside the other, the
 // cross-fade that joins a changed length to the file, the effect over further files, the test signal,
 // normalize-to end to end, the editor's fade-in against sox's, a built-in delay offline against the same
-// delay block by block, and the failures that leave a file as it was.
+// delay block by block, an effect of whole blocks (the frequency shifter) over a selection of no count of
+// blocks, and the failures that leave a file as it was.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +23,8 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/DriverBlock.h"
 #include "Effects/DSP/CTestGenerator.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CAudioEffect.h"
@@ -252,6 +256,41 @@ TEST_F(EffectRunTest, AnEffectOfWholeBlocksGetsOnlyWholeBlocks) {
     EXPECT_TRUE(EngineOf(file).xfades.empty());
     EXPECT_EQ(ReadAll(file.handle), in);
   }
+}
+
+// The frequency of a tone from the median spacing of its rising zero crossings between two frames (a
+// grain effect's splices add or take away a few).
+double MedianFrequency(const std::vector<float>& inSamples, size_t inFrom, size_t inTo, double inRate) {
+  std::vector<double> spacings;
+  double previous = -1.0;
+  for (size_t i = inFrom + 1; i < inTo && i < inSamples.size(); ++i) {
+    if (inSamples[i - 1] < 0.0f && inSamples[i] >= 0.0f) {
+      const double at = double(i - 1) + double(inSamples[i - 1]) / double(inSamples[i - 1] - inSamples[i]);
+      if (previous >= 0.0) spacings.push_back(at - previous);
+      previous = at;
+    }
+  }
+  if (spacings.empty()) return 0.0;
+  std::nth_element(spacings.begin(), spacings.begin() + spacings.size() / 2, spacings.end());
+  return inRate / spacings[spacings.size() / 2];
+}
+
+// The frequency shifter up an octave in place, in the driver's 512-frame blocks, over a tone of no count of
+// blocks: the run succeeds, the length stays and the tone is an octave higher.
+TEST_F(EffectRunTest, TheFrequencyShifterRunsOverASelectionOfNoCountOfBlocks) {
+  const DriverBlock driver(512);
+  constexpr UInt32 kFrames = 2 * 44100;
+  Channels in(2, std::vector<float>(kFrames));
+  for (UInt32 i = 0; i < kFrames; ++i) in[0][i] = in[1][i] = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
+  Edited file = Editable("shift.wav", in);
+  CAudioSelection selection(2, 0, kFrames);
+  CEfxRTFreqShifter effect;
+  ASSERT_EQ(effect.Initialize(44100.0f), 0);
+  ASSERT_EQ(effect.DoSetPitchChangeRatio(2.0), 0);
+  ASSERT_EQ(Apply(file, &selection, &effect, 512), noErr);
+  const Channels out = ReadAll(file.handle);
+  ASSERT_EQ(out[0].size(), size_t(kFrames));
+  EXPECT_NEAR(MedianFrequency(out[0], 11025, kFrames - 11025, 44100.0), 880.0, 3.0);
 }
 
 // Without an effect the record's processor (an insert chain) is run over the selection, in place (code
