@@ -21,6 +21,7 @@
 #include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "Effects/DSP/DriverBlock.h"
 #include "EffectsOnFilesTestSupport.h"
+#include "Support/ToneFrequency.h"
 #include "Support/ToolRunner.h"
 
 namespace effects_test {
@@ -37,22 +38,9 @@ std::vector<std::vector<SInt16>> Tone(UInt32 inFrames, double inHertz) {
   return channels;
 }
 
-// The frequency of a tone from the median spacing of its rising zero crossings (each placed between its
-// two frames) between two frames, the ends left out, where a grain effect starts and stops. The median
-// passes over the few crossings that a grain effect's splices add or take away.
+// The frequency of a tone between two frames, the ends left out, where a grain effect starts and stops.
 double Frequency(const std::vector<float>& inSamples, size_t inFrom, size_t inTo) {
-  std::vector<double> spacings;
-  double previous = -1.0;
-  for (size_t i = inFrom + 1; i < inTo && i < inSamples.size(); ++i) {
-    if (inSamples[i - 1] < 0.0f && inSamples[i] >= 0.0f) {
-      const double at = double(i - 1) + double(inSamples[i - 1]) / double(inSamples[i - 1] - inSamples[i]);
-      if (previous >= 0.0) spacings.push_back(at - previous);
-      previous = at;
-    }
-  }
-  if (spacings.empty()) return 0.0;
-  std::nth_element(spacings.begin(), spacings.begin() + spacings.size() / 2, spacings.end());
-  return kRate / spacings[spacings.size() / 2];
+  return tph::test::ToneFrequency(inSamples, inFrom, inTo, kRate);
 }
 
 class PitchTimeSheetsOnFilesTest : public EffectsOnFilesTest {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/CaseName.h"
+#include "Support/ToneFrequency.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -258,23 +258,6 @@ TEST_F(EffectRunTest, AnEffectOfWholeBlocksGetsOnlyWholeBlocks) {
   }
 }
 
-// The frequency of a tone from the median spacing of its rising zero crossings between two frames (a
-// grain effect's splices add or take away a few).
-double MedianFrequency(const std::vector<float>& inSamples, size_t inFrom, size_t inTo, double inRate) {
-  std::vector<double> spacings;
-  double previous = -1.0;
-  for (size_t i = inFrom + 1; i < inTo && i < inSamples.size(); ++i) {
-    if (inSamples[i - 1] < 0.0f && inSamples[i] >= 0.0f) {
-      const double at = double(i - 1) + double(inSamples[i - 1]) / double(inSamples[i - 1] - inSamples[i]);
-      if (previous >= 0.0) spacings.push_back(at - previous);
-      previous = at;
-    }
-  }
-  if (spacings.empty()) return 0.0;
-  std::nth_element(spacings.begin(), spacings.begin() + spacings.size() / 2, spacings.end());
-  return inRate / spacings[spacings.size() / 2];
-}
-
 // The frequency shifter up an octave in place, in the driver's 512-frame blocks, over a tone of no count of
 // blocks: the run succeeds, the length stays and the tone is an octave higher.
 TEST_F(EffectRunTest, TheFrequencyShifterRunsOverASelectionOfNoCountOfBlocks) {
@@ -290,7 +273,7 @@ TEST_F(EffectRunTest, TheFrequencyShifterRunsOverASelectionOfNoCountOfBlocks) {
   ASSERT_EQ(Apply(file, &selection, &effect, 512), noErr);
   const Channels out = ReadAll(file.handle);
   ASSERT_EQ(out[0].size(), size_t(kFrames));
-  EXPECT_NEAR(MedianFrequency(out[0], 11025, kFrames - 11025, 44100.0), 880.0, 3.0);
+  EXPECT_NEAR(ToneFrequency(out[0], 11025, kFrames - 11025, 44100.0), 880.0, 3.0);
 }
 
 // Without an effect the record's processor (an insert chain) is run over the selection, in place (code
