@@ -145,6 +145,17 @@ SInt16 CAudioFileHD::PrepareDataBufferToLoad(SInt16 inNumber, UInt32 inFrame, SI
   return buffer->Prepare(UInt32(marker), SInt32(std::min<UInt64>(Frames2Bytes(frames), buffer->GetBufferLength())));
 }
 
+SInt16 CAudioFileHD::PrepareEditBufferToLoad(SInt16 inNumber, UInt32 inFrame) {
+  CFileBuffer* buffer = GetBufferByID(inNumber);
+  if (buffer == nullptr) return kBufferMissingErr;
+  if (mPhysicalFile == nullptr) return kResultMissingObject;
+  const UInt64 marker = Frames2Bytes(inFrame);
+  if (marker > 0xFFFFFFFFu) return posErr;
+  // whole frames only
+  const UInt32 frames = Bytes2Frames(buffer->GetBufferLength());
+  return buffer->Prepare(UInt32(marker), SInt32(Frames2Bytes(frames)));
+}
+
 UInt32 CAudioFileHD::GetEndOfReading() {
   const UInt32 total = GetNumOfFrames();
   if (mCycle == nullptr || !mCycle->IsActive()) return total;
@@ -279,10 +290,11 @@ SInt16 CAudioFileHD::ReadThroughBlockCache(UInt32 inPosition, UInt32 inFrames, U
   SInt16 result = noErr;
   while (done < inFrames && result == noErr) {
     UInt32 remaining = inFrames - done;
-    // The block read last serves what it holds.
     const UInt32 start = AudioBufferMarker2Frames(cache);
     const UInt32 held = Bytes2Frames(UInt64(std::max<SInt32>(cache->GetioActCount(), 0)));
-    if (held > 0 && start <= position && UInt64(position) <= UInt64(start) + held) {
+    // The block read last serves what it holds, of the file or of the pending edit it was read from.
+    const bool same = mCacheHoldsEdit == (inEdit != 0);
+    if (held > 0 && same && start <= position && UInt64(position) <= UInt64(start) + held) {
       const UInt32 n = UInt32(std::min<UInt64>(remaining, UInt64(start) + held - position));
       if (n > 0) {
         result = inDeliver(cache, position - start, n, done);
@@ -293,11 +305,15 @@ SInt16 CAudioFileHD::ReadThroughBlockCache(UInt32 inPosition, UInt32 inFrames, U
       }
     }
     if (remaining == 0) break;
-    const SInt16 err = PrepareDataBufferToLoad(kCacheBuffer, position, -1);
+    // The pending edit holds as many frames as were written into it, more or fewer than the file's own:
+    // its end is where its reads come back short.
+    const SInt16 err = inEdit ? PrepareEditBufferToLoad(kCacheBuffer, position)
+                              : PrepareDataBufferToLoad(kCacheBuffer, position, -1);
     if (err != noErr) {
       result = err;
       break;
     }
+    mCacheHoldsEdit = inEdit != 0;
     result = inEdit ? mPhysicalFile->ReadEditSync(cache) : mPhysicalFile->ReadSync(cache);
     UInt32 got = Bytes2Frames(UInt64(std::max<SInt32>(cache->GetioActCount(), 0)));
     if (remaining <= got) {

@@ -207,6 +207,9 @@ public:
   // The buffer's next load: frames from frame (below 1: its capacity), cut at the file's frame count.
   // 11233 without such a buffer.
   virtual SInt16 PrepareDataBufferToLoad(SInt16 inNumber, UInt32 inFrame, SInt32 inFrames);
+  // The buffer's next load from the pending edit: as many frames from frame as it holds, the edit file's
+  // end cutting the read (the edit's length is not the file's). 11233 without such a buffer.
+  SInt16 PrepareEditBufferToLoad(SInt16 inNumber, UInt32 inFrame);
   // Where reading continues after a frame: at or past the end of reading, the cycle's start (frame 0
   // without a cycle).
   virtual UInt32 AdjustNextBufferFramePosition(UInt32 inFrame);
@@ -255,6 +258,8 @@ protected:
   SInt16 FailedWriteOf(CFileBuffer* inBuffer);
 
   CFileBuffer* mBuffers[kNumOfBuffers] = {};
+  // Whether the block cache (buffer 2) holds frames of the pending edit rather than of the file.
+  bool mCacheHoldsEdit = false;
   SInt32 mNextLoad = 0;
   SInt32 mCurrentRead = 0;
   SInt32 mCurrentWrite = 4;

@@ -357,8 +357,9 @@ TEST_F(OutXFadeTest, FadesTheProcessedEndIntoTheSourceAndCopiesTheRest) {
     UInt32 written, end, xfade, expected;
     SInt16 result;
   };
+  // The last row's edit runs past the file's own 1000 frames (an effect that lengthens the whole file).
   for (const Row& row : {Row{100, 600, 100, 100, noErr}, Row{60, 600, 50, 100, noErr}, Row{40, 600, 50, 100, 2397},
-                         Row{100, 40, 50, 100, 2397}}) {
+                         Row{100, 40, 50, 100, 2397}, Row{1900, 600, 150, 2000, noErr}}) {
     SCOPED_TRACE(row.written);
     Edited edited = Editable("edited.wav", in);
     ASSERT_EQ(edited.file->BeginEdit(16, 0), noErr);
@@ -390,6 +391,26 @@ TEST_F(OutXFadeTest, FadesTheProcessedEndIntoTheSourceAndCopiesTheRest) {
     }
     edited.file->AbortEdit();
   }
+}
+
+// What the file's read left in the block cache is not the pending edit's, nor the other way round.
+TEST_F(OutXFadeTest, TheFileAndItsPendingEditReadTheirOwnFrames) {
+  const Channels in = MakeChannels(2, 1000, Distinct);
+  Edited edited = Editable("edited.wav", in);
+  ASSERT_EQ(edited.file->BeginEdit(16, 0), noErr);
+  std::vector<float> level(300, 0.5f);
+  float* processed[] = {level.data(), level.data()};
+  UInt32 frames = 0;
+  ASSERT_EQ(edited.handle->SaveEditSync(processed, 2, 300, &frames, 0, 0), noErr);
+  Channels out(2, std::vector<float>(100));
+  float* buffers[] = {out[0].data(), out[1].data()};
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(edited.handle->ReadSync(buffers, 2, 100, &frames, 0, 0, 1), noErr);
+    EXPECT_NEAR(out[0][50], in[0][50], 1.0 / 32768);
+    ASSERT_EQ(edited.handle->ReadEditSync(buffers, 2, 100, &frames, 0, 0, 1), noErr);
+    EXPECT_NEAR(out[0][50], 0.5f, 1.0 / 32768);
+  }
+  edited.file->AbortEdit();
 }
 
 CAudioFileProcessor* MakeRecordingEngine() { return new RecordingEngine; }

@@ -8,6 +8,9 @@
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
+#include "Effects/DSP/CEfxPitchChanger.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/CEfxRTTimeStretcher.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
@@ -99,6 +102,24 @@ CAudioEffect* NewXCopyChannel(const OfflineEffectRequest& inRequest, SInt32* out
   });
 }
 
+CAudioEffect* NewPitchChanger(const OfflineEffectRequest&, SInt32* outErr) {
+  return Made<CEfxPitchChanger>(outErr, [](CEfxPitchChanger& effect) -> SInt32 { return effect.Initialize(); });
+}
+
+// The time stretcher over the selection's length at the file's rate and tempo.
+CAudioEffect* NewTimeStretcher(const OfflineEffectRequest& inRequest, SInt32* outErr) {
+  return Made<CEfxRTTimeStretcher>(outErr, [&](CEfxRTTimeStretcher& effect) -> SInt32 {
+    const UInt32 frames = inRequest.mEnd > inRequest.mStart ? inRequest.mEnd - inRequest.mStart : 0;
+    return effect.Initialize(frames, inRequest.mRate, inRequest.mTempo);
+  });
+}
+
+CAudioEffect* NewFreqShifter(const OfflineEffectRequest& inRequest, SInt32* outErr) {
+  return Made<CEfxRTFreqShifter>(outErr, [&](CEfxRTFreqShifter& effect) -> SInt32 {
+    return effect.Initialize(float(inRequest.mRate));
+  });
+}
+
 // The cross-fade paste: the pasted range, its fade-in no longer than the audio after the paste point and
 // its fade-out no longer than the audio before it.
 CAudioEffect* NewXPaste(const OfflineEffectRequest& inRequest, SInt32* outErr) {
@@ -140,7 +161,8 @@ struct MadeEffect {
 constexpr MadeEffect kEffects[] = {
     {22, 'iogG', &NewChangeGain},  {23, 'iofG', &NewFadeInOut},        {24, 'xflG', &NewXFadeLoop},
     {25, 'xrpG', &NewXFadeLoop},   {26, 'finG', &NewFadeIn},           {27, 'fouG', &NewFadeOut},
-    {28, 'mixG', &NewMix},         {30, 'oifG', &NewSilenceWithFades}, {34, 'xrlG', &NewXReplace},
+    {28, 'mixG', &NewMix},         {30, 'oifG', &NewSilenceWithFades}, {31, 'ptcG', &NewPitchChanger},
+    {32, 'tstG', &NewTimeStretcher}, {33, 'frsG', &NewFreqShifter},    {34, 'xrlG', &NewXReplace},
     {35, kCXEfxNormalizeToPlaceholder, &NewNormalizeTo},               {36, 'xrlG', &NewXCopyChannel},
 };
 

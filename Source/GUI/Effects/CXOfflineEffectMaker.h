@@ -10,6 +10,9 @@
 //   24, 25  CEfxXFadeLoop over the request's range, the cycle the file plays ("X-Fade Loop", "Repeat");
 //       ReadFaderSettings: its cross-fade length and number of cycles
 //   28  CEfxMix over the selection and the second range on the same channel ("Mix")
+//   31  CEfxPitchChanger ("Pitch Change")
+//   32  CEfxRTTimeStretcher over the selection's length at the file's rate and tempo ("Time Stretching")
+//   33  CEfxRTFreqShifter at the file's rate ("Frequency Shifting")
 //   34  CEfxXReplace over the selection, no second selection ("Replace With X-Fade")
 //   35  CEfxNormalizeTo over the file's channels with the normalize record given as data ("nilP"
 //       without); ReadPeakMarker: the peak's frame when the record's option flag (the pane's check box,

@@ -251,6 +251,21 @@ TEST_F(ProgramMenusDesktopTest, FadeInShowsItsSheetAndOKFadesTheSelectionInAsSox
   EXPECT_LE(MostApart(SaveAndRead(), Samples(faded)), kOneStep) << "faded in as sox fades";
 }
 
+// Effects > Time Stretching… over the whole file (the null device's 512-frame blocks): its sheet shows the
+// selection's length and Escape leaves the file as it was.
+TEST_F(ProgramMenusDesktopTest, TimeStretchingShowsTheSelectionsLengthAndEscapeCancels) {
+  if (!StartWithFile()) return;
+  const std::string sheet = "Time Stretching";
+  ASSERT_TRUE(ChooseInEditor("Edit", "Select All"));
+  ASSERT_TRUE(ChooseInEditor("Effects", "Time Stretching…"));
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Text(sheet, "sourceFrames") == "44100"; });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("TimeStretchingSheet"));
+  PressKeys("Escape");
+  ASSERT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "the file is as it was";
+}
+
 // The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
 // document open and unchanged.
 TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {

@@ -302,17 +302,28 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
     const UInt32 rest = position < end ? end - position : 0;
     const UInt32 fullBlocks = rest / inBlock, remainder = rest % inBlock;
     const UInt32 blocks = fullBlocks + (remainder != 0 ? 1 : 0);
+    // An effect with a latency answers each block with material of blocks before it, and one that works
+    // in grains of whole blocks cannot splice a short one: its last block goes in whole, silence after
+    // the selection's frames, and the tail gives that much less.
+    // (only when the tail is long enough to give back what the silence adds)
+    const UInt32 lastTail = std::min(lastLatency, length);
+    const UInt64 tailOut = UInt64(fullLatencyBlocks) * outBlock + scaled(lastTail);
+    const UInt32 silenceOut = outBlock - std::min(outBlock, scaled(remainder));
+    const bool padLast = latency != 0 && remainder != 0 && silenceOut <= tailOut;
+    const UInt32 padOut = padLast ? silenceOut : 0;
     if (blocks != 0) SetProgressItems(*this, kProgressTitleEffect, kProgressTextProcessing);
     for (UInt32 j = 0; j < blocks;) {
       const UInt32 take = std::min(perRead, blocks - j);
       const bool withRemainder = j + take > fullBlocks;
       const UInt32 frames = (withRemainder ? take - 1 : take) * inBlock + (withRemainder ? remainder : 0);
       ReadInside(inSource, input.Get(), UInt16(sourceChannels), frames, position);
+      if (withRemainder && padLast)
+        for (UInt32 c = 0; c < 2; ++c) std::fill_n(input[c] + frames, inBlock - remainder, 0.0f);
       UInt32 at = 0, made = 0;
       for (const UInt32 last = j + take; j < last; ++j) {
-        const bool full = j < fullBlocks;
-        const UInt32 block = full ? inBlock : remainder;
-        made += processBlock(block, full ? outBlock : scaled(block), Phase::kMain, at, made);
+        const bool full = j < fullBlocks || padLast;
+        const UInt32 block = j < fullBlocks ? inBlock : remainder;
+        made += processBlock(full ? inBlock : block, full ? outBlock : scaled(block), Phase::kMain, at, made);
         at += block;
         position += block;
         progress.Update(j + 1);
@@ -325,12 +336,16 @@ SInt16 CDSPAudioFileProcessor::DoProcessEffx(CAudioFile* inSource, CAudioFile* i
       SetProgressItems(*this, kProgressTitleTail, 0);
       // both channels: a mono source's up-mixed copy must not reach the tail
       Zero(input, 2, inCapacity);
-      const UInt32 lastTail = std::min(lastLatency, length);
-      for (UInt32 k = 0; k <= fullLatencyBlocks; ++k) {
+      // what the padded last block gave already is not given again: the tail ends that much sooner
+      UInt64 owed = tailOut - std::min<UInt64>(tailOut, padOut);
+      for (UInt32 k = 0; k <= fullLatencyBlocks && owed != 0; ++k) {
         const bool full = k < fullLatencyBlocks;
         const UInt32 block = full ? inBlock : lastTail;
         if (block == 0) continue;
-        writeBlock(processBlock(block, full ? outBlock : scaled(block), Phase::kTail, 0, 0));
+        const UInt32 made = processBlock(block, full ? outBlock : scaled(block), Phase::kTail, 0, 0);
+        const UInt32 kept = UInt32(std::min<UInt64>(made, owed));
+        owed -= kept;
+        writeBlock(kept);
         position += block;
       }
     }

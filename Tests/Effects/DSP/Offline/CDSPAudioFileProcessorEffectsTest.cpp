@@ -2,7 +2,8 @@
 // the latency compensated to the frame, one channel of a stereo file processed beside the other, the
 // cross-fade that joins a changed length to the file, the effect over further files, the test signal,
 // normalize-to end to end, the editor's fade-in against sox's, a built-in delay offline against the same
-// delay block by block, and the failures that leave a file as it was.
+// delay block by block, an effect of whole blocks (the frequency shifter) over a selection of no count of
+// blocks, and the failures that leave a file as it was.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,11 +22,14 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxNormalizeTo.h"
+#include "Effects/DSP/CEfxRTFreqShifter.h"
+#include "Effects/DSP/DriverBlock.h"
 #include "Effects/DSP/CTestGenerator.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/CaseName.h"
+#include "Support/ToneFrequency.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -34,7 +38,8 @@ namespace {
 // An effect for the runs. With a ratio of 1, output frame i of a channel is gain x the input frame i -
 // latency of that channel across calls (silence before the first); with another ratio, gain x the
 // call's input frame i / ratio. It delivers the frames expected less `fewer` (plus `more`), copies the
-// input group `group` instead when it is set, answers `failure` at call `failAt`, and notes each call.
+// input group `group` instead when it is set, answers `failure` at call `failAt` (and 2397 for a call of
+// fewer input frames than `whole`), and notes each call.
 class RunEffect : public CAudioEffect {
 public:
   struct Call {
@@ -62,6 +67,7 @@ public:
     *outDelivered = 0;
     calls.push_back({inFramesIn, inFramesOut, inChannels});
     if (SInt32(calls.size()) == failAt) return failure;
+    if (inFramesIn < whole) return kResultBadValue;
     const UInt32 n = (inFramesOut > fewer ? inFramesOut - fewer : 0) + more;
     for (UInt16 c = 0; c < inChannels; ++c) {
       std::vector<float>& line = mLines[c];
@@ -91,6 +97,7 @@ public:
   SInt32 group = -1;
   SInt32 failAt = -1;
   SInt16 failure = 0;
+  UInt32 whole = 0;  // a call of fewer input frames answers 2397 (grains of whole blocks)
   std::vector<Call> calls;
   int idles = 0, resets = 0;
 
@@ -208,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"HalfRatioDropsTheFraction", 0.5, 0, 5001, {{4096, 2048, 1}, {905, 452, 1}}, 2500},
         BlockCase{"LatencyPreRollsAndFlushes", 1.0, 300, 5000,
                   {{300, 300, 1}, {2048, 2048, 1}, {2048, 2048, 1}, {604, 604, 1}, {300, 300, 1}}, 5000},
+        // the last main block goes in whole, silence after the selection; the tail gives that much less
         BlockCase{"LatencyOfMoreThanABlock", 1.0, 2500, 6000,
-                  {{2048, 2048, 1}, {452, 452, 1}, {2048, 2048, 1}, {1452, 1452, 1}, {2048, 2048, 1}, {452, 452, 1}}, 6000}),
+                  {{2048, 2048, 1}, {452, 452, 1}, {2048, 2048, 1}, {2048, 2048, 1}, {2048, 2048, 1}}, 6000}),
     [](const ::testing::TestParamInfo<BlockCase>& inInfo) { return CaseName(inInfo.param.name); });
 
 // A pure delay of any latency, applied in place, gives the selection back frame for frame: the
@@ -228,6 +236,44 @@ TEST_F(EffectRunTest, APureDelayGivesBackTheSelectionFrameForFrame) {
     EXPECT_EQ(selection.GetEnd(), 5000u);
     EXPECT_EQ(ReadAll(file.handle), in);
   }
+}
+
+// An effect that takes only whole blocks, with a latency of grains of them (the grain effects), over a
+// selection that is no count of blocks: every call is a whole block, and the selection comes back frame
+// for frame at its length.
+TEST_F(EffectRunTest, AnEffectOfWholeBlocksGetsOnlyWholeBlocks) {
+  for (const UInt32 length : {10000u, 1600u, 2048u}) {
+    SCOPED_TRACE(length);
+    const Channels in = MakeChannels(2, length + 2000, Distinct);
+    Edited file = Editable("whole" + std::to_string(length) + ".wav", in);
+    CAudioSelection selection(2, 1000, 1000 + length);
+    RunEffect effect;
+    effect.latency = 3 * 512;
+    effect.whole = 512;
+    effect.gain = 1.0f;
+    ASSERT_EQ(Apply(file, &selection, &effect, 512), noErr);
+    for (const RunEffect::Call& call : effect.calls) EXPECT_EQ(call.in, 512u);
+    EXPECT_TRUE(EngineOf(file).xfades.empty());
+    EXPECT_EQ(ReadAll(file.handle), in);
+  }
+}
+
+// The frequency shifter up an octave in place, in the driver's 512-frame blocks, over a tone of no count of
+// blocks: the run succeeds, the length stays and the tone is an octave higher.
+TEST_F(EffectRunTest, TheFrequencyShifterRunsOverASelectionOfNoCountOfBlocks) {
+  const DriverBlock driver(512);
+  constexpr UInt32 kFrames = 2 * 44100;
+  Channels in(2, std::vector<float>(kFrames));
+  for (UInt32 i = 0; i < kFrames; ++i) in[0][i] = in[1][i] = 0.5f * float(std::sin(2.0 * M_PI * 440.0 * i / 44100.0));
+  Edited file = Editable("shift.wav", in);
+  CAudioSelection selection(2, 0, kFrames);
+  CEfxRTFreqShifter effect;
+  ASSERT_EQ(effect.Initialize(44100.0f), 0);
+  ASSERT_EQ(effect.DoSetPitchChangeRatio(2.0), 0);
+  ASSERT_EQ(Apply(file, &selection, &effect, 512), noErr);
+  const Channels out = ReadAll(file.handle);
+  ASSERT_EQ(out[0].size(), size_t(kFrames));
+  EXPECT_NEAR(ToneFrequency(out[0], 11025, kFrames - 11025, 44100.0), 880.0, 3.0);
 }
 
 // Without an effect the record's processor (an insert chain) is run over the selection, in place (code
