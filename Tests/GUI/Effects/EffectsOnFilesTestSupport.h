@@ -15,6 +15,7 @@
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "Editor/EditorDocTestSupport.h"
 #include "EffectsGUITestSupport.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 #include "GUI/Effects/CXOfflineEffectSheet.h"
@@ -65,6 +66,10 @@ protected:
   }
 
   CAudioSample& Sample() { return *mDoc->GetAudioSample(); }
+  // The player's selection, as the user drags it.
+  void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
+    editor_test::SetSelection(&Sample(), inStart, inEnd, inChannel);
+  }
   CXOffLineEfxPlugDLG* DocSheet() { return Shown<CXOffLineEfxPlugDLG>(mDoc->GetWindow()); }
   UInt32 Steps() { return mDoc->GetUndoRedoManager()->CountUndoRedoActions(); }
 

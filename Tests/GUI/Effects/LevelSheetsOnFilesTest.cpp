@@ -98,6 +98,7 @@ protected:
 public:
   using EffectsOnFilesTest::DocSheet;
   using EffectsOnFilesTest::Sample;
+  using EffectsOnFilesTest::Select;
   CX_XPasteDLG* PasteSheet() { return Shown<CX_XPasteDLG>(mDoc->GetWindow()); }
   CXAudioEffectGUI* Pane() { return DocSheet() != nullptr ? DocSheet()->GetAudioEffectGUI() : nullptr; }
   CAudioEffect* Effect() {
@@ -116,11 +117,6 @@ public:
     Str255 text = {0};
     mDoc->GetUndoRedoManager()->GetUndoString(text);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-  }
-  void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
-    CAudioSelection selection(inChannel, inStart, inEnd);
-    PlayerSelectionParams params{&selection, 0};
-    Sample().DoCommand(kPlayerCmd_SetSelection, &params);
   }
 
   // A slider of the pane moved by the user to a normalized position (its message, as the slider sends it).

@@ -56,11 +56,6 @@ protected:
     EffectsOnFilesTest::CloseDocuments();
     mDriver.reset();
   }
-  void Select(UInt32 inStart, UInt32 inEnd, UInt16 inChannel = 2) {
-    CAudioSelection selection(inChannel, inStart, inEnd);
-    PlayerSelectionParams params{&selection, 0};
-    Sample().DoCommand(kPlayerCmd_SetSelection, &params);
-  }
   CAudioEffect* Effect() {
     CXOffLineEfxPlugDLG* sheet = DocSheet();
     return sheet != nullptr && sheet->GetAudioEffectGUI() != nullptr ? sheet->GetAudioEffectGUI()->GetAudioEffect()

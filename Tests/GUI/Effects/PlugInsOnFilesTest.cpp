@@ -34,11 +34,6 @@ protected:
     VSTTesting::Reset();
     gSuppFolderFSRef = FSRef{};
   }
-  void Select(UInt32 inStart, UInt32 inEnd) {
-    CAudioSelection selection(2, inStart, inEnd);
-    PlayerSelectionParams params{&selection, 0};
-    Sample().DoCommand(kPlayerCmd_SetSelection, &params);
-  }
 };
 
 TEST_F(PlugInsOnFilesTest, AMenusPlugInShowsItsRowsAndOKWritesItsProcessingOfTheSelection) {
