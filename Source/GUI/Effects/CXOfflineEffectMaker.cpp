@@ -15,6 +15,7 @@
 #include "Effects/DSP/CEfxXFadeLoop.h"
 #include "Effects/DSP/CEfxXPaste.h"
 #include "Effects/Hosting/CAUPlugIn.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
 #include "Effects/Hosting/CAUPlugInManager.h"
 #include "Effects/Hosting/CVSTPlugIn.h"
 #include "Effects/Hosting/CVSTPlugInManager.h"
@@ -178,6 +179,29 @@ CAudioEffect* Guarded(SInt32& outErr, F&& inMake) {
   return nullptr;
 }
 
+// The real-time effects of the slots (6 to 20 but 10) made as a slot makes them, at the file's rate
+// (the filters 11 to 15 of their type, the delay family with any delay), when the pane table holds the
+// pane of their window; none otherwise.
+CAudioEffect* NewSlotEffect(const OfflineEffectRequest& inRequest, SInt32* outErr) {
+  CAudioEffect* effect = nullptr;
+  CAudioEffectCreators::Pane pane;
+  const SInt16 result = CAudioEffectCreators::NewIntEffect(inRequest.mIdentifier, inRequest.mRate, &effect, &pane);
+  if (result != noErr) {
+    *outErr = result;
+    return nullptr;
+  }
+  if (CXEffectPanes::Find(pane.signature) == nullptr) {
+    effect->Release(nullptr);
+    return nullptr;
+  }
+  return effect;
+}
+
+bool IsSlotEffect(SInt32 inIdentifier) {
+  return inIdentifier >= 6 && inIdentifier <= 20 && inIdentifier != 10 &&
+         CAudioEffectCreators::HasIntEffect(inIdentifier);
+}
+
 // A plug-in of the effects list (the request's identifier is its 1-based place) loaded at the file's rate.
 // A place the list does not hold is 2397; a plug-in that did not load has had its alert (2415).
 CAudioEffect* NewPlugInEffect(const OfflineEffectRequest& inRequest, SInt32* outErr) {
@@ -212,6 +236,7 @@ CAudioEffect* CXOfflineEffectMaker::NewEffect(const OfflineEffectRequest& inRequ
   if (inRequest.mKind == kKindVST || inRequest.mKind == kKindAudioUnit)
     return Guarded(err, [&] { return NewPlugInEffect(inRequest, &err); });
   if (inRequest.mKind != kKindBuiltIn) return nullptr;
+  if (IsSlotEffect(inRequest.mIdentifier)) return Guarded(err, [&] { return NewSlotEffect(inRequest, &err); });
   for (const MadeEffect& made : kEffects) {
     if (made.identifier != inRequest.mIdentifier) continue;
     if (CXEffectPanes::Find(made.pane) == nullptr) return nullptr;

@@ -2,6 +2,8 @@
 // holds, the effect made and initialised as the editor's set-up asks (the file's rate, channels,
 // selection and the identifier's data), and what the editor reads back from it after the run.
 //
+//   6-9, 11-20  the real-time effects of the slots, made by the program's creators as a slot makes them
+//       at the file's rate (the filter's type for 11 to 15, any delay for the delay family)
 //   22  CEfxInOutGain over the selection, levels 1, 1, 1 ("Change Gain")
 //   23  the same, levels 0, 1, 0 ("Fade In&Out")
 //   26  levels 0, 1, 1, then a fade-in over the whole selection ("Fade In")

@@ -10,23 +10,37 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/CEfx7BandsEQ.h"
+#include "Effects/DSP/CEfxChorus.h"
+#include "Effects/DSP/CEfxDelayWFbk.h"
+#include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxXFade.h"
 #include "Effects/DSP/CEfxXFadeLoop.h"
+#include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbFDN.h"
+#include "Effects/DSP/CEfxReverbPAllPass.h"
+#include "Effects/DSP/CEfxSVFilter.h"
+#include "Effects/DSP/CEfxStereoizer.h"
 #include "Effects/DSP/CEfxXPaste.h"
+#include "Effects/DSP/IntEffectCreators.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
 #include "EffectsGUITestSupport.h"
 #include "GUI/Effects/CXOfflineEffectMaker.h"
 
 namespace effects_test {
 namespace {
 
-constexpr OSType kPanes[] = {'iogG', 'iofG', 'xflG', 'xrpG', 'finG', 'fouG', 'mixG', 'oifG', 'xrlG'};
+constexpr OSType kPanes[] = {'iogG', 'iofG', 'xflG', 'xrpG', 'finG', 'fouG', 'mixG', 'oifG', 'xrlG',
+                             'ePRf', 'e7eq', 'eRVx', 'efxC', 'eLPf', 'eStz', 'eDFx', 'eDDx', 'eMtD'};
 
 class CXOfflineEffectMakerTest : public EffectsTest {
 protected:
   void SetUp() override {
     EffectsTest::SetUp();
+    RegisterIntEffectCreators();
     // Whatever panes the program has, the test's own stand in for them.
     for (OSType pane : kPanes) CXEffectPanes::Add({pane, &CXEffectPanes::Create<CXTestPaneGUI>});
   }
@@ -150,6 +164,57 @@ TEST_F(CXOfflineEffectMakerTest, NothingIsMadeWithoutItsPaneOrForAnUnknownIdenti
   auto* gain = dynamic_cast<CEfxInOutGain*>(Make(Request(23, 500, 500)));
   if (gain != nullptr) {
     EXPECT_EQ(gain->GetMaxInOutLength(), 0u);
+  }
+}
+
+TEST_F(CXOfflineEffectMakerTest, TheSlotEffectsAreMadeAsASlotMakesThemAtTheFilesRate) {
+  struct Case {
+    SInt32 identifier;
+    std::function<bool(CAudioEffect*)> isIt;
+    SInt32 filterType;  // -1: not a filter
+  };
+  auto is = [](auto* inTyped) { return inTyped != nullptr; };
+  const Case cases[] = {
+      {6, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxParametricFilter*>(e)); }, -1},
+      {7, [&](CAudioEffect* e) { return is(dynamic_cast<CEfx7BandsEQ*>(e)); }, -1},
+      {8, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxReverbFDN*>(e)); }, -1},
+      {9, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxChorus*>(e)); }, -1},
+      {11, nullptr, 0},
+      {12, nullptr, 1},
+      {13, nullptr, 2},
+      {14, nullptr, 4},
+      {15, nullptr, 3},
+      {16, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxStereoizer*>(e)); }, -1},
+      {17,
+       [&](CAudioEffect* e) { return is(dynamic_cast<CEfxDelayWFbk*>(e)) && !is(dynamic_cast<CEfxDualDelayWFbk*>(e)); },
+       -1},
+      {18, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxDualDelayWFbk*>(e)); }, -1},
+      {19, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxMultiTapDelayWFbk*>(e)); }, -1},
+      {20, [&](CAudioEffect* e) { return is(dynamic_cast<CEfxReverbPAllPass*>(e)); }, -1},
+  };
+  for (UInt32 rate : {44100u, 96000u}) {
+    for (const Case& c : cases) {
+      OfflineEffectRequest request = Request(c.identifier);
+      request.mRate = rate;
+      SInt32 err = -1;
+      CAudioEffect* effect = Make(request, &err);
+      ASSERT_NE(effect, nullptr) << c.identifier;
+      EXPECT_EQ(err, noErr) << c.identifier;
+      EXPECT_EQ(effect->GetSampleRate(), float(rate)) << c.identifier;
+      if (c.filterType >= 0) {
+        auto* filter = dynamic_cast<CEfxSVFilter*>(effect);
+        ASSERT_NE(filter, nullptr) << c.identifier;
+        EXPECT_EQ(filter->GetFilterType(), UInt32(c.filterType)) << c.identifier;
+      } else {
+        EXPECT_TRUE(c.isIt(effect)) << c.identifier;
+      }
+    }
+  }
+  // 10 is no effect of the editor's; a slot effect whose pane is not in the table is not made.
+  EXPECT_EQ(Make(Request(10)), nullptr);
+  CXEffectPanes::Remove('efxC');
+  if (CXEffectPanes::Find('efxC') == nullptr) {
+    EXPECT_EQ(Make(Request(9)), nullptr);
   }
 }
 
