@@ -4,6 +4,7 @@
 // captured), the undo drawer and the full offline engine; the document's audio read back as it plays.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "Editor/EditorDocTestSupport.h"
@@ -56,7 +58,7 @@ protected:
   // The test device's buffer, in frames.
   virtual UInt32 DeviceFrames() const { return 256; }
 
-  // The editor over a stereo WAVE file of the sandbox made of the channels; its audio as opened.
+  // The editor over a WAVE file of the sandbox made of the channels (one or two); its audio as opened.
   void OpenDocument(const std::string& inName, const std::vector<std::vector<SInt16>>& inChannels) {
     FSRef file = tph::test::RefOf(Wave(inName, inChannels));
     mDoc = std::make_unique<CAudioFileEditorDoc>();
@@ -72,15 +74,34 @@ protected:
   }
   CXOffLineEfxPlugDLG* DocSheet() { return Shown<CXOffLineEfxPlugDLG>(mDoc->GetWindow()); }
   UInt32 Steps() { return mDoc->GetUndoRedoManager()->CountUndoRedoActions(); }
+  // The effect of the document's offline-effect sheet; null without the sheet or its pane.
+  CAudioEffect* SheetEffect() {
+    CXOffLineEfxPlugDLG* sheet = DocSheet();
+    return sheet != nullptr && sheet->GetAudioEffectGUI() != nullptr ? sheet->GetAudioEffectGUI()->GetAudioEffect()
+                                                                       : nullptr;
+  }
+  // The user presses the sheet's preview button and listens for a few cycles: what the device played.
+  std::vector<float> PreviewThroughSheet(UInt32 inCycles) {
+    CXOffLineEfxPlugDLG* sheet = DocSheet();
+    if (sheet == nullptr || sheet->GetTransport() == nullptr || sheet->GetTransport()->GetPlayButton() == nullptr)
+      return {};
+    CXToggleButton* play = sheet->GetTransport()->GetPlayButton();
+    HIRect bounds{};
+    HIViewGetBounds(play->GetViewRef(), &bounds);
+    TBTest::ClickAt(play->GetViewRef(), HIPoint{CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
+    TBTest::RunUntilIdle();
+    return Play(inCycles);
+  }
 
-  // Both channels as the document plays them now.
+  // Both channels as the document plays them now (of a one-channel file, the right one empty).
   Channels Read() {
     CAudioFile* file = Sample().GetAudioFile();
     const UInt32 frames = file->GetNumOfFrames();
-    Channels out{std::vector<float>(frames), std::vector<float>(frames)};
+    const UInt16 channels = std::min<UInt16>(file->GetNumOfChannels(), 2);
+    Channels out{std::vector<float>(frames), std::vector<float>(channels > 1 ? frames : 0)};
     float* buffers[2] = {out.left.data(), out.right.data()};
     UInt32 read = 0;
-    EXPECT_EQ(file->ReadSync(buffers, 2, frames, &read, 0, 0, 1), 0);
+    EXPECT_EQ(file->ReadSync(buffers, channels, frames, &read, 0, 0, 1), 0);
     return out;
   }
 

@@ -126,17 +126,7 @@ public:
     Pane()->ListenToMessageFromController(inMessage, &message);
   }
   // The user presses the preview's play button and listens for a few cycles.
-  std::vector<float> Preview(UInt32 inCycles) {
-    CXOffLineEfxPlugDLG* sheet = DocSheet();
-    if (sheet == nullptr || sheet->GetTransport() == nullptr || sheet->GetTransport()->GetPlayButton() == nullptr)
-      return {};
-    CXToggleButton* play = sheet->GetTransport()->GetPlayButton();
-    HIRect bounds{};
-    HIViewGetBounds(play->GetViewRef(), &bounds);
-    TBTest::ClickAt(play->GetViewRef(), HIPoint{CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
-    TBTest::RunUntilIdle();
-    return Play(inCycles);
-  }
+  std::vector<float> Preview(UInt32 inCycles) { return PreviewThroughSheet(inCycles); }
   // OK or Cancel of whichever sheet is open (the cross-fade paste sheet's buttons are its own).
   void Close(SInt32 inButton) {
     if (CXOffLineEfxPlugDLG* sheet = DocSheet()) PressButton(*sheet, inButton);

@@ -56,20 +56,11 @@ protected:
     EffectsOnFilesTest::CloseDocuments();
     mDriver.reset();
   }
-  CAudioEffect* Effect() {
-    CXOffLineEfxPlugDLG* sheet = DocSheet();
-    return sheet != nullptr && sheet->GetAudioEffectGUI() != nullptr ? sheet->GetAudioEffectGUI()->GetAudioEffect()
-                                                                       : nullptr;
-  }
+  CAudioEffect* Effect() { return SheetEffect(); }
   // The user plays the preview for a few cycles: the loudest sample heard.
   float Preview(UInt32 inCycles) {
-    CXToggleButton* play = DocSheet()->GetTransport()->GetPlayButton();
-    HIRect bounds{};
-    HIViewGetBounds(play->GetViewRef(), &bounds);
-    TBTest::ClickAt(play->GetViewRef(), HIPoint{CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
-    TBTest::RunUntilIdle();
     float loudest = 0.0f;
-    for (float s : Play(inCycles)) loudest = std::max(loudest, std::fabs(s));
+    for (float s : PreviewThroughSheet(inCycles)) loudest = std::max(loudest, std::fabs(s));
     return loudest;
   }
   // The whole tone through a command's sheet, set by the step given, applied with OK: the file then.
