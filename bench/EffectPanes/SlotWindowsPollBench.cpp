@@ -1,0 +1,137 @@
+// The windows of eight built-in effects in the chains of playing chains (chorus, delay, dual delay, multi-tap
+// delay, graphic EQ, resonant filter, parametric filter bank, reverb), headless: 900 polls, the poll of 30 s
+// at 30 Hz run back to back, each after a block of noise through every slot, with a program change on one
+// of the chains every 30 polls (once a second). One poll is the poller's broadcast to its receivers (the
+// gain strips' bars, readouts and lights) and the pass of the event loop that paints what it marked. Beside
+// it, in the same run, QWidget::repaint of the same widgets, those the poll had painted (recorded as they
+// paint). Goals: the poll at most 1.5 times the repaint (the medians), and all the polls under 3 % of one
+// core over the 30 s they stand for.
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "AudioEngine/CAudioEffectControl.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Effects/DSP/IntEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
+#include "GUI/Effects/CXEffectWindowMaker.h"
+#include "Toolbox/TBHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPolls = 900;
+constexpr int kPollsPerSecond = 30;
+constexpr UInt32 kFrames = 44100 / kPollsPerSecond;  // a poll's worth of audio at 44.1 kHz
+constexpr SInt32 kSlotIndices[] = {9, 17, 18, 19, 7, 11, 6, 8};
+
+double Seconds(Clock::time_point inFrom, Clock::time_point inTo) {
+  return std::chrono::duration<double>(inTo - inFrom).count();
+}
+
+double Median(std::vector<double> inValues) {
+  if (inValues.empty()) return 0;
+  std::sort(inValues.begin(), inValues.end());
+  return inValues[inValues.size() / 2];
+}
+
+// The widgets that paint while it is on.
+class PaintRecorder : public QObject {
+public:
+  bool eventFilter(QObject* inObject, QEvent* inEvent) override {
+    if (mOn && inEvent->type() == QEvent::Paint)
+      if (auto* widget = qobject_cast<QWidget*>(inObject)) mPainted.insert(widget);
+    return false;
+  }
+  bool mOn = false;
+  std::set<QWidget*> mPainted;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
+  if (CTimePoller::CreateTimePollerStaticInstance() != 0) return 1;
+  RegisterIntEffectCreators();
+  InstallEffectWindows();
+  CEffectSlotHost::Install();
+
+  std::vector<std::unique_ptr<CAudioEffectControl>> chains;
+  for (SInt32 index : kSlotIndices) {
+    auto slot = std::make_unique<CAudioEffectControl>();
+    CAudioEffectControl::NewEffectMsg message{kAudioEffectTypeIntEffect, index};
+    if (slot->Initialize(0, kFrames) != 0 || slot->DoCommand(kAudioEffectCtrlCmd_NewEffect, &message) != 0 ||
+        slot->GetEditWindow() == nullptr || slot->DoCommand(kAudioEffectCtrlCmd_OpenEditWnd, nullptr) != 0) {
+      std::fprintf(stderr, "slot index %d did not open its window\n", int(index));
+      return 1;
+    }
+    chains.push_back(std::move(slot));
+  }
+  QApplication::processEvents();
+
+  // Noise at a quarter of full scale, the same block every poll.
+  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+  UInt32 state = 1;
+  for (UInt32 i = 0; i < kFrames; ++i) {
+    state = state * 1664525u + 1013904223u;
+    left[i] = right[i] = (float(state >> 8) / float(1 << 24) - 0.5f) * 0.5f;
+  }
+  float* in[2] = {left.data(), right.data()};
+  float* out[2] = {outLeft.data(), outRight.data()};
+
+  PaintRecorder recorder;
+  qApp->installEventFilter(&recorder);
+  EventRecord poll = CTimePoller::MakeTimePollEvent();
+  std::vector<double> polls, repaints;
+  double total = 0;
+  UInt32 program = 0;
+  for (int i = 0; i < kPolls; ++i) {
+    for (auto& slot : chains) {
+      UInt32 delivered = 0;
+      slot->ProcessAudioBuffers(UInt32(i) * kFrames, in, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
+    }
+    if (i % kPollsPerSecond == kPollsPerSecond - 1) {
+      program = (program + 1) % 4;
+      chains[size_t(i / kPollsPerSecond) % chains.size()]->DoCommand(kAudioEffectCtrlCmd_SetProgram, &program);
+    }
+    recorder.mPainted.clear();
+    recorder.mOn = true;
+    const Clock::time_point start = Clock::now();
+    gTimePoller->SpendTime(poll);
+    QApplication::processEvents();
+    const Clock::time_point polled = Clock::now();
+    recorder.mOn = false;
+    std::vector<QPointer<QWidget>> painted(recorder.mPainted.begin(), recorder.mPainted.end());
+    const Clock::time_point again = Clock::now();
+    for (QWidget* widget : painted)
+      if (widget != nullptr) widget->repaint();
+    const Clock::time_point repainted = Clock::now();
+    polls.push_back(Seconds(start, polled));
+    repaints.push_back(Seconds(again, repainted));
+    total += Seconds(start, polled);
+  }
+  qApp->removeEventFilter(&recorder);
+
+  const double ratio = Median(repaints) > 0 ? Median(polls) / Median(repaints) : INFINITY;
+  const double load = total / (double(kPolls) / kPollsPerSecond);
+  std::printf("eight slot windows on playing chains, %d polls with a program change a second:\n", kPolls);
+  std::printf("  one poll: median %.1f us, longest %.1f us; repaint of the widgets it painted: median %.1f us\n",
+              Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(repaints) * 1e6);
+  std::printf("  poll / repaint %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+  std::printf("  the polls' share of one core over 30 s %.2f %% (goal: under 3 %%)  %s\n", load * 100,
+              load < 0.03 ? "met" : "NOT met");
+  chains.clear();
+  CEffectSlotHost::SetWindowMaker(nullptr);
+  CTimePoller::DisposeTimePollerStaticInstance();
+  TBShutDown();
+  return ratio <= 1.5 && load < 0.03 ? 0 : 2;
+}
