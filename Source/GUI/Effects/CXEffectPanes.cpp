@@ -7,6 +7,7 @@
 #include "GUI/Effects/CXEfxFadeInOutGUI.h"
 // the delay family's panes
 #include "GUI/Effects/CXEfxChorusGUI.h"
+#include "GUI/Effects/CXEfxDelayWFbkGUI.h"
 // (end of the delay family's panes)
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
@@ -40,6 +41,8 @@ const CXEffectPane kPanes[] = {
     // the delay family's panes (the slots' 9 and 16 to 19)
     {kCXEfxChorusKind, &CXEffectPanes::Create<CXEfxChorusGUI>},
     {kCXEfxStereoizerKind, &CXEffectPanes::Create<CXEfxStereoizerGUI>},
+    {kCXEfxDelayWFbkKind, &CXEffectPanes::Create<CXEfxDelayWFbkGUI>},
+    {kCXEfxDualDelayWFbkKind, &CXEffectPanes::Create<CXEfxDualDelayWFbkGUI>},
     // (end of the delay family's panes)
 };
 
