@@ -131,9 +131,11 @@ def row_pane(name, title, pane_class, sig, ident, rows, channels):
     """Rows of cells (each a function of x, y) left of the gain strip."""
     body, width = [], 0
     for r, cells in enumerate(rows):
-        for c, cell in enumerate(cells):
-            body.append(cell(12 + c * CELL_W, 12 + r * CELL_H))
-        width = max(width, 12 + len(cells) * CELL_W)
+        x = 12
+        for cell in cells:
+            body.append(cell(x, 12 + r * CELL_H))
+            x += getattr(cell, "span", 1) * CELL_W
+        width = max(width, x)
     height = max(12 + len(rows) * CELL_H, STRIP_H + 24)
     body.append(gain_strip(width + 8, 12, channels))
     window(name, title, pane_class, sig, ident, width + 8 + STRIP_W + 12, height, "\n".join(body))
@@ -187,6 +189,40 @@ def delays():
                  lines + [last], channels)
 
 
+def cell_fader(name, ident):
+    """A tap's delay: the fader lying down over two cells, its milliseconds below."""
+    def cell(x, y):
+        return "\n".join([
+            label(name + "Caption", x, y, 2 * CELL_W, "Delay"),
+            widget("CXPictureSlider", name, x + 2, y + 22, 140, 24, "PctS", ident,
+                   [prop("cp_PctS_C001", "HFaderTrack.png"), prop("cp_PctS_C002", "HFaderKnob.png"),
+                    prop("cp_PctS_C003", "HFaderKnobPressed.png"), prop("cp_PctS_C004", "false", "bool"),
+                    prop("cp_PctS_C005", 1, "number"), prop("cp_PctS_C006", 1, "number")]),
+            field(name + "Field", x + 44, y + 60, 56, "flEc", ident + 1),
+            label(name + "Unit", x + 102, y + 62, 22, "ms", "Qt::AlignLeft|Qt::AlignVCenter")])
+    cell.span = 2
+    return cell
+
+
+def multi_tap():
+    for channels in (2, 1):
+        rows = []
+        for k in range(4):
+            b = 3100 + 100 * k
+            row = [cell_caption(f"tap{k + 1}Caption", f"Tap {k + 1}"), cell_fader(f"tap{k + 1}Delay", b),
+                   cell_tempo(f"tap{k + 1}Tempo", b + 3), cell_knob(f"tap{k + 1}Feedback", b + 10, "Feedback", 1),
+                   cell_knob(f"tap{k + 1}CutOff", b + 20, "Cut-off", 0, "Hz"),
+                   cell_knob(f"tap{k + 1}Level", b + 30, "Level", 1)]
+            if channels == 2:
+                row.append(cell_knob(f"tap{k + 1}Position", b + 40, "Pan", 0))
+            rows.append(row)
+        rows.append([cell_caption("mixCaption", ""), cell_knob("balance", 3000, "Mix", 1),
+                     cell_toggle("bypass", 4300, "Bypass")])
+        row_pane(f"CXEfxMultiTapDelayWFbk{channels}GUI", "Multi-Tap Delay", "CXEfxMultiTapDelayWFbkGUI", "eMtD", 6114,
+                 rows, channels)
+
+
 if __name__ == "__main__":
     chorus_and_stereoizer()
     delays()
+    multi_tap()

@@ -8,6 +8,7 @@
 // the delay family's panes
 #include "GUI/Effects/CXEfxChorusGUI.h"
 #include "GUI/Effects/CXEfxDelayWFbkGUI.h"
+#include "GUI/Effects/CXEfxMultiTapDelayWFbkGUI.h"
 // (end of the delay family's panes)
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
@@ -43,6 +44,7 @@ const CXEffectPane kPanes[] = {
     {kCXEfxStereoizerKind, &CXEffectPanes::Create<CXEfxStereoizerGUI>},
     {kCXEfxDelayWFbkKind, &CXEffectPanes::Create<CXEfxDelayWFbkGUI>},
     {kCXEfxDualDelayWFbkKind, &CXEffectPanes::Create<CXEfxDualDelayWFbkGUI>},
+    {kCXEfxMultiTapDelayWFbkKind, &CXEffectPanes::Create<CXEfxMultiTapDelayWFbkGUI>},
     // (end of the delay family's panes)
 };
 

@@ -58,14 +58,17 @@ protected:
   static void Tempo(CXAudioEffectGUI& inPane, SInt32 inFieldID, float inTempo) {
     inPane.ListenToMessageFromController(inFieldID, &inTempo);
   }
-  // The one value of the command the effect told since the last clear (none: NaN, or ~0 for a count).
+  // The one value of the command the effect told since the last clear (none: NaN, ~0 for a count, a
+  // record of NaN for the rest).
   template <class TValue = float>
   TValue Sent(SInt32 inCommand) const {
     EXPECT_EQ(mHeard.Count(inCommand), 1u) << "command " << inCommand;
     if constexpr (std::is_floating_point_v<TValue>) {
       return LastHeard<TValue>(inCommand).value_or(std::numeric_limits<TValue>::quiet_NaN());
-    } else {
+    } else if constexpr (std::is_integral_v<TValue>) {
       return LastHeard<TValue>(inCommand).value_or(~TValue{});
+    } else {
+      return LastHeard<TValue>(inCommand).value_or(TValue{std::numeric_limits<float>::quiet_NaN()});
     }
   }
   // Every command told since the last clear, in order.
