@@ -179,7 +179,7 @@ def delays():
         row_pane(f"CXEfxDelayWFbk{channels}GUI", "Delay", "CXEfxDelayWFbkGUI", "eDFx", 6110, [
             delay_line("", 0) + [cell_knob("balance", 4030, "Mix", 1)],
             [cell_toggle("bypass", 4300, "Bypass")]], channels)
-        lines = [[cell_caption("leftCaption", "Left")] + delay_line("left", 0)]
+        lines = [[cell_caption("leftCaption", "Left" if channels == 2 else "")] + delay_line("left", 0)]
         last = [cell_caption("mixCaption", ""), cell_knob("balance", 4030, "Mix", 1)]
         if channels == 2:
             lines.append([cell_caption("rightCaption", "Right")] + delay_line("right", 10000))

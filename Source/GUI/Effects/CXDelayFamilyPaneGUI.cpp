@@ -189,7 +189,13 @@ void CXDelayFamilyPaneGUI::ShowNorm(CXMessageSlider* inSlider, double inValue) {
 }
 
 void CXDelayFamilyPaneGUI::UseTwoDecimals(CXMessageSlider* inSlider) {
-  if (inSlider != nullptr) inSlider->SetNumOfDecDigit(kTwoDecimals);
+  if (inSlider == nullptr) return;
+  if (inSlider->SetNumOfDecDigit(kTwoDecimals) != 0) return;
+  // The field writes its text when its value is set: written again at once, telling no one.
+  CXEditNumCntrl* field = inSlider->GetValueField();
+  const Boolean wasBroadcasting = field->StopBroadcasting();
+  field->SetValue(field->GetDoubleValue(), 1);
+  if (wasBroadcasting) field->StartBroadcasting();
 }
 
 float CXDelayFamilyPaneGUI::TableValueOf(const void* inSliderMsg) {

@@ -59,6 +59,7 @@ TEST_F(CXEfxMultiTapDelayWFbkGUITest, ANewEffectShowsEveryTapSilentAtNoDelayInTh
     EXPECT_DOUBLE_EQ(NormOf(tap.position), 0.5);
     EXPECT_EQ(TextOf(tap.position->GetValueField()), "0");
     EXPECT_DOUBLE_EQ(NormOf(tap.feedback), 0.0);
+    EXPECT_EQ(TextOf(tap.feedback->GetValueField()), "0.00") << "two decimals at once";
     EXPECT_DOUBLE_EQ(TableOf(tap.cutOff), 16000.0);
     EXPECT_EQ(TextOf(tap.cutOff->GetValueField()), "16000");
   }
