@@ -5,6 +5,11 @@
 
 #include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXEfxFadeInOutGUI.h"
+// the delay family's panes
+#include "GUI/Effects/CXEfxChorusGUI.h"
+#include "GUI/Effects/CXEfxDelayWFbkGUI.h"
+#include "GUI/Effects/CXEfxMultiTapDelayWFbkGUI.h"
+// (end of the delay family's panes)
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
@@ -34,6 +39,13 @@ const CXEffectPane kPanes[] = {
     {kCXEfxRTTimeStretcherKind, &CXEffectPanes::Create<CXEfxRTTimeStretcherGUI>},
     {kCXAUPlugInEditorKind, &CXEffectPanes::Create<CXAUPlugInEditorGUI>},
     {kCXAUPlugInNoEditorKind, &CXEffectPanes::Create<CXAUPlugInNoEditorGUI>},
+    // the delay family's panes (the slots' 9 and 16 to 19)
+    {kCXEfxChorusKind, &CXEffectPanes::Create<CXEfxChorusGUI>},
+    {kCXEfxStereoizerKind, &CXEffectPanes::Create<CXEfxStereoizerGUI>},
+    {kCXEfxDelayWFbkKind, &CXEffectPanes::Create<CXEfxDelayWFbkGUI>},
+    {kCXEfxDualDelayWFbkKind, &CXEffectPanes::Create<CXEfxDualDelayWFbkGUI>},
+    {kCXEfxMultiTapDelayWFbkKind, &CXEffectPanes::Create<CXEfxMultiTapDelayWFbkGUI>},
+    // (end of the delay family's panes)
 };
 
 std::vector<CXEffectPane>& Added() {

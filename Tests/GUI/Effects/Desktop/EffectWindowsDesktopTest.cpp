@@ -11,6 +11,7 @@
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CVSTMachOPlugIn.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "EffectWindowsDesktopFixture.h"
 #include "EffectsPaneTestSupport.h"
 #include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
@@ -28,20 +29,6 @@ namespace {
 
 using TBDesktopTest::RunFor;
 
-std::string WindowShot(const std::string& inName) {
-  const char* scheme = std::getenv("TB_COLOR_SCHEME");
-  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
-  std::error_code ignored;
-  std::filesystem::create_directories(ScreenshotFolder(), ignored);
-  return ScreenshotFolder() + "/" + inName + "-" + suffix + ".png";
-}
-
-void Shoot(WindowRef inWindow, WindowRef inSheet, const std::string& inName) {
-  const QImage shot = tph::test::GrabWithSheet(inWindow, inSheet);
-  ASSERT_FALSE(shot.isNull()) << inName;
-  EXPECT_TRUE(shot.save(QString::fromStdString(WindowShot(inName)), "PNG")) << inName;
-}
-
 FSSpec SpecOfPath(const char* inPath) {
   FSRef ref{};
   FSSpec spec{};
@@ -50,34 +37,8 @@ FSSpec SpecOfPath(const char* inPath) {
   return spec;
 }
 
-class EffectWindowsDesktopTest : public tph::test::FilesSandbox {
+class EffectWindowsDesktopTest : public EffectWindowsDesktopFixture {
 protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
-    if (!TBIsStartedUp()) {
-      static int argc = 1;
-      static char name[] = "EffectsDesktopTests";
-      static char* argv[] = {name, nullptr};
-      ASSERT_EQ(TBStartUp(argc, argv, kTBDesktopHost), noErr);
-    }
-    FilesSandbox::SetUp();
-    if (HasFatalFailure()) return;
-    UseEffectNibs(Path("nibs"));
-    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CTESNTextTraits);
-    CreateEffectSingletons();
-    if (HasFatalFailure()) return;
-    CXEffectPanes::Add({'tsPn', &CXEffectPanes::Create<CXTestPaneGUI>});
-    AUTesting::RegisterTestUnits();
-  }
-  void TearDown() override {
-    if (std::getenv("DISPLAY") == nullptr) return;
-    CXEffectPanes::Remove('tsPn');
-    AUTesting::Reset();
-    DisposeEffectSingletons();
-    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
-    TBSetNibRoot("");
-    FilesSandbox::TearDown();
-  }
   static CVSTMachOPlugIn* LoadGain() {
     auto* gain = new CVSTMachOPlugIn;
     const FSSpec spec = SpecOfPath(TVST_GAIN_PATH);
