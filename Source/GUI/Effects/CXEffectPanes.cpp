@@ -14,6 +14,10 @@
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
+// The knob panes of the slot effects: filters, equaliser, reverb.
+#include "GUI/Effects/CXEfxParametricFilterGUI.h"
+#include "GUI/Effects/CXEfxReverbGUI.h"
+#include "GUI/Effects/CXEfxSVFilterGUI.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ const CXEffectPane kPanes[] = {
     {kCXEfxRTTimeStretcherKind, &CXEffectPanes::Create<CXEfxRTTimeStretcherGUI>},
     {kCXAUPlugInEditorKind, &CXEffectPanes::Create<CXAUPlugInEditorGUI>},
     {kCXAUPlugInNoEditorKind, &CXEffectPanes::Create<CXAUPlugInNoEditorGUI>},
+    // The knob panes of the slot effects: filters, equaliser, reverb.
+    {kCXEfxReverbKind, &CXEffectPanes::Create<CXEfxReverbGUI>},
+    {kCXEfxSVFilterKind, &CXEffectPanes::Create<CXEfxSVFilterGUI>},
+    {kCXEfxParametricFilterKind, &CXEffectPanes::Create<CXEfxParametricFilterGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {
