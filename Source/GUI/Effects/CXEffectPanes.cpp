@@ -15,6 +15,7 @@
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
 // The knob panes of the slot effects: filters, equaliser, reverb.
+#include "GUI/Effects/CXEfx7BandsEQGUI.h"
 #include "GUI/Effects/CXEfxParametricFilterGUI.h"
 #include "GUI/Effects/CXEfxReverbGUI.h"
 #include "GUI/Effects/CXEfxSVFilterGUI.h"
@@ -42,6 +43,7 @@ const CXEffectPane kPanes[] = {
     {kCXEfxReverbKind, &CXEffectPanes::Create<CXEfxReverbGUI>},
     {kCXEfxSVFilterKind, &CXEffectPanes::Create<CXEfxSVFilterGUI>},
     {kCXEfxParametricFilterKind, &CXEffectPanes::Create<CXEfxParametricFilterGUI>},
+    {kCXEfx7BandsEQKind, &CXEffectPanes::Create<CXEfx7BandsEQGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {
