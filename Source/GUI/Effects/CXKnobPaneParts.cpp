@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ClassLib/LException.h"
 #include "AudioEngine/CAudioIOProcessor.h"
@@ -36,6 +38,23 @@ TButton* MakeButton(HIViewRef inPane, OSType inKind, SInt32 inID, CReceiver* inL
   button->SetValueMessage(inID);
   button->AddReceiver(inListener);
   return button;
+}
+
+// The field shows the value at the precision the effects hold it (a float's seven digits), a whole field
+// the nearest whole number: a fader at 0.65 reads 0.65 and a cut-off of 90 Hz reads 90, where the
+// slider's own display would cut the value its position gives back (0.6499.., 89.99..) short.
+void ShowInField(CXSlider& inSlider, double inValue) {
+  CXEditNumCntrl* field = inSlider.GetValueField();
+  if (field == nullptr) return;
+  const CXQuietReceiver quiet(inSlider);
+  if (dynamic_cast<CXFloatEditCntrl*>(field) != nullptr) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", inValue);
+    field->SetValue(std::strtod(text, nullptr), 1);
+  } else {
+    field->SetValue(std::round(inValue), 1);
+  }
+  field->Invalidate();
 }
 
 template <class TView, class TPrms>
@@ -86,23 +105,23 @@ void CXShowTableValue(CXSlider* inSlider, double inValue) {
   if (field == nullptr) return;
   if (inValue >= std::min(lowest, highest) && inValue <= std::max(lowest, highest)) {
     inSlider->UpdateValueDisplay();  // the field's range back at the table's ends
-    return;
-  }
-  const CXQuietReceiver quiet(*inSlider);
-  if (auto* floating = dynamic_cast<CXFloatEditCntrl*>(field)) {
-    floating->SetMaximum(std::max(highest, inValue));
-    floating->SetMinimum(std::min(lowest, inValue));
   } else {
-    field->SetMaximum(SInt32(std::ceil(std::max(highest, inValue))));
-    field->SetMinimum(SInt32(std::floor(std::min(lowest, inValue))));
+    const CXQuietReceiver quiet(*inSlider);
+    if (auto* floating = dynamic_cast<CXFloatEditCntrl*>(field)) {
+      floating->SetMaximum(std::max(highest, inValue));
+      floating->SetMinimum(std::min(lowest, inValue));
+    } else {
+      field->SetMaximum(SInt32(std::ceil(std::max(highest, inValue))));
+      field->SetMinimum(SInt32(std::floor(std::min(lowest, inValue))));
+    }
   }
-  field->SetValue(inValue, 1);
-  field->Invalidate();
+  ShowInField(*inSlider, inValue);
 }
 
 void CXShowNormValue(CXSlider* inSlider, double inPosition) {
   if (inSlider == nullptr || !std::isfinite(inPosition)) return;
   inSlider->SetSliderNormValue(inPosition, nullptr);
+  ShowInField(*inSlider, inSlider->Norm2TableValue(inPosition));
 }
 
 std::unique_ptr<CXAudioGeneratorGainCtrlGUI> CXMakeGainStrip(HIViewRef inPane, CAudioEffect* inEffect) {

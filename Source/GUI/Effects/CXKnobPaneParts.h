@@ -49,12 +49,13 @@ void CXPutBackdropsBehind(HIViewRef inPane, SInt32 inLastPanel);
 
 // The toggle pressed or released without telling anyone (null: nothing).
 void CXShowToggle(CXToggleButton* inToggle, bool inOn);
-// The slider at the value through its table; a value past the table's ends (8820 Hz on a table that stops
-// at 7500) puts the slider at that end and its field shows the value itself, the field's range widened to
-// hold it until a value within the table comes back. A value that is not finite leaves the slider as it
-// is. Null: nothing.
+// The slider at the value through its table, its field showing the value itself (a float's seven digits;
+// a whole field the nearest whole number). A value past the table's ends (8820 Hz on a table that stops
+// at 7500) puts the slider at that end, the field's range widened to hold the value until a value within
+// the table comes back. A value that is not finite leaves the slider as it is. Null: nothing.
 void CXShowTableValue(CXSlider* inSlider, double inValue);
-// The slider at the normalised position (0 .. 1; a value that is not finite leaves it as it is).
+// The slider at the normalised position (0 .. 1; a value that is not finite leaves it as it is), its
+// field showing the position's table value as above.
 void CXShowNormValue(CXSlider* inSlider, double inPosition);
 
 // The output gain strip of the pane, made under its placeholder 'asgG' 13000 and bound to the effect:

@@ -128,9 +128,12 @@ TEST_F(CXEfxParametricFilterGUITest, TheEffectsBroadcastsMoveTheirBandsKnobsOnly
   ASSERT_EQ(FromElsewhere(effect, kEfxParametricCmd_SetQ, &q), 0);
   ASSERT_EQ(FromElsewhere(effect, kEfxParametricCmd_SetGain, &gain), 0);
   EXPECT_NEAR(pane->GetBand(1).frequency->GetSliderTableValue(), 4000.0, 1e-3);
+  Record ninety{0, 90.0f};
+  ASSERT_EQ(FromElsewhere(effect, kEfxParametricCmd_SetFrequency, &ninety), 0);
+  EXPECT_EQ(FieldText(pane->GetBand(0).frequency), "90") << "not the 89.99.. its position gives back";
   EXPECT_NEAR(pane->GetBand(2).q->GetSliderNormValue(), 0.4, 1e-6);
   EXPECT_NEAR(pane->GetBand(0).gain->GetSliderTableValue(), 12.0, 1e-6);
-  EXPECT_NEAR(pane->GetBand(0).frequency->GetSliderTableValue(), kDefaultFrequencies[0], 1e-3) << "the others stay";
+  EXPECT_NEAR(pane->GetBand(2).frequency->GetSliderTableValue(), kDefaultFrequencies[2], 1e-3) << "the others stay";
   // A whole band at once; a frequency past the table's top shown in the field at the knob's end.
   BandRecord all{3, -9.0f, 0.75f, 18000.0f};
   ASSERT_EQ(FromElsewhere(effect, kEfxParametricCmd_SetBand, &all), 0);

@@ -47,7 +47,7 @@ TEST_F(CXEfxReverbGUITest, EachKnobSendsItsCommandWithItsValueAndHearsItsEcho) {
       {"pre-delay at a quarter", 0, 0.25, kEfxReverbCmd_SetPreDelay, 25.0f, 0.25, "25"},
       {"decay by its position", 1, 0.8, kEfxReverbCmd_SetDecay, 0.8f, 0.8, "0.80"},
       {"damping by its position", 2, 0.15, kEfxReverbCmd_SetHFDump, 0.15f, 0.15, "0.15"},
-      {"balance by its value", 3, 0.75, kEfxReverbCmd_SetBalance, 0.75f, 0.75, "0.75"},
+      {"balance by its value", 3, 0.65, kEfxReverbCmd_SetBalance, 0.65f, 0.65, "0.65"},
   };
   auto* effect = MakeEffect<CEfxReverbFDN>(44100);
   ReverbPane* pane = PaneOver(effect);

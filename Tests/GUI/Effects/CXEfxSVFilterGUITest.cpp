@@ -123,6 +123,7 @@ TEST_F(CXEfxSVFilterGUITest, ProgramsMoveTheKnobsAndASlopeOfNeitherStageChangesN
   ASSERT_EQ(effect->DoSetParameterValue(2, 2.0f), 0);
   ASSERT_EQ(effect->DoSetCurrentProgram(0), 0);
   EXPECT_NEAR(pane->GetResonanceKnob()->GetSliderNormValue(), 0.25, 1e-6);
+  EXPECT_EQ(FieldText(pane->GetResonanceKnob()), "64") << "63.75 to the nearest";
   EXPECT_NEAR(pane->GetCutOffKnob()->GetSliderNormValue(), 0.5, 1e-6);
   EXPECT_EQ(Stages(*pane), (std::pair<SInt32, SInt32>{0, 1}));
   // Slopes 0, 3 and 4 (the effect takes them) and 7 (refused) leave both toggles as they were.
