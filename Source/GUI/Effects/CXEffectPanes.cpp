@@ -9,7 +9,6 @@
 #include "GUI/Effects/CXEfxChorusGUI.h"
 #include "GUI/Effects/CXEfxDelayWFbkGUI.h"
 #include "GUI/Effects/CXEfxMultiTapDelayWFbkGUI.h"
-// (end of the delay family's panes)
 #include "GUI/Effects/CXEfxInOutGainGUI.h"
 #include "GUI/Effects/CXEfxMixGUI.h"
 #include "GUI/Effects/CXEfxNormalizeToGUI.h"
@@ -19,6 +18,11 @@
 #include "GUI/Effects/CXEfxSingleFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeGUI.h"
 #include "GUI/Effects/CXEfxXFadeLoopGUI.h"
+// The knob panes of the slot effects: filters, equaliser, reverb.
+#include "GUI/Effects/CXEfx7BandsEQGUI.h"
+#include "GUI/Effects/CXEfxParametricFilterGUI.h"
+#include "GUI/Effects/CXEfxReverbGUI.h"
+#include "GUI/Effects/CXEfxSVFilterGUI.h"
 
 namespace {
 
@@ -45,7 +49,11 @@ const CXEffectPane kPanes[] = {
     {kCXEfxDelayWFbkKind, &CXEffectPanes::Create<CXEfxDelayWFbkGUI>},
     {kCXEfxDualDelayWFbkKind, &CXEffectPanes::Create<CXEfxDualDelayWFbkGUI>},
     {kCXEfxMultiTapDelayWFbkKind, &CXEffectPanes::Create<CXEfxMultiTapDelayWFbkGUI>},
-    // (end of the delay family's panes)
+    // The knob panes of the slot effects: filters, equaliser, reverb.
+    {kCXEfxReverbKind, &CXEffectPanes::Create<CXEfxReverbGUI>},
+    {kCXEfxSVFilterKind, &CXEffectPanes::Create<CXEfxSVFilterGUI>},
+    {kCXEfxParametricFilterKind, &CXEffectPanes::Create<CXEfxParametricFilterGUI>},
+    {kCXEfx7BandsEQKind, &CXEffectPanes::Create<CXEfx7BandsEQGUI>},
 };
 
 std::vector<CXEffectPane>& Added() {

@@ -18,6 +18,7 @@
 #include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectWindowsTestSupport.h"
 #include "EffectsGUITestSupport.h"
+#include "SlotWindowsTestSupport.h"
 #include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
@@ -55,7 +56,7 @@ void ExpectRowsOf(CAudioEffect* inEffect, const std::vector<CXAudioEffectParamGU
   }
 }
 
-class PlugInWindows : public EffectsTest {
+class PlugInWindows : public EffectsTest, protected EffectSlots {
 protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -77,27 +78,7 @@ protected:
     gSuppFolderFSRef = FSRef{};
     EffectsTest::TearDown();
   }
-  CAudioEffectControl& NewSlot() {
-    mSlots.push_back(std::make_unique<CAudioEffectControl>());
-    EXPECT_EQ(mSlots.back()->Initialize(0, 256), 0);
-    return *mSlots.back();
-  }
-  static SInt16 Load(CAudioEffectControl& ioSlot, SInt32 inType, SInt32 inID) {
-    CAudioEffectControl::NewEffectMsg message{inType, inID};
-    return ioSlot.DoCommand(kAudioEffectCtrlCmd_NewEffect, &message);
-  }
-  static CXAUPlugInNoEditorDLG* Generic(CAudioEffectControl& inSlot) {
-    CAudioEffectWindow* window = inSlot.GetEditWindow();
-    return window != nullptr ? dynamic_cast<CXAUPlugInNoEditorDLG*>(window->GetGUIPart()) : nullptr;
-  }
-  static std::string Title(CXWindow* inWindow) {
-    CFStringRef title = inWindow->GetDescriptor();
-    const std::string text = cftest::UTF8(title);
-    if (title != nullptr) CFRelease(title);
-    return text;
-  }
-
-  std::vector<std::unique_ptr<CAudioEffectControl>> mSlots;
+  static CXAUPlugInNoEditorDLG* Generic(CAudioEffectControl& inSlot) { return WindowOf<CXAUPlugInNoEditorDLG>(inSlot); }
 };
 
 TEST_F(PlugInWindows, ASlotsPlugInGetsTheGenericWindowOfItsOwnTexts) {
@@ -112,7 +93,7 @@ TEST_F(PlugInWindows, ASlotsPlugInGetsTheGenericWindowOfItsOwnTexts) {
   CAudioEffectControl& slot = NewSlot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ASSERT_EQ(Load(slot, c.type, c.id), 0);
+    ASSERT_EQ(LoadInto(slot, c.type, c.id), 0);
     CXAUPlugInNoEditorDLG* window = Generic(slot);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Title(window), c.title);
@@ -127,7 +108,7 @@ TEST_F(PlugInWindows, ASlotsPlugInGetsTheGenericWindowOfItsOwnTexts) {
   }
   // Emptied while shown, the slot leaves no window behind.
   ASSERT_EQ(slot.DoCommand(kAudioEffectCtrlCmd_OpenEditWnd, nullptr), 0);
-  ASSERT_EQ(Load(slot, kAudioEffectTypeNone, 0), 0);
+  ASSERT_EQ(LoadInto(slot, kAudioEffectTypeNone, 0), 0);
   EXPECT_EQ(slot.GetEditWindow(), nullptr);
   for (const TBTest::WindowState& state : TBTest::Windows()) {
     CXWindow* window = CXWindow::GetCXWindowFromWindowRef(state.window);
@@ -143,7 +124,7 @@ TEST_F(PlugInWindows, ABuiltInInASlotGetsItsPanesWindowAndAPaneMissingFromItsNib
   CAudioEffectCreators::RegisterIntEffect(6, make, CAudioEffectCreators::Pane{'tsPn', 1, "Test Pane Effx", "CXTestPaneGUI"});
   CAudioEffectCreators::RegisterIntEffect(7, make, CAudioEffectCreators::Pane{'tsPn', 77, "Test Pane Effx", "CXTestPaneGUI"});
   CAudioEffectControl& slot = NewSlot();
-  ASSERT_EQ(Load(slot, kAudioEffectTypeIntEffect, 6), 0);
+  ASSERT_EQ(LoadInto(slot, kAudioEffectTypeIntEffect, 6), 0);
   ASSERT_NE(slot.GetEditWindow(), nullptr);
   auto* window = dynamic_cast<CXTphEffectDLG*>(slot.GetEditWindow()->GetGUIPart());
   ASSERT_NE(window, nullptr);
@@ -155,7 +136,7 @@ TEST_F(PlugInWindows, ABuiltInInASlotGetsItsPanesWindowAndAPaneMissingFromItsNib
 
   const size_t alerts = TBTest::AlertLog().size();
   TBTest::Alert(1);
-  EXPECT_EQ(Load(slot, kAudioEffectTypeIntEffect, 7), SInt16('nilP'));
+  EXPECT_EQ(LoadInto(slot, kAudioEffectTypeIntEffect, 7), SInt16('nilP'));
   EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
   EXPECT_EQ(slot.GetAudioEffect(), nullptr);
   EXPECT_EQ(slot.GetEditWindow(), nullptr);
@@ -167,18 +148,12 @@ TEST_F(PlugInWindows, AProjectReopensAShownWindowWhereItWasAndKeepsAHiddenOneHid
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown);
     CAudioEffectControl& saved = NewSlot();
-    ASSERT_EQ(Load(saved, kAudioEffectTypeVSTEffect, 1), 0);
+    ASSERT_EQ(LoadInto(saved, kAudioEffectTypeVSTEffect, 1), 0);
     ASSERT_NE(saved.GetEditWindow(), nullptr);
     saved.GetEditWindow()->MoveTopLeftOfContentTo(100, 120);
     if (shown) saved.DoCommand(kAudioEffectCtrlCmd_OpenEditWnd, nullptr);
-    tph::test::TestMemoryStream stream;
-    UInt32 length = 0;
-    ASSERT_EQ(saved.WriteProjectData(&stream, &length), 0);
-
-    CAudioEffectControl& loaded = NewSlot();
-    tph::test::TestMemoryStream again{stream.Bytes()};
-    UInt32 read = 0;
-    ASSERT_EQ(loaded.ReadProjectData(&again, &read), 0);
+    CAudioEffectControl& loaded = Reopened(saved);
+    if (HasFailure()) return;
     CXAUPlugInNoEditorDLG* window = Generic(loaded);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Title(window), "tvst_gain Editor");

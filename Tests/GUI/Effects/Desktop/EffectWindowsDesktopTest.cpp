@@ -1,5 +1,6 @@
 // The effect windows on a real X server (under Xvfb, once per palette), into <build>/Screenshots: the
-// built-in effect window with the tests' pane, the generic windows of tvst_gain and of the Sine unit, and
+// built-in effect window with the tests' pane, the reverb, resonant filter, parametric and graphic EQ
+// panes in their slot windows and their one-channel panes in the sheet, the generic windows of tvst_gain and of the Sine unit, and
 // the rows pane of tvst_gain in the offline-effect sheet. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "Effects/DSP/CEfx7BandsEQ.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbFDN.h"
+#include "Effects/DSP/CEfxSVFilter.h"
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CVSTMachOPlugIn.h"
 #include "Effects/Previewers/CAEPreviewer.h"
@@ -59,6 +64,115 @@ TEST_F(EffectWindowsDesktopTest, TheBuiltInWindowWithTheTestPane) {
     Shoot(window.GetWindowRef(), nullptr, "EffectWindowTestPane");
   }
   effect->Release(nullptr);
+}
+
+// The knob panes of the slot effects: each in its slot's window ("...2GUI"), a few values moved so that
+// the knobs and faders stand apart, and the "...1GUI" panes in the offline sheet on a file of one channel.
+struct KnobPaneShot {
+  OSType signature;
+  SInt32 id;
+  const char* name;  // the pane's windows without "2GUI" / "1GUI"
+  const char* shot;
+  CAudioEffect* (*make)();
+};
+
+CAudioEffect* NewReverb() {
+  auto* effect = new CEfxReverbFDN();
+  EXPECT_EQ(effect->Initialize(44100), 0);
+  float preDelay = 35.0f;
+  effect->DoCommand(kEfxReverbCmd_SetPreDelay, &preDelay);
+  return effect;
+}
+CAudioEffect* NewFilter() {
+  auto* effect = new CEfxSVFilter();
+  EXPECT_EQ(effect->Initialize(0, 44100), 0);
+  float resonance = 0.4f;
+  effect->DoCommand(kEfxSVFilterCmd_SetResonance, &resonance);
+  return effect;
+}
+CAudioEffect* NewParametric() {
+  auto* effect = new CEfxParametricFilter();
+  EXPECT_EQ(effect->Initialize(44100), 0);
+  CEfxParametricFilter::EQPrmsMsg bands[] = {{0, 4.5f, 0.3f, 90.0f}, {2, -6.0f, 0.6f, 2500.0f}};
+  for (auto& band : bands) effect->DoCommand(kEfxParametricCmd_SetBand, &band);
+  return effect;
+}
+CAudioEffect* NewEqualizer() {
+  auto* effect = new CEfx7BandsEQ();
+  EXPECT_EQ(effect->Initialize(), 0);
+  UInt32 unlinked = 0;
+  effect->DoCommand(kEfx7BandsEQCmd_SetSync, &unlinked);
+  for (UInt32 band = 0; band < 7; ++band) {
+    CEfx7BandsEQ::EQChannelGainMsg left{0, band, float(band) * 3.0f - 9.0f};
+    CEfx7BandsEQ::EQChannelGainMsg right{1, band, 9.0f - float(band) * 2.0f};
+    effect->DoCommand(kEfx7BandsEQCmd_SetChannelGain, &left);
+    effect->DoCommand(kEfx7BandsEQCmd_SetChannelGain, &right);
+  }
+  return effect;
+}
+
+const KnobPaneShot kKnobPaneShots[] = {
+    {'eRVx', 6116, "CXEfxReverb", "Reverb", &NewReverb},
+    {'eLPf', 6102, "CXEfxSVFilter", "ResonantFilter", &NewFilter},
+    {'ePRf', 6104, "CXEfxParametricFilter", "ParametricFilter", &NewParametric},
+    {'e7eq', 6100, "CXEfx7BandsEQ", "GraphicEQ", &NewEqualizer},
+};
+
+CFStringRef WindowName(const KnobPaneShot& inShot, int inChannels) {
+  const std::string name = std::string(inShot.name) + std::to_string(inChannels) + "GUI";
+  return CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
+}
+
+TEST_F(EffectWindowsDesktopTest, TheKnobPanesInTheirSlotWindows) {
+  for (const KnobPaneShot& shot : kKnobPaneShots) {
+    SCOPED_TRACE(shot.shot);
+    CAudioEffect* effect = shot.make();
+    {
+      CXTphEffectDLG window;
+      CFStringRef name = WindowName(shot, 2);
+      const CXViewNibInfoID pane{shot.signature, shot.id, name, CFSTR("Effx")};
+      EXPECT_EQ(window.Initialize(&pane, effect), 0);
+      CFRelease(name);
+      Str255 title{};
+      effect->GetEffectName(title);
+      window.SetDescriptor(title);
+      window.Show();
+      RunFor(0.3);
+      Shoot(window.GetWindowRef(), nullptr, std::string("EffectWindow") + shot.shot);
+      if (auto* gui = window.GetAudioEffectGUI()) gui->SetManager(nullptr);
+    }
+    effect->Release(nullptr);
+  }
+}
+
+TEST_F(EffectWindowsDesktopTest, TheKnobPanesInTheSheetOnAFileOfOneChannel) {
+  WindowRef parent = MakeShownParent(900, 640);
+  ASSERT_NE(parent, nullptr);
+  RunFor(0.1);
+  for (const KnobPaneShot& shot : kKnobPaneShots) {
+    SCOPED_TRACE(shot.shot);
+    CAudioEffect* effect = shot.make();
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(effect, 0, 4000, 1);
+      CCommandHandler handler;
+      CFStringRef name = WindowName(shot, 1);
+      CXViewNibInfoID pane{shot.signature, shot.id, name, CFSTR("Effx")};
+      EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(parent, &handler, &pane, effect, previewer, 1, 1, &message.message), 0);
+      CFRelease(name);
+      RunFor(0.4);
+      WindowRef sheetWindow = GetFrontWindowOfClass(kSheetWindowClass, true);
+      auto* sheet = dynamic_cast<CXOffLineEfxPlugDLG*>(CXWindow::GetCXWindowFromWindowRef(sheetWindow));
+      ASSERT_NE(sheet, nullptr);
+      EXPECT_NE(sheet->GetAudioEffectGUI(), nullptr);
+      Shoot(parent, sheetWindow, std::string("EffectsSheet") + shot.shot + "Mono");
+      sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
+      RunFor(0.1);
+    }
+    previewer->Release(nullptr);
+    effect->Release(nullptr);
+  }
+  DisposeWindow(parent);
 }
 
 TEST_F(EffectWindowsDesktopTest, TheGenericWindowsOfAVSTEffectAndOfAnAudioUnit) {
