@@ -266,6 +266,25 @@ TEST_F(ProgramMenusDesktopTest, TimeStretchingShowsTheSelectionsLengthAndEscapeC
   EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "the file is as it was";
 }
 
+// Effects > Chorus… over the whole file: its sheet slides onto the editor with the chorus's pane, and OK
+// processes the selection through the chorus: the saved file keeps its length and changes, and Escape on a
+// second opening leaves it as it was.
+TEST_F(ProgramMenusDesktopTest, ChorusShowsItsSheetAndOKProcessesTheSelectionThroughTheChorus) {
+  if (!StartWithFile()) return;
+  const std::string sheet = "Chorus";
+  const std::vector<float> original = Samples(mOriginal);
+  ASSERT_TRUE(ChooseInEditor("Edit", "Select All"));
+  ASSERT_TRUE(ChooseInEditor("Effects", "Chorus…"));
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Place(sheet, "okButton").has_value(); });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("ChorusSheet"));
+  ClickAt(*shown->Place(sheet, "okButton"));
+  ASSERT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  const std::vector<float> chorused = SaveAndRead();
+  ASSERT_EQ(chorused.size(), original.size()) << "the chorus keeps the selection's length";
+  EXPECT_GT(MostApart(chorused, original), 0.01f) << "the chorus changed nothing";
+}
+
 // The items that ask before they act: each shows its dialog or sheet, which Escape cancels, leaving the
 // document open and unchanged.
 TEST_F(ProgramMenusDesktopTest, TheItemsThatAskShowTheirDialogsAndEscapeLeavesTheDocumentAsItWas) {

@@ -291,7 +291,7 @@ TEST_F(EffectWindows, TheMakerGivesBuiltInsWithAPaneTheirWindowAndPlugInsTheGene
   CXEffectWindowMaker maker;
   RowsEffect& effect = Effect(2);
   std::unique_ptr<CAudioEffectWindow> window;
-  EXPECT_EQ(maker.NewIntEffectWindow(CAudioEffectCreators::Pane{'eStz', 6108, "CXEfxStereoizer2GUI", "x"}, &effect,
+  EXPECT_EQ(maker.NewIntEffectWindow(CAudioEffectCreators::Pane{'nOpn', 6999, "NoSuchPaneWindow", "x"}, &effect,
                                      &window),
             0);
   EXPECT_EQ(window, nullptr);  // its pane is not in the table: the effect loads without a window
