@@ -3,12 +3,14 @@
 // at 30 Hz run back to back, each after a block of noise through every slot, with a program change on one
 // of the chains every 30 polls (once a second). One poll is the poller's broadcast to its receivers (the
 // gain strips' bars, readouts and lights) and the pass of the event loop that paints what it marked. Beside
-// it, in the same run, QWidget::repaint of the same widgets, those the poll had painted (recorded as they
-// paint). Goals: the poll at most 1.5 times the repaint (the medians), and all the polls under 3 % of one
-// core over the 30 s they stand for.
+// it, in the same run, QWidget::repaint of what the poll painted: each window's painted region (recorded
+// as it paints), repainted at once. Goals: the poll at most 1.5 times the repaint (the medians), and all
+// the polls under 3 % of one core over the 30 s they stand for.
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -16,7 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -44,16 +46,20 @@ double Median(std::vector<double> inValues) {
   return inValues[inValues.size() / 2];
 }
 
-// The widgets that paint while it is on.
+// What paints while it is on: the painted regions of each window, in the window's coordinates.
 class PaintRecorder : public QObject {
 public:
   bool eventFilter(QObject* inObject, QEvent* inEvent) override {
-    if (mOn && inEvent->type() == QEvent::Paint)
-      if (auto* widget = qobject_cast<QWidget*>(inObject)) mPainted.insert(widget);
+    if (!mOn || inEvent->type() != QEvent::Paint) return false;
+    if (auto* widget = qobject_cast<QWidget*>(inObject)) {
+      QWidget* window = widget->window();
+      const QPoint offset = widget->mapTo(window, QPoint(0, 0));
+      mPainted[window] += static_cast<QPaintEvent*>(inEvent)->region().translated(offset);
+    }
     return false;
   }
   bool mOn = false;
-  std::set<QWidget*> mPainted;
+  std::map<QWidget*, QRegion> mPainted;
 };
 
 }  // namespace
@@ -78,14 +84,13 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
 
-  // Noise at a quarter of full scale, the same block every poll.
+  // Noise at a quarter of full scale, the same block every poll at a level that changes.
   std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
   UInt32 state = 1;
   for (UInt32 i = 0; i < kFrames; ++i) {
     state = state * 1664525u + 1013904223u;
     left[i] = right[i] = (float(state >> 8) / float(1 << 24) - 0.5f) * 0.5f;
   }
-  float* in[2] = {left.data(), right.data()};
   float* out[2] = {outLeft.data(), outRight.data()};
 
   PaintRecorder recorder;
@@ -94,10 +99,18 @@ int main(int argc, char** argv) {
   std::vector<double> polls, repaints;
   double total = 0;
   UInt32 program = 0;
+  std::vector<float> louder(kFrames), louderRight(kFrames);
+  float* played[2] = {louder.data(), louderRight.data()};
   for (int i = 0; i < kPolls; ++i) {
+    // the level of the music rising and falling, so that the bars move on every poll
+    const float level = 0.2f + 0.8f * float(std::fabs(std::sin(double(i) * 0.37)));
+    for (UInt32 f = 0; f < kFrames; ++f) {
+      louder[f] = left[f] * level;
+      louderRight[f] = right[f] * level * 0.7f;
+    }
     for (auto& slot : chains) {
       UInt32 delivered = 0;
-      slot->ProcessAudioBuffers(UInt32(i) * kFrames, in, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
+      slot->ProcessAudioBuffers(UInt32(i) * kFrames, played, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
     }
     if (i % kPollsPerSecond == kPollsPerSecond - 1) {
       program = (program + 1) % 4;
@@ -110,21 +123,27 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const Clock::time_point polled = Clock::now();
     recorder.mOn = false;
-    std::vector<QPointer<QWidget>> painted(recorder.mPainted.begin(), recorder.mPainted.end());
+    std::vector<std::pair<QPointer<QWidget>, QRegion>> painted(recorder.mPainted.begin(), recorder.mPainted.end());
     const Clock::time_point again = Clock::now();
-    for (QWidget* widget : painted)
-      if (widget != nullptr) widget->repaint();
+    for (auto& [window, region] : painted)
+      if (window != nullptr) window->repaint(region);
     const Clock::time_point repainted = Clock::now();
+    total += Seconds(start, polled);
+    if (painted.empty()) continue;  // a poll that changed nothing on the screen has no repaint to compare
     polls.push_back(Seconds(start, polled));
     repaints.push_back(Seconds(again, repainted));
-    total += Seconds(start, polled);
   }
   qApp->removeEventFilter(&recorder);
 
+  if (polls.empty()) {
+    std::fprintf(stderr, "no poll painted anything\n");
+    return 1;
+  }
   const double ratio = Median(repaints) > 0 ? Median(polls) / Median(repaints) : INFINITY;
   const double load = total / (double(kPolls) / kPollsPerSecond);
-  std::printf("eight slot windows on playing chains, %d polls with a program change a second:\n", kPolls);
-  std::printf("  one poll: median %.1f us, longest %.1f us; repaint of the widgets it painted: median %.1f us\n",
+  std::printf("eight slot windows on playing chains, %d polls with a program change a second (%zu painted):\n", kPolls,
+              polls.size());
+  std::printf("  one poll that painted: median %.1f us, longest %.1f us; repaint of what it painted: median %.1f us\n",
               Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(repaints) * 1e6);
   std::printf("  poll / repaint %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
   std::printf("  the polls' share of one core over 30 s %.2f %% (goal: under 3 %%)  %s\n", load * 100,
