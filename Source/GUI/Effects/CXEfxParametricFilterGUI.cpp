@@ -2,11 +2,9 @@
 
 #include <iterator>
 
-#include "AudioEngine/CAudioIOProcessor.h"
 #include "ClassLib/LException.h"
 #include "Effects/DSP/CEfxParametricFilter.h"
 #include "GUI/Effects/CXKnobPaneParts.h"
-#include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXFailures.h"

@@ -22,7 +22,6 @@
 class CEfxParametricFilter;
 class CXButton;
 class CXRotarySlider;
-class CXToggleButton;
 
 enum : OSType { kCXEfxParametricFilterKind = 'ePRf' };
 enum : SInt32 {

@@ -1,12 +1,9 @@
 #include "GUI/Effects/CXEfxReverbGUI.h"
 
-#include "AudioEngine/CAudioIOProcessor.h"
 #include "ClassLib/LException.h"
 #include "Effects/DSP/CEfxReverb.h"
 #include "GUI/Effects/CXKnobPaneParts.h"
-#include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
-#include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
 namespace {

@@ -19,7 +19,6 @@
 
 class CEfxReverb;
 class CXRotarySlider;
-class CXToggleButton;
 
 enum : OSType { kCXEfxReverbKind = 'eRVx' };
 enum : SInt32 {

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <iterator>
 
-#include "AudioEngine/CAudioIOProcessor.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "GUI/Effects/CXKnobPaneParts.h"
-#include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXFailures.h"

@@ -1,7 +1,8 @@
 // The knob panes in the windows of real effect slots: each slot index of the reverbs, filters and
 // equaliser loaded as the program registers the built-in effects (command 129) gets its pane in the
 // window titled with the effect's name, bound to the effect with its gain strip; a project reopens a
-// shown window with the pane showing the effect's saved state (a bypass included).
+// shown window with the pane showing the effect's saved state (a bypass included); each pane's one-channel
+// window in the offline-effect sheet on a file of one channel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +25,12 @@
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "Support/CFTestSupport.h"
-#include "Support/TestMemoryStream.h"
+#include "Effects/DSP/CEfx7BandsEQ.h"
+#include "Effects/DSP/CEfxParametricFilter.h"
+#include "Effects/DSP/CEfxReverbPAllPass.h"
+#include "Effects/DSP/CEfxSVFilter.h"
+#include "Effects/Previewers/CAEPreviewer.h"
+#include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 
 namespace effects_test {
 namespace {
@@ -114,6 +120,58 @@ TEST_F(KnobPaneWindows, AProjectReopensAShownReverbWindowShowingTheSavedState) {
   ASSERT_NE(pane, nullptr);
   EXPECT_NEAR(pane->GetPreDelayKnob()->GetSliderTableValue(), 60.0, 1e-4);
   EXPECT_EQ(pane->GetBypassToggle()->GetValue(), 1);
+}
+
+TEST_F(KnobPaneWindows, EachPanesOneChannelWindowWorksInTheSheetOnAFileOfOneChannel) {
+  struct Case {
+    OSType signature;
+    SInt32 id;
+    const char* window;
+    CAudioEffect* (*make)();
+    SInt32 knobMessage;  // a knob or fader the user turns, and the command it sends
+    SInt32 command;
+  } cases[] = {
+      {kCXEfxReverbKind, kCXEfxReverbPane, "CXEfxReverb1GUI",
+       [] { auto* e = new CEfxReverbPAllPass(); EXPECT_EQ(e->Initialize(44100), 0); return static_cast<CAudioEffect*>(e); },
+       kCXEfxReverbDecayKnob, kEfxReverbCmd_SetDecay},
+      {kCXEfxSVFilterKind, kCXEfxSVFilterPane, "CXEfxSVFilter1GUI",
+       [] { auto* e = new CEfxSVFilter(); EXPECT_EQ(e->Initialize(1, 44100), 0); return static_cast<CAudioEffect*>(e); },
+       kCXEfxSVFilterCutOffKnob, kEfxSVFilterCmd_SetCutOff},
+      {kCXEfxParametricFilterKind, kCXEfxParametricFilterPane, "CXEfxParametricFilter1GUI",
+       [] { auto* e = new CEfxParametricFilter(); EXPECT_EQ(e->Initialize(44100), 0); return static_cast<CAudioEffect*>(e); },
+       kCXEfxParametricFrequencyKnob + 2, kEfxParametricCmd_SetGain},
+      {kCXEfx7BandsEQKind, kCXEfx7BandsEQPane, "CXEfx7BandsEQ1GUI",
+       [] { auto* e = new CEfx7BandsEQ(); EXPECT_EQ(e->Initialize(), 0); return static_cast<CAudioEffect*>(e); },
+       kCXEfx7BandsEQLeftFader + 3, kEfx7BandsEQCmd_SetChannelGain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    CAudioEffect* effect = c.make();
+    auto* previewer = new CAEPreviewer();
+    {
+      RunMessage message(effect, 0, 4000, 1);
+      CFStringRef window = CFStringCreateWithCString(nullptr, c.window, kCFStringEncodingUTF8);
+      CXViewNibInfoID pane{c.signature, c.id, window, CFSTR("Effx")};
+      EXPECT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(mParent, &mHandler, &pane, effect, previewer, 1, 1, &message.message), 0);
+      CFRelease(window);
+      CXOffLineEfxPlugDLG* sheet = Sheet();
+      ASSERT_NE(sheet, nullptr);
+      CXAudioEffectGUI* shown = sheet->GetAudioEffectGUI();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->GetKind().signature, c.signature);
+      EXPECT_EQ(shown->GetManager(), effect);
+      EXPECT_NE(shown->GetEfxBalanceSlider(), nullptr) << "the sheet's dry/wet slider given to the pane";
+      HeardGUI heard;
+      ASSERT_EQ(heard.SetManager(effect), 0);
+      SliderValueMsg moved{0.75, 0.0, 0};
+      shown->ListenToMessageFromController(c.knobMessage, &moved);
+      EXPECT_GE(heard.Count(c.command), 1u) << "(the equaliser tells the linked channel too)";
+      heard.SetManager(nullptr);
+      PressButton(*sheet, kCXOffLineEfxCancel);
+    }
+    previewer->Release(nullptr);
+    effect->Release(nullptr);
+  }
 }
 
 }  // namespace
