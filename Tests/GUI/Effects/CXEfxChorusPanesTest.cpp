@@ -196,6 +196,16 @@ TEST_F(CXEfxChorusPanesTest, RefusedValuesAndBroadcastsWithoutAValueChangeNothin
     EXPECT_DOUBLE_EQ(NormOf(pane->GetDelayKnob()), before);
   }
   EXPECT_TRUE(mHeard.heardList.empty());
+  // A program's values out of range or not finite are refused; replayed, it shows what the effect keeps.
+  EXPECT_NE(effect->DoSetParameterValue(4, 1.5f), 0);
+  EXPECT_NE(effect->DoSetParameterValue(1, std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_NE(effect->DoSetParameterValue(0, std::numeric_limits<float>::infinity()), 0);
+  UInt32 program = 0;
+  ASSERT_EQ(effect->DoCommand(129, &program), 0);
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetDepthKnob()), effect->GetParameterValue(4));
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetBalanceKnob()), effect->GetParameterValue(1));
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetDelayKnob()), before);
+  mHeard.heardList.clear();
   // A broadcast without its value, a knob message without its record: nothing.
   for (SInt32 command : {SInt32(kEfxDelayCmd_SetDelayTime), SInt32(kEfxDelayCmd_SetBalance),
                          SInt32(kEfxChorusCmd_SetLFODepth), SInt32(kEfxChorusCmd_SetLFORate)}) {
