@@ -139,7 +139,7 @@ bool CXDelayFamilyPaneGUI::SendBypass(SInt32 inMessage) {
   if (inMessage != kCXDelayPaneBypass) return false;
   if (mBypass != nullptr && GetAudioEffect() != nullptr) {
     UInt32 bypass = mBypass->GetValue() > 0 ? 1 : 0;  // read by the effect as its first byte
-    SendToEffect(kCXEffectCmd_Bypass, &bypass, false);
+    SendToEffect(kAudioProcCmd_SetBypass, &bypass, false);
   }
   return true;
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "AudioEngine/CAudioIOProcessor.h"
 #include "GUI/Effects/CXDSPEffectGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
@@ -37,7 +38,6 @@ enum : SInt32 {
   kCXDelayPaneFirstPanel = 2000,
   kCXDelayPaneBypass = 4300,
   kCXDelayPaneGainStrip = 13000,
-  kCXEffectCmd_Bypass = 125,
 };
 
 class CXDelayFamilyPaneGUI : public CXDSPEffectGUI {

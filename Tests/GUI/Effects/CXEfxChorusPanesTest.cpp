@@ -123,15 +123,15 @@ TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersAndABypassed
       mHeard.heardList.clear();
       c.told->clear();
       ClickBypass(*c.pane);
-      EXPECT_EQ(Sent<UInt32>(kCXEffectCmd_Bypass), expected);
+      EXPECT_EQ(Sent<UInt32>(kAudioProcCmd_SetBypass), expected);
       EXPECT_EQ(bool(c.effect->IsEffectBypassON()), expected == 1);
-      EXPECT_FALSE(WasTold(*c.told, kCXEffectCmd_Bypass)) << "the sender is not told";
+      EXPECT_FALSE(WasTold(*c.told, kAudioProcCmd_SetBypass)) << "the sender is not told";
       EXPECT_EQ(c.pane->GetBypassToggle()->GetValue(), SInt32(expected));
     }
   }
   // Opened on a bypassed effect: the toggle pressed, nothing sent.
   UInt32 on = 1;
-  ASSERT_EQ(chorus->DoCommand(kCXEffectCmd_Bypass, &on), 0);
+  ASSERT_EQ(chorus->DoCommand(kAudioProcCmd_SetBypass, &on), 0);
   mHeard.SetManager(chorus);
   mHeard.heardList.clear();
   for (const char* window : {"CXEfxChorus2GUI", "CXEfxChorus1GUI"}) {
