@@ -144,6 +144,14 @@ bool CXDelayFamilyPaneGUI::SendBypass(SInt32 inMessage) {
   return true;
 }
 
+SInt16 CXDelayFamilyPaneGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  // The bypass comes as one byte from a command, as a 32-bit value from project data: its first byte
+  // tells both (the value is 0 or 1).
+  if (inMessage == kAudioProcCmd_SetBypass && inParam != nullptr && mBypass != nullptr)
+    mBypass->SetValue(*static_cast<const UInt8*>(inParam) != 0 ? 1 : 0, 0);
+  return CXDSPEffectGUI::ListenFromManager(inMessage, inParam);
+}
+
 void CXDelayFamilyPaneGUI::SetUpTempoField(CXFloatEditCntrl* inField, double inMaxDelay) {
   if (inField == nullptr) return;
   if (!(inMaxDelay > 0.0)) Throw_(err_NilPointer);

@@ -104,7 +104,7 @@ TEST_F(CXEfxChorusPanesTest, TheEffectsCommandsMoveTheirKnobsAndAProgramsLongDel
   EXPECT_TRUE(mHeard.heardList.empty()) << "opening a pane sends nothing";
 }
 
-TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersAndABypassedEffectOpensPressed) {
+TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersWhoShowItAndABypassedEffectOpensPressed) {
   CEfxChorus* chorus = MakeEffect<CEfxChorus>();
   CEfxStereoizer* stereoizer = MakeEffect<CEfxStereoizer>();
   NotedChorus* chorusPane = Chorus(chorus);
@@ -129,6 +129,20 @@ TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersAndABypassed
       EXPECT_EQ(c.pane->GetBypassToggle()->GetValue(), SInt32(expected));
     }
   }
+  // Another pane of the effect shows the bypass sent, and so does a pane when project data set it.
+  CXEfxChorusGUI* second = Chorus(chorus);
+  ASSERT_NE(second, nullptr);
+  mHeard.SetManager(chorus);
+  ClickBypass(*chorusPane);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 1);
+  ClickBypass(*chorusPane);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 0);
+  UInt32 fromProject = 1;
+  chorus->BroadcastMessageToGUI(kAudioProcCmd_SetBypass, &fromProject, 0, true);
+  EXPECT_EQ(chorusPane->GetBypassToggle()->GetValue(), 1);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 1);
+  fromProject = 0;
+  chorus->BroadcastMessageToGUI(kAudioProcCmd_SetBypass, &fromProject, 0, true);
   // Opened on a bypassed effect: the toggle pressed, nothing sent.
   UInt32 on = 1;
   ASSERT_EQ(chorus->DoCommand(kAudioProcCmd_SetBypass, &on), 0);
