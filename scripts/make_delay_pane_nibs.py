@@ -32,9 +32,22 @@ def widget(cls, name, x, y, w, h, sig=None, ident=None, props=(), children=""):
 
 
 def label(name, x, y, w, text, align="Qt::AlignHCenter|Qt::AlignVCenter"):
+    """A caption in a light text style of the dark panels: 132 centred, 1100 to the left."""
+    traits = 132 if "AlignHCenter" in align else 1100
     return (f'<widget class="QLabel" name="{name}">{geometry(x, y, w, 14)}'
             f'<property name="text"><string>{text}</string></property>'
-            f'<property name="alignment"><set>{align}</set></property></widget>')
+            f'<property name="alignment"><set>{align}</set></property>'
+            f'{prop("tbTextTraits", traits, "number")}</widget>')
+
+
+PANEL_PIECES = ["TopLeft", "Top", "TopRight", "Left", "Centre", "Right", "BottomLeft", "Bottom", "BottomRight"]
+
+
+def panel(ident, x, y, w, h):
+    """A dark panel ('bsVi') of the nine EffectPanePanel pieces, moved behind the controls by the pane."""
+    pieces = [prop(f"cp_bsVi_C{n + 1:03d}", f"EffectPanePanel{p}.png") for n, p in enumerate(PANEL_PIECES)]
+    return widget("CXBackSquareView", f"panel{ident}", x, y, w, h, "bsVi", ident,
+                  pieces + [prop("cp_bsVi_C010", 1, "number")])
 
 
 def field(name, x, y, w, sig, ident):
@@ -97,7 +110,7 @@ def gain_strip(x, y, channels):
     return widget("QWidget", "gainStrip", x, y, STRIP_W, STRIP_H, "asgG", 13000, children="\n".join(kids))
 
 
-CUSTOM = ["CXRotarySlider:CXPictureSlider.h", "CXPictureSlider:CXPictureSlider.h", "CXToggleButton:CXButton.h",
+CUSTOM = ["CXBackSquareView:CXBackSquareView.h", "CXRotarySlider:CXPictureSlider.h", "CXPictureSlider:CXPictureSlider.h", "CXToggleButton:CXButton.h",
           "CXFloatEditCntrl:CXFloatEditCntrl.h", "CXEditNumCntrl:CXEditNumCntrl.h", "CXVMeter:CXVMeter.h",
           "CXVMeterPeak:CXVMeterPeak.h", "CXVMeterPeakValue:CXVMeterPeakValue.h"]
 
@@ -127,8 +140,9 @@ def window(name, title, pane_class, sig, ident, width, height, body):
         out.write(text)
 
 
-def row_pane(name, title, pane_class, sig, ident, rows, channels):
-    """Rows of cells (each a function of x, y) left of the gain strip."""
+def row_pane(name, title, pane_class, sig, ident, rows, channels, row_panels=False):
+    """Rows of cells (each a function of x, y) left of the gain strip, on dark panels: one behind the rows
+    (or one per row but the last, which shares the last one's), one behind the strip."""
     body, width = [], 0
     for r, cells in enumerate(rows):
         x = 12
@@ -137,6 +151,15 @@ def row_pane(name, title, pane_class, sig, ident, rows, channels):
             x += getattr(cell, "span", 1) * CELL_W
         width = max(width, x)
     height = max(12 + len(rows) * CELL_H, STRIP_H + 24)
+    panels = []
+    if row_panels:
+        for r in range(len(rows) - 1):
+            h = CELL_H - 2 if r < len(rows) - 2 else height - 8 - (6 + r * CELL_H)
+            panels.append((6, 6 + r * CELL_H, width - 4, h))
+    else:
+        panels.append((6, 6, width - 4, height - 12))
+    panels.append((width + 4, 6, STRIP_W + 8, STRIP_H + 12))
+    body = [panel(2000 + n, *p) for n, p in enumerate(panels)] + body
     body.append(gain_strip(width + 8, 12, channels))
     window(name, title, pane_class, sig, ident, width + 8 + STRIP_W + 12, height, "\n".join(body))
 
@@ -219,7 +242,7 @@ def multi_tap():
         rows.append([cell_caption("mixCaption", ""), cell_knob("balance", 3000, "Mix", 1),
                      cell_toggle("bypass", 4300, "Bypass")])
         row_pane(f"CXEfxMultiTapDelayWFbk{channels}GUI", "Multi-Tap Delay", "CXEfxMultiTapDelayWFbkGUI", "eMtD", 6114,
-                 rows, channels)
+                 rows, channels, row_panels=True)
 
 
 if __name__ == "__main__":

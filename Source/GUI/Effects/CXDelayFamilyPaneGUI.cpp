@@ -139,9 +139,17 @@ bool CXDelayFamilyPaneGUI::SendBypass(SInt32 inMessage) {
   if (inMessage != kCXDelayPaneBypass) return false;
   if (mBypass != nullptr && GetAudioEffect() != nullptr) {
     UInt32 bypass = mBypass->GetValue() > 0 ? 1 : 0;  // read by the effect as its first byte
-    SendToEffect(kCXEffectCmd_Bypass, &bypass, false);
+    SendToEffect(kAudioProcCmd_SetBypass, &bypass, false);
   }
   return true;
+}
+
+SInt16 CXDelayFamilyPaneGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  // The bypass comes as one byte from a command, as a 32-bit value from project data: its first byte
+  // tells both (the value is 0 or 1).
+  if (inMessage == kAudioProcCmd_SetBypass && inParam != nullptr && mBypass != nullptr)
+    mBypass->SetValue(*static_cast<const UInt8*>(inParam) != 0 ? 1 : 0, 0);
+  return CXDSPEffectGUI::ListenFromManager(inMessage, inParam);
 }
 
 void CXDelayFamilyPaneGUI::SetUpTempoField(CXFloatEditCntrl* inField, double inMaxDelay) {

@@ -2,7 +2,7 @@
 // multi-tap delay): the nib's subviews moved into the pane with the background image ('cImg' 1000) and
 // panels ('bsVi' 2000 on) behind them, knobs and faders made from their placeholders with their value
 // fields, the tempo fields, the bypass toggle ('tBtn' 4300, command 125 with its value, the sender not
-// told) and the effect's output-gain strip ('asgG' 13000: faders, bars, readouts and lights of the
+// told; the effect's 125 shows on it) and the effect's output-gain strip ('asgG' 13000: faders, bars, readouts and lights of the
 // effect). A control the nib lacks is left out and skipped everywhere; a placeholder that cannot be made
 // into its control fails the pane ("nilP" or the creator's code).
 //
@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "AudioEngine/CAudioIOProcessor.h"
 #include "GUI/Effects/CXDSPEffectGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
@@ -37,7 +38,6 @@ enum : SInt32 {
   kCXDelayPaneFirstPanel = 2000,
   kCXDelayPaneBypass = 4300,
   kCXDelayPaneGainStrip = 13000,
-  kCXEffectCmd_Bypass = 125,
 };
 
 class CXDelayFamilyPaneGUI : public CXDSPEffectGUI {
@@ -46,6 +46,10 @@ public:
 
   explicit CXDelayFamilyPaneGUI(HIViewRef inView);
   ~CXDelayFamilyPaneGUI() override;
+
+  // 125 from the effect (another pane's toggle, a project read): the toggle shows it, telling no one; then,
+  // as every other message, the base's.
+  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
 
   CXToggleButton* GetBypassToggle() const { return mBypass; }
   CXAudioGeneratorGainCtrlGUI* GetGainStrip() const { return mGainStrip.get(); }

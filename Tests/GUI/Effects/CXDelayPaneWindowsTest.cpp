@@ -1,7 +1,8 @@
 // The delay family's panes in the windows of real effect slots, each effect made by its slot index as the
 // program registers them (9 chorus, 16 stereoizer, 17 feedback delay, 18 dual delay, 19 multi-tap
 // delay): the window holds its pane bound to the slot's effect, sized to the pane, and the pane's gain
-// strip follows the effect's meters on the time poll once audio passed through the slot.
+// strip follows the effect's meters on the time poll once audio passed through the slot, and its bypass
+// toggle bypasses the slot's effect.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,6 +110,14 @@ TEST_F(CXDelayPaneWindowsTest, EachSlotIndexOfTheFamilyOpensItsPaneAndItsMetersM
     effect->DoTimePoll(&poll);
     EXPECT_GT(strip->GetLeftVMeter()->GetVMeterValue(), 0.0f);
     EXPECT_GT(strip->GetRightVMeter()->GetVMeterValue(), 0.0f);
+
+    // The bypass toggle of the window bypasses the slot's effect; a second click lets it run again.
+    ASSERT_NE(pane->GetBypassToggle(), nullptr);
+    for (bool bypassed : {true, false}) {
+      Click(pane->GetBypassToggle()->GetViewRef());
+      EXPECT_EQ(bool(effect->IsEffectBypassON()), bypassed);
+      EXPECT_EQ(pane->GetBypassToggle()->GetValue(), bypassed ? 1 : 0);
+    }
   }
 }
 

@@ -291,10 +291,10 @@ TEST_F(EffectWindows, TheMakerGivesBuiltInsWithAPaneTheirWindowAndPlugInsTheGene
   CXEffectWindowMaker maker;
   RowsEffect& effect = Effect(2);
   std::unique_ptr<CAudioEffectWindow> window;
-  EXPECT_EQ(maker.NewIntEffectWindow(CAudioEffectCreators::Pane{'nOpn', 6999, "NoSuchPaneWindow", "x"}, &effect,
+  EXPECT_EQ(maker.NewIntEffectWindow(CAudioEffectCreators::Pane{'nPan', 6199, "CXNoSuchPane2GUI", "x"}, &effect,
                                      &window),
             0);
-  EXPECT_EQ(window, nullptr);  // its pane is not in the table: the effect loads without a window
+  EXPECT_EQ(window, nullptr);  // a pane the table does not hold: the effect loads without a window
 
   auto generic = maker.NewPlugInWindow(kPlugInFamilyVST, &effect, false);
   ASSERT_NE(generic, nullptr);

@@ -104,7 +104,7 @@ TEST_F(CXEfxChorusPanesTest, TheEffectsCommandsMoveTheirKnobsAndAProgramsLongDel
   EXPECT_TRUE(mHeard.heardList.empty()) << "opening a pane sends nothing";
 }
 
-TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersAndABypassedEffectOpensPressed) {
+TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersWhoShowItAndABypassedEffectOpensPressed) {
   CEfxChorus* chorus = MakeEffect<CEfxChorus>();
   CEfxStereoizer* stereoizer = MakeEffect<CEfxStereoizer>();
   NotedChorus* chorusPane = Chorus(chorus);
@@ -123,15 +123,29 @@ TEST_F(CXEfxChorusPanesTest, TheBypassToggleSendsItsValueToTheOthersAndABypassed
       mHeard.heardList.clear();
       c.told->clear();
       ClickBypass(*c.pane);
-      EXPECT_EQ(Sent<UInt32>(kCXEffectCmd_Bypass), expected);
+      EXPECT_EQ(Sent<UInt32>(kAudioProcCmd_SetBypass), expected);
       EXPECT_EQ(bool(c.effect->IsEffectBypassON()), expected == 1);
-      EXPECT_FALSE(WasTold(*c.told, kCXEffectCmd_Bypass)) << "the sender is not told";
+      EXPECT_FALSE(WasTold(*c.told, kAudioProcCmd_SetBypass)) << "the sender is not told";
       EXPECT_EQ(c.pane->GetBypassToggle()->GetValue(), SInt32(expected));
     }
   }
+  // Another pane of the effect shows the bypass sent, and so does a pane when project data set it.
+  CXEfxChorusGUI* second = Chorus(chorus);
+  ASSERT_NE(second, nullptr);
+  mHeard.SetManager(chorus);
+  ClickBypass(*chorusPane);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 1);
+  ClickBypass(*chorusPane);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 0);
+  UInt32 fromProject = 1;
+  chorus->BroadcastMessageToGUI(kAudioProcCmd_SetBypass, &fromProject, 0, true);
+  EXPECT_EQ(chorusPane->GetBypassToggle()->GetValue(), 1);
+  EXPECT_EQ(second->GetBypassToggle()->GetValue(), 1);
+  fromProject = 0;
+  chorus->BroadcastMessageToGUI(kAudioProcCmd_SetBypass, &fromProject, 0, true);
   // Opened on a bypassed effect: the toggle pressed, nothing sent.
   UInt32 on = 1;
-  ASSERT_EQ(chorus->DoCommand(kCXEffectCmd_Bypass, &on), 0);
+  ASSERT_EQ(chorus->DoCommand(kAudioProcCmd_SetBypass, &on), 0);
   mHeard.SetManager(chorus);
   mHeard.heardList.clear();
   for (const char* window : {"CXEfxChorus2GUI", "CXEfxChorus1GUI"}) {
@@ -196,6 +210,16 @@ TEST_F(CXEfxChorusPanesTest, RefusedValuesAndBroadcastsWithoutAValueChangeNothin
     EXPECT_DOUBLE_EQ(NormOf(pane->GetDelayKnob()), before);
   }
   EXPECT_TRUE(mHeard.heardList.empty());
+  // A program's values out of range or not finite are refused; replayed, it shows what the effect keeps.
+  EXPECT_NE(effect->DoSetParameterValue(4, 1.5f), 0);
+  EXPECT_NE(effect->DoSetParameterValue(1, std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_NE(effect->DoSetParameterValue(0, std::numeric_limits<float>::infinity()), 0);
+  UInt32 program = 0;
+  ASSERT_EQ(effect->DoCommand(129, &program), 0);
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetDepthKnob()), effect->GetParameterValue(4));
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetBalanceKnob()), effect->GetParameterValue(1));
+  EXPECT_DOUBLE_EQ(NormOf(pane->GetDelayKnob()), before);
+  mHeard.heardList.clear();
   // A broadcast without its value, a knob message without its record: nothing.
   for (SInt32 command : {SInt32(kEfxDelayCmd_SetDelayTime), SInt32(kEfxDelayCmd_SetBalance),
                          SInt32(kEfxChorusCmd_SetLFODepth), SInt32(kEfxChorusCmd_SetLFORate)}) {

@@ -1,7 +1,7 @@
 // The delay family's panes on a real X server (under Xvfb, once per palette), into <build>/Screenshots:
-// each pane in its slot's window over its effect (a few values moved first, so that the knobs and
-// fields show more than their starts), and the one-channel windows of the five panes in the offline-
-// effect sheet as the editor shows it for a file of one channel. Skipped without a display.
+// each pane in its slot's window over its effect, a few values moved first, so that the knobs and fields
+// show more than their starts. (Their one-channel windows in the sheet: EffectsDesktopTest.cpp.) Skipped
+// without a display.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,13 +11,11 @@
 #include "Effects/DSP/CEfxDualDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Effects/DSP/CEfxStereoizer.h"
-#include "Effects/Previewers/CAEPreviewer.h"
 #include "EffectWindowsDesktopFixture.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXEfxChorusGUI.h"
 #include "GUI/Effects/CXEfxDelayWFbkGUI.h"
 #include "GUI/Effects/CXEfxMultiTapDelayWFbkGUI.h"
-#include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace effects_test {
@@ -118,40 +116,6 @@ TEST_F(DelayPanesDesktopTest, EachPaneInItsSlotsWindow) {
     }
     effect->Release(nullptr);
   }
-}
-
-TEST_F(DelayPanesDesktopTest, TheOneChannelPanesInTheOfflineSheet) {
-  WindowRef parent = MakeShownParent(900, 640);
-  ASSERT_NE(parent, nullptr);
-  SetWindowTitleWithCFString(parent, CFSTR("mono.wav"));
-  RunFor(0.1);
-  for (const FamilyCase& c : kFamily) {
-    SCOPED_TRACE(c.name);
-    CAudioEffect* effect = c.make();
-    auto* previewer = new CAEPreviewer();
-    {
-      RunMessage message(effect, 0, 4000, 1);
-      CCommandHandler handler;
-      const std::string stem = std::string(c.stem) + "1GUI";
-      CFStringRef windowName = CFStringCreateWithCString(nullptr, stem.c_str(), kCFStringEncodingUTF8);
-      CXViewNibInfoID pane{c.signature, c.id, windowName, CFSTR("Effx")};
-      ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(parent, &handler, &pane, effect, previewer, 1, 1, &message.message),
-                0);
-      CFRelease(windowName);
-      RunFor(0.4);
-      WindowRef sheetWindow = GetFrontWindowOfClass(kSheetWindowClass, true);
-      auto* sheet = dynamic_cast<CXOffLineEfxPlugDLG*>(CXWindow::GetCXWindowFromWindowRef(sheetWindow));
-      ASSERT_NE(sheet, nullptr);
-      EXPECT_TRUE(sheet->IsBuilt());
-      EXPECT_NE(dynamic_cast<CXDelayFamilyPaneGUI*>(sheet->GetAudioEffectGUI()), nullptr);
-      Shoot(parent, sheetWindow, std::string("EffectsSheet") + stem);
-      sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
-      RunFor(0.1);
-    }
-    previewer->Release(nullptr);
-    effect->Release(nullptr);
-  }
-  DisposeWindow(parent);
 }
 
 }  // namespace

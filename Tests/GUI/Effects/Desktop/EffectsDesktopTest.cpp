@@ -4,7 +4,8 @@
 // shape menu open), the X-Fade Loop, Repeat and X-Fade replace sheets, the sheet of the tests' pane over the
 // chorus with its program strip, dry/wet slider and transport, the cross-fade paste sheet with its pane
 // (and its shape menu open), the pitch change and frequency shifting sheets, and the time stretcher's sheet
-// before and after its tempo dialog, and the dialog over it. Checked for the sheet's size (the pane's width + 250, at
+// before and after its tempo dialog, and the dialog over it, and the delay family's one-channel panes on
+// the editor window of a mono file. Checked for the sheet's size (the pane's width + 250, at
 // least 244 high) and place (the top of the parent's content, centred on it), the parts each shows and the
 // editor's commands locked while it is up. Skipped without a display.
 #include <gtest/gtest.h>
@@ -30,6 +31,14 @@
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "Editor/Sheets/CXBpmDLG.h"
 #include "Effects/DSP/CEfxChorus.h"
+// the delay family's effects and panes
+#include "Effects/DSP/CEfxDualDelayWFbk.h"
+#include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
+#include "Effects/DSP/CEfxStereoizer.h"
+#include "GUI/Effects/CXEfxChorusGUI.h"
+#include "GUI/Effects/CXEfxDelayWFbkGUI.h"
+#include "GUI/Effects/CXEfxMultiTapDelayWFbkGUI.h"
+// (end of the delay family's)
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Effects/DSP/CEfxMix.h"
 #include "Effects/DSP/CEfxPitchChanger.h"
@@ -568,6 +577,58 @@ TEST_F(EffectsDesktopTest, TheTimeStretchingSheetAndItsTempoDialogOnTheEditorWin
   }
   CXEfxRTTimeStretcherGUI::SetProgramTempo(CXEfxRTTimeStretcherGUI::kStartTempo);
   CCoreAudioDriverManager::InstallInRouter();
+}
+
+// --- the delay family's one-channel panes ---
+
+// The editor of a mono file of 69,200 frames on its window, shown.
+class DelayPaneSheetsDesktopTest : public EffectsDesktopTest {
+protected:
+  void OpenMonoEditor(CAudioFileEditorDoc& ioDoc) {
+    std::vector<std::vector<SInt16>> channels(1, std::vector<SInt16>(69200));
+    for (size_t i = 0; i < channels[0].size(); ++i) channels[0][i] = SInt16(12000 * std::sin(double(i) / 60.0));
+    FSRef file = tph::test::RefOf(Wave("mono.wav", channels));
+    ASSERT_EQ(ioDoc.Initialize(&file, &mBus, 2, 0, nullptr), noErr);
+    ioDoc.Show();
+    RunFor(0.2);
+  }
+};
+
+TEST_F(DelayPaneSheetsDesktopTest, TheOneChannelPanesOfTheDelayFamilyInTheSheetOnTheEditorWindowOfAMonoFile) {
+  CAudioFileEditorDoc doc;
+  OpenMonoEditor(doc);
+  if (HasFatalFailure()) return;
+  auto* chorus = new CEfxChorus();
+  auto* stereoizer = new CEfxStereoizer();
+  auto* delay = new CEfxDelayWFbk();
+  auto* dual = new CEfxDualDelayWFbk();
+  auto* multiTap = new CEfxMultiTapDelayWFbk();
+  struct Case {
+    CEfxDelay* effect;
+    OSType signature;
+    SInt32 id;
+    CFStringRef window;
+    const char* shot;
+  } cases[] = {
+      {chorus, kCXEfxChorusKind, kCXEfxChorusPane, CFSTR("CXEfxChorus1GUI"), "EffectsChorusMonoSheetDesktop"},
+      {stereoizer, kCXEfxStereoizerKind, kCXEfxStereoizerPane, CFSTR("CXEfxStereoizer1GUI"),
+       "EffectsStereoizerMonoSheetDesktop"},
+      {delay, kCXEfxDelayWFbkKind, kCXEfxDelayWFbkPane, CFSTR("CXEfxDelayWFbk1GUI"), "EffectsDelayMonoSheetDesktop"},
+      {dual, kCXEfxDualDelayWFbkKind, kCXEfxDualDelayWFbkPane, CFSTR("CXEfxDualDelayWFbk1GUI"),
+       "EffectsDualDelayMonoSheetDesktop"},
+      {multiTap, kCXEfxMultiTapDelayWFbkKind, kCXEfxMultiTapDelayWFbkPane, CFSTR("CXEfxMultiTapDelayWFbk1GUI"),
+       "EffectsMultiTapDelayMonoSheetDesktop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    ASSERT_EQ(c.effect->Initialize(44100, -1), 0);
+    ShootPaneSheet(doc, c.effect, CXViewNibInfoID{c.signature, c.id, c.window, CFSTR("Effx")}, c.shot,
+                   [](CXAudioEffectGUI&) {});
+  }
+  for (CEfxDelay* effect : {static_cast<CEfxDelay*>(chorus), static_cast<CEfxDelay*>(stereoizer),
+                            static_cast<CEfxDelay*>(delay), static_cast<CEfxDelay*>(dual),
+                            static_cast<CEfxDelay*>(multiTap)})
+    effect->Release(nullptr);
 }
 
 }  // namespace
