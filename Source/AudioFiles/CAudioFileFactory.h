@@ -96,7 +96,9 @@ public:
   // A new streamed handle on a physical file the caller holds (not listed); kNotPreparedErr for one
   // that was never prepared. The failure is shown.
   virtual SInt16 GetAudioFileFromPhFile(CAudioFile** outFile, CPhysicalFile* inFile, UInt16 inProperties);
-  // Whether a listed physical file views the disk file (a file opened without sharing is not listed).
+  // Whether a listed physical file views the disk file (a file opened without sharing is not listed). A
+  // symbolic link names the file it leads to, here and in SearchForFSRef: a file opened by one name is
+  // found by every other.
   virtual bool IsAudioFileLoaded(const FSRef* inFile);
   virtual bool IsAudioFileLoaded(const FSSpec* inFile);
   // Called by a handle once it released its reference: the physical file leaves the list, and the list's
@@ -294,7 +296,12 @@ public:
   static void SetEngineSettings(const EngineSettings& inSettings);
   static EngineSettings DefaultEngineSettings();
 
+  // Whether two references name one disk file, their symbolic links followed; false for a null one.
+  static bool NameOneDiskFile(const FSRef* inA, const FSRef* inB);
+
 private:
+  // The listed physical file that views the disk file the reference names; null when none.
+  CPhysicalFile* LoadedFileOf(const FSRef* inFile);
   // The file type of the recorder's new-recording format ('****' for an unknown one).
   static OSType NewRecordingFileType();
   static SInt16 ReplaceWithEmptyAudioFile(const FSRef& inExisting, const CAudioFilePrms& inPrms, FSRef* outRef);

@@ -107,14 +107,7 @@ SInt16 CAudioFileFactory::SearchForFSRef(CAudioFile** outFile, FSRef* inFile, UI
     ThrowIfNil_(outFile);
     *outFile = nullptr;
     ThrowIfNil_(inFile);
-    CPhysicalFile* loaded = nullptr;
-    for (ArrayIndexT i = 1; i <= static_cast<ArrayIndexT>(mLoadedFiles.GetCount()) && loaded == nullptr; ++i) {
-      CPhysicalFile* entry = nullptr;
-      mLoadedFiles.FetchItemAt(i, entry);
-      ThrowIfNil_(entry);
-      FSRef ref;
-      if (entry->GetOrgFileSpecifier(&ref) == noErr && FSCompareFSRefs(&ref, inFile) == noErr) loaded = entry;
-    }
+    CPhysicalFile* const loaded = LoadedFileOf(inFile);
     if (loaded == nullptr) return kFileNotLoadedErr;
     if (!inInMemory) {
       Held<CAudioFileHD> handle(new CAudioFileHD);
@@ -201,17 +194,36 @@ SInt16 CAudioFileFactory::GetAudioFileFromPhFile(CAudioFile** outFile, CPhysical
 // ---------------------------------------------------------------------------------------------------
 // The loaded files
 
-bool CAudioFileFactory::IsAudioFileLoaded(const FSRef* inFile) {
-  if (inFile == nullptr) return false;
+namespace {
+
+// The file a reference leads to: its symbolic links followed; the reference itself when they lead nowhere.
+FSRef LinkTarget(const FSRef& inRef) {
+  FSRef target = inRef;
+  Boolean isFolder = false, wasAliased = false;
+  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return inRef;
+  return target;
+}
+
+}  // namespace
+
+bool CAudioFileFactory::NameOneDiskFile(const FSRef* inA, const FSRef* inB) {
+  if (inA == nullptr || inB == nullptr) return false;
+  const FSRef a = LinkTarget(*inA), b = LinkTarget(*inB);
+  return FSCompareFSRefs(&a, &b) == noErr;
+}
+
+CPhysicalFile* CAudioFileFactory::LoadedFileOf(const FSRef* inFile) {
+  if (inFile == nullptr) return nullptr;
   for (ArrayIndexT i = 1; i <= static_cast<ArrayIndexT>(mLoadedFiles.GetCount()); ++i) {
     CPhysicalFile* entry = nullptr;
     mLoadedFiles.FetchItemAt(i, entry);
-    if (entry == nullptr) return false;
     FSRef ref;
-    if (entry->GetOrgFileSpecifier(&ref) == noErr && FSCompareFSRefs(&ref, inFile) == noErr) return true;
+    if (entry != nullptr && entry->GetOrgFileSpecifier(&ref) == noErr && NameOneDiskFile(&ref, inFile)) return entry;
   }
-  return false;
+  return nullptr;
 }
+
+bool CAudioFileFactory::IsAudioFileLoaded(const FSRef* inFile) { return LoadedFileOf(inFile) != nullptr; }
 
 bool CAudioFileFactory::IsAudioFileLoaded(const FSSpec* inFile) {
   if (inFile == nullptr) return false;

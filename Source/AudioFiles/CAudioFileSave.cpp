@@ -13,7 +13,6 @@
 #include "Core/Files/CSaveFile.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
-#include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 
 using tph::audiofiles::Guarded;
@@ -35,27 +34,18 @@ public:
   CFStringRef String() const { return static_cast<CFStringRef>(GetCFRef()); }
 };
 
-// The file a reference leads to: a link followed.
-FSRef Resolved(const FSRef& inRef) {
-  FSRef target = inRef;
-  Boolean isFolder = false, wasAliased = false;
-  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return inRef;
-  return target;
-}
-
 // Whether the disk file of the physical file is the one the reference leads to.
-bool IsDiskFileOf(const FSRef& inTarget, CPhysicalFile* inFile) {
+bool IsDiskFileOf(const FSRef& inRef, CPhysicalFile* inFile) {
   FSRef own;
-  if (inFile == nullptr || inFile->GetOrgFileSpecifier(&own) != noErr) return false;
-  const FSRef ownTarget = Resolved(own);
-  return FSCompareFSRefs(&ownTarget, &inTarget) == noErr;
+  return inFile != nullptr && inFile->GetOrgFileSpecifier(&own) == noErr &&
+         CAudioFileFactory::NameOneDiskFile(&own, &inRef);
 }
 
 }  // namespace
 
 bool CAudioFileSave::NamesDiskFileOf(CFURLRef inURL, CPhysicalFile* inFile) {
   FSRef named;
-  return inURL != nullptr && CFURLGetFSRef(inURL, &named) && IsDiskFileOf(Resolved(named), inFile);
+  return inURL != nullptr && CFURLGetFSRef(inURL, &named) && IsDiskFileOf(named, inFile);
 }
 
 CAudioFileSave::CAudioFileSave() = default;
@@ -71,8 +61,7 @@ SInt16 CAudioFileSave::Begin(CFURLRef inURL, CAudioFilePrms* inPrms, CPhysicalFi
     SInt16 begun = noErr;
     if (CFURLGetFSRef(inURL, &existing)) {
       // What a link leads to is the file replaced, and the one that must not be loaded.
-      const FSRef target = Resolved(existing);
-      if (!IsDiskFileOf(target, inSavedInPlace) && factory->IsAudioFileLoaded(&target))
+      if (!IsDiskFileOf(existing, inSavedInPlace) && factory->IsAudioFileLoaded(&existing))
         return CAudioFileFactory::kFileIsLoadedErr;
       begun = BeginReplace(existing, *inPrms, &newFile);
     } else {

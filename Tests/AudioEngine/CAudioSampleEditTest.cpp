@@ -1,10 +1,14 @@
 // The sample's edits, trims and saves: the permission and the announcements around an edit, the markers,
 // regions and selection after it, a failed edit's alert, the trims as a table, and what a save does
-// around the file's own save, and the real saves reopened and failing.
+// around the file's own save, the real saves reopened and failing, and the disk file left as it was by
+// every edit and write until a save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -398,6 +402,166 @@ const RoundTripRow kRoundTripRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, SampleSaveRoundTrip, ::testing::ValuesIn(kRoundTripRows),
+                         [](const auto& inInfo) { return CaseName(inInfo.param.name); });
+
+// ---- The disk file until a save ----
+
+// What an open file's edits and writers may reach: other files' handles on material, and the sample's own.
+struct UnsavedSources {
+  CAudioFile* material = nullptr;  // 300 frames of stereo
+  CAudioFile* left = nullptr;      // 800 frames of mono
+  CAudioFile* right = nullptr;
+};
+
+// One way of changing the frames of a file that the editor holds open, or of writing into it as a take
+// or a processing pass writes: the edit changes what the sample reads (its frames), a write is refused.
+struct UnsavedRow {
+  const char* name;
+  std::function<SInt16(CAudioSample&, UnsavedSources&)> act;
+  bool refused;  // a write into the file itself: refused, the frames as they were
+};
+void PrintTo(const UnsavedRow& inRow, std::ostream* os) { *os << inRow.name; }
+
+SInt16 EditSample(CAudioSample& ioSample, SInt32 inOpCode, CEditParameters* inPrms, UInt32 inStart, UInt32 inEnd) {
+  CAudioSelection range(kChannelBoth, inStart, inEnd);
+  inPrms->mAudioSelection = &range;
+  CAudioSample::EditCmdStruct edit{inOpCode, inPrms};
+  const SInt16 answer = ioSample.DoCommand(kSampleCmd_Edit, &edit);
+  inPrms->mAudioSelection = nullptr;
+  return answer;
+}
+
+// A row's edit of the opcode over the frames, of a record without parameters of its own.
+std::function<SInt16(CAudioSample&, UnsavedSources&)> PlainEdit(SInt32 inOpCode, UInt32 inStart, UInt32 inEnd) {
+  return [=](CAudioSample& ioSample, UnsavedSources&) {
+    CEditParameters prms;
+    return EditSample(ioSample, inOpCode, &prms, inStart, inEnd);
+  };
+}
+
+class SampleUnsaved : public SampleSandbox, public ::testing::WithParamInterface<UnsavedRow> {
+protected:
+  CAudioFile* Handle(const std::string& inPath) {
+    FSRef ref = RefOf(inPath);
+    CAudioFile* file = nullptr;
+    EXPECT_EQ(CAudioFileFactory::GetAudioFileFactory()->GetAudioFileFromFile(&file, &ref, 0, CAudioFile::kSyncReading,
+                                                                              0, 0, 0, nullptr),
+              0);
+    if (file != nullptr) mHandles.push_back(file);
+    return file;
+  }
+  void TearDown() override {
+    for (CAudioFile* file : mHandles) file->Release(nullptr);
+    SampleSandbox::TearDown();
+  }
+  // Every file of the folder and its bytes.
+  static std::map<std::string, std::string> Folder(const std::string& inFolder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+      files[entry.path().filename()] = SandboxHome::ReadFile(entry.path().string());
+    return files;
+  }
+  // The frames the sample reads, channel after channel.
+  static std::vector<float> Frames(CAudioFile* inFile) {
+    const UInt32 count = inFile->GetNumOfFrames();
+    std::vector<float> left(count), right(count);
+    float* pair[] = {left.data(), right.data()};
+    UInt32 read = 0;
+    EXPECT_EQ(inFile->ReadSync(pair, 2, count, &read, 0, 0, 1), 0);
+    EXPECT_EQ(read, count);
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+  }
+  std::vector<CAudioFile*> mHandles;
+};
+
+TEST_P(SampleUnsaved, ClosedWithoutASaveTheFileIsAsItWasByteForByte) {
+  const UnsavedRow& row = GetParam();
+  const std::string folder = Path("documents");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/take.wav";
+  WriteWAVE16(path, Ramps(800));
+  UnsavedSources sources;
+  sources.material = Handle(Wave("material.wav", {Sine(300, 441.0, 44100), Sine(300, 882.0, 44100)}));
+  sources.left = Handle(Wave("left.wav", {Sine(800, 441.0, 44100)}));
+  sources.right = Handle(Wave("right.wav", {Sine(800, 1323.0, 44100)}));
+  ASSERT_TRUE(sources.material != nullptr && sources.left != nullptr && sources.right != nullptr);
+  const std::map<std::string, std::string> before = Folder(folder);
+
+  CAudioSample& sample = Load(path);
+  ASSERT_NE(sample.GetAudioFile(), nullptr);
+  ASSERT_TRUE(sample.IsEditable());
+  const std::vector<float> frames = Frames(sample.GetAudioFile());
+  const SInt16 answer = row.act(sample, sources);
+  if (row.refused) {
+    EXPECT_NE(answer, 0);
+    EXPECT_EQ(Frames(sample.GetAudioFile()), frames);
+  } else {
+    EXPECT_EQ(answer, 0);
+    EXPECT_NE(Frames(sample.GetAudioFile()), frames) << "the edit changed what the sample reads";
+  }
+  EXPECT_TRUE(Folder(folder) == before) << "while the file is open";
+  mSample->SetAudioManager(nullptr, 0);
+  mSample.reset();
+  EXPECT_TRUE(Folder(folder) == before) << "closed without a save";
+}
+
+const UnsavedRow kUnsavedRows[] = {
+    {"a clear", PlainEdit(kOpCodeClear, 100, 300), false},
+    {"a paste of other material",
+     [](CAudioSample& s, UnsavedSources& inSources) {
+       CEPrmsPaste paste;
+       paste.mSource = inSources.material->GetPhysicalFile();
+       paste.mPastePosition = 500;
+       return EditSample(s, kOpCodePaste, &paste, 500, 500);
+     },
+     false},
+    {"a replace by other material",
+     [](CAudioSample& s, UnsavedSources& inSources) {
+       CEPrmsReplace replace;
+       replace.mSource = inSources.material->GetPhysicalFile();
+       return EditSample(s, kOpCodeReplace, &replace, 0, 400);
+     },
+     false},
+    {"a gain over a selection",
+     [](CAudioSample& s, UnsavedSources&) {
+       CEPrmsGain gain;
+       gain.mGain = 0.5;
+       return EditSample(s, kOpCodeGain, &gain, 0, 800);
+     },
+     false},
+    {"a reverse", PlainEdit(kOpCodeReverse, 200, 700), false},
+    {"a silence", PlainEdit(kOpCodeSilence, 10, 790), false},
+    {"a join of a left and a right file asked to write directly",
+     [](CAudioSample& s, UnsavedSources& inSources) {
+       CEPrmsLRToStereo join;
+       join.mLeftFile = inSources.left;
+       join.mRightFile = inSources.right;
+       join.mLRWriteDirect = 1;
+       return EditSample(s, kOpCodeLRToStereo, &join, 0, 800);
+     },
+     false},
+    {"a take's streamed writes into the file",
+     [](CAudioSample& s, UnsavedSources&) {
+       std::vector<float> left(512, 0.25f), right(512, -0.25f);
+       float* pair[] = {left.data(), right.data()};
+       UInt32 written = 0;
+       const SInt16 queued = s.GetAudioFile()->SaveOrigASync(pair, 2, 512, &written, 0);
+       const SInt16 ended = s.GetAudioFile()->EndSaveOrigASync();
+       return queued != 0 ? queued : ended;
+     },
+     true},
+    {"a block written into the file at a frame",
+     [](CAudioSample& s, UnsavedSources&) {
+       std::vector<float> left(64, 0.5f), right(64, 0.5f);
+       float* pair[] = {left.data(), right.data()};
+       UInt32 written = 0;
+       return s.GetAudioFile()->SaveOrigSync(pair, 2, 64, &written, 100, 0);
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SampleUnsaved, ::testing::ValuesIn(kUnsavedRows),
                          [](const auto& inInfo) { return CaseName(inInfo.param.name); });
 
 TEST_F(SampleEdit, SamplerTransfersGoToTheirManagerAndNullParametersAnswerNothing) {

@@ -756,9 +756,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"an error on the flush of the folder", FilesTesting::Op::Fsync, "", 1, EIO, 0}),
     [](const ::testing::TestParamInfo<FaultCase>& inInfo) { return CaseName(inInfo.param.name); });
 
-// The header-only save (a new loop, nothing else) of each format, directly and through a symbolic link:
-// a full disk or a failed write on its write leaves the disk file byte for byte as it was and the link a
-// link, and the next save writes the loop.
+// The header-only save (a new loop, nothing else) of each format, directly and through a symbolic link,
+// of a file with markers and a loop of its own: a full disk or a failed write on its write leaves the
+// disk file (its samples, old markers and old loop) byte for byte as it was and the link a link, and the
+// next save writes the new loop beside the old markers.
 
 struct HeaderFaultCase {
   const char* name;
@@ -786,6 +787,19 @@ TEST_P(HeaderSaveFaultTest, LeavesTheFileAsItWasAndTheNextSaveWritesTheLoop) {
   if (row.type != 'WAVE') prms.SetByteOrder(kByteOrderBigEndian);
   URL url(target);
   ASSERT_EQ(plain.handle->DoSaveACopyAs(url.ref, &prms, 0, nullptr), noErr);
+  // Markers and a loop of its own, saved.
+  CAudioFile* first = Open(target);
+  ASSERT_NE(first, nullptr);
+  CAudioLoop oldLoop;
+  oldLoop.SetLoop(10, 20, 0);
+  ASSERT_EQ(first->SetAudioLoop(&oldLoop), noErr);
+  CAppSpecificChunk marks(1);
+  AddMarker(marks, 50, "Old");
+  AddMarker(marks, 70, "Older");
+  ASSERT_EQ(first->DoSave(&marks), noErr);
+  std::erase(mHandles, first);
+  first->Release(nullptr);  // the file is opened again below by the name of the row
+  ASSERT_EQ(LoopOnDisk(target).GetLoopEnd(), 20u);
   if (row.throughLink) {
     ASSERT_EQ(::symlink(std::filesystem::path(target).filename().c_str(), path.c_str()), 0);
   }
@@ -819,6 +833,14 @@ TEST_P(HeaderSaveFaultTest, LeavesTheFileAsItWasAndTheNextSaveWritesTheLoop) {
   EXPECT_EQ(LoopOnDisk(path).GetLoopStart(), 100u);
   EXPECT_EQ(LoopOnDisk(path).GetLoopEnd(), 900u);
   EXPECT_EQ(OnDisk(path), mSignal);
+  OpenAudioFile reader(path);
+  ASSERT_TRUE(reader.Ready());
+  const std::unique_ptr<CAppSpecificChunk> read(reader.file->LoadAppChunk());
+  ASSERT_NE(read, nullptr);
+  const std::vector<MarkerText> kept = MarkersOf(*read);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].position, 50u);
+  EXPECT_EQ(kept[1].position, 70u);
   if (row.throughLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(path));
   }

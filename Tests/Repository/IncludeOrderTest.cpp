@@ -1,7 +1,8 @@
 // Repository rule: the folders of Source/ are built in one order (the list of Source/CMakeLists.txt), and a
 // folder's code includes only folders before it in that list. A file belongs to the deepest folder above it
 // that holds a CMakeLists.txt; an include "..." is looked up as the compiler does (the including file's
-// folder, then the include roots Source/Platform and Source). Source/README.md lists the same order.
+// folder, then the include roots Source/Platform and Source). A folder's targets link only targets of
+// folders before it, or its own. Source/README.md lists the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,79 @@ std::vector<std::string> IncludeFaults(const fs::path& inSource, const std::vect
   return faults;
 }
 
+// A CMake text's calls of the given commands, each as its command and its words (comments left out; the
+// folders' files quote no "#" and nest no parentheses in the calls read here).
+std::vector<std::vector<std::string>> Calls(const std::string& inText) {
+  std::string text;
+  std::istringstream lines(inText);
+  std::string line;
+  while (std::getline(lines, line)) text += line.substr(0, line.find('#')) + "\n";
+  static const std::regex kCall(R"re(\b(tph_library|add_library|add_executable|target_link_libraries)\s*\(([^)]*)\))re");
+  std::vector<std::vector<std::string>> calls;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kCall); it != std::sregex_iterator(); ++it) {
+    std::vector<std::string> words = {(*it)[1].str()};
+    std::istringstream args((*it)[2].str());
+    std::string word;
+    while (args >> word) words.push_back(word);
+    calls.push_back(std::move(words));
+  }
+  return calls;
+}
+
+// Every target a folder's CMakeLists.txt links that a folder after it in the order defines, one text each.
+// A target is defined by tph_library (its name and ALIAS), add_library (either name of an alias) and
+// add_executable; it is linked through tph_library's LINKS and target_link_libraries.
+std::vector<std::string> LinkFaults(const fs::path& inSource, const std::vector<std::string>& inOrder) {
+  static const std::set<std::string> kKeywords = {"ALIAS", "SOURCE_DIRS", "LINKS", "INTERFACE", "PUBLIC", "PRIVATE"};
+  std::map<std::string, std::string> definedIn;  // target -> folder
+  std::vector<std::pair<std::string, std::vector<std::string>>> links;  // folder -> targets it links
+  for (const std::string& folder : inOrder) {
+    const fs::path file = inSource / folder / "CMakeLists.txt";
+    if (!fs::is_regular_file(file)) continue;
+    std::vector<std::string> linked;
+    for (const std::vector<std::string>& call : Calls(ReadFile(file))) {
+      if (call.size() < 2) continue;
+      const std::string& command = call[0];
+      if (command != "target_link_libraries") definedIn.emplace(call[1], folder);
+      bool inLinks = command == "target_link_libraries";
+      for (size_t i = 2; i < call.size(); ++i) {
+        const std::string& word = call[i];
+        if (word == "ALIAS" && i + 1 < call.size() && command != "target_link_libraries") {
+          definedIn.emplace(call[i + 1], folder);
+          ++i;
+          continue;
+        }
+        if (command == "tph_library" && kKeywords.count(word) != 0) {
+          inLinks = word == "LINKS";
+          continue;
+        }
+        if (inLinks && kKeywords.count(word) == 0) linked.push_back(word);
+      }
+    }
+    links.emplace_back(folder, std::move(linked));
+  }
+  std::map<std::string, size_t> height;
+  for (size_t i = 0; i < inOrder.size(); ++i) height.emplace(inOrder[i], i);
+  std::vector<std::string> faults;
+  for (const auto& [folder, linked] : links) {
+    for (const std::string& target : linked) {
+      const auto defined = definedIn.find(target);
+      if (defined == definedIn.end() || height.at(defined->second) <= height.at(folder)) continue;
+      faults.push_back(folder + "/CMakeLists.txt: " + folder + " links " + target + " of " + defined->second +
+                       ", which comes after it");
+    }
+  }
+  return faults;
+}
+
+// Both kinds of fault of a tree: its includes, then its links.
+std::vector<std::string> OrderFaults(const fs::path& inSource, const std::vector<std::string>& inOrder) {
+  std::vector<std::string> faults = IncludeFaults(inSource, inOrder);
+  const std::vector<std::string> links = LinkFaults(inSource, inOrder);
+  faults.insert(faults.end(), links.begin(), links.end());
+  return faults;
+}
+
 std::string Joined(const std::vector<std::string>& inTexts) {
   std::string joined;
   for (const std::string& text : inTexts) joined += text + "\n";
@@ -152,7 +226,7 @@ protected:
 };
 
 TEST_P(IncludeFaultsTest, FindsWhatRunsUpTheOrder) {
-  const std::vector<std::string> faults = IncludeFaults(mRoot, GetParam().order);
+  const std::vector<std::string> faults = OrderFaults(mRoot, GetParam().order);
   ASSERT_EQ(faults.size(), GetParam().faults.size()) << Joined(faults);
   for (size_t i = 0; i < faults.size(); ++i)
     EXPECT_EQ(faults[i].rfind(GetParam().faults[i], 0), 0u) << faults[i] << "\nexpected " << GetParam().faults[i];
@@ -195,7 +269,20 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"Relative", With(kTwoLayers, {{"Low/Deep/E.cpp", "#include \"../../High/B.h\"\n"}}), {"Low", "High"},
                  {"Low/Deep/E.cpp:1: Low includes \"../../High/B.h\" of High"}},
         TreeCase{"Unnamed", With(kTwoLayers, {{"Extra/CMakeLists.txt", ""}, {"Extra/X.cpp", "#include \"High/B.h\"\n"}}),
-                 {"Low", "High"}, {"Extra: a target folder the order does not name"}}),
+                 {"Low", "High"}, {"Extra: a target folder the order does not name"}},
+        // Links by alias, by plain name and through an alias of add_library; a folder's own targets, targets
+        // from outside the tree and commented words pass.
+        TreeCase{"Links",
+                 {{"Low/CMakeLists.txt",
+                   "tph_library(LowLib ALIAS Sub::Low SOURCE_DIRS . LINKS Threads::Threads # Sub::High\n"
+                   "  Sub::High)\n"
+                   "tph_library(LowMore ALIAS Sub::LowMore SOURCE_DIRS more LINKS LowLib)\n"
+                   "target_link_libraries(LowLib PRIVATE HighLib Qt6::Widgets)\n"
+                   "add_library(Sub::LowOther ALIAS LowLib)\n"},
+                  {"High/CMakeLists.txt", "tph_library(HighLib ALIAS Sub::High SOURCE_DIRS . LINKS Sub::Low)\n"},
+                  {"Top/CMakeLists.txt", "add_executable(Top main.cpp)\ntarget_link_libraries(Top PRIVATE Sub::LowOther)\n"}},
+                 {"Low", "High", "Top"},
+                 {"Low/CMakeLists.txt: Low links Sub::High of High", "Low/CMakeLists.txt: Low links HighLib of High"}}),
     [](const testing::TestParamInfo<TreeCase>& inInfo) { return std::string(inInfo.param.name); });
 
 fs::path SourceRoot() { return fs::path(tph::test::SourceDir()) / "Source"; }
@@ -204,6 +291,12 @@ TEST(RepositoryIncludeOrder, NoIncludeRunsFromAFolderToALaterOne) {
   const std::vector<std::string> order = CMakeOrder(ReadFile(SourceRoot() / "CMakeLists.txt"));
   ASSERT_FALSE(order.empty()) << "Source/CMakeLists.txt names no TPH_SOURCE_FOLDERS";
   EXPECT_EQ(Joined(IncludeFaults(SourceRoot(), order)), "");
+}
+
+TEST(RepositoryIncludeOrder, NoTargetLinksATargetOfALaterFolder) {
+  const std::vector<std::string> order = CMakeOrder(ReadFile(SourceRoot() / "CMakeLists.txt"));
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(Joined(LinkFaults(SourceRoot(), order)), "");
 }
 
 TEST(RepositoryIncludeOrder, TheReadmeListsTheFoldersInTheBuildOrder) {
