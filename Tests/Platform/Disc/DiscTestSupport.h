@@ -222,6 +222,16 @@ inline void HearStatus(DRNotificationCenterRef, void* inLog, CFStringRef, DRType
   log.statuses.push_back(s);
 }
 
+// Until the producer made that many calls (or 20 s passed).
+inline bool WaitUntilCalls(const Producer& inProducer, int inCalls) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (inProducer.calls.load() < inCalls) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // Runs the main run loop until the condition holds (or 20 s pass).
 inline bool RunLoopUntil(const std::function<bool()>& inDone, std::chrono::milliseconds inLimit = std::chrono::seconds(20)) {
   const auto deadline = std::chrono::steady_clock::now() + inLimit;
