@@ -23,13 +23,22 @@ bool AllOf(const std::string& inText, size_t inLength, bool (*inTest)(char)) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCodeCharacter(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+bool HasControl(const std::string& inText) {
+  return std::any_of(inText.begin(), inText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
 
 // mm:ss:ff as blocks, or false.
 bool ParseTime(const std::string& inText, uint64_t& outBlocks) {
   unsigned long long m = 0;
   unsigned s = 0, f = 0;
   int used = 0;
-  if (inText.size() < 8 || inText.size() > 12 || !IsDigit(inText[0])) return false;
+  // Digits, then ":ss:ff": nothing else (no signs, no spaces).
+  if (inText.size() < 7 || inText.size() > 10) return false;
+  const size_t colons = inText.size() - 6;
+  for (size_t i = 0; i < inText.size(); ++i) {
+    const bool colon = i == colons || i == colons + 3;
+    if (colon ? inText[i] != ':' : !IsDigit(inText[i])) return false;
+  }
   if (std::sscanf(inText.c_str(), "%llu:%2u:%2u%n", &m, &s, &f, &used) != 3 || used != static_cast<int>(inText.size())) {
     return false;
   }
@@ -54,7 +63,10 @@ bool Words(const std::string& inLine, std::vector<std::string>& outWords) {
       word = inLine.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      while (i < inLine.size() && inLine[i] != ' ' && inLine[i] != '\t') word += inLine[i++];
+      while (i < inLine.size() && inLine[i] != ' ' && inLine[i] != '\t') {
+        if (inLine[i] == '"') return false;  // a quote inside a word
+        word += inLine[i++];
+      }
     }
     outWords.push_back(word);
   }
@@ -66,8 +78,8 @@ bool Words(const std::string& inLine, std::vector<std::string>& outWords) {
 std::string Check(const Sheet& inSheet) {
   if (inSheet.tracks.empty() || inSheet.tracks.size() > kMaximumTracks) return "a sheet holds 1 to 99 tracks";
   if (!inSheet.catalog.empty() && !AllOf(inSheet.catalog, 13, &IsDigit)) return "the catalogue number is not 13 digits";
-  if (inSheet.file.empty() || inSheet.file.find_first_of("\"\r\n") != std::string::npos) {
-    return "the file name is empty or holds a quote or a line break";
+  if (inSheet.file.empty() || inSheet.file.find('"') != std::string::npos || HasControl(inSheet.file)) {
+    return "the file name is empty or holds a quote or a control character";
   }
   uint64_t end = 0;
   for (size_t i = 0; i < inSheet.tracks.size(); ++i) {
@@ -129,7 +141,7 @@ ReadResult Read(std::string_view inText) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('\0') != std::string::npos) return fail("a NUL byte");
-    if (!Words(line, words)) return fail("an unclosed quote");
+    if (!Words(line, words)) return fail("a quote out of place");
     if (words.empty()) continue;
     const std::string& command = words[0];
     if (command == "REM" || command == "TITLE" || command == "PERFORMER" || command == "SONGWRITER") continue;
@@ -140,6 +152,7 @@ ReadResult Read(std::string_view inText) {
       sheet.catalog = words[1];
     } else if (command == "FILE") {
       if (words.size() != 3 || words[2] != "BINARY" || words[1].empty()) return fail("FILE needs a name and BINARY");
+      if (HasControl(words[1])) return fail("a control character in the file name");
       if (haveFile) return fail("only one FILE");
       sheet.file = words[1];
       haveFile = true;
