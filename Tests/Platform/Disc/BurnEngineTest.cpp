@@ -5,6 +5,8 @@
 namespace tph::test {
 namespace {
 
+using tph::test::operator<<;  // the rows print as their names
+
 class BurnEngineTest : public DiscFixture {
  protected:
   std::shared_ptr<DiscTestDrive> ReservedDrive(DiscPace inPace = DiscPace::FreeRun) {
@@ -232,6 +234,45 @@ TEST_F(BurnEngineTest, ProducerCallsNeverOverlapAndAnAbortWaitsForTheOneRunning)
   EXPECT_FALSE(producer.overlapped.load());
   EXPECT_EQ(producer.Count(kDRTrackMessagePostBurn), 1u);
   CFRelease(burn);
+}
+
+// The burner releases its burn and tracks while the burn runs: the burn thread's references are the last,
+// and the tracks' reference values are released there, after the last producer call.
+TEST_F(BurnEngineTest, ReferenceValuesGoWithTheBurnThreadsLastReference) {
+  auto drive = ReservedDrive(DiscPace::Manual);
+  Producer producer;
+  struct Released {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    int callsBefore = -1;
+    Producer* producer = nullptr;
+  } released;
+  released.producer = &producer;
+  static Released* sReleased;
+  sReleased = &released;
+  const DRRefConCallbacks callbacks{0, nullptr, [](void* inRef) {
+                                      std::lock_guard lock(sReleased->mutex);
+                                      sReleased->threads.push_back(std::this_thread::get_id());
+                                      sReleased->callsBefore = sReleased->producer->calls.load();
+                                      delete static_cast<TrackRef*>(inRef);
+                                    }};
+  Center center;
+  BurnLog log;
+  DRBurnRef burn;
+  {
+    Layout layout(producer, {{.length = 10}, {.length = 10}});
+    for (size_t i = 0; i < 2; ++i) DRSetRefCon(layout.Track(i), new TrackRef{static_cast<uint32_t>(i + 1), &producer}, &callbacks);
+    burn = StartBurn(drive->Device(), layout, center, log);
+  }
+  CFRelease(burn);
+  drive->AdvanceSectors(1000);
+  ASSERT_TRUE(RunLoopUntil([&] { return log.Ended(); }));
+  ASSERT_TRUE(RunLoopUntil([&] { return DiscTest::RunningBurns() == 0; }));
+  std::lock_guard lock(released.mutex);
+  ASSERT_EQ(released.threads.size(), 2u);
+  for (const auto& id : released.threads) EXPECT_NE(id, std::this_thread::get_id());
+  EXPECT_EQ(released.callsBefore, producer.calls.load()) << "released after the last call";
+  EXPECT_EQ(producer.Count(kDRTrackMessagePostBurn), 2u);
 }
 
 TEST_F(BurnEngineTest, AnAbortWhileTheDriveWaitsEndsTheBurn) {

@@ -1,10 +1,11 @@
 // The CUE sheet's text: the form written, Read taking back what Write writes, and what Read refuses.
-#include <gtest/gtest.h>
-
 #include "Disc/CueSheet.h"
+#include "DiscTestSupport.h"
 
 namespace tph::test {
 namespace {
+
+using tph::test::operator<<;  // the rows print as their names
 
 CueSheet::Sheet TwoTracks() {
   CueSheet::Sheet sheet;

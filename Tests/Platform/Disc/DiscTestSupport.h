@@ -29,6 +29,12 @@ namespace fs = std::filesystem;
 
 inline constexpr uint32_t kSector = 2352;
 
+// A table's row prints as its name (its test's name), the same on every run.
+template <typename Row, typename = decltype(Row::name)>
+std::ostream& operator<<(std::ostream& os, const Row& inRow) {
+  return os << inRow.name;
+}
+
 // A CFNumber of a 32-bit value (caller releases).
 inline CFNumberRef Int32Number(SInt32 inValue) { return CFNumberCreate(nullptr, kCFNumberSInt32Type, &inValue); }
 

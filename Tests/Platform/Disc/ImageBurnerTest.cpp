@@ -9,6 +9,8 @@
 namespace tph::test {
 namespace {
 
+using tph::test::operator<<;  // the rows print as their names
+
 class ImageBurnerTest : public DiscFixture {
  protected:
   // Burns the layout on the image device and returns the last status.

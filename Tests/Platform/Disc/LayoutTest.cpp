@@ -4,6 +4,8 @@
 namespace tph::test {
 namespace {
 
+using tph::test::operator<<;  // the rows print as their names
+
 struct Refusal {
   std::string name;
   // Changes the first track's properties, the burn's, or the layout itself.

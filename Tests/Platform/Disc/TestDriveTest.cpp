@@ -5,6 +5,8 @@
 namespace tph::test {
 namespace {
 
+using tph::test::operator<<;  // the rows print as their names
+
 class TestDriveTest : public DiscFixture {};
 
 std::string MediaState(DRDeviceRef inDevice, bool* outBlank = nullptr, bool* outReserved = nullptr) {
