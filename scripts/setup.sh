@@ -15,6 +15,7 @@ packages=(
 # still builds and tests.
 optional=(
   dragonfly-reverb-vst zam-plugins x11-utils xdotool
+  cdrdao bchunk
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
