@@ -97,6 +97,31 @@ struct TaskHolder {
   SCSITaskInterface* operator->() const { return *task; }
 };
 
+// One command on a device held exclusively for it, as the task layer runs one.
+struct Ran {
+  IOReturn result = kIOReturnError;
+  SCSITaskStatus status = kSCSITaskStatus_No_Status;
+  UInt64 realized = 0;
+  SCSI_Sense_Data sense = {};
+};
+inline Ran RunCommand(SCSITaskDeviceInterface** inDevice, std::vector<UInt8> inCDB, UInt8 inDirection = 0,
+                      void* ioBuffer = nullptr, UInt64 inCount = 0) {
+  Ran ran;
+  ran.result = (*inDevice)->ObtainExclusiveAccess(inDevice);
+  if (ran.result != kIOReturnSuccess) return ran;
+  {
+    TaskHolder task(inDevice);
+    ran.result = task->SetCommandDescriptorBlock(task.task, inCDB.data(), static_cast<UInt8>(inCDB.size()));
+    IOVirtualRange range = {reinterpret_cast<uintptr_t>(ioBuffer), inCount};
+    if (ran.result == kIOReturnSuccess)
+      ran.result = task->SetScatterGatherEntries(task.task, &range, 1, inCount, inDirection);
+    if (ran.result == kIOReturnSuccess)
+      ran.result = task->ExecuteTaskSync(task.task, &ran.sense, &ran.status, &ran.realized);
+  }
+  (*inDevice)->ReleaseExclusiveAccess(inDevice);
+  return ran;
+}
+
 // A driver with the devices a test lists; each request is handed to `answer` (which may fill the header
 // as the kernel would) and recorded as the layer built it.
 class FakeSgDriver : public SCSITest::SgDriver {
