@@ -26,6 +26,7 @@ struct SCSISimOptions {
   std::vector<UInt8> inquiryExtra = {}; // bytes after the 36 standard ones
   double bytesPerSecond = 0;            // 0: transfers take no time; else the bus's pace
   bool descriptorSense = false;         // sense in descriptor format (0x72) instead of fixed (0x70)
+  bool traceBytes = true;               // false: the trace leaves out the bytes that moved (long runs)
 };
 
 struct SCSISimFault {
@@ -75,14 +76,27 @@ struct SCSISimReply {
   static SCSISimReply Check(UInt8 inKey, UInt8 inASC, UInt8 inASCQ) { return {2, inKey, inASC, inASCQ, {}}; }
 };
 
-class SCSISimTarget {
+// What the SCSI layer's simulation driver asks of a target (the layer holds targets by this base, so it
+// needs nothing of the simulation library).
+class SCSISimDevice {
+ public:
+  virtual ~SCSISimDevice();
+  virtual const SCSISimOptions& Options() const = 0;
+  // Runs one request in place (status, resid, sense, host status, the data read) and answers 0; the
+  // driver answers ENODEV itself once the target was detached.
+  virtual int Execute(sg_io_hdr_t* ioHeader) = 0;
+  // Whether the next open for exclusive access is refused as held elsewhere (consumes the fault).
+  virtual bool TakeExclusiveFault() = 0;
+};
+
+class SCSISimTarget : public SCSISimDevice {
  public:
   explicit SCSISimTarget(SCSISimOptions inOptions = {});
-  virtual ~SCSISimTarget();
+  ~SCSISimTarget() override;
   SCSISimTarget(const SCSISimTarget&) = delete;
   SCSISimTarget& operator=(const SCSISimTarget&) = delete;
 
-  const SCSISimOptions& Options() const { return mOptions; }
+  const SCSISimOptions& Options() const override { return mOptions; }
 
   // Readiness: TEST UNIT READY answers not ready (2/04/01) while false.
   void SetReady(bool inReady);
@@ -92,11 +106,8 @@ class SCSISimTarget {
   std::vector<SCSISimTraceEntry> Trace() const;
   void ClearTrace();
 
-  // The simulation driver's entry: runs one request in place (status, resid, sense, host status, the data
-  // read) and answers 0; the driver answers ENODEV itself once the target was detached.
-  virtual int Execute(sg_io_hdr_t* ioHeader);
-  // Whether the next open for exclusive access is refused as held elsewhere (consumes the fault).
-  virtual bool TakeExclusiveFault();
+  int Execute(sg_io_hdr_t* ioHeader) override;
+  bool TakeExclusiveFault() override;
 
  protected:
   // A subclass's own commands: the reply, or nothing to leave the command to the generic target. `out`
@@ -131,13 +142,13 @@ struct Address {
 
 // Attaches a target; answers its position among the listed devices of its peripheral type (the device
 // index of the sampler exchange) at the time of attachment.
-UInt32 Attach(std::shared_ptr<SCSISimTarget> inTarget, Address inAddress = {});
+UInt32 Attach(std::shared_ptr<SCSISimDevice> inTarget, Address inAddress = {});
 // The target leaves the bus: its services answer kIOReturnNoDevice, its open descriptors ENODEV.
-void Detach(const std::shared_ptr<SCSISimTarget>& inTarget);
+void Detach(const std::shared_ptr<SCSISimDevice>& inTarget);
 // The errno the next opens of the device at that index (among devices of the type) fail with; 0 clears.
 void SetOpenError(UInt32 inIndex, int inErrno, int inType = 3);
 
 // Kinds TESSAPHON_SCSI_SIM may name: a factory per kind (the samplers register theirs).
-void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimTarget>()> inFactory);
+void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory);
 
 }  // namespace SCSISim

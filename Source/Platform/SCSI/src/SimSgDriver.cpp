@@ -5,6 +5,8 @@
 
 #include "Registry.h"
 
+SCSISimDevice::~SCSISimDevice() = default;
+
 namespace platform::scsi {
 
 namespace {
@@ -25,7 +27,7 @@ std::vector<SCSITest::SgDevice> SimDriver::Enumerate() {
 }
 
 int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
-  std::shared_ptr<SCSISimTarget> target;
+  std::shared_ptr<SCSISimDevice> target;
   {
     std::lock_guard lock(mMutex);
     Attached* attached = FindLocked(inDevice.key);
@@ -45,7 +47,7 @@ int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
 }
 
 int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
-  std::shared_ptr<SCSISimTarget> target;
+  std::shared_ptr<SCSISimDevice> target;
   {
     std::lock_guard lock(mMutex);
     auto found = mDescriptors.find(inFD);
@@ -65,7 +67,7 @@ void SimDriver::Close(int inFD) {
   mDescriptors.erase(found);
 }
 
-UInt64 SimDriver::Attach(std::shared_ptr<SCSISimTarget> inTarget, SCSISim::Address inAddress) {
+UInt64 SimDriver::Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress) {
   std::lock_guard lock(mMutex);
   Attached attached;
   attached.device.host = inAddress.host < 0 ? kSimulatedHost : inAddress.host;
@@ -91,7 +93,7 @@ UInt64 SimDriver::Attach(std::shared_ptr<SCSISimTarget> inTarget, SCSISim::Addre
   return mAttached.back().device.key;
 }
 
-void SimDriver::Detach(const std::shared_ptr<SCSISimTarget>& inTarget) {
+void SimDriver::Detach(const std::shared_ptr<SCSISimDevice>& inTarget) {
   std::lock_guard lock(mMutex);
   std::erase_if(mAttached, [&](const Attached& a) { return a.target == inTarget; });
 }
@@ -107,13 +109,13 @@ void SimDriver::SetOpenError(UInt64 inKey, int inErrno) {
   if (Attached* attached = FindLocked(inKey)) attached->openError = inErrno;
 }
 
-void SimDriver::RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimTarget>()> inFactory) {
+void SimDriver::RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory) {
   std::lock_guard lock(mMutex);
   mKinds[inKind] = std::move(inFactory);
 }
 
 void SimDriver::AttachKind(const std::string& inKind) {
-  std::function<std::shared_ptr<SCSISimTarget>()> factory;
+  std::function<std::shared_ptr<SCSISimDevice>()> factory;
   {
     std::lock_guard lock(mMutex);
     auto found = mKinds.find(inKind);
@@ -126,7 +128,7 @@ void SimDriver::AttachKind(const std::string& inKind) {
 
 namespace SCSISim {
 
-UInt32 Attach(std::shared_ptr<SCSISimTarget> inTarget, Address inAddress) {
+UInt32 Attach(std::shared_ptr<SCSISimDevice> inTarget, Address inAddress) {
   using namespace platform::scsi;
   const int type = inTarget->Options().type;
   Layer& layer = TheLayer();
@@ -142,7 +144,7 @@ UInt32 Attach(std::shared_ptr<SCSISimTarget> inTarget, Address inAddress) {
   return index;
 }
 
-void Detach(const std::shared_ptr<SCSISimTarget>& inTarget) { platform::scsi::Simulation().Detach(inTarget); }
+void Detach(const std::shared_ptr<SCSISimDevice>& inTarget) { platform::scsi::Simulation().Detach(inTarget); }
 
 void SetOpenError(UInt32 inIndex, int inErrno, int inType) {
   using namespace platform::scsi;
@@ -158,7 +160,7 @@ void SetOpenError(UInt32 inIndex, int inErrno, int inType) {
   }
 }
 
-void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimTarget>()> inFactory) {
+void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory) {
   platform::scsi::Simulation().RegisterKind(inKind, std::move(inFactory));
 }
 

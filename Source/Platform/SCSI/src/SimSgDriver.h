@@ -22,16 +22,16 @@ class SimDriver : public SCSITest::SgDriver {
   int Io(int inFD, sg_io_hdr_t* ioHeader) override;
   void Close(int inFD) override;
 
-  UInt64 Attach(std::shared_ptr<SCSISimTarget> inTarget, SCSISim::Address inAddress);
-  void Detach(const std::shared_ptr<SCSISimTarget>& inTarget);
+  UInt64 Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress);
+  void Detach(const std::shared_ptr<SCSISimDevice>& inTarget);
   void DetachAll();
   void SetOpenError(UInt64 inKey, int inErrno);
   void AttachKind(const std::string& inKind);
-  void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimTarget>()> inFactory);
+  void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory);
 
  private:
   struct Attached {
-    std::shared_ptr<SCSISimTarget> target;
+    std::shared_ptr<SCSISimDevice> target;
     SCSITest::SgDevice device;
     bool open = false;
     int openError = 0;
@@ -40,7 +40,7 @@ class SimDriver : public SCSITest::SgDriver {
   std::mutex mMutex;
   std::vector<Attached> mAttached;
   std::map<int, UInt64> mDescriptors;
-  std::map<std::string, std::function<std::shared_ptr<SCSISimTarget>()>> mKinds;
+  std::map<std::string, std::function<std::shared_ptr<SCSISimDevice>()>> mKinds;
   UInt64 mNextKey = 1;
   int mNextFD = 1000;
 };

@@ -172,8 +172,8 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     lock.lock();
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
     if (entry.direction == 1 && reply.status == 0) {
-      entry.bytes = std::move(out);
-      entry.realized = static_cast<UInt32>(entry.bytes.size());
+      entry.realized = static_cast<UInt32>(out.size());
+      if (mOptions.traceBytes) entry.bytes = std::move(out);
     }
   }
 
@@ -187,7 +187,8 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
         std::memcpy(bytes, reply.data.data() + at, piece);
         at += piece;
       }
-      entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(count));
+      if (mOptions.traceBytes)
+        entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(count));
       entry.realized = static_cast<UInt32>(count);
     }
     ioHeader->status = reply.status;
@@ -230,8 +231,13 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     const double until = mBusFreeAt;
     mTrace.push_back(std::move(entry));
     lock.unlock();
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(until))));
+    // Sleep to just short of the end, then wait it out: a sleep alone overshoots by the timer's slack,
+    // which would be counted against the initiator.
+    if (until - Now() > 300e-6)
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(until - 200e-6))));
+    while (Now() < until) {
+    }
     return 0;
   }
   mTrace.push_back(std::move(entry));
