@@ -233,9 +233,9 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     lock.unlock();
     // Sleep to just short of the end, then wait it out: a sleep alone overshoots by the timer's slack,
     // which would be counted against the initiator.
-    if (until - Now() > 300e-6)
+    if (until - Now() > 1.5e-3)
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(until - 200e-6))));
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(until - 1e-3))));
     while (Now() < until) {
     }
     return 0;
