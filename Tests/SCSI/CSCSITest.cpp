@@ -10,6 +10,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Platform/SCSI/SCSITestSupport.h"
+#include "Support/TestTraceRecorder.h"
 #include "SCSI/CSCSI.h"
 #include "SCSI/CSCSIMessage.h"
 #include "System/Testing/SystemTesting.h"
@@ -114,6 +115,8 @@ struct ResultCase {
   SCSISimFault fault;
   SInt16 result;
   const char* stderrText;
+  const char* traced;  // the debug trace's text, with the status or code it carries
+  SInt32 tracedCode;
 };
 
 class CSCSIResults : public CSCSITest, public ::testing::WithParamInterface<ResultCase> {};
@@ -124,9 +127,13 @@ TEST_P(CSCSIResults, FollowTheCommandsOutcome) {
   SCSISim::Attach(target);
   target->FailNext(row.fault);
   SCSI_Command tur = {};
+  TraceRecorder traces;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(CSCSI::ExecSCSIDeviceInterfaceCmd(3, 0, &tur, 6, nullptr, nullptr, 0), row.result);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), row.stderrText);
+  if (row.traced != nullptr) {
+    EXPECT_TRUE(traces.Has(row.traced, row.tracedCode)) << row.traced;
+  }
   // Refused exclusive access sends nothing.
   EXPECT_EQ(target->Trace().size(), row.fault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere ? 0u : 1u);
   // The next command is answered as usual.
@@ -137,14 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, CSCSIResults,
     ::testing::Values(
         ResultCase{"CheckCondition", SCSISimFault::CheckCondition(5, 0x24, 0), kSCSIDeviceStatusNotGood,
-                   "Key: $05, ASC: $24, ASCQ: $00  Illegal Request, Invalid field in cdb\n"},
+                   "Key: $05, ASC: $24, ASCQ: $00  Illegal Request, Invalid field in cdb\n", nullptr, 0},
         ResultCase{"NotReady", SCSISimFault::NotReadyFor(1), kSCSIDeviceStatusNotGood,
-                   "Key: $02, ASC: $04, ASCQ: $01  Not Ready, Logical unit is in process of becoming ready\n"},
-        ResultCase{"Busy", SCSISimFault::Busy(), kSCSIDeviceStatusNotGood, ""},
-        ResultCase{"ReservationConflict", SCSISimFault::ReservationConflict(), kSCSIDeviceStatusNotGood, ""},
-        ResultCase{"Timeout", SCSISimFault::Timeout(), Code16(kIOReturnTimeout), ""},
-        ResultCase{"TransportError", SCSISimFault::TransportError(), Code16(kIOReturnIOError), ""},
-        ResultCase{"HeldElsewhere", SCSISimFault::ExclusiveHeldElsewhere(), Code16(kIOReturnExclusiveAccess), ""}),
+                   "Key: $02, ASC: $04, ASCQ: $01  Not Ready, Logical unit is in process of becoming ready\n", nullptr,
+                   0},
+        ResultCase{"Busy", SCSISimFault::Busy(), kSCSIDeviceStatusNotGood, "", "SCSI task status", 8},
+        ResultCase{"ReservationConflict", SCSISimFault::ReservationConflict(), kSCSIDeviceStatusNotGood, "",
+                   "SCSI task status", 0x18},
+        ResultCase{"Timeout", SCSISimFault::Timeout(), Code16(kIOReturnTimeout), "", "ExecuteTaskSync failed",
+                   kIOReturnTimeout},
+        ResultCase{"TransportError", SCSISimFault::TransportError(), Code16(kIOReturnIOError), "",
+                   "ExecuteTaskSync failed", kIOReturnIOError},
+        ResultCase{"HeldElsewhere", SCSISimFault::ExclusiveHeldElsewhere(), Code16(kIOReturnExclusiveAccess), "",
+                   nullptr, 0}),
     [](const ::testing::TestParamInfo<ResultCase>& inInfo) { return std::string(inInfo.param.name); });
 
 TEST_F(CSCSITest, TheMessagesCommandsGoOutByteForByte) {
