@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,8 @@ struct ResultCase {
   const char* traced;  // the debug trace's text, with the status or code it carries
   SInt32 tracedCode;
 };
+void PrintTo(const ResultCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
 
 class CSCSIResults : public CSCSITest, public ::testing::WithParamInterface<ResultCase> {};
 

@@ -2,6 +2,7 @@
 // identities.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct MatchCase {
   kern_return_t result;
   size_t found;
 };
+void PrintTo(const MatchCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
 
 class SCSIMatchingShapes : public SCSILayerTest, public ::testing::WithParamInterface<MatchCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct FaultCase {
   UInt64 realized;
   UInt8 key;
 };
+void PrintTo(const FaultCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
 
 class SCSISimulatedFaults : public SCSILayerTest, public ::testing::WithParamInterface<FaultCase> {};
 

@@ -122,6 +122,8 @@ struct OpenCase {
   IOReturn code;
   bool diagnostic;
 };
+void PrintTo(const OpenCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
 
 class SCSISysfsOpen : public SCSISysfs, public ::testing::WithParamInterface<OpenCase> {};
 

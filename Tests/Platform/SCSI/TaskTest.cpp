@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,8 @@ struct OutcomeCase {
   UInt64 realized;
   UInt8 key, asc, ascq;
 };
+void PrintTo(const OutcomeCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
+
 
 class SCSIOutcomes : public SCSILayerTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
