@@ -1,0 +1,167 @@
+#include "SimSgDriver.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Registry.h"
+
+SCSISimDevice::~SCSISimDevice() = default;
+
+namespace platform::scsi {
+
+namespace {
+constexpr int kSimulatedHost = 32;
+}
+
+SimDriver::Attached* SimDriver::FindLocked(UInt64 inKey) {
+  for (Attached& attached : mAttached)
+    if (attached.device.key == inKey) return &attached;
+  return nullptr;
+}
+
+std::vector<SCSITest::SgDevice> SimDriver::Enumerate() {
+  std::lock_guard lock(mMutex);
+  std::vector<SCSITest::SgDevice> devices;
+  for (const Attached& attached : mAttached) devices.push_back(attached.device);
+  return devices;
+}
+
+int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
+  std::shared_ptr<SCSISimDevice> target;
+  {
+    std::lock_guard lock(mMutex);
+    Attached* attached = FindLocked(inDevice.key);
+    if (attached == nullptr) return ENODEV;
+    if (attached->openError != 0) return attached->openError;
+    if (attached->open) return EBUSY;
+    target = attached->target;
+  }
+  if (target->TakeExclusiveFault()) return EBUSY;
+  std::lock_guard lock(mMutex);
+  Attached* attached = FindLocked(inDevice.key);
+  if (attached == nullptr) return ENODEV;
+  attached->open = true;
+  *outFD = mNextFD++;
+  mDescriptors[*outFD] = inDevice.key;
+  return 0;
+}
+
+int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
+  std::shared_ptr<SCSISimDevice> target;
+  {
+    std::lock_guard lock(mMutex);
+    auto found = mDescriptors.find(inFD);
+    if (found == mDescriptors.end()) return EBADF;
+    Attached* attached = FindLocked(found->second);
+    if (attached == nullptr) return ENODEV;
+    target = attached->target;
+  }
+  return target->Execute(ioHeader);
+}
+
+void SimDriver::Close(int inFD) {
+  std::lock_guard lock(mMutex);
+  auto found = mDescriptors.find(inFD);
+  if (found == mDescriptors.end()) return;
+  if (Attached* attached = FindLocked(found->second)) attached->open = false;
+  mDescriptors.erase(found);
+}
+
+UInt64 SimDriver::Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress) {
+  std::lock_guard lock(mMutex);
+  Attached attached;
+  attached.device.host = inAddress.host < 0 ? kSimulatedHost : inAddress.host;
+  attached.device.lun = inAddress.lun;
+  if (inAddress.target < 0) {
+    int target = 0;
+    for (const Attached& other : mAttached)
+      if (other.device.host == attached.device.host) target = std::max(target, other.device.target + 1);
+    attached.device.target = target;
+  } else {
+    attached.device.target = inAddress.target;
+  }
+  const SCSISimOptions& options = inTarget->Options();
+  attached.device.type = options.type;
+  attached.device.vendor = options.vendor;
+  attached.device.model = options.product;
+  attached.device.revision = options.revision;
+  attached.device.key = mNextKey++;
+  attached.device.node = "sim:" + std::to_string(attached.device.host) + ":0:" +
+                         std::to_string(attached.device.target) + ":" + std::to_string(attached.device.lun);
+  attached.target = std::move(inTarget);
+  mAttached.push_back(std::move(attached));
+  return mAttached.back().device.key;
+}
+
+void SimDriver::Detach(const std::shared_ptr<SCSISimDevice>& inTarget) {
+  std::lock_guard lock(mMutex);
+  std::erase_if(mAttached, [&](const Attached& a) { return a.target == inTarget; });
+}
+
+void SimDriver::DetachAll() {
+  std::lock_guard lock(mMutex);
+  mAttached.clear();
+  mDescriptors.clear();
+}
+
+void SimDriver::SetOpenError(UInt64 inKey, int inErrno) {
+  std::lock_guard lock(mMutex);
+  if (Attached* attached = FindLocked(inKey)) attached->openError = inErrno;
+}
+
+void SimDriver::RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory) {
+  std::lock_guard lock(mMutex);
+  mKinds[inKind] = std::move(inFactory);
+}
+
+void SimDriver::AttachKind(const std::string& inKind) {
+  std::function<std::shared_ptr<SCSISimDevice>()> factory;
+  {
+    std::lock_guard lock(mMutex);
+    auto found = mKinds.find(inKind);
+    if (found != mKinds.end()) factory = found->second;
+  }
+  if (factory) Attach(factory(), {});
+}
+
+}  // namespace platform::scsi
+
+namespace SCSISim {
+
+UInt32 Attach(std::shared_ptr<SCSISimDevice> inTarget, Address inAddress) {
+  using namespace platform::scsi;
+  const int type = inTarget->Options().type;
+  Layer& layer = TheLayer();
+  std::lock_guard lock(layer.mutex);
+  StartLocked(layer);
+  const UInt64 key = Simulation().Attach(std::move(inTarget), inAddress);
+  UInt32 index = 0;
+  for (const Listed& listed : ListLocked(layer)) {
+    if (listed.device.type != type) continue;
+    if (listed.driver == SimulationDriver() && listed.device.key == key) break;
+    ++index;
+  }
+  return index;
+}
+
+void Detach(const std::shared_ptr<SCSISimDevice>& inTarget) { platform::scsi::Simulation().Detach(inTarget); }
+
+void SetOpenError(UInt32 inIndex, int inErrno, int inType) {
+  using namespace platform::scsi;
+  Layer& layer = TheLayer();
+  std::lock_guard lock(layer.mutex);
+  UInt32 index = 0;
+  for (const Listed& listed : ListLocked(layer)) {
+    if (listed.device.type != inType) continue;
+    if (index++ == inIndex) {
+      if (listed.driver == SimulationDriver()) Simulation().SetOpenError(listed.device.key, inErrno);
+      return;
+    }
+  }
+}
+
+void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory) {
+  platform::scsi::Simulation().RegisterKind(inKind, std::move(inFactory));
+}
+
+}  // namespace SCSISim

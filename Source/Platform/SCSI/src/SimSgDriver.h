@@ -1,0 +1,48 @@
+// The simulation's driver: the attached targets as SCSI generic devices. An open for exclusive access
+// is refused with EBUSY while another holds the target, with the errno a test set, or when the target's
+// fault script says it is held elsewhere; a request on a detached target's descriptor answers ENODEV.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SCSI/Testing/SCSISgDriver.h"
+#include "SCSI/Testing/SCSISimTarget.h"
+
+namespace platform::scsi {
+
+class SimDriver : public SCSITest::SgDriver {
+ public:
+  std::vector<SCSITest::SgDevice> Enumerate() override;
+  int Open(const SCSITest::SgDevice& inDevice, int* outFD) override;
+  int Io(int inFD, sg_io_hdr_t* ioHeader) override;
+  void Close(int inFD) override;
+
+  UInt64 Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress);
+  void Detach(const std::shared_ptr<SCSISimDevice>& inTarget);
+  void DetachAll();
+  void SetOpenError(UInt64 inKey, int inErrno);
+  void AttachKind(const std::string& inKind);
+  void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory);
+
+ private:
+  struct Attached {
+    std::shared_ptr<SCSISimDevice> target;
+    SCSITest::SgDevice device;
+    bool open = false;
+    int openError = 0;
+  };
+  Attached* FindLocked(UInt64 inKey);
+  std::mutex mMutex;
+  std::vector<Attached> mAttached;
+  std::map<int, UInt64> mDescriptors;
+  std::map<std::string, std::function<std::shared_ptr<SCSISimDevice>()>> mKinds;
+  UInt64 mNextKey = 1;
+  int mNextFD = 1000;
+};
+
+}  // namespace platform::scsi

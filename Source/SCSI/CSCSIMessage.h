@@ -1,0 +1,35 @@
+// One conversation with one SCSI device: its address, the last error and two further status values,
+// TEST UNIT READY, INQUIRY, REQUEST SENSE, any command and a wait until the device is ready. The
+// samplers' message classes derive from it.
+#pragma once
+
+#include "SCSI/SCSIInterface.h"
+#include "SCSI/SCSITaskLib.h"
+#include "System/MacTypes.h"
+
+class CSCSIMessage {
+ public:
+  explicit CSCSIMessage(SCSIInterface* inInterface);
+  virtual ~CSCSIMessage();
+
+  virtual SInt16 SetSCSIInterface(SCSIInterface* inInterface);
+  virtual SInt16 TestUnitReady();
+  virtual SInt16 Inquiry(short inLength, unsigned char* outBuffer);
+  virtual SInt16 RequestSense(short inLength, unsigned char* outBuffer);
+  virtual SInt16 GetError(short* outLastError, short* outSecond, short* outThird);
+  virtual bool SMWaitUntilReady(unsigned long inTicks);
+  virtual SInt16 SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
+                                 unsigned short inCommandLength, short inDirection);
+
+  // Big-endian values of `count` bytes (the last byte the least significant).
+  static long SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount);
+  static unsigned long GetBytes(const unsigned char* inBytes, long inCount);
+
+ protected:
+  SInt16 SixByteRead(UInt8 inOpcode, short inLength, unsigned char* outBuffer);
+
+  SInt16 mLastError = 0;
+  SInt16 mStatus2 = 0;
+  SInt16 mStatus3 = 0;
+  SCSIInterface mInterface = {};
+};
