@@ -2,9 +2,10 @@
 // source (peer to program) and one destination (program to peer), delivered through the same MIDI
 // threads and packet lists as the system's endpoints. Only tests and the simulations include this header.
 //
-// A peer runs on two threads of its own: its line out (what it sends reaches the clients' MIDI threads in
-// order) and its handler (what the program sent is logged in its inbox and handed to OnMessage). With a
-// line pace (.baudRate), every byte takes 10 bits of the line in each direction.
+// A peer runs on two threads of its own: its line out (a paced peer's sends reach the clients' MIDI threads
+// in order, at the line's pace; an unpaced peer's go out from the sender's thread at once) and its handler
+// (what the program sent is handed to OnMessage, after it is logged in the inbox). With a line pace
+// (.baudRate), every byte takes 10 bits of the line in each direction.
 #pragma once
 
 #include <chrono>
@@ -51,7 +52,7 @@ public:
   void OnMessage(std::function<void(std::span<const UInt8>)> inHandler);
 
   // Sends bytes from the peer's source to every input port connected to it, as packets of splitEvery
-  // bytes in lists of packetsPerList packets; returns at once (the line out delivers).
+  // bytes in lists of packetsPerList packets; returns at once (a paced line delivers later).
   void Send(std::span<const UInt8> inBytes, const MIDIPeerSendOptions& inOptions = {});
   // An intruder's send: straight to one input port, whether or not the port is connected to this peer.
   void SendToPort(MIDIPortRef inPort, std::span<const UInt8> inBytes);
@@ -91,6 +92,10 @@ bool InDelivery();
 // has ended).
 size_t OpenClients();
 size_t RunningMIDIThreads();
+
+// The CPU time a client's MIDI thread has used so far (CLOCK_THREAD_CPUTIME_ID), in seconds; -1 for a
+// client that is not open.
+double MIDIThreadCPUSeconds(MIDIClientRef inClient);
 
 // Waits until the peers and the MIDI threads are idle (what the test clock's hook does); false after the
 // time-out.

@@ -28,13 +28,17 @@ struct PeerCore {
   struct OutJob {
     std::vector<std::vector<Byte>> lists;
     MIDIPortRef target = 0;
-    size_t bytes = 0;
+    Clock::time_point queued{};  // a job queued while the line is busy starts when it is free
   };
   std::deque<OutJob> out;
   size_t outBusy = 0;  // jobs queued or on the line
   Clock::time_point outLineFree{};
 
-  std::deque<std::vector<Byte>> toHandler;
+  struct InJob {
+    std::vector<Byte> packet;
+    Clock::time_point queued{};
+  };
+  std::deque<InJob> toHandler;
   Clock::time_point inLineFree{};
   std::vector<std::vector<Byte>> inbox;
   std::function<void(std::span<const UInt8>)> handler;
@@ -125,7 +129,7 @@ void PeerCore::RunLineOut() {
           data += inLength;
           return true;
         });
-        outLineFree = std::max(outLineFree, Clock::now()) + LineTime(data);
+        outLineFree = std::max(outLineFree, job.queued) + LineTime(data);
         if (changed.wait_until(lock, outLineFree, [&] { return stopping; })) break;
       }
       lock.unlock();
@@ -145,10 +149,11 @@ void PeerCore::RunHandler() {
   for (;;) {
     changed.wait(lock, [&] { return stopping || !toHandler.empty(); });
     if (stopping) return;
-    std::vector<Byte> packet = std::move(toHandler.front());
+    InJob job = std::move(toHandler.front());
     toHandler.pop_front();
+    std::vector<Byte>& packet = job.packet;
     if (options.baudRate != 0) {
-      inLineFree = std::max(inLineFree, Clock::now()) + LineTime(packet.size());
+      inLineFree = std::max(inLineFree, job.queued) + LineTime(packet.size());
       if (changed.wait_until(lock, inLineFree, [&] { return stopping; })) {
         ActivityEnd();
         return;
@@ -196,7 +201,7 @@ void PeerReceive(PeerCore& inPeer, const Byte* inData, size_t inLength) {
       return;
     }
   }
-  inPeer.toHandler.push_back(std::move(packet));
+  inPeer.toHandler.push_back({std::move(packet), Clock::now()});
   ActivityBegin();
   inPeer.changed.notify_all();
 }
@@ -311,7 +316,7 @@ namespace {
 void Queue(PeerCore& ioCore, std::span<const UInt8> inBytes, const MIDIPeerSendOptions& inOptions,
            MIDIPortRef inTarget) {
   using namespace platform::midi;
-  std::lock_guard<std::mutex> lock(ioCore.mutex);
+  std::unique_lock<std::mutex> lock(ioCore.mutex);
   if (ioCore.stopping || inBytes.empty()) return;
   if (ioCore.dropNext > 0) {
     --ioCore.dropNext;
@@ -327,10 +332,17 @@ void Queue(PeerCore& ioCore, std::span<const UInt8> inBytes, const MIDIPeerSendO
   const size_t perList = inOptions.packetsPerList == 0 ? packets : inOptions.packetsPerList;
   PeerCore::OutJob job;
   job.target = inTarget;
-  job.bytes = bytes.size();
+  job.queued = Clock::now();
   for (size_t at = 0; at < bytes.size(); at += split * perList) {
     const size_t length = std::min(split * perList, bytes.size() - at);
     job.lists.push_back(ListBytes(std::span<const UInt8>(bytes.data() + at, length), split));
+  }
+  if (ioCore.options.baudRate == 0 && ioCore.out.empty()) {
+    // An unpaced line with nothing on it: the lists go out from the sender's thread at once, one wake-up
+    // (the MIDI thread's) short of the line out's.
+    lock.unlock();
+    for (const std::vector<Byte>& list : job.lists) Route(ioCore, list, job.target);
+    return;
   }
   ioCore.out.push_back(std::move(job));
   ++ioCore.outBusy;

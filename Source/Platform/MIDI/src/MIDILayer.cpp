@@ -1,6 +1,9 @@
 // The layer's options, its test reset and teardown, and the test controls that are no peer's.
 #include "MIDI/MIDILayer.h"
 
+#include <pthread.h>
+#include <time.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -98,6 +101,17 @@ size_t OpenClients() {
 }
 
 size_t RunningMIDIThreads() { return gRunningThreads.load(); }
+
+double MIDIThreadCPUSeconds(MIDIClientRef inClient) {
+  std::lock_guard<std::mutex> lock(Layer().mutex);
+  auto it = Layer().clients.find(inClient);
+  if (it == Layer().clients.end() || !it->second->thread.joinable()) return -1.0;
+  clockid_t clock{};
+  timespec used{};
+  if (pthread_getcpuclockid(it->second->thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+    return -1.0;
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
 
 bool WaitIdle(std::chrono::milliseconds inTimeout) { return WaitIdleFor(inTimeout); }
 
