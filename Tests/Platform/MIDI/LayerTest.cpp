@@ -97,6 +97,28 @@ TEST_F(MIDILayerControls, ShutdownWithClientsOpenStopsEveryThread) {
   ASSERT_EQ(MIDIClientDispose(again), noErr);
 }
 
+TEST_F(MIDILayerControls, DiagnosticsOnlyWithTheDebugOption) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug" : "quiet");
+    ASSERT_TRUE(MIDILayer::ResetForTests());
+    MIDILayer::Configure({.sequencer = false, .debug = debug});
+    Recorder recorder;
+    const MIDIClientRef client = NewClient();
+    const MIDIPortRef input = NewInput(client, recorder);
+    auto intruder = MIDILoopbackPeer::Create({.endpointName = "Intruder"});
+    ::testing::internal::CaptureStderr();
+    intruder->SendToPort(input, Bytes{0x90, 0x01, 0x01});
+    ASSERT_TRUE(MIDITest::WaitIdle(5s));
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.empty(), !debug) << printed;
+    if (debug) {
+      EXPECT_EQ(printed.rfind("[midi] dropped a list sent to port ", 0), 0u) << printed;
+    }
+    EXPECT_TRUE(recorder.Packets().empty());
+    ASSERT_EQ(MIDIClientDispose(client), noErr);
+  }
+}
+
 struct EnvironmentCase {
   std::string name;
   const char* midi;

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DerivedWithDevice", {.endpointName = "Port 1", .deviceName = "Sampler"}, true,
                  Fnv("loopback/Sampler/Port 1")},
         NameCase{"DerivedWithoutDevice", {.endpointName = "Software Out"}, false, Fnv("loopback//Software Out")},
+        // "loopback//KVONBMTA" hashes to 0, which no endpoint may have.
+        NameCase{"DerivedZeroBecomesOne", {.endpointName = "KVONBMTA"}, false, 1},
         NameCase{"Utf8Names", {.endpointName = "Sortie \xC3\xA9", .deviceName = "Ger\xC3\xA4t"}, true,
                  Fnv("loopback/Ger\xC3\xA4t/Sortie \xC3\xA9")}),
     [](const ::testing::TestParamInfo<NameCase>& inInfo) { return inInfo.param.name; });

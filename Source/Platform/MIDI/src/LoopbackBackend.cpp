@@ -261,11 +261,11 @@ std::shared_ptr<MIDILoopbackPeer> MIDILoopbackPeer::Create(const MIDILoopbackPee
     State& layer = Layer();
     std::lock_guard<std::mutex> lock(layer.mutex);
     StartLocked();
-    core->source = NewRefLocked(Kind::Source);
-    core->destination = NewRefLocked(Kind::Destination);
+    core->source = NewRefLocked();
+    core->destination = NewRefLocked();
     if (!inOptions.deviceName.empty()) {
-      core->entity = NewRefLocked(Kind::Entity);
-      core->device = NewRefLocked(Kind::Device);
+      core->entity = NewRefLocked();
+      core->device = NewRefLocked();
       layer.entities.emplace(core->entity,
                              Entity{core->entity, true, core->device, core->source, inOptions.endpointName});
       layer.devices.emplace(core->device, platform::midi::Device{core->device, true, inOptions.deviceName});

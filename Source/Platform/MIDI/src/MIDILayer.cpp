@@ -49,9 +49,6 @@ void JoinEndedThreads() {
 // Forgets the endpoints, entities and devices (their handles then answer as never issued).
 void ClearTableLocked() {
   State& layer = Layer();
-  for (const auto& [ref, endpoint] : layer.endpoints) layer.kinds.erase(ref);
-  for (const auto& [ref, entity] : layer.entities) layer.kinds.erase(ref);
-  for (const auto& [ref, device] : layer.devices) layer.kinds.erase(ref);
   layer.endpoints.clear();
   layer.entities.clear();
   layer.devices.clear();

@@ -53,7 +53,7 @@ OSStatus CreatePort(MIDIClientRef inClient, CFStringRef inName, bool isInput, MI
   if (FindClient(inClient) == nullptr) return kMIDIInvalidClient;
   if (isInput && inProc == nullptr) return paramErr;
   auto port = std::make_unique<Port>();
-  port->ref = NewRefLocked(isInput ? Kind::InputPort : Kind::OutputPort);
+  port->ref = NewRefLocked();
   port->client = inClient;
   port->input = isInput;
   port->name = Utf8(inName);
@@ -70,7 +70,6 @@ void DisposePortLocked(std::unique_lock<std::mutex>& ioLock, MIDIPortRef inPort)
   auto it = layer.ports.find(inPort);
   const MIDIClientRef client = it->second->client;
   layer.ports.erase(it);
-  layer.kinds.erase(inPort);
   WaitOutOfReadProc(ioLock, client, inPort);
 }
 
@@ -106,7 +105,7 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     const int fd = eventfd(0, EFD_CLOEXEC);
     if (fd < 0) return kMIDIMessageSendErr;
     auto client = std::make_shared<Client>();
-    client->ref = NewRefLocked(Kind::Client);
+    client->ref = NewRefLocked();
     client->name = Utf8(name);
     client->notifyProc = notifyProc;
     client->notifyRefCon = notifyRefCon;
@@ -130,13 +129,11 @@ OSStatus MIDIClientDispose(MIDIClientRef client) {
   record->stopping = true;
   for (auto port = layer.ports.begin(); port != layer.ports.end();) {
     if (port->second->client == client) {
-      layer.kinds.erase(port->first);
       port = layer.ports.erase(port);
     } else {
       ++port;
     }
   }
-  layer.kinds.erase(client);
   WakeLocked(*record);
   layer.clients.erase(it);
   if (record->threadID == std::this_thread::get_id()) {

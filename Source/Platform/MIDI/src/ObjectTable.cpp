@@ -45,12 +45,7 @@ void StartLocked() {
   (void)sHooked;
 }
 
-MIDIObjectRef NewRefLocked(Kind inKind) {
-  State& layer = Layer();
-  const MIDIObjectRef ref = layer.nextRef++;
-  layer.kinds.emplace(ref, inKind);
-  return ref;
-}
+MIDIObjectRef NewRefLocked() { return Layer().nextRef++; }
 
 SInt32 DerivedID(const std::string& inText) {
   UInt32 hash = 2166136261u;

@@ -24,8 +24,6 @@ namespace platform::midi {
 
 struct PeerCore;
 
-enum class Kind { Client, InputPort, OutputPort, Source, Destination, Entity, Device };
-
 struct Connection {
   MIDIEndpointRef source = 0;
   void* refCon = nullptr;
@@ -100,7 +98,6 @@ struct State {
   bool configured = false;
   MIDILayer::Options options;
   MIDIObjectRef nextRef = 0x1000;
-  std::map<MIDIObjectRef, Kind> kinds;  // every handle issued and not disposed
   std::map<MIDIClientRef, std::shared_ptr<Client>> clients;
   std::map<MIDIPortRef, std::unique_ptr<Port>> ports;
   std::map<MIDIEndpointRef, Endpoint> endpoints;
@@ -114,7 +111,7 @@ struct State {
 State& Layer();
 // Starts the layer (options, the test clock's hook) when it has not started; the lock is held.
 void StartLocked();
-MIDIObjectRef NewRefLocked(Kind inKind);
+MIDIObjectRef NewRefLocked();
 // The unique IDs again, after the endpoint lists changed.
 void RefreshIDsLocked();
 // Tells every client that the set-up changed (its notify procedure runs on its MIDI thread).
