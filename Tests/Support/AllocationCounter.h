@@ -15,6 +15,9 @@
 namespace tph::test {
 
 inline thread_local bool tCountAllocations = false;
+// For code that runs on a thread the test does not own (a layer's own thread): the suite names a test of
+// that code's own, and what is allocated while it answers true is counted too.
+inline bool (*gAlsoCountWhen)() = nullptr;
 inline std::atomic<int> gCountedAllocations{0};
 inline std::atomic<int> gCountedLocks{0};
 
@@ -54,7 +57,8 @@ inline int CountedMutexLock(pthread_mutex_t* inMutex) {
 }
 
 inline void* CountedAllocate(std::size_t inSize, bool inThrow) {
-  if (tCountAllocations) gCountedAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (tCountAllocations || (gAlsoCountWhen != nullptr && gAlsoCountWhen()))
+    gCountedAllocations.fetch_add(1, std::memory_order_relaxed);
   void* p = std::malloc(inSize == 0 ? 1 : inSize);
   if (p == nullptr && inThrow) throw std::bad_alloc();
   return p;
