@@ -108,10 +108,18 @@ struct Result {
   double checksum = 0.0;
   int allocations = 0;  // over every run
   long faults = 0;      // over every run, after the first block
+  BlockEvents firstEvents;  // the first block after the preparation
+  double firstBlock = 0.0;
   bool realTime = false;  // the blocks ran at a real-time priority
 };
 
 inline void ReadEvents(rusage& outUsage) { getrusage(RUSAGE_THREAD, &outUsage); }
+
+// A new thread's stack is mapped as it is first touched; a render thread's has been, by the cycles before.
+__attribute__((noinline)) inline void TouchStack() {
+  volatile char stack[256 * 1024];
+  for (size_t i = 0; i < sizeof stack; i += 1024) stack[i] = 0;
+}
 
 // One effect over the whole audio in blocks, runs times, on a thread of its own as the render thread runs
 // it: at the real-time priority the Audio layer's clock thread asks for (where the system grants it) and
@@ -124,6 +132,7 @@ inline Result RunOurs(CTphEffect& ioEffect, const std::vector<float>& inLeft, co
     param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
     result.realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     const CFlushDenormalsScope floatingPointMode;
+    TouchStack();
     const tph::test::CountAllocationsHere counted;
     // a slot's own block buffers, the block's audio copied in outside the timing: the ten minutes' pages
     // are the benchmark's, not the effect's
@@ -155,6 +164,10 @@ inline Result RunOurs(CTphEffect& ioEffect, const std::vector<float>& inLeft, co
         events.preempted = after.ru_nivcsw - before.ru_nivcsw;
         events.waited = after.ru_nvcsw - before.ru_nvcsw;
         events.first = run == 0 && start == 0;
+        if (events.first) {
+          result.firstEvents = events;
+          result.firstBlock = seconds;
+        }
         result.allocations += events.allocations;
         if (!events.first) result.faults += events.minorFaults + events.majorFaults;
         total += seconds;
@@ -242,12 +255,12 @@ public:
                     "%-18s goals: sox / ours %.2f at least 1.0: %s; worst block %.1f us < 2 %% and p99.9 %.1f us < "
                     "1 %% of the period: %s (on the CPU %.1f us: %s)\n"
                     "%-18s   worst block: %s; worst on the CPU (block %zu of run %d): %s, %zu block(s) on the CPU "
-                    "over 2 %%; allocations %d, page faults after the first block %ld",
+                    "over 2 %%; the first block %.1f us: %s; allocations %d, page faults after the first block %ld",
                     row.name, ratio, !mHaveSox ? "no sox" : ratio >= 1.0 ? "met" : "NOT MET", ours.worstBlock * 1e6,
                     ours.p999Block * 1e6, met ? "met" : "NOT MET", ours.worstOnCPU * 1e6,
                     metOnCPU ? "met" : "NOT MET", "", CauseOf(ours.worstEvents).c_str(), ours.worstOnCPUBlock,
                     ours.worstOnCPURun + 1, CauseOf(ours.worstOnCPUEvents).c_str(), ours.overOnCPU,
-                    ours.allocations, ours.faults);
+                    ours.firstBlock * 1e6, CauseOf(ours.firstEvents).c_str(), ours.allocations, ours.faults);
       causes.push_back(line);
       realTime = realTime && ours.realTime;
     }
