@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks of the release preset and runs each, printing its checks and ratio tables; the
-# full output of each goes to build/release/bench/<name>.txt. Arguments are passed to every benchmark
-# (default: 40 short repetitions of each, in random order, whose fastest the ratios compare: steady numbers
-# on a busy machine).
+# full output of each goes to build/release/bench/<name>.txt, and the run ends with one table of every
+# benchmark's goal lines: the figure, the goal, met or not, and the benchmark's own time.
+#
+# Each benchmark gets its own arguments (ArgumentsOf below): Google Benchmark's repetitions in random order,
+# few and short, whose fastest the ratios compare, and the plain programs' lengths cut so that the whole run
+# ends in about 15 minutes on the shared machine; every benchmark is stopped after TPH_BENCH_LIMIT seconds
+# (240), which the table reports. Arguments given to the script replace every benchmark's own.
 # Usage: scripts/bench.sh [benchmark arguments...]   e.g. scripts/bench.sh --benchmark_filter=copy/
+#        TPH_BENCH_ONLY="DelayEffectsBench AudioRecorderBench" scripts/bench.sh   (a few of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,27 +16,82 @@ bash scripts/setup.sh
 # One target per bench/<folder>/<Name>Bench.cpp.
 targets=()
 for source in bench/*/*Bench.cpp; do
-  targets+=("$(basename "$source" .cpp)")
+  name="$(basename "$source" .cpp)"
+  if [ -n "${TPH_BENCH_ONLY:-}" ] && [[ " $TPH_BENCH_ONLY " != *" $name "* ]]; then continue; fi
+  targets+=("$name")
 done
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target "${targets[@]}"
 
-if [ $# -eq 0 ]; then
-  set -- --benchmark_repetitions=40 --benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true
-fi
+# Google Benchmark's arguments (the plain programs ignore them): ten repetitions give the fastest within a
+# few per cent on the loaded machine; no colour in the logs.
+common=(--benchmark_repetitions=10 --benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true
+  --benchmark_color=false)
+ArgumentsOf() {
+  case "$1" in
+    AudioRecorderBench) echo "--seconds=30 --rate-seconds=30 --record-seconds=60" ;;
+    AudioFileSoakBench) echo "--seconds=30 --record-seconds=60" ;;
+    AudioCycleBench) echo "--seconds=20 --cost-seconds=5" ;;
+    SystemAudioDriverBench) echo "--jack-seconds=10 --null-seconds=10" ;;
+    AudioFileSaveBench) echo "--minutes=20" ;;
+    DelayEffectsBench | FilterReverbEffectsBench | EnvelopesBench | AudioUnitsBench) echo "--runs=2" ;;
+    *) echo "${common[*]}" ;;
+  esac
+}
+
+limit="${TPH_BENCH_LIMIT:-240}"
 mkdir -p build/release/bench
+summary="build/release/bench/summary.txt"
+: >"$summary"
 status=0
+began=$SECONDS
 for target in "${targets[@]}"; do
   binary="build/release/Tessaphon/bin/$target"
   if [ ! -x "$binary" ]; then
     echo "== $target: not built (see the configure messages)"
+    printf '%s\t-\tnot built\t-\n' "$target" >>"$summary"
     continue
   fi
   echo "== $target"
   log="build/release/bench/$target.txt"
-  "$binary" "$@" >"$log" 2>&1 || status=1
+  if [ $# -gt 0 ]; then arguments=("$@"); else read -r -a arguments <<<"$(ArgumentsOf "$target")"; fi
+  start=$SECONDS
+  answer=0
+  timeout --signal=INT --kill-after=10 "$limit" "$binary" "${arguments[@]}" >"$log" 2>&1 || answer=$?
+  took=$((SECONDS - start))
+  [ $answer -eq 0 ] || status=1
   # Everything but the rows of the single runs and their header.
   grep -Ev '^[^ ]+ +[0-9.]+ (ns|us|ms|s|%) |^-+$|^Benchmark +Time' "$log" || true
+  if [ $answer -eq 124 ]; then
+    printf '%s\t%ss\tstopped after %s s\tNOT MET\n' "$target" "$took" "$limit" >>"$summary"
+  fi
+  # Every line that names a goal, with its verdict: the line's own (met, PASS...), else "(goal: at most X)"
+  # or "(goal: at least X)" set against the figure that follows it, else for the reader.
+  grep -Ei 'goal' "$log" | awk -v name="$target" -v took="${took}s" '
+    {
+      line = $0; gsub(/^[ \t]+/, "", line); verdict = "see the log"
+      if (line ~ /NOT MET|FAIL|not met/) verdict = "NOT MET"
+      else if (line ~ /(: | )(met|PASS|yes)( |$|\.|;|,)/) verdict = "met"
+      else if (match(line, /\(goal[^)]*at (most|least) [0-9.]+\)/)) {
+        goal = substr(line, RSTART, RLENGTH); rest = substr(line, RSTART + RLENGTH)
+        match(goal, /at (most|least) [0-9.]+/); split(substr(goal, RSTART, RLENGTH), g, " "); bound = g[3] + 0
+        if (match(rest, /^[ \t]*[0-9]+(\.[0-9]+)?/)) {
+          value = substr(rest, RSTART, RLENGTH) + 0
+          verdict = ((g[2] == "most" && value <= bound) || (g[2] == "least" && value >= bound)) ? "met" : "NOT MET"
+        }
+      }
+      printf "%s\t%s\t%s\t%s\n", name, took, line, verdict
+    }' >>"$summary" || true
+  if [ $answer -ne 0 ] && [ $answer -ne 124 ]; then
+    printf '%s\t%ss\tended with %s\tNOT MET\n' "$target" "$took" "$answer" >>"$summary"
+  fi
 done
+
+echo
+echo "== Every benchmark's goals ($((SECONDS - began)) s in all; the logs in build/release/bench/)"
+printf '%-26s %6s  %-9s  %s\n' "benchmark" "time" "verdict" "figure and goal"
+while IFS=$'\t' read -r name took line verdict; do
+  printf '%-26s %6s  %-9s  %s\n' "$name" "$took" "$verdict" "$line"
+done <"$summary"
 exit $status

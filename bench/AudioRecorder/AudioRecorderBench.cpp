@@ -4,11 +4,12 @@
 // libsndfile's sf_writef_float to the same disk; and ten minutes of 96 kHz stereo float recorded at the
 // real rate without a dropped frame.
 // Measures:
-//   1. The master-output recorder on the master bus (its mix, silence, is written as any other) through
+//   1. The master-output recorder on the master bus, which plays a generator of the test signal (a bus hands
+//      its recorder only the frames its generators delivered: a bus with none records nothing), through
 //      the system driver on a free-running test device of the Audio layer at the real rate, 44.1 kHz, 128
 //      frames, for --seconds=N (60): every FillAudioBuffToWrite timed on the device's I/O thread (p50, p99, p99.9
 //      and the longest, as fractions of the period), the allocations made while a device cycle runs,
-//      and the take's frames and dropped frames.
+//      and the take's frames and dropped frames, the take read back and compared with the signal.
 //   2. The write rate: --rate-seconds=N (120) of 96 kHz stereo float handed to a recorder's
 //      FillAudioBuffToWrite in 128-frame blocks as fast as it takes them (what a block's call did not
 //      take is offered again: the writer counts it as dropped, so the take closes with -36 although the
@@ -107,6 +108,36 @@ void TurnOn(CAudioGenerator& ioGenerator) {
 float Signal(UInt32 inChannel, UInt64 inFrame) {
   return float(0.8 * std::sin(0.000731 * double(inFrame) + inChannel) + 1e-6 * double(inFrame % 97));
 }
+
+// The test signal added into the bus's mix, one period of it made before the run and repeated.
+class SignalGenerator : public CAudioGenerator {
+public:
+  explicit SignalGenerator(UInt32 inPeriod) : mLeft(inPeriod), mRight(inPeriod) {
+    for (UInt32 i = 0; i < inPeriod; ++i) {
+      mLeft[i] = Signal(0, i);
+      mRight[i] = Signal(1, i);
+    }
+  }
+  ~SignalGenerator() override { Lock(); }
+
+protected:
+  SInt16 FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outDelivered,
+                              UInt8 inMix, float) override {
+    const float* from[2] = {mLeft.data(), mRight.data()};
+    for (UInt32 i = 0; i < inFrames; ++i) {
+      const size_t at = (mPosition + i) % mLeft.size();
+      for (UInt16 c = 0; c < std::min<UInt16>(inChannels, 2); ++c)
+        ioBuffers[c][i] = inMix != 0 ? ioBuffers[c][i] + from[c][at] : from[c][at];
+    }
+    mPosition = (mPosition + inFrames) % mLeft.size();
+    *outDelivered = inFrames;
+    return 0;
+  }
+
+private:
+  std::vector<float> mLeft, mRight;
+  size_t mPosition = 0;
+};
 
 // The master-output recorder with each block's write timed into room made before the run.
 class TimedMasterOutRec : public CAudioMasterOutRec {
@@ -212,10 +243,17 @@ bool TakeIsSignal(CAudioRecorder& ioRecorder, UInt64 inFrames, UInt64 inPeriod) 
 // Measure 1.
 bool MeasureCycle(double inSeconds) {
   constexpr double kRate = 44100.0;
+  constexpr UInt32 kPeriod = 65536;  // the generator's signal repeats every kPeriod frames
   const UInt64 frames = UInt64(inSeconds * kRate) / kCycle * kCycle;
   Rig rig(kRate);
   if (!rig.Ready()) {
     std::printf("1. the driver did not open on the test device\n");
+    return false;
+  }
+  SignalGenerator source(kPeriod);
+  TurnOn(source);
+  if (source.SetAudioManager(&rig.Bus(), 0) != 0) {
+    std::printf("1. the signal's generator did not attach to the bus\n");
     return false;
   }
   auto* recorder = new TimedMasterOutRec(size_t(frames / kCycle) + 16);
@@ -226,8 +264,10 @@ bool MeasureCycle(double inSeconds) {
   if (ok) rig.Device().RunFrames(frames);
   const UInt64 allocations = gCycleAllocations.load();
   const SInt16 closed = CloseTake(*recorder);
+  source.SetAudioManager(nullptr, 0);
   const UInt32 taken = recorder->GetNumOfFrames();
   const UInt32 dropped = DroppedOf(*recorder);
+  const bool equal = ok && TakeIsSignal(*recorder, frames, kPeriod);
   const std::vector<UInt64> times = recorder->Times();
   recorder->Release(nullptr);
   const double period = kCycle / kRate * 1e9;
@@ -237,10 +277,11 @@ bool MeasureCycle(double inSeconds) {
   std::printf("   blocks %zu; fraction of the period (%.1f us): p50 %.5f  p99 %.5f  p99.9 %.5f  longest %.5f\n",
               times.size(), period / 1000.0, Percentile(times, 0.5) / period, Percentile(times, 0.99) / period, p999,
               times.empty() ? 0.0 : double(*std::max_element(times.begin(), times.end())) / period);
-  std::printf("   allocations in the device's cycles %llu; take %u frames of %llu, dropped %u, closed with %d\n",
+  std::printf("   allocations in the device's cycles %llu; take %u frames of %llu, dropped %u, closed with %d, "
+              "equal to the signal: %s\n",
               static_cast<unsigned long long>(allocations), taken, static_cast<unsigned long long>(frames), dropped,
-              closed);
-  const bool met = ok && p999 <= 0.02 && allocations == 0 && dropped == 0 && taken == frames && closed == 0;
+              closed, equal ? "yes" : "NO");
+  const bool met = ok && p999 <= 0.02 && allocations == 0 && dropped == 0 && taken == frames && closed == 0 && equal;
   std::printf("   goal: p99.9 <= 0.02, no allocation, every frame: %s\n", met ? "met" : "NOT MET");
   return ok;
 }

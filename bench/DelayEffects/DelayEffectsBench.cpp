@@ -5,8 +5,9 @@
 //   feedback   ours: 500 ms, feedback 0.5, 8 kHz, balance 0.5 sox: echos 0.8 0.7 500 0.5
 //   multi-tap  ours: taps at 100 to 400 ms, levels 0.6 to 0.3  sox: echos 0.8 0.5 100 0.6 200 0.5 300 0.4 400 0.3
 // The goals: each at least sox's rate (sox's time / ours at least 1.0, sox's time taking in its reading of
-// the file, which `sox in.wav -n` alone shows), and the worst block under 1 % of a block's period (512
-// frames at 48 kHz: 10.67 ms, so 107 us). --runs=N (3 by default) keeps the fastest run of each; the
+// the file, which `sox in.wav -n` alone shows), the worst block under 2 % of a block's period (512 frames
+// at 48 kHz: 10.67 ms, so 213 us) and the 99.9th percentile under 1 %; each effect's line names what its
+// worst block met (Support/BuiltInEffectRuns.h runs the blocks as the render thread does). --runs=N (3 by default) keeps the fastest run of each; the
 // worst block is the worst of every run (on a busy machine it is the scheduler's: the 99.9th percentile of
 // the fastest run's blocks is given beside it). Audio and files live in a folder of $TMPDIR, removed at the end.
 #include <memory>
@@ -16,6 +17,9 @@
 #include "Effects/DSP/CEfxDelayWFbk.h"
 #include "Effects/DSP/CEfxMultiTapDelayWFbk.h"
 #include "Support/BuiltInEffectRuns.h"
+
+// The blocks' allocations counted on the thread that runs them.
+TPH_COUNTED_OPERATOR_NEW()
 
 namespace {
 

@@ -1,7 +1,7 @@
 // One 30 Hz poll of the editor window while its file plays, offscreen: the editor window of the bundle's nib
 // on a stereo file of a minute at 44.1 kHz, zoomed to 100 frames per pixel in the paged following mode, the
-// playback position moved by a poll's worth of frames (1470) back and forth inside the visible range (the
-// follow step runs, the view does not scroll), and what the move made dirty painted: the time display's
+// playback position stepping between two places a poll's worth of frames (1470) apart inside the visible
+// range in every run and repetition (the follow step runs, the view does not scroll), and what the move made dirty painted: the time display's
 // main field, the playback panes of the waveform and the overview. Beside it, in the same run, QPainter
 // filling the three time fields' rectangles and drawing two 1-px lines as high as the two views into an
 // image of the window's size.
@@ -59,7 +59,15 @@ struct Scene {
   std::unique_ptr<CXAudioFileEditorWnd> editor;
   PaintWatch watch;
   QWidget* waveform = nullptr;
+  UInt32 start = 0;  // the position steps between start and start + kPollFrames, whatever the runs' lengths
+  bool ahead = false;
   UInt32 position = 0;
+  // The next poll's position: the other of the two.
+  UInt32 Step() {
+    ahead = !ahead;
+    position = ahead ? start + kPollFrames : start;
+    return position;
+  }
 };
 
 Scene& TheScene() {
@@ -87,7 +95,7 @@ bool MakeScene() {
   CXAudioSampleScrollingGUI* scrolling = scene.editor->GetWaveEditorView()->GetScrollingGUI();
   CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kPagedMarker);
   if (scrolling->SetAudioFramesPerPix(100, true) != 0) return false;
-  scene.position = 30 * 44100;
+  scene.start = scene.position = 30 * 44100;
   scrolling->ScrollTo(CGPoint{CGFloat(scene.position / 100 - 200), 0}, true);
   scene.sample->DoCommand(kCmdUpdatePlaybackPosition, &scene.position);
   QApplication::processEvents();
@@ -101,10 +109,8 @@ void Poll(benchmark::State& state) {
   Scene& scene = TheScene();
   CXAudioSampleScrollingGUI* scrolling = scene.editor->GetWaveEditorView()->GetScrollingGUI();
   const double scrolled = scrolling->ImageOriginD().x;
-  bool forward = true;
   for (auto _ : state) {
-    scene.position = forward ? scene.position + kPollFrames : scene.position - kPollFrames;
-    forward = !forward;
+    scene.Step();
     scene.sample->DoCommand(kCmdUpdatePlaybackPosition, &scene.position);
     QApplication::processEvents();
   }
@@ -115,10 +121,8 @@ void Poll(benchmark::State& state) {
 // The broadcast and the views' own work alone, the paint left to the end.
 void PollWithoutPaint(benchmark::State& state) {
   Scene& scene = TheScene();
-  bool forward = true;
   for (auto _ : state) {
-    scene.position = forward ? scene.position + kPollFrames : scene.position - kPollFrames;
-    forward = !forward;
+    scene.Step();
     scene.sample->DoCommand(kCmdUpdatePlaybackPosition, &scene.position);
   }
   QApplication::processEvents();

@@ -16,6 +16,9 @@
 #include "Effects/DSP/CEnvelopeStage.h"
 #include "Support/BuiltInEffectRuns.h"
 
+// The blocks' allocations counted on the thread that runs them.
+TPH_COUNTED_OPERATOR_NEW()
+
 namespace {
 
 using tph::bench::kFrames;

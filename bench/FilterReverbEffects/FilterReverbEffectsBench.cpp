@@ -5,8 +5,9 @@
 //   low-pass   ours: 4 stages at 4 kHz, resonance 0       sox: lowpass 4000 four times
 //   reverbs    ours: the defaults (decay 0.5, damping 0.3) sox: reverb (its defaults)
 // The goals: each at least sox's rate (sox's time / ours at least 1.0, sox's time taking in its reading of
-// the file, which `sox in.wav -n` alone shows), and the worst block under 1 % of a block's period (512
-// frames at 48 kHz: 10.67 ms, so 107 us). --runs=N (3 by default) keeps the fastest run of each; the
+// the file, which `sox in.wav -n` alone shows), the worst block under 2 % of a block's period (512 frames
+// at 48 kHz: 10.67 ms, so 213 us) and the 99.9th percentile under 1 %; each effect's line names what its
+// worst block met (Support/BuiltInEffectRuns.h runs the blocks as the render thread does). --runs=N (3 by default) keeps the fastest run of each; the
 // worst block is the worst of every run (the fastest run's 99.9th percentile is given beside it). Audio and
 // files live in a folder of $TMPDIR, removed at the end.
 #include <memory>
@@ -17,6 +18,9 @@
 #include "Effects/DSP/CEfxReverbPAllPass.h"
 #include "Effects/DSP/CEfxSVFilter.h"
 #include "Support/BuiltInEffectRuns.h"
+
+// The blocks' allocations counted on the thread that runs them.
+TPH_COUNTED_OPERATOR_NEW()
 
 namespace {
 

@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -15,6 +18,9 @@ namespace tph::bench {
 
 class RunTimesReporter : public benchmark::ConsoleReporter {
 public:
+  // Coloured only on a terminal: a log written to a file carries no escape codes, so that a filter of its
+  // lines sees them as printed.
+  RunTimesReporter() : ConsoleReporter(isatty(fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& inRuns) override {
     for (const Run& run : inRuns) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;

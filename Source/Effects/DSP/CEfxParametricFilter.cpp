@@ -41,7 +41,7 @@ SInt32 ParameterOf(UInt32 inBand, EBandValue inValue) { return SInt32(inBand * 3
 }  // namespace
 
 CEfxParametricFilter::CEfxParametricFilter()
-    : CTphEffect(ETphEffect::kParametricFilter), mBandBuffer(new float[kProcessFrames]) {
+    : CTphEffect(ETphEffect::kParametricFilter), mBandBuffer(new float[kProcessFrames]()) {
   MakeProgramStore(kDefaults, kRecordValues);
 }
 

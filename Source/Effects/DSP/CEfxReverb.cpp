@@ -34,7 +34,7 @@ bool Fits(SInt32 inIndex, float inValue) {
 }  // namespace
 
 CEfxReverb::CEfxReverb(ETphEffect inKind, const Ranges& inRanges)
-    : CTphEffect(inKind), mRanges(inRanges), mMono(new float[kProcessFrames]) {
+    : CTphEffect(inKind), mRanges(inRanges), mMono(new float[kProcessFrames]()) {
   MakeProgramStore(kDefaults, kRecordValues);
 }
 

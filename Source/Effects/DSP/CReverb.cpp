@@ -86,7 +86,7 @@ SInt16 CReverb::Initialize(float inSampleRate, float inMinMSec, float inMaxMSec)
       if (const SInt16 r = line.diffuser->Initialize(kDiffuserGain, float(diffusion), float(maximum)); r != 0)
         Throw_(r);
     }
-    mWork.reset(new (std::nothrow) float[kWorkFrames]);
+    mWork.reset(new (std::nothrow) float[kWorkFrames]());  // its pages touched here, not on the render thread
     ThrowIfNil_(mWork);
     mWorkFrames = kWorkFrames;
     mStates = {};

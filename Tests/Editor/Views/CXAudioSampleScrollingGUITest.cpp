@@ -59,9 +59,9 @@ TEST_F(CXAudioSampleScrollingGUITest, FramesPerPixelAreNormalisedAndTheImageCove
   EXPECT_EQ(unbound->SetAudioFramesPerPix(4, true), SInt32(err_NilPointer));
 }
 
-// A poll's move of the playback line over the shown view: neither the view nor the line is drawn for it
-// (the line's pixels are copied and the column it left given back from the view's kept drawing), and what
-// the view shows afterwards is what a whole new drawing of it shows.
+// A poll's move of the playback line over the shown view, following playback or not: neither the view nor
+// the line is drawn for it (the line's pixels are copied and the column it left given back from the view's
+// kept drawing), and what the view shows afterwards is what a whole new drawing of it shows.
 TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingDrawnAgain) {
   CAudioSample* music = ShowMusic(TBTest::ColorScheme::kLight);
   ASSERT_EQ(scrolling->SetAudioFramesPerPix(32, true), 0);
@@ -94,13 +94,20 @@ TEST_F(CXAudioSampleScrollingGUITest, APlaybackLineMovesWithoutTheWaveformBeingD
   ASSERT_EQ(InstallEventHandler(GetControlEventTarget(scrolling->GetPlaybackPane()->GetViewRef()), &Counter::Proc, 1,
                                 &drawSpec, &lineDraws, &lineHandler),
             noErr);
-  for (const UInt32 column : {315u, 301u, 329u}) {
-    SCOPED_TRACE(column);
-    frame = 32 * column;
-    music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
-    TBTest::RunUntilIdle();
-    EXPECT_EQ(scrolling->GetPlaybackPane()->GetXPosition(), float(column));
+  // Whether the view follows playback or not, a move that leaves it where it is draws nothing of it.
+  for (const UInt16 mode : {CXAudioSampleScrollingGUI::kFreeMarker, CXAudioSampleScrollingGUI::kPagedMarker}) {
+    SCOPED_TRACE(mode);
+    CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(mode);
+    for (const UInt32 column : {315u, 301u, 329u}) {
+      SCOPED_TRACE(column);
+      frame = 32 * column;
+      music->DoCommand(kCmdUpdatePlaybackPosition, &frame);
+      TBTest::RunUntilIdle();
+      EXPECT_EQ(scrolling->GetPlaybackPane()->GetXPosition(), float(column));
+    }
+    EXPECT_EQ(ScrollX(scrolling), 0.0);
   }
+  CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(CXAudioSampleScrollingGUI::kFreeMarker);
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(lineDraws, 0) << "the line's pixels are copied";
   RemoveEventHandler(lineHandler);
