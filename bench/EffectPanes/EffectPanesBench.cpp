@@ -95,24 +95,6 @@ public:
   std::atomic<UInt64> mCycles{0};
 };
 
-// The master bus, on, pulled by the driver's output manager (and gAudioManager until it stops).
-CAudioManager* StartMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput) {
-  auto* bus = new CAudioManager;
-  bus->Initialize(8192, 0, nullptr);
-  UInt8 on = 1;
-  bus->DoCommand(kAudioGenCmd_TurnOn, &on);
-  gAudioManager = bus;
-  ioOutput.SetAudioManager(bus);
-  inDriver.AddAudioOutputManager(&ioOutput);
-  ioOutput.ListenToMessageFromController(kAudioDriverMsg_ParametersChanged, &inDriver);
-  return bus;
-}
-void StopMasterBus(CAudioDriver& inDriver, CAudioOutputManager& ioOutput, CAudioManager* inBus) {
-  inDriver.RemoveAudioOutputManager(&ioOutput);
-  gAudioManager = nullptr;
-  delete inBus;
-}
-
 // The previewer playing a stereo player of endless frames at the rate through the effect.
 CAEPreviewer* StartPreview(CAudioEffect* inEffect, double inRate, tph::test::FramePlayer** outPlayer) {
   *outPlayer = new tph::test::FramePlayer(float(inRate), 2, 0, 1u << 30);
@@ -136,22 +118,8 @@ CXEfxNormalizeToGUI* MakePane(CXWindow& inWindow, CAudioEffect* inEffect) {
 
 // 1. Returns whether every move was heard within a period.
 bool PaneChangeToSound() {
-  AudioLayer::Options options;
-  options.portAudio = false;
-  options.listNullDevice = false;
-  AudioLayer::Configure(options);
-  auto device = AudioTestDevice::Create({.name = "Bench", .inputStreams = {}, .outputStreams = {2},
-                                         .rates = {kRate}, .rate = kRate, .frameSize = kFrames,
-                                         .clock = AudioClock::RealTime});
-  AudioTest::SetDefaultDevices(0, device->ID());
-  AudioTest::DrainNotifications();
-  CCoreAudioDriver driver;
-  if (driver.DoCommand(kAudioDriverCmd_Open, nullptr) != 0) {
-    std::fprintf(stderr, "the driver did not open\n");
-    return false;
-  }
-  CAudioOutputManager output;
-  CAudioManager* bus = StartMasterBus(driver, output);
+  PreviewOnTestDevice preview(kRate, kFrames);
+  if (!preview.IsOpen()) return false;
   auto* effect = new TimedNormalize;
   CEfxNormalizeTo::NormalizeToPrms prms;
   prms.mPeakValue = 0.5;
@@ -218,11 +186,10 @@ bool PaneChangeToSound() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  driver.DoCommand(kAudioDriverCmd_Close, nullptr);
+  preview.Close();
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  StopMasterBus(driver, output, bus);
   return met;
 }
 
@@ -284,26 +251,10 @@ bool ShifterPreviewCycle() {
   constexpr double kShifterRate = 44100.0;
   constexpr UInt32 kBlock = 512;
   AudioTest::ResetForTests();
-  AudioLayer::Configure({.portAudio = false, .listNullDevice = false});
-  gUseDefaultIODevices = 1;
-  auto device = AudioTestDevice::Create({.name = "Shifter", .inputStreams = {}, .outputStreams = {2},
-                                         .rates = {kShifterRate}, .rate = kShifterRate, .frameSize = kBlock,
-                                         .clock = AudioClock::RealTime});
-  AudioTest::SetDefaultDevices(0, device->ID());
-  AudioTest::DrainNotifications();
   // the router's driver gives the shifter its blocks
-  CCoreAudioDriverManager::InstallInRouter();
-  CAudioDriverRouter::CreateAudioDriverRouterStaticInstance();
-  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
-  if (router == nullptr || router->PreInitialize() != 0 || router->OpenAudioDriver(kCoreAudioDriverID, 0) != 0 ||
-      router->GetCurrentAudioDriver() == nullptr || CAudioDriverRouter::sGetAudioDriverBufferOutputSize() != kBlock) {
-    std::fprintf(stderr, "the router's driver did not open on 512-frame buffers\n");
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-    return false;
-  }
-  CAudioDriver* driver = router->GetCurrentAudioDriver();
-  CAudioOutputManager output;
-  CAudioManager* bus = StartMasterBus(*driver, output);
+  PreviewOnTestDevice preview(kShifterRate, kBlock, PreviewOnTestDevice::Driver::kRouters);
+  if (!preview.IsOpen()) return false;
+  AudioTestDevice* device = &preview.Device();
   auto* effect = new CEfxRTFreqShifter;
   bool met = effect->Initialize(float(kShifterRate)) == 0;
   tph::test::FramePlayer* player = nullptr;
@@ -355,12 +306,10 @@ bool ShifterPreviewCycle() {
     }
   }
   previewer->DoCommand(kAEPreviewerCmd_Deactivate, nullptr);
-  driver->DoCommand(kAudioDriverCmd_Close, nullptr);
+  preview.Close();
   previewer->Release(nullptr);
   effect->Release(nullptr);
   player->Release(nullptr);
-  StopMasterBus(*driver, output, bus);
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
   return met;
 }
 
@@ -368,22 +317,8 @@ bool ShifterPreviewCycle() {
 bool StretcherEditBesideRepaint() {
   // The stretcher counts its grains in the output block of the router's driver: the system driver on a test
   // device of 512 frames.
-  AudioLayer::Options options;
-  options.portAudio = false;
-  options.listNullDevice = false;
-  AudioLayer::Configure(options);
-  auto device = AudioTestDevice::Create({.name = "Stretch", .inputStreams = {}, .outputStreams = {2},
-                                         .rates = {44100.0}, .rate = 44100.0, .frameSize = 512});
-  AudioTest::SetDefaultDevices(0, device->ID());
-  AudioTest::DrainNotifications();
-  CCoreAudioDriverManager::InstallInRouter();
-  CAudioDriverRouter::CreateAudioDriverRouterStaticInstance();
-  CAudioDriverRouter* router = CAudioDriverRouter::GetAudioDriverRouter();
-  if (router->PreInitialize() != 0 || router->OpenAudioDriver(kCoreAudioDriverID, 0) != 0) {
-    std::fprintf(stderr, "the router's driver did not open\n");
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
-    return false;
-  }
+  PreviewOnTestDevice preview(44100.0, 512, PreviewOnTestDevice::Driver::kRouters, AudioClock::Manual);
+  if (!preview.IsOpen()) return false;
   auto* effect = new CEfxRTTimeStretcher;
   bool met = false;
   if (effect->Initialize(441000, 44100, 0.0f) != 0) {
@@ -429,7 +364,6 @@ bool StretcherEditBesideRepaint() {
     }
   }
   effect->Release(nullptr);
-  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
   return met;
 }
 

@@ -1,7 +1,5 @@
 #include "GUI/Effects/CXAUPlugInGUI.h"
 
-#include <algorithm>
-
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffect.h"
@@ -56,22 +54,15 @@ CFStringRef CXAUPlugInNoEditorGUI::GetClassID() {
 OSStatus CXAUPlugInNoEditorGUI::RegisterClass() { return RegisterViewClass<CXAUPlugInNoEditorGUI>(GetClassID()); }
 
 SInt16 CXAUPlugInNoEditorGUI::DoUpdateAllParameters() {
-  for (CXAudioEffectParamGUI* row : mRows) row->RefreshParameters();
+  for (CXAudioEffectParamGUI* row : mList.GetRows()) row->RefreshParameters();
   return CXAUPlugInGUI::DoUpdateAllParameters();
 }
 
-void CXAUPlugInNoEditorGUI::RemoveRows() {
-  CXRemoveParameterRows(&mRows);
-}
-
 SInt16 CXAUPlugInNoEditorGUI::SetManagerSelf() {
-  RemoveRows();
+  mList.Remove();
   if (GetManager() == nullptr) return 0;  // let go of its plug-in
   CAudioEffect* effect = GetAudioEffect();
   if (effect == nullptr) return SInt16(kResultMissingObject);
-  const float width = GetWidth();
-  float height = 0;
-  const SInt32 result = CXMakeParameterRows(effect, GetViewRef(), &mRows, &height);
-  ResizeFrameTo(width, std::min(height, kCXPlugInRowsPaneMostHeight), 0);
-  return SInt16(result);
+  return SInt16(mList.Make(effect, GetViewRef(), kCXPlugInRowsPaneMostHeight,
+                           [&](CGSize inSize) { ResizeFrameTo(float(inSize.width), float(inSize.height), 0); }));
 }

@@ -4,22 +4,22 @@
 //                          pane, which takes the editor's size; an editor that cannot open leaves the pane
 //                          at its nib size (the failure traced) and the sheet opens all the same.
 //   CXAUPlugInNoEditorGUI  'vstN' 6202 of "CXAUPlugInNoEditorGUI": one parameter row per parameter
-//                          (CXAudioEffectParamGUI), stacked from the top at the pane's width, the pane at
-//                          most 480 high; 129 and 139 read every row again.
+//                          (CXAudioEffectParamGUI), stacked from the top, the pane at the rows' width and
+//                          at most 480 high, taller rows scrolling (CXParameterRowsList, the bar widening
+//                          the pane); 129 and 139 read every row again.
 // Main thread only.
 #pragma once
 
 #include <vector>
 
+#include "GUI/Effects/CXAudioEffectParamGUI.h"
 #include "GUI/Effects/CXDSPEffectGUI.h"
-
-class CXAudioEffectParamGUI;
 
 enum : OSType { kCXAUPlugInEditorKind = 'aupE', kCXAUPlugInNoEditorKind = 'vstN' };
 enum : SInt32 { kCXAUPlugInEditorPaneID = 6203, kCXAUPlugInNoEditorPaneID = 6202 };
 
 inline constexpr const char* kCXPlugInPaneNib = "Instrument";
-// The rows pane is at most as high as a sheet may be; rows below it are not shown.
+// The rows pane is at most as high as a sheet may be; taller rows scroll in it.
 inline constexpr float kCXPlugInRowsPaneMostHeight = 480.0f;
 inline constexpr const char* kCXAUPlugInEditorWindow = "CXAUPlugInEditorGUI";
 inline constexpr const char* kCXAUPlugInNoEditorWindow = "CXAUPlugInNoEditorGUI";
@@ -51,14 +51,13 @@ public:
   ControlKind GetKind() override { return ControlKind{kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorKind}; }
 
   SInt16 DoUpdateAllParameters() override;
-  // The rows of the plug-in's parameters; the pane at its width and the rows' height (at most 480).
-  // "nilP" without a plug-in.
+  // The rows of the plug-in's parameters; the pane at the rows' width and height (at most 480, the rows
+  // scrolling beyond it). "nilP" without a plug-in.
   SInt16 SetManagerSelf() override;
 
-  const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mRows; }
+  const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mList.GetRows(); }
+  const CXParameterRowsList& GetRowsList() const { return mList; }
 
 private:
-  void RemoveRows();
-
-  std::vector<CXAudioEffectParamGUI*> mRows;  // subviews of the pane
+  CXParameterRowsList mList;  // subviews of the pane
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
@@ -12,6 +14,7 @@
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Toolkit/Meters/CXMainThread.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "CoreFoundation/CFRunLoop.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/MacWindows.h"
 
@@ -35,6 +38,74 @@ Rect FreeScreenArea() {
   GetAvailableWindowPositioningBounds(GetMainDevice(), &area);
   return area;
 }
+
+bool IsEditorSize(float inWidth, float inHeight) {
+  return std::isfinite(inWidth) && std::isfinite(inHeight) && inWidth >= 1.0f && inHeight >= 1.0f;
+}
+
+// The editor sizes plug-ins ask for on threads of their own, applied on the main thread by a source of
+// the main run loop: the latest size asked for a window wins, and a window closed or deleted before the
+// source runs is forgotten. The source is made on the main thread with the first window; posting only
+// signals it (any thread).
+class PendingEditorSizes {
+public:
+  static PendingEditorSizes& Get() {
+    static auto* sPending = new PendingEditorSizes;  // lives as long as the process, as the main loop does
+    return *sPending;
+  }
+
+  // Main thread.
+  void Attach() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mSource != nullptr) return;
+    CFRunLoopSourceContext context{};
+    context.perform = &PendingEditorSizes::Perform;
+    mLoop = CFRunLoopGetMain();
+    mSource = CFRunLoopSourceCreate(kCFAllocatorDefault, 0, &context);
+    if (mSource != nullptr && mLoop != nullptr) CFRunLoopAddSource(mLoop, mSource, kCFRunLoopCommonModes);
+  }
+  // Any thread.
+  void Post(CXAudioEffectDLG* inWindow, float inWidth, float inHeight) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mSource == nullptr || mLoop == nullptr) return;
+    mSizes[inWindow] = Size{inWidth, inHeight};
+    CFRunLoopSourceSignal(mSource);
+    CFRunLoopWakeUp(mLoop);
+  }
+  // Main thread.
+  void Forget(CXAudioEffectDLG* inWindow) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mSizes.erase(inWindow);
+  }
+
+private:
+  struct Size {
+    float width;
+    float height;
+  };
+
+  static void Perform(void*) { Get().ApplyPending(); }
+  // One window at a time, the lock not held while it resizes.
+  void ApplyPending() {
+    for (;;) {
+      CXAudioEffectDLG* window = nullptr;
+      Size size{};
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mSizes.empty()) return;
+        window = mSizes.begin()->first;
+        size = mSizes.begin()->second;
+        mSizes.erase(mSizes.begin());
+      }
+      window->ResizeContentTo(size.width, size.height);
+    }
+  }
+
+  std::mutex mMutex;
+  std::unordered_map<CXAudioEffectDLG*, Size> mSizes;
+  CFRunLoopRef mLoop = nullptr;
+  CFRunLoopSourceRef mSource = nullptr;
+};
 
 // The slot's side of an effect window; deleting it deletes the window.
 class CXSlotWindow final : public CAudioEffectWindow {
@@ -62,9 +133,12 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // The base
 
-CXAudioEffectDLG::CXAudioEffectDLG(CFStringRef inWindowName, CFStringRef inNibName) : CXWindow(inNibName, inWindowName) {}
+CXAudioEffectDLG::CXAudioEffectDLG(CFStringRef inWindowName, CFStringRef inNibName) : CXWindow(inNibName, inWindowName) {
+  PendingEditorSizes::Get().Attach();
+}
 
 CXAudioEffectDLG::~CXAudioEffectDLG() {
+  PendingEditorSizes::Get().Forget(this);
   if (GetManager() != nullptr) SetManager(nullptr);
 }
 
@@ -73,7 +147,10 @@ std::unique_ptr<CAudioEffectWindow> CXAudioEffectDLG::MakeSlotWindow(std::unique
   return std::make_unique<CXSlotWindow>(std::move(inWindow));
 }
 
-void CXAudioEffectDLG::Close() { Hide(); }
+void CXAudioEffectDLG::Close() {
+  PendingEditorSizes::Get().Forget(this);
+  Hide();
+}
 
 SInt16 CXAudioEffectDLG::DoUpdateAllParameters() {
   Invalidate();
@@ -87,7 +164,7 @@ Rect CXAudioEffectDLG::GetContentBounds() const {
 }
 
 void CXAudioEffectDLG::ResizeContentTo(float inWidth, float inHeight) {
-  if (!std::isfinite(inWidth) || !std::isfinite(inHeight) || inWidth < 1.0f || inHeight < 1.0f) return;
+  if (!IsEditorSize(inWidth, inHeight)) return;
   const Rect screen = FreeScreenArea();
   const float width = std::min(std::trunc(inWidth), float(std::max(1, screen.right - screen.left)));
   const float height = std::min(std::trunc(inHeight), float(std::max(1, screen.bottom - screen.top)));
@@ -95,6 +172,15 @@ void CXAudioEffectDLG::ResizeContentTo(float inWidth, float inHeight) {
 }
 
 SInt16 CXAudioEffectDLG::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  if (!CXIsMainThread()) {
+    // A plug-in asking from its own thread: the size waits for the main thread; nothing else is heard here.
+    if (inMessage == kCXEffectMsg_EditorSize && inParam != nullptr) {
+      float size[2] = {0, 0};
+      std::memcpy(size, inParam, sizeof(size));
+      if (IsEditorSize(size[0], size[1])) PendingEditorSizes::Get().Post(this, size[0], size[1]);
+    }
+    return 0;
+  }
   switch (inMessage) {
     case kCXEffectMsg_ChunkLoaded:
       UpdateNow();
@@ -104,8 +190,7 @@ SInt16 CXAudioEffectDLG::ListenFromManager(SInt32 inMessage, const void* inParam
       DoUpdateAllParameters();
       break;
     case kCXEffectMsg_EditorSize:
-      // A plug-in may ask from its own thread: the window is changed on the main thread only.
-      if (inParam != nullptr && CXIsMainThread()) {
+      if (inParam != nullptr) {
         float size[2] = {0, 0};
         std::memcpy(size, inParam, sizeof(size));
         ResizeContentTo(size[0], size[1]);
@@ -210,30 +295,21 @@ SInt16 CXAUPlugInEditorDLG::SetManagerSelf() {
 CXAUPlugInNoEditorDLG::~CXAUPlugInNoEditorDLG() = default;
 
 SInt16 CXAUPlugInNoEditorDLG::DoUpdateAllParameters() {
-  for (CXAudioEffectParamGUI* row : mRows) row->RefreshParameters();
+  for (CXAudioEffectParamGUI* row : mList.GetRows()) row->RefreshParameters();
   Invalidate();
   return 0;
 }
 
-void CXAUPlugInNoEditorDLG::RemoveRows() {
-  CXRemoveParameterRows(&mRows);
-  mRowsHeight = 0;
-}
-
 SInt16 CXAUPlugInNoEditorDLG::SetManagerSelf() {
-  RemoveRows();
+  mList.Remove();
   if (GetManager() == nullptr) return 0;  // let go of its plug-in
   return SInt16(CXReportFailures("CXAUPlugInNoEditorDLG::SetManagerSelf failed", [&]() -> SInt32 {
     auto* effect = dynamic_cast<CAudioEffect*>(GetManager());
     ThrowIfNil_(effect);
     ControlRef root = GetRootControl();
     ThrowIfNil_(root);
-    const SInt32 result = CXMakeParameterRows(effect, root, &mRows, &mRowsHeight);
-    const Rect content = GetContentBounds();
     const Rect screen = FreeScreenArea();
-    const SInt16 width = SInt16(content.right - content.left);
-    const SInt16 height = SInt16(std::min<float>(mRowsHeight, float(screen.bottom - screen.top)));
-    ResizeWindowTo(width, height);
-    return result;
+    return mList.Make(effect, root, float(screen.bottom - screen.top),
+                      [&](CGSize inSize) { ResizeWindowTo(SInt16(inSize.width), SInt16(inSize.height)); });
   }));
 }

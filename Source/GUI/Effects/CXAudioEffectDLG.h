@@ -4,16 +4,21 @@
 //                         129 and 139 reload its parameters (DoUpdateAllParameters), 140 {width, height}
 //                         (two floats, a plug-in asking for another editor size) resizes it to the sizes
 //                         truncated, held to the screen's free area (a size not finite, 0 or negative is
-//                         ignored); every message then goes to the gain and meter base.
+//                         ignored); every message then goes to the gain and meter base. A 140 heard
+//                         on another thread (a plug-in's own) is applied on the main thread at the main
+//                         loop's next turn, the latest size asked winning; a window closed or deleted
+//                         before then is left alone. Nothing else is heard off the main thread.
 //   CXTphEffectDLG        a built-in effect's pane (window "CXTphEffectDLG" of "Main DLGs"), sized to the
 //                         pane and centred where the nib puts the window, kept on the screen; titled with
 //                         the effect's name. The pane, not the window, is the effect's GUI.
 //   CXAUPlugInEditorDLG   a plug-in's own editor put into the window (window "CXAUPlugInDLG" of
 //                         "Instrument"); deleting it closes the editor first.
 //   CXAUPlugInNoEditorDLG the generic window: one parameter row per parameter (CXAudioEffectParamGUI),
-//                         stacked at the template's height, the window at most the screen's free height.
+//                         stacked at the template's height, the window at most the screen's free height;
+//                         taller rows scroll (CXParameterRowsList), the bar widening the window.
 //                         VST plug-ins and Audio Units alike.
-// The slot holds a window through CXAudioEffectDLG::MakeSlotWindow, which owns it. Main thread only.
+// The slot holds a window through CXAudioEffectDLG::MakeSlotWindow, which owns it. Main thread only, but
+// for the 140 above.
 #pragma once
 
 #include <memory>
@@ -21,13 +26,13 @@
 
 #include "AudioEngine/CAudioEffectWindow.h"
 #include "Editor/Document/COfflineEffectSeams.h"
+#include "GUI/Effects/CXAudioEffectParamGUI.h"
 #include "GUI/Toolkit/Meters/CAudioGeneratorGUI.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 
 class CAudioEffect;
 class CManager;
 class CXAudioEffectGUI;
-class CXAudioEffectParamGUI;
 
 enum : SInt32 { kCXEffectMsg_EditorSize = 140 };
 
@@ -44,7 +49,7 @@ public:
   // The slot's side of the window: owns it and hands the slot its operations.
   static std::unique_ptr<CAudioEffectWindow> MakeSlotWindow(std::unique_ptr<CXAudioEffectDLG> inWindow);
 
-  void Close() override;  // hides the window
+  void Close() override;  // hides the window; an editor size waiting for the main thread is dropped
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   // Marks the window for redrawing. 0.
   virtual SInt16 DoUpdateAllParameters();
@@ -92,16 +97,14 @@ public:
 
   // Every row reads its parameter again. 0.
   SInt16 DoUpdateAllParameters() override;
-  // The rows of the plug-in's parameters; the window at its width and the rows' height (at most the
-  // screen's free height). "nilP" without a plug-in.
+  // The rows of the plug-in's parameters; the window at the rows' width and height (at most the screen's
+  // free height, the rows scrolling beyond it). "nilP" without a plug-in.
   SInt16 SetManagerSelf() override;
 
-  const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mRows; }
-  float GetRowsHeight() const { return mRowsHeight; }
+  const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mList.GetRows(); }
+  float GetRowsHeight() const { return mList.GetRowsHeight(); }
+  const CXParameterRowsList& GetRowsList() const { return mList; }
 
 private:
-  void RemoveRows();
-
-  std::vector<CXAudioEffectParamGUI*> mRows;  // views of the window
-  float mRowsHeight = 0;
+  CXParameterRowsList mList;  // views of the window
 };

@@ -1,5 +1,6 @@
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ClassLib/LException.h"
@@ -9,7 +10,10 @@
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "GUI/Toolkit/Views/CXScrollerView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "GUI/Toolkit/Windows/CXWindow.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
 
 namespace {
@@ -42,6 +46,8 @@ void ShowText(CXStaticTextWrapper* inCaption, ConstStr255Param inText) {
   CFRelease(text);
 }
 
+CFStringRef MakeName(const char* inName) { return CFStringCreateWithCString(nullptr, inName, kCFStringEncodingUTF8); }
+
 // The slider's position of a value from an effect: held to 0 .. 1, not a number at 0.
 double NormValue(float inValue) { return std::isfinite(inValue) ? std::fmin(std::fmax(inValue, 0.0f), 1.0f) : 0.0; }
 
@@ -66,8 +72,8 @@ CXAudioEffectParamGUI* CXAudioEffectParamGUI::Create(HIViewRef inTemplate, HIVie
 }
 
 HIViewRef CXAudioEffectParamGUI::CopyTemplate() {
-  CFStringRef nib = CFStringCreateWithCString(nullptr, kCXParamRowNibName, kCFStringEncodingUTF8);
-  CFStringRef window = CFStringCreateWithCString(nullptr, kCXParamRowWindowName, kCFStringEncodingUTF8);
+  CFStringRef nib = MakeName(kCXParamRowNibName);
+  CFStringRef window = MakeName(kCXParamRowWindowName);
   HIViewRef found = GetControlRefByWindowNib(kCXAudioEffectParamKind, kCXAudioEffectParamTemplateID, window, nib, nullptr);
   CFRelease(window);
   CFRelease(nib);
@@ -190,4 +196,148 @@ void CXRemoveParameterRows(std::vector<CXAudioEffectParamGUI*>* ioRows) {
     CFRelease(view);
   }
   ioRows->clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rows' scrolling view
+
+CXParameterRowsView::CXParameterRowsView(HIViewRef inView) : CXScrollableView(inView) { ActivateInterface('mouW'); }
+
+CXParameterRowsView::~CXParameterRowsView() = default;
+
+CFStringRef CXParameterRowsView::GetClassID() {
+  static const CFStringRef sID = MakeClassID("CXParameterRowsView");
+  return sID;
+}
+
+OSStatus CXParameterRowsView::RegisterClass() { return RegisterViewClass<CXParameterRowsView>(GetClassID()); }
+
+SInt32 CXParameterRowsView::FinishCreate(ControlRef inPlaceholder) {
+  return CXReportFailures("CXParameterRowsView::FinishCreate failed", [&]() -> SInt32 {
+    ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
+    ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    const Rect bounds{0, 0, 0, 0};
+    ThrowIfOSStatus_(CreateUserPaneControl(nullptr, &bounds, kHIViewFeatureAllowsSubviews, &mPane));
+    ThrowIfNil_(mPane);
+    ThrowIfOSStatus_(HIViewAddSubview(GetViewRef(), mPane));
+    ThrowIfOSStatus_(HIViewChangeFeatures(mPane, kHIViewFeatureAllowsSubviews, 0));
+    ThrowIfOSStatus_(HIViewSetVisible(mPane, true));
+    AddReceiver(&mFollower);
+    return 0;
+  });
+}
+
+void CXParameterRowsView::SetRows(float inWidth, float inHeight, float inRowHeight) {
+  mRowHeight = inRowHeight;
+  ResizeImageTo(inWidth, inHeight, true);
+  FollowOrigin();
+}
+
+CGSize CXParameterRowsView::LineSize() {
+  return mRowHeight > 0 ? CGSize{CXScrollableView::LineSize().width, mRowHeight} : CXScrollableView::LineSize();
+}
+
+void CXParameterRowsView::FollowOrigin() {
+  if (mPane == nullptr) return;
+  const CGSize image = ImageSize();
+  const HIRect frame = CGRectMake(0, ImageOrigin().y, image.width, image.height);
+  HIViewSetFrame(mPane, &frame);
+}
+
+SInt16 CXParameterRowsView::OriginFollower::ListenToMessageFromController(SInt32 inMessage, void*) {
+  if (inMessage == kCXImageScrolledMessage) mView.FollowOrigin();
+  return 0;
+}
+
+SInt32 CXParameterRowsView::HandleMouseWheelMoved(EventHandlerCallRef, TCarbonEvent& inEvent) {
+  UInt16 axis = 0;
+  SInt32 lines = 0;
+  if (inEvent.GetParameter(kEventParamMouseWheelAxis, typeMouseWheelAxis, &axis) != noErr ||
+      inEvent.GetParameter(kEventParamMouseWheelDelta, typeSInt32, &lines) != noErr || axis != kEventMouseWheelAxisY) {
+    return eventNotHandledErr;
+  }
+  // The platform counts lines, up positive: the rows move down by as many rows.
+  ScrollBy(CGPoint{0, static_cast<CGFloat>(lines) * LineSize().height}, true);
+  return noErr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rows' list
+
+CXParameterRowsList::~CXParameterRowsList() { Remove(); }
+
+SInt32 CXParameterRowsList::Make(CAudioEffect* inEffect, HIViewRef inParent, float inMostHeight,
+                                 const std::function<void(CGSize)>& inSizeParent) {
+  Remove();
+  return CXReportFailures("CXParameterRowsList::Make failed", [&]() -> SInt32 {
+    ThrowIfNil_(inEffect);
+    ThrowIfNil_(inParent);
+    ThrowIfOSStatus_(HIViewChangeFeatures(inParent, kHIViewFeatureAllowsSubviews, 0));
+    HIViewRef rowTemplate = CXAudioEffectParamGUI::CopyTemplate();
+    ThrowIfNil_(rowTemplate);
+    HIRect row{};
+    HIViewGetFrame(rowTemplate, &row);
+    CFRelease(rowTemplate);
+    // The bar from its nib window, in the parent's window before the scroller looks for it there.
+    {
+      CFStringRef nib = MakeName(kCXParamRowNibName);
+      CFStringRef window = MakeName(kCXParamRowsBarWindowName);
+      CXWindow source(nib, window);
+      CFRelease(window);
+      CFRelease(nib);
+      ThrowIfNil_(source.GetWindowRef());
+      HIViewRef bar = nullptr;
+      if (HIViewFindByID(source.GetRootControl(), ControlID{kCXScrollerViewKind, kCXParamRowsBarID}, &bar) != noErr)
+        bar = nullptr;
+      ThrowIfNil_(bar);
+      CFRetain(bar);
+      mBar = bar;
+      HIRect barFrame{};
+      HIViewGetFrame(bar, &barFrame);
+      mBarWidth = float(barFrame.size.width);
+      ThrowIfOSStatus_(HIViewAddSubview(inParent, bar));
+    }
+    const SInt32 count = std::max<SInt32>(0, inEffect->GetNumOfParameters());
+    const float rowsHeight = float(count) * float(row.size.height);
+    mScrolls = rowsHeight > inMostHeight;
+    const float width = float(row.size.width);
+    const float height = std::min(rowsHeight, inMostHeight);
+    mSize = CGSize{width + (mScrolls ? mBarWidth : 0.0f), height};
+    if (inSizeParent) inSizeParent(mSize);
+
+    const HIRect barFrame = CGRectMake(width, 0, mBarWidth, height);
+    ThrowIfOSStatus_(HIViewSetFrame(mBar, &barFrame));
+    ThrowIfOSStatus_(HIViewSetVisible(mBar, mScrolls));
+    const HIRect frame = CGRectMake(0, 0, width, height);
+    CXScrollerViewPrms prms;
+    prms.mVerticalBarID = kCXParamRowsBarID;
+    ThrowIfOSStatus_((CXViewCreator<CXScrollerView, CXScrollerViewPrms>::Create(
+        nullptr, CXScrollerView::GetClassID(), &prms, frame, inParent, &mScroller, nullptr)));
+    ThrowIfOSStatus_(CXViewCreator<CXParameterRowsView>::Create(nullptr, CXParameterRowsView::GetClassID(), nullptr,
+                                                                frame, inParent, &mRowsView, nullptr));
+    ThrowIfOSStatus_(mScroller->InstallView(mRowsView));
+    const SInt32 result = CXMakeParameterRows(inEffect, mRowsView->GetRowsPane(), &mRows, &mRowsHeight);
+    mRowsView->SetRows(width, mRowsHeight, float(row.size.height));
+    return result;
+  });
+}
+
+void CXParameterRowsList::Remove() {
+  CXRemoveParameterRows(&mRows);
+  mRowsHeight = 0;
+  if (mScroller != nullptr) {
+    // The rows view goes with its scroller.
+    HIViewRef scroller = mScroller->GetViewRef();
+    HIViewRemoveFromSuperview(scroller);
+    CFRelease(scroller);
+  }
+  mScroller = nullptr;
+  mRowsView = nullptr;
+  if (mBar != nullptr) {
+    HIViewRemoveFromSuperview(mBar);
+    CFRelease(mBar);
+  }
+  mBar = nullptr;
+  mSize = CGSize{0, 0};
+  mScrolls = false;
 }

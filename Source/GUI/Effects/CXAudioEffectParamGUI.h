@@ -11,20 +11,24 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Core/Objects/CReceiver.h"
+#include "GUI/Toolkit/Views/CXScrollableView.h"
 #include "GUI/Toolkit/Views/CXView.h"
 
 class CAudioEffect;
+class CXScrollerView;
 class CXStandardSlider;
 class CXStaticTextWrapper;
 class CXTextControl;
 
-enum : OSType { kCXAudioEffectParamKind = 'aefP', kCXParamRowCaptionKind = 'stTW' };
+enum : OSType { kCXAudioEffectParamKind = 'aefP', kCXParamRowCaptionKind = 'stTW', kCXParamRowsViewKind = 'aefL' };
 enum : SInt32 {
   kCXAudioEffectParamTemplateID = 1401,
+  kCXParamRowsBarID = 1403,  // the rows list's vertical bar ('sClV')
   kCXParamRowName = 1100,
   kCXParamRowLabel = 1101,
   kCXParamRowValue = 1102,
@@ -34,6 +38,8 @@ enum : SInt32 {
 // Where the row template lies.
 inline constexpr const char* kCXParamRowNibName = "Effx";
 inline constexpr const char* kCXParamRowWindowName = "CXAudioEffectParamGUI";
+// Where the rows list's scroll bar lies (the same nib).
+inline constexpr const char* kCXParamRowsBarWindowName = "CXAudioEffectParamList";
 
 class CXAudioEffectParamGUI : public CXView, public CReceiver {
 public:
@@ -90,3 +96,80 @@ SInt32 CXMakeParameterRows(CAudioEffect* inEffect, HIViewRef inParent, std::vect
                            float* outHeight);
 // The rows taken out of their parent and released; the list emptied.
 void CXRemoveParameterRows(std::vector<CXAudioEffectParamGUI*>* ioRows);
+
+// The view the rows scroll in: its image is the rows' stack, held in a pane of its own that follows the
+// image's origin (the scroller moves the origin, the pane moves with it). A wheel line is a row.
+class CXParameterRowsView : public CXScrollableView {
+public:
+  explicit CXParameterRowsView(HIViewRef inView);
+  ~CXParameterRowsView() override;
+
+  static CFStringRef GetClassID();
+  static OSStatus RegisterClass();
+  ControlKind GetKind() override { return ControlKind{kCXParamRowsViewKind, kCXParamRowsViewKind}; }
+
+  // The pane the rows are stacked in (a subview, at the image's size).
+  HIViewRef GetRowsPane() const { return mPane; }
+  // The image (and the pane) at the rows' width and height; one wheel line a row of that height.
+  void SetRows(float inWidth, float inHeight, float inRowHeight);
+  CGSize LineSize() override;
+  SInt32 FinishCreate(ControlRef inPlaceholder) override;
+
+protected:
+  SInt32 HandleMouseWheelMoved(EventHandlerCallRef inCallRef, TCarbonEvent& inEvent) override;
+
+private:
+  // Hears the view's own scrolls (2002) and moves the pane.
+  class OriginFollower : public CReceiver {
+  public:
+    explicit OriginFollower(CXParameterRowsView& inView) : mView(inView) {}
+    SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
+
+  private:
+    CXParameterRowsView& mView;
+  };
+  void FollowOrigin();
+
+  HIViewRef mPane = nullptr;  // a subview
+  float mRowHeight = 0;
+  OriginFollower mFollower{*this};
+};
+
+// The parameter rows of an effect in a list at the parent's top-left, at most a given height high: rows
+// taller than that scroll, with the list's vertical bar (window "CXAudioEffectParamList" of "Effx") at
+// the list's right, where it adds its width; rows that fit show no bar. The rows are as wide as their
+// template. Main thread only.
+class CXParameterRowsList {
+public:
+  CXParameterRowsList() = default;
+  CXParameterRowsList(const CXParameterRowsList&) = delete;
+  CXParameterRowsList& operator=(const CXParameterRowsList&) = delete;
+  ~CXParameterRowsList();
+
+  // The rows of every parameter (CXMakeParameterRows) in the parent's list, the list's size (GetSize)
+  // handed first to inSizeParent, which sizes the parent to it, so that the list's views are made at their
+  // place. 0 or the first failure, the rows made so far kept.
+  SInt32 Make(CAudioEffect* inEffect, HIViewRef inParent, float inMostHeight,
+              const std::function<void(CGSize)>& inSizeParent);
+  // The rows, the list's views and its bar taken out and released.
+  void Remove();
+
+  const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mRows; }
+  float GetRowsHeight() const { return mRowsHeight; }
+  // The rows' width (plus the bar's when it scrolls) by the shown height; 0 x 0 before Make.
+  CGSize GetSize() const { return mSize; }
+  bool Scrolls() const { return mScrolls; }
+  CXParameterRowsView* GetRowsView() const { return mRowsView; }
+  CXScrollerView* GetScroller() const { return mScroller; }
+  ControlRef GetBar() const { return mBar; }
+
+private:
+  std::vector<CXAudioEffectParamGUI*> mRows;
+  CXParameterRowsView* mRowsView = nullptr;  // in the scroller
+  CXScrollerView* mScroller = nullptr;       // a subview of the parent
+  ControlRef mBar = nullptr;                 // held; a subview of the parent
+  float mRowsHeight = 0;
+  float mBarWidth = 0;
+  CGSize mSize{0, 0};
+  bool mScrolls = false;
+};

@@ -18,6 +18,7 @@
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "Support/CFTestSupport.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/MacWindows.h"
 
 namespace effects_test {
@@ -66,6 +67,15 @@ protected:
     EXPECT_EQ(window->SetManager(&inEffect), 0);
     return window;
   }
+  static float TemplateWidth() {
+    HIViewRef rowTemplate = CXAudioEffectParamGUI::CopyTemplate();
+    HIRect frame{};
+    if (rowTemplate != nullptr) {
+      HIViewGetFrame(rowTemplate, &frame);
+      CFRelease(rowTemplate);
+    }
+    return float(frame.size.width);
+  }
   static float TemplateHeight() {
     HIViewRef rowTemplate = CXAudioEffectParamGUI::CopyTemplate();
     EXPECT_NE(rowTemplate, nullptr);
@@ -97,7 +107,8 @@ TEST_F(EffectWindows, TheGenericWindowStacksOneRowPerParameterAtTheTemplatesHeig
     SCOPED_TRACE(count);
     RowsEffect& effect = Effect(count);
     auto window = Generic(effect);
-    const SInt16 widthBefore = Width(window->GetContentBounds());
+    window->Show();
+    const SInt16 widthBefore = SInt16(TemplateWidth());
     ASSERT_EQ(window->GetRows().size(), size_t(count));
     for (SInt32 k = 0; k < count; ++k) {
       HIRect frame{};
@@ -107,7 +118,14 @@ TEST_F(EffectWindows, TheGenericWindowStacksOneRowPerParameterAtTheTemplatesHeig
       EXPECT_EQ(frame.size.height, rowHeight);
       EXPECT_EQ(window->GetRows()[size_t(k)]->GetParameterIndex(), k);
     }
-    EXPECT_EQ(Width(window->GetContentBounds()), widthBefore);
+    // Rows taller than the screen's free area scroll, the bar beside them.
+    const CXParameterRowsList& list = window->GetRowsList();
+    const bool scrolls = count * rowHeight > screenHeight;
+    EXPECT_EQ(list.Scrolls(), scrolls);
+    HIRect bar{};
+    HIViewGetFrame(list.GetBar(), &bar);
+    EXPECT_EQ(HIViewIsVisible(list.GetBar()), scrolls);
+    EXPECT_EQ(Width(window->GetContentBounds()), widthBefore + (scrolls ? SInt16(bar.size.width) : 0));
     EXPECT_EQ(Height(window->GetContentBounds()), std::min<SInt16>(SInt16(count * rowHeight), screenHeight));
   }
 }

@@ -1,7 +1,8 @@
 // The effect windows on a real X server (under Xvfb, once per palette), into <build>/Screenshots: the
 // built-in effect window with the tests' pane, the reverb, resonant filter, parametric and graphic EQ
-// panes in their slot windows and their one-channel panes in the sheet, the generic windows of tvst_gain and of the Sine unit, and
-// the rows pane of tvst_gain in the offline-effect sheet. Skipped without a display.
+// panes in their slot windows and their one-channel panes in the sheet, the generic windows of tvst_gain
+// and of the Sine unit, the rows pane of tvst_gain in the offline-effect sheet, and the generic window of
+// a scripted unit whose rows are taller than the screen, scrolled half way. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,10 +24,13 @@
 #include "GUI/Effects/CXEffectPanes.h"
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
+#include "GUI/Toolkit/Views/CXScrollerView.h"
+#include "PlugIns/AudioUnits/AURegistry.h"
 #include "PlugIns/AudioUnits/TestUnits/TestUnits.h"
 #include "PlugIns/AudioUnits/Testing/AUTesting.h"
 #include "Support/DesktopSheetGrab.h"
 #include "Support/FilesTestSupport.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
 namespace effects_test {
@@ -223,6 +227,31 @@ TEST_F(EffectWindowsDesktopTest, ThePlugInRowsPaneInTheOfflineSheet) {
   previewer->Release(nullptr);
   gain->Release(nullptr);
   DisposeWindow(parent);
+}
+
+TEST_F(EffectWindowsDesktopTest, TheGenericWindowOfManyParametersScrolled) {
+  platform::au::UnitSpec spec;
+  for (int i = 0; i < 200; ++i)
+    spec.parameters.push_back({AudioUnitParameterID(i), "Parameter " + std::to_string(i + 1),
+                               kAudioUnitParameterUnit_Generic, 0.0f, 1.0f, float(i % 10) / 10.0f});
+  const ComponentDescription description{kAudioUnitType_Effect, 'p200', 'Scri', 0, 0};
+  AUTesting::RegisterScriptedUnit(description, "Script: 200 Parameters", spec);
+  auto* unit = new CAUPlugIn;
+  ASSERT_EQ(unit->Load(&description, 44100.0f, kEffectTypeEffect), 0);
+  {
+    CXAUPlugInNoEditorDLG window;
+    window.SetDescriptor(CFSTR("Script: 200 Parameters Editor"));
+    ASSERT_EQ(window.SetManager(unit), 0);
+    ASSERT_TRUE(window.GetRowsList().Scrolls());
+    window.Show();
+    RunFor(0.3);
+    ControlRef bar = window.GetRowsList().GetBar();
+    SetControl32BitValue(bar, GetControl32BitMaximum(bar) / 2);
+    CXScrollerView::ScrollingFeedbackProc(bar, kControlIndicatorPart);
+    RunFor(0.3);
+    Shoot(window.GetWindowRef(), nullptr, "EffectWindowManyParametersScrolled");
+  }
+  unit->Release(nullptr);
 }
 
 }  // namespace
