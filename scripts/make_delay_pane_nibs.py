@@ -65,7 +65,7 @@ def knob(name, x, y, ident, caption, field_kind, unit=""):
     parts.append(field(name + "Field", x + 6, y + 60, CELL_W - 12 - (18 if unit else 0),
                        "flEc" if field_kind else "Enct", ident + 1))
     if unit:
-        parts.append(label(name + "Unit", x + CELL_W - 24, y + 62, 22, unit, "Qt::AlignLeft|Qt::AlignVCenter"))
+        parts.append(label(name + "Unit", x + CELL_W - 24, y + 62, 24, unit, "Qt::AlignLeft|Qt::AlignVCenter"))
     return "\n".join(parts)
 
 
@@ -222,7 +222,7 @@ def cell_fader(name, ident):
                     prop("cp_PctS_C003", "HFaderKnobPressed.png"), prop("cp_PctS_C004", "false", "bool"),
                     prop("cp_PctS_C005", 1, "number"), prop("cp_PctS_C006", 1, "number")]),
             field(name + "Field", x + 44, y + 60, 56, "flEc", ident + 1),
-            label(name + "Unit", x + 102, y + 62, 22, "ms", "Qt::AlignLeft|Qt::AlignVCenter")])
+            label(name + "Unit", x + 102, y + 62, 24, "ms", "Qt::AlignLeft|Qt::AlignVCenter")])
     cell.span = 2
     return cell
 

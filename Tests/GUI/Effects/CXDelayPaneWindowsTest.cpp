@@ -2,7 +2,7 @@
 // program registers them (9 chorus, 16 stereoizer, 17 feedback delay, 18 dual delay, 19 multi-tap
 // delay): the window holds its pane bound to the slot's effect, sized to the pane, and the pane's gain
 // strip follows the effect's meters on the time poll once audio passed through the slot, and its bypass
-// toggle bypasses the slot's effect.
+// toggle bypasses the slot's effect, which then passes what it is given.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -117,6 +117,15 @@ TEST_F(CXDelayPaneWindowsTest, EachSlotIndexOfTheFamilyOpensItsPaneAndItsMetersM
       Click(pane->GetBypassToggle()->GetViewRef());
       EXPECT_EQ(bool(effect->IsEffectBypassON()), bypassed);
       EXPECT_EQ(pane->GetBypassToggle()->GetValue(), bypassed ? 1 : 0);
+      if (!bypassed) continue;
+      // bypassed, the slot passes what it is given: no echo, no chorus
+      for (int block = 0; block < 4; ++block) {
+        UInt32 delivered = 0;
+        ASSERT_EQ(slot.ProcessAudioBuffers(0, in, out, 2, 256, &delivered, 0, 44100.0f, 0), 0);
+        ASSERT_EQ(delivered, 256u);
+      }
+      EXPECT_EQ(outLeft, left);
+      EXPECT_EQ(outRight, right);
     }
   }
 }
