@@ -272,7 +272,7 @@ bool Describe(MIDIObjectRef inObject, std::string* outName, SInt32* outID, bool*
   if (auto it = layer.devices.find(inObject); it != layer.devices.end()) {
     if (!it->second.live) return false;
     *outName = it->second.name;
-    *outID = DerivedID("loopback/" + it->second.name);
+    *outID = DerivedID(std::string("loopback/").append(it->second.name));
     return true;
   }
   *outHasID = false;

@@ -136,8 +136,6 @@ void Run(std::shared_ptr<Client> inClient) {
   std::lock_guard<std::mutex> lock(layer.mutex);
   ActivityEnd(client.pending.size() + batch.size());
   client.pending.clear();
-  close(client.eventFd);
-  client.eventFd = -1;
   tThreadClient = nullptr;
   gRunningThreads.fetch_sub(1);
 }

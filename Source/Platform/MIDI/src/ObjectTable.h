@@ -52,6 +52,10 @@ struct Event {
 };
 
 struct Client {
+  Client() = default;
+  ~Client();  // closes the eventfd: a sender holding the client may still wake it after the thread ended
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
   MIDIClientRef ref = 0;
   std::string name;
   MIDINotifyProc notifyProc = nullptr;
@@ -116,8 +120,9 @@ MIDIObjectRef NewRefLocked();
 void RefreshIDsLocked();
 // Tells every client that the set-up changed (its notify procedure runs on its MIDI thread).
 void PostSetupChangedLocked();
-// Wakes a client's MIDI thread.
+// Wakes a client's MIDI thread (with the lock held, or with the client held).
 void WakeLocked(Client& inClient);
+inline void Wake(Client& inClient) { WakeLocked(inClient); }
 // A diagnostic line on stderr when the debug option is on.
 void Diagnostic(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
 MIDITimeStamp Now();
