@@ -143,8 +143,8 @@ void Run(std::shared_ptr<Client> inClient) {
 }  // namespace
 
 void StartClientThread(const std::shared_ptr<Client>& inClient) {
-  gRunningThreads.fetch_add(1);
   inClient->thread = std::thread(Run, inClient);
+  gRunningThreads.fetch_add(1);
   inClient->threadID = inClient->thread.get_id();
 }
 
