@@ -11,6 +11,8 @@
 
 namespace platform::midi {
 
+thread_local bool tPeerThread = false;
+
 using Clock = std::chrono::steady_clock;
 
 struct PeerCore {
@@ -120,6 +122,7 @@ void Route(const PeerCore& inPeer, const std::vector<Byte>& inList, MIDIPortRef 
 }  // namespace
 
 void PeerCore::RunLineOut() {
+  tPeerThread = true;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return stopping || !out.empty(); });
@@ -150,6 +153,7 @@ void PeerCore::RunLineOut() {
 }
 
 void PeerCore::RunHandler() {
+  tPeerThread = true;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return stopping || !toHandler.empty(); });

@@ -43,7 +43,10 @@ void StartLocked() {
   // On the test clock a polling wait first lets the peers and the MIDI threads finish what they were
   // given, so a reply that will come arrives before a virtual deadline and a missing one times out at once.
   static const bool sHooked = [] {
-    platform::system::AddDelayHook([] { WaitIdleFor(std::chrono::seconds(1)); });
+    platform::system::AddDelayHook([] {
+      // On the layer's own threads the wait would only wait for itself.
+      if (tThreadClient == nullptr && !tPeerThread) WaitIdleFor(std::chrono::seconds(1));
+    });
     return true;
   }();
   (void)sHooked;

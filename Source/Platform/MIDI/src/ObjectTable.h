@@ -140,6 +140,8 @@ void StartClientThread(const std::shared_ptr<Client>& inClient);
 extern thread_local bool tDelivering;
 extern thread_local Client* tThreadClient;
 extern std::atomic<size_t> gRunningThreads;
+// Set on a loopback peer's threads.
+extern thread_local bool tPeerThread;
 
 // Loopback peers (LoopbackBackend.cpp).
 // Program to peer: a packet's bytes into the peer's inbox (now, or at the line's pace).
