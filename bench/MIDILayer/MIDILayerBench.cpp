@@ -57,6 +57,7 @@ struct Arrivals {
   std::atomic<size_t> bytes{0};
   std::atomic<UInt64> first{0};
   std::atomic<UInt64> last{0};
+  int arrived = -1;  // an eventfd told of every list, when set (the sender then waits as the bare test does)
   static void Read(const MIDIPacketList* inList, void* inSelf, void*) {
     auto* self = static_cast<Arrivals*>(inSelf);
     const UInt64 now = NowNs();
@@ -71,6 +72,10 @@ struct Arrivals {
       self->bytes += length;
       self->last = now;
       ++self->packets;
+    }
+    if (self->arrived >= 0) {
+      const uint64_t one = 1;
+      (void)!write(self->arrived, &one, sizeof(one));
     }
   }
   void WaitPackets(size_t inCount, std::chrono::seconds inLimit) const {
@@ -187,16 +192,21 @@ void Delivery(size_t inCount) {
   std::printf("%zu SysEx of 256 bytes back to back: %zu delivered, %zu lost, %.0f messages/s\n", inCount,
               arrivals.packets.load(), lost, static_cast<double>(inCount) / seconds);
 
-  // One at a time.
+  // One at a time, the sender blocked in poll until the read procedure has it, as in the bare test.
   std::vector<double> latencies;
   latencies.reserve(inCount);
+  arrivals.arrived = eventfd(0, EFD_CLOEXEC);
   for (size_t i = 0; i < inCount; ++i) {
-    const size_t before = arrivals.packets.load();
     const UInt64 sent = NowNs();
     peer.Send(messages[i]);
-    while (arrivals.packets.load() == before) std::this_thread::yield();
+    pollfd wait{arrivals.arrived, POLLIN, 0};
+    poll(&wait, 1, -1);
+    uint64_t value = 0;
+    (void)!read(arrivals.arrived, &value, sizeof(value));
     latencies.push_back(static_cast<double>(arrivals.at[i] - sent) * 1e-3);
   }
+  MIDIClientDispose(setup.client);  // no read procedure runs after this
+  close(arrivals.arrived);
   const std::vector<double> bare = BareWakeUps(inCount);
   const double p99 = Percentile(latencies, 0.99), bareP99 = Percentile(bare, 0.99);
   std::printf("latency, peer send to read proc: p50 %.1f us  p99 %.1f us | bare eventfd wake-up: p50 %.1f us  p99 %.1f us"

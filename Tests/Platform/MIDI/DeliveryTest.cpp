@@ -74,6 +74,54 @@ TEST_F(MIDIDelivery, ALongSysExOverTwoListsArrivesInOrderInPacketsOf256AtMost) {
   EXPECT_EQ(packets[1].data, Bytes(sysex.begin() + 200, sysex.end()));
 }
 
+// Records like Recorder, but holds the first call until released.
+struct HeldRecorder {
+  Recorder recorder;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false, released = false;
+  static void Read(const MIDIPacketList* inList, void* inSelf, void* inConn) {
+    auto* self = static_cast<HeldRecorder*>(inSelf);
+    {
+      std::unique_lock<std::mutex> lock(self->mutex);
+      if (!self->entered) {
+        self->entered = true;
+        self->changed.notify_all();
+        self->changed.wait(lock, [&] { return self->released; });
+      }
+    }
+    Recorder::Record(inList, &self->recorder, inConn);
+  }
+};
+
+TEST_F(MIDIDelivery, ListsQueuedMeanwhileGoOutTogether) {
+  HeldRecorder held;
+  MIDIPortRef port = 0;
+  ASSERT_EQ(MIDIInputPortCreate(mClient, CFSTR("Input port"), HeldRecorder::Read, &held, &port), noErr);
+  ASSERT_EQ(MIDIPortConnectSource(port, mPeer->Source(), nullptr), noErr);
+  mPeer->Send(Bytes{0xF8});
+  {
+    std::unique_lock<std::mutex> lock(held.mutex);
+    ASSERT_TRUE(held.changed.wait_for(lock, 5s, [&] { return held.entered; }));
+  }
+  mPeer->Send(Bytes{0xC0, 0x01});
+  mPeer->Send(SysEx(100), {.splitEvery = 30});
+  mPeer->Send(Bytes{0xC0, 0x02});
+  {
+    std::lock_guard<std::mutex> lock(held.mutex);
+    held.released = true;
+    held.changed.notify_all();
+  }
+  ASSERT_TRUE(MIDITest::WaitIdle(5s));
+  const std::vector<Received> packets = held.recorder.Packets();
+  ASSERT_EQ(packets.size(), 4u);
+  EXPECT_EQ(packets[1].data, (Bytes{0xC0, 0x01}));
+  EXPECT_EQ(packets[2].data, SysEx(100));  // its list's packets gathered again
+  EXPECT_EQ(packets[3].data, (Bytes{0xC0, 0x02}));
+  for (size_t i = 1; i < packets.size(); ++i) EXPECT_EQ(packets[i].list, 2u) << "packet " << i;
+  EXPECT_LE(packets[1].time, packets[3].time);
+}
+
 TEST_F(MIDIDelivery, ASecondConnectOfTheSameSourceUpdatesTheRefCon) {
   int first = 1, second = 2;
   ASSERT_EQ(MIDIPortConnectSource(mInput, mPeer->Source(), &first), noErr);

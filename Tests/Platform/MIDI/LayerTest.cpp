@@ -64,6 +64,32 @@ TEST_F(MIDILayerControls, OnTheTestClockAReplyComesBeforeTheDeadlineAndSilenceTi
   ASSERT_EQ(MIDIClientDispose(client), noErr);
 }
 
+// A read procedure that waits on the test clock.
+void DelayingRead(const MIDIPacketList*, void* inCalls, void*) {
+  for (int i = 0; i < 30; ++i) Delay(1, nullptr);
+  ++*static_cast<std::atomic<int>*>(inCalls);
+}
+
+TEST_F(MIDILayerControls, TheClocksHookDoesNotWaitOnTheLayersOwnThreads) {
+  SystemTesting::UseManualClock();
+  const MIDIClientRef client = NewClient();
+  std::atomic<int> calls{0};
+  MIDIPortRef port = 0;
+  ASSERT_EQ(MIDIInputPortCreate(client, CFSTR("Input port"), DelayingRead, &calls, &port), noErr);
+  auto peer = MIDILoopbackPeer::Create({.endpointName = "Port 1"});
+  peer->OnMessage([](std::span<const UInt8>) { Delay(30, nullptr); });
+  ASSERT_EQ(MIDIPortConnectSource(port, peer->Source(), nullptr), noErr);
+  const MIDIPortRef output = NewOutput(client);
+  PacketListBuffer list;
+  FillList(list, {{0xF8}});
+  ASSERT_EQ(MIDISend(output, peer->Destination(), list.List()), noErr);
+  peer->Send(Bytes{0xF8});
+  // Each Delay waiting for the layer to be idle would take a second of its own: thirty of them.
+  EXPECT_TRUE(MIDITest::WaitIdle(5s));
+  EXPECT_EQ(calls.load(), 1);
+  ASSERT_EQ(MIDIClientDispose(client), noErr);
+}
+
 TEST_F(MIDILayerControls, ResetRefusesWhileAClientIsOpen) {
   const MIDIClientRef client = NewClient();
   auto peer = MIDILoopbackPeer::Create({.endpointName = "Port 1"});

@@ -186,7 +186,8 @@ TEST_F(MIDIThreads, AReadProcedureMayDisconnectDisposeAndSend) {
       return MIDISend(output, peer->Destination(), list.List());
     };
     peer->Send(Bytes{0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00});  // two packets, one list
-    peer->Send(Bytes{0xF8});
+    ASSERT_TRUE(WaitUntil([&] { return inside.calls.load() > 0; }));
+    peer->Send(Bytes{0xF8});  // after the procedure acted
     ASSERT_TRUE(peer->WaitSent(5s));
     ASSERT_TRUE(MIDITest::WaitIdle(5s));
     EXPECT_EQ(inside.status, noErr);

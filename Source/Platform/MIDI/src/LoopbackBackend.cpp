@@ -11,6 +11,8 @@
 
 namespace platform::midi {
 
+thread_local bool tPeerThread = false;
+
 using Clock = std::chrono::steady_clock;
 
 struct PeerCore {
@@ -82,7 +84,10 @@ std::vector<Byte> ListBytes(std::span<const UInt8> inBytes, size_t inSplit) {
 // Hands a list to every client with a port that takes it.
 void Route(const PeerCore& inPeer, const std::vector<Byte>& inList, MIDIPortRef inTarget) {
   State& layer = Layer();
-  std::lock_guard<std::mutex> lock(layer.mutex);
+  // The threads are woken once the lock is free, so that they do not wake only to wait for it.
+  std::vector<std::shared_ptr<Client>> woken;
+  woken.reserve(4);
+  std::unique_lock<std::mutex> lock(layer.mutex);
   auto source = layer.endpoints.find(inPeer.source);
   if (source == layer.endpoints.end() || !source->second.live) return;
   const MIDITimeStamp arrival = Now();
@@ -108,13 +113,16 @@ void Route(const PeerCore& inPeer, const std::vector<Byte>& inList, MIDIPortRef 
     event.list = inList;
     client->pending.push_back(std::move(event));
     ActivityBegin();
-    WakeLocked(*client);
+    woken.push_back(client);
   }
+  lock.unlock();
+  for (const std::shared_ptr<Client>& client : woken) Wake(*client);
 }
 
 }  // namespace
 
 void PeerCore::RunLineOut() {
+  tPeerThread = true;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return stopping || !out.empty(); });
@@ -145,6 +153,7 @@ void PeerCore::RunLineOut() {
 }
 
 void PeerCore::RunHandler() {
+  tPeerThread = true;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
     changed.wait(lock, [&] { return stopping || !toHandler.empty(); });

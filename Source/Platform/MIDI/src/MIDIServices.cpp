@@ -4,6 +4,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <system_error>
+
 #include "ObjectTable.h"
 #include "System/MacErrors.h"
 
@@ -102,8 +104,9 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     std::lock_guard<std::mutex> lock(layer.mutex);
     StartLocked();
     ended = TakeEndedThreadsLocked();
+    // Out of descriptors or threads: the system's answer to a client it cannot make.
     const int fd = eventfd(0, EFD_CLOEXEC);
-    if (fd < 0) return kMIDIMessageSendErr;
+    if (fd < 0) return memFullErr;
     auto client = std::make_shared<Client>();
     client->ref = NewRefLocked();
     client->name = Utf8(name);
@@ -112,7 +115,12 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     client->eventFd = fd;
     client->pending.reserve(64);
     client->list.Clear();
-    StartClientThread(client);
+    try {
+      StartClientThread(client);
+    } catch (const std::system_error&) {
+      Diagnostic("no thread for client %u", client->ref);
+      return memFullErr;
+    }
     layer.clients.emplace(client->ref, client);
     *outClient = client->ref;
   }
@@ -272,7 +280,7 @@ bool Describe(MIDIObjectRef inObject, std::string* outName, SInt32* outID, bool*
   if (auto it = layer.devices.find(inObject); it != layer.devices.end()) {
     if (!it->second.live) return false;
     *outName = it->second.name;
-    *outID = DerivedID("loopback/" + it->second.name);
+    *outID = DerivedID(std::string("loopback/").append(it->second.name));
     return true;
   }
   *outHasID = false;

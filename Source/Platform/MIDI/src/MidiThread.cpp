@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 
 #include "ObjectTable.h"
 
@@ -53,41 +54,47 @@ bool CallReadProc(std::unique_lock<std::mutex>& ioLock, Client& inClient, Port& 
   return it != Layer().ports.end() && it->second->Find(source) != nullptr;
 }
 
-void Deliver(Client& inClient, const Event& inEvent) {
+// Delivers a run of lists from one source (to the same ports): per port, one list of what they hold, more
+// only when the buffer fills. Each list's SysEx bytes go out as they came (the framer is flushed at its end).
+void Deliver(Client& inClient, std::span<const Event> inRun) {
+  const Event& head = inRun.front();
   State& layer = Layer();
   std::unique_lock<std::mutex> lock(layer.mutex);
-  auto source = layer.endpoints.find(inEvent.source);
+  auto source = layer.endpoints.find(head.source);
   if (source == layer.endpoints.end() || !source->second.live) return;  // the peer went on the way
   MIDIPortRef after = 0;
   bool anyTarget = false;
   while (!inClient.stopping) {
     Connection* connection = nullptr;
-    Port* port = NextTarget(inClient, inEvent, after, &connection);
+    Port* port = NextTarget(inClient, head, after, &connection);
     if (port == nullptr) break;
     anyTarget = true;
     after = port->ref;
-    // Walk the incoming list, framing into the list buffer; a full buffer goes out and the walk goes on.
+    // Walk the incoming lists, framing into the list buffer; a full buffer goes out and the walk goes on.
+    // The room asked before each packet covers what it and the flush after it can add.
     bool alive = true;
     inClient.list.Clear();
-    auto emit = [&](const Byte* inData, size_t inLength) { inClient.list.Add(inEvent.arrival, inData, inLength); };
-    const bool wellFormed = WalkPacketList(inEvent.list.data(), inEvent.list.size(), [&](const Byte* inData, size_t inLength) {
-      if (!inClient.list.Empty() && inClient.list.Room() < ListBuffer::Bound(inLength)) {
-        alive = CallReadProc(lock, inClient, *port, *connection);
-        if (!alive) return false;
-        connection = port->Find(inEvent.source);
-        inClient.list.Clear();
-      }
-      connection->framer.Feed(inData, inLength, emit);
-      return true;
-    });
-    if (!alive) continue;
-    if (!wellFormed) Diagnostic("a packet list from endpoint %u is malformed; the rest is dropped", inEvent.source);
-    connection->framer.Flush(emit);
-    if (!inClient.list.Empty()) (void)CallReadProc(lock, inClient, *port, *connection);
+    for (const Event& event : inRun) {
+      auto emit = [&](const Byte* inData, size_t inLength) { inClient.list.Add(event.arrival, inData, inLength); };
+      const bool wellFormed = WalkPacketList(event.list.data(), event.list.size(), [&](const Byte* inData, size_t inLength) {
+        if (!inClient.list.Empty() && inClient.list.Room() < ListBuffer::Bound(inLength)) {
+          alive = CallReadProc(lock, inClient, *port, *connection);
+          if (!alive) return false;
+          connection = port->Find(head.source);
+          inClient.list.Clear();
+        }
+        connection->framer.Feed(inData, inLength, emit);
+        return true;
+      });
+      if (!alive) break;
+      if (!wellFormed) Diagnostic("a packet list from endpoint %u is malformed; the rest is dropped", head.source);
+      connection->framer.Flush(emit);
+    }
+    if (alive && !inClient.list.Empty()) (void)CallReadProc(lock, inClient, *port, *connection);
   }
-  if (!anyTarget && inEvent.targetPort != 0)
-    Diagnostic("dropped a list sent to port %u by endpoint %u, which is not connected to it", inEvent.targetPort,
-               inEvent.source);
+  if (!anyTarget && head.targetPort != 0)
+    Diagnostic("dropped a list sent to port %u by endpoint %u, which is not connected to it", head.targetPort,
+               head.source);
 }
 
 void CallNotify(Client& inClient) {
@@ -114,30 +121,32 @@ void Run(std::shared_ptr<Client> inClient) {
       batch.swap(client.pending);
     }
     tDelivering = true;
-    size_t done = 0;
-    for (const Event& event : batch) {
+    for (size_t i = 0; i < batch.size();) {
       {
         std::lock_guard<std::mutex> lock(layer.mutex);
         if (client.stopping) break;
       }
-      if (event.setupChanged) {
+      if (batch[i].setupChanged) {
         CallNotify(client);
-      } else {
-        Deliver(client, event);
+        ++i;
+        continue;
       }
-      ++done;
+      // The lists of one source for the same ports that follow one another go out together.
+      size_t end = i + 1;
+      while (end < batch.size() && !batch[end].setupChanged && batch[end].source == batch[i].source &&
+             batch[end].targetPort == batch[i].targetPort)
+        ++end;
+      Deliver(client, std::span<const Event>(batch.data() + i, end - i));
+      i = end;
     }
     tDelivering = false;
     ActivityEnd(batch.size());
     batch.clear();
-    (void)done;
   }
   // Whatever was still queued is dropped.
   std::lock_guard<std::mutex> lock(layer.mutex);
   ActivityEnd(client.pending.size() + batch.size());
   client.pending.clear();
-  close(client.eventFd);
-  client.eventFd = -1;
   tThreadClient = nullptr;
   gRunningThreads.fetch_sub(1);
 }
@@ -145,8 +154,8 @@ void Run(std::shared_ptr<Client> inClient) {
 }  // namespace
 
 void StartClientThread(const std::shared_ptr<Client>& inClient) {
-  gRunningThreads.fetch_add(1);
   inClient->thread = std::thread(Run, inClient);
+  gRunningThreads.fetch_add(1);
   inClient->threadID = inClient->thread.get_id();
 }
 

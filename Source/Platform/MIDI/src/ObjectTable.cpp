@@ -24,6 +24,10 @@ State& Layer() {
   return *sState;
 }
 
+Client::~Client() {
+  if (eventFd >= 0) close(eventFd);
+}
+
 Connection* Port::Find(MIDIEndpointRef inSource) const {
   for (const std::unique_ptr<Connection>& connection : connections) {
     if (connection->source == inSource) return connection.get();
@@ -39,7 +43,10 @@ void StartLocked() {
   // On the test clock a polling wait first lets the peers and the MIDI threads finish what they were
   // given, so a reply that will come arrives before a virtual deadline and a missing one times out at once.
   static const bool sHooked = [] {
-    platform::system::AddDelayHook([] { WaitIdleFor(std::chrono::seconds(1)); });
+    platform::system::AddDelayHook([] {
+      // On the layer's own threads the wait would only wait for itself.
+      if (tThreadClient == nullptr && !tPeerThread) WaitIdleFor(std::chrono::seconds(1));
+    });
     return true;
   }();
   (void)sHooked;
@@ -62,9 +69,10 @@ void RefreshIDsLocked() {
     std::map<std::string, int> seen;
     for (const MIDIEndpointRef ref : *list) {
       Endpoint& endpoint = layer.endpoints.at(ref);
-      std::string key = "loopback/" + endpoint.deviceName + "/" + endpoint.name;
+      std::string key("loopback/");
+      key.append(endpoint.deviceName).append("/").append(endpoint.name);
       const int k = ++seen[key];
-      if (k >= 2) key += "/" + std::to_string(k);
+      if (k >= 2) key.append("/").append(std::to_string(k));
       endpoint.uniqueID = endpoint.givenID != 0 ? endpoint.givenID : DerivedID(key);
     }
   }

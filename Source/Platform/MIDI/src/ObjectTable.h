@@ -52,6 +52,10 @@ struct Event {
 };
 
 struct Client {
+  Client() = default;
+  ~Client();  // closes the eventfd: a sender holding the client may still wake it after the thread ended
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
   MIDIClientRef ref = 0;
   std::string name;
   MIDINotifyProc notifyProc = nullptr;
@@ -116,8 +120,9 @@ MIDIObjectRef NewRefLocked();
 void RefreshIDsLocked();
 // Tells every client that the set-up changed (its notify procedure runs on its MIDI thread).
 void PostSetupChangedLocked();
-// Wakes a client's MIDI thread.
+// Wakes a client's MIDI thread (with the lock held, or with the client held).
 void WakeLocked(Client& inClient);
+inline void Wake(Client& inClient) { WakeLocked(inClient); }
 // A diagnostic line on stderr when the debug option is on.
 void Diagnostic(const char* inFormat, ...) __attribute__((format(printf, 1, 2)));
 MIDITimeStamp Now();
@@ -135,6 +140,8 @@ void StartClientThread(const std::shared_ptr<Client>& inClient);
 extern thread_local bool tDelivering;
 extern thread_local Client* tThreadClient;
 extern std::atomic<size_t> gRunningThreads;
+// Set on a loopback peer's threads.
+extern thread_local bool tPeerThread;
 
 // Loopback peers (LoopbackBackend.cpp).
 // Program to peer: a packet's bytes into the peer's inbox (now, or at the line's pace).
