@@ -168,6 +168,23 @@ TEST_F(ObjectsTest, NullAndForeignObjectsAreRefused) {
   EXPECT_EQ(DRGetRefCon(nullptr), nullptr);
   EXPECT_EQ(DRNotificationCenterCreateRunLoopSource(nullptr), nullptr);
   DRNotificationCenterAddObserver(nullptr, nullptr, &HearStatus, nullptr, nullptr);
+
+  // A burn given properties of the wrong type keeps none; one never started aborts as a no-op.
+  DRBurnRef burn = DRBurnCreate(ImageDevice());
+  DRBurnSetProperties(burn, reinterpret_cast<CFDictionaryRef>(notADevice));
+  EXPECT_EQ(DRBurnGetProperties(burn), nullptr);
+  DRBurnAbort(burn);
+  EXPECT_EQ(DiscTest::RunningBurns(), 0);
+  // An observer whose name is not a string is not added.
+  DRNotificationCenterRef center = DRNotificationCenterCreate();
+  CFNumberRef number = Int32Number(3);
+  DRNotificationCenterAddObserver(center, nullptr, &HearStatus, reinterpret_cast<CFStringRef>(number), nullptr);
+  auto drive = DiscTestDrive::Create();
+  drive->SetMedia(DiscMedia::None);
+  EXPECT_EQ(DiscTest::PendingNotifications(center), 0u);
+  CFRelease(number);
+  CFRelease(center);
+  CFRelease(burn);
 }
 
 }  // namespace
