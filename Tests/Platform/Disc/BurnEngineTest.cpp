@@ -189,9 +189,7 @@ TEST_F(BurnEngineTest, EachTrackIsAnnouncedAndProgressCountsTheLayoutsBytes) {
   Center center;
   BurnLog log;
   DRBurnRef burn = StartBurn(drive->Device(), layout, center, log);
-  // Heard between steps: a later status of the burn replaces one still undelivered.
-  ASSERT_TRUE(RunLoopUntil([&] { return log.CountOf("DRStatusStateTrackWrite") == 1; }));
-  drive->AdvanceSectors(150 + 64 + 32);  // into track 2's pregap
+  drive->AdvanceSectors(150 + 64 + 32);  // into track 2's pregap, the loop not run meanwhile
   ASSERT_TRUE(RunLoopUntil([&] {
     return !log.statuses.empty() && log.Last().track == 2 && log.Last().state == "DRStatusStateTrackWrite";
   }));

@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LongerThanADisc", [](CFMutableDictionaryRef d) { SetNumber(d, kDRTrackLengthKey, 100 * 60 * 75); }},
         Refusal{"CatalogueOf12Digits", nullptr, [] { return Catalogue("012345678905"); }},
         Refusal{"CatalogueWithALetter", nullptr, [] { return Catalogue("001234567890A"); }},
+        Refusal{"CatalogueAString", nullptr,
+                [] {
+                  const void* keys[] = {kDRMediaCatalogNumberKey};
+                  const void* values[] = {CFSTR("0012345678905")};
+                  return CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                            &kCFTypeDictionaryValueCallBacks);
+                }},
         Refusal{"EmptyArray", nullptr, nullptr, [](CFArrayRef) -> CFTypeRef { return CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks); }},
         Refusal{"NoLayout", nullptr, nullptr, [](CFArrayRef) -> CFTypeRef { return nullptr; }},
         Refusal{"AString", nullptr, nullptr, [](CFArrayRef) -> CFTypeRef { return Str("track"); }},

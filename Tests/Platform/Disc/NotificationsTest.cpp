@@ -71,6 +71,28 @@ TEST_F(NotificationsTest, UpdatesOfOneObjectCoalesceButDisappearancesAreNeverDro
   EXPECT_EQ(ear.Count(kDRDeviceStatusChangedNotification), 0u);
 }
 
+TEST_F(NotificationsTest, ABurnsProgressCoalescesWithinAStateAndTrack) {
+  auto drive = DiscTestDrive::Create();
+  DRDeviceAcquireMediaReservation(drive->Device());
+  DiscTest::WaitForWorker();
+  Producer producer;
+  producer.sleepInCall = std::chrono::milliseconds(8);  // about a second: several progress updates
+  Layout layout(producer, {{.length = 3000}, {.length = 10}});
+  Center center;
+  BurnLog log;
+  DRBurnRef burn = StartBurn(drive->Device(), layout, center, log);
+  // The main run loop does not run until the burn is over: everything it posted waits in the centre.
+  while (DiscTest::RunningBurns() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+  std::vector<std::string> heard;
+  for (const auto& s : log.statuses) heard.push_back(s.state + " " + std::to_string(s.track));
+  EXPECT_EQ(heard, (std::vector<std::string>{"DRStatusStatePreparing 0", "DRStatusStateTrackWrite 1",
+                                             "DRStatusStateTrackWrite 2", "DRStatusStateSessionClose 2",
+                                             "DRStatusStateDone 2"}));
+  EXPECT_GT(log.statuses[1].fraction, 0.0f) << "track 1's later progress replaced its start";
+  CFRelease(burn);
+}
+
 TEST_F(NotificationsTest, ReleasingACentreDropsWhatIsPending) {
   auto drive = DiscTestDrive::Create();
   const CFIndex references = CFGetRetainCount(drive->Device());

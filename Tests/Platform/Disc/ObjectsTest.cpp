@@ -1,5 +1,7 @@
 // The layer's objects under Core Foundation, the device list and the image device's answers, and
 // reference values.
+#include <map>
+
 #include "DiscTestSupport.h"
 
 namespace tph::test {
@@ -166,7 +168,84 @@ TEST_F(ObjectsTest, NullAndForeignObjectsAreRefused) {
   EXPECT_EQ(DRGetRefCon(nullptr), nullptr);
   EXPECT_EQ(DRNotificationCenterCreateRunLoopSource(nullptr), nullptr);
   DRNotificationCenterAddObserver(nullptr, nullptr, &HearStatus, nullptr, nullptr);
+
+  // A burn given properties of the wrong type keeps none; one never started aborts as a no-op.
+  DRBurnRef burn = DRBurnCreate(ImageDevice());
+  DRBurnSetProperties(burn, reinterpret_cast<CFDictionaryRef>(notADevice));
+  EXPECT_EQ(DRBurnGetProperties(burn), nullptr);
+  DRBurnAbort(burn);
+  EXPECT_EQ(DiscTest::RunningBurns(), 0);
+  // An observer whose name is not a string is not added.
+  DRNotificationCenterRef center = DRNotificationCenterCreate();
+  CFNumberRef number = Int32Number(3);
+  DRNotificationCenterAddObserver(center, nullptr, &HearStatus, reinterpret_cast<CFStringRef>(number), nullptr);
+  auto drive = DiscTestDrive::Create();
+  drive->SetMedia(DiscMedia::None);
+  EXPECT_EQ(DiscTest::PendingNotifications(center), 0u);
+  CFRelease(number);
+  CFRelease(center);
+  CFRelease(burn);
 }
+
+}  // namespace
+}  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+struct Environment {
+  std::string name;
+  const char* disc;
+  const char* folder;
+  const char* debug;
+  bool hardware;
+  std::string imageFolder;
+  bool debugging;
+};
+
+class LayerOptionsTest : public DiscFixture, public ::testing::WithParamInterface<Environment> {
+ protected:
+  void TearDown() override {
+    for (const char* name : {"TESSAPHON_DISC", "TESSAPHON_DISC_IMAGE_DIR", "TESSAPHON_DEBUG"}) {
+      if (mSaved.count(name) != 0) {
+        ::setenv(name, mSaved[name].c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+    DiscFixture::TearDown();
+  }
+  void Set(const char* inName, const char* inValue) {
+    if (const char* old = std::getenv(inName)) mSaved[inName] = old;
+    if (inValue != nullptr) {
+      ::setenv(inName, inValue, 1);
+    } else {
+      ::unsetenv(inName);
+    }
+  }
+  std::map<std::string, std::string> mSaved;
+};
+
+using tph::test::operator<<;
+
+TEST_P(LayerOptionsTest, ComeFromTheEnvironment) {
+  const Environment& row = GetParam();
+  Set("TESSAPHON_DISC", row.disc);
+  Set("TESSAPHON_DISC_IMAGE_DIR", row.folder);
+  Set("TESSAPHON_DEBUG", row.debug);
+  const DiscLayer::Options options = DiscLayer::OptionsFromEnvironment();
+  EXPECT_EQ(options.hardware, row.hardware);
+  EXPECT_TRUE(options.imageBurner);
+  EXPECT_EQ(options.imageFolder.string(), row.imageFolder);
+  EXPECT_EQ(options.debug, row.debugging);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, LayerOptionsTest,
+    ::testing::Values(Environment{"Unset", nullptr, nullptr, nullptr, true, "", false},
+                      Environment{"Image", "image", "/srv/images", "audio,disc", false, "/srv/images", true},
+                      Environment{"Hardware", "hardware", "", "discs,audio", true, "", false}),
+    [](const ::testing::TestParamInfo<Environment>& inInfo) { return inInfo.param.name; });
 
 }  // namespace
 }  // namespace tph::test

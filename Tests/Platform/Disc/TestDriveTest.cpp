@@ -55,6 +55,38 @@ TEST_F(TestDriveTest, ADriveHeldElsewhereIsBlankButNeverReserved) {
   EXPECT_FALSE(reserved);
 }
 
+TEST_F(TestDriveTest, AReservationIsInTransitionUntilTheWorkerHasIt) {
+  auto drive = DiscTestDrive::Create();
+  // The worker is held inside an eject handler while the reservation waits behind it.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inHandler = false, letGo = false;
+  drive->OnEject([&] {
+    std::unique_lock lock(mutex);
+    inHandler = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return letGo; });
+    drive->InsertMedia(DiscMedia::Blank);
+  });
+  DRDeviceEjectMedia(drive->Device());
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return inHandler; });
+  }
+  DRDeviceAcquireMediaReservation(drive->Device());
+  EXPECT_EQ(MediaState(drive->Device()), "DRDeviceMediaStateInTransition");
+  {
+    std::lock_guard lock(mutex);
+    letGo = true;
+  }
+  changed.notify_all();
+  DiscTest::WaitForWorker();
+  bool blank = false, reserved = false;
+  EXPECT_EQ(MediaState(drive->Device(), &blank, &reserved), "DRDeviceMediaStateMediaPresent");
+  EXPECT_TRUE(blank);
+  EXPECT_TRUE(reserved);
+}
+
 TEST_F(TestDriveTest, MediaInTransitionAndNoMediaHaveNoMediaInfo) {
   auto drive = DiscTestDrive::Create({.media = DiscMedia::InTransition});
   bool blank = true;

@@ -1,13 +1,14 @@
 // Every live centre is in one registry; a post looks at each centre's observers and queues the
-// notification where one matches. Status updates of one burn, and device status changes of one device,
-// replace the one still pending; a full queue drops its oldest such update, never a final state or a
-// disappearance. The source's perform hands the queue out on its run loop's thread, with no lock held
+// notification where one matches. A burn's progress in one state and track, and device status changes
+// of one device, replace the one still pending (a change of state or track is kept); a full queue
+// drops its oldest such update, never a final state or a disappearance. The source's perform hands the queue out on its run loop's thread, with no lock held
 // while observers run.
 #include "NotificationCenter.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Objects.h"
@@ -27,6 +28,7 @@ struct Pending {
   CFTypeRef object;
   CFDictionaryRef info;
   bool replaceable;
+  std::string phase;  // a burn's state and track: only progress within one phase coalesces
 };
 
 struct Center {
@@ -86,6 +88,23 @@ bool Matches(const Observer& inObserver, CFStringRef inName, CFTypeRef inObject)
          (inObserver.object == nullptr || inObserver.object == inObject);
 }
 
+std::string PhaseOf(CFDictionaryRef inInfo) {
+  if (inInfo == nullptr) return {};
+  std::string phase;
+  if (auto state = static_cast<CFStringRef>(CFDictionaryGetValue(inInfo, kDRStatusStateKey))) {
+    char text[128];
+    if (CFGetTypeID(state) == CFStringGetTypeID() && CFStringGetCString(state, text, sizeof(text), kCFStringEncodingUTF8)) {
+      phase = text;
+    }
+  }
+  SInt32 track = 0;
+  if (auto number = static_cast<CFNumberRef>(CFDictionaryGetValue(inInfo, kDRStatusCurrentTrackKey));
+      number != nullptr && CFGetTypeID(number) == CFNumberGetTypeID() && CFNumberGetValue(number, kCFNumberSInt32Type, &track)) {
+    phase += " " + std::to_string(track);
+  }
+  return phase;
+}
+
 bool IsFinal(CFStringRef inName, CFDictionaryRef inInfo) {
   if (CFEqual(inName, kDRDeviceDisappearedNotification)) return true;
   if (!CFEqual(inName, kDRBurnStatusChangedNotification) || inInfo == nullptr) return false;
@@ -131,6 +150,7 @@ void Perform(void* inInfo) {
 
 void Post(CFStringRef inName, CFTypeRef inObject, CFDictionaryRef inInfo) {
   const bool final = IsFinal(inName, inInfo);
+  const std::string phase = PhaseOf(inInfo);
   std::vector<CFRunLoopSourceRef> toSignal;
   std::vector<Pending> dropped;  // released once no lock is held: a release may finish an object
   {
@@ -142,12 +162,12 @@ void Post(CFStringRef inName, CFTypeRef inObject, CFDictionaryRef inInfo) {
         continue;
       }
       Pending entry{static_cast<CFStringRef>(CFRetain(inName)), inObject != nullptr ? CFRetain(inObject) : nullptr,
-                    inInfo != nullptr ? static_cast<CFDictionaryRef>(CFRetain(inInfo)) : nullptr, !final};
+                    inInfo != nullptr ? static_cast<CFDictionaryRef>(CFRetain(inInfo)) : nullptr, !final, phase};
       auto& queue = center->pending;
       bool placed = false;
       if (entry.replaceable) {
         for (Pending& p : queue) {
-          if (p.replaceable && p.object == inObject && CFEqual(p.name, inName)) {
+          if (p.replaceable && p.object == inObject && CFEqual(p.name, inName) && p.phase == phase) {
             dropped.push_back(p);
             p = entry;
             placed = true;
