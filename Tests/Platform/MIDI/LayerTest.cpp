@@ -151,6 +151,8 @@ struct EnvironmentCase {
   const char* debug;
   MIDILayer::Options expected;
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const EnvironmentCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDIEnvironmentCases : public ::testing::TestWithParam<EnvironmentCase> {};
 

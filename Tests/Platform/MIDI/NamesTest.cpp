@@ -19,6 +19,8 @@ struct NameCase {
   bool hasDevice;
   SInt32 uniqueID;
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const NameCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDINameCases : public MIDIFixture, public ::testing::WithParamInterface<NameCase> {};
 

@@ -13,6 +13,8 @@ struct AddCase {
   std::vector<size_t> lengths;  // packets added in turn
   size_t added;                 // how many fit
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const AddCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDIPacketListAddCases : public ::testing::TestWithParam<AddCase> {};
 
@@ -106,6 +108,8 @@ struct FrameCase {
   std::vector<Bytes> in;   // the packets as they came
   std::vector<Bytes> out;  // the packets a read procedure gets
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const FrameCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDIFrameCases : public ::testing::TestWithParam<FrameCase> {};
 
@@ -146,6 +150,8 @@ struct MalformedCase {
   std::function<void(Bytes&)> spoil;
   std::vector<Bytes> out;  // what precedes the fault
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const MalformedCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDIMalformedLists : public ::testing::TestWithParam<MalformedCase> {};
 

@@ -115,6 +115,8 @@ struct StopCase {
   std::string name;
   std::function<OSStatus(MIDIClientRef, MIDIPortRef, MIDIEndpointRef)> stop;
 };
+// A row is printed by its name, the same on every run.
+void PrintTo(const StopCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class MIDIStopCases : public MIDIFixture, public ::testing::WithParamInterface<StopCase> {};
 
