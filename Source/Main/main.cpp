@@ -14,6 +14,7 @@
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
 #include "CoreFoundation/CFBundle.h"
+#include "Disc/DiscLayer.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
 #include "Effects/DSP/CTphEffect.h"
@@ -21,6 +22,7 @@
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Effects/OfflineEffectsGUI.h"
+#include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Toolbox/TBHost.h"
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
   TBBeginDeliveries(paths, &handedOver);
   if (handedOver) return 0;
   const int status = AppMain();
+  // The drivers and ports are closed: the disc and MIDI layers end their threads (a burn still running
+  // is aborted and its temporary files removed).
+  DiscLayer::Shutdown();
+  MIDILayer::Shutdown();
   // Later launches find no socket left behind: they start an instance of their own.
   TBEndDeliveries();
   return status;
