@@ -296,9 +296,6 @@ public:
   static void SetEngineSettings(const EngineSettings& inSettings);
   static EngineSettings DefaultEngineSettings();
 
-  // Whether two references name one disk file, their symbolic links followed; false for a null one.
-  static bool NameOneDiskFile(const FSRef* inA, const FSRef* inB);
-
 private:
   // The listed physical file that views the disk file the reference names; null when none.
   CPhysicalFile* LoadedFileOf(const FSRef* inFile);

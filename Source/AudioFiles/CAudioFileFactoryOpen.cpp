@@ -14,6 +14,7 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CFile.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 #include "Files/MoreFilesX.h"
@@ -194,31 +195,14 @@ SInt16 CAudioFileFactory::GetAudioFileFromPhFile(CAudioFile** outFile, CPhysical
 // ---------------------------------------------------------------------------------------------------
 // The loaded files
 
-namespace {
-
-// The file a reference leads to: its symbolic links followed; the reference itself when they lead nowhere.
-FSRef LinkTarget(const FSRef& inRef) {
-  FSRef target = inRef;
-  Boolean isFolder = false, wasAliased = false;
-  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return inRef;
-  return target;
-}
-
-}  // namespace
-
-bool CAudioFileFactory::NameOneDiskFile(const FSRef* inA, const FSRef* inB) {
-  if (inA == nullptr || inB == nullptr) return false;
-  const FSRef a = LinkTarget(*inA), b = LinkTarget(*inB);
-  return FSCompareFSRefs(&a, &b) == noErr;
-}
-
 CPhysicalFile* CAudioFileFactory::LoadedFileOf(const FSRef* inFile) {
   if (inFile == nullptr) return nullptr;
   for (ArrayIndexT i = 1; i <= static_cast<ArrayIndexT>(mLoadedFiles.GetCount()); ++i) {
     CPhysicalFile* entry = nullptr;
     mLoadedFiles.FetchItemAt(i, entry);
     FSRef ref;
-    if (entry != nullptr && entry->GetOrgFileSpecifier(&ref) == noErr && NameOneDiskFile(&ref, inFile)) return entry;
+    if (entry != nullptr && entry->GetOrgFileSpecifier(&ref) == noErr && CXFileUtilities::CompareFSRefs(&ref, inFile))
+      return entry;
   }
   return nullptr;
 }

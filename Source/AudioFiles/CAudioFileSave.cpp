@@ -11,6 +11,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Files/CFile.h"
 #include "Core/Files/CSaveFile.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/Wrappers/TCFType.h"
 #include "Files/FSRefURL.h"
@@ -38,7 +39,7 @@ public:
 bool IsDiskFileOf(const FSRef& inRef, CPhysicalFile* inFile) {
   FSRef own;
   return inFile != nullptr && inFile->GetOrgFileSpecifier(&own) == noErr &&
-         CAudioFileFactory::NameOneDiskFile(&own, &inRef);
+         CXFileUtilities::CompareFSRefs(&own, &inRef);
 }
 
 }  // namespace

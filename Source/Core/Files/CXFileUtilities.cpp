@@ -207,7 +207,23 @@ UTCDateTime CXFileUtilities::FSRefGetCreateDate(const FSRef* inRef) {
   return info.createDate;
 }
 
-bool CXFileUtilities::CompareFSRefs(const FSRef* inA, const FSRef* inB) { return FSCompareFSRefs(inA, inB) == noErr; }
+namespace {
+
+// What a reference leads to: its symbolic links followed; the reference itself when they lead nowhere.
+FSRef LinkTarget(const FSRef& inRef) {
+  FSRef target = inRef;
+  Boolean isFolder = false, wasAliased = false;
+  if (FSResolveAliasFile(&target, true, &isFolder, &wasAliased) != noErr) return inRef;
+  return target;
+}
+
+}  // namespace
+
+bool CXFileUtilities::CompareFSRefs(const FSRef* inA, const FSRef* inB) {
+  if (inA == nullptr || inB == nullptr) return false;
+  const FSRef a = LinkTarget(*inA), b = LinkTarget(*inB);
+  return FSCompareFSRefs(&a, &b) == noErr;
+}
 
 bool CXFileUtilities::ExistsOnDisk(const FSRef* inRef) {
   if (inRef == nullptr) return false;

@@ -31,6 +31,8 @@ class CXFileUtilities {
   // The bytes allocated to the data fork (not its length); 0 on failure.
   static UInt64 FSRefGetFileSize(const FSRef* inRef);
   static UTCDateTime FSRefGetCreateDate(const FSRef* inRef);  // zero on failure
+  // Whether the references name one file or folder, their symbolic links followed (a link names what it
+  // leads to, a dangling one itself); false for a null reference.
   static bool CompareFSRefs(const FSRef* inA, const FSRef* inB);
   static bool ExistsOnDisk(const FSRef* inRef);
   static bool ExistsOnDisk(CFURLRef inURL);

@@ -44,6 +44,39 @@ class CXFileUtilitiesTest : public tph::test::FilesSandbox {
   }
 };
 
+// Two references name one file when their symbolic links lead to it; a dangling link is itself.
+TEST_F(CXFileUtilitiesTest, ReferencesCompareByWhatTheirLinksLeadTo) {
+  Sandbox().Make("dir");
+  MakeFile("dir/take.aif", "take");
+  MakeFile("other.aif", "other");
+  ASSERT_EQ(::symlink("dir/take.aif", Path("link.aif").c_str()), 0);
+  ASSERT_EQ(::symlink(Path("link.aif").c_str(), Path("link-of-link.aif").c_str()), 0);
+  ASSERT_EQ(::symlink("dir", Path("dir-link").c_str()), 0);
+  ASSERT_EQ(::symlink("gone.aif", Path("dangling.aif").c_str()), 0);
+  ASSERT_EQ(::symlink("gone-too.aif", Path("dangling-too.aif").c_str()), 0);
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"dir/take.aif", "dir/take.aif", true},     {"link.aif", "dir/take.aif", true},
+      {"dir/take.aif", "link-of-link.aif", true}, {"link.aif", "link-of-link.aif", true},
+      {"dir-link", "dir", true},                  {"dir-link/take.aif", "link.aif", true},
+      {"link.aif", "other.aif", false},           {"dangling.aif", "dangling.aif", true},
+      {"dangling.aif", "dangling-too.aif", false}, {"dangling.aif", "other.aif", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
+    FSRef a = Ref(c.a), b = Ref(c.b);
+    EXPECT_EQ(CXFileUtilities::CompareFSRefs(&a, &b), c.same);
+    EXPECT_EQ(CXFileUtilities::CompareFSRefs(&b, &a), c.same);
+  }
+  FSRef take = Ref("dir/take.aif");
+  EXPECT_FALSE(CXFileUtilities::CompareFSRefs(&take, nullptr));
+  EXPECT_FALSE(CXFileUtilities::CompareFSRefs(nullptr, &take));
+}
+
 TEST_F(CXFileUtilitiesTest, QueriesOnOneObject) {
   Sandbox().Make("dir");
   std::string file = MakeFile("dir/Take 1.aif", "0123456789");

@@ -923,6 +923,13 @@ TEST_F(CAudioFileEditorDocTest, TheDocumentManagerOpensAFileInAShownEditorOnTheM
   EXPECT_EQ(editor->GetAudioSample()->GetAudioManager(), &mBus);
   EXPECT_TRUE(editor->GetAudioSample()->HasGraphicOverview()) << "drawn from the overview at once";
   EXPECT_EQ(CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(&mFile), editor);
+  // Asked for through a link, the file is the document already open.
+  ASSERT_EQ(::symlink(Path("edited.wav").c_str(), Path("link.wav").c_str()), 0);
+  FSRef link = tph::test::RefOf(Path("link.wav"));
+  EXPECT_EQ(CAudioGeneratorDoc::FindAudioGeneratorDocByFSRef(&link), editor);
+  FSSpec linkSpec{};
+  ASSERT_EQ(FSRefMakeFSSpec(&link, &linkSpec), noErr);
+  EXPECT_TRUE(editor->UsesFileSpec(linkSpec));
   delete editor;
   gAudioManager = nullptr;
   CAudioGeneratorManager::DisposeAGMgrStaticInstance();
