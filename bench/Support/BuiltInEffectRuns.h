@@ -92,7 +92,7 @@ inline std::string CauseOf(const BlockEvents& inEvents) {
   add(inEvents.preempted, "preemption(s) by the scheduler");
   add(inEvents.waited, "wait(s)");
   if (inEvents.first) cause += cause.empty() ? "the first block" : " (the first block)";
-  return cause.empty() ? "nothing seen (an interrupt, the caches)" : cause;
+  return cause.empty() ? "nothing the thread saw (the machine's: an interrupt, the host taking the core, the caches)" : cause;
 }
 
 struct Result {

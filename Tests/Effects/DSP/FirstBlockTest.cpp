@@ -32,6 +32,20 @@ TPH_COUNTED_OPERATOR_NEW()
 namespace tph::test {
 namespace {
 
+// Under ThreadSanitizer the tool's own shadow pages are touched as a new thread's accesses are recorded:
+// the pages are then not the effect's to count.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPagesCounted = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kPagesCounted = false;
+#else
+constexpr bool kPagesCounted = true;
+#endif
+#else
+constexpr bool kPagesCounted = true;
+#endif
+
 constexpr UInt32 kRate = 48000;
 constexpr UInt32 kFrames = 8192;  // the longest block a slot gives: every page of the work buffers
 
@@ -165,7 +179,9 @@ TEST_F(FirstBlockTest, APreparedEffectsFirstBlockAllocatesNothingAndTouchesNoNew
     EXPECT_EQ(block.delivered, kFrames);
     EXPECT_TRUE(block.finite);
     EXPECT_EQ(block.allocations, 0);
-    EXPECT_EQ(block.faults, 0) << "pages first touched on the render thread";
+    if (kPagesCounted) {
+      EXPECT_EQ(block.faults, 0) << "pages first touched on the render thread";
+    }
   }
 }
 
