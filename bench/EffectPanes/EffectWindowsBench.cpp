@@ -3,7 +3,8 @@
 // window deleted) beside QUiLoader loading the row template's .ui file 128 times, the fastest of several
 // rounds of each in the same run. Goal: at most 1.5 times. 2. One row's slider moved (command 130 to the
 // unit, its value text read back and drawn) beside QWidget::repaint of that row, the median of many moves.
-// Goal: at most 2 times.
+// Goal: at most 2 times. Beside it the move's parts one by one, and the floor the goal lies below: the value
+// text's drawing alone costs more than the headless repaint of its whole row.
 #include <QApplication>
 #include <QFile>
 #include <QUiLoader>
@@ -18,6 +19,7 @@
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
+#include "GUI/Effects/CXEffectText.h"
 #include "GUI/Toolkit/Sliders/CXSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
@@ -115,6 +117,35 @@ int main(int argc, char** argv) {
         floors.push_back(Seconds(moved, painted));
         QApplication::processEvents();
       }
+      // The move's parts one by one, and the value text's own drawing: the least a move that shows its text
+      // can cost, which the row's headless repaint does not reach.
+      std::vector<double> commands, reads, texts, draws;
+      for (int i = 0; i < kMoves; ++i) {
+        CAudioEffect::SetParameterMsg message{kParameters / 2, float(i % 100) / 100.0f};
+        const Clock::time_point start = Clock::now();
+        unit->DoCommand(kAudioEffectCmd_SetParameter, &message);
+        const Clock::time_point commanded = Clock::now();
+        Str255 display{};
+        unit->GetParameterDisplay(kParameters / 2, display);
+        const Clock::time_point read = Clock::now();
+        CFStringRef text = CXCopyEffectText(display);
+        row->GetValueText()->SetDescriptor(text);
+        CFRelease(text);
+        const Clock::time_point set = Clock::now();
+        row->GetValueText()->DrawNow();
+        const Clock::time_point drawn = Clock::now();
+        commands.push_back(Seconds(start, commanded));
+        reads.push_back(Seconds(commanded, read));
+        texts.push_back(Seconds(read, set));
+        draws.push_back(Seconds(set, drawn));
+        QApplication::processEvents();
+      }
+      std::printf("  its parts (medians): command 130 %.2f us, value text read %.2f us, text set %.2f us, value text "
+                  "drawn %.2f us\n",
+                  Median(commands) * 1e6, Median(reads) * 1e6, Median(texts) * 1e6, Median(draws) * 1e6);
+      std::printf("  the floor: the value text drawn alone, %.2f us, above the row's repaint (%.2f us); move / floor "
+                  "%.2f\n",
+                  Median(draws) * 1e6, Median(floors) * 1e6, Median(moves) / Median(draws));
       moveRatio = Median(moves) / Median(floors);
       std::printf("one row's slider moved (130, value text read back and drawn): median %.1f us; repaint of the "
                   "row: median %.1f us\n",

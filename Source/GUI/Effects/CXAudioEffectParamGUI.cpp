@@ -323,13 +323,17 @@ SInt32 CXParameterRowsList::Make(CAudioEffect* inEffect, HIViewRef inParent, flo
 }
 
 void CXParameterRowsList::Remove() {
-  CXRemoveParameterRows(&mRows);
   mRowsHeight = 0;
   if (mScroller != nullptr) {
-    // The rows view goes with its scroller.
+    // The rows and their view go with the scroller, taken out of the window at once: a row taken out of a
+    // window on its own has the window's whole focus chain walked, and a list of thousands of rows would
+    // walk it thousands of times.
+    mRows.clear();
     HIViewRef scroller = mScroller->GetViewRef();
     HIViewRemoveFromSuperview(scroller);
     CFRelease(scroller);
+  } else {
+    CXRemoveParameterRows(&mRows);
   }
   mScroller = nullptr;
   mRowsView = nullptr;

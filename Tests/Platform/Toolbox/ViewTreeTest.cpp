@@ -1,5 +1,6 @@
-// The view tree's order (front to back, z-order moves), size constraints, hilite, and help tags given
-// by a content callback, with the tag delay the style answers.
+// The view tree's order (front to back, z-order moves), size constraints, hilite, help tags given by a
+// content callback, with the tag delay the style answers, and where the widgets of detached and released
+// views wait.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "TestViews.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/MacHelp.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -71,6 +73,19 @@ TEST_F(ViewTreeTest, SubviewsWalkFrontToBackAndMoveInZOrder) {
   HIViewGetSubviewHit(mContent, &point, true, &hit);
   EXPECT_EQ(hit, a);
   EXPECT_EQ(HIViewSetZOrder(a, kHIViewZOrderAbove, HIViewGetRoot(mWindow)), paramErr);
+}
+
+TEST_F(ViewTreeTest, AReleasedViewsWidgetLeavesTheDetachedViewsAtOnce) {
+  // The detached views' home holds live views only: every new view starts there, and a widget leaving it has
+  // the home's whole focus chain walked, so widgets waiting for their deferred deletion must wait elsewhere.
+  QWidget* detached = platform::toolbox::DetachedViews();
+  const qsizetype before = detached->findChildren<QWidget*>().size();
+  std::vector<HIViewRef> views;
+  for (int i = 0; i < 20; ++i) views.push_back(toolbox_test::AddTestView(mContent, CGRectMake(0, 0, 10, 10)));
+  for (HIViewRef view : views) ASSERT_EQ(HIViewRemoveFromSuperview(view), noErr);
+  EXPECT_GE(detached->findChildren<QWidget*>().size(), before + 20);
+  for (HIViewRef view : views) CFRelease(view);
+  EXPECT_EQ(detached->findChildren<QWidget*>().size(), before) << "no event loop has run meanwhile";
 }
 
 TEST_F(ViewTreeTest, SizeConstraintsAreTheViewsSizeUnlessItAnswers) {

@@ -179,7 +179,12 @@ bool OriginInRoot(ControlRef inView, double* outX, double* outY);
 void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself);
 // A detached view's home: a hidden widget of the layer that is no window.
 QWidget* DetachedViews();
-// Disposes the detached views' widgets (the layer's shut-down).
+// Where the widgets of finalised views wait for their deferred deletion: another hidden widget, so that the
+// detached views' home keeps only live views (every view made starts there, and Qt walks the whole focus
+// chain of a widget's old window when the widget moves to another: a home full of dying widgets made each
+// view's first move as slow as their count).
+QWidget* DyingViews();
+// Disposes the detached and the dying views' widgets (the layer's shut-down).
 void DestroyDetachedViews();
 // The view's owner set to the window for it and all its subviews.
 void SetOwnerOfTree(ControlRef inView, WindowRef inWindow);

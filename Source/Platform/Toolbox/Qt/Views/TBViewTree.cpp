@@ -28,6 +28,19 @@ QPointer<QWidget>& DetachedHome() {
   static auto* sHome = new QPointer<QWidget>;
   return *sHome;
 }
+QPointer<QWidget>& DyingHome() {
+  static auto* sHome = new QPointer<QWidget>;
+  return *sHome;
+}
+
+QWidget* HiddenHome(QPointer<QWidget>& ioHome) {
+  if (ioHome.isNull()) {
+    ioHome = new QWidget;
+    ioHome->setAttribute(Qt::WA_DontShowOnScreen);
+    ioHome->hide();
+  }
+  return ioHome.data();
+}
 
 void CollectSubviews(QWidget* inWidget, std::vector<OpaqueControlRef*>& ioViews) {
   for (QObject* child : inWidget->children()) {
@@ -102,15 +115,9 @@ bool Visible(ControlRef inView) {
 
 }  // namespace
 
-QWidget* DetachedViews() {
-  QPointer<QWidget>& home = DetachedHome();
-  if (home.isNull()) {
-    home = new QWidget;
-    home->setAttribute(Qt::WA_DontShowOnScreen);
-    home->hide();
-  }
-  return home.data();
-}
+QWidget* DetachedViews() { return HiddenHome(DetachedHome()); }
+
+QWidget* DyingViews() { return HiddenHome(DyingHome()); }
 
 namespace {
 
@@ -150,9 +157,10 @@ void ReleaseViewsOfWidgets(QWidget* inTop, bool inItself) {
 }
 
 void DestroyDetachedViews() {
-  QPointer<QWidget>& home = DetachedHome();
-  delete home.data();
-  home = nullptr;
+  for (QPointer<QWidget>* home : {&DetachedHome(), &DyingHome()}) {
+    delete home->data();
+    *home = nullptr;
+  }
 }
 
 std::vector<OpaqueControlRef*> Subviews(ControlRef inView) {

@@ -74,7 +74,7 @@ void FinalizeControl(CFTypeRef inControl) {
     DropTreeReferenceKeepingCount(record);
     ClearRecordOf(widget);
     widget->hide();
-    widget->setParent(DetachedViews());
+    widget->setParent(DyingViews());
     // Its subviews go with it now (those retained elsewhere are detached and live on).
     ReleaseViewsOfWidgets(widget, false);
     widget->deleteLater();
@@ -600,8 +600,11 @@ QString WidgetText(QWidget* inWidget) {
 OSStatus SetControlTitleWithCFString(ControlRef inControl, CFStringRef inTitle) {
   QWidget* widget = Widget(inControl);
   if (widget == nullptr || inTitle == nullptr) return paramErr;
-  if (!SetWidgetText(widget, QtText(inTitle))) {
-    // Views without a text of Qt's keep it in their record (the program's views draw it themselves).
+  if (HasWidgetText(widget)) {
+    SetWidgetText(widget, QtText(inTitle));
+  } else {
+    // Views without a text of Qt's keep it in their record (the program's views draw it themselves), never
+    // made a Qt text first.
     CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, inTitle);
     if (copy == nullptr) return memFullErr;
     if (inControl->mText != nullptr) CFRelease(inControl->mText);
