@@ -1,7 +1,6 @@
 #include "GUI/Mixer/CXAudioEffectControlGUI.h"
 
 #include <array>
-#include <set>
 
 #include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
@@ -16,6 +15,7 @@
 #include "Effects/Hosting/CAudioEffect.h"
 #include "GUI/Effects/CXEffectText.h"
 #include "GUI/Effects/CXKnobPaneParts.h"
+#include "GUI/Mixer/CXLiveClients.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
@@ -49,13 +49,8 @@ constexpr std::array<EffectsItem, kCXEffMenuStripItems> kEffectsItems{{
 }};
 
 // The strips alive: a file dialog's answer that comes after its strip went reaches nothing.
-std::set<const CXFileNavigationClient*>& LiveStrips() {
-  static std::set<const CXFileNavigationClient*> sLive;
-  return sLive;
-}
 CXAudioEffectControlGUI* StripOf(CXFileNavigationClient* inClient) {
-  if (inClient == nullptr || LiveStrips().count(inClient) == 0) return nullptr;
-  return dynamic_cast<CXAudioEffectControlGUI*>(inClient);
+  return CXLiveClients<CXAudioEffectControlGUI>::Find(inClient);
 }
 
 HIViewRef FindIn(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
@@ -124,10 +119,10 @@ CFStringRef CopyItemText(CXMenu& inMenu, MenuItemIndex inItem) {
 
 }  // namespace
 
-CXAudioEffectControlGUI::CXAudioEffectControlGUI() { LiveStrips().insert(this); }
+CXAudioEffectControlGUI::CXAudioEffectControlGUI() { CXLiveClients<CXAudioEffectControlGUI>::Add(this); }
 
 CXAudioEffectControlGUI::~CXAudioEffectControlGUI() {
-  LiveStrips().erase(this);
+  CXLiveClients<CXAudioEffectControlGUI>::Remove(this);
   SetManager(nullptr);
   mEffectsMenu.reset();
   mProgramsMenu.reset();
