@@ -9,15 +9,12 @@
 
 #include "Application/Manager/CPlugInCmdsTable.h"
 #include "AudioEngine/CAudioEffectControl.h"
-#include "Effects/DSP/IntEffectCreators.h"
-#include "Effects/Hosting/CAudioEffectCreators.h"
-#include "Effects/Hosting/CEffectSlotHost.h"
-#include "GUI/Effects/EffectsGUITestSupport.h"
 #include "GUI/Mixer/CXAudioEffectControlGUI.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Sliders/CXSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
+#include "MixerTestSupport.h"
 #include "Support/CFTestSupport.h"
 #include "Toolbox/IBCarbonRuntime.h"
 
@@ -88,19 +85,11 @@ public:
   bool failLoads = false;
 };
 
-class CXAudioEffectControlGUITest : public effects_test::EffectsTest {
+class CXAudioEffectControlGUITest : public MixerTest {
 protected:
-  void SetUp() override {
-    EffectsTest::SetUp();
-    if (HasFatalFailure()) return;
-    RegisterIntEffectCreators();
-    CEffectSlotHost::Install();
-  }
-  void CloseDocuments() override {
+  void ReleaseObjects() override {
     mStrip.reset();
     mSlots.clear();
-    CAudioEffectHost::Install(nullptr);
-    CAudioEffectCreators::Clear();
     if (mWindow != nullptr) DisposeWindow(mWindow);
     mWindow = nullptr;
   }
