@@ -22,6 +22,7 @@
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Effects/OfflineEffectsGUI.h"
+#include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   CAudioFileEditorDoc::InstallAsEditorMaker();
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();
+  // Every effect chain (the master bus's, each document's) has its sends mixer window.
+  InstallSendsWindows();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");

@@ -144,6 +144,13 @@ TEST_F(ProgramMenusDesktopTest, AboutShowsItsWindowAndQuitEndsTheProgramWithZero
   mProgram.reset();
 }
 
+TEST_F(ProgramMenusDesktopTest, ShowMasterEffectsShowsTheMasterBusSendsWindow) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Master Effects"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Master Effx")) << "the master bus's sends window shows";
+  SaveScreen(ScreenshotFile("MasterEffx"));
+}
+
 TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSoxDoesAndUndoRestoresIt) {
   if (!StartWithFile()) return;
   const std::vector<float> original = Samples(mOriginal);
