@@ -13,6 +13,7 @@
 #include "GUI/Mixer/CXAudioEffectControlGUI.h"
 #include "GUI/Mixer/CXAudioRetMixerGUI.h"
 #include "GUI/Mixer/CXAudioSendsMixerWnd.h"
+#include "GUI/Mixer/CXSendsWindows.h"
 #include "GUI/Mixer/CXSerialMixerEffCompGUI.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Meters/CXVMeterPeak.h"
@@ -150,6 +151,34 @@ TEST_F(CXAudioSendsMixerWndTest, ANewSlotCountRebuildsTheStripsAndNoneStaysBound
   mWindow->Show();
   mWindow->Close();
   EXPECT_FALSE(IsWindowVisible(mWindow->GetWindowRef()));
+}
+
+TEST_F(CXAudioSendsMixerWndTest, TheShellsSeamMakesTheWindowAndItsBoundsAndVisibilityComeBack) {
+  InstallSendsWindows();
+  mChain = std::make_unique<CAudioSendsMgr>();
+  ASSERT_EQ(mChain->Initialize(256, 4, nullptr), 0);
+  std::unique_ptr<CAppSendsWindow> window = CAppSeams::MakeSendsWindow(nullptr, mChain.get());
+  CAppSeams::SetSendsWindowMaker(nullptr);
+  ASSERT_NE(window, nullptr);
+  window->SetTitle(CFSTR("Master Effx"));
+  EXPECT_FALSE(window->IsVisible()) << "made hidden";
+  window->Show();
+  window->Select();
+  EXPECT_TRUE(window->IsVisible());
+  // What a project stores and gives back: the global bounds (the height held at the strips').
+  Rect shown{};
+  ASSERT_EQ(window->GetGlobalBounds(shown), noErr);
+  Rect moved = shown;
+  moved.left = SInt16(moved.left + 40), moved.right = SInt16(moved.right + 40);
+  moved.top = SInt16(moved.top + 30), moved.bottom = SInt16(moved.bottom + 30);
+  ASSERT_EQ(window->SetGlobalBounds(moved), noErr);
+  Rect back{};
+  ASSERT_EQ(window->GetGlobalBounds(back), noErr);
+  EXPECT_EQ(back.left, moved.left);
+  EXPECT_EQ(back.top, moved.top);
+  EXPECT_EQ(back.right - back.left, shown.right - shown.left);
+  window->Hide();
+  EXPECT_FALSE(window->IsVisible());
 }
 
 TEST_F(CXAudioSendsMixerWndTest, MasterEffxWithFourEffectsInEightSlotsLightAndDark) {
