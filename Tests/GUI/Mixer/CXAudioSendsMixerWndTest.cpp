@@ -1,7 +1,7 @@
 // The sends mixer window over chains of the engine: its strips and sizes by slot count, the labels, the
 // monitor buttons and their broadcasts, each strip's meters and slot strip bound to its own slot, a
 // rebuild after a new slot count (every old strip unbound first), and the window with four effects in
-// eight slots drawn light and dark.
+// eight slots drawn light and dark, alone and with an effects menu and a programs menu open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -194,6 +194,17 @@ TEST_F(CXAudioSendsMixerWndTest, MasterEffxWithFourEffectsInEightSlotsLightAndDa
     TBTest::RunUntilIdle();
     const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
     EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "MasterEffx-" + suffix + ".png"));
+    // The effects menu of slot 1 and the programs menu of slot 3 (the equaliser's) open.
+    CXAudioEffectControlGUI& delay = *Strip(1).GetEffectStrip();
+    const TBTest::Image effects =
+        TBTest::Render(mWindow->GetWindowRef(), delay.GetEffectsMenu()->GetControlRef(), {});
+    EXPECT_GT(effects.height, 0);
+    EXPECT_TRUE(effects.Save(folder + "MasterEffxEffectsMenu-" + suffix + ".png"));
+    CXAudioEffectControlGUI& equaliser = *Strip(3).GetEffectStrip();
+    const TBTest::Image programs =
+        TBTest::Render(mWindow->GetWindowRef(), equaliser.GetProgramsMenu()->GetControlRef(), {});
+    EXPECT_GT(programs.height, 0);
+    EXPECT_TRUE(programs.Save(folder + "MasterEffxProgramsMenu-" + suffix + ".png"));
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
