@@ -1,9 +1,10 @@
 // The built program's menus as a user works them, on a real X server (under Xvfb) with the null audio
 // device and a home of its own: every menu of the "MainMenu" window and of an editor window opens with its
-// items titled; the items of Tessaphon, File, Edit and Process chosen by clicks on their titles and items,
-// and by the arrow keys and Return, do what they say (About shows its window, Quit ends the program with 0,
-// Select All then Cut empties the file, Normalize and Reverse change its samples as sox does, an undo
-// restores them), each once; a dimmed item and a menu under a modal window send nothing. Everything is read
+// items titled; the items of Tessaphon, File, Edit, Process, Audio and Window chosen by clicks on their
+// titles and items, and by the arrow keys and Return, do what they say (About shows its window, Quit ends the
+// program with 0, Select All then Cut empties the file, Normalize and Reverse change its samples as sox does,
+// an undo restores them, Show Master Effects shows "Master Effx", an audio input's sends button its
+// "Audio Input - Effx"), each once; a dimmed item and a menu under a modal window send nothing. Everything is read
 // from outside: the windows the program shows (TPH_UI_DUMP), the files it saves, screenshots. Skipped
 // without a display or without xdotool.
 #include <gtest/gtest.h>
@@ -149,6 +150,17 @@ TEST_F(ProgramMenusDesktopTest, ShowMasterEffectsShowsTheMasterBusSendsWindow) {
   ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Master Effects"));
   EXPECT_TRUE(mScreen.WaitForWindow("Master Effx")) << "the master bus's sends window shows";
   SaveScreen(ScreenshotFile("MasterEffx"));
+}
+
+TEST_F(ProgramMenusDesktopTest, AnAudioInputsSendsButtonOpensTheSendsWindowOfItsChain) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
+  ASSERT_TRUE(mScreen.WaitForWindow("Audio Input")) << "the input document opens";
+  const auto sends = mScreen.Now().Place("Audio Input", "sendsButton");
+  ASSERT_TRUE(sends.has_value()) << mScreen.Now().AllTexts("Audio Input");
+  ClickAt(*sends);
+  EXPECT_TRUE(mScreen.WaitForWindow("Audio Input - Effx")) << "its sends window shows";
+  SaveScreen(ScreenshotFile("InputEffx"));
 }
 
 TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSoxDoesAndUndoRestoresIt) {

@@ -4,6 +4,8 @@
 // its steps, renames, the balance, and the file filters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "MixerTestSupport.h"
 #include "Support/CFTestSupport.h"
 #include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace mixer_test {
 namespace {
@@ -357,6 +360,51 @@ TEST_F(CXAudioEffectControlGUITest, PresetAndBankFiltersGoByCaseSensitiveExtensi
   // Without a slot the file commands are refused.
   EXPECT_EQ(strip.DoLoadPreset(nullptr), err_NilPointer);
   EXPECT_EQ(strip.DoEffxFileIO(1), 0);
+}
+
+TEST_F(CXAudioEffectControlGUITest, AStripOverViewsWithoutItsControlsDoesWithoutThem) {
+  // The sends window's views hold none of the strip's controls.
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("Effx"), &nib), noErr);
+  WindowRef bare = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("CXAudioSendsHMixerWnd"), &bare), noErr);
+  DisposeNibReference(nib);
+  RecordingSlot& slot = Recording({"Room"});
+  {
+    CXAudioEffectControlGUI strip;
+    ASSERT_EQ(strip.FinishCreate(HIViewGetRoot(bare)), 0);
+    EXPECT_EQ(strip.GetEffectsMenu(), nullptr);
+    EXPECT_EQ(strip.GetProgramsMenu(), nullptr);
+    EXPECT_EQ(strip.GetBalanceSlider(), nullptr);
+    ASSERT_EQ(strip.SetManager(&slot), 0);
+    EXPECT_EQ(strip.DoUserSelectedEffectCntrl(12, kCXEffChoiceMenuItem), 0) << "no menu: nothing chosen";
+    EXPECT_EQ(strip.DoUpdateProgramsMenuList(), -10245);
+    EXPECT_TRUE(slot.loads.empty());
+    strip.ListenFromManager(kAudioEffectCtrlCmd_NewEffect, nullptr);
+  }
+  DisposeWindow(bare);
+}
+
+TEST_F(CXAudioEffectControlGUITest, APresetOrBankFileOfZeroBytesIsRefusedWithItsCodeAndTheProgramsStay) {
+  CAudioEffectControl& slot = RealSlot();
+  CXAudioEffectControlGUI& strip = Strip(slot);
+  ASSERT_EQ(strip.DoUserSelectedEffectCntrl(19, kCXEffChoiceMenuItem), 0);  // the reverb
+  const SInt32 programs = slot.GetNumOfPrograms();
+  const MenuItemIndex items = strip.GetProgramsMenu()->CountMenuItems();
+  std::filesystem::create_directories(Path("presets"));
+  const std::string path = Path("presets/empty.prg");
+  { std::ofstream(path, std::ios::binary); }
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.data()),
+                                                         CFIndex(path.size()), false);
+  for (bool bank : {false, true}) {
+    SCOPED_TRACE(bank ? "bank" : "preset");
+    TBTest::Alert(1);
+    EXPECT_NE(bank ? strip.DoLoadBank(url) : strip.DoLoadPreset(url), 0);
+    EXPECT_EQ(slot.GetNumOfPrograms(), programs);
+    EXPECT_EQ(strip.GetProgramsMenu()->CountMenuItems(), items);
+    EXPECT_TRUE(slot.IsAudioEffectLoaded());
+  }
+  CFRelease(url);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The sends mixer window over chains of the engine: its strips and sizes by slot count, the labels, the
 // monitor buttons and their broadcasts, each strip's meters and slot strip bound to its own slot, a
 // rebuild after a new slot count (every old strip unbound first), and the window with four effects in
-// eight slots drawn light and dark.
+// eight slots drawn light and dark, alone and with an effects menu and a programs menu open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "GUI/Mixer/CXAudioEffectControlGUI.h"
 #include "GUI/Mixer/CXAudioRetMixerGUI.h"
 #include "GUI/Mixer/CXAudioSendsMixerWnd.h"
+#include "GUI/Mixer/CXSendsWindows.h"
 #include "GUI/Mixer/CXSerialMixerEffCompGUI.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "GUI/Toolkit/Meters/CXVMeterPeak.h"
@@ -152,6 +153,34 @@ TEST_F(CXAudioSendsMixerWndTest, ANewSlotCountRebuildsTheStripsAndNoneStaysBound
   EXPECT_FALSE(IsWindowVisible(mWindow->GetWindowRef()));
 }
 
+TEST_F(CXAudioSendsMixerWndTest, TheShellsSeamMakesTheWindowAndItsBoundsAndVisibilityComeBack) {
+  InstallSendsWindows();
+  mChain = std::make_unique<CAudioSendsMgr>();
+  ASSERT_EQ(mChain->Initialize(256, 4, nullptr), 0);
+  std::unique_ptr<CAppSendsWindow> window = CAppSeams::MakeSendsWindow(nullptr, mChain.get());
+  CAppSeams::SetSendsWindowMaker(nullptr);
+  ASSERT_NE(window, nullptr);
+  window->SetTitle(CFSTR("Master Effx"));
+  EXPECT_FALSE(window->IsVisible()) << "made hidden";
+  window->Show();
+  window->Select();
+  EXPECT_TRUE(window->IsVisible());
+  // What a project stores and gives back: the global bounds (the height held at the strips').
+  Rect shown{};
+  ASSERT_EQ(window->GetGlobalBounds(shown), noErr);
+  Rect moved = shown;
+  moved.left = SInt16(moved.left + 40), moved.right = SInt16(moved.right + 40);
+  moved.top = SInt16(moved.top + 30), moved.bottom = SInt16(moved.bottom + 30);
+  ASSERT_EQ(window->SetGlobalBounds(moved), noErr);
+  Rect back{};
+  ASSERT_EQ(window->GetGlobalBounds(back), noErr);
+  EXPECT_EQ(back.left, moved.left);
+  EXPECT_EQ(back.top, moved.top);
+  EXPECT_EQ(back.right - back.left, shown.right - shown.left);
+  window->Hide();
+  EXPECT_FALSE(window->IsVisible());
+}
+
 TEST_F(CXAudioSendsMixerWndTest, MasterEffxWithFourEffectsInEightSlotsLightAndDark) {
   for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
     SCOPED_TRACE(suffix);
@@ -165,6 +194,17 @@ TEST_F(CXAudioSendsMixerWndTest, MasterEffxWithFourEffectsInEightSlotsLightAndDa
     TBTest::RunUntilIdle();
     const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
     EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "MasterEffx-" + suffix + ".png"));
+    // The effects menu of slot 1 and the programs menu of slot 3 (the equaliser's) open.
+    CXAudioEffectControlGUI& delay = *Strip(1).GetEffectStrip();
+    const TBTest::Image effects =
+        TBTest::Render(mWindow->GetWindowRef(), delay.GetEffectsMenu()->GetControlRef(), {});
+    EXPECT_GT(effects.height, 0);
+    EXPECT_TRUE(effects.Save(folder + "MasterEffxEffectsMenu-" + suffix + ".png"));
+    CXAudioEffectControlGUI& equaliser = *Strip(3).GetEffectStrip();
+    const TBTest::Image programs =
+        TBTest::Render(mWindow->GetWindowRef(), equaliser.GetProgramsMenu()->GetControlRef(), {});
+    EXPECT_GT(programs.height, 0);
+    EXPECT_TRUE(programs.Save(folder + "MasterEffxProgramsMenu-" + suffix + ".png"));
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }

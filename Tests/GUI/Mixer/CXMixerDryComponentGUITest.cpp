@@ -216,8 +216,11 @@ TEST_F(CXMixerDryComponentGUITest, APresetOfAnotherSlotCountRebuildsTheChainAndA
     const char* name;
     std::string content;
   };
+  std::string tooMany = bytes;  // the slot count (offset 50) raised to 65, one past the most a chain holds
+  ASSERT_GT(tooMany.size(), 54u);
+  tooMany[50] = 0, tooMany[51] = 0, tooMany[52] = 0, tooMany[53] = 65;
   for (const Bad& bad : {Bad{"foreign.efx", std::string(64, 'x')}, Bad{"short.efx", bytes.substr(0, bytes.size() / 2)},
-                         Bad{"empty.efx", std::string()}}) {
+                         Bad{"empty.efx", std::string()}, Bad{"65 slots.efx", tooMany}}) {
     SCOPED_TRACE(bad.name);
     const std::string path = PresetPath(bad.name);
     std::ofstream(path, std::ios::binary) << bad.content;
