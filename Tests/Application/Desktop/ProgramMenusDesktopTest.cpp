@@ -163,6 +163,45 @@ TEST_F(ProgramMenusDesktopTest, AnAudioInputsSendsButtonOpensTheSendsWindowOfIts
   SaveScreen(ScreenshotFile("InputEffx"));
 }
 
+// In "Master Effx", the first strip's effects menu puts Reverb 1 in slot 1 and the strip's Edit button shows
+// the reverb's own window, titled with its name, with its pane.
+TEST_F(ProgramMenusDesktopTest, AMasterEffectsSlotTakesAReverbAndItsEditButtonShowsTheReverbsWindow) {
+  if (!StartWithFile()) return;
+  const std::string mixer = "Master Effx";
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Master Effects"));
+  ASSERT_TRUE(mScreen.WaitForWindow(mixer)) << mScreen.Now().Describe();
+  // The first strip's controls: the first of each name in the window.
+  const auto first = [&](const UiDump& inDump, const std::string& inName) -> std::optional<UiLine> {
+    for (const UiLine& line : inDump.OfKind("text"))
+      if (line.At(1) == mixer && line.At(2) == inName) return line;
+    return std::nullopt;
+  };
+  // (the window's own Effects menu above the strips has the same name)
+  std::optional<UiLine> menu;
+  for (const UiLine& line : mScreen.Now().OfKind("text"))
+    if (!menu && line.At(1) == mixer && line.At(2) == "effectsMenu" && line.At(3) == "Effect") menu = line;
+  ASSERT_TRUE(menu.has_value()) << mScreen.Now().AllTexts(mixer);
+  ClickAt(menu->RectAt(4));
+  const auto open = mScreen.WaitFor([](const UiDump& d) {
+    for (const UiLine& item : d.OfKind("item"))
+      if (item.At(2) == "Reverb 1") return true;
+    return false;
+  }, 10);
+  ASSERT_TRUE(open.has_value()) << "the slot's effects menu did not open";
+  for (const UiLine& item : open->OfKind("item"))
+    if (item.At(2) == "Reverb 1") ClickAt(item.RectAt(3));
+  const auto loaded = mScreen.WaitFor([&](const UiDump& d) {
+    const auto name = first(d, "effectName");
+    return name.has_value() && name->At(3) == "Reverb 1";
+  });
+  ASSERT_TRUE(loaded.has_value()) << mScreen.Now().AllTexts(mixer);
+  const auto edit = first(*loaded, "slotEdit");
+  ASSERT_TRUE(edit.has_value());
+  ClickAt(edit->RectAt(4));
+  EXPECT_TRUE(mScreen.WaitForWindow("Reverb 1")) << "the reverb's window did not show:\n" << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("MasterEffxReverbWindow"));
+}
+
 TEST_F(ProgramMenusDesktopTest, SelectAllCutNormalizeAndReverseChangeTheFileAsSoxDoesAndUndoRestoresIt) {
   if (!StartWithFile()) return;
   const std::vector<float> original = Samples(mOriginal);
