@@ -25,18 +25,22 @@ cmake --preset release >/dev/null
 cmake --build --preset release --target "${targets[@]}"
 
 # Google Benchmark's arguments (the plain programs ignore them): ten repetitions give the fastest within a
-# few per cent on the loaded machine; no colour in the logs.
-common=(--benchmark_repetitions=10 --benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true
-  --benchmark_color=false)
+# few per cent on the loaded machine; no colour in the logs. The benchmarks whose repetition is long (an
+# hour's file, sox or ffmpeg run whole) take three, whose fastest is as steady (their runs took 30 to 130 s
+# at ten).
+common=(--benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true --benchmark_color=false)
 ArgumentsOf() {
   case "$1" in
-    AudioRecorderBench) echo "--seconds=30 --rate-seconds=30 --record-seconds=60" ;;
-    AudioFileSoakBench) echo "--seconds=30 --record-seconds=60" ;;
+    EditorScrollingBench | EditorOpenBench | EditorEditsBench | EditorExportsBench | MovieImportBench | \
+      OfflineOperationsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | ResamplersBench)
+      echo "--benchmark_repetitions=3 ${common[*]}" ;;
+    AudioRecorderBench) echo "--seconds=20 --rate-seconds=20 --record-seconds=20" ;;
+    AudioFileSoakBench) echo "--seconds=15 --record-seconds=20" ;;
     AudioCycleBench) echo "--seconds=20 --cost-seconds=5" ;;
     SystemAudioDriverBench) echo "--jack-seconds=10 --null-seconds=10" ;;
     AudioFileSaveBench) echo "--minutes=20" ;;
     DelayEffectsBench | FilterReverbEffectsBench | EnvelopesBench | AudioUnitsBench) echo "--runs=2" ;;
-    *) echo "${common[*]}" ;;
+    *) echo "--benchmark_repetitions=10 ${common[*]}" ;;
   esac
 }
 
@@ -83,6 +87,9 @@ for target in "${targets[@]}"; do
       }
       printf "%s\t%s\t%s\t%s\n", name, took, line, verdict
     }' >>"$summary" || true
+  if ! grep -qi 'goal' "$log"; then
+    printf '%s\t%ss\tno line names a goal\tsee the log\n' "$target" "$took" >>"$summary"
+  fi
   if [ $answer -ne 0 ] && [ $answer -ne 124 ]; then
     printf '%s\t%ss\tended with %s\tNOT MET\n' "$target" "$took" "$answer" >>"$summary"
   fi
