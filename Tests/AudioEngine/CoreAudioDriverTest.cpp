@@ -698,6 +698,33 @@ TEST_F(CoreAudioTest, AStreamEndingByItselfIsStartedAgainOnceThenTheDriverStops)
   mDriver->RemoveReceiver(&listener);
 }
 
+TEST_F(CoreAudioTest, TheCurrentCardPulledStopsTheDriverAndIsToldOnce) {
+  AudioTest::ScriptCards({"USB", "PCH"});
+  AudioTest::PollCards();
+  auto usb = Make({.name = "USB", .uid = "alsa:USB:0", .inputStreams = {2}, .outputStreams = {2}});
+  auto pch = Make({.name = "PCH", .uid = "alsa:PCH:0", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(usb->ID(), usb->ID());
+  Open();
+  ASSERT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  DriverListener listener;
+  mDriver->AddReceiver(&listener);
+
+  AudioTest::ScriptCards({"PCH"});
+  AudioTest::PollCards();
+  AudioTest::DrainNotifications();
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  EXPECT_EQ(std::count_if(listener.mHeard.begin(), listener.mHeard.end(),
+                          [](const auto& heard) { return heard.first == kAudioDriverCmd_Stop; }),
+            1);
+  EXPECT_EQ(mDriver->GetNumOfDevices(), 1u);
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+  mDriver->DoTimePoll(nullptr);
+  ASSERT_EQ(Alerts(), 1u);
+  EXPECT_EQ(TBTest::AlertLog()[0].message, "The list of audio devices has changed.");
+  mDriver->RemoveReceiver(&listener);
+}
+
 TEST_F(CoreAudioTest, AStopOfTheDriversOwnIsNoEndedStream) {
   auto test = Make({.name = "Card", .inputStreams = {2}, .outputStreams = {2}});
   AudioTest::SetDefaultDevices(test->ID(), test->ID());
