@@ -761,8 +761,10 @@ OSStatus CCoreAudioDevice::DeviceListenerProc(AudioDeviceID inDevice, UInt32 inC
     case kAudioDevicePropertyDeviceIsRunning: {
       UInt32 running = 0;
       UInt32 size = sizeof running;
-      if (AudioDeviceGetProperty(inDevice, 0, isInput, inProperty, &size, &running) == 0)
+      if (AudioDeviceGetProperty(inDevice, 0, isInput, inProperty, &size, &running) == 0) {
         self->mRunning.store(running, std::memory_order_relaxed);
+        if (running == 0) self->mDriver->DoCommand(kCoreAudioDriverCmd_PropertyNotification, &cmd);
+      }
       break;
     }
     case kAudioDevicePropertyBufferSizeRange:

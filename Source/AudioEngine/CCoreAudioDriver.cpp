@@ -680,6 +680,8 @@ SInt16 CCoreAudioDriver::DoStart() {
     return result;
   }
   mStartFailureShown = false;
+  mRestartedOnce = false;
+  mStreamEnded = 0;
   mState = kAudioDriverStateRunning;
   return 0;
 }
@@ -931,6 +933,20 @@ SInt16 CCoreAudioDriver::DoGetPropertyNotification(CoreAudioDriverCmd* inCmd) {
       gone = FindDevice(device) == nullptr;
     }
     if (current && gone && mState.load() == kAudioDriverStateRunning) DoCommand(kAudioDriverCmd_Stop, nullptr);
+  } else if (property == kAudioDevicePropertyDeviceIsRunning) {
+    // Heard after the change: a stop of the driver's own has left the running state first.
+    const AudioDeviceID device = inCmd->deviceID;
+    const bool current = device != 0 && (device == mInputDeviceID.load() || device == mOutputDeviceID.load());
+    if (!current || mState.load() != kAudioDriverStateRunning) return 0;
+    UInt32 running = 1;
+    UInt32 size = sizeof running;
+    UInt32 alive = 0;
+    UInt32 aliveSize = sizeof alive;
+    if (AudioDeviceGetProperty(device, 0, false, kAudioDevicePropertyDeviceIsRunning, &size, &running) == 0 &&
+        running == 0 &&
+        AudioDeviceGetProperty(device, 0, false, kAudioDevicePropertyDeviceIsAlive, &aliveSize, &alive) == 0 &&
+        alive != 0)
+      mStreamEnded = 1;
   }
   return 0;
 }
@@ -953,7 +969,6 @@ SInt16 CCoreAudioDriver::DoUpdateAudioDriverList() {
       } else {
         mDevices.push_back(device);
       }
-      break;
     }
     for (auto it = mDevices.begin(); it != mDevices.end();) {
       const AudioDeviceID id = (*it)->GetDeviceID();
@@ -972,8 +987,21 @@ SInt16 CCoreAudioDriver::DoUpdateAudioDriverList() {
   return 0;
 }
 
+void CCoreAudioDriver::RestartEndedStream() {
+  if (mStreamEnded.exchange(0) == 0 || mState.load() != kAudioDriverStateRunning) return;
+  SInt16 result = kAudioDriverNotRunning;
+  if (!mRestartedOnce) {
+    mRestartedOnce = true;
+    result = StartDevices();
+  }
+  if (result == 0) return;
+  DoCommand(kAudioDriverCmd_Stop, nullptr);
+  ShowFailure(result);
+}
+
 void CCoreAudioDriver::DoTimePoll(EventRecord*) {
   StopReceiving();
+  RestartEndedStream();
   if (mDeviceListChanged.exchange(0) != 0)
     DoErrorByID(kCoreAudioAlertStringList, kCoreAudioDeviceListChangedItem, kResultRefused, false);
   if (mRatesDiffer.exchange(0) != 0 && mInputSampleRate.load() != mOutputSampleRate.load())

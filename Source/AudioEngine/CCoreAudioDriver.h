@@ -35,9 +35,11 @@
 // Notifications (main thread: the hardware delivers on the main run loop once the driver opened):
 // 2822 records a sample-rate change at once (and switches the inputs off while the rates differ),
 // broadcasts 2816 on a data-source change, and when a current device is no longer alive stops a running
-// driver (2804 to the receivers, as a stop command); 2814 adds at most one new device and removes every device the
+// driver (2804 to the receivers, as a stop command); 2814 adds every new device and removes every device the
 // hardware no longer lists, under the lock; the time poll then shows the alerts (12018 item 2, 12002
-// items 20 and 17) and broadcasts 2806 and 2805 with the new rates.
+// items 20 and 17) and broadcasts 2806 and 2805 with the new rates. A current device whose stream ended by
+// itself while it lives ('goin' 0 under a running driver) is started again once at the next time poll;
+// when that start fails, or the stream ends again, the driver stops (2804) with the alert of the code.
 #pragma once
 
 #include <atomic>
@@ -218,12 +220,15 @@ private:
                   AudioStreamID* outStream);
   float DeviceRate(AudioDeviceID inID, UInt8 inDirection) const;
   SInt16 StartDevices();
+  void RestartEndedStream();  // at the time poll
 
   std::vector<CCoreAudioDevice*> mDevices;
   AudioHardwarePropertyListenerProc mHardwareListener;
   std::atomic<AudioDeviceID> mInputDeviceID{0};
   std::atomic<AudioDeviceID> mOutputDeviceID{0};
   std::atomic<UInt8> mDeviceListChanged{0};
+  std::atomic<UInt8> mStreamEnded{0};  // a current device stopped by itself; the time poll answers it
+  Boolean mRestartedOnce = false;      // since the driver last started
   std::atomic<UInt8> mRatesDiffer{0};
   std::atomic<UInt8> mInputRateChanged{0};
   std::atomic<UInt8> mOutputRateChanged{0};

@@ -638,6 +638,104 @@ TEST_F(CoreAudioTest, PluggingAndUnpluggingReachTheListAndThePoll) {
   EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), second->ID());
 }
 
+TEST_F(CoreAudioTest, DevicesArrivingTogetherAreAllTakenIn) {
+  auto first = Make({.name = "First", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(first->ID(), first->ID());
+  Open();
+  ASSERT_EQ(mDriver->GetNumOfDevices(), 1u);
+  // One list notice for both (they coalesce while pending), as a card with two devices gives.
+  auto second = Make({.name = "Second", .inputStreams = {}, .outputStreams = {2}});
+  auto third = Make({.name = "Third", .inputStreams = {2}, .outputStreams = {}});
+  AudioTest::DrainNotifications();
+  EXPECT_EQ(mDriver->GetNumOfDevices(), 3u);
+  CCoreAudioDevice* device = nullptr;
+  EXPECT_EQ(mDriver->GetAudioDeviceByID(second->ID(), &device), 0);
+  EXPECT_EQ(mDriver->GetAudioDeviceByID(third->ID(), &device), 0);
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(Alerts(), 1u);
+}
+
+TEST_F(CoreAudioTest, AStreamEndingByItselfIsStartedAgainOnceThenTheDriverStops) {
+  auto test = Make({.name = "Card", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(test->ID(), test->ID());
+  Open();
+  ASSERT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  DriverListener listener;
+  mDriver->AddReceiver(&listener);
+
+  test->EndStream();
+  AudioTest::DrainNotifications();
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  EXPECT_EQ(Alerts(), 0u);
+  UInt32 running = 0;
+  UInt32 size = sizeof running;
+  ASSERT_EQ(AudioDeviceGetProperty(test->ID(), 0, false, 'goin', &size, &running), 0);
+  EXPECT_EQ(running, 1u);
+
+  test->EndStream();
+  AudioTest::DrainNotifications();
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  EXPECT_EQ(Alerts(), 1u);
+  EXPECT_NE(std::find_if(listener.mHeard.begin(), listener.mHeard.end(),
+                         [](const auto& heard) { return heard.first == kAudioDriverCmd_Stop; }),
+            listener.mHeard.end());
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(Alerts(), 1u);
+
+  // A start by the user allows one restart again; a refused restart stops at once with its code.
+  ASSERT_EQ(mDriver->DoCommand(kAudioDriverCmd_Start, nullptr), 0);
+  test->EndStream();
+  AudioTest::DrainNotifications();
+  test->FailNext(AudioCall::Start, -108);
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  EXPECT_EQ(Alerts(), 2u);
+  mDriver->RemoveReceiver(&listener);
+}
+
+TEST_F(CoreAudioTest, TheCurrentCardPulledStopsTheDriverAndIsToldOnce) {
+  AudioTest::ScriptCards({"USB", "PCH"});
+  AudioTest::PollCards();
+  auto usb = Make({.name = "USB", .uid = "alsa:USB:0", .inputStreams = {2}, .outputStreams = {2}});
+  auto pch = Make({.name = "PCH", .uid = "alsa:PCH:0", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(usb->ID(), usb->ID());
+  Open();
+  ASSERT_EQ(mDriver->GetCurrentState(), kAudioDriverStateRunning);
+  DriverListener listener;
+  mDriver->AddReceiver(&listener);
+
+  AudioTest::ScriptCards({"PCH"});
+  AudioTest::PollCards();
+  AudioTest::DrainNotifications();
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  EXPECT_EQ(std::count_if(listener.mHeard.begin(), listener.mHeard.end(),
+                          [](const auto& heard) { return heard.first == kAudioDriverCmd_Stop; }),
+            1);
+  EXPECT_EQ(mDriver->GetNumOfDevices(), 1u);
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+  mDriver->DoTimePoll(nullptr);
+  ASSERT_EQ(Alerts(), 1u);
+  EXPECT_EQ(TBTest::AlertLog()[0].message, "The list of audio devices has changed.");
+  mDriver->RemoveReceiver(&listener);
+}
+
+TEST_F(CoreAudioTest, AStopOfTheDriversOwnIsNoEndedStream) {
+  auto test = Make({.name = "Card", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(test->ID(), test->ID());
+  Open();
+  mDriver->DoCommand(kAudioDriverCmd_Stop, nullptr);
+  AudioTest::DrainNotifications();
+  mDriver->DoTimePoll(nullptr);
+  EXPECT_EQ(mDriver->GetCurrentState(), kAudioDriverStateStopped);
+  EXPECT_EQ(Alerts(), 0u);
+}
+
 TEST_F(CoreAudioTest, ARateChangeSwitchesTheInputsOffAndIsShownAtThePoll) {
   auto out = Make({.name = "Out", .inputStreams = {}, .outputStreams = {2}, .rates = {44100.0, 48000.0}});
   auto in = Make({.name = "In", .inputStreams = {2}, .outputStreams = {}});

@@ -37,6 +37,11 @@ void Configure(const Options& inOptions);
 // the backends. A later call of the layer starts it again.
 void Shutdown();
 
+// Marks a rescan of the hardware's devices (a JACK server or a card that came since), run at once when
+// no stream of it is open, else as soon as the last one closes; answers whether it ran now. No rescan
+// ever runs once a JACK server went away under a running stream (a diagnostic says so).
+bool RequestRescan();
+
 // Whether a side's default device is the null device standing in for the device the options choose:
 // TESSAPHON_AUDIO_OUTPUT (or _INPUT) names a device that is not listed, or the hardware is used and
 // lists no device of that side. What plays there is then heard nowhere. False when the null device is

@@ -37,4 +37,11 @@ Listing ListBackendDevice(const BackendDevice& inDevice, bool inAlsaAll,
 // layer's status.
 OSStatus BackendStatus(int inPaError, HostApi inApi, long inHostError);
 
+// Whether a device UID names that ALSA card: "alsa:" + the card id + ":" + a device number.
+bool UIDNamesCard(const std::string& inUID, const std::string& inCard);
+
+// Whether the cards are walked again at inNow, the last walk at inLast (nanoseconds; 0: never walked):
+// once a second.
+bool CardWalkDue(UInt64 inLast, UInt64 inNow);
+
 }  // namespace AudioTest

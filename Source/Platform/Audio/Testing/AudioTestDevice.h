@@ -75,6 +75,10 @@ public:
   // The device is unplugged: its cycles stop, kAudioDevicePropertyDeviceIsRunning 0 (when it ran) and
   // kAudioDevicePropertyDeviceIsAlive 0 fire on both sides, then kAudioHardwarePropertyDevices.
   void Vanish();
+  // Its stream ends by itself while the device lives on (a running device only): the cycles stop and
+  // kAudioDevicePropertyDeviceIsRunning 0 fires on both sides; its procedures stay added, and a start
+  // runs it again.
+  void EndStream();
 
   // Scripted answers. Sources and clocks: the list, the current ID, whether it can be set (a set fires
   // the property). Play-through (input side, per channel): present, writable, and the code every set
@@ -128,6 +132,16 @@ DeviceStats GetDeviceStats(AudioDeviceID inDevice);
 
 // The null device's ID (0 when it is hidden). Starts the layer.
 AudioDeviceID NullDeviceID();
+
+// The sound cards from now on, by ALSA card id, in place of the system's (its first walk only learns
+// them); a device whose UID is "alsa:<card id>:<n>" belongs to that card, test devices too.
+void ScriptCards(std::vector<std::string> inCardIDs);
+// Walks the cards now, as the notification thread does once a second: a gone card's devices become
+// tombstones, a new card marks a rescan, and a marked rescan runs when no PortAudio stream is open.
+void PollCards();
+// Card walks since the layer started, and the PortAudio rescans run since then.
+UInt64 CardWalks();
+UInt64 Rescans();
 
 // The layer's developer diagnostics since the last reset (one line each, "[audio] ...").
 std::vector<std::string> Diagnostics();

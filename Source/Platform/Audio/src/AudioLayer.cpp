@@ -48,6 +48,14 @@ void Shutdown() {
   if (layer.started) platform::audio::StopLayer(layer);
 }
 
+bool RequestRescan() {
+  if (platform::audio::InIOCycle()) return false;
+  const std::unique_lock<std::mutex> lock = platform::audio::EnterLayer();
+  platform::audio::Layer& layer = platform::audio::TheLayer();
+  layer.rescanPending = layer.portAudio != nullptr;
+  return platform::audio::RunPendingRescan(layer);
+}
+
 bool DefaultIsStandIn(bool isInput) {
   if (platform::audio::InIOCycle()) return false;
   const std::unique_lock<std::mutex> lock = platform::audio::EnterLayer();

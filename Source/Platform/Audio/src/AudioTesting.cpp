@@ -91,6 +91,16 @@ void AudioTestDevice::Vanish() {
   Change(mImpl, [](Layer& layer, TestDevice& device) { MakeTombstone(layer, device); });
 }
 
+void AudioTestDevice::EndStream() {
+  Change(mImpl, [](Layer& layer, TestDevice& device) {
+    if (!device.alive || !device.open) return;
+    device.CloseBackend();
+    device.open = false;
+    device.engine.StopAll();
+    PostDevice(layer, device, kAudioDevicePropertyDeviceIsRunning);
+  });
+}
+
 void AudioTestDevice::SetSources(bool isInput, std::vector<AudioTestSource> inSources, UInt32 inCurrent,
                                  bool inWritable) {
   Change(mImpl, [&](Layer&, TestDevice& device) {
@@ -196,6 +206,30 @@ AudioDeviceID NullDeviceID() {
   auto lock = EnterLayer();
   Layer& layer = TheLayer();
   return layer.nullDevice != nullptr ? layer.nullDevice->id : kAudioDeviceUnknown;
+}
+
+void ScriptCards(std::vector<std::string> inCardIDs) {
+  if (InIOCycle()) return;
+  auto lock = EnterLayer();
+  TheLayer().cards.Script(std::move(inCardIDs));
+}
+
+void PollCards() {
+  if (InIOCycle()) return;
+  auto lock = EnterLayer();
+  WatchCards(TheLayer(), true);
+}
+
+UInt64 CardWalks() {
+  if (InIOCycle()) return 0;
+  auto lock = EnterLayer();
+  return TheLayer().cards.Walks();
+}
+
+UInt64 Rescans() {
+  if (InIOCycle()) return 0;
+  auto lock = EnterLayer();
+  return TheLayer().rescans;
 }
 
 std::vector<std::string> Diagnostics() {

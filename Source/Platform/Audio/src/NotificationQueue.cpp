@@ -12,7 +12,7 @@ namespace platform::audio {
 NotificationQueue::NotificationQueue(Listeners& inListeners)
     : mListeners(inListeners), mWakeFD(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-void NotificationQueue::Start(std::function<bool()> inHousekeeping) {
+void NotificationQueue::Start(std::function<int()> inHousekeeping) {
   std::call_once(mStarted, [&] {
     mHousekeeping = std::move(inHousekeeping);
     // The layer's state lives as long as the process; so does its thread.
@@ -118,14 +118,14 @@ void NotificationQueue::Clear() {
 }
 
 void NotificationQueue::ThreadMain() {
-  bool again = false;
+  int again = -1;
   for (;;) {
     pollfd wait{mWakeFD, POLLIN, 0};
-    poll(&wait, 1, again ? 250 : -1);
+    poll(&wait, 1, again);
     uint64_t count = 0;
     while (read(mWakeFD, &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count))) {
     }
-    again = mHousekeeping ? mHousekeeping() : false;
+    again = mHousekeeping ? mHousekeeping() : -1;
     DeliverPending(false);
   }
 }

@@ -4,7 +4,7 @@
 // queued again. One drainer at a time delivers them, one after another, in order: the notification
 // thread, or, once a run loop is set (kAudioHardwarePropertyRunLoop), a version-0 source on that run
 // loop. The thread also runs the backends' housekeeping (dying streams, a JACK server gone) whenever it
-// is woken, and every quarter second while the backends ask for it; Wake is lock-free, so a backend's
+// is woken, and again when the backends ask for it (streams to watch, cards to walk); Wake is lock-free, so a backend's
 // callback thread may call it.
 #pragma once
 
@@ -24,9 +24,9 @@ class NotificationQueue {
 public:
   explicit NotificationQueue(Listeners& inListeners);
 
-  // Starts the thread (once). The housekeeping runs on it at every wake; it answers whether it wants to
-  // run again soon without a wake (streams to watch).
-  void Start(std::function<bool()> inHousekeeping);
+  // Starts the thread (once). The housekeeping runs on it at every wake; it answers in how many
+  // milliseconds it wants to run again without a wake (-1: only when woken).
+  void Start(std::function<int()> inHousekeeping);
   void Post(const Notification& inNotification);
   void Wake();
 
@@ -45,7 +45,7 @@ private:
   static void Perform(void* inInfo);
 
   Listeners& mListeners;
-  std::function<bool()> mHousekeeping;
+  std::function<int()> mHousekeeping;
   int mWakeFD = -1;
   std::once_flag mStarted;
 

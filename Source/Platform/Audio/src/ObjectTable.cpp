@@ -1,5 +1,6 @@
 #include "ObjectTable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ClockDevice.h"
@@ -28,10 +29,14 @@ Layer& TheLayer() {
 
 namespace {
 
-bool Housekeeping() {
+int Housekeeping() {
   Layer& layer = TheLayer();
   std::lock_guard<std::mutex> lock(layer.mutex);
-  return layer.portAudio != nullptr && layer.portAudio->Housekeeping(layer);
+  if (!layer.started) return -1;
+  const bool watching = layer.portAudio != nullptr && layer.portAudio->Housekeeping(layer);
+  const int cards = WatchCards(layer, false);
+  if (watching) return cards < 0 ? 250 : std::min(cards, 250);
+  return cards;
 }
 
 void StartLayer(Layer& ioLayer) {
@@ -46,6 +51,9 @@ void StartLayer(Layer& ioLayer) {
     ioLayer.nullDevice = MakeNullDevice();
     Register(ioLayer, ioLayer.nullDevice);
   }
+  // The first walk learns the cards; the notification thread walks them from now on.
+  WatchCards(ioLayer, true);
+  ioLayer.queue.Wake();
 }
 
 }  // namespace
@@ -66,6 +74,9 @@ void StopLayer(Layer& ioLayer) {
   }
   if (ioLayer.portAudio != nullptr) ioLayer.portAudio->Stop();
   ioLayer.portAudio.reset();
+  ioLayer.cards.Reset();
+  ioLayer.rescanPending = false;
+  ioLayer.rescans = 0;
   ioLayer.hardware.clear();
   ioLayer.tests.clear();
   ioLayer.nullDevice.reset();
@@ -233,7 +244,7 @@ OSStatus ChangeRate(Layer& ioLayer, Device& ioDevice, Float64 inRate) {
   return kAudioHardwareNoError;
 }
 
-void MakeTombstone(Layer& ioLayer, Device& ioDevice) {
+void MakeTombstone(Layer& ioLayer, Device& ioDevice, bool inPostList) {
   if (!ioDevice.alive) return;
   const bool wasRunning = ioDevice.Running();
   CloseDevice(ioDevice);
@@ -241,7 +252,7 @@ void MakeTombstone(Layer& ioLayer, Device& ioDevice) {
   ioDevice.alive = false;
   if (wasRunning) PostDevice(ioLayer, ioDevice, kAudioDevicePropertyDeviceIsRunning);
   PostDevice(ioLayer, ioDevice, kAudioDevicePropertyDeviceIsAlive);
-  PostHardware(ioLayer, kAudioHardwarePropertyDevices);
+  if (inPostList) PostHardware(ioLayer, kAudioHardwarePropertyDevices);
 }
 
 void Diagnostic(const std::string& inLine) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "AlsaCardWatch.h"
 #include "Audio/AudioLayer.h"
 #include "DeviceEngine.h"
 #include "Listeners.h"
@@ -103,6 +104,9 @@ struct Layer {
   AudioDeviceID defaultInput = 0;  // set by the tests; 0: the layer's choice
   AudioDeviceID defaultOutput = 0;
   std::unique_ptr<PortAudioSystem> portAudio;
+  AlsaCardWatch cards;
+  bool rescanPending = false;  // a card came: PortAudio lists again once no stream of it is open
+  UInt64 rescans = 0;
 
   Listeners listeners;
   NotificationQueue queue;
@@ -139,8 +143,9 @@ OSStatus Reconfigure(Layer& ioLayer, Device& ioDevice, Float64 inRate, UInt32 in
 // The rate changed (by a set of a listed format, or from outside): nsrt and sfmt fire on both sides,
 // pft on every stream.
 OSStatus ChangeRate(Layer& ioLayer, Device& ioDevice, Float64 inRate);
-// The device is gone: cycles stopped, goin (when it ran), livn on both sides, then dev#.
-void MakeTombstone(Layer& ioLayer, Device& ioDevice);
+// The device is gone: cycles stopped, goin (when it ran), livn on both sides, then dev# (unless the
+// caller posts it once for several devices).
+void MakeTombstone(Layer& ioLayer, Device& ioDevice, bool inPostList = true);
 
 // One developer diagnostic line ("[audio] ..."): kept for the tests, printed with the debug option.
 void Diagnostic(const std::string& inLine);

@@ -5,11 +5,13 @@
 #include <pa_jack.h>
 #include <pa_linux_alsa.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
+#include "AlsaCardWatch.h"
 #include "Audio/Testing/AudioBackendRules.h"
 
 namespace {
@@ -58,18 +60,6 @@ HostApi ApiOf(PaHostApiTypeId inType) {
   return HostApi::Other;
 }
 
-std::string AlsaCardID(int inCard) {
-  char name[32];
-  std::snprintf(name, sizeof(name), "hw:%d", inCard);
-  snd_ctl_t* control = nullptr;
-  if (snd_ctl_open(&control, name, 0) < 0) return std::to_string(inCard);
-  snd_ctl_card_info_t* info = nullptr;
-  snd_ctl_card_info_alloca(&info);
-  std::string id = snd_ctl_card_info(control, info) >= 0 ? snd_ctl_card_info_get_id(info) : std::to_string(inCard);
-  snd_ctl_close(control);
-  return id;
-}
-
 std::string ErrorLine(const char* inCall, const std::string& inDevice, PaError inError) {
   std::string line = std::string("[audio] ") + inCall + "(" + inDevice + "): " + Pa_GetErrorText(inError) + " (" +
                      std::to_string(inError);
@@ -101,11 +91,12 @@ public:
   bool StreamEnded() const;
   bool StreamGone() const { return api == paJACK && sJackDown.load(); }
 
-  const PaDeviceIndex index;
+  // What PortAudio tells of it; a rescan may renumber it.
+  PaDeviceIndex index;
   const PaHostApiTypeId api;
-  const std::string paName;
-  const PaTime lowInput;
-  const PaTime lowOutput;
+  std::string paName;
+  PaTime lowInput;
+  PaTime lowOutput;
   // The open stream; its callbacks reach this device (an abandoned one keeps it alive).
   PaStream* stream = nullptr;
   std::atomic<bool> finished{false};
@@ -225,22 +216,47 @@ void PortAudioSystem::Start(Layer& ioLayer) {
   jack_set_error_function(&JackMessage);
   jack_set_info_function(&JackMessage);
   PaJack_SetClientName("Tessaphon");
+  if (Initialize()) List(ioLayer);
+}
+
+bool PortAudioSystem::Initialize() {
   if (const PaError error = Pa_Initialize(); error != paNoError) {
     Diagnostic(ErrorLine("Pa_Initialize", "", error));
-    return;
+    return false;
   }
   mInitialized = true;
   if (!sWedged) sJackDown.store(false);
+  return true;
+}
+
+bool PortAudioSystem::List(Layer& ioLayer) {
+  std::vector<std::shared_ptr<Device>> listed;
+  bool changed = false;
   const PaDeviceIndex count = Pa_GetDeviceCount();
   for (PaDeviceIndex index = 0; index < count; ++index) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     const PaHostApiInfo* host = info != nullptr ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
-    if (host == nullptr) continue;
+    if (host == nullptr || info->name == nullptr) continue;
     const BackendDevice candidate{ApiOf(host->type), info->name, static_cast<UInt32>(std::max(0, info->maxInputChannels)),
                                   static_cast<UInt32>(std::max(0, info->maxOutputChannels))};
     if (candidate.api == HostApi::JACK && sJackDown.load()) continue;
     const Listing listing = AudioTest::ListBackendDevice(candidate, ioLayer.options.alsaAll, &AlsaCardID);
     if (!listing.listed) continue;
+    mJackListed = mJackListed || candidate.api == HostApi::JACK;
+    auto same = std::find_if(ioLayer.hardware.begin(), ioLayer.hardware.end(), [&](const auto& d) {
+      return d->alive && d->uid == listing.uid &&
+             std::find(listed.begin(), listed.end(), d) == listed.end();
+    });
+    if (same != ioLayer.hardware.end()) {
+      // Known by its UID: the same device, perhaps renumbered.
+      auto& device = static_cast<PortAudioDevice&>(**same);
+      device.index = index;
+      device.paName = info->name;
+      device.lowInput = info->defaultLowInputLatency;
+      device.lowOutput = info->defaultLowOutputLatency;
+      listed.push_back(*same);
+      continue;
+    }
     auto device = std::make_shared<PortAudioDevice>(index, host->type, *info);
     device->uid = listing.uid;
     device->name = listing.name;
@@ -248,22 +264,57 @@ void PortAudioSystem::Start(Layer& ioLayer) {
     if (listing.inputs > 0) device->streams[1] = {{0, listing.inputs}};
     device->rates = ProbeRates(index, listing.inputs, listing.outputs, device->lowInput, device->lowOutput);
     if (device->rates.empty()) device->rates.push_back(info->defaultSampleRate);
-    auto listed = [&](Float64 r) { return std::find(device->rates.begin(), device->rates.end(), r) != device->rates.end(); };
-    device->rate = listed(44100.0) ? 44100.0 : listed(info->defaultSampleRate) ? info->defaultSampleRate : device->rates.front();
+    auto has = [&](Float64 r) { return std::find(device->rates.begin(), device->rates.end(), r) != device->rates.end(); };
+    device->rate = has(44100.0) ? 44100.0 : has(info->defaultSampleRate) ? info->defaultSampleRate : device->rates.front();
     Register(ioLayer, device);
-    ioLayer.hardware.push_back(device);
-    mJackListed = mJackListed || candidate.api == HostApi::JACK;
+    listed.push_back(device);
+    changed = true;
   }
-  if (mJackListed) {
-    jack_status_t status{};
-    mWatch = jack_client_open("Tessaphon watch", JackNoStartServer, &status);
-    if (mWatch != nullptr) {
-      jack_on_shutdown(mWatch, &JackShutdown, nullptr);
-      if (jack_activate(mWatch) != 0) Diagnostic("[audio] the JACK watch client could not be activated");
-    } else {
-      Diagnostic("[audio] the JACK watch client could not be opened (" + std::to_string(status) + ")");
+  for (const auto& device : ioLayer.hardware) {
+    if (!device->alive || std::find(listed.begin(), listed.end(), device) != listed.end()) continue;
+    MakeTombstone(ioLayer, *device, /*inPostList=*/false);
+    changed = true;
+  }
+  ioLayer.hardware = std::move(listed);
+  if (mJackListed) WatchJack();
+  return changed;
+}
+
+void PortAudioSystem::WatchJack() {
+  if (mWatch != nullptr || sJackDown.load()) return;
+  jack_status_t status{};
+  mWatch = jack_client_open("Tessaphon watch", JackNoStartServer, &status);
+  if (mWatch != nullptr) {
+    jack_on_shutdown(mWatch, &JackShutdown, nullptr);
+    if (jack_activate(mWatch) != 0) Diagnostic("[audio] the JACK watch client could not be activated");
+  } else {
+    Diagnostic("[audio] the JACK watch client could not be opened (" + std::to_string(status) + ")");
+  }
+}
+
+bool PortAudioSystem::StreamOpen(const Layer& inLayer) const {
+  return std::any_of(inLayer.hardware.begin(), inLayer.hardware.end(), [](const auto& d) { return d->open; });
+}
+
+bool PortAudioSystem::CanRescan() const { return !sWedged && !(mJackListed && sJackDown.load()); }
+
+bool PortAudioSystem::Rescan(Layer& ioLayer) {
+  if (!CanRescan() || StreamOpen(ioLayer)) return false;
+  if (mInitialized) Pa_Terminate();
+  mInitialized = false;
+  if (!Initialize()) {
+    // Nothing listed until PortAudio starts again: every device is gone.
+    bool changed = false;
+    for (const auto& device : ioLayer.hardware) {
+      if (device->alive) {
+        MakeTombstone(ioLayer, *device, /*inPostList=*/false);
+        changed = true;
+      }
     }
+    ioLayer.hardware.clear();
+    return changed;
   }
+  return List(ioLayer);
 }
 
 void PortAudioSystem::Stop() {

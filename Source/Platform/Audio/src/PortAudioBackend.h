@@ -10,7 +10,8 @@
 // A JACK server that goes away is heard at once by a libjack client of the backend's own (its shutdown
 // callback): the JACK devices become tombstones, and PortAudio is never called again on their streams,
 // nor terminated (both would wait for a cycle that never comes). A stream that ends by itself (the
-// finished callback, or a stream that reads neither active nor stopped) stops its device.
+// finished callback, or a stream that reads neither active nor stopped) stops its device. A rescan lists
+// the devices again once no stream is open, keeping the IDs of the UIDs it finds again.
 #pragma once
 
 #include <portaudio.h>
@@ -33,7 +34,20 @@ public:
   // On the notification thread, under the layer lock: answers whether streams are to be watched.
   bool Housekeeping(Layer& ioLayer);
 
+  // Under the layer lock. Whether a stream of a PortAudio device is open.
+  bool StreamOpen(const Layer& inLayer) const;
+  // False once the JACK server went away under an initialised PortAudio: terminating it would hang.
+  bool CanRescan() const;
+  // No stream open: PortAudio terminated and initialised again, its devices listed anew. A device
+  // whose UID is listed again keeps its ID (and its procedures, listeners and settings), a new UID gets
+  // a new ID, a missing one becomes a tombstone. Answers whether the list changed.
+  bool Rescan(Layer& ioLayer);
+
 private:
+  bool Initialize();
+  bool List(Layer& ioLayer);
+  void WatchJack();
+
   bool mInitialized = false;
   bool mJackListed = false;
   bool mJackHandled = false;

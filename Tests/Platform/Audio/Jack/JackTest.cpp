@@ -198,6 +198,50 @@ TEST_F(JackTest, StopsAndStartsAgain) {
   EXPECT_EQ(DeviceValue<UInt32>(jack, 'goin'), 0u);
 }
 
+// A server started after the layer is listed at the next rescan, as the device dialog asks for one.
+TEST(JackStartedLater, IsListedAfterARescanBesideTheSameNullDevice) {
+  if (!AudioTest::JackTestServer::Installed()) GTEST_SKIP() << "jackd (jackd2) is not installed";
+  AudioTest::ResetForTests();
+  AudioLayer::Options options;
+  options.portAudio = true;
+  AudioLayer::Configure(options);
+  ASSERT_EQ(DeviceForUID("jack:system"), kAudioDeviceUnknown);
+  const AudioDeviceID null = AudioTest::NullDeviceID();
+  auto server = std::make_unique<AudioTest::JackTestServer>();
+  ASSERT_TRUE(server->Running()) << "jackd did not start";
+  EXPECT_TRUE(AudioLayer::RequestRescan());
+  const AudioDeviceID jack = DeviceForUID("jack:system");
+  EXPECT_NE(jack, kAudioDeviceUnknown);
+  EXPECT_EQ(DeviceText(jack, 'lnam'), "JACK system");
+  EXPECT_EQ(AudioTest::NullDeviceID(), null);
+  EXPECT_EQ(HardwareDevice('dOut'), jack);
+  AudioTest::ResetForTests();
+  server.reset();
+  AudioTest::ResetForTests();
+}
+
+TEST_F(JackTest, ACardAddedUnderARunningStreamRescansWhenItStops) {
+  const AudioDeviceID jack = Start(256);
+  ASSERT_TRUE(WaitUntil([&] { return mCycles.count.load() >= 2; }));
+  AudioTest::ScriptCards({});
+  AudioTest::PollCards();
+  AudioTest::ScriptCards({"New"});
+  AudioTest::PollCards();
+  EXPECT_FALSE(AudioLayer::RequestRescan());
+  EXPECT_EQ(AudioTest::Rescans(), 0u);
+  EXPECT_EQ(DeviceValue<UInt32>(jack, 'goin'), 1u);
+
+  ASSERT_EQ(AudioDeviceStop(jack, &Loop), noErr);
+  AudioTest::PollCards();
+  EXPECT_EQ(AudioTest::Rescans(), 1u);
+  EXPECT_EQ(DeviceForUID("jack:system"), jack);
+  // Its procedure stays added: it starts again on the same ID.
+  const int before = mCycles.count.load();
+  ASSERT_EQ(AudioDeviceStart(jack, &Loop), noErr);
+  EXPECT_TRUE(WaitUntil([&] { return mCycles.count.load() >= before + 2; }));
+  ASSERT_EQ(AudioDeviceStop(jack, &Loop), noErr);
+}
+
 // Last of the suite: PortAudio is never terminated again in this process after a server went, so the
 // JACK device is not listed again (CTest runs every test in a process of its own).
 class JackServerGone : public JackTest, public ::testing::WithParamInterface<int> {};
@@ -228,6 +272,11 @@ TEST_P(JackServerGone, UnderARunningStreamLeavesATombstone) {
   EXPECT_EQ(DeviceValue<UInt32>(jack, 'livn'), 0u);
   EXPECT_EQ(ListedDevices(), std::vector<AudioDeviceID>{AudioTest::NullDeviceID()});
   EXPECT_EQ(HardwareDevice('dOut'), AudioTest::NullDeviceID());
+
+  // No rescan any more in this process, and a diagnostic says why.
+  EXPECT_FALSE(AudioLayer::RequestRescan());
+  const std::vector<std::string> lines = AudioTest::Diagnostics();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("no rescan") != std::string::npos; }));
 
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(AudioDeviceStop(jack, &Loop), '!dev');
