@@ -26,7 +26,7 @@ UInt16 CMidiMessage::GetMidiMessageID() const { return mMessageID; }
 
 void CMidiMessage::AssignMidiDataPacket(const MIDIPacket* inPacket) {
   if (inPacket == nullptr) return;
-  const UInt16 length = std::min<UInt16>(inPacket->length, sizeof mPacket->data);
+  const UInt16 length = std::min<UInt16>(UInt16(inPacket->length), UInt16(sizeof mPacket->data));
   mPacket->timeStamp = inPacket->timeStamp;
   mPacket->length = length;
   std::copy_n(inPacket->data, length, mPacket->data);

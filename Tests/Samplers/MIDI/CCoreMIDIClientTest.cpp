@@ -65,8 +65,10 @@ TEST_F(CCoreMIDIClientTest, SignsInAndOutWithItsNameAndDeletesItsPorts) {
   int deleted = 0;
   auto* input = new CountedPort(kMIDIPortTypeInput, &deleted);
   auto* output = new CountedPort(kMIDIPortTypeOutput, &deleted);
-  ASSERT_EQ(input->Initialize(mClient), noErr);
-  ASSERT_EQ(output->Initialize(mClient), noErr);
+  ASSERT_EQ(mClient->AttachMIDIPort(input), noErr);
+  ASSERT_EQ(mClient->AttachMIDIPort(output), noErr);
+  input->Initialize(mClient, 0, 8, 8);
+  output->Initialize(mClient, 0, 8, 8);
   EXPECT_EQ(mClient->GetNumOfAttachedPorts(), 2u);
   EXPECT_EQ(mClient->GetNumOfReferences(), 3);
   EXPECT_GT(output->GetPortID(), input->GetPortID());
@@ -117,7 +119,8 @@ TEST_F(CCoreMIDIClientTest, SelectsByIndexAndFindsADeviceMadeAgainByItsUniqueID)
   auto second = MIDILoopbackPeer::Create({.endpointName = "Two", .uniqueID = 4711});
   int deleted = 0;
   auto* port = new CountedPort(kMIDIPortTypeOutput, &deleted);
-  ASSERT_EQ(port->Initialize(mClient), noErr);
+  port->Initialize(mClient, 0, 8, 8);
+  ASSERT_EQ(mClient->AttachMIDIPort(port), noErr);
 
   const struct {
     SInt16 index;
