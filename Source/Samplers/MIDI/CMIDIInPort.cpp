@@ -1,11 +1,15 @@
 #include "Samplers/MIDI/CMIDIInPort.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "Core/Objects/CController.h"
 #include "Samplers/MIDI/CMIDIClient.h"
 #include "Samplers/MIDI/CMidiChannelVoicesMsg.h"
+#include "Samplers/MIDI/CMidiMessage.h"
 #include "Samplers/MIDI/CMidiSystemRealTimeMsg.h"
+#include "System/Ticks.h"
 
 CMIDIInPort::CMIDIInPort() : CMIDIPort(kMIDIPortTypeInput) {}
 
@@ -15,6 +19,21 @@ bool CMIDIInPort::RxMessage(MIDIPacket* outPacket) {
 
 bool CMIDIInPort::RxSysExMessage(MIDIPacket* outPacket) {
   return mSysExQueue && outPacket != nullptr && mSysExQueue->ReadMidiPacket(outPacket);
+}
+
+bool CMIDIInPort::WaitForMIDIMessage(CMidiMessage* ioMessage, Boolean inCheckType, Boolean inSysEx, UInt32 inTicks) {
+  if (ioMessage == nullptr) return false;
+  const UInt32 deadline = TickCount() + inTicks;
+  MIDIPacket packet;
+  for (;;) {
+    const bool taken = inSysEx ? RxSysExMessage(&packet) : RxMessage(&packet);
+    if (taken && (!inCheckType || ioMessage->CompareType(&packet))) {
+      ioMessage->AssignMidiDataPacket(&packet);
+      return true;
+    }
+    if (SInt32(TickCount() - deadline) > 0) return false;
+    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void CMIDIInPort::SetMIDI_IRQController(CController* inListener) {

@@ -10,6 +10,7 @@
 #include "Samplers/MIDI/CMIDIPort.h"
 
 class CController;
+class CMidiMessage;
 
 enum : SInt32 { kMIDIInPortMsgPacket = 37870 };  // a MIDIPacket* the listener copies what it needs from
 
@@ -20,6 +21,11 @@ public:
   // The oldest message of the channel queue / the system-exclusive queue; false when none or no queue.
   virtual bool RxMessage(MIDIPacket* outPacket);
   virtual bool RxSysExMessage(MIDIPacket* outPacket);
+  // Takes messages from the system-exclusive queue (or the channel queue) until one is taken that the
+  // message accepts (any, without the type check; others are dropped), which it then receives: true. False
+  // once the tick clock is past now + ticks, and for a null message. Sleeps about 1 ms a turn while
+  // nothing waits; does not yield to the event loop.
+  virtual bool WaitForMIDIMessage(CMidiMessage* ioMessage, Boolean inCheckType, Boolean inSysEx, UInt32 inTicks);
   // With the port locked, so that the hook no longer uses the previous listener once it returns.
   virtual void SetMIDI_IRQController(CController* inListener);
   void MidiFlush() override;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "MIDI/MIDIServices.h"
+#include "Samplers/MIDI/CMIDIInPort.h"
 #include "Samplers/MIDI/CMidiChannelVoicesMsg.h"
 #include "Samplers/MIDI/CMidiSDSACK.h"
 #include "Samplers/MIDI/CMidiSDSCancel.h"
@@ -65,6 +67,38 @@ inline void SDSMessages(const uint8_t* inData, size_t inSize, const std::string&
       const float sample = CMidiSDSPacket::SDS2Sample(&data->data[offset], bits);
       TPH_FUZZ_CHECK(sample >= -1.0f && sample <= 1.0f);
     }
+  }
+}
+
+// A packet list as an input port's read hook receives it: the first byte the input channel, then packets
+// of one length byte (0 to 255) and that many bytes, as long as the input lasts. Every message filed
+// holds at most 256 bytes; a system-exclusive one starts with F0 (or continues a gathering) and ends with
+// F7; a channel message is of the input channel unless the channel is above 15.
+inline void ReadHookLists(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize == 0) return;
+  alignas(8) Byte buffer[8192];
+  auto* list = reinterpret_cast<MIDIPacketList*>(buffer);
+  MIDIPacket* current = MIDIPacketListInit(list);
+  size_t offset = 1;
+  while (offset < inSize && current != nullptr) {
+    const size_t length = std::min<size_t>(inData[offset], inSize - offset - 1);
+    current = MIDIPacketListAdd(list, sizeof buffer, current, offset, length, inData + offset + 1);
+    offset += 1 + length;
+  }
+  CMIDIInPort port;
+  port.Initialize(nullptr, 0, 16, 16);
+  const UInt16 channel = inData[0] & 0x1F;
+  port.DoSetMidiInputChannel(channel);
+  port.ReadPacketList(list);
+  port.ReadPacketList(list);  // gathering goes on from the first
+  MIDIPacket packet;
+  while (port.RxMessage(&packet)) {
+    TPH_FUZZ_CHECK(packet.length >= 1 && packet.length <= 256);
+    TPH_FUZZ_CHECK(packet.data[0] >= 0xF8 || channel > 15 || (packet.data[0] & 0x0F) == channel);
+  }
+  while (port.RxSysExMessage(&packet)) {
+    TPH_FUZZ_CHECK(packet.length >= 1 && packet.length <= 256);
+    TPH_FUZZ_CHECK(packet.data[packet.length - 1] == 0xF7 || packet.length == 256);
   }
 }
 

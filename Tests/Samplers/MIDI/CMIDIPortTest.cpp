@@ -15,6 +15,9 @@
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CCoreMIDIInPort.h"
 #include "Samplers/MIDI/CCoreMIDIOutPort.h"
+#include "Samplers/MIDI/CMidiSDSACK.h"
+#include "System/Testing/SystemTesting.h"
+#include "System/Ticks.h"
 
 namespace {
 
@@ -223,6 +226,27 @@ TEST_F(CMIDIPortTest, APeersMessagesReachTheInputPortAndTheListenerOnTheMIDIThre
   keyboard->Send(noteOn);
   ASSERT_TRUE(MIDITest::WaitIdle(std::chrono::seconds(5)));
   EXPECT_TRUE(Drain(input, false).empty());
+}
+
+TEST_F(CMIDIPortTest, AWaitForAnACKDropsOtherMessagesAndEndsAtItsDeadline) {
+  SystemTesting::UseAutoAdvance();
+  CMIDIInPort port;
+  port.Initialize(mClient, 0, 128, 128);
+  PacketList list({{0xF0, 0x7E, 0x00, 0x7E, 0x05, 0xF7}, {0xF0, 0x7E, 0x00, 0x7F, 0x05, 0xF7}});
+  port.ReadPacketList(list.List());
+  CMidiSDSACK ack;
+  EXPECT_TRUE(port.WaitForMIDIMessage(&ack, true, true, 60));
+  EXPECT_EQ(Data(*ack.GetMidiDataPacket()), (Bytes{0xF0, 0x7E, 0x00, 0x7F, 0x05, 0xF7}));
+  EXPECT_TRUE(Drain(port, true).empty());  // the NAK was dropped on the way
+
+  port.ReadPacketList(list.List());
+  EXPECT_TRUE(port.WaitForMIDIMessage(&ack, false, true, 60));  // no type check: the first one
+  EXPECT_EQ(ack.GetMidiDataPacket()->data[3], 0x7E);
+
+  const UInt32 start = TickCount();
+  EXPECT_FALSE(port.WaitForMIDIMessage(&ack, true, false, 30));  // nothing in the channel queue
+  EXPECT_GE(TickCount() - start, 30u);
+  EXPECT_FALSE(port.WaitForMIDIMessage(nullptr, false, true, 30));
 }
 
 TEST_F(CMIDIPortTest, SendsOnlyWhileOpen) {
