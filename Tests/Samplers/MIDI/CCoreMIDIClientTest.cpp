@@ -6,16 +6,16 @@
 #include <string>
 
 #include "Core/Errors/ResultCodes.h"
-#include "MIDI/MIDILayer.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CMIDIPort.h"
+#include "Samplers/MIDI/SamplersMIDITestSupport.h"
 
 namespace {
 
 std::string Text(ConstStr255Param inText) { return std::string(reinterpret_cast<const char*>(inText + 1), inText[0]); }
 
-Str255 kName = {9, 'T', 'e', 's', 's', 'a', 'p', 'h', 'o', 'n'};
+using tph::test::kClientName;
 
 // A port that counts its deletions and records the endpoint it was given.
 class CountedPort : public CMIDIPort {
@@ -32,19 +32,9 @@ private:
   int* mDeleted;
 };
 
-class CCoreMIDIClientTest : public testing::Test {
+class CCoreMIDIClientTest : public tph::test::MIDIClientFixture {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(MIDILayer::ResetForTests());
-    mClient = CCoreMIDIClient::CreateCoreMIDIClientStaticInstance();
-    ASSERT_EQ(mClient->Initialize('Tph+', kName), noErr);
-  }
-  void TearDown() override {
-    CCoreMIDIClient::DisposeCoreMIDIClientStaticInstance();
-    EXPECT_EQ(CCoreMIDIClient::GetCoreMIDIClient(), nullptr);
-    EXPECT_TRUE(MIDILayer::ResetForTests());
-  }
-  CCoreMIDIClient* mClient = nullptr;
+  CCoreMIDIClientTest() : MIDIClientFixture(false) {}
 };
 
 TEST_F(CCoreMIDIClientTest, SignsInAndOutWithItsNameAndDeletesItsPorts) {
@@ -164,7 +154,7 @@ TEST(CMIDIClientTest, PortListCodesAndTheCurrentClient) {
   CountedPort port(kMIDIPortTypeInput, &deleted);
   EXPECT_EQ(client.AttachMIDIPort(&port), kMIDIClientNoPortList);
   EXPECT_EQ(client.DetachMIDIPort(&port), kMIDIClientNoPortList);
-  ASSERT_EQ(client.Initialize('Tph+', kName), noErr);
+  ASSERT_EQ(client.Initialize('Tph+', kClientName), noErr);
   EXPECT_EQ(client.DetachMIDIPort(&port), kMIDIClientNoPortsAttached);
   EXPECT_EQ(client.AttachMIDIPort(&port), noErr);
   CountedPort other(kMIDIPortTypeInput, &deleted);

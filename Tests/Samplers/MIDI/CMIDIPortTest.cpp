@@ -9,13 +9,13 @@
 
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CController.h"
-#include "MIDI/MIDILayer.h"
 #include "MIDI/MIDIServices.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CCoreMIDIInPort.h"
 #include "Samplers/MIDI/CCoreMIDIOutPort.h"
 #include "Samplers/MIDI/CMidiSDSACK.h"
+#include "Samplers/MIDI/SamplersMIDITestSupport.h"
 #include "System/Testing/SystemTesting.h"
 #include "System/Ticks.h"
 
@@ -60,22 +60,7 @@ std::vector<Bytes> Drain(CMIDIInPort& inPort, bool inSysEx) {
   return taken;
 }
 
-Str255 kName = {9, 'T', 'e', 's', 's', 'a', 'p', 'h', 'o', 'n'};
-
-class CMIDIPortTest : public testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(MIDILayer::ResetForTests());
-    mClient = CCoreMIDIClient::CreateCoreMIDIClientStaticInstance();
-    ASSERT_EQ(mClient->Initialize('Tph+', kName), noErr);
-    ASSERT_EQ(mClient->SignInToMidi(), noErr);
-  }
-  void TearDown() override {
-    CCoreMIDIClient::DisposeCoreMIDIClientStaticInstance();
-    EXPECT_TRUE(MIDILayer::ResetForTests());
-  }
-  CCoreMIDIClient* mClient = nullptr;
-};
+using CMIDIPortTest = tph::test::MIDIClientFixture;
 
 TEST_F(CMIDIPortTest, TheReadHookFilesChannelAndRealTimeMessagesOfTheInputChannel) {
   const struct {
