@@ -1,11 +1,18 @@
 #include "Samplers/MIDI/CMIDIPort.h"
 
+#include <cstring>
+
 #include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Projects/CProjectManager.h"
+#include "Core/Streams/CXStream.h"
 #include "MIDI/MIDIServices.h"
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 
-CMIDIPort::CMIDIPort(SInt16 inPortType) : mPortType(inPortType), mPortID(CMIDIClient::GetNewMIDIPortID()) {}
+CMIDIPort::CMIDIPort(SInt16 inPortType) : mPortType(inPortType), mPortID(CMIDIClient::GetNewMIDIPortID()) {
+  mIDCode = 'MidP';
+}
 
 CMIDIPort::~CMIDIPort() {
   CLockable::Lock();
@@ -126,4 +133,46 @@ void CMIDIPort::ReleaseClient() {
 
 void CMIDIPort::SelectInitialDevice(UInt32 inIndex) {
   DoSelectDevice(inIndex < MIDIPortGetNumOfDevices() ? SInt16(inIndex) : SInt16(-1));
+}
+
+SInt16 CMIDIPort::WriteProjectData(CXStream* inStream, UInt32* outLength) {
+  return CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    const SInt64 start = inStream->GetMarker();
+    *inStream << UInt32(mIDCode) << mProjectVersion << SInt32(mPortType) << SInt32(MIDIPortGetNumOfDevices())
+              << SInt32(MIDIPortGetSelectedDevice()) << SInt32(GetMidiChannel());
+    if (outLength != nullptr) *outLength = UInt32(inStream->GetMarker() - start);
+    return 0;
+  });
+}
+
+SInt16 CMIDIPort::ReadProjectData(CXStream* inStream, UInt32* outLength) {
+  const SInt64 start = inStream != nullptr ? inStream->GetMarker() : 0;
+  bool deviceGone = false;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    UInt32 idCode = 0;
+    *inStream >> idCode;
+    if (idCode != mIDCode) return kResultProjectDataOtherType;
+    float version = 0.0f;
+    *inStream >> version;
+    if (std::memcmp(&version, &mProjectVersion, sizeof version) != 0) return kResultProjectDataNewerVersion;
+    SInt32 type = 0, savedCount = 0, savedIndex = -1, channel = 0;
+    *inStream >> type;
+    if (type != mPortType) return kProjectDataTypeMismatch;
+    *inStream >> savedCount >> savedIndex >> channel;
+    if (savedCount > 0 && savedIndex > SInt32(MIDIPortGetNumOfDevices())) {
+      deviceGone = true;
+      savedIndex = -1;
+      channel = 0;
+    }
+    SInt16 device = savedIndex < -1 || savedIndex > 0x7FFF ? SInt16(-1) : SInt16(savedIndex);
+    UInt16 storedChannel = channel < 0 || channel > 0xFFFF ? UInt16(0) : UInt16(channel);
+    DoCommand(kMIDIPortCmdSelectDevice, &device);
+    DoCommand(kMIDIPortCmdSetChannel, &storedChannel);
+    return 0;
+  });
+  if (outLength != nullptr) *outLength = inStream != nullptr ? UInt32(inStream->GetMarker() - start) : 0;
+  if (result == 0 && deviceGone) DoErrorByID(kMIDIPortAlertList, kMIDIPortDeviceGoneItem, kResultRefused, false);
+  return result;
 }

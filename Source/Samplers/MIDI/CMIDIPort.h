@@ -2,13 +2,16 @@
 // through the process's MIDI client, which it keeps a reference on and is attached to. It holds the two
 // queues an input port fills (channel and real-time messages; system-exclusive messages), remembers the
 // selected device by its unique ID (0 for none) and runs the port choosers' commands, each answered 0
-// then passed on to the port's GUIs.
+// then passed on to the port's GUIs. Its project data ("MidP", big-endian 32-bit numbers: the ID code, the
+// version, the port type, the number of devices, the selected device index or -1, the channel) brings the
+// device and the channel back.
 #pragma once
 
 #include <memory>
 
 #include "Core/Objects/CLockable.h"
 #include "Core/Objects/CManager.h"
+#include "Core/Projects/CProjectClient.h"
 #include "Effects/Hosting/CMIDIQueue.h"
 #include "MIDI/MIDITypes.h"
 #include "System/MacTypes.h"
@@ -23,7 +26,10 @@ enum : SInt32 {
   kMIDIPortCmdSetChannel = 10351          // unsigned short: the input channel of an input port, else output
 };
 
-class CMIDIPort : public CManager, public CLockable {
+// The project's alert when the saved device is gone (list 12019).
+enum : SInt16 { kMIDIPortAlertList = 12019, kMIDIPortDeviceGoneItem = 6 };
+
+class CMIDIPort : public CManager, public CLockable, public CProjectClient {
 public:
   explicit CMIDIPort(SInt16 inPortType);
   // Locked: detaches the port from its client, drops the reference and frees the queues.
@@ -54,6 +60,10 @@ public:
   virtual OSStatus DoSelectDevice(SInt16 inIndex);
   virtual OSStatus DoSetMidiInputChannel(UInt16 inChannel);
   virtual OSStatus DoSetMidiOutputChannel(UInt16 inChannel);
+  // Another ID code: 5923, nothing more read; another version 5925, another port type 5924. A saved device
+  // past the devices there are now (when there were any) shows the alert and leaves no device and channel 0.
+  SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
+  SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
 
   using CManager::DoCommand;
 
