@@ -1,0 +1,18 @@
+// The sampler exchange's fuzzers' seeds, replayed through the same entries (Fuzz/FuzzEntries.h): every
+// reader's promise holds for each.
+#include <gtest/gtest.h>
+
+#define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Samplers/Fuzz/FuzzEntries.h"
+#include "Support/FuzzInputs.h"
+
+namespace tph::test {
+namespace {
+
+TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
+  ReplayFuzzInputs(std::string(TPH_SOURCE_DIR) + "/Tests/Samplers/Fixtures/Fuzz",
+                   {{"sds", tph::fuzz::SDSMessages}, {"read-hook", tph::fuzz::ReadHookLists}}, testing::TempDir());
+}
+
+}  // namespace
+}  // namespace tph::test
