@@ -148,6 +148,7 @@ struct CardNameCase {
   const char* card;
   bool names;
 };
+void PrintTo(const CardNameCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class UIDNamesCard : public ::testing::TestWithParam<CardNameCase> {};
 
@@ -175,6 +176,7 @@ struct WalkCase {
   UInt64 now;
   bool due;
 };
+void PrintTo(const WalkCase& inRow, std::ostream* outStream) { *outStream << inRow.name; }
 
 class CardWalkDue : public ::testing::TestWithParam<WalkCase> {};
 
