@@ -29,6 +29,12 @@ std::atomic<CPlayList::TrackGUIMaker> gTrackGUIMaker{nullptr};
 std::atomic<UInt32> gDefaultPause{2000};
 std::atomic<Boolean> gUseDefaultPause{0};
 std::atomic<Boolean> gDitherOnCDImage{1};
+std::atomic<SInt32> gMouseClickMode{0};
+
+UInt32 FramesOf(double inValue) {
+  if (!(inValue > 0.0)) return 0;
+  return inValue >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
+}
 
 // A frame count of the PlayList: 0 .. 2^32 - 1.
 UInt32 ClampFrames(SInt64 inFrames) { return static_cast<UInt32>(std::clamp<SInt64>(inFrames, 0, 0xFFFFFFFF)); }
@@ -439,4 +445,89 @@ SInt16 CPlayList::AdjustRegionForRedBook(UInt32* ioStart, UInt32* ioEnd, UInt8 i
   *ioStart = start;
   *ioEnd = end;
   return 0;
+}
+
+// --- Duplication and play order ---
+
+UInt32 CPlayList::GapBefore(UInt32 inPlayOrder) {
+  if (inPlayOrder == 1) return GetTrackOffsetByPlayOrder(1);
+  const SInt64 overlap = GetPrevTrackOverlap(SInt32(inPlayOrder));
+  return overlap <= 0 ? ClampFrames(-overlap) : 0;
+}
+
+SInt16 CPlayList::AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap) {
+  CPLNewTrackPrms request(SInt32(std::min<UInt32>(inPlayOrder, 0x7FFFFFFF)), inPlayer, 0, inStart, inEnd, 0, 0, inGap);
+  if (SInt16 err = DoCommand(kPlayListCmd_AddRegion, &request)) return err;
+  return request.GetTrackRef() ? 0 : kAssert;
+}
+
+SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  SInt16 result = kAssert;
+  CPlayListTrackPrms* source = nullptr;
+  if (GetTrackPrmsByID(inID, &source)) {
+    CPlayListTrack* track = source->GetPlayListTrackRef();
+    result = AddCopyOf(source->GetAudioFileModifier(), track->GetAudioTrackItemStartFrame(),
+                       track->GetAudioTrackItemEndFrame(), inPlayOrder, GapBefore(GetTrackPlayOrder(source)));
+  }
+  EnableUndoRedo();
+  return result;
+}
+
+SInt16 CPlayList::DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder) {
+  if (inPlayOrder == 0) return 0;
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  SInt16 result = kAssert;
+  CPlayListTrackPrms* source = nullptr;
+  if (GetTrackPrmsByID(inID, &source)) {
+    CAudioFilePlayer* player = source->GetAudioFileModifier();
+    CPlayListTrack* track = source->GetPlayListTrackRef();
+    const UInt32 start = track->GetAudioTrackItemStartFrame();
+    const UInt32 end = track->GetAudioTrackItemEndFrame();
+    const UInt32 gap = GapBefore(GetTrackPlayOrder(source));
+    if (player) player->AddRef(this);  // the entry and its player go with the removal
+    SInt32 id = inID;
+    result = DoCommand(kPlayListCmd_DeleteRegion, &id);
+    if (result == 0) result = AddCopyOf(player, start, end, std::min(inPlayOrder, GetTracksCount() + 1), gap);
+    if (player) player->Release(this);
+  }
+  EnableUndoRedo();
+  return result;
+}
+
+// --- Commands ---
+
+SInt32 CPlayList::GetMouseTrackClickMode() { return gMouseClickMode.load(); }
+
+SInt16 CPlayList::SetMouseTrackClickMode(SInt32 inMode) {
+  if (inMode < 0 || inMode > 2) return kResultBadValue;
+  gMouseClickMode.store(inMode);
+  return 0;
+}
+
+SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
+  switch (inCommand) {
+    case kPlayListCmd_SetPlaybackPosition:
+      if (!ioParam) return kResultBadValue;
+      mPlaybackPosition = std::min(*static_cast<UInt32*>(ioParam), mTotalLength);
+      return 0;
+    case kPlayListCmd_AddRegion:
+      return ioParam ? DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(ioParam)) : 0;
+    case kPlayListCmd_DeleteRegion:
+      return ioParam ? DoRemovePlayListTrack(*static_cast<SInt32*>(ioParam), 1) : 0;
+    case kPlayListCmd_DuplicateRegion:
+    case kPlayListCmd_SetRegionPlayOrder: {
+      if (!ioParam) return 0;
+      const auto* values = static_cast<const TrackValueParams*>(ioParam);
+      const UInt32 order = FramesOf(values->value);
+      return inCommand == kPlayListCmd_DuplicateRegion ? DoDuplicatePlayListTrack(values->id, order)
+                                                       : DoSetTrackPlayOrder(values->id, order);
+    }
+    case kPlayListCmd_SetMouseClickMode:
+      return ioParam ? SetMouseTrackClickMode(*static_cast<SInt32*>(ioParam)) : 0;
+    default:
+      return CAudioTrack::DoCommandSelf(inCommand, ioParam);
+  }
 }

@@ -26,8 +26,24 @@ class CPlayListTrackPrms;
 class CReferenceable;
 class CXString;
 
+enum : SInt32 {
+  kPlayListCmd_SetPlaybackPosition = 144,
+  kPlayListCmd_AddRegion = 153,
+  kPlayListCmd_DeleteRegion = 154,
+  kPlayListCmd_DuplicateRegion = 188,
+  kPlayListCmd_SetRegionPlayOrder = 189,
+  kPlayListCmd_SetMouseClickMode = 260
+};
+
 class CPlayList : public CAudioTrack {
 public:
+  // The parameter of the region commands that take an ID and values: frames are the first value clamped
+  // to 0 .. 2^32 - 1, play orders likewise.
+  struct TrackValueParams {
+    SInt32 id = 0;
+    double value = 0.0;
+    double value2 = 0.0;
+  };
   // Makes the GUI object of a new region (null: none); installed by the PlayList's window.
   using TrackGUIMaker = CReferenceable* (*)(CPlayListTrack* inTrack);
 
@@ -100,11 +116,32 @@ public:
   // first (-128 when the user cancels, nothing changed).
   virtual SInt16 AdjustRegionForRedBook(UInt32* ioStart, UInt32* ioEnd, UInt8 inWarn);
 
+  // A new region of the same file range at play order P, after the gap that precedes the source; the
+  // source stays. "asrt" for an unknown ID.
+  virtual SInt16 DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder);
+  // The region leaves its place and comes back at play order P (P counted without it, beyond the count
+  // taken as the count) as a new region with the gap that preceded it; P = 0 changes nothing.
+  virtual SInt16 DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder);
+
+  // Commands: 144 UInt32* the playback position (null 2397), 153 CPLNewTrackPrms* add, 154 SInt32* ID
+  // delete, 188 / 189 TrackValueParams* {ID, play order} duplicate / reorder, 260 SInt32* the click
+  // mode (0 .. 2, else 2397); a null parameter otherwise does nothing and answers 0. Other numbers go to
+  // the track.
+  using CAudioTrack::DoCommand;
+  SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
+  static SInt32 GetMouseTrackClickMode();
+  static SInt16 SetMouseTrackClickMode(SInt32 inMode);
+
   UInt32 GetPlaybackPosition() const { return mPlaybackPosition; }
   void SetPlaybackPosition(UInt32 inFrame) { mPlaybackPosition = inFrame; }
 
 private:
   CPlayListTrackPrms* EntryAt(UInt32 inPlayOrder) const;
+  // The region of the file range at play order P, then the gap before it (the request's extra shift).
+  SInt16 AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap);
+  // The gap before the region at a play order (its offset for the first, else the space after the
+  // previous region's end; 0 where they overlap).
+  UInt32 GapBefore(UInt32 inPlayOrder);
   void SetDirty() { mDirty = 1; }
 
   UInt8 mDirty = 0;

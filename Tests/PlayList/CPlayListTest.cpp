@@ -219,5 +219,57 @@ TEST_F(PlayListModel, RedBookAlignmentAsksAboutShortRanges) {
   }
 }
 
+TEST_F(PlayListModel, DuplicatesReproduceTheGapBeforeTheSource) {
+  SInt32 ids[2] = {};
+  ASSERT_EQ(Add(Player("a", 1000), kPLPositionAppend, 0, ids[0]), 0);
+  ASSERT_EQ(Add(Player("b", 3000), kPLPositionAppend, 88200, ids[1]), 0);  // two seconds before it
+  CPlayList::TrackValueParams duplicate{ids[1], 3.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_DuplicateRegion, &duplicate), 0);
+  ASSERT_EQ(mPlayList.GetTracksCount(), 3u);
+  const SInt32 copy = mPlayList.PlayOrderToTrackID(3);
+  EXPECT_NE(copy, ids[1]);
+  EXPECT_EQ(Offsets(), (std::vector<UInt32>{0, 89200, 92200 + 88200}));
+  EXPECT_EQ(NameAt(3), "b - 1");
+  CPlayList::TrackValueParams unknown{ids[1] + 1000, 1.0, 0.0};
+  EXPECT_EQ(mPlayList.DoCommand(kPlayListCmd_DuplicateRegion, &unknown), kAssert);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 3u);
+}
+
+TEST_F(PlayListModel, ReorderingBringsTheRegionBackElsewhere) {
+  SInt32 ids[3] = {};
+  ASSERT_EQ(Add(Player("a", 1000), kPLPositionAppend, 0, ids[0]), 0);
+  ASSERT_EQ(Add(Player("b", 2000), kPLPositionAppend, 0, ids[1]), 0);
+  ASSERT_EQ(Add(Player("c", 3000), kPLPositionAppend, 0, ids[2]), 0);
+  CPlayList::TrackValueParams none{ids[2], 0.0, 0.0};
+  EXPECT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionPlayOrder, &none), 0);
+  EXPECT_EQ(mPlayList.GetLocksCount(), 0);
+  EXPECT_TRUE(mPlayList.IsUndoRedoEnabled());
+  EXPECT_EQ(mPlayList.TrackIDToPlayOrder(ids[2]), 3u);
+
+  CPlayList::TrackValueParams first{ids[2], 1.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionPlayOrder, &first), 0);
+  EXPECT_EQ(mPlayList.TrackIDToPlayOrder(ids[2]), 0u);  // a new region stands in its place
+  EXPECT_EQ(mPlayList.TrackIDToPlayOrder(ids[0]), 2u);
+  EXPECT_EQ(mPlayList.GetTrackByPlayOrder(1)->GetAudioTrackItemLength(), 3000u);
+  EXPECT_EQ(Offsets(), (std::vector<UInt32>{0, 3000, 4000}));
+  EXPECT_EQ(mPlayList.GetLocksCount(), 0);
+  EXPECT_TRUE(mPlayList.IsUndoRedoEnabled());
+}
+
+TEST_F(PlayListModel, CommandsWithoutTheirParameter) {
+  struct Case {
+    SInt32 command;
+    SInt16 result;
+  };
+  for (const Case& c : {Case{kPlayListCmd_SetPlaybackPosition, kResultBadValue}, Case{kPlayListCmd_AddRegion, 0},
+                        Case{kPlayListCmd_DeleteRegion, 0}, Case{kPlayListCmd_DuplicateRegion, 0},
+                        Case{kPlayListCmd_SetRegionPlayOrder, 0}, Case{kPlayListCmd_SetMouseClickMode, 0}})
+    EXPECT_EQ(mPlayList.DoCommand(c.command, nullptr), c.result) << c.command;
+  SInt32 mode = 3;
+  EXPECT_EQ(mPlayList.DoCommand(kPlayListCmd_SetMouseClickMode, &mode), kResultBadValue);
+  EXPECT_EQ(CPlayList::GetMouseTrackClickMode(), 0);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tph::test
