@@ -2,7 +2,9 @@
 // buffer (where it begins and ends, locked, without allocating), its set-up refusals and its record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "ClassLib/LException.h"
@@ -202,6 +204,37 @@ TEST_F(Region, RecordCarriesRangeFadesGainAndID) {
   CPlayListTrack bare;
   EXPECT_EQ(bare.WriteProjectData(&stream, nullptr), kNil);
   EXPECT_EQ(mRegion.WriteProjectData(nullptr, nullptr), kResultBadValue);
+}
+
+// A render thread plays the region over and over while the main thread moves its range, its fades and
+// its gain: each render either skips the locked region (3290) or delivers within the buffer.
+TEST_F(Region, RendersWhileTheMainThreadEditsIt) {
+  std::atomic<bool> done{false};
+  std::atomic<int> renders{0};
+  std::atomic<int> overruns{0};
+  std::thread render([&] {
+    std::vector<float> left(1024), right(1024);
+    float* buffers[2] = {left.data(), right.data()};
+    SInt32 p = -200;
+    while (!done.load()) {
+      UInt32 delivered = 0;
+      const SInt16 result = mRegion.FillAudioBuffers(p, buffers, 2, 1024, &delivered, 0, 44100.0f, 1);
+      if (delivered > 1024 || (result == kResultLockedSkipped && delivered != 0)) overruns.fetch_add(1);
+      renders.fetch_add(1);
+      p = p > SInt32(kLength) ? -200 : p + 1024;
+    }
+  });
+  for (UInt32 i = 0; i < 300; ++i) {
+    const UInt32 start = (i * 37) % 5000;
+    ASSERT_EQ(mRegion.DoSetItemLocation(start, 4000 + (i % 7) * 500), 0);
+    ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, (i % 5) * 100), 0);
+    ASSERT_EQ(mRegion.DoSetTrackGain(0.5f + float(i % 3) * 0.25f), 0);
+    while (renders.load() < int(i)) std::this_thread::yield();
+  }
+  done.store(true);
+  render.join();
+  EXPECT_EQ(overruns.load(), 0);
+  EXPECT_GE(renders.load(), 300);
 }
 
 TEST_F(Region, ForcedIDsRaiseTheItemCounter) {
