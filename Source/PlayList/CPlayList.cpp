@@ -1,0 +1,533 @@
+#include "PlayList/CPlayList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LException.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CXFileUtilities.h"
+#include "Core/Text/CNumericalUtilities.h"
+#include "Core/Text/CXString.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/CPlayListTrackPrms.h"
+
+namespace {
+
+constexpr SInt16 kNil = static_cast<SInt16>(err_NilPointer);
+constexpr SInt16 kAssert = static_cast<SInt16>(err_AssertFailed);
+constexpr size_t kPinnedRegions = 4096;
+constexpr UInt32 kRedBookBlock = 588;
+constexpr UInt32 kRedBookShortest = 176400;
+constexpr SInt32 kNameLimit = 1000;
+
+std::atomic<CPlayList::TrackGUIMaker> gTrackGUIMaker{nullptr};
+std::atomic<UInt32> gDefaultPause{2000};
+std::atomic<Boolean> gUseDefaultPause{0};
+std::atomic<Boolean> gDitherOnCDImage{1};
+std::atomic<SInt32> gMouseClickMode{0};
+
+UInt32 FramesOf(double inValue) {
+  if (!(inValue > 0.0)) return 0;
+  return inValue >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
+}
+
+// A frame count of the PlayList: 0 .. 2^32 - 1.
+UInt32 ClampFrames(SInt64 inFrames) { return static_cast<UInt32>(std::clamp<SInt64>(inFrames, 0, 0xFFFFFFFF)); }
+
+}  // namespace
+
+CPlayList::CPlayList() { mTracks.reserve(kPinnedRegions); }
+
+CPlayList::~CPlayList() {
+  Lock();
+  for (CPlayListTrackPrms* entry : mTracks) delete entry;
+  mTracks.clear();
+  Dispose();
+}
+
+void CPlayList::SetTrackGUIMaker(TrackGUIMaker inMaker) { gTrackGUIMaker.store(inMaker); }
+UInt32 CPlayList::GetPLDefaultPauseValue() { return gDefaultPause.load(); }
+void CPlayList::SetPLDefaultPauseValue(UInt32 inMilliseconds) { gDefaultPause.store(inMilliseconds); }
+Boolean CPlayList::GetPLUseDefaultPauseValue() { return gUseDefaultPause.load(); }
+void CPlayList::SetPLUseDefaultPauseValue(Boolean inUse) { gUseDefaultPause.store(inUse ? 1 : 0); }
+Boolean CPlayList::GetPLDitherOnCDImage() { return gDitherOnCDImage.load(); }
+void CPlayList::SetPLDitherOnCDImage(Boolean inDither) { gDitherOnCDImage.store(inDither ? 1 : 0); }
+
+SInt16 CPlayList::Initialize(UInt32 inEffectSlots, UInt32 inFrames, UInt8 inReset) {
+  const LockGuard lock(*this);
+  if (inReset) Dispose();
+  const UInt64 frames = UInt64(inFrames) * 4;
+  SInt16 result = frames > 0xFFFFFFFFu ? SInt16(kResultBadValue) : AllocateAudioBuffers(2, UInt32(frames), 2);
+  if (result != 0) {
+    Dispose();
+    return result;
+  }
+  mEffectSlots = inEffectSlots;
+  mInitialized = 1;
+  return 0;
+}
+
+SInt16 CPlayList::Dispose() {
+  const LockGuard lock(*this);
+  DeallocateAudioBuffers();
+  mInitialized = 0;
+  mPlaybackPosition = 0;
+  SetLastStartPlayPosition(0);
+  return 0;
+}
+
+// --- Lookups ---
+
+UInt32 CPlayList::GetTracksCount() { return static_cast<UInt32>(mTracks.size()); }
+
+CPlayListTrackPrms* CPlayList::EntryAt(UInt32 inPlayOrder) const {
+  return inPlayOrder >= 1 && inPlayOrder <= mTracks.size() ? mTracks[inPlayOrder - 1] : nullptr;
+}
+
+Boolean CPlayList::GetTrackPrmsByPlayOrder(UInt32 inPlayOrder, CPlayListTrackPrms** outPrms) {
+  if (!outPrms) return false;
+  *outPrms = EntryAt(inPlayOrder);
+  return *outPrms != nullptr;
+}
+
+Boolean CPlayList::GetTrackPrmsByID(SInt32 inID, CPlayListTrackPrms** outPrms) {
+  if (!outPrms) return false;
+  *outPrms = EntryAt(TrackIDToPlayOrder(inID));
+  return *outPrms != nullptr;
+}
+
+UInt32 CPlayList::GetTrackPlayOrder(const CPlayListTrackPrms* inPrms) {
+  const auto found = std::find(mTracks.begin(), mTracks.end(), inPrms);
+  return inPrms && found != mTracks.end() ? UInt32(found - mTracks.begin()) + 1 : 0;
+}
+
+UInt32 CPlayList::TrackIDToPlayOrder(SInt32 inID) {
+  if (inID < 0) return 0;
+  for (size_t i = 0; i < mTracks.size(); ++i)
+    if (mTracks[i]->GetPlayListTrackRef() && mTracks[i]->GetTrackID() == inID) return UInt32(i) + 1;
+  return 0;
+}
+
+SInt32 CPlayList::PlayOrderToTrackID(UInt32 inPlayOrder) {
+  const CPlayListTrackPrms* entry = EntryAt(inPlayOrder);
+  return entry ? entry->GetTrackID() : -1;
+}
+
+CPlayListTrack* CPlayList::GetTrackByPlayOrder(UInt32 inPlayOrder) {
+  const CPlayListTrackPrms* entry = EntryAt(inPlayOrder);
+  return entry ? entry->GetPlayListTrackRef() : nullptr;
+}
+
+CPlayListTrack* CPlayList::GetTrackByID(SInt32 inID) { return GetTrackByPlayOrder(TrackIDToPlayOrder(inID)); }
+
+UInt32 CPlayList::GetTrackOffsetByPlayOrder(UInt32 inPlayOrder) {
+  const CPlayListTrackPrms* entry = EntryAt(inPlayOrder);
+  return entry ? entry->GetTrackOffset() : 0;
+}
+
+UInt32 CPlayList::GetTrackOffsetByID(SInt32 inID) { return GetTrackOffsetByPlayOrder(TrackIDToPlayOrder(inID)); }
+
+UInt32 CPlayList::GetTrackStart(SInt32 inPlayOrder) {
+  return inPlayOrder > 0 ? GetTrackOffsetByPlayOrder(UInt32(inPlayOrder)) : 0;
+}
+
+UInt32 CPlayList::GetTrackEnd(SInt32 inPlayOrder) {
+  const CPlayListTrackPrms* entry = inPlayOrder > 0 ? EntryAt(UInt32(inPlayOrder)) : nullptr;
+  return entry ? ClampFrames(SInt64(entry->GetTrackOffset()) + entry->GetTrackLength()) : 0;
+}
+
+Boolean CPlayList::TrackNameAlreadyExits(CFStringRef inName) {
+  if (!inName) return false;
+  for (const CPlayListTrackPrms* entry : mTracks) {
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    CFStringRef name = track ? track->GetAudioTrackItemName() : nullptr;
+    if (!name) continue;
+    const bool same = CFStringCompare(name, inName, 0) == kCFCompareEqualTo;
+    CFRelease(name);
+    if (same) return true;
+  }
+  return false;
+}
+
+SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
+  if (!ioName) return kNil;
+  const CXString base(*ioName);
+  for (UInt32 candidate = 0; candidate + 1 < inLimit; ++candidate) {
+    CXString name(base);
+    if (candidate > 0) {
+      name += " - ";
+      name += SInt32(candidate);
+    }
+    if (!TrackNameAlreadyExits(name.GetStringRef())) {
+      *ioName = name;
+      return 0;
+    }
+  }
+  return kResultBadValue;
+}
+
+float CPlayList::GetCurrentSampleRate() {
+  CPlayListTrack* first = GetTrackByPlayOrder(1);
+  return first ? first->GetSamplingFreq() : 0.0f;
+}
+
+Boolean CPlayList::IsNewTrackCompatible(CAudioFilePlayer* inPlayer) {
+  if (!inPlayer) return false;
+  if (mTracks.empty()) return true;
+  if (inPlayer->GetSamplingFreq() == GetCurrentSampleRate()) return true;
+  DoErrorByID(CFSTR("PlayList"),
+              CFSTR("Sorry, you cannot mix files having different sample rates into the PlayList. Use the resample "
+                    "function first. "),
+              kResultEffectNoData, nullptr, kStandardButtonCFText);
+  return false;
+}
+
+SInt64 CPlayList::GetPrevTrackOverlap(SInt32 inPlayOrder) {
+  if (inPlayOrder < 1 || UInt32(inPlayOrder) > mTracks.size()) return 0;
+  const SInt64 offset = GetTrackOffsetByPlayOrder(UInt32(inPlayOrder));
+  return inPlayOrder == 1 ? -offset : SInt64(GetTrackEnd(inPlayOrder - 1)) - offset;
+}
+
+SInt64 CPlayList::GetNextTrackOverlap(SInt32 inPlayOrder) {
+  if (inPlayOrder < 1 || UInt32(inPlayOrder) >= mTracks.size()) return 0;
+  return SInt64(GetTrackEnd(inPlayOrder)) - GetTrackOffsetByPlayOrder(UInt32(inPlayOrder) + 1);
+}
+
+// --- Offsets ---
+
+SInt16 CPlayList::UpdatePlayListOffsetsByItemInsertion(UInt32 inPlayOrder) {
+  const LockGuard lock(*this);
+  const UInt32 count = GetTracksCount();
+  if (inPlayOrder < 1 || inPlayOrder > count) return kAssert;
+  const SInt32 p = SInt32(inPlayOrder);
+  SInt64 shift = GetTrackEnd(p);
+  if (p > 1) {
+    const SInt64 before = GetTrackEnd(p - 1);
+    shift -= before;
+    if (inPlayOrder < count && SInt64(GetTrackOffsetByPlayOrder(inPlayOrder + 1)) < before)
+      shift += before - SInt64(GetTrackOffsetByPlayOrder(inPlayOrder + 1));
+  }
+  if (shift < 0) return kAssert;
+  for (UInt32 i = inPlayOrder; i < count; ++i) {
+    const SInt64 moved = SInt64(mTracks[i]->GetTrackOffset()) + shift;
+    if (moved + mTracks[i]->GetTrackLength() > 0xFFFFFFFF) return kResultBadValue;
+  }
+  for (UInt32 i = inPlayOrder; i < count; ++i) mTracks[i]->SetTrackOffset(UInt32(mTracks[i]->GetTrackOffset() + shift));
+  UpdatePlayListEnd();
+  SetDirty();
+  return 0;
+}
+
+SInt16 CPlayList::UpdatePlayListOffsetsBy(SInt64 inFrom, SInt64 inDelta) {
+  if (inDelta == 0) return 0;
+  const LockGuard lock(*this);
+  for (const CPlayListTrackPrms* entry : mTracks)
+    if (SInt64(entry->GetTrackOffset()) > inFrom && SInt64(entry->GetTrackOffset()) + inDelta + entry->GetTrackLength() > 0xFFFFFFFF)
+      return kResultBadValue;
+  for (CPlayListTrackPrms* entry : mTracks)
+    if (SInt64(entry->GetTrackOffset()) > inFrom) entry->SetTrackOffset(ClampFrames(SInt64(entry->GetTrackOffset()) + inDelta));
+  UpdatePlayListEnd();
+  SetDirty();
+  return 0;
+}
+
+SInt16 CPlayList::UpdatePlayListEnd() {
+  const UInt32 end = GetTrackEnd(SInt32(GetTracksCount()));
+  mTotalLength = end;
+  if (mPlaybackPosition > end) mPlaybackPosition = end;
+  return 0;
+}
+
+SInt16 CPlayList::DoMoveTrackBy(SInt32 inID, SInt64 inDelta, UInt8 inRipple) {
+  const LockGuard lock(*this);
+  CPlayListTrackPrms* entry = nullptr;
+  if (!GetTrackPrmsByID(inID, &entry)) return kAssert;
+  const SInt64 old = entry->GetTrackOffset();
+  const SInt64 moved = std::max<SInt64>(old + inDelta, 0);
+  if (moved == old) return 0;
+  if (moved + entry->GetTrackLength() > 0xFFFFFFFF) return kResultBadValue;
+  if (inRipple) {
+    // Every region after it in play order moves along, from where it stood before.
+    const UInt32 order = GetTrackPlayOrder(entry);
+    for (UInt32 i = order; i < mTracks.size(); ++i)
+      if (SInt64(mTracks[i]->GetTrackOffset()) + (moved - old) + mTracks[i]->GetTrackLength() > 0xFFFFFFFF)
+        return kResultBadValue;
+    for (UInt32 i = order; i < mTracks.size(); ++i)
+      mTracks[i]->SetTrackOffset(ClampFrames(SInt64(mTracks[i]->GetTrackOffset()) + (moved - old)));
+  }
+  entry->SetTrackOffset(UInt32(moved));
+  UpdatePlayListEnd();
+  SetDirty();
+  return 0;
+}
+
+SInt16 CPlayList::ResetTrackFadeIn(UInt32 inPlayOrder, UInt8 inForce) {
+  const LockGuard lock(*this);
+  CPlayListTrackPrms* entry = EntryAt(inPlayOrder);
+  if (!entry) return kAssert;
+  UInt32 zero = 0;
+  if (inForce || !entry->GetFadeInLengthManualModeOn())
+    entry->GetPlayListTrackRef()->DoCommand(kRegionCmd_SetFadeInLength, &zero);
+  const SInt64 overlap = inPlayOrder > 1 ? GetPrevTrackOverlap(SInt32(inPlayOrder)) : 0;
+  if (overlap > 0) {
+    CPlayListTrackPrms* before = EntryAt(inPlayOrder - 1);
+    if (SInt16 err = UpdatePlayListOffsetsBy(before->GetTrackOffset(), overlap)) return err;
+    if (!before->GetFadeOutLengthManualModeOn()) before->GetPlayListTrackRef()->DoCommand(kRegionCmd_SetFadeOutLength, &zero);
+  }
+  return 0;
+}
+
+SInt16 CPlayList::ResetTrackFadeOut(UInt32 inPlayOrder, UInt8 inForce) {
+  const LockGuard lock(*this);
+  CPlayListTrackPrms* entry = EntryAt(inPlayOrder);
+  if (!entry) return kAssert;
+  UInt32 zero = 0;
+  if (inForce || !entry->GetFadeOutLengthManualModeOn())
+    entry->GetPlayListTrackRef()->DoCommand(kRegionCmd_SetFadeOutLength, &zero);
+  const SInt64 overlap = GetNextTrackOverlap(SInt32(inPlayOrder));
+  if (overlap > 0) {
+    CPlayListTrackPrms* after = EntryAt(inPlayOrder + 1);
+    if (SInt16 err = UpdatePlayListOffsetsBy(entry->GetTrackOffset(), overlap)) return err;
+    if (!after->GetFadeInLengthManualModeOn()) after->GetPlayListTrackRef()->DoCommand(kRegionCmd_SetFadeInLength, &zero);
+  }
+  return 0;
+}
+
+// --- List operations ---
+
+SInt16 CPlayList::DoInsertPlayListTrackAt(SInt32 inPlayOrder, CPlayListTrackPrms** ioPrms) {
+  const LockGuard lock(*this);
+  if (!ioPrms || !*ioPrms || !(*ioPrms)->GetPlayListTrackRef()) return kNil;
+  if (!IsNewTrackCompatible((*ioPrms)->GetPlayListTrackRef())) return kAssert;
+  if (mTracks.size() >= mTracks.capacity()) return kResultBadValue;  // the storage never moves under a render
+  const UInt32 count = GetTracksCount();
+  UInt32 order = 0;
+  if (inPlayOrder >= 1 && UInt32(inPlayOrder) <= count) {
+    order = UInt32(inPlayOrder);
+    if (SInt16 err = ResetTrackFadeIn(order, false)) return err;
+    if (order > 1)
+      if (SInt16 err = ResetTrackFadeOut(order - 1, false)) return err;
+    mTracks.insert(mTracks.begin() + (order - 1), *ioPrms);
+  } else {
+    mTracks.push_back(*ioPrms);
+    order = GetTracksCount();
+  }
+  SetDirty();
+  UpdatePlayListOffsetsByItemInsertion(order);
+  return 0;
+}
+
+SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
+  const LockGuard lock(*this);
+  if (!ioRequest || !ioRequest->mPlayer) return kNil;
+  CAudioFilePlayer* player = ioRequest->mPlayer;
+  if (!IsNewTrackCompatible(player)) return kAssert;
+  UInt32 start = ioRequest->mStart;
+  UInt32 end = ioRequest->mEnd;
+  if (ioRequest->mWholeFile) {
+    start = 0;
+    end = player->GetNumOfFrames();
+  }
+  FSRef file{};
+  if (SInt16 err = player->GetSpecifier(&file)) return err;
+  CXString name;
+  if (CFStringRef fileName = CXFileUtilities::FSRefGetName(&file)) {
+    name.Assign(fileName);
+    CFRelease(fileName);
+  }
+  CAudioFileFactory::RemoveExtension(&name);
+  GetNotExistingTrackName(&name, kNameLimit);
+
+  auto* track = new CPlayListTrack();
+  CReferenceable* gui = nullptr;
+  CPlayListTrackPrms* entry = nullptr;
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfOSErr_(track->Initialize(&file, start, end, name.GetStringRef(), GetNumOfInsertEffects(), nullptr, nullptr,
+                                    kRegionBufferFrames));
+    EnvelopeFadePrms centre{};
+    centre.kind = kEnvFadeByControlPoints;
+    centre.controlPoints.count = 2;
+    centre.controlPoints.x[0] = centre.controlPoints.y[0] = 0.5;
+    centre.controlPoints.x[1] = centre.controlPoints.y[1] = 0.5;
+    track->DoCommand(kRegionCmd_SetFadeInCurve, &centre);
+    track->DoCommand(kRegionCmd_SetFadeOutCurve, &centre);
+    if (TrackGUIMaker maker = gTrackGUIMaker.load()) gui = maker(track);
+
+    // Where it goes: a position the request does not define is taken as after the last region.
+    const SInt32 count = SInt32(GetTracksCount());
+    SInt32 position = ioRequest->mPosition;
+    if (position == kPLPositionInsertionPoint) position = GetInsertionID() > 0 || count == 0 ? GetInsertionID() : -1;
+    if (position < 1 || position > count + 1) position = count + 1;
+    const UInt32 offset = position <= 1 ? 0 : GetTrackEnd(position - 1);
+    entry = new CPlayListTrackPrms(offset, track, player, gui, 0, 0);
+    ThrowIfOSErr_(DoInsertPlayListTrackAt(position, &entry));
+    return 0;
+  });
+  if (result != 0) {
+    delete entry;
+    track->Release(nullptr);
+    if (gui) gui->Release(nullptr);
+    return result;
+  }
+  const SInt32 id = track->GetAudioTrackItemID();
+  ioRequest->SetTrackRef(track);
+  ioRequest->mPosition = SInt32(TrackIDToPlayOrder(id));
+
+  // The pause before it, then the extra gap, for a region that is not the first.
+  SInt64 pause = ioRequest->mPause;
+  if (pause < 0)
+    pause = GetPLUseDefaultPauseValue()
+                ? SInt64(std::llround(CNumericalUtilities::MSecToFrames(GetPLDefaultPauseValue(), GetCurrentSampleRate())))
+                : 0;
+  if (ioRequest->mPosition > 1) {
+    if (pause > 0) DoMoveTrackBy(id, pause, true);
+    if (ioRequest->mExtraShift > 0) DoMoveTrackBy(id, ioRequest->mExtraShift, true);
+  }
+  track->Release(nullptr);
+  if (gui) gui->Release(nullptr);
+  return 0;
+}
+
+SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListTrackPrms** outPrms) {
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  UInt32 zero = 0;
+  DoCommand(kTransportCmd_GoTo, &zero);
+  SInt16 result = 0;
+  const UInt32 order = TrackIDToPlayOrder(inID);
+  CPlayListTrackPrms* entry = EntryAt(order);
+  if (!entry) {
+    result = kResultBadValue;
+  } else {
+    const SInt64 offset = entry->GetTrackOffset();
+    const SInt64 length = entry->GetTrackLength();
+    SInt64 from = offset;
+    SInt64 span = length;
+    if (order == 1) {
+      from = 0;
+      span = offset + length;
+    } else if (offset > SInt64(GetTrackEnd(SInt32(order) - 1))) {
+      from = GetTrackEnd(SInt32(order) - 1);
+      span = length + (offset - from);
+    }
+    if (order > 1) result = ResetTrackFadeOut(order - 1, false);
+    if (result == 0 && order < GetTracksCount()) result = ResetTrackFadeIn(order + 1, false);
+    if (result == 0) {
+      mTracks.erase(mTracks.begin() + (order - 1));
+      if (inDispose)
+        delete entry;
+      else if (outPrms)
+        *outPrms = entry;
+      SetDirty();
+      UpdatePlayListOffsetsBy(from, -span);
+      UpdatePlayListEnd();
+    } else {
+      DoErrorByID(CFSTR("PlayList"), CFSTR("Sorry, an error happened removing this track from the PlayList."), result,
+                  nullptr, kStandardButtonCFText);
+    }
+  }
+  EnableUndoRedo();
+  return result;
+}
+
+SInt16 CPlayList::AdjustRegionForRedBook(UInt32* ioStart, UInt32* ioEnd, UInt8 inWarn) {
+  if (!ioStart || !ioEnd) return kNil;
+  const UInt32 start = *ioStart / kRedBookBlock * kRedBookBlock;
+  const UInt32 end = *ioEnd / kRedBookBlock * kRedBookBlock;
+  if (inWarn && UInt64(end) < UInt64(start) + kRedBookShortest &&
+      CAppError::DoWarningConfirmByID(12003, 5, kResultRefused, kStandardButtonText, kStandardButtonText, nullptr) != 1)
+    return userCanceledErr;
+  *ioStart = start;
+  *ioEnd = end;
+  return 0;
+}
+
+// --- Duplication and play order ---
+
+UInt32 CPlayList::GapBefore(UInt32 inPlayOrder) {
+  if (inPlayOrder == 1) return GetTrackOffsetByPlayOrder(1);
+  const SInt64 overlap = GetPrevTrackOverlap(SInt32(inPlayOrder));
+  return overlap <= 0 ? ClampFrames(-overlap) : 0;
+}
+
+SInt16 CPlayList::AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap) {
+  CPLNewTrackPrms request(SInt32(std::min<UInt32>(inPlayOrder, 0x7FFFFFFF)), inPlayer, 0, inStart, inEnd, 0, 0, inGap);
+  if (SInt16 err = DoCommand(kPlayListCmd_AddRegion, &request)) return err;
+  return request.GetTrackRef() ? 0 : kAssert;
+}
+
+SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  SInt16 result = kAssert;
+  CPlayListTrackPrms* source = nullptr;
+  if (GetTrackPrmsByID(inID, &source)) {
+    CPlayListTrack* track = source->GetPlayListTrackRef();
+    result = AddCopyOf(source->GetAudioFileModifier(), track->GetAudioTrackItemStartFrame(),
+                       track->GetAudioTrackItemEndFrame(), inPlayOrder, GapBefore(GetTrackPlayOrder(source)));
+  }
+  EnableUndoRedo();
+  return result;
+}
+
+SInt16 CPlayList::DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder) {
+  if (inPlayOrder == 0) return 0;
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  SInt16 result = kAssert;
+  CPlayListTrackPrms* source = nullptr;
+  if (GetTrackPrmsByID(inID, &source)) {
+    CAudioFilePlayer* player = source->GetAudioFileModifier();
+    CPlayListTrack* track = source->GetPlayListTrackRef();
+    const UInt32 start = track->GetAudioTrackItemStartFrame();
+    const UInt32 end = track->GetAudioTrackItemEndFrame();
+    const UInt32 gap = GapBefore(GetTrackPlayOrder(source));
+    if (player) player->AddRef(this);  // the entry and its player go with the removal
+    SInt32 id = inID;
+    result = DoCommand(kPlayListCmd_DeleteRegion, &id);
+    if (result == 0) result = AddCopyOf(player, start, end, std::min(inPlayOrder, GetTracksCount() + 1), gap);
+    if (player) player->Release(this);
+  }
+  EnableUndoRedo();
+  return result;
+}
+
+// --- Commands ---
+
+SInt32 CPlayList::GetMouseTrackClickMode() { return gMouseClickMode.load(); }
+
+SInt16 CPlayList::SetMouseTrackClickMode(SInt32 inMode) {
+  if (inMode < 0 || inMode > 2) return kResultBadValue;
+  gMouseClickMode.store(inMode);
+  return 0;
+}
+
+SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
+  switch (inCommand) {
+    case kPlayListCmd_SetPlaybackPosition:
+      if (!ioParam) return kResultBadValue;
+      mPlaybackPosition = std::min(*static_cast<UInt32*>(ioParam), mTotalLength);
+      return 0;
+    case kPlayListCmd_AddRegion:
+      return ioParam ? DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(ioParam)) : 0;
+    case kPlayListCmd_DeleteRegion:
+      return ioParam ? DoRemovePlayListTrack(*static_cast<SInt32*>(ioParam), 1) : 0;
+    case kPlayListCmd_DuplicateRegion:
+    case kPlayListCmd_SetRegionPlayOrder: {
+      if (!ioParam) return 0;
+      const auto* values = static_cast<const TrackValueParams*>(ioParam);
+      const UInt32 order = FramesOf(values->value);
+      return inCommand == kPlayListCmd_DuplicateRegion ? DoDuplicatePlayListTrack(values->id, order)
+                                                       : DoSetTrackPlayOrder(values->id, order);
+    }
+    case kPlayListCmd_SetMouseClickMode:
+      return ioParam ? SetMouseTrackClickMode(*static_cast<SInt32*>(ioParam)) : 0;
+    default:
+      return CAudioTrack::DoCommandSelf(inCommand, ioParam);
+  }
+}

@@ -1,0 +1,249 @@
+// A PlayList region over a real file: its fades and their limits, its gain, what it renders into a
+// buffer (where it begins and ends, locked, without allocating), its set-up refusals and its record.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "ClassLib/LException.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/CEfxInOutGain.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayListTestSupport.h"
+#include "Support/AllocationCounter.h"
+#include "Support/TestMemoryStream.h"
+
+TPH_COUNTED_OPERATOR_NEW()
+
+namespace tph::test {
+namespace {
+
+constexpr SInt16 kNil = static_cast<SInt16>(err_NilPointer);
+constexpr SInt16 kAssert = static_cast<SInt16>(err_AssertFailed);
+constexpr UInt32 kFileFrames = 20000;
+constexpr UInt32 kStart = 1000;
+constexpr UInt32 kEnd = 11000;
+constexpr UInt32 kLength = kEnd - kStart;
+constexpr float kUntouched = 7.0f;
+
+// The file's sample at a frame (each sample is its frame number as a 16-bit value).
+float SampleAt(UInt32 inFrame) { return float(inFrame & 0x7FFF) / 32768.0f; }
+
+class Region : public PlayListSandbox {
+protected:
+  void SetUp() override {
+    PlayListSandbox::SetUp();
+    mFile = MakeWave("home/take.wav", kFileFrames);
+    ASSERT_EQ(mRegion.Initialize(&mFile, kStart, kEnd, nullptr, 0, nullptr, nullptr, kRegionBufferFrames), 0);
+  }
+  void TearDown() override {
+    mRegion.Dispose();
+    PlayListSandbox::TearDown();
+  }
+  // A render into two channels prefilled with kUntouched, mixed.
+  SInt16 Render(SInt32 inRelative, UInt32 inFrames, UInt32* outDelivered) {
+    for (auto& channel : mOut) channel.assign(inFrames, kUntouched);
+    float* buffers[2] = {mOut[0].data(), mOut[1].data()};
+    return mRegion.FillAudioBuffers(inRelative, buffers, 2, inFrames, outDelivered, 1, 44100.0f, 0);
+  }
+  FSRef mFile;
+  CPlayListTrack mRegion;
+  std::vector<float> mOut[2];
+};
+
+TEST_F(Region, FadesStayInsideTheRangeAndKeepEachOther) {
+  EXPECT_EQ(mRegion.GetPlayListItemGain(), 1.0f);
+  EXPECT_EQ(mRegion.GetItemFadeInStartPosition(), kStart);
+  EXPECT_EQ(mRegion.GetItemFadeInMaxLength(), kLength);
+  ASSERT_EQ(mRegion.DoSetItemFadeCurveByExp(kRegionFadeOut, 0.25f), 0);
+  UInt32 fadeOut = 1000;
+  ASSERT_EQ(mRegion.DoCommand(kRegionCmd_SetFadeOutLength, &fadeOut), 0);
+  EXPECT_EQ(mRegion.GetItemFadeOutStartPosition(), 10000u);
+  EXPECT_EQ(mRegion.GetItemFadeInMaxLength(), 9000u);
+
+  struct Case {
+    UInt32 length;
+    SInt16 result;
+    UInt32 fadeIn;
+  };
+  for (const Case& c : {Case{9001, kResultBadValue, 0}, Case{4000, 0, 4000}, Case{9000, 0, 9000}}) {
+    EXPECT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, c.length), c.result) << c.length;
+    EXPECT_EQ(mRegion.GetItemFadeInLength(), c.fadeIn) << c.length;
+    EXPECT_EQ(mRegion.GetItemFadeOutLength(), 1000u) << c.length;
+    EXPECT_FLOAT_EQ(mRegion.GetItemFadeCurveExp(kRegionFadeOut), 0.25f) << c.length;
+  }
+  EXPECT_EQ(mRegion.GetItemFadeOutMaxLength(), 1000u);
+  CAudioTrackItemFadePrms fade;
+  ASSERT_EQ(mRegion.GetItemFadeOut(&fade), 0);
+  EXPECT_EQ(fade.GetFadeID(), 1);
+  EXPECT_EQ(fade.GetFadeLength(), 1000u);
+  EXPECT_EQ(mRegion.DoResetItemFadeLength(kRegionFadeIn), 0);
+  EXPECT_EQ(mRegion.GetItemFadeInLength(), 0u);
+}
+
+TEST_F(Region, OtherFadeIDsChangeNothing) {
+  CEnvelopeStage::EnvFadeControlPointArray points{};
+  EnvelopeFadePrms curve{};
+  curve.kind = kEnvFadeByExponent;
+  curve.exponent = 0.3;
+  EXPECT_EQ(mRegion.DoSetItemFadeControlPoint(2, &points), kResultBadValue);
+  EXPECT_EQ(mRegion.DoSetItemFadeCurve(2, &curve), 0);
+  EXPECT_EQ(mRegion.DoSetItemFadeLength(2, 10), 0);
+  EXPECT_EQ(mRegion.GetItemFadeLength(2), 0u);
+  EXPECT_EQ(mRegion.GetItemFadeCurveExp(2), 1.0f);
+  EXPECT_EQ(mRegion.GetItemFadeInLength() + mRegion.GetItemFadeOutLength(), 0u);
+  EXPECT_EQ(mRegion.DoSetItemFadeCurve(0, nullptr), kNil);
+  EXPECT_EQ(mRegion.DoCommand(kRegionCmd_SetFadeInLength, nullptr), 0);
+}
+
+TEST_F(Region, RendersOnlyTheFramesItCovers) {
+  struct Case {
+    SInt32 relative;
+    UInt32 delivered;
+    UInt32 firstSample;  // where in the buffer the region begins
+    UInt32 firstFrame;   // the file frame it begins with
+  };
+  for (const Case& c : {Case{-100, 412, 100, kStart}, Case{0, 512, 0, kStart}, Case{SInt32(kLength) - 10, 10, 0, kEnd - 10},
+                        Case{SInt32(kLength), 0, 0, 0}, Case{-512, 0, 0, 0}}) {
+    UInt32 delivered = 99;
+    EXPECT_EQ(Render(c.relative, 512, &delivered), 0) << c.relative;
+    EXPECT_EQ(delivered, c.delivered) << c.relative;
+    for (UInt32 i = 0; i < 512; ++i) {
+      const bool covered = i >= c.firstSample && i < c.firstSample + c.delivered;
+      const float expected = covered ? kUntouched + SampleAt(c.firstFrame + i - c.firstSample) : kUntouched;
+      ASSERT_NEAR(mOut[0][i], expected, 1e-5) << c.relative << " at " << i;
+      ASSERT_NEAR(mOut[1][i], expected, 1e-5) << c.relative << " at " << i;
+    }
+  }
+}
+
+TEST_F(Region, GainAndFadeShapeWhatItRenders) {
+  float half = 0.5f;
+  ASSERT_EQ(mRegion.DoCommand(kRegionCmd_SetGain, &half), 0);
+  EXPECT_EQ(mRegion.GetPlayListItemGain(), 0.5f);
+  ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, 1000), 0);
+  UInt32 delivered = 0;
+  ASSERT_EQ(Render(0, 2048, &delivered), 0);
+  ASSERT_EQ(delivered, 2048u);
+  EXPECT_NEAR(mOut[0][0], kUntouched, 1e-4);                              // the fade starts from silence
+  EXPECT_LT(mOut[0][500] - kUntouched, 0.5f * SampleAt(kStart + 500));    // still rising
+  EXPECT_NEAR(mOut[0][1500], kUntouched + 0.5f * SampleAt(kStart + 1500), 1e-4);  // the body at the gain
+}
+
+TEST_F(Region, RendersNothingWhileLocked) {
+  mRegion.Lock();
+  UInt32 delivered = 5;
+  EXPECT_EQ(Render(0, 256, &delivered), kResultLockedSkipped);
+  mRegion.Unlock();
+  EXPECT_EQ(delivered, 0u);
+  for (float s : mOut[0]) ASSERT_EQ(s, kUntouched);
+}
+
+TEST_F(Region, RenderAllocatesNothing) {
+  {
+    CountAllocationsHere armed;
+    AllocateOnce();
+  }
+  ASSERT_EQ(CountedAllocations(), 1);
+  for (auto& channel : mOut) channel.assign(4096, 0.0f);
+  float* buffers[2] = {mOut[0].data(), mOut[1].data()};
+  UInt32 delivered = 0;
+  {
+    CountAllocationsHere armed;
+    for (SInt32 p = -300; p < SInt32(kLength); p += 4096)
+      mRegion.FillAudioBuffers(p, buffers, 2, 4096, &delivered, 1, 44100.0f, 1);
+  }
+  EXPECT_EQ(CountedAllocations(), 1);
+}
+
+TEST_F(Region, SetUpRefusalsLeaveItDisposed) {
+  struct Case {
+    bool file;
+    UInt32 start, end;
+    SInt16 result;
+  };
+  for (const Case& c : {Case{true, 500, 400, kAssert}, Case{false, 0, 100, kNil}, Case{true, 0, kFileFrames + 1, kResultBadValue}}) {
+    CPlayListTrack region;
+    EXPECT_EQ(region.Initialize(c.file ? &mFile : nullptr, c.start, c.end, nullptr, 0, nullptr, nullptr, 8192), c.result);
+    EXPECT_EQ(region.GetFadeEffect(), nullptr);
+    EXPECT_FALSE(region.IsInitialized());
+    EXPECT_EQ(region.GetAudioFile(), nullptr);
+    EXPECT_EQ(region.GetItemFadeInLength(), 0u);
+    EXPECT_EQ(region.DoSetItemFadeLength(0, 10), kNil);
+    EXPECT_EQ(region.GetEnvelopeCurve(0, nullptr, 2, 1, nullptr, 1), -1);
+    float* none[2] = {nullptr, nullptr};
+    EXPECT_EQ(region.FillAudioBuffers(0, none, 2, 16, nullptr, 0, 44100.0f, 1), kResultBuffersNotAllocated);
+  }
+}
+
+TEST_F(Region, RecordCarriesRangeFadesGainAndID) {
+  float gain = 0.25f;
+  ASSERT_EQ(mRegion.DoSetTrackGain(gain), 0);
+  ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, 300), 0);
+  ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeOut, 700), 0);
+  TestMemoryStream stream;
+  UInt32 written = 0;
+  ASSERT_EQ(mRegion.WriteProjectData(&stream, &written), 0);
+  EXPECT_EQ(written, UInt32(stream.GetLength()));
+
+  CPlayListTrack copy;
+  ASSERT_EQ(copy.Initialize(&mFile, 0, 100, nullptr, 0, nullptr, nullptr, 8192), 0);
+  stream.SetMarker(0, streamFrom_Start);
+  UInt32 read = 0;
+  ASSERT_EQ(copy.ReadProjectData(&stream, &read), 0);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(copy.GetAudioTrackItemID(), mRegion.GetAudioTrackItemID());
+  EXPECT_EQ(copy.GetAudioTrackItemStartFrame(), kStart);
+  EXPECT_EQ(copy.GetAudioTrackItemLength(), kLength);
+  EXPECT_EQ(copy.GetItemFadeInLength(), 300u);
+  EXPECT_EQ(copy.GetItemFadeOutLength(), 700u);
+  EXPECT_EQ(copy.GetPlayListItemGain(), 0.25f);
+
+  CPlayListTrack bare;
+  EXPECT_EQ(bare.WriteProjectData(&stream, nullptr), kNil);
+  EXPECT_EQ(mRegion.WriteProjectData(nullptr, nullptr), kResultBadValue);
+}
+
+// A render thread plays the region over and over while the main thread moves its range, its fades and
+// its gain: each render either skips the locked region (3290) or delivers within the buffer.
+TEST_F(Region, RendersWhileTheMainThreadEditsIt) {
+  std::atomic<bool> done{false};
+  std::atomic<int> renders{0};
+  std::atomic<int> overruns{0};
+  std::thread render([&] {
+    std::vector<float> left(1024), right(1024);
+    float* buffers[2] = {left.data(), right.data()};
+    SInt32 p = -200;
+    while (!done.load()) {
+      UInt32 delivered = 0;
+      const SInt16 result = mRegion.FillAudioBuffers(p, buffers, 2, 1024, &delivered, 0, 44100.0f, 1);
+      if (delivered > 1024 || (result == kResultLockedSkipped && delivered != 0)) overruns.fetch_add(1);
+      renders.fetch_add(1);
+      p = p > SInt32(kLength) ? -200 : p + 1024;
+    }
+  });
+  for (UInt32 i = 0; i < 300; ++i) {
+    const UInt32 start = (i * 37) % 5000;
+    ASSERT_EQ(mRegion.DoSetItemLocation(start, 4000 + (i % 7) * 500), 0);
+    ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, (i % 5) * 100), 0);
+    ASSERT_EQ(mRegion.DoSetTrackGain(0.5f + float(i % 3) * 0.25f), 0);
+    while (renders.load() < int(i)) std::this_thread::yield();
+  }
+  done.store(true);
+  render.join();
+  EXPECT_EQ(overruns.load(), 0);
+  EXPECT_GE(renders.load(), 300);
+}
+
+TEST_F(Region, ForcedIDsRaiseTheItemCounter) {
+  const SInt32 id = CAudioTrackItem::GetNextItemID() + 10;
+  EXPECT_EQ(mRegion.DoForceAudioTrackItemID(id), 0);
+  EXPECT_EQ(mRegion.GetAudioTrackItemID(), id);
+  CPlayListTrack next;
+  EXPECT_EQ(next.GetAudioTrackItemID(), id + 1);
+}
+
+}  // namespace
+}  // namespace tph::test
