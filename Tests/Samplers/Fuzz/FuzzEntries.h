@@ -55,7 +55,9 @@ inline void SDSMessages(const uint8_t* inData, size_t inSize, const std::string&
   UInt32 start = 0, end = 0;
   unsigned char type = 0;
   header.GetLoop(&start, &end, &type);
-  TPH_FUZZ_CHECK(start < (1u << 21) && end < (1u << 21));
+  // three bytes weighted 1, 128 and 16384 (a received byte may have its top bit set)
+  constexpr UInt32 kMostOfThreeBytes = 255u * (1u + 128u + 16384u);
+  TPH_FUZZ_CHECK(start <= kMostOfThreeBytes && end <= kMostOfThreeBytes);
   (void)packet.SDSCheckSum(long(inData[0]) - 128, long(inData[1]) * 4);
   packet.SetRunningPacket(packet.GetRunningPacket());
   packet.IncRunningPacket();
