@@ -424,6 +424,9 @@ TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize)
                               EXPECT_EQ(editorPane->GetWidth(), c.width);
                               EXPECT_EQ(editorPane->GetHeight(), c.height);
                             });
+    // The sheet gone, an editor that opened has been closed.
+    EXPECT_EQ(effect.calls, c.openResult == 0 ? (std::vector<std::string>{"EditorOpen", "EditorClose"})
+                                              : (std::vector<std::string>{"EditorOpen"}));
   }
 }
 
