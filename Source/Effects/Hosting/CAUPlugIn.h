@@ -94,6 +94,7 @@ public:
   Boolean HasCustomEditor() override;
   Boolean IsEditorOpen() override;
   SInt16 GetEditorRect(Rect* outRect) override;
+  using CAudioEffect::EditorOpen;
   SInt16 EditorOpen(WindowRef inWindow) override;
   SInt16 EditorIdle() override;
 

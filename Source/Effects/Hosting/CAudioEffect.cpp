@@ -182,6 +182,7 @@ Boolean CAudioEffect::IsEditorOpen() { return false; }
 SInt16 CAudioEffect::GetEditorRect(Rect*) { return 0; }
 SInt16 CAudioEffect::GetEditorRect(Rect**) { return 0; }
 SInt16 CAudioEffect::EditorOpen(WindowRef) { return 0; }
+SInt16 CAudioEffect::EditorOpen(WindowRef, ControlRef) { return 0; }
 SInt16 CAudioEffect::EditorClose() { return 0; }
 SInt16 CAudioEffect::EditorIdle() { return 0; }
 SInt16 CAudioEffect::EditorDraw(const Rect&) { return 0; }

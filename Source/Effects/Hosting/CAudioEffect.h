@@ -153,6 +153,8 @@ public:
   virtual SInt16 GetEditorRect(Rect* outRect);
   virtual SInt16 GetEditorRect(Rect** outRect);
   virtual SInt16 EditorOpen(WindowRef inWindow);
+  // The editor inside a view of the window (its own native child) rather than in the whole window.
+  virtual SInt16 EditorOpen(WindowRef inWindow, ControlRef inParentView);
   virtual SInt16 EditorClose();
   virtual SInt16 EditorIdle();
   virtual SInt16 EditorDraw(const Rect& inRect);

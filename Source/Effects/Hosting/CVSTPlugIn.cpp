@@ -19,6 +19,7 @@
 #include "System/TextUtils.h"
 #include "Effects/Hosting/MIDIPacketKinds.h"
 #include "PlugIns/VST/VSTHost.h"
+#include "Toolbox/TBHost.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ void CVSTPlugIn::DoTimePoll(EventRecord* inEvent) {
   if (mDisplayChanged.exchange(0, std::memory_order_acq_rel) != 0)
     BroadcastMessageToReceivers(kAudioEffectMsg_ChunkLoaded, nullptr);
   if (mNeedsIdle.load(std::memory_order_acquire)) DoEffectIdle();
+  if (mPlugInEditorOpen) EditorIdle();
   if (mSizeRequest.exchange(false, std::memory_order_acquire)) {
     EditorSizeMsg size;
     size.width = mRequestedWidth.load(std::memory_order_relaxed);
@@ -353,9 +355,16 @@ VstIntPtr VirtualKey(SInt32 inKeyCode) {
 
 }  // namespace
 
-bool CVSTPlugIn::EditorsAvailable() const { return false; }
+bool CVSTPlugIn::EditorsAvailable() const { return TBNativeEditorsAvailable(); }
 
-void* CVSTPlugIn::NativeWindowHandle(WindowRef) const { return nullptr; }
+void* CVSTPlugIn::NativeWindowHandle(WindowRef inWindow) const {
+  // An X11 window ID travels in the pointer argument of effEditOpen.
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(TBGetNativeWindowHandle(inWindow)));
+}
+
+void* CVSTPlugIn::NativeViewHandle(ControlRef inView) const {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(TBGetNativeViewHandle(inView)));
+}
 
 Boolean CVSTPlugIn::HasCustomEditor() {
   return mPlugIn != nullptr && (mPlugIn->flags & effFlagsHasEditor) != 0 && EditorsAvailable();
@@ -385,8 +394,17 @@ SInt16 CVSTPlugIn::GetEditorRect(Rect** outRect) {
 SInt16 CVSTPlugIn::EditorOpen(WindowRef inWindow) {
   if (const SInt16 refused = EditorCallAllowed(false)) return refused;
   if (mPlugInEditorOpen) return kVSTEditorRefused;
-  void* handle = NativeWindowHandle(inWindow);
-  if (handle == nullptr) return kVSTEditorRefused;
+  return OpenEditorIn(NativeWindowHandle(inWindow));
+}
+
+SInt16 CVSTPlugIn::EditorOpen(WindowRef, ControlRef inParentView) {
+  if (const SInt16 refused = EditorCallAllowed(false)) return refused;
+  if (mPlugInEditorOpen) return kVSTEditorRefused;
+  return OpenEditorIn(NativeViewHandle(inParentView));
+}
+
+SInt16 CVSTPlugIn::OpenEditorIn(void* handle) {
+  if (handle == nullptr || mPlugInEditorOpen) return kVSTEditorRefused;
   Dispatcher(effEditOpen, 0, 0, handle, 0.0f);
   mEditorOpen.store(1, std::memory_order_relaxed);
   mPlugInEditorOpen = true;

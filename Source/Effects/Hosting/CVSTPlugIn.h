@@ -101,8 +101,8 @@ public:
   // receiver.
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
   // Main thread, 30 Hz, in this order: message 138 to the receivers when the plug-in changed its display;
-  // DoEffectIdle when it needs idle time; command 140 when it asked for an editor size; the generator's
-  // own poll.
+  // DoEffectIdle when it needs idle time; EditorIdle while its editor is open; command 140 when it asked
+  // for an editor size; the generator's own poll.
   void DoTimePoll(EventRecord* inEvent) override;
   // effIdle when the plug-in asked for idle time; an answer other than 1 ends the asking. 0.
   SInt16 DoEffectIdle() override;
@@ -166,6 +166,8 @@ public:
   // The plug-in's rectangle (null or empty: no size yet), which stays the plug-in's.
   SInt16 GetEditorRect(Rect** outRect) override;
   SInt16 EditorOpen(WindowRef inWindow) override;
+  // In the view's native child window (a view without one: -9372).
+  SInt16 EditorOpen(WindowRef inWindow, ControlRef inParentView) override;
   SInt16 EditorClose() override;
   // effEditIdle with the time poller's task off; -9372 also while the instance is locked.
   SInt16 EditorIdle() override;
@@ -249,9 +251,12 @@ protected:
   // effClose once, then the plug-in is forgotten and the handle answers no more.
   void ClosePlugIn();
   // Whether the window system gives native windows a plug-in's editor can open in, and the native handle
-  // of a window (0 when it has none). The Toolbox gives neither yet: no editor opens.
+  // of a window or of a view (null when it has none), as the Toolbox answers them.
   virtual bool EditorsAvailable() const;
   virtual void* NativeWindowHandle(WindowRef inWindow) const;
+  virtual void* NativeViewHandle(ControlRef inView) const;
+  // effEditOpen into the handle, once.
+  SInt16 OpenEditorIn(void* inHandle);
   // Render thread, inside the cycle: when the plug-in asked for MIDI and events were gathered,
   // effProcessEvents with the block. True when the plug-in was given events.
   bool SendEventsToPlugIn();

@@ -3,6 +3,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Hosting/CVSTPlugIn.h"
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "Toolbox/HIView.h"
@@ -26,14 +27,31 @@ CFStringRef CXAUPlugInEditorGUI::GetClassID() {
 
 OSStatus CXAUPlugInEditorGUI::RegisterClass() { return RegisterViewClass<CXAUPlugInEditorGUI>(GetClassID()); }
 
+CXAUPlugInEditorGUI::~CXAUPlugInEditorGUI() { CloseEditor(); }
+
+void CXAUPlugInEditorGUI::CloseEditor() {
+  if (mEditorEffect != nullptr) mEditorEffect->EditorClose();
+  mEditorEffect = nullptr;
+}
+
 SInt16 CXAUPlugInEditorGUI::SetManagerSelf() {
+  CloseEditor();
   if (GetManager() == nullptr) return 0;  // let go of its plug-in
   CAudioEffect* effect = GetAudioEffect();
   if (effect == nullptr) return SInt16(kResultMissingObject);
   CXReportFailures("CXAUPlugInEditorGUI::SetManagerSelf failed", [&]() -> SInt32 {
-    ThrowIfOSStatus_(effect->EditorOpen(GetControlOwner(GetViewRef())));
     Rect editor{};
-    ThrowIfOSStatus_(effect->GetEditorRect(&editor));
+    if (dynamic_cast<CVSTPlugIn*>(effect) != nullptr) {
+      // A VST plug-in's editor embeds itself in the pane's own native view; its rectangle may be null.
+      ThrowIfOSStatus_(effect->EditorOpen(GetControlOwner(GetViewRef()), GetViewRef()));
+      mEditorEffect = effect;
+      Rect* given = nullptr;
+      if (effect->GetEditorRect(&given) == 0 && given != nullptr) editor = *given;
+    } else {
+      ThrowIfOSStatus_(effect->EditorOpen(GetControlOwner(GetViewRef())));
+      mEditorEffect = effect;
+      ThrowIfOSStatus_(effect->GetEditorRect(&editor));
+    }
     if (editor.right > editor.left && editor.bottom > editor.top)
       ResizeFrameTo(float(editor.right - editor.left), float(editor.bottom - editor.top), 0);
     return 0;

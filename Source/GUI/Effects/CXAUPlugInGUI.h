@@ -34,12 +34,20 @@ public:
 class CXAUPlugInEditorGUI : public CXAUPlugInGUI {
 public:
   explicit CXAUPlugInEditorGUI(HIViewRef inView) : CXAUPlugInGUI(inView) {}
+  // The editor closed first.
+  ~CXAUPlugInEditorGUI() override;
   static CFStringRef GetClassID();
   static OSStatus RegisterClass();
   ControlKind GetKind() override { return ControlKind{kCXAUPlugInEditorKind, kCXAUPlugInEditorKind}; }
-  // The editor opened in the pane's window and the pane at its size; a failure is traced and answered 0
-  // (the pane stays at its nib size). "nilP" without a plug-in.
+  // The editor opened in the pane's window (a VST plug-in's in the pane's own native view) and the pane
+  // at its size; a failure is traced and answered 0 (the pane stays at its nib size). "nilP" without a
+  // plug-in. An editor open before (another plug-in's, or on letting go) is closed first.
   SInt16 SetManagerSelf() override;
+
+private:
+  void CloseEditor();
+
+  CAudioEffect* mEditorEffect = nullptr;  // the effect whose editor is open
 };
 
 class CXAUPlugInNoEditorGUI : public CXAUPlugInGUI {

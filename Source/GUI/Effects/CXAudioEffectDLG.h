@@ -55,7 +55,7 @@ public:
   virtual SInt16 DoUpdateAllParameters();
 
   // The content to that size, held to the screen's free area; a size below 1 (or not finite) ignored.
-  void ResizeContentTo(float inWidth, float inHeight);
+  virtual void ResizeContentTo(float inWidth, float inHeight);
   // The content's bounds in global coordinates.
   Rect GetContentBounds() const;
 };

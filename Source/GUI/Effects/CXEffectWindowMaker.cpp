@@ -2,8 +2,10 @@
 
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Hosting/CVSTPlugIn.h"
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXEffectPanes.h"
+#include "GUI/Effects/CXVSTPlugInEditorDLG.h"
 
 SInt16 CXEffectWindowMaker::NewIntEffectWindow(const CAudioEffectCreators::Pane& inPane, CAudioEffect* inEffect,
                                                std::unique_ptr<CAudioEffectWindow>* outWindow) {
@@ -26,6 +28,8 @@ SInt16 CXEffectWindowMaker::NewIntEffectWindow(const CAudioEffectCreators::Pane&
 std::unique_ptr<CAudioEffectWindow> CXEffectWindowMaker::NewPlugInWindow(SInt16, CAudioEffect* inEffect,
                                                                          Boolean inCustomEditor) {
   if (inEffect == nullptr) return nullptr;
+  if (inCustomEditor && dynamic_cast<CVSTPlugIn*>(inEffect) != nullptr)
+    return CXAudioEffectDLG::MakeSlotWindow(std::make_unique<CXVSTPlugInEditorDLG>());
   if (inCustomEditor) return CXAudioEffectDLG::MakeSlotWindow(std::make_unique<CXAUPlugInEditorDLG>());
   return CXAudioEffectDLG::MakeSlotWindow(std::make_unique<CXAUPlugInNoEditorDLG>());
 }

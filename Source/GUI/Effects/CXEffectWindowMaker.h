@@ -2,8 +2,8 @@
 // (InstallEffectWindows, from InstallOfflineEffectsGUI):
 //   a built-in effect   its CXTphEffectDLG when the pane table holds its pane (none otherwise, and the
 //                       effect loads without a window); a pane its nib lacks fails the load ("nilP").
-//   a plug-in           CXAUPlugInEditorDLG when it has an editor of its own that opens, else the generic
-//                       CXAUPlugInNoEditorDLG.
+//   a plug-in           when it has an editor of its own that opens: CXVSTPlugInEditorDLG for a VST
+//                       plug-in, CXAUPlugInEditorDLG for an Audio Unit; else the generic CXAUPlugInNoEditorDLG.
 // Main thread only.
 #pragma once
 

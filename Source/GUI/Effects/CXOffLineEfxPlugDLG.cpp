@@ -13,6 +13,7 @@
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Effects/Hosting/CAudioEffectPrgControl.h"
 #include "Effects/Previewers/CAEPreviewer.h"
+#include "GUI/Effects/CXAUPlugInGUI.h"
 #include "GUI/Effects/CXAudioEffectGUI.h"
 #include "GUI/Effects/CXAudioEffectPrgCntrlGUI.h"
 #include "GUI/Effects/CXEffectPanes.h"
@@ -168,7 +169,9 @@ SInt32 CXOffLineEfxPlugDLG::Initialize(CXViewNibInfoID* inPane, CAudioEffect* in
 void CXOffLineEfxPlugDLG::Show() {
   if (mEffect == nullptr) {
     DoErrorDebug("CXOffLineEfxPlugDLG::Show: no effect", err_NilPointer);
-  } else if (mEffect->HasCustomEditor() && !mEffect->IsEditorOpen()) {
+  } else if (mEffect->HasCustomEditor() && !mEffect->IsEditorOpen() &&
+             dynamic_cast<CXAUPlugInEditorGUI*>(mPane) == nullptr) {
+    // The editor pane has opened (or tried to open) the editor in itself: no second one over it.
     mEffect->EditorOpen(GetWindowRef());
   }
   CXEfxPlugDLG::Show();

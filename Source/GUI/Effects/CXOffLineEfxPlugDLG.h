@@ -65,7 +65,8 @@ public:
   virtual SInt32 Initialize(CXViewNibInfoID* inPane, CAudioEffect* inEffect, CAEPreviewer* inPreviewer,
                             UInt8 inBalance, UInt8 inPrograms, ProcessEfxMsg* inMessage);
   SInt32 FinishCreate() override;
-  // An effect with an editor of its own that is not open opens it in the sheet; then shown as a sheet.
+  // An effect with an editor of its own that is not open opens it in the sheet, unless the sheet's pane is
+  // the editor pane (which opens the editor in itself); then shown as a sheet.
   void Show() override;
   // Hidden; the preview stopped; on OK (and a sheet built whole) 2054 with the copy of the message to
   // the handler, on Cancel the cancel action; the references given back; then the sheet deleted.

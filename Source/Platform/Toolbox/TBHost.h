@@ -166,6 +166,12 @@ public:
   virtual OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems);
   // Moves a view (with the views it holds) into the window's content, keeping its frame; -4 in the base.
   virtual OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow);
+  // Plug-in editors: whether the window system gives native windows a plug-in's editor can embed itself
+  // in, and the window system's handles of a window and of a view (made a native child window of its
+  // own). The base class has none: false and 0.
+  virtual bool NativeEditorsAvailable();
+  virtual UInt64 NativeWindowHandle(WindowRef inWindow);
+  virtual UInt64 NativeViewHandle(ControlRef inView);
   virtual OSStatus ShowNavSheet(const TBNavRequest& inRequest);
   virtual void NavDialogEnded(NavDialogRef inDialog);
 
@@ -207,8 +213,13 @@ bool TBIsStartedUp();
 TBHostKind TBStartedHostKind();
 
 // The window system's handle of the window, for a plug-in's editor to embed itself: the X11 window ID under
-// X11 (xcb), else 0 (offscreen, Wayland, a window without widgets).
+// X11 (xcb), else 0 (offscreen, Wayland, a window without widgets). The view's handle makes the view a
+// native child window of its own (its X11 window ID; 0 as for a window). Both ask the installed host.
 UInt64 TBGetNativeWindowHandle(WindowRef inWindow);
+UInt64 TBGetNativeViewHandle(ControlRef inView);
+// Whether plug-ins' own editors can open: the desktop host on X11 (xcb). Xlib's thread support is on
+// before the application object is made, so an editor's own Xlib connection may serve other threads.
+bool TBNativeEditorsAvailable();
 
 // Installs a host (null: the null host). The host must outlive its installation.
 void TBSetHost(TBHost* inHost);

@@ -17,6 +17,7 @@ class EditorPlugIn : public CVSTMachOPlugIn {
 protected:
   bool EditorsAvailable() const override { return true; }
   void* NativeWindowHandle(WindowRef inWindow) const override { return inWindow; }
+  void* NativeViewHandle(ControlRef inView) const override { return inView; }
 };
 
 WindowRef FakeWindow() { return reinterpret_cast<WindowRef>(0x5A5A0); }
@@ -83,6 +84,26 @@ TEST(VSTEditorTest, CallsFollowTheEditorsStateAndKeysTheInterface) {
   }
   // Destroyed with the editor open: the editor closes first, the plug-in once.
   EXPECT_EQ(Opcodes(module), (std::vector<SInt32>{effEditClose, effClose}));
+}
+
+TEST(VSTEditorTest, AnEditorOpensInAViewsNativeChildOnceAndIdlesAtThePolls) {
+  Module& module = Gain();
+  EditorPlugIn instance;
+  const FSSpec spec = SpecOf(TVST_GAIN_PATH);
+  ASSERT_EQ(instance.Load(&spec, 44100.0f), 0);
+  module.ClearLog();
+  EXPECT_EQ(instance.EditorOpen(FakeWindow(), nullptr), kVSTEditorRefused);  // a view without a native child
+  EXPECT_TRUE(Opcodes(module).empty());
+  ASSERT_EQ(instance.EditorOpen(FakeWindow(), reinterpret_cast<ControlRef>(0x6B6B0)), 0);
+  EXPECT_TRUE(instance.IsEditorOpen());
+  EXPECT_EQ(instance.EditorOpen(FakeWindow()), kVSTEditorRefused);
+  EXPECT_EQ(instance.EditorOpen(FakeWindow(), reinterpret_cast<ControlRef>(0x6B6B0)), kVSTEditorRefused);
+  // The main thread's time poll gives an open editor its idle call, once a poll.
+  instance.DoTimePoll(nullptr);
+  instance.DoTimePoll(nullptr);
+  EXPECT_EQ(instance.EditorClose(), 0);
+  instance.DoTimePoll(nullptr);
+  EXPECT_EQ(Opcodes(module), (std::vector<SInt32>{effEditOpen, effEditIdle, effEditIdle, effEditClose}));
 }
 
 TEST(VSTEditorTest, WithoutNativeWindowsNoEditorIsOffered) {

@@ -14,11 +14,13 @@
 #include "GUI/Effects/CXAudioEffectDLG.h"
 #include "GUI/Effects/CXAudioEffectParamGUI.h"
 #include "GUI/Effects/CXEffectWindowMaker.h"
+#include "GUI/Effects/CXVSTPlugInEditorDLG.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Sliders/CXStandardSlider.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "Support/CFTestSupport.h"
 #include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
 #include "Toolbox/MacWindows.h"
 
 namespace effects_test {
@@ -305,6 +307,64 @@ TEST_F(EffectWindows, AnEditorWindowTakesTheEditorsSizeAndClosesTheEditorBeforeI
   EXPECT_EQ(Height(window.GetContentBounds()), Height(before));
 }
 
+// A VST plug-in's editor in the window's one native view: the window at the rectangle the plug-in gives
+// once open, or at its own size until the plug-in asks (140); the view follows the content; the editor
+// closes before the view goes, on letting go of the plug-in as on deleting the window.
+TEST_F(EffectWindows, AVSTEditorWindowOpensTheEditorInItsViewAndFollowsTheSizesAsked) {
+  struct Case {
+    const char* name;
+    bool rectGiven;
+    Rect rect;
+    SInt16 width, height;  // the content once open
+  };
+  const Case cases[] = {
+      {"a rectangle", true, {0, 0, 200, 300}, 300, 200},
+      {"no rectangle yet", false, {}, 320, 240},
+      {"an empty rectangle", true, {10, 10, 10, 10}, 320, 240},
+  };
+  for (const Case& c : cases) {
+    RowsEffect& effect = Effect(1);
+    effect.editor = true;
+    effect.editorRectGiven = c.rectGiven;
+    effect.editorRect = c.rect;
+    effect.AddRef(nullptr);
+    {
+      CXVSTPlugInEditorDLG window;
+      ASSERT_EQ(window.SetManager(&effect), 0) << c.name;
+      ASSERT_NE(window.GetEditorView(), nullptr) << c.name;
+      EXPECT_EQ(effect.editorView, window.GetEditorView()) << c.name;
+      EXPECT_EQ(Width(window.GetContentBounds()), c.width) << c.name;
+      EXPECT_EQ(Height(window.GetContentBounds()), c.height) << c.name;
+      const float asked[2] = {420.0f, 330.0f};
+      EXPECT_EQ(window.ListenFromManager(kCXEffectMsg_EditorSize, asked), 0) << c.name;
+      HIRect view{};
+      HIViewGetFrame(window.GetEditorView(), &view);
+      EXPECT_EQ(view.size.width, 420.0) << c.name;
+      EXPECT_EQ(view.size.height, 330.0) << c.name;
+      window.Close();  // hidden, still open
+      EXPECT_EQ(effect.calls, (std::vector<std::string>{"EditorOpenInView"})) << c.name;
+    }
+    EXPECT_EQ(effect.calls, (std::vector<std::string>{"EditorOpenInView", "EditorClose"})) << c.name;
+    effect.Release(nullptr);
+  }
+
+  // Letting go of the plug-in closes its editor; a plug-in refusing leaves no view and the nib's size.
+  RowsEffect& effect = Effect(1);
+  effect.editor = true;
+  CXVSTPlugInEditorDLG window;
+  ASSERT_EQ(window.SetManager(&effect), 0);
+  EXPECT_EQ(window.SetManager(nullptr), 0);
+  EXPECT_EQ(window.GetEditorView(), nullptr);
+  EXPECT_EQ(effect.calls, (std::vector<std::string>{"EditorOpenInView", "EditorClose"}));
+  RowsEffect& refusing = Effect(1);
+  refusing.editorOpenResult = -9372;
+  CXVSTPlugInEditorDLG refused;
+  EXPECT_NE(refused.SetManager(&refusing), 0);
+  EXPECT_EQ(refused.GetEditorView(), nullptr);
+  EXPECT_EQ(Width(refused.GetContentBounds()), 320);
+  EXPECT_EQ(Height(refused.GetContentBounds()), 240);
+}
+
 TEST_F(EffectWindows, TheMakerGivesBuiltInsWithAPaneTheirWindowAndPlugInsTheGenericOne) {
   CXEffectWindowMaker maker;
   RowsEffect& effect = Effect(2);
@@ -364,6 +424,9 @@ TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize)
                               EXPECT_EQ(editorPane->GetWidth(), c.width);
                               EXPECT_EQ(editorPane->GetHeight(), c.height);
                             });
+    // The sheet gone, an editor that opened has been closed.
+    EXPECT_EQ(effect.calls, c.openResult == 0 ? (std::vector<std::string>{"EditorOpen", "EditorClose"})
+                                              : (std::vector<std::string>{"EditorOpen"}));
   }
 }
 

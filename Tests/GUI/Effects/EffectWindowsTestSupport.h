@@ -46,6 +46,16 @@ public:
     calls.push_back("EditorOpen");
     return editorOpenResult;
   }
+  // The form of an editor in a view of the window, which gives its rectangle as a pointer.
+  SInt16 EditorOpen(WindowRef, ControlRef inView) override {
+    calls.push_back(inView != nullptr ? "EditorOpenInView" : "EditorOpenInNoView");
+    editorView = inView;
+    return editorOpenResult;
+  }
+  SInt16 GetEditorRect(Rect** outRect) override {
+    if (outRect != nullptr) *outRect = editorRectGiven ? &editorRect : nullptr;
+    return 0;
+  }
   SInt16 EditorClose() override {
     calls.push_back("EditorClose");
     return 0;
@@ -61,6 +71,8 @@ public:
   bool editor = false;
   SInt16 editorOpenResult = 0;
   Rect editorRect{0, 0, 150, 250};
+  bool editorRectGiven = true;  // false: the pointer form answers null
+  ControlRef editorView = nullptr;
 
 private:
   bool Valid(SInt32 inIndex) const { return inIndex >= 0 && size_t(inIndex) < parameters.size(); }

@@ -412,6 +412,10 @@ TEST_F(ApplicationTest, ScreenshotsOfADocumentWithItsMenuBand) {
     EXPECT_EQ(image.height, 240 + band) << name;
     // Offscreen there is no window system handle.
     EXPECT_EQ(TBGetNativeWindowHandle(document.GetWindowRef()), 0u);
+    ControlRef content = nullptr;
+    ASSERT_EQ(GetRootControl(document.GetWindowRef(), &content), noErr);
+    EXPECT_EQ(TBGetNativeViewHandle(content), 0u);
+    EXPECT_FALSE(TBNativeEditorsAvailable());
   }
 }
 

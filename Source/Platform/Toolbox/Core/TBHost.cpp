@@ -85,6 +85,9 @@ OSStatus TBHost::RunNavDialog(const TBNavRequest&, TBNavAnswer*) { return unimpE
 OSStatus TBHost::ShowNavSheet(const TBNavRequest&) { return unimpErr; }
 OSStatus TBHost::ListDialogItems(WindowRef, std::vector<ControlRef>*) { return unimpErr; }
 OSStatus TBHost::MoveViewToWindow(ControlRef, WindowRef) { return unimpErr; }
+bool TBHost::NativeEditorsAvailable() { return false; }
+UInt64 TBHost::NativeWindowHandle(WindowRef) { return 0; }
+UInt64 TBHost::NativeViewHandle(ControlRef) { return 0; }
 void TBHost::NavDialogEnded(NavDialogRef) {}
 void TBHost::Beep() {}
 void TBHost::SetCursor(const TBCursorSpec&) {}
@@ -127,6 +130,12 @@ void TBHost::FlushInput() {}
 void TBSetHost(TBHost* inHost) { sHost = inHost; }
 
 TBHost& TBGetHost() { return sHost != nullptr ? *sHost : NullHost(); }
+
+UInt64 TBGetNativeWindowHandle(WindowRef inWindow) { return inWindow != nullptr ? TBGetHost().NativeWindowHandle(inWindow) : 0; }
+
+UInt64 TBGetNativeViewHandle(ControlRef inView) { return inView != nullptr ? TBGetHost().NativeViewHandle(inView) : 0; }
+
+bool TBNativeEditorsAvailable() { return TBGetHost().NativeEditorsAvailable(); }
 
 namespace platform::toolbox {
 

@@ -34,6 +34,9 @@
 #include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/TBHost.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
+#include "XWindowTree.h"
 
 // The desktop session's libraries (D-Bus, reached by Qt's X11 platform) keep allocations of their own for
 // the life of the process; the leak checker of sanitizer builds is told to leave them.
@@ -73,6 +76,18 @@ private:
   std::optional<std::string> mOld;
 };
 
+// The progress window of the application's nib, shown (null when it cannot be made).
+WindowRef ShownProgressWindow() {
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(CFSTR("ApplicationDLGs"), &nib) != noErr) return nullptr;
+  WindowRef window = nullptr;
+  const OSStatus made = CreateWindowFromNib(nib, CFSTR("Progress DLG1"), &window);
+  DisposeNibReference(nib);
+  if (made != noErr) return nullptr;
+  ShowWindow(window);
+  return window;
+}
+
 TEST(DesktopHost, WithoutADisplayStartUpFailsAndStartsNothing) {
   ScopedEnv display("DISPLAY", nullptr);
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
@@ -97,12 +112,8 @@ TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQ
   EXPECT_EQ(TBStartedHostKind(), kTBDesktopHost);
   EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
 
-  IBNibRef nib = nullptr;
-  ASSERT_EQ(CreateNibReference(CFSTR("ApplicationDLGs"), &nib), noErr);
-  WindowRef window = nullptr;
-  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Progress DLG1"), &window), noErr);
-  DisposeNibReference(nib);
-  ShowWindow(window);
+  WindowRef window = ShownProgressWindow();
+  ASSERT_NE(window, nullptr);
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_TRUE(IsWindowActive(window));
 
@@ -128,6 +139,39 @@ TEST(DesktopHost, OnAnXServerItStartsShowsANibWindowRunsTimersAndQuitsOnAPostedQ
   RemoveEventLoopTimer(quitter);
   TBShutDown();
   EXPECT_FALSE(TBIsStartedUp());
+}
+
+
+// In a Wayland session with an X server beside it, the host starts on X11, where plug-ins' editors embed
+// themselves: a window's handle is its X window, a view's handle a native child window inside it.
+TEST(DesktopHost, PrefersX11AndGivesNativeHandlesOfWindowsAndViews) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+  ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-of-no-one");
+  ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+  ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+  EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  EXPECT_TRUE(TBNativeEditorsAvailable());
+
+  WindowRef window = ShownProgressWindow();
+  ASSERT_NE(window, nullptr);
+  ControlRef content = nullptr;
+  ASSERT_EQ(GetRootControl(window, &content), noErr);
+  ControlRef view = HIViewGetFirstSubview(content);
+  ASSERT_NE(view, nullptr);
+  const UInt64 windowHandle = TBGetNativeWindowHandle(window);
+  const UInt64 viewHandle = TBGetNativeViewHandle(view);
+  EXPECT_NE(windowHandle, 0u);
+  EXPECT_NE(viewHandle, 0u);
+  EXPECT_NE(viewHandle, windowHandle);
+  EXPECT_EQ(TBGetNativeViewHandle(view), viewHandle);  // made once
+  EXPECT_EQ(TBGetNativeViewHandle(nullptr), 0u);
+  // The view's X window lies inside the window's on the server.
+  QApplication::processEvents();
+  if (XWindowTreeAvailable()) {
+    EXPECT_TRUE(XWindowLiesWithin(viewHandle, windowHandle));
+  }
+  DisposeWindow(window);
+  TBShutDown();
 }
 
 OSStatus RecordCommand(EventHandlerCallRef, EventRef inEvent, void* inUserData) {

@@ -20,6 +20,8 @@ public:
   TBDesktopHost();
   ~TBDesktopHost() override;
 
+  // True on X11 (xcb): plug-ins' editors embed themselves in our native windows.
+  bool NativeEditorsAvailable() override;
   OSStatus AlertCreated(DialogRef inAlert) override;
   OSStatus RunAlert(DialogRef inAlert, DialogItemIndex* outItem) override;
   void SheetShown(DialogRef inSheet, WindowRef inParent) override;

@@ -66,6 +66,9 @@ public:
   MenuItemIndex PopUpMenu(MenuRef inMenu, Point inGlobal, MenuItemIndex inPopUpItem, MenuRef* outMenu) override;
   OSStatus ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* outItems) override;
   OSStatus MoveViewToWindow(ControlRef inView, WindowRef inWindow) override;
+  // X11 window IDs on xcb (TBNativeHandles.cpp), else 0.
+  UInt64 NativeWindowHandle(WindowRef inWindow) override;
+  UInt64 NativeViewHandle(ControlRef inView) override;
 
   // The deliveries' descriptors watched at once, so that Qt's own loops serve them too.
   void DeliveriesChanged() override;

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#if TPH_HAVE_XLIB
+// Xlib's own declaration; its header's names would meet the layer's (Cursor, Region, Bool).
+extern "C" int XInitThreads(void);
+#endif
+
 #include "System/MacErrors.h"
 #include "Toolbox/Qt/Graphics/TBPortalScheme.h"
 #include "Toolbox/Qt/Graphics/TBStyle.h"
@@ -47,7 +52,11 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
     }
     // A display that cannot be reached falls through to the offscreen platform, which is refused below,
     // instead of ending the process inside Qt.
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb;offscreen" : "wayland;xcb;offscreen");
+    // X11 first whenever there is one (XWayland in a Wayland session): plug-ins' editors embed themselves
+    // in X11 windows only.
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    qputenv("QT_QPA_PLATFORM", x11 && wayland ? "xcb;wayland;offscreen" : x11 ? "xcb;offscreen" : "wayland;offscreen");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   }
 
@@ -55,6 +64,12 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
     sApplication = existing;
     sOwnsApplication = false;
   } else {
+#if TPH_HAVE_XLIB
+    // Plug-ins' editors talk to the X server from threads of their own.
+    if (inKind == kTBDesktopHost) XInitThreads();
+#endif
+    // A view made native for an editor keeps its siblings as they are.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     sApplication = new QApplication(argc, argv);
     sOwnsApplication = true;
   }
@@ -98,11 +113,3 @@ bool TBIsStartedUp() { return sApplication != nullptr; }
 
 TBHostKind TBStartedHostKind() { return sKind; }
 
-UInt64 TBGetNativeWindowHandle(WindowRef inWindow) {
-  QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
-  // A docked drawer is a panel inside its parent's window, no window of its own.
-  if (structure == nullptr || !structure->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-    return 0;
-  }
-  return static_cast<UInt64>(structure->winId());
-}
