@@ -42,30 +42,6 @@ HIViewRef FindIn(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
 
 CFStringRef CopyNameText(ConstStr255Param inName) { return CXCopyEffectText(inName); }
 
-// The text as a length-prefixed UTF-8 name, cut at a character boundary to 255 bytes.
-void ToPascal(CFStringRef inText, Str255 outName) {
-  CFIndex used = 0;
-  CFStringGetBytes(inText, CFRangeMake(0, CFStringGetLength(inText)), kCFStringEncodingUTF8, '?', false, outName + 1,
-                   255, &used);
-  outName[0] = static_cast<unsigned char>(used);
-}
-
-// A default file name: the text with "/" and control characters made "-", then the extension.
-CFStringRef CopyFileName(CFStringRef inText, const char* inExtension) {
-  CFMutableStringRef name = CFStringCreateMutableCopy(nullptr, 0, inText);
-  ThrowIfNil_(name);
-  for (CFIndex i = 0; i < CFStringGetLength(name); ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(name, i);
-    if (c == '/' || c < 0x20 || c == 0x7F) {
-      const UniChar dash = '-';
-      CFStringRef replacement = CFStringCreateWithCharacters(nullptr, &dash, 1);
-      CFStringReplace(name, CFRangeMake(i, 1), replacement);
-      CFRelease(replacement);
-    }
-  }
-  CFStringAppendCString(name, inExtension, kCFStringEncodingUTF8);
-  return name;
-}
 
 }  // namespace
 
@@ -255,7 +231,7 @@ SInt32 CXAudioEffectPrgCntrlGUI::DoLoadBank() {
 SInt32 CXAudioEffectPrgCntrlGUI::DoSavePreset() {
   return CXReportFailures("CXAudioEffectPrgCntrlGUI::DoSavePreset failed", [&]() -> SInt32 {
     CFStringRef text = CopyNameFieldText();
-    CFStringRef name = CopyFileName(text, ".prg");
+    CFStringRef name = CXCopyEffectFileName(text, ".prg");
     CFRelease(text);
     const SInt32 asked = (new CXNavFileUtilities())->AskPutFile(name, kEffectPresetFileType, &NavSavePresetCallback,
                                                                 mWindow, this, nullptr, nullptr, nullptr, nullptr);
@@ -275,7 +251,7 @@ SInt32 CXAudioEffectPrgCntrlGUI::DoSaveBank() {
     } else {
       text = CFStringCreateWithCString(nullptr, "Untitled", kCFStringEncodingUTF8);
     }
-    CFStringRef name = CopyFileName(text, ".bnk");
+    CFStringRef name = CXCopyEffectFileName(text, ".bnk");
     CFRelease(text);
     const SInt32 asked = (new CXNavFileUtilities())->AskPutFile(name, kEffectBankFileType, &NavSaveBankCallback,
                                                                 mWindow, this, nullptr, nullptr, nullptr, nullptr);
@@ -323,21 +299,14 @@ SInt32 CXAudioEffectPrgCntrlGUI::DoLoadBank(CFURLRef inURL) {
 
 namespace {
 
-bool EndsWith(CFStringRef inName, const char* inSuffix) {
-  if (inName == nullptr) return false;
-  CFStringRef suffix = CFStringCreateWithCString(nullptr, inSuffix, kCFStringEncodingUTF8);
-  const bool ends = CFStringHasSuffix(inName, suffix);
-  CFRelease(suffix);
-  return ends;
-}
 
 }  // namespace
 
-Boolean CXAudioEffectPrgCntrlGUI::SupportPresetFileByDotExtension(CFStringRef inName) { return EndsWith(inName, ".prg"); }
+Boolean CXAudioEffectPrgCntrlGUI::SupportPresetFileByDotExtension(CFStringRef inName) { return CXEffectNameEndsWith(inName, ".prg"); }
 Boolean CXAudioEffectPrgCntrlGUI::SupportPresetFileByOSType(UInt32 inFileType) {
   return inFileType == kEffectPresetFileType;
 }
-Boolean CXAudioEffectPrgCntrlGUI::SupportBankFileByDotExtension(CFStringRef inName) { return EndsWith(inName, ".bnk"); }
+Boolean CXAudioEffectPrgCntrlGUI::SupportBankFileByDotExtension(CFStringRef inName) { return CXEffectNameEndsWith(inName, ".bnk"); }
 Boolean CXAudioEffectPrgCntrlGUI::SupportBankFileByOSType(UInt32 inFileType) { return inFileType == kEffectBankFileType; }
 
 OSStatus CXAudioEffectPrgCntrlGUI::ProcessCommand(const HICommandExtended& inCommand) {
@@ -377,7 +346,7 @@ SInt16 CXAudioEffectPrgCntrlGUI::ListenToMessageFromController(SInt32 inMessage,
       if (control == nullptr || mNameField == nullptr) return 0;
       CFStringRef text = CopyNameFieldText();
       Str255 name = {0};
-      ToPascal(text, name);
+      CXEffectTextToName(text, name);
       CFRelease(text);
       control->DoCommand(GetGUIID(), kPrgControlCmd_SetProgramName, name, true, false);
       // The name as the effect keeps it (it may cut it) on the current item and in the field.

@@ -1,5 +1,7 @@
 #include "GUI/Effects/CXEffectText.h"
 
+#include "ClassLib/LException.h"
+
 #include <string>
 
 namespace {
@@ -39,4 +41,35 @@ CFStringRef CXCopyEffectText(ConstStr255Param inText) {
   if (text == nullptr) text = FromBytes(WithoutCutCharacter(kept), kCFStringEncodingUTF8);
   if (text == nullptr) text = FromBytes(kept, kCFStringEncodingMacRoman);
   return text != nullptr ? text : CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+}
+
+void CXEffectTextToName(CFStringRef inText, Str255 outName) {
+  CFIndex used = 0;
+  CFStringGetBytes(inText, CFRangeMake(0, CFStringGetLength(inText)), kCFStringEncodingUTF8, '?', false, outName + 1,
+                   255, &used);
+  outName[0] = static_cast<unsigned char>(used);
+}
+
+CFStringRef CXCopyEffectFileName(CFStringRef inText, const char* inExtension) {
+  CFMutableStringRef name = CFStringCreateMutableCopy(nullptr, 0, inText);
+  ThrowIfNil_(name);
+  for (CFIndex i = 0; i < CFStringGetLength(name); ++i) {
+    const UniChar c = CFStringGetCharacterAtIndex(name, i);
+    if (c == '/' || c < 0x20 || c == 0x7F) {
+      const UniChar dash = '-';
+      CFStringRef replacement = CFStringCreateWithCharacters(nullptr, &dash, 1);
+      CFStringReplace(name, CFRangeMake(i, 1), replacement);
+      CFRelease(replacement);
+    }
+  }
+  CFStringAppendCString(name, inExtension, kCFStringEncodingUTF8);
+  return name;
+}
+
+bool CXEffectNameEndsWith(CFStringRef inName, const char* inSuffix) {
+  if (inName == nullptr) return false;
+  CFStringRef suffix = CFStringCreateWithCString(nullptr, inSuffix, kCFStringEncodingUTF8);
+  const bool ends = CFStringHasSuffix(inName, suffix);
+  CFRelease(suffix);
+  return ends;
 }

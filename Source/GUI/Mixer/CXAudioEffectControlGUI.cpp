@@ -75,38 +75,6 @@ T* MakeText(HIViewRef inRoot, SInt32 inID) {
   return CXCreateInPlaceOf<T, TPrms>(inRoot, kCXTextControlKind, inID);
 }
 
-// The text as a length-prefixed UTF-8 name, cut at a character boundary to 255 bytes.
-void ToPascal(CFStringRef inText, Str255 outName) {
-  CFIndex used = 0;
-  CFStringGetBytes(inText, CFRangeMake(0, CFStringGetLength(inText)), kCFStringEncodingUTF8, '?', false, outName + 1,
-                   255, &used);
-  outName[0] = static_cast<unsigned char>(used);
-}
-
-// A default file name: the text with "/" and control characters made "-", then the extension.
-CFStringRef CopyFileName(CFStringRef inText, const char* inExtension) {
-  CFMutableStringRef name = CFStringCreateMutableCopy(nullptr, 0, inText);
-  ThrowIfNil_(name);
-  for (CFIndex i = 0; i < CFStringGetLength(name); ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(name, i);
-    if (c == '/' || c < 0x20 || c == 0x7F) {
-      const UniChar dash = '-';
-      CFStringRef replacement = CFStringCreateWithCharacters(nullptr, &dash, 1);
-      CFStringReplace(name, CFRangeMake(i, 1), replacement);
-      CFRelease(replacement);
-    }
-  }
-  CFStringAppendCString(name, inExtension, kCFStringEncodingUTF8);
-  return name;
-}
-
-bool EndsWith(CFStringRef inName, const char* inSuffix) {
-  if (inName == nullptr) return false;
-  CFStringRef suffix = CFStringCreateWithCString(nullptr, inSuffix, kCFStringEncodingUTF8);
-  const bool ends = CFStringHasSuffix(inName, suffix);
-  CFRelease(suffix);
-  return ends;
-}
 
 void ShowFailure(SInt32 inCode) { DoError(LStr255(kSetManagerFailed), inCode, false); }
 
@@ -526,7 +494,7 @@ SInt32 CXAudioEffectControlGUI::DoLoadBank() {
 SInt32 CXAudioEffectControlGUI::DoSavePreset() {
   return CXReportFailures("CXAudioEffectControlGUI::DoSavePreset failed", [&]() -> SInt32 {
     CFStringRef text = CopyText(mProgramName, "Untitled");
-    CFStringRef name = CopyFileName(text, ".prg");
+    CFStringRef name = CXCopyEffectFileName(text, ".prg");
     CFRelease(text);
     const SInt32 asked = (new CXNavFileUtilities())->AskPutFile(name, kEffectPresetFileType, &CXNavDoSavePresetAs,
                                                                 mWindow, this, nullptr, nullptr, nullptr, nullptr);
@@ -539,7 +507,7 @@ SInt32 CXAudioEffectControlGUI::DoSavePreset() {
 SInt32 CXAudioEffectControlGUI::DoSaveBank() {
   return CXReportFailures("CXAudioEffectControlGUI::DoSaveBank failed", [&]() -> SInt32 {
     CFStringRef text = CopyText(mEffectName, "Untitled");
-    CFStringRef name = CopyFileName(text, ".bnk");
+    CFStringRef name = CXCopyEffectFileName(text, ".bnk");
     CFRelease(text);
     const SInt32 asked = (new CXNavFileUtilities())->AskPutFile(name, kEffectBankFileType, &CXNavDoSaveBankAs,
                                                                 mWindow, this, nullptr, nullptr, nullptr, nullptr);
@@ -575,9 +543,9 @@ SInt32 CXAudioEffectControlGUI::DoSaveBank(CFURLRef inURL, bool) {
   return SendFileCommand(GetEffectControl(), GetGUIID(), kAudioEffectCtrlCmd_SaveBank, inURL);
 }
 
-Boolean CXAudioEffectControlGUI::SupportPresetFileByDotExtension(CFStringRef inName) { return EndsWith(inName, ".prg"); }
+Boolean CXAudioEffectControlGUI::SupportPresetFileByDotExtension(CFStringRef inName) { return CXEffectNameEndsWith(inName, ".prg"); }
 Boolean CXAudioEffectControlGUI::SupportPresetFileByOSType(UInt32 inType) { return inType == kEffectPresetFileType; }
-Boolean CXAudioEffectControlGUI::SupportBankFileByDotExtension(CFStringRef inName) { return EndsWith(inName, ".bnk"); }
+Boolean CXAudioEffectControlGUI::SupportBankFileByDotExtension(CFStringRef inName) { return CXEffectNameEndsWith(inName, ".bnk"); }
 Boolean CXAudioEffectControlGUI::SupportBankFileByOSType(UInt32 inType) { return inType == kEffectBankFileType; }
 
 SInt32 CXAudioEffectControlGUI::NavDoLoadPresetCallback(CFURLRef inURL, CXFileNavigationClient* inClient, SInt32*) {
@@ -702,7 +670,7 @@ SInt16 CXAudioEffectControlGUI::ListenToMessageFromController(SInt32 inMessage, 
       if (slot == nullptr || mProgramName == nullptr) return 0;
       CFStringRef text = CopyText(mProgramName, "");
       Str255 name = {0};
-      ToPascal(text, name);
+      CXEffectTextToName(text, name);
       CFRelease(text);
       slot->DoCommand(GetGUIID(), kAudioEffectCtrlCmd_SetProgramName, name, true, false);
       if (mProgramsMenu != nullptr && mProgramsMenu->GetCurrentMenuItem() > 0) {
