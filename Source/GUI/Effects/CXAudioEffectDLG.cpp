@@ -292,7 +292,15 @@ SInt16 CXAUPlugInEditorDLG::SetManagerSelf() {
   }));
 }
 
+CXAUPlugInNoEditorDLG::CXAUPlugInNoEditorDLG() {
+  if (GetWindowRef() != nullptr) ActivateInterface('hdlk');
+}
+
 CXAUPlugInNoEditorDLG::~CXAUPlugInNoEditorDLG() = default;
+
+OSStatus CXAUPlugInNoEditorDLG::HandleKeyDown(EventHandlerCallRef, char inCharCode, UInt32, UInt32, UInt32) {
+  return mList.ScrollByKey(inCharCode) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
+}
 
 SInt16 CXAUPlugInNoEditorDLG::DoUpdateAllParameters() {
   for (CXAudioEffectParamGUI* row : mList.GetRows()) row->RefreshParameters();

@@ -15,8 +15,8 @@
 //                         "Instrument"); deleting it closes the editor first.
 //   CXAUPlugInNoEditorDLG the generic window: one parameter row per parameter (CXAudioEffectParamGUI),
 //                         stacked at the template's height, the window at most the screen's free height;
-//                         taller rows scroll (CXParameterRowsList), the bar widening the window.
-//                         VST plug-ins and Audio Units alike.
+//                         taller rows scroll (CXParameterRowsList), the bar widening the window, and
+//                         page up, page down, home and end scroll them. VST plug-ins and Audio Units alike.
 // The slot holds a window through CXAudioEffectDLG::MakeSlotWindow, which owns it. Main thread only, but
 // for the 140 above.
 #pragma once
@@ -92,8 +92,12 @@ public:
 
 class CXAUPlugInNoEditorDLG : public CXAUPlugInDLG {
 public:
-  CXAUPlugInNoEditorDLG() = default;
+  CXAUPlugInNoEditorDLG();
   ~CXAUPlugInNoEditorDLG() override;
+
+  // The navigation keys scroll rows that scroll (CXParameterRowsList::ScrollByKey); the rest pass.
+  OSStatus HandleKeyDown(EventHandlerCallRef inCallRef, char inCharCode, UInt32 inKeyCode, UInt32 inModifiers,
+                         UInt32 inKeyboardType) override;
 
   // Every row reads its parameter again. 0.
   SInt16 DoUpdateAllParameters() override;

@@ -266,6 +266,28 @@ SInt32 CXParameterRowsView::HandleMouseWheelMoved(EventHandlerCallRef, TCarbonEv
 
 CXParameterRowsList::~CXParameterRowsList() { Remove(); }
 
+bool CXParameterRowsList::ScrollByKey(char inCharCode) const {
+  if (!mScrolls || mRowsView == nullptr) return false;
+  CXParameterRowsView& view = *mRowsView;
+  const CGFloat page = std::max<CGFloat>(view.LineSize().height, view.ViewSize().height - view.LineSize().height);
+  switch (inCharCode) {
+    case 1:  // home
+      view.ScrollTo(0, 0, true);
+      return true;
+    case 4:  // end
+      view.ScrollTo(0, view.GetScrollingMaxValue().y, true);
+      return true;
+    case 11:  // page up: the rows move down
+      view.ScrollBy(CGPoint{0, page}, true);
+      return true;
+    case 12:  // page down
+      view.ScrollBy(CGPoint{0, -page}, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
 SInt32 CXParameterRowsList::Make(CAudioEffect* inEffect, HIViewRef inParent, float inMostHeight,
                                  const std::function<void(CGSize)>& inSizeParent) {
   Remove();

@@ -153,6 +153,9 @@ public:
               const std::function<void(CGSize)>& inSizeParent);
   // The rows, the list's views and its bar taken out and released.
   void Remove();
+  // The navigation keys over rows that scroll: page up and page down (character 11, 12) a page less one
+  // row, home (1) the first row, end (4) the last. True when the key is one of them and the list scrolls.
+  bool ScrollByKey(char inCharCode) const;
 
   const std::vector<CXAudioEffectParamGUI*>& GetRows() const { return mRows; }
   float GetRowsHeight() const { return mRowsHeight; }

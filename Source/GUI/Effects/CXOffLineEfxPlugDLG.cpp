@@ -54,8 +54,14 @@ SInt32 CXOffLineEfxPlugDLG::ExecuteDialog(WindowRef inParent, CCommandHandler* i
 SInt32 CXOffLineEfxPlugDLG::FinishCreate() {
   return CXReportFailures("CXOffLineEfxPlugDLG::FinishCreate failed", [&]() -> SInt32 {
     ThrowIfOSStatus_(CXEfxPlugDLG::FinishCreate());
+    ThrowIfOSStatus_(ActivateInterface('hdlk'));
     return 0;
   });
+}
+
+OSStatus CXOffLineEfxPlugDLG::HandleKeyDown(EventHandlerCallRef, char inCharCode, UInt32, UInt32, UInt32) {
+  auto* rows = dynamic_cast<CXAUPlugInNoEditorGUI*>(GetAudioEffectGUI());
+  return rows != nullptr && rows->GetRowsList().ScrollByKey(inCharCode) ? OSStatus(noErr) : OSStatus(eventNotHandledErr);
 }
 
 void CXOffLineEfxPlugDLG::HideControl(OSType inSignature, SInt32 inID) {

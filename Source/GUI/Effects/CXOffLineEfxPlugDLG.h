@@ -73,6 +73,9 @@ public:
   SInt32 DoClose() override;
   // The sheet keeps its size.
   SInt32 DoResizeEffectViewTo(SInt16 inWidth, SInt16 inHeight) override;
+  // The navigation keys scroll a rows pane that scrolls (CXParameterRowsList::ScrollByKey); the rest pass.
+  OSStatus HandleKeyDown(EventHandlerCallRef inCallRef, char inCharCode, UInt32 inKeyCode, UInt32 inModifiers,
+                         UInt32 inKeyboardType) override;
   // 1000 the command 'ok  ', 1001 'not!' (as the buttons send them); the rest the time-poll default.
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 

@@ -3,6 +3,7 @@
 // row, scrolled into view, is reached and its slider sets its parameter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,29 @@ protected:
     EXPECT_EQ(GetControl32BitValue(bar), bottom - SInt32(3 * rowHeight));
     EXPECT_FALSE(InView(last->GetViewRef(), inList));
     EXPECT_TRUE(InView(inList.GetRows()[kParameters - 4]->GetViewRef(), inList));
+
+    // The navigation keys to the front window: home to the top, page down a page less one row (the row
+    // that was partly shown at the bottom then the first one wholly shown), page up back, end to the bottom.
+    const auto key = [&](TBTest::Key inKey) {
+      TBTest::PressKey(inKey);
+      TBTest::RunInput();
+    };
+    const auto firstAfterPage = size_t(std::ceil((inMostHeight - rowHeight) / rowHeight));
+    key(TBTest::Key::kHome);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    EXPECT_TRUE(InView(first->GetViewRef(), inList));
+    key(TBTest::Key::kPageDown);
+    EXPECT_EQ(GetControl32BitValue(bar), SInt32(inMostHeight - rowHeight));
+    EXPECT_FALSE(InView(first->GetViewRef(), inList));
+    EXPECT_TRUE(InView(inList.GetRows()[firstAfterPage]->GetViewRef(), inList));
+    EXPECT_FALSE(InView(inList.GetRows()[firstAfterPage - 1]->GetViewRef(), inList));
+    key(TBTest::Key::kPageUp);
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    key(TBTest::Key::kPageUp);  // held at the top
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    key(TBTest::Key::kEnd);
+    EXPECT_EQ(GetControl32BitValue(bar), GetControl32BitMaximum(bar));
+    EXPECT_TRUE(InView(last->GetViewRef(), inList));
   }
 
   CAUPlugIn* mUnit = nullptr;
