@@ -7,13 +7,10 @@
 #include "AudioEngine/CAudioIOProcessor.h"
 #include "ClassLib/LException.h"
 #include "Effects/Hosting/CAudioEffect.h"
-#include "GUI/Toolkit/Decor/CXBackSquareView.h"
-#include "GUI/Toolkit/Decor/CXImage.h"
 #include "GUI/Toolkit/Fields/CXFloatEditCntrl.h"
-#include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Sliders/CXPictureSlider.h"
 #include "GUI/Toolkit/Views/CXButton.h"
-#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "GUI/Toolkit/Views/CXPlaceholder.h"
 
 namespace {
 
@@ -21,44 +18,9 @@ const double kCutOffTable[] = {20.0, 200.0, 1000.0, 2000.0, 4000.0, 10000.0, 160
 constexpr UInt32 kTwoDecimals = 2;
 constexpr UInt32 kTempoDecimals = 1;
 
-HIViewRef Find(HIViewRef inPane, OSType inSignature, SInt32 inID) {
-  HIViewRef view = nullptr;
-  if (HIViewFindByID(inPane, ControlID{inSignature, inID}, &view) != noErr) return nullptr;
-  return view;
-}
-
-// The view of the class in place of the placeholder; throws when it cannot be made.
-template <class TView, class TPrms>
-TView* Make(HIViewRef inPlaceholder) {
-  SInt32 error = 0;
-  TView* view = CXViewCreator<TView, TPrms>::Create(inPlaceholder, nullptr, 1, &error);
-  if (view == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
-  return view;
-}
-
-template <class TView, class TPrms>
-void MakeBehind(HIViewRef inPane, OSType inSignature, SInt32 inID) {
-  HIViewRef placeholder = Find(inPane, inSignature, inID);
-  if (placeholder == nullptr) return;
-  TView* view = Make<TView, TPrms>(placeholder);
-  ThrowIfOSStatus_(HIViewSetZOrder(view->GetViewRef(), kHIViewZOrderBelow, nullptr));
-}
-
-template <class TSlider, class TPrms>
-TSlider* MakeSlider(HIViewRef inPane, OSType inSignature, SInt32 inID, SInt32 inFieldKind, SInt32 inFieldID,
-                    CReceiver* inListener) {
-  HIViewRef placeholder = Find(inPane, inSignature, inID);
-  if (placeholder == nullptr) return nullptr;
-  TSlider* slider = Make<TSlider, TPrms>(placeholder);
-  slider->SetValueMessage(inID);
-  slider->AddListener(inListener);
-  ThrowIfOSStatus_(slider->SetValueDisplay(inFieldKind, inFieldID));
-  return slider;
-}
-
 }  // namespace
 
-CXDelayFamilyPaneGUI::CXDelayFamilyPaneGUI(HIViewRef inView) : CXDSPEffectGUI(inView) {}
+CXDelayFamilyPaneGUI::CXDelayFamilyPaneGUI(HIViewRef inView) : CXKnobPaneGUI(inView) {}
 
 CXDelayFamilyPaneGUI::~CXDelayFamilyPaneGUI() = default;
 
@@ -76,80 +38,50 @@ void CXDelayFamilyPaneGUI::MakeFrame(ControlRef inRoot, SInt32 inPanels) {
   ThrowIfOSStatus_(CXDSPEffectGUI::FinishCreate(inRoot));
   ThrowIfNil_(inRoot);
   ThrowIfOSStatus_(AddAllSubviewsFromView(inRoot));
-  // The panels first, the image last: the image ends up behind the panels.
-  for (SInt32 k = 0; k < inPanels; ++k)
-    MakeBehind<CXBackSquareView, CXBackSquareViewPrms>(GetViewRef(), kCXDelayPanePanelKind, kCXDelayPaneFirstPanel + k);
-  MakeBehind<CXImage, CXImagePrms>(GetViewRef(), kCXDelayPaneImageKind, kCXDelayPaneImage);
+  CXPutBackdropsBehind(GetViewRef(), kCXDelayPaneFirstPanel + inPanels - 1);
 }
 
 CXRotarySlider* CXDelayFamilyPaneGUI::MakeKnob(SInt32 inID, SInt32 inFieldKind, SInt32 inFieldID) {
-  return MakeSlider<CXRotarySlider, CXRotarySliderPrms>(GetViewRef(), kCXDelayPaneKnobKind, inID, inFieldKind,
-                                                        inFieldID, this);
+  return CXMakePaneKnob(GetViewRef(), inID, inFieldKind, inFieldID, this);
 }
 
 CXPictureSlider* CXDelayFamilyPaneGUI::MakeFader(SInt32 inID, SInt32 inFieldKind, SInt32 inFieldID) {
-  return MakeSlider<CXPictureSlider, CXPictureSliderPrms>(GetViewRef(), kCXDelayPaneFaderKind, inID, inFieldKind,
-                                                          inFieldID, this);
+  return CXMakePaneFader(GetViewRef(), inID, inFieldKind, inFieldID, this);
 }
 
 CXFloatEditCntrl* CXDelayFamilyPaneGUI::MakeTempoField(SInt32 inID) {
-  HIViewRef placeholder = Find(GetViewRef(), kCXDelayPaneFieldKind, inID);
-  if (placeholder == nullptr) return nullptr;
-  auto* field = Make<CXFloatEditCntrl, CXFloatEditCntrlPrms>(placeholder);
+  auto* field = CXCreateInPlaceOf<CXFloatEditCntrl, CXFloatEditCntrlPrms>(GetViewRef(), kCXDelayPaneFieldKind, inID);
+  if (field == nullptr) return nullptr;
   field->SetValueMessage(inID);
   field->AddReceiver(this);
   return field;
 }
 
 CXToggleButton* CXDelayFamilyPaneGUI::MakeToggle(SInt32 inID, SInt32 inValue) {
-  HIViewRef placeholder = Find(GetViewRef(), kCXDelayPaneToggleKind, inID);
-  if (placeholder == nullptr) return nullptr;
-  auto* toggle = Make<CXToggleButton, CXToggleButtonPrms>(placeholder);
-  toggle->SetValueMessage(inID);
-  toggle->SetValue(inValue, 0);
-  toggle->AddReceiver(this);
+  CXToggleButton* toggle = CXMakePaneToggle(GetViewRef(), inID, this);
+  if (toggle != nullptr) toggle->SetValue(inValue, 0);
   return toggle;
 }
 
-void CXDelayFamilyPaneGUI::BeginAttach(CAudioEffect& inEffect) {
-  StopReceiving();
-  if (mBypass != nullptr && inEffect.IsEffectBypassON()) mBypass->SetValue(1, 0);
-}
-
-SInt16 CXDelayFamilyPaneGUI::FinishAttach(CAudioEffect& inEffect) {
-  SInt16 result = 0;
-  mGainStrip.reset();
-  if (HIViewRef strip = Find(GetViewRef(), kCXDelayPaneGainStripKind, kCXDelayPaneGainStrip)) {
-    auto gain = std::make_unique<CXAudioGeneratorGainCtrlGUI>();
-    result = SInt16(gain->FinishCreate(strip));
-    if (result == 0) result = gain->SetManager(&inEffect);
-    if (result == 0) mGainStrip = std::move(gain);
-  }
+SInt16 CXDelayFamilyPaneGUI::FinishAttach(CAudioEffect& inEffect, const char* inOperation) {
+  const SInt32 result = CXReportFailures(inOperation, [&]() -> SInt32 {
+    ShowFrame(inEffect);
+    return 0;
+  });
   StartReceiving();
-  return result;
+  return SInt16(result);
 }
 
 bool CXDelayFamilyPaneGUI::LetGo() {
   if (GetManager() != nullptr) return false;
-  mGainStrip.reset();
+  LetGoOfFrame();
   return true;
 }
 
 bool CXDelayFamilyPaneGUI::SendBypass(SInt32 inMessage) {
   if (inMessage != kCXDelayPaneBypass) return false;
-  if (mBypass != nullptr && GetAudioEffect() != nullptr) {
-    UInt32 bypass = mBypass->GetValue() > 0 ? 1 : 0;  // read by the effect as its first byte
-    SendToEffect(kAudioProcCmd_SetBypass, &bypass, false);
-  }
+  if (GetBypassToggle() != nullptr && HasItsEffect()) SendBypassOf(GetBypassToggle()->GetValue() > 0);
   return true;
-}
-
-SInt16 CXDelayFamilyPaneGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
-  // The bypass comes as one byte from a command, as a 32-bit value from project data: its first byte
-  // tells both (the value is 0 or 1).
-  if (inMessage == kAudioProcCmd_SetBypass && inParam != nullptr && mBypass != nullptr)
-    mBypass->SetValue(*static_cast<const UInt8*>(inParam) != 0 ? 1 : 0, 0);
-  return CXDSPEffectGUI::ListenFromManager(inMessage, inParam);
 }
 
 void CXDelayFamilyPaneGUI::SetUpTempoField(CXFloatEditCntrl* inField, double inMaxDelay) {

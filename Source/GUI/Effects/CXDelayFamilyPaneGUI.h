@@ -1,9 +1,9 @@
 // The frame every pane of the delay family shares (chorus, stereoizer, feedback delay, dual delay,
 // multi-tap delay): the nib's subviews moved into the pane with the background image ('cImg' 1000) and
 // panels ('bsVi' 2000 on) behind them, knobs and faders made from their placeholders with their value
-// fields, the tempo fields, the bypass toggle ('tBtn' 4300, command 125 with its value, the sender not
-// told; the effect's 125 shows on it) and the effect's output-gain strip ('asgG' 13000: faders, bars, readouts and lights of the
-// effect). A control the nib lacks is left out and skipped everywhere; a placeholder that cannot be made
+// fields, the tempo fields, and from the knob panes' base (CXKnobPaneGUI) the bypass toggle ('tBtn' 4300,
+// command 125 with its value, the sender not told; the effect's 125 shows on it) and the effect's output-gain
+// strip ('asgG' 13000: faders, bars, readouts and lights of the effect). A control the nib lacks is left out and skipped everywhere; a placeholder that cannot be made
 // into its control fails the pane ("nilP" or the creator's code).
 //
 // What the panes share besides: the feedback cut-off table (20, 200, 1000, 2000, 4000, 10000, 16000 Hz
@@ -14,10 +14,9 @@
 #include <memory>
 
 #include "AudioEngine/CAudioIOProcessor.h"
-#include "GUI/Effects/CXDSPEffectGUI.h"
+#include "GUI/Effects/CXKnobPaneParts.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 
-class CXAudioGeneratorGainCtrlGUI;
 class CXFloatEditCntrl;
 class CXMessageSlider;
 class CXPictureSlider;
@@ -34,25 +33,18 @@ enum : OSType {
   kCXDelayPaneGainStripKind = 'asgG',
 };
 enum : SInt32 {
-  kCXDelayPaneImage = 1000,
-  kCXDelayPaneFirstPanel = 2000,
-  kCXDelayPaneBypass = 4300,
-  kCXDelayPaneGainStrip = 13000,
+  kCXDelayPaneImage = kCXKnobPaneImage,
+  kCXDelayPaneFirstPanel = kCXKnobPaneFirstPanel,
+  kCXDelayPaneBypass = kCXKnobPaneBypass,
+  kCXDelayPaneGainStrip = kCXKnobPaneGainStrip,
 };
 
-class CXDelayFamilyPaneGUI : public CXDSPEffectGUI {
+class CXDelayFamilyPaneGUI : public CXKnobPaneGUI {
 public:
   static constexpr double kMaxTempo = 60000.0;
 
   explicit CXDelayFamilyPaneGUI(HIViewRef inView);
   ~CXDelayFamilyPaneGUI() override;
-
-  // 125 from the effect (another pane's toggle, a project read): the toggle shows it, telling no one; then,
-  // as every other message, the base's.
-  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
-
-  CXToggleButton* GetBypassToggle() const { return mBypass; }
-  CXAudioGeneratorGainCtrlGUI* GetGainStrip() const { return mGainStrip.get(); }
 
   // The tempo shown for a delay in ms (60000 for 0 or less, never above 60000); the delay in ms of a
   // tempo, 0 for a tempo that is not above 0 or not finite (nothing is sent for it).
@@ -70,14 +62,14 @@ protected:
   CXPictureSlider* MakeFader(SInt32 inID, SInt32 inFieldKind, SInt32 inFieldID);
   CXFloatEditCntrl* MakeTempoField(SInt32 inID);
   CXToggleButton* MakeToggle(SInt32 inID, SInt32 inValue);
-  void MakeBypass() { mBypass = MakeToggle(kCXDelayPaneBypass, 0); }
+  void MakeBypass() { MakeBypassToggle(); }
 
   // SetManagerSelf over the effect: hearing nothing meanwhile, the toggle showing a bypass that is on,
   // the controls shown by the step (whose failure is traced under the operation and returned), the gain
   // strip bound to the effect. 0 or the code.
   template <class Show>
   SInt16 Attach(CAudioEffect& inEffect, const char* inOperation, Show&& inShow) {
-    BeginAttach(inEffect);
+    StopReceiving();
     const SInt32 result = CXReportFailures(inOperation, [&]() -> SInt32 {
       inShow();
       return 0;
@@ -86,7 +78,7 @@ protected:
       StartReceiving();
       return SInt16(result);
     }
-    return FinishAttach(inEffect);
+    return FinishAttach(inEffect, inOperation);
   }
   // Whether the pane was let go of (no manager): its gain strip then let go of too.
   bool LetGo();
@@ -117,10 +109,10 @@ protected:
   // The tempo of a tempo field's message (its value as a 32-bit float); 0 for null.
   static float TempoOf(const void* inFieldMsg);
 
-private:
-  void BeginAttach(CAudioEffect& inEffect);
-  SInt16 FinishAttach(CAudioEffect& inEffect);
+  // Bound to an effect (the pane's own check of its kind comes with SetManagerSelf).
+  bool HasItsEffect() const override { return GetAudioEffect() != nullptr; }
 
-  CXToggleButton* mBypass = nullptr;  // a subview
-  std::unique_ptr<CXAudioGeneratorGainCtrlGUI> mGainStrip;
+private:
+  // The frame shown (the base's ShowFrame, its failure traced under the operation), hearing again.
+  SInt16 FinishAttach(CAudioEffect& inEffect, const char* inOperation);
 };

@@ -144,7 +144,14 @@ CXKnobPaneGUI::~CXKnobPaneGUI() = default;
 
 void CXKnobPaneGUI::MakeFrame(SInt32 inLastPanel) {
   CXPutBackdropsBehind(GetViewRef(), inLastPanel);
-  mBypass = CXMakePaneToggle(GetViewRef(), kCXKnobPaneBypass, this);
+  MakeBypassToggle();
+}
+
+void CXKnobPaneGUI::MakeBypassToggle() { mBypass = CXMakePaneToggle(GetViewRef(), kCXKnobPaneBypass, this); }
+
+void CXKnobPaneGUI::SendBypassOf(bool inOn) {
+  UInt32 bypass = inOn ? 1 : 0;  // read by the effect as its first byte
+  SendToEffect(kAudioProcCmd_SetBypass, &bypass, false);
 }
 
 void CXKnobPaneGUI::ShowFrame(CAudioEffect& inEffect) {
@@ -156,15 +163,14 @@ void CXKnobPaneGUI::LetGoOfFrame() { mGainStrip.reset(); }
 
 SInt16 CXKnobPaneGUI::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
   if (inMessage != kCXKnobPaneBypass) return CXDSPEffectGUI::ListenToMessageFromController(inMessage, ioParam);
-  if (HasItsEffect() && ioParam != nullptr) {
-    UInt32 bypass = *static_cast<const SInt32*>(ioParam) != 0 ? 1 : 0;
-    SendToEffect(kAudioProcCmd_SetBypass, &bypass, false);
-  }
+  if (HasItsEffect() && ioParam != nullptr) SendBypassOf(*static_cast<const SInt32*>(ioParam) != 0);
   return 0;
 }
 
 SInt16 CXKnobPaneGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  // The bypass comes as one byte from a command, as a 32-bit value from project data: its first byte tells
+  // both (the value is 0 or 1). Without a value the effect's flag shows.
   if (inMessage == kAudioProcCmd_SetBypass && HasItsEffect())
-    CXShowToggle(mBypass, GetAudioEffect()->IsEffectBypassON());
+    CXShowToggle(mBypass, inParam != nullptr ? *static_cast<const UInt8*>(inParam) != 0 : GetAudioEffect()->IsEffectBypassON());
   return CXDSPEffectGUI::ListenFromManager(inMessage, inParam);
 }

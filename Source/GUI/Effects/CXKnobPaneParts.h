@@ -63,8 +63,8 @@ void CXShowNormValue(CXSlider* inSlider, double inPosition);
 std::unique_ptr<CXAudioGeneratorGainCtrlGUI> CXMakeGainStrip(HIViewRef inPane, CAudioEffect* inEffect);
 
 // The base of the knob panes: the backdrops, the bypass toggle and the gain strip. The bypass toggle sends
-// 125 with its value (the sender not told), and shows the effect's flag on binding and whenever the effect
-// tells 125 (a project giving the effect its state back). The gain strip is made and bound with the
+// 125 with its value (the sender not told), and shows the effect's flag on binding and the value whenever the
+// effect tells 125 (another pane's toggle, a project giving the effect its state back). The gain strip is made and bound with the
 // effect and let go with it.
 class CXKnobPaneGUI : public CXDSPEffectGUI {
 public:
@@ -85,6 +85,10 @@ protected:
   // In FinishCreate, once the nib's subviews are the pane's: the backdrops behind (panels 2000 to the
   // last) and the bypass toggle made.
   void MakeFrame(SInt32 inLastPanel);
+  // The bypass toggle alone, from its placeholder (none without one).
+  void MakeBypassToggle();
+  // 125 with the flag to the effect, the other GUIs told.
+  void SendBypassOf(bool inOn);
   // In SetManagerSelf, hearing nothing: the toggle at the effect's flag, the strip made and bound (a
   // failure thrown).
   void ShowFrame(CAudioEffect& inEffect);
