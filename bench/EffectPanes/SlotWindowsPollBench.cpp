@@ -4,10 +4,14 @@
 // of the chains every 30 polls (once a second). One poll is the poller's broadcast to its receivers (the
 // gain strips' bars, readouts and lights) and the pass of the event loop that paints what it marked. Beside
 // it, in the same run, QWidget::repaint of what the poll painted: each window's painted region (recorded
-// as it paints), repainted at once. Goals: the poll at most 1.5 times the repaint (the medians), and all
-// the polls under 3 % of one core over the 30 s they stand for.
+// as it paints), repainted at once; and the toolkit's own deferred path for the same regions, the floor of
+// any poll that marks what changed and lets the loop paint it: QWidget::update of each region and one pass of
+// the event loop. And Qt alone, the floor of any poll whose values change: 40 labels (as many widgets as a
+// painting poll paints) given new numbers and one pass of the loop, against the repaint of what they painted. Goals: the poll at most 1.5 times the repaint (the medians), and all the polls under 3 % of
+// one core over the 30 s they stand for.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QPaintEvent>
 #include <QRegion>
@@ -62,6 +66,39 @@ public:
   std::map<QWidget*, QRegion> mPainted;
 };
 
+// Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what
+// they painted at once. The medians of both, in seconds.
+std::pair<double, double> LabelsFloor(PaintRecorder& ioRecorder) {
+  QWidget window;
+  window.resize(320, 100);
+  std::vector<QLabel*> labels;
+  for (int i = 0; i < 40; ++i) {
+    auto* label = new QLabel(&window);
+    label->setGeometry((i % 8) * 40, (i / 8) * 20, 38, 16);
+    labels.push_back(label);
+  }
+  window.show();
+  QApplication::processEvents();
+  std::vector<double> changes, repaints;
+  for (int step = 0; step < 300; ++step) {
+    for (size_t i = 0; i < labels.size(); ++i)
+      labels[i]->setText(QString::number(-60.0 + std::fmod(double(step * 7 + int(i) * 3) * 0.37, 60.0), 'f', 1));
+    ioRecorder.mPainted.clear();
+    ioRecorder.mOn = true;
+    const Clock::time_point start = Clock::now();
+    QApplication::processEvents();
+    const Clock::time_point changed = Clock::now();
+    ioRecorder.mOn = false;
+    const QRegion region = ioRecorder.mPainted[&window];
+    const Clock::time_point again = Clock::now();
+    window.repaint(region);
+    const Clock::time_point repainted = Clock::now();
+    changes.push_back(Seconds(start, changed));
+    repaints.push_back(Seconds(again, repainted));
+  }
+  return {Median(changes), Median(repaints)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +133,7 @@ int main(int argc, char** argv) {
   PaintRecorder recorder;
   qApp->installEventFilter(&recorder);
   EventRecord poll = CTimePoller::MakeTimePollEvent();
-  std::vector<double> polls, repaints;
+  std::vector<double> polls, repaints, updates, broadcasts;
   double total = 0;
   UInt32 program = 0;
   std::vector<float> louder(kFrames), louderRight(kFrames);
@@ -120,6 +157,7 @@ int main(int argc, char** argv) {
     recorder.mOn = true;
     const Clock::time_point start = Clock::now();
     gTimePoller->SpendTime(poll);
+    const Clock::time_point told = Clock::now();
     QApplication::processEvents();
     const Clock::time_point polled = Clock::now();
     recorder.mOn = false;
@@ -128,11 +166,18 @@ int main(int argc, char** argv) {
     for (auto& [window, region] : painted)
       if (window != nullptr) window->repaint(region);
     const Clock::time_point repainted = Clock::now();
+    for (auto& [window, region] : painted)
+      if (window != nullptr) window->update(region);
+    QApplication::processEvents();
+    const Clock::time_point updated = Clock::now();
     total += Seconds(start, polled);
     if (painted.empty()) continue;  // a poll that changed nothing on the screen has no repaint to compare
     polls.push_back(Seconds(start, polled));
     repaints.push_back(Seconds(again, repainted));
+    updates.push_back(Seconds(repainted, updated));
+    broadcasts.push_back(Seconds(start, told));
   }
+  const auto [labelsChanged, labelsRepainted] = LabelsFloor(recorder);
   qApp->removeEventFilter(&recorder);
 
   if (polls.empty()) {
@@ -145,7 +190,14 @@ int main(int argc, char** argv) {
               polls.size());
   std::printf("  one poll that painted: median %.1f us, longest %.1f us; repaint of what it painted: median %.1f us\n",
               Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(repaints) * 1e6);
+  std::printf("  of the poll, the broadcast to the strips (values, texts, marks): median %.1f us\n",
+              Median(broadcasts) * 1e6);
+  std::printf("  the toolkit's update and loop pass of the same regions: median %.1f us, %.2f x the repaint (the floor)\n",
+              Median(updates) * 1e6, Median(repaints) > 0 ? Median(updates) / Median(repaints) : INFINITY);
+  std::printf("  Qt's labels given new numbers and a loop pass: median %.1f us, their repaint %.1f us, %.2f x (the floor of changed values)\n",
+              labelsChanged * 1e6, labelsRepainted * 1e6, labelsRepainted > 0 ? labelsChanged / labelsRepainted : INFINITY);
   std::printf("  poll / repaint %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+  std::printf("  poll / the floor %.2f\n", Median(updates) > 0 ? Median(polls) / Median(updates) : INFINITY);
   std::printf("  the polls' share of one core over 30 s %.2f %% (goal: under 3 %%)  %s\n", load * 100,
               load < 0.03 ? "met" : "NOT met");
   chains.clear();
