@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -138,7 +139,11 @@ int main(int argc, char** argv) {
   UInt32 program = 0;
   std::vector<float> louder(kFrames), louderRight(kFrames);
   float* played[2] = {louder.data(), louderRight.data()};
+  // The polls at the poller's own pace, 30 a second by the real clock: the meters step their decay and
+  // release by the clock's ticks, so polls run back to back would mostly find nothing to move.
+  const Clock::time_point begun = Clock::now();
   for (int i = 0; i < kPolls; ++i) {
+    std::this_thread::sleep_until(begun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
     // the level of the music rising and falling, so that the bars move on every poll
     const float level = 0.2f + 0.8f * float(std::fabs(std::sin(double(i) * 0.37)));
     for (UInt32 f = 0; f < kFrames; ++f) {

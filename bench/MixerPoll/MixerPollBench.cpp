@@ -1,5 +1,5 @@
 // The sends mixer window of a chain of 32 empty slots, each metering its output, headless: 900 polls, the
-// poll of 30 s at 30 Hz run back to back, each after a block of noise (its level rising and falling) through
+// polls of 30 s at 30 Hz at their pace, each after a block of noise (its level rising and falling) through
 // the chain. One poll is the poller's broadcast to its receivers (every strip's bars, readouts and clip
 // lights) and the pass of the event loop that paints what it marked. Beside it, in the same run, QPainter
 // drawing 64 bars (the lit image, the unlit one clipped above the level), 64 lights and 64 readouts (a field
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -92,7 +93,11 @@ int main(int argc, char** argv) {
   EventRecord poll = CTimePoller::MakeTimePollEvent();
   std::vector<double> polls, drawings;
   double total = 0;
+  // The polls at the poller's own pace, 30 a second by the real clock: the meters step their decay and
+  // release by the clock's ticks, so polls run back to back would mostly find nothing to move.
+  const Clock::time_point begun = Clock::now();
   for (int i = 0; i < kPolls; ++i) {
+    std::this_thread::sleep_until(begun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
     const float level = 0.05f + 0.95f * float(std::fabs(std::sin(double(i) * 0.37)));
     for (UInt32 f = 0; f < kFrames; ++f) {
       playLeft[f] = left[f] * level;
