@@ -25,6 +25,7 @@
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
+#include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Toolbox/TBHost.h"
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   // No Audio Units are registered unless TESSAPHON_AU_UNITS names a set ("test": the built-in test units).
   if (!platform::au::RegisterBuiltInUnitsFromEnvironment())
     std::fprintf(stderr, "Tessaphon: TESSAPHON_AU_UNITS names no set of units (none, test); none registered\n");
+  // The views the units may list (the Parameter View), whatever set is registered.
+  platform::au::RegisterAudioUnitViews();
   // The system's audio is the router's system kind, on the device TESSAPHON_AUDIO names.
   CCoreAudioDriverManager::InstallInRouter();
   CAudioFileFactoryGUI::Install();

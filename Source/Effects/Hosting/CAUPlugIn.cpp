@@ -23,10 +23,13 @@
 #include "Effects/Hosting/CAUPlugInManager.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "Effects/Hosting/MIDIPacketKinds.h"
+#include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AudioUnitUtilities.h"
 #include "PlugIns/AudioUnits/MusicDevice.h"
 #include "System/MacMemory.h"
 #include "System/TextUtils.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
 
 namespace {
 
@@ -101,6 +104,8 @@ CAUPlugIn::CAUPlugIn() { SetPascal(mName, "Untitled"); }
 
 CAUPlugIn::~CAUPlugIn() {
   Lock();
+  // The view's component lets go of the unit before the unit goes (the view itself is its window's).
+  CloseView();
   CloseUnit();
   mParameterIDs.clear();
   mProgramNames.clear();
@@ -511,11 +516,14 @@ Boolean CAUPlugIn::GetIfFeatureNeeded(SInt16 inFeature) {
   return false;
 }
 
-// A unit naming a view has an editor only once that view can be opened (EditorOpen); until then every
-// unit is shown through the generic parameter rows.
+namespace {
+constexpr OSStatus kNoRootControl = -30586;  // a window without a root control
+}  // namespace
+
+// A unit naming a view has an editor when that view's component is registered.
 Boolean CAUPlugIn::HasCustomEditor() { return mHasView && CanOpenView(); }
-Boolean CAUPlugIn::CanOpenView() const { return false; }
-Boolean CAUPlugIn::IsEditorOpen() { return false; }
+Boolean CAUPlugIn::CanOpenView() const { return FindNextComponent(nullptr, &mViewDescription) != nullptr; }
+Boolean CAUPlugIn::IsEditorOpen() { return mViewControl != nullptr; }
 
 SInt16 CAUPlugIn::GetEditorRect(Rect* outRect) {
   if (outRect == nullptr) return kResultBadValue;
@@ -523,7 +531,81 @@ SInt16 CAUPlugIn::GetEditorRect(Rect* outRect) {
   return 0;
 }
 
-SInt16 CAUPlugIn::EditorOpen(WindowRef) { return kResultMissingObject; }
+SInt16 CAUPlugIn::EditorOpen(WindowRef inWindow) {
+  if (inWindow == nullptr) return SInt16(err_NilPointer);
+  ControlRef root = nullptr;
+  if (OSStatus err = GetRootControl(inWindow, &root); err != noErr) return SInt16(err);
+  if (root == nullptr) return SInt16(kNoRootControl);
+  return EditorOpen(inWindow, root);
+}
+
+SInt16 CAUPlugIn::EditorOpen(WindowRef, ControlRef inParentView) {
+  if (inParentView == nullptr) return SInt16(err_NilPointer);
+  if (!mHasView) return SInt16(err_AssertFailed);
+  EditorClose();  // a view opened before goes, with its component
+  Component component = FindNextComponent(nullptr, &mViewDescription);
+  if (component == nullptr) return SInt16(invalidComponentID);
+  if (OSErr err = OpenAComponent(component, &mView); err != noErr) {
+    mView = nullptr;
+    return err;
+  }
+  if (mUnit == nullptr) return 0;
+  WindowRef window = GetControlOwner(inParentView);
+  if (window == nullptr) {
+    CloseView();
+    return SInt16(err_NilPointer);
+  }
+  HIRect parent{};
+  HIViewGetBounds(inParentView, &parent);
+  const Float32Point location{0, 0};
+  const Float32Point size{Float32(parent.origin.x + parent.size.width), Float32(parent.origin.y + parent.size.height)};
+  ControlRef view = nullptr;
+  if (OSStatus err = AudioUnitCarbonViewCreate(mView, mUnit, window, inParentView, &location, &size, &view);
+      err != noErr || view == nullptr) {
+    if (view != nullptr) DisposeControl(view);
+    CloseView();
+    return err != noErr ? SInt16(err) : SInt16(err_NilPointer);
+  }
+  mViewControl = view;
+  HIRect frame{};
+  HIViewGetFrame(view, &frame);
+  mViewBounds = Rect{SInt16(frame.origin.y), SInt16(frame.origin.x), SInt16(frame.origin.y + frame.size.height),
+                     SInt16(frame.origin.x + frame.size.width)};
+  return 0;
+}
+
+SInt16 CAUPlugIn::EditorClose() {
+  CloseView();
+  if (mViewControl != nullptr) DisposeControl(mViewControl);
+  mViewControl = nullptr;
+  return 0;
+}
+
+void CAUPlugIn::CloseView() {
+  if (mView != nullptr) CloseComponent(mView);
+  mView = nullptr;
+}
+
+SInt16 CAUPlugIn::EditorDraw(const Rect&) {
+  if (mViewControl == nullptr) return kResultMissingObject;
+  Draw1Control(mViewControl);
+  return 0;
+}
+
+SInt16 CAUPlugIn::EditorActivate() {
+  if (mViewControl == nullptr) return kResultMissingObject;
+  EnableControl(mViewControl);
+  return 0;
+}
+
+SInt16 CAUPlugIn::EditorDeactivate() {
+  if (mViewControl == nullptr) return kResultMissingObject;
+  DisableControl(mViewControl);
+  return 0;
+}
+
+SInt16 CAUPlugIn::EditorMouseClick(Point) { return mViewControl != nullptr ? 0 : kResultMissingObject; }
+
 SInt16 CAUPlugIn::EditorIdle() { return 0; }
 
 // ---------------------------------------------------------------------------------------------------
@@ -591,7 +673,11 @@ SInt16 CAUPlugIn::SetAUParameterValue(SInt32 inIndex, float inValue) {
 
 SInt16 CAUPlugIn::DoSetParameterValue(SInt32 inIndex, float inValue) {
   if (inIndex < 0 || size_t(inIndex) >= mParameterIDs.size()) return kResultParameterOutOfRange;
-  SetAUParameterValue(inIndex, inValue);
+  // The unit's own view follows a change made elsewhere (a generic row, a program strip).
+  if (SetAUParameterValue(inIndex, inValue) == 0) {
+    const AudioUnitParameter changed{mUnit, mParameterIDs[size_t(inIndex)], kAudioUnitScope_Global, 0};
+    AUParameterListenerNotify(nullptr, nullptr, &changed);
+  }
   return 0;
 }
 

@@ -1,8 +1,9 @@
 // One Audio Unit seen through the effect interface: an effect ('aufx', 'aumf') or an instrument ('aumu'),
 // reached only through the Audio Unit and Component Manager calls. The Audio Unit plug-in manager creates
 // and loads it; the effect slot renders through it, sends it MIDI when it is a music device, and shows its
-// parameters in the generic parameter window (the unit's own views are not offered: EditorOpen answers
-// -10245).
+// parameters in the generic parameter window, or the unit's own view when it lists one whose component is
+// registered (the view made under a control, or under a window's root, by AudioUnitCarbonViewCreate; its
+// component open until EditorClose, which disposes of the view too).
 //
 // Load (description, rate, type 1 instrument / 2 effect), under the lock: the component matching the
 // description is opened (none: the load fails), its name split at the colon ("Vendor: Name" gives "Name"),
@@ -94,9 +95,22 @@ public:
   Boolean HasCustomEditor() override;
   Boolean IsEditorOpen() override;
   SInt16 GetEditorRect(Rect* outRect) override;
-  using CAudioEffect::EditorOpen;
+  // The view under the window's root control (none: -30586), as below.
   SInt16 EditorOpen(WindowRef inWindow) override;
+  // The view under the control: null "nilP"; no view listed "asrt"; a view opened before closed (its
+  // component, and the view itself, so that none is left behind in its window); the view
+  // component opened (an error fails) and, with a unit, the view made under the control of its window
+  // ("nilP" without one) at 0, 0, offered the control's right and bottom as its size; the view's frame
+  // becomes the editor's rectangle. 0 or the code (the component closed again).
+  SInt16 EditorOpen(WindowRef inWindow, ControlRef inParentView) override;
+  SInt16 EditorClose() override;
   SInt16 EditorIdle() override;
+  // Without a view -10245; else the view drawn, enabled or disabled. A click: 0 with a view (the view
+  // takes its own events), else -10245.
+  SInt16 EditorDraw(const Rect& inRect) override;
+  SInt16 EditorActivate() override;
+  SInt16 EditorDeactivate() override;
+  SInt16 EditorMouseClick(Point inWhere) override;
 
   // Buffers of 8 x inFrames frames (the base's) and the buffer list of inChannels buffers of inFrames
   // frames with no data; 2397 for zero frames or channels.
@@ -163,6 +177,7 @@ private:
   Boolean CanOpenView() const;
   SInt16 LoadSteps(const ComponentDescription* inDescription, float inSampleRate, SInt32 inEffectType);
   void CloseUnit();
+  void CloseView();  // the view's component, when open
   SInt16 ReportLoadFailure(SInt16 inResult);
   SInt16 LoadPresetOrBank(CXStream* inStream, bool inBank);
   // The factory presets (a reference for the caller; null and 0 when the unit has none).
@@ -185,6 +200,8 @@ private:
   ComponentDescription mViewDescription{kAudioUnitCarbonViewComponentType, 'gnrc', 'appl', 0, 0};
   Boolean mHasView = false;  // the unit names a view
   Rect mViewBounds{0, 0, 0, 0};
+  ComponentInstance mView = nullptr;  // the view's component while the editor is open
+  ControlRef mViewControl = nullptr;  // the view (its window's tree owns it)
   std::vector<std::array<UInt8, 32>> mProgramNames;  // Str31 entries
   UInt32 mCurrentProgram = 0;
   UInt32 mLatency = 0;

@@ -48,7 +48,8 @@ SInt16 CXAUPlugInEditorGUI::SetManagerSelf() {
       Rect* given = nullptr;
       if (effect->GetEditorRect(&given) == 0 && given != nullptr) editor = *given;
     } else {
-      ThrowIfOSStatus_(effect->EditorOpen(GetControlOwner(GetViewRef())));
+      // An Audio Unit's view is made under the pane's own view, at its top-left.
+      ThrowIfOSStatus_(effect->EditorOpen(GetControlOwner(GetViewRef()), GetViewRef()));
       mEditorEffect = effect;
       ThrowIfOSStatus_(effect->GetEditorRect(&editor));
     }

@@ -1,13 +1,15 @@
 // The built program's plug-in menus as a user works them, on a real X server (under Xvfb) with the null
 // audio device, the Audio Unit test units (TESSAPHON_AU_UNITS=test) and a home of its own: Audio > Audio Unit
 // Effects > the test units' Gain opens the offline-effect sheet on the editor with the unit's parameter rows,
-// and Escape closes it leaving the file as it was. Read from outside (TPH_UI_DUMP). Skipped without a
+// the Delay (which lists the program's Parameter View) with the unit's own view, and Escape closes them
+// leaving the file as it was. Read from outside (TPH_UI_DUMP). Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -46,40 +48,81 @@ protected:
     return std::nullopt;
   }
 
+  // The program started on the file with the test units, the whole file selected, Audio > Audio Unit
+  // Effects > Test Units > the unit clicked: the sheet open with texts (null when it did not open).
+  std::optional<UiDump> OpenUnitsSheet(const std::string& inUnit, const std::string& inSheet) {
+    // The program inherits the test units' switch.
+    ::setenv("TESSAPHON_AU_UNITS", "test", 1);
+    mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
+                                                                              .arguments = {mFile.string()}});
+    ::unsetenv("TESSAPHON_AU_UNITS");
+    const MenuWindow shown = WaitForMenuWindow(120);
+    EXPECT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
+    if (shown != MenuWindow::kShown) return std::nullopt;
+    const std::string editor = mFile.filename().string();
+    if (!mScreen.WaitForWindow(editor, 60)) {
+      ADD_FAILURE() << "the editor did not open";
+      return std::nullopt;
+    }
+    EXPECT_TRUE(ChooseMenuItem(mScreen, editor, "Edit", "Select All"));
+    const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(editor, "Audio").has_value(); });
+    if (!title.has_value()) return std::nullopt;
+    ClickAt(*title->MenuTitle(editor, "Audio"));
+    if (!Hover("Audio", "Audio Unit Effects").has_value()) {
+      ADD_FAILURE() << mScreen.Now().Describe();
+      return std::nullopt;
+    }
+    const auto folder = Hover("Audio Unit Effects", "Test Units");
+    if (!folder.has_value()) {
+      ADD_FAILURE() << mScreen.Now().Describe();
+      return std::nullopt;
+    }
+    const auto unit = mScreen.WaitFor([&](const UiDump& d) { return d.Item(folder->At(2), inUnit).has_value(); }, 10);
+    if (!unit.has_value()) {
+      ADD_FAILURE() << mScreen.Now().Describe();
+      return std::nullopt;
+    }
+    const UiLine item = *unit->Item(folder->At(2), inUnit);
+    EXPECT_EQ(item.At(7), "1") << "the unit's item is enabled on an editor with a selection";
+    ClickAt(item.RectAt(3));
+    const auto opened = mScreen.WaitFor([&](const UiDump& d) {
+      return d.AllTexts(inSheet).find("Dry / Wet") != std::string::npos;
+    });
+    if (!opened.has_value()) ADD_FAILURE() << mScreen.Now().Describe();
+    return opened;
+  }
+
   ProgramScreen mScreen{mHome};
   fs::path mFile;
   std::unique_ptr<RunningProgram> mProgram;
 };
 
 TEST_F(ProgramPlugInsDesktopTest, AudioUnitEffectsGainOpensItsSheetWithTheUnitsRows) {
-  // The program inherits the test units' switch.
-  ::setenv("TESSAPHON_AU_UNITS", "test", 1);
-  mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
-                                                                            .arguments = {mFile.string()}});
-  ::unsetenv("TESSAPHON_AU_UNITS");
-  const MenuWindow shown = WaitForMenuWindow(120);
-  ASSERT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
-  const std::string editor = mFile.filename().string();
-  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Edit", "Select All"));
-
-  const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(editor, "Audio").has_value(); });
-  ASSERT_TRUE(title.has_value());
-  ClickAt(*title->MenuTitle(editor, "Audio"));
-  ASSERT_TRUE(Hover("Audio", "Audio Unit Effects").has_value()) << mScreen.Now().Describe();
-  const auto folder = Hover("Audio Unit Effects", "Test Units");
-  ASSERT_TRUE(folder.has_value()) << mScreen.Now().Describe();
-  const auto gain = mScreen.WaitFor([&](const UiDump& d) { return d.Item(folder->At(2), "Gain").has_value(); }, 10);
-  ASSERT_TRUE(gain.has_value()) << mScreen.Now().Describe();
-  const UiLine item = *gain->Item(folder->At(2), "Gain");
-  ASSERT_EQ(item.At(7), "1") << "the unit's item is enabled on an editor with a selection";
-  ClickAt(item.RectAt(3));
-
   const std::string sheet = "Process AU PlugIn";
-  const auto opened = mScreen.WaitFor([&](const UiDump& d) { return !d.Texts(sheet, "parameterName").empty(); });
-  ASSERT_TRUE(opened.has_value()) << mScreen.Now().Describe();
-  EXPECT_EQ(opened->Texts(sheet, "parameterName").size(), 2u) << "the Gain unit's two parameters";
+  const auto opened = OpenUnitsSheet("Gain", sheet);
+  ASSERT_TRUE(opened.has_value());
+  const auto rows = mScreen.WaitFor([&](const UiDump& d) { return !d.Texts(sheet, "parameterName").empty(); });
+  ASSERT_TRUE(rows.has_value()) << mScreen.Now().Describe();
+  EXPECT_EQ(rows->Texts(sheet, "parameterName").size(), 2u) << "the Gain unit's two parameters";
   SaveScreen(ScreenshotFile("AudioUnitGainSheet"));
+  PressKeys("Escape");
+  EXPECT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+}
+
+// A unit that lists a view the program registered: the sheet holds the unit's own view (its labelled
+// sliders), not the generic rows.
+TEST_F(ProgramPlugInsDesktopTest, AudioUnitEffectsDelayOpensItsSheetWithTheUnitsOwnView) {
+  const std::string sheet = "Audio Unit";  // the title of the editor pane's sheet
+  const auto opened = OpenUnitsSheet("Delay", sheet);
+  ASSERT_TRUE(opened.has_value());
+  const auto view = mScreen.WaitFor([&](const UiDump& d) {
+    const std::string texts = d.AllTexts(sheet);
+    return texts.find(": Time\n") != std::string::npos && texts.find(": Feedback\n") != std::string::npos &&
+           texts.find(": Mix\n") != std::string::npos;
+  });
+  ASSERT_TRUE(view.has_value()) << mScreen.Now().Describe();
+  EXPECT_TRUE(view->Texts(sheet, "parameterName").empty()) << "no generic rows beside the view";
+  SaveScreen(ScreenshotFile("AudioUnitDelayViewSheet"));
   PressKeys("Escape");
   EXPECT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
 }

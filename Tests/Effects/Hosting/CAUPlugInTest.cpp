@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/Hosting/CAUPlugIn.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "Files/Resources/Resources.h"
 #include "HostingTestSupport.h"
+#include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "PlugIns/AudioUnits/Testing/AUTesting.h"
 #include "PlugIns/AudioUnits/TestUnits/TestUnits.h"
@@ -24,6 +26,9 @@
 #include "Support/ByteStrings.h"
 #include "Support/TestEnvironment.h"
 #include "Support/TestMemoryStream.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace tph::test {
@@ -118,8 +123,64 @@ TEST_F(AUPlugIn, AnInstrumentGetsItsFormatOnOutputElementZeroAndNoCallback) {
   EXPECT_TRUE(WasSet(sine.Unit(), kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0));
   for (const UnitLogEntry& e : Entries(sine.Unit(), UnitLogEntry::PropertySet))
     EXPECT_NE(e.a, UInt32(kAudioUnitProperty_SetRenderCallback));
-  EXPECT_FALSE(sine->HasCustomEditor());  // it names a view, which cannot be opened: the generic rows
+  EXPECT_FALSE(sine->HasCustomEditor());  // it names a view that is not registered: the generic rows
   EXPECT_TRUE(sine->IsMusicDevice());
+}
+
+size_t Subviews(HIViewRef inView) {
+  size_t count = 0;
+  for (HIViewRef child = HIViewGetFirstSubview(inView); child != nullptr; child = HIViewGetNextView(child)) ++count;
+  return count;
+}
+
+// The Delay's Parameter View, registered: the unit has an editor, opened under a window's root or a control
+// as the Part's editor calls say, once at a time, sized as the view made itself, and gone with its observer
+// at the close; a unit without a view refuses, and a null control too.
+TEST_F(AUPlugIn, AListedViewThatIsRegisteredOpensAsTheEditorAndClosesWithItsObserver) {
+  platform::au::RegisterAudioUnitViews();
+  Instance delay(kAudioUnitType_Effect, 'dlay');
+  Instance gain(kAudioUnitType_Effect, 'gain');
+  ASSERT_EQ(delay.LoadResult(), 0);
+  EXPECT_TRUE(delay->HasCustomEditor());
+  EXPECT_FALSE(gain->HasCustomEditor());
+  WindowRef window = nullptr;
+  const Rect bounds{50, 50, 450, 650};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+  ControlRef root = nullptr;
+  ASSERT_EQ(GetRootControl(window, &root), noErr);
+  const size_t before = AUTesting::ObserverCount(delay.Unit());
+
+  EXPECT_EQ(delay->EditorOpen(window, nullptr), SInt16(err_NilPointer));
+  EXPECT_EQ(gain->EditorOpen(window), SInt16(err_AssertFailed));
+  EXPECT_FALSE(delay->IsEditorOpen());
+  ASSERT_EQ(delay->EditorOpen(window), 0);
+  EXPECT_TRUE(delay->IsEditorOpen());
+  Rect editor{};
+  ASSERT_EQ(delay->GetEditorRect(&editor), 0);
+  EXPECT_EQ(editor.left, 0);
+  EXPECT_EQ(editor.top, 0);
+  EXPECT_EQ(editor.right, 370);
+  EXPECT_EQ(editor.bottom, 8 + 3 * 28 + 8);
+  EXPECT_EQ(AUTesting::ObserverCount(delay.Unit()), before + 1);
+  EXPECT_EQ(delay->EditorDraw(editor), 0);
+
+  // Opened again under a pane: the first view and its component gone, one view in the window.
+  ControlRef pane = nullptr;
+  const Rect paneBounds{10, 10, 300, 500};
+  ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, kHIViewFeatureAllowsSubviews, &pane), noErr);
+  ASSERT_EQ(delay->EditorOpen(window, pane), 0);
+  EXPECT_EQ(AUTesting::ObserverCount(delay.Unit()), before + 1);
+  EXPECT_EQ(Subviews(root), 1u) << "the pane alone: the first view went";
+  EXPECT_EQ(Subviews(pane), 1u);
+
+  EXPECT_EQ(delay->EditorClose(), 0);
+  EXPECT_FALSE(delay->IsEditorOpen());
+  EXPECT_EQ(AUTesting::ObserverCount(delay.Unit()), before);
+  EXPECT_EQ(Subviews(pane), 0u);
+  EXPECT_EQ(delay->EditorDraw(editor), kResultMissingObject);
+  EXPECT_EQ(delay->EditorClose(), 0) << "closing twice does nothing";
+  DisposeWindow(window);
+  platform::au::UnregisterAudioUnitViews();
 }
 
 TEST_F(AUPlugIn, TheDelaysLatencyDelaysTheDrySignalByAsMuch) {

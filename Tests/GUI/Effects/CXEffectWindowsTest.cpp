@@ -425,8 +425,9 @@ TEST_F(EffectWindows, ThePlugInEditorPaneTakesTheEditorsSizeOrStaysAtItsNibSize)
                               EXPECT_EQ(editorPane->GetHeight(), c.height);
                             });
     // The sheet gone, an editor that opened has been closed.
-    EXPECT_EQ(effect.calls, c.openResult == 0 ? (std::vector<std::string>{"EditorOpen", "EditorClose"})
-                                              : (std::vector<std::string>{"EditorOpen"}));
+    // The editor opens under the pane's own view.
+    EXPECT_EQ(effect.calls, c.openResult == 0 ? (std::vector<std::string>{"EditorOpenInView", "EditorClose"})
+                                              : (std::vector<std::string>{"EditorOpenInView"}));
   }
 }
 

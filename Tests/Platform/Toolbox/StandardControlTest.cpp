@@ -31,6 +31,7 @@
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 #include "Toolbox/Testing/TBTest.h"
+#include "Platform/Toolbox/SliderPoints.h"
 
 namespace {
 
@@ -141,24 +142,6 @@ protected:
   std::vector<Heard> mHeard;
 };
 
-// The point of a slider's or scroll bar's sub-control, in the control's coordinates.
-HIPoint PointOf(ControlRef inControl, QStyle::SubControl inPart, double inAlong = 0.5) {
-  auto* slider = qobject_cast<QAbstractSlider*>(platform::toolbox::WidgetOf(inControl));
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  option.singleStep = slider->singleStep();
-  option.pageStep = slider->pageStep();
-  option.subControls = QStyle::SC_All;
-  const bool isScrollBar = qobject_cast<QScrollBar*>(slider) != nullptr;
-  const QRect r = slider->style()->subControlRect(isScrollBar ? QStyle::CC_ScrollBar : QStyle::CC_Slider, &option,
-                                                  inPart, slider);
-  return CGPointMake(static_cast<CGFloat>(r.left() + r.width() * inAlong), static_cast<CGFloat>(r.center().y()));
-}
 
 // The middle of a tab control's second tab.
 HIPoint SecondTab(ControlRef inTabs) {

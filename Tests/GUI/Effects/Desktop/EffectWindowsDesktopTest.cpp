@@ -1,13 +1,15 @@
 // The effect windows on a real X server (under Xvfb, once per palette), into <build>/Screenshots: the
 // built-in effect window with the tests' pane, the reverb, resonant filter, parametric and graphic EQ
 // panes in their slot windows and their one-channel panes in the sheet, the generic windows of tvst_gain
-// and of the Sine unit, the rows pane of tvst_gain in the offline-effect sheet, and the generic window of
+// and of the Sine unit, the rows pane of tvst_gain in the offline-effect sheet, the Delay unit's own view in
+// its window and in the sheet, and the generic window of
 // a scripted unit whose rows are taller than the screen, scrolled half way. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Effects/DSP/CEfx7BandsEQ.h"
@@ -25,6 +27,7 @@
 #include "GUI/Effects/CXOffLineEfxPlugDLG.h"
 #include "GUI/Toolkit/Text/CTESNTextTraits.h"
 #include "GUI/Toolkit/Views/CXScrollerView.h"
+#include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "PlugIns/AudioUnits/TestUnits/TestUnits.h"
 #include "PlugIns/AudioUnits/Testing/AUTesting.h"
@@ -203,30 +206,63 @@ TEST_F(EffectWindowsDesktopTest, TheGenericWindowsOfAVSTEffectAndOfAnAudioUnit) 
   gain->Release(nullptr);
 }
 
-TEST_F(EffectWindowsDesktopTest, ThePlugInRowsPaneInTheOfflineSheet) {
+// The offline-effect sheet of the effect with the pane on an editor-sized parent, checked, shot and cancelled.
+void ShootSheet(CAudioEffect* inEffect, CXViewNibInfoID inPane, const char* inShot,
+                const std::function<void(CXOffLineEfxPlugDLG&)>& inCheck) {
   WindowRef parent = MakeShownParent(900, 640);
   ASSERT_NE(parent, nullptr);
   RunFor(0.1);
-  CVSTMachOPlugIn* gain = LoadGain();
   auto* previewer = new CAEPreviewer();
   {
-    RunMessage message(gain, 0, 4000);
+    RunMessage message(inEffect, 0, 4000);
     CCommandHandler handler;
-    CXViewNibInfoID pane{kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorPaneID, CFSTR("CXAUPlugInNoEditorGUI"),
-                         CFSTR("Instrument")};
-    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(parent, &handler, &pane, gain, previewer, 1, 1, &message.message), 0);
+    ASSERT_EQ(CXOffLineEfxPlugDLG::ExecuteDialog(parent, &handler, &inPane, inEffect, previewer, 1, 1, &message.message),
+              0);
     RunFor(0.4);
     WindowRef sheetWindow = GetFrontWindowOfClass(kSheetWindowClass, true);
     auto* sheet = dynamic_cast<CXOffLineEfxPlugDLG*>(CXWindow::GetCXWindowFromWindowRef(sheetWindow));
     ASSERT_NE(sheet, nullptr);
-    EXPECT_NE(dynamic_cast<CXAUPlugInNoEditorGUI*>(sheet->GetAudioEffectGUI()), nullptr);
-    Shoot(parent, sheetWindow, "EffectsPlugInRowsSheet");
+    inCheck(*sheet);
+    Shoot(parent, sheetWindow, inShot);
     sheet->ListenToMessageFromController(kCXOffLineEfxCancel, nullptr);
     RunFor(0.1);
   }
   previewer->Release(nullptr);
-  gain->Release(nullptr);
   DisposeWindow(parent);
+}
+
+TEST_F(EffectWindowsDesktopTest, ThePlugInRowsPaneInTheOfflineSheet) {
+  CVSTMachOPlugIn* gain = LoadGain();
+  ShootSheet(gain,
+             CXViewNibInfoID{kCXAUPlugInNoEditorKind, kCXAUPlugInNoEditorPaneID, CFSTR("CXAUPlugInNoEditorGUI"),
+                             CFSTR("Instrument")},
+             "EffectsPlugInRowsSheet", [](CXOffLineEfxPlugDLG& inSheet) {
+               EXPECT_NE(dynamic_cast<CXAUPlugInNoEditorGUI*>(inSheet.GetAudioEffectGUI()), nullptr);
+             });
+  gain->Release(nullptr);
+}
+
+// The test units' Delay with its Parameter View: in the slot's editor window and in the sheet's pane.
+TEST_F(EffectWindowsDesktopTest, TheDelayUnitsViewInItsWindowAndInTheSheet) {
+  platform::au::RegisterAudioUnitViews();
+  auto* delay = new CAUPlugIn;
+  const ComponentDescription description{kAudioUnitType_Effect, 'dlay', platform::au::kTestUnitsManufacturer, 0, 0};
+  ASSERT_EQ(delay->Load(&description, 44100.0f, kEffectTypeEffect), 0);
+  ASSERT_TRUE(delay->HasCustomEditor());
+  {
+    CXAUPlugInEditorDLG window;
+    window.SetDescriptor(CFSTR("Test Units: Delay Editor"));
+    ASSERT_EQ(window.SetManager(delay), 0);
+    window.Show();
+    RunFor(0.3);
+    Shoot(window.GetWindowRef(), nullptr, "EffectWindowAUView");
+  }
+  ShootSheet(delay,
+             CXViewNibInfoID{kCXAUPlugInEditorKind, kCXAUPlugInEditorPaneID, CFSTR("CXAUPlugInEditorGUI"),
+                             CFSTR("Instrument")},
+             "EffectsAUViewSheet", [&](CXOffLineEfxPlugDLG&) { EXPECT_TRUE(delay->IsEditorOpen()); });
+  delay->Release(nullptr);
+  platform::au::UnregisterAudioUnitViews();
 }
 
 TEST_F(EffectWindowsDesktopTest, TheGenericWindowOfManyParametersScrolled) {
