@@ -6,6 +6,7 @@
 
 #include "FakeSequencer.h"
 #include "MIDITestSupport.h"
+#include "Support/AllocationCounter.h"
 
 namespace tph::test {
 namespace {
@@ -419,6 +420,32 @@ TEST_F(SequencerTest, DisposeWaitsForTheReadProcedure) {
   for (int i = 0; i < 5; ++i) mWorld->Emit(card, 0, NoteOn(0, 1, 1));
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(slow.lateCalls, 0);
+  EXPECT_EQ(MIDIClientDispose(client), noErr);
+}
+
+// The sequencer's path allocates nothing on the MIDI thread either (the suite's operator new counts what
+// is allocated there while the layer delivers).
+TEST_F(SequencerTest, NothingIsAllocatedWhileTheLayerDelivers) {
+  const int card = mWorld->AddClient("Card", true, 20);
+  mWorld->AddPort(card, 0, "Out", kReadable);
+  const MIDIClientRef client = NewClient();
+  Recorder recorder;  // its procedure allocates; the layer's own work must not
+  const MIDIPortRef input = NewInput(client, recorder);
+  ASSERT_EQ(MIDIPortConnectSource(input, MIDIGetSource(0), nullptr), noErr);
+  mWorld->Emit(card, 0, NoteOn(0, 1, 1));  // warm up
+  ASSERT_TRUE(recorder.WaitPackets(1));
+  ASSERT_NE(gAlsoCountWhen, nullptr);
+  ResetCountedAllocations();
+  size_t expected = 1;
+  for (int i = 0; i < 100; ++i) {
+    mWorld->Emit(card, 0, NoteOn(i % 16, i, 64));
+    mWorld->Emit(card, 0, Of(SND_SEQ_EVENT_CLOCK));
+    expected += 2;
+  }
+  mWorld->Emit(card, 0, Of(SND_SEQ_EVENT_SYSEX), SysEx(5000));
+  expected += (5000 + 255) / 256;
+  ASSERT_TRUE(recorder.WaitPackets(expected));
+  EXPECT_EQ(CountedAllocations(), 0);
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
