@@ -180,6 +180,23 @@ TEST_F(SequencerTest, EndpointsDevicesAndIDsFollowTheListing) {
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
+// Two identical interfaces: their endpoints and devices tell apart by "/2" in what their IDs are made of.
+TEST_F(SequencerTest, TwoIdenticalInterfacesHaveTheirOwnIDs) {
+  for (const int number : {24, 28}) {
+    mWorld->AddClient("UM-ONE", true, number);
+    mWorld->AddPort(number, 0, "UM-ONE MIDI 1", kReadable);
+  }
+  const MIDIClientRef client = NewClient();
+  ASSERT_EQ(MIDIGetNumberOfSources(), 2u);
+  EXPECT_EQ(UniqueIDOf(MIDIGetSource(0)), MIDITest::AlsaUniqueID("UM-ONE", "UM-ONE MIDI 1", 1));
+  EXPECT_EQ(UniqueIDOf(MIDIGetSource(1)), MIDITest::AlsaUniqueID("UM-ONE", "UM-ONE MIDI 1", 2));
+  ASSERT_EQ(MIDIGetNumberOfDevices(), 2u);
+  EXPECT_NE(MIDIGetDevice(0), MIDIGetDevice(1));
+  EXPECT_NE(UniqueIDOf(MIDIGetDevice(0)), UniqueIDOf(MIDIGetDevice(1)));
+  EXPECT_EQ(NameOf(MIDIGetDevice(1)), "UM-ONE");
+  EXPECT_EQ(MIDIClientDispose(client), noErr);
+}
+
 // Names of other clients that the sequencer stores as bytes: made valid UTF-8 and at most 63 bytes.
 TEST_F(SequencerTest, ForeignNamesBecomeValidText) {
   const int other = mWorld->AddClient("Bad\xFF\xFEName", false, 140);

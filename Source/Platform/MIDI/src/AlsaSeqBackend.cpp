@@ -160,6 +160,13 @@ bool ApplyListingLocked(const MIDITest::ListedEndpoints& inListed) {
   merge(layer.sources, alsaLists[0], endpointIsAlsa);
   merge(layer.destinations, alsaLists[1], endpointIsAlsa);
   merge(layer.deviceList, alsaDevices, [&](MIDIObjectRef inRef) { return layer.devices.at(inRef).alsaClient >= 0; });
+  // Two identical interfaces: the second device's ID has "/2" added, as their endpoints' have.
+  std::map<std::string, int> seen;
+  for (const MIDIDeviceRef ref : alsaDevices) {
+    Device& device = layer.devices.at(ref);
+    const int k = ++seen[device.name];
+    device.uniqueID = DerivedID(std::string("alsa/").append(device.name).append(k >= 2 ? "/" + std::to_string(k) : ""));
+  }
   RefreshIDsLocked();
   return changed;
 }

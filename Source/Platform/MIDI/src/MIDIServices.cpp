@@ -317,7 +317,7 @@ bool Describe(MIDIObjectRef inObject, std::string* outName, SInt32* outID, bool*
   if (auto it = layer.devices.find(inObject); it != layer.devices.end()) {
     if (!it->second.live) return false;
     *outName = it->second.name;
-    *outID = DerivedID(std::string(it->second.alsaClient >= 0 ? "alsa/" : "loopback/").append(it->second.name));
+    *outID = it->second.alsaClient >= 0 ? it->second.uniqueID : DerivedID(std::string("loopback/").append(it->second.name));
     return true;
   }
   *outHasID = false;

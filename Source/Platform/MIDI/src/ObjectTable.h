@@ -103,6 +103,7 @@ struct Device {
   bool live = true;
   std::string name;
   int alsaClient = -1;  // a sequencer kernel client (-1: a loopback peer's device)
+  SInt32 uniqueID = 0;  // a sequencer device's: FNV-1a of "alsa/<name>", "/k" for the k-th of that name
 };
 
 // A packet of a sequencer event on its way from a client's handle to its input ports.
