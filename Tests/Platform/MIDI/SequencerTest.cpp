@@ -409,8 +409,8 @@ TEST_F(SequencerTest, SequencerGoneFromUnderTheHandle) {
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
-// Dispose waits for a read procedure that runs, and none is called after it returned.
-TEST_F(SequencerTest, DisposeWaitsForTheReadProcedure) {
+// Disconnect and dispose wait for a read procedure that runs, and none is called after dispose returned.
+TEST_F(SequencerTest, DisconnectAndDisposeWaitForTheReadProcedure) {
   const int card = mWorld->AddClient("Card", true, 20);
   mWorld->AddPort(card, 0, "Out", kReadable);
   const MIDIClientRef client = NewClient();
@@ -428,6 +428,11 @@ TEST_F(SequencerTest, DisposeWaitsForTheReadProcedure) {
   } slow;
   MIDIPortRef input = 0;
   ASSERT_EQ(MIDIInputPortCreate(client, CFSTR("Input port"), Slow::Read, &slow, &input), noErr);
+  ASSERT_EQ(MIDIPortConnectSource(input, MIDIGetSource(0), nullptr), noErr);
+  for (int i = 0; i < 20; ++i) mWorld->Emit(card, 0, NoteOn(0, 60 + i, 1));
+  for (int i = 0; i < 500 && !slow.inside; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(MIDIPortDisconnectSource(input, MIDIGetSource(0)), noErr);
+  EXPECT_FALSE(slow.inside);
   ASSERT_EQ(MIDIPortConnectSource(input, MIDIGetSource(0), nullptr), noErr);
   for (int i = 0; i < 20; ++i) mWorld->Emit(card, 0, NoteOn(0, 60 + i, 1));
   for (int i = 0; i < 500 && !slow.inside; ++i) std::this_thread::sleep_for(1ms);

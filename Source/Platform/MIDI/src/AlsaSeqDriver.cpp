@@ -1,5 +1,6 @@
 // The system's sequencer behind the seam: one ALSA sequencer handle, opened duplex and non-blocking.
-// ALSA's own error messages reach stderr only with the layer's debug option.
+// ALSA's own error messages reach stderr only with the layer's debug option (or the audio layer's, whose
+// quiet handler, when it came first, is handed the rest; one installed later replaces ours).
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -12,10 +13,22 @@ namespace MIDITest {
 
 namespace {
 
+// The handler that was installed before ours (the audio layer's), when it was not ALSA's own printing one.
+snd_lib_error_handler_t sEarlier = nullptr;
+
 void QuietErrors(const char* inFile, int inLine, const char* inFunction, int inError, const char* inFormat, ...) {
-  if (!platform::midi::Layer().options.debug) return;
   std::va_list arguments;
   va_start(arguments, inFormat);
+  if (!platform::midi::Layer().options.debug) {
+    // Not ours to print: the earlier quiet handler decides, given the message made.
+    if (sEarlier != nullptr) {
+      char message[512];
+      std::vsnprintf(message, sizeof(message), inFormat, arguments);
+      sEarlier(inFile, inLine, inFunction, inError, "%s", message);
+    }
+    va_end(arguments);
+    return;
+  }
   std::fprintf(stderr, "[midi] ALSA %s:%d %s: ", inFile, inLine, inFunction);
   std::vfprintf(stderr, inFormat, arguments);
   if (inError != 0) std::fprintf(stderr, " (%s)", snd_strerror(inError));
@@ -28,7 +41,12 @@ class AlsaSeqDriver final : public SeqDriver {
   ~AlsaSeqDriver() override { Close(); }
   int Open() override {
     static std::once_flag sQuiet;
-    std::call_once(sQuiet, [] { snd_lib_error_set_handler(QuietErrors); });
+    std::call_once(sQuiet, [] {
+      const snd_lib_error_handler_t earlier = snd_lib_error;
+      snd_lib_error_set_handler(nullptr);  // ALSA's own, to tell it from a quiet one
+      if (earlier != snd_lib_error) sEarlier = earlier;
+      snd_lib_error_set_handler(QuietErrors);
+    });
     return snd_seq_open(&mSeq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
   }
   void Close() override {
