@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "ObjectTable.h"
@@ -115,15 +116,12 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
   }
   // The system's sequencer beside the loopback; without it the client runs on the loopback alone.
   std::shared_ptr<AlsaHandle> alsa = sequencer ? AlsaOpen(Utf8(name)) : nullptr;
+  OSStatus status = noErr;
   {
     std::lock_guard<std::mutex> lock(layer.mutex);
     ended = TakeEndedThreadsLocked();
     // Out of descriptors or threads: the system's answer to a client it cannot make.
     const int fd = eventfd(0, EFD_CLOEXEC);
-    if (fd < 0) {
-      if (alsa) AlsaClose(alsa);
-      return memFullErr;
-    }
     auto client = std::make_shared<Client>();
     client->ref = NewRefLocked();
     client->name = Utf8(name);
@@ -134,16 +132,21 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     client->list.Clear();
     client->alsa = alsa;
     try {
+      if (fd < 0) throw std::system_error(errno, std::generic_category());
       StartClientThread(client);
+      layer.clients.emplace(client->ref, client);
+      *outClient = client->ref;
     } catch (const std::system_error&) {
-      Diagnostic("no thread for client %u", client->ref);
-      if (alsa) AlsaClose(alsa);
-      return memFullErr;
+      Diagnostic("no descriptor or thread for client %u", client->ref);
+      status = memFullErr;
     }
-    layer.clients.emplace(client->ref, client);
-    *outClient = client->ref;
   }
+  // Threads ended from their own procedures are joined whatever came of this one.
   JoinAll(ended);
+  if (status != noErr) {
+    if (alsa) AlsaClose(alsa);
+    return status;
+  }
   // The sequencer's ports into the lists; the other clients are told when they changed.
   if (alsa) AlsaRefresh(alsa.get(), *outClient);
   return noErr;
