@@ -360,7 +360,8 @@ TEST_F(SequencerTest, SendsGoOutAsEvents) {
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
-// A round trip through a through port: our output to its input, its output to our input.
+// A round trip through a through port: our output to its input, its output to our input; SysEx of 1, 256,
+// 300 and 65536 bytes byte for byte.
 TEST_F(SequencerTest, ThroughPortRoundTrip) {
   const int through = mWorld->AddClient("Midi Through", true, 14);
   mWorld->AddPort(through, 0, "Midi Through Port-0", kReadable | kWritable);
@@ -370,18 +371,21 @@ TEST_F(SequencerTest, ThroughPortRoundTrip) {
   const MIDIPortRef input = NewInput(client, recorder);
   const MIDIPortRef output = NewOutput(client);
   ASSERT_EQ(MIDIPortConnectSource(input, MIDIGetSource(0), nullptr), noErr);
-  const Bytes sysex = SysEx(1000);
   PacketListBuffer buffer;
   FillList(buffer, {{0x91, 64, 90}, {0xFA}});
   ASSERT_EQ(MIDISend(output, MIDIGetDestination(0), buffer.List()), noErr);
-  for (size_t at = 0; at < sysex.size(); at += 256) {
-    FillList(buffer, {Bytes(sysex.begin() + at, sysex.begin() + std::min(at + 256, sysex.size()))});
-    ASSERT_EQ(MIDISend(output, MIDIGetDestination(0), buffer.List()), noErr);
-  }
   Bytes expected = {0x91, 64, 90, 0xFA};
-  expected.insert(expected.end(), sysex.begin(), sysex.end());
-  for (int i = 0; i < 500 && recorder.AllBytes().size() < expected.size(); ++i) std::this_thread::sleep_for(2ms);
+  for (const size_t length : {size_t(1), size_t(256), size_t(300), size_t(65536)}) {
+    const Bytes sysex = length == 1 ? Bytes{0xF0} : SysEx(length, static_cast<UInt8>(length));
+    for (size_t at = 0; at < sysex.size(); at += 256) {
+      FillList(buffer, {Bytes(sysex.begin() + at, sysex.begin() + std::min(at + 256, sysex.size()))});
+      ASSERT_EQ(MIDISend(output, MIDIGetDestination(0), buffer.List()), noErr);
+    }
+    expected.insert(expected.end(), sysex.begin(), sysex.end());
+  }
+  for (int i = 0; i < 1000 && recorder.AllBytes().size() < expected.size(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(recorder.AllBytes(), expected);
+  for (const Received& packet : recorder.Packets()) EXPECT_LE(packet.data.size(), 256u);
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
