@@ -118,5 +118,24 @@ TEST_F(SequencerDriver, OpensOrSaysWhyNot) {
   EXPECT_EQ(MIDIClientDispose(client), noErr);
 }
 
+// ALSA's own messages reach stderr only with TESSAPHON_DEBUG=midi (the layer's debug option).
+TEST_F(SequencerDriver, AlsaMessagesOnlyWhenDebugging) {
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    ASSERT_TRUE(MIDILayer::ResetForTests());
+    MIDILayer::Configure({.sequencer = true, .debug = debug});
+    MIDIClientDispose(NewClient());  // the layer started, ALSA's handler ours
+    testing::internal::CaptureStderr();
+    snd_lib_error(__FILE__, __LINE__, __func__, -ENOENT, "no such card %d", 7);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (debug) {
+      EXPECT_NE(said.find("[midi] ALSA"), std::string::npos) << said;
+      EXPECT_NE(said.find("no such card 7"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tph::test
