@@ -48,17 +48,16 @@ std::unique_ptr<SeqDriver> NewDriver() {
   return sOpener ? sOpener() : MIDITest::MakeAlsaSeqDriver();
 }
 
-// The sequencer node cannot be opened: said once per process, the layer goes on with the loopback.
+// The sequencer node cannot be opened: said once (until the layer starts again), the layer goes on with
+// the loopback.
 std::atomic<bool> sReported{false};
 
 void ReportNoSequencer(int inError) {
   if (sReported.exchange(true)) return;
-  {
-    std::fprintf(stderr,
-                 "MIDI: the ALSA sequencer /dev/snd/seq cannot be opened (%s); MIDI devices of the system are "
-                 "not shown. The node needs the sequencer modules and membership of the group audio.\n",
-                 std::strerror(-inError));
-  }
+  std::fprintf(stderr,
+               "MIDI: the ALSA sequencer /dev/snd/seq cannot be opened (%s); MIDI devices of the system are "
+               "not shown. The node needs the sequencer modules and membership of the group audio.\n",
+               std::strerror(-inError));
 }
 
 std::vector<int> OwnClientsLocked() {
