@@ -4,7 +4,11 @@
 //  2. 10,000 SysEx of 256 bytes from a peer: sent back to back, none may be lost while the read procedure
 //     keeps up; sent one at a time, the latency from the peer's send to the read procedure beside a bare
 //     eventfd wake-up between two threads (goal: p99 at most 2 times the bare one's);
-//  3. a peer on a line of 31250 baud: its rate over the run (goal: 3125 bytes/s within 1 %).
+//  3. a peer on a line of 31250 baud: its rate over the run (goal: 3125 bytes/s within 1 %);
+//  4. the sequencer codec: a 256-byte SysEx event decoded into a packet list beside a memcpy of its bytes
+//     (goal: at most 3 times it; runs everywhere);
+//  5. where /dev/snd/seq exists: a note-on from our output port through the kernel's through port to our
+//     input port, from the send to the read procedure (goal: p99 at most 1 ms, one note-on on a cable).
 // TPH_MIDI_BENCH_SECONDS=N runs the idle and pace parts for N seconds (default 10).
 #include <poll.h>
 #include <pthread.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -24,6 +29,7 @@
 #include "MIDI/MIDILayer.h"
 #include "MIDI/MIDIServices.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
+#include "MIDI/Testing/MIDISequencer.h"
 
 namespace {
 
@@ -229,6 +235,105 @@ void Pace(double inSeconds) {
   Close(setup);
 }
 
+void Codec(size_t inCount) {
+  std::vector<UInt8> sysex = NumberedSysEx(1);
+  snd_seq_event_t event;
+  snd_seq_ev_clear(&event);
+  snd_seq_ev_set_sysex(&event, static_cast<unsigned int>(sysex.size()), sysex.data());
+  MIDITest::EventDecoder decoder;
+  alignas(8) static Byte list[4096];
+  struct Into {
+    MIDIPacketList* list;
+    MIDIPacket* packet;
+  } into{reinterpret_cast<MIDIPacketList*>(list), nullptr};
+  std::atomic<size_t> sink{0};
+  const UInt64 decodeStart = NowNs();
+  for (size_t i = 0; i < inCount; ++i) {
+    into.packet = MIDIPacketListInit(into.list);
+    decoder.Decode(event, [](const Byte* inData, size_t inLength, void* inInto) {
+      auto& to = *static_cast<Into*>(inInto);
+      to.packet = MIDIPacketListAdd(to.list, sizeof(list), to.packet, 0, static_cast<ByteCount>(inLength), inData);
+    }, &into);
+    sink += into.list->numPackets;
+  }
+  const double decodeNs = static_cast<double>(NowNs() - decodeStart) / static_cast<double>(inCount);
+  alignas(8) static Byte copy[4096];
+  const UInt64 copyStart = NowNs();
+  for (size_t i = 0; i < inCount; ++i) {
+    std::memcpy(copy + 14, sysex.data(), sysex.size());
+    sink += copy[14 + (i & 0xFF)];
+    asm volatile("" ::: "memory");
+  }
+  const double copyNs = static_cast<double>(NowNs() - copyStart) / static_cast<double>(inCount);
+  std::printf("sequencer codec, 256-byte SysEx event into a packet list: %.1f ns | memcpy of its bytes: %.1f ns"
+              " | ratio %.2f (goal <= 3)\n", decodeNs, copyNs, decodeNs / copyNs);
+}
+
+void SequencerLatency(size_t inCount) {
+  if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+    std::printf("sequencer latency: skipped, no /dev/snd/seq on this machine\n");
+    return;
+  }
+  MIDILayer::Shutdown();
+  MIDILayer::Configure({.sequencer = true});
+  Arrivals arrivals;
+  arrivals.at.assign(1, 0);
+  MIDIClientRef client = 0;
+  MIDIClientCreate(CFSTR("Bench"), nullptr, nullptr, &client);
+  MIDIEndpointRef source = 0, destination = 0;
+  for (ItemCount s = 0; s < MIDIGetNumberOfSources() && source == 0; ++s) {
+    SInt32 id = 0;
+    MIDIObjectGetIntegerProperty(MIDIGetSource(s), kMIDIPropertyUniqueID, &id);
+    for (ItemCount d = 0; d < MIDIGetNumberOfDestinations(); ++d) {
+      SInt32 other = 0;
+      MIDIObjectGetIntegerProperty(MIDIGetDestination(d), kMIDIPropertyUniqueID, &other);
+      MIDIEntityRef entity = 0;
+      if (other == id && MIDIEndpointGetEntity(MIDIGetSource(s), &entity) == noErr) {
+        source = MIDIGetSource(s);
+        destination = MIDIGetDestination(d);
+        break;
+      }
+    }
+  }
+  if (source == 0) {
+    std::printf("sequencer latency: skipped, no kernel through port (load snd-seq-dummy)\n");
+    MIDIClientDispose(client);
+    return;
+  }
+  struct Seen {
+    int fd;
+    std::atomic<UInt64> at{0};
+    static void Read(const MIDIPacketList*, void* inSelf, void*) {
+      auto* self = static_cast<Seen*>(inSelf);
+      self->at = NowNs();
+      const uint64_t one = 1;
+      (void)!write(self->fd, &one, sizeof(one));
+    }
+  } seen{eventfd(0, EFD_CLOEXEC)};
+  MIDIPortRef input = 0, output = 0;
+  MIDIInputPortCreate(client, CFSTR("Input port"), Seen::Read, &seen, &input);
+  MIDIOutputPortCreate(client, CFSTR("Output port"), &output);
+  MIDIPortConnectSource(input, source, nullptr);
+  alignas(8) Byte buffer[64];
+  auto* list = reinterpret_cast<MIDIPacketList*>(buffer);
+  const UInt8 note[3] = {0x90, 60, 100};
+  std::vector<double> latencies;
+  for (size_t i = 0; i < inCount; ++i) {
+    MIDIPacketListAdd(list, sizeof(buffer), MIDIPacketListInit(list), 0, 3, note);
+    const UInt64 sent = NowNs();
+    MIDISend(output, destination, list);
+    pollfd wait{seen.fd, POLLIN, 0};
+    if (poll(&wait, 1, 1000) <= 0) break;
+    uint64_t value = 0;
+    (void)!read(seen.fd, &value, sizeof(value));
+    latencies.push_back(static_cast<double>(seen.at.load() - sent) * 1e-3);
+  }
+  MIDIClientDispose(client);
+  close(seen.fd);
+  std::printf("sequencer latency, note-on through the kernel: %zu of %zu, p50 %.1f us  p99 %.1f us (goal <= 1000)\n",
+              latencies.size(), inCount, Percentile(latencies, 0.5), Percentile(latencies, 0.99));
+}
+
 }  // namespace
 
 int main() {
@@ -238,6 +343,8 @@ int main() {
   Idle(seconds);
   Delivery(10000);
   Pace(seconds);
+  Codec(1000000);
+  SequencerLatency(10000);
   MIDILayer::Shutdown();
   return 0;
 }

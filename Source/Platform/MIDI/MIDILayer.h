@@ -2,11 +2,12 @@
 //
 // The layer starts at the first call that needs it. By default it reads its options from the environment
 // then:
-//   TESSAPHON_MIDI    hardware (the system's sequencer beside the in-process loopback; the default) or
-//                     loopback (the in-process endpoints alone; CI sets this). Until the sequencer backend
-//                     is built, both give the loopback alone.
-//   TESSAPHON_DEBUG   a comma list; "midi" prints the layer's diagnostics on stderr (packets dropped from a
-//                     source that is not connected, malformed lists). Without it the layer prints nothing.
+//   TESSAPHON_MIDI    hardware (the system's sequencer, ALSA, beside the in-process loopback; the default)
+//                     or loopback (the in-process endpoints alone; CI sets this).
+//   TESSAPHON_DEBUG   a comma list; "midi" prints the layer's diagnostics and ALSA's own messages on stderr
+//                     (packets dropped from a source that is not connected, malformed lists, refused
+//                     sequencer calls). Without it the layer prints one line only: that the sequencer could
+//                     not be opened.
 // Configure, called before that first use, replaces the environment.
 #pragma once
 

@@ -68,6 +68,7 @@ bool ResetForTests() {
   }
   JoinEndedThreads();
   RemoveAllPeers();
+  AlsaForget();
   std::lock_guard<std::mutex> lock(Layer().mutex);
   ClearTableLocked();
   return true;
@@ -82,6 +83,7 @@ void Shutdown() {
   for (const MIDIClientRef client : clients) MIDIClientDispose(client);
   JoinEndedThreads();
   RemoveAllPeers();
+  AlsaForget();
   std::lock_guard<std::mutex> lock(Layer().mutex);
   ClearTableLocked();
 }

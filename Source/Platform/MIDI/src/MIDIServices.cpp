@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "ObjectTable.h"
@@ -61,6 +62,11 @@ OSStatus CreatePort(MIDIClientRef inClient, CFStringRef inName, bool isInput, MI
   port->name = Utf8(inName);
   port->readProc = inProc;
   port->refCon = inRefCon;
+  if (const std::shared_ptr<AlsaHandle>& alsa = layer.clients.at(inClient)->alsa) {
+    // Without its sequencer port the port still serves the loopback.
+    port->alsaPort = AlsaCreatePortLocked(*alsa, port->name, isInput);
+    if (port->alsaPort < 0) Diagnostic("the sequencer gave port %u no port of its own (%d)", port->ref, port->alsaPort);
+  }
   *outPort = port->ref;
   layer.ports.emplace(port->ref, std::move(port));
   return noErr;
@@ -71,6 +77,8 @@ void DisposePortLocked(std::unique_lock<std::mutex>& ioLock, MIDIPortRef inPort)
   State& layer = Layer();
   auto it = layer.ports.find(inPort);
   const MIDIClientRef client = it->second->client;
+  if (auto owner = layer.clients.find(client); owner != layer.clients.end() && owner->second->alsa)
+    AlsaDeletePortLocked(*owner->second->alsa, it->second->alsaPort);
   layer.ports.erase(it);
   WaitOutOfReadProc(ioLock, client, inPort);
 }
@@ -100,13 +108,20 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
   *outClient = 0;
   State& layer = Layer();
   std::vector<std::thread> ended;
+  bool sequencer = false;
   {
     std::lock_guard<std::mutex> lock(layer.mutex);
     StartLocked();
+    sequencer = layer.options.sequencer;
+  }
+  // The system's sequencer beside the loopback; without it the client runs on the loopback alone.
+  std::shared_ptr<AlsaHandle> alsa = sequencer ? AlsaOpen(Utf8(name)) : nullptr;
+  OSStatus status = noErr;
+  {
+    std::lock_guard<std::mutex> lock(layer.mutex);
     ended = TakeEndedThreadsLocked();
     // Out of descriptors or threads: the system's answer to a client it cannot make.
     const int fd = eventfd(0, EFD_CLOEXEC);
-    if (fd < 0) return memFullErr;
     auto client = std::make_shared<Client>();
     client->ref = NewRefLocked();
     client->name = Utf8(name);
@@ -115,16 +130,25 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     client->eventFd = fd;
     client->pending.reserve(64);
     client->list.Clear();
+    client->alsa = alsa;
     try {
+      if (fd < 0) throw std::system_error(errno, std::generic_category());
       StartClientThread(client);
+      layer.clients.emplace(client->ref, client);
+      *outClient = client->ref;
     } catch (const std::system_error&) {
-      Diagnostic("no thread for client %u", client->ref);
-      return memFullErr;
+      Diagnostic("no descriptor or thread for client %u", client->ref);
+      status = memFullErr;
     }
-    layer.clients.emplace(client->ref, client);
-    *outClient = client->ref;
   }
+  // Threads ended from their own procedures are joined whatever came of this one.
   JoinAll(ended);
+  if (status != noErr) {
+    if (alsa) AlsaClose(alsa);
+    return status;
+  }
+  // The sequencer's ports into the lists; the other clients are told when they changed.
+  if (alsa) AlsaRefresh(alsa.get(), *outClient);
   return noErr;
 }
 
@@ -137,6 +161,7 @@ OSStatus MIDIClientDispose(MIDIClientRef client) {
   record->stopping = true;
   for (auto port = layer.ports.begin(); port != layer.ports.end();) {
     if (port->second->client == client) {
+      if (record->alsa) AlsaDeletePortLocked(*record->alsa, port->second->alsaPort);
       port = layer.ports.erase(port);
     } else {
       ++port;
@@ -145,13 +170,15 @@ OSStatus MIDIClientDispose(MIDIClientRef client) {
   WakeLocked(*record);
   layer.clients.erase(it);
   if (record->threadID == std::this_thread::get_id()) {
-    // From the client's own read or notify procedure: the thread ends when the procedure returns.
+    // From the client's own read or notify procedure: the thread ends when the procedure returns (and
+    // closes nothing of the handle it may still be reading; the handle closes when the thread is gone).
     layer.endedThreads.push_back(std::move(record->thread));
     return noErr;
   }
   std::vector<std::thread> ended = TakeEndedThreadsLocked();
   lock.unlock();
   record->thread.join();
+  if (record->alsa) AlsaClose(record->alsa);
   JoinAll(ended);
   return noErr;
 }
@@ -183,6 +210,12 @@ OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, void* c
     connection->refCon = connRefCon;
     return noErr;
   }
+  if (endpoint->alsa) {
+    const std::shared_ptr<AlsaHandle>& alsa = Layer().clients.at(record->client)->alsa;
+    if (!alsa) return kMIDIUnknownEndpoint;
+    if (const OSStatus status = AlsaConnectLocked(*alsa, record->alsaPort, *endpoint, true); status != noErr)
+      return status;
+  }
   auto connection = std::make_unique<Connection>();
   connection->source = source;
   connection->refCon = connRefCon;
@@ -194,6 +227,13 @@ OSStatus MIDIPortDisconnectSource(MIDIPortRef port, MIDIEndpointRef source) {
   std::unique_lock<std::mutex> lock(Layer().mutex);
   Port* record = FindPort(port);
   if (record == nullptr || !record->input) return kMIDIInvalidPort;
+  if (record->Find(source) != nullptr) {
+    const Endpoint* endpoint = FindEndpoint(source);
+    const std::shared_ptr<AlsaHandle>& alsa = Layer().clients.at(record->client)->alsa;
+    // A source that went has no subscription left to end.
+    if (endpoint != nullptr && endpoint->alsa && endpoint->live && alsa)
+      (void)AlsaConnectLocked(*alsa, record->alsaPort, *endpoint, false);
+  }
   const size_t before = record->connections.size();
   std::erase_if(record->connections,
                 [&](const std::unique_ptr<Connection>& connection) { return connection->source == source; });
@@ -280,7 +320,7 @@ bool Describe(MIDIObjectRef inObject, std::string* outName, SInt32* outID, bool*
   if (auto it = layer.devices.find(inObject); it != layer.devices.end()) {
     if (!it->second.live) return false;
     *outName = it->second.name;
-    *outID = DerivedID(std::string("loopback/").append(it->second.name));
+    *outID = it->second.alsaClient >= 0 ? it->second.uniqueID : DerivedID(std::string("loopback/").append(it->second.name));
     return true;
   }
   *outHasID = false;
@@ -342,14 +382,28 @@ OSStatus MIDIObjectGetIntegerProperty(MIDIObjectRef obj, CFStringRef propertyID,
 
 OSStatus MIDISend(MIDIPortRef port, MIDIEndpointRef dest, const MIDIPacketList* pktlist) {
   std::shared_ptr<PeerCore> peer;
+  std::shared_ptr<AlsaHandle> alsa;
+  std::shared_ptr<SendState> encoder;
+  Endpoint destination;
+  int alsaPort = -1;
   {
     std::lock_guard<std::mutex> lock(Layer().mutex);
-    const Port* record = FindPort(port);
+    Port* record = FindPort(port);
     if (record == nullptr || record->input) return kMIDIInvalidPort;
     const Endpoint* endpoint = FindEndpoint(dest);
     if (endpoint == nullptr || !endpoint->live) return kMIDIUnknownEndpoint;
     if (endpoint->source) return kMIDIWrongEndpointType;
+    if (pktlist == nullptr) return paramErr;
     peer = endpoint->peer;
+    if (endpoint->alsa) {
+      alsa = Layer().clients.at(record->client)->alsa;
+      if (!alsa || record->alsaPort < 0) return kMIDIUnknownEndpoint;
+      std::shared_ptr<SendState>& state = record->encoders[dest];
+      if (!state) state = NewSendState();
+      encoder = state;
+      destination = *endpoint;
+      alsaPort = record->alsaPort;
+    }
   }
   if (pktlist == nullptr) return paramErr;
   // The list is the caller's memory: a packet longer than a packet holds makes it a fault, and then
@@ -358,6 +412,7 @@ OSStatus MIDISend(MIDIPortRef port, MIDIEndpointRef dest, const MIDIPacketList* 
   for (UInt32 i = 0; i < pktlist->numPackets; ++i, packet = MIDIPacketNext(packet)) {
     if (packet->length > kMaxPacketData) return paramErr;
   }
+  if (alsa) return AlsaSend(alsa, encoder, alsaPort, destination, pktlist);
   packet = &pktlist->packet[0];
   for (UInt32 i = 0; i < pktlist->numPackets; ++i, packet = MIDIPacketNext(packet)) {
     if (packet->length > 0) PeerReceive(*peer, packet->data, packet->length);

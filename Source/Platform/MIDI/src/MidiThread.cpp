@@ -97,6 +97,52 @@ void Deliver(Client& inClient, std::span<const Event> inRun) {
                head.source);
 }
 
+}  // namespace
+
+void DeliverAlsa(Client& inClient, const AlsaItem* inItems, size_t inCount) {
+  State& layer = Layer();
+  std::unique_lock<std::mutex> lock(layer.mutex);
+  for (size_t i = 0; i < inCount && !inClient.stopping;) {
+    const AlsaItem& head = inItems[i];
+    size_t end = i + 1;
+    while (end < inCount && inItems[end].client == head.client && inItems[end].port == head.port &&
+           inItems[end].destPort == head.destPort)
+      ++end;
+    // Only a sender this port is connected to reaches it: the sequencer lets any client write to a port.
+    MIDIEndpointRef source = 0;
+    for (const auto& [ref, endpoint] : layer.endpoints) {
+      if (endpoint.alsa && endpoint.live && endpoint.source && endpoint.alsaClient == head.client &&
+          endpoint.alsaPort == head.port)
+        source = ref;
+    }
+    Port* port = nullptr;
+    for (const auto& [ref, item] : layer.ports) {
+      if (item->client == inClient.ref && item->input && item->alsaPort == head.destPort) port = item.get();
+    }
+    Connection* connection = port != nullptr && source != 0 ? port->Find(source) : nullptr;
+    if (connection == nullptr) {
+      Diagnostic("dropped events sent to our port %d by %d:%d, which it is not connected to", head.destPort,
+                 head.client, head.port);
+      i = end;
+      continue;
+    }
+    inClient.list.Clear();
+    bool alive = true;
+    for (size_t k = i; k < end && alive; ++k) {
+      if (inClient.list.Add(inItems[k].arrival, inItems[k].data, inItems[k].length)) continue;
+      alive = CallReadProc(lock, inClient, *port, *connection);
+      if (!alive) break;
+      connection = port->Find(source);
+      inClient.list.Clear();
+      (void)inClient.list.Add(inItems[k].arrival, inItems[k].data, inItems[k].length);
+    }
+    if (alive && !inClient.list.Empty()) (void)CallReadProc(lock, inClient, *port, *connection);
+    i = end;
+  }
+}
+
+namespace {
+
 void CallNotify(Client& inClient) {
   static const MIDINotification kSetupChanged = {kMIDIMsgSetupChanged, sizeof(MIDINotification)};
   if (inClient.notifyProc == nullptr) return;
@@ -111,8 +157,26 @@ void Run(std::shared_ptr<Client> inClient) {
   std::vector<Event> batch;
   State& layer = Layer();
   for (;;) {
-    pollfd wait{client.eventFd, POLLIN, 0};
-    if (poll(&wait, 1, -1) < 0 && errno != EINTR) break;
+    // The eventfd the peers and the layer wake it with, and the sequencer handle's descriptors.
+    pollfd waits[9] = {{client.eventFd, POLLIN, 0}};
+    const int handleFDs = client.alsa ? AlsaPollDescriptors(*client.alsa, waits + 1, 8) : 0;
+    if (poll(waits, static_cast<nfds_t>(1 + handleFDs), -1) < 0 && errno != EINTR) break;
+    bool alsaReady = false, alsaFailed = false;
+    for (int k = 1; k <= handleFDs; ++k) {
+      if (waits[k].revents & (POLLERR | POLLHUP | POLLNVAL)) alsaFailed = true;
+      if (waits[k].revents & POLLIN) alsaReady = true;
+    }
+    if (alsaReady || alsaFailed) {
+      {
+        std::lock_guard<std::mutex> lock(layer.mutex);
+        if (client.stopping) break;
+      }
+      tDelivering = true;
+      const bool changed = AlsaDrain(client, alsaFailed && !alsaReady);
+      tDelivering = false;
+      if (changed) AlsaRefresh(client.alsa.get());
+    }
+    if ((waits[0].revents & POLLIN) == 0) continue;
     uint64_t value = 0;
     (void)!read(client.eventFd, &value, sizeof(value));
     {

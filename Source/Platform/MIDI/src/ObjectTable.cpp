@@ -69,8 +69,9 @@ void RefreshIDsLocked() {
     std::map<std::string, int> seen;
     for (const MIDIEndpointRef ref : *list) {
       Endpoint& endpoint = layer.endpoints.at(ref);
-      std::string key("loopback/");
-      key.append(endpoint.deviceName).append("/").append(endpoint.name);
+      // A sequencer port by its client's name, a peer's endpoint by its device's.
+      std::string key(endpoint.alsa ? "alsa/" : "loopback/");
+      key.append(endpoint.alsa ? endpoint.clientName : endpoint.deviceName).append("/").append(endpoint.name);
       const int k = ++seen[key];
       if (k >= 2) key.append("/").append(std::to_string(k));
       endpoint.uniqueID = endpoint.givenID != 0 ? endpoint.givenID : DerivedID(key);
@@ -83,9 +84,9 @@ void WakeLocked(Client& inClient) {
   if (inClient.eventFd >= 0) (void)!write(inClient.eventFd, &one, sizeof(one));
 }
 
-void PostSetupChangedLocked() {
+void PostSetupChangedLocked(MIDIClientRef inQuiet) {
   for (auto& [ref, client] : Layer().clients) {
-    if (client->stopping) continue;
+    if (client->stopping || ref == inQuiet) continue;
     Event event;
     event.setupChanged = true;
     client->pending.push_back(std::move(event));

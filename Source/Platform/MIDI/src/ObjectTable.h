@@ -23,6 +23,8 @@
 namespace platform::midi {
 
 struct PeerCore;
+struct AlsaHandle;
+struct SendState;
 
 struct Connection {
   MIDIEndpointRef source = 0;
@@ -38,6 +40,8 @@ struct Port {
   MIDIReadProc readProc = nullptr;
   void* refCon = nullptr;
   std::vector<std::unique_ptr<Connection>> connections;
+  int alsaPort = -1;  // the port's own sequencer port (-1: none)
+  std::map<MIDIEndpointRef, std::shared_ptr<SendState>> encoders;  // per sequencer destination
   Connection* Find(MIDIEndpointRef inSource) const;
 };
 
@@ -67,6 +71,7 @@ struct Client {
   bool stopping = false;
   MIDIPortRef inReadProc = 0;  // the port whose read procedure runs now
   ListBuffer list;             // the MIDI thread's list buffer
+  std::shared_ptr<AlsaHandle> alsa;  // the client's sequencer handle (none: the loopback alone)
 };
 
 struct Endpoint {
@@ -79,6 +84,10 @@ struct Endpoint {
   SInt32 uniqueID = 0;
   MIDIEntityRef entity = 0;
   std::shared_ptr<PeerCore> peer;
+  bool alsa = false;  // a sequencer port (client, port) of a client named clientName
+  int alsaClient = -1;
+  int alsaPort = -1;
+  std::string clientName;
 };
 
 struct Entity {
@@ -93,6 +102,17 @@ struct Device {
   MIDIDeviceRef ref = 0;
   bool live = true;
   std::string name;
+  int alsaClient = -1;  // a sequencer kernel client (-1: a loopback peer's device)
+  SInt32 uniqueID = 0;  // a sequencer device's: FNV-1a of "alsa/<name>", "/k" for the k-th of that name
+};
+
+// A packet of a sequencer event on its way from a client's handle to its input ports.
+struct AlsaItem {
+  int client = 0, port = 0;  // the sender
+  int destPort = 0;          // which of our ports it was written to
+  MIDITimeStamp arrival = 0;
+  UInt16 length = 0;
+  Byte data[256];
 };
 
 struct State {
@@ -118,8 +138,8 @@ void StartLocked();
 MIDIObjectRef NewRefLocked();
 // The unique IDs again, after the endpoint lists changed.
 void RefreshIDsLocked();
-// Tells every client that the set-up changed (its notify procedure runs on its MIDI thread).
-void PostSetupChangedLocked();
+// Tells every client but inQuiet that the set-up changed (its notify procedure runs on its MIDI thread).
+void PostSetupChangedLocked(MIDIClientRef inQuiet = 0);
 // Wakes a client's MIDI thread (with the lock held, or with the client held).
 void WakeLocked(Client& inClient);
 inline void Wake(Client& inClient) { WakeLocked(inClient); }
@@ -142,6 +162,29 @@ extern thread_local Client* tThreadClient;
 extern std::atomic<size_t> gRunningThreads;
 // Set on a loopback peer's threads.
 extern thread_local bool tPeerThread;
+
+// The sequencer backend (AlsaSeqBackend.cpp). None of these is called with the lock held unless its name
+// ends in Locked.
+// Opens a handle for a new client (NULL: the loopback alone).
+std::shared_ptr<AlsaHandle> AlsaOpen(const std::string& inClientName);
+// The sequencer's ports again into the endpoint table (from inFrom, or any handle still working; none:
+// every sequencer endpoint gone); when the lists changed, every client but inQuiet is told.
+void AlsaRefresh(AlsaHandle* inFrom, MIDIClientRef inQuiet = 0);
+void AlsaClose(const std::shared_ptr<AlsaHandle>& inHandle);
+// Back to the start: the system's sequencer opened again, the missing sequencer reported again.
+void AlsaForget();
+int AlsaCreatePortLocked(AlsaHandle& inHandle, const std::string& inName, bool isInput);
+void AlsaDeletePortLocked(AlsaHandle& inHandle, int inPort);
+OSStatus AlsaConnectLocked(AlsaHandle& inHandle, int inMyPort, const Endpoint& inSource, bool inConnect);
+OSStatus AlsaSend(const std::shared_ptr<AlsaHandle>& inHandle, const std::shared_ptr<SendState>& inState,
+                  int inMyPort, const Endpoint& inDestination, const MIDIPacketList* inList);
+std::shared_ptr<SendState> NewSendState();
+// The MIDI thread's side: the handle's descriptors to poll, and the reading of what they signal.
+int AlsaPollDescriptors(AlsaHandle& inHandle, struct pollfd* outFDs, int inRoom);
+// True when announcements came or the handle failed: the lists are then read again (AlsaRefresh).
+bool AlsaDrain(Client& inClient, bool inFailed);
+// Delivers sequencer packets to the client's ports connected to their senders (MidiThread.cpp).
+void DeliverAlsa(Client& inClient, const AlsaItem* inItems, size_t inCount);
 
 // Loopback peers (LoopbackBackend.cpp).
 // Program to peer: a packet's bytes into the peer's inbox (now, or at the line's pace).
