@@ -1,5 +1,7 @@
 #include "Samplers/Drivers/CNetworkTxRxPrms.h"
 
+#include "Application/Shell/CAppSeams.h"
+
 namespace {
 struct MIDIDefaults {
   UInt8 deviceID = 0;
@@ -8,7 +10,6 @@ struct MIDIDefaults {
 MIDIDefaults sMIDIDefaults;
 MIDIDefaults sSDSDefaults;
 UInt8 sSDSBits = 16;
-UInt8 sSDSHandshaking = 1;
 }  // namespace
 
 CNetworkTxRxPrms::~CNetworkTxRxPrms() = default;
@@ -28,7 +29,7 @@ void CMidiRxTxPrms::GetDefaultValues(UInt8* outDeviceID, UInt16* outSampleNumber
   if (outSampleNumber != nullptr) *outSampleNumber = sMIDIDefaults.sampleNumber;
 }
 
-CMidiSDSRxTxPrms::CMidiSDSRxTxPrms() : mBitsPerSample(sSDSBits), mUseHandshaking(sSDSHandshaking) {
+CMidiSDSRxTxPrms::CMidiSDSRxTxPrms() : mBitsPerSample(sSDSBits), mUseHandshaking(GetDefaultSDSUseHandshaking()) {
   mDeviceID = sSDSDefaults.deviceID;
   mSampleNumber = sSDSDefaults.sampleNumber;
 }
@@ -36,11 +37,16 @@ CMidiSDSRxTxPrms::~CMidiSDSRxTxPrms() = default;
 
 void CMidiSDSRxTxPrms::SaveDefaultValues() {
   SetDefaultSDSValues(mDeviceID, UInt16(mSampleNumber), mBitsPerSample);
-  sSDSHandshaking = mUseHandshaking;
+  SetDefaultSDSUseHandshaking(mUseHandshaking);
 }
 
-void CMidiSDSRxTxPrms::SetDefaultSDSUseHandshaking(UInt8 inFlag) { sSDSHandshaking = inFlag; }
-UInt8 CMidiSDSRxTxPrms::GetDefaultSDSUseHandshaking() { return sSDSHandshaking; }
+// The handshaking default is the program's setting that the network preferences push and collect.
+void CMidiSDSRxTxPrms::SetDefaultSDSUseHandshaking(UInt8 inFlag) {
+  CAppSeams::SetSetting(EAppSetting::SamplerSDSUseHandshaking, inFlag);
+}
+UInt8 CMidiSDSRxTxPrms::GetDefaultSDSUseHandshaking() {
+  return UInt8(CAppSeams::GetSetting(EAppSetting::SamplerSDSUseHandshaking));
+}
 
 void CMidiSDSRxTxPrms::SetDefaultSDSValues(UInt8 inDeviceID, UInt16 inSampleNumber, UInt8 inBitsPerSample) {
   sSDSDefaults = {inDeviceID, inSampleNumber};

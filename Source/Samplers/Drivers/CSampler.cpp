@@ -1,19 +1,29 @@
 #include "Samplers/Drivers/CSampler.h"
 
-namespace {
-UInt8 sKnownOffsetFlag = 1;
-UInt8 sUnknownOffsetFlag = 0;
-SInt32 sUnknownOffsetLength = 0;
-}  // namespace
+#include "Application/Shell/CAppSeams.h"
+
+// The class-wide values are the program's settings that the network preferences push and collect.
 
 CSampler::~CSampler() = default;
 
-void CSampler::SetKnownSmplOffsetLoopsFlag(UInt8 inFlag) { sKnownOffsetFlag = inFlag; }
-UInt8 CSampler::GetKnownSmplOffsetLoopsFlag() { return sKnownOffsetFlag; }
-void CSampler::SetUnknownSmplOffsetLoopsFlag(UInt8 inFlag) { sUnknownOffsetFlag = inFlag; }
-UInt8 CSampler::GetUnknownSmplOffsetLoopsFlag() { return sUnknownOffsetFlag; }
-void CSampler::SetUnknownSmplOffsetLoopsLen(SInt32 inFrames) { sUnknownOffsetLength = inFrames; }
-SInt32 CSampler::GetUnknownSmplOffsetLoopsLen() { return sUnknownOffsetLength; }
+void CSampler::SetKnownSmplOffsetLoopsFlag(UInt8 inFlag) {
+  CAppSeams::SetSetting(EAppSetting::SamplerKnownSmplOffsetLoops, inFlag);
+}
+UInt8 CSampler::GetKnownSmplOffsetLoopsFlag() {
+  return UInt8(CAppSeams::GetSetting(EAppSetting::SamplerKnownSmplOffsetLoops));
+}
+void CSampler::SetUnknownSmplOffsetLoopsFlag(UInt8 inFlag) {
+  CAppSeams::SetSetting(EAppSetting::SamplerUnknownSmplOffsetLoops, inFlag);
+}
+UInt8 CSampler::GetUnknownSmplOffsetLoopsFlag() {
+  return UInt8(CAppSeams::GetSetting(EAppSetting::SamplerUnknownSmplOffsetLoops));
+}
+void CSampler::SetUnknownSmplOffsetLoopsLen(SInt32 inFrames) {
+  CAppSeams::SetSetting(EAppSetting::SamplerUnknownSmplOffsetLen, inFrames);
+}
+SInt32 CSampler::GetUnknownSmplOffsetLoopsLen() {
+  return SInt32(CAppSeams::GetSetting(EAppSetting::SamplerUnknownSmplOffsetLen));
+}
 
 UInt32 CSampler::OffsetLoopEndToSend(UInt32 inEnd, SInt32 inOffset, UInt32 inLength) {
   const SInt64 moved = SInt64(inEnd) + inOffset;

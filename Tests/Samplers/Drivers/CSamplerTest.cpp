@@ -2,6 +2,7 @@
 // stored defaults.
 #include <gtest/gtest.h>
 
+#include "Application/Preferences/CTphNetworkPref.h"
 #include "Samplers/Drivers/CMIDISampler.h"
 #include "Samplers/Drivers/CNetworkTxRxPrms.h"
 #include "Samplers/Drivers/CSDSSampler.h"
@@ -17,6 +18,29 @@ TEST(CSamplerTest, ClassWideSettingsStartAsThePreferencesExpect) {
   EXPECT_EQ(driver.IsUsingMidiHandshaking(), 0);
   driver.SetUseMidiHandshaking(1);
   EXPECT_EQ(driver.IsUsingMidiHandshaking(), 1);
+}
+
+TEST(CSamplerTest, TheNetworkPreferencesReachTheDriversAndTheRecords) {
+  CTphNetworkPref network;
+  ASSERT_EQ(network.CollectData(), noErr);
+  CTphNetworkPref::Data* data = network.GetData();
+  EXPECT_EQ(data->mTicksToWaitMidiMsg, 600u);
+  EXPECT_EQ(data->mSDSUseHandshaking, 1);
+  data->mKnownSmplOffsetLoopsFlag = 0;
+  data->mUnknownSmplOffsetLoopsFlag = 1;
+  data->mUnknownSmplOffsetLoopsLen = -2;
+  data->mTicksToWaitMidiMsg = 120;
+  data->mSDSUseHandshaking = 0;
+  ASSERT_EQ(network.BroadcastData(), noErr);
+  EXPECT_EQ(CSampler::GetKnownSmplOffsetLoopsFlag(), 0);
+  EXPECT_EQ(CSampler::GetUnknownSmplOffsetLoopsFlag(), 1);
+  EXPECT_EQ(CSampler::GetUnknownSmplOffsetLoopsLen(), -2);
+  EXPECT_EQ(CMIDISampler::GetTicksToWaitMidiMsg(), 120u);
+  EXPECT_EQ(CMidiSDSRxTxPrms().mUseHandshaking, 0);
+  // and back: what the drivers hold is what the preferences collect
+  CMIDISampler::SetTicksToWaitMidiMsg(300);
+  ASSERT_EQ(network.CollectData(), noErr);
+  EXPECT_EQ(network.GetData()->mTicksToWaitMidiMsg, 300u);
 }
 
 struct OffsetCase {
