@@ -26,6 +26,7 @@
 #include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "Samplers/Transfer/CSDSSampleSender.h"
 #include "Toolbox/TBHost.h"
 
 int main(int argc, char** argv) {
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.
   InstallSendsWindows();
+  // The sampler transfers of the editor's sample and the document manager go to the sampler exchange's
+  // manager, the editor's Sample Dump send to its sender.
+  CSDSSampleSender::InstallProgramSender();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");

@@ -177,6 +177,8 @@ SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(CAudioFile* inFile, CMidiSDSRxTxPrms* 
 
 SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(FSRef* outFile) {
   if (outFile == nullptr) return kNilP;
+  const ReceiveDialog& dialog = ReceiveDialogSlot();
+  if (!dialog) return kResultNotImplemented;
   CMidiSDSRxTxPrms prms;
   Ports ports;
   if (const SInt16 found = GetTransferPorts(&ports); found != 0) {
@@ -185,8 +187,6 @@ SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(FSRef* outFile) {
   }
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
-  const ReceiveDialog& dialog = ReceiveDialogSlot();
-  if (!dialog) return kResultNotImplemented;
   if (!dialog(&prms)) return userCanceledErr;
   prms.SaveDefaultValues();
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AudioFiles/AudioFileFactoryFixture.h"
+#include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAudioFile.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioSelection.h"
@@ -20,6 +21,7 @@
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/MIDI/SamplersMIDITestSupport.h"
 #include "Samplers/Transfer/CAudioFileNetworkMngr.h"
+#include "Samplers/Transfer/CSDSSampleSender.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -243,6 +245,32 @@ TEST_F(CAudioFileNetworkMngrTest, TheSendGoesThroughTheDriverWithTheRecord) {
   EXPECT_EQ(manager.DoMidiSDSTx(file, &selection, &prms), kSDSBadSampleNumber);
   EXPECT_EQ(TBTest::AlertLog().size(), 1u);
   file->Release(nullptr);
+}
+
+TEST_F(CAudioFileNetworkMngrTest, TheEditorsSendRunsTheDialogAndTheSamplesTransferCommand) {
+  WriteWAVE16(In("take.wav"), {{100, -200, 300, -400, 500}});
+  CAudioSample sample;
+  FSRef ref = RefOf(In("take.wav"));
+  ASSERT_EQ(sample.Initialize(&ref, 0, 7, 0, 8192, 0, nullptr), 0);
+  const auto maker = CSamplerTransfers::SetMaker(&CAudioFileNetworkMngr::Make);
+  CSDSSampleSender sender;
+  EXPECT_TRUE(sender.IsSignedToMidi());
+  EXPECT_EQ(sender.SendSampleDump(&sample), kResultNotImplemented) << "no dialog yet";
+  bool confirmSend = true;
+  const auto before = CSDSSampleSender::SetSendDialog([&](CMidiSDSRxTxPrms* ioPrms) {
+    ioPrms->mSampleNumber = 3;
+    return confirmSend;
+  });
+  ASSERT_EQ(sender.SendSampleDump(&sample), 0);
+  ASSERT_TRUE(sim->Stored(3));
+  EXPECT_EQ(sim->Stored(3)->words, (std::vector<SInt32>{100, -200, 300, -400, 500}));
+  EXPECT_EQ(mClient->GetNumOfAttachedPorts(), 0u) << "the ports made for the send are gone";
+  confirmSend = false;
+  EXPECT_EQ(sender.SendSampleDump(&sample), SInt32(userCanceledErr));
+  EXPECT_EQ(sender.SendSampleDump(nullptr), SInt32(err_NilPointer));
+  CSDSSampleSender::SetSendDialog(before);
+  CSamplerTransfers::SetMaker(maker);
+  sample.Dispose();
 }
 
 }  // namespace
