@@ -231,6 +231,12 @@ SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(FSRef* outFile) {
   if (result == 0) result = DoMidiSDSRx(file, &prms);  // shows its own alert
   if (file != nullptr) file->Release(nullptr);
   if (result != 0) return result;  // what arrived stays under the new name
+  // A file deleted meanwhile was received into nothing: no success.
+  if (const OSErr there = FSGetCatalogInfo(&made, kFSCatInfoNone, nullptr, nullptr, nullptr, nullptr);
+      there != noErr) {
+    ShowMIDIAlert(there);
+    return there;
+  }
 
   if (exists) {
     if (const OSErr exchanged = FSExchangeObjects(&made, &existing); exchanged != noErr) {

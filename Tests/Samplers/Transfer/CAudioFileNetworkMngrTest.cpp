@@ -54,9 +54,9 @@ protected:
     ASSERT_EQ(mClient->Initialize('Tph+', tph::test::kClientName), noErr);
     ASSERT_EQ(mClient->SignInToMidi(), noErr);
     CMIDIClient::SetCurrentMIDIClient(mClient);
-    SystemTesting::UseAutoAdvance();
     sim = SimSDSSampler::Create({});
     TBTest::Reset();
+    SystemTesting::UseAutoAdvance();
     std::filesystem::create_directories(Folder());
     mBefore = CAudioFileNetworkMngr::SetReceiveDialog([this](CMidiSDSRxTxPrms* ioPrms) {
       ++dialogs;
@@ -174,6 +174,24 @@ TEST_F(CAudioFileNetworkMngrTest, AFileChosenForReplacingIsReplacedOnlyByAComple
   EXPECT_EQ(PathOf(received), In("old.aif"));
   EXPECT_EQ(ReadBack(In("old.aif")).samples.size(), 50u);
   EXPECT_FALSE(std::filesystem::exists(In("old - 002.aif")));
+}
+
+TEST_F(CAudioFileNetworkMngrTest, AFileDeletedDuringTheReceiveIsNoSuccess) {
+  sim->Store(12, Ramp(400));
+  TBTest::Nav().SaveAs(Folder(), "gone.aif");
+  bool deleted = false;
+  const auto hook = SystemTesting::AddDelayHook([&] {
+    if (!deleted && sim->InboxTypes().size() >= 4) {  // the request and three ACKs
+      std::filesystem::remove(In("gone.aif"));
+      deleted = true;
+    }
+  });
+  TBTest::Alert(1);
+  FSRef received{};
+  EXPECT_EQ(Receive(&received), SInt16(fnfErr));
+  SystemTesting::RemoveDelayHook(hook);
+  EXPECT_TRUE(deleted);
+  ASSERT_EQ(TBTest::AlertLog().size(), 1u);
 }
 
 TEST_F(CAudioFileNetworkMngrTest, AFileTheProgramHoldsIsRefused) {
