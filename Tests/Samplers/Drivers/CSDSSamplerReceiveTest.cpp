@@ -233,6 +233,26 @@ TEST_F(CSDSSamplerReceiveTest, CancelAfterHalfThePacketsKeepsWhatArrived) {
   EXPECT_EQ(file->samples[0][399], Expected(Counting(800), 399));
 }
 
+TEST_F(CSDSSamplerReceiveTest, CancelWhileAPacketIsAwaitedIsSeenWithinAFewTicks) {
+  MakeSampler();
+  sim->Store(9, Counting(800));
+  sim->FailNext({.message = SimSDSMessage::Packet, .skip = 5, .drop = true});  // packet 5 is lost
+  UInt32 ticks = 0, pressedAt = 0;
+  const auto hook = SystemTesting::AddDelayHook([&] {
+    ++ticks;
+    if (pressedAt == 0 && OfType(sim->Sent(), 0x02).size() == 6) pressedAt = ticks;
+  });
+  progress->pressed = [&](SInt32) { return pressedAt != 0; };
+  MemoryFile file(1, 0);
+  EXPECT_EQ(Receive(file, 9), kSDSUserCancelled);
+  SystemTesting::RemoveDelayHook(hook);
+  ASSERT_NE(pressedAt, 0u);
+  EXPECT_LE(ticks - pressedAt, 12u);  // 200 ms, far from the 600-tick time-out
+  ASSERT_TRUE(MIDITest::WaitIdle(std::chrono::seconds(5)));
+  EXPECT_EQ(sim->Cancels(), Bytes{5});
+  EXPECT_EQ(file->prms.GetNumOfFrames(), 200u);
+}
+
 TEST_F(CSDSSamplerReceiveTest, AFullDiskEndsWithTheFilesCodeAndKeepsTheFrames) {
   MakeSampler();
   sim->Store(2, Counting(200));

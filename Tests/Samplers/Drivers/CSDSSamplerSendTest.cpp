@@ -93,6 +93,15 @@ TEST_F(CSDSSamplerSendTest, BothChannelsGoAsTheNumberAndTheNextEachWithItsHeader
   EXPECT_EQ(sim->Stored(20)->words[3], SInt32(std::lround(file->samples[1][3] * 32768.0f)));
 }
 
+TEST_F(CSDSSamplerSendTest, SamplesBeyondFullScaleAreClampedNotWrapped) {
+  MakeSampler();
+  MemoryFile file(1, 4);
+  file->samples[0] = {1.5f, -1.5f, 1.0f, std::nanf("")};
+  ASSERT_EQ(Send(file, {0, 0, 4}, 2, 16, true), 0);
+  ASSERT_TRUE(sim->Stored(2));
+  EXPECT_EQ(sim->Stored(2)->words, (std::vector<SInt32>{32767, -32768, 32767, 0}));
+}
+
 TEST_F(CSDSSamplerSendTest, RefusalsBeforeAnyByte) {
   MakeSampler();
   MemoryFile stereo(2, 50);
