@@ -199,6 +199,18 @@ TEST_F(CSDSSamplerReceiveTest, RefusalsOfTheRequestAndOfTheHeader) {
   }
 }
 
+TEST_F(CSDSSamplerReceiveTest, AHugeHeaderWhoseSamplerFallsSilentEndsInTime) {
+  SimSDSSample huge;
+  huge.words.assign((1u << 21) - 1, 0);  // the most a header can announce
+  huge.words[0] = 123;
+  Script(huge, {0});
+  MemoryFile file(1, 0);
+  EXPECT_EQ(Receive(file), kSDSTimeOut);
+  EXPECT_EQ(Handshakes(), (HandshakeList{{ACK, 0}, {ACK, 0}, {CANCEL, 1}}));
+  EXPECT_EQ(file->prms.GetNumOfFrames(), 40u);  // what arrived
+  EXPECT_EQ(file->samples[0][0], 123.0f / 32768.0f);
+}
+
 TEST_F(CSDSSamplerReceiveTest, ADamagedPacketIsNAKedAndItsResendTaken) {
   const SimSDSSample sample = Counting(120);
   // Packet 1 arrives damaged, then whole.
