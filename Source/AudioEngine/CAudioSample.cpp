@@ -26,30 +26,31 @@ constexpr float kFilterBypassSpeed = 0.75f;
 // The lowest cut-off, also the one the filters ring out with when nothing is read.
 constexpr float kLeastCutOff = 0.005f;
 
-CAudioFileNetworkMngr::Maker sNetworkMaker = nullptr;
+CSamplerTransfers::Maker sNetworkMaker = nullptr;
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // The sampler transfers' manager: the stand-in
 
-SInt16 CAudioFileNetworkMngr::DoMidiSDSTx(CAudioFile*, CAudioSelection*, CMidiSDSRxTxPrms*) {
+SInt16 CSamplerTransfers::DoMidiSDSTx(CAudioFile*, CAudioSelection*, CMidiSDSRxTxPrms*) {
   return kResultNotImplemented;
 }
-SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(CAudioFile*, CMidiSDSRxTxPrms*) { return kResultNotImplemented; }
-SInt16 CAudioFileNetworkMngr::DoScsiTx(CAudioFile*, CAudioSelection*, CSCSIRxTxPrms*) { return kResultNotImplemented; }
-SInt16 CAudioFileNetworkMngr::DoMidiRolSamplerTx(CAudioFile*, CAudioSelection*, CMidiRolandRxTxPrms*) {
+SInt16 CSamplerTransfers::DoMidiSDSRx(CAudioFile*, CMidiSDSRxTxPrms*) { return kResultNotImplemented; }
+SInt16 CSamplerTransfers::DoMidiSDSRx(FSRef*) { return kResultNotImplemented; }
+SInt16 CSamplerTransfers::DoScsiTx(CAudioFile*, CAudioSelection*, CSCSIRxTxPrms*) { return kResultNotImplemented; }
+SInt16 CSamplerTransfers::DoMidiRolSamplerTx(CAudioFile*, CAudioSelection*, CMidiRolandRxTxPrms*) {
   return kResultNotImplemented;
 }
 
-CAudioFileNetworkMngr::Maker CAudioFileNetworkMngr::SetMaker(Maker inMaker) {
+CSamplerTransfers::Maker CSamplerTransfers::SetMaker(Maker inMaker) {
   const Maker before = sNetworkMaker;
   sNetworkMaker = inMaker;
   return before;
 }
 
-CAudioFileNetworkMngr* CAudioFileNetworkMngr::New() {
-  return sNetworkMaker != nullptr ? sNetworkMaker() : new (std::nothrow) CAudioFileNetworkMngr;
+CSamplerTransfers* CSamplerTransfers::New() {
+  return sNetworkMaker != nullptr ? sNetworkMaker() : new (std::nothrow) CSamplerTransfers;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -405,7 +406,7 @@ namespace {
 template <typename Transfer>
 SInt16 RunTransfer(CAudioFile* inFile, const void* inPrms, Transfer inTransfer) {
   if (inFile == nullptr || inPrms == nullptr) return static_cast<SInt16>(err_NilPointer);
-  const std::unique_ptr<CAudioFileNetworkMngr> manager(CAudioFileNetworkMngr::New());
+  const std::unique_ptr<CSamplerTransfers> manager(CSamplerTransfers::New());
   if (manager == nullptr) return static_cast<SInt16>(err_NilPointer);
   return CatchAsResult([&]() -> SInt16 { return inTransfer(*manager); });
 }
@@ -424,7 +425,7 @@ struct HeldSelection {
 }  // namespace
 
 SInt16 CAudioSample::DoMidiSDSTx(CMidiSDSRxTxPrms* inPrms) {
-  return RunTransfer(GetAudioFile(), inPrms, [&](CAudioFileNetworkMngr& inManager) {
+  return RunTransfer(GetAudioFile(), inPrms, [&](CSamplerTransfers& inManager) {
     const HeldSelection selection(GetAudioSelectionToEdit());
     return inManager.DoMidiSDSTx(GetAudioFile(), selection.selection, inPrms);
   });
@@ -432,18 +433,18 @@ SInt16 CAudioSample::DoMidiSDSTx(CMidiSDSRxTxPrms* inPrms) {
 
 SInt16 CAudioSample::DoMidiSDSRx(CMidiSDSRxTxPrms* inPrms) {
   return RunTransfer(GetAudioFile(), inPrms,
-                     [&](CAudioFileNetworkMngr& inManager) { return inManager.DoMidiSDSRx(GetAudioFile(), inPrms); });
+                     [&](CSamplerTransfers& inManager) { return inManager.DoMidiSDSRx(GetAudioFile(), inPrms); });
 }
 
 SInt16 CAudioSample::DoScsiTx(CSCSIRxTxPrms* inPrms) {
-  return RunTransfer(GetAudioFile(), inPrms, [&](CAudioFileNetworkMngr& inManager) {
+  return RunTransfer(GetAudioFile(), inPrms, [&](CSamplerTransfers& inManager) {
     const HeldSelection selection(GetAudioSelectionToEdit());
     return inManager.DoScsiTx(GetAudioFile(), selection.selection, inPrms);
   });
 }
 
 SInt16 CAudioSample::DoMidiRolandTx(CMidiRolandRxTxPrms* inPrms) {
-  return RunTransfer(GetAudioFile(), inPrms, [&](CAudioFileNetworkMngr& inManager) {
+  return RunTransfer(GetAudioFile(), inPrms, [&](CSamplerTransfers& inManager) {
     const HeldSelection selection(GetAudioSelectionToEdit());
     return inManager.DoMidiRolSamplerTx(GetAudioFile(), selection.selection, inPrms);
   });

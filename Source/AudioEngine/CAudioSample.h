@@ -52,20 +52,23 @@ enum : SInt32 {
   kSampleMsg_WillEdit = 200
 };
 
-// What the sampler transfers go through: one manager made for one transfer and deleted after it. Until
-// the sampler exchange exists, a stand-in answers 2394 and changes nothing.
-class CAudioFileNetworkMngr {
+// What the sampler transfers go through: the sampler exchange's transfer manager, one made for one transfer
+// and deleted after it. Until a maker is installed, a stand-in answers 2394 and changes nothing.
+class CSamplerTransfers {
 public:
-  virtual ~CAudioFileNetworkMngr() = default;
+  virtual ~CSamplerTransfers() = default;
   virtual SInt16 DoMidiSDSTx(CAudioFile* inFile, CAudioSelection* inSelection, CMidiSDSRxTxPrms* inPrms);
   virtual SInt16 DoMidiSDSRx(CAudioFile* inFile, CMidiSDSRxTxPrms* inPrms);
+  // Receives one sample into a new file the user names: 0 and the file, -128 when a dialog was cancelled,
+  // else the failure (already shown).
+  virtual SInt16 DoMidiSDSRx(FSRef* outFile);
   virtual SInt16 DoScsiTx(CAudioFile* inFile, CAudioSelection* inSelection, CSCSIRxTxPrms* inPrms);
   virtual SInt16 DoMidiRolSamplerTx(CAudioFile* inFile, CAudioSelection* inSelection, CMidiRolandRxTxPrms* inPrms);
   // The maker of the managers (the sampler exchange installs its own); null: the stand-in. Answers the
   // one installed before.
-  using Maker = CAudioFileNetworkMngr* (*)();
+  using Maker = CSamplerTransfers* (*)();
   static Maker SetMaker(Maker inMaker);
-  static CAudioFileNetworkMngr* New();
+  static CSamplerTransfers* New();
 };
 
 class CAudioSample : public CAudioFilePlayer {

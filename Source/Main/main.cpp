@@ -24,9 +24,11 @@
 #include "GUI/Effects/OfflineEffectsGUI.h"
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
+#include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "Samplers/Transfer/CSDSSampleSender.h"
 #include "Toolbox/TBHost.h"
 
 int main(int argc, char** argv) {
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.
   InstallSendsWindows();
+  // The sampler transfers of the editor's sample and the document manager go to the sampler exchange's
+  // manager, the editor's Sample Dump send to its sender.
+  CSDSSampleSender::InstallProgramSender();
+  // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
+  MIDISim::AttachFromEnvironment();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");
@@ -86,6 +93,7 @@ int main(int argc, char** argv) {
   // The drivers and ports are closed: the disc and MIDI layers end their threads (a burn still running
   // is aborted and its temporary files removed).
   DiscLayer::Shutdown();
+  MIDISim::DetachAll();
   MIDILayer::Shutdown();
   // Later launches find no socket left behind: they start an instance of their own.
   TBEndDeliveries();

@@ -262,6 +262,8 @@ SInt16 CAudioGeneratorManager::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       return DoAttemptToCloseDocument(close);
     case kAGMCmd_CloseCurrentDoc:
       return kResultBadValue;
+    case kAGMCmd_MidiSDSRx:
+      return DoMidiSDSRx();
     case kAGMCmd_CloseAllDocuments:
       return DoCloseAllDocuments(close);
     case kAGMCmd_SaveAllDocuments:
@@ -275,8 +277,8 @@ SInt16 CAudioGeneratorManager::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kAGMCmd_WaveformsColorsChanged:
       return DoWaveformsColorsChanged();
     default:
-      // the sampler transfers are not there yet
-      if (inCommand >= kAGMCmd_MidiSDSRx && inCommand <= kAGMCmd_LastSamplerRx) return kResultNotImplemented;
+      // the other sampler transfers are not there yet
+      if (inCommand > kAGMCmd_MidiSDSRx && inCommand <= kAGMCmd_LastSamplerRx) return kResultNotImplemented;
       return 0;
   }
   if (result == 0 && open != nullptr && inCommand != kAGMCmd_NewMasterOutRecording &&

@@ -20,7 +20,10 @@
 //       the list, 2403/2404 when its file is gone.
 //   512 the project of the record's file loaded (project command 3296), added to the recent projects.
 //   513 the project the user chooses loaded (3295), its file added to the recent projects.
-//   515-524 the sampler transfers: 2394 until they are built.
+//   515 a sample received by Sample Dump into a new file (the transfer manager's receive; -128 when the
+//       user cancelled, else its failure, already shown), then opened in an editor (501) when the setting
+//       to open a received file is on.
+//   516-524 the other sampler transfers: 2394 until they are built.
 //   525 the document of a unique ID (PutInFrontDocumentParams) to the front, then obeying mCommand: -3829
 //       when none has the ID.
 //   526/528 the document given shown/hidden (null: 0); -3829 when it is not in the list.
@@ -265,6 +268,8 @@ public:
                               LRToStereoCallbackStruct* inUserData);
   virtual SInt16 DoNewAudioFileFromClip();
   virtual SInt16 DoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms);
+  // 515: the receive, then the new file in an editor when the setting says so.
+  virtual SInt16 DoMidiSDSRx();
 
   // The master bus's auxiliary list, as the previews reach it: -10245 without a master bus or a
   // generator. Attaching leaves any bus first (a second attach keeps it there once); detaching answers

@@ -1,13 +1,16 @@
 // The document manager's own file operations: a left and a right file joined into a new stereo file, and
-// the audio clipboard saved as a new file. Each writes its new file completely before it takes the
+// the audio clipboard saved as a new file, and a sample received from a sampler opened. Each writes its new file completely before it takes the
 // chosen name: a file chosen to be replaced keeps its contents until then, and keeps them when the
 // operation fails.
 #include "Application/Manager/CAudioGeneratorManager.h"
+
+#include <memory>
 
 #include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioFileClipboard.h"
+#include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CEditParameters.h"
@@ -294,4 +297,14 @@ SInt32 CXAFFactoryDoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudi
   auto* manager = dynamic_cast<CAudioGeneratorManager*>(inClient);
   if (manager == nullptr) return -1;
   return manager->DoNewAudioFileFromClip(inURL, inReplacing, inPrms);
+}
+
+SInt16 CAudioGeneratorManager::DoMidiSDSRx() {
+  const std::unique_ptr<CSamplerTransfers> transfers(CSamplerTransfers::New());
+  if (!transfers) return kResultMissingObject;
+  FSRef received{};
+  const SInt16 result = transfers->DoMidiSDSRx(&received);
+  if (result != 0 || GetOpenAudioFileAfterRx() == 0) return result;
+  OpenDocumentParams open(&received, nullptr, nullptr, 1, 0, nullptr);
+  return DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
 }

@@ -18,6 +18,7 @@
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
+#include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CEditParameters.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
@@ -135,6 +136,48 @@ TEST_F(CAudioGeneratorManagerTest, OpeningAFileFindsItsDocumentMakesANewOneOrRef
   EXPECT_EQ(manager->DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &params), kResultRefused);
   EXPECT_EQ(Documents().size(), before);
   EXPECT_EQ(params.mDocument, nullptr);
+}
+
+// A transfer manager that answers the receive with a file (or a code) it was given.
+struct ScriptedTransfers : CSamplerTransfers {
+  static inline FSRef file{};
+  static inline SInt16 answer = 0;
+  static inline int receives = 0;
+  SInt16 DoMidiSDSRx(FSRef* outFile) override {
+    ++receives;
+    if (answer == 0) *outFile = file;
+    return answer;
+  }
+};
+
+TEST_F(CAudioGeneratorManagerTest, AReceivedSampleOpensInAnEditorWhenTheSettingSaysSo) {
+  apptest::InstallEditorMaker();
+  ScriptedTransfers::file = MakeFile("MIDI SDS - 3.aif");
+  ScriptedTransfers::receives = 0;
+  const auto before = CSamplerTransfers::SetMaker([]() -> CSamplerTransfers* { return new ScriptedTransfers; });
+  struct Case {
+    const char* what;
+    SInt16 answer;
+    UInt8 open;
+    size_t editors;
+  };
+  const Case cases[] = {
+      {"cancelled", SInt16(userCanceledErr), 1, 0},
+      {"failed", 10000, 1, 0},
+      {"received, not opened", 0, 0, 0},
+      {"received and opened", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedTransfers::answer = c.answer;
+    CAudioGeneratorManager::SetOpenAudioFileAfterRx(c.open);
+    EXPECT_EQ(manager->DoCommand(kAGMCmd_MidiSDSRx, nullptr), c.answer);
+    EXPECT_EQ(EditorsMade().size(), c.editors);
+  }
+  EXPECT_EQ(ScriptedTransfers::receives, 4);
+  CSamplerTransfers::SetMaker(before);
+  CAudioGeneratorManager::SetOpenAudioFileAfterRx(1);
+  for (CAudioGeneratorDoc* document : Documents()) delete document;
 }
 
 TEST_F(CAudioGeneratorManagerTest, FindingRegisteringAndTheCommandsThatDoNothing) {
