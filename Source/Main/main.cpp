@@ -25,6 +25,7 @@
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
+#include "PlayList/CAppCDROMBurner.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Toolbox/TBHost.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
   // The document manager and the project open audio files in editor documents.
   CAudioFileEditorDoc::InstallAsEditorMaker();
+  CAppCDROMBurner::Install();
+  CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.

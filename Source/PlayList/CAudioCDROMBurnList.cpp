@@ -1,5 +1,6 @@
 #include "PlayList/CAudioCDROMBurnList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ClassLib/LException.h"
@@ -82,6 +83,41 @@ SInt16 Read(CXStream& ioStream, std::vector<CCDBurnRecord>& outRecords) {
     return kResultBadValue;
   }
   return noErr;
+}
+
+std::vector<CCDBurnRecord> FromCDPoints(const std::string& inImagePath, UInt32 inImageFrames,
+                                        std::vector<CDPoint> inPoints) {
+  constexpr UInt32 kIndex = 8, kPause = 9;
+  std::stable_sort(inPoints.begin(), inPoints.end(),
+                   [](const CDPoint& a, const CDPoint& b) { return a.position < b.position; });
+  std::vector<CCDBurnRecord> records;
+  UInt32 pauseStart = 0;
+  bool pausePending = false;
+  for (const CDPoint& point : inPoints) {
+    if (point.position >= inImageFrames) continue;
+    if (point.type == kPause) {
+      pauseStart = point.position;
+      pausePending = true;
+    } else if (point.type == kIndex) {
+      CCDBurnRecord record;
+      record.imagePath = inImagePath;
+      record.firstFrame = point.position;
+      const UInt32 trackStart = pausePending ? pauseStart : point.position;
+      record.pauseFrames = point.position - trackStart;
+      if (!records.empty()) records.back().endFrame = trackStart;
+      records.push_back(record);
+      pausePending = false;
+    }
+  }
+  // Tracks left without a frame (two points at one position) go.
+  std::erase_if(records, [](const CCDBurnRecord& r) { return r.endFrame != 0 && r.endFrame <= r.firstFrame; });
+  if (records.empty()) {
+    CCDBurnRecord whole;
+    whole.imagePath = inImagePath;
+    records.push_back(whole);
+  }
+  records.back().endFrame = inImageFrames;
+  return records;
 }
 
 }  // namespace CAudioCDROMBurnList

@@ -42,4 +42,15 @@ SInt16 Write(CXStream& ioStream, const std::vector<CCDBurnRecord>& inRecords);
 // empty and fails the ISRC check. outRecords holds the records read so far.
 SInt16 Read(CXStream& ioStream, std::vector<CCDBurnRecord>& outRecords);
 
+// The CD points of an image (the editor's marker types 8 and 9) as its tracks: each CD index starts a
+// track, a CD pause before it (after the previous index) starts that track's pause, and each track ends
+// where the next one's pause or start is (the last at the image's end). Without an index the whole image
+// is one track.
+struct CDPoint {
+  UInt32 type;  // 8 CD index, 9 CD pause
+  UInt32 position;
+};
+std::vector<CCDBurnRecord> FromCDPoints(const std::string& inImagePath, UInt32 inImageFrames,
+                                        std::vector<CDPoint> inPoints);
+
 }  // namespace CAudioCDROMBurnList
