@@ -18,42 +18,10 @@
 #include "PlayList/CAudioCDROMBurner.h"
 #include "PlayList/CAudioCDROMBurnLayout.h"
 #include "PlayList/CAudioCDROMBurnList.h"
+#include "PlayList/CBurnListStream.h"
 #include "PlayList/CDBurnerTexts.h"
 
 namespace {
-
-// The burn list handed to the burner, in memory.
-class CBurnListStream : public CXStream {
-public:
-  SInt16 PutBytes(const void* inBuffer, SInt32& ioCount) override {
-    if (inBuffer == nullptr || ioCount < 0) {
-      ioCount = 0;
-      return paramErr;
-    }
-    const size_t at = static_cast<size_t>(GetMarker());
-    if (at + static_cast<size_t>(ioCount) > mBytes.size()) mBytes.resize(at + static_cast<size_t>(ioCount));
-    std::memcpy(mBytes.data() + at, inBuffer, static_cast<size_t>(ioCount));
-    SetLength(static_cast<SInt64>(mBytes.size()));
-    SetMarker(static_cast<SInt64>(at) + ioCount, streamFrom_Start);
-    return noErr;
-  }
-  SInt16 GetBytes(void* outBuffer, SInt32& ioCount) override {
-    if (outBuffer == nullptr || ioCount < 0) {
-      ioCount = 0;
-      return paramErr;
-    }
-    const size_t at = static_cast<size_t>(GetMarker());
-    const size_t n = std::min(static_cast<size_t>(ioCount), mBytes.size() > at ? mBytes.size() - at : 0);
-    std::memcpy(outBuffer, mBytes.data() + at, n);
-    SetMarker(static_cast<SInt64>(at + n), streamFrom_Start);
-    const bool short_ = n < static_cast<size_t>(ioCount);
-    ioCount = static_cast<SInt32>(n);
-    return short_ ? SInt16(eofErr) : SInt16(noErr);
-  }
-
-private:
-  std::vector<unsigned char> mBytes;
-};
 
 class CBurnerDiscCodeTaker : public CDiscCodeTaker {
 public:
