@@ -1,5 +1,7 @@
 // A burn's course on the test drives: the waits, the statuses, the alerts and the codes, the disc
 // ejected or left in, and what reached the drive.
+#include <sys/stat.h>
+
 #include "BurnerTestSupport.h"
 
 namespace tph::test {
@@ -206,12 +208,14 @@ TEST_F(BurnerStatusTest, RecordsThatDoNotFitTheirImageAreRefused) {
   const std::string image = Image("short.wav", 5880);
   Image("folder-as-image.wav", 10);
   std::filesystem::create_directories(Path("a folder"));
+  ASSERT_EQ(::mkfifo(Path("fifo.wav").c_str(), 0600), 0);
   const std::vector<std::pair<const char*, CCDBurnRecord>> cases = {
       {"EndAtFirst", Record(image, 100, 100)},
       {"BeyondTheImage", Record(image, 0, 5881)},
       {"NoFile", Record(Path("missing.wav"), 0, 100)},
       {"AFolder", Record(Path("a folder"), 0, 100)},
-      {"AFifoOrDevice", Record("/dev/null", 0, 100)},
+      {"ADevice", Record("/dev/null", 0, 100)},
+      {"AFifo", Record(Path("fifo.wav"), 0, 100)},
   };
   for (const auto& [name, record] : cases) {
     SCOPED_TRACE(name);
@@ -222,6 +226,7 @@ TEST_F(BurnerStatusTest, RecordsThatDoNotFitTheirImageAreRefused) {
     EXPECT_EQ(AlertMessages().back(), kNotPossible);
     DiscTest::WaitForWorker();
     EXPECT_EQ(drive->EjectCount(), 0);
+    EXPECT_FALSE(CAudioCDROMBurner::DRUMediaIsReserved(drive->Device())) << "the reservation is released";
     ResetDisc();
   }
 }
@@ -246,6 +251,42 @@ TEST_F(BurnerStatusTest, AnImageRemovedBeforeStartIsRefused) {
   EXPECT_EQ(BurnList({Record(image, 0, 5880)}), 2396);
   DiscTest::WaitForWorker();
   EXPECT_EQ(drive->EjectCount(), 0);
+}
+
+TEST_F(BurnerStatusTest, ADestinationFolderThatIsGoneFailsTheBurnAndLeavesNoImage) {
+  UseImageBurner();
+  ::unsetenv("TESSAPHON_DISC_IMAGE_DIR");  // the destination dialog is asked
+  const std::string image = Image("one.wav", 5880);
+  const std::filesystem::path chosen = Path("chosen");
+  std::filesystem::create_directories(chosen);
+  Dialogs().imageBase = (chosen / "My Disc").string();
+  // The folder goes between the dialog and the burn.
+  Dialogs().script = {D::At(kCDBurnerBlankPresent, [&](CAudioCDROMBurner& b) {
+    std::filesystem::remove_all(chosen);
+    b.DoCommand(kCDBurnerCmdStart, nullptr);
+  })};
+  TBTest::Alert(1);
+  EXPECT_EQ(BurnList({Record(image, 0, 5880)}), kCDBurnerNotCompleted);
+  ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+  EXPECT_EQ(TBTest::AlertLog()[0].message.rfind("ERROR: Burning process failed  ", 0), 0u)
+      << TBTest::AlertLog()[0].message;
+  EXPECT_FALSE(std::filesystem::exists(chosen)) << "no partial image, no folder made";
+  EXPECT_EQ(Dialogs().askedImageName, "Audio CD");
+}
+
+TEST_F(BurnerStatusTest, TheImageGoesWhereTheDestinationDialogSaysAndItsCancelEndsTheBurn) {
+  UseImageBurner();
+  ::unsetenv("TESSAPHON_DISC_IMAGE_DIR");
+  const std::string image = Image("one.wav", 5880);
+  Dialogs().imageBase = Path("My Disc");
+  Dialogs().script = {D::Start(), D::Done()};
+  EXPECT_EQ(BurnList({Record(image, 0, 5880)}), 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("My Disc.cue")));
+  EXPECT_TRUE(std::filesystem::exists(Path("My Disc.bin")));
+  Dialogs().imageBase.clear();  // Cancel
+  TBTest::Alert(1);
+  EXPECT_EQ(BurnList({Record(image, 0, 5880)}), userCanceledErr);
+  EXPECT_EQ(AlertMessages(), (std::vector<std::string>{kNotPossible}));
 }
 
 }  // namespace
