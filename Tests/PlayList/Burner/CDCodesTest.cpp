@@ -14,6 +14,8 @@ struct CodeCase {
   const char* message;  // shown with the alert flag
 };
 
+void PrintTo(const CodeCase& inCase, std::ostream* outStream) { *outStream << inCase.name; }
+
 const CodeCase kCodeCases[] = {
     {"IsrcOfTwelve", true, "USABC9912345", true, nullptr},
     {"IsrcOwnerOfDigits", true, "GB1239912345", true, nullptr},
