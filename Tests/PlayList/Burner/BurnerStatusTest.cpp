@@ -126,6 +126,20 @@ TEST_F(BurnerStatusTest, CancelAtTheBlankDiscWaitSaysItWasNotPossible) {
   EXPECT_EQ(Burner().GetStatus(), kCDBurnerWaitingForBlank);
 }
 
+TEST_F(BurnerStatusTest, ABurnAfterACancelledOneStartsAgain) {
+  auto drive = DiscTestDrive::Create({.media = DiscMedia::None});
+  const auto list = OneTrack();
+  Dialogs().script = {D::Press(kCDBurnerWaitingForBlank, kCDBurnerCmdCancel)};
+  TBTest::Alert(1);
+  EXPECT_EQ(BurnList(list), userCanceledErr);
+  EXPECT_EQ(Burner().GetStatus(), kCDBurnerWaitingForBlank);
+  Dialogs().script = {D::At(kCDBurnerWaitingForBlank, [&](CAudioCDROMBurner&) { drive->InsertMedia(DiscMedia::Blank); }),
+                      D::Start(), D::Done()};
+  EXPECT_EQ(BurnList(list), 0);
+  EXPECT_EQ(Burner().GetStatus(), kCDBurnerDone);
+  EXPECT_TRUE(drive->Written().closed);
+}
+
 TEST_F(BurnerStatusTest, CancelWhileBurningAbortsTheBurn) {
   auto drive = DiscTestDrive::Create({.pace = DiscPace::Manual});
   const auto list = OneTrack();
