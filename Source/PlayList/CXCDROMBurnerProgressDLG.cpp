@@ -1,10 +1,13 @@
 #include "PlayList/CXCDROMBurnerProgressDLG.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "Application/FileDialogs/CXNavFileUtilities.h"
+#include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Errors/CXAlert.h"
 #include "CoreFoundation/CFURL.h"
+#include "Files/Files.h"
 #include "GUI/Toolkit/Dialogs/CXTextInputDLG.h"
 #include "PlayList/CAudioCDROMBurner.h"
 #include "PlayList/CDBurnerTexts.h"
@@ -116,15 +119,30 @@ UInt8 CXCDROMBurnerProgressDLG::EditDiscInfo(std::string& ioCode) {
 
 UInt8 CXCDROMBurnerProgressDLG::AskImageDestination(const std::string& inDefaultName, std::string& outBase) {
   CFStringRef name = CFStringCreateWithCString(nullptr, (inDefaultName + ".cue").c_str(), kCFStringEncodingUTF8);
+  // The default folder: "CD Images" in the recordings folder, made when missing.
+  FSRef folder{};
+  bool haveFolder = false;
+  FSRef recordings{};
+  UInt8 path[4096] = {0};
+  if (CAudioFileFactory::GetRecFolderFSRef(&recordings) == noErr &&
+      FSRefMakePath(&recordings, path, sizeof path) == noErr) {
+    const std::filesystem::path images = std::filesystem::path(reinterpret_cast<const char*>(path)) / "CD Images";
+    std::error_code ignored;
+    std::filesystem::create_directories(images, ignored);
+    haveFolder = FSPathMakeRef(reinterpret_cast<const UInt8*>(images.c_str()), &folder, nullptr) == noErr;
+  }
   CFURLRef url = nullptr;
   unsigned char replacing = 0;
-  const SInt32 err = CXNavFileUtilities::ModalAskPutFile(&url, &replacing, name, 'TEXT', nullptr, nullptr, nullptr);
+  CFStringRef message = CDBurnerTexts::Copy("Please choose where the disc image goes");
+  const SInt32 err = CXNavFileUtilities::ModalAskPutFile(&url, &replacing, name, 'TEXT', nullptr, message, nullptr,
+                                                         haveFolder ? &folder : nullptr);
+  if (message) CFRelease(message);
   CFRelease(name);
   if (err != 0 || url == nullptr) {
     if (url) CFRelease(url);
     return 0;
   }
-  UInt8 path[4096] = {0};
+  std::memset(path, 0, sizeof path);
   const bool ok = CFURLGetFileSystemRepresentation(url, true, path, sizeof path);
   CFRelease(url);
   if (!ok) return 0;

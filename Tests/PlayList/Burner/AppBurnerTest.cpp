@@ -120,6 +120,28 @@ TEST_F(InterimDialogsTest, CancelAtTheCautionAlertEjects) {
   EXPECT_EQ(drive->EjectCount(), 1);
 }
 
+TEST_F(InterimDialogsTest, TheImagesDestinationIsAskedInCDImagesOfTheRecordingsFolder) {
+  UseImageBurner();
+  ::unsetenv("TESSAPHON_DISC_IMAGE_DIR");
+  ASSERT_EQ(CAudioFileFactory::InitializeRecFolderFSSpec(nullptr), 0);  // as the start-up does
+  CAppCDROMBurner app;
+  const std::string image = Image("Song.wav", 5880);
+  TBTest::Nav().SaveAs(Path("out"), "Song.cue");
+  std::filesystem::create_directories(Path("out"));
+  TBTest::Alert(1);  // Start
+  EXPECT_EQ(app.DoBurnFileAt(image), 0);
+  ASSERT_EQ(TBTest::NavLog().size(), 1u);
+  EXPECT_EQ(TBTest::NavLog()[0].saveName, "Song.cue") << "named after the file";
+  EXPECT_EQ(TBTest::NavLog()[0].message, "Please choose where the disc image goes");
+  EXPECT_EQ(std::filesystem::path(TBTest::NavLog()[0].location).filename(), "CD Images");
+  FSRef recordings{};
+  ASSERT_EQ(CAudioFileFactory::GetRecFolderFSRef(&recordings), 0);
+  ASSERT_FALSE(PathOf(recordings).empty());
+  EXPECT_EQ(std::filesystem::path(TBTest::NavLog()[0].location).parent_path(), PathOf(recordings));
+  EXPECT_TRUE(std::filesystem::exists(Path("out/Song.cue")));
+  EXPECT_TRUE(std::filesystem::exists(Path("out/Song.bin")));
+}
+
 TEST_F(InterimDialogsTest, TheProgressWindowsCancelEndsTheBlankDiscWait) {
   auto drive = DiscTestDrive::Create({.media = DiscMedia::None});
   const std::string image = Image("one.wav", 5880);
