@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
   libsgutils2-dev libx11-dev
+  libburn-dev
 )
 # Peers some tests play against; a test skips when its peer is missing, so a machine whose archive lacks one
 # still builds and tests.

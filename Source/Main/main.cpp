@@ -26,6 +26,7 @@
 #include "MIDI/MIDILayer.h"
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
+#include "PlayList/CAppCDROMBurner.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Samplers/Transfer/CSDSSampleSender.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   CXUndoRedoMgrWnd::InstallAsUndoDrawer();
   // The document manager and the project open audio files in editor documents.
   CAudioFileEditorDoc::InstallAsEditorMaker();
+  CAppCDROMBurner::Install();
+  CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.

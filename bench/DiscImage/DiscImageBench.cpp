@@ -13,6 +13,7 @@
 #include "CoreFoundation/CFRunLoop.h"
 #include "Disc/DiscLayer.h"
 #include "Disc/DiscRecording.h"
+#include "Support/BesideDd.h"
 
 namespace {
 
@@ -91,25 +92,12 @@ double BurnImage(const fs::path& inFolder, uint32_t inSectors) {
   return status == noErr && outcome.done ? seconds : -1;
 }
 
-double RunDd(const fs::path& inFolder, uint64_t inBytes) {
-  const uint64_t megabytes = (inBytes + (1 << 20) - 1) >> 20;
-  const std::string command = "dd if=/dev/zero of='" + (inFolder / "dd.bin").string() + "' bs=1M count=" +
-                              std::to_string(megabytes) + " conv=fsync status=none";
-  const auto start = Clock::now();
-  const int result = std::system(command.c_str());
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return result == 0 ? seconds : -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   uint32_t sectors = 333000;
   int repetitions = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--sectors=", 10) == 0) sectors = static_cast<uint32_t>(std::strtoul(argv[i] + 10, nullptr, 10));
-    if (std::strncmp(argv[i], "--repetitions=", 14) == 0) repetitions = std::max(1, std::atoi(argv[i] + 14));
-  }
+  tph::bench::ReadDiscBenchArguments(argc, argv, sectors, repetitions);
   gSource.resize(75 * kSector);
   for (size_t i = 0; i < gSource.size(); ++i) gSource[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
 
@@ -119,33 +107,11 @@ int main(int argc, char** argv) {
   options.imageFolder = folder;
   DiscLayer::Configure(options);
   const uint64_t bytes = uint64_t{sectors} * kSector;
-  // The two alternate which goes first, so that neither always meets the other's write-back; the ratio
-  // is that of the total times.
-  double imageTotal = 0, ddTotal = 0;
-  const uint64_t ddBytes = (bytes + (1 << 20) - 1) >> 20 << 20;
-  for (int r = 0; r < repetitions; ++r) {
-    double image = 0, dd = 0;
-    for (int step = 0; step < 2; ++step) {
-      fs::remove_all(folder);
-      fs::create_directories(folder);
-      if ((step == 0) == (r % 2 == 0)) {
-        image = BurnImage(folder, sectors);
-      } else {
-        dd = RunDd(folder, bytes);
-      }
-    }
-    fs::remove_all(folder);
-    if (image < 0 || dd < 0) {
-      std::fprintf(stderr, "DiscImageBench: the %s failed\n", image < 0 ? "image burn" : "dd run");
-      return 1;
-    }
-    std::printf("run %d: image burner %.1f MB/s (%.2f s), dd %.1f MB/s (%.2f s)\n", r + 1,
-                static_cast<double>(bytes) / image / 1e6, image, static_cast<double>(ddBytes) / dd / 1e6, dd);
-    imageTotal += image;
-    ddTotal += dd;
-  }
-  const double rate = static_cast<double>(bytes) * repetitions / imageTotal / 1e6;
-  const double ddRate = static_cast<double>(ddBytes) * repetitions / ddTotal / 1e6;
+  const tph::bench::BesideDdResult result = tph::bench::RunBesideDd(
+      "DiscImageBench", "image burner", folder, bytes, repetitions,
+      [&](const fs::path& inFolder) { return BurnImage(inFolder, sectors); });
+  if (!result.ok) return 1;
+  const double rate = result.rate, ddRate = result.ddRate;
   DiscLayer::Shutdown();
   std::printf("\n%u sectors (%.0f MB), %d runs: image burner %.1f MB/s, dd %.1f MB/s, ratio %.2f (goal: at least 0.80)\n",
               sectors, static_cast<double>(bytes) / 1e6, repetitions, rate, ddRate, rate / ddRate);

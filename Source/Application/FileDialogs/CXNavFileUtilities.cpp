@@ -285,7 +285,7 @@ SInt32 CXNavFileUtilities::ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCa
 
 SInt32 CXNavFileUtilities::ModalAskPutFile(CFURLRef* outURL, unsigned char* outReplacing, CFStringRef inDefaultName,
                                            UInt32 inFileType, CFStringRef inClientName, CFStringRef inMessage,
-                                           CFStringRef inTitle) {
+                                           CFStringRef inTitle, const FSRef* inLocation) {
   if (outURL == nullptr || outReplacing == nullptr) return err_NilPointer;
   NavDialogCreationOptions options;
   OSStatus err = MakeOptions(&options, nullptr, inClientName, inMessage, inTitle);
@@ -296,6 +296,13 @@ SInt32 CXNavFileUtilities::ModalAskPutFile(CFURLRef* outURL, unsigned char* outR
   err = NavCreatePutFileDialog(&options, inFileType, kCreator, nullptr, nullptr, &dialog);
   if (err != noErr) return err;
   const SInt32 result = Boundary([&]() -> SInt32 {
+    if (inLocation != nullptr) {
+      AEDesc where;
+      if (AECreateDesc(typeFSRef, inLocation, sizeof *inLocation, &where) == noErr) {
+        NavCustomControl(dialog, kNavCtlSetLocation, &where);
+        AEDisposeDesc(&where);
+      }
+    }
     NavUserAction action = kNavUserActionNone;
     const OSStatus run = RunModal(dialog, &action);
     if (run != noErr) return run;

@@ -122,10 +122,10 @@ public:
   virtual void GetHandleSelectEntry(NavCBRec* inParams);
 
   // Application-modal save dialog without an object: a new URL (the caller releases it) and the
-  // replacing flag; -128 when the user cancels.
+  // replacing flag; -128 when the user cancels. It opens in the folder given, when there is one.
   static SInt32 ModalAskPutFile(CFURLRef* outURL, unsigned char* outReplacing, CFStringRef inDefaultName,
                                 UInt32 inFileType, CFStringRef inClientName, CFStringRef inMessage,
-                                CFStringRef inTitle);
+                                CFStringRef inTitle, const FSRef* inLocation = nullptr);
   // The URL of the file a save reply names (its folder and save-file name): new, or null.
   static CFURLRef GetCFURLFromNavReply(const NavReplyRecord* inReply);
   // The Navigation Services callbacks; their context is the object.

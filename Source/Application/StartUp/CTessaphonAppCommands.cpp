@@ -687,8 +687,10 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
     case 1723:
     case 1725:
     case 1728:
-    case 1760:
       outEnabled = mPlayListDoc != nullptr;
+      return true;
+    case 1760:  // the disc information is the burner's
+      outEnabled = mCDROMBurner != nullptr;
       return true;
     case 1726:
       outEnabled = mPlayListDoc != nullptr && mCDROMBurner != nullptr && mPlayListDoc->GetRegionsCount() > 0;

@@ -1,7 +1,8 @@
 // What the fuzzer of the PlayList model's records runs on one input, shared with the test that replays
-// the seeds: the bytes read as a fade record and as a track item's project record. Whatever the bytes,
-// a read ends with 0 or a code, reads nothing past them and keeps at most 64 control points; a fade
-// record read writes back as 1040 bytes that read again to the same fade.
+// the seeds: the bytes read as a fade record, as a track item's project record and as the CD burner's
+// burn list. Whatever the bytes, a read ends with 0 or a code, reads nothing past them and keeps at most
+// 64 control points; a fade record read writes back as 1040 bytes that read again to the same fade; a
+// burn list read writes back to a list that reads again to the same records.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayList/CAudioCDROMBurnList.h"
 #include "PlayList/CAudioTrackItem.h"
 #include "PlayList/CAudioTrackItemFadePrms.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
@@ -55,6 +57,27 @@ inline void ReadPlayListRecords(const uint8_t* inData, size_t inSize, const std:
     item.ReadProjectData(&stream, &read);
     TPH_FUZZ_CHECK(read <= inSize);
     if (CFStringRef name = item.GetAudioTrackItemName()) CFRelease(name);
+  }
+  {
+    tph::test::TestMemoryStream stream(bytes);
+    std::vector<CCDBurnRecord> records;
+    const SInt16 err = CAudioCDROMBurnList::Read(stream, records);
+    TPH_FUZZ_CHECK(stream.GetMarker() <= SInt64(inSize));
+    if (err == 0) {
+      tph::test::TestMemoryStream written;
+      TPH_FUZZ_CHECK(CAudioCDROMBurnList::Write(written, records) == 0);
+      written.SetMarker(0, streamFrom_Start);
+      std::vector<CCDBurnRecord> again;
+      TPH_FUZZ_CHECK(CAudioCDROMBurnList::Read(written, again) == 0);
+      TPH_FUZZ_CHECK(again.size() == records.size());
+      for (size_t i = 0; i < again.size(); ++i) {
+        TPH_FUZZ_CHECK(again[i].imagePath == records[i].imagePath && again[i].isrc == records[i].isrc &&
+                       again[i].firstFrame == records[i].firstFrame && again[i].endFrame == records[i].endFrame &&
+                       again[i].pauseFrames == records[i].pauseFrames &&
+                       again[i].preEmphasis == records[i].preEmphasis &&
+                       again[i].copyProtected == records[i].copyProtected);
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "DiscTestSupport.h"
+#include "Support/CdrdaoToc.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -59,12 +60,6 @@ class ToolReadBackTest : public DiscFixture {
   std::vector<uint8_t> mBin;
 };
 
-// The blocks of "mm:ss:ff(  n)".
-uint64_t BlocksAfter(const std::string& inText, size_t inAt) {
-  const size_t open = inText.find('(', inAt);
-  return open == std::string::npos ? UINT64_MAX : std::stoull(inText.substr(open + 1));
-}
-
 TEST_F(ToolReadBackTest, CdrdaoListsTheTableOfContentsAsLaidOut) {
   if (!HaveTool("cdrdao")) GTEST_SKIP() << "cdrdao is not installed";
   int status = -1;
@@ -72,28 +67,9 @@ TEST_F(ToolReadBackTest, CdrdaoListsTheTableOfContentsAsLaidOut) {
   ASSERT_EQ(status, 0) << toc;
   EXPECT_NE(toc.find("CATALOG NUMBER: 0012345678905"), std::string::npos) << toc;
   // cdrdao counts from the end of the two seconds every disc begins with.
-  struct Expected {
-    std::string isrc;
-    bool copy, emphasis;
-    uint64_t pregap, start;
-  };
-  const std::vector<Expected> expected = {{"US ABC 99 12345", true, true, kFirstExcess, kFirstExcess},
-                                          {"", false, false, 75, kFirstExcess + 400 + 75},
-                                          {"GB XYZ 05 00001", true, false, 30, kFirstExcess + 400 + 75 + 400 + 30}};
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i + 1);
-    const size_t at = toc.find("TRACK  " + std::to_string(i + 1) + "  Mode AUDIO");
-    ASSERT_NE(at, std::string::npos) << toc;
-    const size_t next = toc.find("TRACK  ", at + 1);
-    const std::string block = toc.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    const auto& e = expected[i];
-    EXPECT_EQ(block.find(e.isrc.empty() ? std::string("ISRC") : "ISRC " + e.isrc) != std::string::npos, !e.isrc.empty())
-        << block;
-    EXPECT_NE(block.find(e.copy ? "COPY PERMITTED" : "COPY NOT PERMITTED"), std::string::npos) << block;
-    EXPECT_NE(block.find(e.emphasis ? "\n          PRE-EMPHASIS" : "NO PRE-EMPHASIS"), std::string::npos) << block;
-    EXPECT_EQ(BlocksAfter(block, block.find("PREGAP")), e.pregap) << block;
-    EXPECT_EQ(BlocksAfter(block, block.find("START")), e.start) << block;
-  }
+  ExpectTocTracks(toc, {{"US ABC 99 12345", true, true, kFirstExcess, kFirstExcess},
+                        {"", false, false, 75, kFirstExcess + 400 + 75},
+                        {"GB XYZ 05 00001", true, false, 30, kFirstExcess + 400 + 75 + 400 + 30}});
 }
 
 TEST_F(ToolReadBackTest, CdrdaoReadsEverySampleTheFirstPregapsExcessIncluded) {
