@@ -448,12 +448,15 @@ SInt32 CXPLTrackWaveformGUI::DoSingleClickToSplitCDTrack(TCarbonEvent& inEvent) 
   });
 }
 
-SInt32 CXPLTrackWaveformGUI::DoDoubleClick(TCarbonEvent&) {
+SInt32 CXPLTrackWaveformGUI::DoDoubleClick(TCarbonEvent& inEvent) {
   if (GetPlayListTrack() == nullptr) {
     DoErrorDebug("CXPLTrackWaveformGUI::DoDoubleClick", err_NilPointer);
     return err_NilPointer;
   }
-  BroadcastID(kTrackMsg_Select);
+  // Every selection message carries the same record: the double click's frame too.
+  HIPoint where{0, 0};
+  inEvent.GetParameter(kEventParamMouseLocation, &where);
+  BroadcastFrame(kTrackMsg_Select, FrameAtViewX(float(where.x)));
   BroadcastID(kTrackMsg_LoopOnTrack);
   return 0;
 }

@@ -61,7 +61,7 @@ enum : SInt32 {
   kTrackMsg_Move = 2005,              // TrackMoveMsg
   kTrackMsg_Cut = 2006,               // TrackFrameMsg
   kTrackMsg_SplitCDTrack = 2007,      // TrackFrameMsg
-  kTrackMsg_Select = 2008,            // TrackFrameMsg (a double click: the ID alone)
+  kTrackMsg_Select = 2008,            // TrackFrameMsg (a double click's too)
   kTrackMsg_AddToSelection = 2009,    // TrackFrameMsg
   kTrackMsg_ToggleSelection = 2010,   // TrackFrameMsg
   kTrackMsg_LoopOnTrack = 2011,       // SInt32 ID

@@ -13,15 +13,11 @@
 namespace playlist_gui_test {
 namespace {
 
-constexpr UInt32 kFrames = 10000;
-
-class TrackView : public TrackViewTest {
+class TrackView : public RegionViewTest {
 protected:
   void SetUp() override {
-    TrackViewTest::SetUp();
+    RegionViewTest::SetUp();
     if (HasFatalFailure()) return;
-    mRegion = AddRegion("take", kFrames, 2, Sine(400, 8000));
-    ASSERT_NE(mRegion, nullptr);
   }
   // The centre of a handle in the view's coordinates.
   HIPoint Centre(UInt32 inChannel, UInt32 inIndex) {
@@ -31,18 +27,12 @@ protected:
   bool Visible(UInt32 inChannel, UInt32 inIndex) {
     return HIViewIsVisible(mView->GetHandle(inChannel, inIndex)->GetViewRef());
   }
-  void SetFades(UInt32 inIn, UInt32 inOut) {
-    ASSERT_EQ(mRegion->DoCommand(kRegionCmd_SetFadeInLength, &inIn), 0);
-    ASSERT_EQ(mRegion->DoCommand(kRegionCmd_SetFadeOutLength, &inOut), 0);
-  }
   void SetPoint(SInt32 inCommand, double inX, double inY) {
     CEnvelopeStage::EnvFadeControlPointArray points{};
     points.count = 1;
     points.points[0] = {0, inX, inY};
     ASSERT_EQ(mRegion->DoCommand(inCommand, &points), 0);
   }
-  CPlayListTrack* mRegion = nullptr;
-  CXPLTrackWaveformGUI* mView = nullptr;
 };
 
 TEST_F(TrackView, KeepsAnExactMultipleOf128) {

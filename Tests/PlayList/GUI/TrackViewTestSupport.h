@@ -56,6 +56,24 @@ protected:
   CRecordingReceiver mReceiver;
 };
 
+// The same with one stereo region of 10000 frames (a sine of period 400 and peak 8000).
+class RegionViewTest : public TrackViewTest {
+protected:
+  static constexpr UInt32 kFrames = 10000;
+  void SetUp() override {
+    TrackViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    mRegion = AddRegion("take", kFrames, 2, Sine(400, 8000));
+    ASSERT_NE(mRegion, nullptr);
+  }
+  void SetFades(UInt32 inIn, UInt32 inOut) {
+    ASSERT_EQ(mRegion->DoCommand(kRegionCmd_SetFadeInLength, &inIn), 0);
+    ASSERT_EQ(mRegion->DoCommand(kRegionCmd_SetFadeOutLength, &inOut), 0);
+  }
+  CPlayListTrack* mRegion = nullptr;
+  CXPLTrackWaveformGUI* mView = nullptr;
+};
+
 inline UInt32 RGB(const RGBColor& inColor) {
   return (UInt32(inColor.red >> 8) << 16) | (UInt32(inColor.green >> 8) << 8) | UInt32(inColor.blue >> 8);
 }
