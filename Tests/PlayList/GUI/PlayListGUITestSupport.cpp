@@ -84,14 +84,18 @@ FSRef PlayListViewTest::MakeWaveOf(const std::string& inName, UInt32 inFrames, U
 }
 
 CPlayListTrack* PlayListViewTest::AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels,
-                                            const SampleFn& inSample) {
+                                            const SampleFn& inSample, bool inOverview) {
   FSRef ref = MakeWaveOf("home/" + inName + ".wav", inFrames, inChannels, inSample);
   auto* player = new CAudioTrackItem();
   EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
   mPlayers.push_back(player);
   CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
   EXPECT_EQ(mPlayList.DoAddPlayListTrack(&request), 0);
-  return request.GetTrackRef();
+  CPlayListTrack* region = request.GetTrackRef();
+  if (region != nullptr && inOverview) {
+    EXPECT_EQ(region->RebuildGraphicOverview(), 0);
+  }
+  return region;
 }
 
 HIViewRef PlayListViewTest::Pane() const { return mWindow->FindControlByID('tPan', 1); }

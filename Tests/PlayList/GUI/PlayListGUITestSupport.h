@@ -49,8 +49,9 @@ protected:
   void TearDown() override;
   FSRef MakeWaveOf(const std::string& inName, UInt32 inFrames, UInt16 inChannels, const SampleFn& inSample,
                    UInt32 inRate = 44100);
-  // A region of the whole file appended; the region.
-  CPlayListTrack* AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels, const SampleFn& inSample);
+  // A region of the whole file appended, its file's overview built unless asked not to; the region.
+  CPlayListTrack* AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels, const SampleFn& inSample,
+                            bool inOverview = true);
   HIViewRef Pane() const;
   CXWindow* mWindow = nullptr;
   CPlayList mPlayList;
