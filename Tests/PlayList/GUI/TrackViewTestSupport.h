@@ -13,6 +13,10 @@ protected:
   void SetUp() override {
     PlayListViewTest::SetUp();
     if (HasFatalFailure()) return;
+    MakeTimeline();
+  }
+  // A timeline 360 x 120 at the pane's corner.
+  void MakeTimeline() {
     mTimeline = toolkit_test::MakeView<toolkit_test::CXTestView>(Pane(), CGRectMake(0, 0, 360, 120));
     ASSERT_NE(mTimeline, nullptr);
     ASSERT_EQ(HIViewChangeFeatures(mTimeline->GetViewRef(), kHIViewFeatureAllowsSubviews, 0), noErr);
