@@ -660,15 +660,20 @@ SInt32 CXPLTrackWaveformGUI::DrawEnvelope(CGContextRef inContext, const Rect& in
     for (UInt32 channel = 0; channel < channels; ++channel) {
       const Band band = ChannelBand(channel, true);
       const double span = double(band.bottom - band.top);
+      // Both bands show the first channel's envelope: a region's fades and gain are the same on both.
+      const auto rowOf = [&](UInt32 inIndex) {
+        return std::clamp(double(band.bottom) - double(values[0][inIndex]) * kGainShare * span, double(band.top),
+                          double(band.bottom));
+      };
       CGContextBeginPath(inContext);
-      for (UInt32 i = 0; i < written; ++i) {
-        // Both bands show the first channel's envelope: a region's fades and gain are the same on both.
-        const double y = std::clamp(double(band.bottom) - double(values[0][i]) * kGainShare * span, double(band.top),
-                                    double(band.bottom));
-        if (i == 0)
-          CGContextMoveToPoint(inContext, inRect.left + CGFloat(i), y);
-        else
-          CGContextAddLineToPoint(inContext, inRect.left + CGFloat(i), y);
+      CGContextMoveToPoint(inContext, inRect.left, rowOf(0));
+      // A level stretch (the gain between the fades) is one segment: the same line, far fewer to stroke.
+      double previous = rowOf(0);
+      for (UInt32 i = 1; i < written; ++i) {
+        const double y = rowOf(i);
+        const bool inLevelRun = y == previous && i + 1 < written && rowOf(i + 1) == y;
+        if (!inLevelRun) CGContextAddLineToPoint(inContext, inRect.left + CGFloat(i), y);
+        previous = y;
       }
       CGContextStrokePath(inContext);
     }
