@@ -19,41 +19,18 @@ protected:
   // Three regions of the file's length at the zoom, one above the other, with their fades and gain.
   void ShowScene(SInt32 inFramesPerPixel, UInt32 inFrames, double inPeriod) {
     mTimeline->ResizeFrameTo(360, 186, 1);
-    const struct {
-      const char* name;
-      UInt16 channels;
-      bool selected;
-    } regions[] = {{"stereo", 2, false}, {"chosen", 2, true}, {"mono", 1, false}};
-    float y = 0;
-    for (const auto& r : regions) {
-      // A tone that swells and fades three times, so that the columns show a shape.
-      const SampleFn tone = [=](UInt32 inFrame, UInt16 inChannel) {
-        const double swell = 0.25 + 0.75 * std::fabs(std::sin(3.14159265358979 * 3 * inFrame / inFrames));
-        return SInt16(swell * Sine(inPeriod, 20000)(inFrame, inChannel));
-      };
-      CPlayListTrack* region = AddRegion(std::string(r.name) + std::to_string(inFramesPerPixel), inFrames, r.channels, tone);
-      ASSERT_NE(region, nullptr);
-      UInt32 in = inFrames / 5, out = inFrames / 4;
-      float gain = 0.8f;
-      region->DoCommand(kRegionCmd_SetFadeInLength, &in);
-      region->DoCommand(kRegionCmd_SetFadeOutLength, &out);
-      region->DoCommand(kRegionCmd_SetGain, &gain);
-      region->SetItemSelected(r.selected ? 1 : 0);
-      ASSERT_NE(MakeTrackView(region, CGRectMake(4, y, float(inFrames / UInt32(inFramesPerPixel)), 60), inFramesPerPixel),
-                nullptr);
-      y += 62;
+    const std::vector<CPlayListTrack*> regions = AddSceneRegions(std::to_string(inFramesPerPixel), inFrames, inPeriod);
+    ASSERT_EQ(regions.size(), 3u);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      const HIRect frame = CGRectMake(4, 62 * float(i), float(inFrames / UInt32(inFramesPerPixel)), 60);
+      ASSERT_NE(MakeTrackView(regions[i], frame, inFramesPerPixel), nullptr);
     }
   }
+
 };
 
 TEST_F(TrackViewsScreenshot, RegionsWithTheirEnvelopesInBothSchemes) {
-  const struct {
-    const char* name;
-    SInt32 fpp;
-    UInt32 frames;
-    double period;
-  } zooms[] = {{"512", 512, 512 * 340, 44100 / 220.0}, {"1", 1, 340, 61}};
-  for (const auto& z : zooms) {
+  for (const SceneZoom& z : kSceneZooms) {
     ShowScene(z.fpp, z.frames, z.period);
     if (HasFatalFailure()) return;
     for (const auto& scheme : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {

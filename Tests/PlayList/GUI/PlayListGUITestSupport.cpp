@@ -98,6 +98,32 @@ CPlayListTrack* PlayListViewTest::AddRegion(const std::string& inName, UInt32 in
   return region;
 }
 
+std::vector<CPlayListTrack*> PlayListViewTest::AddSceneRegions(const std::string& inSuffix, UInt32 inFrames,
+                                                               double inPeriod) {
+  const struct {
+    const char* name;
+    UInt16 channels;
+    bool selected;
+  } regions[] = {{"stereo", 2, false}, {"chosen", 2, true}, {"mono", 1, false}};
+  const SampleFn tone = [=](UInt32 inFrame, UInt16 inChannel) {
+    const double swell = 0.25 + 0.75 * std::fabs(std::sin(3.14159265358979 * 3 * inFrame / inFrames));
+    return SInt16(swell * Sine(inPeriod, 20000)(inFrame, inChannel));
+  };
+  std::vector<CPlayListTrack*> made;
+  for (const auto& r : regions) {
+    CPlayListTrack* region = AddRegion(r.name + inSuffix, inFrames, r.channels, tone);
+    if (region == nullptr) return {};
+    UInt32 in = inFrames / 5, out = inFrames / 4;
+    float gain = 0.8f;
+    region->DoCommand(kRegionCmd_SetFadeInLength, &in);
+    region->DoCommand(kRegionCmd_SetFadeOutLength, &out);
+    region->DoCommand(kRegionCmd_SetGain, &gain);
+    region->SetItemSelected(r.selected ? 1 : 0);
+    made.push_back(region);
+  }
+  return made;
+}
+
 HIViewRef PlayListViewTest::Pane() const { return mWindow->FindControlByID('tPan', 1); }
 
 }  // namespace playlist_gui_test

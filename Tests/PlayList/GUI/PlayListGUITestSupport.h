@@ -53,10 +53,23 @@ protected:
   CPlayListTrack* AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels, const SampleFn& inSample,
                             bool inOverview = true);
   HIViewRef Pane() const;
+  // The screenshot scene's regions: a stereo one, the same selected, a mono one, each of that many frames of
+  // a tone that swells and fades three times, with fades of a fifth and a quarter and a gain of 0.8; the
+  // views go at (4, 62 x i), 60 high.
+  std::vector<CPlayListTrack*> AddSceneRegions(const std::string& inSuffix, UInt32 inFrames, double inPeriod);
   CXWindow* mWindow = nullptr;
   CPlayList mPlayList;
   std::vector<CAudioTrackItem*> mPlayers;
 };
+
+// The screenshot scenes' zooms: the regions' frames and the tone's period at each.
+struct SceneZoom {
+  const char* name;
+  SInt32 fpp;
+  UInt32 frames;
+  double period;
+};
+inline constexpr SceneZoom kSceneZooms[] = {{"512", 512, 512 * 340, 44100 / 220.0}, {"1", 1, 340, 61}};
 
 // A sine of that period and peak.
 inline SampleFn Sine(double inPeriod, double inPeak) {

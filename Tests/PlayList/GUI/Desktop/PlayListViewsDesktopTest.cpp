@@ -1,0 +1,117 @@
+// The PlayList's track views on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to
+// light and to dark), into <build>/Screenshots: a stereo region, the same selected and a mono region, each
+// with fades, a gain of 0.8 and their handles, at 512 and at 1 frame per pixel, in the toolkit tests'
+// "View Window" over a timeline of the tests; checked for the back plane and the selected back plane as
+// shown. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "PlayList/GUI/PlayListGUITestSupport.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/Desktop/TBDesktopTest.h"
+
+namespace playlist_gui_test {
+namespace {
+
+int sArgc = 1;
+char sName[] = "PlayListGUIDesktopTests";
+char* sArgv[] = {sName, nullptr};
+
+// <build>/Screenshots/<name>-<scheme>.png.
+std::string Shot(const std::string& inName) {
+  const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder + inName + "-" + suffix + ".png";
+}
+
+// The desktop host runs from the first test to the end of the run.
+class DesktopHostEnvironment final : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (TBIsStartedUp()) TBShutDown();
+  }
+};
+[[maybe_unused]] const auto* const sHost = ::testing::AddGlobalTestEnvironment(new DesktopHostEnvironment);
+
+class TrackViewsDesktop : public PlayListViewTest {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+    if (!TBIsStartedUp()) {
+      ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+    }
+    PlayListViewTest::SetUp();
+  }
+  void TearDown() override {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    PlayListViewTest::TearDown();
+  }
+  // A timeline of the tests painting its track views over its whole bounds.
+  toolkit_test::CXTestView* MakeTimeline() {
+    auto* timeline = toolkit_test::MakeView<toolkit_test::CXTestView>(Pane(), CGRectMake(0, 0, 360, 186));
+    if (timeline == nullptr) return nullptr;
+    HIViewChangeFeatures(timeline->GetViewRef(), kHIViewFeatureAllowsSubviews, 0);
+    timeline->draw = [this, timeline](CGContextRef inContext) {
+      CGContextSetRGBFillColor(inContext, 0, 0, 0, 1);
+      CGContextFillRect(inContext, timeline->Bounds());
+      const TRect bounds = timeline->Bounds();
+      const Rect all{0, 0, SInt16(bounds.Height()), SInt16(bounds.Width())};
+      for (CXPLTrackWaveformGUI* view : mViews) {
+        const SInt32 f = view->GetAudioFramesPerPix();
+        mDrawResult = view->DrawWaveform(inContext, &all, 0, UInt32(all.right * f));
+      }
+    };
+    return timeline;
+  }
+  std::vector<CXPLTrackWaveformGUI*> mViews;
+  SInt32 mDrawResult = 0;
+};
+
+TEST_F(TrackViewsDesktop, RegionsWithTheirEnvelopesAsTheDesktopShowsThem) {
+  for (const SceneZoom& z : kSceneZooms) {
+    SCOPED_TRACE(z.name);
+    toolkit_test::CXTestView* timeline = MakeTimeline();
+    ASSERT_NE(timeline, nullptr);
+    mViews.clear();
+    const std::vector<CPlayListTrack*> regions = AddSceneRegions(z.name, z.frames, z.period);
+    ASSERT_EQ(regions.size(), 3u);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      CXPLTrackWaveformGUI* view = nullptr;
+      const HIRect frame = CGRectMake(4, 62 * float(i), float(z.frames / UInt32(z.fpp)), 60);
+      ASSERT_EQ(CXPLTrackWaveformGUI::Create(nullptr, frame, timeline->GetViewRef(), &view, nullptr), 0);
+      ASSERT_EQ(view->Initialize(regions[i]), 0);
+      view->SetAudioFramesPerPix(z.fpp, true);
+      view->ShowHideEnvCurve(1);
+      view->SetFrame(frame);
+      mViews.push_back(view);
+    }
+    mWindow->Show();
+    timeline->Invalidate();
+    TBDesktopTest::RunFor(0.3);
+    const std::string path = Shot("PlayListTrackViewsDesktop-" + std::string(z.name));
+    ASSERT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+    EXPECT_EQ(mDrawResult, 0);
+    // The back planes as shown: the unselected region's at its top rows, the selected one's below.
+    const QImage shot(QString::fromStdString(path));
+    ASSERT_FALSE(shot.isNull());
+    HIPoint probe{6, 2};  // inside the first region's top rows, above its wave; in the structure's coordinates
+    HIViewConvertPoint(&probe, timeline->GetViewRef(), nullptr);
+    const int px = int(probe.x), py = int(probe.y);
+    const auto rgb = [&](int inX, int inY) { return shot.pixel(inX, inY) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(px, py), 0x303C3Cu);
+    EXPECT_EQ(rgb(px, py + 62), 0x3C6464u);
+    HIViewSetVisible(timeline->GetViewRef(), false);  // the next zoom on a timeline of its own
+  }
+}
+
+}  // namespace
+}  // namespace playlist_gui_test
