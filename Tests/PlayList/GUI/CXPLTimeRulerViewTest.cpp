@@ -4,12 +4,14 @@
 // control key's editor ruler, the cursors, the cycle band as drawn and the refusals without a PlayList.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "AudioEngine/CTransportUser.h"
 #include "ClassLib/LException.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
 #include "Toolbox/Events.h"
@@ -170,6 +172,20 @@ TEST_F(TimeRuler, TheCycleBandIsClippedToTheViewAndAbsentLeftOfIt) {
   mList.SetCycleMode(0, 1000, 90000);
   mRuler->Invalidate();
   EXPECT_NE(at(100, 25), kBand);
+}
+
+// A screenshot for a reviewer (<build>/Screenshots/PlayListTimeRuler-<scheme>.png): the ruler over the
+// timeline with a cycle range, in both palettes.
+TEST_F(TimeRuler, ScreenshotWithACycleRangeInBothSchemes) {
+  mList.SetCycleMode(3, 800, 2300);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  for (const auto& scheme : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    TBTest::SetColorScheme(scheme.first);
+    mRuler->Invalidate();
+    EXPECT_TRUE(TBTest::Render(mWindow->GetWindowRef())
+                    .Save(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/PlayListTimeRuler-" + scheme.second + ".png"));
+  }
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
 TEST_F(TimeRuler, WithoutAPlayListClicksAnswerNilP) {
