@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "Core/Buffers/COverviewBuffer.h"
 #include "PlayList/GUI/TrackViewTestSupport.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -130,9 +131,14 @@ TEST_F(TrackViewDrawing, AWideTimelineDrawsInPiecesEqualToNarrowRedraws) {
   // 6000 pixels at one frame per pixel: more than the overview buffer's 4096 columns in one redraw.
   mTimeline->ResizeFrameTo(6000, 120, 0);
   CPlayListTrack* region = AddRegion("long", 7000, 2, Sine(53, 24000));
-  ASSERT_NE(View(region, 1, 6000, true), nullptr);
+  CXPLTrackWaveformGUI* view = View(region, 1, 6000, true);
+  ASSERT_NE(view, nullptr);
+  SInt16** const arrays = view->GetOverviewBuffer()->GetBufferArray();
   const TBTest::Image wide = RenderTimeline();
   EXPECT_EQ(lastDrawResult, 0);
+  // The one buffer of 4096 pixels served every piece: neither replaced nor grown.
+  EXPECT_EQ(view->GetOverviewBuffer()->GetBufferArray(), arrays);
+  EXPECT_EQ(view->GetOverviewBuffer()->GetBufferLength(), 4096u);
   std::vector<Rect> narrow;
   for (SInt16 left = 0; left < 6000; left += 500) narrow.push_back(Rect{0, left, 120, SInt16(left + 500)});
   const TBTest::Image pieces = RenderTimeline(narrow);
