@@ -2,7 +2,7 @@
 // light and to dark), into <build>/Screenshots: a stereo region, the same selected and a mono region, each
 // with fades, a gain of 0.8 and their handles, at 512 and at 1 frame per pixel, in the toolkit tests'
 // "View Window" over a timeline of the tests; checked for the back plane and the selected back plane as
-// shown. Skipped without a display.
+// shown; the time ruler with a cycle range. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
 #include "Toolbox/TBHost.h"
@@ -111,6 +114,44 @@ TEST_F(TrackViewsDesktop, RegionsWithTheirEnvelopesAsTheDesktopShowsThem) {
     EXPECT_EQ(rgb(px, py + 62), 0x3C6464u);
     HIViewSetVisible(timeline->GetViewRef(), false);  // the next zoom on a timeline of its own
   }
+}
+
+// The time ruler over a timeline of the tests at 10 frames per pixel with a cycle range, its ticks and
+// labels in the desktop's font; the cycle band checked as shown.
+class CXDesktopRulerTimeline : public CXWaveformGUI {
+public:
+  explicit CXDesktopRulerTimeline(HIViewRef inView) : CXWaveformGUI(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXDesktopRulerTimeline");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXDesktopRulerTimeline>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsTl', 'tsTl'}; }
+};
+
+TEST_F(TrackViewsDesktop, TheTimeRulerWithACycleRange) {
+  auto* timeline = toolkit_test::MakeView<CXDesktopRulerTimeline>(Pane(), CGRectMake(0, 50, 360, 100));
+  ASSERT_NE(timeline, nullptr);
+  timeline->SetAudioFramesPerPix(10, false);
+  timeline->ResizeImageTo(3600, 100, false);
+  CXPLTimeRulerView* ruler = nullptr;
+  const CGRect frame = CGRectMake(0, 0, 360, 40);
+  ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &ruler, nullptr), 0);
+  ASSERT_EQ(ruler->Initialize(timeline, &mPlayList), 0);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  mPlayList.SetCycleMode(3, 800, 2300);
+  mWindow->Show();
+  ruler->Invalidate();
+  TBDesktopTest::RunFor(0.3);
+  const std::string path = Shot("PlayListTimeRulerDesktop");
+  EXPECT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+  const QImage shot(QString::fromStdString(path));
+  HIPoint probe{150, 25};
+  HIViewConvertPoint(&probe, ruler->GetViewRef(), nullptr);
+  EXPECT_EQ(shot.pixel(int(probe.x), int(probe.y)) & 0xFFFFFF, 0x636363u);
+  delete mWindow;  // the ruler before the text styles
+  mWindow = nullptr;
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
 }  // namespace
