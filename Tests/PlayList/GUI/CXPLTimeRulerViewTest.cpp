@@ -1,0 +1,202 @@
+// The PlayList's time ruler over a timeline of the tests at 10 frames per pixel (x 100 is frame 1000), its
+// clicks scripted on the stepped clock and the transport commands it sends logged by the PlayList: the
+// cycle range by click, drag and shift-click, where the playback position goes, the double click, the
+// control key's editor ruler, the cursors, the cycle band as drawn and the refusals without a PlayList.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CTransportUser.h"
+#include "ClassLib/LException.h"
+#include "Core/Utilities/CResourceUtilities.h"
+#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/PlayListGUITestSupport.h"
+#include "Toolbox/Events.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace playlist_gui_test {
+namespace {
+
+// The timeline the ruler measures: a waveform view of the tests at its zoom.
+class CXRulerTimeline : public CXWaveformGUI {
+public:
+  explicit CXRulerTimeline(HIViewRef inView) : CXWaveformGUI(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXRulerTimeline");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXRulerTimeline>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsTl', 'tsTl'}; }
+};
+
+// The PlayList, logging the transport commands it is sent.
+class CLoggingPlayList : public CPlayList {
+public:
+  SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override {
+    if (inCommand == kTransportCmd_GoTo || inCommand == kTransportCmd_StoreStartPosition)
+      sent.emplace_back(inCommand, ioParam != nullptr ? *static_cast<UInt32*>(ioParam) : 0u);
+    return CPlayList::DoCommandSelf(inCommand, ioParam);
+  }
+  std::vector<std::pair<SInt32, UInt32>> sent;
+};
+
+using Sent = std::vector<std::pair<SInt32, UInt32>>;
+
+class TimeRuler : public PlayListViewTest {
+protected:
+  void SetUp() override {
+    PlayListViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    mTimeline = toolkit_test::MakeView<CXRulerTimeline>(Pane(), CGRectMake(0, 50, 360, 100));
+    ASSERT_NE(mTimeline, nullptr);
+    ASSERT_EQ(mTimeline->SetAudioFramesPerPix(10, false), 0);
+    mTimeline->ResizeImageTo(3600, 100, false);
+    const CGRect frame = CGRectMake(0, 0, 360, 40);
+    ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &mRuler, nullptr), 0);
+    ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
+    mList.SetCycleMode(0, 0, 0);
+  }
+  void TearDown() override {
+    delete mWindow;  // the views before the PlayList
+    mWindow = nullptr;
+    PlayListViewTest::TearDown();
+  }
+  // A press at frame x * 10, moves to the frames given, a release.
+  void Drag(UInt32 inFrom, std::vector<UInt32> inTo, UInt32 inKeys = 0) {
+    TBTest::Press(mRuler->GetViewRef(), HIPoint{CGFloat(inFrom / 10), 20}, inKeys);
+    for (UInt32 to : inTo) TBTest::MoveTo(HIPoint{CGFloat(to / 10), 20}, 0.05);
+    TBTest::Release(0.05);
+    TBTest::RunInput();
+    TBTest::Advance(1.0);
+  }
+  std::pair<UInt32, UInt32> Cycle() {
+    UInt32 s = 0, e = 0;
+    mList.GetCycle(&s, &e);
+    return {std::min(s, e), std::max(s, e)};
+  }
+  CLoggingPlayList mList;
+  CXRulerTimeline* mTimeline = nullptr;
+  CXPLTimeRulerView* mRuler = nullptr;
+};
+
+TEST_F(TimeRuler, ClicksAndDragsSetTheCycleAndMoveThePlaybackPosition) {
+  struct Case {
+    const char* name;
+    std::pair<UInt32, UInt32> range;  // before
+    UInt32 position;
+    UInt32 from;
+    std::vector<UInt32> to;
+    UInt32 keys;
+    std::pair<UInt32, UInt32> cycle;
+    Sent sent;
+  };
+  const Case cases[] = {
+      {"PlainClickWithoutARange", {0, 0}, 3000, 1000, {}, 0, {1000, 1000}, {{135, 1000}, {145, 0}}},
+      {"DragLeftMovesToTheAnchor", {0, 0}, 700, 1000, {800, 500}, 0, {500, 1000}, {{135, 1000}}},
+      {"DragRightFromInside", {0, 0}, 700, 500, {1000}, 0, {500, 1000}, {}},
+      {"DragRightFromOutside", {0, 0}, 3000, 500, {1000}, 0, {500, 1000}, {{135, 500}}},
+      {"ShiftNearTheEnd", {1000, 2000}, 1500, 1900, {}, shiftKey, {1000, 1900}, {}},
+      {"ShiftNearTheStart", {1000, 2000}, 1500, 1100, {}, shiftKey, {1100, 2000}, {}},
+      {"ShiftLeftOfIt", {1000, 2000}, 1500, 500, {}, shiftKey, {500, 2000}, {}},
+      {"ShiftRightOfIt", {1000, 2000}, 1500, 3000, {}, shiftKey, {1000, 3000}, {}},
+      {"ShiftWithoutARange", {0, 0}, 1500, 2500, {}, shiftKey, {1500, 2500}, {}},
+      {"PlainClickInsideEmptiesIt", {1000, 2000}, 3000, 1500, {}, 0, {1500, 1500}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mList.SetCycleMode(c.range.first < c.range.second ? 3 : 0, c.range.first, c.range.second);
+    mList.SetPlaybackPosition(c.position);
+    mList.sent.clear();
+    Drag(c.from, c.to, c.keys);
+    EXPECT_EQ(Cycle(), c.cycle);
+    EXPECT_EQ(mList.GetCycleMode(), 3);
+    EXPECT_EQ(mList.sent, c.sent);
+  }
+}
+
+TEST_F(TimeRuler, ADragLeftOfTheRulerStopsAtItsEdge) {
+  TBTest::Press(mRuler->GetViewRef(), HIPoint{50, 20});
+  TBTest::MoveTo(HIPoint{-30, 20}, 0.05);
+  TBTest::Release(0.05);
+  TBTest::RunInput();
+  EXPECT_EQ(Cycle(), (std::pair<UInt32, UInt32>{0, 500}));
+}
+
+TEST_F(TimeRuler, ADoubleClickMovesThePlaybackPositionThere) {
+  TBTest::DoubleClick(mRuler->GetViewRef(), HIPoint{120, 20});
+  TBTest::RunInput();
+  // The first click's own (no range: a move there), then the double click's.
+  EXPECT_EQ(mList.sent, (Sent{{135, 1200}, {145, 0}, {135, 1200}, {145, 0}}));
+}
+
+TEST_F(TimeRuler, WithControlItIsTheEditorsRuler) {
+  mList.SetCycleMode(3, 1000, 2000);
+  Drag(1500, {1700}, controlKey);
+  EXPECT_EQ(Cycle(), (std::pair<UInt32, UInt32>{1000, 2000}));
+  EXPECT_TRUE(mList.sent.empty());
+  TCarbonEvent moved(kEventClassMouse, kEventMouseMoved);
+  CResourceUtilities::SetCursor(1000);
+  moved.SetParameter(kEventParamKeyModifiers, UInt32(0));
+  EXPECT_EQ(mRuler->AdjustMouse(moved), 0);
+  EXPECT_EQ(TBTest::CursorID(), 1519);
+  EXPECT_TRUE(TBTest::CursorIsColour());
+  moved.SetParameter(kEventParamKeyModifiers, UInt32(controlKey));
+  mRuler->AdjustMouse(moved);
+  EXPECT_EQ(TBTest::CursorID(), kTimeRulerDragCursorID);  // the timeline is wider than shown
+}
+
+TEST_F(TimeRuler, TheCycleBandIsClippedToTheViewAndAbsentLeftOfIt) {
+  constexpr UInt32 kBand = 0x636363;  // 25500 / 65535 of full scale
+  const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
+  mList.SetCycleMode(3, 1000, 2000);
+  EXPECT_EQ(at(150, 25), kBand);
+  EXPECT_EQ(at(100, 18), kBand);
+  EXPECT_EQ(at(199, 33), kBand);
+  EXPECT_NE(at(99, 25), kBand);
+  EXPECT_NE(at(200, 25), kBand);
+  EXPECT_NE(at(150, 17), kBand);
+  EXPECT_NE(at(150, 34), kBand);
+  // Scrolled so that the range lies left of the view: no band.
+  mTimeline->ScrollTo(CGPoint{250, 0}, false);
+  mRuler->Invalidate();
+  for (int x : {0, 100, 300}) EXPECT_NE(at(x, 25), kBand) << x;
+  // A range reaching past both edges fills the whole width.
+  mList.SetCycleMode(3, 1000, 90000);
+  mRuler->Invalidate();  // as the timeline does when the PlayList's cycle changes
+  EXPECT_EQ(at(0, 25), kBand);
+  EXPECT_EQ(at(359, 25), kBand);
+  // Cycle mode 0 shows none.
+  mList.SetCycleMode(0, 1000, 90000);
+  mRuler->Invalidate();
+  EXPECT_NE(at(100, 25), kBand);
+}
+
+// A screenshot for a reviewer (<build>/Screenshots/PlayListTimeRuler-<scheme>.png): the ruler over the
+// timeline with a cycle range, in both palettes.
+TEST_F(TimeRuler, ScreenshotWithACycleRangeInBothSchemes) {
+  mList.SetCycleMode(3, 800, 2300);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  for (const auto& scheme : {std::pair{TBTest::ColorScheme::kLight, "light"}, std::pair{TBTest::ColorScheme::kDark, "dark"}}) {
+    TBTest::SetColorScheme(scheme.first);
+    mRuler->Invalidate();
+    EXPECT_TRUE(TBTest::Render(mWindow->GetWindowRef())
+                    .Save(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/PlayListTimeRuler-" + scheme.second + ".png"));
+  }
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+}
+
+TEST_F(TimeRuler, WithoutAPlayListClicksAnswerNilP) {
+  ASSERT_EQ(mRuler->Initialize(mTimeline, nullptr), 0);
+  TCarbonEvent press(kEventClassMouse, kEventMouseDown);
+  press.SetParameter(kEventParamMouseLocation, HIPoint{10, 10});
+  EXPECT_EQ(mRuler->DoSingleClick(press, nullptr), SInt32(err_NilPointer));
+  EXPECT_EQ(mRuler->DoDoubleClick(press, nullptr), SInt32(err_NilPointer));
+  EXPECT_EQ(mRuler->DoTripleClick(press, nullptr), 0);
+  EXPECT_EQ(mRuler->GetKind().signature, OSType('plTR'));
+}
+
+}  // namespace
+}  // namespace playlist_gui_test

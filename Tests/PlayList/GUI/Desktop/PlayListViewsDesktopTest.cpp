@@ -1,0 +1,158 @@
+// The PlayList's track views on a real X server (the suite runs under Xvfb with TB_COLOR_SCHEME set to
+// light and to dark), into <build>/Screenshots: a stereo region, the same selected and a mono region, each
+// with fades, a gain of 0.8 and their handles, at 512 and at 1 frame per pixel, in the toolkit tests'
+// "View Window" over a timeline of the tests; checked for the back plane and the selected back plane as
+// shown; the time ruler with a cycle range. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GUI/Toolkit/Meters/CXWaveformGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "PlayList/GUI/PlayListGUITestSupport.h"
+#include "Toolbox/TBHost.h"
+#include "Toolbox/Testing/Desktop/TBDesktopTest.h"
+
+namespace playlist_gui_test {
+namespace {
+
+int sArgc = 1;
+char sName[] = "PlayListGUIDesktopTests";
+char* sArgv[] = {sName, nullptr};
+
+// <build>/Screenshots/<name>-<scheme>.png.
+std::string Shot(const std::string& inName) {
+  const char* scheme = std::getenv("TB_COLOR_SCHEME");
+  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return folder + inName + "-" + suffix + ".png";
+}
+
+// The desktop host runs from the first test to the end of the run.
+class DesktopHostEnvironment final : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (TBIsStartedUp()) TBShutDown();
+  }
+};
+[[maybe_unused]] const auto* const sHost = ::testing::AddGlobalTestEnvironment(new DesktopHostEnvironment);
+
+class TrackViewsDesktop : public PlayListViewTest {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (the suite runs again under Xvfb)";
+    if (!TBIsStartedUp()) {
+      ASSERT_EQ(TBStartUp(sArgc, sArgv, kTBDesktopHost), noErr);
+    }
+    PlayListViewTest::SetUp();
+  }
+  void TearDown() override {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    PlayListViewTest::TearDown();
+  }
+  // A timeline of the tests painting its track views over its whole bounds.
+  toolkit_test::CXTestView* MakeTimeline() {
+    auto* timeline = toolkit_test::MakeView<toolkit_test::CXTestView>(Pane(), CGRectMake(0, 0, 360, 186));
+    if (timeline == nullptr) return nullptr;
+    HIViewChangeFeatures(timeline->GetViewRef(), kHIViewFeatureAllowsSubviews, 0);
+    timeline->draw = [this, timeline](CGContextRef inContext) {
+      CGContextSetRGBFillColor(inContext, 0, 0, 0, 1);
+      CGContextFillRect(inContext, timeline->Bounds());
+      const TRect bounds = timeline->Bounds();
+      const Rect all{0, 0, SInt16(bounds.Height()), SInt16(bounds.Width())};
+      for (CXPLTrackWaveformGUI* view : mViews) {
+        const SInt32 f = view->GetAudioFramesPerPix();
+        mDrawResult = view->DrawWaveform(inContext, &all, 0, UInt32(all.right * f));
+      }
+    };
+    return timeline;
+  }
+  std::vector<CXPLTrackWaveformGUI*> mViews;
+  SInt32 mDrawResult = 0;
+};
+
+TEST_F(TrackViewsDesktop, RegionsWithTheirEnvelopesAsTheDesktopShowsThem) {
+  for (const SceneZoom& z : kSceneZooms) {
+    SCOPED_TRACE(z.name);
+    toolkit_test::CXTestView* timeline = MakeTimeline();
+    ASSERT_NE(timeline, nullptr);
+    mViews.clear();
+    const std::vector<CPlayListTrack*> regions = AddSceneRegions(z.name, z.frames, z.period);
+    ASSERT_EQ(regions.size(), 3u);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      CXPLTrackWaveformGUI* view = nullptr;
+      const HIRect frame = CGRectMake(4, 62 * float(i), float(z.frames / UInt32(z.fpp)), 60);
+      ASSERT_EQ(CXPLTrackWaveformGUI::Create(nullptr, frame, timeline->GetViewRef(), &view, nullptr), 0);
+      ASSERT_EQ(view->Initialize(regions[i]), 0);
+      view->SetAudioFramesPerPix(z.fpp, true);
+      view->ShowHideEnvCurve(1);
+      view->SetFrame(frame);
+      mViews.push_back(view);
+    }
+    mWindow->Show();
+    timeline->Invalidate();
+    TBDesktopTest::RunFor(0.3);
+    const std::string path = Shot("PlayListTrackViewsDesktop-" + std::string(z.name));
+    ASSERT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+    EXPECT_EQ(mDrawResult, 0);
+    // The back planes as shown: the unselected region's at its top rows, the selected one's below.
+    const QImage shot(QString::fromStdString(path));
+    ASSERT_FALSE(shot.isNull());
+    HIPoint probe{6, 2};  // inside the first region's top rows, above its wave; in the structure's coordinates
+    HIViewConvertPoint(&probe, timeline->GetViewRef(), nullptr);
+    const int px = int(probe.x), py = int(probe.y);
+    const auto rgb = [&](int inX, int inY) { return shot.pixel(inX, inY) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(px, py), 0x303C3Cu);
+    EXPECT_EQ(rgb(px, py + 62), 0x3C6464u);
+    HIViewSetVisible(timeline->GetViewRef(), false);  // the next zoom on a timeline of its own
+  }
+}
+
+// The time ruler over a timeline of the tests at 10 frames per pixel with a cycle range, its ticks and
+// labels in the desktop's font; the cycle band checked as shown.
+class CXDesktopRulerTimeline : public CXWaveformGUI {
+public:
+  explicit CXDesktopRulerTimeline(HIViewRef inView) : CXWaveformGUI(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXDesktopRulerTimeline");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXDesktopRulerTimeline>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'tsTl', 'tsTl'}; }
+};
+
+TEST_F(TrackViewsDesktop, TheTimeRulerWithACycleRange) {
+  auto* timeline = toolkit_test::MakeView<CXDesktopRulerTimeline>(Pane(), CGRectMake(0, 50, 360, 100));
+  ASSERT_NE(timeline, nullptr);
+  timeline->SetAudioFramesPerPix(10, false);
+  timeline->ResizeImageTo(3600, 100, false);
+  CXPLTimeRulerView* ruler = nullptr;
+  const CGRect frame = CGRectMake(0, 0, 360, 40);
+  ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &ruler, nullptr), 0);
+  ASSERT_EQ(ruler->Initialize(timeline, &mPlayList), 0);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  mPlayList.SetCycleMode(3, 800, 2300);
+  mWindow->Show();
+  ruler->Invalidate();
+  TBDesktopTest::RunFor(0.3);
+  const std::string path = Shot("PlayListTimeRulerDesktop");
+  EXPECT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+  const QImage shot(QString::fromStdString(path));
+  HIPoint probe{150, 25};
+  HIViewConvertPoint(&probe, ruler->GetViewRef(), nullptr);
+  EXPECT_EQ(shot.pixel(int(probe.x), int(probe.y)) & 0xFFFFFF, 0x636363u);
+  delete mWindow;  // the ruler before the text styles
+  mWindow = nullptr;
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+}
+
+}  // namespace
+}  // namespace playlist_gui_test

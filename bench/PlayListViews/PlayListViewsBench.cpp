@@ -1,0 +1,233 @@
+// The PlayList's track view, offscreen: the timeline's paint of a 1920 x 400 rectangle over a region of a
+// stereo file an hour long at 44.1 kHz (TPH_EDITOR_BENCH_SECONDS shortens it), the region's middle in view,
+// at 1 and 512 frames per pixel with its envelope shown, through a timeline view whose drawing calls the
+// region's DrawWaveform, into an image; beside it, in the same run, the same fetch of the overview followed
+// by QPainter filling the back plane and drawing each channel's points as one polyline into an image of
+// the same size.
+//
+// The goal: a paint in at most 1.5 times the QPainter drawing's time at each zoom. After the runs a table
+// gives the ratios, and the heap allocations the view's DrawWaveform made per paint (goal: the two envelope
+// arrays; counted around the view's call, the platform's painter included).
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QWidget>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Buffers/COverviewBuffer.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "Support/BenchWindow.h"
+#include "Support/LongAudioFile.h"
+#include "Support/OverviewPolyline.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
+}  // namespace
+
+namespace {
+void* Allocate(std::size_t inSize) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = std::malloc(inSize == 0 ? 1 : inSize);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* AllocateOrNull(std::size_t inSize) noexcept {
+  try {
+    return Allocate(inSize);
+  } catch (...) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+void* operator new(std::size_t inSize) { return Allocate(inSize); }
+void* operator new[](std::size_t inSize) { return Allocate(inSize); }
+void* operator new(std::size_t inSize, const std::nothrow_t&) noexcept { return AllocateOrNull(inSize); }
+void* operator new[](std::size_t inSize, const std::nothrow_t&) noexcept { return AllocateOrNull(inSize); }
+void operator delete(void* inPointer) noexcept { std::free(inPointer); }
+void operator delete[](void* inPointer) noexcept { std::free(inPointer); }
+void operator delete(void* inPointer, std::size_t) noexcept { std::free(inPointer); }
+void operator delete[](void* inPointer, std::size_t) noexcept { std::free(inPointer); }
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 400;
+
+// The timeline of the benchmark: its drawing paints the region's view over the whole rectangle.
+class CXBenchTimeline : public CXView {
+public:
+  explicit CXBenchTimeline(HIViewRef inView) : CXView(inView) {}
+  static CFStringRef GetClassID() {
+    static const CFStringRef sID = MakeClassID("CXBenchTimeline");
+    return sID;
+  }
+  static OSStatus RegisterClass() { return RegisterViewClass<CXBenchTimeline>(GetClassID()); }
+  ControlKind GetKind() override { return ControlKind{'bTlv', 'bTlv'}; }
+  CXPLTrackWaveformGUI* track = nullptr;
+  long allocations = 0;
+  long paints = 0;
+
+protected:
+  void Draw(RgnHandle, CGContextRef inContext) override {
+    if (track == nullptr) return;
+    const Rect all{0, 0, SInt16(kHeight), SInt16(kWidth)};
+    const SInt32 f = track->GetAudioFramesPerPix();
+    gAllocations = 0;
+    gCounting = true;
+    track->DrawWaveform(inContext, &all, 0, UInt32(kWidth) * UInt32(f));
+    gCounting = false;
+    allocations += gAllocations.load();
+    ++paints;
+  }
+};
+
+constexpr const char* kWidgets =
+    "  <widget class=\"CXBenchTimeline\" name=\"timeline\">\n"
+    "   <property name=\"geometry\"><rect><x>0</x><y>0</y><width>1920</width><height>400</height></rect></property>\n"
+    "   <property name=\"tbSignature\" stdset=\"0\"><string>bTlv</string></property>\n"
+    "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
+    "  </widget>\n";
+
+struct Scene {
+  std::string folder;
+  std::unique_ptr<tph::bench::BenchWindow> window;
+  std::unique_ptr<CPlayListTrack> region;
+  CXBenchTimeline* timeline = nullptr;
+  CXPLTrackWaveformGUI* track = nullptr;
+  UInt32 frames = 0;
+};
+
+Scene& TheScene() {
+  static Scene sScene;
+  return sScene;
+}
+
+bool MakeScene() {
+  Scene& scene = TheScene();
+  const char* seconds = std::getenv("TPH_EDITOR_BENCH_SECONDS");
+  scene.frames = UInt32(44100) * UInt32(seconds != nullptr ? std::max(1, std::atoi(seconds)) : 3600);
+  scene.folder = tph::bench::MakeBenchFolder("PlayListViewsBench");
+  if (scene.folder.empty() || !tph::bench::MakeFactoryIn(scene.folder)) return false;
+  const std::string path = scene.folder + "/hour.wav";
+  if (!tph::bench::WriteToneWAVE(path, 44100, scene.frames)) return false;
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return false;
+  scene.region = std::make_unique<CPlayListTrack>();
+  if (scene.region->Initialize(&ref, 0, scene.frames, nullptr, 0, nullptr, nullptr, kRegionBufferFrames) != 0) return false;
+  if (scene.region->RebuildGraphicOverview() != 0) return false;
+  UInt32 fade = 44100 * 2;
+  scene.region->DoCommand(kRegionCmd_SetFadeInLength, &fade);
+  scene.region->DoCommand(kRegionCmd_SetFadeOutLength, &fade);
+  scene.window = std::make_unique<tph::bench::BenchWindow>(
+      "PlayListViews", 0, 40, kWidth, kHeight, kWidgets,
+      "  <customwidget><class>CXBenchTimeline</class><extends>QWidget</extends><header>CXBenchTimeline.h</header>"
+      "</customwidget>\n");
+  if (scene.window->Get() == nullptr) return false;
+  HIViewRef placeholder = nullptr;
+  const ControlID id{'bTlv', 1};
+  GetControlByID(scene.window->Get(), &id, &placeholder);
+  scene.timeline = CXViewCreator<CXBenchTimeline>::Create(placeholder, nullptr, 1, nullptr);
+  if (scene.timeline == nullptr) return false;
+  HIViewChangeFeatures(scene.timeline->GetViewRef(), kHIViewFeatureAllowsSubviews, 0);
+  if (CXPLTrackWaveformGUI::Create(nullptr, CGRectMake(0, 0, kWidth, kHeight), scene.timeline->GetViewRef(), &scene.track,
+                                   nullptr) != 0)
+    return false;
+  if (scene.track->Initialize(scene.region.get()) != 0) return false;
+  scene.track->ShowHideEnvCurve(1);
+  scene.timeline->track = scene.track;
+  return true;
+}
+
+// The region's view at the zoom, its middle at the timeline's left edge.
+void ZoomTo(SInt32 inFramesPerPixel) {
+  Scene& scene = TheScene();
+  scene.track->SetAudioFramesPerPix(inFramesPerPixel, false);
+  const double width = double(scene.frames) / inFramesPerPixel;
+  scene.track->SetFrame(CGRectMake(-std::floor(width / 2), 0, width, kHeight));
+}
+
+void Paint(benchmark::State& state, SInt32 inFramesPerPixel) {
+  Scene& scene = TheScene();
+  ZoomTo(inFramesPerPixel);
+  QWidget* widget = platform::toolbox::WidgetOf(scene.timeline->GetViewRef());
+  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  scene.timeline->allocations = 0;
+  scene.timeline->paints = 0;
+  for (auto _ : state) widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
+  state.counters["allocations"] =
+      scene.timeline->paints > 0 ? double(scene.timeline->allocations) / double(scene.timeline->paints) : 0.0;
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same without the envelope and its handles: the waveform's share of the paint.
+void PaintWaveOnly(benchmark::State& state, SInt32 inFramesPerPixel) {
+  TheScene().track->ShowHideEnvCurve(0);
+  Paint(state, inFramesPerPixel);
+  TheScene().track->ShowHideEnvCurve(1);
+}
+
+void QPainterPolyline(benchmark::State& state, SInt32 inFramesPerPixel) {
+  Scene& scene = TheScene();
+  const SInt32 fpp = inFramesPerPixel;
+  COverviewBuffer buffer;
+  buffer.Initialize(2, 4096, 0, fpp);
+  const UInt32 from = UInt32(std::floor(double(scene.frames) / fpp / 2) * fpp);
+  static QImage sImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  QPolygonF points[2];
+  for (auto _ : state) {
+    buffer.SetFramesPerPixel(fpp);
+    buffer.SetFrom(from - (fpp == 1 ? 1 : 0));
+    scene.region->GetOverviews(&buffer, kWidth + 2);
+    tph::bench::DrawOverviewPolylines(sImage, buffer.GetBufferArray(), kWidth, fpp != 1, 200.0, points);
+    benchmark::DoNotOptimize(sImage.constBits());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(Paint, 1, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Paint, 512, 512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintWaveOnly, 1, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintWaveOnly, 512, 512)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(QPainterPolyline, 1, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(QPainterPolyline, 512, 512)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return tph::bench::RunDrawingBenchmarks(
+      argc, argv, [] { return MakeScene(); },
+      [](const tph::bench::RunTimesReporter& inReporter) {
+        std::printf("\nthe track view's paint of 1920 columns / the fetch and QPainter's polylines (goal: at most 1.5)\n");
+        for (const char* fpp : {"1", "512"}) {
+          const std::string suffix = std::string("/") + fpp;
+          std::printf("  %4s frames per pixel  %.2f   (without the envelope and its handles: %.2f)\n", fpp,
+                      inReporter.Ratio("Paint" + suffix, "QPainterPolyline" + suffix),
+                      inReporter.Ratio("PaintWaveOnly" + suffix, "QPainterPolyline" + suffix));
+        }
+        std::printf("(the allocations per paint, the platform's painter included, stand in the counters)\n");
+      },
+      [] {
+        Scene& scene = TheScene();
+        scene.window.reset();
+        if (scene.region) scene.region->Dispose();
+        scene.region.reset();
+        CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+        if (!scene.folder.empty()) std::filesystem::remove_all(scene.folder);
+      });
+}
