@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
+#include "Support/PaintRecorder.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
@@ -51,21 +52,6 @@ double Median(std::vector<double> inValues) {
   return inValues[inValues.size() / 2];
 }
 
-// What paints while it is on: the painted regions of each window, in the window's coordinates.
-class PaintRecorder : public QObject {
-public:
-  bool eventFilter(QObject* inObject, QEvent* inEvent) override {
-    if (!mOn || inEvent->type() != QEvent::Paint) return false;
-    if (auto* widget = qobject_cast<QWidget*>(inObject)) {
-      QWidget* window = widget->window();
-      const QPoint offset = widget->mapTo(window, QPoint(0, 0));
-      mPainted[window] += static_cast<QPaintEvent*>(inEvent)->region().translated(offset);
-    }
-    return false;
-  }
-  bool mOn = false;
-  std::map<QWidget*, QRegion> mPainted;
-};
 
 // Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what
 // they painted at once. The medians of both, in seconds.

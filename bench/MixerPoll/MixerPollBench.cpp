@@ -3,11 +3,13 @@
 // the chain. One poll is the poller's broadcast to its receivers (every strip's bars, readouts and clip
 // lights) and the pass of the event loop that paints what it marked. Beside it, in the same run, QPainter
 // drawing 64 bars (the lit image, the unlit one clipped above the level), 64 lights and 64 readouts (a field
-// image and its text) into an image of the window's size. Goals: the poll at most 1.5 times the QPainter
-// drawing (the medians), and all the polls under 10 % of one core over the 30 s they stand for.
+// image and its text) into an image of the window's size; and the toolkit's own floor, QWidget::repaint of
+// the regions the poll painted (recorded as it paints). Goals: the poll at most 1.5 times the QPainter drawing
+// (the medians), and all the polls under 10 % of one core over the 30 s they stand for.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "GUI/Toolkit/Meters/CXVMeter.h"
 #include "System/MainBundle.h"
 #include "Toolbox/TBHost.h"
+#include "Support/PaintRecorder.h"
 
 namespace {
 
@@ -91,7 +94,9 @@ int main(int argc, char** argv) {
   canvas.fill(Qt::black);
 
   EventRecord poll = CTimePoller::MakeTimePollEvent();
-  std::vector<double> polls, drawings;
+  PaintRecorder recorder;
+  qApp->installEventFilter(&recorder);
+  std::vector<double> polls, drawings, repaints, broadcasts;
   double total = 0;
   // The polls at the poller's own pace, 30 a second by the real clock: the meters step their decay and
   // release by the clock's ticks, so polls run back to back would mostly find nothing to move.
@@ -105,10 +110,21 @@ int main(int argc, char** argv) {
     }
     UInt32 delivered = 0;
     chain->ProcessAudioBuffers(UInt32(i) * kFrames, played, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
+    recorder.mPainted.clear();
+    recorder.mOn = true;
     const Clock::time_point start = Clock::now();
     gTimePoller->SpendTime(poll);
+    const Clock::time_point told = Clock::now();
     QApplication::processEvents();
     const Clock::time_point polled = Clock::now();
+    recorder.mOn = false;
+    broadcasts.push_back(Seconds(start, told));
+    std::vector<std::pair<QPointer<QWidget>, QRegion>> painted(recorder.mPainted.begin(), recorder.mPainted.end());
+    const Clock::time_point again = Clock::now();
+    for (auto& [window, region] : painted)
+      if (window != nullptr) window->repaint(region);
+    const Clock::time_point repainted = Clock::now();
+    if (!painted.empty()) repaints.push_back(Seconds(again, repainted));
     {
       QPainter painter(&canvas);
       for (int b = 0; b < kBars; ++b) {
@@ -127,9 +143,10 @@ int main(int argc, char** argv) {
     const Clock::time_point drawn = Clock::now();
     total += Seconds(start, polled);
     polls.push_back(Seconds(start, polled));
-    drawings.push_back(Seconds(polled, drawn));
+    drawings.push_back(Seconds(repainted, drawn));
   }
 
+  qApp->removeEventFilter(&recorder);
   // The poll moved the bars: the first slot strip's left bar shows the noise.
   CXAGVMetersGUI* meters = window->GetReturnMixer()->GetStrips().at(1)->GetVMetersGUI();
   if (meters == nullptr || meters->GetLeftVMeter() == nullptr || meters->GetLeftVMeter()->GetVMeterValue() <= 0.0f) {
@@ -141,6 +158,13 @@ int main(int argc, char** argv) {
   std::printf("the sends mixer of %u metered slots playing noise, %d polls at 30 Hz:\n", kSlots, kPolls);
   std::printf("  one poll: median %.1f us, longest %.1f us; QPainter's 64 bars, lights and readouts: median %.1f us\n",
               Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(drawings) * 1e6);
+  std::printf("  of the poll, the broadcast to the strips (values, texts, marks): median %.1f us\n",
+              Median(broadcasts) * 1e6);
+  const double repaint = Median(repaints);
+  std::printf("  the toolkit's repaint of what the poll painted (the floor): median %.1f us, %.2f x QPainter's;"
+              " poll / the floor %.2f\n",
+              repaint * 1e6, Median(drawings) > 0 ? repaint / Median(drawings) : INFINITY,
+              repaint > 0 ? Median(polls) / repaint : INFINITY);
   std::printf("  poll / QPainter %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
   std::printf("  the polls' share of one core over 30 s %.2f %% (goal: under 10 %%)  %s\n", load * 100,
               load < 0.10 ? "met" : "NOT met");
