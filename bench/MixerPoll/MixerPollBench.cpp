@@ -3,8 +3,8 @@
 // the chain. One poll is the poller's broadcast to its receivers (every strip's bars, readouts and clip
 // lights) and the pass of the event loop that paints what it marked. Beside it, in the same run, QPainter
 // drawing 64 bars (the lit image, the unlit one clipped above the level), 64 lights and 64 readouts (a field
-// image and its text) into an image of the window's size; and the toolkit's own floor, QWidget::repaint of
-// the regions the poll painted (recorded as it paints). Goals: the poll at most 1.5 times the QPainter drawing
+// image and its text) into an image of the window's size; and QWidget::repaint of the regions the poll
+// painted (recorded as it paints), what the same pixels cost the toolkit when nothing changed. Goals: the poll at most 1.5 times the QPainter drawing
 // (the medians), and all the polls under 10 % of one core over the 30 s they stand for.
 #include <QApplication>
 #include <QImage>
@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
   std::printf("  of the poll, the broadcast to the strips (values, texts, marks): median %.1f us\n",
               Median(broadcasts) * 1e6);
   const double repaint = Median(repaints);
-  std::printf("  the toolkit's repaint of what the poll painted (the floor): median %.1f us, %.2f x QPainter's;"
-              " poll / the floor %.2f\n",
+  std::printf("  the toolkit's repaint of what the poll painted: median %.1f us, %.2f x QPainter's;"
+              " poll / repaint %.2f\n",
               repaint * 1e6, Median(drawings) > 0 ? repaint / Median(drawings) : INFINITY,
               repaint > 0 ? Median(polls) / repaint : INFINITY);
   std::printf("  poll / QPainter %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
