@@ -12,6 +12,9 @@
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/Drags/CDragTokens.h"
 #include "Application/Drags/CPLTrackDragTask.h"
+#include "Application/Drags/CSelectionDragTask.h"
+#include "Application/GeneratorDocDoubles.h"
+#include "AudioEngine/CAudioSample.h"
 #include "AudioEngine/CTransportUser.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
@@ -598,6 +601,97 @@ TEST_F(RegionsTableTest, FilesDroppedAtARowLandWhereTheInsertionPositionSays) {
   EXPECT_EQ(Rows(), ModelIDs());
 }
 
+TEST_F(RegionsTableTest, EditorDocumentsFromTheDocumentListAreAddedOneAfterTheOther) {
+  AddFilesAsTheApplicationDoes();
+  MakeWave("home/one.wav", 4410);
+  MakeWave("home/two.wav", 4410);
+  MakeWave("home/three.wav", 4410);
+  apptest::TestGeneratorDoc one(1, false), other(2, false), two(1, false), closed(1, false);
+  apptest::TestGeneratorDoc* docs[] = {&one, &other, &two};
+  const char* names[] = {"one", "one", "two"};
+  for (int i = 0; i < 3; ++i) {
+    docs[i]->hasFile = true;
+    docs[i]->file = Ref(std::string("home/") + names[i] + ".wav");
+  }
+  auto* gone = new apptest::TestGeneratorDoc(1, false);
+  gone->hasFile = true;
+  gone->file = Ref("home/three.wav");
+  CAudioGeneratorDocArray array;
+  array.GetItemsArray().AddItem(&one);
+  array.GetItemsArray().AddItem(&other);
+  array.GetItemsArray().AddItem(gone);
+  array.GetItemsArray().AddItem(&two);
+  const EventRecord press{mouseDown, 0, 0, Point{100, 100}, 0};
+  {
+    CDocumentDragTask task(press, Rect{100, 100, 116, 200}, &array);
+    task.AddFlavors(task.GetDragReference());
+    delete gone;  // closed during the drag: it is not added
+    mPlayList.mHeard.clear();
+    ASSERT_TRUE(mTable->ItemIsAcceptable(task.GetDragReference(), 1));
+    EXPECT_EQ(mTable->ReceiveDragItem(task.GetDragReference(), 1), 0);
+  }
+  std::vector<SInt32> app;
+  for (const auto& [command, path] : gTableAppCommands) app.push_back(command);
+  EXPECT_EQ(app, (std::vector<SInt32>{1713, 1713}));
+  ASSERT_EQ(gTableAppCommands.size(), 2u);
+  EXPECT_EQ(gTableAppCommands[0].second, std::filesystem::canonical(Path("home/one.wav")).string());
+  EXPECT_EQ(gTableAppCommands[1].second, std::filesystem::canonical(Path("home/two.wav")).string());
+  // Each add (the application's 153) followed by 149.
+  std::vector<SInt32> commands = CommandsHeard();
+  commands.erase(std::remove_if(commands.begin(), commands.end(), [](SInt32 c) { return c != 153 && c != 149; }),
+                 commands.end());
+  EXPECT_EQ(commands, (std::vector<SInt32>{153, 149, 153, 149}));
+  EXPECT_EQ(Rows(), ModelIDs());
+  EXPECT_EQ(mPlayList.GetTracksCount(), 2u);
+}
+
+TEST_F(RegionsTableTest, AnEditorsSelectionIsAddedAtTheInsertionPosition) {
+  AddRegions(2);
+  const std::string path = Path("home/sel.wav");
+  MakeWave("home/sel.wav", 8820);
+  CAudioSample sample;
+  FSRef ref = Ref("home/sel.wav");
+  ASSERT_EQ(sample.Initialize(&ref, 1, 7, 0, 8192, 0, nullptr), 0);
+  SInt32 insertion = 1;
+  ASSERT_EQ(mPlayList.DoCommand(148, &insertion), 0);
+  const EventRecord press{mouseDown, 0, 0, Point{100, 100}, 0};
+  {
+    CSelectionDragTask task(press, Rect{100, 100, 116, 200}, &sample);
+    task.AddFlavors(task.GetDragReference());
+    mPlayList.mHeard.clear();
+    ASSERT_TRUE(mTable->ItemIsAcceptable(task.GetDragReference(), 1));
+    EXPECT_EQ(mTable->ReceiveDragItem(task.GetDragReference(), 1), 0);
+  }
+  ASSERT_FALSE(mPlayList.mHeard.empty());
+  EXPECT_EQ(mPlayList.mHeard[0], (HeardCommand{153, kPLPositionInsertionPoint, 0}));
+  EXPECT_EQ(mPlayList.GetTracksCount(), 3u);
+  EXPECT_EQ(mPlayList.GetTrackByPlayOrder(1)->GetAudioTrackItemLength(), 8820u);  // the whole file, first
+  EXPECT_EQ(Rows(), ModelIDs());
+  mPlayList.Lock();  // the regions let go of the sample before it goes
+  while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
+  mPlayList.Unlock();
+  sample.Dispose();
+}
+
+TEST_F(RegionsTableTest, AnEditorRegionIsTakenOnlyAsATokenOfThisProcess) {
+  AddRegions(1);
+  CAudioFilePlayer* player = Player("region", 4410);
+  const DragObjectToken token = CDragTokens::Register('RgeD', player);
+  DragRef drag = nullptr;
+  NewDrag(&drag);
+  ASSERT_EQ(CDragTokens::AddToDrag(drag, 1, 'RgeD', token), noErr);
+  EXPECT_TRUE(mTable->ItemIsAcceptable(drag, 1));
+  mPlayList.mHeard.clear();
+  // The player has no selected region: nothing to add.
+  EXPECT_EQ(mTable->ReceiveDragItem(drag, 1), SInt32(dragNotAcceptedErr));
+  EXPECT_TRUE(mPlayList.mHeard.empty());
+  CDragTokens::Revoke(token);
+  EXPECT_FALSE(mTable->ItemIsAcceptable(drag, 1));
+  EXPECT_EQ(mTable->ReceiveDragItem(drag, 1), SInt32(kResultRefused));
+  DisposeDrag(drag);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 1u);
+}
+
 TEST_F(RegionsTableTest, AFileThatMustBeConvertedAsksAndIsConvertedNotAdded) {
   const std::string song = Path("home/song.mp3");
   std::ofstream(song) << "not looked at";
@@ -727,7 +821,7 @@ TEST_F(RegionsTableTest, Screenshots) {
   for (const auto& s : schemes) {
     TBTest::SetColorScheme(s.scheme);
     TBTest::RunUntilIdle();
-    const TBTest::Image image = TBTest::Render(mWindow);
+    const TBTest::Image image = TBTest::Render(mTable->GetViewRef());
     EXPECT_TRUE(image.Save(folder + "PlayListRegionsTable-" + s.suffix + ".png"));
     EXPECT_GT(image.width, 900);
   }
