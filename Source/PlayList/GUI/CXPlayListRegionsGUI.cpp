@@ -357,10 +357,11 @@ void CXPlayListRegionsGUI::DrawCell(CGContextRef inContext, const STableCell& in
 
 void CXPlayListRegionsGUI::DrawRegionCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect,
                                           CPlayList& inPlayList) {
-  const SInt32 id = RowIndexToTrackID(inCell.row, false);
+  // The region of the row's play order (what RowIndexToTrackID names), found without a search by ID.
   CPlayListTrackPrms* prms = nullptr;
   CPlayListTrack* track = nullptr;
-  if (inPlayList.GetTrackPrmsByID(id, &prms) && prms != nullptr) track = prms->GetPlayListTrackRef();
+  if (inPlayList.GetTrackPrmsByPlayOrder(RowIndexToTrackPlayOrder(inCell.row), &prms) && prms != nullptr)
+    track = prms->GetPlayListTrackRef();
   DrawCellBackground(inContext, inCell, inLocalRect, track != nullptr && track->IsItemSelected());
   if (track == nullptr) return;
   const double rate = track->GetSamplingFreq();

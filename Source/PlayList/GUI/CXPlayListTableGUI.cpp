@@ -95,15 +95,14 @@ void CXPlayListTableGUI::EraseIDs(TableIndexT inFromRow, UInt32 inCount) {
   }
 }
 
-// The rows from the row on have moved: their entries (all at that row or later) are made again, the
-// first row of an ID winning.
+// The rows from the row on have moved: their entries (all at that row or later, as every row there
+// came from a row at or after it) are set to where they are now; rows new to the map go in.
 void CXPlayListTableGUI::RenumberFrom(TableIndexT inRow) {
   for (TableIndexT row = std::max<TableIndexT>(inRow, 2); row <= mRowIDs.size(); ++row) {
-    const auto found = mRowOfID.find(mRowIDs[row - 1]);
-    if (found != mRowOfID.end() && found->second >= inRow) mRowOfID.erase(found);
-  }
-  for (TableIndexT row = std::max<TableIndexT>(inRow, 2); row <= mRowIDs.size(); ++row) {
-    if (mRowIDs[row - 1] != 0) mRowOfID.emplace(mRowIDs[row - 1], row);
+    const SInt32 id = mRowIDs[row - 1];
+    if (id == 0) continue;
+    const auto [entry, added] = mRowOfID.try_emplace(id, row);
+    if (!added && entry->second >= inRow) entry->second = row;
   }
 }
 
@@ -193,15 +192,26 @@ std::string CXPlayListTableGUI::FormatPlace(UInt32 inPlace) {
   return text;
 }
 
+namespace {
+
+bool IsLineBreaking(UniChar inCharacter) {
+  return inCharacter < 0x20 || inCharacter == 0x7F || (inCharacter >= 0x80 && inCharacter < 0xA0) ||
+         inCharacter == 0x2028 || inCharacter == 0x2029;
+}
+
+}  // namespace
+
 CFStringRef CXPlayListTableGUI::CopyOneLineText(CFStringRef inText) {
   if (inText == nullptr) return nullptr;
+  const CFIndex count = CFStringGetLength(inText);
+  bool clean = true;
+  for (CFIndex i = 0; i < count && clean; ++i) clean = !IsLineBreaking(CFStringGetCharacterAtIndex(inText, i));
+  if (clean) return static_cast<CFStringRef>(CFRetain(inText));
   CFMutableStringRef line = CFStringCreateMutableCopy(nullptr, 0, inText);
   if (line == nullptr) return nullptr;
   const CFIndex length = CFStringGetLength(line);
   for (CFIndex i = 0; i < length; ++i) {
-    const UniChar c = CFStringGetCharacterAtIndex(line, i);
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029)
-      CFStringReplace(line, CFRangeMake(i, 1), CFSTR(" "));
+    if (IsLineBreaking(CFStringGetCharacterAtIndex(line, i))) CFStringReplace(line, CFRangeMake(i, 1), CFSTR(" "));
   }
   return line;
 }

@@ -62,7 +62,7 @@ public:
   void RemoveAllRows(Boolean inRefresh) override;
   // The ID the row's column-1 cell holds; 0 for the header, a row that is not there or holds no ID.
   SInt32 GetStoredID(TableIndexT inRow) const;
-  // The first item row holding the ID; 0 when none.
+  // The item row holding the ID (IDs are the PlayList's, one row each); 0 when none.
   TableIndexT FindStoredRow(SInt32 inID) const;
   // The IDs of the item rows, in row order.
   std::vector<SInt32> GetStoredIDs() const;
