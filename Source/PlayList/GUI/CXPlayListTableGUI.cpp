@@ -6,7 +6,6 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
-#include "Core/Text/CXString.h"
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Tables/CXTableGeometry.h"
 #include "GUI/Toolkit/Tables/CXTableStorage.h"
@@ -169,14 +168,10 @@ std::string CXPlayListTableGUI::FormatTimeValue(SInt16 inMode, UInt32 inFrames, 
                                                 : double(float(inFrames) * 1000.0f / float(inRate));
   char text[64];
   switch (inMode) {
-    case 0: {
-      CXString clock;
-      clock.AssignTime(SInt32(std::min(milliseconds, 2147483647.0)));
-      const CFIndex length = CFStringGetLength(clock);
-      CFIndex used = 0;
-      CFStringGetBytes(clock, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false,
-                       reinterpret_cast<UInt8*>(text), sizeof(text) - 1, &used);
-      text[used] = 0;
+    case 0: {  // as CXString::AssignTime writes it, without a string object per cell
+      const SInt32 ms = SInt32(std::min(milliseconds, 2147483647.0));
+      std::snprintf(text, sizeof(text), "%02d:%02d:%02d:%03d", int(ms / 3600000), int((ms / 60000) % 60),
+                    int((ms / 1000) % 60), int(ms % 1000));
       break;
     }
     case 2: std::snprintf(text, sizeof(text), "%0.2lf", double(inFrames) / inRate); break;
