@@ -226,6 +226,28 @@ TEST_F(RegionsTableTest, NamesShowOnOneLine) {
   EXPECT_EQ(mPlayList.GetTracksCount(), 1u);
 }
 
+TEST_F(RegionsTableTest, TextsStartEightPixelsInTimesFour) {
+  AddRegion("inset", 44100);
+  const auto firstTextX = [&](TableIndexT inCol) {
+    CGRect cell{};
+    mTable->GetLocalCellRectD(STableCell(2, inCol), cell);
+    for (const TBDrawingCall& call : TBTest::RecordDrawing(mTable->GetViewRef())) {
+      if (call.text.empty() || call.args.size() < 2) continue;
+      if (call.args[0] >= cell.origin.x && call.args[0] < cell.origin.x + cell.size.width &&
+          call.args[1] >= cell.origin.y && call.args[1] < cell.origin.y + cell.size.height)
+        return call.args[0] - cell.origin.x;
+    }
+    return -1.0;
+  };
+  const std::pair<TableIndexT, double> cases[] = {{Table::kNameColumn, 8},    {Table::kPlayOrderColumn, 8},
+                                                  {Table::kGainColumn, 8},    {Table::kStartColumn, 4},
+                                                  {Table::kLengthColumn, 4},  {Table::kFadeOutColumn, 4}};
+  for (const auto& [col, inset] : cases) {
+    SCOPED_TRACE(col);
+    EXPECT_NEAR(firstTextX(col), inset, 1.0);
+  }
+}
+
 TEST_F(RegionsTableTest, ColoursOfEvenOddSelectedAndHeaderCells) {
   AddRegions(3);
   mPlayList.GetTrackByPlayOrder(3)->SetItemSelected(1);
