@@ -576,30 +576,35 @@ TEST_F(RegionsTableTest, FilesDroppedOverRowFourLandAtPlayOrdersThreeAndFour) {
   MakeWave("home/one.wav", 4410);
   MakeWave("home/two.wav", 4410);
   const std::string one = Path("home/one.wav"), two = Path("home/two.wav");
-  SelectWindow(nullptr);
-  // Over row 4: the pointer at y 48 .. 63 gives drop line 3.
+  // Another window in front of the PlayList's.
+  WindowRef other = nullptr;
+  const Rect otherContent{80, 80, 280, 480};
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &otherContent, &other), noErr);
+  ShowWindow(other);
+  SelectWindow(other);
+  ASSERT_EQ(TBTest::Windows().front().window, other);
+  // Over row 4 the drop line is 3 (the insertion position DragWithin sends; the next test shows where the
+  // files land with it).
   CGRect cell{};
   mTable->GetLocalCellRectD(STableCell(4, 1), cell);
-  mPlayList.mHeard.clear();
-  DragRef drag = FilesDrag({one, two});
-  ASSERT_TRUE(mTable->DragEnter(drag));
   TableIndexT line = 0;
-  mTable->GetDividingLineGivenPoint(CGPoint{100, cell.origin.y + 8}, line);
+  ASSERT_EQ(mTable->GetDividingLineGivenPoint(CGPoint{100, float(cell.origin.y + 8)}, line), 0);
   EXPECT_EQ(line, 3u);
-  DisposeDrag(drag);
-  // The same through the Drag Manager, dropped on the table's centre row as the desktop would.
+  // Through the Drag Manager (the headless host drops on the view's centre without moving over it).
+  mPlayList.mHeard.clear();
   EXPECT_EQ(TBTest::DropFiles(mTable->GetViewRef(), {one, two}), noErr);
-  (void)line;
-  const std::vector<SInt32> commands = CommandsHeard();
-  ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), 149), 2);
+  std::vector<SInt32> sent;  // the application's adds and the table's advances
+  for (const HeardCommand& heard : mPlayList.mHeard)
+    if (heard.command == 149 || heard.command == 153) sent.push_back(heard.command);
+  EXPECT_EQ(sent, (std::vector<SInt32>{153, 149, 153, 149}));
   ASSERT_EQ(gTableAppCommands.size(), 2u);
-  EXPECT_EQ(gTableAppCommands[0].first, 1713);
-  EXPECT_EQ(gTableAppCommands[0].second, std::filesystem::canonical(one).string());
-  EXPECT_EQ(Rows(), ModelIDs());
+  EXPECT_EQ(gTableAppCommands[0], std::pair(SInt32(1713), std::filesystem::canonical(one).string()));
+  EXPECT_EQ(gTableAppCommands[1], std::pair(SInt32(1713), std::filesystem::canonical(two).string()));
   EXPECT_EQ(mPlayList.GetTracksCount(), 6u);
+  EXPECT_EQ(Rows(), ModelIDs());
   ASSERT_FALSE(TBTest::Windows().empty());
   EXPECT_EQ(TBTest::Windows().front().window, mWindow);
+  DisposeWindow(other);
 }
 
 TEST_F(RegionsTableTest, FilesDroppedAtARowLandWhereTheInsertionPositionSays) {
