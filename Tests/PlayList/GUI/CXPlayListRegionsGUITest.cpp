@@ -803,9 +803,11 @@ TEST_F(RegionsTableTest, TheFourImagesLoadAsPNGs) {
 }
 
 TEST(RegionsTableBundle, TheBundleShipsTheFourImages) {
+  for (const std::string& folder : {std::string(TPH_SOURCE_DIR) + "/Resources/Images/",
+                                   std::string(TPH_BUNDLE_DIR) + "/Resources/Images/"})
   for (const char* name : {"listaBg", "audioOn", "audioOff", "drag"}) {
     for (const char* suffix : {".png", "@2x.png"}) {
-      const std::string path = std::string(TPH_SOURCE_DIR) + "/Resources/Images/" + name + suffix;
+      const std::string path = folder + name + suffix;
       SCOPED_TRACE(path);
       std::ifstream file(path, std::ios::binary);
       ASSERT_TRUE(file.good());
