@@ -22,6 +22,7 @@
 #include "GUI/Toolkit/Tables/CXTableView.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Support/BenchWindow.h"
+#include "Support/ViewPages.h"
 #include "Toolbox/HITheme.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
@@ -144,16 +145,7 @@ void CellOfRow1(benchmark::State& state) { BoundsAndHit(state, 1); }
 void CellOfRow5000(benchmark::State& state) { BoundsAndHit(state, 5000); }
 
 void TablePage(benchmark::State& state) {
-  QWidget* widget = platform::toolbox::WidgetOf(TheScene().page->GetViewRef());
-  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  if (widget == nullptr) {
-    state.SkipWithError("the table has no widget");
-    return;
-  }
-  for (auto _ : state) {
-    widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
-    benchmark::DoNotOptimize(sTarget.constBits());
-  }
+  tph::bench::RenderViewPages(state, TheScene().page->GetViewRef(), kWidth, kHeight);
 }
 
 void QPainterPage(benchmark::State& state) {

@@ -26,6 +26,7 @@
 #include "Editor/Document/CSelectionCopy.h"
 #include "Editor/Views/CXAudioSampleWaveformGUI.h"
 #include "Files/Folders.h"
+#include "GUI/Toolkit/Drag/CXDroppedFile.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "System/Ticks.h"
 #include "Toolbox/Appearance.h"
@@ -60,19 +61,6 @@ CGPoint WindowPointOf(WindowRef inWindow, Point inPort) {
   Rect widths{};
   GetWindowStructureWidths(inWindow, &widths);
   return CGPoint{CGFloat(inPort.h + widths.left), CGFloat(inPort.v + widths.top)};
-}
-
-// The file an item's 'hfs ' flavour names; false when the item has none or it names nothing.
-// A folder is no file, whatever its name says.
-bool DroppedFile(DragRef inDrag, DragItemRef inItem, FSRef* outFile) {
-  HFSFlavor flavor{};
-  Size size = sizeof(flavor);
-  if (GetFlavorData(inDrag, inItem, flavorTypeHFS, &flavor, &size, 0) != noErr || size != Size(sizeof(flavor)))
-    return false;
-  if (FSpMakeFSRef(&flavor.fileSpec, outFile) != noErr) return false;
-  FSCatalogInfo info{};
-  if (FSGetCatalogInfo(outFile, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr) != noErr) return false;
-  return (info.nodeFlags & kFSNodeIsDirectoryMask) == 0;
 }
 
 }  // namespace
@@ -491,13 +479,13 @@ void CXAudioSampleWaveformGUI::EndTimeRulerDrag() {}
 
 Boolean CXAudioSampleWaveformGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
   FSRef file{};
-  if (!DroppedFile(inDrag, inItem, &file)) return false;
+  if (!CXGetDroppedFile(inDrag, inItem, &file)) return false;
   return CAudioFileFactory::IsAudioFileFormatSupported(&file) || CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
 }
 
 SInt32 CXAudioSampleWaveformGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
   FSRef file{};
-  if (!DroppedFile(inDrag, inItem, &file)) return dragNotAcceptedErr;
+  if (!CXGetDroppedFile(inDrag, inItem, &file)) return dragNotAcceptedErr;
   if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) return tph::ProcessCommandByApp(kAppCmdOpenAudioFile, &file);
   if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
     const SInt16 answer = DoWarningConfirmByID(

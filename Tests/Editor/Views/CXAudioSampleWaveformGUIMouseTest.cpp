@@ -17,6 +17,7 @@
 #include "Editor/ScrollingTestSupport.h"
 #include "Editor/Views/CXMarkerPane.h"
 #include "Files/Folders.h"
+#include "Support/FilesDrag.h"
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Drag.h"
 
@@ -727,20 +728,6 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, TheTimeRulerDragMovesTheWaveformWithTh
   scrolling->EndTimeRulerDrag();
 }
 
-// A drag from outside with an 'hfs ' item per path (each named while it exists).
-DragRef DragOf(const std::vector<std::string>& inPaths) {
-  DragRef drag = nullptr;
-  NewDrag(&drag);
-  DragItemRef item = 1;
-  for (const std::string& path : inPaths) {
-    HFSFlavor flavor{};
-    FSRef ref{};
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) == noErr) FSRefMakeFSSpec(&ref, &flavor.fileSpec);
-    AddDragItemFlavor(drag, item++, flavorTypeHFS, &flavor, sizeof(flavor), 0);
-  }
-  return drag;
-}
-
 TEST_F(CXAudioSampleWaveformGUIMouseTest, DroppedFilesOpenInTheirOwnEditorsOrAskToBeConverted) {
   Show();
   tph::SetAppCommandProcessor(&RecordAppCommand);
@@ -753,7 +740,7 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, DroppedFilesOpenInTheirOwnEditorsOrAsk
   EXPECT_EQ(gAppCommands[0], std::pair(SInt32(1203), std::filesystem::canonical(first).string()));
   EXPECT_EQ(gAppCommands[1], std::pair(SInt32(1203), std::filesystem::canonical(second).string()));
   // Each item answers what the application answered for it (the drop answers the last one's).
-  DragRef drag = DragOf({first, second});
+  DragRef drag = tph::test::FilesDrag({first, second});
   gAppAnswer = 0;
   EXPECT_EQ(scrolling->ReceiveDragItem(drag, 1), 0);
   gAppAnswer = fnfErr;
@@ -790,7 +777,7 @@ TEST_F(CXAudioSampleWaveformGUIMouseTest, ItemsThatAreNoAudioFileAreRefused) {
   tph::test::WriteWAVE16(gone, {std::vector<SInt16>(100, 1)}, 44100);
   std::ofstream(text) << "text";
   std::ofstream(odd) << "text";
-  DragRef drag = DragOf({folder, gone, text, odd});
+  DragRef drag = tph::test::FilesDrag({folder, gone, text, odd});
   std::filesystem::remove(gone);
   for (DragItemRef item = 1; item <= 4; ++item) {
     SCOPED_TRACE(item);
