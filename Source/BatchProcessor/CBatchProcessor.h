@@ -37,6 +37,7 @@
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
 #include "Core/Errors/CRepeatedDialogsDisplayer.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
 #include "Editor/Document/CEditorTransferRecords.h"
 #include "Files/Files.h"
@@ -49,6 +50,7 @@ class CAudioFilePrms;
 class CAudioFileProcessor;
 class CAudioSelection;
 class CBatchProcessorItem;
+class CEditParameters;
 class CXString;
 
 enum : SInt32 {
@@ -87,7 +89,7 @@ enum : SInt32 {
 };
 
 enum : SInt32 {
-  kBPItemMissing = -9376,      // no item at that place
+  kBPItemMissing = kResultEffectNoData,  // no item at that place
   kBPFolderMissing = -9375,    // the destination folder does not exist
   kBPFileOwnerHidden = 2417,   // the owner's document hides instead of closing
   kBPAskUser = -10000,         // the run's conflict policy before the first answer
@@ -208,10 +210,14 @@ public:
   virtual SInt16 DoCheckForDuplicateFiles(CXString* ioName, SInt32* ioPolicy);
   virtual SInt16 CreateFileForProcessing(SInt32 inID, CFStringRef inName, UInt32 inFileType, FSRef* outFile);
   virtual SInt16 DoProcessPrepareFirstFile(CAudioFile* inSource, CAudioFile* inWork, CAudioSelection* inSelection);
-  virtual SInt16 DoProcessDCOffset(CAudioFile* inWork);
-  virtual SInt16 DoProcessEffx(CAudioFile* inWork);
-  virtual SInt16 DoProcessFadeInOut(CAudioFile* inWork);
-  virtual SInt16 DoProcessNormalizeTo(CAudioFile* inWork);
+  // The steps: each reads the whole work file and writes the result into the other (direct writes, so
+  // the work files never hold pending edits); 0 or the failure.
+  virtual SInt16 DoProcessDCOffset(CAudioFile* inWork, CAudioFile* outResult);
+  virtual SInt16 DoProcessEffx(CAudioFile* inWork, CAudioFile* outResult);
+  virtual SInt16 DoProcessFadeInOut(CAudioFile* inWork, CAudioFile* outResult);
+  virtual SInt16 DoProcessNormalizeTo(CAudioFile* inWork, CAudioFile* outResult);
+  // The export of the whole work file into the output, dithered exactly when flag 4 is on; -34 when the
+  // output's volume lacks room for it and 2 MB.
   virtual SInt16 DoSaveResult(CAudioFile* inWork, CAudioFile* inOutput);
   // The output's file name from an item's name: one component (no "/", NUL or control characters, not
   // "." or ".."), within 255 bytes cut at a character boundary; empty when nothing usable is left.
@@ -224,6 +230,9 @@ protected:
   SInt32 ShowRepeatedDialogSelf() override;
 
 private:
+  // One operation of the engine's processor over the whole source (or the record's selection) into the
+  // destination, written directly; the destination's frame count follows.
+  SInt16 RunOnWholeFile(SInt32 inOpCode, CEditParameters* inEdit, CAudioFile* inSource, CAudioFile* inDestination);
   SInt32 PositionOf(const CBatchProcessorItem* inItem) const;
   void SetStatus(CFStringRef inText);
   void SetProgress(float inFraction);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioSendsMgr.h"
@@ -27,6 +28,7 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFileUtilities.h"
 #include "Core/Files/CXFileUtilities.h"
 #include "Core/Text/CXString.h"
 #include "Core/Utilities/CResourceUtilities.h"
@@ -125,6 +127,44 @@ private:
   bool mDone = false;
 };
 
+// A temporary audio file of the run, written directly (not through edits); deleted with the object.
+class WorkFile {
+public:
+  WorkFile(CAudioFileFactory& inFactory, const CAudioFilePrms& inPrms) {
+    CFURLRef url = inFactory.GetTempFileCFURL(0);
+    ThrowIfNil_(url);
+    const SInt16 written = CAudioFileFactory::WriteNewEmptyAudioFile(url, inPrms, &mRef);
+    CFRelease(url);
+    ThrowIfOSErr_(written);
+    mMade = true;
+    ThrowIfOSErr_(inFactory.GetAudioFileFromFile(&mFile, &mRef, 0, CAudioFile::kSyncReading | CAudioFile::kSyncWriting, 0,
+                                                 0, 0, nullptr));
+    ThrowIfNil_(mFile);
+  }
+  ~WorkFile() {
+    if (mFile != nullptr) mFile->Release(nullptr);
+    if (mMade) FSDeleteObject(&mRef);
+  }
+  WorkFile(const WorkFile&) = delete;
+  WorkFile& operator=(const WorkFile&) = delete;
+  CAudioFile* Get() const { return mFile; }
+
+private:
+  FSRef mRef{};
+  CAudioFile* mFile = nullptr;
+  bool mMade = false;
+};
+
+// The frame count a file's header gives.
+void SetFrames(CAudioFile* inFile, UInt32 inFrames) {
+  CAudioFilePrms* prms = inFile->GetAudioFilePrms();
+  ThrowIfNil_(prms);
+  prms->SetNumOfFrames(inFrames);
+  const SInt16 set = inFile->SetAudioFilePrms(prms);
+  prms->Release(nullptr);
+  ThrowIfOSErr_(set);
+}
+
 // The quality's stop-band attenuation and transition width; false for the record's defaults.
 bool QualitySettings(SInt32 inQuality, float& outAttenuation, float& outWidth) {
   switch (inQuality) {
@@ -214,11 +254,9 @@ SInt16 CBatchProcessor::DoCheckForDuplicateFiles(CXString* ioName, SInt32* ioPol
       if (factory != nullptr && factory->IsAudioFileLoaded(&existing)) ThrowIfOSErr_(CAudioFileFactory::DeleteFile(&existing));
       return 0;
     }
-    CXString base(*ioName);
     CXString extension;
-    const bool hasExtension = CAudioFileFactory::HasExtension(base.GetStringRef(), &extension);
-    if (hasExtension) CAudioFileFactory::RemoveExtension(&base);
-    CFStringRef free = CXFileUtilities::GetNotExistingFileName(&folderRef, base.GetStringRef(),
+    const bool hasExtension = CAudioFileFactory::HasExtension(ioName->GetStringRef(), &extension);
+    CFStringRef free = CXFileUtilities::GetNotExistingFileName(&folderRef, ioName->GetStringRef(),
                                                                hasExtension ? extension.GetStringRef() : nullptr, 1,
                                                                2147483647u);
     ThrowIfNil_(free);
@@ -280,21 +318,42 @@ SInt16 CBatchProcessor::DoProcessPrepareFirstFile(CAudioFile* inSource, CAudioFi
   });
 }
 
-SInt16 CBatchProcessor::DoProcessDCOffset(CAudioFile* inWork) {
-  if (inWork == nullptr) return kNil;
-  Held<CEditParameters> edit(new CEditParameters());
-  return inWork->DoEdit(kOpCodeDCSuppression, edit.object);
+SInt16 CBatchProcessor::RunOnWholeFile(SInt32 inOpCode, CEditParameters* inEdit, CAudioFile* inSource,
+                                       CAudioFile* inDestination) {
+  return CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inEdit);
+    ThrowIfNil_(inSource);
+    ThrowIfNil_(inDestination);
+    ThrowIfNil_(mFileProcessor);
+    CAudioSelection whole(2, 0, inSource->GetNumOfFrames());
+    if (inEdit->mAudioSelection == nullptr) inEdit->mAudioSelection = &whole;
+    inEdit->mWriteDirect = 1;
+    CAFProcessorOpPrms op;
+    CAudioFile* sources[1] = {inSource};
+    CAudioFile* destinations[1] = {inDestination};
+    ThrowIfOSErr_(op.Initialize(inEdit, sources, 1, destinations, 1));
+    UInt32 frames = 0;
+    const SInt16 err = mFileProcessor->DoProcess(inOpCode, &op, &frames);
+    if (inEdit->mAudioSelection == &whole) inEdit->mAudioSelection = nullptr;
+    ThrowIfOSErr_(err);
+    SetFrames(inDestination, frames);
+    return 0;
+  });
 }
 
-SInt16 CBatchProcessor::DoProcessNormalizeTo(CAudioFile* inWork) {
-  if (inWork == nullptr) return kNil;
+SInt16 CBatchProcessor::DoProcessDCOffset(CAudioFile* inWork, CAudioFile* outResult) {
+  Held<CEditParameters> edit(new CEditParameters());
+  return RunOnWholeFile(kOpCodeDCSuppression, edit.object, inWork, outResult);
+}
+
+SInt16 CBatchProcessor::DoProcessNormalizeTo(CAudioFile* inWork, CAudioFile* outResult) {
   float amplitude = float(std::pow(10.0, double(mNormalizeTo) / 20.0));
   Held<CEditParameters> edit(new CEditParameters());
   edit->mOperationData = &amplitude;
-  return inWork->DoEdit(kOpCodeNormalize, edit.object);
+  return RunOnWholeFile(kOpCodeNormalize, edit.object, inWork, outResult);
 }
 
-SInt16 CBatchProcessor::DoProcessEffx(CAudioFile* inWork) {
+SInt16 CBatchProcessor::DoProcessEffx(CAudioFile* inWork, CAudioFile* outResult) {
   if (inWork == nullptr) return kNil;
   CAudioSendsMgr* chain = GetAudioSendsManager();
   if (chain == nullptr) return kNil;
@@ -304,10 +363,10 @@ SInt16 CBatchProcessor::DoProcessEffx(CAudioFile* inWork) {
   chain->DoCommand(124, nullptr);
   Held<CEPrmsProcessEffx> edit(new CEPrmsProcessEffx());
   edit->mProcessor = chain;
-  return inWork->DoEdit(kOpCodeProcessEffxByMode, edit.object);
+  return RunOnWholeFile(kOpCodeProcessEffxByMode, edit.object, inWork, outResult);
 }
 
-SInt16 CBatchProcessor::DoProcessFadeInOut(CAudioFile* inWork) {
+SInt16 CBatchProcessor::DoProcessFadeInOut(CAudioFile* inWork, CAudioFile* outResult) {
   return CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inWork);
     const float rate = inWork->GetSamplingFreq();
@@ -319,46 +378,47 @@ SInt16 CBatchProcessor::DoProcessFadeInOut(CAudioFile* inWork) {
       fadeIn = share > 0.0f ? std::min(UInt32(share), length) : 0;
       fadeOut = length - fadeIn;
     }
-    if (fadeIn == 0 && fadeOut == 0) return 0;
+    // One pass over the whole file: the fade-in from its start, the fade-out to its end, 1.0 between.
     Held<CEfxInOutGain> effect(new CEfxInOutGain());
-    CAudioSelection selection(2, 0, fadeIn);
-    ThrowIfOSErr_(effect->Initialize(rate > 0.0f ? UInt32(rate) : 0, &selection, 0.0f, 1.0f, 1.0f));
-    Held<CEPrmsProcessEffx> edit(new CEPrmsProcessEffx());
-    edit->mEffect = effect.object;
-    edit->mAudioSelection = &selection;
+    CAudioSelection whole(2, 0, length);
+    ThrowIfOSErr_(effect->Initialize(rate > 0.0f ? UInt32(rate) : 0, &whole, 1.0f, 1.0f, 1.0f));
     if (fadeIn > 0) {
-      CEfxInOutGain::SetEfxInOutFadeMsg length{2, 0, fadeIn};
-      ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetFadeIn, &length));
+      CEfxInOutGain::SetEfxInOutGainMsg from{2, 0, 0.0f};
+      ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetHold1Gain, &from));
+      CEfxInOutGain::SetEfxInOutFadeMsg in{2, 0, fadeIn};
+      ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetFadeIn, &in));
       CEfxInOutGain::SetEfxInOutFadeCurveByExpMsg curve{2, 0, float(mFadeInExp)};
       ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetFadeInCurveByExp, &curve));
-      ThrowIfOSErr_(inWork->DoEdit(kOpCodeProcessEffxByMode, edit.object));
     }
     if (fadeOut > 0) {
-      effect->DoCommand(123, nullptr);
-      selection.SetAudioFrame(length - fadeOut, length, 0);
-      selection.SetChannel(2);
-      CEfxInOutGain::ResetFadeInOutMsg reset{&selection, 1.0f, 1.0f, 0.0f};
-      ThrowIfOSErr_(effect->DoCommand(kFadeCmd_ResetFadeInOutEnv, &reset));
+      CEfxInOutGain::SetEfxInOutGainMsg to{2, 0, 0.0f};
+      ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetHold3Gain, &to));
       CEfxInOutGain::SetEfxInOutFadeMsg out{2, 0, fadeOut};
       ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetFadeOut, &out));
       CEfxInOutGain::SetEfxInOutFadeCurveByExpMsg curve{2, 0, float(mFadeOutExp)};
       ThrowIfOSErr_(effect->DoCommand(kFadeCmd_SetFadeOutCurveByExp, &curve));
-      ThrowIfOSErr_(inWork->DoEdit(kOpCodeProcessEffxByMode, edit.object));
     }
-    return 0;
+    Held<CEPrmsProcessEffx> edit(new CEPrmsProcessEffx());
+    edit->mEffect = effect.object;
+    return RunOnWholeFile(kOpCodeProcessEffxByMode, edit.object, inWork, outResult);
   });
 }
 
 SInt16 CBatchProcessor::DoSaveResult(CAudioFile* inWork, CAudioFile* inOutput) {
   if (inWork == nullptr || inOutput == nullptr || mFileProcessor == nullptr) return kNil;
-  CAudioSelection selection(2, 0, inWork->GetNumOfFrames());
+  // Room for the samples and 2 MB more on the output's volume.
+  FSSpec spec{};
+  UInt64 free = 0, total = 0;
+  if (inOutput->GetSpecifier(spec) == noErr && CFileUtilities::GetDiskSpace(spec.vRefNum, &free, &total) == noErr) {
+    const UInt64 needed =
+        UInt64(inWork->GetNumOfFrames()) * inOutput->GetNumOfChannels() * inOutput->GetNumOfBytesPerSample() + 2097152;
+    if (free <= needed) return kVolumeFull;
+  }
   Held<CEPrmsExport> edit(new CEPrmsExport());
-  edit->mAudioSelection = &selection;
-  edit->mWriteDirect = 1;
   edit->mMixChannels = 1;
   edit->mDestination = inOutput;
-  edit->mDither = mFunctions[kBPFuncDither] != 0 ? 1 : 0;
-  return inWork->DoEdit(kOpCodeExport, edit.object);
+  edit->mDither = mFunctions[kBPFuncDither] != 0 ? 1 : 0;  // the switch the user sees, not the save setting
+  return RunOnWholeFile(kOpCodeExport, edit.object, inWork, inOutput);
 }
 
 SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFStringRef inName, SInt32* ioPolicy) {
@@ -380,32 +440,40 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
     prms.SetNumOfFrames(0);
 
     // The name: one component in the folder, the output type's extension added when asked.
-    CXString name(inName, 0, kCFOwnershipCopy);
+    std::string extension;
     if (mAddFileExtension) {
-      CXString extension;
-      CAudioFileFactory::AddExtension(&name, prms.GetAudioFileType(), &extension);
+      CXString added("");
+      CAudioFileFactory::AddExtension(&added, prms.GetAudioFileType(), nullptr);
+      extension = UTF8Of(added.GetStringRef());
     }
-    const std::string safe = MakeOutputFileName(UTF8Of(name.GetStringRef()), "");
+    const std::string safe = MakeOutputFileName(UTF8Of(inName), extension);
     ThrowIfNot_(!safe.empty(), kResultBadValue);
-    name.Assign(safe.c_str());
+    CXString name(safe.c_str());
     ThrowIfOSErr_(DoCheckForDuplicateFiles(&name, ioPolicy));
     const std::string outName = MakeOutputFileName(UTF8Of(name.GetStringRef()), "");
     ThrowIfNot_(!outName.empty(), kResultBadValue);
     FSRef unused{};
     ThrowIfOSErr_(CreateFileForProcessing(inID, name.GetStringRef(), prms.GetAudioFileType(), &unused));
 
-    // The work file, the item's range copied into it, the steps.
-    Held<CAudioFile> work;
-    ThrowIfOSErr_(factory->GetNewEmptyTempAudioFile(&work.object, &prms, -1));
-    ThrowIfNil_(work.object);
+    // The work file, the item's range copied into it, the steps (each into the other work file).
+    WorkFile first(*factory, prms);
+    WorkFile second(*factory, prms);
+    CAudioFile* work = first.Get();
+    CAudioFile* spare = second.Get();
     const UInt32 start = inItem->GetAudioTrackItemStartFrame();
     CAudioSelection range(UInt16(inItem->GetChannelCode()), start, start + inItem->GetAudioTrackItemLength());
     ThrowIfNot_(range.GetEnd() <= source->GetNumOfFrames(), kResultBadValue);
-    ThrowIfOSErr_(DoProcessPrepareFirstFile(source, work.object, &range));
-    if (mFunctions[kBPFuncDCOffset]) ThrowIfOSErr_(DoProcessDCOffset(work.object));
-    if (mFunctions[kBPFuncEffects]) ThrowIfOSErr_(DoProcessEffx(work.object));
-    if (mFunctions[kBPFuncFades]) ThrowIfOSErr_(DoProcessFadeInOut(work.object));
-    if (mFunctions[kBPFuncNormalize]) ThrowIfOSErr_(DoProcessNormalizeTo(work.object));
+    ThrowIfOSErr_(DoProcessPrepareFirstFile(source, work, &range));
+    using Step = SInt16 (CBatchProcessor::*)(CAudioFile*, CAudioFile*);
+    const std::pair<SInt32, Step> steps[] = {{kBPFuncDCOffset, &CBatchProcessor::DoProcessDCOffset},
+                                             {kBPFuncEffects, &CBatchProcessor::DoProcessEffx},
+                                             {kBPFuncFades, &CBatchProcessor::DoProcessFadeInOut},
+                                             {kBPFuncNormalize, &CBatchProcessor::DoProcessNormalizeTo}};
+    for (const auto& [flag, step] : steps) {
+      if (!mFunctions[flag]) continue;
+      ThrowIfOSErr_((this->*step)(work, spare));
+      std::swap(work, spare);
+    }
 
     // The output, complete under a hidden name before it takes its own.
     HiddenOutput output(folder, outName);
@@ -415,7 +483,7 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
       ThrowIfOSErr_(factory->GetAudioFileFromFile(&destination.object, &made, 0,
                                                   CAudioFile::kSyncReading | CAudioFile::kSyncWriting, 0, 0, 0, nullptr));
       ThrowIfNil_(destination.object);
-      ThrowIfOSErr_(DoSaveResult(work.object, destination.object));
+      ThrowIfOSErr_(DoSaveResult(work, destination.object));
     }
     output.PutInPlace();
     return 0;
