@@ -4,6 +4,8 @@
 // file; cancel), names that are no file name, and sources left as they were.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Progress/CProgressBarUser.h"
+#include "Support/ProgressDouble.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -234,6 +238,60 @@ TEST_F(BatchRun, ReplaceWritesTheNewFileCompleteAndCancelEndsTheRun) {
   EXPECT_EQ(ReadWave(Out("r.wav")).Frames(), 100u);
   // Nothing hidden is left beside it.
   EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "r.wav\n");
+}
+
+// The user's cancel in the progress window of a step.
+class CancellingProgress : public ProgressDouble {
+protected:
+  SInt16 Updated(SInt32) override { return -128; }
+};
+
+TEST_F(BatchRun, ACancelInTheProgressWindowEndsTheRunAndKeepsTheOldOutput) {
+  MakeFile("home/out/p.wav", "old");
+  Add(Open(Wave("p.wav", {Tone(200000, 440, 0.5), Tone(200000, 440, 0.5)})));
+  Add(Open(Wave("q.wav", {Tone(100, 440, 0.5)})));
+  Output(2, -1, 1, 16, -1);
+  On(kBPFuncNormalize);
+  gAnswers = {kBPReplaceFile};
+  CProgressBarUser::AssignProgressBarImp(new CancellingProgress);
+  EXPECT_EQ(Run(), -128);
+  CProgressBarUser::ReleaseProgressBarImp();
+  EXPECT_EQ(Out("p.wav"), "old");
+  // The run ended there: the second item was not written, nothing hidden is left.
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "p.wav\n");
+  EXPECT_EQ(mEngine->GetProcessingState(), 0);
+  EXPECT_EQ(mEngine->GetItemUnderProcessingID(), -1);
+}
+
+TEST_F(BatchRun, AnOutputOpenInTheProjectIsNotReplaced) {
+  const std::string open = Path("home/out/o.wav");
+  WriteWAVE16(open, {Tone(50, 440, 0.5)});
+  const std::string before = SandboxHome::ReadFile(open);
+  Open(open);  // the old output is open in an editor
+  Add(Open(Wave("o.wav", {Tone(100, 440, 0.5)})));
+  Output(2, -1, 1, 16, -1);
+  gAnswers = {kBPReplaceFile};
+  TBTest::Alert(1);  // the factory's refusal
+  TBTest::Alert(1);  // the run's report of the item
+  const size_t alerts = TBTest::AlertLog().size();
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 2);
+  EXPECT_NE(TBTest::AlertLog()[alerts].message.find("already loaded into the Project"), std::string::npos);
+  EXPECT_EQ(SandboxHome::ReadFile(open), before);
+}
+
+TEST_F(BatchRun, AFolderThatVanishedFailsEveryItemAndWritesNothingElsewhere) {
+  Add(Open(Wave("v.wav", {Tone(100, 440, 0.5)})));
+  Add(Open(Wave("w.wav", {Tone(100, 440, 0.5)})));
+  Output(2, -1, 1, 16, -1);
+  ASSERT_EQ(::rmdir(Path("home/out").c_str()), 0);
+  const std::string home = RunCommand("ls -A '" + Path("home") + "'");
+  TBTest::Alert(1);
+  const size_t alerts = TBTest::AlertLog().size();
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_NE(TBTest::AlertLog().back().message.find("could not be processed"), std::string::npos);
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home") + "'"), home);
 }
 
 TEST_F(BatchRun, ANameThatIsNoFileNameStaysInTheFolder) {
