@@ -150,6 +150,24 @@ TEST_F(BatchRun, NormalizeReachesTheLevel) {
   }
 }
 
+TEST_F(BatchRun, DCRemovalComesBeforeNormalizeSoThePeakIsTheTarget) {
+  std::vector<SInt16> offset(44100);
+  for (size_t i = 0; i < offset.size(); ++i)
+    offset[i] = SInt16(std::lround(32767.0 * (0.25 + 0.25 * std::sin(2.0 * M_PI * 441.0 * double(i) / 44100.0))));
+  Add(Open(Wave("dc.wav", {offset, offset})));
+  Output(2, -1, 1, 16, -1);
+  On(kBPFuncDCOffset);
+  On(kBPFuncNormalize);
+  ASSERT_EQ(Run(), 0);
+  const WaveData out = ReadWave(Out("dc.wav"));
+  ASSERT_EQ(out.Frames(), 44100u);
+  double mean = 0;
+  for (float v : out.samples[0]) mean += v;
+  mean /= double(out.Frames());
+  EXPECT_NEAR(mean, 0.0, 0.01);
+  EXPECT_NEAR(Peak(out.samples[0]), 32767.0f / 32768.0f, 2.0f / 32768.0f);
+}
+
 TEST_F(BatchRun, FadesTouchTheirFramesOnly) {
   Add(Open(Wave("f.wav", {std::vector<SInt16>(44100, 16384), std::vector<SInt16>(44100, 16384)})));
   Output(2, -1, 1, 16, -1);
