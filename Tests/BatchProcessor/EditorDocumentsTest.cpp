@@ -17,23 +17,18 @@
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Editor/Drawers/CXUndoRedoMgrWnd.h"
-#include "Editor/EditorTestSupport.h"
+#include "Editor/EditorDocTestSupport.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
-class BatchEditorDocuments : public editor_test::SampleViewTest {
+class BatchEditorDocuments : public editor_test::EditorDocTest {
 protected:
   void SetUp() override {
-    SampleViewTest::SetUp();
+    EditorDocTest::SetUp();
     if (HasFatalFailure()) return;
-    TBSetNibRoot("");
-    CXUndoRedoMgrWnd::InstallAsUndoDrawer();
     mPreviousMaker = CDSPAudioFileProcessor::Install();
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-    ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
-    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
     const std::string path = Path("doc.wav");
     tph::test::WriteWAVE16(path, std::vector<std::vector<SInt16>>(2, std::vector<SInt16>(4410, 1000)), 44100);
     mFile = tph::test::RefOf(path);
@@ -45,10 +40,8 @@ protected:
   void TearDown() override {
     if (mEngine) mEngine->DoClearTable(0);
     mEngine.reset();
-    CTimePoller::DisposeTimePollerStaticInstance();
-    CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
     tph::SetAudioFileProcessorMaker(mPreviousMaker);
-    SampleViewTest::TearDown();
+    EditorDocTest::TearDown();
   }
   // The document's whole file into the list, as the document hands it to the application.
   void AddDocument(CAudioFileEditorDoc& inDoc) {
@@ -58,7 +51,6 @@ protected:
     ASSERT_NE(request.mItem, nullptr);
   }
 
-  CAudioManager mBus;
   FSRef mFile{};
   std::unique_ptr<CBatchProcessor> mEngine;
   tph::AudioFileProcessorMaker mPreviousMaker = nullptr;
