@@ -130,6 +130,18 @@ TEST_F(BatchRun, AStereoItemIntoMonoTakesTheLeftChannelAndTheSourceStaysAsItWas)
   EXPECT_EQ(mEngine->GetItemUnderProcessingID(), -1);
 }
 
+TEST_F(BatchRun, ProcessSelectedRunsOnlyTheSelectedItems) {
+  Add(Open(Wave("s1.wav", {Tone(100, 440, 0.5)})));
+  Add(Open(Wave("s2.wav", {Tone(100, 440, 0.5)})));
+  Add(Open(Wave("s3.wav", {Tone(100, 440, 0.5)})));
+  Output(2, -1, 1, 16, -1);
+  mEngine->DoSelectItem(2, 1);
+  EXPECT_EQ(mEngine->DoCommand(kBPCmd_ProcessSelected, nullptr), 0);
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "s2.wav\n");
+  EXPECT_EQ(Run(), -128);  // every item: s2 is there, the question is cancelled, the run ends before s3
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "s1.wav\ns2.wav\n");
+}
+
 TEST_F(BatchRun, NormalizeReachesTheLevel) {
   Add(Open(Wave("n.wav", {Tone(4410, 440, 0.25), Tone(4410, 440, 0.125)})));
   Output(2, -1, 1, 16, -1);

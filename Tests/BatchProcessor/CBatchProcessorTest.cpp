@@ -86,6 +86,14 @@ TEST_F(BatchEngine, NamesAreUniqueWithCountersAndChannelSuffixes) {
   Str255 name;
   EXPECT_EQ(mEngine->GetItemName(9, name), kBPItemMissing);
   EXPECT_EQ(name[0], 0);
+  // A name of 300 bytes (two-byte letters) is given as 254 bytes: never half a character.
+  std::string wide;
+  for (int i = 0; i < 150; ++i) wide += "\xC3\xA9";
+  const CFStringRef text = CFStringCreateWithCString(nullptr, wide.c_str(), kCFStringEncodingUTF8);
+  mEngine->GetItemByID(1)->DoCommand(kItemCmd_SetName, const_cast<void*>(static_cast<const void*>(text)));
+  CFRelease(text);
+  EXPECT_EQ(mEngine->GetItemName(1, name), 0);
+  EXPECT_EQ(Name(1), wide.substr(0, 254));
 }
 
 TEST_F(BatchEngine, PositionsZeroMinusOneAndBeyondAppendAndOneInsertsAtTheTop) {
