@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -165,6 +166,15 @@ void SetFrames(CAudioFile* inFile, UInt32 inFrames) {
   ThrowIfOSErr_(set);
 }
 
+// -34 when the file's volume lacks room for the frames and 2 MB more; else 0.
+SInt16 CheckRoomFor(CAudioFile* inFile, UInt32 inFrames) {
+  FSSpec spec{};
+  UInt64 free = 0, total = 0;
+  if (inFile->GetSpecifier(spec) != noErr || CFileUtilities::GetDiskSpace(spec.vRefNum, &free, &total) != noErr) return 0;
+  const UInt64 needed = UInt64(inFrames) * inFile->GetNumOfChannels() * inFile->GetNumOfBytesPerSample() + 2097152;
+  return free <= needed ? kVolumeFull : SInt16(0);
+}
+
 // The quality's stop-band attenuation and transition width; false for the record's defaults.
 bool QualitySettings(SInt32 inQuality, float& outAttenuation, float& outWidth) {
   switch (inQuality) {
@@ -290,12 +300,12 @@ SInt16 CBatchProcessor::DoProcessPrepareFirstFile(CAudioFile* inSource, CAudioFi
       }
     }
     if (inSource->GetSamplingFreq() == inWork->GetSamplingFreq()) {
+      ThrowIfOSErr_(CheckRoomFor(inWork, selection.GetEnd() - selection.GetStart()));
       Held<CEPrmsExport> edit(new CEPrmsExport());
       edit->mAudioSelection = &selection;
-      edit->mWriteDirect = 1;
       edit->mDestination = inWork;
       edit->mMixChannels = allChannels;
-      ThrowIfOSErr_(inSource->DoEdit(kOpCodeExport, edit.object));
+      ThrowIfOSErr_(RunOnWholeFile(kOpCodeExport, edit.object, inSource, inWork));
       return 0;
     }
     ThrowIfNil_(mFileProcessor);
@@ -406,14 +416,7 @@ SInt16 CBatchProcessor::DoProcessFadeInOut(CAudioFile* inWork, CAudioFile* outRe
 
 SInt16 CBatchProcessor::DoSaveResult(CAudioFile* inWork, CAudioFile* inOutput) {
   if (inWork == nullptr || inOutput == nullptr || mFileProcessor == nullptr) return kNil;
-  // Room for the samples and 2 MB more on the output's volume.
-  FSSpec spec{};
-  UInt64 free = 0, total = 0;
-  if (inOutput->GetSpecifier(spec) == noErr && CFileUtilities::GetDiskSpace(spec.vRefNum, &free, &total) == noErr) {
-    const UInt64 needed =
-        UInt64(inWork->GetNumOfFrames()) * inOutput->GetNumOfChannels() * inOutput->GetNumOfBytesPerSample() + 2097152;
-    if (free <= needed) return kVolumeFull;
-  }
+  if (const SInt16 room = CheckRoomFor(inOutput, inWork->GetNumOfFrames())) return room;
   Held<CEPrmsExport> edit(new CEPrmsExport());
   edit->mMixChannels = 1;
   edit->mDestination = inOutput;
@@ -455,27 +458,7 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
     FSRef unused{};
     ThrowIfOSErr_(CreateFileForProcessing(inID, name.GetStringRef(), prms.GetAudioFileType(), &unused));
 
-    // The work file, the item's range copied into it, the steps (each into the other work file).
-    WorkFile first(*factory, prms);
-    WorkFile second(*factory, prms);
-    CAudioFile* work = first.Get();
-    CAudioFile* spare = second.Get();
-    const UInt32 start = inItem->GetAudioTrackItemStartFrame();
-    CAudioSelection range(UInt16(inItem->GetChannelCode()), start, start + inItem->GetAudioTrackItemLength());
-    ThrowIfNot_(range.GetEnd() <= source->GetNumOfFrames(), kResultBadValue);
-    ThrowIfOSErr_(DoProcessPrepareFirstFile(source, work, &range));
-    using Step = SInt16 (CBatchProcessor::*)(CAudioFile*, CAudioFile*);
-    const std::pair<SInt32, Step> steps[] = {{kBPFuncDCOffset, &CBatchProcessor::DoProcessDCOffset},
-                                             {kBPFuncEffects, &CBatchProcessor::DoProcessEffx},
-                                             {kBPFuncFades, &CBatchProcessor::DoProcessFadeInOut},
-                                             {kBPFuncNormalize, &CBatchProcessor::DoProcessNormalizeTo}};
-    for (const auto& [flag, step] : steps) {
-      if (!mFunctions[flag]) continue;
-      ThrowIfOSErr_((this->*step)(work, spare));
-      std::swap(work, spare);
-    }
-
-    // The output, complete under a hidden name before it takes its own.
+    // The output first, under a hidden name beside its place: the last pass writes into it.
     HiddenOutput output(folder, outName);
     {
       FSRef made = output.Create(prms);
@@ -483,7 +466,36 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
       ThrowIfOSErr_(factory->GetAudioFileFromFile(&destination.object, &made, 0,
                                                   CAudioFile::kSyncReading | CAudioFile::kSyncWriting, 0, 0, 0, nullptr));
       ThrowIfNil_(destination.object);
-      ThrowIfOSErr_(DoSaveResult(work, destination.object));
+
+      // The item's range copied (or converted), then the switched-on steps, each from one work file into
+      // the other; the last pass goes straight into the output unless the output is dithered, which the
+      // final export does.
+      using Step = SInt16 (CBatchProcessor::*)(CAudioFile*, CAudioFile*);
+      const std::pair<SInt32, Step> steps[] = {{kBPFuncDCOffset, &CBatchProcessor::DoProcessDCOffset},
+                                               {kBPFuncEffects, &CBatchProcessor::DoProcessEffx},
+                                               {kBPFuncFades, &CBatchProcessor::DoProcessFadeInOut},
+                                               {kBPFuncNormalize, &CBatchProcessor::DoProcessNormalizeTo}};
+      std::vector<Step> active;
+      for (const auto& [flag, step] : steps)
+        if (mFunctions[flag]) active.push_back(step);
+      const bool exportLast = mFunctions[kBPFuncDither] != 0;
+      std::optional<WorkFile> first, second;
+      CAudioFile* work = destination.object;
+      CAudioFile* spare = nullptr;
+      if (!active.empty() || exportLast) {
+        work = first.emplace(*factory, prms).Get();
+        if (active.size() > 1 || (exportLast && !active.empty())) spare = second.emplace(*factory, prms).Get();
+      }
+      const UInt32 start = inItem->GetAudioTrackItemStartFrame();
+      CAudioSelection range(UInt16(inItem->GetChannelCode()), start, start + inItem->GetAudioTrackItemLength());
+      ThrowIfNot_(range.GetEnd() <= source->GetNumOfFrames(), kResultBadValue);
+      ThrowIfOSErr_(DoProcessPrepareFirstFile(source, work, &range));
+      for (size_t i = 0; i < active.size(); ++i) {
+        CAudioFile* into = i + 1 == active.size() && !exportLast ? destination.object : spare;
+        ThrowIfOSErr_((this->*active[i])(work, into));
+        if (into == spare) std::swap(work, spare);
+      }
+      if (exportLast) ThrowIfOSErr_(DoSaveResult(work, destination.object));
     }
     output.PutInPlace();
     return 0;

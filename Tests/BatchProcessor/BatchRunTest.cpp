@@ -170,14 +170,21 @@ TEST_F(BatchRun, DCRemovalComesBeforeNormalizeSoThePeakIsTheTarget) {
   Output(2, -1, 1, 16, -1);
   On(kBPFuncDCOffset);
   On(kBPFuncNormalize);
-  ASSERT_EQ(Run(), 0);
-  const WaveData out = ReadWave(Out("dc.wav"));
-  ASSERT_EQ(out.Frames(), 44100u);
-  double mean = 0;
-  for (float v : out.samples[0]) mean += v;
-  mean /= double(out.Frames());
-  EXPECT_NEAR(mean, 0.0, 0.01);
-  EXPECT_NEAR(Peak(out.samples[0]), 32767.0f / 32768.0f, 2.0f / 32768.0f);
+  // Without and with the dither switch (the last step into the output, or a final dithered export).
+  for (int dither = 0; dither < 2; ++dither) {
+    if (dither) On(kBPFuncDither);
+    gAnswers = {kBPReplaceFile};
+    gAsked = 0;
+    ASSERT_EQ(Run(), 0);
+    const WaveData out = ReadWave(Out("dc.wav"));
+    ASSERT_EQ(out.Frames(), 44100u);
+    double mean = 0;
+    for (float v : out.samples[0]) mean += v;
+    mean /= double(out.Frames());
+    EXPECT_NEAR(mean, 0.0, 0.01) << dither;
+    EXPECT_NEAR(Peak(out.samples[0]), 32767.0f / 32768.0f, 2.0f / 32768.0f) << dither;
+  }
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "dc.wav\n");
 }
 
 TEST_F(BatchRun, FadesTouchTheirFramesOnly) {
