@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/EditOpCodes.h"
 #include "BatchTestSupport.h"
@@ -18,6 +19,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
 #include "Support/ProgressDouble.h"
+#include "Support/InvertingSlot.h"
 #include "Support/ToolRunner.h"
 
 namespace tph::test {
@@ -39,6 +41,7 @@ std::vector<SInt16> Tone(size_t inFrames, double inFrequency, double inAmplitude
     samples[i] = SInt16(std::lround(32767.0 * inAmplitude * std::sin(2.0 * M_PI * inFrequency * double(i) / inRate)));
   return samples;
 }
+
 
 class BatchRun : public BatchSandbox {
 protected:
@@ -185,6 +188,32 @@ TEST_F(BatchRun, DCRemovalComesBeforeNormalizeSoThePeakIsTheTarget) {
     EXPECT_NEAR(Peak(out.samples[0]), 32767.0f / 32768.0f, 2.0f / 32768.0f) << dither;
   }
   EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "dc.wav\n");
+}
+
+TEST_F(BatchRun, TheEffectsChainRunsOverTheWholeItem) {
+  ASSERT_EQ(mEngine->Initialize(&mFolder, 2, 4096, 1), 0);
+  CAudioSendsMgr* chain = mEngine->GetAudioSendsManager();
+  ASSERT_NE(chain, nullptr);
+  auto* slot = new InvertingSlot;
+  ASSERT_EQ(slot->Initialize(0, chain->GetBufferFrames()), 0);
+  ASSERT_EQ(chain->AttachAudioEffect(slot), 0);
+  const std::vector<SInt16> tone = Tone(20000, 440, 0.5);
+  Add(Open(Wave("fx.wav", {tone, tone})));
+  Output(2, -1, 1, 16, -1);
+  On(kBPFuncEffects);
+  ASSERT_EQ(Run(), 0);
+  const WaveData out = ReadWave(Out("fx.wav"));
+  ASSERT_EQ(out.Frames(), 20000u);
+  for (size_t i = 0; i < 20000; ++i) ASSERT_NEAR(out.samples[0][i], -float(tone[i]) / 32768.0f, 1.5f / 32768.0f) << i;
+  // The reset clears the chain's effects: the same run passes the item unchanged.
+  ASSERT_EQ(mEngine->DoCommand(kBPCmd_Reset, nullptr), 0);
+  Output(2, -1, 1, 16, -1);
+  On(kBPFuncEffects);
+  gAnswers = {kBPReplaceFile};
+  ASSERT_EQ(Run(), 0);
+  const WaveData again = ReadWave(Out("fx.wav"));
+  ASSERT_EQ(again.Frames(), 20000u);
+  for (size_t i = 0; i < 20000; ++i) ASSERT_NEAR(again.samples[0][i], float(tone[i]) / 32768.0f, 1.5f / 32768.0f) << i;
 }
 
 TEST_F(BatchRun, FadesTouchTheirFramesOnly) {
