@@ -18,14 +18,15 @@
 // Function flags: 0 DC-offset removal, 1 the effects chain, 2 the fades, 3 normalize, 4 dither the
 // output (the run's export dithers exactly when it is on); 5 .. 127 are kept and reset only.
 //
-// The run (CBatchProcessorRun.cpp) walks the items in list order on the main thread: each item's range is
-// copied (or converted) into a temporary work file of the output's format, the switched-on steps change
-// it in the order DC removal, effects, fades, normalize, and the result is exported into the destination
-// folder under a hidden name that takes the output's name only once it is complete, so that a replaced
-// file is never lost to a failure and no half-written output is left. The first name conflict asks
-// (replace or keep both); the answer holds for the rest of the run. A failing item is named in the status
-// text and skipped, and the failures are reported in one alert at the end; a full volume (-34) and the
-// user's cancel (-128) end the run. Sources are only read.
+// The run (CBatchProcessorRun.cpp) walks the items in list order on the main thread: each item's range is copied
+// (or converted) into a temporary work file of the output's format (without steps, into the output itself), the
+// switched-on steps run in the order DC removal, effects, fades, normalize (each from one work file into the
+// other), and the last pass writes into the output under a hidden name beside its place, which takes the output's
+// name only once it is complete, so that a replaced file is never lost to a failure and no half-written output is
+// left (with flag 4 the last pass is a final export that dithers). The first name conflict asks (replace or keep
+// both); the answer holds for the rest of the run. A failing item is named in the status text and skipped, and the
+// failures are reported in one alert at the end; a full volume (-34) and the user's cancel (-128) end the run.
+// Sources are only read.
 //
 // Threads: the main thread. The list, the output parameters and the folder change under the engine's
 // lock; the list keeps its storage reserved so that it never moves under the render thread.
