@@ -18,6 +18,7 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
+#include "Files/Testing/FilesTesting.h"
 #include "Support/ProgressDouble.h"
 #include "Support/InvertingSlot.h"
 #include "Support/ToolRunner.h"
@@ -327,6 +328,23 @@ TEST_F(BatchRun, ACancelInTheProgressWindowEndsTheRunAndKeepsTheOldOutput) {
   EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "p.wav\n");
   EXPECT_EQ(mEngine->GetProcessingState(), 0);
   EXPECT_EQ(mEngine->GetItemUnderProcessingID(), -1);
+}
+
+TEST_F(BatchRun, AFullVolumeEndsTheRunAndKeepsTheOldOutput) {
+  MakeFile("home/out/full.wav", "old");
+  Add(Open(Wave("full.wav", {Tone(1000, 440, 0.5)})));
+  Add(Open(Wave("next.wav", {Tone(1000, 440, 0.5)})));
+  Output(2, -1, 1, 16, -1);
+  const SInt16 volume = FilesTesting::FakeVolume(Path("home/out"));
+  FilesTesting::SetFreeSpace(volume, 1000, 5000);
+  gAnswers = {kBPReplaceFile};
+  TBTest::Alert(1);
+  const size_t alerts = TBTest::AlertLog().size();
+  EXPECT_EQ(Run(), -34);
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_NE(TBTest::AlertLog().back().message.find("volume is full"), std::string::npos);
+  EXPECT_EQ(Out("full.wav"), "old");
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), "full.wav\n");
 }
 
 TEST_F(BatchRun, AnOutputOpenInTheProjectIsNotReplaced) {
