@@ -27,7 +27,6 @@ using tph::batch::UTF8Of;
 namespace {
 
 constexpr SInt16 kNil = static_cast<SInt16>(err_NilPointer);
-constexpr SInt16 kAssert = static_cast<SInt16>(err_AssertFailed);
 constexpr size_t kReservedItems = 4096;
 constexpr SInt32 kBPStrings = 6173;
 constexpr SInt32 kAppCmd_CloseDocumentOfFile = 1249;

@@ -453,10 +453,11 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
     ThrowIfNot_(!safe.empty(), kResultBadValue);
     CXString name(safe.c_str());
     ThrowIfOSErr_(DoCheckForDuplicateFiles(&name, ioPolicy));
-    const std::string outName = MakeOutputFileName(UTF8Of(name.GetStringRef()), "");
-    ThrowIfNot_(!outName.empty(), kResultBadValue);
-    FSRef unused{};
-    ThrowIfOSErr_(CreateFileForProcessing(inID, name.GetStringRef(), prms.GetAudioFileType(), &unused));
+    // A numbered name must stand as it is: cut back, it could name the file the user chose to keep.
+    const std::string outName = UTF8Of(name.GetStringRef());
+    ThrowIfNot_(!outName.empty() && MakeOutputFileName(outName, "") == outName, kResultBadValue);
+    FSRef created{};
+    ThrowIfOSErr_(CreateFileForProcessing(inID, name.GetStringRef(), prms.GetAudioFileType(), &created));
 
     // The output first, under a hidden name beside its place: the last pass writes into it.
     HiddenOutput output(folder, outName);

@@ -391,6 +391,13 @@ TEST_F(BatchRun, ANameThatIsNoFileNameStaysInTheFolder) {
   EXPECT_EQ(listed.substr(0, 3), ".._");
   EXPECT_EQ(listed.substr(250), "a.wav\n");
   EXPECT_EQ(RunCommand("ls -A '" + Path("home") + "' | grep -c '^a'"), "0\n");
+  // Kept beside the file of that name, it would need " - 001" past 255 bytes: refused, the old file kept.
+  MakeFile("home/out/" + listed.substr(0, 255), "old");
+  gAnswers = {kBPKeepBothFiles};
+  TBTest::Alert(1);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Out(listed.substr(0, 255)), "old");
+  EXPECT_EQ(RunCommand("ls -A '" + Path("home/out") + "'"), listed);
   EXPECT_EQ(CBatchProcessor::MakeOutputFileName("..", ""), "");
   EXPECT_EQ(CBatchProcessor::MakeOutputFileName(".", ""), "");
   EXPECT_EQ(CBatchProcessor::MakeOutputFileName("a\nb", ".wav"), "a_b.wav");
