@@ -2,8 +2,10 @@
 // file of the output format in the destination folder. The work happens in a temporary work file; the
 // output is written beside its place under a hidden name and takes its name only once complete.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,7 @@
 #include "CoreFoundation/CFURL.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Files/FSRefURL.h"
+#include "System/MacErrors.h"
 
 using tph::batch::NewCFString;
 using tph::batch::UTF8Of;
@@ -114,9 +117,18 @@ public:
     ThrowIfOSErr_(written);
     return made;
   }
-  // The complete file takes its name (an old file of that name goes only now).
-  void PutInPlace() {
+  // The complete file takes its name: over an old file of that name only when replacing (it goes only
+  // now); else a file that took the name meanwhile stays and the output is refused (-48).
+  void PutInPlace(bool inReplace) {
     const std::string target = mFolder + "/" + mName;
+    if (!inReplace) {
+      if (::link(mHidden.c_str(), target.c_str()) == 0) {
+        ::unlink(mHidden.c_str());
+        mDone = true;
+        return;
+      }
+      ThrowIfNot_(errno != EEXIST && !PathExists(target), SInt32(dupFNErr));  // no hard links here: a rename
+    }
     ThrowIfNot_(std::rename(mHidden.c_str(), target.c_str()) == 0, SInt32(ioErr));
     mDone = true;
   }
@@ -498,7 +510,7 @@ SInt16 CBatchProcessor::DoProcess(CBatchProcessorItem* inItem, SInt32 inID, CFSt
       }
       if (exportLast) ThrowIfOSErr_(DoSaveResult(work, destination.object));
     }
-    output.PutInPlace();
+    output.PutInPlace(*ioPolicy == kBPReplaceFile);
     return 0;
   });
 }
