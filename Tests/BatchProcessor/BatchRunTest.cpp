@@ -118,6 +118,13 @@ TEST_F(BatchRun, AStereoItemIntoMonoTakesTheLeftChannelAndTheSourceStaysAsItWas)
     ASSERT_EQ(sox.Frames(), out.Frames());
     for (size_t i = 0; i < 4410; ++i) ASSERT_NEAR(out.samples[0][i], sox.samples[0][i], 1.0f / 32768.0f) << i;
   }
+  // Mono source 3 takes the right channel.
+  Output(2, 1, 3, 16, -1);
+  gAnswers = {kBPReplaceFile};
+  ASSERT_EQ(Run(), 0);
+  const WaveData right = ReadWave(Out("lr.wav"));
+  ASSERT_EQ(right.Frames(), 4410u);
+  for (size_t i = 0; i < 4410; ++i) ASSERT_NEAR(right.samples[0][i], in.samples[1][i], 1.0f / 32768.0f) << i;
   // The source: same bytes, its sample unmodified.
   EXPECT_EQ(SandboxHome::ReadFile(path), before);
   EXPECT_FALSE(owner->IsAudioFileDirty());
