@@ -476,7 +476,9 @@ SInt16 CBatchProcessor::DoSetDestinationFolder(CFURLRef inFolder) {
   return CatchAsResult([&]() -> SInt16 {
     FSRef folder{};
     ThrowIfNot_(inFolder != nullptr && CFURLGetFSRef(inFolder, &folder), err_AssertFailed);
-    if (CAudioFileFactory::SetBatchProcFolderFSRef(&folder) == 0) gBPFolderFSRef = folder;
+    // The factory shows its alerts; a folder it cannot write into is not taken even where it answers 0.
+    if (CAudioFileFactory::SetBatchProcFolderFSRef(&folder) == 0 && CXFileUtilities::VerifyDirRdWrPrivileges(&folder))
+      gBPFolderFSRef = folder;
     return 0;
   });
 }

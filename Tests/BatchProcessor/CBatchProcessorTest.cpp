@@ -15,6 +15,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "CoreFoundation/CFURL.h"
 #include "Support/PascalString.h"
 
 namespace tph::test {
@@ -319,6 +320,33 @@ TEST_F(BatchEngine, ResetKeepsTheListTheFolderAndTheExtensionFlag) {
   EXPECT_EQ(now.mFileFormat, -1);
   EXPECT_EQ(now.mMonoSource, 1);
   EXPECT_EQ(now.mSRCQuality, 4);
+}
+
+TEST_F(BatchEngine, TheDestinationFolderChangesOnlyToAFolderThatExists) {
+  ::mkdir(Path("home/other").c_str(), 0755);
+  struct Case {
+    std::string folder;
+    bool taken;
+  };
+  for (const Case& c : {Case{"home/gone", false}, Case{"home/other", true}}) {
+    FSRef before{};
+    CBatchProcessor::GetDesFolderSpecifier(&before);
+    const std::string path = Path(c.folder);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                           CFIndex(path.size()), true);
+    // A folder that is not there has no reference: "asrt", and nothing changes.
+    EXPECT_EQ(mEngine->DoCommand(kBPCmd_SetDestinationFolder, const_cast<void*>(static_cast<const void*>(url))),
+              c.taken ? 0 : SInt16(err_AssertFailed));
+    CFRelease(url);
+    FSRef after{};
+    CBatchProcessor::GetDesFolderSpecifier(&after);
+    if (c.taken) {
+      FSRef expected = Ref(c.folder);
+      EXPECT_EQ(std::memcmp(&after, &expected, sizeof after), 0) << c.folder;
+    } else {
+      EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << c.folder;
+    }
+  }
 }
 
 TEST_F(BatchEngine, AMissingFolderAtInitializeIsRefusedWithTheAlert) {
