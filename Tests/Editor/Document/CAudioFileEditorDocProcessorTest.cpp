@@ -17,26 +17,14 @@
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "Editor/EditorCommandsTestSupport.h"
 #include "Files/FSRefURL.h"
+#include "Support/InvertingSlot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using editor_test::EditorCommandsTest;
 
-// A slot of an insert chain that turns what passes through it upside down.
-class InvertingSlot : public CAudioEffectControl {
-public:
-  ~InvertingSlot() override { Lock(); }
-  using CAudioEffectControl::ProcessAudioBuffers;
-  SInt16 ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
-                             UInt32 inFrames, UInt32* outDelivered, UInt8 inMix, float inRate, UInt8 inAsync) override {
-    const SInt16 result = CAudioEffectControl::ProcessAudioBuffers(inPosition, inBuffers, outBuffers, inChannels,
-                                                                   inFrames, outDelivered, inMix, inRate, inAsync);
-    for (UInt16 c = 0; c < std::min<UInt16>(inChannels, 2); ++c)
-      for (UInt32 i = 0; i < *outDelivered; ++i) outBuffers[c][i] = -outBuffers[c][i];
-    return result;
-  }
-};
+using tph::test::InvertingSlot;
 
 // A processor that is no chain: it doubles what it passes, as many frames as it is asked for.
 class DoublingProcessor : public CAudioIOProcessor {

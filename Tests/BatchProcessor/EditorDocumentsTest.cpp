@@ -1,0 +1,99 @@
+// The Batch Processor with real editor documents: a document's file added as the document asks, the
+// document asked to close answered Hide (it hides and the list stays) or Close (its items leave), and a
+// run that leaves the document's file, its sample and its undo history as they were.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CAudioManager.h"
+#include "BatchProcessor/CBatchProcessor.h"
+#include "BatchProcessor/CBatchProcessorItem.h"
+#include "Core/Progress/CTimePoller.h"
+#include "Core/Undo/CUndoRedoManager.h"
+#include "Editor/Document/CAudioFileEditorDoc.h"
+#include "Editor/Drawers/CXUndoRedoMgrWnd.h"
+#include "Editor/EditorDocTestSupport.h"
+#include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+class BatchEditorDocuments : public editor_test::EditorDocTest {
+protected:
+  void SetUp() override {
+    EditorDocTest::SetUp();
+    if (HasFatalFailure()) return;
+    mPreviousMaker = CDSPAudioFileProcessor::Install();
+    const std::string path = Path("doc.wav");
+    tph::test::WriteWAVE16(path, std::vector<std::vector<SInt16>>(2, std::vector<SInt16>(4410, 1000)), 44100);
+    mFile = tph::test::RefOf(path);
+    ::mkdir(Path("out").c_str(), 0755);
+    FSRef out = tph::test::RefOf(Path("out"));
+    mEngine = std::make_unique<CBatchProcessor>();
+    ASSERT_EQ(mEngine->Initialize(&out, 0, 4096, 1), 0);
+  }
+  void TearDown() override {
+    if (mEngine) mEngine->DoClearTable(0);
+    mEngine.reset();
+    tph::SetAudioFileProcessorMaker(mPreviousMaker);
+    EditorDocTest::TearDown();
+  }
+  // The document's whole file into the list, as the document hands it to the application.
+  void AddDocument(CAudioFileEditorDoc& inDoc) {
+    BatchProcessorNewItemPrms request;
+    ASSERT_EQ(inDoc.PrepareAddTrkToBatchProcessor(&request, nullptr), 0);
+    ASSERT_EQ(mEngine->DoCommand(kBPCmd_AddItem, &request), 0);
+    ASSERT_NE(request.mItem, nullptr);
+  }
+
+  FSRef mFile{};
+  std::unique_ptr<CBatchProcessor> mEngine;
+  tph::AudioFileProcessorMaker mPreviousMaker = nullptr;
+};
+
+TEST_F(BatchEditorDocuments, HideKeepsTheListAndTheDocumentCloseRemovesItsItems) {
+  auto* doc = new CAudioFileEditorDoc();
+  ASSERT_EQ(doc->Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  doc->Show();
+  AddDocument(*doc);
+  AddDocument(*doc);
+  ASSERT_EQ(mEngine->GetTracksCount(), 2u);
+
+  TBTest::Alert(2);  // Hide
+  EXPECT_FALSE(doc->AskPermissionToClose(false));
+  EXPECT_FALSE(doc->IsDocWndVisible());
+  EXPECT_EQ(mEngine->GetTracksCount(), 2u);
+
+  TBTest::Alert(1);  // Close
+  const size_t alerts = TBTest::AlertLog().size();
+  EXPECT_TRUE(doc->AskPermissionToClose(false));
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);  // once for both items
+  EXPECT_EQ(mEngine->GetTracksCount(), 0u);
+  delete doc;
+}
+
+TEST_F(BatchEditorDocuments, ARunLeavesTheDocumentItsFileAndItsHistoryAsTheyWere) {
+  const std::string path = Path("doc.wav");
+  const std::string before = tph::test::SandboxHome::ReadFile(path);
+  CAudioFileEditorDoc doc;
+  ASSERT_EQ(doc.Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  AddDocument(doc);
+  CBatchProcessor::OutFilePrms out{2, -1, 1, 16, 0, {}, 48000, 4};
+  mEngine->DoCommand(kBPCmd_SetFileFormat, &out);
+  for (SInt32 flag : {kBPFuncDCOffset, kBPFuncNormalize}) mEngine->DoCommand(kBPCmd_SetFunctionOn, &flag);
+  CUndoRedoManager* history = doc.GetUndoRedoManager();
+  const UInt32 steps = history != nullptr ? history->CountUndoRedoActions() : 0;
+  ASSERT_EQ(mEngine->DoCommand(kBPCmd_ProcessAll, nullptr), 0);
+  EXPECT_FALSE(tph::test::SandboxHome::ReadFile(Path("out/doc.wav")).empty());
+  EXPECT_EQ(tph::test::SandboxHome::ReadFile(path), before);
+  EXPECT_FALSE(doc.GetAudioSample()->IsAudioFileDirty());
+  EXPECT_EQ(history != nullptr ? history->CountUndoRedoActions() : 0, steps);
+  mEngine->DoClearTable(0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The Batch Processor's run over TPH_BATCH_BENCH_FILES (100) 16-bit stereo WAVE files of
+// TPH_BATCH_BENCH_SECONDS (30) seconds at 44.1 kHz, each held by an editor sample as its document holds it:
+// normalized to 0 dB and converted to 48 kHz at quality 5 into 16-bit WAVE files of an output folder (the
+// outputs removed between the runs, outside the timing). Beside it, in the same run and one file after the
+// other as the run goes, `sox -D in.wav -b 16 out.wav rate -v 48000 gain -n`.
+// Goal: at least 0.8 of sox's throughput (our time / sox's at most 1.25). After the runs a table gives the
+// ratio and the peak resident size, which is to be the same for 30-second and 5-minute files.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "BatchProcessor/CBatchProcessor.h"
+#include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Support/BenchWindow.h"
+#include "Support/LongAudioFile.h"
+#include "Support/RunTimesReporter.h"
+
+namespace {
+
+struct Scene {
+  std::string folder;
+  std::vector<std::string> files;
+  std::unique_ptr<CBatchProcessor> engine;
+  std::vector<CAudioSample*> samples;
+};
+
+Scene& TheScene() {
+  static Scene sScene;
+  return sScene;
+}
+
+int EnvOr(const char* inName, int inDefault) {
+  const char* value = std::getenv(inName);
+  return value != nullptr ? std::max(1, std::atoi(value)) : inDefault;
+}
+
+bool MakeScene() {
+  Scene& scene = TheScene();
+  scene.folder = tph::bench::MakeBenchFolder("BatchRunBench");
+  if (scene.folder.empty() || !tph::bench::MakeFactoryIn(scene.folder)) return false;
+  CDSPAudioFileProcessor::Install();
+  std::error_code error;
+  std::filesystem::create_directories(scene.folder + "/out", error);
+  std::filesystem::create_directories(scene.folder + "/sox", error);
+  FSRef out;
+  if (error || FSPathMakeRef(reinterpret_cast<const UInt8*>((scene.folder + "/out").c_str()), &out, nullptr) != noErr)
+    return false;
+  scene.engine = std::make_unique<CBatchProcessor>();
+  if (scene.engine->Initialize(&out, 0, 8192, 1) != 0) return false;
+  const int files = EnvOr("TPH_BATCH_BENCH_FILES", 100);
+  const UInt32 frames = UInt32(44100) * UInt32(EnvOr("TPH_BATCH_BENCH_SECONDS", 30));
+  for (int i = 0; i < files; ++i) {
+    const std::string file = scene.folder + "/in" + std::to_string(i) + ".wav";
+    if (!tph::bench::WriteToneWAVE(file, 44100, frames)) return false;
+    scene.files.push_back(file);
+    auto* sample = new CAudioSample();
+    FSRef ref;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr) != noErr ||
+        sample->Initialize(&ref, 0, 7, 0, 8192, 0, nullptr) != 0)
+      return false;
+    scene.samples.push_back(sample);
+    CBatchProcessor::NewItemPrms request{-1, sample, nullptr, nullptr};
+    scene.engine->DoCommand(kBPCmd_AddItem, &request);
+    if (request.mItem == nullptr) return false;
+  }
+  CBatchProcessor::OutFilePrms prms{2, -1, 1, 16, 0, {}, 48000, 5};
+  scene.engine->DoCommand(kBPCmd_SetFileFormat, &prms);
+  SInt32 normalize = kBPFuncNormalize;
+  scene.engine->DoCommand(kBPCmd_SetFunctionOn, &normalize);
+  return true;
+}
+
+void RemoveOutputs(const std::string& inFolder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(inFolder, error)) std::filesystem::remove(entry.path(), error);
+}
+
+void BatchRun(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveOutputs(scene.folder + "/out");
+    state.ResumeTiming();
+    if (scene.engine->DoCommand(kBPCmd_ProcessAll, nullptr) != 0) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  state.counters["files"] = double(scene.files.size());
+}
+
+void SoxSerial(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) {
+    for (size_t i = 0; i < scene.files.size(); ++i) {
+      const std::string command = "sox -D '" + scene.files[i] + "' -b 16 '" + scene.folder + "/sox/out" +
+                                  std::to_string(i) + ".wav' rate -v 48000 gain -n 2> /dev/null";
+      if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("sox failed");
+        return;
+      }
+    }
+  }
+}
+
+BENCHMARK(BatchRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(SoxSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!tph::bench::HaveSox()) std::fprintf(stderr, "sox is not installed: the run has no peer\n");
+  return tph::bench::RunDrawingBenchmarks(
+      argc, argv, [] { return MakeScene(); },
+      [](const tph::bench::RunTimesReporter& inReporter) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("\nthe batch run / sox one file after the other (goal: at most 1.25)   %.2f\n",
+                    inReporter.Ratio("BatchRun", "SoxSerial"));
+        std::printf("peak resident size of the process: %ld kB (the same for 30-second and 5-minute files)\n",
+                    long(usage.ru_maxrss));
+      },
+      [] {
+        Scene& scene = TheScene();
+        if (scene.engine) scene.engine->DoClearTable(0);
+        scene.engine.reset();
+        for (CAudioSample* sample : scene.samples) {
+          sample->BroadcastItWillDispose();
+          sample->Release(nullptr);
+        }
+        scene.samples.clear();
+        CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+        if (!scene.folder.empty()) std::filesystem::remove_all(scene.folder);
+      });
+}
