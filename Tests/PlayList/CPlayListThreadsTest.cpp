@@ -38,12 +38,13 @@ TEST_F(PlayListRenderThread, RenderingAllocatesNothing) {
   std::vector<float> left(4096), right(4096);
   float* buffers[2] = {left.data(), right.data()};
   UInt32 delivered = 0;
+  ResetCountedAllocations();
   {
     CountAllocationsHere armed;
     AllocateOnce();
   }
   const int before = CountedAllocations();
-  ASSERT_GT(before, 0);
+  ASSERT_EQ(before, 1);
   {
     CountAllocationsHere armed;
     for (int i = 0; i < 40; ++i) mPlayList.FillAudioBuffers(0, buffers, 2, 4096, &delivered, 0, 44100.0f, 1);
@@ -54,6 +55,7 @@ TEST_F(PlayListRenderThread, RenderingAllocatesNothing) {
     for (int i = 0; i < 20; ++i) mPlayList.FillAudioBuffers(0, buffers, 2, 4096, &delivered, 1, 44100.0f, 1);
   }
   EXPECT_EQ(CountedAllocations(), before);
+  ResetCountedAllocations();  // the other suites count from 0
 }
 
 TEST_F(PlayListRenderThread, RendersWhileTheMainThreadEdits) {
