@@ -4,7 +4,9 @@
 // tells which file frame it came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
@@ -299,6 +301,35 @@ TEST_F(PlayListPlayback, ThePollPublishesThePositionAndThePlayingRegion) {
   std::erase(gui.mHeard, kAudioGenMsg_VMeter);
   EXPECT_TRUE(gui.mHeard.empty()) << "nothing new, nothing said";
   gui.SetManager(nullptr);
+}
+
+TEST_F(PlayListPlayback, AFileCutShortWhilePlayingRendersSilenceWhereItCannotRead) {
+  AddWhole("a", 20000);
+  const std::string path = Path("home/a.wav");
+  const auto sizeBefore = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, 44 + 4 * 5000);  // only 5000 frames left
+  ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+  UInt32 delivered = 0;
+  float last = 0.0f;
+  for (int b = 0; b < 40; ++b) {
+    ASSERT_EQ(Render(512, delivered), 0) << b;
+    ASSERT_LE(delivered, 512u);
+    if (b == 30) last = *std::max_element(mLeft.begin(), mLeft.end());
+  }
+  EXPECT_EQ(last, 0.0f) << "frame 15360 on: nothing to read, silence";
+  EXPECT_EQ(std::filesystem::file_size(path), 44u + 4 * 5000) << "the file as the test left it";
+  EXPECT_GT(sizeBefore, 44u + 4 * 5000);
+}
+
+TEST_F(PlayListPlayback, AFileOfZeroHertzAddsNothing) {
+  FSRef ref = MakeWave("home/z.wav", 1000, 0);
+  auto* player = new CAudioTrackItem();
+  TBTest::Alert(1);  // the reader refuses the format
+  EXPECT_NE(player->Initialize(&ref, 0, 1024), 0);
+  mPlayers.push_back(player);
+  CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
+  EXPECT_NE(mPlayList.DoCommand(kPlayListCmd_AddRegion, &request), 0);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 0u);
 }
 
 }  // namespace
