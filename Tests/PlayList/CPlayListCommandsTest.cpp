@@ -26,6 +26,8 @@ struct RegionState {
   float gain;
   UInt8 fadeInManual, fadeOutManual;
   std::string name;
+  std::string comment;
+  double inX, inY, outX, outY;  // the curves' first control points
   bool operator==(const RegionState&) const = default;
 };
 
@@ -51,9 +53,23 @@ protected:
       out.push_back({t->GetAudioTrackItemID(), entry->GetTrackOffset(), t->GetAudioTrackItemStartFrame(),
                      t->GetAudioTrackItemLength(), t->GetItemFadeInLength(), t->GetItemFadeOutLength(),
                      t->GetPlayListItemGain(), entry->GetFadeInLengthManualModeOn(),
-                     entry->GetFadeOutLengthManualModeOn(), NameAt(i)});
+                     entry->GetFadeOutLengthManualModeOn(), NameAt(i), CommentAt(i), 0, 0, 0, 0});
+      CEnvelopeStage::EnvFadeControlPoint point{0, 0.0, 0.0};
+      t->GetItemFadeCntrlPoint(kRegionFadeIn, &point);
+      out.back().inX = point.x;
+      out.back().inY = point.y;
+      point = {0, 0.0, 0.0};
+      t->GetItemFadeCntrlPoint(kRegionFadeOut, &point);
+      out.back().outX = point.x;
+      out.back().outY = point.y;
     }
     return out;
+  }
+  std::string CommentAt(UInt32 inPlayOrder) {
+    CFStringRef comment = mPlayList.GetTrackByPlayOrder(inPlayOrder)->GetAudioTrackItemComment();
+    std::string text = comment ? cftest::UTF8(comment) : std::string();
+    if (comment) CFRelease(comment);
+    return text;
   }
   std::string StepName(UInt32 inIndex) {
     CUndoRedoAction* step = mHistory.GetUndoRedoAction(inIndex);
@@ -118,6 +134,43 @@ TEST_F(PlayListCommands, EachListCommandIsOneStepUndoneAndRedoneExactly) {
     ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0) << c.name;
     EXPECT_EQ(State(), before) << c.name;
     EXPECT_EQ(mPlayList.GetTotalLength(), before.back().offset + before.back().length) << c.name;
+    ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr), 0) << c.name;
+    EXPECT_EQ(State(), after) << c.name;
+  }
+}
+
+TEST_F(PlayListCommands, EachEditingStepIsUndoneExactly) {
+  ThreeRegions();
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(mIDs[1], -3000, 0), 0);
+  CPlayList::TrackValueParams cut{mIDs[1], 9000.0, 0.0};
+  CPlayList::TrackValueParams moveTo{mIDs[2], 40000.0, 1.0};
+  CPlayList::TrackValueParams length{mIDs[0], 6000.0, 0.0};
+  CPlayList::TrackValueParams point{mIDs[1], 0.2, 0.9};
+  CPlayList::TrackFadeParams fade;
+  fade.id = mIDs[2];
+  fade.fade.SetFadeLength(1500);
+  CPlayList::TrackNameParams comment{mIDs[0], CFSTR("first take")};
+  SInt32 reset = mIDs[1];
+  struct Case {
+    const char* name;
+    SInt32 command;
+    void* param;
+  };
+  for (const Case& c : {Case{"Cut Region", kPlayListCmd_CutRegion, &cut},
+                        Case{"Move Region", kPlayListCmd_MoveRegionTo, &moveTo},
+                        Case{"Set Region Length", kPlayListCmd_SetRegionLength, &length},
+                        Case{"Set Region FadeIn Curve", kPlayListCmd_SetRegionFadeInPoint, &point},
+                        Case{"Set Region FadeOut", kPlayListCmd_SetRegionFadeOut, &fade},
+                        Case{"Set Region Comment", kPlayListCmd_SetRegionComment, &comment},
+                        Case{"Set Region FadeOut Curve", kPlayListCmd_ResetRegionFadeOutCurve, &reset}}) {
+    const auto before = State();
+    const UInt32 steps = mHistory.CountUndoRedoActions();
+    ASSERT_EQ(mPlayList.DoCommand(c.command, c.param), 0) << c.name;
+    ASSERT_EQ(mHistory.CountUndoRedoActions(), steps + 1) << c.name;
+    EXPECT_EQ(StepName(steps + 1), c.name);
+    const auto after = State();
+    ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0) << c.name;
+    EXPECT_EQ(State(), before) << c.name;
     ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr), 0) << c.name;
     EXPECT_EQ(State(), after) << c.name;
   }
