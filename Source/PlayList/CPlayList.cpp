@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioSendsMgr.h"
@@ -35,6 +37,13 @@ std::atomic<UInt32> gDefaultPause{2000};
 std::atomic<Boolean> gUseDefaultPause{0};
 std::atomic<Boolean> gDitherOnCDImage{1};
 std::atomic<SInt32> gMouseClickMode{0};
+
+std::u16string UnitsOf(CFStringRef inText) {
+  std::u16string units(size_t(inText ? CFStringGetLength(inText) : 0), u'\0');
+  if (!units.empty())
+    CFStringGetCharacters(inText, CFRangeMake(0, CFIndex(units.size())), reinterpret_cast<UniChar*>(units.data()));
+  return units;
+}
 
 }  // namespace
 
@@ -178,6 +187,17 @@ Boolean CPlayList::TrackNameAlreadyExits(CFStringRef inName) {
 
 SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
   if (!ioName) return kNil;
+  // The names in use, gathered once, so that many regions of one file do not make this quadratic.
+  std::vector<std::u16string> taken;
+  taken.reserve(mTracks.size());
+  for (const CPlayListTrackPrms* entry : mTracks) {
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (CFStringRef name = track ? track->GetAudioTrackItemName() : nullptr) {
+      taken.push_back(UnitsOf(name));
+      CFRelease(name);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
   const CXString base(*ioName);
   for (UInt32 candidate = 0; candidate + 1 < inLimit; ++candidate) {
     CXString name(base);
@@ -185,7 +205,7 @@ SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
       name += " - ";
       name += SInt32(candidate);
     }
-    if (!TrackNameAlreadyExits(name.GetStringRef())) {
+    if (!std::binary_search(taken.begin(), taken.end(), UnitsOf(name.GetStringRef()))) {
       *ioName = name;
       return 0;
     }

@@ -1,6 +1,7 @@
 // The PlayList's command entry: the dispatch, the three ways an undo step is taken (one per command, one
 // per drag, one per region sheet), the undo data of the region list, the messages of the regions' file
 // players, clearing, and the lock that pins the list's storage.
+#include <bit>
 #include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
@@ -13,8 +14,10 @@
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/CPlayListValues.h"
+#include "System/ByteOrder.h"
 
 using namespace playlist;
+using namespace platform::byteorder;
 
 namespace {
 
@@ -39,15 +42,39 @@ struct RegionUndoEntry {
   UInt8 selected = 0;
 };
 
-// A text as its UTF-16 units behind their count.
-void WriteText(CXStream& ioStream, CFStringRef inText) {
-  const CFIndex length = inText ? CFStringGetLength(inText) : 0;
-  std::vector<UniChar> units(static_cast<size_t>(length));
-  if (length > 0) CFStringGetCharacters(inText, CFRangeMake(0, length), units.data());
-  if (inText) CFRelease(inText);
-  ioStream << SInt32(length);
-  for (UniChar unit : units) ioStream << UInt16(unit);
-}
+// The bytes of a block, gathered in memory and written at once (big-endian, as the stream writes them).
+class BlockBytes {
+public:
+  void U8(UInt8 inValue) { mBytes.push_back(inValue); }
+  void U16(UInt16 inValue) { Grow(2, [&](UInt8* at) { StoreBE16(at, inValue); }); }
+  void U32(UInt32 inValue) { Grow(4, [&](UInt8* at) { StoreBE32(at, inValue); }); }
+  void F32(float inValue) { U32(std::bit_cast<UInt32>(inValue)); }
+  void Fade(const CAudioTrackItemFadePrms& inFade) {
+    UInt8 record[kFadeRecordLength];
+    inFade.EncodeRecord(record);
+    mBytes.insert(mBytes.end(), record, record + kFadeRecordLength);
+  }
+  // A text as its UTF-16 units behind their count; the text is released.
+  void Text(CFStringRef inText) {
+    const CFIndex length = inText ? CFStringGetLength(inText) : 0;
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    if (length > 0) CFStringGetCharacters(inText, CFRangeMake(0, length), units.data());
+    if (inText) CFRelease(inText);
+    U32(UInt32(length));
+    for (UniChar unit : units) U16(unit);
+  }
+  void WriteTo(CXStream& ioStream) const {
+    if (!mBytes.empty()) ioStream.WriteBlock(mBytes.data(), SInt32(mBytes.size()));
+  }
+
+private:
+  template <class Store>
+  void Grow(size_t inCount, Store&& inStore) {
+    mBytes.resize(mBytes.size() + inCount);
+    inStore(mBytes.data() + mBytes.size() - inCount);
+  }
+  std::vector<UInt8> mBytes;
+};
 
 std::vector<UniChar> ReadText(CXStream& ioStream) {
   SInt32 length = 0;
@@ -447,27 +474,32 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
-    CXStream& stream = *inStream;
-    stream << UInt32(mTracks.size());
+    BlockBytes block;
+    block.U32(UInt32(mTracks.size()));
     for (const CPlayListTrackPrms* entry : mTracks) {
       CPlayListTrack* track = entry->GetPlayListTrackRef();
       CAudioFilePlayer* player = entry->GetAudioFileModifier();
       ThrowIfNil_(track);
       ThrowIfNil_(player);
       player->AddRef(inAction);  // the step keeps the file open until it goes
-      stream << inAction->RegisterReferencedObject(player) << entry->GetTrackOffset() << track->GetAudioTrackItemID()
-             << track->GetAudioTrackItemStartFrame() << track->GetAudioTrackItemLength();
-      WriteText(stream, track->GetAudioTrackItemName());
-      WriteText(stream, track->GetAudioTrackItemComment());
-      stream << track->GetPlayListItemGain();
+      block.U32(inAction->RegisterReferencedObject(player));
+      block.U32(entry->GetTrackOffset());
+      block.U32(UInt32(track->GetAudioTrackItemID()));
+      block.U32(track->GetAudioTrackItemStartFrame());
+      block.U32(track->GetAudioTrackItemLength());
+      block.Text(track->GetAudioTrackItemName());
+      block.Text(track->GetAudioTrackItemComment());
+      block.F32(track->GetPlayListItemGain());
       CAudioTrackItemFadePrms fade;
       ThrowIfOSErr_(track->GetItemFadeIn(&fade));
-      ThrowIfOSErr_(fade.WriteInternalDataToStream(&stream));
+      block.Fade(fade);
       ThrowIfOSErr_(track->GetItemFadeOut(&fade));
-      ThrowIfOSErr_(fade.WriteInternalDataToStream(&stream));
-      stream << entry->GetFadeInLengthManualModeOn() << entry->GetFadeOutLengthManualModeOn()
-             << UInt8(track->IsItemSelected() ? 1 : 0);
+      block.Fade(fade);
+      block.U8(entry->GetFadeInLengthManualModeOn());
+      block.U8(entry->GetFadeOutLengthManualModeOn());
+      block.U8(track->IsItemSelected() ? 1 : 0);
     }
+    block.WriteTo(*inStream);
     return 0;
   });
   if (result != 0) return result;
