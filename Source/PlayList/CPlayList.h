@@ -342,6 +342,9 @@ private:
   UInt32 mEffectSlots = 0;
   SInt32 mTrackPlayingID = 0;
   std::atomic<SInt32> mRenderPlayingID{0};
+  // The render's own: the fraction of a source frame a converted buffer left over, taken by the next, so
+  // that the PlayList keeps its speed whatever the buffer size. Zeroed by a locate, under the lock.
+  double mSourceCarry = 0.0;
   UInt32 mClickStamp = 0;
   SInt32 mTimeDisplayMode = 0;
   CUndoRedoAction* mDragAction = nullptr;

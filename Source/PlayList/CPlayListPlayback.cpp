@@ -8,6 +8,7 @@
 // adds the frames it covers into render set 0, in chunks of at most its own buffers; the PlayList's
 // sends run on the sum; the rate is converted into the output. A stretch that reaches the range's end
 // renders only up to it and fills round(source frames / ratio) output frames, the rest silent; the
+// fraction of a source frame a buffer leaves is carried into the next, so the speed is exact; the
 // position goes back to the range's start, and either the play mode drops to 0 (the next poll stops the
 // transport) or, with the cycle on, the rest of the output buffer plays on from the range's start.
 #include <algorithm>
@@ -96,6 +97,7 @@ SInt16 CPlayList::DoGoTo(UInt32 inFrame) {
     const LockGuard lock(*this);
     SetPlaybackPosition(std::min(inFrame, mTotalLength));
     mPublishedPosition = GetPlaybackPosition();
+    mSourceCarry = 0.0;
   }
   UInt32 published = mPublishedPosition;
   DoCommand(kPlayListCmd_SetPlaybackPosition, &published);
@@ -321,20 +323,25 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
   UInt32 delivered = 0;
   for (int pass = 0; pass < kMostCyclePasses && outDone < inFrames; ++pass) {
     const UInt32 remaining = inFrames - outDone;
-    UInt64 wanted = ratio > 0.0 ? UInt64(double(remaining) * ratio) : 0;
+    const double exact = ratio > 0.0 ? double(remaining) * ratio + mSourceCarry : 0.0;
+    UInt64 wanted = UInt64(exact);
+    mSourceCarry = exact - double(wanted);
     UInt32 covered = remaining;
     const auto coveredBy = [&](UInt64 inSource) {
       return ratio == 1.0 ? UInt32(inSource) : UInt32(std::min<UInt64>(std::llround(double(inSource) / ratio), remaining));
     };
     if (position >= rangeEnd) {
       wanted = 0;
+      mSourceCarry = 0.0;
     } else if (UInt64(position) + wanted > rangeEnd) {
       wanted = rangeEnd - position;
       covered = coveredBy(wanted);
+      mSourceCarry = 0.0;
     }
     if (wanted > capacity) {
       wanted = capacity;
       covered = coveredBy(wanted);
+      mSourceCarry = 0.0;
     }
     const UInt32 n = UInt32(wanted);
     if (n > 0) delivered += RenderSpan(position, n, ioBuffers, outDone, covered, channels, inMix, ratio, inAsync);

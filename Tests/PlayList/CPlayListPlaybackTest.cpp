@@ -181,6 +181,23 @@ TEST_F(PlayListPlayback, AnotherRateConvertsAndTheLastBufferCoversOnlyWhatIsLeft
   for (UInt32 i = covered; i < 4096; ++i) ASSERT_EQ(mLeft[i], 0.0f) << i;
 }
 
+TEST_F(PlayListPlayback, TheRateConversionKeepsItsSpeedAtAnyBufferSize) {
+  AddWhole("a", 100000, 48000);
+  ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+  for (UInt32 frames : {64u, 512u, 1000u}) {
+    UInt32 at = 0;
+    ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_GoTo, &at), 0);
+    UInt32 delivered = 0;
+    UInt32 out = 0;
+    while (out + frames <= 60000) {
+      ASSERT_EQ(Render(frames, delivered), 0);
+      out += frames;
+    }
+    const double exact = out * (48000.0 / 44100.0);
+    EXPECT_NEAR(double(mPlayList.GetPlaybackPosition()), exact, 1.0) << frames << "-frame buffers";
+  }
+}
+
 TEST_F(PlayListPlayback, FastWindingAcrossTheRegionBuffersHasNoDropouts) {
   // A 48 kHz PlayList on 44.1 kHz, winding: more than a region's 8192-frame buffers per output buffer.
   FSRef file = MakeWave("home/w.wav", 30000, 48000);
@@ -192,14 +209,12 @@ TEST_F(PlayListPlayback, FastWindingAcrossTheRegionBuffersHasNoDropouts) {
   ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_StartFastForward, nullptr), 0);
   const UInt32 perBuffer = UInt32(4096 * 2 * (48000.0 / 44100.0));
   ASSERT_GT(perBuffer, UInt32(kRegionBufferFrames));
-  UInt32 position = 0;
   for (int b = 0; b < 3; ++b) {
     UInt32 delivered = 0;
     ASSERT_EQ(Render(4096, delivered), 0);
     EXPECT_EQ(delivered, 4096u);
     for (UInt32 i = 1; i < 4096; ++i) ASSERT_GT(mLeft[i], 0.0f) << "buffer " << b << ", frame " << i;
-    position += perBuffer;
-    EXPECT_EQ(mPlayList.GetPlaybackPosition(), position);
+    EXPECT_NEAR(double(mPlayList.GetPlaybackPosition()), (b + 1) * 4096 * 2 * (48000.0 / 44100.0), 1.0);
   }
 }
 
