@@ -8,9 +8,15 @@
 // Class-wide preferences: the default CD-track pause (2000 ms), whether new regions open it before them
 // (0), dither on CD images (1).
 //
-// Threads: main thread. Every change of the list holds the PlayList's lock, so the render skips a
-// cycle (3290) instead of meeting a half-changed list; the list's storage is reserved at construction so
-// that it does not move while it grows within that capacity.
+// The PlayList is also a source of the audio graph (CPlayListPlayback.cpp: its transport, locating, cycle
+// range and render), its commands carry their undo steps (CPlayListCommands.cpp) and its regions are
+// edited on the timeline (CPlayListEditing.cpp).
+//
+// Threads: main thread, but for the render (audio thread). Every change of the list holds the
+// PlayList's lock, so the render skips a cycle (3290) instead of meeting a half-changed list, and the
+// first Lock waits for a render inside; the list's storage is reserved at construction so that it does
+// not move while it grows within that capacity. The render writes only the playback position, its
+// playing region and the play mode (0 at the range's end); the 30 Hz poll reads them.
 #pragma once
 
 #include <atomic>
