@@ -310,6 +310,37 @@ TEST_F(PlayListCommands, TheFilePlayersAskAndTell) {
   EXPECT_EQ(mPlayList.GetTracksCount(), 1u);
 }
 
+TEST_F(PlayListCommands, AnEditorsSampleAsksTheRegionsBeforeItGoesOrIsResampled) {
+  FSRef ref = MakeWave("home/edited.wav", 20000);
+  auto* sample = new CAudioSample();
+  ASSERT_EQ(sample->Initialize(&ref, 0, 7, 0, 1024, 0, nullptr), 0);  // as the editor opens its file
+  SInt32 ids[2] = {};
+  ASSERT_EQ(Add(sample, kPLPositionAppend, 0, ids[0]), 0);
+  ASSERT_EQ(Add(sample, kPLPositionAppend, 0, ids[1]), 0);
+
+  EXPECT_EQ(sample->AskPermissionToDispose(0), kPlayListFileInUse) << "the editor hides its window instead";
+  EXPECT_EQ(sample->AskPermissionToDispose(1), 0) << "a forced close does not ask";
+  const size_t alerts = TBTest::AlertLog().size();
+  TBTest::Alert(2);
+  EXPECT_EQ(sample->AskPermissionToEdit(23), userCanceledErr);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1) << "one question for both regions";
+  EXPECT_EQ(sample->AskPermissionToEdit(4), 0);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 2u);
+  TBTest::Alert(1);
+  EXPECT_EQ(sample->AskPermissionToEdit(22), 0);
+  EXPECT_EQ(sample->BroadcastItWillEdit(22), 0);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 0u) << "the resampling runs without the file's regions";
+
+  ASSERT_EQ(Add(sample, kPLPositionAppend, 0, ids[0]), 0);
+  sample->BroadcastItWillDispose();
+  EXPECT_EQ(mPlayList.GetTracksCount(), 0u);
+  EXPECT_EQ(sample->AskPermissionToDispose(0), 0);
+  mHistory.DoClearUndoRedoHistory();  // the steps let the sample go
+  sample->Dispose();
+  sample->Release(nullptr);
+}
+
 TEST_F(PlayListCommands, TheListIsPinnedWheneverNoLockIsHeld) {
   EXPECT_TRUE(mPlayList.IsListPinned());
   mPlayList.Lock();
