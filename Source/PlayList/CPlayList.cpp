@@ -215,7 +215,9 @@ SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
 
 float CPlayList::GetCurrentSampleRate() {
   CPlayListTrack* first = GetTrackByPlayOrder(1);
-  return first ? first->GetSamplingFreq() : 0.0f;
+  if (!first) return 44100.0f;
+  const float rate = first->GetSamplingFreq();
+  return rate == -1.0f ? 0.0f : rate;
 }
 
 Boolean CPlayList::IsNewTrackCompatible(CAudioFilePlayer* inPlayer) {

@@ -162,6 +162,7 @@ public:
   virtual SInt16 GetNotExistingTrackName(CXString* ioName, UInt32 inLimit);
   // False for null or another rate than the first region's file (the alert shown); true when empty.
   virtual Boolean IsNewTrackCompatible(CAudioFilePlayer* inPlayer);
+  // The first region's rate: 44100 for an empty PlayList, 0 when the file has none.
   virtual float GetCurrentSampleRate();
   // The previous region's end less this one's offset (for the first, minus its offset); the next
   // region's overlap with this one (0 for the last). 0 for a play order with no region.

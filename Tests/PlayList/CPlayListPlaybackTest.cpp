@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(PlayListPlayback, AnEmptyPlayListStopsAtTheNextPoll) {
+  EXPECT_EQ(mPlayList.GetCurrentSampleRate(), 44100.0f);
   ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
   UInt32 delivered = 99;
   ASSERT_EQ(Render(512, delivered), 0);
