@@ -67,12 +67,16 @@ bool CAudioTrackItemFadePrms::DecodeCurveBlock(const UInt8 inBlock[kFadeCurveBlo
   return true;
 }
 
+void CAudioTrackItemFadePrms::EncodeRecord(UInt8 (&outRecord)[kFadeRecordLength]) const {
+  StoreBE32(outRecord, static_cast<UInt32>(mFadeID));
+  StoreBE32(outRecord + 4, mFadeLength);
+  EncodeCurveBlock(mCurve, outRecord + 8);
+}
+
 SInt16 CAudioTrackItemFadePrms::WriteInternalDataToStream(CXStream* inStream) {
   if (!inStream) return kNil;
   UInt8 record[kFadeRecordLength];
-  StoreBE32(record, static_cast<UInt32>(mFadeID));
-  StoreBE32(record + 4, mFadeLength);
-  EncodeCurveBlock(mCurve, record + 8);
+  EncodeRecord(record);
   return CatchAsResult([&]() -> SInt16 {
     inStream->WriteBlock(record, SInt32(kFadeRecordLength));
     return 0;

@@ -42,6 +42,8 @@ public:
   // "nilP" for a null stream; else the stream's failure, 2397 for a bad count, or 0.
   virtual SInt16 ReadInternalDataFromStream(CXStream* inStream);
   virtual SInt16 WriteInternalDataToStream(CXStream* inStream);
+  // The same 1040 bytes into a buffer, for a writer that gathers many records into one block.
+  void EncodeRecord(UInt8 (&outRecord)[kFadeRecordLength]) const;
 
   // The curve block of a curve, and a curve from its block (false, nothing changed, for a count above 64).
   static void EncodeCurveBlock(const EnvelopeFadePrms& inCurve, UInt8 outBlock[kFadeCurveBlockLength]);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -15,11 +19,14 @@
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
+#include "PlayList/CPlayListValues.h"
+#include "Signal/CLinearResampler.h"
+#include "System/Ticks.h"
 
 namespace {
 
-constexpr SInt16 kNil = static_cast<SInt16>(err_NilPointer);
-constexpr SInt16 kAssert = static_cast<SInt16>(err_AssertFailed);
+using namespace playlist;
+
 constexpr size_t kPinnedRegions = 4096;
 constexpr UInt32 kRedBookBlock = 588;
 constexpr UInt32 kRedBookShortest = 176400;
@@ -31,19 +38,24 @@ std::atomic<Boolean> gUseDefaultPause{0};
 std::atomic<Boolean> gDitherOnCDImage{1};
 std::atomic<SInt32> gMouseClickMode{0};
 
-UInt32 FramesOf(double inValue) {
-  if (!(inValue > 0.0)) return 0;
-  return inValue >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<UInt32>(inValue);
+std::u16string UnitsOf(CFStringRef inText) {
+  std::u16string units(size_t(inText ? CFStringGetLength(inText) : 0), u'\0');
+  if (!units.empty())
+    CFStringGetCharacters(inText, CFRangeMake(0, CFIndex(units.size())), reinterpret_cast<UniChar*>(units.data()));
+  return units;
 }
-
-// A frame count of the PlayList: 0 .. 2^32 - 1.
-UInt32 ClampFrames(SInt64 inFrames) { return static_cast<UInt32>(std::clamp<SInt64>(inFrames, 0, 0xFFFFFFFF)); }
 
 }  // namespace
 
-CPlayList::CPlayList() { mTracks.reserve(kPinnedRegions); }
+CPlayList::CPlayList() : mClickStamp(TickCount()) {
+  mTracks.reserve(kPinnedRegions);
+  mListPinned.store(1, std::memory_order_release);
+}
 
 CPlayList::~CPlayList() {
+  // A step still open goes with the PlayList: it never reaches the history.
+  if (mDragAction) ReleaseUndoRedoAction(kResultUnchanged, &mDragAction);
+  if (mSheetAction) ReleaseUndoRedoAction(kResultUnchanged, &mSheetAction);
   Lock();
   for (CPlayListTrackPrms* entry : mTracks) delete entry;
   mTracks.clear();
@@ -57,12 +69,29 @@ Boolean CPlayList::GetPLUseDefaultPauseValue() { return gUseDefaultPause.load();
 void CPlayList::SetPLUseDefaultPauseValue(Boolean inUse) { gUseDefaultPause.store(inUse ? 1 : 0); }
 Boolean CPlayList::GetPLDitherOnCDImage() { return gDitherOnCDImage.load(); }
 void CPlayList::SetPLDitherOnCDImage(Boolean inDither) { gDitherOnCDImage.store(inDither ? 1 : 0); }
+SInt32 CPlayList::GetMouseTrackClickMode() { return gMouseClickMode.load(); }
+
+SInt16 CPlayList::SetMouseTrackClickMode(SInt32 inMode) {
+  if (inMode < 0 || inMode > 2) return kResultBadValue;
+  gMouseClickMode.store(inMode);
+  return 0;
+}
 
 SInt16 CPlayList::Initialize(UInt32 inEffectSlots, UInt32 inFrames, UInt8 inReset) {
   const LockGuard lock(*this);
   if (inReset) Dispose();
   const UInt64 frames = UInt64(inFrames) * 4;
   SInt16 result = frames > 0xFFFFFFFFu ? SInt16(kResultBadValue) : AllocateAudioBuffers(2, UInt32(frames), 2);
+  if (result == 0)
+    result = CatchAsResult([&]() -> SInt16 {
+      auto resampler = std::make_unique<CLinearResampler>();
+      ThrowIfOSErr_(resampler->Initialize());
+      SetResampler(std::move(resampler));
+      auto chain = std::make_unique<CAudioSendsMgr>();
+      ThrowIfOSErr_(chain->Initialize(UInt32(frames), inEffectSlots, this));
+      SetAudioSendsManager(chain.release());
+      return 0;
+    });
   if (result != 0) {
     Dispose();
     return result;
@@ -75,8 +104,10 @@ SInt16 CPlayList::Initialize(UInt32 inEffectSlots, UInt32 inFrames, UInt8 inRese
 SInt16 CPlayList::Dispose() {
   const LockGuard lock(*this);
   DeallocateAudioBuffers();
+  SetResampler(nullptr);
+  SetAudioSendsManager(nullptr);
   mInitialized = 0;
-  mPlaybackPosition = 0;
+  SetPlaybackPosition(0);
   SetLastStartPlayPosition(0);
   return 0;
 }
@@ -156,6 +187,17 @@ Boolean CPlayList::TrackNameAlreadyExits(CFStringRef inName) {
 
 SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
   if (!ioName) return kNil;
+  // The names in use, gathered once, so that many regions of one file do not make this quadratic.
+  std::vector<std::u16string> taken;
+  taken.reserve(mTracks.size());
+  for (const CPlayListTrackPrms* entry : mTracks) {
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (CFStringRef name = track ? track->GetAudioTrackItemName() : nullptr) {
+      taken.push_back(UnitsOf(name));
+      CFRelease(name);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
   const CXString base(*ioName);
   for (UInt32 candidate = 0; candidate + 1 < inLimit; ++candidate) {
     CXString name(base);
@@ -163,7 +205,7 @@ SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
       name += " - ";
       name += SInt32(candidate);
     }
-    if (!TrackNameAlreadyExits(name.GetStringRef())) {
+    if (!std::binary_search(taken.begin(), taken.end(), UnitsOf(name.GetStringRef()))) {
       *ioName = name;
       return 0;
     }
@@ -173,7 +215,9 @@ SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
 
 float CPlayList::GetCurrentSampleRate() {
   CPlayListTrack* first = GetTrackByPlayOrder(1);
-  return first ? first->GetSamplingFreq() : 0.0f;
+  if (!first) return 44100.0f;
+  const float rate = first->GetSamplingFreq();
+  return rate == -1.0f ? 0.0f : rate;
 }
 
 Boolean CPlayList::IsNewTrackCompatible(CAudioFilePlayer* inPlayer) {
@@ -239,30 +283,8 @@ SInt16 CPlayList::UpdatePlayListOffsetsBy(SInt64 inFrom, SInt64 inDelta) {
 SInt16 CPlayList::UpdatePlayListEnd() {
   const UInt32 end = GetTrackEnd(SInt32(GetTracksCount()));
   mTotalLength = end;
-  if (mPlaybackPosition > end) mPlaybackPosition = end;
-  return 0;
-}
-
-SInt16 CPlayList::DoMoveTrackBy(SInt32 inID, SInt64 inDelta, UInt8 inRipple) {
-  const LockGuard lock(*this);
-  CPlayListTrackPrms* entry = nullptr;
-  if (!GetTrackPrmsByID(inID, &entry)) return kAssert;
-  const SInt64 old = entry->GetTrackOffset();
-  const SInt64 moved = std::max<SInt64>(old + inDelta, 0);
-  if (moved == old) return 0;
-  if (moved + entry->GetTrackLength() > 0xFFFFFFFF) return kResultBadValue;
-  if (inRipple) {
-    // Every region after it in play order moves along, from where it stood before.
-    const UInt32 order = GetTrackPlayOrder(entry);
-    for (UInt32 i = order; i < mTracks.size(); ++i)
-      if (SInt64(mTracks[i]->GetTrackOffset()) + (moved - old) + mTracks[i]->GetTrackLength() > 0xFFFFFFFF)
-        return kResultBadValue;
-    for (UInt32 i = order; i < mTracks.size(); ++i)
-      mTracks[i]->SetTrackOffset(ClampFrames(SInt64(mTracks[i]->GetTrackOffset()) + (moved - old)));
-  }
-  entry->SetTrackOffset(UInt32(moved));
-  UpdatePlayListEnd();
-  SetDirty();
+  if (GetPlaybackPosition() > end) SetPlaybackPosition(end);
+  CheckCycleMode();
   return 0;
 }
 
@@ -376,6 +398,7 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
   }
   const SInt32 id = track->GetAudioTrackItemID();
   ioRequest->SetTrackRef(track);
+  player->AddReceiver(this);  // its file's messages: may it go, it goes, it was edited
   ioRequest->mPosition = SInt32(TrackIDToPlayOrder(id));
 
   // The pause before it, then the extra gap, for a region that is not the first.
@@ -388,6 +411,8 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
     if (pause > 0) DoMoveTrackBy(id, pause, true);
     if (ioRequest->mExtraShift > 0) DoMoveTrackBy(id, ioRequest->mExtraShift, true);
   }
+  ResyncTrackPlayingID();
+  ResyncSendEffxSampleRate();
   track->Release(nullptr);
   if (gui) gui->Release(nullptr);
   return 0;
@@ -395,15 +420,14 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
 
 SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListTrackPrms** outPrms) {
   const LockGuard lock(*this);
+  const UInt32 order = TrackIDToPlayOrder(inID);
+  CPlayListTrackPrms* entry = EntryAt(order);
+  if (!entry) return kResultBadValue;  // nothing changes: the transport stays where it is
   DisableUndoRedo();
   UInt32 zero = 0;
   DoCommand(kTransportCmd_GoTo, &zero);
   SInt16 result = 0;
-  const UInt32 order = TrackIDToPlayOrder(inID);
-  CPlayListTrackPrms* entry = EntryAt(order);
-  if (!entry) {
-    result = kResultBadValue;
-  } else {
+  {
     const SInt64 offset = entry->GetTrackOffset();
     const SInt64 length = entry->GetTrackLength();
     SInt64 from = offset;
@@ -426,6 +450,7 @@ SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListT
       SetDirty();
       UpdatePlayListOffsetsBy(from, -span);
       UpdatePlayListEnd();
+      ResyncTrackPlayingID();
     } else {
       DoErrorByID(CFSTR("PlayList"), CFSTR("Sorry, an error happened removing this track from the PlayList."), result,
                   nullptr, kStandardButtonCFText);
@@ -495,39 +520,4 @@ SInt16 CPlayList::DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder) {
   }
   EnableUndoRedo();
   return result;
-}
-
-// --- Commands ---
-
-SInt32 CPlayList::GetMouseTrackClickMode() { return gMouseClickMode.load(); }
-
-SInt16 CPlayList::SetMouseTrackClickMode(SInt32 inMode) {
-  if (inMode < 0 || inMode > 2) return kResultBadValue;
-  gMouseClickMode.store(inMode);
-  return 0;
-}
-
-SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
-  switch (inCommand) {
-    case kPlayListCmd_SetPlaybackPosition:
-      if (!ioParam) return kResultBadValue;
-      mPlaybackPosition = std::min(*static_cast<UInt32*>(ioParam), mTotalLength);
-      return 0;
-    case kPlayListCmd_AddRegion:
-      return ioParam ? DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(ioParam)) : 0;
-    case kPlayListCmd_DeleteRegion:
-      return ioParam ? DoRemovePlayListTrack(*static_cast<SInt32*>(ioParam), 1) : 0;
-    case kPlayListCmd_DuplicateRegion:
-    case kPlayListCmd_SetRegionPlayOrder: {
-      if (!ioParam) return 0;
-      const auto* values = static_cast<const TrackValueParams*>(ioParam);
-      const UInt32 order = FramesOf(values->value);
-      return inCommand == kPlayListCmd_DuplicateRegion ? DoDuplicatePlayListTrack(values->id, order)
-                                                       : DoSetTrackPlayOrder(values->id, order);
-    }
-    case kPlayListCmd_SetMouseClickMode:
-      return ioParam ? SetMouseTrackClickMode(*static_cast<SInt32*>(ioParam)) : 0;
-    default:
-      return CAudioTrack::DoCommandSelf(inCommand, ioParam);
-  }
 }

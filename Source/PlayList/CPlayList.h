@@ -8,15 +8,23 @@
 // Class-wide preferences: the default CD-track pause (2000 ms), whether new regions open it before them
 // (0), dither on CD images (1).
 //
-// Threads: main thread. Every change of the list holds the PlayList's lock, so the render skips a
-// cycle (3290) instead of meeting a half-changed list; the list's storage is reserved at construction so
-// that it does not move while it grows within that capacity.
+// The PlayList is also a source of the audio graph (CPlayListPlayback.cpp: its transport, locating, cycle
+// range and render), its commands carry their undo steps (CPlayListCommands.cpp) and its regions are
+// edited on the timeline (CPlayListEditing.cpp).
+//
+// Threads: main thread, but for the render (audio thread). Every change of the list holds the
+// PlayList's lock, so the render skips a cycle (3290) instead of meeting a half-changed list, and the
+// first Lock waits for a render inside; the list's storage is reserved at construction so that it does
+// not move while it grows within that capacity. The render writes only the playback position, its
+// playing region and the play mode (0 at the range's end); the 30 Hz poll reads them.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "PlayList/CAudioTrack.h"
+#include "PlayList/CAudioTrackItemFadePrms.h"
 #include "System/MacTypes.h"
 
 class CAudioFilePlayer;
@@ -24,16 +32,75 @@ class CPLNewTrackPrms;
 class CPlayListTrack;
 class CPlayListTrackPrms;
 class CReferenceable;
+class CUndoRedoAction;
 class CXString;
 
 enum : SInt32 {
+  kPlayListCmd_UndoWillRestore = 112,
   kPlayListCmd_SetPlaybackPosition = 144,
   kPlayListCmd_AddRegion = 153,
   kPlayListCmd_DeleteRegion = 154,
+  kPlayListCmd_DeleteSelectedRegions = 155,
+  kPlayListCmd_SelectRegion = 177,
+  kPlayListCmd_UnselectRegion = 178,
+  kPlayListCmd_UnselectAllRegions = 179,
+  kPlayListCmd_ToggleRegionSelection = 180,
+  kPlayListCmd_SelectPlayingRegion = 181,
+  kPlayListCmd_StartMoveRegion = 183,
+  kPlayListCmd_EndMoveRegion = 184,
+  kPlayListCmd_MoveRegionBy = 185,
+  kPlayListCmd_MoveRegionTo = 186,
+  kPlayListCmd_CutRegion = 187,
   kPlayListCmd_DuplicateRegion = 188,
   kPlayListCmd_SetRegionPlayOrder = 189,
+  kPlayListCmd_SetRegionName = 190,
+  kPlayListCmd_SetRegionGain = 191,
+  kPlayListCmd_SetRegionLength = 192,
+  kPlayListCmd_SetRegionFadeIn = 193,
+  kPlayListCmd_SetRegionFadeInLength = 194,
+  kPlayListCmd_SetRegionFadeInPoint = 195,
+  kPlayListCmd_MoveRegionFadeInPoint = 196,
+  kPlayListCmd_ResetRegionFadeInCurve = 197,
+  kPlayListCmd_SetRegionFadeOut = 198,
+  kPlayListCmd_SetRegionFadeOutLength = 199,
+  kPlayListCmd_SetRegionFadeOutPoint = 200,
+  kPlayListCmd_MoveRegionFadeOutPoint = 201,
+  kPlayListCmd_ResetRegionFadeOutCurve = 202,
+  kPlayListCmd_SetRegionFadeInManual = 203,
+  kPlayListCmd_SetRegionFadeOutManual = 204,
+  kPlayListCmd_ResetRegionGain = 205,
+  kPlayListCmd_SetRegionComment = 206,
+  kPlayListCmd_OpenRegionSheet = 207,
+  kPlayListCmd_CloseRegionSheet = 208,
+  kPlayListCmd_StartTrimStart = 211,
+  kPlayListCmd_EndTrimStart = 212,
+  kPlayListCmd_TrimStart = 213,
+  kPlayListCmd_StartTrimEnd = 214,
+  kPlayListCmd_EndTrimEnd = 215,
+  kPlayListCmd_TrimEnd = 216,
+  kPlayListCmd_StartFadeInDrag = 217,
+  kPlayListCmd_EndFadeInDrag = 218,
+  kPlayListCmd_StartFadeOutDrag = 219,
+  kPlayListCmd_EndFadeOutDrag = 220,
+  kPlayListCmd_StartGainDrag = 221,
+  kPlayListCmd_EndGainDrag = 222,
+  kPlayListCmd_StartFadeInCurveDrag = 223,
+  kPlayListCmd_EndFadeInCurveDrag = 224,
+  kPlayListCmd_StartFadeOutCurveDrag = 225,
+  kPlayListCmd_EndFadeOutCurveDrag = 226,
+  kPlayListCmd_Clear = 227,
+  kPlayListCmd_GoToRegion = 228,
+  kPlayListCmd_GoToNextRegion = 229,
+  kPlayListCmd_GoToPrevRegion = 230,
+  kPlayListCmd_SetCycleOnRegion = 240,
+  kPlayListCmd_SetTimeDisplayMode = 242,
+  kPlayListMsg_RegionFileChanged = 243,
+  kPlayListMsg_PlayingRegionChanged = 245,
   kPlayListCmd_SetMouseClickMode = 260
 };
+
+// The answer to a file player that asks whether it may go while regions play its file.
+enum : SInt16 { kPlayListFileInUse = 2417 };
 
 class CPlayList : public CAudioTrack {
 public:
@@ -43,6 +110,16 @@ public:
     SInt32 id = 0;
     double value = 0.0;
     double value2 = 0.0;
+  };
+  // The parameter of the name and comment commands: the region's ID and the text (not owned).
+  struct TrackNameParams {
+    SInt32 id = 0;
+    CFStringRef text = nullptr;
+  };
+  // The parameter of the whole-fade commands: the region's ID and the fade (its ID set by the command).
+  struct TrackFadeParams {
+    SInt32 id = 0;
+    CAudioTrackItemFadePrms fade;
   };
   // Makes the GUI object of a new region (null: none); installed by the PlayList's window.
   using TrackGUIMaker = CReferenceable* (*)(CPlayListTrack* inTrack);
@@ -85,6 +162,7 @@ public:
   virtual SInt16 GetNotExistingTrackName(CXString* ioName, UInt32 inLimit);
   // False for null or another rate than the first region's file (the alert shown); true when empty.
   virtual Boolean IsNewTrackCompatible(CAudioFilePlayer* inPlayer);
+  // The first region's rate: 44100 for an empty PlayList, 0 when the file has none.
   virtual float GetCurrentSampleRate();
   // The previous region's end less this one's offset (for the first, minus its offset); the next
   // region's overlap with this one (0 for the last). 0 for a play order with no region.
@@ -105,9 +183,6 @@ public:
   // Every region whose offset is above from moves by delta (not below 0).
   virtual SInt16 UpdatePlayListOffsetsBy(SInt64 inFrom, SInt64 inDelta);
   virtual SInt16 UpdatePlayListEnd();
-  // The region moves by delta (its offset not below 0); with ripple every region placed after its old
-  // offset moves along.
-  virtual SInt16 DoMoveTrackBy(SInt32 inID, SInt64 inDelta, UInt8 inRipple);
   // When forced or automatic, the fade becomes 0; an overlap with the neighbour is opened up by moving
   // the regions after it later.
   virtual SInt16 ResetTrackFadeIn(UInt32 inPlayOrder, UInt8 inForce);
@@ -123,19 +198,130 @@ public:
   // taken as the count) as a new region with the gap that preceded it; P = 0 changes nothing.
   virtual SInt16 DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder);
 
-  // Commands: 144 UInt32* the playback position (null 2397), 153 CPLNewTrackPrms* add, 154 SInt32* ID
-  // delete, 188 / 189 TrackValueParams* {ID, play order} duplicate / reorder, 260 SInt32* the click
-  // mode (0 .. 2, else 2397); a null parameter otherwise does nothing and answers 0. Other numbers go to
-  // the track.
+  // --- Commands, undo and the regions' files (CPlayListCommands.cpp) ---
+  // Every change is a command. The list commands, the property setters that name an undo step and the
+  // cut each record one step, released with the command's result (none when it failed); a drag opens
+  // its step with its start command and closes it with its end command (a start finding a drag open
+  // commits that one first); the region sheet's commands 207 and 208 make everything in between one
+  // step. A command that needs a parameter and gets null does nothing and answers 0 (144: 2397).
   using CAudioTrack::DoCommand;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
   static SInt32 GetMouseTrackClickMode();
   static SInt16 SetMouseTrackClickMode(SInt32 inMode);
+  // The messages of the regions' file players and editor samples: 165 (2417 while a region plays the
+  // player's file), 166 (its regions deleted, each by command 154), 170 and 171 (message 243 to the
+  // GUIs), 199 (a resampling of a region's file asks once: OK 0, else -128) and 200 (before a
+  // resampling the file's regions go).
+  SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
+  virtual SInt16 DoAskPermissionToDisposeFileOwner(CAudioFilePlayer* inPlayer);
+  virtual SInt16 DoRemoveItemsByFileOwner(CAudioFilePlayer* inPlayer);
+  virtual SInt16 DoEditByFileOwner(CAudioFilePlayer* inPlayer);
+  virtual SInt16 DoAskPermissionToEdit(SInt32 inEdit, CAudioFilePlayer* inSample);
+  virtual SInt16 DoItWillEdit(SInt32 inEdit, CAudioFilePlayer* inSample);
+  // Every region deleted by command 154, last first (each its own step), the position at 0.
+  virtual SInt16 DoClearPlayList();
+  // Whether a region plays that player's file.
+  Boolean IsFileOwnerInUse(const CAudioFilePlayer* inPlayer) const;
+  Boolean HasOpenDragStep() const { return mDragAction != nullptr; }
+  Boolean HasOpenSheetStep() const { return mSheetAction != nullptr; }
+  // The list's storage is pinned whenever no lock is held: the render reads it only then.
+  void Lock() override;
+  void Unlock() override;
+  Boolean IsListPinned() const { return mListPinned.load(std::memory_order_acquire) != 0; }
 
-  UInt32 GetPlaybackPosition() const { return mPlaybackPosition; }
-  void SetPlaybackPosition(UInt32 inFrame) { mPlaybackPosition = inFrame; }
+  // --- Undo data (CPlayListCommands.cpp): every region's entry, restored as new regions ---
+  SInt16 PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
+  SInt16 DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
+  SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
+
+  // --- Playback (CPlayListPlayback.cpp) ---
+  // The render: the regions at the playback position summed, the PlayList's sends, its rate converted
+  // to the output's; see the file for the rules at the range's end.
+  SInt16 DoPlay(SInt32 inDirection) override;
+  using CAudioTrack::DoStop;
+  SInt16 DoStop(UInt8 inReturnToStart) override;
+  SInt16 DoPause() override;
+  SInt16 DoStartFastForward() override;
+  SInt16 DoStopFastForward() override;
+  SInt16 DoStartFastBackward() override;
+  SInt16 DoStopFastBackward() override;
+  // The position, not beyond the PlayList's end; command 144 and the playing region resynchronised.
+  SInt16 DoGoTo(UInt32 inFrame) override;
+  UInt32 GetCurrentRelativePosition() override { return GetPlaybackPosition(); }
+  // Mode 3 keeps the range (ordered, within the PlayList); any other mode is 0 over the whole PlayList.
+  SInt16 SetCycleMode(SInt16 inMode, UInt32 inStart, UInt32 inEnd) override;
+  virtual SInt16 CheckCycleMode();
+  virtual SInt16 SetCycleModeOn(UInt32 inStart, UInt32 inEnd);
+  virtual SInt16 DoSetPlaybackCycleOnRegion(SInt32 inID, UInt8 inExtend);
+  void DoTimePoll(EventRecord* inEvent) override;
+  virtual SInt16 FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                  UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync);
+  using CAudioTrack::FillAudioBuffers;
+  virtual SInt16 ProcessAudioSendsManager(UInt32 inFrame, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                                          UInt32 inFrames, UInt32* outFrames, float inSampleRate, UInt8 inAsync);
+  virtual SInt16 DoPrepareIOLatencyBuffers(UInt32 inUnused);
+  virtual SInt32 GetTrackPlayingID() const { return mTrackPlayingID; }
+  virtual SInt16 ResyncTrackPlayingID();
+  virtual SInt16 ResyncSendEffxSampleRate();
+  virtual SInt16 GetRegionsPlayingAt(UInt32 inFrame, CPlayListTrackPrms** outFirst, CPlayListTrackPrms** outSecond);
+  virtual UInt32 GetPlayListTracksInRange(CPlayListTrackPrms** outArray, UInt32 inSize, UInt32 inFrom, UInt32 inTo,
+                                          SInt32* outFirstPlayOrder);
+  virtual SInt32 GetPlaybackPositionRelativeToRegion(CPlayListTrackPrms** outRegion);
+  virtual SInt32 GetPlaybackPositionRelativeToRegionEnd(CPlayListTrackPrms** outRegion);
+  virtual SInt16 DoGoToRegion(UInt32 inPlayOrder);
+  virtual SInt16 DoGoToNextRegion();
+  virtual SInt16 DoGoToPrevRegion();
+  // True when called again within 30 ticks.
+  virtual Boolean IsDoubleClickOnTransport();
+  virtual SInt32 GetTransportTimeDisplayMode() const { return mTimeDisplayMode; }
+  virtual SInt16 DoSetTransportTimeDisplayMode(SInt32 inMode);
+
+  // --- Region editing (CPlayListEditing.cpp) ---
+  virtual Boolean IsARegionOverlapPoint(UInt32 inFrame);
+  virtual Boolean IsARegionOverlapPoint(SInt32 inID, UInt32 inFrameInRegion);
+  virtual Boolean IsItARegionStart(UInt32 inFrame, CPlayListTrackPrms** outFound);
+  virtual SInt16 DoSelectTrack(SInt32 inID, Boolean inSelect);
+  virtual SInt16 DoUnselectAllTracks();
+  virtual Boolean IsRegionSelected(SInt32 inID);
+  virtual UInt32 GetSelectedRegionCount();
+  virtual CPlayListTrackPrms* GetSelectedRegionPrmsByCounter(UInt32 inCounter);
+  virtual SInt16 DoRemoveAllSelectedPlayListTracks();
+  // The fade-in of P and the fade-out of P - 1 (and the mirror) follow their overlap unless manual.
+  virtual SInt16 UpdateTrackXFadeIn(UInt32 inPlayOrder);
+  virtual SInt16 UpdateTrackXFadeOut(UInt32 inPlayOrder);
+  // The delta limited so the region keeps the order of the layout (see the file).
+  virtual SInt16 GetMaximunTrackDeltaX(SInt32 inID, SInt64* ioDelta, UInt8 inRipple);
+  // The delta limited; with ripple every region after it in play order moves by the same delta, else
+  // the cross-fades with both neighbours follow; the cycle range follows a move from at or before it.
+  virtual SInt16 DoMoveTrackBy(SInt32 inID, SInt64 inDelta, UInt8 inRipple);
+  virtual SInt16 DoMoveTrackTo(SInt32 inID, UInt32 inOffset, UInt8 inRipple);
+  virtual SInt16 DoStartMoveTrackBy(SInt32 inID, UInt32 inFrameInRegion);
+  // Side 0 the start, 1 the end: the later regions follow the change of length.
+  virtual SInt16 DoTrimTrack(SInt32 inSide, const TrackValueParams* inParams);
+  // The region in two at the frame (relative to its start); the halves abut, the fades at the outer
+  // edges kept. In an overlap the alert, nothing cut; at 0 or from the length on nothing.
+  virtual SInt16 DoCutTrackAt(const TrackValueParams* inParams);
+  virtual SInt16 DoSetTrackName(const TrackNameParams* inParams);
+  virtual SInt16 DoSetTrackComment(const TrackNameParams* inParams);
+  virtual SInt16 DoSetTrackLength(const TrackValueParams* inParams);
+  virtual SInt16 DoSetTrackGain(const TrackValueParams* inParams);
+  virtual SInt16 DoSetTrackFade(UInt32 inFadeID, TrackFadeParams* ioParams);
+  virtual SInt16 DoSetTrackFadeLength(UInt32 inFadeID, const TrackValueParams* inParams);
+  virtual SInt16 DoSetTrackFadeControlPoint(UInt32 inFadeID, SInt32 inID, float inX, float inY);
+  virtual SInt16 DoMoveTrackFadeControlPointBy(UInt32 inFadeID, const TrackValueParams* inParams);
+  virtual SInt16 DoResetTrackFadeCurve(UInt32 inFadeID, SInt32 inID);
+  virtual SInt16 DoSetTrackFadeLenManualMode(UInt32 inFadeID, const TrackValueParams* inParams);
+
+  UInt32 GetPlaybackPosition() const { return mPlaybackPosition.load(std::memory_order_acquire); }
+  void SetPlaybackPosition(UInt32 inFrame) { mPlaybackPosition.store(inFrame, std::memory_order_release); }
+
+protected:
+  SInt16 FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                              UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate) override;
 
 private:
+  SInt16 RenderInCycle(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                       UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync);
   CPlayListTrackPrms* EntryAt(UInt32 inPlayOrder) const;
   // The region of the file range at play order P, then the gap before it (the request's extra shift).
   SInt16 AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap);
@@ -143,11 +329,33 @@ private:
   // previous region's end; 0 where they overlap).
   UInt32 GapBefore(UInt32 inPlayOrder);
   void SetDirty() { mDirty = 1; }
+  // The undo patterns: one step around an operation; a drag's start and end; the sheet's.
+  SInt16 WithUndoStep(CFStringRef inName, UInt32 inActionID, SInt16 (*inRun)(CPlayList&, void*), void* ioParam);
+  void StartDragStep(CFStringRef inName, UInt32 inActionID);
+  void EndDragStep(SInt16 inResult);
+  // The render of one stretch of output: n source frames from the position, resampled into covered
+  // output frames at the output offset.
+  UInt32 RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset, UInt32 inCovered,
+                    UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync);
+  // The region command to a region by ID; "nilP" without it.
+  SInt16 SendToRegion(SInt32 inID, SInt32 inCommand, void* ioParam);
 
   UInt8 mDirty = 0;
   UInt8 mInitialized = 0;
   std::vector<CPlayListTrackPrms*> mTracks;
   UInt32 mTotalLength = 0;
-  UInt32 mPlaybackPosition = 0;
+  std::atomic<UInt32> mPlaybackPosition{0};
+  UInt32 mPublishedPosition = 0;
   UInt32 mEffectSlots = 0;
+  SInt32 mTrackPlayingID = 0;
+  std::atomic<SInt32> mRenderPlayingID{0};
+  // The render's own: the fraction of a source frame a converted buffer left over, taken by the next, so
+  // that the PlayList keeps its speed whatever the buffer size. Zeroed by a locate, under the lock.
+  double mSourceCarry = 0.0;
+  UInt32 mClickStamp = 0;
+  SInt32 mTimeDisplayMode = 0;
+  CUndoRedoAction* mDragAction = nullptr;
+  CUndoRedoAction* mSheetAction = nullptr;
+  UInt8 mSheetSuspended = 0;  // the sheet suspended the recording
+  std::atomic<UInt8> mListPinned{0};
 };

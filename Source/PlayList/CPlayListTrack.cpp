@@ -291,7 +291,9 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
 
   CAudioSendsMgr* chain = GetAudioSendsManager();
   const UInt64 latency = chain ? chain->GetIOLatency() : 0;
-  for (UInt16 c = 0; c < 2; ++c) std::memset(mReadBuffers[c], 0, sizeof(float) * capacity);
+  // Only the frames this render reads and passes on need to start silent.
+  const UInt64 used = std::max(r, n);
+  for (UInt16 c = 0; c < 2; ++c) std::memset(mReadBuffers[c], 0, sizeof(float) * used);
   if (r == 0) return result;
 
   const UInt64 readAt = q + latency;

@@ -1,13 +1,20 @@
 // What the PlayList model's tests share: a sandbox with the audio file factory, and 16-bit WAVE files of
-// a rate and length written into it, each sample its frame number (mod 32768) on every channel.
+// a rate and length written into it, each sample its frame number (mod 32768) on every channel; a
+// PlayList over such files (PlayListModel), initialised for 8192 frames, emptied at the end.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "Support/CFTestSupport.h"
+#include "Toolbox/Testing/TBTest.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/AudioFileTestSupport.h"
 #include "Support/FilesTestSupport.h"
@@ -39,6 +46,58 @@ protected:
     MakeFile(inName, std::string(file.begin(), file.end()));
     return Ref(inName);
   }
+};
+
+class PlayListModel : public PlayListSandbox {
+protected:
+  void SetUp() override {
+    PlayListSandbox::SetUp();
+    TBTest::Reset();
+    ASSERT_EQ(mPlayList.Initialize(0, 8192, 1), 0);
+  }
+  void TearDown() override {
+    CPlayList::SetPLUseDefaultPauseValue(false);
+    CPlayList::SetPLDefaultPauseValue(2000);
+    mPlayList.Lock();
+    while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
+    mPlayList.Unlock();
+    for (CAudioTrackItem* player : mPlayers) {
+      player->Dispose();
+      player->Release(nullptr);
+    }
+    PlayListSandbox::TearDown();
+  }
+  // A player over a new file of that many frames (the file's name without extension names its regions).
+  CAudioFilePlayer* Player(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100) {
+    FSRef ref = MakeWave("home/" + inName + ".wav", inFrames, inRate);
+    auto* player = new CAudioTrackItem();
+    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    return player;
+  }
+  // Adds the whole file; the answer, the new region's ID in outID (-1 without one).
+  SInt16 Add(CAudioFilePlayer* inPlayer, SInt32 inPosition, SInt32 inPause, SInt32& outID) {
+    CPLNewTrackPrms request(inPosition, inPlayer, 1, 0, 0, inPause, 0, 0);
+    const SInt16 result = mPlayList.DoAddPlayListTrack(&request);
+    outID = request.GetTrackRef() ? request.GetTrackRef()->GetAudioTrackItemID() : -1;
+    if (result == 0) {
+      EXPECT_EQ(UInt32(request.mPosition), mPlayList.TrackIDToPlayOrder(outID));
+    }
+    return result;
+  }
+  std::vector<UInt32> Offsets() {
+    std::vector<UInt32> out;
+    for (UInt32 i = 1; i <= mPlayList.GetTracksCount(); ++i) out.push_back(mPlayList.GetTrackOffsetByPlayOrder(i));
+    return out;
+  }
+  std::string NameAt(UInt32 inPlayOrder) {
+    CFStringRef name = mPlayList.GetTrackByPlayOrder(inPlayOrder)->GetAudioTrackItemName();
+    std::string text = cftest::UTF8(name);
+    CFRelease(name);
+    return text;
+  }
+  CPlayList mPlayList;
+  std::vector<CAudioTrackItem*> mPlayers;
 };
 
 }  // namespace tph::test

@@ -1,0 +1,571 @@
+// The PlayList's command entry: the dispatch, the three ways an undo step is taken (one per command, one
+// per drag, one per region sheet), the undo data of the region list, the messages of the regions' file
+// players, clearing, and the lock that pins the list's storage.
+#include <bit>
+#include <vector>
+
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioSample.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Streams/CXStream.h"
+#include "Core/Undo/CUndoRedoAction.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/CPlayListTrackPrms.h"
+#include "PlayList/CPlayListValues.h"
+#include "System/ByteOrder.h"
+
+using namespace playlist;
+using namespace platform::byteorder;
+
+namespace {
+
+// The editor's two edits that change a file's sample rate.
+constexpr SInt32 kEditLinearResample = 22;
+constexpr SInt32 kEditResample = 23;
+
+// One region as an undo step holds it.
+struct RegionUndoEntry {
+  UInt32 token = 0;
+  UInt32 offset = 0;
+  SInt32 id = 0;
+  UInt32 start = 0;
+  UInt32 length = 0;
+  std::vector<UniChar> name;
+  std::vector<UniChar> comment;
+  float gain = 1.0f;
+  CAudioTrackItemFadePrms fadeIn;
+  CAudioTrackItemFadePrms fadeOut;
+  UInt8 fadeInManual = 0;
+  UInt8 fadeOutManual = 0;
+  UInt8 selected = 0;
+};
+
+// The bytes of a block, gathered in memory and written at once (big-endian, as the stream writes them).
+class BlockBytes {
+public:
+  void U8(UInt8 inValue) { mBytes.push_back(inValue); }
+  void U16(UInt16 inValue) { Grow(2, [&](UInt8* at) { StoreBE16(at, inValue); }); }
+  void U32(UInt32 inValue) { Grow(4, [&](UInt8* at) { StoreBE32(at, inValue); }); }
+  void F32(float inValue) { U32(std::bit_cast<UInt32>(inValue)); }
+  void Fade(const CAudioTrackItemFadePrms& inFade) {
+    UInt8 record[kFadeRecordLength];
+    inFade.EncodeRecord(record);
+    mBytes.insert(mBytes.end(), record, record + kFadeRecordLength);
+  }
+  // A text as its UTF-16 units behind their count; the text is released.
+  void Text(CFStringRef inText) {
+    const CFIndex length = inText ? CFStringGetLength(inText) : 0;
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    if (length > 0) CFStringGetCharacters(inText, CFRangeMake(0, length), units.data());
+    if (inText) CFRelease(inText);
+    U32(UInt32(length));
+    for (UniChar unit : units) U16(unit);
+  }
+  void WriteTo(CXStream& ioStream) const {
+    if (!mBytes.empty()) ioStream.WriteBlock(mBytes.data(), SInt32(mBytes.size()));
+  }
+
+private:
+  template <class Store>
+  void Grow(size_t inCount, Store&& inStore) {
+    mBytes.resize(mBytes.size() + inCount);
+    inStore(mBytes.data() + mBytes.size() - inCount);
+  }
+  std::vector<UInt8> mBytes;
+};
+
+std::vector<UniChar> ReadText(CXStream& ioStream) {
+  SInt32 length = 0;
+  ioStream >> length;
+  if (length < 0 || length > 0x10000) Throw_(kResultBadValue);
+  std::vector<UniChar> units(static_cast<size_t>(length));
+  for (UniChar& unit : units) {
+    UInt16 value = 0;
+    ioStream >> value;
+    unit = value;
+  }
+  return units;
+}
+
+// The region list of a step; throws on a damaged block.
+std::vector<RegionUndoEntry> ReadUndoEntries(CXStream& ioStream) {
+  UInt32 count = 0;
+  ioStream >> count;
+  if (count > 0x10000) Throw_(kResultBadValue);
+  std::vector<RegionUndoEntry> entries(count);
+  for (RegionUndoEntry& e : entries) {
+    ioStream >> e.token >> e.offset >> e.id >> e.start >> e.length;
+    e.name = ReadText(ioStream);
+    e.comment = ReadText(ioStream);
+    ioStream >> e.gain;
+    ThrowIfOSErr_(e.fadeIn.ReadInternalDataFromStream(&ioStream));
+    ThrowIfOSErr_(e.fadeOut.ReadInternalDataFromStream(&ioStream));
+    ioStream >> e.fadeInManual >> e.fadeOutManual >> e.selected;
+  }
+  return entries;
+}
+
+CFStringRef NewText(const std::vector<UniChar>& inText) {
+  return CFStringCreateWithCharacters(nullptr, inText.data(), CFIndex(inText.size()));
+}
+
+const CPlayList::TrackValueParams* Values(void* inParam) { return static_cast<const CPlayList::TrackValueParams*>(inParam); }
+SInt32 IDOf(void* inParam) { return *static_cast<const SInt32*>(inParam); }
+
+}  // namespace
+
+// --- The lock ---
+
+void CPlayList::Lock() {
+  CAudioTrack::Lock();
+  if (GetLocksCount() == 1) mListPinned.store(0, std::memory_order_release);
+}
+
+void CPlayList::Unlock() {
+  if (GetLocksCount() == 1) mListPinned.store(1, std::memory_order_release);
+  CAudioTrack::Unlock();
+}
+
+// --- Undo patterns ---
+
+SInt16 CPlayList::WithUndoStep(CFStringRef inName, UInt32 inActionID, SInt16 (*inRun)(CPlayList&, void*),
+                               void* ioParam) {
+  CUndoRedoAction* step = nullptr;
+  SetupUndoRedoAction(&step, inName, inActionID);  // without a history or while suspended: no step
+  const SInt16 result = inRun(*this, ioParam);
+  if (step) ReleaseUndoRedoAction(result, &step);
+  return result;
+}
+
+void CPlayList::StartDragStep(CFStringRef inName, UInt32 inActionID) {
+  if (mDragAction) ReleaseUndoRedoAction(0, &mDragAction);  // a drag left open is committed
+  SetupUndoRedoAction(&mDragAction, inName, inActionID);
+}
+
+void CPlayList::EndDragStep(SInt16 inResult) {
+  if (mDragAction) ReleaseUndoRedoAction(inResult, &mDragAction);
+}
+
+// --- Dispatch ---
+
+SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
+  // The drags' starts: name and action of the step each opens.
+  struct DragStart {
+    SInt32 command;
+    CFStringRef name;
+    UInt32 action;
+  };
+  static const DragStart kDragStarts[] = {
+      {kPlayListCmd_StartTrimStart, CFSTR("Trim Region Start"), 1014},
+      {kPlayListCmd_StartTrimEnd, CFSTR("Trim Region End"), 1015},
+      {kPlayListCmd_StartFadeInDrag, CFSTR("Set Region FadeIn"), 1012},
+      {kPlayListCmd_StartFadeOutDrag, CFSTR("Set Region FadeOut"), 1013},
+      {kPlayListCmd_StartGainDrag, CFSTR("Set Region Gain"), 1004},
+      {kPlayListCmd_StartFadeInCurveDrag, CFSTR("Set Region FadeIn Curve"), 1021},
+      {kPlayListCmd_StartFadeOutCurveDrag, CFSTR("Set Region FadeOut Curve"), 1022}};
+  for (const DragStart& start : kDragStarts)
+    if (start.command == inCommand) {
+      // The fade length drags need their parameter, though they do not read it.
+      if (!ioParam && (inCommand == kPlayListCmd_StartFadeInDrag || inCommand == kPlayListCmd_StartFadeOutDrag))
+        return 0;
+      StartDragStep(start.name, start.action);
+      return 0;
+    }
+
+  switch (inCommand) {
+    case kPlayListCmd_SetPlaybackPosition:
+      if (!ioParam) return kResultBadValue;
+      SetPlaybackPosition(std::min(*static_cast<UInt32*>(ioParam), mTotalLength));
+      return 0;
+    case 152:
+    case 238:
+      return 0;
+
+    // --- The region list ---
+    case kPlayListCmd_AddRegion:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Add Region"), 1001,
+                          [](CPlayList& pl, void* p) { return pl.DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(p)); },
+                          ioParam);
+    case kPlayListCmd_DeleteRegion:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Delete Region"), 1020,
+                          [](CPlayList& pl, void* p) { return pl.DoRemovePlayListTrack(IDOf(p), 1); }, ioParam);
+    case kPlayListCmd_DeleteSelectedRegions:
+      return WithUndoStep(CFSTR("Delete Region"), 1020,
+                          [](CPlayList& pl, void*) { return pl.DoRemoveAllSelectedPlayListTracks(); }, nullptr);
+    case kPlayListCmd_DuplicateRegion:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Duplicate Region"), 1028,
+                          [](CPlayList& pl, void* p) {
+                            return pl.DoDuplicatePlayListTrack(Values(p)->id, FramesOf(Values(p)->value));
+                          },
+                          ioParam);
+    case kPlayListCmd_SetRegionPlayOrder:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Change Region Play Order"), 1002,
+                          [](CPlayList& pl, void* p) {
+                            return pl.DoSetTrackPlayOrder(Values(p)->id, FramesOf(Values(p)->value));
+                          },
+                          ioParam);
+    case kPlayListCmd_CutRegion:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Cut Region"), 1019,
+                          [](CPlayList& pl, void* p) { return pl.DoCutTrackAt(Values(p)); }, ioParam);
+    case kPlayListCmd_Clear:
+      return DoClearPlayList();
+
+    // --- Region properties ---
+    case kPlayListCmd_SetRegionName:
+    case kPlayListCmd_SetRegionComment: {
+      if (!ioParam) return 0;
+      const bool name = inCommand == kPlayListCmd_SetRegionName;
+      return WithUndoStep(name ? CFSTR("Set Region Name") : CFSTR("Set Region Comment"), name ? 1000 : 1028,
+                          name ? +[](CPlayList& pl, void* p) {
+                            return pl.DoSetTrackName(static_cast<const TrackNameParams*>(p));
+                          }
+                               : +[](CPlayList& pl, void* p) {
+                                   return pl.DoSetTrackComment(static_cast<const TrackNameParams*>(p));
+                                 },
+                          ioParam);
+    }
+    case kPlayListCmd_SetRegionGain:
+      return ioParam ? DoSetTrackGain(Values(ioParam)) : 0;
+    case kPlayListCmd_ResetRegionGain: {
+      if (!ioParam) return 0;
+      CUndoRedoAction* step = nullptr;
+      SetupUndoRedoAction(&step, CFSTR("Set Region Gain"), 1004);
+      TrackValueParams unity{IDOf(ioParam), 1.0, 0.0};
+      DoCommand(kPlayListCmd_SetRegionGain, &unity);
+      if (step) ReleaseUndoRedoAction(0, &step);
+      return 0;
+    }
+    case kPlayListCmd_SetRegionLength:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Set Region Length"), 1011,
+                          [](CPlayList& pl, void* p) { return pl.DoSetTrackLength(Values(p)); }, ioParam);
+    case kPlayListCmd_SetRegionFadeIn:
+    case kPlayListCmd_SetRegionFadeOut: {
+      if (!ioParam) return 0;
+      const bool in = inCommand == kPlayListCmd_SetRegionFadeIn;
+      return WithUndoStep(in ? CFSTR("Set Region FadeIn") : CFSTR("Set Region FadeOut"), in ? 1016 : 1017,
+                          in ? +[](CPlayList& pl, void* p) {
+                            return pl.DoSetTrackFade(kRegionFadeIn, static_cast<TrackFadeParams*>(p));
+                          }
+                             : +[](CPlayList& pl, void* p) {
+                                 return pl.DoSetTrackFade(kRegionFadeOut, static_cast<TrackFadeParams*>(p));
+                               },
+                          ioParam);
+    }
+    case kPlayListCmd_SetRegionFadeInLength:
+      return ioParam ? DoSetTrackFadeLength(kRegionFadeIn, Values(ioParam)) : 0;
+    case kPlayListCmd_SetRegionFadeOutLength:
+      return ioParam ? DoSetTrackFadeLength(kRegionFadeOut, Values(ioParam)) : 0;
+    case kPlayListCmd_SetRegionFadeInPoint:
+    case kPlayListCmd_SetRegionFadeOutPoint: {
+      if (!ioParam) return 0;
+      const bool in = inCommand == kPlayListCmd_SetRegionFadeInPoint;
+      return WithUndoStep(in ? CFSTR("Set Region FadeIn Curve") : CFSTR("Set Region FadeOut Curve"), in ? 1021 : 1022,
+                          in ? +[](CPlayList& pl, void* p) {
+                            return pl.DoSetTrackFadeControlPoint(kRegionFadeIn, Values(p)->id, float(Values(p)->value),
+                                                                 float(Values(p)->value2));
+                          }
+                             : +[](CPlayList& pl, void* p) {
+                                 return pl.DoSetTrackFadeControlPoint(kRegionFadeOut, Values(p)->id,
+                                                                      float(Values(p)->value), float(Values(p)->value2));
+                               },
+                          ioParam);
+    }
+    case kPlayListCmd_MoveRegionFadeInPoint:
+      return ioParam ? DoMoveTrackFadeControlPointBy(kRegionFadeIn, Values(ioParam)) : 0;
+    case kPlayListCmd_MoveRegionFadeOutPoint:
+      return ioParam ? DoMoveTrackFadeControlPointBy(kRegionFadeOut, Values(ioParam)) : 0;
+    case kPlayListCmd_ResetRegionFadeInCurve:
+    case kPlayListCmd_ResetRegionFadeOutCurve: {
+      if (!ioParam) return 0;
+      const bool in = inCommand == kPlayListCmd_ResetRegionFadeInCurve;
+      return WithUndoStep(in ? CFSTR("Set Region FadeIn Curve") : CFSTR("Set Region FadeOut Curve"), in ? 1021 : 1022,
+                          in ? +[](CPlayList& pl, void* p) { return pl.DoResetTrackFadeCurve(kRegionFadeIn, IDOf(p)); }
+                             : +[](CPlayList& pl, void* p) { return pl.DoResetTrackFadeCurve(kRegionFadeOut, IDOf(p)); },
+                          ioParam);
+    }
+    case kPlayListCmd_SetRegionFadeInManual:
+      return ioParam ? DoSetTrackFadeLenManualMode(kRegionFadeIn, Values(ioParam)) : 0;
+    case kPlayListCmd_SetRegionFadeOutManual:
+      return ioParam ? DoSetTrackFadeLenManualMode(kRegionFadeOut, Values(ioParam)) : 0;
+    case kPlayListCmd_OpenRegionSheet:
+      if (mSheetAction) ReleaseUndoRedoAction(0, &mSheetAction);
+      SetupUndoRedoAction(&mSheetAction, CFSTR("Edit Region Prms"), 1005);
+      if (!mSheetSuspended) {
+        DisableUndoRedo();
+        mSheetSuspended = 1;
+      }
+      return 0;
+    case kPlayListCmd_CloseRegionSheet:
+      if (mSheetSuspended) {
+        EnableUndoRedo();
+        mSheetSuspended = 0;
+      }
+      if (mSheetAction) ReleaseUndoRedoAction(0, &mSheetAction);
+      return 0;
+
+    // --- Drags on the timeline ---
+    case kPlayListCmd_StartMoveRegion:
+      if (!ioParam) return 0;
+      StartDragStep(CFSTR("Move Region"), 1018);
+      return DoStartMoveTrackBy(Values(ioParam)->id, FramesOf(Values(ioParam)->value));
+    case kPlayListCmd_MoveRegionBy:
+      return ioParam ? DoMoveTrackBy(Values(ioParam)->id, AmountOf(Values(ioParam)->value), Values(ioParam)->value2 != 0.0)
+                     : 0;
+    case kPlayListCmd_EndMoveRegion: {
+      if (!ioParam) return 0;
+      // The end of a move changes nothing itself; an unknown region fails it, and the step with it.
+      const SInt16 result = TrackIDToPlayOrder(Values(ioParam)->id) ? 0 : SInt16(kAssert);
+      EndDragStep(result);
+      return result;
+    }
+    case kPlayListCmd_MoveRegionTo:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Move Region"), 1018,
+                          [](CPlayList& pl, void* p) {
+                            return pl.DoMoveTrackTo(Values(p)->id, FramesOf(Values(p)->value), Values(p)->value2 != 0.0);
+                          },
+                          ioParam);
+    case kPlayListCmd_TrimStart:
+      return ioParam ? DoTrimTrack(0, Values(ioParam)) : 0;
+    case kPlayListCmd_TrimEnd:
+      return ioParam ? DoTrimTrack(1, Values(ioParam)) : 0;
+    case kPlayListCmd_EndTrimStart:
+    case kPlayListCmd_EndTrimEnd:
+    case kPlayListCmd_EndFadeInDrag:
+    case kPlayListCmd_EndFadeOutDrag:
+    case kPlayListCmd_EndGainDrag:
+    case kPlayListCmd_EndFadeInCurveDrag:
+    case kPlayListCmd_EndFadeOutCurveDrag:
+      EndDragStep(0);
+      return 0;
+
+    // --- Selection ---
+    case kPlayListCmd_SelectRegion:
+    case kPlayListCmd_UnselectRegion:
+      return ioParam ? DoSelectTrack(IDOf(ioParam), inCommand == kPlayListCmd_SelectRegion) : 0;
+    case kPlayListCmd_UnselectAllRegions:
+      DoUnselectAllTracks();
+      return 0;
+    case kPlayListCmd_ToggleRegionSelection:
+      if (ioParam) DoSelectTrack(IDOf(ioParam), !IsRegionSelected(IDOf(ioParam)));
+      return 0;
+    case kPlayListCmd_SelectPlayingRegion: {
+      if (GetTracksCount() == 0) return 0;
+      SInt32 id = PlayOrderToTrackID(UInt32(std::max<SInt32>(GetTrackPlayingID(), 0)));
+      if (id < 0) return kResultBadValue;
+      return DoCommand(kPlayListCmd_SelectRegion, &id);
+    }
+
+    // --- Transport and locating ---
+    case kTransportCmd_GoToNextMarker:
+      return mTimeDisplayMode == 0 ? DoGoToNextRegion() : 0;
+    case kTransportCmd_GoToPrevMarker:
+      return mTimeDisplayMode == 0 ? DoGoToPrevRegion() : 0;
+    case kPlayListCmd_GoToRegion:
+      return ioParam ? DoGoToRegion(*static_cast<UInt32*>(ioParam)) : 0;
+    case kPlayListCmd_GoToNextRegion:
+      return DoGoToNextRegion();
+    case kPlayListCmd_GoToPrevRegion:
+      return DoGoToPrevRegion();
+    case kPlayListCmd_SetCycleOnRegion:
+      return ioParam ? DoSetPlaybackCycleOnRegion(IDOf(ioParam), 0) : 0;
+    case kPlayListCmd_SetTimeDisplayMode:
+      return ioParam ? DoSetTransportTimeDisplayMode(IDOf(ioParam)) : 0;
+    case kPlayListCmd_SetMouseClickMode:
+      return ioParam ? SetMouseTrackClickMode(IDOf(ioParam)) : 0;
+    default:
+      return CAudioTrack::DoCommandSelf(inCommand, ioParam);
+  }
+}
+
+// --- The regions' files ---
+
+Boolean CPlayList::IsFileOwnerInUse(const CAudioFilePlayer* inPlayer) const {
+  if (!inPlayer) return false;
+  for (const CPlayListTrackPrms* entry : mTracks)
+    if (entry->GetAudioFileModifier() == inPlayer) return true;
+  return false;
+}
+
+SInt16 CPlayList::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  switch (inMessage) {
+    case kPlayerMsg_AskPermissionToDispose:
+      return ioParam ? DoAskPermissionToDisposeFileOwner(static_cast<CAudioFilePlayer*>(ioParam)) : 0;
+    case kPlayerMsg_WillDispose:
+      return ioParam ? DoRemoveItemsByFileOwner(static_cast<CAudioFilePlayer*>(ioParam)) : 0;
+    case kPlayerMsg_UndoRedoDone:
+    case kSampleMsg_EditDone:
+      return ioParam ? DoEditByFileOwner(static_cast<CAudioFilePlayer*>(ioParam)) : 0;
+    case kSampleMsg_AskPermissionToEdit:
+    case kSampleMsg_WillEdit: {
+      if (!ioParam) return 0;
+      const auto* edit = static_cast<const CAudioSample::SampleEditMsg*>(ioParam);
+      return inMessage == kSampleMsg_AskPermissionToEdit ? DoAskPermissionToEdit(edit->command, edit->sample)
+                                                         : DoItWillEdit(edit->command, edit->sample);
+    }
+    default:
+      return CAudioTrack::ListenToMessageFromController(inMessage, ioParam);
+  }
+}
+
+SInt16 CPlayList::DoAskPermissionToDisposeFileOwner(CAudioFilePlayer* inPlayer) {
+  if (!inPlayer) return kNil;
+  return IsFileOwnerInUse(inPlayer) ? SInt16(kPlayListFileInUse) : SInt16(0);
+}
+
+SInt16 CPlayList::DoRemoveItemsByFileOwner(CAudioFilePlayer* inPlayer) {
+  if (!inPlayer) return kNil;
+  std::vector<SInt32> ids;
+  for (const CPlayListTrackPrms* entry : mTracks)
+    if (entry->GetAudioFileModifier() == inPlayer) ids.push_back(entry->GetTrackID());
+  for (SInt32 id : ids) DoCommand(kPlayListCmd_DeleteRegion, &id);
+  return 0;
+}
+
+SInt16 CPlayList::DoEditByFileOwner(CAudioFilePlayer* inPlayer) {
+  if (!inPlayer) return kNil;
+  if (IsFileOwnerInUse(inPlayer)) BroadcastMessageToGUI(kPlayListMsg_RegionFileChanged, nullptr, 0, true);
+  return 0;
+}
+
+SInt16 CPlayList::DoAskPermissionToEdit(SInt32 inEdit, CAudioFilePlayer* inSample) {
+  if (!inSample) return kNil;
+  if ((inEdit != kEditLinearResample && inEdit != kEditResample) || !IsFileOwnerInUse(inSample)) return 0;
+  const SInt16 button = DoWarningConfirmByID(
+      CFSTR("PlayList"),
+      CFSTR("WARNING: this audio file is also used by the PlayList. If you change its sample rate, all the tracks of "
+            "the PlayList referring to it will be removed. This operation is not undoable. Do you wish to proceed?"),
+      0, nullptr, kStandardButtonCFText, kStandardButtonCFText, nullptr);
+  return button == 1 ? SInt16(0) : SInt16(userCanceledErr);
+}
+
+SInt16 CPlayList::DoItWillEdit(SInt32 inEdit, CAudioFilePlayer* inSample) {
+  if (!inSample) return kNil;
+  if (inEdit == kEditLinearResample || inEdit == kEditResample) return DoRemoveItemsByFileOwner(inSample);
+  return 0;
+}
+
+SInt16 CPlayList::DoClearPlayList() {
+  const LockGuard lock(*this);
+  for (UInt32 order = GetTracksCount(); order >= 1; --order) {
+    SInt32 id = PlayOrderToTrackID(order);
+    if (id >= 0) DoCommand(kPlayListCmd_DeleteRegion, &id);
+    order = std::min(order, GetTracksCount() + 1);
+  }
+  for (CPlayListTrackPrms* entry : mTracks) delete entry;  // what a failed removal left
+  mTracks.clear();
+  mTotalLength = 0;
+  SetPlaybackPosition(0);
+  ResyncTrackPlayingID();
+  return 0;
+}
+
+// --- Undo data ---
+
+SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) {
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inAction);
+    ThrowIfNil_(inStream);
+    BlockBytes block;
+    block.U32(UInt32(mTracks.size()));
+    for (const CPlayListTrackPrms* entry : mTracks) {
+      CPlayListTrack* track = entry->GetPlayListTrackRef();
+      CAudioFilePlayer* player = entry->GetAudioFileModifier();
+      ThrowIfNil_(track);
+      ThrowIfNil_(player);
+      player->AddRef(inAction);  // the step keeps the file open until it goes
+      block.U32(inAction->RegisterReferencedObject(player));
+      block.U32(entry->GetTrackOffset());
+      block.U32(UInt32(track->GetAudioTrackItemID()));
+      block.U32(track->GetAudioTrackItemStartFrame());
+      block.U32(track->GetAudioTrackItemLength());
+      block.Text(track->GetAudioTrackItemName());
+      block.Text(track->GetAudioTrackItemComment());
+      block.F32(track->GetPlayListItemGain());
+      CAudioTrackItemFadePrms fade;
+      ThrowIfOSErr_(track->GetItemFadeIn(&fade));
+      block.Fade(fade);
+      ThrowIfOSErr_(track->GetItemFadeOut(&fade));
+      block.Fade(fade);
+      block.U8(entry->GetFadeInLengthManualModeOn());
+      block.U8(entry->GetFadeOutLengthManualModeOn());
+      block.U8(track->IsItemSelected() ? 1 : 0);
+    }
+    block.WriteTo(*inStream);
+    return 0;
+  });
+  if (result != 0) return result;
+  return CAudioTrack::PrepareFullDataUndoSelf(inAction, inStream);
+}
+
+SInt16 CPlayList::DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) {
+  return CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inAction);
+    ThrowIfNil_(inAction->GetDataStream());
+    for (const RegionUndoEntry& e : ReadUndoEntries(*inAction->GetDataStream()))
+      if (auto* player = static_cast<CAudioFilePlayer*>(inAction->GetReferencedObject(e.token)))
+        player->Release(inAction);
+    return 0;
+  });
+}
+
+SInt16 CPlayList::DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) {
+  const LockGuard lock(*this);
+  DisableUndoRedo();
+  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inAction);
+    ThrowIfNil_(inStream);
+    const std::vector<RegionUndoEntry> entries = ReadUndoEntries(*inStream);
+    DoCommand(0, kPlayListCmd_UndoWillRestore, inAction, true, false);
+    for (CPlayListTrackPrms* entry : mTracks) delete entry;
+    mTracks.clear();
+    mTotalLength = 0;
+    SInt16 failure = 0;
+    for (const RegionUndoEntry& e : entries) {
+      auto* player = static_cast<CAudioFilePlayer*>(inAction->GetReferencedObject(e.token));
+      CPLNewTrackPrms request(kPLPositionAppend, player, 0, e.start, UInt32(std::min<UInt64>(UInt64(e.start) + e.length, 0xFFFFFFFF)), 0, 0, 0);
+      const SInt16 added = player ? DoAddPlayListTrack(&request) : kNil;
+      CPlayListTrack* track = request.GetTrackRef();
+      if (added != 0 || !track) {
+        if (failure == 0) failure = added != 0 ? added : kNil;
+        continue;  // the others come back all the same
+      }
+      CPlayListTrackPrms* entry = mTracks.back();
+      track->DoForceAudioTrackItemID(e.id);
+      if (CFStringRef name = NewText(e.name)) {
+        track->DoSetAudioTrackItemName(name);
+        CFRelease(name);
+      }
+      if (CFStringRef comment = NewText(e.comment)) {
+        track->DoSetAudioTrackItemComment(comment);
+        CFRelease(comment);
+      }
+      track->DoSetTrackGain(e.gain);
+      CAudioTrackItemFadePrms fadeIn = e.fadeIn;
+      CAudioTrackItemFadePrms fadeOut = e.fadeOut;
+      fadeIn.SetFadeID(SInt32(kRegionFadeIn));
+      fadeOut.SetFadeID(SInt32(kRegionFadeOut));
+      track->DoSetItemFade(&fadeIn);
+      track->DoSetItemFade(&fadeOut);
+      entry->SetFadeInLengthManualModeOn(e.fadeInManual);
+      entry->SetFadeOutLengthManualModeOn(e.fadeOutManual);
+      track->SetItemSelected(e.selected);
+      entry->SetTrackOffset(e.offset);
+    }
+    UpdatePlayListEnd();
+    ResyncTrackPlayingID();
+    SetDirty();
+    if (failure != 0) return failure;
+    return CAudioTrack::DoFullDataUndoSelf(inAction, inStream);
+  });
+  EnableUndoRedo();
+  return result;
+}

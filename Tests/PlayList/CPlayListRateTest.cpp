@@ -1,0 +1,80 @@
+// The rate path of a 48 kHz PlayList on a 44.1 kHz output against libsamplerate's SRC_LINEAR over the
+// same samples: within one input sample's step of the signal (the two linear interpolators may stand up
+// to one source frame apart). Skipped without libsamplerate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "PlayListTestSupport.h"
+
+#if TPH_HAVE_SAMPLERATE
+#include <samplerate.h>
+#endif
+
+namespace tph::test {
+namespace {
+
+class PlayListRate : public PlayListModel {};
+
+TEST_F(PlayListRate, ConvertsLikeTheLinearReference) {
+#if !TPH_HAVE_SAMPLERATE
+  GTEST_SKIP() << "libsamplerate is not installed";
+#else
+  constexpr UInt32 kFrames = 48000;
+  std::vector<float> input(kFrames);
+  ByteString samples;
+  for (UInt32 f = 0; f < kFrames; ++f) {
+    const SInt16 v = SInt16(std::lround(16384.0 * std::sin(2.0 * M_PI * 440.0 * f / 48000.0)));
+    input[f] = v / 32768.0f;
+    for (int c = 0; c < 2; ++c) {
+      const ByteString s = LE16(UInt16(v));
+      samples.insert(samples.end(), s.begin(), s.end());
+    }
+  }
+  const ByteString file = Riff('RIFF', {Fmt(1, 2, 48000, 16), ChunkLE('data', samples)});
+  MakeFile("home/sine.wav", std::string(file.begin(), file.end()));
+  FSRef ref = Ref("home/sine.wav");
+  auto* player = new CAudioTrackItem();
+  ASSERT_EQ(player->Initialize(&ref, 0, 1024), 0);
+  mPlayers.push_back(player);
+  SInt32 id = 0;
+  ASSERT_EQ(Add(player, kPLPositionAppend, 0, id), 0);
+  UInt8 on = 1;
+  ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+  ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+
+  std::vector<float> ours;
+  std::vector<float> left(512), right(512);
+  float* buffers[2] = {left.data(), right.data()};
+  while (ours.size() < 40000) {
+    UInt32 delivered = 0;
+    ASSERT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, 0, 44100.0f, 0), 0);
+    ours.insert(ours.end(), left.begin(), left.begin() + delivered);
+  }
+
+  std::vector<float> theirs(44100);
+  SRC_DATA data{};
+  data.data_in = input.data();
+  data.input_frames = kFrames;
+  data.data_out = theirs.data();
+  data.output_frames = long(theirs.size());
+  data.src_ratio = 44100.0 / 48000.0;
+  ASSERT_EQ(src_simple(&data, SRC_LINEAR, 1), 0);
+  ASSERT_GT(data.output_frames_gen, 40000);
+
+  float step = 0.0f;
+  for (UInt32 f = 1; f < kFrames; ++f) step = std::max(step, std::fabs(input[f] - input[f - 1]));
+  // Each buffer converts a whole number of source frames into its output frames, so the render's
+  // interpolator stands within one source frame of the reference's: the difference stays within one
+  // input sample's step of the signal.
+  float worst = 0.0f;
+  for (size_t i = 100; i < 39000; ++i) worst = std::max(worst, std::fabs(ours[i] - theirs[i]));
+  EXPECT_LE(worst, step) << "one input sample's step: " << step;
+  EXPECT_GT(worst, 0.0f) << "the two are compared, not the same buffer twice";
+#endif
+}
+
+}  // namespace
+}  // namespace tph::test

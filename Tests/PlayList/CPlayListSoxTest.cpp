@@ -1,0 +1,131 @@
+// The PlayList's render against sox, sample for sample: three regions of files the test writes (16-bit,
+// every sample a multiple of 8192, so every product of the plan is a whole number), a cross-fade of 4096
+// frames where two overlap, straight fades of 4096 (kind 2, exponent 0.5), one region at gain 0.5, a
+// 2-second gap. sox builds the same plan region by region (trim, fade t, vol, pad) and mixes them; its
+// fade t gains i / L in and (L - i) / L out, like the straight stages. Every sox step runs with -D.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PlayList/CPlayListTrackPrms.h"
+#include "PlayListTestSupport.h"
+#include "Support/ToolRunner.h"
+
+namespace tph::test {
+namespace {
+
+class PlayListAgainstSox : public PlayListModel {
+protected:
+  // A stereo 44.1 kHz file of random multiples of 8192; its path.
+  std::string RandomWave(const std::string& inName, UInt32 inFrames, unsigned inSeed) {
+    std::mt19937 random(inSeed);
+    std::uniform_int_distribution<int> step(-4, 3);
+    ByteString samples;
+    for (UInt32 f = 0; f < inFrames * 2; ++f) {
+      const ByteString s = LE16(UInt16(SInt16(step(random) * 8192)));
+      samples.insert(samples.end(), s.begin(), s.end());
+    }
+    const ByteString file = Riff('RIFF', {Fmt(1, 2, 44100, 16), ChunkLE('data', samples)});
+    MakeFile("home/" + inName + ".wav", std::string(file.begin(), file.end()));
+    return Path("home/" + inName + ".wav");
+  }
+  CAudioFilePlayer* PlayerOf(const std::string& inName) {
+    FSRef ref = Ref("home/" + inName + ".wav");
+    auto* player = new CAudioTrackItem();
+    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    return player;
+  }
+  SInt32 AddRange(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inLength) {
+    CPLNewTrackPrms request(kPLPositionAppend, inPlayer, 0, inStart, inStart + inLength, 0, 0, 0);
+    EXPECT_EQ(mPlayList.DoAddPlayListTrack(&request), 0);
+    return request.GetTrackRef() ? request.GetTrackRef()->GetAudioTrackItemID() : -1;
+  }
+  void StraightFade(SInt32 inID, UInt32 inFadeID, UInt32 inLength) {
+    CPlayList::TrackFadeParams fade;
+    fade.id = inID;
+    fade.fade.SetFadeLength(inLength);
+    EnvelopeFadePrms curve{};
+    curve.kind = kEnvFadeByExponent;
+    curve.exponent = 0.5;
+    ASSERT_EQ(fade.fade.SetFadeCurve(&curve), 0);
+    ASSERT_EQ(mPlayList.DoCommand(inFadeID == kRegionFadeIn ? kPlayListCmd_SetRegionFadeIn : kPlayListCmd_SetRegionFadeOut,
+                                  &fade),
+              0);
+  }
+};
+
+TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const std::string a = RandomWave("a", 20000, 1);
+  const std::string b = RandomWave("b", 12000, 2);
+  const std::string c = RandomWave("c", 9000, 3);
+  const SInt32 ra = AddRange(PlayerOf("a"), 1000, 16000);
+  const SInt32 rb = AddRange(PlayerOf("b"), 0, 12000);
+  const SInt32 rc = AddRange(PlayerOf("c"), 500, 8000);
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(rb, -4096, 1), 0);  // the automatic cross-fade, c along
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(rc, 88200, 0), 0);  // two seconds of silence before c
+  StraightFade(ra, kRegionFadeIn, 4096);
+  StraightFade(ra, kRegionFadeOut, 4096);
+  StraightFade(rb, kRegionFadeIn, 4096);
+  StraightFade(rc, kRegionFadeOut, 4096);
+  CPlayList::TrackValueParams half{rb, 0.5, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionGain, &half), 0);
+  const UInt32 offsetB = mPlayList.GetTrackOffsetByID(rb);
+  const UInt32 offsetC = mPlayList.GetTrackOffsetByID(rc);
+  ASSERT_EQ(offsetB, 11904u);
+  ASSERT_EQ(offsetC, 11904u + 12000u + 88200u);
+  const UInt32 total = mPlayList.GetTotalLength();
+
+  UInt8 on = 1;
+  ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+  ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+  std::vector<float> ours[2];
+  std::vector<float> left(512), right(512);
+  float* buffers[2] = {left.data(), right.data()};
+  while (ours[0].size() < total) {
+    UInt32 delivered = 0;
+    ASSERT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, 0, 44100.0f, 0), 0);
+    ASSERT_GT(delivered, 0u);
+    ours[0].insert(ours[0].end(), left.begin(), left.begin() + delivered);
+    ours[1].insert(ours[1].end(), right.begin(), right.begin() + delivered);
+  }
+
+  const std::string out = Path("home");
+  const auto run = [](const std::string& inCommand) {
+    int status = -1;
+    RunCommand(inCommand + " 2>&1", &status);
+    return status;
+  };
+  const std::string f32 = " -e floating-point -b 32 ";
+  ASSERT_EQ(run("sox -D '" + a + "'" + f32 + "'" + out + "/r1.wav' trim 1000s 16000s fade t 4096s -0 4096s"), 0);
+  ASSERT_EQ(run("sox -D '" + b + "'" + f32 + "'" + out + "/r2.wav' trim 0s 12000s fade t 4096s vol 0.5 pad " +
+                std::to_string(offsetB) + "s"),
+            0);
+  ASSERT_EQ(run("sox -D '" + c + "'" + f32 + "'" + out + "/r3.wav' trim 500s 8000s fade t 0 -0 4096s pad " +
+                std::to_string(offsetC) + "s"),
+            0);
+  int status = -1;
+  const std::string raw = RunCommand("sox -D -m -v 1 '" + out + "/r1.wav' -v 1 '" + out + "/r2.wav' -v 1 '" + out +
+                                         "/r3.wav' -t raw -e floating-point -b 32 -L - 2>/dev/null",
+                                     &status);
+  ASSERT_EQ(status, 0);
+  const auto theirs = Deinterleave(raw, 2);
+  ASSERT_EQ(theirs[0].size(), size_t(total));
+  ASSERT_GT(std::count_if(ours[0].begin(), ours[0].end(), [](float v) { return v != 0.0f; }), total / 8)
+      << "the plan sounds";
+  for (int ch = 0; ch < 2; ++ch) {
+    size_t mismatches = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < total; ++i)
+      if (ours[ch][i] * 32768.0f != theirs[ch][i] * 32768.0f && mismatches++ == 0) first = i;
+    EXPECT_EQ(mismatches, 0u) << "channel " << ch << ", first at frame " << first << ": ours "
+                              << ours[ch][first] * 32768.0f << ", sox " << theirs[ch][first] * 32768.0f;
+  }
+}
+
+}  // namespace
+}  // namespace tph::test

@@ -1,0 +1,150 @@
+// The PlayList model's main-thread work:
+// - an undoable command (a move of the last region, command 186) on a PlayList of 99 regions with an undo
+//   history, whose step stores every region's entry with its two 1040-byte fade records, beside writing
+//   the same number of bytes to a temporary file in the same run (goal: at most 1.5 times that);
+// - 1000 random adds, removes and reorders over a PlayList of 500 regions (goal: each under 2 ms),
+//   printed as the longest and the mean after the runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Undo/CUndoRedoManager.h"
+#include "Files/Files.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "Support/LongAudioFile.h"
+#include "Support/RunTimesReporter.h"
+
+namespace {
+
+constexpr UInt32 kRegionFrames = 44100;
+// A region's entry in a step: ten numbers, two names of a few characters, the gain, two fade records and
+// three flags.
+constexpr size_t kEntryBytes = 10 * 4 + 2 * 16 + 4 + 2 * 1040 + 3;
+
+std::string gFolder;
+CAudioTrackItem* gPlayer = nullptr;
+
+SInt32 Add(CPlayList& ioPlayList, SInt32 inPosition) {
+  CPLNewTrackPrms request(inPosition, gPlayer, 0, 0, kRegionFrames, 0, 0, 0);
+  if (ioPlayList.DoCommand(kPlayListCmd_AddRegion, &request) != 0 || !request.GetTrackRef()) return -1;
+  return request.GetTrackRef()->GetAudioTrackItemID();
+}
+
+void Empty(CPlayList& ioPlayList) {
+  ioPlayList.Lock();
+  while (ioPlayList.GetTracksCount() > 0) ioPlayList.DoRemovePlayListTrack(ioPlayList.PlayOrderToTrackID(1), 1);
+  ioPlayList.Unlock();
+}
+
+void UndoableMove(benchmark::State& ioState) {
+  CPlayList playList;
+  CUndoRedoManager history;
+  if (playList.Initialize(0, 512, 1) != 0) {
+    ioState.SkipWithError("the PlayList could not be made");
+    return;
+  }
+  for (int i = 0; i < 99; ++i) Add(playList, kPLPositionAppend);
+  history.AddUndoRedoClient(&playList);
+  const SInt32 last = playList.PlayOrderToTrackID(99);
+  double offset = playList.GetTrackOffsetByID(last);
+  for (auto _ : ioState) {
+    offset += 1.0;
+    CPlayList::TrackValueParams to{last, offset, 0.0};
+    if (playList.DoCommand(kPlayListCmd_MoveRegionTo, &to) != 0) {
+      ioState.SkipWithError("the move failed");
+      break;
+    }
+    ioState.PauseTiming();
+    history.DoClearUndoRedoHistory();
+    ioState.ResumeTiming();
+  }
+  history.DoClearUndoRedoHistory();
+  history.RemoveUndoRedoClient(&playList);
+  Empty(playList);
+}
+
+void WriteSameBytes(benchmark::State& ioState) {
+  const std::vector<char> bytes(99 * kEntryBytes, 'x');
+  const std::string path = gFolder + "/step.bytes";
+  for (auto _ : ioState) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+      ioState.SkipWithError("the write failed");
+      if (out) std::fclose(out);
+      break;
+    }
+    std::fclose(out);
+    std::remove(path.c_str());
+  }
+}
+
+// 1000 random operations on 500 regions; the longest and the mean in milliseconds.
+void RandomOperations(double& outLongest, double& outMean) {
+  CPlayList playList;
+  outLongest = outMean = 0.0;
+  if (playList.Initialize(0, 512, 1) != 0) return;
+  for (int i = 0; i < 500; ++i) Add(playList, kPLPositionAppend);
+  std::mt19937 random(7);
+  double total = 0.0;
+  for (int i = 0; i < 1000; ++i) {
+    const UInt32 count = playList.GetTracksCount();
+    std::uniform_int_distribution<UInt32> order(1, std::max<UInt32>(count, 1));
+    const int kind = i % 3;
+    const auto start = std::chrono::steady_clock::now();
+    if (kind == 0 || count < 2) {
+      Add(playList, SInt32(order(random)));
+    } else if (kind == 1) {
+      SInt32 id = playList.PlayOrderToTrackID(order(random));
+      playList.DoCommand(kPlayListCmd_DeleteRegion, &id);
+    } else {
+      CPlayList::TrackValueParams to{playList.PlayOrderToTrackID(order(random)), double(order(random)), 0.0};
+      playList.DoCommand(kPlayListCmd_SetRegionPlayOrder, &to);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    outLongest = std::max(outLongest, ms);
+    total += ms;
+  }
+  outMean = total / 1000.0;
+  Empty(playList);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gFolder = tph::bench::MakeBenchFolder("PlayListModelBench");
+  if (gFolder.empty() || !tph::bench::MakeFactoryIn(gFolder)) return 1;
+  const std::string path = gFolder + "/tone.wav";
+  FSRef ref;
+  if (!tph::bench::WriteToneWAVE(path, 44100, kRegionFrames) ||
+      FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
+    return 1;
+  gPlayer = new CAudioTrackItem();
+  if (gPlayer->Initialize(&ref, 0, 8192) != 0) return 1;
+  benchmark::RegisterBenchmark("undoable_move_99_regions", UndoableMove)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("write_the_same_bytes", WriteSameBytes)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  tph::bench::RunTimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double longest = 0.0, mean = 0.0;
+  RandomOperations(longest, mean);
+
+  std::printf("\nundoable move / writing its bytes (goal: at most 1.5): %.2f\n",
+              reporter.Ratio("undoable_move_99_regions", "write_the_same_bytes"));
+  std::printf("1000 random adds, removes, reorders over 500 regions: longest %.3f ms, mean %.3f ms (goal: each under 2 ms)\n",
+              longest, mean);
+  gPlayer->Dispose();
+  gPlayer->Release(nullptr);
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  std::error_code error;
+  std::filesystem::remove_all(gFolder, error);
+  return 0;
+}

@@ -1,0 +1,148 @@
+// The PlayList's render, one 512-frame buffer at 44.1 kHz per iteration, over 32 stereo regions of two
+// seconds each, every one overlapping half of the one before: at the PlayList's own rate, a 48 kHz
+// PlayList converted to 44.1 kHz, and winding forward (twice the frames). Beside it, in the same run,
+// the same ranges read through the files' streamed reads alone (every region sounding at the position,
+// 512 frames each). After the runs a table gives the time per buffer against the 11.6 ms period (goal:
+// under 0.10) and against the reads alone (goal: at most 2). The sends carry no effect here: with one,
+// their own cost adds to these figures.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Files/Files.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/CPlayListTrackPrms.h"
+#include "Support/LongAudioFile.h"
+#include "Support/RunTimesReporter.h"
+
+namespace {
+
+constexpr UInt32 kBuffer = 512;
+constexpr UInt32 kRegions = 32;
+constexpr UInt32 kRegionSeconds = 2;
+constexpr double kPeriodMs = 1000.0 * kBuffer / 44100.0;
+
+struct PlayListOnFile {
+  CPlayList playList;
+  CAudioTrackItem* player = nullptr;
+  bool ready = false;
+
+  PlayListOnFile(const std::string& inPath, UInt32 inRate) {
+    FSRef ref;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return;
+    player = new CAudioTrackItem();
+    if (player->Initialize(&ref, 0, 8192) != 0 || playList.Initialize(0, kBuffer, 1) != 0) return;
+    const UInt32 length = kRegionSeconds * inRate;
+    for (UInt32 i = 0; i < kRegions; ++i) {
+      CPLNewTrackPrms request(kPLPositionAppend, player, 0, i * length / 2, i * length / 2 + length, 0, 0, 0);
+      if (playList.DoAddPlayListTrack(&request) != 0) return;
+      if (i > 0 && playList.DoMoveTrackBy(request.GetTrackRef()->GetAudioTrackItemID(), -SInt64(length / 2), 1) != 0)
+        return;
+    }
+    UInt8 on = 1;
+    playList.DoCommand(kAudioGenCmd_TurnOn, &on);
+    playList.DoCommand(kTransportCmd_SetCycleOnOff, &on);
+    ready = true;
+  }
+  ~PlayListOnFile() {
+    playList.Lock();
+    while (playList.GetTracksCount() > 0) playList.DoRemovePlayListTrack(playList.PlayOrderToTrackID(1), 1);
+    playList.Unlock();
+    if (player) {
+      player->Dispose();
+      player->Release(nullptr);
+    }
+  }
+};
+
+PlayListOnFile* g44 = nullptr;
+PlayListOnFile* g48 = nullptr;
+
+void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTransport) {
+  if (!inPlayList || !inPlayList->ready) {
+    ioState.SkipWithError("the PlayList could not be made");
+    return;
+  }
+  CPlayList& playList = inPlayList->playList;
+  playList.DoCommand(kTransportCmd_Stop, nullptr);
+  playList.DoCommand(inTransport, nullptr);
+  std::vector<float> left(kBuffer), right(kBuffer);
+  float* buffers[2] = {left.data(), right.data()};
+  for (auto _ : ioState) {
+    UInt32 delivered = 0;
+    if (playList.FillAudioBuffers(0, buffers, 2, kBuffer, &delivered, 0, 44100.0f, 1) != 0) {
+      ioState.SkipWithError("the render failed");
+      break;
+    }
+    benchmark::DoNotOptimize(left.data());
+  }
+  playList.DoCommand(kTransportCmd_Stop, nullptr);
+}
+
+// The reads alone: every region sounding at the position reads its 512 frames from its file.
+void ReadsAlone(benchmark::State& ioState) {
+  if (!g44 || !g44->ready) {
+    ioState.SkipWithError("the PlayList could not be made");
+    return;
+  }
+  CPlayList& playList = g44->playList;
+  std::vector<float> left(kBuffer), right(kBuffer);
+  float* buffers[2] = {left.data(), right.data()};
+  UInt32 position = 0;
+  for (auto _ : ioState) {
+    CPlayListTrackPrms* first = nullptr;
+    CPlayListTrackPrms* second = nullptr;
+    playList.GetRegionsPlayingAt(position, &first, &second);
+    for (CPlayListTrackPrms* entry : {first, second}) {
+      if (!entry) continue;
+      CPlayListTrack* track = entry->GetPlayListTrackRef();
+      UInt32 read = 0;
+      track->ReadASync(buffers, 2, kBuffer, &read, track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()),
+                       0, 1);
+    }
+    benchmark::DoNotOptimize(left.data());
+    position += kBuffer;
+    if (position >= playList.GetTotalLength()) position = 0;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = tph::bench::MakeBenchFolder("PlayListRenderBench");
+  if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) return 1;
+  const UInt32 seconds = kRegions * kRegionSeconds / 2 + kRegionSeconds;
+  const std::string at44 = folder + "/tone44.wav";
+  const std::string at48 = folder + "/tone48.wav";
+  if (!tph::bench::WriteToneWAVE(at44, 44100, seconds * 44100) || !tph::bench::WriteToneWAVE(at48, 48000, seconds * 48000)) {
+    std::perror("the tone files");
+    return 1;
+  }
+  g44 = new PlayListOnFile(at44, 44100);
+  g48 = new PlayListOnFile(at48, 48000);
+  benchmark::RegisterBenchmark("render_44k", Render, g44, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_fast_forward", Render, g44, kTransportCmd_StartFastForward)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone", ReadsAlone)->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  tph::bench::RunTimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\n%-22s %12s %22s %20s\n", "benchmark", "us/buffer", "/ period (goal <0.10)", "/ reads (goal <=2)");
+  for (const char* name : {"render_44k", "render_48k_to_44k", "render_fast_forward"})
+    std::printf("%-22s %12.2f %22.4f %20.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
+                reporter.Ratio(name, "reads_alone"));
+  delete g44;
+  delete g48;
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return 0;
+}
