@@ -29,7 +29,7 @@ CSampleDumpSender* gSampleDumpSender = nullptr;
 TestGeneratorMaker gTestGeneratorMaker = nullptr;
 
 // A request to the PlayList holding its reference on the player while it is sent.
-void SendToPlayList(CPLNewTrackPrms& ioRequest) {
+void SendToPlayList(CPLNewTrackRequest& ioRequest) {
   if (ioRequest.mOwner != nullptr) ioRequest.mOwner->AddRef(nullptr);
   // The PlayList shows its own failures; its answer is not the editor's.
   tph::ProcessCommandByApp(kAppCmd_AddRegionToPlayList, &ioRequest);
@@ -71,7 +71,7 @@ SInt32 CAudioFileEditorDoc::DoAddTrkToPlayList(CPLNewTrackPrmsByFSRef* ioRequest
     end = ioRequest->mEnd;
     Clamp(frames, &start, &end);
   }
-  CPLNewTrackPrms request;
+  CPLNewTrackRequest request;
   request.mPosition = ioRequest->mPosition;
   request.mOwner = mSample;
   request.mWholeFile = ioRequest->mWholeFile;
@@ -87,7 +87,7 @@ SInt32 CAudioFileEditorDoc::DoAddRegionListToPlayList(UInt8 inGapsAsPauses, UInt
   if (mSample == nullptr) return err_NilPointer;
   const UInt32 count = mSample->GetNumOfRegions();
   if (count == 0) {
-    CPLNewTrackPrms request;
+    CPLNewTrackRequest request;
     request.mOwner = mSample;
     request.mWholeFile = 1;
     SendToPlayList(request);
@@ -100,7 +100,7 @@ SInt32 CAudioFileEditorDoc::DoAddRegionListToPlayList(UInt8 inGapsAsPauses, UInt
     for (UInt32 index = 1; index <= count; ++index) {
       const CAudioRegion* region = mSample->GetAudioRegionAtIndex(SInt32(index));
       ThrowIfNil_(region);
-      CPLNewTrackPrms request;
+      CPLNewTrackRequest request;
       request.mOwner = mSample;
       request.mStart = region->GetRegionStart();
       request.mEnd = region->GetRegionEnd();
@@ -289,7 +289,7 @@ bool CAudioFileEditorDoc::GetTransferCommandCondition(SInt32 inCommand) {
 
 void CAudioFileEditorDoc::ObeyTransferCommand(SInt32 inCommand, void* ioParam, CAudioSelection* inSelection) {
   if (mSample == nullptr) return;
-  CPLNewTrackPrms request;
+  CPLNewTrackRequest request;
   request.mOwner = mSample;
   switch (inCommand) {
     case kCmdPlayListWholeFile:

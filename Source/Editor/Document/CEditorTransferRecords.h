@@ -21,8 +21,9 @@ enum : SInt32 {
   kAppCmd_AddItemToBatchProcessor = 1656
 };
 
-// Add a region of a file to the PlayList.
-struct CPLNewTrackPrms {
+// Add a region of a file to the PlayList: the editor's side of command 1706, which the PlayList's receiver
+// turns into its own new-region request (CPLNewTrackPrms of the PlayList; the editor lies below it).
+struct CPLNewTrackRequest {
   SInt32 mPosition = -1;                                // play order; -1 appends
   CAudioFilePlayer* mOwner = nullptr;                   // the file's player, referenced while the request lives
   UInt8 mWholeFile = 0;

@@ -24,7 +24,7 @@ namespace {
 // What the application was asked, copied as it arrived.
 struct Sent {
   SInt32 command = 0;
-  CPLNewTrackPrms track;
+  CPLNewTrackRequest track;
   DiscImageTrackInfo disc{};
   bool hasDisc = false;
   BatchProcessorNewItemPrms item;
@@ -40,7 +40,7 @@ SInt32 RecordingProcessor(SInt32 inCommand, void* ioParam) {
   Sent sent;
   sent.command = inCommand;
   if (inCommand == kAppCmd_AddRegionToPlayList) {
-    auto* track = static_cast<CPLNewTrackPrms*>(ioParam);
+    auto* track = static_cast<CPLNewTrackRequest*>(ioParam);
     sent.track = *track;
     sent.hasDisc = track->mDiscImageTrack != nullptr;
     if (sent.hasDisc) sent.disc = *track->mDiscImageTrack;
@@ -155,7 +155,7 @@ TEST_F(CAudioFileEditorDocTransfersTest, TheFileSelectionRegionAndLoopGoToThePla
     if (r.command == 1702) Select(100, 200);
     ASSERT_TRUE(mDoc->ObeyCommand(r.command, nullptr));
     ASSERT_EQ(gSent.size(), 1u);
-    const CPLNewTrackPrms& t = gSent[0].track;
+    const CPLNewTrackRequest& t = gSent[0].track;
     EXPECT_EQ(gSent[0].command, 1706);
     EXPECT_EQ(t.mPosition, -1);
     EXPECT_EQ(t.mOwner, Sample());

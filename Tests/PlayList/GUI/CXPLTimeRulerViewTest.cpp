@@ -57,7 +57,10 @@ protected:
     const CGRect frame = CGRectMake(0, 0, 360, 40);
     ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &mRuler, nullptr), 0);
     ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
-    mList.SetCycleMode(0, 0, 0);
+    // A region longer than every range of the tests: the PlayList holds its cycle range within its length.
+    ASSERT_NE(AddRegionTo(mList, "ruler", 100000, 2, Sine(100, 0.5), false), nullptr);
+    // No range: an empty one (cycle mode 0 stands for the whole PlayList, a range).
+    mList.SetCycleMode(3, 0, 0);
   }
   void TearDown() override {
     delete mWindow;  // the views before the PlayList
@@ -107,7 +110,7 @@ TEST_F(TimeRuler, ClicksAndDragsSetTheCycleAndMoveThePlaybackPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mList.SetCycleMode(c.range.first < c.range.second ? 3 : 0, c.range.first, c.range.second);
+    mList.SetCycleMode(3, c.range.first, c.range.second);
     mList.SetPlaybackPosition(c.position);
     mList.sent.clear();
     Drag(c.from, c.to, c.keys);

@@ -293,7 +293,8 @@ TEST_F(RegionsTableTest, TheHeadersPlayingColumnFollowsTheTransport) {
     const char* name;
     bool playing;
   };
-  const Case cases[] = {{1, "playing", true}, {8, "paused", true}, {0, "stopped", false}};
+  // The PlayList has no pause state of its own (a pause stops where it is): playing and stopped.
+  const Case cases[] = {{1, "playing", true}, {0, "stopped", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     mPlayList.SetPlayingState(c.state);

@@ -85,12 +85,17 @@ FSRef PlayListViewTest::MakeWaveOf(const std::string& inName, UInt32 inFrames, U
 
 CPlayListTrack* PlayListViewTest::AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels,
                                             const SampleFn& inSample, bool inOverview) {
+  return AddRegionTo(mPlayList, inName, inFrames, inChannels, inSample, inOverview);
+}
+
+CPlayListTrack* PlayListViewTest::AddRegionTo(CPlayList& ioList, const std::string& inName, UInt32 inFrames,
+                                              UInt16 inChannels, const SampleFn& inSample, bool inOverview) {
   FSRef ref = MakeWaveOf("home/" + inName + ".wav", inFrames, inChannels, inSample);
   auto* player = new CAudioTrackItem();
   EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
   mPlayers.push_back(player);
   CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
-  EXPECT_EQ(mPlayList.DoAddPlayListTrack(&request), 0);
+  EXPECT_EQ(ioList.DoAddPlayListTrack(&request), 0);
   CPlayListTrack* region = request.GetTrackRef();
   if (region != nullptr && inOverview) {
     EXPECT_EQ(region->RebuildGraphicOverview(), 0);

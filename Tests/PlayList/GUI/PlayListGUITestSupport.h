@@ -52,6 +52,9 @@ protected:
   // A region of the whole file appended, its file's overview built unless asked not to; the region.
   CPlayListTrack* AddRegion(const std::string& inName, UInt32 inFrames, UInt16 inChannels, const SampleFn& inSample,
                             bool inOverview = true);
+  // The same, appended to another PlayList of the test.
+  CPlayListTrack* AddRegionTo(CPlayList& ioList, const std::string& inName, UInt32 inFrames, UInt16 inChannels,
+                              const SampleFn& inSample, bool inOverview = true);
   HIViewRef Pane() const;
   // The screenshot scene's regions: a stereo one, the same selected, a mono one, each of that many frames of
   // a tone that swells and fades three times, with fades of a fifth and a quarter and a gain of 0.8; the
