@@ -31,6 +31,11 @@ protected:
     mFile = mHome / "media" / "tone.aif";
     tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + mFile.string() + "' synth 1 sine 440 vol 0.5 2>/dev/null");
   }
+  // The program ends before its home goes (it may still be writing there).
+  void TearDown() override {
+    mProgram.reset();
+    ProgramHomeTest::TearDown();
+  }
   // The submenu item whose text begins so, in the open menu of that title, hovered; its line.
   std::optional<UiLine> Hover(const std::string& inMenu, const std::string& inPrefix) {
     const auto open = mScreen.WaitFor([&](const UiDump& d) {

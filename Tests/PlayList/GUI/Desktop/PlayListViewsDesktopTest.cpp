@@ -139,6 +139,8 @@ TEST_F(TrackViewsDesktop, TheTimeRulerWithACycleRange) {
   ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &ruler, nullptr), 0);
   ASSERT_EQ(ruler->Initialize(timeline, &mPlayList), 0);
   CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  // A region longer than the range: the PlayList holds its cycle range within its length.
+  ASSERT_NE(AddRegion("ruler", 4000, 2, Sine(100, 0.5), false), nullptr);
   mPlayList.SetCycleMode(3, 800, 2300);
   mWindow->Show();
   ruler->Invalidate();
