@@ -1,8 +1,11 @@
 #include "GUI/Mixer/CXAudioDialogs.h"
 
 #include "Application/Shell/CAppSeams.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CCoreAudioDriver.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
 #include "GUI/Mixer/CXAudioRoutingDLGs.h"
+#include "GUI/Mixer/CXCoreAudioDriverDLG.h"
 #include "GUI/Mixer/CXNewFileFormatDLG.h"
 
 namespace {
@@ -15,6 +18,9 @@ bool AskNewFileFormat(CFStringRef inWindow, UInt32* ioType, UInt32* ioSampleRate
 }  // namespace
 
 void InstallAudioDialogs() {
+  CAudioDriverRouter::SetAudioDeviceDialog([](CAudioDriver* inDriver) -> SInt16 {
+    return CXCoreAudioDriverDLG::ExecuteDialog(dynamic_cast<CCoreAudioDriver*>(inDriver));
+  });
   CAppSeams::SetOutputAssignmentDialog(
       [](CAudioOutputManager* inManager) -> Boolean { return CXAudioOutputMgrDLG::ExecuteDialog(inManager) == 1; });
   CAppSeams::SetInputAssignmentDialog(
@@ -25,6 +31,7 @@ void InstallAudioDialogs() {
 }
 
 void RemoveAudioDialogs() {
+  CAudioDriverRouter::SetAudioDeviceDialog(nullptr);
   CAppSeams::SetOutputAssignmentDialog({});
   CAppSeams::SetInputAssignmentDialog({});
   CAudioFileFactoryGUI::Hooks hooks = CAudioFileFactoryGUI::GetHooks();
