@@ -1,7 +1,8 @@
 // The built program's audio dialogs as a user works them, on a real X server (under Xvfb) with the null audio
 // device and a home of its own: Audio > Master Outputs… shows "Master Outputs", a channel routed to None from
 // its button's menu stays so when the dialog opens again; Audio > Audio Device Settings… shows "Audio Device
-// Settings" with the null device, a buffer size chosen there is the device's when the dialog opens again.
+// Settings" with the null device, a buffer size chosen there is the device's when the dialog opens again;
+// the audio preferences' Outputs…, Device Settings… and Inputs… buttons open their dialogs over the pane.
 // Everything is read from outside (TPH_UI_DUMP, screenshots). Skipped without a display or without xdotool.
 #include <gtest/gtest.h>
 
@@ -132,6 +133,41 @@ TEST_F(ProgramAudioDialogsDesktopTest, AudioDeviceSettingsSetsTheBufferSizeOfThe
   }, 10);
   EXPECT_TRUE(again.has_value()) << mScreen.Now().AllTexts(dialog);
   Press(dialog, "okButton");
+}
+
+TEST_F(ProgramAudioDialogsDesktopTest, TheAudioPanesButtonsOpenTheDeviceAndRoutingDialogs) {
+  if (!Start()) return;
+  const std::string prefs = "Preferences";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
+  const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& tab : d.OfKind("tab"))
+      if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
+    return false;
+  });
+  ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
+  for (const UiLine& tab : tabs->OfKind("tab"))
+    if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+  const auto pane = mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); });
+  ASSERT_TRUE(pane.has_value()) << mScreen.Now().AllTexts(prefs);
+  // Outputs… and Device Settings…: their dialogs over the pane.
+  ClickAt(*pane->Place(prefs, "button118"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Master Outputs")) << mScreen.Now().Describe();
+  Press("Master Outputs", "cancelButton");
+  ClickAt(*mScreen.Now().Place(prefs, "button113"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Audio Device Settings")) << mScreen.Now().Describe();
+  Press("Audio Device Settings", "okButton");
+  // Inputs…: the input routing dialog, whose choice the pane keeps as the default inputs.
+  const std::string inputs = "Audio Inputs";
+  ClickAt(*mScreen.Now().Place(prefs, "button116"));
+  ASSERT_TRUE(mScreen.WaitForWindow(inputs)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("AudioInputs"));
+  const auto left = Control(mScreen.Now(), inputs, "channel1");
+  ASSERT_TRUE(left.has_value()) << mScreen.Now().AllTexts(inputs);
+  // The left channel takes what the right one takes: the device's second input.
+  ASSERT_TRUE(Pick(inputs, "channel0", left->At(3))) << mScreen.Now().AllTexts(inputs);
+  Press(inputs, "okButton");
+  Press(prefs, "cancelButton");
 }
 
 }  // namespace
