@@ -17,6 +17,7 @@
 #include "ClassLib/LArray.h"
 #include "GUI/Mixer/CXCoreAudioDriverDLG.h"
 #include "GUI/Mixer/CXCoreAudioDriverGUI.h"
+#include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Controls/CXStaticTextWrapper.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "MixerDialogSupport.h"
@@ -246,6 +247,86 @@ TEST_F(DeviceDialogTest, OutsideChangesAndNewDevicesShowAtTheNextPoll) {
   TBTest::Alert(1);
   TBTest::Alert(1);
   mDriver->DoTimePoll(nullptr);
+}
+
+TEST_F(DeviceDialogTest, NamesMatchByteForByteAndLongOnesAreShownCut) {
+  // Two devices of the current output's name: the later one is the item selected; a case apart is another
+  // name. A name of 300 bytes is shown cut to the driver's 255.
+  auto first = Make({.name = "Same", .uid = "test:same-1", .inputStreams = {}, .outputStreams = {2}});
+  Make({.name = "same", .uid = "test:same-0", .inputStreams = {}, .outputStreams = {2}});
+  Make({.name = "Same", .uid = "test:same-2", .inputStreams = {}, .outputStreams = {2}});
+  Make({.name = std::string(300, 'x'), .inputStreams = {2}, .outputStreams = {}});
+  AudioTest::SetDefaultDevices(0, first->ID());
+  Open();
+  PopupShown settings, outputs;
+  Run({[&](WindowRef w) {
+    settings = PopupOf(ViewOf(w), kCXSettingsDevicePopup);
+    outputs = PopupOf(ViewOf(w), kCXOutputDevicePopup);
+    PressOK(w);
+  }});
+  ASSERT_EQ(settings.items.size(), 4u) << ::testing::PrintToString(settings.items);
+  EXPECT_LE(settings.items[3].size(), 255u);
+  EXPECT_EQ(settings.items[3].substr(0, 200), std::string(200, 'x'));
+  EXPECT_EQ(settings.selected, 3);
+  EXPECT_EQ(outputs, (PopupShown{{"Same (Out)", "same (Out)", "Same (Out)"}, 3, true}));
+}
+
+TEST_F(DeviceDialogTest, PlayThroughIsOfferedWhereTheDeviceHasIt) {
+  struct Case {
+    const char* what;
+    bool present;
+    OSStatus failWith;
+    bool enabled;
+    bool playing;
+  };
+  const Case cases[] = {{"absent", false, 0, false, false},
+                        {"present", true, 0, true, true},
+                        {"failing", true, -50, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseObjects();
+    tph::test::UseOnlyTestDevices();
+    auto card = Make({.name = "Thru", .inputStreams = {2}, .outputStreams = {2}});
+    card->SetPlayThru(c.present, true, c.failWith);
+    AudioTest::SetDefaultDevices(card->ID(), card->ID());
+    Open();
+    bool enabled = !c.enabled;
+    if (c.failWith != 0) TBTest::Alert(1);
+    Run({[&](WindowRef w) {
+           CXControlWrapper* box = ViewOf(w).GetCheckBox(kCXPlayThruBox);
+           enabled = IsControlEnabled(box->GetControlRef());
+           if (enabled) TBTest::Click(box->GetControlRef());
+         },
+         [&](WindowRef w) { PressOK(w); }});
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(bool(mDriver->GetIsPlayingThru(card->ID())), c.playing);
+    if (c.failWith != 0) {
+      EXPECT_EQ(TBTest::AlertLog().size(), 1u) << "the failure is told";
+    }
+  }
+}
+
+TEST_F(DeviceDialogTest, WithTheDevicesInStepAChoiceOfOneSideSelectsTheOther) {
+  auto a = Make({.name = "A", .inputStreams = {2}, .outputStreams = {2}});
+  auto b = Make({.name = "B", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(a->ID(), a->ID());
+  Open();
+  UInt32 sync = 1;
+  ASSERT_EQ(mDriver->DoCommand(kCoreAudioDriverCmd_SetSyncFlag, &sync), 0);
+  PopupShown outputs;
+  SInt32 box = -1;
+  Run({[&](WindowRef w) {
+         box = ViewOf(w).GetCheckBox(kCXSyncDevicesBox)->GetValue();
+         Choose(w, 'cauD', kCXInputDevicePopup, 2);
+       },
+       [&](WindowRef w) {
+         outputs = PopupOf(ViewOf(w), kCXOutputDevicePopup);
+         PressOK(w);
+       }});
+  EXPECT_EQ(box, 1);
+  EXPECT_EQ(mDriver->GetInputAudioDeviceID(), b->ID());
+  EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), b->ID());
+  EXPECT_EQ(outputs.selected, 2) << "the output popup follows the driver";
 }
 
 TEST_F(DeviceDialogTest, IsDrawnDarkAndLight) {
