@@ -1,14 +1,17 @@
 // The audio device dialog, offscreen, on 16 test devices of four input and four output streams each: made
 // from the bundle's nib, its view bound to the system driver (every menu and text filled), shown and drawn
 // once, then unbound and deleted; against a QDialog of 13 QComboBoxes filled with the very texts the
-// dialog's 13 pop-ups hold, shown and drawn once, in the same run.
+// dialog's 13 pop-ups hold, shown and drawn once, in the same run. Each pass ends with the events its
+// window posted handled, as the program's loop would.
 //
 // The goal: the dialog in at most 2 times the time of the plain one. After the runs a line gives the ratio.
 // --benchmark_repetitions=N steadies it on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QString>
 #include <cstdio>
 #include <memory>
@@ -22,6 +25,10 @@
 #include "GUI/Mixer/CXCoreAudioDriverGUI.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
 #include "Support/RunTimesReporter.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/TBHost.h"
 
@@ -77,6 +84,31 @@ void OurDialog(benchmark::State& state) {
     dialog->UpdateNow();
     dialog->Hide();
     dialog->GetDeviceView()->CManagerGUI::SetManager(nullptr);
+    dialog.reset();
+    // What the window posted goes before the next one: no queue grows from one pass to the next.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The same window read from the same nib alone, shown and drawn: what the toolbox costs before the view.
+void BareNib(benchmark::State& state) {
+  for (auto _ : state) {
+    IBNibRef nib = nullptr;
+    WindowRef window = nullptr;
+    if (CreateNibReference(CFSTR("ApplicationDLGs"), &nib) == noErr) {
+      CreateWindowFromNib(nib, CFSTR("CXCoreAudioDriverDLG"), &window);
+      DisposeNibReference(nib);
+    }
+    if (window == nullptr) {
+      state.SkipWithError("the nib did not load");
+      break;
+    }
+    ShowWindow(window);
+    HIViewRender(HIViewGetRoot(window));
+    DisposeWindow(window);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -94,6 +126,9 @@ void PlainDialog(benchmark::State& state) {
     dialog->show();
     dialog->repaint();
     dialog->hide();
+    dialog.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -124,12 +159,15 @@ int main(int argc, char** argv) {
   for (const auto& texts : gTexts) items += texts.size();
   std::printf("the dialog's 13 pop-ups hold %zu items\n", items);
   benchmark::RegisterBenchmark("Plain/QDialog13Combos", PlainDialog)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Nib/CXCoreAudioDriverDLG", BareNib)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Dialog/CXCoreAudioDriverDLG", OurDialog)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plain = reporter.Time("Plain/QDialog13Combos");
   const double ours = reporter.Time("Dialog/CXCoreAudioDriverDLG");
+  const double nib = reporter.Time("Nib/CXCoreAudioDriverDLG");
+  if (plain > 0 && nib > 0) std::printf("\nits bare nib shown / a QDialog of 13 combo boxes: %.2f", nib / plain);
   if (plain > 0 && ours > 0)
     std::printf("\nthe device dialog to its first paint / a QDialog of 13 combo boxes (goal: at most 2): %.2f\n",
                 ours / plain);
