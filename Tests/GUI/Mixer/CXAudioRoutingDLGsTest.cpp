@@ -8,7 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Preferences/CTphAudioPref.h"
 #include "Application/Shell/CAppSeams.h"
+#include "Audio/Testing/AudioTestDevice.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioEngine/CCoreAudioDriverManager.h"
+#include "AudioEngine/DriverTestSupport.h"
 #include "AudioEngine/CAudioInputManager.h"
 #include "AudioEngine/CAudioOutputManager.h"
 #include "ClassLib/LArray.h"
@@ -251,6 +256,46 @@ TEST_F(RoutingDialogsTest, TheProgramsSeamsRunTheDialogs) {
     ModalSteps user({[&](WindowRef w) { PressCancel(w); }});
     EXPECT_FALSE(CAppSeams::RunInputAssignmentDialog(&mInputs));
   }
+}
+
+// The audio preferences' Inputs… over the system driver on a test device: the dialog's choice is what the
+// record keeps as its default inputs after OK, and Cancel keeps the record as it was.
+TEST_F(RoutingDialogsTest, TheAudioPreferencesKeepTheInputDialogsChoiceAfterOK) {
+  tph::test::UseOnlyTestDevices();
+  auto card = AudioTestDevice::Create({.name = "Card", .inputStreams = {2, 2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(card->ID(), card->ID());
+  AudioTest::DrainNotifications();
+  CCoreAudioDriverManager::InstallInRouter();
+  ASSERT_EQ(CAudioDriverRouter::CreateAudioDriverRouterStaticInstance(), 0);
+  ASSERT_EQ(CAudioDriverRouter::GetAudioDriverRouter()->PreInitialize(), 0);
+  ASSERT_EQ(CAudioDriverRouter::GetAudioDriverRouter()->OpenAudioDriver(2, 0), 0);
+  InstallAudioDialogs();
+  {
+    CTphAudioPref audio;
+    audio.CollectData();
+    ChannelMenu shown;
+    {
+      ModalSteps user({[&](WindowRef w) {
+                         shown = MenuOf(DialogOf<CXAudioInputMgrDLG>(w)->GetRoutingController()->GetMenus(), 0);
+                         Choose(w, 'aimG', 10201, 6);
+                         Choose(w, 'aimG', 10202, 1);
+                       },
+                       [&](WindowRef w) { PressOK(w); }});
+      EXPECT_EQ(audio.DoCommand(4105, nullptr), 0);
+    }
+    ASSERT_EQ(shown.items.size(), 6u) << ::testing::PrintToString(shown.items);
+    EXPECT_EQ(audio.GetData()->mDefaultAssignedInputL, 3);
+    EXPECT_EQ(audio.GetData()->mDefaultAssignedInputR, -1);
+    {
+      ModalSteps user({[&](WindowRef w) { Choose(w, 'aimG', 10201, 3); }, [&](WindowRef w) { PressCancel(w); }});
+      EXPECT_EQ(audio.DoCommand(4105, nullptr), 0);
+    }
+    EXPECT_EQ(audio.GetData()->mDefaultAssignedInputL, 3) << "Cancel keeps the record";
+  }
+  CAudioDriverRouter::DisposeAudioDriverRouterStaticInstance();
+  CAudioDriverRouter::SetCoreAudioDriverManagerFactory(nullptr);
+  card.reset();
+  AudioTest::ResetForTests();
 }
 
 TEST_F(RoutingDialogsTest, BothDialogsAreDrawnDarkAndLight) {
