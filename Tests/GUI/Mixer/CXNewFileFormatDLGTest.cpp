@@ -3,10 +3,13 @@
 // layouts drawn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
+#include "GUI/Mixer/CXAudioDialogs.h"
 #include "GUI/Mixer/CXNewFileFormatDLG.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
@@ -198,6 +201,50 @@ TEST_F(NewFileFormatDialogTest, FailuresAnswerFalseAndChangeNothing) {
   SInt16 format = 1, bits = 2, stereoMono = 1;
   EXPECT_EQ(CXNewFileFormatDLG::ExecuteDialog(&format, &bits, &stereoMono, nullptr, CFSTR("CXNewFileFormatDLG")), 0);
   EXPECT_EQ(gXLastFileFormatID, kCXNewFileAIFF);
+}
+
+// The program's hook: the factory GUI's new-file question asks the format in the dialog, from the caller's
+// values, in either layout, then the file's place and name.
+TEST_F(NewFileFormatDialogTest, TheFactoryGUIsNewFileQuestionAsksTheFormatFromTheCallersValues) {
+  CAudioFileFactoryGUI::Install();
+  ASSERT_EQ(CAudioFileFactory::CreateAudioFileFactoryStaticInstance(), 0);
+  CAudioFileFactoryGUI* gui = CAudioFileFactory::GetAudioFileFactory()->GetFactoryGUI();
+  ASSERT_NE(gui, nullptr);
+  InstallAudioDialogs();
+  const std::string folder = Path("saves");
+  std::filesystem::create_directories(folder);
+  for (UInt8 layout : {UInt8{1}, UInt8{0}}) {
+    SCOPED_TRACE(int(layout));
+    Values values{'WAVE', 48000, 3, 2};
+    FormatShown shown;
+    FSSpec spec{};
+    Str255 name = {8, 'N', 'e', 'w', '.', 'a', 'i', 'f', 'f'};
+    TBTest::Nav().SaveAs(folder, "Fresh.aiff");
+    {
+      ModalSteps user({[&](WindowRef w) {
+                         shown = ReadDialog(w);
+                         Choose(w, 'nwfD', 2101, 1);
+                       },
+                       [&](WindowRef w) { PressOK(w); }});
+      EXPECT_TRUE(gui->ChooseToGetNewAudioFile(&spec, &values.type, &values.rate, &values.bits, &values.stereoMono,
+                                               layout, name));
+    }
+    EXPECT_EQ(shown, (FormatShown{2, 3, 2, 48000, true, true}));
+    EXPECT_EQ(values, (Values{'AIFF', 48000, 3, 2}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]), "Fresh.aiff");
+  }
+  // Cancelled, no place is asked and nothing changes.
+  Values values{'WAVE', 48000, 3, 2};
+  FSSpec spec{};
+  Str255 name = {4, 'N', 'e', 'w', '.'};
+  {
+    ModalSteps user({[&](WindowRef w) { PressCancel(w); }});
+    EXPECT_FALSE(gui->ChooseToGetNewAudioFile(&spec, &values.type, &values.rate, &values.bits, &values.stereoMono, 1,
+                                              name));
+  }
+  EXPECT_EQ(values, (Values{'WAVE', 48000, 3, 2}));
+  RemoveAudioDialogs();
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
 }
 
 TEST_F(NewFileFormatDialogTest, BothLayoutsAreDrawnDarkAndLight) {
