@@ -15,6 +15,7 @@
 #include "AudioEngine/CCoreAudioDriver.h"
 #include "AudioEngine/DriverTestSupport.h"
 #include "ClassLib/LArray.h"
+#include "Core/Progress/CTimePoller.h"
 #include "GUI/Mixer/CXCoreAudioDriverDLG.h"
 #include "GUI/Mixer/CXCoreAudioDriverGUI.h"
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
@@ -327,6 +328,32 @@ TEST_F(DeviceDialogTest, WithTheDevicesInStepAChoiceOfOneSideSelectsTheOther) {
   EXPECT_EQ(mDriver->GetInputAudioDeviceID(), b->ID());
   EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), b->ID());
   EXPECT_EQ(outputs.selected, 2) << "the output popup follows the driver";
+}
+
+TEST_F(DeviceDialogTest, ADeviceVanishingWhileTheDialogIsOpenLeavesAHarmlessItemUntilThePoll) {
+  auto stays = Make({.name = "Stays", .inputStreams = {2}, .outputStreams = {2}});
+  auto goes = Make({.name = "Goes", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(stays->ID(), stays->ID());
+  Open();
+  PopupShown before, after;
+  Run({[&](WindowRef w) {
+         before = PopupOf(ViewOf(w), kCXOutputDevicePopup);
+         goes->Vanish();
+         AudioTest::DrainNotifications();
+         // The stale item chosen before the poll: the driver refuses a device it no longer has.
+         Choose(w, 'cauD', kCXOutputDevicePopup, 2);
+         Choose(w, 'cauD', kCXSettingsDevicePopup, 2);
+       },
+       [&](WindowRef w) {
+         CTimePoller::DevoteTimeToTimePollers();
+         after = PopupOf(ViewOf(w), kCXOutputDevicePopup);
+         PressOK(w);
+       }});
+  EXPECT_EQ(before.items, (std::vector<std::string>{"Stays", "Goes"}));
+  EXPECT_EQ(after, (PopupShown{{"Stays"}, 1, true}));
+  EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), stays->ID()) << "goes " << goes->ID();
+  for (int i = 0; i < 3; ++i) TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
 }
 
 TEST_F(DeviceDialogTest, IsDrawnDarkAndLight) {
