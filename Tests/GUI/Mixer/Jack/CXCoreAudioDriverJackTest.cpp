@@ -101,19 +101,23 @@ TEST_F(DeviceDialogJackTest, AServerStartedLaterIsListedWhenTheDialogOpensAndCan
          jack = ItemOf(outputs, "JACK system");
          if (jack != 0) Choose(w, 'cauD', kCXOutputDevicePopup, static_cast<MenuItemIndex>(jack));
        },
-       [&](WindowRef w) {
-         for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"},
-                                       {TBTest::ColorScheme::kDark, "dark"}}) {
-           TBTest::SetColorScheme(scheme);
-           EXPECT_TRUE(TBTest::SaveRender(w, ScreenshotFolder() + "CXCoreAudioDriverDLGJack-" + suffix + ".png"));
-         }
-         TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
-         PressOK(w);
-       }});
+       [&](WindowRef w) { PressOK(w); }});
   ASSERT_NE(jack, 0u) << ::testing::PrintToString(outputs);
   Str255 uid = {};
   ASSERT_EQ(mDriver->GetCurrentOutputDeviceUID(uid), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(uid + 1), uid[0]), "jack:system");
+  // Opened again on JACK, drawn in both palettes.
+  for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
+    TBTest::SetColorScheme(scheme);
+    bool saved = false;
+    Run({[&, suffix = suffix](WindowRef w) {
+      Settle();
+      saved = TBTest::SaveRender(w, ScreenshotFolder() + "CXCoreAudioDriverDLGJack-" + suffix + ".png");
+      PressOK(w);
+    }});
+    EXPECT_TRUE(saved);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
   // The driver's own notices (the list changed) at its next poll.
   for (int i = 0; i < 4; ++i) TBTest::Alert(1);
   mDriver->DoTimePoll(nullptr);
