@@ -33,7 +33,8 @@ SInt16 NewPreviewPlayer(CAudioFileFactoryGUI::PreviewPlayer** outPlayer) {
 
 void CAudioSamplePlayer::InstallAsPreview(CAudioManager* inBus) {
   sPreviewBus = inBus;
-  CAudioFileFactoryGUI::Hooks hooks = CAudioFileFactoryGUI::DefaultHooks();
+  // The other hooks (the new-file format dialog) stay as they were installed.
+  CAudioFileFactoryGUI::Hooks hooks = CAudioFileFactoryGUI::GetHooks();
   hooks.newPreviewPlayer = inBus != nullptr ? NewPreviewPlayer : nullptr;
   CAudioFileFactoryGUI::SetHooks(hooks);
 }

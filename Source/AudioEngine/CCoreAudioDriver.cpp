@@ -143,6 +143,8 @@ SInt16 CCoreAudioDriver::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kCoreAudioDriverCmd_SetOutputDevice: {
       if (ioParam == nullptr) return kResultBadValue;
       const AudioDeviceID id = *static_cast<AudioDeviceID*>(ioParam);
+      // A device the list no longer holds (gone since a menu listed it) is refused: the choice stays.
+      if (FindDevice(id) == nullptr) return kResultBadValue;
       return inCommand == kCoreAudioDriverCmd_SetInputDevice ? DoSetCurrentInputDriver(id)
                                                              : DoSetCurrentOutputDriver(id);
     }

@@ -18,7 +18,8 @@
 // (the alert of -10084, else list 12002 item 2) and plays there. A device that refuses to start is shown
 // the same way, once until a start works again, and the driver stays stopped.
 //
-// Commands besides the base's: 2818/2819 AudioDeviceID*: the current input/output device;
+// Commands besides the base's: 2818/2819 AudioDeviceID*: the current input/output device (2397 for a
+// device not in the list, nothing changed);
 // 2820 CoreAudioDriverCmd (value UInt8*): play-through; 2821 (value UInt32*): a side's frame size;
 // 2822 (value AudioDevicePropertyID*): a device property changed; 2823/2824 (value UInt32* format index):
 // a stream's physical/actual format; 2825 (value UInt32* index): data source; 2826 UInt32*: the

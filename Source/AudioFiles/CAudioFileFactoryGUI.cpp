@@ -200,6 +200,7 @@ const OSType kOpenTypes[] = {'AIFF', 'WAVE', 'Sd2f'};
 }  // namespace
 
 void CAudioFileFactoryGUI::SetHooks(const Hooks& inHooks) { sHooks = inHooks; }
+CAudioFileFactoryGUI::Hooks CAudioFileFactoryGUI::GetHooks() { return sHooks; }
 CAudioFileFactoryGUI::Hooks CAudioFileFactoryGUI::DefaultHooks() { return {nullptr, nullptr}; }
 
 void CAudioFileFactoryGUI::Install() {

@@ -64,6 +64,7 @@ public:
                            UInt32* ioStereoMonoID);
   };
   static void SetHooks(const Hooks& inHooks);
+  static Hooks GetHooks();
   static Hooks DefaultHooks();
 
   // Makes every factory created from now on make its dialogs (CAudioFileFactory::SetGUIMaker).

@@ -22,6 +22,7 @@
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Effects/OfflineEffectsGUI.h"
+#include "GUI/Mixer/CXAudioDialogs.h"
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "MIDI/Sim/SimInstruments.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   // The system's audio is the router's system kind, on the device TESSAPHON_AUDIO names.
   CCoreAudioDriverManager::InstallInRouter();
   CAudioFileFactoryGUI::Install();
+  // The routing, device and new-file format dialogs come with the mixer's user interface.
+  InstallAudioDialogs();
   // The first start-up step finds the built-in effects' bank folder; without it they keep their own programs.
   CTessaphonApp::SetPlugInFolderLocator([] { CTphEffect::InitTphEffectFolderFSRef(nullptr); });
   // The VST and Audio Unit hosts behind the document manager's seams; the VST folder located in the same step.

@@ -126,11 +126,15 @@ TEST_F(PreviewPlayer, TheOpenDialogPlaysTheSelectedFileOnTheBusAuxiliaryList) {
   EXPECT_TRUE(WatchedPreview::sPlayedOnAux);
   EXPECT_EQ(gui->GetPreviewPlayer(), nullptr) << "gone with the dialog";
 
-  // The installed preview makes the engine's own player on the bus.
+  // The installed preview makes the engine's own player on the bus, and keeps the format dialog's hook.
+  hooks.getNewFilePrms = [](CFStringRef, UInt32*, UInt32*, UInt32*, UInt32*) { return false; };
+  CAudioFileFactoryGUI::SetHooks(hooks);
   CAudioSamplePlayer::InstallAsPreview(&mBus);
+  EXPECT_EQ(CAudioFileFactoryGUI::GetHooks().getNewFilePrms, hooks.getNewFilePrms);
   TBTest::Nav().Select({file}).Open({file});
   EXPECT_TRUE(gui->DesignateNewFileToLoad(&files, 0, flag));
   CAudioSamplePlayer::InstallAsPreview(nullptr);
+  CAudioFileFactoryGUI::SetHooks(CAudioFileFactoryGUI::DefaultHooks());
 }
 
 }  // namespace

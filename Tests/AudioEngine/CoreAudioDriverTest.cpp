@@ -135,6 +135,25 @@ TEST_F(CoreAudioTest, DeviceNamesTellOneSidedDevicesApart) {
   EXPECT_EQ(Text(name), "None");
 }
 
+TEST_F(CoreAudioTest, ADeviceNoLongerListedIsNotChosen) {
+  auto stays = Make({.name = "Stays", .inputStreams = {2}, .outputStreams = {2}});
+  auto goes = Make({.name = "Goes", .inputStreams = {2}, .outputStreams = {2}});
+  AudioTest::SetDefaultDevices(stays->ID(), stays->ID());
+  Open();
+  AudioDeviceID gone = goes->ID();
+  goes->Vanish();
+  AudioTest::DrainNotifications();
+  for (SInt32 command : {kCoreAudioDriverCmd_SetInputDevice, kCoreAudioDriverCmd_SetOutputDevice}) {
+    EXPECT_EQ(mDriver->DoCommand(command, &gone), kResultBadValue) << command;
+    AudioDeviceID never = 0x7fffffff;
+    EXPECT_EQ(mDriver->DoCommand(command, &never), kResultBadValue) << command;
+  }
+  EXPECT_EQ(mDriver->GetInputAudioDeviceID(), stays->ID());
+  EXPECT_EQ(mDriver->GetOutputAudioDeviceID(), stays->ID());
+  TBTest::Alert(1);
+  mDriver->DoTimePoll(nullptr);
+}
+
 TEST_F(CoreAudioTest, ChannelAndStreamMenusFollowTheStreams) {
   Make({.name = "Multi", .inputStreams = {1}, .outputStreams = {2, 8}});
   Open();

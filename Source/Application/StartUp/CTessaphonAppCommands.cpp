@@ -766,6 +766,9 @@ Boolean CTessaphonApp::AskForCommandStatus(SInt32 inCommand, Boolean& outEnabled
                  13, 27, 14, outItemText);
       return true;
     }
+    case 5000:
+      outEnabled = mAudioGeneratorMgr != nullptr && CAppSeams::HasOutputAssignmentDialog();
+      return true;
     case 11000:
       outEnabled = true;
       outMarked = CAudioDriver::IsUsingIRQ();

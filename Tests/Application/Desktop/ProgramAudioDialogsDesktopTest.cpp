@@ -1,0 +1,173 @@
+// The built program's audio dialogs as a user works them, on a real X server (under Xvfb) with the null audio
+// device and a home of its own: Audio > Master Outputs… shows "Master Outputs", a channel routed to None from
+// its button's menu stays so when the dialog opens again; Audio > Audio Device Settings… shows "Audio Device
+// Settings" with the null device, a buffer size chosen there is the device's when the dialog opens again;
+// the audio preferences' Outputs…, Device Settings… and Inputs… buttons open their dialogs over the pane.
+// Everything is read from outside (TPH_UI_DUMP, screenshots). Skipped without a display or without xdotool.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Application/Desktop/ProgramDesktopSupport.h"
+#include "Application/Desktop/ProgramUi.h"
+#include "Support/ToolRunner.h"
+
+namespace {
+
+using namespace programtest;
+
+class ProgramAudioDialogsDesktopTest : public ProgramHomeTest {
+protected:
+  void SetUp() override {
+    ProgramHomeTest::SetUp();
+    if (IsSkipped()) return;
+    if (!tph::test::HaveTool("xdotool")) GTEST_SKIP() << "no xdotool";
+    mScreen = ProgramScreen(mHome);
+  }
+  void TearDown() override {
+    if (mProgram != nullptr) {
+      kill(mProgram->Pid(), SIGTERM);
+      EXPECT_EQ(mProgram->WaitForExit(60), 0);
+      mProgram.reset();
+    }
+    ReleaseModifiers();
+    ProgramHomeTest::TearDown();
+  }
+  bool Start() {
+    mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {}});
+    const MenuWindow shown = WaitForMenuWindow(120);
+    EXPECT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
+    return shown == MenuWindow::kShown;
+  }
+  // The text a control of the window shows (by its nib name).
+  std::optional<UiLine> Control(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
+    for (const UiLine& line : inDump.OfKind("text"))
+      if (line.At(1) == inWindow && line.At(2) == inName) return line;
+    return std::nullopt;
+  }
+  // Opens the control's menu with a click and clicks its item of that text; false when either is not shown.
+  bool Pick(const std::string& inWindow, const std::string& inName, const std::string& inItem) {
+    const auto control = Control(mScreen.Now(), inWindow, inName);
+    if (!control) return false;
+    ClickAt(control->RectAt(4));
+    const auto open = mScreen.WaitFor([&](const UiDump& d) {
+      for (const UiLine& item : d.OfKind("item"))
+        if (item.At(2) == inItem) return true;
+      return false;
+    }, 10);
+    if (!open) {
+      PressKeys("Escape");
+      return false;
+    }
+    for (const UiLine& item : open->OfKind("item"))
+      if (item.At(2) == inItem) {
+        ClickAt(item.RectAt(3));
+        break;
+      }
+    return mScreen.WaitFor([&](const UiDump& d) {
+      const auto now = Control(d, inWindow, inName);
+      return !d.MenuOpen() && now.has_value() && now->At(3) == inItem;
+    }, 10).has_value();
+  }
+  void Press(const std::string& inWindow, const std::string& inButton) {
+    const auto button = mScreen.Now().Place(inWindow, inButton);
+    ASSERT_TRUE(button.has_value()) << mScreen.Now().AllTexts(inWindow);
+    ClickAt(*button);
+    EXPECT_TRUE(mScreen.WaitForNoWindow(inWindow)) << inButton << " closes " << inWindow;
+  }
+
+  ProgramScreen mScreen{mHome};
+  std::unique_ptr<RunningProgram> mProgram;
+};
+
+TEST_F(ProgramAudioDialogsDesktopTest, MasterOutputsRoutesAChannelToNoneAndKeepsIt) {
+  if (!Start()) return;
+  const std::string dialog = "Master Outputs";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Audio", "Master Outputs…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(dialog)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("MasterOutputs"));
+  const auto right = Control(mScreen.Now(), dialog, "channel1");
+  ASSERT_TRUE(right.has_value()) << mScreen.Now().AllTexts(dialog);
+  EXPECT_NE(right->At(3), "None") << "the right channel plays on a device channel at first";
+  ASSERT_TRUE(Pick(dialog, "channel1", "None")) << mScreen.Now().AllTexts(dialog);
+  Press(dialog, "okButton");
+  // Opened again, the manager's routing shows.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Audio", "Master Outputs…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(dialog));
+  const auto again = mScreen.WaitFor([&](const UiDump& d) { return Control(d, dialog, "channel1").has_value(); });
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(Control(*again, dialog, "channel1")->At(3), "None");
+  Press(dialog, "cancelButton");
+}
+
+TEST_F(ProgramAudioDialogsDesktopTest, AudioDeviceSettingsSetsTheBufferSizeOfTheDevice) {
+  if (!Start()) return;
+  const std::string dialog = "Audio Device Settings";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Audio", "Audio Device Settings…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(dialog)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("AudioDeviceSettings"));
+  const auto device = Control(mScreen.Now(), dialog, "settingsDevice");
+  ASSERT_TRUE(device.has_value()) << mScreen.Now().AllTexts(dialog);
+  EXPECT_FALSE(device->At(3).empty());
+  const auto size = Control(mScreen.Now(), dialog, "outputBufferSize");
+  ASSERT_TRUE(size.has_value()) << mScreen.Now().AllTexts(dialog);
+  const std::string chosen = size->At(3) == "256" ? "1024" : "256";
+  ASSERT_TRUE(Pick(dialog, "outputBufferSize", chosen)) << mScreen.Now().AllTexts(dialog);
+  // One choice sets both sides.
+  const auto both = mScreen.WaitFor([&](const UiDump& d) {
+    const auto input = Control(d, dialog, "inputBufferSize");
+    return input.has_value() && input->At(3) == chosen;
+  }, 10);
+  EXPECT_TRUE(both.has_value()) << mScreen.Now().AllTexts(dialog);
+  Press(dialog, "cancelButton");
+  // Cancel undoes nothing: the device's size shows when the dialog opens again.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Audio", "Audio Device Settings…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(dialog));
+  const auto again = mScreen.WaitFor([&](const UiDump& d) {
+    const auto output = Control(d, dialog, "outputBufferSize");
+    return output.has_value() && output->At(3) == chosen;
+  }, 10);
+  EXPECT_TRUE(again.has_value()) << mScreen.Now().AllTexts(dialog);
+  Press(dialog, "okButton");
+}
+
+TEST_F(ProgramAudioDialogsDesktopTest, TheAudioPanesButtonsOpenTheDeviceAndRoutingDialogs) {
+  if (!Start()) return;
+  const std::string prefs = "Preferences";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
+  ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
+  const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& tab : d.OfKind("tab"))
+      if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
+    return false;
+  });
+  ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
+  for (const UiLine& tab : tabs->OfKind("tab"))
+    if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+  const auto pane = mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); });
+  ASSERT_TRUE(pane.has_value()) << mScreen.Now().AllTexts(prefs);
+  // Outputs… and Device Settings…: their dialogs over the pane.
+  ClickAt(*pane->Place(prefs, "button118"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Master Outputs")) << mScreen.Now().Describe();
+  Press("Master Outputs", "cancelButton");
+  ClickAt(*mScreen.Now().Place(prefs, "button113"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Audio Device Settings")) << mScreen.Now().Describe();
+  Press("Audio Device Settings", "okButton");
+  // Inputs…: the input routing dialog, whose choice the pane keeps as the default inputs.
+  const std::string inputs = "Audio Inputs";
+  ClickAt(*mScreen.Now().Place(prefs, "button116"));
+  ASSERT_TRUE(mScreen.WaitForWindow(inputs)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("AudioInputs"));
+  const auto left = Control(mScreen.Now(), inputs, "channel1");
+  ASSERT_TRUE(left.has_value()) << mScreen.Now().AllTexts(inputs);
+  // The left channel takes what the right one takes: the device's second input.
+  ASSERT_TRUE(Pick(inputs, "channel0", left->At(3))) << mScreen.Now().AllTexts(inputs);
+  Press(inputs, "okButton");
+  Press(prefs, "cancelButton");
+}
+
+}  // namespace
