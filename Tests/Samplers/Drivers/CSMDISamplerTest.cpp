@@ -45,6 +45,7 @@ TEST_F(CSMDISamplerTest, ListOfSampleNamesCutsNamesAndMarksMissingSamples) {
     EXPECT_EQ(entry(0), "SHORT");
     EXPECT_EQ(entry(1), " empty");
     EXPECT_EQ(entry(2), std::string(32, 'N'));
+    EXPECT_EQ(progress->lastBegun.rfind("Reading the sampler's sample names / Packets: / 3", 0), 0u) << progress->lastBegun;
     // ID 0 ends the listing with End Of Procedure, answered by ACK.
     EXPECT_EQ(SentWithID(0x0104).size(), id == 0 ? 1u : 0u) << id;
     SCSISim::Detach(sim);
@@ -339,6 +340,7 @@ TEST_F(CSMDISamplerTest, ACancelSendsAbort) {
   progress->pressed = [](SInt32 inDone) { return inDone >= 2; };
   MemoryFile file(1, 0);
   EXPECT_EQ(Driver(1, address)->ScsiRx(file.file, 1), -128);
+  EXPECT_EQ(progress->lastBegun.rfind("Receiving a sample from the sampler / Packets: / 20", 0), 0u) << progress->lastBegun;
   EXPECT_EQ(SentWithID(0x0105).size(), 1u);
   EXPECT_EQ(file->prmsSet, 0);
   EXPECT_EQ(file->samples[0].size(), 150u);  // the frames that arrived stay
