@@ -81,6 +81,7 @@ class SCSISimSMDISampler : public SCSISimTarget {
     UInt32 packetLength = 0;
     UInt32 offset = 0;      // bytes of the word stream moved so far
     SMDISimSample sample;   // while sending: what arrived
+    std::vector<UInt8> bytes;  // while receiving: the sample's word stream
   };
   void Take(const std::vector<UInt8>& inMessage);
   void Reply(std::vector<UInt8> inAnswer);

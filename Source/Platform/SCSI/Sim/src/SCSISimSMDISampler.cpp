@@ -223,7 +223,8 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
         Reply(Reject());
         return;
       }
-      const std::vector<UInt8> bytes = Bytes(found->second);
+      if (mTransfer.bytes.empty()) mTransfer.bytes = Bytes(found->second);
+      const std::vector<UInt8>& bytes = mTransfer.bytes;
       if (mTransfer.offset >= bytes.size()) {
         mTransfer = {};
         Reply(Message(kEndProc, 0));
