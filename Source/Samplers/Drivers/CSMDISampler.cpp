@@ -49,13 +49,28 @@ SInt16 Word16(float inSample) {
   return SInt16(std::clamp(std::trunc(double(inSample) * 32768.0), -32768.0, 32767.0));
 }
 
-// A received word of 1 to 4 bytes, most significant first, as a float (1/128, 1/32768, 2^-23, 2^-31).
-float WordToFloat(const unsigned char* inBytes, UInt32 inWidth) {
+// A received word of 1 to 4 bytes, most significant first, as a signed value of its width.
+SInt32 Word(const unsigned char* inBytes, UInt32 inWidth) {
   UInt32 value = 0;
   for (UInt32 i = 0; i < inWidth; ++i) value = (value << 8) | inBytes[i];
   const int unused = int(32 - 8 * inWidth);
-  const SInt32 word = SInt32(value << unused) >> unused;
-  return float(double(word) / double(1u << (8 * inWidth - 1)));
+  return SInt32(value << unused) >> unused;
+}
+
+// Whole frames of interleaved words into the channels' buffers from index `at` (scales 1/128, 1/32768,
+// 2^-23, 2^-31 by width).
+void DecodeFrames(const unsigned char* inBytes, UInt32 inFrames, UInt32 inWidth, UInt16 inChannels,
+                  std::vector<std::vector<float>>& ioBuffers, UInt32 inAt) {
+  const float scale = float(1.0 / double(1u << (8 * inWidth - 1)));
+  if (inWidth == 2) {
+    for (UInt32 f = 0; f < inFrames; ++f)
+      for (UInt16 c = 0; c < inChannels; ++c, inBytes += 2)
+        ioBuffers[c][inAt + f] = float(SInt16(UInt16((inBytes[0] << 8) | inBytes[1]))) * scale;
+    return;
+  }
+  for (UInt32 f = 0; f < inFrames; ++f)
+    for (UInt16 c = 0; c < inChannels; ++c, inBytes += inWidth)
+      ioBuffers[c][inAt + f] = float(Word(inBytes, inWidth)) * scale;
 }
 
 void CopyName(const unsigned char* inName, unsigned char* outName, UInt32 inMaxLength) {
@@ -372,19 +387,19 @@ SInt16 CSMDISampler::RxSample(CAudioFile* inFile, UInt32 inNumber, UInt32 inFram
     const unsigned char* bytes = exchange.reply.get() + CSMDIMessage::kDataOffset;
     UInt32 used = 0;
     UInt32 frames = 0;
-    auto take = [&](const unsigned char* inFrame) {
-      for (UInt16 c = 0; c < inChannels; ++c) buffers[c][frames] = WordToFloat(inFrame + c * width, width);
-      ++frames;
-    };
     if (!pending.empty()) {
       used = std::min<UInt32>(frameBytes - UInt32(pending.size()), expected);
       pending.insert(pending.end(), bytes, bytes + used);
       if (pending.size() == frameBytes) {
-        take(pending.data());
+        DecodeFrames(pending.data(), 1, width, inChannels, buffers, 0);
+        frames = 1;
         pending.clear();
       }
     }
-    for (; used + frameBytes <= expected; used += frameBytes) take(bytes + used);
+    const UInt32 whole = (expected - used) / frameBytes;
+    DecodeFrames(bytes + used, whole, width, inChannels, buffers, frames);
+    frames += whole;
+    used += whole * frameBytes;
     pending.insert(pending.end(), bytes + used, bytes + expected);
     arrived += expected;
     if (frames > 0) {

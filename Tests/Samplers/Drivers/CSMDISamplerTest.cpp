@@ -352,5 +352,17 @@ TEST_F(CSMDISamplerTest, ACancelSendsAbort) {
   EXPECT_FALSE(sim->Sample(3).has_value());
 }
 
+TEST_F(CSMDISamplerTest, TheSimulationAttachesTheSMDISamplerItsKindNames) {
+  SCSILayer::Configure({.sg = false, .simulated = {"smdi"}});
+  SCSILayer::ResetForTests();
+  SCSIInterface address = {{0, 0, 0, 0}, 1, 3};
+  CAudioFilePrms prms;
+  unsigned char name[256] = {};
+  ASSERT_EQ(Driver(1, address)->GetSamplePrms(0, &prms, name), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "TONE 440");
+  EXPECT_EQ(prms.GetNumOfFrames(), 44100u);
+  SCSILayer::Configure({.sg = false});
+}
+
 }  // namespace
 }  // namespace tph::test

@@ -17,6 +17,7 @@
 // come from any thread.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -92,7 +93,7 @@ class SCSISimSMDISampler : public SCSISimTarget {
   SMDISimOptions mOptions;
   mutable std::mutex mLock;
   std::map<UInt32, SMDISimSample> mSamples;
-  std::vector<std::vector<UInt8>> mQueue;
+  std::deque<std::vector<UInt8>> mQueue;
   std::map<UInt16, std::vector<std::vector<UInt8>>> mScripts;
   std::vector<std::vector<UInt8>> mReceived;
   Transfer mTransfer;

@@ -89,13 +89,12 @@ std::optional<SCSISimReply> SCSISimSMDISampler::Command(std::span<const UInt8> i
     return SCSISimReply::Good();
   }
   if (mQueue.empty()) return SCSISimReply::Good();
-  std::vector<UInt8> data = mQueue.front();
-  if (inAllocation >= data.size()) {
-    mQueue.erase(mQueue.begin());
-  } else {
-    data.resize(inAllocation);
+  if (inAllocation >= mQueue.front().size()) {
+    std::vector<UInt8> data = std::move(mQueue.front());
+    mQueue.pop_front();
+    return SCSISimReply::Good(std::move(data));
   }
-  return SCSISimReply::Good(std::move(data));
+  return SCSISimReply::Good(std::vector<UInt8>(mQueue.front().begin(), mQueue.front().begin() + inAllocation));
 }
 
 void SCSISimSMDISampler::Reply(std::vector<UInt8> inAnswer) {
@@ -231,12 +230,13 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
         return;
       }
       const size_t length = std::min<size_t>(mTransfer.packetLength, bytes.size() - mTransfer.offset);
-      std::vector<UInt8> body;
-      Put(body, Get(inMessage, 11, 3), 3);
-      body.insert(body.end(), bytes.begin() + std::ptrdiff_t(mTransfer.offset),
-                  bytes.begin() + std::ptrdiff_t(mTransfer.offset + length));
+      std::vector<UInt8> packet = LyingMessage(kDataPacket, 0, UInt32(3 + length));
+      packet.reserve(kHeader + 3 + length);
+      Put(packet, Get(inMessage, 11, 3), 3);
+      packet.insert(packet.end(), bytes.begin() + std::ptrdiff_t(mTransfer.offset),
+                    bytes.begin() + std::ptrdiff_t(mTransfer.offset + length));
       mTransfer.offset += UInt32(length);
-      Reply(Message(kDataPacket, 0, body));
+      Reply(std::move(packet));
       return;
     }
     case kDataPacket: {
@@ -295,3 +295,27 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
       return;
   }
 }
+
+namespace {
+
+// "smdi" for TESSAPHON_SCSI_SIM: a sampler holding a one-second 440 Hz tone at 44.1 kHz as sample 0.
+const bool sRegistered = [] {
+  SCSISim::RegisterKind("smdi", [] {
+    auto sampler = std::make_shared<SCSISimSMDISampler>();
+    SMDISimSample tone;
+    tone.frames = 44100;
+    tone.name = "TONE 440";
+    tone.words.resize(tone.frames);
+    for (UInt32 f = 0; f < tone.frames; ++f) {
+      // A triangle of 100.2 frames a period: close to 440 Hz, in whole-number steps.
+      const UInt32 phase = (f * 10) % 1002;
+      const SInt32 ramp = phase < 501 ? SInt32(phase) : SInt32(1002 - phase);
+      tone.words[f] = (ramp - 250) * 64;
+    }
+    sampler->Store(0, std::move(tone));
+    return sampler;
+  });
+  return true;
+}();
+
+}  // namespace
