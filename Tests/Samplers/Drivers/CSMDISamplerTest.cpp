@@ -364,5 +364,18 @@ TEST_F(CSMDISamplerTest, TheSimulationAttachesTheSMDISamplerItsKindNames) {
   SCSILayer::Configure({.sg = false});
 }
 
+TEST_F(CSMDISamplerTest, RawBuffersAndTheDataByteEnquiryGoThroughTheMessage) {
+  SCSIInterface address = Attach();
+  std::vector<unsigned char> bytes(CSMDIMessage::kBufferLength), reply(CSMDIMessage::kBufferLength);
+  const UInt32 length = CSMDIMessage::BuildEndProc(bytes.data());
+  UInt32 replyLength = 0;
+  EXPECT_EQ(Driver(1, address)->SendSMDIBuffer(bytes.data(), length, reply.data(), &replyLength), 0);
+  EXPECT_EQ(replyLength, 11u);
+  EXPECT_EQ(CSMDIMessage::CheckMessage(reply.data()), kSMDIAck);
+  // INQUIRY bytes 2-4: the version (2), the response format (2) and the additional length (31).
+  CSMDIMessage message(&address);
+  EXPECT_EQ(message.SMDataByteEnquiry(), 0x02021F);
+}
+
 }  // namespace
 }  // namespace tph::test
