@@ -114,7 +114,9 @@ bool CSMDISampler::IsSamplerThere() {
 
 SInt16 CSMDISampler::WaitOut(CSMDIMessage& ioMessage, unsigned char* ioReply, UInt32* ioLength, SInt16* outCode) {
   *outCode = CSMDIMessage::CheckMessage(ioReply);
-  while (*outCode == kSMDIWait) {
+  // A sampler that says WAIT for ever is one that did not become ready in time.
+  for (UInt32 waits = 0; *outCode == kSMDIWait; ++waits) {
+    if (waits == kMaxWaitAnswers) return kSCSISamplerNotThere;
     Delay(kWaitAnswerTicks, nullptr);
     if (const SInt16 result = ioMessage.SMReceiveData(ioReply, ioLength); result != 0) return result;
     *outCode = CSMDIMessage::CheckMessage(ioReply);

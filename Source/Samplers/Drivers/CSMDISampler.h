@@ -5,8 +5,9 @@
 //
 // Sample words travel as one big-endian byte stream cut into packets of the negotiated length (the last
 // one shorter), so a frame may straddle two packets and any length from 1 works both ways. A WAIT answer
-// is waited out (60 ticks) and the next answer read; a reject ends the exchange with -10202 (-10201 for a
-// header request), an abort with 10932, anything else with 10929 (during the data phase after an Abort).
+// is waited out (60 ticks) and the next answer read (after 100 in a row, -10200); a reject ends the
+// exchange with -10202 (-10201 for a header request), an abort with 10932, anything else with 10929
+// (during the data phase after an Abort).
 // A receive that ends early keeps the frames written and leaves the file's parameters as they were.
 // Every exchange makes one message object; main thread only, blocking for the transfer, with the
 // cancellable progress window.
@@ -29,6 +30,7 @@ public:
   static constexpr UInt32 kLastSampleNumber = 8191;
   static constexpr UInt32 kNameEntryBytes = 33;  // a length byte and at most 32 characters
   static constexpr UInt32 kWaitAnswerTicks = 60;
+  static constexpr UInt32 kMaxWaitAnswers = 100;  // WAITs in a row (100 s) before the sampler counts as not ready
 
   CSMDISampler(SInt16 inSMDISamplerID, SCSIInterface* inAddress);
   ~CSMDISampler() override;

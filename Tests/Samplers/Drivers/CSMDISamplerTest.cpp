@@ -250,6 +250,10 @@ TEST_F(CSMDISamplerTest, AWaitIsAnsweredSixtyTicksLater) {
   EXPECT_EQ(Driver(1, address)->GetASampleHeader(header.data(), 2, false), 0);
   EXPECT_EQ(TickCount() - before, 60u);
   EXPECT_EQ(CSMDIMessage::CheckMessage(header.data()), kSMDISampleHeader);
+
+  // One that says WAIT for ever did not become ready in time.
+  sim->SetWaitAnswers(1000);
+  EXPECT_EQ(Driver(1, address)->GetASampleHeader(header.data(), 2, false), kSCSISamplerNotThere);
 }
 
 TEST_F(CSMDISamplerTest, TheAnswersOfTheDataPhaseEndTheReceive) {
