@@ -1,4 +1,4 @@
-// An audio file in memory for the Sample Dump driver's tests and fuzzer: its samples by channel, its
+// An audio file in memory for the sampler drivers' tests and fuzzers: its samples by channel, its
 // parameters and loop; a write can be made to stop at a frame, as a full disk does (dskFulErr).
 #pragma once
 
@@ -48,12 +48,14 @@ public:
     *outRead = frames;
     return 0;
   }
-  SInt16 SaveOrigSync(float** inBuffers, UInt16, UInt32 inFrames, UInt32* outWritten, UInt32 inPosition,
+  SInt16 SaveOrigSync(float** inBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outWritten, UInt32 inPosition,
                       UInt8) override {
     const UInt32 room = inPosition < writeLimit ? writeLimit - inPosition : 0;
     const UInt32 frames = std::min(inFrames, room);
-    if (samples[0].size() < inPosition + frames) samples[0].resize(inPosition + frames, 0.0f);
-    std::copy_n(inBuffers[0], frames, samples[0].begin() + inPosition);
+    for (UInt16 channel = 0; channel < std::max<UInt16>(inChannels, 1) && channel < samples.size(); ++channel) {
+      if (samples[channel].size() < inPosition + frames) samples[channel].resize(inPosition + frames, 0.0f);
+      std::copy_n(inBuffers[channel], frames, samples[channel].begin() + inPosition);
+    }
     *outWritten = frames;
     return frames < inFrames ? SInt16(dskFulErr) : SInt16(0);
   }

@@ -40,10 +40,14 @@ public:
   std::function<bool(SInt32)> pressed = [](SInt32) { return false; };
   int updates = 0;
   int begun = 0;
+  std::string lastBegun;  // "title / text / total ..."
   int ended = 0;
 
 protected:
-  void Begun(const std::string&) override { ++begun; }
+  void Begun(const std::string& inWhat) override {
+    ++begun;
+    lastBegun = inWhat;
+  }
   void Ended() override { ++ended; }
   SInt16 Updated(SInt32 inDone) override {
     ++updates;

@@ -1,0 +1,156 @@
+// SMDI: a 60-s stereo 16-bit sample at 44.1 kHz (2,646,000 frames, 10,584,000 bytes of words) received from
+// and sent to a SCSISimSMDISampler with 16384-byte packets. Paced at 10 MB/s: the words' bytes over the
+// measured time at least 0.9 x the bus rate, each way. Unpaced: the receive at most 1.25 x the time of
+// writing the same frames with SaveOrigSync alone (in the same packet-sized blocks) into a 16-bit AIFF on
+// disk, measured in the same run: the floor a receive into such a file cannot beat.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "CoreFoundation/CFURL.h"
+#include "SCSI/SCSILayer.h"
+#include "SCSI/Sim/SCSISimSMDISampler.h"
+#include "Samplers/Drivers/CSMDISampler.h"
+#include "Samplers/Drivers/MemoryAudioFile.h"
+#include "Support/LongAudioFile.h"
+#include "Support/SoxRuns.h"
+
+namespace {
+
+constexpr UInt32 kFrames = 60 * 44100;
+constexpr double kBusRate = 10e6;
+constexpr UInt32 kPacket = 16384;
+
+double Seconds(std::chrono::steady_clock::time_point inStart) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - inStart).count();
+}
+
+SMDISimSample Sample() {
+  SMDISimSample sample;
+  sample.channels = 2;
+  sample.frames = kFrames;
+  sample.name = "BENCH";
+  sample.words.resize(size_t(kFrames) * 2);
+  for (size_t i = 0; i < sample.words.size(); ++i) sample.words[i] = SInt32(SInt16(i * 7));
+  return sample;
+}
+
+struct Bus {
+  std::shared_ptr<SCSISimSMDISampler> sim;
+  SCSIInterface address = {};
+};
+
+Bus Attach(double inPace) {
+  Bus bus;
+  SMDISimOptions options;
+  options.scsi.bytesPerSecond = inPace;
+  options.scsi.traceBytes = false;
+  bus.sim = std::make_shared<SCSISimSMDISampler>(options);
+  bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
+  bus.address.useDeviceInterface = 1;
+  bus.address.peripheralDeviceType = 3;
+  return bus;
+}
+
+// A new stereo 16-bit AIFF in the folder, open for writing.
+CAudioFile* NewFile(const std::string& inPath) {
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()),
+                                                         CFIndex(inPath.size()), false);
+  CAudioFilePrms prms;
+  prms.SetNumOfChannels(2);
+  prms.SetBitPerSample(16);
+  prms.SetFileType('AIFF');
+  FSRef made{};
+  const SInt16 created = CAudioFileFactory::GetAudioFileFactory()->GetNewAudioFileFSRef(url, &prms, &made);
+  CFRelease(url);
+  if (created != 0) return nullptr;
+  CAudioFile* file = nullptr;
+  CAudioFileFactory::GetAudioFileFactory()->GetAudioFileFromFile(
+      &file, &made, 0, CAudioFile::kSyncReading | CAudioFile::kSyncWriting, 0, 0, 0, nullptr);
+  return file;
+}
+
+}  // namespace
+
+int main() {
+  SCSILayer::Configure({.sg = false});
+  CSMDISampler::SetNegSMDIBufferLength(kPacket);
+  const double bytes = double(kFrames) * 4;
+  bool met = true;
+
+  {
+    Bus bus = Attach(kBusRate);
+    bus.sim->Store(1, Sample());
+    auto* file = new tph::test::MemoryAudioFile(2, 0);
+    CSMDISampler receiver(1, &bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 1);
+    const double rxSeconds = Seconds(start);
+    CAudioSelection selection(2, 0, kFrames);
+    CSMDISampler sender(1, &bus.address);
+    start = std::chrono::steady_clock::now();
+    const SInt16 sent = sender.ScsiTx(file, &selection, 2, reinterpret_cast<const unsigned char*>("\005BENCH"));
+    const double txSeconds = Seconds(start);
+    for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
+      const double ratio = bytes / seconds / kBusRate;
+      std::printf("SMDI %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", name,
+                  result, seconds, bytes / seconds / 1e6, ratio);
+      met &= result == 0 && ratio >= 0.9;
+    }
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+
+  const std::string folder = tph::bench::MakeBenchFolder("tph-scsi-samplers-bench");
+  if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) {
+    std::fprintf(stderr, "SCSISamplersBench: no working folder\n");
+    return 1;
+  }
+  {
+    Bus bus = Attach(0);
+    bus.sim->Store(1, Sample());
+    CAudioFile* file = NewFile(folder + "/received.aif");
+    CAudioFile* floor = NewFile(folder + "/saved.aif");
+    if (file == nullptr || floor == nullptr) {
+      std::fprintf(stderr, "SCSISamplersBench: the files could not be made\n");
+      return 1;
+    }
+    CSMDISampler receiver(1, &bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 1);
+    const double rxSeconds = Seconds(start);
+
+    const UInt32 block = kPacket / 4;
+    std::vector<float> left(block), right(block);
+    for (UInt32 i = 0; i < block; ++i) {
+      left[i] = float(SInt16(i * 7)) / 32768.0f;
+      right[i] = float(SInt16(i * 11)) / 32768.0f;
+    }
+    float* from[2] = {left.data(), right.data()};
+    start = std::chrono::steady_clock::now();
+    for (UInt32 at = 0; at < kFrames; at += block) {
+      UInt32 written = 0;
+      floor->SaveOrigSync(from, 2, std::min(block, kFrames - at), &written, at, 0);
+    }
+    const double saveSeconds = Seconds(start);
+    const double ratio = rxSeconds / saveSeconds;
+    std::printf("SMDI receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
+                "(goal <= 1.25)\n",
+                received, rxSeconds, saveSeconds, ratio);
+    met &= received == 0 && ratio <= 1.25;
+    floor->Release(nullptr);
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  SCSILayer::ResetForTests();
+  return met ? 0 : 1;
+}
