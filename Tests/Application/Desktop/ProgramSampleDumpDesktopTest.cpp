@@ -38,7 +38,7 @@ protected:
     fs::create_directories(mMedia);
     // Mono 16 bits, so the sample comes back word for word.
     mFile = mMedia / "tone.aif";
-    tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 0.05 sine 440 vol 0.5 2>/dev/null");
+    tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
     ::setenv("TESSAPHON_MIDI_SIM", "sds", 1);
     mProgram = std::make_unique<RunningProgram>(
@@ -71,7 +71,9 @@ TEST_F(ProgramSampleDumpDesktopTest, AFileSentComesBackIntoANewFileOpenedInAnEdi
   ASSERT_TRUE(mScreen.WaitForWindow("Send by Sample Dump")) << mScreen.Now().Describe();
   SaveScreen(ScreenshotFile("SendBySampleDump"));
   PressKeys("Return");
-  if (mScreen.WaitForWindow("Progress", 10)) SaveScreen(ScreenshotFile("SendBySampleDumpProgress"));
+  // Some 1100 packets, each answered: the progress window stays up meanwhile.
+  EXPECT_TRUE(mScreen.WaitForWindow("Progress", 10)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SendBySampleDumpProgress"));
   ASSERT_TRUE(mScreen.WaitForNoWindow("Send by Sample Dump", 30));
   ASSERT_TRUE(mScreen.WaitForNoWindow("Progress", 60)) << "the send does not end";
 
