@@ -2,7 +2,9 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "GUI/Toolkit/Fields/CXMidiChannelEditCntrl.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Files/Resources/Resources.h"
 #include "Samplers/MIDI/CMIDIClient.h"
 #include "Samplers/MIDI/CMIDIPort.h"
@@ -12,6 +14,7 @@ namespace {
 
 constexpr MenuItemIndex kNoDeviceItem = 1;
 constexpr MenuItemIndex kFirstDeviceItem = 3;
+constexpr OSType kChannelSignature = 'eCMc';
 
 void ReadLongProperty(HIViewRef inPlaceholder, OSType inTag, SInt32* ioValue) {
   SInt32 value = 0;
@@ -55,6 +58,19 @@ SInt32 CXMIDIPortGUI::FinishCreate(HIViewRef inPlaceholder, const CXMIDIPortGUIP
   mPopup->AddReceiver(this);
   if (prms.mPortNameTextID > 0)
     mNameText = FindBelow(inPlaceholder, kCXMIDIPortGUITextSignature, prms.mPortNameTextID);
+  if (prms.mMidiChannelCntrlID > 0) {
+    HIViewRef field = FindBelow(inPlaceholder, kChannelSignature, prms.mMidiChannelCntrlID);
+    SInt32 made = 0;
+    CXMidiChannelEditCntrl* channel =
+        CXViewCreator<CXMidiChannelEditCntrl, CXMidiChannelEditCntrlPrms>::Create(field, nullptr, 1, &made);
+    if (channel == nullptr) return made != 0 ? made : SInt32(err_NilPointer);
+    HIViewRef up = FindBelow(inPlaceholder, kChannelSignature, prms.mMidiChannelCntrlID + 1);
+    HIViewRef down = FindBelow(inPlaceholder, kChannelSignature, prms.mMidiChannelCntrlID + 2);
+    if (up != nullptr && down != nullptr) {
+      if (const SInt32 arrows = channel->SetUpDwArrowsControl(up, down, nullptr); arrows != 0) return arrows;
+    }
+    if (const SInt16 set = SetMidiChannelCntrlGUI(channel); set != 0) return set;
+  }
   return DoUpdateMenuList();
 }
 
@@ -70,8 +86,27 @@ std::unique_ptr<CXMIDIPortGUI> CXMIDIPortGUI::MakeInWindow(WindowRef inWindow, S
 CMIDIPort* CXMIDIPortGUI::GetPort() const { return dynamic_cast<CMIDIPort*>(GetManager()); }
 
 SInt16 CXMIDIPortGUI::SetManagerSelf() {
-  if (CMIDIPort* port = GetPort()) mPortType = port->MIDIPortGetType();
+  if (CMIDIPort* port = GetPort()) {
+    mPortType = port->MIDIPortGetType();
+    if (mChannel != nullptr) DoSetMIDIChannel(mPortType == 1 ? port->GetMidiInputChannel() : port->GetMidiOutputChannel());
+  }
   return DoUpdateMenuList();
+}
+
+SInt16 CXMIDIPortGUI::SetMidiChannelCntrlGUI(CXMidiChannelEditCntrl* inControl) {
+  if (inControl == nullptr) return kResultMissingObject;
+  mChannel = inControl;
+  mChannel->SetValueMessage(kCXMIDIPortGUIChannelMsg);
+  mChannel->AddReceiver(this);
+  return 0;
+}
+
+SInt16 CXMIDIPortGUI::DoSetMIDIChannel(UInt16 inChannel) {
+  if (mChannel == nullptr) return kResultMissingObject;
+  const Boolean was = mChannel->StopBroadcasting();
+  mChannel->SetMidiChannelCode(UInt16(inChannel + 1));
+  if (was) mChannel->StartBroadcasting();
+  return 0;
 }
 
 SInt16 CXMIDIPortGUI::DoUpdateMenuList() {
@@ -121,6 +156,13 @@ SInt16 CXMIDIPortGUI::DoUpdateMIDIPortName() {
 }
 
 SInt16 CXMIDIPortGUI::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  if (inMessage == kCXMIDIPortGUIChannelMsg) {
+    CMIDIPort* port = GetPort();
+    if (port == nullptr || mChannel == nullptr) return kResultMissingObject;
+    const UInt16 code = mChannel->GetMidiChannelCode();
+    UInt16 channel = UInt16(code > 0 ? code - 1 : 0);
+    return port->DoCommand(GetGUIID(), kMIDIPortCmdSetInputChannel, &channel, true, true);
+  }
   if (inMessage != kCXMIDIPortGUIPopupMsg) return CManagerGUI::ListenToMessageFromController(inMessage, ioParam);
   CMIDIPort* port = GetPort();
   if (port == nullptr || !mPopup) return kResultMissingObject;
@@ -130,10 +172,19 @@ SInt16 CXMIDIPortGUI::ListenToMessageFromController(SInt32 inMessage, void* ioPa
 }
 
 SInt16 CXMIDIPortGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
-  (void)inParam;
-  if (inMessage == kMIDIPortCmdSelectDevice) {
-    CMIDIPort* port = GetPort();
-    DoSelectDevice(port != nullptr ? SInt16(port->MIDIPortGetSelectedDevice()) : SInt16(-1));
+  switch (inMessage) {
+    case kMIDIPortCmdSelectDevice: {
+      CMIDIPort* port = GetPort();
+      DoSelectDevice(port != nullptr ? SInt16(port->MIDIPortGetSelectedDevice()) : SInt16(-1));
+      break;
+    }
+    case kMIDIPortCmdSetInputChannel:
+    case kMIDIPortCmdSetOutputChannel:
+    case kMIDIPortCmdSetChannel:
+      if (inParam != nullptr && mChannel != nullptr) DoSetMIDIChannel(*static_cast<const UInt16*>(inParam));
+      break;
+    default:
+      break;
   }
   return 0;
 }

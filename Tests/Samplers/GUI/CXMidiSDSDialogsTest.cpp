@@ -11,6 +11,7 @@
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "GUI/Toolkit/Fields/CXEditNumCntrl.h"
+#include "GUI/Toolkit/Fields/CXMidiChannelEditCntrl.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
 #include "Samplers/Drivers/CNetworkTxRxPrms.h"
 #include "Samplers/GUI/CXMIDIPortGUI.h"
@@ -148,6 +149,60 @@ TEST_F(CXMIDIPortGUITest, APickGoesToThePortAndEveryChooserOfItFollows) {
   ASSERT_EQ(port->DoCommand(kMIDIPortCmdSelectDevice, &device), 0);
   EXPECT_EQ(second->GetPopup()->GetValue(), 3);
   second.reset();
+}
+
+// A GUI of the port that notes the commands the port carried out.
+struct CommandLog : CManagerGUI {
+  SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
+    commands.push_back(inMessage);
+    return 0;
+  }
+  std::vector<SInt32> commands;
+};
+
+TEST_F(CXMIDIPortGUITest, TheChannelFieldSetsThePortsChannelAndFollowsItWithoutAnEcho) {
+  AddPeers({"Keyboard"});
+  ChooserWindow window;
+  ASSERT_NE(window.Get(), nullptr);
+  std::unique_ptr<CXMIDIPortGUI> chooser = CXMIDIPortGUI::MakeInWindow(window.Get(), 4400);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->SetMidiChannelCntrlGUI(nullptr), kResultMissingObject);
+  EXPECT_EQ(chooser->DoSetMIDIChannel(3), kResultMissingObject);
+  HIViewRef view = nullptr;
+  CXMidiChannelEditCntrl* field = nullptr;
+  ASSERT_EQ(CXMidiChannelEditCntrl::Create(&view, nullptr, HIRect{{0, 0}, {40, 20}}, HIViewGetRoot(window.Get()), &field,
+                                           nullptr),
+            0);
+  ASSERT_EQ(chooser->SetMidiChannelCntrlGUI(field), 0);
+  std::unique_ptr<CMIDIInPort> port(CMIDIInOutPortMngr::CreateMIDIInPort());
+  ASSERT_EQ(port->Initialize(mClient, 0, 16, 16), noErr);
+  UInt16 channel = 2;
+  ASSERT_EQ(port->DoCommand(kMIDIPortCmdSetInputChannel, &channel), 0);
+  ASSERT_EQ(chooser->SetManager(port.get()), 0);
+  EXPECT_EQ(field->GetMidiChannelCode(), 3);  // the input port's channel, shown from 1
+  CommandLog log;
+  log.SetManager(port.get());
+  const struct {
+    SInt32 typed;
+    UInt16 channel;
+  } typed[] = {{17, 16}, {1, 0}, {16, 15}};  // 17 is "ALL", every channel
+  for (const auto& t : typed) {
+    log.commands.clear();
+    field->SetValue(t.typed, 1);
+    field->BroadcastValueMessage();  // as a value typed or stepped does: 1101 to the chooser
+    EXPECT_EQ(port->GetMidiInputChannel(), t.channel) << t.typed;
+    EXPECT_EQ(log.commands, std::vector<SInt32>{kMIDIPortCmdSetInputChannel}) << t.typed;
+  }
+  // The port's channel set elsewhere: shown, and nothing sent back.
+  for (const SInt32 command : {kMIDIPortCmdSetChannel, kMIDIPortCmdSetOutputChannel, kMIDIPortCmdSetInputChannel}) {
+    log.commands.clear();
+    channel = 5;
+    ASSERT_EQ(port->DoCommand(command, &channel), 0);
+    EXPECT_EQ(field->GetMidiChannelCode(), 6) << command;
+    EXPECT_EQ(log.commands, std::vector<SInt32>{command}) << command;
+  }
+  log.SetManager(nullptr);
+  chooser.reset();
 }
 
 TEST_F(CXMIDIPortGUITest, APlaceholderWithoutItsPopupIsRefused) {
