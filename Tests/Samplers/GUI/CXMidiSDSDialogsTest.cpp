@@ -4,7 +4,12 @@
 // their screenshots.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "Samplers/MIDI/CMIDIInPort.h"
 #include "Samplers/MIDI/CMIDIOutPort.h"
 #include "Samplers/MIDI/SamplersMIDITestSupport.h"
+#include "Samplers/Transfer/CAudioFileNetworkMngr.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Menus.h"
@@ -369,6 +375,62 @@ TEST_F(CXMidiSDSDialogsTest, BitsAndItemsTable) {
   for (const auto& c : cases) EXPECT_EQ(CXMidiSDSTxDLG::ItemOfBits(c.bits), c.item) << int(c.bits);
   for (const auto& [item, bits] : std::vector<std::pair<SInt32, UInt8>>{{1, 8}, {2, 12}, {3, 14}, {4, 16}, {0, 16}, {9, 16}})
     EXPECT_EQ(CXMidiSDSTxDLG::BitsOfItem(item), bits) << item;
+}
+
+// The bundle's nibs of the dialogs with a part of one taken out, in a nib folder of the test's own.
+class EditedNibs {
+public:
+  EditedNibs(const std::string& inWindow, const std::string& inFirst, const std::string& inEnd) {
+    const std::filesystem::path source = std::filesystem::path(TPH_SOURCE_DIR) / "Resources/Nibs/IODialogs";
+    std::filesystem::create_directories(mRoot / "IODialogs");
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+      std::stringstream text;
+      text << std::ifstream(entry.path()).rdbuf();
+      std::string nib = text.str();
+      if (entry.path().stem() == inWindow) {
+        const size_t from = nib.find(inFirst);
+        const size_t to = nib.find(inEnd, from);
+        EXPECT_NE(to, std::string::npos) << inFirst;
+        if (to != std::string::npos) nib.erase(from, to + inEnd.size() - from);
+      }
+      std::ofstream(mRoot / "IODialogs" / entry.path().filename()) << nib;
+    }
+    TBTest::SetNibRoot(mRoot.string());
+  }
+  ~EditedNibs() {
+    TBTest::SetNibRoot("");
+    std::filesystem::remove_all(mRoot);
+  }
+
+private:
+  std::filesystem::path mRoot =
+      std::filesystem::temp_directory_path() / ("tph-sds-nibs-" + std::to_string(::getpid()));
+};
+
+TEST_F(CXMidiSDSDialogsTest, AMissingChooserFailsTheDialogAndMissingArrowsDoNot) {
+  {
+    const EditedNibs nibs("CXMidiSDSRxDLG", "  <widget class=\"CXMIDIPortGUI\" name=\"port4\">", "  </widget>\n");
+    EXPECT_THROW(CXMidiSDSRxDLG::ExecuteDialog(&prms), LException);
+    // Through the transfer manager: the code shown and answered, the record unchanged.
+    prms.mSampleNumber = 9;
+    TBTest::Alert(1);
+    EXPECT_EQ(CAudioFileNetworkMngr::RunDialog(&CXMidiSDSRxDLG::ExecuteDialog, &prms), Code16(err_NilPointer));
+    EXPECT_EQ(TBTest::AlertLog().size(), 1u);
+    EXPECT_EQ(prms.mSampleNumber, 9u);
+    EXPECT_TRUE(TBTest::Windows().empty());
+  }
+  {
+    const EditedNibs nibs("CXMidiSDSTxDLG", "  <widget class=\"TBLittleArrows\"", "</widget>\n");
+    prms.mSampleNumber = 3;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      EXPECT_EQ(Control(inDialog, 'larr', 4500), nullptr);
+      NumberField(inDialog)->SetValue(4, 1);
+      TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogOKButtonID));
+    });
+    EXPECT_TRUE(CXMidiSDSTxDLG::ExecuteDialog(&prms));
+    EXPECT_TRUE(user.ran);
+    EXPECT_EQ(prms.mSampleNumber, 4u);
+  }
 }
 
 std::string Shot(const std::string& inName, TBTest::ColorScheme inScheme) {
