@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Application/Shell/CAppSeams.h"
 #include "Application/StartUp/CTessaphonApp.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Samplers/GUI/CXMIDIPortGUI.h"
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/MIDI/CMIDIInPort.h"
@@ -56,6 +58,7 @@ public:
   UInt32 GetSelectedDevice() const override {
     return mPort != nullptr ? UInt32(mPort->MIDIPortGetSelectedDevice()) : UInt32(-1);
   }
+  CMIDIPort* Port() const { return mPort; }
 };
 
 class ShellInPort final : public CAppMIDIInPort, public PortHolder {
@@ -111,6 +114,25 @@ std::unique_ptr<CAppMIDIInPort> MakeInPort() {
   return std::make_unique<ShellInPort>(port.release());
 }
 
+// A chooser of the shell's panes on a system-exclusive port.
+class ShellPortChooser final : public CAppPortChooser {
+public:
+  explicit ShellPortChooser(std::unique_ptr<CXMIDIPortGUI> inChooser) : mChooser(std::move(inChooser)) {}
+
+private:
+  std::unique_ptr<CXMIDIPortGUI> mChooser;
+};
+
+std::unique_ptr<CAppPortChooser> MakeChooser(ControlRef inPlaceholder, CAppMIDIPort* inPort) {
+  auto* held = dynamic_cast<ShellPort*>(inPort);
+  CMIDIPort* port = held != nullptr ? held->Port() : nullptr;
+  if (port == nullptr || inPlaceholder == nullptr) return nullptr;
+  auto chooser = std::make_unique<CXMIDIPortGUI>();
+  if (chooser->FinishCreate(inPlaceholder, CXMIDIPortGUIPrms{}) != 0) return nullptr;
+  chooser->SetManager(port);
+  return std::make_unique<ShellPortChooser>(std::move(chooser));
+}
+
 }  // namespace
 
 SInt32 CSamplersMIDIStartUp::Start() {
@@ -132,6 +154,7 @@ SInt32 CSamplersMIDIStartUp::Start() {
   CAppSeams::SetMIDIPortMaker(&MakePort);
   CAppSeams::SetSysExPortFinder([](EAppMIDIPortKind inKind) -> CAppMIDIPort* { return SysExHolder(inKind).get(); });
   CAppSeams::SetMIDIInPortMaker(&MakeInPort);
+  CAppSeams::SetPortChooserMaker(&MakeChooser);
   return 0;
 }
 
@@ -139,6 +162,7 @@ void CSamplersMIDIStartUp::Stop() {
   CAppSeams::SetMIDIPortMaker(nullptr);
   CAppSeams::SetSysExPortFinder(nullptr);
   CAppSeams::SetMIDIInPortMaker(nullptr);
+  CAppSeams::SetPortChooserMaker(nullptr);
   SysExHolder(EAppMIDIPortKind::Input).reset();
   SysExHolder(EAppMIDIPortKind::Output).reset();
   CMIDIInOutPortSysExMngr::DisposeMIDIInOutPortSysExMngr();

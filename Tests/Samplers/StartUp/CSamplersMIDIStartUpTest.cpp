@@ -14,6 +14,10 @@
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Testing/TBTest.h"
 
 namespace {
 
@@ -101,6 +105,45 @@ TEST_F(CSamplersMIDIStartUpTest, StopTakesItAllDownAndPortsStillHeldGoQuietly) {
   // And it starts again.
   ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
   EXPECT_TRUE(CAppSeams::HasMIDIClient());
+}
+
+// The shell's panes get choosers on the ports the shell's maker gave: a pick selects the device there at
+// once; a port of another kind has none.
+TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
+  TBTest::Reset();
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("ApplicationDLGs"), &nib), noErr);
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("CXPreferencesDLG"), &window), noErr);
+  DisposeNibReference(nib);
+  HIViewRef placeholder = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4000}, &placeholder), noErr);
+  std::unique_ptr<CAppMIDIPort> port = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Output, 0);
+  ASSERT_NE(port, nullptr);
+  std::unique_ptr<CAppPortChooser> chooser = CAppSeams::MakePortChooser(placeholder, port.get());
+  ASSERT_NE(chooser, nullptr);
+  struct OtherPort : CAppMIDIPort {
+    SInt16 SelectDevice(UInt16) override { return 0; }
+    UInt32 GetSelectedDevice() const override { return 0; }
+  } other;
+  EXPECT_EQ(CAppSeams::MakePortChooser(placeholder, &other), nullptr);
+  EXPECT_EQ(CAppSeams::MakePortChooser(placeholder, nullptr), nullptr);
+  HIViewRef popup = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4001}, &popup), noErr);
+  EXPECT_EQ(GetControl32BitMaximum(popup), 4);  // "No Device", the separator, the two peers
+  EXPECT_EQ(port->GetSelectedDevice(), 0u);
+  ShowWindow(window);
+  TBTest::Popup(4);
+  TBTest::Click(popup);
+  TBTest::Step();
+  EXPECT_EQ(port->GetSelectedDevice(), 1u);
+  // The client goes first at the teardown: the chooser and the port's holder stay, without the port, and
+  // go quietly.
+  CSamplersMIDIStartUp::Stop();
+  chooser.reset();
+  port.reset();
+  DisposeWindow(window);
 }
 
 }  // namespace
