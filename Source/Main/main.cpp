@@ -30,6 +30,9 @@
 #include "PlayList/CAppCDROMBurner.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "Samplers/GUI/CXMidiSDSRxDLG.h"
+#include "Samplers/GUI/CXMidiSDSTxDLG.h"
+#include "Samplers/StartUp/CSamplersMIDIStartUp.h"
 #include "Samplers/Transfer/CSDSSampleSender.h"
 #include "Toolbox/TBHost.h"
 
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
   // The sampler transfers of the editor's sample and the document manager go to the sampler exchange's
   // manager, the editor's Sample Dump send to its sender.
   CSDSSampleSender::InstallProgramSender();
+  // Their dialogs, and the MIDI client with its system-exclusive ports made in the second start-up step.
+  CXMidiSDSTxDLG::InstallAsSendDialog();
+  CXMidiSDSRxDLG::InstallAsReceiveDialog();
+  CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();
 

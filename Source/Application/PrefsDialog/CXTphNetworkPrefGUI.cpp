@@ -43,6 +43,11 @@ SInt32 CXTphNetworkPrefGUI::BuildControls() {
 
 void CXTphNetworkPrefGUI::LoadControls() {
   const CTphNetworkPref::Data& data = *Record()->GetData();
+  // The choosers on the record's own system-exclusive ports, once.
+  if (!mOutPortChooser)
+    mOutPortChooser = CAppSeams::MakePortChooser(FindInPane('omsG', 4000), Record()->GetMIDIMidiSysexOutPort());
+  if (!mInPortChooser)
+    mInPortChooser = CAppSeams::MakePortChooser(FindInPane('omsG', 4400), Record()->GetMIDIMidiSysexInPort());
   if (mHandshakeBox != nullptr) mHandshakeBox->SetValue(OnOff(data.mSDSUseHandshaking));
   if (mOpenAfterRxBox != nullptr) mOpenAfterRxBox->SetValue(OnOff(data.mOpenAudioFileAfterRx));
   if (mReplyTimeOut != nullptr) mReplyTimeOut->SetValue(double(data.mTicksToWaitMidiMsg / kTicksPerSecond), 1);

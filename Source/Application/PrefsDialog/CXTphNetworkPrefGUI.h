@@ -5,11 +5,16 @@
 // received sample opens (5200), the SMDI sample listing (4203, 1 to 4096) and packet length (popup 4208:
 // 512 to 16384 bytes), the receive options (4209 sets both of the record's flags), and the loop-point
 // offsets (5100, 5101, and 5102 in frames, -1024 to 1024). Every change tells the record's other GUIs
-// (GUI-ID form). The MIDI port choosers ("omsG" 4000, 4400) are not made here: their placeholders stay
-// empty.
+// (GUI-ID form). The MIDI port choosers ("omsG" 4000 output, 4400 input) are the sampler exchange's, made
+// through the shell's seam on the record's own system-exclusive ports when the program has MIDI (the
+// record hands their devices to the system-exclusive manager when it is broadcast); without MIDI their
+// placeholders stay empty.
 #pragma once
 
+#include <memory>
+
 #include "Application/Preferences/CTphNetworkPref.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 
 class CXEditNumCntrl;
@@ -48,4 +53,6 @@ private:
   CXControlWrapper* mKnownOffsetBox = nullptr;       // 5100
   CXControlWrapper* mUnknownOffsetBox = nullptr;     // 5101
   CXEditNumCntrl* mUnknownOffsetLength = nullptr;    // 5102
+  std::unique_ptr<CAppPortChooser> mOutPortChooser;  // 4000
+  std::unique_ptr<CAppPortChooser> mInPortChooser;   // 4400
 };

@@ -109,6 +109,11 @@ CAppSeams::AudioPutFileAsker& AudioPutFileAskerSlot() {
   return asker;
 }
 
+CAppSeams::PortChooserMaker& PortChooserMakerSlot() {
+  static CAppSeams::PortChooserMaker maker;
+  return maker;
+}
+
 CAppSeams::MIDIInPortMaker& MIDIInPortMakerSlot() {
   static CAppSeams::MIDIInPortMaker maker;
   return maker;
@@ -289,6 +294,20 @@ SInt32 CAppSeams::AskPutAudioFile(const AppAudioPutFileRequest& inRequest) {
   return CatchAsResult([&] { return asker(inRequest); });
 }
 
+CAppSeams::PortChooserMaker CAppSeams::SetPortChooserMaker(PortChooserMaker inMaker) {
+  return std::exchange(PortChooserMakerSlot(), std::move(inMaker));
+}
+
+std::unique_ptr<CAppPortChooser> CAppSeams::MakePortChooser(ControlRef inPlaceholder, CAppMIDIPort* inPort) {
+  const PortChooserMaker& maker = PortChooserMakerSlot();
+  if (!maker || inPlaceholder == nullptr || inPort == nullptr) return nullptr;
+  try {
+    return maker(inPlaceholder, inPort);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 CAppSeams::MIDIInPortMaker CAppSeams::SetMIDIInPortMaker(MIDIInPortMaker inMaker) {
   return std::exchange(MIDIInPortMakerSlot(), std::move(inMaker));
 }
@@ -351,6 +370,7 @@ void CAppSeams::Reset() {
   for (PlugInCatalogueFinder& finder : PlugInCatalogueFinders()) finder = nullptr;
   AudioPutFileAskerSlot() = nullptr;
   MIDIInPortMakerSlot() = nullptr;
+  PortChooserMakerSlot() = nullptr;
   ClosingAllNotifierSlot() = nullptr;
   OnceOnly() = OnceOnlyMakers{};
 }

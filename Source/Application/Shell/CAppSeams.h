@@ -91,6 +91,12 @@ public:
 
 enum class EAppMIDIPortKind { Input, Output };
 
+// A MIDI port chooser made in a window's placeholder and bound to a port; it goes with the window's pane.
+class CAppPortChooser {
+public:
+  virtual ~CAppPortChooser() = default;
+};
+
 // A generator document's effect-sends mixer window: the strips of its generator's sends chain.
 class CAppSendsWindow {
 public:
@@ -300,6 +306,11 @@ public:
   using SysExPortFinder = std::function<CAppMIDIPort*(EAppMIDIPortKind inKind)>;
   static SysExPortFinder SetSysExPortFinder(SysExPortFinder inFinder);
   static CAppMIDIPort* GetSysExPort(EAppMIDIPortKind inKind);
+  // A port chooser in the placeholder ('omsG', holding its popup) on a port of the MIDI client (one the
+  // maker gave); null without a maker (no MIDI client), without a port or when it cannot be made there.
+  using PortChooserMaker = std::function<std::unique_ptr<CAppPortChooser>(ControlRef inPlaceholder, CAppMIDIPort* inPort)>;
+  static PortChooserMaker SetPortChooserMaker(PortChooserMaker inMaker);
+  static std::unique_ptr<CAppPortChooser> MakePortChooser(ControlRef inPlaceholder, CAppMIDIPort* inPort);
 
   // The application's own VST plug-in folder (zero until set).
   static FSSpec GetVSTPlugInFolder();

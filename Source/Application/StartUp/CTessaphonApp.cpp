@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "Application/Documents/CDocument.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
@@ -65,6 +66,11 @@ void RaiseOpenFilesLimit() {
 CTessaphonApp::FolderLocator& PlugInFolderLocator() {
   static CTessaphonApp::FolderLocator sLocator;
   return sLocator;
+}
+
+CTessaphonApp::MIDIHooks& MIDIStartUpHooks() {
+  static CTessaphonApp::MIDIHooks sHooks;
+  return sHooks;
 }
 
 }  // namespace
@@ -147,7 +153,13 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
       // their own programs).
       if (const FolderLocator& locate = PlugInFolderLocator()) locate();
       break;
-    case 2:   // MIDI: made when the program has a MIDI client
+    case 2:
+      // MIDI: a failure is shown and the program goes on without it.
+      if (const MIDIHooks& hooks = MIDIStartUpHooks(); hooks.start) {
+        if (const SInt32 started = hooks.start(); started != 0)
+          DoErrorByID(kAppStartUpAlertsList, 7, started, false);
+      }
+      break;
     case 3:   // the media services start with the program's entry
       break;
     case 4:
@@ -240,6 +252,10 @@ void CTessaphonApp::RunStartUpStep(SInt32 inStep) {
     default:
       break;
   }
+}
+
+CTessaphonApp::MIDIHooks CTessaphonApp::SetMIDIHooks(MIDIHooks inHooks) {
+  return std::exchange(MIDIStartUpHooks(), std::move(inHooks));
 }
 
 CTessaphonApp::FolderLocator CTessaphonApp::SetPlugInFolderLocator(FolderLocator inLocator) {
@@ -450,6 +466,8 @@ void CTessaphonApp::Uninitialize() {
   mPrefManager.reset();
   // 7.
   CAESendsMgrClipboard::DisposeAESendsMgrClipStaticInstance();
+  // The MIDI client and its managers.
+  if (const MIDIHooks& hooks = MIDIStartUpHooks(); hooks.stop) hooks.stop();
   // 8.
   if (mProjectClientAdded) {
     RemoveFromProjectManager();

@@ -137,6 +137,16 @@ public:
   // does not link; the program's entry installs it (none: the step does nothing). Answers the previous.
   using FolderLocator = std::function<void()>;
   static FolderLocator SetPlugInFolderLocator(FolderLocator inLocator);
+  // The second step's work and its teardown: the MIDI client, signed in, with the system-exclusive port
+  // manager and the shell's MIDI makers, which live in the sampler exchange; the program's entry installs
+  // them. A start answering a code shows string list 12005 item 7 once and start-up goes on without MIDI;
+  // the stop runs in the teardown after the sends clipboard goes (also after a failed start). Without
+  // hooks the step does nothing. Answers the previous.
+  struct MIDIHooks {
+    std::function<SInt32()> start;
+    std::function<void()> stop;
+  };
+  static MIDIHooks SetMIDIHooks(MIDIHooks inHooks);
 
   // The command table: the menus' commands and those the documents, windows and the project send; every
   // row answers handled, also when its target is missing (nothing happens then). Others: the base's.

@@ -118,6 +118,18 @@ CAudioFileNetworkMngr::Ports::~Ports() {
   delete out;
 }
 
+SInt16 CAudioFileNetworkMngr::RunDialog(const std::function<bool(CMidiSDSRxTxPrms* ioPrms)>& inDialog,
+                                        CMidiSDSRxTxPrms* ioPrms) {
+  SInt16 result = 0;
+  try {
+    if (!inDialog(ioPrms)) return userCanceledErr;
+  } catch (const LException& inError) {
+    result = Code16(inError.GetErrorCode());
+  }
+  if (result != 0) ShowMIDIAlert(result);
+  return result;
+}
+
 SInt16 CAudioFileNetworkMngr::GetTransferPorts(Ports* outPorts) {
   if (outPorts == nullptr) return kNilP;
   if (CMIDIInOutPortSysExMngr* manager = CMIDIInOutPortSysExMngr::GetMIDIInOutPortSysExMngr(); manager != nullptr) {
@@ -187,7 +199,7 @@ SInt16 CAudioFileNetworkMngr::DoMidiSDSRx(FSRef* outFile) {
   }
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
-  if (!dialog(&prms)) return userCanceledErr;
+  if (const SInt16 answered = RunDialog(dialog, &prms); answered != 0) return answered;
   prms.SaveDefaultValues();
 
   CXString name;

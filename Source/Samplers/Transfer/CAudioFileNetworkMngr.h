@@ -43,6 +43,9 @@ public:
   // another; answers the one installed before.
   using ReceiveDialog = std::function<bool(CMidiSDSRxTxPrms* ioPrms)>;
   static ReceiveDialog SetReceiveDialog(ReceiveDialog inDialog);
+  // Runs a transfer's dialog on the record: 0 for OK, -128 for Cancel; a code the dialog throws (it could
+  // not be made) has its alert shown and is the answer.
+  static SInt16 RunDialog(const std::function<bool(CMidiSDSRxTxPrms* ioPrms)>& inDialog, CMidiSDSRxTxPrms* ioPrms);
 
   // The maker the engine calls (CSamplerTransfers::SetMaker).
   static CSamplerTransfers* Make();

@@ -40,7 +40,7 @@ SInt32 CSDSSampleSender::SendSampleDump(CAudioSample* inSample) {
   CMidiSDSRxTxPrms prms;
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
-  if (!dialog(&prms)) return userCanceledErr;
+  if (const SInt16 answered = CAudioFileNetworkMngr::RunDialog(dialog, &prms); answered != 0) return answered;
   return inSample->DoCommand(kSampleCmd_MidiSDSTx, &prms);
 }
 

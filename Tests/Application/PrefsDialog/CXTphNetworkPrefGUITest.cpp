@@ -139,3 +139,46 @@ TEST_F(NetworkPaneTest, ASenderTheRecordDoesNotKnowIsRefusedAndNothingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The MIDI port choosers come from the sampler exchange's maker, one a placeholder on the record's port of
+// its direction, and go with the pane; without a maker (no MIDI) the placeholders stay empty.
+TEST_F(NetworkPaneTest, ThePortChoosersAreMadeInTheirPlaceholdersWhenTheProgramHasMIDI) {
+  struct Made {
+    ControlRef placeholder;
+    CAppMIDIPort* port;
+  };
+  std::vector<Made> made;
+  int alive = 0;
+  struct Chooser : CAppPortChooser {
+    explicit Chooser(int& ioAlive) : alive(ioAlive) { ++alive; }
+    ~Chooser() override { --alive; }
+    int& alive;
+  };
+  // The record's own ports, from the MIDI client's maker.
+  struct Port : CAppMIDIPort {
+    SInt16 SelectDevice(UInt16) override { return 0; }
+    UInt32 GetSelectedDevice() const override { return 0; }
+  };
+  CAppSeams::SetMIDIPortMaker([](EAppMIDIPortKind, UInt32) { return std::make_unique<Port>(); });
+  mNetwork = std::make_unique<Logged<CTphNetworkPref>>();
+  CAppSeams::SetMIDIPortMaker(nullptr);
+  ASSERT_NE(mNetwork->GetMIDIMidiSysexOutPort(), nullptr);
+  CAppSeams::SetPortChooserMaker([&](ControlRef inPlaceholder, CAppMIDIPort* inPort) {
+    made.push_back({inPlaceholder, inPort});
+    return std::make_unique<Chooser>(alive);
+  });
+  Open(4);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].placeholder, Control('omsG', 4000));
+  EXPECT_EQ(made[0].port, mNetwork->GetMIDIMidiSysexOutPort());
+  EXPECT_EQ(made[1].placeholder, Control('omsG', 4400));
+  EXPECT_EQ(made[1].port, mNetwork->GetMIDIMidiSysexInPort());
+  EXPECT_EQ(alive, 2);
+  mDialog.reset();
+  EXPECT_EQ(alive, 0);
+  CAppSeams::SetPortChooserMaker(nullptr);
+}
+
+}  // namespace

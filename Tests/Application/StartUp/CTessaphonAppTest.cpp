@@ -49,6 +49,44 @@ TEST_F(CTessaphonAppTest, StartUpRunsTheStepsInOrderBehindTheSplashAndTheTeardow
   EXPECT_FALSE(SandboxHome::ReadFile(reinterpret_cast<const char*>(path) + std::string("/Tessaphon 3.0 Preferences")).empty());
 }
 
+// The MIDI step: its start in the second step (before the sends clipboard of the fourth), its stop in the
+// teardown after the sends clipboard went; a start that fails is shown once (12005 item 7) and start-up
+// goes on.
+TEST_F(CTessaphonAppTest, TheMIDIStepStartsInTheSecondStepAndAFailureIsShownOnceWithoutStoppingStartUp) {
+  for (const SInt32 code : {SInt32(0), SInt32(-10230)}) {
+    TBTest::Reset();
+    if (code != 0) TBTest::Alert(1);
+    std::vector<std::string> calls;
+    CTessaphonApp::SetMIDIHooks({[&] {
+                                   calls.push_back(CAESendsMgrClipboard::GetAESendsMgrClip() == nullptr
+                                                       ? "start before the clipboard"
+                                                       : "start after the clipboard");
+                                   return code;
+                                 },
+                                 [&] {
+                                   calls.push_back(CAESendsMgrClipboard::GetAESendsMgrClip() == nullptr
+                                                       ? "stop after the clipboard"
+                                                       : "stop before the clipboard");
+                                 }});
+    {
+      StepApp application;
+      ASSERT_EQ(application.PreInitialize(), 0);
+      ASSERT_EQ(application.InitApplication(), 0) << code;
+      if (code == 0) {
+        EXPECT_TRUE(TBTest::AlertLog().empty()) << code;
+      } else {
+        ASSERT_EQ(TBTest::AlertLog().size(), 1u) << code;
+        EXPECT_EQ(TBTest::AlertLog()[0].message, ListItem(kAppStartUpAlertsList, 7));
+        EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(code)), std::string::npos);
+      }
+      EXPECT_NE(application.GetAudioGeneratorManager(), nullptr) << code;
+      EXPECT_EQ(application.DoAttemptQuit('ask '), 0);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"start before the clipboard", "stop after the clipboard"})) << code;
+    CTessaphonApp::SetMIDIHooks({});
+  }
+}
+
 TEST_F(CTessaphonAppTest, AFailingStepStopsStartUpWithTheAlertOfItsCodeAndTheTeardownTouchesOnlyWhatWasMade) {
   struct Case {
     SInt32 step;

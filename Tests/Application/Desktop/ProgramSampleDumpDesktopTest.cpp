@@ -1,0 +1,98 @@
+// The Sample Dump exchange as a user reaches it, on a real X server (under Xvfb) with the MIDI loopback
+// alone and the simulated Sample Dump sampler on it (TESSAPHON_MIDI=loopback, TESSAPHON_MIDI_SIM=sds):
+// Samplers > "Send by Sample Dump…" in an editor shows the send dialog, whose OK sends the file to the
+// sampler behind the progress window; Samplers > "Receive Sample Dump…" shows the receive dialog, then the
+// save dialog, and the sample comes back into the file chosen, opened in an editor, sample for sample.
+// Read from outside only: the windows (TPH_UI_DUMP), the file written, screenshots. Skipped without a
+// display, xdotool or sox.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Application/Desktop/ProgramDesktopSupport.h"
+#include "Application/Desktop/ProgramUi.h"
+#include "Support/ToolRunner.h"
+
+namespace {
+
+using namespace programtest;
+
+// A file's samples as 16-bit words, through sox.
+std::string Words(const fs::path& inFile) {
+  return tph::test::RunCommand("sox '" + inFile.string() + "' -t s16 -L - 2>/dev/null");
+}
+
+class ProgramSampleDumpDesktopTest : public ProgramHomeTest {
+protected:
+  void SetUp() override {
+    ProgramHomeTest::SetUp();
+    if (IsSkipped()) return;
+    if (!tph::test::HaveTool("xdotool") || !tph::test::HaveTool("sox")) GTEST_SKIP() << "no xdotool or no sox";
+    mScreen = ProgramScreen(mHome);
+    mMedia = mHome / "media";
+    fs::create_directories(mMedia);
+    // Mono 16 bits, so the sample comes back word for word.
+    mFile = mMedia / "tone.aif";
+    tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
+    ::setenv("TESSAPHON_MIDI", "loopback", 1);
+    ::setenv("TESSAPHON_MIDI_SIM", "sds", 1);
+    mProgram = std::make_unique<RunningProgram>(
+        mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
+  }
+  void TearDown() override {
+    if (mProgram != nullptr) {
+      kill(mProgram->Pid(), SIGTERM);
+      EXPECT_EQ(mProgram->WaitForExit(60), 0);
+      mProgram.reset();
+    }
+    ::unsetenv("TESSAPHON_MIDI");
+    ::unsetenv("TESSAPHON_MIDI_SIM");
+    ReleaseModifiers();
+    ProgramHomeTest::TearDown();
+  }
+
+  ProgramScreen mScreen{mHome};
+  std::unique_ptr<RunningProgram> mProgram;
+  fs::path mMedia, mFile;
+};
+
+TEST_F(ProgramSampleDumpDesktopTest, AFileSentComesBackIntoANewFileOpenedInAnEditor) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+
+  // The send: the dialog on the system-exclusive ports, OK, the progress window while it goes.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Send by Sample Dump…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Send by Sample Dump")) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SendBySampleDump"));
+  PressKeys("Return");
+  // Some 1100 packets, each answered: the progress window stays up meanwhile.
+  EXPECT_TRUE(mScreen.WaitForWindow("Progress", 10)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SendBySampleDumpProgress"));
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Send by Sample Dump", 30));
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Progress", 60)) << "the send does not end";
+
+  // The receive of the same sample into a file of the user's choice.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive Sample Dump…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive Sample Dump")) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("ReceiveSampleDump"));
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  const fs::path received = mMedia / "MIDI SDS - 0.aif";
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 '" + received.string() + "'");
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
+  ASSERT_TRUE(fs::exists(received));
+  const std::string sent = Words(mFile);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+}  // namespace

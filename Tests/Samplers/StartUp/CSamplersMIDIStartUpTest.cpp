@@ -1,0 +1,149 @@
+// The program's MIDI step over the loopback peers: the client signed in and current, the system-exclusive
+// manager's ports behind the shell's finder, new ports from the shell's makers, and the teardown taking it
+// all down, also under ports the shell still holds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Application/Shell/CAppSeams.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Core/Objects/CController.h"
+#include "MIDI/MIDILayer.h"
+#include "MIDI/Testing/MIDILoopbackPeer.h"
+#include "Samplers/MIDI/CCoreMIDIClient.h"
+#include "Samplers/MIDI/CMIDIInOutPortMngr.h"
+#include "Samplers/StartUp/CSamplersMIDIStartUp.h"
+#include "Toolbox/Controls.h"
+#include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace {
+
+class CSamplersMIDIStartUpTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(MIDILayer::ResetForTests());
+    for (const char* name : {"Keyboard", "Sampler A"}) mPeers.push_back(MIDILoopbackPeer::Create({.endpointName = name}));
+  }
+  void TearDown() override {
+    CSamplersMIDIStartUp::Stop();
+    CMIDIInOutPortSysExMngr::SetMIDIDefaultSysExInPortID(0);
+    CMIDIInOutPortSysExMngr::SetMIDIDefaultSysExOutPortID(0);
+    mPeers.clear();
+    EXPECT_TRUE(MIDILayer::ResetForTests());
+  }
+  std::vector<std::shared_ptr<MIDILoopbackPeer>> mPeers;
+};
+
+TEST_F(CSamplersMIDIStartUpTest, StartMakesTheClientTheManagerAndTheMakers) {
+  CMIDIInOutPortSysExMngr::SetMIDIDefaultSysExInPortID(1);
+  EXPECT_FALSE(CAppSeams::HasMIDIClient());
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  CCoreMIDIClient* client = CCoreMIDIClient::GetCoreMIDIClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(CMIDIClient::GetCurrentMIDIClient(), client);
+  EXPECT_TRUE(client->IsSignedToMidi());
+  EXPECT_EQ(client->GetSignature(), OSType('Tph+'));
+  Str255 name{};
+  client->GetClientName(name);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Tessaphon");
+  CMIDIInOutPortSysExMngr* manager = CMIDIInOutPortSysExMngr::GetMIDIInOutPortSysExMngr();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->GetMIDIInPort(), nullptr);
+  ASSERT_NE(manager->GetMIDIOutPort(), nullptr);
+
+  EXPECT_TRUE(CAppSeams::HasMIDIClient());
+  CAppMIDIPort* sysExIn = CAppSeams::GetSysExPort(EAppMIDIPortKind::Input);
+  ASSERT_NE(sysExIn, nullptr);
+  EXPECT_EQ(sysExIn->GetSelectedDevice(), 1u);
+  EXPECT_EQ(sysExIn->SelectDevice(0), 0);
+  EXPECT_EQ(manager->GetMIDIInPort()->MIDIPortGetSelectedDevice(), 0);
+  ASSERT_NE(CAppSeams::GetSysExPort(EAppMIDIPortKind::Output), nullptr);
+
+  std::unique_ptr<CAppMIDIPort> made = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Output, 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetSelectedDevice(), 1u);
+  std::unique_ptr<CAppMIDIInPort> instrument = CAppSeams::MakeMIDIInPort();
+  ASSERT_NE(instrument, nullptr);
+  EXPECT_EQ(instrument->Initialize(128, 128), 0);
+  CController controller;
+  instrument->SetReceiveController(&controller);
+  instrument->SetReceiveController(nullptr);
+  EXPECT_EQ(client->GetNumOfAttachedPorts(), 4u);
+  made.reset();
+  instrument.reset();
+  EXPECT_EQ(client->GetNumOfAttachedPorts(), 2u);
+}
+
+TEST_F(CSamplersMIDIStartUpTest, StopTakesItAllDownAndPortsStillHeldGoQuietly) {
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  std::unique_ptr<CAppMIDIPort> held = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Input, 0);
+  std::unique_ptr<CAppMIDIInPort> instrument = CAppSeams::MakeMIDIInPort();
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(instrument, nullptr);
+  ASSERT_EQ(instrument->Initialize(16, 16), 0);
+  CController controller;
+  instrument->SetReceiveController(&controller);
+
+  CSamplersMIDIStartUp::Stop();
+  EXPECT_EQ(CCoreMIDIClient::GetCoreMIDIClient(), nullptr);
+  EXPECT_EQ(CMIDIClient::GetCurrentMIDIClient(), nullptr);
+  EXPECT_EQ(CMIDIInOutPortSysExMngr::GetMIDIInOutPortSysExMngr(), nullptr);
+  EXPECT_FALSE(CAppSeams::HasMIDIClient());
+  EXPECT_EQ(CAppSeams::GetSysExPort(EAppMIDIPortKind::Input), nullptr);
+  EXPECT_EQ(CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Output, 0), nullptr);
+  // The holders outlive their ports: they answer without one and go without touching them.
+  EXPECT_EQ(held->SelectDevice(1), kResultMissingObject);
+  EXPECT_EQ(instrument->Initialize(16, 16), kResultMissingObject);
+  instrument->SetReceiveController(&controller);
+  held.reset();
+  instrument.reset();
+  CSamplersMIDIStartUp::Stop();  // twice: nothing left
+
+  // And it starts again.
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  EXPECT_TRUE(CAppSeams::HasMIDIClient());
+}
+
+// The shell's panes get choosers on the ports the shell's maker gave: a pick selects the device there at
+// once; a port of another kind has none.
+TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
+  TBTest::Reset();
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  IBNibRef nib = nullptr;
+  ASSERT_EQ(CreateNibReference(CFSTR("ApplicationDLGs"), &nib), noErr);
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("CXPreferencesDLG"), &window), noErr);
+  DisposeNibReference(nib);
+  HIViewRef placeholder = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4000}, &placeholder), noErr);
+  std::unique_ptr<CAppMIDIPort> port = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Output, 0);
+  ASSERT_NE(port, nullptr);
+  std::unique_ptr<CAppPortChooser> chooser = CAppSeams::MakePortChooser(placeholder, port.get());
+  ASSERT_NE(chooser, nullptr);
+  struct OtherPort : CAppMIDIPort {
+    SInt16 SelectDevice(UInt16) override { return 0; }
+    UInt32 GetSelectedDevice() const override { return 0; }
+  } other;
+  EXPECT_EQ(CAppSeams::MakePortChooser(placeholder, &other), nullptr);
+  EXPECT_EQ(CAppSeams::MakePortChooser(placeholder, nullptr), nullptr);
+  HIViewRef popup = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4001}, &popup), noErr);
+  EXPECT_EQ(GetControl32BitMaximum(popup), 4);  // "No Device", the separator, the two peers
+  EXPECT_EQ(port->GetSelectedDevice(), 0u);
+  ShowWindow(window);
+  TBTest::Popup(4);
+  TBTest::Click(popup);
+  TBTest::Step();
+  EXPECT_EQ(port->GetSelectedDevice(), 1u);
+  // The client goes first at the teardown: the chooser and the port's holder stay, without the port, and
+  // go quietly.
+  CSamplersMIDIStartUp::Stop();
+  chooser.reset();
+  port.reset();
+  DisposeWindow(window);
+}
+
+}  // namespace
