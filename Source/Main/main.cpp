@@ -22,6 +22,7 @@
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Effects/OfflineEffectsGUI.h"
+#include "GUI/Mixer/CXMixerWindows.h"
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "Media/UQuickTime.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.
   InstallSendsWindows();
+  // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
+  InstallMixerWindows();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");
