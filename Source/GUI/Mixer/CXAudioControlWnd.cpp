@@ -5,8 +5,8 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "GUI/Mixer/CXAudioManagerGUI.h"
+#include "GUI/Mixer/CXDocWindowParts.h"
 #include "GUI/Mixer/CXProjectRecords.h"
-#include "GUI/Toolkit/Decor/CXImage.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
@@ -63,14 +63,7 @@ SInt32 CXAudioControlWnd::Initialize(CAudioManager* inBus, CAudioOutputManager* 
     ThrowIfNil_(inBus);
     ThrowIfNil_(inOutputs);
     ThrowIfNil_(GetWindowRef());
-    for (SInt32 id = kFirstImageID; id <= kLastImageID; ++id) {
-      ControlRef placeholder = FindControlByID(kCXImageKind, id);
-      if (placeholder == nullptr) continue;
-      SInt32 error = 0;
-      CXImage* image = CXViewCreator<CXImage, CXImagePrms>::Create(placeholder, nullptr, 1, &error);
-      if (image == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
-      ThrowIfOSStatus_(HIViewSetZOrder(image->GetViewRef(), kHIViewZOrderBelow, nullptr));
-    }
+    CXPutBackgroundImages(*this, kFirstImageID, kLastImageID);
     ControlRef section = FindControlByID(kCXAudioManagerGUIKind, kCXAudioManagerGUIPlaceholder);
     ThrowIfNil_(section);
     SInt32 error = 0;

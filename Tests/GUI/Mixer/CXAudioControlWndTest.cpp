@@ -40,13 +40,8 @@ public:
   std::vector<UInt32> commands;
 };
 
-class CXAudioControlWndTest : public MixerTest {
+class CXAudioControlWndTest : public BusMixerTest {
 protected:
-  void SetUp() override {
-    MixerTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
-  }
   void ReleaseObjects() override {
     delete mWindow;
     mWindow = nullptr;
@@ -72,7 +67,6 @@ protected:
     return inStream.Bytes();
   }
 
-  CAudioManager mBus;
   CAudioOutputManager mOutputs;
   CXAudioControlWnd* mWindow = nullptr;
   CXAudioControlWnd* mOther = nullptr;

@@ -50,12 +50,11 @@ private:
   std::string mName;
 };
 
-class CXAudioGeneratorMgrWndTest : public MixerTest {
+class CXAudioGeneratorMgrWndTest : public BusMixerTest {
 protected:
   void SetUp() override {
-    MixerTest::SetUp();
+    BusMixerTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
     ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
     mManager = CAudioGeneratorManager::GetAudioGeneratorManager();
     mWindow = CXAudioControlWnd::CreateWindow();
@@ -106,7 +105,6 @@ protected:
   }
   using Strings = std::vector<std::string>;
 
-  CAudioManager mBus;
   CAudioOutputManager mOutputs;
   CAudioGeneratorManager* mManager = nullptr;
   CXAudioControlWnd* mWindow = nullptr;
