@@ -5,6 +5,8 @@
 #include "Core/Progress/CTimePoller.h"
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
+#include "GUI/Mixer/CXAudioInputWnd.h"
+#include "GUI/Mixer/CXInstrumentWnd.h"
 #include "Toolbox/MacWindows.h"
 
 CXAppAudioControlWindow::CXAppAudioControlWindow(CXAudioControlWnd* inWindow) : mWindow(inWindow) {}
@@ -69,9 +71,47 @@ SInt32 MakeDocumentMgrDrawer(CAppMixerWindow* inParent, std::unique_ptr<CAppMixe
   return 0;
 }
 
+// A window of the nib, deleted when it has no window record.
+template <class TWindow>
+CXDocWindow* MakeNibDocWindow(CFStringRef inWindowName, CFStringRef inNibName, CCommandHandler* inDocument) {
+  auto* window = new TWindow(inWindowName, inNibName, inDocument);
+  if (window->GetWindowRef() != nullptr) return window;
+  window->SetCommandHandler(nullptr);
+  CXDocWindow::Dispose(window);
+  return nullptr;
+}
+
+CXDocWindow* MakeDocWindow(EAppDocWindow inKind, CCommandHandler* inDocument) {
+  switch (inKind) {
+    case EAppDocWindow::AudioInput:
+      return MakeNibDocWindow<CXAudioInputWnd>(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"), inDocument);
+    case EAppDocWindow::Instrument:
+      return MakeNibDocWindow<CXInstrumentWnd>(CFSTR("CPlugInInstrumentDoc"), CFSTR("Instrument"), inDocument);
+  }
+  return nullptr;
+}
+
+SInt32 BindDocWindow(EAppDocWindow inKind, CXDocWindow* inWindow, void* inModel) {
+  switch (inKind) {
+    case EAppDocWindow::AudioInput:
+      if (auto* window = dynamic_cast<CXAudioInputWnd*>(inWindow))
+        return window->Initialize(static_cast<CAudioInput*>(inModel));
+      return 0;
+    case EAppDocWindow::Instrument:
+      if (auto* window = dynamic_cast<CXInstrumentWnd*>(inWindow)) {
+        auto* slot = static_cast<CAudioEffectControl*>(inModel);
+        if (const SInt32 result = window->Initialize(slot); result != 0) return result;
+        window->SetEffGainControlGUI(slot);  // a slot without instrument leaves the gain strip unbound
+      }
+      return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void InstallMixerWindows() {
+  CAppSeams::SetDocWindowHooks({&MakeDocWindow, &BindDocWindow});
   CAppSeams::SetMixerWindowMaker([](EAppMixerWindow inKind, CAudioManager* inBus, CAudioOutputManager* inOutputs,
                                     CAppMixerWindow* inParent, std::unique_ptr<CAppMixerWindow>& out) -> SInt32 {
     switch (inKind) {

@@ -497,4 +497,18 @@ TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowM
       << "the window's Files button closes the drawer";
 }
 
+// Audio > Open Audio Input opens the input's window with its on/off switch and its gain strip.
+TEST_F(ProgramMenusDesktopTest, OpenAudioInputShowsTheInputsSwitchAndGainStrip) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
+  ASSERT_TRUE(mScreen.WaitForWindow("Audio Input")) << "the input document opens";
+  for (const char* view : {"inputOn", "leftFader", "rightFader", "leftPeak", "rightPeak"}) {
+    EXPECT_TRUE(mScreen.Now().Place("Audio Input", view).has_value()) << view << "\n" << mScreen.Now().AllTexts("Audio Input");
+  }
+  // The strip's fields show the input's gains: the strips are made and bound.
+  const std::string texts = mScreen.Now().AllTexts("Audio Input");
+  EXPECT_NE(texts.find("leftGain: 0.0"), std::string::npos) << texts;
+  SaveScreen(ScreenshotFile("AudioInputWindow"));
+}
+
 }  // namespace

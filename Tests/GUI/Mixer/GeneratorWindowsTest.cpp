@@ -19,6 +19,7 @@
 #include "GUI/Mixer/CXAudioInputGUI.h"
 #include "GUI/Mixer/CXAudioInputWnd.h"
 #include "GUI/Mixer/CXInstrumentWnd.h"
+#include "GUI/Mixer/CXMixerWindows.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "MixerTestSupport.h"
@@ -146,6 +147,31 @@ TEST_F(GeneratorWindowsTest, TheInstrumentsGainStripIsBoundToTheInstrumentTheSlo
     EXPECT_TRUE(TBTest::SaveRender(mInstrumentWindow->GetWindowRef(), folder + "InstrumentWindow-" + suffix + ".png"));
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+TEST_F(GeneratorWindowsTest, TheShellsHooksMakeTheWindowsAndBindThemToTheirModels) {
+  EXPECT_EQ(CAppSeams::MakeDocWindow(EAppDocWindow::AudioInput, &mDocument), nullptr) << "no hooks: the plain window";
+  EXPECT_EQ(CAppSeams::BindDocWindow(EAppDocWindow::AudioInput, nullptr, nullptr), 0);
+  InstallMixerWindows();
+  CXDocWindow* input = CAppSeams::MakeDocWindow(EAppDocWindow::AudioInput, &mDocument);
+  mInputWindow = dynamic_cast<CXAudioInputWnd*>(input);
+  ASSERT_NE(mInputWindow, nullptr);
+  EXPECT_EQ(mInputWindow->GetCommandHandler(), &mDocument);
+  mInput = std::make_unique<CAudioInput>();  // no input manager: the document's open fails
+  EXPECT_EQ(CAppSeams::BindDocWindow(EAppDocWindow::AudioInput, input, mInput.get()), err_NilPointer);
+  mInstrumentWindow = dynamic_cast<CXInstrumentWnd*>(CAppSeams::MakeDocWindow(EAppDocWindow::Instrument, &mDocument));
+  ASSERT_NE(mInstrumentWindow, nullptr);
+  mSlot = std::make_unique<CAudioEffectControl>();
+  ASSERT_EQ(mSlot->Initialize(0, 512), 0);
+  // An empty slot: bound, its gain strip not.
+  EXPECT_EQ(CAppSeams::BindDocWindow(EAppDocWindow::Instrument, mInstrumentWindow, mSlot.get()), 0);
+  EXPECT_EQ(mInstrumentWindow->GetSlotStrip()->GetManager(), mSlot.get());
+  EXPECT_EQ(mInstrumentWindow->GetGainStrip()->GetManager(), nullptr);
+  // A window the hooks did not make is left as it is.
+  CXDocWindow* plain = new CXDocWindow(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"), nullptr);
+  EXPECT_EQ(CAppSeams::BindDocWindow(EAppDocWindow::AudioInput, plain, mInput.get()), 0);
+  CXDocWindow::Dispose(plain);
+  CAppSeams::Reset();
 }
 
 }  // namespace
