@@ -502,12 +502,12 @@ TEST_F(ProgramMenusDesktopTest, OpenAudioInputShowsTheInputsSwitchAndGainStrip) 
   if (!StartWithFile()) return;
   ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
   ASSERT_TRUE(mScreen.WaitForWindow("Audio Input")) << "the input document opens";
-  for (const char* view : {"inputOn", "leftFader", "rightFader", "leftPeak", "rightPeak"}) {
-    EXPECT_TRUE(mScreen.Now().Place("Audio Input", view).has_value()) << view << "\n" << mScreen.Now().AllTexts("Audio Input");
-  }
-  // The strip's fields show the input's gains: the strips are made and bound.
-  const std::string texts = mScreen.Now().AllTexts("Audio Input");
-  EXPECT_NE(texts.find("leftGain: 0.0"), std::string::npos) << texts;
+  // The strip's fields show the input's gains: the strips are made and bound; then its views are there.
+  const auto bound = mScreen.WaitFor(
+      [](const UiDump& d) { return d.AllTexts("Audio Input").find("leftGain: 0.0") != std::string::npos; }, 20);
+  EXPECT_TRUE(bound.has_value()) << mScreen.Now().AllTexts("Audio Input");
+  for (const char* view : {"inputOn", "leftFader", "rightFader", "leftPeak", "rightPeak"})
+    EXPECT_TRUE(mScreen.Now().Place("Audio Input", view).has_value()) << view;
   SaveScreen(ScreenshotFile("AudioInputWindow"));
 }
 
