@@ -530,8 +530,8 @@ SInt16 CAudioEffectControl::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       if (ioParam == nullptr) return missing();
       return DoSetVMeterMonitorFlag(*static_cast<const SInt32*>(ioParam));
     case kAudioEffectCtrlCmd_SetManagerToEffGUI:
-      DoSetManagerToEffGainCntrlGUI(static_cast<CManagerGUI*>(ioParam));
-      return 0;
+      // -10245 without a strip or an instrument: the strip stays unbound.
+      return DoSetManagerToEffGainCntrlGUI(static_cast<CManagerGUI*>(ioParam));
     case kAudioEffectCtrlCmd_LoadPreset:
       return ForwardToEffect(133, ioParam, true);
     case kAudioEffectCtrlCmd_SavePreset:

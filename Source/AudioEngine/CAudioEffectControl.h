@@ -29,7 +29,7 @@
 //   129 NewEffectMsg*: load      130 empty the slot             133 UInt32*: program (0 to the GUIs)
 //   134 Str255: program name     135 / 136 open / close the window
 //   137 / 138 SetGainMsg*: pre-effect gain of channel 0 / 1 (2399 unchanged)   139 SInt32*: monitor flag
-//   140 CManagerGUI*: that GUI bound to the effect
+//   140 CManagerGUI*: that GUI bound to the effect (-10245 without an effect or a GUI)
 //   141 / 143 CFURLRef: the effect loads a preset / bank (then message 146 to the GUIs)
 //   142 / 144 CFURLRef: the effect saves a preset / bank
 // 133, 137, 138, 139 without a parameter answer 2397; 141 to 144 without one or without an effect 0.

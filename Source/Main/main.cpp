@@ -23,6 +23,7 @@
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Effects/OfflineEffectsGUI.h"
 #include "GUI/Mixer/CXAudioDialogs.h"
+#include "GUI/Mixer/CXMixerWindows.h"
 #include "GUI/Mixer/CXSendsWindows.h"
 #include "MIDI/MIDILayer.h"
 #include "MIDI/Sim/SimInstruments.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();
+  // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
+  InstallMixerWindows();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");

@@ -2,6 +2,7 @@
 
 #include "Application/Documents/CXDocWindow.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioInput.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -62,6 +63,7 @@ CFStringRef CAudioInputDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor
 CAudioGenerator* CAudioInputDoc::GetAudioGeneratorRef() { return mInput.get(); }
 
 CXDocWindow* CAudioInputDoc::NewDocWindow() {
+  if (CXDocWindow* window = CAppSeams::MakeDocWindow(EAppDocWindow::AudioInput, this)) return window;
   return NewNibDocWindow(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"));
 }
 
@@ -101,6 +103,7 @@ SInt32 CAudioInputDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffect
   mInput.reset(NewAudioInput());
   ThrowIfNil_(mInput);
   Check(mInput->Initialize(inBus, inNumOfEffectSlots, kAudioInputDocBufferFrames));
+  Check(CAppSeams::BindDocWindow(EAppDocWindow::AudioInput, GetDocWindow(), mInput.get()));
   if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(mInput.get()));
 
   if (mInput->GetAudioSendsManager() != nullptr) InstallSendsButton();

@@ -66,6 +66,7 @@ UInt16 CPlugInInstrumentDoc::GetType() const { return kPlugInInstrumentDocType; 
 CAudioGenerator* CPlugInInstrumentDoc::GetAudioGeneratorRef() { return mSlot; }
 
 CXDocWindow* CPlugInInstrumentDoc::NewDocWindow() {
+  if (CXDocWindow* window = CAppSeams::MakeDocWindow(EAppDocWindow::Instrument, this)) return window;
   return NewNibDocWindow(CFSTR("CPlugInInstrumentDoc"), CFSTR("Instrument"));
 }
 
@@ -116,6 +117,7 @@ SInt32 CPlugInInstrumentDoc::InitializeSelf(SInt32 inEffectType, SInt32 inPlugIn
     Throw_(loaded);
   }
   mPlugInIndex = inPlugInIndex;
+  Check(CAppSeams::BindDocWindow(EAppDocWindow::Instrument, GetDocWindow(), mSlot));
 
   if (CAppSeams::HasMIDIClient()) {
     mPort = CAppSeams::MakeMIDIInPort();

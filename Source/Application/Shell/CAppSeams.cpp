@@ -68,6 +68,11 @@ std::array<SInt64, kSettingCount>& SettingValues() {
   return values;
 }
 
+CAppSeams::DocWindowHooks& DocWindowHooksSlot() {
+  static CAppSeams::DocWindowHooks hooks;
+  return hooks;
+}
+
 CAppSeams::SendsWindowMaker& SendsWindowMakerSlot() {
   static CAppSeams::SendsWindowMaker maker;
   return maker;
@@ -179,6 +184,20 @@ std::unique_ptr<CAppSendsWindow> CAppSeams::MakeSendsWindow(CCommandHandler* inH
   const SendsWindowMaker& maker = SendsWindowMakerSlot();
   if (!maker) return nullptr;
   return maker(inHandler, inSends);
+}
+
+CAppSeams::DocWindowHooks CAppSeams::SetDocWindowHooks(DocWindowHooks inHooks) {
+  return std::exchange(DocWindowHooksSlot(), std::move(inHooks));
+}
+
+CXDocWindow* CAppSeams::MakeDocWindow(EAppDocWindow inKind, CCommandHandler* inDocument) {
+  const DocWindowHooks& hooks = DocWindowHooksSlot();
+  return hooks.make ? hooks.make(inKind, inDocument) : nullptr;
+}
+
+SInt32 CAppSeams::BindDocWindow(EAppDocWindow inKind, CXDocWindow* inWindow, void* inModel) {
+  const DocWindowHooks& hooks = DocWindowHooksSlot();
+  return hooks.bind ? hooks.bind(inKind, inWindow, inModel) : 0;
 }
 
 CAppSeams::MIDIPortMaker CAppSeams::SetMIDIPortMaker(MIDIPortMaker inMaker) {
@@ -364,6 +383,7 @@ void CAppSeams::Reset() {
   UndoDrawerMakerSlot() = nullptr;
   for (size_t i = 0; i < kSettingCount; ++i) SettingValues()[i] = kSettings[i].defaultValue;
   SendsWindowMakerSlot() = nullptr;
+  DocWindowHooksSlot() = {};
   Records() = RecordSeams{};
   for (GeneratorDocMaker& maker : GeneratorDocMakers()) maker = nullptr;
   for (PlugInHostHooks& hooks : PlugInHosts()) hooks = {};

@@ -24,6 +24,7 @@ class CDocument;
 class CXFileNavigationClient;
 class CController;
 class CUndoRedoManager;
+class CXDocWindow;
 class CXStream;
 class CXWindow;
 
@@ -270,6 +271,9 @@ public:
 
 enum class EAppMixerWindow { AudioControl, DocumentManager };
 
+// The shell's documents whose windows the mixer's user interface makes.
+enum class EAppDocWindow { AudioInput, Instrument };
+
 class CAppSeams {
 public:
   // The drawer attached to a parent window on the preferred edge (2 the left edge); null when it cannot be
@@ -295,6 +299,18 @@ public:
   static SendsWindowMaker SetSendsWindowMaker(SendsWindowMaker inMaker);
   static bool HasSendsWindowMaker();
   static std::unique_ptr<CAppSendsWindow> MakeSendsWindow(CCommandHandler* inHandler, CAudioSendsMgr* inSends);
+
+  // The window of a shell document of the kind, handing its commands to the document, and its binding to the
+  // document's model once that is made (the input, the instrument's slot holding its instrument): without
+  // a maker, or when it makes none, the document makes its plain nib window; binding a window the maker did
+  // not make, or without a binder, answers 0.
+  struct DocWindowHooks {
+    std::function<CXDocWindow*(EAppDocWindow inKind, CCommandHandler* inDocument)> make;
+    std::function<SInt32(EAppDocWindow inKind, CXDocWindow* inWindow, void* inModel)> bind;
+  };
+  static DocWindowHooks SetDocWindowHooks(DocWindowHooks inHooks);
+  static CXDocWindow* MakeDocWindow(EAppDocWindow inKind, CCommandHandler* inDocument);
+  static SInt32 BindDocWindow(EAppDocWindow inKind, CXDocWindow* inWindow, void* inModel);
 
   // A new port of the program's MIDI client, opened on the device index with queues of 128 channel and 128
   // system-exclusive messages; null without a MIDI client (no maker installed) or when it cannot be made

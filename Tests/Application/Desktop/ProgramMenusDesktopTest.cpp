@@ -474,4 +474,41 @@ TEST_F(ProgramMenusDesktopTest, ADimmedItemAndTheMenusUnderAModalWindowSendNothi
   EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "nothing changed the file";
 }
 
+// The audio control window ("Master") shows when start-up ends; Window > Hide Audio Control hides it and
+// Show Audio Control brings it back; Show Documents opens its drawer listing the editor,
+// and the window's own button closes it again.
+TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowMenuTogglesItAndItsDrawer) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window shows at the end of start-up";
+  EXPECT_TRUE(mScreen.Now().ModalWindows().empty()) << mScreen.Now().AllTexts("Tessaphon");
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Hide Audio Control"));
+  EXPECT_TRUE(mScreen.WaitForNoWindow("Master"));
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Audio Control"));
+  EXPECT_TRUE(mScreen.WaitForWindow("Master"));
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Documents"));
+  // The drawer docks on the window: its views are the window's.
+  auto drawerShown = [](const UiDump& d) { return d.Place("Master", "removeAllButton").has_value(); };
+  EXPECT_TRUE(mScreen.WaitFor(drawerShown, 20)) << "the drawer opens\n" << mScreen.Now().AllTexts("Master");
+  SaveScreen(ScreenshotFile("AudioControlDrawer"));
+  const auto files = mScreen.Now().Place("Master", "documentsButton");
+  ASSERT_TRUE(files.has_value()) << mScreen.Now().AllTexts("Master");
+  ClickAt(*files);
+  EXPECT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return !drawerShown(d); }, 20))
+      << "the window's Files button closes the drawer";
+}
+
+// Audio > Open Audio Input opens the input's window with its on/off switch and its gain strip.
+TEST_F(ProgramMenusDesktopTest, OpenAudioInputShowsTheInputsSwitchAndGainStrip) {
+  if (!StartWithFile()) return;
+  ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
+  ASSERT_TRUE(mScreen.WaitForWindow("Audio Input")) << "the input document opens";
+  // The strip's fields show the input's gains: the strips are made and bound; then its views are there.
+  const auto bound = mScreen.WaitFor(
+      [](const UiDump& d) { return d.AllTexts("Audio Input").find("leftGain: 0.0") != std::string::npos; }, 20);
+  EXPECT_TRUE(bound.has_value()) << mScreen.Now().AllTexts("Audio Input");
+  for (const char* view : {"inputOn", "leftFader", "rightFader", "leftPeak", "rightPeak"})
+    EXPECT_TRUE(mScreen.Now().Place("Audio Input", view).has_value()) << view;
+  SaveScreen(ScreenshotFile("AudioInputWindow"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AudioEngine/CAudioEffectHost.h"
+#include "AudioEngine/CAudioManager.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CAudioEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
@@ -26,6 +27,18 @@ protected:
     CAudioEffectCreators::Clear();
   }
   virtual void ReleaseObjects() = 0;
+};
+
+// The same with a bus of the engine (512 frames, no slots) for the windows over a master bus.
+class BusMixerTest : public MixerTest {
+protected:
+  void SetUp() override {
+    MixerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(mBus.Initialize(512, 0, nullptr), 0);
+  }
+
+  CAudioManager mBus;
 };
 
 }  // namespace mixer_test

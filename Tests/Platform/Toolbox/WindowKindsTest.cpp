@@ -450,6 +450,23 @@ TEST_F(WindowKinds, ToolWindowsStayAboveDocumentsAndHideWhileTheProgramIsInactiv
   EXPECT_EQ(TBWindowOrder().size(), 2u);
 }
 
+// A document shown while a tool window is up becomes the active window below it, so that the next
+// document cascades on it.
+TEST_F(WindowKinds, ADocumentShownUnderAToolWindowBecomesActive) {
+  WindowRef tool = NewWindow(kFloatingWindowClass, kWindowStandardFloatingAttributes, Rect{100, 100, 200, 300});
+  WindowRef first = NewWindow(kDocumentWindowClass, 0, Rect{200, 200, 500, 600});
+  WindowRef second = NewWindow(kDocumentWindowClass, 0, Rect{220, 220, 520, 620});
+  ShowWindow(tool);
+  EXPECT_EQ(ActiveNonFloatingWindow(), nullptr);
+  ShowWindow(first);
+  EXPECT_EQ(FrontWindow(), tool);
+  EXPECT_EQ(ActiveNonFloatingWindow(), first);
+  ShowWindow(second);
+  EXPECT_EQ(ActiveNonFloatingWindow(), second);
+  EXPECT_FALSE(IsWindowActive(tool));
+  for (WindowRef window : {tool, first, second}) DisposeWindow(window);
+}
+
 TEST_F(WindowKinds, TheFrontWindowOfAClass) {
   WindowRef hidden = NewWindow(kFloatingWindowClass, 0, Rect{100, 100, 200, 200});
   WindowRef shown = NewWindow(kDocumentWindowClass, 0, Rect{100, 100, 200, 200});

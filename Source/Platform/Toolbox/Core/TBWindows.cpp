@@ -224,8 +224,10 @@ void ShowWindow(WindowRef inWindow) {
   Host().WindowVisibilityChanged(inWindow, true);
   CFRetain(inWindow);
   platform::toolbox::WindowShownOrHidden(inWindow, true);
-  // A window shown in front of the others becomes the active one.
-  if (inWindow->mVisible && FrontWindow() == inWindow) platform::toolbox::ActivateIfAllowed(inWindow);
+  // A window shown in front of the others becomes the active one; tool windows above it do not count, so a
+  // document shown under a shown tool window is active too.
+  if (inWindow->mVisible && (FrontWindow() == inWindow || FrontNonFloatingWindow() == inWindow))
+    platform::toolbox::ActivateIfAllowed(inWindow);
   CFRelease(inWindow);
 }
 

@@ -1,0 +1,296 @@
+// The document manager's drawer over the application's document manager: group rows per document type,
+// removed with their last document, one row per document however often it is announced, the selection
+// by click and modifiers (groups never selected), the documents a drag takes, the remove operations'
+// answers, the drawer's project record byte for byte and the records it refuses, and the audio control
+// window with the drawer open drawn light and dark.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AudioEngine/CAudioManager.h"
+#include "AudioEngine/CAudioOutputManager.h"
+#include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "Core/Errors/ResultCodes.h"
+#include "GUI/Mixer/CXAudioControlWnd.h"
+#include "GUI/Mixer/CXAudioGeneratorMgrGUI.h"
+#include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
+#include "MixerTestSupport.h"
+#include "Support/TestMemoryStream.h"
+#include "Toolbox/MacWindows.h"
+#include "Toolbox/Testing/TBTest.h"
+
+namespace mixer_test {
+namespace {
+
+using tph::test::TestMemoryStream;
+
+// A document of a type, with a name and a modified flag, without a window.
+class ListedDoc : public CAudioGeneratorDoc {
+public:
+  ListedDoc(UInt16 inType, const std::string& inName) : mType(inType), mName(inName) {}
+  UInt16 GetType() const override { return mType; }
+  unsigned char* GetDescriptorAsPString(Str255 outName) override {
+    outName[0] = static_cast<unsigned char>(mName.size());
+    std::memcpy(outName + 1, mName.data(), mName.size());
+    return outName;
+  }
+  Boolean IsModified() override { return modified; }
+  CFStringRef GetTypeDescriptor() override {
+    return CFStringCreateWithCString(nullptr, mType == 1 ? "Audio Files" : mType == 2 ? "Audio Inputs" : "Instruments",
+                                     kCFStringEncodingUTF8);
+  }
+  bool modified = false;
+
+private:
+  UInt16 mType;
+  std::string mName;
+};
+
+class CXAudioGeneratorMgrWndTest : public BusMixerTest {
+protected:
+  void SetUp() override {
+    BusMixerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+    mManager = CAudioGeneratorManager::GetAudioGeneratorManager();
+    mWindow = CXAudioControlWnd::CreateWindow();
+    ASSERT_NE(mWindow, nullptr);
+    ASSERT_EQ(mWindow->Initialize(&mBus, &mOutputs), 0);
+    mDrawer = CXAudioGeneratorMgrWnd::CreateDrawer(mWindow->GetWindowRef());
+    ASSERT_NE(mDrawer, nullptr);
+    ASSERT_EQ(mDrawer->Initialize(mManager), 0);
+    ASSERT_NE(mDrawer->GetList(), nullptr);
+  }
+  void ReleaseObjects() override {
+    delete mDrawer;
+    mDrawer = nullptr;
+    delete mWindow;
+    mWindow = nullptr;
+    mDocuments.clear();
+    CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  }
+  CXAudioGeneratorMgrGUI& List() { return *mDrawer->GetList(); }
+  ListedDoc* Open(UInt16 inType, const std::string& inName) {
+    mDocuments.push_back(std::make_unique<ListedDoc>(inType, inName));
+    Announce(mDocuments.back().get());
+    return mDocuments.back().get();
+  }
+  void Announce(CAudioGeneratorDoc* inDocument, SInt32 inCommand = kAGMCmd_RegisterDocument) {
+    OpenDocumentParams params(nullptr, nullptr, inDocument, 0, 0, nullptr);
+    mManager->BroadcastMessageToGUI(inCommand, &params, 0, true);
+  }
+  void Gone(CAudioGeneratorDoc* inDocument) {
+    CloseDocumentParams closed{0, 0, inDocument};
+    mManager->BroadcastMessageToGUI(kAGMCmd_DocumentClosed, &closed, 0, true);
+  }
+  // Each row: "G" for a group, else the document's name with "*" when selected.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (TableIndexT r = 1; r <= List().CountStorageRows(); ++r) {
+      UInt8 selected = 0;
+      CAudioGeneratorDoc* document = List().GetAudioGeneratorDocRef(r, &selected);
+      if (document == nullptr) {
+        rows.push_back("G");
+        continue;
+      }
+      Str255 name;
+      document->GetDescriptorAsPString(name);
+      rows.push_back(std::string(reinterpret_cast<const char*>(name + 1), name[0]) + (selected ? "*" : ""));
+    }
+    return rows;
+  }
+  using Strings = std::vector<std::string>;
+
+  CAudioOutputManager mOutputs;
+  CAudioGeneratorManager* mManager = nullptr;
+  CXAudioControlWnd* mWindow = nullptr;
+  CXAudioGeneratorMgrWnd* mDrawer = nullptr;
+  std::vector<std::unique_ptr<ListedDoc>> mDocuments;
+};
+
+TEST_F(CXAudioGeneratorMgrWndTest, GroupRowsPerTypeGoWithTheirLastDocumentAndNoDocumentIsListedTwice) {
+  ListedDoc* a = Open(1, "a.aif");
+  EXPECT_EQ(Rows(), (Strings{"G", "a.aif"}));
+  ListedDoc* input = Open(2, "Input 1");
+  ListedDoc* b = Open(1, "b.wav");
+  EXPECT_EQ(Rows(), (Strings{"G", "a.aif", "b.wav", "G", "Input 1"}));
+  EXPECT_EQ(List().FindRootRowByType(1), 1u);
+  EXPECT_EQ(List().FindRootRowByType(2), 4u);
+  EXPECT_EQ(List().FindRootRowByType(3), 0u);
+  EXPECT_EQ(List().GetItemsCount(), 3u);
+  // Found again by its file, and announced by every open command: still one row.
+  for (SInt32 command : {kAGMCmd_GetDocByFSRef, kAGMCmd_OpenAudioFileEditorDoc, kAGMCmd_OpenAudioInput}) {
+    Announce(a, command);
+  }
+  EXPECT_EQ(Rows(), (Strings{"G", "a.aif", "b.wav", "G", "Input 1"}));
+  // Commands that open nothing of the list add nothing.
+  ListedDoc other(3, "Master Out");
+  Announce(&other, kAGMCmd_NewMasterOutRecording);
+  EXPECT_EQ(List().GetItemsCount(), 3u);
+  Gone(input);
+  EXPECT_EQ(Rows(), (Strings{"G", "a.aif", "b.wav"}));
+  Gone(a);
+  Gone(a);  // no row left for it: nothing
+  EXPECT_EQ(Rows(), (Strings{"G", "b.wav"}));
+  Gone(b);
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(List().GetAudioGeneratorDocRef(1, nullptr), nullptr);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, ShiftSelectsFromTheAnchorCommandTogglesAndGroupsAreNeverSelected) {
+  for (const char* name : {"r2", "r3", "r4"}) Open(1, name);
+  for (const char* name : {"r6", "r7", "r8"}) Open(2, name);
+  ASSERT_EQ(Rows(), (Strings{"G", "r2", "r3", "r4", "G", "r6", "r7", "r8"}));
+  struct Step {
+    TableIndexT row;
+    UInt32 modifiers;
+    Strings rows;
+  };
+  const Step steps[] = {
+      {3, 0, {"G", "r2", "r3*", "r4", "G", "r6", "r7", "r8"}},
+      {7, shiftKey, {"G", "r2", "r3*", "r4*", "G", "r6*", "r7*", "r8"}},
+      {2, shiftKey, {"G", "r2*", "r3*", "r4", "G", "r6", "r7", "r8"}},
+      {8, cmdKey, {"G", "r2*", "r3*", "r4", "G", "r6", "r7", "r8*"}},
+      {2, cmdKey, {"G", "r2", "r3*", "r4", "G", "r6", "r7", "r8*"}},
+      {5, 0, {"G", "r2", "r3*", "r4", "G", "r6", "r7", "r8*"}},  // a group: nothing
+      {1, shiftKey, {"G", "r2", "r3*", "r4", "G", "r6", "r7", "r8*"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "row " << step.row << " modifiers " << step.modifiers);
+    List().SelectByClick(step.row, step.modifiers);
+    EXPECT_EQ(Rows(), step.rows);
+    EXPECT_EQ(List().GetAnchorRow(), 3u);
+  }
+  // The operations on rows: past the end 2397, a group changes nothing.
+  EXPECT_EQ(List().SelectCell(9), kResultBadValue);
+  EXPECT_EQ(List().ToggleSelection(0), kResultBadValue);
+  EXPECT_EQ(List().SelectCell(1), 0);
+  EXPECT_FALSE(List().IsCellSelected(1));
+  EXPECT_FALSE(List().IsCellSelected(42));
+  List().SelectAllCells();
+  EXPECT_EQ(Rows(), (Strings{"G", "r2*", "r3*", "r4*", "G", "r6*", "r7*", "r8*"}));
+  List().UnselectAllCells();
+  TableIndexT first = 0;
+  EXPECT_FALSE(List().IsThereASelectedCell(&first));
+  List().SelectCell(4);
+  EXPECT_TRUE(List().IsThereASelectedCell(&first));
+  EXPECT_EQ(first, 4u);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, ADragTakesTheSelectedDocumentsOrTheClickedOneAlone) {
+  ListedDoc* one = Open(1, "one");
+  ListedDoc* two = Open(1, "two");
+  ListedDoc* input = Open(2, "input");
+  List().SelectCell(2);
+  List().SelectCell(5);
+  auto Taken = [&](TableIndexT inRow) {
+    CAudioGeneratorDocArray documents;
+    EXPECT_EQ(List().PrepareSelectedDocArray(&documents, inRow), 0);
+    std::vector<CAudioGeneratorDoc*> taken;
+    TPPArray<CAudioGeneratorDoc*>& items = documents.GetItemsArray();
+    for (UInt32 i = 1; i <= items.GetCount(); ++i) {
+      CAudioGeneratorDoc* document = nullptr;
+      items.FetchItemAt(static_cast<ArrayIndexT>(i), document);
+      taken.push_back(document);
+    }
+    return taken;
+  };
+  EXPECT_EQ(Taken(0), (std::vector<CAudioGeneratorDoc*>{one, input}));
+  EXPECT_EQ(Taken(3), (std::vector<CAudioGeneratorDoc*>{two}));
+  EXPECT_TRUE(Taken(4).empty());  // a group
+  EXPECT_TRUE(Taken(9).empty());
+  EXPECT_EQ(List().PrepareSelectedDocArray(nullptr, 0), err_NilPointer);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, RemovingWithNothingSelectedAnswersNothingLeft) {
+  Open(1, "kept");
+  EXPECT_EQ(List().DoRemoveFirstSelectedDocument(0), kResultUnchanged);
+  EXPECT_EQ(List().DoRemoveSelectedDocuments(0), 0);
+  EXPECT_EQ(List().GetItemsCount(), 1u);
+  EXPECT_EQ(List().DoShowHideSelectedDocuments(1), 0);
+  // Without a manager the operations refuse.
+  List().CManagerGUI::SetManager(nullptr);
+  EXPECT_EQ(List().DoRemoveFirstSelectedDocument(0), err_NilPointer);
+  EXPECT_EQ(List().DoShowHideSelectedDocuments(0), err_NilPointer);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, TheDrawerRecordByteForByteAndTheRecordsItRefuses) {
+  EXPECT_NE(mDrawer->GetDrawerState(), kWindowDrawerOpen);
+  mWindow->Show();
+  mDrawer->Show();
+  TBTest::RunUntilIdle();
+  ASSERT_EQ(mDrawer->GetDrawerState(), kWindowDrawerOpen);
+  Rect placed{};
+  mDrawer->GetGlobalBounds(placed);
+  TestMemoryStream stream;
+  UInt32 length = 0;
+  ASSERT_EQ(mDrawer->WriteProjectData(&stream, &length), 0);
+  std::vector<UInt8> expected{'a', 'g', 'm', 'W', 0x3F, 0x8C, 0xCC, 0xCD};
+  for (SInt16 v : {placed.top, placed.left, placed.bottom, placed.right}) {
+    expected.push_back(UInt8(UInt16(v) >> 8));
+    expected.push_back(UInt8(v & 0xFF));
+  }
+  expected.insert(expected.end(), {0, 0, 0, 1});
+  EXPECT_EQ(stream.Bytes(), expected);
+  EXPECT_EQ(length, 20u);
+  EXPECT_EQ(mDrawer->WriteProjectData(nullptr, &length), kResultBadValue);
+
+  mDrawer->Hide();
+  TBTest::RunUntilIdle();
+  struct Case {
+    const char* what;
+    std::vector<UInt8> bytes;
+    SInt16 result;
+    bool open;
+  };
+  std::vector<UInt8> seven = expected;
+  seven.back() = 7;
+  std::vector<UInt8> foreign = expected;
+  foreign[0] = '?';
+  std::vector<UInt8> version = expected;
+  version[5] = 0x80;
+  const Case cases[] = {
+      {"a foreign ID", foreign, kResultProjectDataOtherType, false},
+      {"another version", version, kResultProjectDataNewerVersion, false},
+      {"cut short", std::vector<UInt8>(expected.begin(), expected.begin() + 12), 1, false},
+      {"open flag 7", seven, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMemoryStream record(c.bytes);
+    const SInt16 result = mDrawer->ReadProjectData(&record, &length);
+    if (c.result == 1)
+      EXPECT_NE(result, 0);
+    else
+      EXPECT_EQ(result, c.result);
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(mDrawer->GetDrawerState() == kWindowDrawerOpen, c.open);
+  }
+  EXPECT_EQ(mDrawer->ReadProjectData(nullptr, &length), kResultBadValue);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, TheWindowWithTheDrawerOpenLightAndDark) {
+  Open(1, "Take 1.aif")->modified = true;
+  Open(1, "Vocals.wav");
+  Open(2, "Audio Input 1");
+  Open(4, "PlayList");
+  List().SelectCell(3);
+  for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    mWindow->Show();
+    mDrawer->Show();
+    TBTest::RunUntilIdle();
+    const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+    EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "AudioControlDrawer-" + suffix + ".png"));
+    EXPECT_TRUE(TBTest::SaveRender(mDrawer->GetWindowRef(), folder + "DocumentManagerDrawer-" + suffix + ".png"));
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+}  // namespace
+}  // namespace mixer_test
