@@ -4,6 +4,7 @@
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Samplers/Fuzz/FuzzEntries.h"
+#include "Samplers/Fuzz/FuzzRolandTransfer.h"
 #include "Samplers/Fuzz/FuzzSDSTransfer.h"
 #include "Support/FuzzInputs.h"
 
@@ -13,7 +14,8 @@ namespace {
 TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   ReplayFuzzInputs(std::string(TPH_SOURCE_DIR) + "/Tests/Samplers/Fixtures/Fuzz",
                    {{"sds", tph::fuzz::SDSMessages}, {"read-hook", tph::fuzz::ReadHookLists},
-                    {"sds-transfer", tph::fuzz::SDSTransfer}}, testing::TempDir());
+                    {"sds-transfer", tph::fuzz::SDSTransfer},
+                    {"roland-transfer", tph::fuzz::RolandTransfer}}, testing::TempDir());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace tph::test {
 
 struct RecordFields {
   UInt8 area = 0, firstSegment = 0, segments = 2, frequency = 0, loopMode = 0;
-  UInt32 start = 0, end = 0, loopStart = 0;
+  UInt32 end = 0, start = 0, loopStart = 0;
 };
 
 inline void Put24(UInt8* outBytes, UInt32 inValue) {

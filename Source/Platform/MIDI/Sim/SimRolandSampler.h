@@ -55,8 +55,8 @@ public:
   void FailNext(const SimRolandFault& inFault);
   // The next data sets the program sends arrive with a flipped bit (the sampler answers ERR).
   void DamageReceived(size_t inCount);
-  // The next requests (RQD or WSD) are answered with ERR, or with RJC.
-  void RefuseNext(size_t inCount, bool inWithRJC);
+  // The next requests (RQD or WSD) after the first skip ones are answered with ERR, or with RJC.
+  void RefuseNext(size_t inCount, bool inWithRJC, size_t inSkip = 0);
   // The sampler sends RJC in place of the n-th data set it would send from now (1 the next).
   void RejectAtDAT(size_t inIndex);
   // The sampler stops answering until Resume.

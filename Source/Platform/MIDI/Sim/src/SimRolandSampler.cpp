@@ -27,7 +27,7 @@ struct SimRolandSampler::State {
   std::unordered_map<UInt32, UInt8> memory;
   std::deque<SimRolandFault> faults;
   size_t damageReceived = 0;
-  size_t refuse = 0;
+  size_t refuse = 0, refuseSkip = 0;
   bool refuseWithRJC = false;
   size_t rejectAt = 0;
   bool stalled = false;
@@ -143,6 +143,10 @@ struct SimRolandSampler::State {
   }
   bool Refused() {
     if (refuse == 0) return false;
+    if (refuseSkip > 0) {
+      --refuseSkip;
+      return false;
+    }
     --refuse;
     Send(Bare(refuseWithRJC ? kRJC : kERR));
     return true;
@@ -307,8 +311,9 @@ void SimRolandSampler::DamageReceived(size_t inCount) {
   mState->damageReceived = inCount;
 }
 
-void SimRolandSampler::RefuseNext(size_t inCount, bool inWithRJC) {
+void SimRolandSampler::RefuseNext(size_t inCount, bool inWithRJC, size_t inSkip) {
   const std::lock_guard<std::mutex> hold(mState->lock);
+  mState->refuseSkip = inSkip;
   mState->refuse = inCount;
   mState->refuseWithRJC = inWithRJC;
 }
