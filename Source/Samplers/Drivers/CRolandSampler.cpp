@@ -91,6 +91,11 @@ UInt32 CRolandSampler::WaveAddress(const RolSamplerDirPrm& inRecord, UInt32 inUn
   return CMidiMessage::SetLData(UInt32(inRecord.data[kFirstSegment]) * kSegmentUnits + inUnits) + base;
 }
 
+void CRolandSampler::BeginProgress(UInt32 inTotal, SInt16 inTitle, bool inCancellable) {
+  ProgressInitialize(SInt32(inTotal), 20, inTitle, kProgressText, inCancellable ? 1 : 0, 1);
+  ProgressStart(1);
+}
+
 void CRolandSampler::Send(CMIDIOutPort* inOut, CMidiRolandMsg& inMessage) {
   inOut->TxMessage(inMessage.GetMidiDataPacket());
 }
@@ -157,8 +162,7 @@ SInt16 CRolandSampler::GetSampleList(CMIDIInPort* inIn, CMIDIOutPort* inOut, Rol
                                      UInt8 inBank) {
   if (inIn == nullptr || inOut == nullptr || ioDirectory == nullptr) return kNilP;
   if (!ModelKnown()) return kRolandUnknownSamplerErr;
-  ProgressInitialize(kDirectoryRecords, 20, kProgressReadList, kProgressText, 0, 1);
-  ProgressStart(1);
+  BeginProgress(kDirectoryRecords, kProgressReadList, false);
   CMidiRolDAT reply(mDeviceID, mModelID);
   CMidiRolRQD request;
   CMidiRolACK ack(mDeviceID, mModelID);
@@ -200,8 +204,7 @@ SInt16 CRolandSampler::SetSampleList(CMIDIInPort* inIn, CMIDIOutPort* inOut, Rol
   if (inIn == nullptr || inOut == nullptr || inDirectory == nullptr) return kNilP;
   if (inSampleNumber >= kDirectoryRecords) return kRolandBadSampleNumber;
   if (!ModelKnown()) return kRolandUnknownSamplerErr;
-  ProgressInitialize(2, 20, kProgressWriteList, kProgressText, 0, 1);
-  ProgressStart(1);
+  BeginProgress(2, kProgressWriteList, false);
   const UInt32 address = RecordAddress(inSampleNumber, inBank);
   CMidiRolWSD wsd;
   wsd.ICMidiRolWSD(mDeviceID, address, kRecordSize, mModelID);
@@ -298,8 +301,7 @@ SInt16 CRolandSampler::DoMidiRx(RolSamplerDirPrm* inDirectory, CMIDIInPort* inIn
   std::unique_ptr<float[]> buffer(new (std::nothrow) float[capacity]);
   if (!buffer) return kNilP;
 
-  ProgressInitialize(SInt32(capacity), 20, kProgressRx, kProgressText, 1, 1);
-  ProgressStart(1);
+  BeginProgress(capacity, kProgressRx, true);
   CMidiRolDAT reply(mDeviceID, mModelID);
   CMidiRolRQD request;
   CMidiRolACK ack(mDeviceID, mModelID);
@@ -428,8 +430,7 @@ SInt16 CRolandSampler::DoMidiTx(RolSamplerDirPrm* ioDirectory, CMIDIInPort* inIn
   std::vector<std::vector<float>> buffers(fileChannels, std::vector<float>(CMidiRolDAT::kSamplesPerPacket, 0.0f));
   std::vector<float*> pointers;
   for (auto& buffer : buffers) pointers.push_back(buffer.data());
-  ProgressInitialize(SInt32(packets), 20, kProgressTx, kProgressText, 1, 1);
-  ProgressStart(1);
+  BeginProgress(packets, kProgressTx, true);
   CMidiRolDAT dat(mDeviceID, mModelID);
   CMidiRolWSD wsd;
   wsd.ICMidiRolWSD(mDeviceID, WaveAddress(record, 0), CMidiMessage::SetLData(length * 2), mModelID);

@@ -90,6 +90,8 @@ public:
 
 protected:
   bool ModelKnown() const;
+  // The progress window of an operation (list 6009: the title item, text item 22), shown at once.
+  void BeginProgress(UInt32 inTotal, SInt16 inTitle, bool inCancellable);
   // The next data set for the linear address into the reply (0), or the end of the data (0, the flag set,
   // its EOD acknowledged); a damaged or misplaced one is answered with ERR and awaited again, the third
   // failure sends RJC and gives 10010; other results as GetRolandMidiMessage.

@@ -151,6 +151,16 @@ struct SimRolandSampler::State {
     Send(Bare(refuseWithRJC ? kRJC : kERR));
     return true;
   }
+  // A request the sampler carries out; ERR for a malformed one, the scripted refusals.
+  std::optional<std::pair<UInt32, UInt32>> Accepted(const std::vector<UInt8>& inMessage) {
+    const auto request = Request(inMessage);
+    if (!request) {
+      Send(Bare(kERR));
+      return std::nullopt;
+    }
+    if (Refused()) return std::nullopt;
+    return request;
+  }
   // A data set whose length, F7 and checksum are right: writes its data inside the range.
   bool TakeData(std::vector<UInt8>& ioMessage, UInt32 inStart, UInt32 inEnd) {
     const size_t first = 5 + Width();
@@ -173,12 +183,8 @@ struct SimRolandSampler::State {
     if (ioMessage.size() < 6 || ioMessage[1] != 0x41) return;
     switch (ioMessage[4]) {
       case kRQD: {
-        const auto request = Request(ioMessage);
-        if (!request) {
-          Send(Bare(kERR));
-          break;
-        }
-        if (Refused()) break;
+        const auto request = Accepted(ioMessage);
+        if (!request) break;
         tx = Dump{request->first, request->first + request->second, 0, false};
         rx.reset();
         if (tx->next >= tx->end) {
@@ -219,12 +225,8 @@ struct SimRolandSampler::State {
         rx.reset();
         break;
       case kWSD: {
-        const auto request = Request(ioMessage);
-        if (!request) {
-          Send(Bare(kERR));
-          break;
-        }
-        if (Refused()) break;
+        const auto request = Accepted(ioMessage);
+        if (!request) break;
         tx.reset();
         rx = Take{request->first, request->first + request->second};
         Send(Bare(kACK));
