@@ -4,6 +4,7 @@
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Samplers/Fuzz/FuzzEntries.h"
+#include "Samplers/Fuzz/FuzzRolandTransfer.h"
 #include "Samplers/Fuzz/FuzzSDSTransfer.h"
 #include "Samplers/Fuzz/FuzzSMDIAnswers.h"
 #include "Support/FuzzInputs.h"
@@ -15,7 +16,9 @@ TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
   ReplayFuzzInputs(std::string(TPH_SOURCE_DIR) + "/Tests/Samplers/Fixtures/Fuzz",
                    {{"sds", tph::fuzz::SDSMessages}, {"read-hook", tph::fuzz::ReadHookLists},
                     {"sds-transfer", tph::fuzz::SDSTransfer},
-                    {"smdi-answers", tph::fuzz::SMDIAnswers}}, testing::TempDir());
+                    {"smdi-answers", tph::fuzz::SMDIAnswers},
+
+                    {"roland-transfer", tph::fuzz::RolandTransfer}}, testing::TempDir());
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // received back. The line's ideal time is the bytes both ways at 10 bits a byte: the header (21) and its
 // ACK (6), 200 packets (127) and their ACKs (6), the receive's request (7) on top: 8.52 s each way. Goals:
 // ideal / measured at least 0.9, the main thread's CPU time at most 10 % of the measured time.
+// Roland rows: 2 segments (24576 samples) sent to a SimRolandSampler of model 0x1E at the same pace: the
+// record's write (WSD 15, ACK 6, two DATs of 139 and their ACKs, EOD 6), then WSD and its ACK, 384 DATs
+// of 139 bytes with their ACKs of 6, and EOD: 17.93 s.
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Core/EditModel/CAudioSelection.h"
 #include "MIDI/MIDILayer.h"
+#include "MIDI/Sim/SimRolandSampler.h"
 #include "MIDI/Sim/SimSDSSampler.h"
+#include "Samplers/Drivers/CRolandSampler.h"
 #include "Samplers/Drivers/CSDSSampler.h"
 #include "Samplers/Drivers/MemoryAudioFile.h"
 #include "Samplers/MIDI/CCoreMIDIClient.h"
@@ -89,6 +95,27 @@ int main() {
       met = false;
     }
     back->Release(nullptr);
+  }
+  {
+    auto sampler = SimRolandSampler::Create({.baudRate = UInt32(kBaud), .model = 0x1E});
+    CCoreMIDIInPort in;
+    CCoreMIDIOutPort out;
+    in.Initialize(client, 0, 128, 128);
+    out.Initialize(client, 0, 128, 128);
+    constexpr UInt32 kSamples = 2 * CRolandSampler::kSegmentSamples;
+    std::vector<RolSamplerDirPrm> directory(CRolandSampler::kDirectoryRecords, RolSamplerDirPrm{});
+    directory[0].data[15] = 2;  // two segments from segment 0 of area 0
+    auto* file = new tph::test::MemoryAudioFile(1, kSamples);
+    for (UInt32 frame = 0; frame < kSamples; ++frame)
+      file->samples[0][frame] = float(SInt16(frame * 16)) / 32768.0f;
+    CAudioSelection selection(kChannelFirst, 0, kSamples);
+    CRolandSampler sender(0x1E);
+    const double record = 15 + 6 + 2 * (139.0 + 6.0) + 6;
+    const double wave = 15 + 6 + (kSamples / 64) * (139.0 + 6.0) + 6;
+    met &= Report("roland", Measure(record + wave, [&] {
+                    return sender.DoMidiTx(directory.data(), &in, &out, file, &selection, 0);
+                  }));
+    file->Release(nullptr);
   }
   CCoreMIDIClient::DisposeCoreMIDIClientStaticInstance();
   MIDILayer::Shutdown();

@@ -1,6 +1,7 @@
 #include "Samplers/MIDI/CMidiMessage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "ClassLib/LException.h"
@@ -44,6 +45,12 @@ UInt32 CMidiMessage::SetLData(UInt32 inValue) {
 
 UInt32 CMidiMessage::Data2Long(const unsigned char* inBytes) {
   return UInt32(inBytes[0]) + UInt32(inBytes[1]) * 128 + UInt32(inBytes[2]) * 16384;
+}
+
+SInt32 CMidiMessage::SixteenBitWord(float inSample) {
+  if (std::isnan(inSample)) return 0;
+  const double scaled = std::trunc(double(inSample) * 32768.0);
+  return SInt32(std::clamp(scaled, -32768.0, 32767.0));
 }
 
 void CMidiMessage::PutLData(UInt16 inOffset, UInt32 inValue) {

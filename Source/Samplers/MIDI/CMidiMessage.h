@@ -36,6 +36,8 @@ public:
   static UInt32 SetLData(UInt32 inValue);
   // Three 7-bit groups back to a number: p[0] + p[1] x 128 + p[2] x 16384.
   static UInt32 Data2Long(const unsigned char* inBytes);
+  // A sample (full scale 1.0) as a 16-bit word: x 32768, truncated toward zero, clamped; NaN is 0.
+  static SInt32 SixteenBitWord(float inSample);
 
 protected:
   // Writes the three lowest 7-bit groups of the value at the offset.

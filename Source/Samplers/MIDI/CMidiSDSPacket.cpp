@@ -5,17 +5,6 @@
 
 #include "Core/Errors/ResultCodes.h"
 
-namespace {
-
-// The sample as a 16-bit word: x 32768, truncated toward zero, clamped; NaN is silence.
-SInt32 SixteenBitWord(float inSample) {
-  if (std::isnan(inSample)) return 0;
-  const double scaled = std::trunc(double(inSample) * 32768.0);
-  return SInt32(std::clamp(scaled, -32768.0, 32767.0));
-}
-
-}  // namespace
-
 CMidiSDSPacket::CMidiSDSPacket() { mMessageID = kMidiSDSPacketType; }
 
 void CMidiSDSPacket::IMidiSDSPacket(unsigned char inPacketNumber, unsigned char inDeviceID) {

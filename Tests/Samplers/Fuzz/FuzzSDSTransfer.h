@@ -28,13 +28,9 @@ public:
   void TxMessage(unsigned char) override {}
 };
 
-inline void SDSTransfer(const uint8_t* inData, size_t inSize, const std::string&) {
-  if (inSize < 2) return;
-  SystemTesting::UseAutoAdvance();
-  CMIDISampler::SetTicksToWaitMidiMsg(3);
-  CMIDIInPort in;
-  in.Initialize(nullptr, 0, 128, 128);
-  DiscardingOutPort out;
+// Files the bytes from offset 1 into the port as the read hook takes them: each packet a length byte and
+// that many bytes.
+inline void FilePeerBytes(CMIDIInPort& ioIn, const uint8_t* inData, size_t inSize) {
   alignas(8) Byte buffer[8192];
   size_t offset = 1;
   while (offset < inSize) {
@@ -43,8 +39,34 @@ inline void SDSTransfer(const uint8_t* inData, size_t inSize, const std::string&
     const size_t length = std::min<size_t>(inData[offset], inSize - offset - 1);
     current = MIDIPacketListAdd(list, sizeof buffer, current, offset, length, inData + offset + 1);
     offset += 1 + length;
-    in.ReadPacketList(list);
+    ioIn.ReadPacketList(list);
   }
+}
+
+// The clock that moves a tick a turn and the short reply time-out for one transfer, and an input port
+// holding the peer's bytes.
+struct FuzzTransferScope {
+  FuzzTransferScope(const uint8_t* inData, size_t inSize) {
+    SystemTesting::UseAutoAdvance();
+    CMIDISampler::SetTicksToWaitMidiMsg(3);
+    in.Initialize(nullptr, 0, 128, 128);
+    FilePeerBytes(in, inData, inSize);
+  }
+  ~FuzzTransferScope() {
+    CMIDISampler::SetTicksToWaitMidiMsg(600);
+    SystemTesting::UseRealClock();
+  }
+  FuzzTransferScope(const FuzzTransferScope&) = delete;
+  FuzzTransferScope& operator=(const FuzzTransferScope&) = delete;
+  CMIDIInPort in;
+  DiscardingOutPort out;
+};
+
+inline void SDSTransfer(const uint8_t* inData, size_t inSize, const std::string&) {
+  if (inSize < 2) return;
+  FuzzTransferScope scope(inData, inSize);
+  CMIDIInPort& in = scope.in;
+  DiscardingOutPort& out = scope.out;
   CSDSSampler driver;
   driver.SetUseMidiHandshaking(1);
   if ((inData[0] & 1) == 0) {
@@ -66,8 +88,6 @@ inline void SDSTransfer(const uint8_t* inData, size_t inSize, const std::string&
                    result == kSDSUnexpectedMessage || result == kSDSUnknownMessage);
     file->Release(nullptr);
   }
-  CMIDISampler::SetTicksToWaitMidiMsg(600);
-  SystemTesting::UseRealClock();
 }
 
 }  // namespace tph::fuzz
