@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Application/Drags/CDragTokens.h"
+#include "Application/Drags/CPLTrackDragTask.h"
+#include "Application/Drags/CSelectionDragTask.h"
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "Core/Objects/CAppCommandProcessor.h"
+#include "Core/Utilities/CResourceUtilities.h"
+#include "GUI/Toolkit/Drag/CXDroppedFile.h"
+#include "PlayList/GUI/CXPlayListDragItems.h"
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
@@ -23,6 +34,7 @@
 namespace {
 
 constexpr SInt32 kCommandKey = 0x0100;
+enum : SInt32 { kAppCmdOpenAudioFile = 1203 };
 constexpr SInt32 kShiftKey = 0x0200;
 
 // The notifications after which the views are rebuilt from the PlayList.
@@ -75,6 +87,7 @@ SInt32 CXPlayListWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(SetControlDragTrackingEnabled(GetViewRef(), true));
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
     ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    ActivateInterface('drag');
     return 0;
   });
 }
@@ -85,6 +98,9 @@ SInt32 CXPlayListWaveformGUI::Initialize(CPlayList* inPlayList) {
   return CXReportFailures("CXPlayListWaveformGUI::Initialize", [&]() -> SInt32 {
     ThrowIfNil_(inPlayList);
     ThrowIfOSStatus_(SetManager(inPlayList));
+    if (WindowRef window = GetControlOwner(GetViewRef()); window != nullptr) {
+      SetAutomaticControlDragTrackingEnabledForWindow(window, true);
+    }
     ThrowIfOSStatus_(InitMarkers());
     return RefreshWaveformLength(1);
   });
@@ -812,4 +828,89 @@ SInt16 CXPlayListWaveformGUI::ListenToMessageFromController(SInt32 inMessage, vo
   }
   if (err != 0) DoErrorDebug("CXPlayListWaveformGUI::ListenToMessageFromController", err);
   return 0;
+}
+
+// --- Drops ---
+
+bool CXPlayListWaveformGUI::DragWithin(DragRef) { return false; }
+
+bool CXPlayListWaveformGUI::DragLeave(DragRef) {
+  CResourceUtilities::SetCursor(0);
+  return false;
+}
+
+void CXPlayListWaveformGUI::DoDragSendData(FlavorType, DragItemRef, DragRef) {}
+
+Boolean CXPlayListWaveformGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
+  if (CXPLDraggedPlayer(inDrag, inItem) != nullptr) return true;
+  if (CSelectionDragTask::GetDraggedSample(inDrag, inItem) != nullptr) return true;
+  if (CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr) return true;
+  FSRef file{};
+  if (CXGetDroppedFile(inDrag, inItem, &file)) {
+    return CAudioFileFactory::IsAudioFileFormatSupported(&file) || CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
+  }
+  return false;
+}
+
+UInt32 CXPlayListWaveformGUI::DropPositionAt(UInt32 inFrame) {
+  CPlayList* playList = GetPlayList();
+  if (playList == nullptr) return 1;
+  for (UInt32 order = 1; order <= playList->GetTracksCount(); ++order) {
+    CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+    if (track == nullptr) continue;
+    const UInt64 offset = playList->GetTrackOffsetByPlayOrder(order);
+    if (inFrame >= offset && inFrame < offset + track->GetAudioTrackItemLength()) return order + 1;
+  }
+  return 1;
+}
+
+SInt32 CXPlayListWaveformGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
+  if (inDrag == nullptr || inItem == 0) return err_NilPointer;
+  SInt32 result = dragNotAcceptedErr;
+  result = CXReportFailures("CXPlayListWaveformGUI::ReceiveDragItem", [&]() -> SInt32 {
+    Point mouse{}, pinned{};
+    UInt32 frame = 0;
+    if (GetDragMouse(inDrag, &mouse, &pinned) == noErr) {
+      const CGPoint local = GlobalToLocalCoord(mouse, GetViewRef());
+      const double imageX = FrameToImageX(float(local.x));
+      if (imageX > 0) frame = UInt32(std::clamp(std::trunc(double(ImageToSampleFrame(float(imageX)))), 0.0, 4294967295.0));
+    }
+    const UInt32 position = DropPositionAt(frame);
+    if (CXPLDragHasFlavor(inDrag, inItem, flavorTypeHFS)) {
+      FSRef file{};
+      if (CXGetDroppedFile(inDrag, inItem, &file)) {
+        if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) {
+          result = tph::ProcessCommandByApp(kAppCmdOpenAudioFile, &file);
+        } else if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
+          result = CXPLAskToImportFile(file);
+          if (result == noErr) result = dragNotAcceptedErr;  // converted, not taken as a native file
+        }
+      }
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kTrackDragFlavor)) {
+      auto* track = dynamic_cast<CAudioTrackItem*>(CPLTrackDragTask::GetDraggedTrack(inDrag, inItem));
+      ThrowIfNil_(track);
+      CPlayList::TrackValueParams duplicate = Record(track->GetAudioTrackItemID(), position);
+      result = SendCommand(kPlayListCmd_DuplicateRegion, &duplicate);
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kPlayerRegionDragFlavor)) {
+      CAudioFilePlayer* player = CXPLDraggedPlayer(inDrag, inItem);
+      if (player == nullptr) Throw_(kResultRefused);
+      if (CAudioRegion* region = player->GetSelectedAudioRegion(); region != nullptr) {
+        CPLNewTrackPrms request(kPLPositionAppend, player, 0, region->GetRegionStart(), region->GetRegionEnd(), -1, 1, 0);
+        result = SendCommand(kPlayListCmd_AddRegion, &request);
+      }
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kSelectionDragFlavor)) {
+      CAudioSample* sample = CSelectionDragTask::GetDraggedSample(inDrag, inItem);
+      if (sample == nullptr) Throw_(kResultRefused);
+      const UInt32 start = sample->GetAudioSelectionStart(), end = sample->GetAudioSelectionEnd();
+      const bool whole = start == end;
+      CPLNewTrackPrms request(kPLPositionAppend, sample, whole ? 1 : 0, whole ? 0 : start, whole ? sample->GetNumOfFrames() : end,
+                              -1, 1, 0);
+      result = SendCommand(kPlayListCmd_AddRegion, &request);
+    }
+    return result;
+  });
+  return result;
 }

@@ -171,6 +171,19 @@ public:
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
+  // Drops: a file from the desktop is opened (a supported one, application command 1203) or converted
+  // after the question (12220), never added; a PlayList region ("PtFv") is duplicated after the region
+  // under the drop point (188); an editor's selected region ("RgeD") or selection ("SSeD", the whole
+  // file without one) is appended (153). The program's flavours are tokens of live drags of this
+  // process; anything else finds nothing. The answer is the last command's, -1857 when none was sent.
+  bool DragWithin(DragRef inDrag) override;
+  bool DragLeave(DragRef inDrag) override;
+  Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) override;
+  SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem) override;
+  void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) override;
+  // The play order a drop at the frame inserts at: that of the first region playing there + 1, else 1.
+  virtual UInt32 DropPositionAt(UInt32 inFrame);
+
 protected:
   void Draw(RgnHandle inRegion, CGContextRef inContext) override;
   // Every zoom of the base scrolls through here: the markers and the track views follow.
