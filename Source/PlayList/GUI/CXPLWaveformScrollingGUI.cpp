@@ -30,6 +30,11 @@ double WidthOf(UInt32 inFrames, SInt32 inFramesPerPixel) {
   return inFramesPerPixel > 0 ? std::ceil(double(inFrames) / inFramesPerPixel) : 0.0;
 }
 
+// The image x of a frame in doubles (exact for every 32-bit frame), 0 without a zoom.
+double ImageXOf(UInt32 inFrame, SInt32 inFramesPerPixel) {
+  return inFramesPerPixel > 0 ? double(inFrame) / inFramesPerPixel : 0.0;
+}
+
 // Restores a value when the scope ends.
 struct Hold {
   UInt32& field;
@@ -103,8 +108,9 @@ SInt32 CXPLWaveformScrollingGUI::SetFrameWindowView(CXFrameWindowView* inFrameVi
 void CXPLWaveformScrollingGUI::UpdateFrameWindowView(bool inRedraw) {
   if (mFrameWindowView == nullptr) return;
   const double originX = ImageOriginD().x;
-  const float start = ImageToSampleFrame(float(-originX));
-  const float end = ImageToSampleFrame(float(GetWidth() - originX));
+  const double fpp = GetAudioFramesPerPix();
+  const float start = float(-originX * fpp);
+  const float end = float((GetWidth() - originX) * fpp);
   mFrameWindowView->ChangeFrameWindow(start, end, inRedraw);
 }
 
@@ -120,6 +126,13 @@ Boolean CXPLWaveformScrollingGUI::ScrollBy(const CGPoint& inDelta, bool inRedraw
 Boolean CXPLWaveformScrollingGUI::ScrollTo(const CGPoint& inPosition, bool inRedraw) {
   const Hold scrolling(mScrolling, 1);
   const Boolean moved = CXPlayListWaveformGUI::ScrollTo(inPosition, inRedraw);
+  if (moved) UpdateFrameWindowView(true);
+  return moved;
+}
+
+Boolean CXPLWaveformScrollingGUI::ScrollToImageX(double inImageX, bool inRedraw) {
+  const Hold scrolling(mScrolling, 1);
+  const Boolean moved = CXPlayListWaveformGUI::ScrollToImageX(inImageX, inRedraw);
   if (moved) UpdateFrameWindowView(true);
   return moved;
 }
@@ -159,10 +172,10 @@ SInt32 CXPLWaveformScrollingGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, b
 
 double CXPLWaveformScrollingGUI::ZoomTarget(UInt32 inFrame) {
   if (CXAudioSampleScrollingGUI::GetDefaultPlaybackMarkerMode() == 0 || mForceFreeMarker != 0) {
-    return SampleFrameToImage(float(inFrame));
+    return ImageXOf(inFrame, GetAudioFramesPerPix());
   }
   const double half = GetWidth() / 2;
-  const double x = SampleFrameToImage(float(GetPlayList()->GetPlaybackPosition()));
+  const double x = ImageXOf(GetPlayList()->GetPlaybackPosition(), GetAudioFramesPerPix());
   return x < half ? 0.0 : x - half;
 }
 
@@ -182,7 +195,7 @@ SInt32 CXPLWaveformScrollingGUI::DoHZoomOut(UInt32 inFactor) {
     if (inFactor == 0) Throw_(err_AssertFailed);
     ThrowIfNil_(GetPlayList());
     if (GetWidth() >= ImageSizeD().width) return 0;  // the whole PlayList is in view
-    const UInt32 leftFrame = UInt32(std::clamp(double(ImageToSampleFrame(float(-ImageOriginD().x))), 0.0, 4294967295.0));
+    const UInt32 leftFrame = UInt32(std::clamp(-ImageOriginD().x * GetAudioFramesPerPix(), 0.0, 4294967295.0));
     const double fpp = std::min(double(inFactor) * GetAudioFramesPerPix(), 2147483520.0);
     ThrowIfOSStatus_(SetAudioFramesPerPix(SInt32(fpp), true));
     ScrollToImageX(ZoomTarget(leftFrame), true);
@@ -259,9 +272,9 @@ SInt32 CXPLWaveformScrollingGUI::UpdatePlaybackPosition(UInt32 inFrame) {
   const bool held = mScrolling != 0 || mode == 0 || mForceFreeMarker != 0 || mDragInProgress != 0;
   if (!held && GetAudioFramesPerPix() > 0) {
     const double width = GetWidth();
-    const double x = SampleFrameToImage(float(inFrame));
+    const double x = ImageXOf(inFrame, GetAudioFramesPerPix());
     const double xf = x + ImageOriginD().x;
-    const bool movingRight = SampleFrameToImage(float(previous)) < x;
+    const bool movingRight = ImageXOf(previous, GetAudioFramesPerPix()) < x;
     const bool inside = xf >= 0 && xf <= width;
     bool scroll = false;
     double target = 0;
@@ -278,7 +291,7 @@ SInt32 CXPLWaveformScrollingGUI::UpdatePlaybackPosition(UInt32 inFrame) {
         target = x - width + margin;
       }
     }
-    if (scroll) ScrollTo(CGPoint{CGFloat(std::max(0.0, target)), 0}, true);
+    if (scroll) ScrollToImageX(std::max(0.0, target), true);
   }
   if (mForceFreeMarker == 2) mForceFreeMarker = 0;
   return CXPlayListWaveformGUI::UpdatePlaybackPosition(inFrame);

@@ -88,6 +88,9 @@ public:
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
+protected:
+  Boolean ScrollToImageX(double inImageX, bool inRedraw) override;
+
 private:
   // The image x a zoom scrolls to: the frame's in free mode or while held, else the playback position's
   // centred.

@@ -208,6 +208,9 @@ TEST_F(ScrollingViewTest, TheFrameWindowFollowsEveryScroll) {
   EXPECT_EQ(frameWindow->GetEndFrame(), 14000);
   EXPECT_EQ(Wheel(kEventMouseWheelAxisX, -10, 0), eventNotHandledErr);
   EXPECT_EQ(frameWindow->GetStartFrame(), 11000);
+  ASSERT_EQ(mScrolling->DoHZoomIn(2, 20000), 0);  // a zoom's scroll too
+  EXPECT_EQ(frameWindow->GetStartFrame(), 20000);
+  EXPECT_EQ(frameWindow->GetEndFrame(), 22400);  // 10 / 2 = 5, stored even: 6
 }
 
 TEST_F(ScrollingViewTest, TheModesKeepOnlyKnownValues) {
