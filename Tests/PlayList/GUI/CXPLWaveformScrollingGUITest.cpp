@@ -232,6 +232,19 @@ TEST_F(ScrollingViewTest, ALongPlayListAtOneFramePerPixelDoesNotWrap) {
   EXPECT_EQ(CXPLWaveformOverviewGUI::FitFramesPerPix(4294967295u, 1), 2147483520);
 }
 
+TEST_F(ScrollingViewTest, AViewNoPixelWideLaysOutNothingAndSendsNothingItself) {
+  ASSERT_EQ(mScrolling->SetFrame(CGRectMake(0, 0, 0, 100)), noErr);
+  ASSERT_NE(AddTimelineRegion("a", 40000), nullptr);
+  EXPECT_EQ(mScrolling->GetAudioFramesPerPix(), 0);
+  EXPECT_EQ(mScrolling->DoZoomToSelectedRegions(), 0);
+  mRecorder.heard_.clear();
+  EXPECT_EQ(Wheel(kEventMouseWheelAxisX, -3, 0), eventNotHandledErr);
+  UInt32 position = 20000;
+  mScrolling->ListenFromManager(144, &position);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(mList.GetTracksCount(), 1u);
+}
+
 // --- Overview ---
 
 TEST(PlayListOverviewFit, FramesPerPixelFitTheLengthIntoTheWidth) {
