@@ -26,6 +26,7 @@
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
+#include "PlayList/GUI/CXPlayListDragItems.h"
 #include "PlayList/GUI/CXPlayListFileAdd.h"
 #include "System/Ticks.h"
 #include "Toolbox/CarbonEvents.h"
@@ -53,22 +54,13 @@ enum : SInt32 {
   kRegionsMsgRestored = 247,
 };
 // Application commands.
-enum : SInt32 { kAppCmdRegionParameters = 1715, kAppCmdImportAudioFile = 12220 };
+enum : SInt32 { kAppCmdRegionParameters = 1715 };
 
-constexpr FlavorType kPlayerRegionDragFlavor = 'RgeD';
 constexpr UInt16 kAudioFileEditorDocType = 1;
 constexpr UInt16 kOptionKey = 0x0800;
 
-bool HasFlavor(DragRef inDrag, DragItemRef inItem, FlavorType inFlavor) {
-  FlavorFlags flags = 0;
-  return GetFlavorFlags(inDrag, inItem, inFlavor, &flags) == noErr;
-}
-
-// The player an "RgeD" item's token stands for; null for none, a forged token or one of another process.
-CAudioFilePlayer* DraggedPlayer(DragRef inDrag, DragItemRef inItem) {
-  const CDragTokens::Entry* entry = CDragTokens::Find(inDrag, inItem, kPlayerRegionDragFlavor);
-  return entry != nullptr ? static_cast<CAudioFilePlayer*>(entry->object) : nullptr;
-}
+bool HasFlavor(DragRef inDrag, DragItemRef inItem, FlavorType inFlavor) { return CXPLDragHasFlavor(inDrag, inItem, inFlavor); }
+CAudioFilePlayer* DraggedPlayer(DragRef inDrag, DragItemRef inItem) { return CXPLDraggedPlayer(inDrag, inItem); }
 
 // Sets the member to none when the scope ends.
 template <class T>
@@ -542,14 +534,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveFile(DragRef inDrag, DragItemRef inItem) {
     if (WindowRef window = GetOwner(); window != nullptr) SelectWindow(window);
     return result;
   }
-  if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
-    const SInt16 answer = DoWarningConfirmByID(
-        CFSTR("AudioFileFactory"),
-        CFSTR("This audio file needs to be converted to a standard audio file to work with it. Do you wish to proceed?"),
-        0, nullptr, kStandardButtonCFText, kStandardButtonCFText, nullptr);
-    if (answer == kAlertStdAlertOKButton) return tph::ProcessCommandByApp(kAppCmdImportAudioFile, &file);
-    return userCanceledErr;
-  }
+  if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) return CXPLAskToImportFile(file);
   return dragNotAcceptedErr;
 }
 

@@ -2,7 +2,33 @@
 
 #include <cmath>
 
+#include "GUI/Toolkit/Meters/CXFrameWindowView.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CXPLWaveformOverviewGUI.h"
+#include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
+
 namespace playlist_gui_test {
+
+TimelineScene MakeTimelineScene(HIViewRef inPane, CPlayList& inPlayList, float inWidth, float inTimelineHeight,
+                                float inOverviewHeight) {
+  TimelineScene scene;
+  const CGRect rulerFrame = CGRectMake(0, 0, inWidth, 24);
+  EXPECT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &rulerFrame, inPane, &scene.ruler, nullptr), 0);
+  EXPECT_EQ(CXPLWaveformScrollingGUI::Create(nullptr, nullptr, CGRectMake(0, 24, inWidth, inTimelineHeight), inPane,
+                                             &scene.scrolling, nullptr), 0);
+  EXPECT_EQ(CXPLWaveformOverviewGUI::Create(nullptr, nullptr, CGRectMake(0, 28 + inTimelineHeight, inWidth, inOverviewHeight),
+                                            inPane, &scene.overview, nullptr), 0);
+  if (scene.ruler == nullptr || scene.scrolling == nullptr || scene.overview == nullptr) return TimelineScene{};
+  const CGRect strip = CGRectMake(0, inOverviewHeight - 14, inWidth, 14);  // over the overview, above its regions
+  EXPECT_EQ(CXFrameWindowView::Create(nullptr, &strip, scene.overview->GetViewRef(), &scene.frameWindow, nullptr), 0);
+  if (scene.frameWindow == nullptr) return TimelineScene{};
+  EXPECT_EQ(scene.scrolling->SetTimeRuler(scene.ruler), 0);
+  EXPECT_EQ(scene.scrolling->Initialize(&inPlayList), 0);
+  EXPECT_EQ(scene.overview->Initialize(&inPlayList), 0);
+  EXPECT_EQ(scene.overview->SetFrameWindowView(scene.frameWindow), 0);
+  EXPECT_EQ(scene.scrolling->SetFrameWindowView(scene.frameWindow), 0);
+  return scene;
+}
 
 SInt16 CRecordingReceiver::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
   if (react) react(inMessage, ioParam);

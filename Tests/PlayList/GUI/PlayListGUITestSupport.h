@@ -17,6 +17,11 @@
 #include "PlayList/PlayListTestSupport.h"
 #include "Core/Objects/CReceiver.h"
 
+class CXFrameWindowView;
+class CXPLTimeRulerView;
+class CXPLWaveformOverviewGUI;
+class CXPLWaveformScrollingGUI;
+
 namespace playlist_gui_test {
 
 // One message a view sent, with its parameter read as longs (a gain as its float).
@@ -64,6 +69,18 @@ protected:
   CPlayList mPlayList;
   std::vector<CAudioTrackItem*> mPlayers;
 };
+
+// The timeline's screenshot scene: a ruler over a scrolling timeline and, below, the overview with its
+// frame window as a strip over it, all bound to the PlayList, inWidth wide, from the pane's top.
+struct TimelineScene {
+  CXPLTimeRulerView* ruler = nullptr;
+  CXPLWaveformScrollingGUI* scrolling = nullptr;
+  CXPLWaveformOverviewGUI* overview = nullptr;
+  CXFrameWindowView* frameWindow = nullptr;
+};
+// Null views on a failure (reported).
+TimelineScene MakeTimelineScene(HIViewRef inPane, CPlayList& inPlayList, float inWidth, float inTimelineHeight,
+                                float inOverviewHeight);
 
 // The screenshot scenes' zooms: the regions' frames and the tone's period at each.
 struct SceneZoom {

@@ -2,7 +2,7 @@
 // light and to dark), into <build>/Screenshots: a stereo region, the same selected and a mono region, each
 // with fades, a gain of 0.8 and their handles, at 512 and at 1 frame per pixel, in the toolkit tests'
 // "View Window" over a timeline of the tests; checked for the back plane and the selected back plane as
-// shown; the time ruler with a cycle range. Skipped without a display.
+// shown; the time ruler with a cycle range; the timeline and the overview. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,7 +13,10 @@
 
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "GUI/Toolkit/Meters/CXFrameWindowView.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CXPLWaveformOverviewGUI.h"
+#include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
 #include "Toolbox/TBHost.h"
@@ -154,6 +157,38 @@ TEST_F(TrackViewsDesktop, TheTimeRulerWithACycleRange) {
   delete mWindow;  // the ruler before the text styles
   mWindow = nullptr;
   CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+}
+
+// The timeline: seven regions in both lanes under its ruler, the fourth selected, and the overview of the
+// same PlayList with its frame window, as the desktop shows them.
+TEST_F(TrackViewsDesktop, TheTimelineAndTheOverview) {
+  const TimelineScene scene = MakeTimelineScene(Pane(), mPlayList, 400, 120, 48);
+  ASSERT_NE(scene.scrolling, nullptr);
+  CXPLWaveformScrollingGUI* scrolling = scene.scrolling;
+  CXPLWaveformOverviewGUI* overview = scene.overview;
+  for (int i = 0; i < 7; ++i) {
+    const UInt32 frames = 20000 + 6000 * UInt32(i % 3);
+    FSRef ref = MakeWaveOf("home/timeline" + std::to_string(i) + ".wav", frames, 2, Sine(300, 12000));
+    auto* player = new CAudioTrackItem();
+    ASSERT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
+    ASSERT_EQ(mPlayList.DoCommand(153, &request), 0);
+    CPlayListTrack* region = request.GetTrackRef();
+    ASSERT_NE(region, nullptr);
+    ASSERT_EQ(region->RebuildGraphicOverview(), 0);
+    if (i == 3) region->SetItemSelected(1);
+  }
+  ASSERT_EQ(scrolling->SetAudioFramesPerPix(256, true), 0);
+  ASSERT_TRUE(scrolling->ScrollTo(CGPoint{80, 0}, true));
+  ASSERT_EQ(scrolling->GetTrackViews().size(), 7u);
+  ASSERT_EQ(overview->GetTrackViews().size(), 7u);
+  mWindow->Show();
+  TBDesktopTest::RunFor(0.3);
+  const std::string path = Shot("PlayListTimelineDesktop");
+  ASSERT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+  QImage shot(QString::fromStdString(path));
+  ASSERT_FALSE(shot.isNull());
 }
 
 }  // namespace

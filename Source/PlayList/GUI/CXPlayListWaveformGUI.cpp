@@ -1,0 +1,916 @@
+#include "PlayList/GUI/CXPlayListWaveformGUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Application/Drags/CDragTokens.h"
+#include "Application/Drags/CPLTrackDragTask.h"
+#include "Application/Drags/CSelectionDragTask.h"
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioRegion.h"
+#include "Core/Objects/CAppCommandProcessor.h"
+#include "Core/Utilities/CResourceUtilities.h"
+#include "GUI/Toolkit/Drag/CXDroppedFile.h"
+#include "PlayList/GUI/CXPlayListDragItems.h"
+#include "Core/EditModel/CAudioMarker.h"
+#include "Core/Errors/CAppError.h"
+#include "Core/Errors/ResultCodes.h"
+#include "Editor/Views/CXMarkerPane.h"
+#include "GUI/Toolkit/Meters/CXFrameWindowView.h"
+#include "GUI/Toolkit/Views/CXFailures.h"
+#include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/CPlayListTrackPrms.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "Toolbox/CoreGraphics.h"
+#include "Toolbox/Events.h"
+
+namespace {
+
+constexpr SInt32 kCommandKey = 0x0100;
+enum : SInt32 { kAppCmdOpenAudioFile = 1203 };
+constexpr SInt32 kShiftKey = 0x0200;
+
+// The notifications after which the views are rebuilt from the PlayList.
+bool RebuildsAll(SInt32 inMessage) { return inMessage == 113 || inMessage == 227 || inMessage == 244; }
+bool ChangesLength(SInt32 inMessage) {
+  return inMessage == 185 || inMessage == 186 || inMessage == 187 || inMessage == 213 || inMessage == 216;
+}
+bool RedrawsTimeline(SInt32 inMessage) { return inMessage == 177 || inMessage == 178 || inMessage == 180 || inMessage == 243; }
+
+// The refusals of the timeline, keys of table "PlayList".
+constexpr const char* kCutOnOverlapText = "Sorry, it is no possible to cut regions on overlapping area";
+
+CPlayList::TrackValueParams Record(SInt32 inID, double inValue, double inSecond = 0.0) {
+  CPlayList::TrackValueParams record;
+  record.id = inID;
+  record.value = inValue;
+  record.value2 = inSecond;
+  return record;
+}
+
+}  // namespace
+
+CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView) : CXWaveformGUI(inView) {}
+
+CXPlayListWaveformGUI::~CXPlayListWaveformGUI() {
+  if (mSplitterImage != nullptr) CGImageRelease(mSplitterImage);
+}
+
+CFStringRef CXPlayListWaveformGUI::GetClassID() {
+  static const CFStringRef sID = MakeClassID("CXPlayListWaveformGUI");
+  return sID;
+}
+
+OSStatus CXPlayListWaveformGUI::RegisterClass() { return RegisterViewClass<CXPlayListWaveformGUI>(GetClassID()); }
+
+SInt32 CXPlayListWaveformGUI::Create(HIViewRef* outView, const CXPlayListWaveformGUIPrms* inPrms, const HIRect& inFrame,
+                                     HIViewRef inParent, CXPlayListWaveformGUI** outObject, HIViewRef inPlaceholder) {
+  CXPlayListWaveformGUI* view = nullptr;
+  const SInt32 err =
+      CXViewCreator<CXPlayListWaveformGUI>::Create(outView, GetClassID(), nullptr, inFrame, inParent, &view, inPlaceholder);
+  if (err == 0 && view != nullptr && inPrms != nullptr && inPrms->mSplitterName[0] > 0) {
+    view->SetTrackSplitterGraphics(inPrms->mSplitterName, inPrms->mSplitterKind);
+  }
+  if (outObject != nullptr) *outObject = view;
+  return err;
+}
+
+SInt32 CXPlayListWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
+  return CXReportFailures("CXPlayListWaveformGUI::FinishCreate", [&]() -> SInt32 {
+    ThrowIfOSStatus_(SetControlDragTrackingEnabled(GetViewRef(), true));
+    ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
+    ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    ActivateInterface('drag');
+    return 0;
+  });
+}
+
+CPlayList* CXPlayListWaveformGUI::GetPlayList() const { return dynamic_cast<CPlayList*>(GetManager()); }
+
+SInt32 CXPlayListWaveformGUI::Initialize(CPlayList* inPlayList) {
+  return CXReportFailures("CXPlayListWaveformGUI::Initialize", [&]() -> SInt32 {
+    ThrowIfNil_(inPlayList);
+    ThrowIfOSStatus_(SetManager(inPlayList));
+    if (WindowRef window = GetControlOwner(GetViewRef()); window != nullptr) {
+      SetAutomaticControlDragTrackingEnabledForWindow(window, true);
+    }
+    ThrowIfOSStatus_(InitMarkers());
+    return RefreshWaveformLength(1);
+  });
+}
+
+SInt16 CXPlayListWaveformGUI::SetManagerSelf() {
+  return CXFitCode16(CXReportFailures("CXPlayListWaveformGUI::SetManagerSelf", [&]() -> SInt32 {
+    ThrowIfNil_(GetPlayList());
+    if (mTimeRuler != nullptr) ThrowIfOSStatus_(mTimeRuler->Initialize(this, GetPlayList()));
+    return 0;
+  }), kResultBadValue);
+}
+
+SInt32 CXPlayListWaveformGUI::SetTimeRuler(CXPLTimeRulerView* inRuler) {
+  if (mTimeRuler != nullptr) return kResultBadValue;
+  mTimeRuler = inRuler;
+  if (inRuler == nullptr) return 0;
+  RGBColor back{}, axis{};
+  GetBackPlaneColor(&back);
+  GetXAxeColor(&axis);
+  inRuler->SetBackgroundColor(back, 1);
+  inRuler->SetForegroundColor(axis, 1);
+  return inRuler->Initialize(this, GetPlayList());
+}
+
+SInt32 CXPlayListWaveformGUI::SetFrameWindowView(CXFrameWindowView* inFrameView) {
+  mFrameWindowView = inFrameView;
+  if (inFrameView == nullptr) return 0;
+  RGBColor back{}, axis{};
+  GetBackPlaneColor(&back);
+  GetXAxeColor(&axis);
+  inFrameView->AudioFramesPerPixChanged(float(GetAudioFramesPerPix()), float(ImageSize().width), false);
+  inFrameView->SetBackgroundColor(back, false);
+  inFrameView->SetFrameColor(axis, false);
+  return 0;
+}
+
+SInt32 CXPlayListWaveformGUI::SetTrackSplitterGraphics(CFStringRef inName, SInt32 inKind) {
+  if (mSplitterImage != nullptr) {
+    CGImageRelease(mSplitterImage);
+    mSplitterImage = nullptr;
+  }
+  SInt32 err = paramErr;
+  if (inName != nullptr) err = LoadCGImageFromMainBundle(inName, &mSplitterImage, inKind);
+  if (err != 0 && mSplitterImage != nullptr) {
+    CGImageRelease(mSplitterImage);
+    mSplitterImage = nullptr;
+  }
+  UpdateTrackWaveformGUIList();
+  Invalidate();
+  return err;
+}
+
+SInt32 CXPlayListWaveformGUI::SetTrackSplitterGraphics(ConstStr255Param inName, SInt32 inKind) {
+  if (inName == nullptr || inName[0] == 0) return SetTrackSplitterGraphics(CFStringRef(nullptr), inKind);
+  CFStringRef name = CFStringCreateWithPascalString(nullptr, inName, kCFStringEncodingMacRoman);
+  const SInt32 err = SetTrackSplitterGraphics(name, inKind);
+  if (name != nullptr) CFRelease(name);
+  return err;
+}
+
+SInt32 CXPlayListWaveformGUI::InitMarkers() {
+  // The playback marker and the CD tracks' markers come with the PlayList's CD tracks; until then the
+  // timeline has none to show.
+  return GetPlayList() != nullptr ? 0 : SInt32(err_NilPointer);
+}
+
+// --- Track views ---
+
+SInt32 CXPlayListWaveformGUI::DoAddPlayListTrack(CPLNewTrackPrms* inRequest) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoAddPlayListTrack", [&]() -> SInt32 {
+    ThrowIfNil_(GetPlayList());
+    ThrowIfNil_(inRequest);
+    CPlayListTrack* track = inRequest->GetTrackRef();
+    ThrowIfNil_(track);
+    const size_t index = inRequest->mPosition >= 1 ? std::min(size_t(inRequest->mPosition - 1), mTrackViews.size())
+                                                   : mTrackViews.size();
+    MakeTrackView(track, index);
+    return RefreshWaveformLength(1);
+  });
+}
+
+CXPLTrackWaveformGUI* CXPlayListWaveformGUI::MakeTrackView(CPlayListTrack* inTrack, size_t inIndex) {
+  const HIRect frame = CGRectMake(0, 0, 200, GetHeight());
+  CXPLTrackWaveformGUI* view = nullptr;
+  ThrowIfOSStatus_(CXPLTrackWaveformGUI::Create(nullptr, frame, GetViewRef(), &view, nullptr));
+  ThrowIfNil_(view);
+  HIViewSetZOrder(view->GetViewRef(), kHIViewZOrderBelow, nullptr);
+  if (SInt32 err = view->Initialize(inTrack); err != 0) {
+    HIViewRemoveFromSuperview(view->GetViewRef());
+    CFRelease(view->GetViewRef());
+    Throw_(err);
+  }
+  view->AddReceiver(this);
+  if (GetAudioFramesPerPix() > 0) view->SetAudioFramesPerPix(GetAudioFramesPerPix(), true);
+  view->ShowHideEnvCurve(mShowEnvelopes);
+  mTrackViews.insert(mTrackViews.begin() + SInt64(std::min(inIndex, mTrackViews.size())), view);
+  return view;
+}
+
+void CXPlayListWaveformGUI::DisposeTrackView(CXPLTrackWaveformGUI* inView) {
+  HIViewSetVisible(inView->GetViewRef(), false);
+  inView->RemoveReceiver(this);
+  inView->SetManager(nullptr);
+  HIViewRemoveFromSuperview(inView->GetViewRef());
+  CFRelease(inView->GetViewRef());
+}
+
+SInt32 CXPlayListWaveformGUI::SyncTrackViewsWithPlayList() {
+  return CXReportFailures("CXPlayListWaveformGUI::SyncTrackViewsWithPlayList", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    std::vector<CXPLTrackWaveformGUI*> kept;
+    std::vector<CXPLTrackWaveformGUI*> old = std::move(mTrackViews);
+    mTrackViews.clear();
+    for (UInt32 order = 1; order <= playList->GetTracksCount(); ++order) {
+      CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+      if (track == nullptr) continue;
+      const auto it = std::find_if(old.begin(), old.end(),
+                                   [&](CXPLTrackWaveformGUI* inView) { return inView->GetPlayListTrack() == track; });
+      if (it != old.end()) {
+        mTrackViews.push_back(*it);
+        old.erase(it);
+      } else {
+        MakeTrackView(track, mTrackViews.size());
+      }
+    }
+    for (CXPLTrackWaveformGUI* view : old) DisposeTrackView(view);
+    return RefreshWaveformLength(1);
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoRemovePlayListTrack(SInt32 inTrackID) {
+  bool removed = false;
+  for (auto it = mTrackViews.begin(); it != mTrackViews.end();) {
+    CXPLTrackWaveformGUI* view = *it;
+    if (view->GetPlayListTrackID(1) != inTrackID) {
+      ++it;
+      continue;
+    }
+    it = mTrackViews.erase(it);
+    DisposeTrackView(view);
+    removed = true;
+  }
+  return removed ? RefreshWaveformLength(1) : 0;
+}
+
+SInt32 CXPlayListWaveformGUI::DoMoveTrackToPosition(SInt32 inTrackID, UInt32 inPosition) {
+  const auto it = std::find_if(mTrackViews.begin(), mTrackViews.end(),
+                               [&](CXPLTrackWaveformGUI* inView) { return inView->GetPlayListTrackID(1) == inTrackID; });
+  if (it == mTrackViews.end()) return 0;
+  CXPLTrackWaveformGUI* view = *it;
+  mTrackViews.erase(it);
+  const size_t index = inPosition >= 1 ? std::min(size_t(inPosition - 1), mTrackViews.size()) : 0;
+  mTrackViews.insert(mTrackViews.begin() + SInt64(index), view);
+  return RefreshWaveformLength(1);
+}
+
+SInt32 CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder() {
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    const UInt32 count = playList->GetTracksCount();
+    if (count != mTrackViews.size()) Throw_(err_AssertFailed);
+    for (UInt32 order = 1; order <= count; ++order) {
+      const SInt32 id = playList->PlayOrderToTrackID(order);
+      const auto it = std::find_if(mTrackViews.begin() + (order - 1), mTrackViews.end(),
+                                   [&](CXPLTrackWaveformGUI* inView) { return inView->GetPlayListTrackID(1) == id; });
+      if (it == mTrackViews.end()) Throw_(err_AssertFailed);
+      std::rotate(mTrackViews.begin() + (order - 1), it, it + 1);
+    }
+    return UpdateTrackWaveformGUIList();
+  });
+}
+
+CXPlayListWaveformGUI::LaneEdges CXPlayListWaveformGUI::GetTrackViewHeight(UInt32 inLane) {
+  const SInt32 height = SInt32(std::trunc(GetHeight()));
+  const SInt32 splitter = mSplitterImage != nullptr ? SInt32(CGImageGetHeight(mSplitterImage)) : SInt32(kDefaultSplitterHeight);
+  LaneEdges edges{0, 0};
+  if (inLane == 0) edges = LaneEdges{0, float(height / 2 - splitter / 2 - 1)};
+  if (inLane == 1) edges = LaneEdges{float(height / 2 - splitter / 2 + splitter), float(height)};
+  edges.top = std::max(0.0f, edges.top);
+  edges.bottom = std::max(0.0f, edges.bottom);
+  return edges;
+}
+
+SInt32 CXPlayListWaveformGUI::UpdateTrackWaveformGUIList() {
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateTrackWaveformGUIList", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    const SInt64 fpp = GetAudioFramesPerPix();
+    // Without a zoom there is no pixel to place a region at: the views stay where they are.
+    if (fpp > 0) {
+      const double originX = ImageOrigin().x;
+      for (size_t i = 0; i < mTrackViews.size(); ++i) {
+        CXPLTrackWaveformGUI* view = mTrackViews[i];
+        CPlayListTrack* track = view->GetPlayListTrack();
+        if (track == nullptr) continue;
+        const SInt32 id = track->GetAudioTrackItemID();
+        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(id)) / fpp;
+        // A region narrower than one pixel is still shown one pixel wide.
+        const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
+        const LaneEdges lane = GetTrackViewHeight(i % 2 == 0 ? 0 : 1);
+        view->SetFrame(CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
+                                  lane.bottom - lane.top));
+        view->SetAudioFramesPerPix(SInt32(fpp), true);
+      }
+    }
+    Invalidate();
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition() {
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    const SInt64 fpp = GetAudioFramesPerPix();
+    if (fpp > 0) {
+      const double originX = ImageOrigin().x;
+      for (CXPLTrackWaveformGUI* view : mTrackViews) {
+        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(view->GetPlayListTrackID(1))) / fpp;
+        HIRect frame{};
+        HIViewGetFrame(view->GetViewRef(), &frame);
+        frame.origin.x = CGFloat(std::trunc(double(offset) + originX));
+        view->SetFrame(frame);
+      }
+    }
+    Invalidate();
+    return 0;
+  });
+}
+
+float CXPlayListWaveformGUI::GetEndWaveImagePoint() {
+  CPlayList* playList = GetPlayList();
+  return playList != nullptr ? SampleFrameToImage(float(playList->GetTotalLength())) : 0.0f;
+}
+
+float CXPlayListWaveformGUI::GetEndWaveLocalPoint() { return ImageToFrameX(GetEndWaveImagePoint()); }
+
+SInt32 CXPlayListWaveformGUI::RefreshWaveformLength(UInt8 inRedraw) {
+  ResizeImageTo(GetEndWaveImagePoint(), float(ImageSize().height), false);
+  const SInt32 err = UpdateTrackWaveformGUIList();
+  if (inRedraw != 0) Invalidate();
+  return err;
+}
+
+SInt32 CXPlayListWaveformGUI::RefreshWaveformData() {
+  Invalidate();
+  return 0;
+}
+
+// --- Drawing ---
+
+void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
+  if (inContext == nullptr) return;
+  const TRect bounds = Bounds();
+  Rect area{SInt16(bounds.MinY()), SInt16(bounds.MinX()), SInt16(bounds.MaxY()), SInt16(bounds.MaxX())};
+  Rect update{};
+  if (inRegion != nullptr && GetRegionBounds(inRegion, &update) != nullptr && update.right > update.left) {
+    area.left = update.left;
+    area.right = update.right;
+  }
+  RGBColor back{}, axis{};
+  GetBackPlaneColor(&back);
+  GetXAxeColor(&axis);
+  const auto fill = [&](const RGBColor& inColor) {
+    CGContextSetRGBFillColor(inContext, inColor.red / 65535.0, inColor.green / 65535.0, inColor.blue / 65535.0, 1);
+  };
+  const auto line = [&](CGFloat inY) {
+    CGContextFillRect(inContext, CGRectMake(area.left, inY, area.right - area.left, 1));
+  };
+  CGContextSaveGState(inContext);
+  CGContextSetShouldAntialias(inContext, false);
+  fill(back);
+  CGContextFillRect(inContext, CGRectMake(area.left, area.top, area.right - area.left, area.bottom - area.top));
+  fill(axis);
+  const SInt32 half = SInt32(std::trunc(GetHeight())) / 2;
+  if (mSplitterImage == nullptr) {
+    if (half > 0 && half + 1 <= area.bottom) {
+      line(half - 1);
+      line(half + 1);
+    }
+  } else {
+    const SInt32 imageHeight = SInt32(CGImageGetHeight(mSplitterImage));
+    if (imageHeight / 2 <= half) {
+      const HIRect box = CGRectMake(area.left, half - imageHeight / 2, area.right - area.left, imageHeight);
+      HIViewDrawCGImage(inContext, &box, mSplitterImage);
+    }
+  }
+  for (UInt32 lane = 0; lane < 2; ++lane) {
+    const LaneEdges edges = GetTrackViewHeight(lane);
+    line(std::trunc(edges.top + (edges.bottom - edges.top) / 2));
+  }
+  const auto frameAt = [&](SInt16 inX) {
+    const double frame = std::round(double(ImageToSampleFrame(FrameToImageX(inX))));
+    return UInt32(std::clamp(frame, 0.0, 4294967295.0));
+  };
+  for (CXPLTrackWaveformGUI* view : mTrackViews) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+  CGContextRestoreGState(inContext);
+}
+
+// --- Markers ---
+
+void CXPlayListWaveformGUI::UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerHeadPane* inHead) {
+  if (inPane == nullptr) return;
+  const float fpp = float(GetAudioFramesPerPix());
+  const float originX = ImageOrigin().x;
+  inPane->RefreshImagePosition(fpp, originX);
+  if (inHead != nullptr) inHead->RefreshImagePosition(fpp, originX);
+}
+
+SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 /*inFrame*/) {
+  UpdateMarkerPosition(mPlaybackPane, mPlaybackHead);
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  return 0;
+}
+
+SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
+  CPlayList* playList = GetPlayList();
+  UpdatePlaybackPosition(playList != nullptr ? playList->GetPlaybackPosition() : 0);
+  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
+    UpdateMarkerPosition(entry.mStartPane, entry.mStartHead);
+    UpdateMarkerPosition(entry.mPausePane, entry.mPauseHead);
+  }
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  return 0;
+}
+
+void CXPlayListWaveformGUI::DoRemoveAllCDTrackMarkers() {
+  const auto dispose = [](CXControl* inPane) {
+    if (inPane == nullptr) return;
+    HIViewSetVisible(inPane->GetViewRef(), false);
+    HIViewRemoveFromSuperview(inPane->GetViewRef());
+    CFRelease(inPane->GetViewRef());
+  };
+  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
+    dispose(entry.mStartPane);
+    dispose(entry.mStartHead);
+    dispose(entry.mPausePane);
+    dispose(entry.mPauseHead);
+  }
+  mCDTrackMarkers.clear();
+}
+
+UInt32 CXPlayListWaveformGUI::FrameAtWindowPoint(const CGPoint& inWindowPoint) {
+  CGRect window{};
+  HIViewGetFrame(GetViewRef(), &window);
+  CGPoint local = inWindowPoint;
+  HIViewConvertPoint(&local, nullptr, GetViewRef());
+  const double imageX = FrameToImageX(float(local.x));
+  if (!(imageX > 0)) return 0;
+  return UInt32(std::clamp(std::trunc(double(ImageToSampleFrame(float(imageX)))), 0.0, 4294967295.0));
+}
+
+Boolean CXPlayListWaveformGUI::ScrollByMoveMarker(CGPoint& ioWindowPoint) {
+  CGPoint local = ioWindowPoint;
+  HIViewConvertPoint(&local, nullptr, GetViewRef());
+  const double width = GetWidth();
+  const double factor = mDragScrollFactor;
+  Boolean scrolled = false;
+  if (local.x > width) {
+    const double d = local.x - width;
+    scrolled = ScrollBy(CGPoint{CGFloat(-d * factor), 0}, true);
+    if (scrolled) local.x = CGFloat(local.x - 2 * factor * d);
+  } else if (local.x < 0) {
+    const double d = -local.x;
+    scrolled = ScrollBy(CGPoint{CGFloat(d * factor), 0}, true);
+    if (scrolled) local.x = CGFloat(d * factor);
+  }
+  if (scrolled) {
+    HIViewConvertPoint(&local, GetViewRef(), nullptr);
+    ioWindowPoint.x = local.x;
+  }
+  return scrolled;
+}
+
+SInt32 CXPlayListWaveformGUI::StartMarkerDrag(CAudioMarker* inMarker, SInt32 inModifiers, CGPoint& ioWindowPoint) {
+  return CXReportFailures("CXPlayListWaveformGUI::StartMarkerDrag", [&]() -> SInt32 {
+    ThrowIfNil_(inMarker);
+    ThrowIfNil_(GetPlayList());
+    mDragInProgress = 1;
+    const UInt32 type = inMarker->GetMarkerType();
+    if (type >= kMarkerCDIndex && type <= kMarkerCDSubIndex) {
+      SInt32 id = inMarker->GetMarkerID();
+      if ((inModifiers & (kShiftKey | kCommandKey)) == 0) SendCommand(kPLTimelineCmd_DeselectCDTracks, nullptr);
+      SendCommand(kPLTimelineCmd_SelectCDTrack, &id);
+      CPlayList::TrackValueParams off = Record(id, 0.0);
+      SendCommand(kPLTimelineCmd_PauseAutoMode, &off);
+      SendCommand(kPLTimelineCmd_CDMarkerDragBegins, inMarker);
+    } else if (type != kMarkerPlayback) {
+      DoErrorDebug("CXPlayListWaveformGUI::StartMarkerDrag() a marker of another type", SInt32(type));
+    }
+    mDragStartPoint = ioWindowPoint;
+    return mDragInProgress;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::MoveMarkerToPortPoint(CAudioMarker* inMarker, CGPoint& ioWindowPoint) {
+  return CXReportFailures("CXPlayListWaveformGUI::MoveMarkerToPortPoint", [&]() -> SInt32 {
+    ThrowIfNil_(inMarker);
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    const UInt32 type = inMarker->GetMarkerType();
+    if (type == kMarkerCDSubIndex) return 0;  // sub-index markers do not move
+    if (type != kMarkerPlayback && type != kMarkerCDIndex && type != kMarkerCDPause) {
+      DoErrorDebug("CXPlayListWaveformGUI::MoveMarkerToPortPoint() a marker of another type", SInt32(type));
+      return 0;
+    }
+    ScrollByMoveMarker(ioWindowPoint);
+    UInt32 frame = FrameAtWindowPoint(ioWindowPoint);
+    SInt16 err = 0;
+    if (type == kMarkerPlayback) {
+      err = SendCommandAsSender(kPLTimelineCmd_Locate, &frame);
+    } else if (type == kMarkerCDIndex) {
+      CPlayList::TrackValueParams start = Record(inMarker->GetMarkerID(), frame);
+      err = SendCommandAsSender(kPLTimelineCmd_SetCDTrackStart, &start);
+    } else {
+      // The pause runs from the marker to the CD track's start (the marker's own position until the
+      // PlayList keeps CD tracks).
+      const UInt32 trackStart = inMarker->GetPosition();
+      CPlayList::TrackValueParams pause = Record(inMarker->GetMarkerID(), frame < trackStart ? double(trackStart - frame) : 0.0);
+      err = SendCommandAsSender(kPLTimelineCmd_SetCDTrackPause, &pause);
+    }
+    if (type != kMarkerPlayback && mTimeRuler != nullptr) mTimeRuler->Invalidate();
+    return err;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::EndMarkerDrag(CAudioMarker* inMarker, CGPoint& ioWindowPoint) {
+  return CXReportFailures("CXPlayListWaveformGUI::EndMarkerDrag", [&]() -> SInt32 {
+    ThrowIfNil_(inMarker);
+    ThrowIfNil_(GetPlayList());
+    SendCommand(kPLTimelineCmd_CDMarkerDragEnds, inMarker);
+    mDragInProgress = 0;
+    if (inMarker->GetMarkerType() == kMarkerGeneric) {
+      WindowRef window = GetControlOwner(GetViewRef());
+      Rect bounds{};
+      if (window != nullptr) GetWindowBounds(window, kWindowContentRgn, &bounds);
+      const bool outside = ioWindowPoint.x < 0 || ioWindowPoint.y < 0 || ioWindowPoint.x > bounds.right - bounds.left ||
+                           ioWindowPoint.y > bounds.bottom - bounds.top;
+      if (outside) {
+        SInt32 id = inMarker->GetMarkerID();
+        SendCommandAsSender(kPLTimelineCmd_RemoveMarker, &id);
+      }
+    }
+    return 0;
+  });
+}
+
+Boolean CXPlayListWaveformGUI::DragTimeRulerBy(float inPixels) {
+  if (inPixels == 0) return 0;
+  return ScrollBy(CGPoint{CGFloat(-inPixels), 0}, true);
+}
+
+// --- Scrolling and zoom ---
+
+Boolean CXPlayListWaveformGUI::ScrollTo(const CGPoint& inPosition, bool inRedraw) {
+  const Boolean moved = CXWaveformGUI::ScrollTo(inPosition, inRedraw);
+  if (moved) {
+    UpdateAllMarkersPosition(1);
+    UpdateAllTrackWaveformGUIPosition();
+  }
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  return moved;
+}
+
+Boolean CXPlayListWaveformGUI::ScrollBy(const CGPoint& inDelta, bool inRedraw) {
+  const Boolean moved = CXWaveformGUI::ScrollBy(inDelta, inRedraw);
+  if (moved) {
+    UpdateAllMarkersPosition(1);
+    UpdateAllTrackWaveformGUIPosition();
+  }
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  return moved;
+}
+
+Boolean CXPlayListWaveformGUI::ScrollToImageX(double inImageX, bool inRedraw) {
+  const Boolean moved = CXWaveformGUI::ScrollToImageX(inImageX, inRedraw);
+  if (moved) {
+    UpdateAllMarkersPosition(1);
+    UpdateAllTrackWaveformGUIPosition();
+  }
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  return moved;
+}
+
+void CXPlayListWaveformGUI::ResizeImageBy(CGSize& inDelta, bool inRedraw) {
+  CXWaveformGUI::ResizeImageBy(inDelta, inRedraw);
+  UpdateAllMarkersPosition(1);
+  UpdateTrackWaveformGUIList();
+  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+}
+
+void CXPlayListWaveformGUI::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
+  CXWaveformGUI::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
+  if (GetPlayList() != nullptr) UpdateTrackWaveformGUIList();
+}
+
+SInt32 CXPlayListWaveformGUI::DoVZoomIn(UInt32 inFactor) {
+  SInt32 result = CXWaveformGUI::DoVZoomIn(inFactor);
+  for (CXPLTrackWaveformGUI* view : mTrackViews) {
+    const SInt32 err = view->DoVZoomIn(inFactor);
+    if (result == 0) result = err;
+  }
+  return result;
+}
+
+SInt32 CXPlayListWaveformGUI::DoVZoomOut(UInt32 inFactor) {
+  SInt32 result = CXWaveformGUI::DoVZoomOut(inFactor);
+  for (CXPLTrackWaveformGUI* view : mTrackViews) {
+    const SInt32 err = view->DoVZoomOut(inFactor);
+    if (result == 0) result = err;
+  }
+  return result;
+}
+
+SInt32 CXPlayListWaveformGUI::DoSetVZoomTo(float inFactor) {
+  SInt32 result = CXWaveformGUI::DoSetVZoomTo(inFactor);
+  for (CXPLTrackWaveformGUI* view : mTrackViews) {
+    const SInt32 err = view->DoSetVZoomTo(inFactor);
+    if (result == 0) result = err;
+  }
+  return result;
+}
+
+float CXPlayListWaveformGUI::ImageToMSec(float inX) {
+  CPlayList* playList = GetPlayList();
+  if (!(inX > 0) || playList == nullptr) return 0;
+  const float rate = playList->GetCurrentSampleRate();
+  if (!(rate > 0)) return 0;
+  return float(double(inX) * GetAudioFramesPerPix() * 1000.0 / rate);
+}
+
+// --- Commands ---
+
+SInt16 CXPlayListWaveformGUI::SendCommand(SInt32 inCommand, void* ioParam) {
+  CPlayList* playList = GetPlayList();
+  return playList != nullptr ? playList->DoCommand(inCommand, ioParam) : SInt16(kResultBadValue);
+}
+
+SInt16 CXPlayListWaveformGUI::SendCommandAsSender(SInt32 inCommand, void* ioParam) {
+  CPlayList* playList = GetPlayList();
+  return playList != nullptr ? playList->DoCommand(GetGUIID(), inCommand, ioParam, true, true) : SInt16(kResultBadValue);
+}
+
+void CXPlayListWaveformGUI::ShowRefusal(const char* inKey) {
+  CFStringRef key = CFStringCreateWithCString(nullptr, inKey, kCFStringEncodingUTF8);
+  DoErrorSheetByID(CFSTR("PlayList"), key, GetControlOwner(GetViewRef()), nullptr, nullptr, 0, nullptr,
+                   kStandardButtonCFText);
+  if (key != nullptr) CFRelease(key);
+}
+
+SInt32 CXPlayListWaveformGUI::DoMovePlayListTrackBy(SInt32 inTrackID, SInt32 inDelta, SInt32 /*inVDelta*/,
+                                                    SInt32 inModifiers) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoMovePlayListTrackBy", [&]() -> SInt32 {
+    ThrowIfNil_(GetPlayList());
+    if (inDelta == 0) return 0;
+    CPlayList::TrackValueParams move = Record(inTrackID, inDelta, (inModifiers & kCommandKey) != 0 ? 0.0 : 1.0);
+    ThrowIfOSStatus_(SendCommand(kPLTimelineCmd_MoveBy, &move));
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoCutPlayListTrackBy(SInt32 inTrackID, UInt32 inFrame) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoCutPlayListTrackBy", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    // The overlaps with the neighbours, in frames of the region.
+    const SInt32 order = SInt32(playList->TrackIDToPlayOrder(inTrackID));
+    CPlayListTrack* track = playList->GetTrackByID(inTrackID);
+    if (order >= 1 && track != nullptr) {
+      const SInt64 before = playList->GetPrevTrackOverlap(order);
+      const SInt64 after = playList->GetNextTrackOverlap(order);
+      const SInt64 length = track->GetAudioTrackItemLength();
+      if ((before > 0 && SInt64(inFrame) < before) || (after > 0 && SInt64(inFrame) >= length - after)) {
+        ShowRefusal(kCutOnOverlapText);
+        return 0;
+      }
+    }
+    CPlayList::TrackValueParams cut = Record(inTrackID, inFrame);
+    ThrowIfOSStatus_(SendCommand(kPLTimelineCmd_CutRegion, &cut));
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoSplitPlayListTrackBy(SInt32 inTrackID, UInt32 inFrame) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoSplitPlayListTrackBy", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    // The refusal on a CD track's pause or start comes with the PlayList's CD tracks.
+    UInt32 frame = UInt32(std::min<UInt64>(UInt64(playList->GetTrackOffsetByID(inTrackID)) + inFrame, 4294967295ULL));
+    ThrowIfOSStatus_(SendCommand(kPLTimelineCmd_SplitCDTrack, &frame));
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoSetPlayListTrackGainBy(SInt32 inTrackID, float inGain) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoSetPlayListTrackGainBy", [&]() -> SInt32 {
+    ThrowIfNil_(GetPlayList());
+    CPlayList::TrackValueParams gain = Record(inTrackID, inGain);
+    ThrowIfOSStatus_(SendCommand(kPLTimelineCmd_SetGain, &gain));
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoTrimPlayListTrackBy(SInt32 inTrackID, SInt32 inDelta, UInt32 inEdge) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoTrimPlayListTrackBy", [&]() -> SInt32 {
+    ThrowIfNil_(GetPlayList());
+    if (inDelta == 0) return 0;
+    if (inEdge > 1) Throw_(kResultBadValue);
+    CPlayList::TrackValueParams trim = Record(inTrackID, inDelta);
+    ThrowIfOSStatus_(SendCommand(inEdge == 0 ? kPLTimelineCmd_TrimStartBy : kPLTimelineCmd_TrimEndBy, &trim));
+    return 0;
+  });
+}
+
+// --- Notifications and messages ---
+
+SInt16 CXPlayListWaveformGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  if (inMessage == 188 || inMessage == 189) {
+    // A duplicate or a new play order is a new region in the PlayList that no notification names.
+    SyncTrackViewsWithPlayList();
+  } else if (RebuildsAll(inMessage)) {
+    UpdateGUIListOrderByPlayListPlayOrder();
+    RefreshWaveformLength(1);
+  } else if (ChangesLength(inMessage)) {
+    RefreshWaveformLength(1);
+  } else if (RedrawsTimeline(inMessage)) {
+    Invalidate();
+  } else if (inMessage == 240 || inMessage == 241) {
+    if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+  } else if (inMessage == 248) {
+    UpdateAllMarkersPosition(1);
+  } else if (inParam != nullptr) {
+    if (inMessage == 144) UpdatePlaybackPosition(*static_cast<const UInt32*>(inParam));
+    if (inMessage == 153) DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(const_cast<void*>(inParam)));
+    if (inMessage == 154) DoRemovePlayListTrack(*static_cast<const SInt32*>(inParam));
+  }
+  return 0;
+}
+
+SInt16 CXPlayListWaveformGUI::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  if (inMessage < kTrackMsg_Move || inMessage > 2041) return CXWaveformGUI::ListenToMessageFromController(inMessage, ioParam);
+  if (ioParam == nullptr || GetPlayList() == nullptr) return 0;
+  const auto* frameMsg = static_cast<const TrackFrameMsg*>(ioParam);
+  const auto* moveMsg = static_cast<const TrackMoveMsg*>(ioParam);
+  SInt32 id = *static_cast<const SInt32*>(ioParam);  // the messages that carry an ID carry it first
+  // The plain commands with a pointer to the ID: message, command.
+  static constexpr SInt32 kIDCommands[][2] = {{2009, 177}, {2010, 180}, {2011, 240}, {2017, 221}, {2023, 222},
+                                              {2024, 218}, {2025, 220}, {2021, 223}, {2027, 224}, {2022, 225},
+                                              {2028, 226}, {2031, 197}, {2032, 202}, {2033, 205}, {2036, 211},
+                                              {2039, 212}, {2037, 214}, {2038, 215}};
+  for (const auto& pair : kIDCommands) {
+    if (pair[0] == inMessage) {
+      SendCommand(pair[1], &id);
+      return 0;
+    }
+  }
+  SInt32 err = 0;
+  switch (inMessage) {
+    case kTrackMsg_Move:
+      return CXFitCode16(DoMovePlayListTrackBy(moveMsg->trackID, moveMsg->dx, moveMsg->dy, moveMsg->modifiers), 0);
+    case kTrackMsg_Cut:
+      DoCutPlayListTrackBy(frameMsg->trackID, frameMsg->frame);
+      return 0;
+    case kTrackMsg_SplitCDTrack:
+      DoSplitPlayListTrackBy(frameMsg->trackID, frameMsg->frame);
+      return 0;
+    case kTrackMsg_Select:
+      SendCommand(kPLTimelineCmd_DeselectRegions, nullptr);
+      SendCommand(kPLTimelineCmd_SelectRegion, &id);
+      return 0;
+    case kTrackMsg_SetGain: {
+      const auto* gain = static_cast<const TrackGainMsg*>(ioParam);
+      DoSetPlayListTrackGainBy(gain->trackID, gain->gain);
+      return 0;
+    }
+    case kTrackMsg_SetFadeInLength:
+    case kTrackMsg_SetFadeOutLength: {
+      const auto* length = static_cast<const TrackLengthMsg*>(ioParam);
+      CPlayList::TrackValueParams record = Record(length->trackID, length->length);
+      err = SendCommand(inMessage == kTrackMsg_SetFadeInLength ? 194 : 199, &record);
+      break;
+    }
+    case kTrackMsg_MoveFadeInPoint:
+    case kTrackMsg_MoveFadeOutPoint: {
+      const double dx = inMessage == kTrackMsg_MoveFadeInPoint ? moveMsg->dx : -double(moveMsg->dx);
+      CPlayList::TrackValueParams record = Record(moveMsg->trackID, dx, moveMsg->dy);
+      err = SendCommand(inMessage == kTrackMsg_MoveFadeInPoint ? 196 : 201, &record);
+      break;
+    }
+    case kTrackMsg_FadeInLengthBegins:
+    case kTrackMsg_FadeOutLengthBegins: {
+      const bool fadeIn = inMessage == kTrackMsg_FadeInLengthBegins;
+      CPlayList::TrackValueParams manual = Record(id, 1.0);
+      SendCommand(fadeIn ? 203 : 204, &manual);
+      SendCommand(fadeIn ? 217 : 219, &id);
+      return 0;
+    }
+    case kTrackMsg_MoveBegins:
+    case kTrackMsg_MoveEnds: {
+      CPlayList::TrackValueParams record = Record(frameMsg->trackID, frameMsg->frame);
+      SendCommand(inMessage == kTrackMsg_MoveBegins ? kPLTimelineCmd_MoveBegins : kPLTimelineCmd_MoveEnds, &record);
+      return 0;
+    }
+    case kTrackMsg_FadeInLengthMode:
+    case kTrackMsg_FadeOutLengthMode: {
+      const bool fadeIn = inMessage == kTrackMsg_FadeInLengthMode;
+      CPlayListTrackPrms* entry = nullptr;
+      bool manual = false;
+      if (GetPlayList()->GetTrackPrmsByID(id, &entry) && entry != nullptr) {
+        manual = (fadeIn ? entry->GetFadeInLengthManualModeOn() : entry->GetFadeOutLengthManualModeOn()) != 0;
+      }
+      CPlayList::TrackValueParams record = Record(id, manual ? 0.0 : 1.0);
+      err = SendCommand(fadeIn ? 203 : 204, &record);
+      break;
+    }
+    case kTrackMsg_TrimStart:
+    case kTrackMsg_TrimEnd:
+      DoTrimPlayListTrackBy(moveMsg->trackID, moveMsg->dx, inMessage == kTrackMsg_TrimStart ? 0 : 1);
+      return 0;
+    default:
+      return 0;  // 2040 and the CD marker heads' 2041 come with the CD tracks
+  }
+  if (err != 0) DoErrorDebug("CXPlayListWaveformGUI::ListenToMessageFromController", err);
+  return 0;
+}
+
+// --- Drops ---
+
+bool CXPlayListWaveformGUI::DragWithin(DragRef) { return false; }
+
+bool CXPlayListWaveformGUI::DragLeave(DragRef) {
+  CResourceUtilities::SetCursor(0);
+  return false;
+}
+
+void CXPlayListWaveformGUI::DoDragSendData(FlavorType, DragItemRef, DragRef) {}
+
+Boolean CXPlayListWaveformGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
+  if (CXPLDraggedPlayer(inDrag, inItem) != nullptr) return true;
+  if (CSelectionDragTask::GetDraggedSample(inDrag, inItem) != nullptr) return true;
+  if (CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr) return true;
+  FSRef file{};
+  if (CXGetDroppedFile(inDrag, inItem, &file)) {
+    return CAudioFileFactory::IsAudioFileFormatSupported(&file) || CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
+  }
+  return false;
+}
+
+UInt32 CXPlayListWaveformGUI::DropPositionAt(UInt32 inFrame) {
+  CPlayList* playList = GetPlayList();
+  if (playList == nullptr) return 1;
+  for (UInt32 order = 1; order <= playList->GetTracksCount(); ++order) {
+    CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+    if (track == nullptr) continue;
+    const UInt64 offset = playList->GetTrackOffsetByPlayOrder(order);
+    if (inFrame >= offset && inFrame < offset + track->GetAudioTrackItemLength()) return order + 1;
+  }
+  return 1;
+}
+
+SInt32 CXPlayListWaveformGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
+  if (inDrag == nullptr || inItem == 0) return err_NilPointer;
+  SInt32 result = dragNotAcceptedErr;
+  result = CXReportFailures("CXPlayListWaveformGUI::ReceiveDragItem", [&]() -> SInt32 {
+    Point mouse{}, pinned{};
+    UInt32 frame = 0;
+    if (GetDragMouse(inDrag, &mouse, &pinned) == noErr) {
+      const CGPoint local = GlobalToLocalCoord(mouse, GetViewRef());
+      const double imageX = FrameToImageX(float(local.x));
+      if (imageX > 0) frame = UInt32(std::clamp(std::trunc(double(ImageToSampleFrame(float(imageX)))), 0.0, 4294967295.0));
+    }
+    const UInt32 position = DropPositionAt(frame);
+    if (CXPLDragHasFlavor(inDrag, inItem, flavorTypeHFS)) {
+      FSRef file{};
+      if (CXGetDroppedFile(inDrag, inItem, &file)) {
+        if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) {
+          result = tph::ProcessCommandByApp(kAppCmdOpenAudioFile, &file);
+        } else if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
+          result = CXPLAskToImportFile(file);
+          if (result == noErr) result = dragNotAcceptedErr;  // converted, not taken as a native file
+        }
+      }
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kTrackDragFlavor)) {
+      auto* track = dynamic_cast<CAudioTrackItem*>(CPLTrackDragTask::GetDraggedTrack(inDrag, inItem));
+      ThrowIfNil_(track);
+      CPlayList::TrackValueParams duplicate = Record(track->GetAudioTrackItemID(), position);
+      result = SendCommand(kPlayListCmd_DuplicateRegion, &duplicate);
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kPlayerRegionDragFlavor)) {
+      CAudioFilePlayer* player = CXPLDraggedPlayer(inDrag, inItem);
+      if (player == nullptr) Throw_(kResultRefused);
+      if (CAudioRegion* region = player->GetSelectedAudioRegion(); region != nullptr) {
+        CPLNewTrackPrms request(kPLPositionAppend, player, 0, region->GetRegionStart(), region->GetRegionEnd(), -1, 1, 0);
+        result = SendCommand(kPlayListCmd_AddRegion, &request);
+      }
+    }
+    if (CXPLDragHasFlavor(inDrag, inItem, kSelectionDragFlavor)) {
+      CAudioSample* sample = CSelectionDragTask::GetDraggedSample(inDrag, inItem);
+      if (sample == nullptr) Throw_(kResultRefused);
+      const UInt32 start = sample->GetAudioSelectionStart(), end = sample->GetAudioSelectionEnd();
+      const bool whole = start == end;
+      CPLNewTrackPrms request(kPLPositionAppend, sample, whole ? 1 : 0, whole ? 0 : start, whole ? sample->GetNumOfFrames() : end,
+                              -1, 1, 0);
+      result = SendCommand(kPlayListCmd_AddRegion, &request);
+    }
+    return result;
+  });
+  return result;
+}

@@ -1,0 +1,219 @@
+// The PlayList's scrolling timeline, offscreen: a 1920-px view of 99 regions of one WAVE file at 128 frames per
+// pixel, about ten in view. A paged follow step (the playback position a page on, the view moving with it) and a
+// 10-px wheel scroll, each with its repaint, beside QPainter drawing the same visible columns (min/max lines of
+// the ten regions, the splitter and zero lines, a marker line) into an image of the view's size (the goal: at
+// most twice, and within 16.7 ms). The relayout after a zoom of a view of 500 regions beside setGeometry of as
+// many bare widgets (at most twice); a redraw of the 500-region view with ten in view beside the same redraw of a
+// view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a busy machine.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Editor/Views/CXAudioSampleScrollingGUI.h"
+#include "PlayList/CAudioTrackItem.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
+#include "Support/BenchWindow.h"
+#include "Support/LongAudioFile.h"
+#include "Support/ViewPages.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 160;
+constexpr SInt32 kFramesPerPixel = 128;
+constexpr UInt32 kRegionFrames = 192 * kFramesPerPixel;  // 192 px: ten in view
+constexpr UInt32 kFew = 99;
+constexpr UInt32 kMany = 500;
+constexpr UInt32 kVisible = 10;
+
+struct Timeline {
+  std::unique_ptr<CPlayList> playList;
+  CXPLWaveformScrollingGUI* view = nullptr;
+};
+
+struct Scene {
+  std::unique_ptr<tph::bench::BenchWindow> window;
+  CAudioTrackItem* player = nullptr;
+  Timeline few, many, alone;
+  std::unique_ptr<QWidget> bareParent;
+  std::vector<QWidget*> bare;
+};
+
+Scene& TheScene() {
+  static Scene sScene;
+  return sScene;
+}
+
+bool MakeTimeline(HIViewRef inRoot, Timeline& outTimeline, UInt32 inRegions) {
+  outTimeline.playList = std::make_unique<CPlayList>();
+  if (outTimeline.playList->Initialize(0, 8192, 1) != 0) return false;
+  if (CXPLWaveformScrollingGUI::Create(nullptr, nullptr, CGRectMake(0, 0, kWidth, kHeight), inRoot, &outTimeline.view,
+                                       nullptr) != 0 || outTimeline.view == nullptr)
+    return false;
+  if (outTimeline.view->Initialize(outTimeline.playList.get()) != 0) return false;
+  for (UInt32 i = 0; i < inRegions; ++i) {
+    CPLNewTrackPrms request(kPLPositionAppend, TheScene().player, 1, 0, 0, 0, 0, 0);
+    if (outTimeline.playList->DoCommand(153, &request) != 0) return false;
+    if (i == 0 && request.GetTrackRef()->RebuildGraphicOverview() != 0) return false;
+  }
+  if (outTimeline.view->SetAudioFramesPerPix(kFramesPerPixel, true) != 0) return false;
+  HIViewSetVisible(outTimeline.view->GetViewRef(), false);
+  return true;
+}
+
+bool MakeScene() {
+  Scene& scene = TheScene();
+  const std::string folder = tph::bench::MakeBenchFolder("PlayListScroll");
+  if (!tph::bench::MakeFactoryIn(folder)) return false;
+  const std::string path = folder + "/region.wav";
+  if (!tph::bench::WriteToneWAVE(path, 44100, kRegionFrames)) return false;
+  scene.window = std::make_unique<tph::bench::BenchWindow>("PlayList", 0, 0, kWidth, kHeight, "");
+  if (scene.window->Get() == nullptr) return false;
+  HIViewRef root = nullptr;
+  GetRootControl(scene.window->Get(), &root);
+  FSRef ref{};
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return false;
+  scene.player = new CAudioTrackItem();
+  if (scene.player->Initialize(&ref, 0, 1024) != 0) return false;
+  if (!MakeTimeline(root, scene.few, kFew) || !MakeTimeline(root, scene.many, kMany) ||
+      !MakeTimeline(root, scene.alone, kVisible))
+    return false;
+  scene.bareParent = std::make_unique<QWidget>();
+  scene.bareParent->resize(kWidth, kHeight);
+  for (UInt32 i = 0; i < kMany; ++i) scene.bare.push_back(new QWidget(scene.bareParent.get()));
+  CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(2);
+  return true;
+}
+
+void Repaint(HIViewRef inView) {
+  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  platform::toolbox::WidgetOf(inView)->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
+  benchmark::DoNotOptimize(sTarget.constBits());
+}
+
+void PagedFollowStep(benchmark::State& state) {
+  Timeline& timeline = TheScene().few;
+  const UInt32 total = timeline.playList->GetTotalLength();
+  const UInt32 page = UInt32(kWidth * 0.985) * kFramesPerPixel;
+  UInt32 position = 0;
+  for (auto _ : state) {
+    position = position + page < total ? position + page : 0;
+    timeline.view->ListenFromManager(144, &position);
+    Repaint(timeline.view->GetViewRef());
+  }
+}
+
+void WheelScroll10px(benchmark::State& state) {
+  Timeline& timeline = TheScene().few;
+  SInt32 delta = -1;
+  for (auto _ : state) {
+    TCarbonEvent event(kEventClassMouse, kEventMouseWheelMoved);
+    event.SetParameter(kEventParamMouseWheelAxis, typeMouseWheelAxis, UInt16(kEventMouseWheelAxisX));
+    event.SetParameter(kEventParamMouseWheelDelta, typeSInt32, delta);
+    timeline.view->HandleMouseWheelMoved(nullptr, event);
+    const double x = timeline.view->GetScrollingPosition().x;
+    if (x <= 0 || x >= timeline.view->GetScrollingMaxValue().x) delta = -delta;
+    Repaint(timeline.view->GetViewRef());
+  }
+}
+
+void QPainterVisibleColumns(benchmark::State& state) {
+  static QImage sImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&sImage);
+    painter.fillRect(0, 0, kWidth, kHeight, QColor(0x31, 0x31, 0x31));
+    painter.setPen(QColor(0x70, 0x70, 0x70));
+    for (int y : {kHeight / 2 - 1, kHeight / 2 + 1, kHeight / 4, 3 * kHeight / 4}) painter.drawLine(0, y, kWidth, y);
+    for (UInt32 r = 0; r < kVisible; ++r) {
+      const int left = int(r) * kWidth / int(kVisible);
+      const int top = r % 2 == 0 ? 0 : kHeight / 2 + 2;
+      painter.fillRect(left, top, kWidth / int(kVisible), kHeight / 2 - 2, QColor(0x30, 0x3C, 0x3C));
+      painter.setPen(QColor(0x59, 0x9A, 0x99));
+      for (int x = left; x < left + kWidth / int(kVisible); ++x) {
+        painter.drawLine(x, top + 10 + (x % 7), x, top + kHeight / 2 - 12 - (x % 5));
+      }
+    }
+    painter.setPen(QColor(200, 20, 20));
+    painter.drawLine(kWidth / 3, 0, kWidth / 3, kHeight);
+    painter.end();
+    benchmark::DoNotOptimize(sImage.constBits());
+  }
+}
+
+void RelayoutAfterZoom500(benchmark::State& state) {
+  Timeline& timeline = TheScene().many;
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    timeline.view->SetAudioFramesPerPix(wide ? 256 : kFramesPerPixel, false);
+  }
+  timeline.view->SetAudioFramesPerPix(kFramesPerPixel, false);
+}
+
+void SetGeometry500BareWidgets(benchmark::State& state) {
+  std::vector<QWidget*>& bare = TheScene().bare;
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    const int width = wide ? 64 : 192;
+    for (size_t i = 0; i < bare.size(); ++i) bare[i]->setGeometry(int(i) * width, i % 2 == 0 ? 0 : 82, width, 78);
+  }
+}
+
+void Redraw500TenInView(benchmark::State& state) {
+  tph::bench::RenderViewPages(state, TheScene().many.view->GetViewRef(), kWidth, kHeight);
+}
+
+void RedrawTenAlone(benchmark::State& state) {
+  tph::bench::RenderViewPages(state, TheScene().alone.view->GetViewRef(), kWidth, kHeight);
+}
+
+BENCHMARK(PagedFollowStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WheelScroll10px)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QPainterVisibleColumns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelayoutAfterZoom500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetGeometry500BareWidgets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Redraw500TenInView)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RedrawTenAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return tph::bench::RunDrawingBenchmarks(
+      argc, argv, [] { return MakeScene(); },
+      [](const tph::bench::RunTimesReporter& inReporter) {
+        const auto line = [&](const char* inText, const char* inOurs, const char* inTheirs) {
+          std::printf("%s\n", inText);
+          if (const double ratio = inReporter.Ratio(inOurs, inTheirs); ratio > 0) std::printf("  %.2f\n", ratio);
+        };
+        line("a paged follow step with its repaint / QPainter's visible columns (goal: at most 2, within 16.7 ms)",
+             "PagedFollowStep", "QPainterVisibleColumns");
+        line("a 10-px wheel scroll with its repaint / QPainter's visible columns (goal: at most 2, within 16.7 ms)",
+             "WheelScroll10px", "QPainterVisibleColumns");
+        line("the relayout of 500 regions after a zoom / setGeometry of 500 bare widgets (goal: at most 2)",
+             "RelayoutAfterZoom500", "SetGeometry500BareWidgets");
+        line("a redraw of 500 regions, ten in view / of those ten alone (goal: at most 1.2)", "Redraw500TenInView",
+             "RedrawTenAlone");
+      },
+      [] {
+        Scene& scene = TheScene();
+        scene.bare.clear();
+        scene.bareParent.reset();
+        scene.window.reset();  // the views go with it
+        scene.few.playList.reset();
+        scene.many.playList.reset();
+        scene.alone.playList.reset();
+        if (scene.player != nullptr) scene.player->Release(nullptr);
+      });
+}
