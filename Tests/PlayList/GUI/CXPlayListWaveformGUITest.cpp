@@ -218,6 +218,9 @@ TEST_F(TimelineGestureTest, MessagesBecomeTheirCommands) {
     std::vector<HeardCommand> commands;
   };
   const std::vector<Case> idCases = {
+      // The fades' modes first, while both are automatic: each double click switches to manual.
+      {2029, {{203, {id, 1.0, 0.0}}}},
+      {2030, {{204, {id, 1.0, 0.0}}}},
       {2009, {{177, {id}}}},
       {2010, {{180, {id}}}},
       {2011, {{240, {id}}}},
@@ -234,8 +237,6 @@ TEST_F(TimelineGestureTest, MessagesBecomeTheirCommands) {
       {2031, {{197, {id}}}},
       {2032, {{202, {id}}}},
       {2033, {{205, {id}}}},
-      {2029, {{203, {id, 1.0, 0.0}}}},  // automatic now: switched to manual
-      {2030, {{204, {id, 1.0, 0.0}}}},
   };
   for (const Case& c : idCases) {
     SInt32 param = mID;

@@ -15,22 +15,7 @@
 
 namespace playlist_gui_test {
 
-// A PlayList whose overlaps with the neighbours a test may give (by play order).
-class COverlapPlayList : public CPlayList {
-public:
-  SInt64 GetPrevTrackOverlap(SInt32 inPlayOrder) override {
-    const auto it = before.find(inPlayOrder);
-    return it != before.end() ? it->second : CPlayList::GetPrevTrackOverlap(inPlayOrder);
-  }
-  SInt64 GetNextTrackOverlap(SInt32 inPlayOrder) override {
-    const auto it = after.find(inPlayOrder);
-    return it != after.end() ? it->second : CPlayList::GetNextTrackOverlap(inPlayOrder);
-  }
-  std::map<SInt32, SInt64> before;
-  std::map<SInt32, SInt64> after;
-};
-
-// One command the PlayList carried out, as its GUIs heard it.
+// One command the PlayList was sent from outside it, as it was sent.
 struct HeardCommand {
   SInt32 command = 0;
   std::vector<double> values;  // {ID, value, second value} of a record, {*pointer} of an ID or a frame, {} of none
@@ -50,20 +35,48 @@ inline bool TakesRecord(SInt32 inCommand) {
   return std::find(std::begin(kRecords), std::end(kRecords), inCommand) != std::end(kRecords);
 }
 
-class CCommandRecorder : public CManagerGUI {
+// What the views sent the PlayList: each command as it arrives from outside (the commands the PlayList sends
+// itself while carrying one out, and its notifications, are not the views').
+class CCommandRecorder {
 public:
-  SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override {
-    HeardCommand heard{inMessage, {}};
-    if (inParam != nullptr && TakesRecord(inMessage)) {
+  void Record(SInt32 inCommand, const void* inParam) {
+    HeardCommand heard{inCommand, {}};
+    if (inParam != nullptr && TakesRecord(inCommand)) {
       const auto* record = static_cast<const CPlayList::TrackValueParams*>(inParam);
       heard.values = {double(record->id), record->value, record->value2};
-    } else if (inParam != nullptr && inMessage != 153 && inMessage != 162 && inMessage != 163) {
+    } else if (inParam != nullptr && inCommand != 153 && inCommand != 162 && inCommand != 163) {
       heard.values = {double(*static_cast<const SInt32*>(inParam))};
     }
     heard_.push_back(heard);
-    return 0;
   }
   std::vector<HeardCommand> heard_;
+};
+
+// A PlayList whose overlaps with the neighbours a test may give (by play order), recording the commands it is
+// sent from outside.
+class COverlapPlayList : public CPlayList {
+public:
+  SInt64 GetPrevTrackOverlap(SInt32 inPlayOrder) override {
+    const auto it = before.find(inPlayOrder);
+    return it != before.end() ? it->second : CPlayList::GetPrevTrackOverlap(inPlayOrder);
+  }
+  SInt64 GetNextTrackOverlap(SInt32 inPlayOrder) override {
+    const auto it = after.find(inPlayOrder);
+    return it != after.end() ? it->second : CPlayList::GetNextTrackOverlap(inPlayOrder);
+  }
+  SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override {
+    if (mDepth == 0 && recorder != nullptr) recorder->Record(inCommand, ioParam);
+    ++mDepth;
+    const SInt16 result = CPlayList::DoCommandSelf(inCommand, ioParam);
+    --mDepth;
+    return result;
+  }
+  std::map<SInt32, SInt64> before;
+  std::map<SInt32, SInt64> after;
+  CCommandRecorder* recorder = nullptr;
+
+private:
+  int mDepth = 0;
 };
 
 class TimelineTest : public PlayListViewTest {
@@ -73,13 +86,13 @@ protected:
     PlayListViewTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(mList.Initialize(0, 8192, 1), 0);
-    ASSERT_EQ(mRecorder.SetManager(&mList), 0);
+    mList.recorder = &mRecorder;
     MakeTimeline(400, 100);
   }
   void TearDown() override {
     delete mWindow;  // the views first
     mWindow = nullptr;
-    mRecorder.SetManager(nullptr);
+    mList.recorder = nullptr;
     mList.Lock();
     while (mList.GetTracksCount() > 0) mList.DoRemovePlayListTrack(mList.PlayOrderToTrackID(1), 1);
     mList.Unlock();
