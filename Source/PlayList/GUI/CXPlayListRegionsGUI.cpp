@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Application/Drags/CAudioDrops.h"
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/Drags/CDragTokens.h"
 #include "Application/Drags/CPLTrackDragTask.h"
@@ -53,22 +54,13 @@ enum : SInt32 {
   kRegionsMsgRestored = 247,
 };
 // Application commands.
-enum : SInt32 { kAppCmdRegionParameters = 1715, kAppCmdImportAudioFile = 12220 };
+enum : SInt32 { kAppCmdRegionParameters = 1715 };
 
 constexpr FlavorType kPlayerRegionDragFlavor = 'RgeD';
 constexpr UInt16 kAudioFileEditorDocType = 1;
 constexpr UInt16 kOptionKey = 0x0800;
 
-bool HasFlavor(DragRef inDrag, DragItemRef inItem, FlavorType inFlavor) {
-  FlavorFlags flags = 0;
-  return GetFlavorFlags(inDrag, inItem, inFlavor, &flags) == noErr;
-}
-
-// The player an "RgeD" item's token stands for; null for none, a forged token or one of another process.
-CAudioFilePlayer* DraggedPlayer(DragRef inDrag, DragItemRef inItem) {
-  const CDragTokens::Entry* entry = CDragTokens::Find(inDrag, inItem, kPlayerRegionDragFlavor);
-  return entry != nullptr ? static_cast<CAudioFilePlayer*>(entry->object) : nullptr;
-}
+using tph::drops::HasFlavor;
 
 // Sets the member to none when the scope ends.
 template <class T>
@@ -450,21 +442,7 @@ SInt32 CXPlayListRegionsGUI::GetDividingLineGivenPoint(CGPoint inLocalPoint, Tab
 }
 
 Boolean CXPlayListRegionsGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
-  if (DraggedPlayer(inDrag, inItem) != nullptr) return true;
-  if (CSelectionDragTask::GetDraggedSample(inDrag, inItem) != nullptr) return true;
-  if (CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr) return true;
-  if (HasFlavor(inDrag, inItem, kDocumentsDragFlavor)) {
-    CAudioGeneratorDocArray documents;
-    if (CDocumentDragTask::GetDraggedDocuments(inDrag, inItem, documents) &&
-        documents.IsThereAudioGeneratorDocByType(kAudioFileEditorDocType))
-      return true;
-  }
-  FSRef file{};
-  if (CXGetDroppedFile(inDrag, inItem, &file)) {
-    return CAudioFileFactory::IsAudioFileFormatSupported(&file) ||
-           CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
-  }
-  return false;
+  return tph::drops::IsAudioDropItem(inDrag, inItem) || CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr;
 }
 
 SInt32 CXPlayListRegionsGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
@@ -501,7 +479,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveTrack(DragRef inDrag, DragItemRef inItem, UI
 }
 
 SInt32 CXPlayListRegionsGUI::ReceivePlayerRegion(DragRef inDrag, DragItemRef inItem, UInt32 inTarget) {
-  CAudioFilePlayer* player = DraggedPlayer(inDrag, inItem);
+  CAudioFilePlayer* player = tph::drops::DraggedRegionPlayer(inDrag, inItem);
   if (player == nullptr) return kResultRefused;
   CAudioRegion* region = player->GetSelectedAudioRegion();
   if (region == nullptr) return dragNotAcceptedErr;
@@ -542,14 +520,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveFile(DragRef inDrag, DragItemRef inItem) {
     if (WindowRef window = GetOwner(); window != nullptr) SelectWindow(window);
     return result;
   }
-  if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
-    const SInt16 answer = DoWarningConfirmByID(
-        CFSTR("AudioFileFactory"),
-        CFSTR("This audio file needs to be converted to a standard audio file to work with it. Do you wish to proceed?"),
-        0, nullptr, kStandardButtonCFText, kStandardButtonCFText, nullptr);
-    if (answer == kAlertStdAlertOKButton) return tph::ProcessCommandByApp(kAppCmdImportAudioFile, &file);
-    return userCanceledErr;
-  }
+  if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) return tph::drops::AskToConvertDroppedFile(file);
   return dragNotAcceptedErr;
 }
 
