@@ -27,6 +27,7 @@
 #include "PlayList/GUI/CXPlayListTableGUI.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
+#include "Support/SheetRuns.h"
 #include "Support/ViewPages.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Qt/Graphics/TBFonts.h"
@@ -151,10 +152,7 @@ void QPainterPage(benchmark::State& state) {
   }
 }
 
-struct Sheet {
-  const char* name;                          // the window's name in the nib
-  std::function<CXSheetDLG*()> makeAndFill;  // the sheet made and filled, not shown
-};
+using Sheet = tph::bench::BenchSheet;
 
 const std::vector<Sheet>& Sheets() {
   static const std::vector<Sheet> sSheets = {
@@ -186,33 +184,7 @@ const std::vector<Sheet>& Sheets() {
 }
 
 void BareNib(benchmark::State& state, const char* inWindow) {
-  CFStringRef name = CFStringCreateWithCString(nullptr, inWindow, kCFStringEncodingUTF8);
-  for (auto _ : state) {
-    IBNibRef nib = nullptr;
-    WindowRef window = nullptr;
-    if (CreateNibReference(CFSTR("BatchProcessor"), &nib) == noErr) {
-      CreateWindowFromNib(nib, name, &window);
-      DisposeNibReference(nib);
-    }
-    if (window == nullptr) {
-      state.SkipWithError("the nib did not load");
-      break;
-    }
-    DisposeWindow(window);
-  }
-  CFRelease(name);
-}
-
-void FilledSheet(benchmark::State& state, const Sheet* inSheet) {
-  for (auto _ : state) {
-    CXSheetDLG* sheet = inSheet->makeAndFill();
-    const bool made = sheet->GetWindowRef() != nullptr;
-    delete sheet;
-    if (!made) {
-      state.SkipWithError("the sheet was not made");
-      break;
-    }
-  }
+  tph::bench::RunBareNibWindow(state, CFSTR("BatchProcessor"), inWindow);
 }
 
 BENCHMARK(TablePage)->Unit(benchmark::kMicrosecond);
@@ -222,7 +194,7 @@ BENCHMARK(QPainterPage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   for (const Sheet& sheet : Sheets()) {
-    benchmark::RegisterBenchmark((std::string("Sheet/") + sheet.name).c_str(), FilledSheet, &sheet)
+    benchmark::RegisterBenchmark((std::string("Sheet/") + sheet.name).c_str(), tph::bench::RunFilledSheet, &sheet)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Nib/") + sheet.name).c_str(), BareNib, sheet.name)
         ->Unit(benchmark::kMicrosecond);
