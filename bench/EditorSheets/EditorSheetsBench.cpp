@@ -26,6 +26,7 @@
 #include "Editor/Sheets/CXResamplingDLG.h"
 #include "Effects/Hosting/CAudioEffect.h"
 #include "Support/RunTimesReporter.h"
+#include "Support/SheetRuns.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/TBHost.h"
@@ -63,10 +64,7 @@ CCommandHandler gHandler;
 CFactsPlayer* gPlayer = nullptr;
 ProcessEfxMsg gRequest;
 
-struct Sheet {
-  const char* name;                              // the window's name in the nib
-  std::function<CXSheetDLG*()> makeAndFill;      // the sheet made and filled, not shown
-};
+using Sheet = tph::bench::BenchSheet;
 
 const std::vector<Sheet>& Sheets() {
   static const std::vector<Sheet> sSheets = {
@@ -118,33 +116,7 @@ const std::vector<Sheet>& Sheets() {
 }
 
 void BareNib(benchmark::State& state, const char* inWindow) {
-  CFStringRef name = CFStringCreateWithCString(nullptr, inWindow, kCFStringEncodingUTF8);
-  for (auto _ : state) {
-    IBNibRef nib = nullptr;
-    WindowRef window = nullptr;
-    if (CreateNibReference(CFSTR("AudioEditor"), &nib) == noErr) {
-      CreateWindowFromNib(nib, name, &window);
-      DisposeNibReference(nib);
-    }
-    if (window == nullptr) {
-      state.SkipWithError("the nib did not load");
-      break;
-    }
-    DisposeWindow(window);
-  }
-  CFRelease(name);
-}
-
-void FilledSheet(benchmark::State& state, const Sheet* inSheet) {
-  for (auto _ : state) {
-    CXSheetDLG* sheet = inSheet->makeAndFill();
-    const bool made = sheet->GetWindowRef() != nullptr;
-    delete sheet;
-    if (!made) {
-      state.SkipWithError("the sheet was not made");
-      break;
-    }
-  }
+  tph::bench::RunBareNibWindow(state, CFSTR("AudioEditor"), inWindow);
 }
 
 }  // namespace
@@ -165,7 +137,7 @@ int main(int argc, char** argv) {
   for (const Sheet& sheet : Sheets()) {
     benchmark::RegisterBenchmark((std::string("Nib/") + sheet.name).c_str(), BareNib, sheet.name)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string("Sheet/") + sheet.name).c_str(), FilledSheet, &sheet)
+    benchmark::RegisterBenchmark((std::string("Sheet/") + sheet.name).c_str(), tph::bench::RunFilledSheet, &sheet)
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);

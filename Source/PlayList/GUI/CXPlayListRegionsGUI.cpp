@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Application/Drags/CAudioDrops.h"
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/Drags/CDragTokens.h"
 #include "Application/Drags/CPLTrackDragTask.h"
@@ -442,21 +443,7 @@ SInt32 CXPlayListRegionsGUI::GetDividingLineGivenPoint(CGPoint inLocalPoint, Tab
 }
 
 Boolean CXPlayListRegionsGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
-  if (DraggedPlayer(inDrag, inItem) != nullptr) return true;
-  if (CSelectionDragTask::GetDraggedSample(inDrag, inItem) != nullptr) return true;
-  if (CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr) return true;
-  if (HasFlavor(inDrag, inItem, kDocumentsDragFlavor)) {
-    CAudioGeneratorDocArray documents;
-    if (CDocumentDragTask::GetDraggedDocuments(inDrag, inItem, documents) &&
-        documents.IsThereAudioGeneratorDocByType(kAudioFileEditorDocType))
-      return true;
-  }
-  FSRef file{};
-  if (CXGetDroppedFile(inDrag, inItem, &file)) {
-    return CAudioFileFactory::IsAudioFileFormatSupported(&file) ||
-           CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
-  }
-  return false;
+  return tph::drops::IsAudioDropItem(inDrag, inItem) || CPLTrackDragTask::GetDraggedTrack(inDrag, inItem) != nullptr;
 }
 
 SInt32 CXPlayListRegionsGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
@@ -493,7 +480,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveTrack(DragRef inDrag, DragItemRef inItem, UI
 }
 
 SInt32 CXPlayListRegionsGUI::ReceivePlayerRegion(DragRef inDrag, DragItemRef inItem, UInt32 inTarget) {
-  CAudioFilePlayer* player = DraggedPlayer(inDrag, inItem);
+  CAudioFilePlayer* player = tph::drops::DraggedRegionPlayer(inDrag, inItem);
   if (player == nullptr) return kResultRefused;
   CAudioRegion* region = player->GetSelectedAudioRegion();
   if (region == nullptr) return dragNotAcceptedErr;

@@ -242,6 +242,11 @@ SInt32 CXPlayListTableGUI::DrawCellBackground(CGContextRef inContext, const STab
 
 SInt32 CXPlayListTableGUI::DrawCellText(CGContextRef inContext, CFStringRef inText, const Rect& inLocalRect,
                                         float inInset) {
+  return DrawOneLine(inContext, inText, inLocalRect, inInset, kHIThemeTextTruncationEnd);
+}
+
+SInt32 CXPlayListTableGUI::DrawOneLine(CGContextRef inContext, CFStringRef inText, const Rect& inLocalRect, float inInset,
+                                       UInt32 inTruncation) {
   if (inContext == nullptr || inText == nullptr) return err_NilPointer;
   const float width = float(inLocalRect.right - inLocalRect.left) - inInset;
   if (width <= 0 || inLocalRect.bottom <= inLocalRect.top) return noErr;
@@ -250,7 +255,7 @@ SInt32 CXPlayListTableGUI::DrawCellText(CGContextRef inContext, CFStringRef inTe
   const HIRect box = CGRectMake(inLocalRect.left + inInset, inLocalRect.top, width, inLocalRect.bottom - inLocalRect.top);
   HIThemeTextInfo info{kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeMiniSystemFont,
                        kHIThemeTextHorizontalFlushLeft, kHIThemeTextVerticalFlushCenter, 0,
-                       kHIThemeTextTruncationEnd, 1, false};
+                       inTruncation, 1, false};
   SetFill(inContext, kPLTableTextColor);
   const OSStatus status = HIThemeDrawTextBox(line, &box, &info, inContext, kHIThemeOrientationNormal);
   CFRelease(line);

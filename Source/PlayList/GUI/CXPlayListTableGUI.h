@@ -90,6 +90,10 @@ public:
   // The text in the cell's text box, inset from its left edge; "nilP" for a null text.
   virtual SInt32 DrawCellText(CGContextRef inContext, CFStringRef inText, const Rect& inLocalRect, float inInset);
   SInt32 DrawCellCText(CGContextRef inContext, const std::string& inUTF8, const Rect& inLocalRect, float inInset);
+  // The text on one line in the tables' colour and font, inset from the cell's left edge, cut where the
+  // truncation (the theme's) says; "nilP" for a null context or text.
+  static SInt32 DrawOneLine(CGContextRef inContext, CFStringRef inText, const Rect& inLocalRect, float inInset,
+                            UInt32 inTruncation);
   // The image over the whole cell; "nilP" for a null context or image.
   virtual SInt32 DrawCellIcon(CGContextRef inContext, CGImageRef inImage, const Rect& inLocalRect);
   bool CellsAreOpaque() const override { return true; }

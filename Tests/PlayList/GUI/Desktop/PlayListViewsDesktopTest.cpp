@@ -19,6 +19,7 @@
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
+#include "Support/DesktopShots.h"
 #include "Toolbox/TBHost.h"
 #include "Toolbox/Testing/Desktop/TBDesktopTest.h"
 
@@ -29,23 +30,10 @@ int sArgc = 1;
 char sName[] = "PlayListGUIDesktopTests";
 char* sArgv[] = {sName, nullptr};
 
-// <build>/Screenshots/<name>-<scheme>.png.
-std::string Shot(const std::string& inName) {
-  const char* scheme = std::getenv("TB_COLOR_SCHEME");
-  const std::string suffix = scheme != nullptr && *scheme != '\0' ? scheme : "default";
-  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return folder + inName + "-" + suffix + ".png";
-}
+using tph::test::DesktopHostEnvironment;
 
-// The desktop host runs from the first test to the end of the run.
-class DesktopHostEnvironment final : public ::testing::Environment {
-public:
-  void TearDown() override {
-    if (TBIsStartedUp()) TBShutDown();
-  }
-};
+std::string Shot(const std::string& inName) { return tph::test::DesktopShotPath(inName); }
+
 [[maybe_unused]] const auto* const sHost = ::testing::AddGlobalTestEnvironment(new DesktopHostEnvironment);
 
 class TrackViewsDesktop : public PlayListViewTest {
