@@ -61,7 +61,6 @@ constexpr UInt16 kAudioFileEditorDocType = 1;
 constexpr UInt16 kOptionKey = 0x0800;
 
 bool HasFlavor(DragRef inDrag, DragItemRef inItem, FlavorType inFlavor) { return CXPLDragHasFlavor(inDrag, inItem, inFlavor); }
-CAudioFilePlayer* DraggedPlayer(DragRef inDrag, DragItemRef inItem) { return CXPLDraggedPlayer(inDrag, inItem); }
 
 // Sets the member to none when the scope ends.
 template <class T>
