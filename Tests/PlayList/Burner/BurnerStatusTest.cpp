@@ -40,10 +40,14 @@ TEST_F(BurnerStatusTest, BurnsABlankDiscThroughReadyAndDone) {
 
 TEST_F(BurnerStatusTest, WaitsForABlankDiscEjectingAnotherAndFollowsTheSwap) {
   auto drive = DiscTestDrive::Create({.media = DiscMedia::NonBlank});
-  drive->OnEject([d = drive.get()] { d->InsertMedia(DiscMedia::Blank); });
   const auto list = OneTrack();
   std::vector<SInt32> seen;
-  Dialogs().script = {D::At(kCDBurnerWaitingForBlank, [&](CAudioCDROMBurner& b) { seen.push_back(b.GetStatus()); }),
+  // The user swaps the disc while the burner waits for a blank one (the other one went out first).
+  Dialogs().script = {D::At(kCDBurnerWaitingForBlank,
+                            [&](CAudioCDROMBurner& b) {
+                              seen.push_back(b.GetStatus());
+                              drive->InsertMedia(DiscMedia::Blank);
+                            }),
                       D::At(kCDBurnerBlankPresent, [&](CAudioCDROMBurner& b) {
                         seen.push_back(b.GetStatus());
                         b.DoCommand(kCDBurnerCmdStart, nullptr);
@@ -54,6 +58,8 @@ TEST_F(BurnerStatusTest, WaitsForABlankDiscEjectingAnotherAndFollowsTheSwap) {
   EXPECT_EQ(Dialogs().statuses.front(), "Waiting...");
   EXPECT_EQ(Burner().GetStatus(), kCDBurnerDone);
   EXPECT_TRUE(drive->Written().closed);
+  DiscTest::WaitForWorker();
+  EXPECT_EQ(drive->EjectCount(), 2) << "the disc that was not blank, then the written one";
 }
 
 TEST_F(BurnerStatusTest, LeavesADiscInTransitionInTheDrive) {
