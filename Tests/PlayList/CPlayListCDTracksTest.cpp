@@ -524,3 +524,102 @@ TEST_F(PlayListCDTracks, CDTrackCommandsAreUndoneAndRedone) {
 
 }  // namespace
 }  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+class PlayListCDRegions : public PlayListCDTracks {
+protected:
+  // A region with its own CD track; its ID.
+  SInt32 AddWithCD(UInt32 inFrames, SInt32 inPause, SInt32 inPosition = kPLPositionAppend) {
+    CPLNewTrackPrms request(inPosition, Player(std::string(1, char('a' + mIDs.size())), inFrames), 1, 0, 0, inPause, 1, 0);
+    EXPECT_EQ(mPlayList.DoCommand(kPlayListCmd_AddRegion, &request), 0);
+    const SInt32 id = request.GetTrackRef() ? request.GetTrackRef()->GetAudioTrackItemID() : -1;
+    mIDs.push_back(id);
+    return id;
+  }
+  void ExpectConsistent(const char* inWhat) {
+    const std::vector<Span> spans = Layout();
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_LE(spans[i].from, spans[i].start) << inWhat << " track " << i + 1;
+      if (i + 1 < spans.size()) {
+        EXPECT_EQ(spans[i].to, spans[i + 1].from) << inWhat << " track " << i + 1;
+      }
+    }
+    if (!spans.empty()) {
+      EXPECT_EQ(spans.back().to, mPlayList.GetTotalLength()) << inWhat;
+    }
+  }
+};
+
+TEST_F(PlayListCDRegions, RegionsAddedWithTheirCDTrackBringItAndItsPause) {
+  AddWithCD(20000, -1);
+  EXPECT_EQ(mPlayList.GetFirstCDTrackPause(), 0u) << "the first track of an empty list";
+  AddWithCD(10000, 3000);
+  EXPECT_EQ(mPlayList.GetTrackOffsetByPlayOrder(2), 23000u) << "the pause opened by moving it";
+  EXPECT_EQ(Layout(), (std::vector<Span>{{0, 0, 20000}, {20000, 23000, 33000}}));
+  CXString title;
+  ASSERT_EQ(mPlayList.GetCDTrackName(mPlayList.CDIndexToCDTrackID(2), &title), 0);
+  EXPECT_EQ(cftest::UTF8(title.GetStringRef()), "b") << "the region's name";
+  EXPECT_EQ(mPlayList.GetCDTrackPause(mPlayList.CDIndexToCDTrackID(1)), 0u);
+  // A region without a CD track moves the later tracks as far as the regions.
+  SInt32 id = 0;
+  ASSERT_EQ(Add(Player("z", 5000), 1, 0, id), 0);
+  EXPECT_EQ(Layout(), (std::vector<Span>{{0, 0, 25000}, {25000, 28000, 38000}}));
+  ExpectConsistent("after an insertion first");
+}
+
+TEST_F(PlayListCDRegions, RemovingARegionDropsItsTracksAndClosesTheSpan) {
+  const SInt32 a = AddWithCD(20000, 0);
+  const SInt32 b = AddWithCD(10000, 2000);
+  AddWithCD(10000, 1000);
+  SInt32 id = b;
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &id), 0);
+  EXPECT_EQ(mPlayList.GetCDTracksCount(), 2u);
+  ExpectConsistent("after a removal");
+  EXPECT_EQ(Layout().back().start, mPlayList.GetTrackOffsetByPlayOrder(2));
+  id = a;
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &id), 0);
+  ExpectConsistent("after the first went");
+}
+
+TEST_F(PlayListCDRegions, MovesFollowWithAndWithoutRipple) {
+  AddWithCD(20000, 0);
+  const SInt32 b = AddWithCD(10000, 0);
+  AddWithCD(10000, 0);
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(b, 4000, 1), 0);
+  EXPECT_EQ(Layout(), (std::vector<Span>{{0, 0, 20000}, {20000, 24000, 34000}, {34000, 34000, 44000}}))
+      << "its own and every later one, the auto pause the new gap";
+  ExpectConsistent("after a ripple move");
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(b, -2000, 0), 0);
+  EXPECT_EQ(Layout()[1].start, 22000u) << "its own track only";
+  EXPECT_EQ(Layout()[2], (Span{32000, 34000, 44000})) << "the auto-mode track at the next region takes the gap";
+  ExpectConsistent("after a move");
+}
+
+TEST_F(PlayListCDRegions, TrimsCutsDuplicatesAndReordersKeepTheLayout) {
+  AddWithCD(20000, 0);
+  const SInt32 b = AddWithCD(10000, 0);
+  AddWithCD(10000, 0);
+  CPlayList::TrackValueParams trim{b, -3000.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_TrimEnd, &trim), 0);
+  ExpectConsistent("after a shorter tail");
+  EXPECT_EQ(Layout()[2].start, 27000u);
+  trim.value = 5000.0;
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_TrimStart, &trim), 0);
+  ExpectConsistent("after a shorter head");
+  const std::vector<Span> before = Layout();
+  CPlayList::TrackValueParams cut{b, 2000.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_CutRegion, &cut), 0);
+  EXPECT_EQ(Layout(), before) << "a region cut in two moves no CD track";
+  CPlayList::TrackValueParams duplicate{b, 4.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_DuplicateRegion, &duplicate), 0);
+  ExpectConsistent("after a duplicate");
+  EXPECT_EQ(mPlayList.GetCDTracksCount(), 4u) << "the copy brings its CD track";
+  CPlayList::TrackValueParams order{mPlayList.PlayOrderToTrackID(1), 3.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionPlayOrder, &order), 0);
+  ExpectConsistent("after a reorder");
+}
+
+}  // namespace
+}  // namespace tph::test
