@@ -440,6 +440,7 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
   } else if (pause > 0 && GetCDTracksCount() > 0) {
     DoSetCDTrackPause(CDIndexToCDTrackID(1), ClampFrames(pause));
   }
+  UpdateAllCDTracksLengths();  // the last CD track ends at the new end
   ResyncTrackPlayingID();
   ResyncSendEffxSampleRate();
   track->Release(nullptr);

@@ -32,6 +32,11 @@ void AssignRoman(CXString* ioText, ConstStr255Param inText) {
   }
 }
 
+// A marker to a frame; one already there is left alone, so that its views hear only of real moves.
+SInt16 MoveMarker(CAudioMarker* ioMarker, UInt32 inFrame) {
+  return ioMarker->GetPosition() == inFrame ? SInt16(0) : ioMarker->SetPosition(inFrame, nullptr);
+}
+
 CFStringRef CopyOf(const CXString* inText) {
   return inText ? CFStringCreateCopy(nullptr, inText->GetStringRef()) : nullptr;
 }
@@ -112,14 +117,14 @@ CFStringRef CPlayListCDTrackPrms::GetCDTrackComment() const { return CopyOf(mCom
 SInt16 CPlayListCDTrackPrms::SetCDTrackStart(UInt32 inStart) {
   if (!mStartMarker || !mPauseMarker) return kNil;
   const UInt32 pause = GetCDTrackPause();
-  if (const SInt16 result = mStartMarker->SetPosition(inStart, nullptr)) return result;
-  return mPauseMarker->SetPosition(inStart - std::min(inStart, pause), nullptr);
+  if (const SInt16 result = MoveMarker(mStartMarker, inStart)) return result;
+  return MoveMarker(mPauseMarker, inStart - std::min(inStart, pause));
 }
 
 SInt16 CPlayListCDTrackPrms::SetCDTrackPause(UInt32 inPause) {
   if (!mStartMarker || !mPauseMarker) return kResultMissingObject;
   const UInt32 start = GetCDTrackStart();
-  return mPauseMarker->SetPosition(start - std::min(start, inPause), nullptr);
+  return MoveMarker(mPauseMarker, start - std::min(start, inPause));
 }
 
 SInt16 CPlayListCDTrackPrms::SetCDTrackLength(UInt32 inLength) {

@@ -433,7 +433,12 @@ SInt16 CPlayList::UpdateAllCDTracksLengths() {
       CPlayListCDTrackPrms* prev = mCDTracks[i - 1];
       CPlayListCDTrackPrms* track = mCDTracks[i];
       UpdateCDtrackByPlayListEnd(track);
-      if (track->GetCDTrackFrom() < prev->GetCDTrackStart()) Throw_(err_AssertFailed);
+      // A track that a region edit left reaching back over the previous start gives up its pause (and,
+      // started before it, its place) so that the tracks keep their order.
+      if (track->GetCDTrackFrom() < prev->GetCDTrackStart()) {
+        if (track->GetCDTrackStart() < prev->GetCDTrackStart()) ThrowIfOSErr_(track->SetCDTrackStart(prev->GetCDTrackStart()));
+        ThrowIfOSErr_(track->SetCDTrackPause(track->GetCDTrackStart() - prev->GetCDTrackStart()));
+      }
       prev->SetCDTrackLength(track->GetCDTrackFrom() - prev->GetCDTrackStart());
     }
     CPlayListCDTrackPrms* last = mCDTracks.back();

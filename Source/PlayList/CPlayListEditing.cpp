@@ -309,6 +309,7 @@ SInt16 CPlayList::DoCutTrackAt(const TrackValueParams* inParams) {
     return 0;
   });
   mCDTracksFrozen = 0;
+  UpdateAllCDTracksLengths();
   EnableUndoRedo();
   return result;
 }

@@ -3,6 +3,9 @@
 // block (damaged counts refused) and the undo of CD-track commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,19 +164,8 @@ TEST(CDTrackRecord, BadRecordsAreRefusedWithTheirCode) {
   EXPECT_EQ(none.GetLength(), 0);
 }
 
-class PlayListCDTracks : public PlayListModel {
+class PlayListCDTracks : public PlayListWithHistory {
 protected:
-  void SetUp() override {
-    PlayListModel::SetUp();
-    ASSERT_EQ(mHistory.AddUndoRedoClient(&mPlayList), 0);
-    mGUI.SetManager(&mPlayList);
-  }
-  void TearDown() override {
-    mGUI.SetManager(nullptr);
-    mHistory.DoClearUndoRedoHistory();
-    mHistory.RemoveUndoRedoClient(&mPlayList);
-    PlayListModel::TearDown();
-  }
   // Regions of these lengths one after another.
   void Regions(const std::vector<UInt32>& inLengths) {
     for (size_t i = 0; i < inLengths.size(); ++i) {
@@ -205,8 +197,6 @@ protected:
     return out;
   }
   size_t Heard(SInt32 inMessage) { return size_t(std::count(mGUI.mHeard.begin(), mGUI.mHeard.end(), inMessage)); }
-  CUndoRedoManager mHistory;
-  RecordingGUI mGUI;
   std::vector<SInt32> mIDs;
 };
 
@@ -569,6 +559,22 @@ TEST_F(PlayListCDRegions, RegionsAddedWithTheirCDTrackBringItAndItsPause) {
   ExpectConsistent("after an insertion first");
 }
 
+TEST_F(PlayListCDRegions, TheEditorsCDRegionsGiveOneTrackPerRegionWithItsGapAsThePause) {
+  // As the editor sends its regions: each appended with its CD track, the gap before it as the pause.
+  CAudioFilePlayer* file = Player("regions", 30000);
+  struct Range {
+    UInt32 start, end, pause;
+  };
+  for (const Range& r : {Range{1000, 10000, 1000}, Range{12000, 20000, 2000}, Range{25000, 30000, 5000}}) {
+    CPLNewTrackPrms request(kPLPositionAppend, file, 0, r.start, r.end, SInt32(r.pause), 1, 0);
+    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_AddRegion, &request), 0);
+  }
+  EXPECT_EQ(mPlayList.GetFirstCDTrackPause(), 1000u) << "the first one's pause";
+  EXPECT_EQ(Layout(), (std::vector<Span>{{0, 0, 9000}, {9000, 11000, 19000}, {19000, 24000, 29000}}));
+  for (UInt32 i = 1; i <= 3; ++i) EXPECT_EQ(mPlayList.GetCDTrackStart(mPlayList.CDIndexToCDTrackID(SInt32(i))),
+                                            mPlayList.GetTrackOffsetByPlayOrder(i));
+}
+
 TEST_F(PlayListCDRegions, RemovingARegionDropsItsTracksAndClosesTheSpan) {
   const SInt32 a = AddWithCD(20000, 0);
   const SInt32 b = AddWithCD(10000, 2000);
@@ -619,6 +625,141 @@ TEST_F(PlayListCDRegions, TrimsCutsDuplicatesAndReordersKeepTheLayout) {
   CPlayList::TrackValueParams order{mPlayList.PlayOrderToTrackID(1), 3.0, 0.0};
   ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionPlayOrder, &order), 0);
   ExpectConsistent("after a reorder");
+}
+
+}  // namespace
+}  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+// Random commands over a PlayList with CD tracks, each followed now and then by an undo and a redo; after
+// every step the layout rules hold: from <= start, each to the next from, the last to the PlayList's end,
+// no two IDs alike.
+class PlayListCDModel : public PlayListCDRegions {
+protected:
+  std::string Check() {
+    const std::vector<Span> spans = Layout();
+    std::vector<SInt32> ids;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      if (spans[i].from > spans[i].start) return "from after start at " + std::to_string(i + 1);
+      if (i + 1 < spans.size() && spans[i].to != spans[i + 1].from) return "a gap or overlap after " + std::to_string(i + 1);
+      ids.push_back(mPlayList.CDIndexToCDTrackID(SInt32(i + 1)));
+    }
+    if (!spans.empty() && spans.back().to != mPlayList.GetTotalLength()) return "the last does not end at the end";
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) return "two IDs alike";
+    return "";
+  }
+};
+
+TEST_F(PlayListCDModel, RandomCommandsWithUndoAndRedoKeepTheLayout) {
+  // 10000 steps in a long run (TESSAPHON_LONG_TESTS set), fewer in the everyday suite.
+  const int steps = std::getenv("TESSAPHON_LONG_TESTS") ? 10000 : 600;
+  std::mt19937 random(98);
+  auto pick = [&](UInt32 inCount) { return UInt32(random() % std::max<UInt32>(inCount, 1)); };
+  std::vector<CAudioFilePlayer*> players;
+  for (int i = 0; i < 3; ++i) players.push_back(Player("f" + std::to_string(i), 3000 + 2000 * i));
+  for (int step = 0; step < steps; ++step) {
+    const UInt32 regions = mPlayList.GetTracksCount();
+    const SInt32 region = regions ? mPlayList.PlayOrderToTrackID(pick(regions) + 1) : -1;
+    const UInt32 cds = mPlayList.GetCDTracksCount();
+    const SInt32 cd = cds ? mPlayList.CDIndexToCDTrackID(SInt32(pick(cds) + 1)) : -1;
+    const UInt32 frame = pick(mPlayList.GetTotalLength() + 1);
+    const int kind = regions < 2 ? 0 : int(pick(12));
+    std::string what;
+    switch (kind) {
+      case 0: {
+        CPLNewTrackPrms request(SInt32(pick(regions + 2)) - 1, players[pick(3)], 1, 0, 0, SInt32(pick(3)) * 500 - 500,
+                                UInt8(pick(2)), 0);
+        mPlayList.DoCommand(kPlayListCmd_AddRegion, &request);
+        what = "add";
+        break;
+      }
+      case 1: {
+        SInt32 id = region;
+        mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &id);
+        what = "remove";
+        break;
+      }
+      case 2: {
+        CPlayList::TrackValueParams p{region, double(pick(regions) + 1), 0.0};
+        mPlayList.DoCommand(pick(2) ? kPlayListCmd_DuplicateRegion : kPlayListCmd_SetRegionPlayOrder, &p);
+        what = "duplicate or reorder";
+        break;
+      }
+      case 3: {
+        CPlayList::TrackValueParams p{region, double(SInt32(pick(4000)) - 2000), double(pick(2))};
+        mPlayList.DoCommand(kPlayListCmd_MoveRegionBy, &p);
+        what = "move";
+        break;
+      }
+      case 4: {
+        CPlayList::TrackValueParams p{region, double(SInt32(pick(1000)) - 500), 0.0};
+        mPlayList.DoCommand(pick(2) ? kPlayListCmd_TrimStart : kPlayListCmd_TrimEnd, &p);
+        what = "trim";
+        break;
+      }
+      case 5: {
+        CPlayList::TrackValueParams p{region, double(pick(3000)), 0.0};
+        mPlayList.DoCommand(kPlayListCmd_CutRegion, &p);
+        what = "cut a region";
+        break;
+      }
+      case 6: {
+        UInt32 at = frame;
+        mPlayList.DoCommand(kPlayListCmd_SplitCDTrack, &at);
+        what = "split";
+        break;
+      }
+      case 7: {
+        CPlayList::TrackValueParams p{cd, double(pick(2000)), 0.0};
+        mPlayList.DoCommand(pick(2) ? kPlayListCmd_SetCDTrackPause : kPlayListCmd_SetCDTrackStart, &p);
+        p.value = double(frame);
+        mPlayList.DoCommand(kPlayListCmd_SetCDTrackStart, &p);
+        what = "pause or start";
+        break;
+      }
+      case 8: {
+        CPlayList::TrackValueParams p{cd, double(pick(2)), 0.0};
+        mPlayList.DoCommand(kPlayListCmd_SetCDTrackPauseAutoMode, &p);
+        what = "auto mode";
+        break;
+      }
+      case 9: {
+        TBTest::Alert(1);
+        CPlayList::PlayListSetAllPauseMsg all{pick(3000), UInt8(pick(2)), UInt8(pick(2))};
+        mPlayList.DoCommand(kPlayListCmd_SetAllCDTrackPauses, &all);
+        what = "set all pauses";
+        break;
+      }
+      case 10: {
+        SInt32 id = cd;
+        mPlayList.DoCommand(kPlayListCmd_DeleteCDTrack, &id);
+        what = "remove a CD track";
+        break;
+      }
+      default: {
+        CPlayListCDTrackPrms templ(frame, pick(500), 0, nullptr, 0, nullptr, 1, 0, nullptr);
+        CPlayList::CDTrackCutParams cut{frame, &templ};
+        mPlayList.DoCommand(kPlayListCmd_CutCDTrack, &cut);
+        what = "cut a CD track";
+        break;
+      }
+    }
+    ASSERT_EQ(Check(), "") << "step " << step << ": " << what;
+    if (pick(4) == 0 && mHistory.CountUndoRedoActions() > 0) {
+      mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr);
+      ASSERT_EQ(Check(), "") << "step " << step << ": undo of " << what;
+      mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr);
+      ASSERT_EQ(Check(), "") << "step " << step << ": redo of " << what;
+    }
+    if (mPlayList.GetTracksCount() > 12) {
+      SInt32 id = mPlayList.PlayOrderToTrackID(1);
+      mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &id);
+    }
+    if (mHistory.CountUndoRedoActions() > 20) mHistory.DoClearUndoRedoHistory();
+  }
 }
 
 }  // namespace

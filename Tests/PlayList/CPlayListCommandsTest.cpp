@@ -31,19 +31,8 @@ struct RegionState {
   bool operator==(const RegionState&) const = default;
 };
 
-class PlayListCommands : public PlayListModel {
+class PlayListCommands : public PlayListWithHistory {
 protected:
-  void SetUp() override {
-    PlayListModel::SetUp();
-    ASSERT_EQ(mHistory.AddUndoRedoClient(&mPlayList), 0);
-    mGUI.SetManager(&mPlayList);
-  }
-  void TearDown() override {
-    mGUI.SetManager(nullptr);
-    mHistory.DoClearUndoRedoHistory();  // the steps let the players they hold go
-    mHistory.RemoveUndoRedoClient(&mPlayList);
-    PlayListModel::TearDown();
-  }
   std::vector<RegionState> State() {
     std::vector<RegionState> out;
     for (UInt32 i = 1; i <= mPlayList.GetTracksCount(); ++i) {
@@ -85,8 +74,6 @@ protected:
       mIDs.push_back(id);
     }
   }
-  CUndoRedoManager mHistory;
-  RecordingGUI mGUI;
   std::vector<SInt32> mIDs;
 };
 
