@@ -18,6 +18,7 @@
 #include "PlayList/CPlayListTrack.h"
 #include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
+#include "Support/TonePlayer.h"
 
 namespace {
 
@@ -88,15 +89,8 @@ void WithOneCDTrack(benchmark::State& ioState) { Run(ioState, 1); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  gFolder = tph::bench::MakeBenchFolder("PlayListCDTracksBench");
-  if (gFolder.empty() || !tph::bench::MakeFactoryIn(gFolder)) return 1;
-  const std::string path = gFolder + "/tone.wav";
-  FSRef ref;
-  if (!tph::bench::WriteToneWAVE(path, 44100, kRegionFrames) ||
-      FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
-    return 1;
-  gPlayer = new CAudioTrackItem();
-  if (gPlayer->Initialize(&ref, 0, 8192) != 0) return 1;
+  gPlayer = tph::bench::OpenTonePlayer("PlayListCDTracksBench", kRegionFrames, gFolder);
+  if (!gPlayer) return 1;
   benchmark::RegisterBenchmark("moves_trims_99_cd_tracks", WithCDTracks)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("moves_trims_1_cd_track", WithOneCDTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::Initialize(&argc, argv);
@@ -114,10 +108,6 @@ int main(int argc, char** argv) {
                 total / 1000.0);
     Empty(playList);
   }
-  gPlayer->Dispose();
-  gPlayer->Release(nullptr);
-  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
-  std::error_code error;
-  std::filesystem::remove_all(gFolder, error);
+  tph::bench::CloseTonePlayer(gPlayer, gFolder);
   return 0;
 }
