@@ -9,8 +9,9 @@
 // (0), dither on CD images (1).
 //
 // The PlayList is also a source of the audio graph (CPlayListPlayback.cpp: its transport, locating, cycle
-// range and render), its commands carry their undo steps (CPlayListCommands.cpp) and its regions are
-// edited on the timeline (CPlayListEditing.cpp).
+// range and render), its commands carry their undo steps (CPlayListCommands.cpp), its regions are
+// edited on the timeline (CPlayListEditing.cpp) and it keeps the CD tracks over the regions
+// (CPlayListCDTracks.cpp).
 //
 // Threads: main thread, but for the render (audio thread). Every change of the list holds the
 // PlayList's lock, so the render skips a cycle (3290) instead of meeting a half-changed list, and the

@@ -13,6 +13,7 @@
 #include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CXString.h"
+#include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "PlayList/CBurnListStream.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
@@ -471,6 +472,26 @@ TEST_F(PlayListCDTracks, ISRCCodesAreCheckedEmptyClearsARefusedOneChangesNothing
   flag.value = 1.0;
   ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetCDTrackEmphasis, &flag), 0);
   EXPECT_TRUE(mPlayList.GetCDTrackPreemphasis(id));
+}
+
+TEST_F(PlayListCDTracks, AMarkerDragIsOneStepUndoneToTheLayoutBeforeIt) {
+  Regions({30000});
+  const std::vector<SInt32> ids = Tracks({{0, 0, 10000}, {10000, 12000, 30000}});
+  const std::vector<Span> before = Layout();
+  const UInt32 steps = mHistory.CountUndoRedoActions();
+  CAudioMarker* marker = mPlayList.GetCDTrackStartMarkerByTrackID(ids[1]);
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_StartSetCDTrackMarker, marker), 0);
+  for (double start : {13000.0, 15000.0, 16000.0}) {
+    CPlayList::TrackValueParams to{ids[1], start, 0.0};
+    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetCDTrackStart, &to), 0);
+  }
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_EndSetCDTrackMarker, marker), 0);
+  EXPECT_EQ(Layout()[1], (Span{14000, 16000, 30000}));
+  ASSERT_EQ(mHistory.CountUndoRedoActions(), steps + 1);
+  EXPECT_EQ(StepName(steps + 1), "Set CD-Track Start");
+  ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0);
+  EXPECT_EQ(Layout(), before);
+  EXPECT_EQ(mPlayList.DoStartSetCDTrackMarker(nullptr), kNilP);
 }
 
 TEST_F(PlayListCDTracks, TheBlockRoundTripsAndADamagedCountChangesNothing) {

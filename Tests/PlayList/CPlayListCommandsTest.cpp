@@ -60,12 +60,6 @@ protected:
     if (comment) CFRelease(comment);
     return text;
   }
-  std::string StepName(UInt32 inIndex) {
-    CUndoRedoAction* step = mHistory.GetUndoRedoAction(inIndex);
-    if (!step) return "(none)";
-    ConstStringPtr name = step->GetUndoName();
-    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
-  }
   // Three regions of 10000, 20000 and 5000 frames one after another.
   void ThreeRegions() {
     for (auto [name, frames] : {std::pair{"a", 10000u}, {"b", 20000u}, {"c", 5000u}}) {

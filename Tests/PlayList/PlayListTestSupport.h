@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
@@ -116,6 +117,13 @@ protected:
     mHistory.DoClearUndoRedoHistory();  // the steps let the players they hold go
     mHistory.RemoveUndoRedoClient(&mPlayList);
     PlayListModel::TearDown();
+  }
+  // The name of the step at a 1-based place in the history.
+  std::string StepName(UInt32 inIndex) {
+    CUndoRedoAction* step = mHistory.GetUndoRedoAction(inIndex);
+    if (!step) return "(none)";
+    ConstStringPtr name = step->GetUndoName();
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
   }
   CUndoRedoManager mHistory;
   RecordingGUI mGUI;
