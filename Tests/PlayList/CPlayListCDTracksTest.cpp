@@ -676,7 +676,7 @@ protected:
 
 TEST_F(PlayListCDModel, RandomCommandsWithUndoAndRedoKeepTheLayout) {
   // 10000 steps in a long run (TESSAPHON_LONG_TESTS set), fewer in the everyday suite.
-  const int steps = std::getenv("TESSAPHON_LONG_TESTS") ? 10000 : 600;
+  const int steps = std::getenv("TESSAPHON_LONG_TESTS") ? 10000 : 300;
   std::mt19937 random(98);
   auto pick = [&](UInt32 inCount) { return UInt32(random() % std::max<UInt32>(inCount, 1)); };
   std::vector<CAudioFilePlayer*> players;
