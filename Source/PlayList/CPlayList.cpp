@@ -18,6 +18,7 @@
 #include "Core/Text/CXString.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayListTrack.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/CPlayListValues.h"
 #include "Signal/CLinearResampler.h"
@@ -56,6 +57,8 @@ CPlayList::~CPlayList() {
   // A step still open goes with the PlayList: it never reaches the history.
   if (mDragAction) ReleaseUndoRedoAction(kResultUnchanged, &mDragAction);
   if (mSheetAction) ReleaseUndoRedoAction(kResultUnchanged, &mSheetAction);
+  if (mCDMarkerAction) ReleaseUndoRedoAction(kResultUnchanged, &mCDMarkerAction);
+  DestroyCDTracks();
   Lock();
   for (CPlayListTrackPrms* entry : mTracks) delete entry;
   mTracks.clear();
@@ -368,6 +371,7 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
   auto* track = new CPlayListTrack();
   CReferenceable* gui = nullptr;
   CPlayListTrackPrms* entry = nullptr;
+  SInt64 overlap = 0;  // between the regions the newcomer goes between
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     ThrowIfOSErr_(track->Initialize(&file, start, end, name.GetStringRef(), GetNumOfInsertEffects(), nullptr, nullptr,
                                     kRegionBufferFrames));
@@ -386,6 +390,7 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
     if (position == kPLPositionInsertionPoint) position = GetInsertionID() > 0 || count == 0 ? GetInsertionID() : -1;
     if (position < 1 || position > count + 1) position = count + 1;
     const UInt32 offset = position <= 1 ? 0 : GetTrackEnd(position - 1);
+    overlap = position >= 2 && position <= count ? std::max<SInt64>(GetPrevTrackOverlap(position), 0) : 0;
     entry = new CPlayListTrackPrms(offset, track, player, gui, 0, 0);
     ThrowIfOSErr_(DoInsertPlayListTrackAt(position, &entry));
     return 0;
@@ -401,6 +406,28 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
   player->AddReceiver(this);  // its file's messages: may it go, it goes, it was edited
   ioRequest->mPosition = SInt32(TrackIDToPlayOrder(id));
 
+  // The CD tracks: a CD track of its own, or the later ones moved as far as the regions.
+  const UInt32 newOffset = GetTrackOffsetByID(id);
+  const UInt32 newLength = track->GetAudioTrackItemLength();
+  if (ioRequest->mAddCDTrack) {
+    SInt64 cdPause = ioRequest->mPause;
+    if (cdPause < 0)
+      cdPause = newOffset == 0 ? SInt64(std::llround(CNumericalUtilities::MSecToFrames(GetPLDefaultPauseValue(),
+                                                                                       GetCurrentSampleRate())))
+                               : 0;
+    CFStringRef title = track->GetAudioTrackItemName();
+    const SInt16 made = CatchAsResult([&]() -> SInt16 {
+      auto* record = new CPlayListCDTrackPrms(newOffset, ClampFrames(cdPause), newLength, title, id, nullptr, 1, 0,
+                                              nullptr);
+      return DoCommand(kPlayListCmd_AddCDTrack, record);
+    });
+    if (title) CFRelease(title);
+    if (made != 0) DoErrorDebug("DoAddPlayListTrack: CD track", made);
+  } else {
+    const SInt64 from = overlap >= SInt64(newOffset) ? SInt64(newOffset) : SInt64(newOffset) - overlap;
+    UpdatePlayListCDTracksBy(from, SInt64(newLength) + overlap, 1);
+  }
+
   // The pause before it, then the extra gap, for a region that is not the first.
   SInt64 pause = ioRequest->mPause;
   if (pause < 0)
@@ -410,7 +437,10 @@ SInt16 CPlayList::DoAddPlayListTrack(CPLNewTrackPrms* ioRequest) {
   if (ioRequest->mPosition > 1) {
     if (pause > 0) DoMoveTrackBy(id, pause, true);
     if (ioRequest->mExtraShift > 0) DoMoveTrackBy(id, ioRequest->mExtraShift, true);
+  } else if (pause > 0 && GetCDTracksCount() > 0) {
+    DoSetCDTrackPause(CDIndexToCDTrackID(1), ClampFrames(pause));
   }
+  UpdateAllCDTracksLengths();  // the last CD track ends at the new end
   ResyncTrackPlayingID();
   ResyncSendEffxSampleRate();
   track->Release(nullptr);
@@ -439,6 +469,8 @@ SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListT
       from = GetTrackEnd(SInt32(order) - 1);
       span = length + (offset - from);
     }
+    const SInt64 overlapBefore = GetPrevTrackOverlap(SInt32(order));
+    const SInt64 overlapAfter = GetNextTrackOverlap(SInt32(order));
     if (order > 1) result = ResetTrackFadeOut(order - 1, false);
     if (result == 0 && order < GetTracksCount()) result = ResetTrackFadeIn(order + 1, false);
     if (result == 0) {
@@ -451,6 +483,11 @@ SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListT
       UpdatePlayListOffsetsBy(from, -span);
       UpdatePlayListEnd();
       ResyncTrackPlayingID();
+      // Its own CD tracks go; the later ones close the span as the regions did.
+      DoRemoveCDTracksByOwnerID(inID, 1);
+      const SInt64 kept = std::max<SInt64>(overlapBefore, 0) + std::max<SInt64>(overlapAfter, 0);
+      UpdatePlayListCDTracksBy(from + std::max<SInt64>(overlapBefore, 0), -std::max<SInt64>(span - kept, 0), 1);
+      UpdateAllCDTracksLengths();
     } else {
       DoErrorByID(CFSTR("PlayList"), CFSTR("Sorry, an error happened removing this track from the PlayList."), result,
                   nullptr, kStandardButtonCFText);
@@ -480,10 +517,33 @@ UInt32 CPlayList::GapBefore(UInt32 inPlayOrder) {
   return overlap <= 0 ? ClampFrames(-overlap) : 0;
 }
 
-SInt16 CPlayList::AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap) {
+SInt16 CPlayList::AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap,
+                            const std::vector<CPlayListCDTrackPrms*>& inCDTracks, UInt32 inSourceOffset) {
   CPLNewTrackPrms request(SInt32(std::min<UInt32>(inPlayOrder, 0x7FFFFFFF)), inPlayer, 0, inStart, inEnd, 0, 0, inGap);
-  if (SInt16 err = DoCommand(kPlayListCmd_AddRegion, &request)) return err;
-  return request.GetTrackRef() ? 0 : kAssert;
+  SInt16 result = DoCommand(kPlayListCmd_AddRegion, &request);
+  CPlayListTrack* made = request.GetTrackRef();
+  if (result == 0 && !made) result = kAssert;
+  if (result == 0) {
+    // The source's CD tracks come along at the same place in the copy.
+    const SInt32 id = made->GetAudioTrackItemID();
+    const SInt64 shift = SInt64(GetTrackOffsetByID(id)) - SInt64(inSourceOffset);
+    for (CPlayListCDTrackPrms* copy : inCDTracks) {
+      const SInt64 at = SInt64(copy->GetCDTrackStart()) + shift;
+      if (at <= 0 || at > SInt64(mTotalLength)) continue;
+      copy->SetOwnerID(id);
+      CDTrackCutParams cut{UInt32(at), copy};
+      DoCommand(kPlayListCmd_CutCDTrack, &cut);
+    }
+  }
+  for (CPlayListCDTrackPrms* copy : inCDTracks) delete copy;
+  return result;
+}
+
+std::vector<CPlayListCDTrackPrms*> CPlayList::CopyCDTracksOwnedBy(SInt32 inRegionID) {
+  std::vector<CPlayListCDTrackPrms*> copies;
+  for (const CPlayListCDTrackPrms* track : mCDTracks)
+    if (track->GetOwnerID() == inRegionID) copies.push_back(new CPlayListCDTrackPrms(track));
+  return copies;
 }
 
 SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
@@ -494,7 +554,8 @@ SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
   if (GetTrackPrmsByID(inID, &source)) {
     CPlayListTrack* track = source->GetPlayListTrackRef();
     result = AddCopyOf(source->GetAudioFileModifier(), track->GetAudioTrackItemStartFrame(),
-                       track->GetAudioTrackItemEndFrame(), inPlayOrder, GapBefore(GetTrackPlayOrder(source)));
+                       track->GetAudioTrackItemEndFrame(), inPlayOrder, GapBefore(GetTrackPlayOrder(source)),
+                       CopyCDTracksOwnedBy(inID), source->GetTrackOffset());
   }
   EnableUndoRedo();
   return result;
@@ -512,10 +573,15 @@ SInt16 CPlayList::DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder) {
     const UInt32 start = track->GetAudioTrackItemStartFrame();
     const UInt32 end = track->GetAudioTrackItemEndFrame();
     const UInt32 gap = GapBefore(GetTrackPlayOrder(source));
+    const UInt32 offset = source->GetTrackOffset();
+    std::vector<CPlayListCDTrackPrms*> copies = CopyCDTracksOwnedBy(inID);
     if (player) player->AddRef(this);  // the entry and its player go with the removal
     SInt32 id = inID;
     result = DoCommand(kPlayListCmd_DeleteRegion, &id);
-    if (result == 0) result = AddCopyOf(player, start, end, std::min(inPlayOrder, GetTracksCount() + 1), gap);
+    if (result == 0)
+      result = AddCopyOf(player, start, end, std::min(inPlayOrder, GetTracksCount() + 1), gap, copies, offset);
+    else
+      for (CPlayListCDTrackPrms* copy : copies) delete copy;
     if (player) player->Release(this);
   }
   EnableUndoRedo();

@@ -9,8 +9,9 @@
 // (0), dither on CD images (1).
 //
 // The PlayList is also a source of the audio graph (CPlayListPlayback.cpp: its transport, locating, cycle
-// range and render), its commands carry their undo steps (CPlayListCommands.cpp) and its regions are
-// edited on the timeline (CPlayListEditing.cpp).
+// range and render), its commands carry their undo steps (CPlayListCommands.cpp), its regions are
+// edited on the timeline (CPlayListEditing.cpp) and it keeps the CD tracks over the regions
+// (CPlayListCDTracks.cpp).
 //
 // Threads: main thread, but for the render (audio thread). Every change of the list holds the
 // PlayList's lock, so the render skips a cycle (3290) instead of meeting a half-changed list, and the
@@ -28,7 +29,9 @@
 #include "System/MacTypes.h"
 
 class CAudioFilePlayer;
+class CAudioMarker;
 class CPLNewTrackPrms;
+class CPlayListCDTrackPrms;
 class CPlayListTrack;
 class CPlayListTrackPrms;
 class CReferenceable;
@@ -96,8 +99,40 @@ enum : SInt32 {
   kPlayListCmd_SetTimeDisplayMode = 242,
   kPlayListMsg_RegionFileChanged = 243,
   kPlayListMsg_PlayingRegionChanged = 245,
-  kPlayListCmd_SetMouseClickMode = 260
+  kPlayListCmd_SetMouseClickMode = 260,
+  // The CD tracks (CPlayListCDTracks.cpp).
+  kPlayListCmd_AddCDTrack = 156,
+  kPlayListCmd_CutCDTrack = 157,
+  kPlayListCmd_SplitCDTrack = 158,
+  kPlayListCmd_DeleteCDTrack = 159,
+  kPlayListCmd_DeleteAllCDTracks = 160,
+  kPlayListCmd_DeleteSelectedCDTracks = 161,
+  kPlayListCmd_StartSetCDTrackMarker = 162,
+  kPlayListCmd_EndSetCDTrackMarker = 163,
+  kPlayListCmd_SetCDTrackPause = 164,
+  kPlayListCmd_SetCDTrackStart = 165,
+  kPlayListCmd_SetCDTrackLength = 167,
+  kPlayListCmd_SetCDTrackCopyProt = 168,
+  kPlayListCmd_SetCDTrackEmphasis = 169,
+  kPlayListCmd_SetCDTrackISRC = 170,
+  kPlayListCmd_SetCDTrackPauseAutoMode = 171,
+  kPlayListCmd_SetCDTrackComment = 172,
+  kPlayListCmd_SelectCDTrack = 173,
+  kPlayListCmd_UnselectCDTrack = 174,
+  kPlayListCmd_UnselectAllCDTracks = 175,
+  kPlayListCmd_ToggleCDTrackSelection = 176,
+  kPlayListCmd_GoToCDTrack = 231,
+  kPlayListCmd_GoToNextCDTrack = 232,
+  kPlayListCmd_GoToPrevCDTrack = 233,
+  kPlayListCmd_SetAllCDTrackPauses = 239,
+  kPlayListCmd_SetCycleOnCDTrack = 241,
+  kPlayListMsg_CDTracksRead = 244,
+  kPlayListMsg_CDTracksChanged = 248,
+  kPlayListMsg_CDTracksRebuilt = 249
 };
+
+// CD-track answers: removing the last CD track of a PlayList with audio; pause auto mode refused.
+enum : SInt16 { kPlayListKeepsOneCDTrack = -9375, kPlayListPauseAutoModeRefused = -9374 };
 
 // The answer to a file player that asks whether it may go while regions play its file.
 enum : SInt16 { kPlayListFileInUse = 2417 };
@@ -120,6 +155,18 @@ public:
   struct TrackFadeParams {
     SInt32 id = 0;
     CAudioTrackItemFadePrms fade;
+  };
+  // The parameter of set-all-pauses: the pause in frames, whether the first-track pause takes it too, and
+  // whether the pauses are made by moving the regions.
+  struct PlayListSetAllPauseMsg {
+    UInt32 pause = 0;
+    UInt8 firstTrackToo = 0;
+    UInt8 moveRegions = 0;
+  };
+  // The parameter of the CD-track cut: where, and the template of the new track (null: none).
+  struct CDTrackCutParams {
+    UInt32 frame = 0;
+    CPlayListCDTrackPrms* record = nullptr;
   };
   // Makes the GUI object of a new region (null: none); installed by the PlayList's window.
   using TrackGUIMaker = CReferenceable* (*)(CPlayListTrack* inTrack);
@@ -312,6 +359,98 @@ public:
   virtual SInt16 DoResetTrackFadeCurve(UInt32 inFadeID, SInt32 inID);
   virtual SInt16 DoSetTrackFadeLenManualMode(UInt32 inFadeID, const TrackValueParams* inParams);
 
+  // --- CD tracks (CPlayListCDTracks.cpp) ---
+  // A second list over the regions: the CD tracks in CD order (CD index 1 .. count), each from <= start,
+  // each to the next one's from, the last to the PlayList's end; the pause before CD index 1 is the
+  // first-track pause, kept apart. Lookups by an unknown ID or index answer 0, false, -1 or null.
+  virtual UInt32 GetCDTracksCount() const { return UInt32(mCDTracks.size()); }
+  virtual Boolean GetCDTrackPrmsByCDIndex(SInt32 inCDIndex, CPlayListCDTrackPrms** outPrms);
+  virtual Boolean GetCDTrackPrmsByID(SInt32 inID, CPlayListCDTrackPrms** outPrms);
+  virtual SInt32 CDIndexToCDTrackID(SInt32 inCDIndex);
+  virtual UInt32 CDTrackIDToCDIndex(SInt32 inID);
+  // The first track whose to lies beyond the frame; the count past the PlayList's end; 1 when none.
+  virtual UInt32 GetCDTrackIndexAt(UInt32 inFrame);
+  virtual Boolean IsItACDTrackFrom(UInt32 inFrame);
+  virtual Boolean IsItACDTrackStart(UInt32 inFrame);
+  virtual UInt32 GetNextCDTrackFrom(UInt32 inCDIndex);
+  virtual UInt32 GetPrevCDTrackTo(UInt32 inCDIndex);
+  virtual CAudioMarker* GetCDTrackStartMarkerByCDIndex(SInt32 inCDIndex);
+  virtual CAudioMarker* GetCDTrackPauseMarkerByCDIndex(SInt32 inCDIndex);
+  // The pause marker into the first, the start marker into the second.
+  virtual SInt16 GetCDTrackMarkersByCDIndex(SInt32 inCDIndex, CAudioMarker** outFirst, CAudioMarker** outSecond);
+  virtual CAudioMarker* GetCDTrackStartMarkerByTrackID(SInt32 inID);
+  virtual CAudioMarker* GetCDTrackPauseMarkerByTrackID(SInt32 inID);
+  virtual SInt16 GetCDTrackMarkersByTrackID(SInt32 inID, CAudioMarker** outFirst, CAudioMarker** outSecond);
+  virtual UInt32 GetCDTrackStart(SInt32 inID);
+  virtual UInt32 GetCDTrackLength(SInt32 inID);
+  virtual UInt32 GetCDTrackEnd(SInt32 inID);
+  virtual UInt32 GetCDTrackPause(SInt32 inID);  // the first-track pause for CD index 1
+  virtual Boolean IsCDTrackCopyProtected(SInt32 inID);
+  virtual Boolean GetCDTrackPreemphasis(SInt32 inID);
+  virtual Boolean GetCDTrackPauseAutoModeOn(SInt32 inID);
+  virtual Boolean IsCDTrackSelected(SInt32 inID);
+  // "asrt" for an unknown ID, "nilP" for a null out; "Untitled" when the track yields no text.
+  virtual SInt16 GetCDTrackName(SInt32 inID, CXString* outName);
+  virtual SInt16 GetCDTrackComment(SInt32 inID, CXString* outComment);
+  virtual SInt16 GetCDTrackISRCCode(SInt32 inID, CXString* outCode);
+  UInt32 GetFirstCDTrackPause() const { return mFirstCDTrackPause; }
+  virtual SInt16 DoSelectCDTrack(SInt32 inID, Boolean inSelect);
+  virtual Boolean IsThereASelectedCDTrack();
+  virtual SInt16 DoUnselectAllCDTracks();
+  // Inserted in the order of from; one before the first sets the first-track pause to the default and
+  // moves every later track by the new length. The list takes the record.
+  virtual SInt16 DoAddPlayListCDTrack(CPlayListCDTrackPrms* inPrms);
+  // -9375 for the only track of a PlayList with audio; 2397 for an unknown ID (248 still sent).
+  virtual SInt16 DoRemovePlayListCDTrack(SInt32 inID, UInt8 inDestroy, UInt8 inNotify);
+  virtual SInt16 DoRemoveAllSelectedCDTracks();
+  virtual SInt16 DoRemoveAllCDTracks();
+  virtual SInt16 DoRemoveCDTracksByOwnerID(SInt32 inOwnerID, UInt8 inUnused);
+  virtual SInt16 DoUpdateCDTrackOwner(CPlayListCDTrackPrms* ioPrms);
+  virtual SInt16 SetCDTracksOwnerByRegionID(SInt32 inRegionID);
+  virtual SInt16 FreeCDTracksOwnerByRegionID(SInt32 inRegionID);
+  virtual SInt16 FreeAllCDTracksOwners();
+  virtual SInt16 DoSetCDTrackComment(const TrackNameParams* inParams);
+  // An empty text clears the code; a code the disc cannot carry is refused with the check's alert and
+  // 2399, nothing changed.
+  virtual SInt16 DoSetCDTrackISRCCode(const TrackNameParams* inParams);
+  virtual SInt16 DoSetCDTrackCopyProt(const TrackValueParams* inParams);
+  virtual SInt16 DoSetCDTrackEmphasis(const TrackValueParams* inParams);
+  virtual Boolean CDTrackPauseAutoModeAllowed(SInt32 inID);
+
+  // The layout: lengths from the froms, a track held to the PlayList's end, the marker drags, split and
+  // cut, start and pause within their neighbours, pause auto mode, every pause at once, and the updates
+  // after region edits.
+  virtual SInt16 UpdateAllCDTracksLengths();
+  virtual SInt16 UpdateCDtrackByPlayListEnd(CPlayListCDTrackPrms* ioPrms);
+  virtual SInt16 DoStartSetCDTrackMarker(CAudioMarker* inMarker);
+  virtual SInt16 DoEndSetCDTrackMarker(CAudioMarker* inMarker);
+  virtual SInt16 DoSplitPlayListCDTrack(UInt32 inFrame, UInt8 inUnused);
+  virtual SInt16 DoCutPlayListCDTrack(UInt32 inFrame, CPlayListCDTrackPrms* inTemplate, UInt8 inNotify);
+  virtual SInt16 DoSetCDTrackStart(SInt32 inID, UInt32 inStart);
+  virtual SInt16 DoSetCDTrackPause(SInt32 inID, UInt32 inPause);
+  virtual SInt16 DoSetCDTrackLength(SInt32 inID, UInt32 inLength);
+  virtual SInt16 DoSetCDTrackPauseAutoMode(SInt32 inID, UInt8 inOn, UInt8 inTestOnly);
+  virtual SInt16 DoSetAllCDTrackPausesTo(const PlayListSetAllPauseMsg* inMessage);
+  virtual SInt16 UpdatePlayListCDTracksBy(SInt64 inPosition, SInt64 inDelta, UInt8 inShiftFollowing);
+  virtual SInt16 DoUpdatePlayListCDTracksByRegionShift(SInt32 inRegionID, UInt32 inOldOffset, SInt64 inDelta,
+                                                       UInt8 inRipple);
+  // True (out: the track's start) on a track's pause; else false, out its to (past every from: the end).
+  virtual Boolean IsItOnCDTrackPause(UInt32 inFrame, UInt32* outFrame);
+
+  // Transport by CD track.
+  virtual SInt16 DoGoToCDTrack(UInt32 inCDIndex);
+  virtual SInt16 DoGoToNextCDTrack();
+  virtual SInt16 DoGoToPrevCDTrack();
+  virtual SInt16 SetCycleModeOnCDTrackAt(UInt32 inFrame, UInt8 inExtend);
+  virtual SInt16 DoSetPlaybackCycleOnCDTrack(SInt32 inID, UInt8 inExtend);
+  virtual SInt32 GetPlaybackPositionRelativeToCDTrack(CPlayListCDTrackPrms** outTrack);
+  virtual SInt32 GetPlaybackPositionRelativeToCDTrackEnd(CPlayListCDTrackPrms** outTrack);
+
+  // The CD-track block of the PlayList's record: a count, then each record in CD order. Reading replaces
+  // the list (message 244 unless quiet); a count the bytes left cannot hold is refused, nothing changed.
+  virtual SInt16 WriteCDTracksBlock(CXStream* inStream);
+  virtual SInt16 ReadCDTracksBlock(CXStream* inStream, UInt8 inQuiet);
+
   UInt32 GetPlaybackPosition() const { return mPlaybackPosition.load(std::memory_order_acquire); }
   void SetPlaybackPosition(UInt32 inFrame) { mPlaybackPosition.store(inFrame, std::memory_order_release); }
 
@@ -324,7 +463,10 @@ private:
                        UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync);
   CPlayListTrackPrms* EntryAt(UInt32 inPlayOrder) const;
   // The region of the file range at play order P, then the gap before it (the request's extra shift).
-  SInt16 AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap);
+  // With the source's CD tracks (copies, taken and destroyed) cut in at the same place in the copy.
+  SInt16 AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap,
+                   const std::vector<CPlayListCDTrackPrms*>& inCDTracks, UInt32 inSourceOffset);
+  std::vector<CPlayListCDTrackPrms*> CopyCDTracksOwnedBy(SInt32 inRegionID);
   // The gap before the region at a play order (its offset for the first, else the space after the
   // previous region's end; 0 where they overlap).
   UInt32 GapBefore(UInt32 inPlayOrder);
@@ -337,6 +479,8 @@ private:
   // output frames at the output offset.
   UInt32 RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset, UInt32 inCovered,
                     UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync);
+  // The cycle over the span (widened to the current cycle with extend), the transport to its start.
+  SInt16 SetCycleOnSpan(UInt32 inStart, UInt32 inEnd, UInt8 inExtend);
   // The region command to a region by ID; "nilP" without it.
   SInt16 SendToRegion(SInt32 inID, SInt32 inCommand, void* ioParam);
 
@@ -358,4 +502,14 @@ private:
   CUndoRedoAction* mSheetAction = nullptr;
   UInt8 mSheetSuspended = 0;  // the sheet suspended the recording
   std::atomic<UInt8> mListPinned{0};
+
+  // CD tracks.
+  CPlayListCDTrackPrms* CDTrackAt(UInt32 inCDIndex) const;
+  CPlayListCDTrackPrms* CDTrackByID(SInt32 inID) const;
+  UInt32 DefaultCDPauseFrames();
+  void DestroyCDTracks();
+  std::vector<CPlayListCDTrackPrms*> mCDTracks;
+  UInt32 mFirstCDTrackPause = 0;
+  CUndoRedoAction* mCDMarkerAction = nullptr;
+  UInt8 mCDTracksFrozen = 0;  // while a region is cut in two: nothing on the timeline moves
 };

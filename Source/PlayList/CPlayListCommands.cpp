@@ -11,6 +11,7 @@
 #include "Core/Undo/CUndoRedoAction.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/CPlayListValues.h"
@@ -366,9 +367,9 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
 
     // --- Transport and locating ---
     case kTransportCmd_GoToNextMarker:
-      return mTimeDisplayMode == 0 ? DoGoToNextRegion() : 0;
+      return mTimeDisplayMode == 0 ? DoGoToNextRegion() : DoGoToNextCDTrack();
     case kTransportCmd_GoToPrevMarker:
-      return mTimeDisplayMode == 0 ? DoGoToPrevRegion() : 0;
+      return mTimeDisplayMode == 0 ? DoGoToPrevRegion() : DoGoToPrevCDTrack();
     case kPlayListCmd_GoToRegion:
       return ioParam ? DoGoToRegion(*static_cast<UInt32*>(ioParam)) : 0;
     case kPlayListCmd_GoToNextRegion:
@@ -381,6 +382,108 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       return ioParam ? DoSetTransportTimeDisplayMode(IDOf(ioParam)) : 0;
     case kPlayListCmd_SetMouseClickMode:
       return ioParam ? SetMouseTrackClickMode(IDOf(ioParam)) : 0;
+
+    // --- The CD tracks ---
+    case kPlayListCmd_AddCDTrack: {
+      if (!ioParam) return 0;
+      auto* record = static_cast<CPlayListCDTrackPrms*>(ioParam);
+      DoAddPlayListCDTrack(record);
+      // A record the list did not take goes here, as the list would have owned it.
+      if (CDTrackIDToCDIndex(record->GetCDTrackItemID()) == 0 || CDTrackAt(CDTrackIDToCDIndex(record->GetCDTrackItemID())) != record)
+        delete record;
+      return 0;
+    }
+    case kPlayListCmd_CutCDTrack:
+    case kPlayListCmd_SplitCDTrack:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Cut CD Track"), 1024,
+                          inCommand == kPlayListCmd_CutCDTrack
+                              ? [](CPlayList& pl, void* p) {
+                                  const auto* cut = static_cast<const CDTrackCutParams*>(p);
+                                  return pl.DoCutPlayListCDTrack(cut->frame, cut->record, 1);
+                                }
+                              : [](CPlayList& pl, void* p) {
+                                  return pl.DoSplitPlayListCDTrack(*static_cast<UInt32*>(p), 1);
+                                },
+                          ioParam);
+    case kPlayListCmd_DeleteCDTrack:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Delete CD Track"), 1023,
+                          [](CPlayList& pl, void* p) { return pl.DoRemovePlayListCDTrack(IDOf(p), 1, 1); }, ioParam);
+    case kPlayListCmd_DeleteAllCDTracks:
+      return WithUndoStep(CFSTR("Delete CD Track"), 1023,
+                          [](CPlayList& pl, void*) { return pl.DoRemoveAllCDTracks(); }, nullptr);
+    case kPlayListCmd_DeleteSelectedCDTracks:
+      return WithUndoStep(CFSTR("Delete CD Track"), 1023,
+                          [](CPlayList& pl, void*) { pl.DoRemoveAllSelectedCDTracks(); return SInt16(0); }, nullptr);
+    case kPlayListCmd_StartSetCDTrackMarker:
+      return ioParam ? DoStartSetCDTrackMarker(static_cast<CAudioMarker*>(ioParam)) : 0;
+    case kPlayListCmd_EndSetCDTrackMarker:
+      return ioParam ? DoEndSetCDTrackMarker(static_cast<CAudioMarker*>(ioParam)) : 0;
+    case kPlayListCmd_SetCDTrackPause:
+      if (ioParam) DoSetCDTrackPause(Values(ioParam)->id, FramesOf(Values(ioParam)->value));
+      return 0;
+    case kPlayListCmd_SetCDTrackStart:
+      if (ioParam) DoSetCDTrackStart(Values(ioParam)->id, FramesOf(Values(ioParam)->value));
+      return 0;
+    case kPlayListCmd_SetCDTrackLength:
+      if (ioParam) DoSetCDTrackLength(Values(ioParam)->id, FramesOf(Values(ioParam)->value));
+      return 0;
+    case kPlayListCmd_SetCDTrackCopyProt:
+    case kPlayListCmd_SetCDTrackEmphasis: {
+      if (!ioParam) return 0;
+      const bool copy = inCommand == kPlayListCmd_SetCDTrackCopyProt;
+      return WithUndoStep(copy ? CFSTR("Set CD-Track CopyProtection") : CFSTR("Set CD-Track Pre-Emphasis"),
+                          copy ? 1009 : 1010,
+                          copy ? [](CPlayList& pl, void* p) { return pl.DoSetCDTrackCopyProt(Values(p)); }
+                               : [](CPlayList& pl, void* p) { return pl.DoSetCDTrackEmphasis(Values(p)); },
+                          ioParam);
+    }
+    case kPlayListCmd_SetCDTrackISRC:
+    case kPlayListCmd_SetCDTrackComment: {
+      if (!ioParam) return 0;
+      const bool isrc = inCommand == kPlayListCmd_SetCDTrackISRC;
+      return WithUndoStep(isrc ? CFSTR("Set CD-Track ISRC") : CFSTR("Set CD-Track Comment"), isrc ? 1007 : 1008,
+                          isrc ? [](CPlayList& pl, void* p) {
+                            return pl.DoSetCDTrackISRCCode(static_cast<const TrackNameParams*>(p));
+                          }
+                               : [](CPlayList& pl, void* p) {
+                                   return pl.DoSetCDTrackComment(static_cast<const TrackNameParams*>(p));
+                                 },
+                          ioParam);
+    }
+    case kPlayListCmd_SetCDTrackPauseAutoMode:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Switch Pause Mode Auto ON/OFF"), 1027,
+                          [](CPlayList& pl, void* p) {
+                            return pl.DoSetCDTrackPauseAutoMode(Values(p)->id, UInt8(AmountOf(Values(p)->value) & 0xFF), 0);
+                          },
+                          ioParam);
+    case kPlayListCmd_SetAllCDTrackPauses:
+      if (!ioParam) return 0;
+      return WithUndoStep(CFSTR("Set CD-Track Pause"), 1003,
+                          [](CPlayList& pl, void* p) {
+                            return pl.DoSetAllCDTrackPausesTo(static_cast<const PlayListSetAllPauseMsg*>(p));
+                          },
+                          ioParam);
+    case kPlayListCmd_SelectCDTrack:
+    case kPlayListCmd_UnselectCDTrack:
+      if (ioParam) DoSelectCDTrack(IDOf(ioParam), inCommand == kPlayListCmd_SelectCDTrack);
+      return 0;
+    case kPlayListCmd_UnselectAllCDTracks:
+      DoUnselectAllCDTracks();
+      return 0;
+    case kPlayListCmd_ToggleCDTrackSelection:
+      if (ioParam) DoSelectCDTrack(IDOf(ioParam), !IsCDTrackSelected(IDOf(ioParam)));
+      return 0;
+    case kPlayListCmd_GoToCDTrack:
+      return ioParam ? DoGoToCDTrack(*static_cast<UInt32*>(ioParam)) : 0;
+    case kPlayListCmd_GoToNextCDTrack:
+      return DoGoToNextCDTrack();
+    case kPlayListCmd_GoToPrevCDTrack:
+      return DoGoToPrevCDTrack();
+    case kPlayListCmd_SetCycleOnCDTrack:
+      return ioParam ? DoSetPlaybackCycleOnCDTrack(IDOf(ioParam), 0) : 0;
     default:
       return CAudioTrack::DoCommandSelf(inCommand, ioParam);
   }
@@ -500,6 +603,7 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
       block.U8(track->IsItemSelected() ? 1 : 0);
     }
     block.WriteTo(*inStream);
+    ThrowIfOSErr_(WriteCDTracksBlock(inStream));
     return 0;
   });
   if (result != 0) return result;
@@ -524,6 +628,7 @@ SInt16 CPlayList::DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStre
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
     const std::vector<RegionUndoEntry> entries = ReadUndoEntries(*inStream);
+    const SInt64 cdBlock = inStream->GetMarker();
     DoCommand(0, kPlayListCmd_UndoWillRestore, inAction, true, false);
     for (CPlayListTrackPrms* entry : mTracks) delete entry;
     mTracks.clear();
@@ -562,6 +667,8 @@ SInt16 CPlayList::DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStre
     }
     UpdatePlayListEnd();
     ResyncTrackPlayingID();
+    inStream->SetMarker(cdBlock, streamFrom_Start);
+    if (const SInt16 cd = ReadCDTracksBlock(inStream, 1); cd != 0 && failure == 0) failure = cd;
     SetDirty();
     if (failure != 0) return failure;
     return CAudioTrack::DoFullDataUndoSelf(inAction, inStream);

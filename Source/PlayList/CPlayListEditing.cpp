@@ -204,6 +204,7 @@ SInt16 CPlayList::DoMoveTrackBy(SInt32 inID, SInt64 inDelta, UInt8 inRipple) {
   if (mode != 0 && SInt64(cycleStart) >= old)
     SetCycleMode(mode, ClampFrames(SInt64(cycleStart) + delta), ClampFrames(SInt64(cycleEnd) + delta));
   ResyncTrackPlayingID();
+  DoUpdatePlayListCDTracksByRegionShift(inID, UInt32(old), delta, inRipple);
   SetDirty();
   return 0;
 }
@@ -235,6 +236,8 @@ SInt16 CPlayList::DoTrimTrack(SInt32 inSide, const TrackValueParams* inParams) {
   if (SInt16 err = track->DoCommand(command, &amount)) return err;
   // The later regions follow the change of length: a shorter head or a longer tail.
   const SInt64 shift = inSide == 0 ? -SInt64(amount) : SInt64(amount);
+  const SInt64 keptEnd = SInt64(entry->GetTrackOffset()) + std::min<SInt64>(entry->GetTrackLength(),
+                                                                             SInt64(entry->GetTrackLength()) - shift);
   SInt16 result = SInt64(entry->GetTrackOffset()) + entry->GetTrackLength() > kLastFrame ? SInt16(kResultBadValue) : 0;
   if (result == 0) result = UpdatePlayListOffsetsBy(entry->GetTrackOffset(), shift);
   if (result != 0) {
@@ -243,6 +246,9 @@ SInt16 CPlayList::DoTrimTrack(SInt32 inSide, const TrackValueParams* inParams) {
     return result;
   }
   UpdatePlayListEnd();
+  // The CD tracks after the region follow the later regions.
+  UpdatePlayListCDTracksBy(keptEnd, shift, 1);
+  UpdateAllCDTracksLengths();
   SetDirty();
   return 0;
 }
@@ -251,6 +257,7 @@ SInt16 CPlayList::DoCutTrackAt(const TrackValueParams* inParams) {
   if (!inParams) return kNil;
   const LockGuard lock(*this);
   DisableUndoRedo();
+  mCDTracksFrozen = 1;  // the halves lie where the region lay: the CD tracks stay
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     const SInt32 id = inParams->id;
     const UInt32 cut = FramesOf(inParams->value);
@@ -294,11 +301,15 @@ SInt16 CPlayList::DoCutTrackAt(const TrackValueParams* inParams) {
       nextFadeIn.SetFadeID(SInt32(kRegionFadeIn));
       GetTrackByPlayOrder(k + 2)->DoCommand(kItemCmd_SetFade, &nextFadeIn);
     }
+    // The CD tracks that start in the second half now belong to it.
+    SetCDTracksOwnerByRegionID(second->GetAudioTrackItemID());
     UInt32 at = offset + cut;
     DoCommand(kTransportCmd_GoTo, &at);
     SetDirty();
     return 0;
   });
+  mCDTracksFrozen = 0;
+  UpdateAllCDTracksLengths();
   EnableUndoRedo();
   return result;
 }
@@ -328,6 +339,7 @@ SInt16 CPlayList::DoSetTrackLength(const TrackValueParams* inParams) {
   if (SInt64(entry->GetTrackOffset()) + length > kLastFrame) return kResultBadValue;
   if (SInt16 err = SendToRegion(inParams->id, kItemCmd_SetLength, &length)) return err;
   UpdatePlayListEnd();  // the PlayList's end follows its last region
+  if (!mCDTracksFrozen) UpdateAllCDTracksLengths();
   SetDirty();
   return 0;
 }

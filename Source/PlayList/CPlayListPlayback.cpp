@@ -156,16 +156,18 @@ SInt16 CPlayList::SetCycleModeOn(UInt32 inStart, UInt32 inEnd) { return SetCycle
 SInt16 CPlayList::DoSetPlaybackCycleOnRegion(SInt32 inID, UInt8 inExtend) {
   const UInt32 order = TrackIDToPlayOrder(inID);
   if (order == 0) return kAssert;
-  UInt32 start = GetTrackStart(SInt32(order));
-  UInt32 end = GetTrackEnd(SInt32(order));
+  return SetCycleOnSpan(GetTrackStart(SInt32(order)), GetTrackEnd(SInt32(order)), inExtend);
+}
+
+SInt16 CPlayList::SetCycleOnSpan(UInt32 inStart, UInt32 inEnd, UInt8 inExtend) {
   if (inExtend) {
     UInt32 cycleStart = 0, cycleEnd = 0;
     GetCycle(&cycleStart, &cycleEnd);
-    start = std::min(start, cycleStart);
-    end = std::max(end, cycleEnd);
+    inStart = std::min(inStart, cycleStart);
+    inEnd = std::max(inEnd, cycleEnd);
   }
-  SetCycleModeOn(start, end);
-  DoCommand(kTransportCmd_GoTo, &start);
+  SetCycleModeOn(inStart, inEnd);
+  DoCommand(kTransportCmd_GoTo, &inStart);
   return 0;
 }
 

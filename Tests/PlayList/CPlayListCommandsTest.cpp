@@ -31,19 +31,8 @@ struct RegionState {
   bool operator==(const RegionState&) const = default;
 };
 
-class PlayListCommands : public PlayListModel {
+class PlayListCommands : public PlayListWithHistory {
 protected:
-  void SetUp() override {
-    PlayListModel::SetUp();
-    ASSERT_EQ(mHistory.AddUndoRedoClient(&mPlayList), 0);
-    mGUI.SetManager(&mPlayList);
-  }
-  void TearDown() override {
-    mGUI.SetManager(nullptr);
-    mHistory.DoClearUndoRedoHistory();  // the steps let the players they hold go
-    mHistory.RemoveUndoRedoClient(&mPlayList);
-    PlayListModel::TearDown();
-  }
   std::vector<RegionState> State() {
     std::vector<RegionState> out;
     for (UInt32 i = 1; i <= mPlayList.GetTracksCount(); ++i) {
@@ -71,12 +60,6 @@ protected:
     if (comment) CFRelease(comment);
     return text;
   }
-  std::string StepName(UInt32 inIndex) {
-    CUndoRedoAction* step = mHistory.GetUndoRedoAction(inIndex);
-    if (!step) return "(none)";
-    ConstStringPtr name = step->GetUndoName();
-    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
-  }
   // Three regions of 10000, 20000 and 5000 frames one after another.
   void ThreeRegions() {
     for (auto [name, frames] : {std::pair{"a", 10000u}, {"b", 20000u}, {"c", 5000u}}) {
@@ -85,8 +68,6 @@ protected:
       mIDs.push_back(id);
     }
   }
-  CUndoRedoManager mHistory;
-  RecordingGUI mGUI;
   std::vector<SInt32> mIDs;
 };
 

@@ -1,6 +1,7 @@
 // What the PlayList model's tests share: a sandbox with the audio file factory, and 16-bit WAVE files of
 // a rate and length written into it, each sample its frame number (mod 32768) on every channel; a
-// PlayList over such files (PlayListModel), initialised for 8192 frames, emptied at the end.
+// PlayList over such files (PlayListModel), initialised for 8192 frames, emptied at the end; the same with
+// an undo history and a recording view (PlayListWithHistory).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Undo/CUndoRedoAction.h"
+#include "Core/Undo/CUndoRedoManager.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
@@ -17,6 +20,7 @@
 #include "Toolbox/Testing/TBTest.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
 #include "Support/AudioFileTestSupport.h"
+#include "Support/FakeEditOwner.h"
 #include "Support/FilesTestSupport.h"
 #include "Support/TestEnvironment.h"
 
@@ -98,6 +102,31 @@ protected:
   }
   CPlayList mPlayList;
   std::vector<CAudioTrackItem*> mPlayers;
+};
+
+// The same PlayList with an undo history and a view that records what it hears.
+class PlayListWithHistory : public PlayListModel {
+protected:
+  void SetUp() override {
+    PlayListModel::SetUp();
+    ASSERT_EQ(mHistory.AddUndoRedoClient(&mPlayList), 0);
+    mGUI.SetManager(&mPlayList);
+  }
+  void TearDown() override {
+    mGUI.SetManager(nullptr);
+    mHistory.DoClearUndoRedoHistory();  // the steps let the players they hold go
+    mHistory.RemoveUndoRedoClient(&mPlayList);
+    PlayListModel::TearDown();
+  }
+  // The name of the step at a 1-based place in the history.
+  std::string StepName(UInt32 inIndex) {
+    CUndoRedoAction* step = mHistory.GetUndoRedoAction(inIndex);
+    if (!step) return "(none)";
+    ConstStringPtr name = step->GetUndoName();
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+  }
+  CUndoRedoManager mHistory;
+  RecordingGUI mGUI;
 };
 
 }  // namespace tph::test

@@ -22,6 +22,7 @@
 #include "PlayList/CPlayListTrack.h"
 #include "Support/LongAudioFile.h"
 #include "Support/RunTimesReporter.h"
+#include "Support/TonePlayer.h"
 
 namespace {
 
@@ -120,15 +121,8 @@ void RandomOperations(double& outLongest, double& outMean) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gFolder = tph::bench::MakeBenchFolder("PlayListModelBench");
-  if (gFolder.empty() || !tph::bench::MakeFactoryIn(gFolder)) return 1;
-  const std::string path = gFolder + "/tone.wav";
-  FSRef ref;
-  if (!tph::bench::WriteToneWAVE(path, 44100, kRegionFrames) ||
-      FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
-    return 1;
-  gPlayer = new CAudioTrackItem();
-  if (gPlayer->Initialize(&ref, 0, 8192) != 0) return 1;
+  gPlayer = tph::bench::OpenTonePlayer("PlayListModelBench", kRegionFrames, gFolder);
+  if (!gPlayer) return 1;
   benchmark::RegisterBenchmark("undoable_move_99_regions", UndoableMove)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("write_the_same_bytes", WriteSameBytes)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
@@ -141,10 +135,6 @@ int main(int argc, char** argv) {
               reporter.Ratio("undoable_move_99_regions", "write_the_same_bytes"));
   std::printf("1000 random adds, removes, reorders over 500 regions: longest %.3f ms, mean %.3f ms (goal: each under 2 ms)\n",
               longest, mean);
-  gPlayer->Dispose();
-  gPlayer->Release(nullptr);
-  CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
-  std::error_code error;
-  std::filesystem::remove_all(gFolder, error);
+  tph::bench::CloseTonePlayer(gPlayer, gFolder);
   return 0;
 }

@@ -1,8 +1,10 @@
 // What the fuzzer of the PlayList model's records runs on one input, shared with the test that replays
 // the seeds: the bytes read as a fade record, as a track item's project record and as the CD burner's
-// burn list. Whatever the bytes, a read ends with 0 or a code, reads nothing past them and keeps at most
+// burn list, and as the PlayList's CD-track block. Whatever the bytes, a read ends with 0 or a code, reads nothing past them and keeps at most
 // 64 control points; a fade record read writes back as 1040 bytes that read again to the same fade; a
-// burn list read writes back to a list that reads again to the same records.
+// burn list read writes back to a list that reads again to the same records; a CD-track block read
+// whole replaces the list (else the list stays as it was), and one that writes back reads again to as
+// many tracks.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "PlayList/CAudioCDROMBurnList.h"
 #include "PlayList/CAudioTrackItem.h"
 #include "PlayList/CAudioTrackItemFadePrms.h"
+#include "PlayList/CPlayList.h"
 #include "Support/FuzzCheck.h"  // an invariant of the readers
 #include "Support/TestMemoryStream.h"
 
@@ -77,6 +80,20 @@ inline void ReadPlayListRecords(const uint8_t* inData, size_t inSize, const std:
                        again[i].preEmphasis == records[i].preEmphasis &&
                        again[i].copyProtected == records[i].copyProtected);
       }
+    }
+  }
+  {
+    tph::test::TestMemoryStream stream(bytes);
+    CPlayList playList;
+    const SInt16 err = playList.ReadCDTracksBlock(&stream, 1);
+    TPH_FUZZ_CHECK(stream.GetMarker() <= SInt64(inSize));
+    TPH_FUZZ_CHECK(err == 0 || playList.GetCDTracksCount() == 0);
+    tph::test::TestMemoryStream written;
+    if (err == 0 && playList.WriteCDTracksBlock(&written) == 0) {
+      written.SetMarker(0, streamFrom_Start);
+      CPlayList again;
+      TPH_FUZZ_CHECK(again.ReadCDTracksBlock(&written, 1) == 0);
+      TPH_FUZZ_CHECK(again.GetCDTracksCount() == playList.GetCDTracksCount());
     }
   }
 }
