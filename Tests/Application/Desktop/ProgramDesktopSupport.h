@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,7 +162,12 @@ protected:
     mHome = fs::path(::testing::TempDir()) / ("program-home-" + std::to_string(getpid()));
     fs::remove_all(mHome);
   }
-  void TearDown() override { fs::remove_all(mHome); }
+  // A program a test still runs may be writing there until its fixture ends it: what it leaves goes at the
+  // next SetUp.
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(mHome, ignored);
+  }
   fs::path mHome;
 };
 
