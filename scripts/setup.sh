@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev fonts-dejavu-core xvfb xauth
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   sox sndfile-programs ffmpeg locales-all
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   portaudio19-dev libasound2-dev jackd2 libjack-jackd2-dev
   libsgutils2-dev libx11-dev
   libburn-dev
