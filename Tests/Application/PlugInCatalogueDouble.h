@@ -30,12 +30,13 @@ public:
   std::vector<TestFolder> effects;
   std::vector<TestFolder> instruments;
   std::vector<std::string> synths;  // the instruments by position (the VST catalogue's list)
+  std::vector<std::pair<SInt32, std::string>> rootEffects;  // effects filed at the root: number, name
   EAppPlugInKind failKind = EAppPlugInKind::Effects;
   UInt32 failFolder = 0;
   UInt32 failPlugIn = 0;
   SInt16 failCode = 0;
 
-  UInt32 GetNumOfEffects() override { return Count(effects); }
+  UInt32 GetNumOfEffects() override { return Count(effects) + UInt32(rootEffects.size()); }
   UInt32 GetNumOfSynths() override { return synths.empty() ? Count(instruments) : UInt32(synths.size()); }
   SInt16 GetSynthName(UInt32 inPosition, StringPtr outName) override {
     if (inPosition == 0 || inPosition > synths.size()) return kResultBadValue;
@@ -56,6 +57,16 @@ public:
     const auto& plugIn = Tree(inKind).at(inFolder - 1).plugIns.at(inPlugIn - 1);
     *outNumber = plugIn.first;
     Pascal(plugIn.second, outName);
+    return 0;
+  }
+
+  UInt32 GetNumOfRootPlugIns(EAppPlugInKind inKind) override {
+    return inKind == EAppPlugInKind::Effects ? UInt32(rootEffects.size()) : 0;
+  }
+  SInt16 GetRootPlugIn(EAppPlugInKind inKind, UInt32 inPlugIn, SInt32* outNumber, StringPtr outName) override {
+    if (inKind != EAppPlugInKind::Effects || inPlugIn == 0 || inPlugIn > rootEffects.size()) return kResultBadValue;
+    *outNumber = rootEffects[inPlugIn - 1].first;
+    Pascal(rootEffects[inPlugIn - 1].second, outName);
     return 0;
   }
 

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
@@ -26,6 +28,14 @@ inline QImage GrabWithSheet(WindowRef inWindow, WindowRef inSheet = nullptr, QRe
     if (outSheet != nullptr) *outSheet = place;
   }
   return image;
+}
+
+// The window as the X server holds it, with the pixels of native windows of other clients inside it (a
+// plug-in's editor), which the widgets' own rendering leaves out. A null image when it has no structure.
+inline QImage GrabFromServer(WindowRef inWindow) {
+  QWidget* structure = platform::toolbox::TBWindowStructure(inWindow);
+  if (structure == nullptr || structure->screen() == nullptr) return {};
+  return structure->screen()->grabWindow(structure->winId()).toImage();
 }
 
 }  // namespace tph::test

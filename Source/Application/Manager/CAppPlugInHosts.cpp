@@ -114,6 +114,22 @@ SInt16 CPlugInManagerCatalogue::GetFolderPlugIn(EAppPlugInKind inKind, UInt32 in
   return 0;
 }
 
+UInt32 CPlugInManagerCatalogue::GetNumOfRootPlugIns(EAppPlugInKind inKind) {
+  CPlugInFolder* root = Root(inKind);
+  return root == nullptr ? 0 : root->GetNumOfPlugInsInThisFolder();
+}
+
+SInt16 CPlugInManagerCatalogue::GetRootPlugIn(EAppPlugInKind inKind, UInt32 inPlugIn, SInt32* outNumber,
+                                              StringPtr outName) {
+  CPlugInFolder* root = Root(inKind);
+  if (root == nullptr || outNumber == nullptr || outName == nullptr) return static_cast<SInt16>(err_NilPointer);
+  CPlugInFolder::PlugInFolderItem item;
+  if (!root->GetPlugInItemAt(inPlugIn, &item)) return kResultIndexOutOfRange;
+  *outNumber = item.index;
+  CStrUtilities::Pstrcpy(item.name, outName);
+  return 0;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The hosts
 

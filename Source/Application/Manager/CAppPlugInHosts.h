@@ -27,6 +27,8 @@ public:
   SInt16 GetFolder(EAppPlugInKind inKind, UInt32 inFolder, StringPtr outName, UInt32* outNumOfPlugIns) override;
   SInt16 GetFolderPlugIn(EAppPlugInKind inKind, UInt32 inFolder, UInt32 inPlugIn, SInt32* outNumber,
                          StringPtr outName) override;
+  UInt32 GetNumOfRootPlugIns(EAppPlugInKind inKind) override;
+  SInt16 GetRootPlugIn(EAppPlugInKind inKind, UInt32 inPlugIn, SInt32* outNumber, StringPtr outName) override;
 
 private:
   // The root of that kind's tree; null without a manager or a tree.

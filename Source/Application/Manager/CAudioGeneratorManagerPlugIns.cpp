@@ -108,6 +108,21 @@ void AppendFolders(CXMenu& ioMenu, CAppPlugInCatalogue& inCatalogue, EAppPlugInK
   }
 }
 
+// The plug-ins at the root of the kind's tree (the files of a plug-in folder itself), after its folders.
+void AppendRootPlugIns(CXMenu& ioMenu, CAppPlugInCatalogue& inCatalogue, EAppPlugInKind inKind,
+                       SInt32 inCommandBase, UInt8 inEnable, SInt32 inCommands) {
+  const UInt32 count = inCatalogue.GetNumOfRootPlugIns(inKind);
+  for (UInt32 plugIn = 1; plugIn <= count; ++plugIn) {
+    SInt32 number = 0;
+    Str255 name = {};
+    ThrowIfOSErr_(inCatalogue.GetRootPlugIn(inKind, plugIn, &number, name));
+    if (number < 0 || number >= inCommands) continue;
+    const SInt32 command = inCommandBase + number;
+    AppendItem(ioMenu, CleanMenuText(name).get(), static_cast<MenuCommand>(command), ItemAttributes(inEnable));
+    RecordCommand(command);
+  }
+}
+
 // After the Audio Unit instruments: a separator and the VST instruments (2599 + n), when there are any.
 void AppendVSTInstruments(CXMenu& ioMenu, UInt8 inEnable) {
   CAppPlugInCatalogue* catalogue = CAppSeams::GetPlugInCatalogue(EAppPlugInHost::VST);
@@ -163,8 +178,12 @@ SInt16 CAudioGeneratorManager::BuildVSTEffectsMenu(CXMenu* inMenu, UInt8 inEnabl
     EmptyMenu(*inMenu);
     if (catalogue == nullptr || catalogue->GetNumOfEffects() == 0)
       AppendPlaceholder(*inMenu);
-    else
+    else {
+      // The folders' submenus, then the plug-ins of the plug-in folders themselves.
       AppendFolders(*inMenu, *catalogue, EAppPlugInKind::Effects, kVSTEffectCmdBase + 1, inEnable, kVSTEffectsPerMenu);
+      AppendRootPlugIns(*inMenu, *catalogue, EAppPlugInKind::Effects, kVSTEffectCmdBase + 1, inEnable,
+                        kVSTEffectsPerMenu);
+    }
     return 0;
   });
   if (result != 0) ShowBuildFailure(result);

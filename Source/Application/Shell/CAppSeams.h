@@ -160,6 +160,10 @@ public:
   // The plug-in's number and name; 0 or the manager's code.
   virtual SInt16 GetFolderPlugIn(EAppPlugInKind inKind, UInt32 inFolder, UInt32 inPlugIn, SInt32* outNumber,
                                  StringPtr outName) = 0;
+  // The plug-ins filed at the root itself, in no sub-folder (a plug-in folder's own files): how many, and
+  // each one's number and name (0, or the manager's code).
+  virtual UInt32 GetNumOfRootPlugIns(EAppPlugInKind) { return 0; }
+  virtual SInt16 GetRootPlugIn(EAppPlugInKind, UInt32, SInt32*, StringPtr) { return -1; }
 };
 
 // The save callback of the audio save dialog: the chosen file, whether it replaces one, the parameters

@@ -293,9 +293,10 @@ SInt32 CAudioFileEditorDoc::DoProcessEfx(SInt32 inKind, SInt32 inIdentifier, voi
           break;
       }
     } else {
-      // A plug-in of the editor's menu: the unit's own editor, or the generic parameter pane.
+      // A plug-in of the editor's menu: its own editor (a unit's view, a VST plug-in's editor where the
+      // window system gives native windows), or the generic parameter pane.
       work.effect = NewEffect(RequestFor(mSample, inKind, inIdentifier, selection, inData));
-      const bool ownEditor = inKind == kKindAudioUnit && work.effect->HasCustomEditor();
+      const bool ownEditor = work.effect->HasCustomEditor();
       pane.mSignature = ownEditor ? 'aupE' : 'vstN';
       pane.mID = ownEditor ? 6203 : 6202;
       work.paneWindow = NewCFString(ownEditor ? "CXAUPlugInEditorGUI" : "CXAUPlugInNoEditorGUI");

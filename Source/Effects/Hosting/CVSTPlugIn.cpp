@@ -367,7 +367,7 @@ void* CVSTPlugIn::NativeViewHandle(ControlRef inView) const {
 }
 
 Boolean CVSTPlugIn::HasCustomEditor() {
-  return mPlugIn != nullptr && (mPlugIn->flags & effFlagsHasEditor) != 0 && EditorsAvailable();
+  return mPlugIn != nullptr && (mPlugIn->flags & effFlagsHasEditor) != 0 && !mEditorDisabled && EditorsAvailable();
 }
 
 Boolean CVSTPlugIn::IsEditorOpen() { return mPlugInEditorOpen; }
@@ -405,7 +405,9 @@ SInt16 CVSTPlugIn::EditorOpen(WindowRef, ControlRef inParentView) {
 
 SInt16 CVSTPlugIn::OpenEditorIn(void* handle) {
   if (handle == nullptr || mPlugInEditorOpen) return kVSTEditorRefused;
+  if (mEditorOpeningMark) mEditorOpeningMark(true);
   Dispatcher(effEditOpen, 0, 0, handle, 0.0f);
+  if (mEditorOpeningMark) mEditorOpeningMark(false);
   mEditorOpen.store(1, std::memory_order_relaxed);
   mPlugInEditorOpen = true;
   return 0;

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -177,6 +178,12 @@ public:
   SInt16 EditorMouseClick(Point inWhere) override;
   SInt16 EditorKeyDownEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
   SInt16 EditorKeyUpEvent(SInt32 inKeyCode, UInt8 inCharacter, UInt8 inModifiers) override;
+  // An editor that took the program down while it opened is not offered: HasCustomEditor answers false.
+  void SetEditorDisabled(bool inDisabled) { mEditorDisabled = inDisabled; }
+  bool IsEditorDisabled() const { return mEditorDisabled; }
+  // Called with true just before effEditOpen and with false when it returns (the plug-in database's mark).
+  using EditorOpeningMark = std::function<void(bool inOpening)>;
+  void SetEditorOpeningMark(EditorOpeningMark inMark) { mEditorOpeningMark = std::move(inMark); }
 
   // On or off: effMainsChanged (1 or 0, under the lock) when a plug-in is loaded and the state changes;
   // then the processor's own (turning off clears the history); off ends the plug-in's idle time.
@@ -289,4 +296,6 @@ private:
   VstTimeInfo mTimeInfo{};
   std::string mPlugInFolder;
   bool mPlugInEditorOpen = false;
+  bool mEditorDisabled = false;
+  EditorOpeningMark mEditorOpeningMark;
 };

@@ -39,6 +39,7 @@ constexpr SInt32 kScanNewItem = 6;
 constexpr SInt32 kEffectMessagesList = 12011;
 constexpr SInt32 kNotOpenedItem = 6;
 constexpr SInt32 kFailedToOpenItem = 6;  // of kVSTLoadAlertList
+constexpr SInt32 kEditorFailedToOpenItem = 7;
 constexpr SInt16 kCancelled = userCanceledErr;
 // The largest database file read.
 constexpr SInt64 kMaxDatabaseBytes = 64 * 1024 * 1024;
@@ -246,6 +247,7 @@ SInt16 CVSTPlugInManager::BuildPlugInList() {
   const bool cancelled = sCancel;
   sCancel = false;
   mDisabled.clear();
+  mEditorsDisabled.clear();
   mDatabase.clear();
   if (sUseDatabase && VST_DBInitializeFile() == 0) VST_DBLoadFile();
   mEffects.clear();
@@ -360,6 +362,16 @@ SInt16 CVSTPlugInManager::AssignEntry(const FSSpec& inFile, const UTCDateTime& i
       if (mHasDatabaseFile) VST_DBSaveFile();
       return 0;
     }
+    if (known.isValid == kVSTDescriptionEditorOpening) {
+      // The plug-in opened; its editor did not: from now on its parameters show in the generic window.
+      const std::string& path = mDatabase[size_t(at - 1)].path;
+      if (std::find(mEditorsDisabled.begin(), mEditorsDisabled.end(), path) == mEditorsDisabled.end())
+        mEditorsDisabled.push_back(path);
+      known.isValid = kVSTDescriptionValid;
+      known.hasEditor = kVSTEditorDisabled;
+      mDatabase[size_t(at - 1)].description = known;
+      if (mHasDatabaseFile) VST_DBSaveFile();
+    }
     Classify(known, mDatabase[size_t(at - 1)].path);
     return 0;
   }
@@ -425,6 +437,10 @@ void CVSTPlugInManager::TellOfPlugInsThatFailedToOpen() {
   for (const std::string& path : mDisabled) {
     (void)path;
     DoErrorByID(kVSTLoadAlertList, kFailedToOpenItem, kVSTPlugInRefused, false);
+  }
+  for (const std::string& path : mEditorsDisabled) {
+    (void)path;
+    DoErrorByID(kVSTLoadAlertList, kEditorFailedToOpenItem, kVSTEditorRefused, false);
   }
 }
 
@@ -567,6 +583,16 @@ bool CVSTPlugInManager::MarkOpening(const std::string& inPath, bool inOpening) {
   return VST_DBSaveFile() == 0;
 }
 
+bool CVSTPlugInManager::MarkEditorOpening(const std::string& inPath, bool inOpening) {
+  if (!sUseDatabase || !mHasDatabaseFile) return false;
+  VSTPlugInDescriptionExt* entry = EntryOf(inPath);
+  if (entry == nullptr) return false;
+  SInt32& state = entry->description.isValid;
+  if (state != kVSTDescriptionValid && state != kVSTDescriptionEditorOpening) return false;
+  state = inOpening ? kVSTDescriptionEditorOpening : kVSTDescriptionValid;
+  return VST_DBSaveFile() == 0;
+}
+
 CVSTPlugIn* CVSTPlugInManager::CreateVSTPlugInInstance(SInt16 inKind, UInt32 inIndex, float inSampleRate) {
   const auto& list = inKind == 0 ? mEffects : mSynths;
   if (inIndex == 0 || inIndex > list.size()) return nullptr;
@@ -586,6 +612,10 @@ CVSTPlugIn* CVSTPlugInManager::CreateVSTPlugInInstance(SInt16 inKind, UInt32 inI
       DoErrorByID(kEffectMessagesList, kNotOpenedItem, result, false);
     return nullptr;
   }
+  if (description.hasEditor == kVSTEditorDisabled) instance->SetEditorDisabled(true);
+  instance->SetEditorOpeningMark([path = PathOf(description.file)](bool inOpening) {
+    if (CVSTPlugInManager* manager = GetVSTPlugInManager()) manager->MarkEditorOpening(path, inOpening);
+  });
   CTimePoller::AddReceiverToTimePoller(instance);
   return instance;
 }

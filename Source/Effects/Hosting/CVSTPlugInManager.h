@@ -143,6 +143,10 @@ public:
   const std::vector<VSTPlugInDescription>& Synths() const { return mSynths; }
   const std::vector<VSTPlugInDescriptionExt>& DatabaseList() const { return mDatabase; }
   Boolean HasDatabaseFile() const { return mHasDatabaseFile; }
+  // Around effEditOpen of an instance of the file (its instances call it): the database's entry marked as
+  // opening its editor, saved, and cleared again; a plug-in still marked at the next start is offered
+  // without its editor. False without a database or an entry of a plug-in described.
+  bool MarkEditorOpening(const std::string& inPath, bool inOpening);
 
 private:
   enum class Walk { Done, Cancelled };
@@ -170,6 +174,7 @@ private:
   const std::string* mClassifiedPath = nullptr;  // the path of the description being classified
   std::vector<VSTPlugInDescriptionExt> mDatabase;
   std::vector<std::string> mDisabled;  // left with the opening mark by an earlier run
+  std::vector<std::string> mEditorsDisabled;  // left with the editor's opening mark by an earlier run
   bool mHasDatabaseFile = false;
   std::vector<UInt8> mDatabaseOnDisk;  // the file's bytes as last read or written
   FSRef mDatabaseFile{};

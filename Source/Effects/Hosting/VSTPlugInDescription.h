@@ -24,7 +24,7 @@ struct VSTPlugInDescription {
   UInt8 hasEditor;        // 357
   UInt8 isSynth;          // 358
   UInt8 isCodeFragment;   // 359: always 0 (shared objects)
-  SInt32 isValid;         // 360: 0 not (yet) a plug-in, 1 probed and described, 2 being opened
+  SInt32 isValid;         // 360: 0 not (yet) a plug-in, 1 probed and described, 2 being opened, 3 its editor being opened
   UTCDateTime creationDate;      // 364
   UTCDateTime modificationDate;  // 372
 };
@@ -40,8 +40,15 @@ enum : SInt32 {
   kVSTDescriptionValid = 1,
   // Marked before the plug-in is opened in the program and cleared when the open returns: a plug-in
   // still marked at the next start took the program down while it opened.
-  kVSTDescriptionOpening = 2
+  kVSTDescriptionOpening = 2,
+  // A described plug-in whose editor is being opened (marked before effEditOpen, cleared when it returns):
+  // still marked at the next start, the editor took the program down and is not opened any more.
+  kVSTDescriptionEditorOpening = 3
 };
+
+// hasEditor: 0 none, 1 the plug-in's own editor, 2 an editor that took the program down while it opened
+// (the plug-in is shown in the generic window).
+enum : UInt8 { kVSTNoEditor = 0, kVSTHasEditor = 1, kVSTEditorDisabled = 2 };
 
 constexpr size_t kVSTDescriptionSize = 380;
 

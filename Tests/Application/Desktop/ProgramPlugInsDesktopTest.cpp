@@ -1,8 +1,9 @@
 // The built program's plug-in menus as a user works them, on a real X server (under Xvfb) with the null
 // audio device, the Audio Unit test units (TESSAPHON_AU_UNITS=test) and a home of its own: Audio > Audio Unit
 // Effects > the test units' Gain opens the offline-effect sheet on the editor with the unit's parameter rows,
-// the Delay (which lists the program's Parameter View) with the unit's own view, and Escape closes them
-// leaving the file as it was. Read from outside (TPH_UI_DUMP). Skipped without a
+// the Delay (which lists the program's Parameter View) with the unit's own view, VST Effects > ZamDelay (when
+// installed, the scan's question answered OK) with the plug-in's own editor, and Escape closes them leaving
+// the file as it was. Read from outside (TPH_UI_DUMP). Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
 #include "Application/Desktop/ProgramUi.h"
@@ -53,14 +55,17 @@ protected:
     return std::nullopt;
   }
 
-  // The program started on the file with the test units, the whole file selected, Audio > Audio Unit
-  // Effects > Test Units > the unit clicked: the sheet open with texts (null when it did not open).
-  std::optional<UiDump> OpenUnitsSheet(const std::string& inUnit, const std::string& inSheet) {
-    // The program inherits the test units' switch.
-    ::setenv("TESSAPHON_AU_UNITS", "test", 1);
+  // The program started on the file (with the test units when asked), the VST scan's question answered
+  // (Skip, or OK to examine the machine's plug-ins), the whole file selected, Audio > the submenu > the
+  // folder (when given) > the item clicked: the sheet open with texts (null when it did not open).
+  std::optional<UiDump> OpenPlugInSheet(const std::string& inSubmenu, const std::string& inFolder,
+                                        const std::string& inItem, const std::string& inSheet, bool inTestUnits,
+                                        bool inExaminePlugIns) {
+    if (inTestUnits) ::setenv("TESSAPHON_AU_UNITS", "test", 1);  // the program inherits the switch
     mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
                                                                               .arguments = {mFile.string()}});
     ::unsetenv("TESSAPHON_AU_UNITS");
+    if (inExaminePlugIns) AnswerTheScanWithOK();
     const MenuWindow shown = WaitForMenuWindow(120);
     EXPECT_EQ(shown, MenuWindow::kShown) << "the \"MainMenu\" window did not show";
     if (shown != MenuWindow::kShown) return std::nullopt;
@@ -73,28 +78,46 @@ protected:
     const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(editor, "Audio").has_value(); });
     if (!title.has_value()) return std::nullopt;
     ClickAt(*title->MenuTitle(editor, "Audio"));
-    if (!Hover("Audio", "Audio Unit Effects").has_value()) {
+    if (!Hover("Audio", inSubmenu).has_value()) {
       ADD_FAILURE() << mScreen.Now().Describe();
       return std::nullopt;
     }
-    const auto folder = Hover("Audio Unit Effects", "Test Units");
-    if (!folder.has_value()) {
-      ADD_FAILURE() << mScreen.Now().Describe();
-      return std::nullopt;
+    std::string menu = inSubmenu;
+    if (!inFolder.empty()) {
+      const auto folder = Hover(inSubmenu, inFolder);
+      if (!folder.has_value()) {
+        ADD_FAILURE() << mScreen.Now().Describe();
+        return std::nullopt;
+      }
+      menu = folder->At(2);
     }
-    const auto unit = mScreen.WaitFor([&](const UiDump& d) { return d.Item(folder->At(2), inUnit).has_value(); }, 10);
+    const auto unit = mScreen.WaitFor([&](const UiDump& d) { return d.Item(menu, inItem).has_value(); }, 10);
     if (!unit.has_value()) {
-      ADD_FAILURE() << mScreen.Now().Describe();
+      std::string items;
+      for (const UiLine& line : mScreen.Now().Items(menu)) items += "\"" + line.At(2) + "\" ";
+      ADD_FAILURE() << "no \"" << inItem << "\" in " << menu << ": " << items << "\n" << mScreen.Now().Describe();
       return std::nullopt;
     }
-    const UiLine item = *unit->Item(folder->At(2), inUnit);
-    EXPECT_EQ(item.At(7), "1") << "the unit's item is enabled on an editor with a selection";
+    const UiLine item = *unit->Item(menu, inItem);
+    EXPECT_EQ(item.At(7), "1") << "the plug-in's item is enabled on an editor with a selection";
     ClickAt(item.RectAt(3));
     const auto opened = mScreen.WaitFor([&](const UiDump& d) {
       return d.AllTexts(inSheet).find("Dry / Wet") != std::string::npos;
     });
     if (!opened.has_value()) ADD_FAILURE() << mScreen.Now().Describe();
     return opened;
+  }
+  std::optional<UiDump> OpenUnitsSheet(const std::string& inUnit, const std::string& inSheet) {
+    return OpenPlugInSheet("Audio Unit Effects", "Test Units", inUnit, inSheet, true, false);
+  }
+  // The scan's question (the "Tessaphon" alert shown while the splash is up) answered with its OK button.
+  void AnswerTheScanWithOK() {
+    const auto asked = mScreen.WaitFor([](const UiDump& d) {
+      return d.AllTexts("Tessaphon").find("Examine them now?") != std::string::npos;
+    }, 60);
+    ASSERT_TRUE(asked.has_value()) << "the scan's question was not asked";
+    for (const UiLine& line : asked->OfKind("text"))
+      if (line.At(1) == "Tessaphon" && line.At(2) == "QPushButton" && line.At(3) == "OK") ClickAt(line.RectAt(4));
   }
 
   ProgramScreen mScreen{mHome};
@@ -130,6 +153,30 @@ TEST_F(ProgramPlugInsDesktopTest, AudioUnitEffectsDelayOpensItsSheetWithTheUnits
   SaveScreen(ScreenshotFile("AudioUnitDelayViewSheet"));
   PressKeys("Escape");
   EXPECT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+}
+
+// A VST plug-in with an editor of its own, on a display that gives native windows: the sheet holds the
+// plug-in's editor (an X window of the plug-in's size inside the program's), not the generic rows, and it
+// goes with the sheet. Skipped when the plug-in is not installed.
+TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayOpensItsSheetWithThePlugInsOwnEditor) {
+  if (!fs::exists("/usr/lib/vst/ZamDelay-vst.so")) GTEST_SKIP() << "ZamDelay is not installed";
+  const std::string sheet = "Audio Unit";  // the title of the editor pane's sheet
+  const auto opened = OpenPlugInSheet("VST Effects", "", "ZamDelay-vst", sheet, false, true);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(opened->Texts(sheet, "parameterName").empty()) << "no generic rows beside the editor";
+  const auto editorShown = [] {
+    return tph::test::RunCommand("xwininfo -root -tree 2>/dev/null").find(" 418x290+") != std::string::npos;
+  };
+  bool shown = false;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    shown = editorShown();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "no 418 x 290 window (ZamDelay's editor) in the window tree";
+  SaveScreen(ScreenshotFile("VSTZamDelayEditorSheet"));
+  PressKeys("Escape");
+  EXPECT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
+  EXPECT_FALSE(editorShown()) << "the editor's window went with the sheet";
 }
 
 }  // namespace

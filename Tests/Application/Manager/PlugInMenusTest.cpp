@@ -171,7 +171,17 @@ TEST_F(PlugInMenusTest, TheVSTEffectsMenuListsTheNthEffectAsCommand2299PlusN) {
   EXPECT_EQ(Items(GetMenuHandle(bar[0].submenu)),
             (std::vector<Item>{{"tvst_gain", 2300, false, 0}, {"Last", 2599, false, 0}}));
 
+  // Effects filed in a plug-in folder itself (no sub-folder) follow the folders' items in the menu.
+  vst.rootEffects = {{1, "ZamDelay-vst"}, {300, "Beyond"}};
+  ASSERT_EQ(CAudioGeneratorManager::BuildPlugInMenus(), 0);
+  const std::vector<Item> withRoot = Items(BarMenu(kVSTEffectsMenuCmd));
+  ASSERT_EQ(withRoot.size(), 2u);
+  EXPECT_EQ(withRoot[0].text, "Tessaphon");
+  EXPECT_EQ(withRoot[1].text, "ZamDelay-vst");
+  EXPECT_EQ(withRoot[1].command, 2301u);
+
   vst.effects.clear();
+  vst.rootEffects.clear();
   ASSERT_EQ(CAudioGeneratorManager::BuildPlugInMenus(), 0);
   EXPECT_EQ(Items(BarMenu(kVSTEffectsMenuCmd)), (std::vector<Item>{{Placeholder(), 0, true, 0}}));
 }

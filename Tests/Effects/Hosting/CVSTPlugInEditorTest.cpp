@@ -106,6 +106,31 @@ TEST(VSTEditorTest, AnEditorOpensInAViewsNativeChildOnceAndIdlesAtThePolls) {
   EXPECT_EQ(Opcodes(module), (std::vector<SInt32>{effEditOpen, effEditIdle, effEditIdle, effEditClose}));
 }
 
+// The plug-in database's mark is set just before effEditOpen and cleared when it returns; an editor the
+// database disabled is not offered.
+TEST(VSTEditorTest, TheOpeningMarkFramesEffEditOpenAndADisabledEditorIsNotOffered) {
+  Module& module = Gain();
+  EditorPlugIn instance;
+  const FSSpec spec = SpecOf(TVST_GAIN_PATH);
+  ASSERT_EQ(instance.Load(&spec, 44100.0f), 0);
+  module.ClearLog();
+  std::vector<std::pair<bool, std::vector<SInt32>>> marks;  // each mark with the opcodes sent before it
+  instance.SetEditorOpeningMark([&](bool inOpening) { marks.emplace_back(inOpening, Opcodes(module)); });
+  ASSERT_EQ(instance.EditorOpen(FakeWindow()), 0);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_TRUE(marks[0].first);
+  EXPECT_TRUE(marks[0].second.empty());
+  EXPECT_FALSE(marks[1].first);
+  EXPECT_EQ(marks[1].second, (std::vector<SInt32>{effEditOpen}));
+  EXPECT_EQ(instance.EditorClose(), 0);
+  EXPECT_EQ(marks.size(), 2u) << "closing is not marked";
+
+  instance.SetEditorDisabled(true);
+  EXPECT_FALSE(instance.HasCustomEditor());
+  EXPECT_EQ(instance.EditorOpen(FakeWindow()), kVSTEditorRefused);
+  EXPECT_EQ(marks.size(), 2u);
+}
+
 TEST(VSTEditorTest, WithoutNativeWindowsNoEditorIsOffered) {
   CVSTMachOPlugIn instance;
   const FSSpec spec = SpecOf(TVST_GAIN_PATH);

@@ -507,6 +507,43 @@ TEST_F(VSTPlugInManagerTest, APlugInLeftWithItsOpeningMarkIsNotOfferedAndTheUser
   EXPECT_EQ(VSTTesting::SpawnCount(), 2u);
 }
 
+TEST_F(VSTPlugInManagerTest, APlugInLeftWithItsEditorsOpeningMarkIsOfferedWithoutItsEditorAndTheUserIsToldOnce) {
+  ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  Copy(TVST_GAIN_PATH, "user/Gain.so");
+  ASSERT_EQ(Scan(), 0);
+  std::vector<VSTDatabaseRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].description.hasEditor, kVSTHasEditor);
+  // marked while the editor opens, cleared when it returns; a file the database does not hold is not marked
+  EXPECT_TRUE(Manager()->MarkEditorOpening(Path("user/Gain.so"), true));
+  EXPECT_EQ(Records()[0].description.isValid, kVSTDescriptionEditorOpening);
+  EXPECT_TRUE(Manager()->MarkEditorOpening(Path("user/Gain.so"), false));
+  EXPECT_EQ(Records()[0].description.isValid, kVSTDescriptionValid);
+  EXPECT_FALSE(Manager()->MarkEditorOpening(Path("user/Other.so"), true));
+  records[0].description.isValid = kVSTDescriptionEditorOpening;  // the program went down in effEditOpen
+  WriteDatabase(records);
+  TBTest::Alert(1);
+  ASSERT_EQ(Scan(0), 0);
+  EXPECT_EQ(TBTest::AlertLog().back().message, ListText(12004, 7));
+  EXPECT_EQ(Names(Manager()->Effects()), (std::vector<std::string>{"Gain"}));
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].description.isValid, kVSTDescriptionValid);
+  EXPECT_EQ(Records()[0].description.hasEditor, kVSTEditorDisabled);
+  CVSTPlugIn* instance = Manager()->CreateVSTPlugInInstance(0, 1, 48000.0f);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_TRUE(instance->IsEditorDisabled());
+  EXPECT_FALSE(instance->HasCustomEditor());
+  EXPECT_EQ(Manager()->DisposeVSTPlugInInstance(&instance), 0);
+  // told once; a new version of the file is probed again, its editor offered
+  const size_t alerts = TBTest::AlertLog().size();
+  ASSERT_EQ(Scan(0), 0);
+  EXPECT_EQ(TBTest::AlertLog().size(), alerts);
+  Touch("user/Gain.so");
+  ASSERT_EQ(Scan(), 0);
+  EXPECT_EQ(Records()[0].description.hasEditor, kVSTHasEditor);
+  CTimePoller::DisposeTimePollerStaticInstance();
+}
+
 // Real plug-ins of other makers (scripts/setup.sh installs them; skipped when they are missing): a scan of
 // their folder lists every plug-in by its file's stem and writes the database, and a second scan spawns no
 // helper.

@@ -2,7 +2,9 @@
  * from the layout plug-ins are built against, not taken from the host's header, so that a mistake on
  * either side shows. Every dispatcher call and every call back to the host is logged in tvst_log (opcode,
  * arguments, answer, whether on the process's first thread); the exported tvst_* functions let a test
- * make the plug-in call its host and read back what the host handed it. No display is used. */
+ * make the plug-in call its host and read back what the host handed it. No display is used, but by the
+ * editor kinds: an editor of their own on an Xlib connection of their own, a child of the window the host
+ * gives (linked with libX11). */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <pthread.h>
@@ -28,12 +30,23 @@
 #define TVST_HANG 12  /* never returns from effOpen */
 #define TVST_EXIT 13  /* ends the process from the entry */
 #define TVST_CTOR 14  /* aborts while the module is being loaded */
+#define TVST_EDITOR 15      /* a 320 x 240 editor whose rectangle is known before it opens */
+#define TVST_EDITORLATE 16  /* the rectangle only once open */
+#define TVST_EDITORBAD 17   /* answers effEditOpen with 0, makes no child, its rectangle stays null */
+#define TVST_EDITORGONE 18  /* destroys its child itself at its first idle */
+#define TVST_EDITORCRASH 19 /* ends the process in effEditOpen */
+#define TVST_IS_EDITOR (TVST_KIND >= TVST_EDITOR && TVST_KIND <= TVST_EDITORCRASH)
 
 #ifndef TVST_KIND
 #error "TVST_KIND names the module"
 #endif
 
 #define TVST_EXPORT __attribute__((visibility("default")))
+
+#if TVST_IS_EDITOR
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 /* The records, at the offsets of the published layout (LP64). */
 struct TEffect;
@@ -241,6 +254,166 @@ static void ReceiveEvents(const struct TEvents* events) {
   }
 }
 
+
+#if TVST_IS_EDITOR
+/* The editor: what a test reads back (dlsym). */
+struct TvstEditor {
+  unsigned long parent;   /* the window effEditOpen was given */
+  unsigned long child;    /* the editor's window (0 when none) */
+  int32_t opens, closes, idles;
+  int32_t parentAliveAtClose; /* 1 when the parent still existed as effEditClose came */
+  int32_t xErrors;            /* errors of the plug-in's own requests that it saw */
+};
+TVST_EXPORT struct TvstEditor tvst_editor;
+/* Called inside effEditOpen when set (a test reads what the host wrote meanwhile). */
+TVST_EXPORT void (*tvst_editor_on_open)(void);
+static Display* gDisplay;
+static int gOpen;
+struct TRect {
+  int16_t top, left, bottom, right;
+};
+static struct TRect gRect;
+static unsigned long gGoneChild; /* the child the plug-in destroyed itself */
+
+static int CountXError(Display* display, XErrorEvent* error) {
+  (void)display;
+  (void)error;
+  ++tvst_editor.xErrors;
+  return 0;
+}
+
+/* Whether the window exists, asked on the plug-in's connection with errors caught. */
+static int WindowExists(Display* display, Window window) {
+  XSync(display, False);
+  int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(CountXError);
+  const int errors = tvst_editor.xErrors;
+  XWindowAttributes attributes;
+  const Status got = XGetWindowAttributes(display, window, &attributes);
+  XSync(display, False);
+  const int exists = got != 0 && tvst_editor.xErrors == errors;
+  tvst_editor.xErrors = errors;
+  XSetErrorHandler(previous);
+  return exists;
+}
+
+static void PaintEditor(void) {
+  if (gDisplay == NULL || tvst_editor.child == 0) return;
+  GC gc = XCreateGC(gDisplay, (Window)tvst_editor.child, 0, NULL);
+  XSetForeground(gDisplay, gc, 0x3366CCul); /* a colour the host never draws */
+  XFillRectangle(gDisplay, (Window)tvst_editor.child, gc, 0, 0, 4000, 4000);
+  XSetForeground(gDisplay, gc, 0xFFCC00ul);
+  XFillRectangle(gDisplay, (Window)tvst_editor.child, gc, 8, 8, 32, 32);
+  XFreeGC(gDisplay, gc);
+  XFlush(gDisplay);
+}
+
+static intptr_t EditorOpen(void* parent) {
+  ++tvst_editor.opens;
+  tvst_editor.parent = (unsigned long)(uintptr_t)parent;
+  if (tvst_editor_on_open != NULL) tvst_editor_on_open();
+  if (TVST_KIND == TVST_EDITORCRASH) _exit(4);
+  if (TVST_KIND == TVST_EDITORBAD) return 0;
+  gDisplay = XOpenDisplay(NULL);
+  if (gDisplay == NULL) return 0;
+  const Window child = XCreateSimpleWindow(gDisplay, (Window)(uintptr_t)parent, 0, 0, 320, 240, 0, 0, 0x3366CCul);
+  XSelectInput(gDisplay, child, ExposureMask);
+  XMapWindow(gDisplay, child);
+  XSync(gDisplay, False);
+  tvst_editor.child = child;
+  gOpen = 1;
+  PaintEditor();
+  return 1;
+}
+
+static void EditorIdle(void) {
+  ++tvst_editor.idles;
+  if (gDisplay == NULL) return;
+  if (TVST_KIND == TVST_EDITORGONE && tvst_editor.child != 0) {
+    gGoneChild = tvst_editor.child;
+    XDestroyWindow(gDisplay, (Window)tvst_editor.child);
+    XSync(gDisplay, False);
+    tvst_editor.child = 0;
+    return;
+  }
+  int expose = 0;
+  while (XPending(gDisplay) > 0) {
+    XEvent event;
+    XNextEvent(gDisplay, &event);
+    if (event.type == Expose) expose = 1;
+  }
+  if (expose) PaintEditor();
+}
+
+static void EditorClose(void) {
+  ++tvst_editor.closes;
+  gOpen = 0;
+  if (gDisplay == NULL) return;
+  tvst_editor.parentAliveAtClose = WindowExists(gDisplay, (Window)tvst_editor.parent);
+  /* The child may be gone with a parent the host destroyed first: no X error may end the host. */
+  if (tvst_editor.child != 0) XDestroyWindow(gDisplay, (Window)tvst_editor.child);
+  /* A window already gone, asked for with the process's error handler: its error may not end the host. */
+  if (gGoneChild != 0) XDestroyWindow(gDisplay, (Window)gGoneChild);
+  XSync(gDisplay, False);
+  tvst_editor.child = 0;
+  XCloseDisplay(gDisplay);
+  gDisplay = NULL;
+}
+
+static intptr_t EditorRect(void* ptr) {
+  if (ptr == NULL) return 0;
+  const int known = TVST_KIND == TVST_EDITOR || (gOpen && TVST_KIND != TVST_EDITORBAD);
+  if (!known) {
+    *(struct TRect**)ptr = NULL;
+    return 0;
+  }
+  gRect.top = 0;
+  gRect.left = 0;
+  gRect.bottom = 240;
+  gRect.right = 320;
+  *(struct TRect**)ptr = &gRect;
+  return 1;
+}
+
+/* Whether a window still exists, asked on a connection of the test's own choosing (the plug-in's). */
+TVST_EXPORT int tvst_editor_window_exists(unsigned long window) {
+  Display* display = gDisplay != NULL ? gDisplay : XOpenDisplay(NULL);
+  if (display == NULL) return -1;
+  const int exists = WindowExists(display, (Window)window);
+  if (display != gDisplay) XCloseDisplay(display);
+  return exists;
+}
+
+/* The parent of a window (0 when it has none or is gone). */
+TVST_EXPORT unsigned long tvst_editor_parent_of(unsigned long window) {
+  Display* display = XOpenDisplay(NULL);
+  if (display == NULL) return 0;
+  unsigned long parent = 0;
+  if (WindowExists(display, (Window)window)) {
+    Window root = 0, up = 0, *children = NULL;
+    unsigned int count = 0;
+    if (XQueryTree(display, (Window)window, &root, &up, &children, &count) != 0) parent = up;
+    if (children != NULL) XFree(children);
+  }
+  XCloseDisplay(display);
+  return parent;
+}
+
+/* Asks the host for the sizes given, from a thread of the plug-in's own (the bad ones included). */
+static int32_t gAskWidth, gAskHeight;
+static void* AskSize(void* unused) {
+  (void)unused;
+  CallHost(&gEffect, 15, gAskWidth, gAskHeight, NULL, 0.0f);
+  return NULL;
+}
+TVST_EXPORT int tvst_editor_ask_size(int32_t width, int32_t height) {
+  gAskWidth = width;
+  gAskHeight = height;
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, AskSize, NULL) != 0) return -1;
+  return pthread_join(thread, NULL);
+}
+#endif
+
 static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   intptr_t answer = 0;
   switch (opcode) {
@@ -315,6 +488,20 @@ static intptr_t Dispatch(struct TEffect* effect, int32_t opcode, int32_t index, 
     case 53: /* effIdle */
       answer = tvst_idle_answer;
       break;
+#if TVST_IS_EDITOR
+    case 13: /* effEditGetRect */
+      answer = EditorRect(ptr);
+      break;
+    case 14: /* effEditOpen */
+      answer = EditorOpen(ptr);
+      break;
+    case 15: /* effEditClose */
+      EditorClose();
+      break;
+    case 19: /* effEditIdle */
+      EditorIdle();
+      break;
+#endif
     default:
       break;
   }
@@ -406,6 +593,15 @@ __attribute__((unused)) static struct TEffect* Entry(THost host) {
       break;
     case TVST_HUGE:
       gEffect.numInputs = 100000;
+      break;
+    case TVST_EDITOR:
+    case TVST_EDITORLATE:
+    case TVST_EDITORBAD:
+    case TVST_EDITORGONE:
+    case TVST_EDITORCRASH:
+      gEffect.numParams = 3;
+      gEffect.flags = (1 << 0) | (1 << 4); /* editor, replacing */
+      gEffect.processReplacing = ProcessReplacing;
       break;
     default:
       break;

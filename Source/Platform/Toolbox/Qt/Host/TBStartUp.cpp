@@ -7,8 +7,14 @@
 #include <memory>
 
 #if TPH_HAVE_XLIB
-// Xlib's own declaration; its header's names would meet the layer's (Cursor, Region, Bool).
-extern "C" int XInitThreads(void);
+// Xlib's own declarations; its header's names would meet the layer's (Cursor, Region, Bool).
+extern "C" {
+struct _XDisplay;
+struct XErrorEvent;
+int XInitThreads(void);
+using XErrorHandler = int (*)(_XDisplay*, XErrorEvent*);
+XErrorHandler XSetErrorHandler(XErrorHandler inHandler);
+}
 #endif
 
 #include "System/MacErrors.h"
@@ -22,6 +28,17 @@ extern "C" int XInitThreads(void);
 namespace {
 
 using namespace platform::toolbox;
+
+#if TPH_HAVE_XLIB
+// Plug-ins' editors make requests of their own on Xlib connections (a window they destroyed, a parent
+// gone first): Xlib's default answer to an error ends the process. The error is the request's, not the
+// program's: it is noted and the program goes on.
+int NoteXError(_XDisplay*, XErrorEvent*) {
+  static int sNoted = 0;
+  if (sNoted++ < 8) std::fprintf(stderr, "Tessaphon: an X request of a plug-in's editor failed; ignored\n");
+  return 0;
+}
+#endif
 
 QApplication* sApplication = nullptr;
 bool sOwnsApplication = false;
@@ -66,7 +83,10 @@ OSStatus TBStartUp(int& argc, char** argv, TBHostKind inKind) {
   } else {
 #if TPH_HAVE_XLIB
     // Plug-ins' editors talk to the X server from threads of their own.
-    if (inKind == kTBDesktopHost) XInitThreads();
+    if (inKind == kTBDesktopHost) {
+      XInitThreads();
+      XSetErrorHandler(&NoteXError);
+    }
 #endif
     // A view made native for an editor keeps its siblings as they are.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
