@@ -3,6 +3,8 @@
 // measured time at least 0.9 x the bus rate, each way. Unpaced: the receive at most 1.25 x the time of
 // writing the same frames with SaveOrigSync alone (in the same packet-sized blocks) into a 16-bit AIFF on
 // disk, measured in the same run: the floor a receive into such a file cannot beat.
+// Akai: a 60-s mono 16-bit sample (2,646,000 words) received from and sent to a SCSISimAkaiSampler, in its
+// blocks of 16384 and 8192 words, with the same goals (the floor a mono AIFF written in 16384-frame blocks).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +17,9 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "CoreFoundation/CFURL.h"
 #include "SCSI/SCSILayer.h"
+#include "SCSI/Sim/SCSISimAkaiSampler.h"
 #include "SCSI/Sim/SCSISimSMDISampler.h"
+#include "Samplers/Drivers/CAkaiSampler.h"
 #include "Samplers/Drivers/CSMDISampler.h"
 #include "Samplers/Drivers/MemoryAudioFile.h"
 #include "Support/LongAudioFile.h"
@@ -58,12 +62,32 @@ Bus Attach(double inPace) {
   return bus;
 }
 
-// A new stereo 16-bit AIFF in the folder, open for writing.
-CAudioFile* NewFile(const std::string& inPath) {
+struct AkaiBus {
+  std::shared_ptr<SCSISimAkaiSampler> sim;
+  SCSIInterface address = {};
+};
+
+AkaiBus AttachAkai(double inPace) {
+  AkaiBus bus;
+  AkaiSimOptions options;
+  options.scsi.bytesPerSecond = inPace;
+  options.scsi.traceBytes = false;
+  bus.sim = std::make_shared<SCSISimAkaiSampler>(options);
+  std::vector<SInt16> words(kFrames);
+  for (size_t i = 0; i < words.size(); ++i) words[i] = SInt16(i * 7);
+  bus.sim->Store(0, AkaiSimSample::Make("BENCH", std::move(words)));
+  bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
+  bus.address.useDeviceInterface = 1;
+  bus.address.peripheralDeviceType = 3;
+  return bus;
+}
+
+// A new 16-bit AIFF (stereo unless told) in the folder, open for writing.
+CAudioFile* NewFile(const std::string& inPath, UInt16 inChannels = 2) {
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()),
                                                          CFIndex(inPath.size()), false);
   CAudioFilePrms prms;
-  prms.SetNumOfChannels(2);
+  prms.SetNumOfChannels(inChannels);
   prms.SetBitPerSample(16);
   prms.SetFileType('AIFF');
   FSRef made{};
@@ -141,6 +165,62 @@ int main() {
     const double saveSeconds = Seconds(start);
     const double ratio = rxSeconds / saveSeconds;
     std::printf("SMDI receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
+                "(goal <= 1.25)\n",
+                received, rxSeconds, saveSeconds, ratio);
+    met &= received == 0 && ratio <= 1.25;
+    floor->Release(nullptr);
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+
+  // Akai: paced, both ways.
+  {
+    AkaiBus bus = AttachAkai(kBusRate);
+    auto* file = new tph::test::MemoryAudioFile(1, 0);
+    CAkaiSampler receiver(&bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 0);
+    const double rxSeconds = Seconds(start);
+    CAudioSelection selection(0, 0, kFrames);
+    CAkaiSampler sender(&bus.address);
+    start = std::chrono::steady_clock::now();
+    const SInt16 sent = sender.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"));
+    const double txSeconds = Seconds(start);
+    const double akaiBytes = double(kFrames) * 2;
+    for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
+      const double ratio = akaiBytes / seconds / kBusRate;
+      std::printf("Akai %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", name,
+                  result, seconds, akaiBytes / seconds / 1e6, ratio);
+      met &= result == 0 && ratio >= 0.9;
+    }
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+  // Akai: unpaced receive beside SaveOrigSync of the same frames alone.
+  {
+    AkaiBus bus = AttachAkai(0);
+    CAudioFile* file = NewFile(folder + "/akai-received.aif", 1);
+    CAudioFile* floor = NewFile(folder + "/akai-saved.aif", 1);
+    if (file == nullptr || floor == nullptr) {
+      std::fprintf(stderr, "SCSISamplersBench: the Akai files could not be made\n");
+      return 1;
+    }
+    CAkaiSampler receiver(&bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 0);
+    const double rxSeconds = Seconds(start);
+    const UInt32 block = CAkaiSampler::kRxBlockWords;
+    std::vector<float> mono(block);
+    for (UInt32 i = 0; i < block; ++i) mono[i] = float(SInt16(i * 7)) / 32768.0f;
+    float* from[1] = {mono.data()};
+    start = std::chrono::steady_clock::now();
+    for (UInt32 at = 0; at < kFrames; at += block) {
+      UInt32 written = 0;
+      floor->SaveOrigSync(from, 1, std::min(block, kFrames - at), &written, at, 0);
+    }
+    const double saveSeconds = Seconds(start);
+    const double ratio = rxSeconds / saveSeconds;
+    std::printf("Akai receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
                 "(goal <= 1.25)\n",
                 received, rxSeconds, saveSeconds, ratio);
     met &= received == 0 && ratio <= 1.25;

@@ -378,3 +378,22 @@ TEST_F(CAkaiSamplerTest, DeletingASample) {
 
 }  // namespace
 }  // namespace tph::test
+
+namespace tph::test {
+namespace {
+
+TEST_F(CAkaiSamplerTest, TheSimulationAttachesTheAkaiSamplerItsKindNames) {
+  SCSILayer::Configure({.sg = false, .simulated = {"akai"}});
+  SCSILayer::ResetForTests();
+  address = {{0, 0, 0, 0}, 1, 3};
+  std::string text;
+  EXPECT_EQ(Driver()->GetDescriptor(&text), 0);
+  EXPECT_EQ(text, " S3000 ");
+  MemoryFile file(1, 0);
+  ASSERT_EQ(Driver()->ScsiRx(file.file, 0), 0);
+  EXPECT_EQ(file->GetNumOfFrames(), 44100u);
+  SCSILayer::Configure({.sg = false});
+}
+
+}  // namespace
+}  // namespace tph::test

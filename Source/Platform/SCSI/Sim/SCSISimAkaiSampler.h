@@ -101,7 +101,8 @@ class SCSISimAkaiSampler : public SCSISimTarget {
   std::map<UInt8, std::vector<std::vector<UInt8>>> mScripts;
   std::deque<std::vector<UInt8>> mOutbox;  // messages; the front one handed out from mSent
   size_t mSent = 0;
-  std::deque<UInt8> mData;                 // the sample-data outbox
+  std::vector<UInt8> mData;                // the sample-data outbox, handed out from mDataAt
+  size_t mDataAt = 0;
   std::vector<std::vector<UInt8>> mReceived;
   size_t mDataReceived = 0;
   UInt32 mBusyReplies = 0;

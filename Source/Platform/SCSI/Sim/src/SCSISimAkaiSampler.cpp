@@ -197,6 +197,7 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
     mOutbox.clear();
     mSent = 0;
     mData.clear();
+    mDataAt = 0;
     mPending = {};
     return SCSISimReply::Good();
   }
@@ -213,7 +214,7 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
   if (opcode == kEnquiry) {
     size_t waiting = 0;
     if (sampleData) {
-      waiting = mData.size();
+      waiting = mData.size() - mDataAt;
       if (mOptions.dataPieceSize != 0) waiting = std::min<size_t>(waiting, mOptions.dataPieceSize);
     } else if (!mOutbox.empty()) {
       waiting = mOutbox.front().size() - mSent;
@@ -223,9 +224,13 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
   }
   std::vector<UInt8> data;
   if (sampleData) {
-    const size_t count = std::min<size_t>(mData.size(), inAllocation);
-    data.assign(mData.begin(), mData.begin() + std::ptrdiff_t(count));
-    mData.erase(mData.begin(), mData.begin() + std::ptrdiff_t(count));
+    const size_t count = std::min<size_t>(mData.size() - mDataAt, inAllocation);
+    data.assign(mData.begin() + std::ptrdiff_t(mDataAt), mData.begin() + std::ptrdiff_t(mDataAt + count));
+    mDataAt += count;
+    if (mDataAt == mData.size()) {
+      mData.clear();
+      mDataAt = 0;
+    }
   } else if (!mOutbox.empty()) {
     const std::vector<UInt8>& front = mOutbox.front();
     const size_t count = std::min<size_t>(front.size() - mSent, inAllocation);
