@@ -45,40 +45,33 @@ SMDISimSample Sample() {
   return sample;
 }
 
+// A simulated sampler of the kind attached, the bus paced (0: not), and its address.
+template <class Sampler>
 struct Bus {
-  std::shared_ptr<SCSISimSMDISampler> sim;
+  std::shared_ptr<Sampler> sim;
   SCSIInterface address = {};
 };
 
-Bus Attach(double inPace) {
-  Bus bus;
-  SMDISimOptions options;
-  options.scsi.bytesPerSecond = inPace;
-  options.scsi.traceBytes = false;
-  bus.sim = std::make_shared<SCSISimSMDISampler>(options);
+template <class Sampler, class Options>
+Bus<Sampler> Attach(Options inOptions, double inPace) {
+  Bus<Sampler> bus;
+  inOptions.scsi.bytesPerSecond = inPace;
+  inOptions.scsi.traceBytes = false;
+  bus.sim = std::make_shared<Sampler>(inOptions);
   bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
   bus.address.useDeviceInterface = 1;
   bus.address.peripheralDeviceType = 3;
   return bus;
 }
 
-struct AkaiBus {
-  std::shared_ptr<SCSISimAkaiSampler> sim;
-  SCSIInterface address = {};
-};
+Bus<SCSISimSMDISampler> Attach(double inPace) { return Attach<SCSISimSMDISampler>(SMDISimOptions{}, inPace); }
 
-AkaiBus AttachAkai(double inPace) {
-  AkaiBus bus;
-  AkaiSimOptions options;
-  options.scsi.bytesPerSecond = inPace;
-  options.scsi.traceBytes = false;
-  bus.sim = std::make_shared<SCSISimAkaiSampler>(options);
+// An Akai sampler holding the mono sample as number 0.
+Bus<SCSISimAkaiSampler> AttachAkai(double inPace) {
+  auto bus = Attach<SCSISimAkaiSampler>(AkaiSimOptions{}, inPace);
   std::vector<SInt16> words(kFrames);
   for (size_t i = 0; i < words.size(); ++i) words[i] = SInt16(i * 7);
   bus.sim->Store(0, AkaiSimSample::Make("BENCH", std::move(words)));
-  bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
-  bus.address.useDeviceInterface = 1;
-  bus.address.peripheralDeviceType = 3;
   return bus;
 }
 
@@ -100,6 +93,31 @@ CAudioFile* NewFile(const std::string& inPath, UInt16 inChannels = 2) {
   return file;
 }
 
+// The seconds SaveOrigSync alone takes to write the frames in blocks (channel c's samples i x (7 + 4c)).
+double SaveFloor(CAudioFile* ioFile, UInt16 inChannels, UInt32 inBlock) {
+  std::vector<std::vector<float>> samples(inChannels, std::vector<float>(inBlock));
+  std::vector<float*> from;
+  for (UInt16 c = 0; c < inChannels; ++c) {
+    for (UInt32 i = 0; i < inBlock; ++i) samples[c][i] = float(SInt16(i * (7 + 4 * c))) / 32768.0f;
+    from.push_back(samples[c].data());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (UInt32 at = 0; at < kFrames; at += inBlock) {
+    UInt32 written = 0;
+    ioFile->SaveOrigSync(from.data(), inChannels, std::min(inBlock, kFrames - at), &written, at, 0);
+  }
+  return Seconds(start);
+}
+
+// One unpaced row: the receive's time against the floor's; whether the goal was met.
+bool ReportUnpaced(const char* inWho, SInt16 inResult, double inReceive, double inFloor) {
+  const double ratio = inReceive / inFloor;
+  std::printf("%s receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
+              "(goal <= 1.25)\n",
+              inWho, inResult, inReceive, inFloor, ratio);
+  return inResult == 0 && ratio <= 1.25;
+}
+
 }  // namespace
 
 int main() {
@@ -109,7 +127,7 @@ int main() {
   bool met = true;
 
   {
-    Bus bus = Attach(kBusRate);
+    auto bus = Attach(kBusRate);
     bus.sim->Store(1, Sample());
     auto* file = new tph::test::MemoryAudioFile(2, 0);
     CSMDISampler receiver(1, &bus.address);
@@ -137,7 +155,7 @@ int main() {
     return 1;
   }
   {
-    Bus bus = Attach(0);
+    auto bus = Attach(0);
     bus.sim->Store(1, Sample());
     CAudioFile* file = NewFile(folder + "/received.aif");
     CAudioFile* floor = NewFile(folder + "/saved.aif");
@@ -150,24 +168,7 @@ int main() {
     const SInt16 received = receiver.ScsiRx(file, 1);
     const double rxSeconds = Seconds(start);
 
-    const UInt32 block = kPacket / 4;
-    std::vector<float> left(block), right(block);
-    for (UInt32 i = 0; i < block; ++i) {
-      left[i] = float(SInt16(i * 7)) / 32768.0f;
-      right[i] = float(SInt16(i * 11)) / 32768.0f;
-    }
-    float* from[2] = {left.data(), right.data()};
-    start = std::chrono::steady_clock::now();
-    for (UInt32 at = 0; at < kFrames; at += block) {
-      UInt32 written = 0;
-      floor->SaveOrigSync(from, 2, std::min(block, kFrames - at), &written, at, 0);
-    }
-    const double saveSeconds = Seconds(start);
-    const double ratio = rxSeconds / saveSeconds;
-    std::printf("SMDI receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
-                "(goal <= 1.25)\n",
-                received, rxSeconds, saveSeconds, ratio);
-    met &= received == 0 && ratio <= 1.25;
+    met &= ReportUnpaced("SMDI", received, rxSeconds, SaveFloor(floor, 2, kPacket / 4));
     floor->Release(nullptr);
     file->Release(nullptr);
     SCSISim::Detach(bus.sim);
@@ -175,7 +176,7 @@ int main() {
 
   // Akai: paced, both ways.
   {
-    AkaiBus bus = AttachAkai(kBusRate);
+    auto bus = AttachAkai(kBusRate);
     auto* file = new tph::test::MemoryAudioFile(1, 0);
     CAkaiSampler receiver(&bus.address);
     auto start = std::chrono::steady_clock::now();
@@ -198,7 +199,7 @@ int main() {
   }
   // Akai: unpaced receive beside SaveOrigSync of the same frames alone.
   {
-    AkaiBus bus = AttachAkai(0);
+    auto bus = AttachAkai(0);
     CAudioFile* file = NewFile(folder + "/akai-received.aif", 1);
     CAudioFile* floor = NewFile(folder + "/akai-saved.aif", 1);
     if (file == nullptr || floor == nullptr) {
@@ -209,21 +210,7 @@ int main() {
     auto start = std::chrono::steady_clock::now();
     const SInt16 received = receiver.ScsiRx(file, 0);
     const double rxSeconds = Seconds(start);
-    const UInt32 block = CAkaiSampler::kRxBlockWords;
-    std::vector<float> mono(block);
-    for (UInt32 i = 0; i < block; ++i) mono[i] = float(SInt16(i * 7)) / 32768.0f;
-    float* from[1] = {mono.data()};
-    start = std::chrono::steady_clock::now();
-    for (UInt32 at = 0; at < kFrames; at += block) {
-      UInt32 written = 0;
-      floor->SaveOrigSync(from, 1, std::min(block, kFrames - at), &written, at, 0);
-    }
-    const double saveSeconds = Seconds(start);
-    const double ratio = rxSeconds / saveSeconds;
-    std::printf("Akai receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
-                "(goal <= 1.25)\n",
-                received, rxSeconds, saveSeconds, ratio);
-    met &= received == 0 && ratio <= 1.25;
+    met &= ReportUnpaced("Akai", received, rxSeconds, SaveFloor(floor, 1, CAkaiSampler::kRxBlockWords));
     floor->Release(nullptr);
     file->Release(nullptr);
     SCSISim::Detach(bus.sim);
