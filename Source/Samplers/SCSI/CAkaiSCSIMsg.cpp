@@ -299,18 +299,16 @@ SInt16 CAkaiSCSIMsg::SMFXData(UInt8 inFunction, UInt8 inB, UInt16 inA, UInt16 in
   // The data as nibbles must fit the message buffer with its frame.
   if (inDirection == 1 && (13 + 2 * UInt32(inD) + 1 > kMessageSpace || (inD != 0 && ioData == nullptr)))
     return kResultBadValue;
+  // Built first: a code outside the groups sends nothing.
+  unsigned char* message = Message();
+  const UInt32 built = inDirection == 1 ? BuildCommand(message, ioData, 0, inFunction, inA, inB, inC, inD)
+                                        : BuildRequest(message, 0, inFunction, inA, inB, inC, inD);
+  if (built == 0) return kResultBadValue;
   ModeScope mode(*this, 0);
   if (!mode.On()) return kNotThere;
-  unsigned char* message = Message();
   UInt32 replyLength = 0;
-  if (inDirection == 1) {
-    const UInt32 built = BuildCommand(message, ioData, 0, inFunction, inA, inB, inC, inD);
-    if (built == 0) return kResultBadValue;
-    return SMSendData(false, message, message, built, &replyLength);
-  }
-  const UInt32 built = BuildRequest(message, 0, inFunction, inA, inB, inC, inD);
-  if (built == 0) return kResultBadValue;
-  if (const SInt16 result = SMSendData(false, message, message, built, &replyLength); result != 0) return result;
+  if (const SInt16 result = SMSendData(false, message, message, built, &replyLength); result != 0 || inDirection == 1)
+    return result;
   if (ioData != nullptr) std::memcpy(ioData, message, replyLength);
   return 0;
 }

@@ -103,6 +103,27 @@ TEST_F(CAkaiSCSIMsgTest, MiscItemsAndDirectionsOutsideTheirRangesSendNothing) {
   EXPECT_TRUE(EveryExchangeBetweenModes());
 }
 
+TEST_F(CAkaiSCSIMsgTest, TheGenericExchangeOfRequestsAndCommands) {
+  Attach();
+  std::vector<unsigned char> data(CAkaiSCSIMsg::kMessageSpace, 0);
+  // Data that would not fit the message buffer as nibbles, and codes outside the groups: no command.
+  EXPECT_EQ(Message()->SMFXData(0x34, 2, 41, 0, 600, data.data(), 1), kResultBadValue);
+  EXPECT_EQ(Message()->SMFXData(0x35, 2, 41, 0, 2, data.data(), 1), kResultBadValue);
+  EXPECT_TRUE(sim->Trace().empty());
+  // The misc command and request through it.
+  data[0] = 0x78;
+  data[1] = 0x56;
+  EXPECT_EQ(Message()->SMFXData(0x34, 2, 41, 0, 2, data.data(), 1), 0);
+  std::fill(data.begin(), data.end(), 0);
+  EXPECT_EQ(Message()->SMFXData(0x33, 2, 41, 0, 2, data.data(), 2), 0);
+  UInt16 value = 0;
+  std::memcpy(&value, data.data(), 2);
+  EXPECT_EQ(value, 0x5678);
+  // A request the sampler does not serve: its error.
+  EXPECT_EQ(Message()->SMFXData(0x27, 0, 0, 0, 0, data.data(), 2), -10502);
+  EXPECT_TRUE(EveryExchangeBetweenModes());
+}
+
 TEST_F(CAkaiSCSIMsgTest, TheListBlocksHaveTheirSizes) {
   Attach();
   StoreSamples(5);
