@@ -67,6 +67,7 @@ bool CSCSIMessage::SMWaitUntilReady(unsigned long inTicks) {
 
 SInt16 CSCSIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
                                      unsigned short inCommandLength, short inDirection) {
+  mLastTransferCount = 0;
   if (mInterface.useDeviceInterface == 0) {
     // The legacy path sends six-byte blocks through the SCSI Manager, which this system lacks.
     ScsiCmdBlock block = {};
@@ -77,11 +78,14 @@ SInt16 CSCSIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLe
     if (inCommand != nullptr) std::memcpy(block.cdb, inCommand->scsi, sizeof(block.cdb));
     block.cdbLength = 6;
     mLastError = CSCSI::DoSCSICommandWithSense(&block, 1);
+    if (mLastError == 0) mLastTransferCount = static_cast<UInt32>(inLength);
     return mLastError;
   }
   unsigned long count = inLength;
-  return CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID, inCommand,
-                                           inCommandLength, ioBuffer, &count, inDirection);
+  const SInt16 result = CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID,
+                                                          inCommand, inCommandLength, ioBuffer, &count, inDirection);
+  mLastTransferCount = static_cast<UInt32>(count < inLength ? count : inLength);
+  return result;
 }
 
 long CSCSIMessage::SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount) {

@@ -20,6 +20,8 @@ class CSCSIMessage {
   virtual bool SMWaitUntilReady(unsigned long inTicks);
   virtual SInt16 SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
                                  unsigned short inCommandLength, short inDirection);
+  // The bytes the last command moved (on the legacy path: what was asked, when it succeeded).
+  UInt32 LastTransferCount() const { return mLastTransferCount; }
 
   // Big-endian values of `count` bytes (the last byte the least significant).
   static long SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount);
@@ -31,5 +33,6 @@ class CSCSIMessage {
   SInt16 mLastError = 0;
   SInt16 mStatus2 = 0;
   SInt16 mStatus3 = 0;
+  UInt32 mLastTransferCount = 0;
   SCSIInterface mInterface = {};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
+#include "Samplers/Fuzz/FuzzAkaiReplies.h"
 #include "Samplers/Fuzz/FuzzEntries.h"
 #include "Samplers/Fuzz/FuzzRolandTransfer.h"
 #include "Samplers/Fuzz/FuzzSDSTransfer.h"
@@ -17,6 +18,7 @@ TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                    {{"sds", tph::fuzz::SDSMessages}, {"read-hook", tph::fuzz::ReadHookLists},
                     {"sds-transfer", tph::fuzz::SDSTransfer},
                     {"smdi-answers", tph::fuzz::SMDIAnswers},
+                    {"akai-replies", tph::fuzz::AkaiReplies},
 
                     {"roland-transfer", tph::fuzz::RolandTransfer}}, testing::TempDir());
 }

@@ -3,6 +3,8 @@
 // measured time at least 0.9 x the bus rate, each way. Unpaced: the receive at most 1.25 x the time of
 // writing the same frames with SaveOrigSync alone (in the same packet-sized blocks) into a 16-bit AIFF on
 // disk, measured in the same run: the floor a receive into such a file cannot beat.
+// Akai: a 60-s mono 16-bit sample (2,646,000 words) received from and sent to a SCSISimAkaiSampler, in its
+// blocks of 16384 and 8192 words, with the same goals (the floor a mono AIFF written in 16384-frame blocks).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +17,9 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "CoreFoundation/CFURL.h"
 #include "SCSI/SCSILayer.h"
+#include "SCSI/Sim/SCSISimAkaiSampler.h"
 #include "SCSI/Sim/SCSISimSMDISampler.h"
+#include "Samplers/Drivers/CAkaiSampler.h"
 #include "Samplers/Drivers/CSMDISampler.h"
 #include "Samplers/Drivers/MemoryAudioFile.h"
 #include "Support/LongAudioFile.h"
@@ -41,29 +45,42 @@ SMDISimSample Sample() {
   return sample;
 }
 
+// A simulated sampler of the kind attached, the bus paced (0: not), and its address.
+template <class Sampler>
 struct Bus {
-  std::shared_ptr<SCSISimSMDISampler> sim;
+  std::shared_ptr<Sampler> sim;
   SCSIInterface address = {};
 };
 
-Bus Attach(double inPace) {
-  Bus bus;
-  SMDISimOptions options;
-  options.scsi.bytesPerSecond = inPace;
-  options.scsi.traceBytes = false;
-  bus.sim = std::make_shared<SCSISimSMDISampler>(options);
+template <class Sampler, class Options>
+Bus<Sampler> Attach(Options inOptions, double inPace) {
+  Bus<Sampler> bus;
+  inOptions.scsi.bytesPerSecond = inPace;
+  inOptions.scsi.traceBytes = false;
+  bus.sim = std::make_shared<Sampler>(inOptions);
   bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
   bus.address.useDeviceInterface = 1;
   bus.address.peripheralDeviceType = 3;
   return bus;
 }
 
-// A new stereo 16-bit AIFF in the folder, open for writing.
-CAudioFile* NewFile(const std::string& inPath) {
+Bus<SCSISimSMDISampler> Attach(double inPace) { return Attach<SCSISimSMDISampler>(SMDISimOptions{}, inPace); }
+
+// An Akai sampler holding the mono sample as number 0.
+Bus<SCSISimAkaiSampler> AttachAkai(double inPace) {
+  auto bus = Attach<SCSISimAkaiSampler>(AkaiSimOptions{}, inPace);
+  std::vector<SInt16> words(kFrames);
+  for (size_t i = 0; i < words.size(); ++i) words[i] = SInt16(i * 7);
+  bus.sim->Store(0, AkaiSimSample::Make("BENCH", std::move(words)));
+  return bus;
+}
+
+// A new 16-bit AIFF (stereo unless told) in the folder, open for writing.
+CAudioFile* NewFile(const std::string& inPath, UInt16 inChannels = 2) {
   CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()),
                                                          CFIndex(inPath.size()), false);
   CAudioFilePrms prms;
-  prms.SetNumOfChannels(2);
+  prms.SetNumOfChannels(inChannels);
   prms.SetBitPerSample(16);
   prms.SetFileType('AIFF');
   FSRef made{};
@@ -76,6 +93,31 @@ CAudioFile* NewFile(const std::string& inPath) {
   return file;
 }
 
+// The seconds SaveOrigSync alone takes to write the frames in blocks (channel c's samples i x (7 + 4c)).
+double SaveFloor(CAudioFile* ioFile, UInt16 inChannels, UInt32 inBlock) {
+  std::vector<std::vector<float>> samples(inChannels, std::vector<float>(inBlock));
+  std::vector<float*> from;
+  for (UInt16 c = 0; c < inChannels; ++c) {
+    for (UInt32 i = 0; i < inBlock; ++i) samples[c][i] = float(SInt16(i * (7 + 4 * c))) / 32768.0f;
+    from.push_back(samples[c].data());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (UInt32 at = 0; at < kFrames; at += inBlock) {
+    UInt32 written = 0;
+    ioFile->SaveOrigSync(from.data(), inChannels, std::min(inBlock, kFrames - at), &written, at, 0);
+  }
+  return Seconds(start);
+}
+
+// One unpaced row: the receive's time against the floor's; whether the goal was met.
+bool ReportUnpaced(const char* inWho, SInt16 inResult, double inReceive, double inFloor) {
+  const double ratio = inReceive / inFloor;
+  std::printf("%s receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
+              "(goal <= 1.25)\n",
+              inWho, inResult, inReceive, inFloor, ratio);
+  return inResult == 0 && ratio <= 1.25;
+}
+
 }  // namespace
 
 int main() {
@@ -85,7 +127,7 @@ int main() {
   bool met = true;
 
   {
-    Bus bus = Attach(kBusRate);
+    auto bus = Attach(kBusRate);
     bus.sim->Store(1, Sample());
     auto* file = new tph::test::MemoryAudioFile(2, 0);
     CSMDISampler receiver(1, &bus.address);
@@ -113,7 +155,7 @@ int main() {
     return 1;
   }
   {
-    Bus bus = Attach(0);
+    auto bus = Attach(0);
     bus.sim->Store(1, Sample());
     CAudioFile* file = NewFile(folder + "/received.aif");
     CAudioFile* floor = NewFile(folder + "/saved.aif");
@@ -126,24 +168,49 @@ int main() {
     const SInt16 received = receiver.ScsiRx(file, 1);
     const double rxSeconds = Seconds(start);
 
-    const UInt32 block = kPacket / 4;
-    std::vector<float> left(block), right(block);
-    for (UInt32 i = 0; i < block; ++i) {
-      left[i] = float(SInt16(i * 7)) / 32768.0f;
-      right[i] = float(SInt16(i * 11)) / 32768.0f;
-    }
-    float* from[2] = {left.data(), right.data()};
+    met &= ReportUnpaced("SMDI", received, rxSeconds, SaveFloor(floor, 2, kPacket / 4));
+    floor->Release(nullptr);
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+
+  // Akai: paced, both ways.
+  {
+    auto bus = AttachAkai(kBusRate);
+    auto* file = new tph::test::MemoryAudioFile(1, 0);
+    CAkaiSampler receiver(&bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 0);
+    const double rxSeconds = Seconds(start);
+    CAudioSelection selection(0, 0, kFrames);
+    CAkaiSampler sender(&bus.address);
     start = std::chrono::steady_clock::now();
-    for (UInt32 at = 0; at < kFrames; at += block) {
-      UInt32 written = 0;
-      floor->SaveOrigSync(from, 2, std::min(block, kFrames - at), &written, at, 0);
+    const SInt16 sent = sender.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"));
+    const double txSeconds = Seconds(start);
+    const double akaiBytes = double(kFrames) * 2;
+    for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
+      const double ratio = akaiBytes / seconds / kBusRate;
+      std::printf("Akai %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", name,
+                  result, seconds, akaiBytes / seconds / 1e6, ratio);
+      met &= result == 0 && ratio >= 0.9;
     }
-    const double saveSeconds = Seconds(start);
-    const double ratio = rxSeconds / saveSeconds;
-    std::printf("SMDI receive unpaced into a 16-bit AIFF: result %d  %.4f s; SaveOrigSync alone %.4f s; ratio %.2f "
-                "(goal <= 1.25)\n",
-                received, rxSeconds, saveSeconds, ratio);
-    met &= received == 0 && ratio <= 1.25;
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+  // Akai: unpaced receive beside SaveOrigSync of the same frames alone.
+  {
+    auto bus = AttachAkai(0);
+    CAudioFile* file = NewFile(folder + "/akai-received.aif", 1);
+    CAudioFile* floor = NewFile(folder + "/akai-saved.aif", 1);
+    if (file == nullptr || floor == nullptr) {
+      std::fprintf(stderr, "SCSISamplersBench: the Akai files could not be made\n");
+      return 1;
+    }
+    CAkaiSampler receiver(&bus.address);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(file, 0);
+    const double rxSeconds = Seconds(start);
+    met &= ReportUnpaced("Akai", received, rxSeconds, SaveFloor(floor, 1, CAkaiSampler::kRxBlockWords));
     floor->Release(nullptr);
     file->Release(nullptr);
     SCSISim::Detach(bus.sim);

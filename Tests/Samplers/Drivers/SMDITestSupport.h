@@ -20,7 +20,8 @@
 
 namespace tph::test {
 
-class SMDIFixture : public SCSILayerTest {
+// The SCSI drivers' tests: the simulation alone, the manual clock and a progress display a test cancels.
+class SCSISamplerFixture : public SCSILayerTest {
 protected:
   void SetUp() override {
     SCSILayerTest::SetUp();
@@ -30,9 +31,18 @@ protected:
   }
   void TearDown() override {
     CProgressBarUser::ReleaseProgressBarImp();
-    sim.reset();
     SystemTesting::Reset();
     SCSILayerTest::TearDown();
+  }
+
+  CancellableProgress* progress = nullptr;
+};
+
+class SMDIFixture : public SCSISamplerFixture {
+protected:
+  void TearDown() override {
+    sim.reset();
+    SCSISamplerFixture::TearDown();
   }
   // Attaches a sampler and answers its address on the device-interface path.
   SCSIInterface Attach(const SMDISimOptions& inOptions = {}) {
@@ -62,7 +72,6 @@ protected:
   }
 
   std::shared_ptr<SCSISimSMDISampler> sim;
-  CancellableProgress* progress = nullptr;
 };
 
 // A sample of the simulated sampler: the words ramp through the depth's range.
