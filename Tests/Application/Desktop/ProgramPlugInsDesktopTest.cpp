@@ -3,7 +3,7 @@
 // Effects > the test units' Gain opens the offline-effect sheet on the editor with the unit's parameter rows,
 // the Delay (which lists the program's Parameter View) with the unit's own view, VST Effects > ZamDelay (when
 // installed, the scan's question answered OK) with the plug-in's own editor, and Escape closes them leaving
-// the file as it was. Read from outside (TPH_UI_DUMP). Skipped without a
+// the file as it was; ZamDelay chosen in a slot of "Master Effx" opens its own editor in the slot's window. Read from outside (TPH_UI_DUMP). Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -177,6 +177,60 @@ TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayOpensItsSheetWithThePlugInsO
   PressKeys("Escape");
   EXPECT_TRUE(mScreen.WaitForNoWindow(sheet)) << mScreen.Now().Describe();
   EXPECT_FALSE(editorShown()) << "the editor's window went with the sheet";
+}
+
+// The same plug-in chosen in a slot of the master bus's chain, from the slot's Effect menu in "Master Effx":
+// its Edit button opens the slot's window with the plug-in's own editor in it. Skipped when the plug-in is
+// not installed.
+TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayInAMasterSlotOpensItsOwnEditorWindow) {
+  if (!fs::exists("/usr/lib/vst/ZamDelay-vst.so")) GTEST_SKIP() << "ZamDelay is not installed";
+  mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
+                                                                            .arguments = {mFile.string()}});
+  AnswerTheScanWithOK();
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Window", "Show Master Effects"));
+  const std::string sends = "Master Effx";
+  // The first slot's Effect button: of the window's views of that name, the topmost but for the chain's own
+  // Effects menu at the window's left.
+  const auto slotMenu = [&](const UiDump& d) -> std::optional<ScreenRect> {
+    std::optional<ScreenRect> first;
+    for (const UiLine& line : d.Lines()) {
+      if ((line.At(0) != "view" && line.At(0) != "text") || line.At(1) != sends || line.At(2) != "effectsMenu") continue;
+      const ScreenRect at = line.RectAt(line.At(0) == "view" ? 3 : 4);
+      if (at.width > 0 && at.x > 200 && (!first || at.y < first->y)) first = at;
+    }
+    return first;
+  };
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return slotMenu(d).has_value(); });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  ClickAt(*slotMenu(*shown));
+  const auto menu = mScreen.WaitFor([](const UiDump& d) { return d.MenuOpen(); }, 10);
+  ASSERT_TRUE(menu.has_value()) << "the slot's Effect menu did not open";
+  const std::string title = menu->OfKind("menu").front().At(1);
+  ASSERT_TRUE(Hover(title, "VST Effects").has_value()) << mScreen.Now().Describe();
+  const auto item = mScreen.WaitFor([&](const UiDump& d) { return d.Item("VST Effects", "ZamDelay-vst").has_value(); }, 10);
+  ASSERT_TRUE(item.has_value()) << mScreen.Now().Describe();
+  ClickAt(item->Item("VST Effects", "ZamDelay-vst")->RectAt(3));
+  const auto loaded = mScreen.WaitFor([&](const UiDump& d) {
+    for (const std::string& name : d.Texts(sends, "effectName"))
+      if (name == "ZamDelay-vst") return true;
+    return false;
+  });
+  ASSERT_TRUE(loaded.has_value()) << mScreen.Now().AllTexts(sends);
+  const auto edit = loaded->Place(sends, "slotEdit");
+  ASSERT_TRUE(edit.has_value());
+  ClickAt(*edit);
+  const std::string window = "ZamDelay-vst Editor";
+  EXPECT_TRUE(mScreen.WaitForWindow(window)) << mScreen.Now().Describe();
+  bool inTree = false;
+  for (int i = 0; i < 100 && !inTree; ++i) {
+    inTree = tph::test::RunCommand("xwininfo -root -tree 2>/dev/null").find(" 418x290+") != std::string::npos;
+    if (!inTree) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(inTree) << "no 418 x 290 window (ZamDelay's editor) in the window tree";
+  SaveScreen(ScreenshotFile("VSTZamDelaySlotEditor"));
 }
 
 }  // namespace
