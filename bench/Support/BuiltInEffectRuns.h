@@ -124,7 +124,7 @@ __attribute__((noinline)) inline void TouchStack() {
 // One effect over the whole audio in blocks, runs times, on a thread of its own as the render thread runs
 // it: at the real-time priority the Audio layer's clock thread asks for (where the system grants it) and
 // with numbers too small to be normal flushed to zero, as every render entry of the engine sets.
-inline Result RunOurs(CTphEffect& ioEffect, const std::vector<float>& inLeft, const std::vector<float>& inRight,
+inline Result RunOurs(CAudioIOProcessor& ioEffect, const std::vector<float>& inLeft, const std::vector<float>& inRight,
                       int inRuns) {
   Result result;
   std::thread render([&] {
@@ -204,8 +204,8 @@ class EffectTable {
 public:
   struct Row {
     const char* name;
-    CTphEffect* effect;
-    std::string sox;  // sox's effect chain
+    CAudioIOProcessor* effect;  // a built-in effect, or a plug-in's instance as a slot holds it
+    std::string sox;            // sox's effect chain (empty: no peer to run beside it)
   };
 
   EffectTable(int argc, char** argv, const char* inFolderName) {
@@ -242,7 +242,8 @@ public:
     rows.insert(rows.end(), inRows.begin(), inRows.end());
     for (const Row& row : rows) {
       const Result ours = RunOurs(*row.effect, mLeft, mRight, mRuns);
-      const double sox = mHaveSox ? RunSox("'" + mWave + "' -n " + row.sox, mRuns) : -1.0;
+      const bool peer = mHaveSox && !row.sox.empty();
+      const double sox = peer ? RunSox("'" + mWave + "' -n " + row.sox, mRuns) : -1.0;
       std::printf("%-18s %10.3f %10.3f %12.2f %14.1f %15.3f%% %14.1f %14.1f\n", row.name, ours.total, sox,
                   sox > 0.0 ? sox / ours.total : 0.0, ours.worstBlock * 1e6, 100.0 * ours.worstBlock / kBlockPeriod,
                   ours.p999Block * 1e6, ours.worstOnCPU * 1e6);
@@ -256,7 +257,7 @@ public:
                     "1 %% of the period: %s (on the CPU %.1f us: %s)\n"
                     "%-18s   worst block: %s; worst on the CPU (block %zu of run %d): %s, %zu block(s) on the CPU "
                     "over 2 %%; the first block %.1f us: %s; allocations %d, page faults after the first block %ld",
-                    row.name, ratio, !mHaveSox ? "no sox" : ratio >= 1.0 ? "met" : "NOT MET", ours.worstBlock * 1e6,
+                    row.name, ratio, !mHaveSox ? "no sox" : !peer ? "no peer" : ratio >= 1.0 ? "met" : "NOT MET", ours.worstBlock * 1e6,
                     ours.p999Block * 1e6, met ? "met" : "NOT MET", ours.worstOnCPU * 1e6,
                     metOnCPU ? "met" : "NOT MET", "", CauseOf(ours.worstEvents).c_str(), ours.worstOnCPUBlock,
                     ours.worstOnCPURun + 1, CauseOf(ours.worstOnCPUEvents).c_str(), ours.overOnCPU,
