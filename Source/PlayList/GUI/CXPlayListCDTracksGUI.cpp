@@ -12,6 +12,7 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
+#include "PlayList/GUI/CXPlayListRefusals.h"
 
 namespace {
 
@@ -180,9 +181,7 @@ SInt32 CXPlayListCDTracksGUI::SwitchPauseMode(SInt32 inID) {
   CPlayList::TrackValueParams mode{inID, 0.0, 0.0};
   if (!playList->GetCDTrackPauseAutoModeOn(inID)) {
     if (!playList->CDTrackPauseAutoModeAllowed(inID)) {
-      CFStringRef key = CFStringCreateWithCString(nullptr, kPauseConflictKey, kCFStringEncodingUTF8);
-      DoErrorSheetByID(CFSTR("PlayList"), key, GetOwner(), nullptr, nullptr, 0, nullptr, kStandardButtonCFText);
-      if (key != nullptr) CFRelease(key);
+      CXPLShowRefusal(GetOwner(), kPLPauseAutoConflictText);
       return noErr;
     }
     mode.value = 1.0;

@@ -34,10 +34,6 @@ public:
     kColumnCount = 11
   };
   static constexpr float kColumnWidths[kColumnCount] = {16, 32, 68, 68, 180, 68, 38, 24, 24, 100, 240};
-  // The text of the conflict sheet (a key of table "PlayList").
-  static constexpr const char* kPauseConflictKey =
-      "Sorry, it is not possible to set Pause Mode to AUTO, there is a conflict with another CDTrack on the same "
-      "region";
 
   explicit CXPlayListCDTracksGUI(HIViewRef inView);
   ~CXPlayListCDTracksGUI() override;

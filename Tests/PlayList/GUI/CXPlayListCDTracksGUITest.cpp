@@ -11,6 +11,7 @@
 #include "GUI/Toolkit/Views/CXImageLoading.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/GUI/CXPlayListCDTracksGUI.h"
+#include "PlayList/GUI/CXPlayListRefusals.h"
 #include "PlayList/GUI/PlayListTablesTestSupport.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/HIView.h"
@@ -302,7 +303,7 @@ TEST_F(CDTracksTableTest, TheModeColumnSwitchesThePauseMode) {
     EXPECT_EQ(mPlayList.mHeard, c.sent);
     if (c.sheet) {
       ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
-      EXPECT_EQ(TBTest::AlertLog().back().message, Table::kPauseConflictKey);
+      EXPECT_EQ(TBTest::AlertLog().back().message, kPLPauseAutoConflictText);
       ASSERT_EQ(TBTest::PendingSheets().size(), 1u);
       EXPECT_EQ(TBTest::PressSheetButton(0, 1), noErr);
     } else {
