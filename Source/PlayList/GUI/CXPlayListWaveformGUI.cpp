@@ -336,9 +336,10 @@ SInt32 CXPlayListWaveformGUI::UpdateCDTracMarkesListByPlayList() {
 void CXPlayListWaveformGUI::ShowCDTrackMarkersByIndex() {
   CPlayList* playList = GetPlayList();
   if (playList == nullptr) return;
+  // The first CD track's markers are never shown: its start does not move and its pause is the lead-in.
+  const SInt32 first = playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
   for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    // The first CD track's markers are never shown: its start does not move and its pause is the lead-in.
-    const bool shown = playList->CDTrackIDToCDIndex(entry.mID) > 1;
+    const bool shown = entry.mID != first;
     for (CXControl* pane : {static_cast<CXControl*>(entry.mStartPane), static_cast<CXControl*>(entry.mStartHead),
                             static_cast<CXControl*>(entry.mPausePane), static_cast<CXControl*>(entry.mPauseHead)}) {
       if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);

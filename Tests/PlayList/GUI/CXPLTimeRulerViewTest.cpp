@@ -203,7 +203,7 @@ TEST_F(TimeRuler, ThePauseBandCoversTheTwoSecondsBeforeACDTracksStart) {
   for (int x : {0, 180, 359}) EXPECT_EQ(at(x, 8), band) << x;
 }
 
-TEST_F(TimeRuler, APlayListOfRateZeroOrWithoutCDTracksDrawsNoPauseBand) {
+TEST_F(TimeRuler, WithoutCDTracksOrWithAnEmptyPlayListNoPauseBandIsDrawn) {
   const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
   const UInt32 plain = at(20, 8);
   for (int x : {0, 100, 359}) EXPECT_EQ(at(x, 8), plain) << x;
@@ -212,6 +212,34 @@ TEST_F(TimeRuler, APlayListOfRateZeroOrWithoutCDTracksDrawsNoPauseBand) {
   mRuler->Invalidate();
   for (int x : {0, 100, 359}) EXPECT_EQ(at(x, 8), plain) << x;
   ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
+}
+
+// A PlayList whose sample rate reads 0 (a first region of no rate).
+class CRatelessPlayList : public CLoggingPlayList {
+public:
+  float GetCurrentSampleRate() override { return 0; }
+};
+
+TEST_F(TimeRuler, APlayListOfRateZeroStillShowsItsPausesAndCyclesByCDTrack) {
+  CRatelessPlayList list;
+  ASSERT_NE(AddRegionTo(list, "rateless", 100000, 2, Sine(100, 0.5), false), nullptr);
+  ASSERT_EQ(list.DoCommand(kPlayListCmd_AddCDTrack, new CPlayListCDTrackPrms(0, 0, 1000, nullptr, 0, nullptr, 1, 0, nullptr)), 0);
+  ASSERT_EQ(list.DoCommand(kPlayListCmd_AddCDTrack,
+                           new CPlayListCDTrackPrms(3000, 2000, 97000, nullptr, 0, nullptr, 1, 0, nullptr)),
+            0);
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &list), 0);
+  const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
+  EXPECT_NE(at(150, 8), at(50, 8)) << "the pause 1000-3000 is x 100-300";
+  EXPECT_EQ(at(150, 8), at(299, 8));
+  TBTest::DoubleClick(mRuler->GetViewRef(), HIPoint{320, 20});
+  TBTest::RunInput();
+  UInt32 s = 0, e = 0;
+  list.GetCycle(&s, &e);
+  EXPECT_EQ(std::pair(std::min(s, e), std::max(s, e)), (std::pair<UInt32, UInt32>{1000, 100000}));
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
+  list.Lock();
+  while (list.GetTracksCount() > 0) list.DoRemovePlayListTrack(list.PlayOrderToTrackID(1), 1);
+  list.Unlock();
 }
 
 TEST_F(TimeRuler, WithControlItIsTheEditorsRuler) {
