@@ -126,7 +126,9 @@ SInt32 CXPlayListWaveformGUI::SetTimeRuler(CXPLTimeRulerView* inRuler) {
   GetXAxeColor(&axis);
   inRuler->SetBackgroundColor(back, 1);
   inRuler->SetForegroundColor(axis, 1);
-  return inRuler->Initialize(this, GetPlayList());
+  if (SInt32 err = inRuler->Initialize(this, GetPlayList()); err != 0) return err;
+  // A ruler given after the binding: the markers' heads are made in it now.
+  return GetPlayList() != nullptr ? InitMarkers() : 0;
 }
 
 SInt32 CXPlayListWaveformGUI::SetFrameWindowView(CXFrameWindowView* inFrameView) {

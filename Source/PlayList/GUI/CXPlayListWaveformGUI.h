@@ -113,7 +113,7 @@ public:
   // Binding: the PlayList becomes the manager, then the markers are made.
   virtual SInt32 Initialize(CPlayList* inPlayList);
   SInt16 SetManagerSelf() override;
-  // Once only: a second ruler 2397, the first kept.
+  // Once only: a second ruler 2397, the first kept. Given after the binding, the markers' heads are made.
   virtual SInt32 SetTimeRuler(CXPLTimeRulerView* inRuler);
   virtual SInt32 SetFrameWindowView(CXFrameWindowView* inFrameView);
   // A bundle image drawn between the lanes; an empty name or a missing image leaves none (-50).

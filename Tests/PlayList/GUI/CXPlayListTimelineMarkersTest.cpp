@@ -21,8 +21,7 @@ protected:
     if (HasFatalFailure()) return;
     const CGRect frame = CGRectMake(0, 120, 400, 24);
     ASSERT_EQ(CXPLTimeRulerView::Create(nullptr, nullptr, &frame, Pane(), &mRuler, nullptr), 0);
-    ASSERT_EQ(mTimeline->SetTimeRuler(mRuler), 0);
-    ASSERT_EQ(mTimeline->InitMarkers(), 0);  // the heads, now that there is a ruler
+    ASSERT_EQ(mTimeline->SetTimeRuler(mRuler), 0);  // after the binding: the heads are made now
     ASSERT_EQ(mTimeline->SetAudioFramesPerPix(10, true), 0);
     // Two regions of 10000 frames; CD tracks 0-2000, 2000-12000 (start 3000), 12000-20000 (start 15000).
     mA = AddTimelineRegion("a", 10000);
