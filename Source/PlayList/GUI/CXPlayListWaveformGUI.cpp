@@ -47,8 +47,6 @@ bool ChangesLength(SInt32 inMessage) {
 }
 bool RedrawsTimeline(SInt32 inMessage) { return inMessage == 177 || inMessage == 178 || inMessage == 180 || inMessage == 243; }
 
-// The refusals of the timeline, keys of table "PlayList".
-
 CPlayList::TrackValueParams Record(SInt32 inID, double inValue, double inSecond = 0.0) {
   CPlayList::TrackValueParams record;
   record.id = inID;
