@@ -1,9 +1,10 @@
 // The PlayList's scrolling timeline, offscreen: a 1920-px view of 99 regions of one WAVE file at 128 frames per
-// pixel, about ten in view. A paged follow step (the playback position a page on, the view moving with it) and a
+// pixel laid out as 99 CD tracks (each region added with its own, so the timeline holds their markers), about
+// ten in view. A paged follow step (the playback position a page on, the view moving with it) and a
 // 10-px wheel scroll, each with its repaint, beside QPainter drawing the same visible columns (min/max lines of
 // the ten regions, the splitter and zero lines, a marker line) into an image of the view's size (the goal: at
 // most twice, and within 16.7 ms). The relayout after a zoom of a view of 500 regions beside setGeometry of as
-// many bare widgets (at most twice); a redraw of the 500-region view with ten in view beside the same redraw of a
+// many bare widgets (at most twice; 99 of the 500 regions with their CD tracks); a redraw of the 500-region view with ten in view beside the same redraw of a
 // view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a busy machine.
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,8 @@ Scene& TheScene() {
   return sScene;
 }
 
-bool MakeTimeline(HIViewRef inRoot, Timeline& outTimeline, UInt32 inRegions) {
+// The first inCDTracks regions are added with a CD track each.
+bool MakeTimeline(HIViewRef inRoot, Timeline& outTimeline, UInt32 inRegions, UInt32 inCDTracks) {
   outTimeline.playList = std::make_unique<CPlayList>();
   if (outTimeline.playList->Initialize(0, 8192, 1) != 0) return false;
   if (CXPLWaveformScrollingGUI::Create(nullptr, nullptr, CGRectMake(0, 0, kWidth, kHeight), inRoot, &outTimeline.view,
@@ -63,7 +65,7 @@ bool MakeTimeline(HIViewRef inRoot, Timeline& outTimeline, UInt32 inRegions) {
     return false;
   if (outTimeline.view->Initialize(outTimeline.playList.get()) != 0) return false;
   for (UInt32 i = 0; i < inRegions; ++i) {
-    CPLNewTrackPrms request(kPLPositionAppend, TheScene().player, 1, 0, 0, 0, 0, 0);
+    CPLNewTrackPrms request(kPLPositionAppend, TheScene().player, 1, 0, 0, 0, i < inCDTracks ? 1 : 0, 0);
     if (outTimeline.playList->DoCommand(153, &request) != 0) return false;
     if (i == 0 && request.GetTrackRef()->RebuildGraphicOverview() != 0) return false;
   }
@@ -86,8 +88,8 @@ bool MakeScene() {
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return false;
   scene.player = new CAudioTrackItem();
   if (scene.player->Initialize(&ref, 0, 1024) != 0) return false;
-  if (!MakeTimeline(root, scene.few, kFew) || !MakeTimeline(root, scene.many, kMany) ||
-      !MakeTimeline(root, scene.alone, kVisible))
+  if (!MakeTimeline(root, scene.few, kFew, kFew) || !MakeTimeline(root, scene.many, kMany, kFew) ||
+      !MakeTimeline(root, scene.alone, kVisible, kVisible))
     return false;
   scene.bareParent = std::make_unique<QWidget>();
   scene.bareParent->resize(kWidth, kHeight);

@@ -13,6 +13,7 @@
 #include "GUI/Toolkit/Text/CGraphicUtilities.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "GUI/Toolkit/Views/CXUpdateArea.h"
 #include "Toolbox/CoreGraphics.h"
 #include "Toolbox/HIView.h"
 
@@ -129,13 +130,7 @@ SInt32 CXTimeRulerView::EndTracking(ControlPartCode, ControlPartCode, UInt32) {
 
 void CXTimeRulerView::Draw(RgnHandle inRegion, CGContextRef inContext) {
   if (inContext == nullptr) return;
-  const TRect bounds = Bounds();
-  Rect area{SInt16(bounds.MinY()), SInt16(bounds.MinX()), SInt16(bounds.MaxY()), SInt16(bounds.MaxX())};
-  Rect update{};
-  if (inRegion != nullptr && GetRegionBounds(inRegion, &update) != nullptr && update.right > update.left) {
-    area.left = update.left;
-    area.right = update.right;
-  }
+  const Rect area = CXUpdateColumns(Bounds(), inRegion);
   DrawBackPlane(inContext, area);
   if (GetWaveformView() != nullptr) DrawRuler(inContext, area);
 }

@@ -131,7 +131,8 @@ SInt32 CXPLTimeRulerView::DoDoubleClick(TCarbonEvent& inEvent, ControlPartCode*)
     HIPoint where{0, 0};
     ThrowIfOSStatus_(inEvent.GetParameter(kEventParamMouseLocation, &where));
     UInt32 frame = FrameAtX(float(where.x));
-    // Cycling the CD track under the frame comes with the PlayList's CD tracks.
+    // The cycle range becomes the CD track under the frame, when there is one.
+    mPlayList->SetCycleModeOnCDTrackAt(frame, 0);
     mPlayList->DoCommand(kTransportCmd_GoTo, &frame);
     mPlayList->DoCommand(kTransportCmd_StoreStartPosition, nullptr);
     return 0;
@@ -151,7 +152,13 @@ void CXPLTimeRulerView::DrawBackPlane(CGContextRef inContext, const Rect& inArea
   CXTimeRulerView::DrawBackPlane(inContext, inArea);
   if (inContext == nullptr || GetWaveformView() == nullptr || mPlayList == nullptr) return;
   CGContextSaveGState(inContext);
-  // The CD-track pauses' band comes with the PlayList's CD tracks.
+  CXPLForEachPauseBand(
+      inArea.left, inArea.right, mPlayList->GetTotalLength(), [this](SInt32 inX) { return FrameAtX(float(inX)); },
+      [this](UInt32 inFrame) { return XOfFrame(inFrame); },
+      [this](UInt32 inFrame, UInt32* outNext) { return mPlayList->IsItOnCDTrackPause(inFrame, outNext) != 0; },
+      [&](SInt32 inX1, SInt32 inX2) {
+        FillBand(inContext, kPauseBandColor, 0.25, inX1, inX2, kPauseBandTop, kPauseBandHeight);
+      });
   CXPLCycleRange range;
   const SInt16 mode = mPlayList->GetCycle(&range.start, &range.end);
   SInt32 x1 = 0, x2 = 0;

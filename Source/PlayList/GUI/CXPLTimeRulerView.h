@@ -1,7 +1,8 @@
 // The time ruler above the PlayList's timeline: the editor's time ruler (ticks, labels in the time display
 // mode, marker heads and their drags) whose back plane also shows the PlayList's cycle range, where a
-// click and drag sets the cycle range (the rules of CXPLRulerRules) and a double click moves the playback
-// position to the frame under it; with the control key held it is the editor's ruler.
+// click and drag sets the cycle range (the rules of CXPLRulerRules) and a double click cycles the CD track
+// under it and moves the playback position to the frame there; with the control key held it is the editor's
+// ruler.
 //
 // Bands of the back plane: the CD-track pauses (y 2, 13 high, grey 10200/65535 at alpha 0.25) and the cycle
 // range (y 18, 16 high, grey 25500/65535). Commands to the PlayList: the cycle range set directly

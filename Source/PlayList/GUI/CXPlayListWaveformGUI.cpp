@@ -22,8 +22,11 @@
 #include "GUI/Toolkit/Meters/CXFrameWindowView.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "GUI/Toolkit/Views/CXUpdateArea.h"
+#include "PlayList/GUI/CXPlayListRefusals.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
@@ -44,9 +47,6 @@ bool ChangesLength(SInt32 inMessage) {
 }
 bool RedrawsTimeline(SInt32 inMessage) { return inMessage == 177 || inMessage == 178 || inMessage == 180 || inMessage == 243; }
 
-// The refusals of the timeline, keys of table "PlayList".
-constexpr const char* kCutOnOverlapText = "Sorry, it is no possible to cut regions on overlapping area";
-
 CPlayList::TrackValueParams Record(SInt32 inID, double inValue, double inSecond = 0.0) {
   CPlayList::TrackValueParams record;
   record.id = inID;
@@ -61,6 +61,7 @@ CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView) : CXWaveformGUI(i
 
 CXPlayListWaveformGUI::~CXPlayListWaveformGUI() {
   if (mSplitterImage != nullptr) CGImageRelease(mSplitterImage);
+  if (mPlaybackMarker != nullptr) mPlaybackMarker->Release(this);  // the panes drop theirs with them
 }
 
 CFStringRef CXPlayListWaveformGUI::GetClassID() {
@@ -123,7 +124,9 @@ SInt32 CXPlayListWaveformGUI::SetTimeRuler(CXPLTimeRulerView* inRuler) {
   GetXAxeColor(&axis);
   inRuler->SetBackgroundColor(back, 1);
   inRuler->SetForegroundColor(axis, 1);
-  return inRuler->Initialize(this, GetPlayList());
+  if (SInt32 err = inRuler->Initialize(this, GetPlayList()); err != 0) return err;
+  // A ruler given after the binding: the markers' heads are made in it now.
+  return GetPlayList() != nullptr ? InitMarkers() : 0;
 }
 
 SInt32 CXPlayListWaveformGUI::SetFrameWindowView(CXFrameWindowView* inFrameView) {
@@ -163,9 +166,185 @@ SInt32 CXPlayListWaveformGUI::SetTrackSplitterGraphics(ConstStr255Param inName, 
 }
 
 SInt32 CXPlayListWaveformGUI::InitMarkers() {
-  // The playback marker and the CD tracks' markers come with the PlayList's CD tracks; until then the
-  // timeline has none to show.
-  return GetPlayList() != nullptr ? 0 : SInt32(err_NilPointer);
+  return CXReportFailures("CXPlayListWaveformGUI::InitMarkers", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    // The PlayList keeps its playback position as a frame: the timeline's own playback marker follows it.
+    if (mPlaybackMarker == nullptr)
+      mPlaybackMarker = new CAudioMarker(kMarkerPlayback, playList->GetPlaybackPosition(), 0, 2, nullptr, 1, 0, 0);
+    if (mPlaybackPane == nullptr) {
+      mPlaybackPane = CreateMarkerPane(mPlaybackMarker, 0);
+      ThrowIfNil_(mPlaybackPane);
+    }
+    if (mPlaybackHead == nullptr && mTimeRuler != nullptr) {
+      mPlaybackHead = CreateMarkerHeadPane(mPlaybackMarker, kPlaybackHeadWidth, 0);
+      ThrowIfNil_(mPlaybackHead);
+    }
+    // Bound again (a second Initialize), the CD tracks' markers are made afresh.
+    DoRemoveAllCDTrackMarkers();
+    for (UInt32 index = 1; index <= playList->GetCDTracksCount(); ++index) ThrowIfOSStatus_(DoAddCDTrackMarkers(index));
+    return 0;
+  });
+}
+
+CXMarkerPane* CXPlayListWaveformGUI::CreateMarkerPane(CAudioMarker* inMarker, SInt32 inAlignment) {
+  CXMarkerPane* pane = nullptr;
+  const SInt32 result = CXReportFailures("CXPlayListWaveformGUI::CreateMarkerPane", [&]() -> SInt32 {
+    const CGRect frame = CGRectMake(0, 0, 1, GetHeight());
+    ThrowIfOSStatus_(CXMarkerPane::Create(nullptr, &frame, GetViewRef(), &pane, nullptr));
+    ThrowIfNil_(pane);
+    ThrowIfOSStatus_(pane->Initialize(inMarker, this, inAlignment));
+    pane->RefreshImagePosition(float(GetAudioFramesPerPix()), ImageOrigin().x);
+    return 0;
+  });
+  if (result != 0 && pane != nullptr) {
+    DisposePane(pane);
+    pane = nullptr;
+  }
+  return pane;
+}
+
+CXMarkerHeadPane* CXPlayListWaveformGUI::CreateMarkerHeadPane(CAudioMarker* inMarker, float inWidth, SInt32 inAlignment) {
+  CXMarkerHeadPane* head = nullptr;
+  const SInt32 result = CXReportFailures("CXPlayListWaveformGUI::CreateMarkerHeadPane", [&]() -> SInt32 {
+    ThrowIfNil_(mTimeRuler);
+    const CGRect frame = CGRectMake(0, 0, inWidth, mTimeRuler->Bounds().Height());
+    ThrowIfOSStatus_(CXMarkerHeadPane::Create(nullptr, &frame, mTimeRuler->GetViewRef(), &head, nullptr));
+    ThrowIfNil_(head);
+    ThrowIfOSStatus_(head->Initialize(inMarker, mTimeRuler, inAlignment));
+    head->RefreshImagePosition(float(GetAudioFramesPerPix()), ImageOrigin().x);
+    mTimeRuler->Invalidate();
+    return 0;
+  });
+  if (result != 0 && head != nullptr) {
+    DisposePane(head);
+    head = nullptr;
+  }
+  return head;
+}
+
+void CXPlayListWaveformGUI::DisposePane(CXControl* inPane) {
+  if (inPane == nullptr) return;
+  HIViewRef view = inPane->GetViewRef();
+  HIViewSetVisible(view, false);
+  if (HIViewGetSuperview(view) != nullptr) {
+    HIViewRemoveFromSuperview(view);
+    CFRelease(view);
+  }
+}
+
+SInt32 CXPlayListWaveformGUI::DoAddCDTrackMarkers(UInt32 inCDIndex) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoAddCDTrackMarkers", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    CXCDTrackMarkersStruct entry;
+    entry.mID = playList->CDIndexToCDTrackID(SInt32(inCDIndex));
+    CAudioMarker* start = playList->GetCDTrackStartMarkerByCDIndex(SInt32(inCDIndex));
+    CAudioMarker* pause = playList->GetCDTrackPauseMarkerByCDIndex(SInt32(inCDIndex));
+    ThrowIfNil_(start);
+    ThrowIfNil_(pause);
+    // Made whole or not at all: what was made is let go on a failure.
+    const auto made = [&](auto* inPane) {
+      if (inPane == nullptr) {
+        DisposeCDTrackMarkersStruct(entry);
+        Throw_(err_NilPointer);
+      }
+      return inPane;
+    };
+    entry.mStartPane = made(CreateMarkerPane(start, 1));
+    entry.mPausePane = made(CreateMarkerPane(pause, 2));
+    if (mTimeRuler != nullptr) {
+      entry.mStartHead = made(CreateMarkerHeadPane(start, kCDTrackHeadWidth, 1));
+      entry.mPauseHead = made(CreateMarkerHeadPane(pause, kCDTrackHeadWidth, 2));
+      for (CXMarkerHeadPane* head : {entry.mStartHead, entry.mPauseHead}) {
+        head->SetDoubleClickMessage(kPLTimelineMsg_CDHeadDoubleClick);
+        head->AddReceiver(this);
+      }
+    }
+    mCDTrackMarkers.push_back(entry);
+    ShowCDTrackMarkersByIndex();
+    return 0;
+  });
+}
+
+SInt32 CXPlayListWaveformGUI::DoRemoveCDTrackMarkers(SInt32 inID) {
+  return CXReportFailures("CXPlayListWaveformGUI::DoRemoveCDTrackMarkers", [&]() -> SInt32 {
+    if (inID < 1) Throw_(err_AssertFailed);
+    const auto found = std::find_if(mCDTrackMarkers.begin(), mCDTrackMarkers.end(),
+                                    [&](const CXCDTrackMarkersStruct& inEntry) { return inEntry.mID == inID; });
+    if (found == mCDTrackMarkers.end()) return 0;
+    DisposeCDTrackMarkersStruct(*found);
+    mCDTrackMarkers.erase(found);
+    ShowCDTrackMarkersByIndex();
+    if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
+    return 0;
+  });
+}
+
+void CXPlayListWaveformGUI::DisposeCDTrackMarkersStruct(CXCDTrackMarkersStruct& ioEntry) {
+  DisposePane(ioEntry.mStartPane);
+  DisposePane(ioEntry.mStartHead);
+  DisposePane(ioEntry.mPausePane);
+  DisposePane(ioEntry.mPauseHead);
+  ioEntry.mStartPane = nullptr;
+  ioEntry.mStartHead = nullptr;
+  ioEntry.mPausePane = nullptr;
+  ioEntry.mPauseHead = nullptr;
+}
+
+SInt32 CXPlayListWaveformGUI::UpdateCDTracMarkesListByPlayList() {
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateCDTracMarkesListByPlayList", [&]() -> SInt32 {
+    CPlayList* playList = GetPlayList();
+    ThrowIfNil_(playList);
+    // The entries of CD tracks that are gone.
+    for (auto entry = mCDTrackMarkers.begin(); entry != mCDTrackMarkers.end();) {
+      if (playList->CDTrackIDToCDIndex(entry->mID) == 0) {
+        DisposeCDTrackMarkersStruct(*entry);
+        entry = mCDTrackMarkers.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+    for (UInt32 index = 1; index <= playList->GetCDTracksCount(); ++index) {
+      CPlayListCDTrackPrms* track = nullptr;
+      if (!playList->GetCDTrackPrmsByCDIndex(SInt32(index), &track)) Throw_(err_AssertFailed);
+      ThrowIfNil_(track);
+      const SInt32 id = track->GetCDTrackItemID();
+      const auto found = std::find_if(mCDTrackMarkers.begin(), mCDTrackMarkers.end(),
+                                      [&](const CXCDTrackMarkersStruct& inEntry) { return inEntry.mID == id; });
+      if (found == mCDTrackMarkers.end()) {
+        ThrowIfOSStatus_(DoAddCDTrackMarkers(index));
+        continue;
+      }
+      // The record's markers may be new ones (an undo restores copies): the panes show them.
+      ThrowIfNil_(found->mStartPane);
+      ThrowIfNil_(found->mPausePane);
+      if (mTimeRuler != nullptr) {
+        ThrowIfNil_(found->mStartHead);
+        ThrowIfNil_(found->mPauseHead);
+      }
+      found->mStartPane->SetAudioMarkerRef(track->GetCDTrackStartMarker());
+      found->mPausePane->SetAudioMarkerRef(track->GetCDTrackPauseMarker());
+      if (found->mStartHead != nullptr) found->mStartHead->SetAudioMarkerRef(track->GetCDTrackStartMarker());
+      if (found->mPauseHead != nullptr) found->mPauseHead->SetAudioMarkerRef(track->GetCDTrackPauseMarker());
+    }
+    ShowCDTrackMarkersByIndex();
+    return UpdateAllMarkersPosition(1);
+  });
+}
+
+void CXPlayListWaveformGUI::ShowCDTrackMarkersByIndex() {
+  CPlayList* playList = GetPlayList();
+  if (playList == nullptr) return;
+  // The first CD track's markers are never shown: its start does not move and its pause is the lead-in.
+  const SInt32 first = playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
+  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
+    const bool shown = entry.mID != first;
+    for (CXControl* pane : {static_cast<CXControl*>(entry.mStartPane), static_cast<CXControl*>(entry.mStartHead),
+                            static_cast<CXControl*>(entry.mPausePane), static_cast<CXControl*>(entry.mPauseHead)}) {
+      if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);
+    }
+  }
 }
 
 // --- Track views ---
@@ -357,13 +536,7 @@ SInt32 CXPlayListWaveformGUI::RefreshWaveformData() {
 
 void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
   if (inContext == nullptr) return;
-  const TRect bounds = Bounds();
-  Rect area{SInt16(bounds.MinY()), SInt16(bounds.MinX()), SInt16(bounds.MaxY()), SInt16(bounds.MaxX())};
-  Rect update{};
-  if (inRegion != nullptr && GetRegionBounds(inRegion, &update) != nullptr && update.right > update.left) {
-    area.left = update.left;
-    area.right = update.right;
-  }
+  const Rect area = CXUpdateColumns(Bounds(), inRegion);
   RGBColor back{}, axis{};
   GetBackPlaneColor(&back);
   GetXAxeColor(&axis);
@@ -413,7 +586,8 @@ void CXPlayListWaveformGUI::UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerH
   if (inHead != nullptr) inHead->RefreshImagePosition(fpp, originX);
 }
 
-SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 /*inFrame*/) {
+SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 inFrame) {
+  if (mPlaybackMarker != nullptr && mPlaybackMarker->GetPosition() != inFrame) mPlaybackMarker->SetPosition(inFrame, nullptr);
   UpdateMarkerPosition(mPlaybackPane, mPlaybackHead);
   if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
   return 0;
@@ -431,18 +605,7 @@ SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
 }
 
 void CXPlayListWaveformGUI::DoRemoveAllCDTrackMarkers() {
-  const auto dispose = [](CXControl* inPane) {
-    if (inPane == nullptr) return;
-    HIViewSetVisible(inPane->GetViewRef(), false);
-    HIViewRemoveFromSuperview(inPane->GetViewRef());
-    CFRelease(inPane->GetViewRef());
-  };
-  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    dispose(entry.mStartPane);
-    dispose(entry.mStartHead);
-    dispose(entry.mPausePane);
-    dispose(entry.mPauseHead);
-  }
+  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) DisposeCDTrackMarkersStruct(entry);
   mCDTrackMarkers.clear();
 }
 
@@ -519,9 +682,8 @@ SInt32 CXPlayListWaveformGUI::MoveMarkerToPortPoint(CAudioMarker* inMarker, CGPo
       CPlayList::TrackValueParams start = Record(inMarker->GetMarkerID(), frame);
       err = SendCommandAsSender(kPLTimelineCmd_SetCDTrackStart, &start);
     } else {
-      // The pause runs from the marker to the CD track's start (the marker's own position until the
-      // PlayList keeps CD tracks).
-      const UInt32 trackStart = inMarker->GetPosition();
+      // The pause runs from the marker to the CD track's start.
+      const UInt32 trackStart = playList->GetCDTrackStart(inMarker->GetMarkerID());
       CPlayList::TrackValueParams pause = Record(inMarker->GetMarkerID(), frame < trackStart ? double(trackStart - frame) : 0.0);
       err = SendCommandAsSender(kPLTimelineCmd_SetCDTrackPause, &pause);
     }
@@ -647,12 +809,7 @@ SInt16 CXPlayListWaveformGUI::SendCommandAsSender(SInt32 inCommand, void* ioPara
   return playList != nullptr ? playList->DoCommand(GetGUIID(), inCommand, ioParam, true, true) : SInt16(kResultBadValue);
 }
 
-void CXPlayListWaveformGUI::ShowRefusal(const char* inKey) {
-  CFStringRef key = CFStringCreateWithCString(nullptr, inKey, kCFStringEncodingUTF8);
-  DoErrorSheetByID(CFSTR("PlayList"), key, GetControlOwner(GetViewRef()), nullptr, nullptr, 0, nullptr,
-                   kStandardButtonCFText);
-  if (key != nullptr) CFRelease(key);
-}
+void CXPlayListWaveformGUI::ShowRefusal(const char* inKey) { CXPLShowRefusal(GetControlOwner(GetViewRef()), inKey); }
 
 SInt32 CXPlayListWaveformGUI::DoMovePlayListTrackBy(SInt32 inTrackID, SInt32 inDelta, SInt32 /*inVDelta*/,
                                                     SInt32 inModifiers) {
@@ -677,7 +834,7 @@ SInt32 CXPlayListWaveformGUI::DoCutPlayListTrackBy(SInt32 inTrackID, UInt32 inFr
       const SInt64 after = playList->GetNextTrackOverlap(order);
       const SInt64 length = track->GetAudioTrackItemLength();
       if ((before > 0 && SInt64(inFrame) < before) || (after > 0 && SInt64(inFrame) >= length - after)) {
-        ShowRefusal(kCutOnOverlapText);
+        ShowRefusal(kPLCutOnOverlapText);
         return 0;
       }
     }
@@ -691,8 +848,11 @@ SInt32 CXPlayListWaveformGUI::DoSplitPlayListTrackBy(SInt32 inTrackID, UInt32 in
   return CXReportFailures("CXPlayListWaveformGUI::DoSplitPlayListTrackBy", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
-    // The refusal on a CD track's pause or start comes with the PlayList's CD tracks.
     UInt32 frame = UInt32(std::min<UInt64>(UInt64(playList->GetTrackOffsetByID(inTrackID)) + inFrame, 4294967295ULL));
+    if (playList->IsItOnCDTrackPause(frame, nullptr) || playList->IsItACDTrackStart(frame)) {
+      ShowRefusal(kPLSplitOnPauseOrStartText);
+      return 0;
+    }
     ThrowIfOSStatus_(SendCommand(kPLTimelineCmd_SplitCDTrack, &frame));
     return 0;
   });
@@ -724,8 +884,10 @@ SInt16 CXPlayListWaveformGUI::ListenFromManager(SInt32 inMessage, const void* in
   if (inMessage == 188 || inMessage == 189) {
     // A duplicate or a new play order is a new region in the PlayList that no notification names.
     SyncTrackViewsWithPlayList();
+    UpdateCDTracMarkesListByPlayList();
   } else if (RebuildsAll(inMessage)) {
     UpdateGUIListOrderByPlayListPlayOrder();
+    UpdateCDTracMarkesListByPlayList();
     RefreshWaveformLength(1);
   } else if (ChangesLength(inMessage)) {
     RefreshWaveformLength(1);
@@ -733,12 +895,22 @@ SInt16 CXPlayListWaveformGUI::ListenFromManager(SInt32 inMessage, const void* in
     Invalidate();
   } else if (inMessage == 240 || inMessage == 241) {
     if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
-  } else if (inMessage == 248) {
+  } else if (inMessage == kPlayListMsg_CDTracksChanged) {
     UpdateAllMarkersPosition(1);
+  } else if (inMessage == kPlayListMsg_CDTracksRebuilt) {
+    UpdateCDTracMarkesListByPlayList();
   } else if (inParam != nullptr) {
     if (inMessage == 144) UpdatePlaybackPosition(*static_cast<const UInt32*>(inParam));
     if (inMessage == 153) DoAddPlayListTrack(static_cast<CPLNewTrackPrms*>(const_cast<void*>(inParam)));
-    if (inMessage == 154) DoRemovePlayListTrack(*static_cast<const SInt32*>(inParam));
+    if (inMessage == 154) {
+      DoRemovePlayListTrack(*static_cast<const SInt32*>(inParam));
+      UpdateCDTracMarkesListByPlayList();
+    }
+    if (inMessage == kPlayListCmd_AddCDTrack && GetPlayList() != nullptr) {
+      const SInt32 id = static_cast<const CPlayListCDTrackPrms*>(inParam)->GetCDTrackItemID();
+      if (const UInt32 index = GetPlayList()->CDTrackIDToCDIndex(id); index != 0) DoAddCDTrackMarkers(index);
+    }
+    if (inMessage == kPlayListCmd_DeleteCDTrack) DoRemoveCDTrackMarkers(*static_cast<const SInt32*>(inParam));
   }
   return 0;
 }
@@ -823,8 +995,20 @@ SInt16 CXPlayListWaveformGUI::ListenToMessageFromController(SInt32 inMessage, vo
     case kTrackMsg_TrimEnd:
       DoTrimPlayListTrackBy(moveMsg->trackID, moveMsg->dx, inMessage == kTrackMsg_TrimStart ? 0 : 1);
       return 0;
+    case kPLTimelineMsg_CDHeadDoubleClick: {
+      const CXMarkerHeadPane* head = static_cast<const CXMarkerHeadClick*>(ioParam)->head;
+      if (head == nullptr) return 0;
+      const SInt32 cdTrack = head->GetMarkerID();
+      if (!GetPlayList()->CDTrackPauseAutoModeAllowed(cdTrack)) {
+        ShowRefusal(kPLPauseAutoConflictText);
+        return 0;
+      }
+      CPlayList::TrackValueParams on = Record(cdTrack, 1.0);
+      err = SendCommand(kPLTimelineCmd_PauseAutoMode, &on);
+      break;
+    }
     default:
-      return 0;  // 2040 and the CD marker heads' 2041 come with the CD tracks
+      return 0;
   }
   if (err != 0) DoErrorDebug("CXPlayListWaveformGUI::ListenToMessageFromController", err);
   return 0;

@@ -1,7 +1,13 @@
 // The PlayList's timeline: one horizontal view over the whole PlayList (its manager) in which every region
 // is a track view (CXPLTrackWaveformGUI) placed at the region's offset, consecutive regions alternating
-// between an upper and a lower lane, with the playback marker as a marker pane over it (and its head in
-// the time ruler). The base of the PlayList window's scrolling view and overview.
+// between an upper and a lower lane, with the playback marker and each CD track's start and pause markers
+// as marker panes over it (and their heads in the time ruler; the first CD track's hidden). The base of the
+// PlayList window's scrolling view and overview.
+//
+// The PlayList keeps its playback position as a frame: the timeline's own playback marker (type 1) follows
+// it (notification 144) and is what the playback pane and head show and drag (135). The CD tracks' markers
+// are their records' own; the entries follow 156, 159, 249 and every rebuild, rebound to the records'
+// markers, which an undo replaces.
 //
 // The timeline never edits the PlayList: the track views' gestures (messages 2005 to 2041), the marker
 // drags of the ruler and the heads become numbered PlayList commands, and the timeline rebuilds its
@@ -33,6 +39,7 @@ class CXMarkerHeadPane;
 class CXMarkerPane;
 class CXPLTimeRulerView;
 class CXPLTrackWaveformGUI;
+class CXControl;
 
 enum : OSType { kCXPlayListWaveformKind = 'plwG' };
 
@@ -57,7 +64,9 @@ enum : SInt32 {
   kPLTimelineCmd_SetGain = 191,
   kPLTimelineCmd_TrimStartBy = 213,
   kPLTimelineCmd_TrimEndBy = 216,
-  kPLTimelineCmd_RemoveMarker = 2007
+  kPLTimelineCmd_RemoveMarker = 2007,
+  // A CD track's marker head double-clicked (CXMarkerHeadClick): its automatic pause mode switched on.
+  kPLTimelineMsg_CDHeadDoubleClick = 2041
 };
 
 // The creation record: three longs of no effect, the splitter image's name (length-prefixed) and kind
@@ -86,6 +95,8 @@ public:
   };
   static constexpr float kDefaultSplitterHeight = 3;
   static constexpr float kPageMarginFraction = 0.01f;
+  static constexpr float kPlaybackHeadWidth = 9;
+  static constexpr float kCDTrackHeadWidth = 5;
 
   explicit CXPlayListWaveformGUI(HIViewRef inView);
   ~CXPlayListWaveformGUI() override;
@@ -102,7 +113,7 @@ public:
   // Binding: the PlayList becomes the manager, then the markers are made.
   virtual SInt32 Initialize(CPlayList* inPlayList);
   SInt16 SetManagerSelf() override;
-  // Once only: a second ruler 2397, the first kept.
+  // Once only: a second ruler 2397, the first kept. Given after the binding, the markers' heads are made.
   virtual SInt32 SetTimeRuler(CXPLTimeRulerView* inRuler);
   virtual SInt32 SetFrameWindowView(CXFrameWindowView* inFrameView);
   // A bundle image drawn between the lanes; an empty name or a missing image leaves none (-50).
@@ -117,6 +128,7 @@ public:
   const std::vector<CXCDTrackMarkersStruct>& GetCDTrackMarkers() const { return mCDTrackMarkers; }
   CXMarkerPane* GetPlaybackMarkerPane() const { return mPlaybackPane; }
   CXMarkerHeadPane* GetPlaybackMarkerHead() const { return mPlaybackHead; }
+  CAudioMarker* GetPlaybackMarker() const { return mPlaybackMarker; }
   UInt8 IsMarkerDragInProgress() const { return mDragInProgress; }
   UInt8 GetShowEnvelopeCurves() const { return mShowEnvelopes; }
 
@@ -147,6 +159,20 @@ public:
   virtual SInt32 UpdateAllMarkersPosition(UInt8 inFlag);
   virtual void UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerHeadPane* inHead);
   virtual void DoRemoveAllCDTrackMarkers();
+  // The entry of the CD track at the index: its start (alignment 1) and pause (alignment 2) panes and,
+  // with a ruler, their heads (5 px, double-click message 2041 to the timeline); "nilP" without a
+  // PlayList or a marker, nothing kept on a failure.
+  virtual SInt32 DoAddCDTrackMarkers(UInt32 inCDIndex);
+  // "asrt" for an ID below 1; nothing when no entry has it.
+  virtual SInt32 DoRemoveCDTrackMarkers(SInt32 inID);
+  virtual void DisposeCDTrackMarkersStruct(CXCDTrackMarkersStruct& ioEntry);
+  // The entries made one per CD track of the PlayList: those of CD tracks gone disposed, the others
+  // rebound to their records' markers, the new ones made; then every marker placed.
+  virtual SInt32 UpdateCDTracMarkesListByPlayList();
+  // A pane over the timeline (1 px wide, its height) or a head in the ruler showing the marker, placed;
+  // null on a failure (traced) or, for a head, without a ruler.
+  virtual CXMarkerPane* CreateMarkerPane(CAudioMarker* inMarker, SInt32 inAlignment);
+  virtual CXMarkerHeadPane* CreateMarkerHeadPane(CAudioMarker* inMarker, float inWidth, SInt32 inAlignment);
   Boolean AllowMarkerDrag() override { return 1; }
   SInt32 StartMarkerDrag(CAudioMarker* inMarker, SInt32 inModifiers, CGPoint& ioWindowPoint) override;
   SInt32 MoveMarkerToPortPoint(CAudioMarker* inMarker, CGPoint& ioWindowPoint) override;
@@ -198,6 +224,10 @@ protected:
   void DisposeTrackView(CXPLTrackWaveformGUI* inView);
   // The sheet of table "PlayList" with that text, on the view's window.
   void ShowRefusal(const char* inKey);
+  // A marker pane or head hidden, out of its superview and let go.
+  static void DisposePane(CXControl* inPane);
+  // Every entry's panes and heads shown but the first CD track's.
+  void ShowCDTrackMarkersByIndex();
 
   UInt8 mShowEnvelopes = 1;
   CXPLTimeRulerView* mTimeRuler = nullptr;
@@ -207,6 +237,7 @@ protected:
   CXMarkerPane* mPlaybackPane = nullptr;
   std::vector<CXCDTrackMarkersStruct> mCDTrackMarkers;
   CXMarkerHeadPane* mPlaybackHead = nullptr;
+  CAudioMarker* mPlaybackMarker = nullptr;
   CGPoint mDragStartPoint{0, 0};
   UInt8 mDragInProgress = 0;
   float mPageMargin = kPageMarginFraction;

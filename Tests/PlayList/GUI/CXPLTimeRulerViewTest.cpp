@@ -12,6 +12,7 @@
 #include "Core/Utilities/CResourceUtilities.h"
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
 #include "Toolbox/Events.h"
@@ -75,6 +76,12 @@ protected:
     TBTest::RunInput();
     TBTest::Advance(1.0);
   }
+  // A CD track added through the PlayList's command (it takes the record).
+  void AddCDTrack(UInt32 inStart, UInt32 inPause, UInt32 inLength) {
+    ASSERT_EQ(mList.DoCommand(kPlayListCmd_AddCDTrack,
+                              new CPlayListCDTrackPrms(inStart, inPause, inLength, nullptr, 0, nullptr, 1, 0, nullptr)),
+              0);
+  }
   std::pair<UInt32, UInt32> Cycle() {
     UInt32 s = 0, e = 0;
     mList.GetCycle(&s, &e);
@@ -133,6 +140,106 @@ TEST_F(TimeRuler, ADoubleClickMovesThePlaybackPositionThere) {
   TBTest::RunInput();
   // The first click's own (no range: a move there), then the double click's.
   EXPECT_EQ(mList.sent, (Sent{{135, 1200}, {145, 0}, {135, 1200}, {145, 0}}));
+  EXPECT_EQ(Cycle(), (std::pair<UInt32, UInt32>{1200, 1200})) << "outside every CD track the range stays empty";
+}
+
+TEST_F(TimeRuler, ADoubleClickCyclesTheCDTrackUnderIt) {
+  // Two CD tracks: 0-2000, and 2000-100000 with its pause 2000-2500.
+  AddCDTrack(0, 0, 2000);
+  AddCDTrack(2500, 500, 97500);
+  ASSERT_EQ(mList.GetCDTracksCount(), 2u);
+  struct Case {
+    const char* name;
+    CGFloat x;
+    std::pair<UInt32, UInt32> cycle;
+  };
+  for (const Case& c : {Case{"FirstTrack", 100, {0, 2000}}, Case{"OnTheSecondsPause", 210, {2000, 100000}},
+                        Case{"SecondTrack", 300, {2000, 100000}}}) {
+    SCOPED_TRACE(c.name);
+    mList.SetCycleMode(3, 0, 0);
+    mList.sent.clear();
+    TBTest::DoubleClick(mRuler->GetViewRef(), HIPoint{c.x, 20});
+    TBTest::RunInput();
+    TBTest::Advance(1.0);
+    EXPECT_EQ(Cycle(), c.cycle);
+    const UInt32 frame = UInt32(c.x * 10);
+    ASSERT_GE(mList.sent.size(), 2u);
+    EXPECT_EQ(mList.sent[mList.sent.size() - 2], (std::pair<SInt32, UInt32>{135, frame}));
+    EXPECT_EQ(mList.sent.back(), (std::pair<SInt32, UInt32>{145, 0u}));
+    EXPECT_EQ(mList.GetPlaybackPosition(), frame);
+  }
+}
+
+TEST_F(TimeRuler, ThePauseBandCoversTheTwoSecondsBeforeACDTracksStart) {
+  // At 10 frames per pixel 2 s at 44100 Hz are 8820 px: the second CD track starts at 100000 (image x
+  // 10000) after a pause of 88200 frames (from image x 1180). A second region makes the PlayList 200000
+  // frames long.
+  ASSERT_NE(AddRegionTo(mList, "ruler2", 100000, 2, Sine(100, 0.5), false), nullptr);
+  mTimeline->ResizeImageTo(20000, 100, false);
+  AddCDTrack(0, 0, 11800);
+  AddCDTrack(100000, 88200, 100000);
+  ASSERT_EQ(mList.GetCDTrackPause(mList.CDIndexToCDTrackID(2)), 88200u);
+  const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
+  const UInt32 plain = at(20, 8);
+  // The start of the pause: image 1000 at the left edge, the band from x 180.
+  mTimeline->ScrollTo(CGPoint{1000, 0}, false);
+  mRuler->Invalidate();
+  const UInt32 band = at(300, 8);
+  EXPECT_NE(band, plain);
+  for (int x : {180, 181, 359}) EXPECT_EQ(at(x, 8), band) << x;
+  for (int x : {0, 179}) EXPECT_EQ(at(x, 8), plain) << x;
+  EXPECT_EQ(at(300, 2), band);
+  EXPECT_EQ(at(300, 14), band);
+  EXPECT_NE(at(300, 1), band);
+  EXPECT_NE(at(300, 15), band);
+  // Its end: image 9900 at the left edge, the band up to x 99, the CD track from x 100.
+  mTimeline->ScrollTo(CGPoint{9900, 0}, false);
+  mRuler->Invalidate();
+  for (int x : {0, 50, 99}) EXPECT_EQ(at(x, 8), band) << x;
+  for (int x : {100, 101, 359}) EXPECT_EQ(at(x, 8), plain) << x;
+  // Inside it, the whole width.
+  mTimeline->ScrollTo(CGPoint{5000, 0}, false);
+  mRuler->Invalidate();
+  for (int x : {0, 180, 359}) EXPECT_EQ(at(x, 8), band) << x;
+}
+
+TEST_F(TimeRuler, WithoutCDTracksOrWithAnEmptyPlayListNoPauseBandIsDrawn) {
+  const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
+  const UInt32 plain = at(20, 8);
+  for (int x : {0, 100, 359}) EXPECT_EQ(at(x, 8), plain) << x;
+  CLoggingPlayList empty;
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &empty), 0);
+  mRuler->Invalidate();
+  for (int x : {0, 100, 359}) EXPECT_EQ(at(x, 8), plain) << x;
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
+}
+
+// A PlayList whose sample rate reads 0 (a first region of no rate).
+class CRatelessPlayList : public CLoggingPlayList {
+public:
+  float GetCurrentSampleRate() override { return 0; }
+};
+
+TEST_F(TimeRuler, APlayListOfRateZeroStillShowsItsPausesAndCyclesByCDTrack) {
+  CRatelessPlayList list;
+  ASSERT_NE(AddRegionTo(list, "rateless", 100000, 2, Sine(100, 0.5), false), nullptr);
+  ASSERT_EQ(list.DoCommand(kPlayListCmd_AddCDTrack, new CPlayListCDTrackPrms(0, 0, 1000, nullptr, 0, nullptr, 1, 0, nullptr)), 0);
+  ASSERT_EQ(list.DoCommand(kPlayListCmd_AddCDTrack,
+                           new CPlayListCDTrackPrms(3000, 2000, 97000, nullptr, 0, nullptr, 1, 0, nullptr)),
+            0);
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &list), 0);
+  const auto at = [&](int inX, int inY) { return TBTest::Pixel(mRuler->GetViewRef(), inX, inY) & 0xFFFFFF; };
+  EXPECT_NE(at(150, 8), at(50, 8)) << "the pause 1000-3000 is x 100-300";
+  EXPECT_EQ(at(150, 8), at(299, 8));
+  TBTest::DoubleClick(mRuler->GetViewRef(), HIPoint{320, 20});
+  TBTest::RunInput();
+  UInt32 s = 0, e = 0;
+  list.GetCycle(&s, &e);
+  EXPECT_EQ(std::pair(std::min(s, e), std::max(s, e)), (std::pair<UInt32, UInt32>{1000, 100000}));
+  ASSERT_EQ(mRuler->Initialize(mTimeline, &mList), 0);
+  list.Lock();
+  while (list.GetTracksCount() > 0) list.DoRemovePlayListTrack(list.PlayOrderToTrackID(1), 1);
+  list.Unlock();
 }
 
 TEST_F(TimeRuler, WithControlItIsTheEditorsRuler) {

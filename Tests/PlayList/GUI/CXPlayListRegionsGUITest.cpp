@@ -36,11 +36,6 @@ namespace {
 
 using Table = CXPlayListRegionsGUI;
 
-UInt32 PixelOf(const RGBColor& inColor) {
-  const auto byte = [](UInt16 c) { return UInt32(std::lround(double(c) * 255.0 / 65535.0)); };
-  return 0xFF000000u | (byte(inColor.red) << 16) | (byte(inColor.green) << 8) | byte(inColor.blue);
-}
-
 class RegionsTableTest : public PlayListTableTest {
 protected:
   void SetUp() override {
@@ -58,32 +53,9 @@ protected:
     ASSERT_NE(mTable, nullptr);
     ASSERT_EQ(mTable->SetManager(&mPlayList), 0);
   }
-  // The texts drawn into a cell, in the order drawn.
-  std::vector<std::string> CellTexts(TableIndexT inRow, TableIndexT inCol) {
-    std::vector<std::string> texts;
-    CGRect cell{};
-    mTable->GetLocalCellRectD(STableCell(inRow, inCol), cell);
-    for (const TBDrawingCall& call : TBTest::RecordDrawing(mTable->GetViewRef())) {
-      if (call.text.empty() || call.args.size() < 2) continue;
-      const double x = call.args[0], y = call.args[1];
-      if (x >= cell.origin.x && x < cell.origin.x + cell.size.width && y >= cell.origin.y &&
-          y < cell.origin.y + cell.size.height)
-        texts.push_back(call.text);
-    }
-    return texts;
-  }
-  std::string CellText(TableIndexT inRow, TableIndexT inCol) {
-    const std::vector<std::string> texts = CellTexts(inRow, inCol);
-    std::string joined;
-    for (const std::string& text : texts) joined += text;
-    return joined;
-  }
-  // The centre of a cell in the view's coordinates.
-  HIPoint CellCentre(TableIndexT inRow, TableIndexT inCol) {
-    CGRect cell{};
-    mTable->GetLocalCellRectD(STableCell(inRow, inCol), cell);
-    return HIPoint{cell.origin.x + cell.size.width / 2, cell.origin.y + cell.size.height / 2};
-  }
+  std::vector<std::string> CellTexts(TableIndexT inRow, TableIndexT inCol) { return TableCellTexts(mTable, inRow, inCol); }
+  std::string CellText(TableIndexT inRow, TableIndexT inCol) { return TableCellText(mTable, inRow, inCol); }
+  HIPoint CellCentre(TableIndexT inRow, TableIndexT inCol) { return TableCellCentre(mTable, inRow, inCol); }
   std::vector<SInt32> Rows() const { return mTable->GetStoredIDs(); }
   // Regions of one file (each a region of its own, named apart by the PlayList).
   void AddRegions(int inCount, UInt32 inFrames = 4410) {
@@ -251,21 +223,7 @@ TEST_F(RegionsTableTest, TextsStartEightPixelsInTimesFour) {
 TEST_F(RegionsTableTest, ColoursOfEvenOddSelectedAndHeaderCells) {
   AddRegions(3);
   mPlayList.GetTrackByPlayOrder(3)->SetItemSelected(1);
-  const auto probe = [&](TableIndexT inRow, TableIndexT inCol) {
-    CGRect cell{};
-    mTable->GetLocalCellRectD(STableCell(inRow, inCol), cell);
-    return TBTest::Pixel(mTable->GetViewRef(), int(cell.origin.x + cell.size.width - 3), int(cell.origin.y + 3));
-  };
-  EXPECT_EQ(probe(2, Table::kCommentColumn), PixelOf(kPLTableEvenRowColor));
-  EXPECT_EQ(probe(3, Table::kCommentColumn), PixelOf(kPLTableOddRowColor));
-  EXPECT_EQ(probe(4, Table::kCommentColumn), PixelOf(kPLTableSelectedColor));
-  // The line along the top of a row, the line at the left of a header cell.
-  CGRect cell{};
-  mTable->GetLocalCellRectD(STableCell(3, Table::kCommentColumn), cell);
-  EXPECT_EQ(TBTest::Pixel(mTable->GetViewRef(), int(cell.origin.x + 40), int(cell.origin.y)), PixelOf(kPLTableBorderColor));
-  mTable->GetLocalCellRectD(STableCell(1, Table::kCommentColumn), cell);
-  EXPECT_EQ(TBTest::Pixel(mTable->GetViewRef(), int(cell.origin.x), int(cell.origin.y + 8)),
-            PixelOf(kPLTableHeaderLeftLineColor));
+  ExpectTableColours(mTable, Table::kCommentColumn, Table::kCommentColumn);
 }
 
 TEST_F(RegionsTableTest, TheHeadersPlayingColumnFollowsTheTransport) {
@@ -842,21 +800,8 @@ TEST_F(RegionsTableTest, Screenshots) {
   prms->SetFadeInLengthManualModeOn(1);
   ASSERT_EQ(gTimeDisplayerSetter->SetDisplayMode(kTimeDisplayClock), 0);
   mPlayList.SetPlayingState(1);
-  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
-  std::filesystem::create_directories(folder);
-  const struct {
-    TBTest::ColorScheme scheme;
-    const char* suffix;
-  } schemes[] = {{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}};
-  for (const auto& s : schemes) {
-    TBTest::SetColorScheme(s.scheme);
-    TBTest::RunUntilIdle();
-    const TBTest::Image image = TBTest::Render(mTable->GetViewRef());
-    EXPECT_TRUE(image.Save(folder + "PlayListRegionsTable-" + s.suffix + ".png"));
-    EXPECT_GT(image.width, 900);
-  }
+  SaveTableScreenshots(mTable, "PlayListRegionsTable", 900);
   mPlayList.SetPlayingState(0);
-  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 }  // namespace

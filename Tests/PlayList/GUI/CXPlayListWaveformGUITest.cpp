@@ -35,6 +35,26 @@ TEST_F(TimelineTest, LanesOfAHundredPixelViewWithoutSplitterImage) {
   EXPECT_EQ(mTimeline->ImageSize().width, 0);
 }
 
+TEST_F(TimelineTest, ABundleSplitterImageIsDrawnStretchedBetweenTheLanes) {
+  // "HSplitter.png" is 16 x 7: the lanes leave 7 rows between them, the image fills them across the width.
+  ASSERT_EQ(mTimeline->SetTrackSplitterGraphics(CFSTR("HSplitter.png"), 1), 0);
+  EXPECT_EQ(mTimeline->GetTrackViewHeight(0).bottom, 46);
+  EXPECT_EQ(mTimeline->GetTrackViewHeight(1).top, 54);
+  RGBColor back{};
+  mTimeline->GetBackPlaneColor(&back);
+  const TBTest::Image image = TBTest::Render(mTimeline->GetViewRef());
+  for (int x : {20, 200, 399}) {  // x 0 holds the playback marker
+    SCOPED_TRACE(x);
+    EXPECT_EQ(image.Pixel(x, 46) & 0xFFFFFF, RGBOf(back));
+    EXPECT_EQ(image.Pixel(x, 54) & 0xFFFFFF, RGBOf(back));
+    int drawn = 0;
+    for (int y = 47; y <= 53; ++y) drawn += (image.Pixel(x, y) & 0xFFFFFF) != RGBOf(back) ? 1 : 0;
+    EXPECT_GT(drawn, 0) << "the image's rows";
+  }
+  // Stretched: a row reads the same across the middle of the width.
+  for (int y = 47; y <= 53; ++y) EXPECT_EQ(image.Pixel(150, y), image.Pixel(250, y)) << y;
+}
+
 TEST_F(TimelineTest, MissingSplitterImageLeavesTheLines) {
   EXPECT_NE(mTimeline->SetTrackSplitterGraphics(CFSTR("no such splitter.png"), 1), 0);
   EXPECT_NE(mTimeline->SetTrackSplitterGraphics(static_cast<ConstStr255Param>(nullptr), 1), 0);
@@ -340,30 +360,38 @@ TEST_F(TimelineTest, ThePlaybackMarkerDragLocatesThroughTheSenderNamingEntry) {
 TEST_F(TimelineTest, ACDMarkerDragSelectsItsTrackAndSwitchesItsAutomaticPauseOff) {
   ASSERT_EQ(mTimeline->SetAudioFramesPerPix(10, true), 0);
   AddTimelineRegion("a", 10000);
-  auto* start = new CAudioMarker(8, 3000, 7, 0, nullptr, 1, 0, 0);
-  auto* pause = new CAudioMarker(9, 3000, 7, 0, nullptr, 1, 0, 0);
+  // Two CD tracks: 0-2500, and 2500-10000 starting at 3000 after its pause.
+  AddCDTrack(0, 0, 2500);
+  const SInt32 id = AddCDTrack(3000, 500, 7000);
+  ASSERT_EQ(mList.CDIndexToCDTrackID(2), id);
+  CAudioMarker* start = mList.GetCDTrackStartMarkerByCDIndex(2);
+  CAudioMarker* pause = mList.GetCDTrackPauseMarkerByCDIndex(2);
+  ASSERT_TRUE(start && pause);
+  const double d = id;
   for (const SInt32 keys : {0, 0x0200, 0x0100}) {
     mRecorder.heard_.clear();
     CGPoint p{0, 10};
     HIViewConvertPoint(&p, mTimeline->GetViewRef(), nullptr);
     EXPECT_EQ(mTimeline->StartMarkerDrag(start, keys, p), 1);
-    std::vector<HeardCommand> expected = {{173, {7}}, {171, {7, 0.0, 0.0}}, {162, {}}};
+    std::vector<HeardCommand> expected = {{173, {d}}, {171, {d, 0.0, 0.0}}, {162, {}}};
     if (keys == 0) expected.insert(expected.begin(), HeardCommand{175, {}});
     EXPECT_EQ(Heard(), expected) << keys;
     mTimeline->EndMarkerDrag(start, p);
   }
-  // The start at the frame; a pause of start - frame, 0 past the start.
+  // A pause of the CD track's start - the frame, 0 at or past the start; the start at the frame.
   mRecorder.heard_.clear();
-  CGPoint p{250, 10};
-  HIViewConvertPoint(&p, mTimeline->GetViewRef(), nullptr);
-  mTimeline->MoveMarkerToPortPoint(start, p);
+  const auto at = [&](CGFloat inX) {
+    CGPoint p{inX, 10};
+    HIViewConvertPoint(&p, mTimeline->GetViewRef(), nullptr);
+    return p;
+  };
+  CGPoint p = at(250), past = at(350), onStart = at(300);
   mTimeline->MoveMarkerToPortPoint(pause, p);
-  CGPoint past{350, 10};
-  HIViewConvertPoint(&past, mTimeline->GetViewRef(), nullptr);
   mTimeline->MoveMarkerToPortPoint(pause, past);
-  EXPECT_EQ(Heard(), (std::vector<HeardCommand>{{165, {7, 2500.0, 0.0}}, {164, {7, 500.0, 0.0}}, {164, {7, 0.0, 0.0}}}));
-  start->Release(nullptr);
-  pause->Release(nullptr);
+  mTimeline->MoveMarkerToPortPoint(pause, onStart);
+  mTimeline->MoveMarkerToPortPoint(start, p);
+  EXPECT_EQ(Heard(), (std::vector<HeardCommand>{
+                         {164, {d, 500.0, 0.0}}, {164, {d, 0.0, 0.0}}, {164, {d, 0.0, 0.0}}, {165, {d, 2500.0, 0.0}}}));
 }
 
 TEST_F(TimelineTest, AMarkerDraggedPastTheRightEdgeScrollsAndStaysInside) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/PlayListTestSupport.h"
+#include "GUI/Toolkit/Tables/CXTableView.h"
+#include "PlayList/GUI/CXPlayListTableGUI.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -75,6 +79,78 @@ public:
   }
   std::vector<HeardCommand> mHeard;
 };
+
+// The pixel a colour shows as (opaque 0xAARRGGBB).
+inline UInt32 PixelOf(const RGBColor& inColor) {
+  const auto byte = [](UInt16 c) { return UInt32(std::lround(double(c) * 255.0 / 65535.0)); };
+  return 0xFF000000u | (byte(inColor.red) << 16) | (byte(inColor.green) << 8) | byte(inColor.blue);
+}
+
+// The texts drawn into a cell of the table, in the order drawn.
+inline std::vector<std::string> TableCellTexts(CXTableView* inTable, TableIndexT inRow, TableIndexT inCol) {
+  std::vector<std::string> texts;
+  CGRect cell{};
+  inTable->GetLocalCellRectD(STableCell(inRow, inCol), cell);
+  for (const TBDrawingCall& call : TBTest::RecordDrawing(inTable->GetViewRef())) {
+    if (call.text.empty() || call.args.size() < 2) continue;
+    const double x = call.args[0], y = call.args[1];
+    if (x >= cell.origin.x && x < cell.origin.x + cell.size.width && y >= cell.origin.y &&
+        y < cell.origin.y + cell.size.height)
+      texts.push_back(call.text);
+  }
+  return texts;
+}
+
+inline std::string TableCellText(CXTableView* inTable, TableIndexT inRow, TableIndexT inCol) {
+  std::string joined;
+  for (const std::string& text : TableCellTexts(inTable, inRow, inCol)) joined += text;
+  return joined;
+}
+
+// The centre of a cell in the view's coordinates.
+inline HIPoint TableCellCentre(CXTableView* inTable, TableIndexT inRow, TableIndexT inCol) {
+  CGRect cell{};
+  inTable->GetLocalCellRectD(STableCell(inRow, inCol), cell);
+  return HIPoint{cell.origin.x + cell.size.width / 2, cell.origin.y + cell.size.height / 2};
+}
+
+// The colours of a table whose row 4 is selected and rows 2 and 3 are not, probed in the column near a
+// cell's right edge: the even and odd greys, the selection's, the line along the top of a row (in the
+// second column given) and the line at the left of a header cell.
+inline void ExpectTableColours(CXTableView* inTable, TableIndexT inCol, TableIndexT inLineCol) {
+  const auto probe = [&](TableIndexT inRow, TableIndexT inColumn) {
+    CGRect cell{};
+    inTable->GetLocalCellRectD(STableCell(inRow, inColumn), cell);
+    return TBTest::Pixel(inTable->GetViewRef(), int(cell.origin.x + cell.size.width - 3), int(cell.origin.y + 3));
+  };
+  EXPECT_EQ(probe(2, inCol), PixelOf(kPLTableEvenRowColor));
+  EXPECT_EQ(probe(3, inCol), PixelOf(kPLTableOddRowColor));
+  EXPECT_EQ(probe(4, inCol), PixelOf(kPLTableSelectedColor));
+  CGRect cell{};
+  inTable->GetLocalCellRectD(STableCell(3, inLineCol), cell);
+  EXPECT_EQ(TBTest::Pixel(inTable->GetViewRef(), int(cell.origin.x + 40), int(cell.origin.y)), PixelOf(kPLTableBorderColor));
+  inTable->GetLocalCellRectD(STableCell(1, inLineCol), cell);
+  EXPECT_EQ(TBTest::Pixel(inTable->GetViewRef(), int(cell.origin.x), int(cell.origin.y + 8)),
+            PixelOf(kPLTableHeaderLeftLineColor));
+}
+
+// The table in both palettes into <build>/Screenshots/<name>-light.png and -dark.png.
+inline void SaveTableScreenshots(CXTableView* inTable, const std::string& inName, int inMinWidth) {
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  std::filesystem::create_directories(folder);
+  const struct {
+    TBTest::ColorScheme scheme;
+    const char* suffix;
+  } schemes[] = {{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}};
+  for (const auto& s : schemes) {
+    TBTest::SetColorScheme(s.scheme);
+    TBTest::RunUntilIdle();
+    const TBTest::Image image = TBTest::Render(inTable->GetViewRef());
+    EXPECT_TRUE(image.Save(folder + inName + "-" + s.suffix + ".png"));
+    EXPECT_GT(image.width, inMinWidth);
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
 
 inline std::vector<std::pair<SInt32, std::string>> gTableAppCommands;
 inline std::vector<SInt64> gTableAppValues;

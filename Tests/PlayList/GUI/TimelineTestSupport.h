@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Core/Objects/CManagerGUI.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
 #include "PlayList/GUI/CXPlayListWaveformGUI.h"
@@ -114,6 +115,13 @@ protected:
     CPLNewTrackPrms request(inPosition, player, 1, 0, 0, 0, 0, 0);
     EXPECT_EQ(inQuiet ? mList.DoAddPlayListTrack(&request) : mList.DoCommand(153, &request), 0);
     return request.GetTrackRef();
+  }
+  // A CD track added through the PlayList's command (the PlayList takes the record); its ID.
+  SInt32 AddCDTrack(UInt32 inStart, UInt32 inPause, UInt32 inLength) {
+    auto* record = new CPlayListCDTrackPrms(inStart, inPause, inLength, nullptr, 0, nullptr, 1, 0, nullptr);
+    const SInt32 id = record->GetCDTrackItemID();
+    EXPECT_EQ(mList.DoCommand(kPlayListCmd_AddCDTrack, record), 0);
+    return id;
   }
   HIRect FrameOf(size_t inIndex) {
     HIRect frame{};

@@ -2,7 +2,8 @@
 // light and to dark), into <build>/Screenshots: a stereo region, the same selected and a mono region, each
 // with fades, a gain of 0.8 and their handles, at 512 and at 1 frame per pixel, in the toolkit tests'
 // "View Window" over a timeline of the tests; checked for the back plane and the selected back plane as
-// shown; the time ruler with a cycle range; the timeline and the overview. Skipped without a display.
+// shown; the time ruler with a cycle range; the timeline (with CD tracks' markers) and the overview; the
+// regions and CD-tracks tables. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,7 +15,11 @@
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
 #include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Meters/CXFrameWindowView.h"
+#include "PlayList/CPlayListCDTrackPrms.h"
+#include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CXPlayListCDTracksGUI.h"
+#include "PlayList/GUI/CXPlayListRegionsGUI.h"
 #include "PlayList/GUI/CXPLWaveformOverviewGUI.h"
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
@@ -167,6 +172,19 @@ TEST_F(TrackViewsDesktop, TheTimelineAndTheOverview) {
     ASSERT_EQ(region->RebuildGraphicOverview(), 0);
     if (i == 3) region->SetItemSelected(1);
   }
+  // A CD track on each region, each but the first after a pause of 5000 frames; the playback position in
+  // the fourth.
+  for (UInt32 order = 1; order <= 7; ++order) {
+    const UInt32 start = mPlayList.GetTrackOffsetByPlayOrder(order);
+    const UInt32 end = order < 7 ? mPlayList.GetTrackOffsetByPlayOrder(order + 1) : mPlayList.GetTotalLength();
+    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_AddCDTrack,
+                                  new CPlayListCDTrackPrms(start, order > 1 ? 5000 : 0, end - start, nullptr, 0,
+                                                           nullptr, 1, 0, nullptr)),
+              0);
+  }
+  ASSERT_EQ(scrolling->GetCDTrackMarkers().size(), 7u);
+  UInt32 position = mPlayList.GetTrackOffsetByPlayOrder(4) + 7000;
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetPlaybackPosition, &position), 0);
   ASSERT_EQ(scrolling->SetAudioFramesPerPix(256, true), 0);
   ASSERT_TRUE(scrolling->ScrollTo(CGPoint{80, 0}, true));
   ASSERT_EQ(scrolling->GetTrackViews().size(), 7u);
@@ -177,6 +195,64 @@ TEST_F(TrackViewsDesktop, TheTimelineAndTheOverview) {
   ASSERT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
   QImage shot(QString::fromStdString(path));
   ASSERT_FALSE(shot.isNull());
+}
+
+// The two tables of the PlayList window, in its font: twenty regions (three selected, one in manual fade-in
+// mode, the transport running) over eight CD tracks (two selected, one in manual pause mode).
+TEST_F(TrackViewsDesktop, TheRegionsAndCDTracksTables) {
+  SizeWindow(mWindow->GetWindowRef(), 1000, 560, true);
+  CXPlayListRegionsGUI* regions = nullptr;
+  CXPlayListCDTracksGUI* cdTracks = nullptr;
+  const CGRect top = CGRectMake(0, 0, 1000, 340), bottom = CGRectMake(0, 350, 1000, 160);
+  ASSERT_EQ(CXPlayListRegionsGUI::Create(nullptr, &top, Pane(), &regions, nullptr), 0);
+  ASSERT_EQ(CXPlayListCDTracksGUI::Create(nullptr, &bottom, Pane(), &cdTracks, nullptr), 0);
+  ASSERT_EQ(regions->SetManager(&mPlayList), 0);
+  ASSERT_EQ(cdTracks->SetManager(&mPlayList), 0);
+  for (int i = 0; i < 20; ++i) {
+    FSRef ref = MakeWaveOf("home/Region " + std::to_string(i + 1) + ".wav", 44100 * UInt32(2 + i % 5), 2,
+                           Sine(300, 12000));
+    auto* player = new CAudioTrackItem();
+    ASSERT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
+    ASSERT_EQ(mPlayList.DoCommand(153, &request), 0);
+  }
+  for (UInt32 order : {3u, 4u, 9u}) mPlayList.GetTrackByPlayOrder(order)->SetItemSelected(1);
+  CPlayListTrackPrms* prms = nullptr;
+  ASSERT_TRUE(mPlayList.GetTrackPrmsByPlayOrder(2, &prms));
+  prms->SetFadeInLengthManualModeOn(1);
+  for (UInt32 i = 0; i < 8; ++i) {
+    const std::string title = "Track " + std::to_string(i + 1);
+    CFStringRef text = CFStringCreateWithCString(nullptr, title.c_str(), kCFStringEncodingUTF8);
+    auto* record = new CPlayListCDTrackPrms(44100 * 8 * i + (i > 0 ? 88200 : 0), i > 0 ? 88200 : 0, 44100 * 6,
+                                            text, 0, nullptr, i % 2, i == 5, nullptr);
+    CFRelease(text);
+    record->SetPauseAutoModeOn(i == 1 ? 0 : 1);
+    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_AddCDTrack, record), 0);
+  }
+  ASSERT_EQ(mPlayList.GetCDTracksCount(), 8u);
+  for (SInt32 index : {3, 4}) mPlayList.DoSelectCDTrack(mPlayList.CDIndexToCDTrackID(index), true);
+  mPlayList.SetPlayingState(1);
+  TableIndexT rows = 0, cols = 0;
+  cdTracks->GetTableSize(rows, cols);
+  EXPECT_EQ(rows, 9u);
+  regions->GetTableSize(rows, cols);
+  EXPECT_EQ(rows, 21u);
+  mWindow->Show();
+  regions->Invalidate();
+  cdTracks->Invalidate();
+  TBDesktopTest::RunFor(0.3);
+  const std::string path = Shot("PlayListTablesDesktop");
+  ASSERT_TRUE(TBDesktopTest::SaveWindow(mWindow->GetWindowRef(), path));
+  const QImage shot(QString::fromStdString(path));
+  ASSERT_FALSE(shot.isNull());
+  // The CD table's selected row (CD index 3, row 4) in the selection's grey.
+  CGRect cell{};
+  cdTracks->GetLocalCellRectD(STableCell(4, CXPlayListCDTracksGUI::kCommentColumn), cell);
+  HIPoint probe{cell.origin.x + cell.size.width - 3, cell.origin.y + 3};
+  HIViewConvertPoint(&probe, cdTracks->GetViewRef(), nullptr);
+  EXPECT_EQ(shot.pixel(int(probe.x), int(probe.y)) & 0xFFFFFF, 0x757575u);
+  mPlayList.SetPlayingState(0);
 }
 
 }  // namespace
