@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Display/CTimeDisplayer.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "Core/Objects/CManagerGUI.h"
@@ -108,13 +109,14 @@ protected:
     std::ofstream(mNibCopy + "/PlayList/CXPlayListDocWnd.ui") << ui;
     return mNibCopy;
   }
-  // A stereo region of the whole file appended through command 153 (the window hears it); the region.
-  CPlayListTrack* AddHeardRegion(const std::string& inName, UInt32 inFrames) {
+  // A stereo region of the whole file appended through command 153 (the window hears it), with a CD track
+  // of its own when asked; the region.
+  CPlayListTrack* AddHeardRegion(const std::string& inName, UInt32 inFrames, bool inCDTrack = false) {
     FSRef ref = MakeWaveOf("home/" + inName + ".wav", inFrames, 2, playlist_gui_test::Sine(400, 8000));
     auto* player = new CAudioTrackItem();
     EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
     mPlayers.push_back(player);
-    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
+    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, inCDTrack ? 1 : 0, 0);
     EXPECT_EQ(mPlayList.DoCommand(153, &request), 0);
     if (request.GetTrackRef() != nullptr) {
       EXPECT_EQ(request.GetTrackRef()->RebuildGraphicOverview(), 0);
