@@ -29,6 +29,7 @@
 #include "PlayList/GUI/CXPlayListWindows.h"
 #include "Support/LongAudioFile.h"
 #include "Support/PaintRecorder.h"
+#include "Support/PollTimes.h"
 #include "Toolbox/TBHost.h"
 
 namespace {
@@ -40,15 +41,8 @@ constexpr UInt32 kStep = 44100 / kPollsPerSecond;
 constexpr UInt32 kRegions = 99;
 constexpr UInt32 kRegionFrames = 44100 * 4;
 
-double Seconds(Clock::time_point inFrom, Clock::time_point inTo) {
-  return std::chrono::duration<double>(inTo - inFrom).count();
-}
-
-double Median(std::vector<double> inValues) {
-  if (inValues.empty()) return 0;
-  std::sort(inValues.begin(), inValues.end());
-  return inValues[inValues.size() / 2];
-}
+using tph::bench::Median;
+using tph::bench::Seconds;
 
 }  // namespace
 
