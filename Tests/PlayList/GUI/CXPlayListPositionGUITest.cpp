@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioGenerator.h"
+#include "AudioEngine/CTransportUser.h"
+#include "Editor/Window/CXAudioGeneratorPlayCtrlGUI.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
+#include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/GUI/CXPlayListPositionGUI.h"
 #include "PlayList/GUI/PlayListWindowTestSupport.h"
 #include "Support/CaseName.h"
@@ -247,6 +251,40 @@ TEST_F(CXPlayListPositionGUITest, ShowingAPositionNeverLocates) {
   gTimeDisplayerSetter->SetDisplayMode(kTimeDisplayClock);
   EXPECT_EQ(mLocates.located, (std::vector<UInt32>{100, 44100, 70000, 0, 132299})) << "only the test's own";
   EXPECT_EQ(display->GetPositionField()->GetValue(), 1999) << "88199 frames into B";
+}
+
+// Played from the window's transport, rendered and polled as the driver and the poller would: the display
+// follows every poll, the name changes with the playing region, and at the end the transport stops.
+TEST_F(CXPlayListPositionGUITest, PlayingFromTheTransportTheDisplayFollowsEveryPoll) {
+  CXPlayListPositionGUI* display = Display(kTimeDisplayFrames);
+  UInt8 on = 1;
+  ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+  CXToggleButton* play = mDocWnd->GetTransport()->GetPlayButton();
+  TBTest::ClickAt(play->GetViewRef(), HIPoint{4, 4});
+  TBTest::RunInput();
+  ASSERT_EQ(mPlayList.GetRequestedPlayingState(), kTransportPlaying);
+  std::vector<float> left(1470), right(1470);
+  float* buffers[2] = {left.data(), right.data()};
+  UInt32 rendered = 0;
+  std::vector<std::string> names;
+  for (int poll = 0; poll < 200 && mPlayList.GetPlayingState() != kTransportStopped; ++poll) {
+    UInt32 delivered = 0;
+    ASSERT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 1470, &delivered, 0, 44100.0f, 0), 0);
+    rendered += delivered;
+    mPlayList.DoTimePoll(nullptr);
+    // What the PlayList says of the playing region (at a boundary, the region that last sounded).
+    CPlayListTrackPrms* region = nullptr;
+    const SInt32 relative = mPlayList.GetPlaybackPositionRelativeToRegion(&region);
+    EXPECT_EQ(display->GetPositionField()->GetValue(), relative) << "poll " << poll;
+    const std::string name = Text(display->GetNameField());
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  EXPECT_EQ(mPlayList.GetPlayingState(), kTransportStopped);
+  EXPECT_EQ(rendered, 132300u) << "all of both regions";
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], "A");
+  EXPECT_EQ(names[1], "B");
+  EXPECT_EQ(play->GetValue(), 0) << "the transport shows the stop";
 }
 
 }  // namespace
