@@ -1,7 +1,8 @@
 // The PlayList window's suites: the window from the bundle's nib (or from a copy of it with a control left
 // out) over the real PlayList of the views' sandbox, a test document standing for the PlayList document
 // (it notes every command and hides the window on 4007, as the application does), a GUI of the PlayList
-// that notes every notification, the program's time display setter, regions added through command 153.
+// that notes every notification, the program's time display setter and text styles, regions added through
+// command 153.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "Core/Objects/CManagerGUI.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Views/ToolkitTestViews.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/GUI/CXPlayListDocWnd.h"
@@ -53,12 +55,14 @@ protected:
     if (HasFatalFailure()) return;
     CTimeDisplayerSetter::AssignTimeDisplayerSetter(new CTimeDisplayerSetter);
     gTimeDisplayerSetter->SetDisplayMode(kTimeDisplayFrames);
+    CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the rulers' labels
   }
   void TearDown() override {
     mHeard.SetManager(nullptr);
     mDocWnd.reset();
     CXPlayListDocWnd::SetCDTracksTableMaker({});
     CTimeDisplayerSetter::ReleaseTimeDisplayerSetter();
+    CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
     PlayListViewTest::TearDown();
     if (!mNibCopy.empty()) std::filesystem::remove_all(mNibCopy);
   }

@@ -183,6 +183,7 @@ TEST_F(TrackViewsDesktop, TheTimelineAndTheOverview) {
 
 // The PlayList window from the bundle's nib with eight regions, the third selected, as the desktop shows it.
 TEST_F(TrackViewsDesktop, ThePlayListWindow) {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the rulers' labels
   TBSetNibRoot("");
   CCommandHandler document;
   CXPlayListDocWnd window(&document);
@@ -210,6 +211,7 @@ TEST_F(TrackViewsDesktop, ThePlayListWindow) {
   QImage shot(QString::fromStdString(path));
   ASSERT_FALSE(shot.isNull());
   EXPECT_GE(shot.width(), 1100);
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
 }  // namespace
