@@ -29,6 +29,7 @@
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlayList/CAppCDROMBurner.h"
+#include "PlayList/GUI/CXPlayListWindows.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   MIDISim::AttachFromEnvironment();
   // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
   InstallMixerWindows();
+  // Every PlayList region's own sends window; the PlayList document's window is made by this folder's maker.
+  InstallPlayListWindows();
 
   if (CFBundleGetMainBundle() == nullptr) {
     std::fprintf(stderr, "Tessaphon: the bundle's Resources folder was not found beside the program\n");

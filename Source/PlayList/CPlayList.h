@@ -100,6 +100,10 @@ enum : SInt32 {
   kPlayListMsg_RegionFileChanged = 243,
   kPlayListMsg_PlayingRegionChanged = 245,
   kPlayListCmd_SetMouseClickMode = 260,
+  // The regions' own sends windows: 236 toggles that of the region *parameter (ID; 2397 for an unknown
+  // one), 237 that of every selected region.
+  kPlayListCmd_ShowHideRegionSends = 236,
+  kPlayListCmd_ShowHideSelectedSends = 237,
   // The CD tracks (CPlayListCDTracks.cpp).
   kPlayListCmd_AddCDTrack = 156,
   kPlayListCmd_CutCDTrack = 157,
@@ -333,6 +337,9 @@ public:
   virtual UInt32 GetSelectedRegionCount();
   virtual CPlayListTrackPrms* GetSelectedRegionPrmsByCounter(UInt32 inCounter);
   virtual SInt16 DoRemoveAllSelectedPlayListTracks();
+  // Toggles the sends window of the region (2397 for an unknown ID) or of every selected region (0).
+  virtual SInt16 DoShowHideRegionSends(SInt32 inID);
+  virtual SInt16 DoShowHideSelectedSends();
   // The fade-in of P and the fade-out of P - 1 (and the mirror) follow their overlap unless manual.
   virtual SInt16 UpdateTrackXFadeIn(UInt32 inPlayOrder);
   virtual SInt16 UpdateTrackXFadeOut(UInt32 inPlayOrder);

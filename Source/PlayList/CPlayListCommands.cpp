@@ -382,6 +382,10 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       return ioParam ? DoSetTransportTimeDisplayMode(IDOf(ioParam)) : 0;
     case kPlayListCmd_SetMouseClickMode:
       return ioParam ? SetMouseTrackClickMode(IDOf(ioParam)) : 0;
+    case kPlayListCmd_ShowHideRegionSends:
+      return ioParam ? DoShowHideRegionSends(IDOf(ioParam)) : 0;
+    case kPlayListCmd_ShowHideSelectedSends:
+      return DoShowHideSelectedSends();
 
     // --- The CD tracks ---
     case kPlayListCmd_AddCDTrack: {

@@ -8,10 +8,12 @@
 // that would carry a region past frame 2^32 - 1 is refused with 2397 and changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Core/Errors/CAppError.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListItemGUI.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/CPlayListValues.h"
@@ -99,6 +101,34 @@ CPlayListTrackPrms* CPlayList::GetSelectedRegionPrmsByCounter(UInt32 inCounter) 
     if (entry->GetPlayListTrackRef() && entry->GetPlayListTrackRef()->IsItemSelected() && ++seen == inCounter)
       return entry;
   return nullptr;
+}
+
+namespace {
+CPlayListItemGUI* ItemGUIOf(const CPlayListTrackPrms* inEntry) {
+  return inEntry != nullptr ? dynamic_cast<CPlayListItemGUI*>(inEntry->GetPlayListItemGUI()) : nullptr;
+}
+}  // namespace
+
+SInt16 CPlayList::DoShowHideRegionSends(SInt32 inID) {
+  CPlayListTrackPrms* entry = nullptr;
+  if (!GetTrackPrmsByID(inID, &entry) || entry == nullptr) return kResultBadValue;
+  if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd();
+  return 0;
+}
+
+SInt16 CPlayList::DoShowHideSelectedSends() {
+  // By ID, looked up again for each: what a window does as it shows may change the list.
+  std::vector<SInt32> ids;
+  for (const CPlayListTrackPrms* entry : mTracks) {
+    const CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (track != nullptr && track->IsItemSelected()) ids.push_back(track->GetAudioTrackItemID());
+  }
+  for (SInt32 id : ids) {
+    CPlayListTrackPrms* entry = nullptr;
+    if (!GetTrackPrmsByID(id, &entry)) continue;
+    if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd();
+  }
+  return 0;
 }
 
 SInt16 CPlayList::DoRemoveAllSelectedPlayListTracks() {

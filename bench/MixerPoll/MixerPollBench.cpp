@@ -30,6 +30,7 @@
 #include "System/MainBundle.h"
 #include "Toolbox/TBHost.h"
 #include "Support/PaintRecorder.h"
+#include "Support/PollTimes.h"
 
 namespace {
 
@@ -40,15 +41,8 @@ constexpr UInt32 kFrames = 44100 / kPollsPerSecond;
 constexpr UInt32 kSlots = 32;
 constexpr int kBars = 64;
 
-double Seconds(Clock::time_point inFrom, Clock::time_point inTo) {
-  return std::chrono::duration<double>(inTo - inFrom).count();
-}
-
-double Median(std::vector<double> inValues) {
-  if (inValues.empty()) return 0;
-  std::sort(inValues.begin(), inValues.end());
-  return inValues[inValues.size() / 2];
-}
+using tph::bench::Median;
+using tph::bench::Seconds;
 
 QImage Image(const std::string& inName) {
   return QImage(QString::fromStdString(platform::system::MainBundleRoot() + "/Resources/Images/" + inName))

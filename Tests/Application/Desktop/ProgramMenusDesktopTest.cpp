@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,28 @@ TEST_F(ProgramMenusDesktopTest, EveryMenuOfTheMenuWindowAndOfTheEditorOpensWithI
       EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10)) << title;
     }
   }
+}
+
+// The editor's transfers to the PlayList stand in the editor window's PlayList menu, in order, between the
+// removal of all regions and the opening of a PlayList.
+TEST_F(ProgramMenusDesktopTest, TheEditorsPlayListMenuHoldsItsTransfers) {
+  if (!StartWithFile()) return;
+  const std::string window = mFile.filename().string();
+  ClickAt(*mScreen.Now().MenuTitle(window, "PlayList"));
+  const auto open = mScreen.WaitFor([](const UiDump& d) { return !d.Items("PlayList").empty(); }, 10);
+  ASSERT_TRUE(open.has_value()) << "the PlayList menu did not open";
+  std::vector<std::string> texts;
+  for (const UiLine& item : open->Items("PlayList")) texts.push_back(item.At(2));
+  const std::vector<std::string> transfers = {"Add Whole File", "Add Selection", "Add Selected Region", "Add Loop",
+                                              "Add All Regions", "Add Regions as CD Tracks"};
+  const auto first = std::find(texts.begin(), texts.end(), transfers.front());
+  ASSERT_NE(first, texts.end()) << "no \"Add Whole File\" among the items";
+  ASSERT_GE(size_t(texts.end() - first), transfers.size());
+  EXPECT_EQ(std::vector<std::string>(first, first + std::ptrdiff_t(transfers.size())), transfers);
+  EXPECT_LT(std::find(texts.begin(), texts.end(), "Remove All Regions"), first);
+  EXPECT_GT(std::find(texts.begin(), texts.end(), "Open PlayList…"), first);
+  PressKeys("Escape");
+  EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10));
 }
 
 TEST_F(ProgramMenusDesktopTest, AboutShowsItsWindowAndQuitEndsTheProgramWithZero) {

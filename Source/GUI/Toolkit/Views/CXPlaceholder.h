@@ -8,6 +8,16 @@
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "Toolbox/Controls.h"
 
+// The view of class T made in place of a placeholder already found (in its superview, with its layout and
+// help); the creator's code thrown when it cannot be made.
+template <class T, class TPrms = void>
+T* CXCreateOnPlaceholder(HIViewRef inPlaceholder) {
+  SInt32 error = 0;
+  T* view = CXViewCreator<T, TPrms>::Create(inPlaceholder, nullptr, 1, &error);
+  if (view == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
+  return view;
+}
+
 template <class T, class TPrms = void>
 T* CXCreateInPlaceOf(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
   if (inRoot == nullptr) return nullptr;
@@ -15,8 +25,5 @@ T* CXCreateInPlaceOf(HIViewRef inRoot, OSType inSignature, SInt32 inID) {
   if (HIViewFindByID(inRoot, ControlID{inSignature, inID}, &placeholder) != noErr || placeholder == nullptr) {
     return nullptr;
   }
-  SInt32 error = 0;
-  T* view = CXViewCreator<T, TPrms>::Create(placeholder, nullptr, 1, &error);
-  if (view == nullptr) Throw_(error != 0 ? error : SInt32(err_NilPointer));
-  return view;
+  return CXCreateOnPlaceholder<T, TPrms>(placeholder);
 }

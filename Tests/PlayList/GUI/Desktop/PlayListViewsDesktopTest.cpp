@@ -23,6 +23,8 @@
 #include "PlayList/GUI/CXPLWaveformOverviewGUI.h"
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "PlayList/GUI/CXPlayListDocWnd.h"
+#include "PlayList/GUI/CXPlayListRegionsGUI.h"
 #include "PlayList/GUI/PlayListGUITestSupport.h"
 #include "Support/DesktopShots.h"
 #include "Toolbox/TBHost.h"
@@ -253,6 +255,39 @@ TEST_F(TrackViewsDesktop, TheRegionsAndCDTracksTables) {
   HIViewConvertPoint(&probe, cdTracks->GetViewRef(), nullptr);
   EXPECT_EQ(shot.pixel(int(probe.x), int(probe.y)) & 0xFFFFFF, 0x757575u);
   mPlayList.SetPlayingState(0);
+}
+
+// The PlayList window from the bundle's nib with eight regions, the third selected, as the desktop shows it.
+TEST_F(TrackViewsDesktop, ThePlayListWindow) {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the rulers' labels
+  TBSetNibRoot("");
+  CCommandHandler document;
+  CXPlayListDocWnd window(&document);
+  toolkit_test::UseTestNibs();
+  ASSERT_NE(window.GetWindowRef(), nullptr);
+  ASSERT_EQ(window.Initialize(&mPlayList), 0);
+  ASSERT_EQ(window.SetContentSize(1100, 700), noErr);
+  for (int i = 0; i < 8; ++i) {
+    FSRef ref = MakeWaveOf("home/window" + std::to_string(i) + ".wav", 30000 + 9000 * UInt32(i % 3), 2, Sine(300, 12000));
+    auto* player = new CAudioTrackItem();
+    ASSERT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
+    ASSERT_EQ(mPlayList.DoCommand(153, &request), 0);
+    ASSERT_NE(request.GetTrackRef(), nullptr);
+    ASSERT_EQ(request.GetTrackRef()->RebuildGraphicOverview(), 0);
+  }
+  SInt32 third = mPlayList.PlayOrderToTrackID(3);
+  ASSERT_EQ(mPlayList.DoCommand(177, &third), 0);
+  ASSERT_EQ(window.GetRegionsTable()->CountStorageRows(), 9u);
+  window.Show();
+  TBDesktopTest::RunFor(0.3);
+  const std::string path = Shot("PlayListWindowDesktop");
+  ASSERT_TRUE(TBDesktopTest::SaveWindow(window.GetWindowRef(), path));
+  QImage shot(QString::fromStdString(path));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GE(shot.width(), 1100);
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
 }  // namespace

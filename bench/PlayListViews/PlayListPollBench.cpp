@@ -1,0 +1,144 @@
+// The PlayList window at 1920 x 1080, headless, with 99 regions of one WAVE file laid out as 99 CD tracks,
+// playing in the paged mode: 300 polls, the polls of 10 s at 30 Hz at their pace. One poll is what the
+// PlayList's poll tells the window (the playback position, 144, to the position display, both views and the
+// rulers; the playing region, 245, to the table when it changes) and the pass of the event loop that paints
+// what it marked. Beside it, in the same run, QPainter filling the same painted rectangles with a marker line
+// and the position text in each, into an image of the window's size. Goals: the poll at most twice the
+// QPainter drawing (the medians), and all the polls under 10 % of one core over the 10 s they stand for.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Editor/Views/CXAudioSampleScrollingGUI.h"
+#include "PlayList/CAudioTrackItem.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListTrack.h"
+#include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
+#include "PlayList/GUI/CXPlayListDocWnd.h"
+#include "PlayList/GUI/CXPlayListWaveEditorView.h"
+#include "PlayList/GUI/CXPlayListWindows.h"
+#include "Support/LongAudioFile.h"
+#include "Support/PaintRecorder.h"
+#include "Support/PollTimes.h"
+#include "Toolbox/TBHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPolls = 300;
+constexpr int kPollsPerSecond = 30;
+constexpr UInt32 kStep = 44100 / kPollsPerSecond;
+constexpr UInt32 kRegions = 99;
+constexpr UInt32 kRegionFrames = 44100 * 4;
+
+using tph::bench::Median;
+using tph::bench::Seconds;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (TBStartUp(argc, argv, kTBHeadlessHost) != noErr) return 1;
+  const std::string folder = tph::bench::MakeBenchFolder("PlayListPoll");
+  const std::string path = folder + "/region.wav";
+  if (!tph::bench::MakeFactoryIn(folder) || !tph::bench::WriteToneWAVE(path, 44100, kRegionFrames)) return 1;
+  FSRef ref{};
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return 1;
+  auto* player = new CAudioTrackItem();
+  if (player->Initialize(&ref, 0, 1024) != 0) return 1;
+  auto playList = std::make_unique<CPlayList>();
+  if (playList->Initialize(0, 8192, 1) != 0) return 1;
+  CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(2);  // paged
+
+  SInt32 error = 0;
+  auto* window = static_cast<CXPlayListDocWnd*>(MakePlayListDocWnd(nullptr, playList.get(), &error));
+  if (window == nullptr) {
+    std::fprintf(stderr, "the PlayList window was not made (%d)\n", int(error));
+    return 1;
+  }
+  window->SetContentSize(1920, 1080);
+  for (UInt32 i = 0; i < kRegions; ++i) {
+    CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 1, 0);
+    if (playList->DoCommand(153, &request) != 0) return 1;
+    if (i == 0 && request.GetTrackRef()->RebuildGraphicOverview() != 0) return 1;
+  }
+  if (playList->GetCDTracksCount() != kRegions) {
+    std::fprintf(stderr, "%u CD tracks, not %u\n", playList->GetCDTracksCount(), kRegions);
+    return 1;
+  }
+  CXPLWaveformScrollingGUI* scrolling = window->GetEditor()->GetScrollingView();
+  scrolling->SetAudioFramesPerPix(128, true);
+  window->Show();
+  QApplication::processEvents();
+
+  QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::black);
+  PaintRecorder recorder;
+  qApp->installEventFilter(&recorder);
+  std::vector<double> polls, drawings;
+  double total = 0;
+  UInt32 position = 0;
+  SInt32 playing = 0;
+  const Clock::time_point begun = Clock::now();
+  for (int i = 0; i < kPolls; ++i) {
+    std::this_thread::sleep_until(begun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
+    position += kStep * 9;  // a quicker walk than real time, so that pages turn within the run
+    recorder.mPainted.clear();
+    recorder.mOn = true;
+    const Clock::time_point start = Clock::now();
+    playList->BroadcastMessageToGUI(144, &position, 0, true);
+    const SInt32 index = SInt32(position / kRegionFrames);
+    if (index != playing) {
+      playing = index;
+      playList->BroadcastMessageToGUI(245, &playing, 0, true);
+    }
+    QApplication::processEvents();
+    const Clock::time_point polled = Clock::now();
+    recorder.mOn = false;
+    std::vector<QRect> rects;
+    for (const auto& [painted, region] : recorder.mPainted) {
+      for (const QRect& rect : region) rects.push_back(rect);
+    }
+    const Clock::time_point again = Clock::now();
+    {
+      QPainter painter(&canvas);
+      const QString text = QString::number(position);
+      for (const QRect& rect : rects) {
+        painter.fillRect(rect, QColor(0x31, 0x31, 0x31));
+        painter.setPen(QColor(200, 20, 20));
+        painter.drawLine(rect.left() + rect.width() / 2, rect.top(), rect.left() + rect.width() / 2, rect.bottom());
+        painter.setPen(Qt::white);
+        painter.drawText(rect, Qt::AlignCenter, text);
+      }
+    }
+    const Clock::time_point drawn = Clock::now();
+    total += Seconds(start, polled);
+    polls.push_back(Seconds(start, polled));
+    drawings.push_back(Seconds(again, drawn));
+  }
+  qApp->removeEventFilter(&recorder);
+
+  const double ratio = Median(drawings) > 0 ? Median(polls) / Median(drawings) : INFINITY;
+  const double load = total / (double(kPolls) / kPollsPerSecond);
+  std::printf("the PlayList window at 1920 x 1080, %u regions as %u CD tracks, paged, %d polls at 30 Hz:\n", kRegions,
+              kRegions, kPolls);
+  std::printf("  one poll: median %.1f us, longest %.1f us; QPainter's painted rectangles: median %.1f us\n",
+              Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(drawings) * 1e6);
+  std::printf("  poll / QPainter %.2f (goal: at most 2)  %s\n", ratio, ratio <= 2 ? "met" : "NOT met");
+  std::printf("  the polls' share of one core over 10 s %.2f %% (goal: under 10 %%)  %s\n", load * 100,
+              load < 0.10 ? "met" : "NOT met");
+  delete window;
+  playList.reset();
+  player->Release(nullptr);
+  TBShutDown();
+  return ratio <= 2 && load < 0.10 ? 0 : 2;
+}
