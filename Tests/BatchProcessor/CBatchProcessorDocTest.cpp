@@ -442,6 +442,53 @@ TEST_F(BatchDocument, TheProjectRecordKeepsTheGeneratorOnly) {
   EXPECT_EQ(mDocument->ReadProjectData(nullptr, nullptr), kResultBadValue);
 }
 
+TEST_F(BatchDocument, Screenshots) {
+  const std::vector<std::pair<std::string, UInt32>> files = {{"drums.wav", 44100}, {"voice.wav", 48000},
+                                                             {"bass.wav", 44100},  {"pad.wav", 96000},
+                                                             {"piano.wav", 22050}, {"fx.wav", 44100},
+                                                             {"choir.wav", 32000}, {"strings.wav", 44100}};
+  for (const auto& [name, rate] : files) {
+    CBatchProcessor::NewItemPrms request{-1, Open(Wave(name, {std::vector<SInt16>(rate / 2, 200)}, rate)), nullptr,
+                                         nullptr};
+    mDocument->DoAddNewTrackByNewItemPrms(&request);
+  }
+  Select({2, 3});
+  for (SInt32 flag : {0, 3}) {
+    SInt32 on = flag;
+    mDocEngine->DoCommand(kBPCmd_SetFunctionOn, &on);
+  }
+  mStrip->UpdateFuncSettings();
+  const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+  mDocument->Show();
+  for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    float none = 0.0f;
+    mDocEngine->BroadcastMessageToGUI(kBPMsg_Progress, &none, 0, true);
+    TBTest::RunUntilIdle();
+    EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "BatchProcessorWindow-" + suffix + ".png"));
+    // the strip during a run
+    float part = 0.4f;
+    mDocEngine->BroadcastMessageToGUI(kBPMsg_StatusText, const_cast<void*>(static_cast<const void*>(CFSTR("Processing bass"))),
+                                      0, true);
+    mDocEngine->BroadcastMessageToGUI(kBPMsg_Progress, &part, 0, true);
+    TBTest::RunUntilIdle();
+    EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "BatchProcessorRunning-" + suffix + ".png"));
+    // the preset and folder sheets
+    using Asker = SInt32 (CBatchProcessorDoc::*)();
+    for (auto [ask, name] : {std::pair<Asker, const char*>{&CBatchProcessorDoc::DoLoadPreset, "BatchPresetSheet-"},
+                             {&CBatchProcessorDoc::DoSetDestinationFolder, "BatchFolderSheet-"}}) {
+      (mDocument.get()->*ask)();
+      const TBTest::Image sheet = TBTest::RenderNavSheet(0);
+      EXPECT_GT(sheet.width, 0) << name;
+      EXPECT_TRUE(sheet.Save(folder + name + suffix + ".png"));
+      TBTest::Nav().Cancel();
+      TBTest::RunUntilIdle();
+    }
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
 TEST_F(BatchDocument, TheCloseBoxHidesTheWindowThroughTheApplication) {
   // without an application the command goes nowhere; the window stays and is not deleted
   mDocument->Show();
