@@ -163,6 +163,14 @@ TEST_F(BatchDocument, SelectionCommandsAndKeys) {
   EXPECT_EQ(Selected(), (std::vector<SInt32>{3}));
   mDocument->HandleKeyPress(0x1E, 0, 0x0200, 0);
   EXPECT_EQ(Selected(), (std::vector<SInt32>{2, 3}));
+  // "M" and "*" go to the engine as every generator document sends them (2004, 124); other keys pass on
+  mDocGUI.heard.clear();
+  mDocument->HandleKeyPress('m', 0, 0, 0);
+  mDocument->HandleKeyPress('*', 0, 0, 0);
+  EXPECT_EQ(mDocGUI.Count(2004), 1u);
+  EXPECT_EQ(mDocGUI.Count(124), 1u);
+  EXPECT_EQ(mDocument->HandleKeyPress('q', 0, 0, 0), SInt32(eventNotHandledErr));
+  EXPECT_EQ(Selected(), (std::vector<SInt32>{2, 3}));
 }
 
 TEST_F(BatchDocument, ShiftUpFromThreeToFiveSelectsTwoToFive) {
