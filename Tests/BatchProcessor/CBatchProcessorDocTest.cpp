@@ -24,6 +24,8 @@
 #include "GUI/Toolkit/Text/CXTextControl.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "GUI/Toolkit/Views/CXScrollerView.h"
+#include "GUI/Toolkit/Windows/CXWindow.h"
+#include "Toolbox/MacWindows.h"
 #include "Support/ProjectTestSupport.h"
 #include "Support/TestMemoryStream.h"
 
@@ -306,6 +308,31 @@ TEST_F(BatchDocument, TheStripSendsItsControlsToTheEngine) {
   TBTest::Alert(3);
   Message(2216);
   EXPECT_EQ(mDocEngine->GetTracksCount(), 0u);
+}
+
+TEST_F(BatchDocument, TheEditButtonsOpenTheirSheetsWhoseOKReachesTheEngine) {
+  struct Case {
+    SInt32 message, result;
+  };
+  for (const Case& c : {Case{2152, kBPCmd_SetFades}, Case{2153, kBPCmd_SetNormalizeTo}, Case{4100, kBPCmd_SetFileFormat}}) {
+    SCOPED_TRACE(c.message);
+    mDocGUI.heard.clear();
+    EXPECT_EQ(Message(c.message), 0);
+    TBTest::RunUntilIdle();
+    WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+    ASSERT_NE(sheet, nullptr);
+    WindowRef parent = nullptr;
+    ASSERT_EQ(GetSheetWindowParent(sheet, &parent), noErr);
+    EXPECT_EQ(parent, mWindow->GetWindowRef());
+    EXPECT_TRUE(mDocGUI.heard.empty()) << "nothing before OK";
+    HICommandExtended ok{};
+    ok.commandID = 'ok  ';
+    CXWindow* window = CXWindow::GetCXWindowFromWindowRef(sheet);
+    ASSERT_NE(window, nullptr);
+    window->HandleCommand(ok);
+    TBTest::RunUntilIdle();
+    EXPECT_EQ(mDocGUI.Count(c.result), 1u);
+  }
 }
 
 TEST_F(BatchDocument, TheStripFollowsTheEngine) {
