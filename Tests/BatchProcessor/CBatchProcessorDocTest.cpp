@@ -371,6 +371,22 @@ TEST_F(BatchDocument, TheStripFollowsTheEngine) {
   CFRelease(folder);
   EXPECT_NE(TextOfWrapper(mStrip->GetFolderText()).find("elsewhere"), std::string::npos);
   EXPECT_EQ(TextOfView(mStrip->GetOutputText(0)), before);
+  // a folder that vanished, or one on a read-only volume: refused, the old folder kept
+  CFURLRef gone = URLOfPath(Path("home/gone"));
+  EXPECT_NE(mDocument->DoSetDestinationFolder(gone), 0);
+  CFRelease(gone);
+  TmpfsMount mount(Path("home/ro"), "size=64k");
+  if (mount.Mounted()) {
+    mount.RemountReadOnly();
+    CFURLRef readOnly = URLOfPath(Path("home/ro"));
+    TBTest::Alert(1);
+    mDocument->DoSetDestinationFolder(readOnly);
+    CFRelease(readOnly);
+  }
+  FSRef kept{};
+  CBatchProcessor::GetDesFolderSpecifier(&kept);
+  EXPECT_EQ(TakeText(CXFileUtilities::FSRefGetFullPathName(&kept)), Path("home/elsewhere"));
+  EXPECT_NE(TextOfWrapper(mStrip->GetFolderText()).find("elsewhere"), std::string::npos);
 }
 
 TEST_F(BatchDocument, TheDialogsAsTheyAreAsked) {
