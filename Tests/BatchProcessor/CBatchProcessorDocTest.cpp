@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -409,12 +410,16 @@ TEST_F(BatchDocument, TheDialogsAsTheyAreAsked) {
   EXPECT_EQ(TBTest::NavLog().back().saveName, "Untitled.bpc");
   EXPECT_EQ(TBTest::NavLog().back().clientName, "Tessaphon");
   EXPECT_EQ(FinderInfoOf(Path("home/Mine.bpc")).fileType, kBPPresetFileType);
-  // load it back after a reset
+  // load it back after a reset; the open dialog lists presets only
   mDocEngine->DoCommand(kBPCmd_Reset, nullptr);
+  MakeFile("home/notes.txt", "not a preset");
   TBTest::Nav().Choose(Path("home/Mine.bpc"));
   mDocument->ListenToMessageFromController(kBPDocBtn_LoadPreset, nullptr);
   TBTest::RunUntilIdle();
   EXPECT_EQ(mDocEngine->GetIsFuncOnByID(2), 1);
+  const std::vector<std::string>& listed = TBTest::NavLog().back().visibleItems;
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Mine.bpc"), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), "notes.txt"), listed.end());
   // the folder: the message and title; the answer becomes the destination
   ::mkdir(Path("home/dest").c_str(), 0755);
   TBTest::Nav().Choose(Path("home/dest"));
@@ -451,14 +456,18 @@ TEST_F(BatchDocument, TheProjectRecordKeepsTheGeneratorOnly) {
             (std::vector<unsigned char>{0, 0, 0, 7, 0x3F, 0x8C, 0xCC, 0xCD, 'a', 'G', 'e', 'n'}));
   const std::vector<unsigned char> good = bytes;
 
-  // read back into a changed engine: gains and chain return, the list and the flags stay
+  // read back into a changed engine: on state, gains and chain return, the list and the flags stay
   gain.gain = 1.0f;
   mDocEngine->DoCommand(kAudioGenCmd_SetRightGain, &gain);
+  UInt8 off = 0;
+  mDocEngine->DoCommand(kAudioGenCmd_TurnOn, &off);
   mDocEngine->DoCommand(kBPCmd_RemoveItemAt, &flag);
   TestMemoryStream back(good);
   ASSERT_EQ(mDocument->ReadProjectData(&back, &length), 0);
   EXPECT_EQ(length, good.size());
   EXPECT_EQ(mDocEngine->GetChannelGain(1), 0.25f);
+  EXPECT_TRUE(mDocEngine->IsAudioGeneratorOn());
+  EXPECT_EQ(mDocEngine->GetAudioSendsManager()->GetNumOfEffects(), 2u);
   EXPECT_EQ(mDocEngine->GetTracksCount(), 2u);
   EXPECT_EQ(mDocEngine->GetIsFuncOnByID(1), 1);
 
