@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,15 +25,23 @@
 
 namespace tph::fuzz {
 
-// One engine for every input, in a temporary folder.
+// The engine's temporary folder, removed as the process ends.
+inline char* FuzzedBatchFolder() {
+  static char sFolder[] = "/tmp/tph-batch-fuzz-XXXXXX";
+  return sFolder;
+}
+
+// One engine for every input, in a temporary folder (it never writes there: no input runs).
 inline CBatchProcessor& FuzzedBatchEngine() {
   static CBatchProcessor* sEngine = [] {
     CDSPAudioFileProcessor::Install();
-    char folder[] = "/tmp/tph-batch-fuzz-XXXXXX";
     FSRef ref{};
     auto* engine = new CBatchProcessor();
-    if (mkdtemp(folder) != nullptr && FSPathMakeRef(reinterpret_cast<const UInt8*>(folder), &ref, nullptr) == noErr)
-      engine->Initialize(&ref, 0, 512, 1);
+    if (mkdtemp(FuzzedBatchFolder()) != nullptr) {
+      std::atexit([] { std::filesystem::remove_all(FuzzedBatchFolder()); });
+      if (FSPathMakeRef(reinterpret_cast<const UInt8*>(FuzzedBatchFolder()), &ref, nullptr) == noErr)
+        engine->Initialize(&ref, 0, 512, 1);
+    }
     return engine;
   }();
   return *sEngine;
