@@ -645,6 +645,7 @@ SInt16 CBatchProcessor::DoCommandSelf(SInt32 inCommand, void* ioParam) {
       }
       return 0;
     case kBPCmd_SetFileFormat: return ioParam ? DoSetFileFormat(static_cast<const OutFilePrms*>(ioParam)) : 0;
+    case kBPCmd_LoadPreset: return ioParam ? DoLoadPreset(static_cast<CFURLRef>(ioParam)) : 0;
     default: return CAudioTrack::DoCommandSelf(inCommand, ioParam);
   }
 }

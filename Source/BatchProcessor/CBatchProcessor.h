@@ -10,9 +10,9 @@
 // 1) clear the list; 153 SInt32* remove at a place; 154 SInt32* close flag (null: 1) remove the selected
 // items; 155 NewItemPrms* add (answers 0 whatever the outcome); 157 SInt32* toggle the selection (as 158
 // or 159 through DoCommand); 158 / 159 SInt32* select / deselect; 160 / 161 select / deselect all; 162 /
-// 163 SInt32* set / clear a function flag (0 .. 127); 165 reset; 166 CFURLRef the destination folder; 168
-// UInt8* the add-extension flag; 169 run every item, 170 the selected ones; 171 float* the normalize level
-// (dB); 172 FadePrms*; 173 OutFilePrms*. Others go to the track. Broadcast besides: 174 after an item
+// 163 SInt32* set / clear a function flag (0 .. 127); 165 reset; 166 CFURLRef the destination folder; 167
+// CFURLRef load a preset file; 168 UInt8* the add-extension flag; 169 run every item, 170 the selected
+// ones; 171 float* the normalize level (dB); 172 FadePrms*; 173 OutFilePrms*. Others go to the track. Broadcast besides: 174 after an item
 // followed its owner's file, 175 CFStringRef the run's status text, 176 float* its progress (0 .. 1).
 //
 // Function flags: 0 DC-offset removal, 1 the effects chain, 2 the fades, 3 normalize, 4 dither the
@@ -52,6 +52,7 @@ class CAudioFileProcessor;
 class CAudioSelection;
 class CBatchProcessorItem;
 class CEditParameters;
+class CXStream;
 class CXString;
 
 enum : SInt32 {
@@ -98,6 +99,9 @@ enum : SInt32 {
   kBPKeepBothFiles = 1,
   kBPDialogCancelled = 3
 };
+
+// The preset file: type and default name (the file holds the preset data alone, from byte 0).
+enum : UInt32 { kBPPresetFileType = 'AFxP' };
 
 class CBatchProcessor : public CAudioTrack, public CProgressBarUser, public CRepeatedDialogsDisplayer {
 public:
@@ -224,6 +228,35 @@ public:
   // "." or ".."), within 255 bytes cut at a character boundary; empty when nothing usable is left.
   static std::string MakeOutputFileName(const std::string& inName, const std::string& inExtension);
 
+  // --- Presets (CBatchProcessorPreset.cpp) ---
+  // The preset data at the stream's marker, big-endian but for the output record (in memory order):
+  // the engine's ID code and version, the generator's record (with the effects chain), the output
+  // parameters (28 bytes), the normalize level, the fade lengths and exponents, the flag count (128) and
+  // the flags; 196 bytes and the generator's record. The bytes written or read go to outLength.
+  // 2397 for a null stream.
+  virtual SInt16 DoWritePresetData(CXStream* inStream, UInt32* outLength);
+  // Reads and checks the whole preset before anything changes: another ID 5923, an older version 5925
+  // (a newer one is read), the generator's refusals, data cut short -39, a value outside its range 2397
+  // (the output record's, a value that is not finite, a fade exponent not above 0); a flag count above 128
+  // reads 128 flags, the flags past a smaller count keep their values. A refused preset changes nothing
+  // and leaves the marker where it was.
+  virtual SInt16 DoReadPresetData(CXStream* inStream, UInt32* outLength);
+  // A preset file (type 'AFxP', creator "Tph+") written beside the file and put in its place once
+  // complete: a replaced preset is kept until then. 0 or the code.
+  virtual SInt16 DoSavePreset(CFURLRef inURL, Boolean inReplace);
+  // Command 167: the whole file read and checked, then the reset (165, which the GUIs hear) and the
+  // preset applied. A refused preset changes nothing: 0 or the code.
+  virtual SInt16 DoLoadPreset(CFURLRef inURL);
+  // The output record's values within their ranges (channels -1, 1 or 2; mono source 1 .. 3; bits -1, 8,
+  // 16, 24 or 32; the float flag only with 32; rate -1 or 8000 .. 192000; quality 1 .. 5). Any format
+  // stands (the unknown ones write AIFF).
+  static Boolean IsValidOutFilePrms(const OutFilePrms& inPrms);
+  // The generator's own record (on flag, gains, the effects chain) as a project keeps it: written, and
+  // read only after the whole record was checked (a refused or short record changes nothing, the marker
+  // back where it was). 2397 for a null stream.
+  virtual SInt16 WriteGeneratorRecord(CXStream* inStream);
+  virtual SInt16 ReadGeneratorRecord(CXStream* inStream);
+
   using CAudioTrack::DoCommand;
   SInt16 DoCommandSelf(SInt32 inCommand, void* ioParam) override;
 
@@ -231,6 +264,10 @@ protected:
   SInt32 ShowRepeatedDialogSelf() override;
 
 private:
+  struct PresetValues;
+  SInt16 CheckGeneratorRecord(CXStream& ioStream);
+  SInt16 ReadPresetValues(CXStream& ioStream, PresetValues& outValues);
+  SInt16 ApplyPresetValues(CXStream& ioStream, const PresetValues& inValues);
   // One operation of the engine's processor over the whole source (or the record's selection) into the
   // destination, written directly; the destination's frame count follows.
   SInt16 RunOnWholeFile(SInt32 inOpCode, CEditParameters* inEdit, CAudioFile* inSource, CAudioFile* inDestination);

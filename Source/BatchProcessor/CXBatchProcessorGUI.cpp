@@ -381,7 +381,7 @@ SInt32 CXBatchProcessorGUI::DrawTrackIcon(CGContextRef, SInt16 inIconID, const R
 
 bool CXBatchProcessorGUI::DragEnter(DragRef inDrag) {
   const bool accepted = CXTableView::DragEnter(inDrag);
-  mDividingLine = kNoLine;
+  mDropLine.Enter();
   return accepted;
 }
 
@@ -390,8 +390,7 @@ bool CXBatchProcessorGUI::DragWithin(DragRef inDrag) {
   if (GetDragMouse(inDrag, &mouse, &pinned) == noErr) {
     TableIndexT line = kNoLine;
     if (GetDividingLineGivenPoint(GlobalToLocalCoord(mouse, GetViewRef()), line) == noErr) {
-      if (line != mDividingLine) {
-        mDividingLine = line;
+      if (mDropLine.Follow(line)) {
         Invalidate();
         DrawNow();
       }
@@ -409,11 +408,7 @@ bool CXBatchProcessorGUI::DragLeave(DragRef inDrag) {
 }
 
 SInt32 CXBatchProcessorGUI::GetDividingLineGivenPoint(const CGPoint& inLocalPoint, TableIndexT& outLine) {
-  const double y = FrameToImageY(float(inLocalPoint.y));
-  const double line = std::floor((y - 1) / kRowHeight);
-  TableIndexT held = !(line > 1) ? 1 : line >= double(mRows) ? mRows : TableIndexT(line);
-  if (held == 0) held = 1;
-  outLine = held;
+  outLine = std::max<TableIndexT>(CXTableDropLine::LineAt(FrameToImageY(float(inLocalPoint.y)), kRowHeight, mRows), 1);
   return noErr;
 }
 
@@ -423,7 +418,7 @@ Boolean CXBatchProcessorGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem
 
 SInt32 CXBatchProcessorGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
   if (GetBatchProcessor() == nullptr) return kResultMissingObject;
-  SInt32 position = mDividingLine != kNoLine ? SInt32(mDividingLine) : -2;
+  SInt32 position = mDropLine.Line() != kNoLine ? SInt32(mDropLine.Line()) : -2;
   SInt32 result = dragNotAcceptedErr;
   bool sent = false;
   CXReportFailures("CXBatchProcessorGUI::ReceiveDragItem", [&]() -> SInt32 {
@@ -439,7 +434,7 @@ SInt32 CXBatchProcessorGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) 
   DragItemRef last = 0;
   if (CountDragItems(inDrag, &count) != noErr || count == 0 ||
       GetDragItemReferenceNumber(inDrag, count, &last) != noErr || last == inItem)
-    mDividingLine = kNoLine;
+    mDropLine.Clear();
   return sent ? result : dragNotAcceptedErr;
 }
 
@@ -496,7 +491,7 @@ SInt32 CXBatchProcessorGUI::ReceiveFile(DragRef inDrag, DragItemRef inItem, SInt
   if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) {
     ioResult = SendFileAdd(file, inPosition);
     ioSent = true;
-    if (inPosition >= 0 && mDividingLine != kNoLine) ++mDividingLine;
+    if (inPosition >= 0) mDropLine.StepDown();
     if (WindowRef window = GetOwner(); window != nullptr) SelectWindow(window);
     return ioResult;
   }

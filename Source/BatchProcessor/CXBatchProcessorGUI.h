@@ -24,6 +24,7 @@
 #include "Core/Display/CTimeDisplayer.h"
 #include "Files/Files.h"
 #include "GUI/Toolkit/Meters/CAudioGeneratorGUI.h"
+#include "GUI/Toolkit/Tables/CXTableDropLine.h"
 #include "GUI/Toolkit/Tables/CXTableView.h"
 #include "Toolbox/QuickDraw.h"
 
@@ -59,7 +60,7 @@ public:
   };
   static constexpr float kColumnWidths[kColumnCount] = {15, 32, 180, 50, 65, 40, 60, 78, 78, 78, 400};
   static constexpr TableIndexT kHeaderRow = 1;
-  static constexpr TableIndexT kNoLine = 0xFFFFFFFF;
+  static constexpr TableIndexT kNoLine = CXTableDropLine::kNone;
   static constexpr UInt16 kRowHeight = 16;
   static constexpr UInt16 kDefaultColumnWidth = 20;
   static constexpr SInt16 kProcessingIconID = 500;
@@ -130,7 +131,7 @@ public:
   void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) override;
   // (y - 1) / 16 of the image's y, held to 1 .. the row count.
   virtual SInt32 GetDividingLineGivenPoint(const CGPoint& inLocalPoint, TableIndexT& outLine);
-  TableIndexT GetDividingLine() const { return mDividingLine; }
+  TableIndexT GetDividingLine() const { return mDropLine.Line(); }
   TableIndexT GetRowCount() const { return mRows; }
 
 private:
@@ -144,7 +145,7 @@ private:
   SInt32 ReceiveFile(DragRef inDrag, DragItemRef inItem, SInt32 inPosition, SInt32& ioResult, bool& ioSent);
   static SInt32 SendFileAdd(FSRef& inFile, SInt32 inPosition);
 
-  TableIndexT mDividingLine = kNoLine;
+  CXTableDropLine mDropLine;  // kept past the leave: the drop's items land from it one after the other
   SInt32 mAnchor = 1;
   CIconHandle mIcon = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "Application/StartUp/CTessaphonApp.h"
 #include "AudioEngine/CCoreAudioDriverManager.h"
 #include "AudioFiles/CAudioFileFactoryGUI.h"
+#include "BatchProcessor/CBatchProcessorDoc.h"
 #include "CoreFoundation/CFBundle.h"
 #include "Disc/DiscLayer.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   // The document manager and the project open audio files in editor documents.
   CAudioFileEditorDoc::InstallAsEditorMaker();
   CAppCDROMBurner::Install();
+  CBatchProcessorDoc::InstallAsBatchProcessorMaker();
   CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CEditParameters.h"
 #include "AudioFiles/EditOpCodes.h"
@@ -18,6 +19,9 @@
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CProgressBarUser.h"
+#include "Effects/DSP/IntEffectCreators.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "Files/Testing/FilesTesting.h"
 #include "Support/ProgressDouble.h"
 #include "Support/InvertingSlot.h"
@@ -222,6 +226,56 @@ TEST_F(BatchRun, TheEffectsChainRunsOverTheWholeItem) {
   const WaveData again = ReadWave(Out("fx.wav"));
   ASSERT_EQ(again.Frames(), 20000u);
   for (size_t i = 0; i < 20000; ++i) ASSERT_NEAR(again.samples[0][i], float(tone[i]) / 32768.0f, 1.5f / 32768.0f) << i;
+}
+
+TEST_F(BatchRun, MonoSourceOneMixesBothChannels) {
+  const std::vector<SInt16> left = Tone(4410, 440, 0.5), right = Tone(4410, 1000, 0.25);
+  const std::string path = Wave("mix.wav", {left, right});
+  Add(Open(path));
+  Output(2, 1, 1, 16, -1);
+  ASSERT_EQ(Run(), 0);
+  const WaveData out = ReadWave(Out("mix.wav"));
+  ASSERT_EQ(out.channels, 1);
+  ASSERT_EQ(out.Frames(), 4410u);
+  for (size_t i = 0; i < 4410; ++i)
+    ASSERT_NEAR(out.samples[0][i], (float(left[i]) + float(right[i])) / 2.0f / 32768.0f, 1.5f / 32768.0f) << i;
+  if (HaveTool("sox")) {
+    RunCommand("sox '" + path + "' '" + Path("home/soxmix.wav") + "' remix 1v0.5,2v0.5");
+    const WaveData sox = ReadWave(Read("home/soxmix.wav"));
+    ASSERT_EQ(sox.Frames(), out.Frames());
+    for (size_t i = 0; i < 4410; ++i) ASSERT_NEAR(out.samples[0][i], sox.samples[0][i], 1.5f / 32768.0f) << i;
+  }
+}
+
+TEST_F(BatchRun, ABuiltInEffectInTheChainProcessesTheWholeItem) {
+  RegisterIntEffectCreators();
+  CEffectSlotHost::Install();
+  ASSERT_EQ(mEngine->Initialize(&mFolder, 2, 4096, 1), 0);
+  CAudioEffectControl* slot = mEngine->GetAudioSendsManager()->GetAudioEffectControl(1);
+  ASSERT_NE(slot, nullptr);
+  CAudioEffectControl::NewEffectMsg delay{kAudioEffectTypeIntEffect, 17};
+  ASSERT_EQ(slot->DoCommand(kAudioEffectCtrlCmd_NewEffect, &delay), 0);
+  const std::vector<SInt16> tone = Tone(2205, 440, 0.25);
+  std::vector<SInt16> burst(88200, 0);
+  std::copy_n(tone.begin(), 2205, burst.begin());  // 50 ms of tone, then silence the delay fills
+  Add(Open(Wave("echo.wav", {burst, burst})));
+  Output(2, -1, 1, 16, -1);
+  On(kBPFuncEffects);
+  ASSERT_EQ(Run(), 0);
+  const WaveData first = ReadWave(Out("echo.wav"));
+  ASSERT_EQ(first.Frames(), 88200u);
+  double tail = 0;
+  for (size_t i = 4410; i < 88200; ++i) tail += std::fabs(first.samples[0][i]);
+  EXPECT_GT(tail, 1.0) << "the delay's repeats fill the silence after the burst";
+  // the same run again gives the same file: the effect starts from its own state each time
+  gAnswers = {kBPReplaceFile};
+  ASSERT_EQ(Run(), 0);
+  const WaveData second = ReadWave(Out("echo.wav"));
+  ASSERT_EQ(second.Frames(), first.Frames());
+  EXPECT_EQ(second.samples, first.samples);
+  mEngine->Dispose();
+  CAudioEffectHost::Install(nullptr);
+  CAudioEffectCreators::Clear();
 }
 
 TEST_F(BatchRun, FadesTouchTheirFramesOnly) {

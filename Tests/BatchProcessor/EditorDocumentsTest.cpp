@@ -11,8 +11,13 @@
 
 #include "AudioEngine/CAudioDriverRouter.h"
 #include "AudioEngine/CAudioManager.h"
+#include "Application/Manager/CAudioGeneratorManager.h"
+#include "AudioFiles/CAudioFileFactory.h"
 #include "BatchProcessor/CBatchProcessor.h"
+#include "BatchProcessor/CBatchProcessorDoc.h"
 #include "BatchProcessor/CBatchProcessorItem.h"
+#include "Core/EditModel/CAudioSelection.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
@@ -94,6 +99,49 @@ TEST_F(BatchEditorDocuments, ARunLeavesTheDocumentItsFileAndItsHistoryAsTheyWere
   EXPECT_FALSE(doc.GetAudioSample()->IsAudioFileDirty());
   EXPECT_EQ(history != nullptr ? history->CountUndoRedoActions() : 0, steps);
   mEngine->DoClearTable(0);
+}
+
+TEST_F(BatchEditorDocuments, EditingAnItemBringsItsEditorForwardShowingItsRange) {
+  if (CTimePoller::GetTimePoller() == nullptr) {
+    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  }
+  ASSERT_EQ(CAudioGeneratorManager::CreateAGMgrStaticInstance(), 0);
+  FSRef out = tph::test::RefOf(Path("out"));
+  ASSERT_EQ(CAudioFileFactory::SetBatchProcFolderFSRef(&out), 0);
+  auto batch = std::make_unique<CBatchProcessorDoc>();
+  ASSERT_EQ(batch->Initialize(nullptr, 2), 0);
+  auto* doc = new CAudioFileEditorDoc();
+  ASSERT_EQ(doc->Initialize(&mFile, &mBus, 2, 0, nullptr), noErr);
+  doc->Hide();
+  auto* selection = new CAudioSelection(1, 1000, 3000);
+  BatchProcessorNewItemPrms request;
+  ASSERT_EQ(doc->PrepareAddTrkToBatchProcessor(&request, selection), 0);
+  ASSERT_EQ(batch->DoAddNewTrackByNewItemPrms(&request), 0);
+  selection->Release(nullptr);
+  ASSERT_EQ(batch->GetTracksCount(), 1u);
+  // with nothing selected, 1668 does nothing
+  batch->ObeyCommand(kBPDocCmd_EditItem, nullptr);
+  EXPECT_FALSE(doc->IsDocWndVisible());
+  // the button edits the first selected item: its editor in front, showing the item's range and channel
+  SInt32 first = 1;
+  batch->GetBatchProcessor()->DoCommand(kBPCmd_SelectItem, &first);
+  batch->ListenToMessageFromController(kBPDocBtn_EditItem, nullptr);
+  EXPECT_TRUE(doc->IsDocWndVisible());
+  CAudioSelection* shown = doc->GetAudioSample()->GetAudioSelection();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetStart(), 1000u);
+  EXPECT_EQ(shown->GetEnd(), 3000u);
+  EXPECT_EQ(shown->GetChannel(), 1);
+  shown->Release(nullptr);  // a copy
+  // a place given: that item; a place without an item refused ("nilP"), nothing changes
+  SInt32 missing = 5;
+  EXPECT_TRUE(batch->ObeyCommand(kBPDocCmd_EditItem, &missing));
+  EXPECT_EQ(batch->DoEditItemWaveform(5), err_NilPointer);
+  batch->GetBatchProcessor()->DoClearTable(0);
+  batch.reset();
+  delete doc;
+  CAudioGeneratorManager::DisposeAGMgrStaticInstance();
+  CTimePoller::DisposeTimePollerStaticInstance();
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 // other as the run goes, `sox -D in.wav -b 16 out.wav rate -v 48000 gain -n`.
 // Goal: at least 0.8 of sox's throughput (our time / sox's at most 1.25). After the runs a table gives the
 // ratio and the peak resident size, which is to be the same for 30-second and 5-minute files.
+// And the window's cost: the Batch Processor document's run of TPH_BATCH_GUI_FILES (20) files of
+// TPH_BATCH_GUI_SECONDS (5) seconds with its window shown and its strip and table following the run
+// (status, progress drawn at once, the item under processing), beside the same run with the two GUIs
+// unregistered, in the same run. Goal: at most 1.02x.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -19,6 +23,11 @@
 #include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "BatchProcessor/CBatchProcessor.h"
+#include "BatchProcessor/CBatchProcessorDoc.h"
+#include "BatchProcessor/CXBatchProcessorCntrlGUI.h"
+#include "BatchProcessor/CXBatchProcessorDocWnd.h"
+#include "BatchProcessor/CXBatchProcessorGUI.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
@@ -31,6 +40,9 @@ struct Scene {
   std::vector<std::string> files;
   std::unique_ptr<CBatchProcessor> engine;
   std::vector<CAudioSample*> samples;
+  // the document's run with its window
+  std::unique_ptr<CBatchProcessorDoc> document;
+  std::vector<std::string> guiFiles;
 };
 
 Scene& TheScene() {
@@ -38,10 +50,80 @@ Scene& TheScene() {
   return sScene;
 }
 
+void RemoveOutputs(const std::string& inFolder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(inFolder, error)) std::filesystem::remove(entry.path(), error);
+}
+
 int EnvOr(const char* inName, int inDefault) {
   const char* value = std::getenv(inName);
   return value != nullptr ? std::max(1, std::atoi(value)) : inDefault;
 }
+
+// The document with its window over files of its own, written into "gui".
+bool MakeDocumentScene(Scene& ioScene, CBatchProcessor::OutFilePrms inPrms) {
+  std::error_code error;
+  std::filesystem::create_directories(ioScene.folder + "/gui", error);
+  FSRef out;
+  if (error || FSPathMakeRef(reinterpret_cast<const UInt8*>((ioScene.folder + "/gui").c_str()), &out, nullptr) != noErr ||
+      CAudioFileFactory::SetBatchProcFolderFSRef(&out) != 0)
+    return false;
+  if (CTimePoller::GetTimePoller() == nullptr && CTimePoller::CreateTimePollerStaticInstance() != 0) return false;
+  ioScene.document = std::make_unique<CBatchProcessorDoc>();
+  if (const SInt32 made = ioScene.document->Initialize(nullptr, 4); made != 0) {
+    std::fprintf(stderr, "the Batch Processor document could not be made (%d)\n", int(made));
+    return false;
+  }
+  CBatchProcessor* engine = ioScene.document->GetBatchProcessor();
+  const int files = EnvOr("TPH_BATCH_GUI_FILES", 20);
+  const UInt32 frames = UInt32(44100) * UInt32(EnvOr("TPH_BATCH_GUI_SECONDS", 5));
+  for (int i = 0; i < files; ++i) {
+    const std::string file = ioScene.folder + "/gui-in" + std::to_string(i) + ".wav";
+    FSRef ref;
+    auto* sample = new CAudioSample();
+    ioScene.samples.push_back(sample);
+    if (!tph::bench::WriteToneWAVE(file, 44100, frames) ||
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr) != noErr ||
+        sample->Initialize(&ref, 0, 7, 0, 8192, 0, nullptr) != 0)
+      return false;
+    ioScene.guiFiles.push_back(file);
+    CBatchProcessor::NewItemPrms request{-1, sample, nullptr, nullptr};
+    ioScene.document->DoAddNewTrackByNewItemPrms(&request);
+    if (request.mItem == nullptr) return false;
+  }
+  engine->DoCommand(kBPCmd_SetFileFormat, &inPrms);
+  SInt32 normalize = kBPFuncNormalize;
+  engine->DoCommand(kBPCmd_SetFunctionOn, &normalize);
+  ioScene.document->Show();
+  return true;
+}
+
+// The document's run; with the GUIs off, its strip and table are unregistered for the run (outside the timing).
+void DocumentRun(benchmark::State& state, bool inWithGUIs) {
+  Scene& scene = TheScene();
+  CXBatchProcessorDocWnd* window = scene.document->GetBatchWindow();
+  CBatchProcessor* engine = scene.document->GetBatchProcessor();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveOutputs(scene.folder + "/gui");
+    window->GetControlStrip()->SetManager(inWithGUIs ? engine : nullptr);
+    window->GetFileTable()->SetManager(inWithGUIs ? engine : nullptr);
+    state.ResumeTiming();
+    const SInt16 result = engine->DoCommand(kBPCmd_ProcessAll, nullptr);
+    state.PauseTiming();
+    window->GetControlStrip()->SetManager(engine);
+    window->GetFileTable()->SetManager(engine);
+    state.ResumeTiming();
+    if (result != 0) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  state.counters["files"] = double(scene.guiFiles.size());
+}
+
+void WindowRun(benchmark::State& state) { DocumentRun(state, true); }
+void NoGUIsRun(benchmark::State& state) { DocumentRun(state, false); }
 
 bool MakeScene() {
   Scene& scene = TheScene();
@@ -76,13 +158,9 @@ bool MakeScene() {
   scene.engine->DoCommand(kBPCmd_SetFileFormat, &prms);
   SInt32 normalize = kBPFuncNormalize;
   scene.engine->DoCommand(kBPCmd_SetFunctionOn, &normalize);
-  return true;
+  return MakeDocumentScene(scene, prms);
 }
 
-void RemoveOutputs(const std::string& inFolder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(inFolder, error)) std::filesystem::remove(entry.path(), error);
-}
 
 void BatchRun(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -114,6 +192,8 @@ void SoxSerial(benchmark::State& state) {
 
 BENCHMARK(BatchRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(SoxSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(NoGUIsRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
@@ -126,11 +206,14 @@ int main(int argc, char** argv) {
         getrusage(RUSAGE_SELF, &usage);
         std::printf("\nthe batch run / sox one file after the other (goal: at most 1.25)   %.2f\n",
                     inReporter.Ratio("BatchRun", "SoxSerial"));
+        std::printf("the run with its window / without its GUIs (goal: at most 1.02)            %.3f\n",
+                    inReporter.Ratio("WindowRun", "NoGUIsRun"));
         std::printf("peak resident size of the process: %ld kB (the same for 30-second and 5-minute files)\n",
                     long(usage.ru_maxrss));
       },
       [] {
         Scene& scene = TheScene();
+        scene.document.reset();
         if (scene.engine) scene.engine->DoClearTable(0);
         scene.engine.reset();
         for (CAudioSample* sample : scene.samples) {

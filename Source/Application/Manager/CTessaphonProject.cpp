@@ -273,6 +273,9 @@ SInt32 CTessaphonProject::DoLoadSelf() {
         // what the application could not read stays as it was; the load goes on
         CChunkBodyStream body(*file, bodyStart, bodyEnd);
         CXApplication::ProcessCommandByApp(kAppCmd_ReadAppProjectData, static_cast<CXStream*>(&body));
+      } else if (header.type == kBatchProcessorClientID) {
+        CChunkBodyStream body(*file, bodyStart, bodyEnd);
+        CXApplication::ProcessCommandByApp(kAppCmd_ReadBatchProjectData, static_cast<CXStream*>(&body));
       } else if (bodyEnd > file->GetLength()) {
         Throw_(eofErr);
       }

@@ -10,6 +10,8 @@
 //   1, 3, 5, 6, 8  a new editor, audio input, input recorder, VST or Audio Unit instrument reads the body
 //                  and is registered with the document manager (application command 1242 with it);
 //   "Tph+"         the application reads the body (application command 1243 with the stream);
+//   7              the Batch Processor's document reads the body (application command 1250 with the stream;
+//                  a body it refuses is reported and the load goes on);
 //   other codes    skipped.
 // Each reader sees only the body of its chunk: reading past it fails as the end of a file does. A
 // document that names a missing audio file (2403) asks Skip / Abort / Replace (list 1002 items 6, 5, 9):
@@ -32,7 +34,8 @@
 enum : SInt32 {
   kProjectClosingChunk = 'PrjC',
   kProjectHeaderChunk = 'TPpj',
-  kApplicationClientID = 'Tph+'
+  kApplicationClientID = 'Tph+',
+  kBatchProcessorClientID = 7
 };
 
 // The application commands a project sends.
@@ -45,6 +48,7 @@ enum : SInt32 {
   kAppCmd_ClearMasterEffects = 1246,
   kAppCmd_ProjectLoadEnd = 1247,
   kAppCmd_ProjectSaveEnd = 1248,
+  kAppCmd_ReadBatchProjectData = 1250,
   kAppCmd_ClearBatchList = 1661,
   kAppCmd_HideBatchWindow = 1662,
   kAppCmd_ClearPlayList = 1708,

@@ -239,6 +239,9 @@ public:
   virtual SInt32 DoAddEditorFile(CAudioGeneratorDoc* inEditor, SInt32 inPosition, void** outItem) = 0;
   // The file, position and item field a new-item record names; false when it names no file.
   virtual Boolean ReadNewItemRecord(void* inItemRecord, FSRef** outFile, SInt32* outPosition, void*** outItem) = 0;
+  // Its chunk of the project (ID 7); 0 or the code (a refused chunk changes nothing).
+  virtual SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) = 0;
+  virtual SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) = 0;
 };
 
 // The audio CD burner.

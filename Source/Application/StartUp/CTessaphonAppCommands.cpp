@@ -26,6 +26,7 @@
 #include "ClassLib/LException.h"
 #include "Core/Display/CLevelDisplayerSetter.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
+#include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Projects/CProjectManager.h"
@@ -39,6 +40,8 @@ constexpr SInt32 kCmdTestDialog = 'teSt';
 constexpr SInt32 kCmdUndo = 'undo';
 constexpr SInt16 kMenuTextsList = 1003;
 constexpr SInt16 kUndoRedoList = 6008;
+constexpr SInt32 kProjectErrorsListID = 12019;
+constexpr SInt32 kBatchChunkUnreadItem = 10;  // the project's Batch Processor chunk could not be read
 constexpr SInt32 kSendsCmd_ClearHistory = 123;     // the sends chain forgets its effects' histories
 constexpr SInt32 kEditorCmd_ProcessThroughSends = 2276;
 constexpr SInt32 kEditorDocType = 1;
@@ -367,6 +370,12 @@ Boolean CTessaphonApp::ObeyCommand(SInt32 inCommand, void* ioParam) {
       return true;
     case kAppCmd_ProjectSaveEnd:
       if (ioParam != nullptr) ProjectSaveEnd(static_cast<CXStream*>(ioParam));
+      return true;
+    case kAppCmd_ReadBatchProjectData:
+      if (ioParam != nullptr && mBatchProcessorDoc != nullptr) {
+        const SInt16 read = mBatchProcessorDoc->ReadProjectData(static_cast<CXStream*>(ioParam), nullptr);
+        if (read != 0) CAppError::DoErrorByID(kProjectErrorsListID, kBatchChunkUnreadItem, read, false);
+      }
       return true;
     case 1249:
       if (ioParam != nullptr && mAudioGeneratorMgr != nullptr) {

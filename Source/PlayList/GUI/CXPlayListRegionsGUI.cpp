@@ -342,7 +342,7 @@ void CXPlayListRegionsGUI::DrawCell(CGContextRef inContext, const STableCell& in
       return noErr;
     }
     DrawRegionCell(inContext, inCell, inLocalRect, *playList);
-    if (inCell.row == mDropLineRow) DrawDividingLine(inLocalRect, inContext);
+    if (inCell.row == mDropLine.Line()) DrawDividingLine(inLocalRect, inContext);
     return noErr;
   });
 }
@@ -402,8 +402,7 @@ void CXPlayListRegionsGUI::DrawDividingLine(const Rect&, CGContextRef) {}
 
 bool CXPlayListRegionsGUI::DragEnter(DragRef inDrag) {
   const bool accepted = CXPlayListTableGUI::DragEnter(inDrag);
-  mDropLineRow = kNoRow;
-  mLastDropLineRow = kNoRow;
+  mDropLine.Enter();
   return accepted;
 }
 
@@ -411,14 +410,12 @@ bool CXPlayListRegionsGUI::DragWithin(DragRef inDrag) {
   Point mouse{0, 0}, pinned{0, 0};
   if (GetDragMouse(inDrag, &mouse, &pinned) == noErr) {
     TableIndexT row = kNoRow;
-    if (GetDividingLineGivenPoint(GlobalToLocalCoord(mouse, GetViewRef()), row) == noErr && row != mDropLineRow) {
-      mDropLineRow = row;
-      mLastDropLineRow = row;
+    if (GetDividingLineGivenPoint(GlobalToLocalCoord(mouse, GetViewRef()), row) == noErr && mDropLine.Follow(row)) {
       Invalidate();
       DrawNow();
     }
-    if (GetPlayList() != nullptr && mDropLineRow != kNoRow) {
-      SInt32 line = SInt32(mDropLineRow);
+    if (GetPlayList() != nullptr && mDropLine.Line() != kNoRow) {
+      SInt32 line = SInt32(mDropLine.Line());
       SendCommand(kRegionsCmdSetInsertion, &line, "CXPlayListRegionsGUI::DragWithin");
     }
   }
@@ -426,18 +423,13 @@ bool CXPlayListRegionsGUI::DragWithin(DragRef inDrag) {
 }
 
 bool CXPlayListRegionsGUI::DragLeave(DragRef inDrag) {
-  mDropLineRow = kNoRow;
+  mDropLine.Leave();
   Invalidate();
   return CXPlayListTableGUI::DragLeave(inDrag);
 }
 
 SInt32 CXPlayListRegionsGUI::GetDividingLineGivenPoint(CGPoint inLocalPoint, TableIndexT& outRow) {
-  const double y = FrameToImageY(float(inLocalPoint.y));
-  const double line = std::floor((y - 1) / kRowHeight);
-  TableIndexT row = !(line > 0) ? 0 : line >= double(mRows) ? mRows : TableIndexT(line);
-  if (row == 0) row = 1;
-  if (row > mRows) row = mRows;
-  outRow = row;
+  outRow = CXTableDropLine::LineAt(FrameToImageY(float(inLocalPoint.y)), kRowHeight, mRows);
   return noErr;
 }
 
@@ -449,7 +441,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem)
   if (GetPlayList() == nullptr) return kResultMissingObject;
   // The leave of the drag comes before its drop: the line of its last movement is where it lands (after
   // the last row when it never moved over the table).
-  const TableIndexT line = mDropLineRow != kNoRow ? mDropLineRow : mLastDropLineRow != kNoRow ? mLastDropLineRow : mRows;
+  const TableIndexT line = mDropLine.ForDrop(mRows);
   const UInt32 target = UInt32(line > 0 ? line - 1 : 0) + (line < mDragSourceRow ? 1 : 0);
   SInt32 result = dragNotAcceptedErr;
   const auto take = [&](SInt32 inResult) { result = inResult; };
@@ -462,8 +454,7 @@ SInt32 CXPlayListRegionsGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem)
     return result;
   });
   Invalidate();
-  mDropLineRow = kNoRow;
-  mLastDropLineRow = kNoRow;
+  mDropLine.Clear();
   return result;
 }
 

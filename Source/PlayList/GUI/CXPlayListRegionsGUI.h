@@ -23,6 +23,7 @@
 // line row. Main thread.
 #pragma once
 
+#include "GUI/Toolkit/Tables/CXTableDropLine.h"
 #include "PlayList/GUI/CXPlayListTableGUI.h"
 
 class CPlayListTrack;
@@ -99,7 +100,7 @@ public:
   virtual SInt32 GetDividingLineGivenPoint(CGPoint inLocalPoint, TableIndexT& outRow);
 
   TableIndexT GetDragSourceRow() const { return mDragSourceRow; }
-  TableIndexT GetDropLineRow() const { return mDropLineRow; }
+  TableIndexT GetDropLineRow() const { return mDropLine.Line(); }
   CGImageRef GetPlayingImage() const { return mPlayingImage; }
   CGImageRef GetStoppedImage() const { return mStoppedImage; }
   CGImageRef GetDragHandleImage() const { return mDragHandleImage; }
@@ -124,9 +125,8 @@ private:
   SInt32 AddFileAtInsertion(const FSRef& inFile);
 
   TableIndexT mDragSourceRow = kNoRow;
-  TableIndexT mDropLineRow = kNoRow;
-  // The drop line of the last drag movement, kept past the leave that comes before the drop.
-  TableIndexT mLastDropLineRow = kNoRow;
+  // The drop line, and that of the last drag movement kept past the leave that comes before the drop.
+  CXTableDropLine mDropLine;
   DragRef mOwnDrag = nullptr;
   CGImageRef mPlayingImage = nullptr;
   CGImageRef mStoppedImage = nullptr;

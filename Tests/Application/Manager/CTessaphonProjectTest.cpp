@@ -4,6 +4,7 @@
 // saves that keep the old file, and a real audio input saved and loaded again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,12 @@ public:
         appRead = body;
         break;
       }
+      case kAppCmd_ReadBatchProjectData: {
+        std::string body(static_cast<size_t>(stream->GetLength() - stream->GetMarker()), '\0');
+        if (!body.empty()) stream->ReadBlock(body.data(), static_cast<SInt32>(body.size()));
+        batchRead.push_back(body);
+        break;
+      }
       case kAppCmd_ProjectSaveEnd:
         stream->WriteBlock(closing.data(), static_cast<SInt32>(closing.size()));
         break;
@@ -127,6 +134,7 @@ public:
   }
   std::string closing = "close";
   std::string appRead;
+  std::vector<std::string> batchRead;
 };
 
 class CTessaphonProjectTest : public apptest::ManagerFixture {
@@ -235,6 +243,21 @@ TEST_F(CTessaphonProjectTest, ALoadMakesEachDocumentOfItsCodeAndRegistersIt) {
   EXPECT_EQ(Load(Chunk(1, DocBody(1, "only")) + Chunk('PrjC', "")), eofErr);
   EXPECT_TRUE(Documents().empty());
   EXPECT_EQ(Alerts().size(), 1u);
+}
+
+TEST_F(CTessaphonProjectTest, TheBatchProcessorsChunkGoesToTheApplicationForItsDocument) {
+  const std::string bytes = Header(3) + Chunk(7, "batch body") + Chunk(1, DocBody(1, "editor")) +
+                            Chunk('Tph+', "app") + Chunk('PrjC', "");
+  ASSERT_EQ(Load(bytes), 0);
+  EXPECT_EQ(mApplication->batchRead, Strings{"batch body"}) << "its own chunk's body, and only it";
+  EXPECT_EQ(Names(), Strings{"read editor"}) << "no document made of it";
+  const Strings commands = AppCommands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "1250"), commands.end());
+  // a project without it hands nothing on
+  mApplication->batchRead.clear();
+  for (CAudioGeneratorDoc* document : Documents()) delete document;
+  ASSERT_EQ(Load(Header(1) + Chunk(1, DocBody(1, "only")) + Chunk('PrjC', "")), 0);
+  EXPECT_TRUE(mApplication->batchRead.empty());
 }
 
 TEST_F(CTessaphonProjectTest, AMissingAudioFileIsSkippedReplacedOrStopsTheLoad) {

@@ -16,6 +16,7 @@
 #include "AudioEngine/CTransportUser.h"
 #include "Core/Progress/CTimePollReceiver.h"
 #include "Core/Projects/CProjectManager.h"
+#include "Support/TestMemoryStream.h"
 #include "Toolbox/Menus.h"
 
 namespace tph::test {
@@ -159,6 +160,12 @@ public:
     SInt32 position;
     void* item;
   };
+  SInt16 WriteProjectData(CXStream*, UInt32*) override { return 0; }
+  SInt16 ReadProjectData(CXStream*, UInt32*) override {
+    Log().push_back("Batch reads its chunk");
+    return readAnswer;
+  }
+  SInt16 readAnswer = 0;
   Boolean ReadNewItemRecord(void* inRecord, FSRef** outFile, SInt32* outPosition, void*** outItem) override {
     auto* record = static_cast<Record*>(inRecord);
     *outFile = &record->file;
@@ -415,7 +422,7 @@ TEST_F(AppCommandsTest, CloseByFileAsksOnlyTheDocumentThatHasTheFile) {
 
 TEST_F(AppCommandsTest, RowsThatExpectARecordDoNothingWithoutOne) {
   Start();
-  for (SInt32 command : {1198, 1203, 1205, 1207, 1238, 1242, 1243, 1247, 1248, 1249, 1656, 1663, 1706, 1713, 1800,
+  for (SInt32 command : {1198, 1203, 1205, 1207, 1238, 1242, 1243, 1247, 1248, 1249, 1250, 1656, 1663, 1706, 1713, 1800,
                          4009, 12001, 12220}) {
     SCOPED_TRACE("command " + std::to_string(command));
     mApplication->sent.clear();
@@ -979,6 +986,23 @@ TEST_F(AppCommandsTest, TheBatchProcessorAddersHandTheEditorsWholeFileToIt) {
   ASSERT_EQ(TBTest::NavLog().size(), 1u);
   EXPECT_EQ(TBTest::NavLog()[0].parent, mBatch->document->GetWindow());
   EXPECT_EQ(Log(), (std::vector<std::string>{"Batch adds Take.aif at -1", "front Batch"}));
+}
+
+TEST_F(AppCommandsTest, TheBatchProcessorsProjectChunkGoesToItsDocumentAndARefusalIsReported) {
+  Start();
+  ASSERT_NE(mBatch, nullptr);
+  TestMemoryStream body;
+  Log().clear();
+  EXPECT_EQ(Send(1250, static_cast<CXStream*>(&body)), 0);
+  EXPECT_EQ(Log(), std::vector<std::string>{"Batch reads its chunk"});
+  const size_t alerts = TBTest::AlertLog().size();
+  mBatch->readAnswer = kResultProjectDataNewerVersion;
+  TBTest::Alert(1);
+  EXPECT_EQ(Send(1250, static_cast<CXStream*>(&body)), 0);
+  ASSERT_EQ(TBTest::AlertLog().size(), alerts + 1);
+  EXPECT_EQ(TBTest::AlertLog().back().message,
+            "The project's Batch Processor settings could not be read. The Batch Processor keeps the settings it had.");
+  EXPECT_EQ(Send(1250), 0) << "no stream: nothing";
 }
 
 TEST_F(AppCommandsTest, TheTeardownTakesTheOnceOnlyObjectsDownInOrderWithTheDriverSuspended) {

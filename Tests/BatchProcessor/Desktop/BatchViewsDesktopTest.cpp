@@ -1,7 +1,7 @@
 // The Batch Processor's file table and its three sheets on a real X server (the suite runs under Xvfb with
 // TB_COLOR_SCHEME set to light and to dark), into <build>/Screenshots: twelve items of mixed channels and
-// rates, three of them selected, in a document window; each sheet filled on a document window. Skipped
-// without a display.
+// rates, three of them selected, in a document window; each sheet filled on a document window; the
+// Batch Processor's own window with eight items during a run. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,12 +13,16 @@
 #include "AudioEngine/CAudioSample.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "BatchProcessor/CBatchProcessor.h"
+#include "BatchProcessor/CBatchProcessorDoc.h"
+#include "BatchProcessor/CXBatchProcessorCntrlGUI.h"
+#include "BatchProcessor/CXBatchProcessorDocWnd.h"
 #include "BatchProcessor/CXBPFadeInOutDLG.h"
 #include "BatchProcessor/CXBPNormalizeToDLG.h"
 #include "BatchProcessor/CXBPOutFilePrmsDLG.h"
 #include "BatchProcessor/CXBatchProcessorGUI.h"
 #include "Core/Display/CTimeDisplayerSetter.h"
 #include "Core/Objects/CCommandHandler.h"
+#include "Core/Progress/CTimePoller.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Files/Resources/Testing/ResourcesTesting.h"
@@ -143,6 +147,42 @@ TEST_F(BatchViewsDesktop, TheThreeSheetsFilled) {
   ShootSheet("BatchFadesSheetDesktop");
   ASSERT_EQ(CXBPNormalizeToDLG::ExecuteDialog(mWindow, &mHandler, -3.0), 0);
   ShootSheet("BatchNormalizeSheetDesktop");
+}
+
+TEST_F(BatchViewsDesktop, TheWindowWithEightItemsDuringARun) {
+  if (CTimePoller::GetTimePoller() == nullptr) {
+    ASSERT_EQ(CTimePoller::CreateTimePollerStaticInstance(), 0);
+  }
+  ASSERT_EQ(CAudioFileFactory::SetBatchProcFolderFSRef(&mFolder), 0);
+  auto document = std::make_unique<CBatchProcessorDoc>();
+  ASSERT_EQ(document->Initialize(nullptr, 4), 0);
+  CBatchProcessor* engine = document->GetBatchProcessor();
+  const UInt32 rates[] = {44100, 48000, 22050, 96000};
+  for (int i = 0; i < 8; ++i) {
+    const std::string path = Path("home/Mix " + std::to_string(i + 1) + ".wav");
+    WriteWAVE16(path, std::vector<std::vector<SInt16>>(i % 3 == 0 ? 1 : 2, std::vector<SInt16>(4410 * (i + 1), 10)),
+                rates[i % 4]);
+    auto* sample = new CAudioSample();
+    FSRef ref = RefOf(path);
+    ASSERT_EQ(sample->Initialize(&ref, 0, 7, 0, 8192, 0, nullptr), 0);
+    mSamples.push_back(sample);
+    CBatchProcessor::NewItemPrms request{-1, sample, nullptr, nullptr};
+    ASSERT_EQ(document->DoAddNewTrackByNewItemPrms(&request), 0);
+  }
+  for (SInt32 id : {2, 5}) engine->DoSelectItem(id, 1);
+  for (SInt32 flag : {0, 2, 3}) engine->DoCommand(kBPCmd_SetFunctionOn, &flag);
+  document->GetBatchWindow()->GetControlStrip()->UpdateFuncSettings();
+  float part = 0.6f;
+  engine->BroadcastMessageToGUI(kBPMsg_StatusText, const_cast<void*>(static_cast<const void*>(CFSTR("Processing Mix 5"))),
+                                0, true);
+  engine->BroadcastMessageToGUI(kBPMsg_Progress, &part, 0, true);
+  document->Show();
+  TBDesktopTest::RunFor(0.5);
+  EXPECT_TRUE(TBDesktopTest::SaveWindow(document->GetBatchWindow()->GetWindowRef(),
+                                        DesktopShotPath("BatchProcessorWindowDesktop")));
+  engine->DoClearTable(0);
+  document.reset();
+  CTimePoller::DisposeTimePollerStaticInstance();
 }
 
 }  // namespace
