@@ -153,6 +153,8 @@ TEST_F(BurnerStatusTest, CancelWhileBurningAbortsTheBurn) {
   TBTest::Alert(1);
   EXPECT_EQ(BurnList(list), userCanceledErr);
   EXPECT_EQ(AlertMessages(), (std::vector<std::string>{"Audio CDROM burning procedure aborted.", kNotPossible}));
+  // The abort returns once the burn makes no more producer calls; its thread ends just after.
+  for (int i = 0; i < 500 && DiscTest::RunningBurns() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(DiscTest::RunningBurns(), 0);
   EXPECT_FALSE(drive->Written().closed);
 }
