@@ -2,6 +2,9 @@
 // ejected or left in, and what reached the drive.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "BurnerTestSupport.h"
 
 namespace tph::test {
