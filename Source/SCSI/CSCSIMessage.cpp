@@ -76,12 +76,16 @@ SInt16 CSCSIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLe
     block.directionFlag = inDirection == 1;
     if (inCommand != nullptr) std::memcpy(block.cdb, inCommand->scsi, sizeof(block.cdb));
     block.cdbLength = 6;
+    mLastTransferCount = 0;
     mLastError = CSCSI::DoSCSICommandWithSense(&block, 1);
+    if (mLastError == 0) mLastTransferCount = static_cast<UInt32>(inLength);
     return mLastError;
   }
   unsigned long count = inLength;
-  return CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID, inCommand,
-                                           inCommandLength, ioBuffer, &count, inDirection);
+  const SInt16 result = CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID,
+                                                          inCommand, inCommandLength, ioBuffer, &count, inDirection);
+  mLastTransferCount = static_cast<UInt32>(count < inLength ? count : inLength);
+  return result;
 }
 
 long CSCSIMessage::SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount) {

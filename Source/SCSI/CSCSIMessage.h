@@ -21,6 +21,9 @@ class CSCSIMessage {
   virtual SInt16 SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
                                  unsigned short inCommandLength, short inDirection);
 
+  // The bytes the last command moved (on the legacy path: what was asked, when it succeeded).
+  UInt32 LastTransferCount() const { return mLastTransferCount; }
+
   // Big-endian values of `count` bytes (the last byte the least significant).
   static long SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount);
   static unsigned long GetBytes(const unsigned char* inBytes, long inCount);
@@ -31,5 +34,6 @@ class CSCSIMessage {
   SInt16 mLastError = 0;
   SInt16 mStatus2 = 0;
   SInt16 mStatus3 = 0;
+  UInt32 mLastTransferCount = 0;
   SCSIInterface mInterface = {};
 };

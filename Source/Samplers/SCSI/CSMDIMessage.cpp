@@ -28,21 +28,6 @@ void Put(UInt32 inValue, unsigned char* outBytes, long inCount) { CSCSIMessage::
 CSMDIMessage::CSMDIMessage(SCSIInterface* inInterface) : CSCSIMessage(inInterface) {}
 CSMDIMessage::~CSMDIMessage() = default;
 
-SInt16 CSMDIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
-                                     unsigned short inCommandLength, short inDirection) {
-  mLastTransferCount = 0;
-  if (mInterface.useDeviceInterface == 0) {
-    const SInt16 result = CSCSIMessage::SendSCSICommand(ioBuffer, inLength, inCommand, inCommandLength, inDirection);
-    if (result == 0) mLastTransferCount = UInt32(inLength);
-    return result;
-  }
-  unsigned long count = inLength;
-  const SInt16 result = CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID,
-                                                          inCommand, inCommandLength, ioBuffer, &count, inDirection);
-  mLastTransferCount = UInt32(std::min<unsigned long>(count, inLength));
-  return result;
-}
-
 SInt16 CSMDIMessage::Transfer(UInt8 inOpcode, unsigned char* ioBuffer, UInt32 inLength, bool inWhole) {
   SCSI_Command command = {};
   command.scsi[0] = inOpcode;

@@ -67,12 +67,6 @@ class CSMDIMessage : public CSCSIMessage {
   virtual SInt16 SMReceiveSMDIData(unsigned char* outBuffer, UInt32 inLength);
   virtual UInt32 GetSMDIAdditionalMsgLen(const unsigned char* inMessage);
 
-  // Every command goes through the base; the device path also keeps the count that moved.
-  SInt16 SendSCSICommand(unsigned char* ioBuffer, unsigned long inLength, SCSI_Command* inCommand,
-                         unsigned short inCommandLength, short inDirection) override;
-  // The bytes the last command moved (on the legacy path: what was asked).
-  UInt32 LastTransferCount() const { return mLastTransferCount; }
-
   // The builders answer the bytes written (11 plus the body).
   static UInt32 BuildHeader(unsigned char* outBuffer, UInt16 inID, UInt16 inSubID, UInt32 inAdditionalLength);
   static UInt32 BuildMasterIdentify(unsigned char* outBuffer);
@@ -103,6 +97,4 @@ class CSMDIMessage : public CSCSIMessage {
   SInt16 ReadAnswer(unsigned char* outReply, UInt32* outReplyLength, bool inWaitFirst);
   // SEND or RECEIVE of the length; a whole transfer refuses fewer bytes moved with kSMDIBadAnswer.
   SInt16 Transfer(UInt8 inOpcode, unsigned char* ioBuffer, UInt32 inLength, bool inWhole = true);
-
-  UInt32 mLastTransferCount = 0;
 };
