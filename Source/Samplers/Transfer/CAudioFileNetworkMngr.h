@@ -67,6 +67,15 @@ public:
   virtual SInt16 DoMidiRolSamplerRx(CAudioFile* inFile, CMidiRolandRxTxPrms* inPrms);
   SInt16 DoMidiRolSamplerTx(CAudioFile* inFile, CAudioSelection* inSelection, CMidiRolandRxTxPrms* inPrms) override;
 
+  // The samples of the record's sampler for a dialog to pick from: the kind's driver made (kept in the
+  // record) and probed (-10200), its list read; a kind without a driver 2397. Nothing shown.
+  static SInt16 ListSCSISamples(CSCSIRxTxPrms* ioPrms, std::vector<SamplerSampleEntry>* outSamples);
+  // The Roland sampler's directory read into the record (model 7 when it has no byte), as entries with
+  // each record's capacity. Nothing shown.
+  static SInt16 ListRolandSamples(CMidiRolandRxTxPrms* ioPrms, std::vector<SamplerSampleEntry>* outSamples);
+  // The longest name a SCSI kind keeps (0 for a kind without a driver); a Roland record keeps 8.
+  static UInt32 NameLengthOfKind(SInt16 inKind);
+
   // Kinds 2, 3, 4 give SMDI sampler IDs 0, 1, 2; any other 3.
   static SInt16 SamplerID2SMDISamplerID(SInt16 inKind);
   // The Roland model byte of a model code: 0x18, 0x1E, or 0 for none.

@@ -128,6 +128,33 @@ SInt16 CAudioFileNetworkMngr::PrepareDriver(const SCSISamplerKind& inKind, CSCSI
   return 0;
 }
 
+UInt32 CAudioFileNetworkMngr::NameLengthOfKind(SInt16 inKind) {
+  const SCSISamplerKind* kind = CSCSISamplerKinds::Find(inKind);
+  return kind == nullptr ? 0 : kind->nameLength;
+}
+
+SInt16 CAudioFileNetworkMngr::ListSCSISamples(CSCSIRxTxPrms* ioPrms, std::vector<SamplerSampleEntry>* outSamples) {
+  if (ioPrms == nullptr || outSamples == nullptr) return kNilP;
+  const SCSISamplerKind* kind = CSCSISamplerKinds::Find(ioPrms->GetSamplerKind());
+  if (kind == nullptr) return kResultBadValue;
+  SInt16 result = PrepareDriver(*kind, ioPrms);
+  if (result == 0 && !kind->probe(ioPrms->GetSampler(), ioPrms)) result = kSCSISamplerNotThere;
+  if (result == 0) result = kind->list(ioPrms->GetSampler(), ioPrms, outSamples);
+  return result;
+}
+
+SInt16 CAudioFileNetworkMngr::ListRolandSamples(CMidiRolandRxTxPrms* ioPrms,
+                                                std::vector<SamplerSampleEntry>* outSamples) {
+  if (ioPrms == nullptr || outSamples == nullptr) return kNilP;
+  ioPrms->mDirectoryRead = 0;
+  const SInt16 result = WithRoland(ioPrms, true, [](CRolandSampler&) { return SInt16(0); });
+  if (result != 0) return result;
+  outSamples->clear();
+  for (UInt16 number = 0; number < CRolandSampler::kDirectoryRecords; ++number)
+    outSamples->push_back(RolandEntry(ioPrms->mDirectory.data(), number));
+  return 0;
+}
+
 bool CAudioFileNetworkMngr::IsSCSISamplerThere(CSCSIRxTxPrms* inPrms, UInt8 inShowAlert) {
   if (inPrms == nullptr) return false;
   const SCSISamplerKind* kind = CSCSISamplerKinds::Find(inPrms->GetSamplerKind());
@@ -210,10 +237,8 @@ SInt16 CAudioFileNetworkMngr::DoScsiRx(LArray* ioList, SInt16 inKind) {
     s760->mMidiInPort = ports.in;
     s760->mMidiOutPort = ports.out;
   }
-  SInt16 result = PrepareDriver(*kind, prms.get());
-  if (result == 0 && !kind->probe(prms->GetSampler(), prms.get())) result = kSCSISamplerNotThere;
   std::vector<SamplerSampleEntry> samples;
-  if (result == 0) result = kind->list(prms->GetSampler(), prms.get(), &samples);
+  SInt16 result = ListSCSISamples(prms.get(), &samples);
   if (result != 0) {
     ShowSCSIAlert(result, true);
     return result;
@@ -281,14 +306,12 @@ SInt16 CAudioFileNetworkMngr::DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel)
   }
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
-  SInt16 result = WithRoland(&prms, true, [](CRolandSampler&) { return SInt16(0); });
+  std::vector<SamplerSampleEntry> samples;
+  SInt16 result = ListRolandSamples(&prms, &samples);
   if (result != 0) {
     ShowMIDIAlert(result);
     return result;
   }
-  std::vector<SamplerSampleEntry> samples;
-  for (UInt16 number = 0; number < CRolandSampler::kDirectoryRecords; ++number)
-    samples.push_back(RolandEntry(prms.mDirectory.data(), number));
   ListChoice choice;
   choice.kind = SInt16(inModel);
   choice.roland = true;

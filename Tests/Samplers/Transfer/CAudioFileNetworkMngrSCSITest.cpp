@@ -30,6 +30,8 @@
 #include "Samplers/MIDI/SamplersMIDITestSupport.h"
 #include "Samplers/Transfer/CAudioFileNetworkMngr.h"
 #include "Samplers/Transfer/CSCSISamplerKinds.h"
+#include "Samplers/Transfer/CSDSSampleSender.h"
+#include "AudioEngine/CAudioSample.h"
 #include "System/Testing/SystemTesting.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -37,6 +39,7 @@ namespace {
 
 using tph::test::PathOf;
 using tph::test::RefOf;
+using tph::test::WriteWAVE16;
 
 std::string ListText(SInt16 inList, SInt16 inItem) {
   Str255 text;
@@ -418,6 +421,70 @@ TEST_F(CAudioFileNetworkMngrSCSITest, RolandModelsAndTheirListReceive) {
   const auto samples = Samples("STRINGS.aif");
   ASSERT_EQ(samples.size(), 1000u);
   EXPECT_EQ(samples[5], float(5 * 16) / 32768.0f);
+}
+
+// The editor's sends, one per kind, from a sample to the simulated sampler and back by the list receive.
+TEST_F(CAudioFileNetworkMngrSCSITest, EditorSendsGoToEachKindAndComeBack) {
+  std::vector<SInt16> words;
+  for (int i = 0; i < 5000; ++i) words.push_back(SInt16((i * 37) % 4000 * 16 - 32000));
+  WriteWAVE16(Path("take.wav"), {words});
+  CAudioSample sample;
+  FSRef ref = RefOf(Path("take.wav"));
+  ASSERT_EQ(sample.Initialize(&ref, 0, 7, 0, 8192, 0, nullptr), 0);
+  const auto maker = CSamplerTransfers::SetMaker(&CAudioFileNetworkMngr::Make);
+  CSDSSampleSender sender;
+  EXPECT_EQ(sender.SendToSCSISampler(&sample, kSCSIKindS760), kResultNotImplemented) << "no dialog yet";
+  UInt32 slot = 0;
+  std::string name;
+  UInt32 nameLength = 0;
+  size_t listedCount = 0;
+  const auto before = CSDSSampleSender::SetSamplerSendDialog([&](CSDSSampleSender::SamplerSendChoice* ioChoice) {
+    ioChoice->number = slot;
+    ioChoice->name = name;
+    nameLength = ioChoice->nameLength;
+    listedCount = ioChoice->samples->size();
+    return true;
+  });
+  const auto expectBack = [&](const std::string& inFile, size_t inPadded) {
+    const auto back = Samples(inFile);
+    ASSERT_EQ(back.size(), inPadded);
+    for (size_t i = 0; i < words.size(); ++i) ASSERT_EQ(back[i], float(words[i]) / 32768.0f) << i;
+    for (size_t i = words.size(); i < inPadded; ++i) ASSERT_EQ(back[i], 0.0f) << i;
+  };
+
+  // S-760: a name cut to 16, the sample followed by its segment's zeros.
+  AttachS760(5);
+  slot = 9;
+  name = "A NAME LONGER THAN SIXTEEN";
+  ASSERT_EQ(sender.SendToSCSISampler(&sample, kSCSIKindS760), 0);
+  EXPECT_EQ(nameLength, 16u);
+  EXPECT_EQ(listedCount, 512u);
+  const auto header = s760->Header(9);
+  EXPECT_EQ(std::string(header.begin() + 8, header.begin() + 24), "A NAME LONGER TH");
+  pick = {9};
+  LArray list(sizeof(FSSpec));
+  ASSERT_EQ(CAudioFileNetworkMngr().DoScsiRx(&list, kSCSIKindS760), 0);
+  expectBack("A NAME LONGER TH.aif", 2 * 4608);
+  SCSISim::Detach(s760);
+
+  // SMDI (kind 2, SMDI sampler ID 0): the exact length back.
+  AttachSMDI(5);
+  CSCSIRxTxPrms::SetSMDISamplerMaxSampleID(20);
+  slot = 17;
+  name = "SMDI TAKE";
+  ASSERT_EQ(sender.SendToSCSISampler(&sample, 2), 0);
+  EXPECT_EQ(nameLength, 32u);
+  pick = {17};
+  LArray smdiList(sizeof(FSSpec));
+  ASSERT_EQ(CAudioFileNetworkMngr().DoScsiRx(&smdiList, 2), 0);
+  expectBack("SMDI TAKE.aif", words.size());
+
+  // A kind without a driver sends nothing.
+  EXPECT_EQ(sender.SendToSCSISampler(&sample, 7), 0);
+
+  CSDSSampleSender::SetSamplerSendDialog(before);
+  CSamplerTransfers::SetMaker(maker);
+  sample.Dispose();
 }
 
 }  // namespace
