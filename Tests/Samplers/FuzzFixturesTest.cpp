@@ -5,6 +5,7 @@
 #define TPH_FUZZ_CHECK(condition) EXPECT_TRUE(condition) << #condition
 #include "Samplers/Fuzz/FuzzEntries.h"
 #include "Samplers/Fuzz/FuzzRolandTransfer.h"
+#include "Samplers/Fuzz/FuzzS760Headers.h"
 #include "Samplers/Fuzz/FuzzSDSTransfer.h"
 #include "Samplers/Fuzz/FuzzSMDIAnswers.h"
 #include "Support/FuzzInputs.h"
@@ -18,7 +19,8 @@ TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                     {"sds-transfer", tph::fuzz::SDSTransfer},
                     {"smdi-answers", tph::fuzz::SMDIAnswers},
 
-                    {"roland-transfer", tph::fuzz::RolandTransfer}}, testing::TempDir());
+                    {"roland-transfer", tph::fuzz::RolandTransfer},
+                    {"s760-headers", tph::fuzz::S760Headers}, {"sample-names", tph::fuzz::SampleNames}}, testing::TempDir());
 }
 
 }  // namespace
