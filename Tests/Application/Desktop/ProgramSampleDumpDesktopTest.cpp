@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
 #include "Application/Desktop/ProgramUi.h"
@@ -40,7 +41,9 @@ protected:
     mFile = mMedia / "tone.aif";
     tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
-    ::setenv("TESSAPHON_MIDI_SIM", "sds", 1);
+    ::setenv("TESSAPHON_MIDI_SIM", "sds,roland", 1);
+    ::setenv("TESSAPHON_SCSI", "sim", 1);
+    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,s760@3", 1);
     mProgram = std::make_unique<RunningProgram>(
         mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
   }
@@ -52,6 +55,8 @@ protected:
     }
     ::unsetenv("TESSAPHON_MIDI");
     ::unsetenv("TESSAPHON_MIDI_SIM");
+    ::unsetenv("TESSAPHON_SCSI");
+    ::unsetenv("TESSAPHON_SCSI_SIM");
     ReleaseModifiers();
     ProgramHomeTest::TearDown();
   }
@@ -93,6 +98,45 @@ TEST_F(ProgramSampleDumpDesktopTest, AFileSentComesBackIntoANewFileOpenedInAnEdi
   const std::string sent = Words(mFile);
   EXPECT_FALSE(sent.empty());
   EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+// The Samplers menu as a user opens it: every receive and every send of the editor, each item saying what
+// it does; in an editor with the MIDI client signed in all are there to choose; in the menu window the
+// editor's sends are dimmed.
+TEST_F(ProgramSampleDumpDesktopTest, TheSamplersMenuOffersEveryReceiveAndSend) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  const std::vector<std::string> receives = {
+      "Receive Sample Dump…", "Receive from Roland Sampler, Model 10…", "Receive from Roland Sampler, Model 11…",
+      "Receive from Roland Sampler, Model 12…", "Receive from Roland S-760…", "Receive from Akai…",
+      "Receive from SMDI Sampler 0…", "Receive from SMDI Sampler 1…", "Receive from SMDI Sampler 2…",
+      "Receive from SMDI Sampler 3…"};
+  const std::vector<std::string> sends = {
+      "Send by Sample Dump…", "Send to Roland Sampler, Model 10…", "Send to Roland Sampler, Model 11…",
+      "Send to Roland Sampler, Model 12…", "Send to Roland S-760…", "Send to Akai…", "Send to SMDI Sampler 0…",
+      "Send to SMDI Sampler 1…", "Send to SMDI Sampler 2…", "Send to SMDI Sampler 3…"};
+  for (const std::string& window : {editor, std::string("Tessaphon")}) {
+    SCOPED_TRACE(window);
+    const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(window, "Samplers").has_value(); });
+    ASSERT_TRUE(title.has_value());
+    ClickAt(*title->MenuTitle(window, "Samplers"));
+    const auto open = mScreen.WaitFor([&](const UiDump& d) { return !d.Items("Samplers").empty(); }, 10);
+    ASSERT_TRUE(open.has_value()) << "the Samplers menu did not open";
+    if (window == editor) SaveScreen(ScreenshotFile("SamplersMenu"));
+    for (const std::string& text : receives) {
+      const auto item = open->Item("Samplers", text);
+      ASSERT_TRUE(item.has_value()) << text;
+      EXPECT_EQ(item->At(7), "1") << text << " is dimmed";
+    }
+    for (const std::string& text : sends) {
+      const auto item = open->Item("Samplers", text);
+      ASSERT_TRUE(item.has_value()) << text;
+      EXPECT_EQ(item->At(7), window == editor ? "1" : "0") << text;
+    }
+    PressKeys("Escape");
+    EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10));
+  }
 }
 
 }  // namespace
