@@ -101,8 +101,8 @@ TEST_F(ProgramSampleDumpDesktopTest, AFileSentComesBackIntoANewFileOpenedInAnEdi
 }
 
 // The Samplers menu as a user opens it: every receive and every send of the editor, each item saying what
-// it does; in an editor with the MIDI client signed in all are there to choose; in the menu window the
-// editor's sends are dimmed.
+// it does; with the MIDI client signed in and an editor in front, all are there to choose, from the
+// editor's band and from the menu window's.
 TEST_F(ProgramSampleDumpDesktopTest, TheSamplersMenuOffersEveryReceiveAndSend) {
   ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
   const std::string editor = mFile.filename().string();
@@ -132,7 +132,7 @@ TEST_F(ProgramSampleDumpDesktopTest, TheSamplersMenuOffersEveryReceiveAndSend) {
     for (const std::string& text : sends) {
       const auto item = open->Item("Samplers", text);
       ASSERT_TRUE(item.has_value()) << text;
-      EXPECT_EQ(item->At(7), window == editor ? "1" : "0") << text;
+      EXPECT_EQ(item->At(7), "1") << text << " is dimmed";
     }
     PressKeys("Escape");
     EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10));
