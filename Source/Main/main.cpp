@@ -31,7 +31,9 @@
 #include "PlayList/CAppCDROMBurner.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "SCSI/Sim/SCSISimS760.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
+#include "Samplers/GUI/CXSamplerRxDLG.h"
 #include "Samplers/GUI/CXMidiSDSTxDLG.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
 #include "Samplers/Transfer/CSDSSampleSender.h"
@@ -74,9 +76,12 @@ int main(int argc, char** argv) {
   // Their dialogs, and the MIDI client with its system-exclusive ports made in the second start-up step.
   CXMidiSDSTxDLG::InstallAsSendDialog();
   CXMidiSDSRxDLG::InstallAsReceiveDialog();
+  CXSamplerRxDLG::InstallAsListDialog();
   CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();
+  // The simulated SCSI samplers TESSAPHON_SCSI_SIM may name ("smdi", "s760"; "kind@target").
+  SCSISim::RegisterSamplerKinds();
   // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
   InstallMixerWindows();
 

@@ -118,6 +118,19 @@ CAudioFileNetworkMngr::ListDialog CAudioFileNetworkMngr::SetListDialog(ListDialo
   return std::exchange(ListDialogSlot(), std::move(inDialog));
 }
 
+namespace {
+
+// The list dialog on the choice: 0 for OK, -128 for Cancel, the code of a dialog that could not be made.
+SInt16 RunListDialog(const CAudioFileNetworkMngr::ListDialog& inDialog, CAudioFileNetworkMngr::ListChoice* ioChoice) {
+  try {
+    return inDialog(ioChoice) ? SInt16(0) : kCancelled;
+  } catch (const LException& inError) {
+    return Code16(inError.GetErrorCode());
+  }
+}
+
+}  // namespace
+
 SInt16 CAudioFileNetworkMngr::PrepareDriver(const SCSISamplerKind& inKind, CSCSIRxTxPrms* ioPrms) {
   if (ioPrms->GetSampler() != nullptr) return 0;
   SCSIInterface address = {};
@@ -247,7 +260,10 @@ SInt16 CAudioFileNetworkMngr::DoScsiRx(LArray* ioList, SInt16 inKind) {
   choice.kind = inKind;
   choice.prms = prms.get();
   choice.samples = &samples;
-  if (!dialog(&choice)) return kCancelled;
+  if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
+    if (answered != kCancelled) ShowSCSIAlert(answered, true);
+    return answered;
+  }
   for (UInt32 number : choice.chosen) {
     const auto found = std::find_if(samples.begin(), samples.end(),
                                     [&](const SamplerSampleEntry& inEntry) { return inEntry.number == number; });
@@ -317,7 +333,10 @@ SInt16 CAudioFileNetworkMngr::DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel)
   choice.roland = true;
   choice.prms = &prms;
   choice.samples = &samples;
-  if (!dialog(&choice)) return kCancelled;
+  if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
+    if (answered != kCancelled) ShowMIDIAlert(answered);
+    return answered;
+  }
   result = 0;
   for (UInt32 number : choice.chosen) {
     if (number >= samples.size()) continue;

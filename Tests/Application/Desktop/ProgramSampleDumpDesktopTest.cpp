@@ -9,10 +9,12 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -137,6 +139,34 @@ TEST_F(ProgramSampleDumpDesktopTest, TheSamplersMenuOffersEveryReceiveAndSend) {
     PressKeys("Escape");
     EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10));
   }
+}
+
+// A list receive as a user makes it: Samplers > "Receive from SMDI Sampler 0…" lists the simulated SMDI
+// sampler's samples (at target 5, where the preferences look), OK asks the folder, and the sample it holds
+// comes in as a file named after it, opened in an editor.
+TEST_F(ProgramSampleDumpDesktopTest, AListReceiveBringsTheSamplersSampleIntoAFolder) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive from Sampler", 60)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SamplerReceiveList"));
+  const fs::path folder = mHome / "received";
+  fs::create_directories(folder);
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitForWindow("Find Directory", 30)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SamplerReceiveFolder"));
+  // Into the folder, then Choose takes the folder shown.
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 '" + folder.string() + "/'");
+  PressKeys("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressKeys("Return");
+  const fs::path received = folder / "TONE 440.aif";
+  ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
+  ASSERT_TRUE(fs::exists(received));
+  EXPECT_EQ(Words(received).size(), 44100u * 2) << "one second of 16-bit words";
 }
 
 }  // namespace

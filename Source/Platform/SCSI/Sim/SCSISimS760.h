@@ -93,3 +93,12 @@ private:
   std::vector<std::vector<UInt8>> mMIDIReceived;
   std::shared_ptr<MIDILoopbackPeer> mPeer;
 };
+
+namespace SCSISim {
+
+// The samplers' kinds TESSAPHON_SCSI_SIM may name ("smdi", "s760"), registered for the program before the
+// layer starts (the tests have them from the library's start).
+void RegisterS760Kind();
+void RegisterSamplerKinds();
+
+}  // namespace SCSISim

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "SCSI/Sim/SCSISimSMDISampler.h"
+
 namespace {
 
 constexpr UInt8 kRead6 = 0x08, kWrite6 = 0x0A, kTestUnitReady = 0x00;
@@ -219,10 +221,8 @@ std::optional<SCSISimReply> SCSISimS760::Command(std::span<const UInt8> inCDB, s
   return SCSISimReply::Good();
 }
 
-namespace {
-
 // "s760" for TESSAPHON_SCSI_SIM: a sampler holding a one-second 440 Hz tone at 44.1 kHz in slot 0.
-const bool sRegistered = [] {
+void SCSISim::RegisterS760Kind() {
   SCSISim::RegisterKind("s760", [] {
     auto sampler = std::make_shared<SCSISimS760>();
     S760SimSample tone;
@@ -236,7 +236,13 @@ const bool sRegistered = [] {
     sampler->Store(0, tone);
     return sampler;
   });
-  return true;
-}();
+}
 
+void SCSISim::RegisterSamplerKinds() {
+  RegisterSMDIKind();
+  RegisterS760Kind();
+}
+
+namespace {
+const bool sRegistered = (SCSISim::RegisterS760Kind(), true);
 }  // namespace
