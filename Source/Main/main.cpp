@@ -34,6 +34,7 @@
 #include "SCSI/Sim/SCSISimS760.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
 #include "Samplers/GUI/CXSamplerRxDLG.h"
+#include "Samplers/GUI/CXSamplerTxDLG.h"
 #include "Samplers/GUI/CXMidiSDSTxDLG.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
 #include "Samplers/Transfer/CSDSSampleSender.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   CXMidiSDSTxDLG::InstallAsSendDialog();
   CXMidiSDSRxDLG::InstallAsReceiveDialog();
   CXSamplerRxDLG::InstallAsListDialog();
+  CXSamplerTxDLG::InstallAsSendDialog();
   CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();

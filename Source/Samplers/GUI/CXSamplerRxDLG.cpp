@@ -22,17 +22,6 @@ CXSamplerRxDLG::FolderChooser& FolderChooserSlot() {
   return chooser;
 }
 
-// "number name" as a popup item (the name made readable as a file name is).
-void AppendSample(CXPopupMenuController& ioPopup, const SamplerSampleEntry& inSample) {
-  std::string text = std::to_string(inSample.number) + "  ";
-  text += inSample.empty ? std::string("(empty)") : CSampleFileName::Stem(inSample.name, inSample.number);
-  Str255 item{};
-  const size_t length = std::min<size_t>(text.size(), 255);
-  item[0] = UInt8(length);
-  std::copy_n(text.begin(), length, item + 1);
-  ioPopup.AppendMenu(item, true);
-}
-
 }  // namespace
 
 CXSamplerRxDLG::CXSamplerRxDLG() : CXDialog(CFSTR("CXSamplerRxDLG"), kCXIODialogsNib) {}
@@ -54,7 +43,7 @@ OSStatus CXSamplerRxDLG::FinishCreate() {
 void CXSamplerRxDLG::Fill(const std::vector<SamplerSampleEntry>& inSamples) {
   for (CXPopupMenuController* popup : {mFirst.get(), mLast.get()}) {
     popup->DeleteAllMenuItems();
-    for (const SamplerSampleEntry& sample : inSamples) AppendSample(*popup, sample);
+    for (const SamplerSampleEntry& sample : inSamples) samplers::AppendSampleItem(*popup, sample);
     popup->SetMenuMinMax();
   }
   mFirst->SetValue(1);

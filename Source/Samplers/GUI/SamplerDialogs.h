@@ -1,9 +1,15 @@
 // What the sampler exchange's dialogs share: the application-modal run (shown, the loop, hidden; true for
-// OK) and the close box as Cancel. Main thread only.
+// OK), the close box as Cancel, and a sampler's sample as a popup item. Main thread only.
 #pragma once
+
+#include <algorithm>
+#include <string>
 
 #include "ClassLib/LException.h"
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
+#include "GUI/Toolkit/Menus/CXMenuController.h"
+#include "Samplers/Transfer/CSCSISamplerKinds.h"
+#include "Samplers/Transfer/CSampleFileName.h"
 #include "Toolbox/MacWindows.h"
 
 namespace samplers {
@@ -21,6 +27,17 @@ inline bool CloseCancels(CXDialog& ioDialog, const HICommandExtended& inCommand)
   if (inCommand.commandID != kHICommandClose) return false;
   ioDialog.EndModal(0);
   return true;
+}
+
+// "number name" as a popup item, the name shown as its file would be named, an empty one "(empty)".
+inline void AppendSampleItem(CXPopupMenuController& ioPopup, const SamplerSampleEntry& inSample) {
+  std::string text = std::to_string(inSample.number) + "  ";
+  text += inSample.empty ? std::string("(empty)") : CSampleFileName::Stem(inSample.name, inSample.number);
+  Str255 item{};
+  const size_t length = std::min<size_t>(text.size(), 255);
+  item[0] = UInt8(length);
+  std::copy_n(text.begin(), length, item + 1);
+  ioPopup.AppendMenu(item, true);
 }
 
 }  // namespace samplers

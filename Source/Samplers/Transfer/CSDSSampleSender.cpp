@@ -36,6 +36,15 @@ void CutName(const std::string& inName, UInt32 inLength, unsigned char* outName)
   std::copy_n(inName.begin(), length, outName + 1);
 }
 
+// The send dialog on the choice: 0 for OK, -128 for Cancel, the code of a dialog that could not be made.
+SInt16 RunSendDialog(const CSDSSampleSender::SamplerSendDialog& inDialog, CSDSSampleSender::SamplerSendChoice* ioChoice) {
+  try {
+    return inDialog(ioChoice) ? SInt16(0) : SInt16(userCanceledErr);
+  } catch (const LException& inError) {
+    return Code16(inError.GetErrorCode());
+  }
+}
+
 }  // namespace
 
 CSDSSampleSender::SamplerSendDialog CSDSSampleSender::SetSamplerSendDialog(SamplerSendDialog inDialog) {
@@ -63,7 +72,10 @@ SInt32 CSDSSampleSender::SendToRoland(CAudioSample* inSample, UInt32 inModel) {
   choice.prms = &prms;
   choice.samples = &samples;
   choice.nameLength = kRolandNameLength;
-  if (!dialog(&choice)) return userCanceledErr;
+  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
+    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowMIDIAlert(answered);
+    return answered;
+  }
   if (choice.number >= CRolandSampler::kDirectoryRecords) return kResultBadValue;
   prms.mRecordIndex = UInt16(choice.number);
   unsigned char name[256] = {};
@@ -97,7 +109,10 @@ SInt32 CSDSSampleSender::SendToSCSISampler(CAudioSample* inSample, SInt16 inKind
   choice.prms = prms.get();
   choice.samples = &samples;
   choice.nameLength = nameLength;
-  if (!dialog(&choice)) return userCanceledErr;
+  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
+    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowSCSIAlert(answered);
+    return answered;
+  }
   prms->mSampleNumber = UInt16(choice.number);
   unsigned char name[256] = {};
   CutName(choice.name, nameLength, name);

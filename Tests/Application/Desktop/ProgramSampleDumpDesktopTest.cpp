@@ -63,6 +63,18 @@ protected:
     ProgramHomeTest::TearDown();
   }
 
+  // In the folder dialog: into the folder typed, then Choose takes the folder shown.
+  bool ChooseFolder(const fs::path& inFolder, const char* inScreenshot = nullptr) {
+    if (!mScreen.WaitForWindow("Find Directory", 30)) return false;
+    if (inScreenshot != nullptr) SaveScreen(ScreenshotFile(inScreenshot));
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inFolder.string() + "/'");
+    PressKeys("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressKeys("Return");
+    return true;
+  }
+
   ProgramScreen mScreen{mHome};
   std::unique_ptr<RunningProgram> mProgram;
   fs::path mMedia, mFile;
@@ -154,19 +166,45 @@ TEST_F(ProgramSampleDumpDesktopTest, AListReceiveBringsTheSamplersSampleIntoAFol
   const fs::path folder = mHome / "received";
   fs::create_directories(folder);
   PressKeys("Return");
-  ASSERT_TRUE(mScreen.WaitForWindow("Find Directory", 30)) << mScreen.Now().Describe();
-  SaveScreen(ScreenshotFile("SamplerReceiveFolder"));
-  // Into the folder, then Choose takes the folder shown.
-  PressKeys("ctrl+a");
-  Xdo("type --delay 20 '" + folder.string() + "/'");
-  PressKeys("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  PressKeys("Return");
+  ASSERT_TRUE(ChooseFolder(folder, "SamplerReceiveFolder")) << mScreen.Now().Describe();
   const fs::path received = folder / "TONE 440.aif";
   ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
       << "the received sample did not open\n" << mScreen.Now().Describe();
   ASSERT_TRUE(fs::exists(received));
   EXPECT_EQ(Words(received).size(), 44100u * 2) << "one second of 16-bit words";
+}
+
+// A round trip through the menu: Samplers > "Send to SMDI Sampler 0…" sends the editor's file under a
+// name typed in the send dialog, Samplers > "Receive from SMDI Sampler 0…" brings it back into a file of
+// that name, sample for sample.
+TEST_F(ProgramSampleDumpDesktopTest, ASendToAnSMDISamplerComesBackThroughTheListReceive) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Send to SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Send to Sampler", 60)) << mScreen.Now().Describe();
+  const auto field = mScreen.Now().Place("Send to Sampler", "nameField");
+  ASSERT_TRUE(field.has_value()) << mScreen.Now().AllTexts("Send to Sampler");
+  ClickAt(*field);
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 'ROUND TRIP'");
+  SaveScreen(ScreenshotFile("SamplerSendDialog"));
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Send to Sampler", 30));
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Progress", 60)) << "the send does not end";
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive from Sampler", 60)) << mScreen.Now().Describe();
+  const fs::path folder = mHome / "back";
+  fs::create_directories(folder);
+  PressKeys("Return");
+  ASSERT_TRUE(ChooseFolder(folder)) << mScreen.Now().Describe();
+  const fs::path received = folder / "ROUND TRIP.aif";
+  ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
+  const std::string sent = Words(mFile);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_EQ(Words(received), sent) << "the sample came back changed";
 }
 
 }  // namespace

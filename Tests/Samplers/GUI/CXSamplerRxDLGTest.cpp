@@ -8,7 +8,9 @@
 
 #include "GUI/Toolkit/Dialogs/WhileModal.h"
 #include "Samplers/GUI/CXSamplerRxDLG.h"
+#include "Samplers/GUI/CXSamplerTxDLG.h"
 #include "Samplers/Transfer/CSCSISamplerKinds.h"
+#include "CoreFoundation/CFString.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -108,6 +110,55 @@ TEST_F(CXSamplerRxDLGTest, Screenshots) {
     EXPECT_TRUE(user.ran);
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+// The send dialog: the slots listed with the choice's shown, the name in its field, what OK writes back
+// (a name of 8-bit characters kept as Mac Roman), Cancel leaving the choice, its screenshots.
+TEST_F(CXSamplerRxDLGTest, TheSendDialogPicksTheSlotAndTheName) {
+  CSDSSampleSender::SamplerSendChoice choice;
+  choice.samples = &samples;
+  choice.number = 3;
+  choice.name = "TAKE 1";
+  struct Case {
+    bool ok;
+    SInt32 item;
+    std::string typed;
+    UInt32 number;
+    std::string name;
+  };
+  for (const Case& c : {Case{true, 2, "NEW \x8A", 1, "NEW \x8A"}, Case{false, 1, "OTHER", 1, "NEW \x8A"}}) {
+    SInt32 shown = 0;
+    std::string shownName;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      shown = GetControl32BitValue(Control(inDialog, kCXSamplerTxSignature, kCXSamplerTxSlotID));
+      SetControl32BitValue(Control(inDialog, kCXSamplerTxSignature, kCXSamplerTxSlotID), c.item);
+      ControlRef field = Control(inDialog, kCXSamplerTxSignature, kCXSamplerTxNameID);
+      CFStringRef text = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(c.typed.data()),
+                                                 CFIndex(c.typed.size()), kCFStringEncodingMacRoman, false);
+      SetControlData(field, kControlEntireControl, kControlEditTextCFStringTag, sizeof(text), &text);
+      CFRelease(text);
+      TBTest::Click(Control(inDialog, kCXDialogSignature, c.ok ? kCXDialogOKButtonID : kCXDialogCancelButtonID));
+    });
+    EXPECT_EQ(CXSamplerTxDLG::ExecuteDialog(&choice), c.ok);
+    EXPECT_TRUE(user.ran);
+    if (c.ok) {
+      EXPECT_EQ(shown, 4) << "the choice's number shown";
+    }
+    EXPECT_EQ(choice.number, c.number);
+    EXPECT_EQ(choice.name, c.name);
+  }
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      const TBTest::Image image = TBTest::Render(inDialog);
+      EXPECT_TRUE(image.Save(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/SamplerSendDialog-" +
+                             (scheme == TBTest::ColorScheme::kLight ? "light" : "dark") + ".png"));
+      TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogCancelButtonID));
+    });
+    EXPECT_FALSE(CXSamplerTxDLG::ExecuteDialog(&choice));
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+  EXPECT_TRUE(TBTest::Windows().empty());
 }
 
 }  // namespace
