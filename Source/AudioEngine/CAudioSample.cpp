@@ -39,6 +39,8 @@ SInt16 CSamplerTransfers::DoMidiSDSTx(CAudioFile*, CAudioSelection*, CMidiSDSRxT
 SInt16 CSamplerTransfers::DoMidiSDSRx(CAudioFile*, CMidiSDSRxTxPrms*) { return kResultNotImplemented; }
 SInt16 CSamplerTransfers::DoMidiSDSRx(FSRef*) { return kResultNotImplemented; }
 SInt16 CSamplerTransfers::DoScsiTx(CAudioFile*, CAudioSelection*, CSCSIRxTxPrms*) { return kResultNotImplemented; }
+SInt16 CSamplerTransfers::DoScsiRx(LArray*, SInt16) { return kResultNotImplemented; }
+SInt16 CSamplerTransfers::DoMidiRolSamplerRx(LArray*, UInt16) { return kResultNotImplemented; }
 SInt16 CSamplerTransfers::DoMidiRolSamplerTx(CAudioFile*, CAudioSelection*, CMidiRolandRxTxPrms*) {
   return kResultNotImplemented;
 }

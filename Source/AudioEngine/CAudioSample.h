@@ -33,6 +33,7 @@ class CAppSpecificChunk;
 class CEditParameters;
 class CMidiSDSRxTxPrms;
 class CSCSIRxTxPrms;
+class LArray;
 class CMidiRolandRxTxPrms;
 
 enum : SInt32 {
@@ -64,6 +65,11 @@ public:
   virtual SInt16 DoMidiSDSRx(FSRef* outFile);
   virtual SInt16 DoScsiTx(CAudioFile* inFile, CAudioSelection* inSelection, CSCSIRxTxPrms* inPrms);
   virtual SInt16 DoMidiRolSamplerTx(CAudioFile* inFile, CAudioSelection* inSelection, CMidiRolandRxTxPrms* inPrms);
+  // The list receives of the document manager: the samples the user picks from a sampler of the SCSI kind
+  // or the Roland model, each into a new file whose 70-byte record (an FSSpec) goes into the list; -128
+  // when a dialog was cancelled, else the failure (already shown).
+  virtual SInt16 DoScsiRx(LArray* ioList, SInt16 inKind);
+  virtual SInt16 DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel);
   // The maker of the managers (the sampler exchange installs its own); null: the stand-in. Answers the
   // one installed before.
   using Maker = CSamplerTransfers* (*)();

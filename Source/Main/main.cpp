@@ -33,7 +33,10 @@
 #include "PlayList/GUI/CXPlayListWindows.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "SCSI/Sim/SCSISimS760.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
+#include "Samplers/GUI/CXSamplerRxDLG.h"
+#include "Samplers/GUI/CXSamplerTxDLG.h"
 #include "Samplers/GUI/CXMidiSDSTxDLG.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
 #include "Samplers/Transfer/CSDSSampleSender.h"
@@ -77,9 +80,13 @@ int main(int argc, char** argv) {
   // Their dialogs, and the MIDI client with its system-exclusive ports made in the second start-up step.
   CXMidiSDSTxDLG::InstallAsSendDialog();
   CXMidiSDSRxDLG::InstallAsReceiveDialog();
+  CXSamplerRxDLG::InstallAsListDialog();
+  CXSamplerTxDLG::InstallAsSendDialog();
   CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();
+  // The simulated SCSI samplers TESSAPHON_SCSI_SIM may name ("smdi", "s760"; "kind@target").
+  SCSISim::RegisterSamplerKinds();
   // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
   InstallMixerWindows();
   // Every PlayList region's own sends window; the PlayList document's window is made by this folder's maker.

@@ -246,6 +246,32 @@ SInt16 CSCSI::OriginalSCSI() { return kResultNotImplemented; }
 
 bool CSCSI::AsyncSCSIPresent() { return true; }
 
+SInt16 CSCSI::FindDeviceIndexOfTarget(long inPeripheralType, UInt8 inTargetID, unsigned long* outIndex) {
+  if (outIndex == nullptr) return kResultBadValue;
+  DevicePathScope scope;
+  if (IOMasterPort(bootstrap_port, &scope.master) != KERN_SUCCESS) return kSCSINoMasterPort;
+  scope.haveMaster = true;
+  if (!FindDevicesUsingSTUC(inPeripheralType, scope.master, &scope.iterator)) return kSCSINoDevice;
+  unsigned long position = 0;
+  bool found = false;
+  while (io_service_t service = IOIteratorNext(scope.iterator)) {
+    int target = -1;
+    if (CFTypeRef value = IORegistryEntryCreateCFProperty(service, CFSTR(kIOPropertySCSITargetIdentifier), nullptr, 0)) {
+      if (CFGetTypeID(value) == CFNumberGetTypeID())
+        CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberIntType, &target);
+      CFRelease(value);
+    }
+    IOObjectRelease(service);
+    if (target == inTargetID) {
+      *outIndex = position;
+      found = true;
+      break;
+    }
+    ++position;
+  }
+  return found ? SInt16(0) : SInt16(kSCSINoDevice);
+}
+
 SInt16 CSCSI::SCSIGetHighHostBusAdaptor(unsigned short* outHighest) {
   if (outHighest != nullptr) *outHighest = 0;
   return 0;

@@ -49,6 +49,9 @@ class CSCSI {
   static void CreateDeviceInterfaceUsingSTUC(io_service_t inService, IOCFPlugInInterface*** outPlugIn,
                                              SCSITaskDeviceInterface*** outDevice);
   static SInt16 DoTestUnitReady(SCSIInterface* inInterface);
+  // The device index (the position among the devices of the type) of the device at a SCSI target ID:
+  // 0, or kSCSINoDevice when none of the type is at that target.
+  static SInt16 FindDeviceIndexOfTarget(long inPeripheralType, UInt8 inTargetID, unsigned long* outIndex);
 
   // The legacy path: 2413 on this system.
   static SInt16 DoSCSICommandWithSense(ScsiCmdBlock* ioBlock, UInt8 inAsynchronous);

@@ -6,6 +6,7 @@
 #include "Samplers/Fuzz/FuzzAkaiReplies.h"
 #include "Samplers/Fuzz/FuzzEntries.h"
 #include "Samplers/Fuzz/FuzzRolandTransfer.h"
+#include "Samplers/Fuzz/FuzzS760Headers.h"
 #include "Samplers/Fuzz/FuzzSDSTransfer.h"
 #include "Samplers/Fuzz/FuzzSMDIAnswers.h"
 #include "Support/FuzzInputs.h"
@@ -20,7 +21,8 @@ TEST(SamplersFuzzFixtures, EveryKeptInputIsReadWithoutFault) {
                     {"smdi-answers", tph::fuzz::SMDIAnswers},
                     {"akai-replies", tph::fuzz::AkaiReplies},
 
-                    {"roland-transfer", tph::fuzz::RolandTransfer}}, testing::TempDir());
+                    {"roland-transfer", tph::fuzz::RolandTransfer},
+                    {"s760-headers", tph::fuzz::S760Headers}, {"sample-names", tph::fuzz::SampleNames}}, testing::TempDir());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// S-760: a 60-s mono sample (575 wave blocks of 9224 bytes) sent to and received from a SCSISimS760 paced at
+// 10 MB/s, remote mode over its MIDI loopback peer included: the blocks' bytes over the measured time less the
+// fixed remote-mode pauses (30 ticks after opening, 30 before closing) at least 0.9 x the bus rate, each way.
 // SMDI: a 60-s stereo 16-bit sample at 44.1 kHz (2,646,000 frames, 10,584,000 bytes of words) received from
 // and sent to a SCSISimSMDISampler with 16384-byte packets. Paced at 10 MB/s: the words' bytes over the
 // measured time at least 0.9 x the bus rate, each way. Unpaced: the receive at most 1.25 x the time of
@@ -8,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <tuple>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -18,8 +23,14 @@
 #include "CoreFoundation/CFURL.h"
 #include "SCSI/SCSILayer.h"
 #include "SCSI/Sim/SCSISimAkaiSampler.h"
+#include "SCSI/Sim/SCSISimS760.h"
 #include "SCSI/Sim/SCSISimSMDISampler.h"
 #include "Samplers/Drivers/CAkaiSampler.h"
+#include "Samplers/Drivers/CS760Sampler.h"
+#include "Samplers/MIDI/CCoreMIDIClient.h"
+#include "Samplers/MIDI/CCoreMIDIInPort.h"
+#include "Samplers/MIDI/CCoreMIDIOutPort.h"
+#include "Samplers/SCSI/CRolandSCSIMsg.h"
 #include "Samplers/Drivers/CSMDISampler.h"
 #include "Samplers/Drivers/MemoryAudioFile.h"
 #include "Support/LongAudioFile.h"
@@ -118,13 +129,64 @@ bool ReportUnpaced(const char* inWho, SInt16 inResult, double inReceive, double 
   return inResult == 0 && ratio <= 1.25;
 }
 
+const Str255 kClientName = {5, 'B', 'e', 'n', 'c', 'h'};
+
+// The S-760 rows: the sampler and its MIDI peer, the client's two ports on it, a send and a receive.
+bool S760Rows() {
+  auto sim = std::make_shared<SCSISimS760>(S760SimOptions{.freeSegments = 2000, .bytesPerSecond = kBusRate});
+  SCSIInterface address = {};
+  address.devIdent.targetID = UInt8(SCSISim::Attach(sim));
+  address.useDeviceInterface = 1;
+  address.peripheralDeviceType = 3;
+  CCoreMIDIClient* client = CCoreMIDIClient::CreateCoreMIDIClientStaticInstance();
+  bool met = client != nullptr && client->Initialize('Tph+', kClientName) == noErr &&
+             client->SignInToMidi() == noErr;
+  auto in = std::make_unique<CCoreMIDIInPort>();
+  auto out = std::make_unique<CCoreMIDIOutPort>();
+  met = met && in->Initialize(client, 0, 128, 128) == noErr && out->Initialize(client, 0, 128, 128) == noErr;
+  if (!met) {
+    std::fprintf(stderr, "SCSISamplersBench: no MIDI client on the S-760's peer\n");
+    return false;
+  }
+  auto* file = new tph::test::MemoryAudioFile(1, kFrames);
+  for (UInt32 f = 0; f < kFrames; ++f) file->samples[0][f] = float(SInt16(f * 7)) / 32768.0f;
+  const UInt32 blocks = (kFrames + CS760Sampler::kSegmentFrames - 1) / CS760Sampler::kSegmentFrames;
+  const double bytes = double(blocks) * CRolandSCSIMsg::kWaveBlockBytes;
+  const double pauses = 2.0 * CS760Sampler::kTicksToWaitSetRemote / 60.0;
+  CS760Sampler driver(&address);
+  CAudioSelection selection(0, 0, kFrames);
+  auto start = std::chrono::steady_clock::now();
+  const SInt16 sent = driver.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"), in.get(),
+                                    out.get(), 0);
+  const double txSeconds = Seconds(start);
+  auto* back = new tph::test::MemoryAudioFile(1, 0);
+  start = std::chrono::steady_clock::now();
+  const SInt16 received = driver.ScsiRx(back, 1, in.get(), out.get(), 0);
+  const double rxSeconds = Seconds(start);
+  for (auto [name, result, seconds] : {std::tuple{"send", sent, txSeconds}, {"receive", received, rxSeconds}}) {
+    const double ratio = bytes / (seconds - pauses) / kBusRate;
+    std::printf("S-760 %-8s paced 10 MB/s: result %d  %.3f s (%.3f s of remote-mode pauses)  ratio %.3f of the bus "
+                "(goal >= 0.9)\n", name, result, seconds, pauses, ratio);
+    met &= result == 0 && ratio >= 0.9;
+  }
+  file->Release(nullptr);
+  back->Release(nullptr);
+  in.reset();
+  out.reset();
+  SCSISim::Detach(sim);
+  sim.reset();
+  CCoreMIDIClient::DisposeCoreMIDIClientStaticInstance();
+  return met;
+}
+
 }  // namespace
 
 int main() {
   SCSILayer::Configure({.sg = false});
+  ::setenv("TESSAPHON_MIDI", "loopback", 0);
   CSMDISampler::SetNegSMDIBufferLength(kPacket);
   const double bytes = double(kFrames) * 4;
-  bool met = true;
+  bool met = S760Rows();
 
   {
     auto bus = Attach(kBusRate);

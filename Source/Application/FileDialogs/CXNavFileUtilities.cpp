@@ -232,13 +232,16 @@ void CXNavFileUtilities::BeginOpenRequest(CXFileNavigationClient* inClient, SInt
 
 SInt32 CXNavFileUtilities::RunModalChooseFile(NavDialogOptionFlags inFlags, CFStringRef inClientName,
                                               CFStringRef inMessage, CFStringRef inTitle,
-                                              const std::function<SInt32(const NavReplyRecord&)>& inTake) {
+                                              const std::function<SInt32(const NavReplyRecord&)>& inTake,
+                                              bool inFolder) {
   NavDialogCreationOptions options;
   OSStatus err = MakeOptions(&options, nullptr, inClientName, inMessage, inTitle);
   if (err != noErr) return err;
   options.optionFlags = inFlags;
   NavDialogRef dialog = nullptr;
-  err = NavCreateChooseFileDialog(&options, nullptr, nullptr, nullptr, Handle_NavObjectFilterCallback, this, &dialog);
+  err = inFolder ? NavCreateChooseFolderDialog(&options, nullptr, nullptr, this, &dialog)
+                 : NavCreateChooseFileDialog(&options, nullptr, nullptr, nullptr, Handle_NavObjectFilterCallback, this,
+                                             &dialog);
   if (err != noErr) return err;
   const SInt32 result = Boundary([&]() -> SInt32 {
     NavUserAction action = kNavUserActionNone;
@@ -267,6 +270,17 @@ SInt32 CXNavFileUtilities::ModalAskGetFileList(LArray* outFiles, NavTypeFilterCa
     }
     return SInt32{0};
   });
+}
+
+SInt32 CXNavFileUtilities::ModalAskChooseFolder(FSRef* outFolder, CFStringRef inMessage, CFStringRef inTitle) {
+  if (outFolder == nullptr) return err_NilPointer;
+  BeginOpenRequest(nullptr, nullptr, nullptr, nullptr);
+  return RunModalChooseFile(kOpenOneOptions, nullptr, inMessage, inTitle, [&](const NavReplyRecord& inReply) {
+    FSRef ref;
+    if (!NthRef(inReply.selection, 1, &ref)) return SInt32{userCanceledErr};
+    *outFolder = ref;
+    return SInt32{0};
+  }, true);
 }
 
 SInt32 CXNavFileUtilities::ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCallback inTypeFilter,

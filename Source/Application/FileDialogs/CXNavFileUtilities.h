@@ -69,6 +69,8 @@ public:
                                      NavNameFilterCallback inNameFilter, CXFileNavigationClient* inClient,
                                      SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
                                      CFStringRef inTitle);
+  // Application-modal: the folder the user chooses; -128 when the user cancels.
+  virtual SInt32 ModalAskChooseFolder(FSRef* outFolder, CFStringRef inMessage, CFStringRef inTitle);
   virtual SInt32 ModalAskChooseOneFile(FSRef* outFile, NavTypeFilterCallback inTypeFilter,
                                        NavNameFilterCallback inNameFilter, CXFileNavigationClient* inClient,
                                        SInt32* inUserData, CFStringRef inClientName, CFStringRef inMessage,
@@ -146,10 +148,11 @@ protected:
   // Remembers who an open or choose dialog serves and its filters.
   void BeginOpenRequest(CXFileNavigationClient* inClient, SInt32* inUserData, NavTypeFilterCallback inTypeFilter,
                         NavNameFilterCallback inNameFilter);
-  // Runs an application-modal choose-file dialog through the object filter and hands a confirmed reply to
-  // inTake; -128 when the user cancels.
+  // Runs an application-modal choose-file dialog through the object filter (with the flag a choose-folder
+  // dialog) and hands a confirmed reply to inTake; -128 when the user cancels.
   SInt32 RunModalChooseFile(NavDialogOptionFlags inFlags, CFStringRef inClientName, CFStringRef inMessage,
-                            CFStringRef inTitle, const std::function<SInt32(const NavReplyRecord&)>& inTake);
+                            CFStringRef inTitle, const std::function<SInt32(const NavReplyRecord&)>& inTake,
+                            bool inFolder = false);
 
   CXFileNavigationClient* mClient = nullptr;
   SInt32* mUserData = nullptr;

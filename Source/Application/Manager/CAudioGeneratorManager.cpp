@@ -277,8 +277,7 @@ SInt16 CAudioGeneratorManager::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kAGMCmd_WaveformsColorsChanged:
       return DoWaveformsColorsChanged();
     default:
-      // the other sampler transfers are not there yet
-      if (inCommand > kAGMCmd_MidiSDSRx && inCommand <= kAGMCmd_LastSamplerRx) return kResultNotImplemented;
+      if (inCommand > kAGMCmd_MidiSDSRx && inCommand <= kAGMCmd_LastSamplerRx) return DoSamplerListRx(inCommand);
       return 0;
   }
   if (result == 0 && open != nullptr && inCommand != kAGMCmd_NewMasterOutRecording &&

@@ -23,7 +23,9 @@
 //   515 a sample received by Sample Dump into a new file (the transfer manager's receive; -128 when the
 //       user cancelled, else its failure, already shown), then opened in an editor (501) when the setting
 //       to open a received file is on.
-//   516-524 the other sampler transfers: 2394 until they are built.
+//   516-524 the samples the user picks received from a sampler into new files (516-518 the Roland models
+//       10, 11, 12 over MIDI; 519-524 the SCSI kinds 1, 6, 5, 2, 4, 3), then each opened in an editor (501)
+//       when the setting to open a received file is on; -128 when the user cancelled, else the failure.
 //   525 the document of a unique ID (PutInFrontDocumentParams) to the front, then obeying mCommand: -3829
 //       when none has the ID.
 //   526/528 the document given shown/hidden (null: 0); -3829 when it is not in the list.
@@ -270,6 +272,8 @@ public:
   virtual SInt16 DoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudioFilePrms* inPrms);
   // 515: the receive, then the new file in an editor when the setting says so.
   virtual SInt16 DoMidiSDSRx();
+  // 516-524: the list receive of the command's sampler, then the files made in editors.
+  virtual SInt16 DoSamplerListRx(SInt32 inCommand);
 
   // The master bus's auxiliary list, as the previews reach it: -10245 without a master bus or a
   // generator. Attaching leaves any bus first (a second attach keeps it there once); detaching answers

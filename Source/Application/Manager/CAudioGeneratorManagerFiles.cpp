@@ -299,6 +299,28 @@ SInt32 CXAFFactoryDoNewAudioFileFromClip(CFURLRef inURL, bool inReplacing, CAudi
   return manager->DoNewAudioFileFromClip(inURL, inReplacing, inPrms);
 }
 
+SInt16 CAudioGeneratorManager::DoSamplerListRx(SInt32 inCommand) {
+  static constexpr UInt16 kRolandModels[] = {10, 11, 12};             // 516-518
+  static constexpr SInt16 kSCSIKinds[] = {1, 6, 5, 2, 4, 3};          // 519-524
+  const std::unique_ptr<CSamplerTransfers> transfers(CSamplerTransfers::New());
+  if (!transfers) return kResultMissingObject;
+  LArray received(sizeof(FSSpec));
+  const SInt32 index = inCommand - kAGMCmd_MidiSDSRx - 1;
+  if (index < 0 || index >= 9) return kResultBadValue;
+  const SInt16 result = index < 3 ? transfers->DoMidiRolSamplerRx(&received, kRolandModels[index])
+                                  : transfers->DoScsiRx(&received, kSCSIKinds[index - 3]);
+  // The files made whole before a failure are opened as well.
+  if (GetOpenAudioFileAfterRx() == 0) return result;
+  for (ArrayIndexT item = 1; item <= ArrayIndexT(received.GetCount()); ++item) {
+    FSSpec spec{};
+    FSRef file{};
+    if (!received.FetchItemAt(item, &spec) || FSpMakeFSRef(&spec, &file) != noErr) continue;
+    OpenDocumentParams open(&file, nullptr, nullptr, 1, 0, nullptr);
+    DoCommand(kAGMCmd_OpenAudioFileEditorDoc, &open);
+  }
+  return result;
+}
+
 SInt16 CAudioGeneratorManager::DoMidiSDSRx() {
   const std::unique_ptr<CSamplerTransfers> transfers(CSamplerTransfers::New());
   if (!transfers) return kResultMissingObject;

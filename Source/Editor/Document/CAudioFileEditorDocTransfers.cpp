@@ -163,10 +163,28 @@ SInt32 CAudioFileEditorDoc::DoNetworkTxMidiSDS() {
   return gSampleDumpSender->SendSampleDump(mSample);
 }
 
-SInt32 CAudioFileEditorDoc::DoNetworkTxMidiRoland(UInt32) { return kResultNotImplemented; }
-SInt32 CAudioFileEditorDoc::DoNetworkTxAkaiSCSI() { return kResultNotImplemented; }
-SInt32 CAudioFileEditorDoc::DoNetworkTxS760SCSI() { return kResultNotImplemented; }
-SInt32 CAudioFileEditorDoc::DoNetworkTxSMDISCSI(SInt16) { return kResultNotImplemented; }
+SInt32 CSampleDumpSender::SendToRoland(CAudioSample*, UInt32) { return kResultNotImplemented; }
+SInt32 CSampleDumpSender::SendToSCSISampler(CAudioSample*, SInt16) { return kResultNotImplemented; }
+
+SInt32 CAudioFileEditorDoc::DoNetworkTxMidiRoland(UInt32 inModel) {
+  if (mSample == nullptr) return kResultMissingObject;
+  if (gSampleDumpSender == nullptr || !gSampleDumpSender->IsSignedToMidi()) return err_NilPointer;
+  return gSampleDumpSender->SendToRoland(mSample, inModel);
+}
+
+SInt32 CAudioFileEditorDoc::DoNetworkTxSMDISCSI(SInt16 inKind) {
+  if (mSample == nullptr) return kResultMissingObject;
+  if (gSampleDumpSender == nullptr) return kResultNotImplemented;
+  return gSampleDumpSender->SendToSCSISampler(mSample, inKind);
+}
+
+SInt32 CAudioFileEditorDoc::DoNetworkTxAkaiSCSI() { return DoNetworkTxSMDISCSI(1); }
+
+// The S-760's remote mode goes over MIDI.
+SInt32 CAudioFileEditorDoc::DoNetworkTxS760SCSI() {
+  if (gSampleDumpSender != nullptr && !gSampleDumpSender->IsSignedToMidi()) return err_NilPointer;
+  return DoNetworkTxSMDISCSI(6);
+}
 
 // ---- The development edit ----
 

@@ -80,6 +80,10 @@ public:
   virtual ~CSampleDumpSender() = default;
   virtual bool IsSignedToMidi() = 0;
   virtual SInt32 SendSampleDump(CAudioSample* inSample) = 0;
+  // The other samplers' sends of the edit selection: a Roland sampler of the model (10, 11, 12) over
+  // MIDI, a SCSI sampler of the kind (1 Akai, 2-5 SMDI, 6 S-760). 2394 where the sender has none.
+  virtual SInt32 SendToRoland(CAudioSample* inSample, UInt32 inModel);
+  virtual SInt32 SendToSCSISampler(CAudioSample* inSample, SInt16 inKind);
 };
 
 // The development test generator (kept by its maker; null: none).

@@ -12,6 +12,8 @@ typedef UInt32 mach_port_t;
 typedef UInt32 io_object_t;
 typedef io_object_t io_service_t;
 typedef io_object_t io_iterator_t;
+typedef io_object_t io_registry_entry_t;
+typedef UInt32 IOOptionBits;
 typedef SInt32 kern_return_t;
 typedef kern_return_t IOReturn;
 
@@ -64,6 +66,10 @@ kern_return_t IOServiceGetMatchingServices(mach_port_t masterPort, CFDictionaryR
 // The next service (the caller owns a reference) or 0 at the end.
 io_object_t IOIteratorNext(io_iterator_t iterator);
 kern_return_t IOObjectRelease(io_object_t object);
+// A property of a service, which the caller releases: kIOPropertySCSITargetIdentifier answers the
+// device's SCSI target ID as a CFNumber; another key, or an object that is not a service, null.
+CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key, CFAllocatorRef allocator,
+                                          IOOptionBits options);
 
 kern_return_t IOCreatePlugInInterfaceForService(io_service_t service, CFUUIDRef pluginType, CFUUIDRef interfaceType,
                                                 IOCFPlugInInterface*** theInterface, SInt32* theScore);

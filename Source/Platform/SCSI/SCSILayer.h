@@ -4,7 +4,9 @@
 //   TESSAPHON_SCSI       hardware (Linux's SCSI generic devices and the simulated targets; the default) or
 //                        sim (the simulated targets only; CI sets this)
 //   TESSAPHON_SCSI_SIM   a comma list of simulated samplers to attach at the start (their kinds are
-//                        registered by the simulation library, Platform::SCSISim)
+//                        registered by the simulation library, Platform::SCSISim), each "kind" or
+//                        "kind@target"; the first without a target stands at target 5, the others at
+//                        the next free one
 //   TESSAPHON_DEBUG      a comma list; "scsi" prints every command's outcome on stderr
 // Configure, called before that first use, replaces the environment.
 #pragma once

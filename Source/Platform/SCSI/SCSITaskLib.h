@@ -14,6 +14,7 @@
 #define kIOPropertySCSITaskUserClientDevice "SCSITaskUserClientDevice"
 #define kIOPropertySCSITaskAuthoringDevice "SCSITaskAuthoringDevice"
 #define kIOPropertySCSIPeripheralDeviceType "Peripheral Device Type"
+#define kIOPropertySCSITargetIdentifier "SCSI Target Identifier"
 
 // The plug-in type of the user client, the plug-in interface and the SCSITask device interface.
 CFUUIDRef SCSITaskDeviceUserClientTypeID();

@@ -58,3 +58,7 @@ void CMidiSDSRxTxPrms::GetDefaultSDSValues(UInt8* outDeviceID, UInt16* outSample
   if (outSampleNumber != nullptr) *outSampleNumber = sSDSDefaults.sampleNumber;
   if (outBitsPerSample != nullptr) *outBitsPerSample = sSDSBits;
 }
+
+CMidiRolandRxTxPrms::CMidiRolandRxTxPrms(UInt16 inModel)
+    : mDirectory(CRolandSampler::kDirectoryRecords, RolSamplerDirPrm{}), mModel(inModel) {}
+CMidiRolandRxTxPrms::~CMidiRolandRxTxPrms() = default;

@@ -3,6 +3,9 @@
 // network preferences read and write and a confirmed receive dialog updates (SaveDefaultValues).
 #pragma once
 
+#include <vector>
+
+#include "Samplers/Drivers/CRolandSampler.h"
 #include "System/MacTypes.h"
 
 class CMIDIInPort;
@@ -47,4 +50,17 @@ public:
 
   UInt8 mBitsPerSample = 16;
   UInt8 mUseHandshaking = 1;
+};
+
+// A Roland transfer over MIDI: the sampler's 32-record directory, whether it has been read, the model
+// code (10: model byte 0x18; 11 and 12: 0x1E) and the record to transfer.
+class CMidiRolandRxTxPrms : public CMidiRxTxPrms {
+public:
+  explicit CMidiRolandRxTxPrms(UInt16 inModel = 10);
+  ~CMidiRolandRxTxPrms() override;
+
+  std::vector<RolSamplerDirPrm> mDirectory;
+  UInt8 mDirectoryRead = 0;
+  UInt16 mModel;
+  UInt16 mRecordIndex = 0;
 };

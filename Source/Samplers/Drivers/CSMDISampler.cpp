@@ -320,8 +320,7 @@ SInt16 CSMDISampler::ScsiRx(CAudioFile* inFile, UInt32 inNumber) {
   prms->SetNumOfFrames(received);
   CAudioLoop loop;
   prms->GetAudioLoop(&loop);
-  if (loop.GetLoopStart() > received) loop.SetLoop(0, loop.GetLoopEnd(), kLoopNone);
-  if (loop.GetLoopEnd() > received) loop.SetLoop(loop.GetLoopStart(), received, kLoopNone);
+  LimitLoopToFrames(&loop, received);
   prms->SetAudioLoop(&loop);
   const SInt16 saved = inFile->SetAudioFilePrms(prms);
   return result != 0 ? result : saved;

@@ -1,5 +1,7 @@
 #include "Samplers/Drivers/CSampler.h"
 
+#include "Core/EditModel/CAudioLoop.h"
+
 #include "Application/Shell/CAppSeams.h"
 
 // The class-wide values are the program's settings that the network preferences push and collect.
@@ -35,4 +37,10 @@ UInt32 CSampler::OffsetLoopEndReceived(UInt32 inEnd, SInt32 inOffset, UInt32 inL
   const SInt64 moved = SInt64(inEnd) - inOffset;
   if (inOffset > 0) return SInt64(inOffset) < SInt64(inEnd) ? UInt32(moved) : inEnd;
   return moved <= SInt64(inLength) ? UInt32(moved) : inEnd;
+}
+
+void CSampler::LimitLoopToFrames(CAudioLoop* ioLoop, UInt32 inFrames) {
+  if (ioLoop == nullptr) return;
+  if (ioLoop->GetLoopStart() > inFrames) ioLoop->SetLoop(0, ioLoop->GetLoopEnd(), kLoopNone);
+  if (ioLoop->GetLoopEnd() > inFrames) ioLoop->SetLoop(ioLoop->GetLoopStart(), inFrames, kLoopNone);
 }

@@ -7,6 +7,8 @@
 #include "Core/Progress/CProgressBarUser.h"
 #include "System/MacTypes.h"
 
+class CAudioLoop;
+
 class CSampler : public CProgressBarUser, public CReferenceable {
 public:
   CSampler() = default;
@@ -26,4 +28,7 @@ public:
   // loop sent and received again keeps its end).
   static UInt32 OffsetLoopEndToSend(UInt32 inEnd, SInt32 inOffset, UInt32 inLength);
   static UInt32 OffsetLoopEndReceived(UInt32 inEnd, SInt32 inOffset, UInt32 inLength);
+  // A received loop within the frames that arrived: a start beyond them becomes 0, an end beyond them
+  // the last of them, each time with no loop.
+  static void LimitLoopToFrames(CAudioLoop* ioLoop, UInt32 inFrames);
 };

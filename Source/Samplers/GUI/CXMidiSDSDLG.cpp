@@ -2,9 +2,9 @@
 
 #include "Editor/Sheets/CXSheetFields.h"
 #include "Samplers/Drivers/CNetworkTxRxPrms.h"
+#include "Samplers/GUI/SamplerDialogs.h"
 #include "Samplers/MIDI/CMIDIInPort.h"
 #include "Samplers/MIDI/CMIDIOutPort.h"
-#include "Toolbox/MacWindows.h"
 
 const CFStringRef kCXIODialogsNib = CFSTR("IODialogs");
 
@@ -60,17 +60,7 @@ void CXMidiSDSDLG::WriteBack(CMidiSDSRxTxPrms* ioPrms) {
 }
 
 Boolean CXMidiSDSDLG::HandleCommand(const HICommandExtended& inCommand) {
-  if (inCommand.commandID == kHICommandClose) {
-    EndModal(0);
-    return true;
-  }
-  return CXDialog::HandleCommand(inCommand);
+  return samplers::CloseCancels(*this, inCommand) || CXDialog::HandleCommand(inCommand);
 }
 
-bool CXMidiSDSDLG::RunModal() {
-  Show();
-  const OSStatus ran = RunAppModalLoopForWindow(GetWindowRef());
-  Hide();
-  ThrowIfOSStatus_(ran);
-  return GetResult() == 1;
-}
+bool CXMidiSDSDLG::RunModal() { return samplers::RunAppModal(*this); }

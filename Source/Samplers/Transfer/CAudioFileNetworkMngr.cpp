@@ -22,6 +22,7 @@
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/MIDI/CMIDIInPort.h"
 #include "Samplers/MIDI/CMIDIOutPort.h"
+#include "Samplers/Transfer/TransferHolds.h"
 
 namespace {
 
@@ -33,23 +34,8 @@ CAudioFileNetworkMngr::ReceiveDialog& ReceiveDialogSlot() {
   return dialog;
 }
 
-// A driver released at the end of the transfer.
-struct HeldDriver {
-  HeldDriver() : driver(new (std::nothrow) CSDSSampler) {}
-  ~HeldDriver() {
-    if (driver != nullptr) driver->Release(nullptr);
-  }
-  HeldDriver(const HeldDriver&) = delete;
-  HeldDriver& operator=(const HeldDriver&) = delete;
-  CSDSSampler* driver;
-};
-
-struct HeldURL {
-  ~HeldURL() {
-    if (url != nullptr) CFRelease(url);
-  }
-  CFURLRef url = nullptr;
-};
+using HeldDriver = samplers::HeldDriver<CSDSSampler>;
+using samplers::HeldURL;
 
 // Whether the program holds the file: loaded by the factory or a document's file.
 bool FileIsOpen(const FSRef& inFile) {

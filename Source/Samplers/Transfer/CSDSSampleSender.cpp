@@ -1,5 +1,7 @@
 #include "Samplers/Transfer/CSDSSampleSender.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "AudioEngine/CAudioSample.h"
@@ -7,8 +9,11 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
 #include "Samplers/Drivers/CNetworkTxRxPrms.h"
+#include "Samplers/Drivers/CRolandSampler.h"
+#include "Samplers/Drivers/CSCSIRxTxPrms.h"
 #include "Samplers/MIDI/CMIDIClient.h"
 #include "Samplers/Transfer/CAudioFileNetworkMngr.h"
+#include "Samplers/Transfer/CSCSISamplerKinds.h"
 
 namespace {
 
@@ -17,7 +22,103 @@ CSDSSampleSender::SendDialog& SendDialogSlot() {
   return dialog;
 }
 
+CSDSSampleSender::SamplerSendDialog& SamplerSendDialogSlot() {
+  static CSDSSampleSender::SamplerSendDialog dialog;
+  return dialog;
+}
+
+constexpr UInt32 kRolandNameLength = 8;
+
+// The dialog's name as a length-prefixed string cut to the kind's length.
+void CutName(const std::string& inName, UInt32 inLength, unsigned char* outName) {
+  const size_t length = std::min<size_t>({inName.size(), inLength, 255});
+  outName[0] = UInt8(length);
+  std::copy_n(inName.begin(), length, outName + 1);
+}
+
+// The send dialog on the choice: 0 for OK, -128 for Cancel, the code of a dialog that could not be made.
+SInt16 RunSendDialog(const CSDSSampleSender::SamplerSendDialog& inDialog, CSDSSampleSender::SamplerSendChoice* ioChoice) {
+  try {
+    return inDialog(ioChoice) ? SInt16(0) : SInt16(userCanceledErr);
+  } catch (const LException& inError) {
+    return Code16(inError.GetErrorCode());
+  }
+}
+
 }  // namespace
+
+CSDSSampleSender::SamplerSendDialog CSDSSampleSender::SetSamplerSendDialog(SamplerSendDialog inDialog) {
+  return std::exchange(SamplerSendDialogSlot(), std::move(inDialog));
+}
+
+SInt32 CSDSSampleSender::SendToRoland(CAudioSample* inSample, UInt32 inModel) {
+  if (inSample == nullptr) return err_NilPointer;
+  const SamplerSendDialog& dialog = SamplerSendDialogSlot();
+  if (!dialog) return kResultNotImplemented;
+  CAudioFileNetworkMngr::Ports ports;
+  SInt16 result = CAudioFileNetworkMngr::GetTransferPorts(&ports);
+  CMidiRolandRxTxPrms prms{UInt16(inModel)};
+  prms.mMidiInPort = ports.in;
+  prms.mMidiOutPort = ports.out;
+  std::vector<SamplerSampleEntry> samples;
+  if (result == 0) result = CAudioFileNetworkMngr::ListRolandSamples(&prms, &samples);
+  if (result != 0) {
+    CAudioFileNetworkMngr::ShowMIDIAlert(result);
+    return result;
+  }
+  SamplerSendChoice choice;
+  choice.roland = true;
+  choice.kind = SInt16(inModel);
+  choice.prms = &prms;
+  choice.samples = &samples;
+  choice.nameLength = kRolandNameLength;
+  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
+    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowMIDIAlert(answered);
+    return answered;
+  }
+  if (choice.number >= CRolandSampler::kDirectoryRecords) return kResultBadValue;
+  prms.mRecordIndex = UInt16(choice.number);
+  unsigned char name[256] = {};
+  CutName(choice.name, kRolandNameLength, name);
+  CRolandSampler::SetSampleName(prms.mDirectory.data(), name, prms.mRecordIndex);
+  return inSample->DoCommand(kSampleCmd_MidiRolandTx, &prms);
+}
+
+SInt32 CSDSSampleSender::SendToSCSISampler(CAudioSample* inSample, SInt16 inKind) {
+  if (inSample == nullptr) return err_NilPointer;
+  const SamplerSendDialog& dialog = SamplerSendDialogSlot();
+  if (!dialog) return kResultNotImplemented;
+  const UInt32 nameLength = CAudioFileNetworkMngr::NameLengthOfKind(inKind);
+  if (nameLength == 0) return 0;  // a kind without a driver sends nothing
+  std::unique_ptr<CSCSIRxTxPrms> prms(inKind == kSCSIKindS760 ? new CS760RxTxPrms : new CSCSIRxTxPrms(inKind));
+  CAudioFileNetworkMngr::Ports ports;
+  SInt16 result = 0;
+  if (auto* s760 = dynamic_cast<CS760RxTxPrms*>(prms.get())) {
+    result = CAudioFileNetworkMngr::GetTransferPorts(&ports);
+    s760->mMidiInPort = ports.in;
+    s760->mMidiOutPort = ports.out;
+  }
+  std::vector<SamplerSampleEntry> samples;
+  if (result == 0) result = CAudioFileNetworkMngr::ListSCSISamples(prms.get(), &samples);
+  if (result != 0) {
+    CAudioFileNetworkMngr::ShowSCSIAlert(result);
+    return result;
+  }
+  SamplerSendChoice choice;
+  choice.kind = inKind;
+  choice.prms = prms.get();
+  choice.samples = &samples;
+  choice.nameLength = nameLength;
+  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
+    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowSCSIAlert(answered);
+    return answered;
+  }
+  prms->mSampleNumber = UInt16(choice.number);
+  unsigned char name[256] = {};
+  CutName(choice.name, nameLength, name);
+  prms->SetSampleName(name);
+  return inSample->DoCommand(kSampleCmd_ScsiTx, prms.get());
+}
 
 CSDSSampleSender::SendDialog CSDSSampleSender::SetSendDialog(SendDialog inDialog) {
   return std::exchange(SendDialogSlot(), std::move(inDialog));

@@ -9,10 +9,13 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
 #include "Application/Desktop/ProgramUi.h"
@@ -40,7 +43,9 @@ protected:
     mFile = mMedia / "tone.aif";
     tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
-    ::setenv("TESSAPHON_MIDI_SIM", "sds", 1);
+    ::setenv("TESSAPHON_MIDI_SIM", "sds,roland", 1);
+    ::setenv("TESSAPHON_SCSI", "sim", 1);
+    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,s760@3", 1);
     mProgram = std::make_unique<RunningProgram>(
         mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
   }
@@ -52,8 +57,22 @@ protected:
     }
     ::unsetenv("TESSAPHON_MIDI");
     ::unsetenv("TESSAPHON_MIDI_SIM");
+    ::unsetenv("TESSAPHON_SCSI");
+    ::unsetenv("TESSAPHON_SCSI_SIM");
     ReleaseModifiers();
     ProgramHomeTest::TearDown();
+  }
+
+  // In the folder dialog: into the folder typed, then Choose takes the folder shown.
+  bool ChooseFolder(const fs::path& inFolder, const char* inScreenshot = nullptr) {
+    if (!mScreen.WaitForWindow("Find Directory", 30)) return false;
+    if (inScreenshot != nullptr) SaveScreen(ScreenshotFile(inScreenshot));
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inFolder.string() + "/'");
+    PressKeys("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    PressKeys("Return");
+    return true;
   }
 
   ProgramScreen mScreen{mHome};
@@ -90,6 +109,99 @@ TEST_F(ProgramSampleDumpDesktopTest, AFileSentComesBackIntoANewFileOpenedInAnEdi
   ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
       << "the received sample did not open\n" << mScreen.Now().Describe();
   ASSERT_TRUE(fs::exists(received));
+  const std::string sent = Words(mFile);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+// The Samplers menu as a user opens it: every receive and every send of the editor, each item saying what
+// it does; with the MIDI client signed in and an editor in front, all are there to choose, from the
+// editor's band and from the menu window's.
+TEST_F(ProgramSampleDumpDesktopTest, TheSamplersMenuOffersEveryReceiveAndSend) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  const std::vector<std::string> receives = {
+      "Receive Sample Dump…", "Receive from Roland Sampler, Model 10…", "Receive from Roland Sampler, Model 11…",
+      "Receive from Roland Sampler, Model 12…", "Receive from Roland S-760…", "Receive from Akai…",
+      "Receive from SMDI Sampler 0…", "Receive from SMDI Sampler 1…", "Receive from SMDI Sampler 2…",
+      "Receive from SMDI Sampler 3…"};
+  const std::vector<std::string> sends = {
+      "Send by Sample Dump…", "Send to Roland Sampler, Model 10…", "Send to Roland Sampler, Model 11…",
+      "Send to Roland Sampler, Model 12…", "Send to Roland S-760…", "Send to Akai…", "Send to SMDI Sampler 0…",
+      "Send to SMDI Sampler 1…", "Send to SMDI Sampler 2…", "Send to SMDI Sampler 3…"};
+  for (const std::string& window : {editor, std::string("Tessaphon")}) {
+    SCOPED_TRACE(window);
+    const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(window, "Samplers").has_value(); });
+    ASSERT_TRUE(title.has_value());
+    ClickAt(*title->MenuTitle(window, "Samplers"));
+    const auto open = mScreen.WaitFor([&](const UiDump& d) { return !d.Items("Samplers").empty(); }, 10);
+    ASSERT_TRUE(open.has_value()) << "the Samplers menu did not open";
+    if (window == editor) SaveScreen(ScreenshotFile("SamplersMenu"));
+    for (const std::string& text : receives) {
+      const auto item = open->Item("Samplers", text);
+      ASSERT_TRUE(item.has_value()) << text;
+      EXPECT_EQ(item->At(7), "1") << text << " is dimmed";
+    }
+    for (const std::string& text : sends) {
+      const auto item = open->Item("Samplers", text);
+      ASSERT_TRUE(item.has_value()) << text;
+      EXPECT_EQ(item->At(7), "1") << text << " is dimmed";
+    }
+    PressKeys("Escape");
+    EXPECT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.MenuOpen(); }, 10));
+  }
+}
+
+// A list receive as a user makes it: Samplers > "Receive from SMDI Sampler 0…" lists the simulated SMDI
+// sampler's samples (at target 5, where the preferences look), OK asks the folder, and the sample it holds
+// comes in as a file named after it, opened in an editor.
+TEST_F(ProgramSampleDumpDesktopTest, AListReceiveBringsTheSamplersSampleIntoAFolder) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive from Sampler", 60)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("SamplerReceiveList"));
+  const fs::path folder = mHome / "received";
+  fs::create_directories(folder);
+  PressKeys("Return");
+  ASSERT_TRUE(ChooseFolder(folder, "SamplerReceiveFolder")) << mScreen.Now().Describe();
+  const fs::path received = folder / "TONE 440.aif";
+  ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
+  ASSERT_TRUE(fs::exists(received));
+  EXPECT_EQ(Words(received).size(), 44100u * 2) << "one second of 16-bit words";
+}
+
+// A round trip through the menu: Samplers > "Send to SMDI Sampler 0…" sends the editor's file under a
+// name typed in the send dialog, Samplers > "Receive from SMDI Sampler 0…" brings it back into a file of
+// that name, sample for sample.
+TEST_F(ProgramSampleDumpDesktopTest, ASendToAnSMDISamplerComesBackThroughTheListReceive) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Send to SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Send to Sampler", 60)) << mScreen.Now().Describe();
+  const auto field = mScreen.Now().Place("Send to Sampler", "nameField");
+  ASSERT_TRUE(field.has_value()) << mScreen.Now().AllTexts("Send to Sampler");
+  ClickAt(*field);
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 'ROUND TRIP'");
+  SaveScreen(ScreenshotFile("SamplerSendDialog"));
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Send to Sampler", 30));
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Progress", 60)) << "the send does not end";
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from SMDI Sampler 0…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive from Sampler", 60)) << mScreen.Now().Describe();
+  const fs::path folder = mHome / "back";
+  fs::create_directories(folder);
+  PressKeys("Return");
+  ASSERT_TRUE(ChooseFolder(folder)) << mScreen.Now().Describe();
+  const fs::path received = folder / "ROUND TRIP.aif";
+  ASSERT_TRUE(mScreen.WaitForWindow(received.filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
   const std::string sent = Words(mFile);
   EXPECT_FALSE(sent.empty());
   EXPECT_EQ(Words(received), sent) << "the sample came back changed";

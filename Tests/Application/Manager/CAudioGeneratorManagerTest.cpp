@@ -4,6 +4,8 @@
 // colours, registration with the closing message reaching the GUIs, start-up and teardown orders.
 #include <gtest/gtest.h>
 
+#include "ClassLib/LArray.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +179,54 @@ TEST_F(CAudioGeneratorManagerTest, AReceivedSampleOpensInAnEditorWhenTheSettingS
   EXPECT_EQ(ScriptedTransfers::receives, 4);
   CSamplerTransfers::SetMaker(before);
   CAudioGeneratorManager::SetOpenAudioFileAfterRx(1);
+  for (CAudioGeneratorDoc* document : Documents()) delete document;
+}
+
+// A transfer manager whose list receives note what they were asked and put the files they were given
+// into the list.
+struct ScriptedListTransfers : CSamplerTransfers {
+  static inline std::vector<FSRef> files;
+  static inline SInt16 answer = 0;
+  static inline std::vector<std::string> asked;
+  SInt16 Answer(LArray* ioList) {
+    for (const FSRef& file : files) {
+      FSSpec spec{};
+      FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr);
+      ioList->AddItem(&spec, sizeof spec);
+    }
+    return answer;
+  }
+  SInt16 DoScsiRx(LArray* ioList, SInt16 inKind) override {
+    asked.push_back("scsi " + std::to_string(inKind));
+    return Answer(ioList);
+  }
+  SInt16 DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel) override {
+    asked.push_back("roland " + std::to_string(inModel));
+    return Answer(ioList);
+  }
+};
+
+TEST_F(CAudioGeneratorManagerTest, SamplerListReceivesGoToTheirKindsAndTheirFilesOpen) {
+  apptest::InstallEditorMaker();
+  const auto before = CSamplerTransfers::SetMaker([]() -> CSamplerTransfers* { return new ScriptedListTransfers; });
+  ScriptedListTransfers::asked.clear();
+  ScriptedListTransfers::files.clear();
+  for (SInt32 command = 516; command <= 524; ++command) EXPECT_EQ(manager->DoCommand(command, nullptr), 0) << command;
+  EXPECT_EQ(ScriptedListTransfers::asked,
+            (std::vector<std::string>{"roland 10", "roland 11", "roland 12", "scsi 1", "scsi 6", "scsi 5", "scsi 2",
+                                      "scsi 4", "scsi 3"}));
+  EXPECT_TRUE(EditorsMade().empty());
+  // The files made open in editors, also those made before a failure; none when the setting is off.
+  ScriptedListTransfers::files = {MakeFile("PIANO.aif"), MakeFile("STRINGS.aif")};
+  ScriptedListTransfers::answer = -10200;
+  CAudioGeneratorManager::SetOpenAudioFileAfterRx(0);
+  EXPECT_EQ(manager->DoCommand(520, nullptr), -10200);
+  EXPECT_TRUE(EditorsMade().empty());
+  CAudioGeneratorManager::SetOpenAudioFileAfterRx(1);
+  EXPECT_EQ(manager->DoCommand(520, nullptr), -10200);
+  EXPECT_EQ(EditorsMade().size(), 2u);
+  ScriptedListTransfers::answer = 0;
+  CSamplerTransfers::SetMaker(before);
   for (CAudioGeneratorDoc* document : Documents()) delete document;
 }
 

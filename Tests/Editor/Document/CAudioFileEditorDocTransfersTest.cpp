@@ -104,6 +104,25 @@ public:
   int sends = 0;
 };
 
+// A sender signed in that notes each send it is asked for.
+class RecordingSender : public CSampleDumpSender {
+public:
+  bool IsSignedToMidi() override { return true; }
+  SInt32 SendSampleDump(CAudioSample*) override {
+    asked.push_back("sds");
+    return noErr;
+  }
+  SInt32 SendToRoland(CAudioSample* inSample, UInt32 inModel) override {
+    asked.push_back("roland " + std::to_string(inModel) + (inSample != nullptr ? "" : " without sample"));
+    return noErr;
+  }
+  SInt32 SendToSCSISampler(CAudioSample* inSample, SInt16 inKind) override {
+    asked.push_back("scsi " + std::to_string(inKind) + (inSample != nullptr ? "" : " without sample"));
+    return noErr;
+  }
+  std::vector<std::string> asked;
+};
+
 class CAudioFileEditorDocTransfersTest : public editor_test::EditorDocTest {
 protected:
   void SetUp() override {
@@ -296,13 +315,27 @@ TEST_F(CAudioFileEditorDocTransfersTest, SamplerSendsWithoutMIDISendNothing) {
   EXPECT_TRUE(mDoc->AskForCommandStatus(3011, enabled, marked, text));
   EXPECT_FALSE(enabled);
   EXPECT_EQ(sender.sends, 0);
+  // Not signed in: the sends over MIDI (the S-760's remote mode too) go nowhere.
+  EXPECT_EQ(mDoc->DoNetworkTxMidiRoland(10), err_NilPointer);
+  EXPECT_EQ(mDoc->DoNetworkTxS760SCSI(), err_NilPointer);
   CAudioFileEditorDoc::SetSampleDumpSender(before);
-  EXPECT_EQ(mDoc->DoNetworkTxMidiRoland(10), kResultNotImplemented);
+  // Without a sender the SCSI sends have none to go to.
+  EXPECT_EQ(mDoc->DoNetworkTxMidiRoland(10), err_NilPointer);
   EXPECT_EQ(mDoc->DoNetworkTxAkaiSCSI(), kResultNotImplemented);
   EXPECT_EQ(mDoc->DoNetworkTxS760SCSI(), kResultNotImplemented);
   EXPECT_EQ(mDoc->DoNetworkTxSMDISCSI(5), kResultNotImplemented);
   for (SInt32 command : {3013, 3021, 3026}) EXPECT_TRUE(mDoc->ObeyCommand(command, nullptr));
   EXPECT_TRUE(gSent.empty());
+}
+
+TEST_F(CAudioFileEditorDocTransfersTest, SamplerSendCommandsReachTheSenderWithTheirModelOrKind) {
+  RecordingSender sender;
+  CSampleDumpSender* before = CAudioFileEditorDoc::SetSampleDumpSender(&sender);
+  for (SInt32 command : {3013, 3014, 3015, 3021, 3022, 3023, 3024, 3025, 3026})
+    EXPECT_TRUE(mDoc->ObeyCommand(command, nullptr)) << command;
+  EXPECT_EQ(sender.asked, (std::vector<std::string>{"roland 10", "roland 12", "roland 11", "scsi 1", "scsi 6",
+                                                    "scsi 5", "scsi 2", "scsi 4", "scsi 3"}));
+  CAudioFileEditorDoc::SetSampleDumpSender(before);
 }
 
 TEST_F(CAudioFileEditorDocTransfersTest, MenuStateOfTheTransferCommands) {

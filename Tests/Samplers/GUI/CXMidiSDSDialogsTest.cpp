@@ -31,20 +31,12 @@
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/Menus.h"
 #include "Toolbox/Testing/TBTest.h"
+#include "Samplers/GUI/DialogTestSupport.h"
 
 namespace {
 
-ControlRef Control(WindowRef inWindow, OSType inSignature, SInt32 inID) {
-  HIViewRef found = nullptr;
-  HIViewFindByID(HIViewGetRoot(inWindow), HIViewID{inSignature, inID}, &found);
-  return found;
-}
-
-std::string ItemText(CXPopupMenuController& inPopup, MenuItemIndex inItem) {
-  Str255 text{};
-  inPopup.GetMenuItemText(inItem, text);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
+using tph::test::Control;
+using tph::test::ItemText;
 
 // The send dialog's window, left open for a chooser's tests (the nib's placeholders and popups).
 class ChooserWindow {

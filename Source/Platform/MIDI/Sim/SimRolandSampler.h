@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "MIDI/Sim/SimInstrument.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
 #include "System/MacTypes.h"
 
@@ -34,14 +35,12 @@ struct SimRolandFault {
   size_t corruptByte = 0;  // else the byte at this index has its lowest bit flipped (0: none)
 };
 
-class SimRolandSampler {
+class SimRolandSampler : public SimInstrument {
 public:
   static std::shared_ptr<SimRolandSampler> Create(const SimRolandOptions& inOptions);
   ~SimRolandSampler();
   SimRolandSampler(const SimRolandSampler&) = delete;
   SimRolandSampler& operator=(const SimRolandSampler&) = delete;
-
-  MIDILoopbackPeer& Peer() const;
 
   // The first 128 bytes of a directory record (the part that travels), and a record's wave: the samples
   // of its segments from the first, as 16-bit values (12 bits significant).
@@ -59,15 +58,9 @@ public:
   void RefuseNext(size_t inCount, bool inWithRJC, size_t inSkip = 0);
   // The sampler sends RJC in place of the n-th data set it would send from now (1 the next).
   void RejectAtDAT(size_t inIndex);
-  // The sampler stops answering until Resume.
-  void Stall();
-  void Resume();
-
-  // Every message the program sent, in order, and the commands of the Roland ones.
-  std::vector<std::vector<UInt8>> Inbox() const;
+  // The commands of the Roland messages the program sent, in order (the logs, stalling and the peer are
+  // SimInstrument's).
   std::vector<UInt8> InboxCommands() const;
-  std::vector<std::vector<UInt8>> Sent() const;
-  void ClearLogs();
 
   // The checksum of Roland messages: (0 - sum) & 0x7F.
   static UInt8 Checksum(const UInt8* inBytes, size_t inCount);

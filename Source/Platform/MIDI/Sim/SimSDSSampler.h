@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MIDI/Sim/SimInstrument.h"
 #include "MIDI/Testing/MIDILoopbackPeer.h"
 #include "System/MacTypes.h"
 
@@ -48,14 +49,12 @@ struct SimSDSFault {
   size_t corruptByte = 0;   // else the byte at this index has its lowest bit flipped (0: none)
 };
 
-class SimSDSSampler {
+class SimSDSSampler : public SimInstrument {
 public:
   static std::shared_ptr<SimSDSSampler> Create(const SimSDSOptions& inOptions);
   ~SimSDSSampler();
   SimSDSSampler(const SimSDSSampler&) = delete;
   SimSDSSampler& operator=(const SimSDSSampler&) = delete;
-
-  MIDILoopbackPeer& Peer() const;
 
   // The sample memory: what a dump request answers, and what a completed dump from the program left.
   void Store(UInt16 inNumber, const SimSDSSample& inSample);
@@ -65,17 +64,9 @@ public:
   void FailNext(const SimSDSFault& inFault);
   // The next data packets the program sends arrive with a flipped bit (as the line damaged them).
   void DamageReceivedPackets(size_t inCount);
-  // The sampler stops answering (a dump in progress stalls) until Resume.
-  void Stall();
-  void Resume();
-
-  // Every message the program sent, in order (its inbox log), and the types (data byte 3) of those that
-  // were Sample Dump messages.
-  std::vector<std::vector<UInt8>> Inbox() const;
+  // The types (data byte 3) of the Sample Dump messages the program sent, in order (the logs, stalling
+  // and the peer are SimInstrument's; Sent holds what the sampler sent before any fault of the line).
   std::vector<UInt8> InboxTypes() const;
-  // Every message the sampler sent, in order (before any fault of the line).
-  std::vector<std::vector<UInt8>> Sent() const;
-  void ClearLogs();
   // The CANCELs the program sent, by packet number.
   std::vector<UInt8> Cancels() const;
 

@@ -109,3 +109,8 @@ class SCSISimAkaiSampler : public SCSISimTarget {
   Pending mPending;
   std::pair<UInt8, UInt8> mMode = {0, 0};
 };
+
+namespace SCSISim {
+// The kind "akai" for TESSAPHON_SCSI_SIM (registered when the library starts, and again by the program).
+void RegisterAkaiKind();
+}  // namespace SCSISim

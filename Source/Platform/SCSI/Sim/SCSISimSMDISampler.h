@@ -99,3 +99,8 @@ class SCSISimSMDISampler : public SCSISimTarget {
   Transfer mTransfer;
   std::vector<UInt8> mPartial;  // the bytes of a word not yet complete (while sending)
 };
+
+namespace SCSISim {
+// The kind "smdi" for TESSAPHON_SCSI_SIM (registered when the library starts, and again by the program).
+void RegisterSMDIKind();
+}  // namespace SCSISim

@@ -3,6 +3,7 @@
 
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFString.h"
+#include "Interfaces.h"
 #include "Registry.h"
 #include "SCSI/IOKitLib.h"
 #include "SCSI/SCSITaskLib.h"
@@ -105,6 +106,14 @@ kern_return_t IOObjectRelease(io_object_t object) {
   if (layer.objects.find(object) == layer.objects.end()) return kIOReturnBadArgument;
   ReleaseLocked(layer, object);
   return KERN_SUCCESS;
+}
+
+CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key, CFAllocatorRef, IOOptionBits) {
+  if (!IsString(key, kIOPropertySCSITargetIdentifier)) return nullptr;
+  Listed listed;
+  if (!ServiceDevice(entry, &listed)) return nullptr;
+  const int target = listed.device.target;
+  return CFNumberCreate(nullptr, kCFNumberIntType, &target);
 }
 
 namespace platform::scsi {

@@ -30,7 +30,12 @@ void StartLocked(Layer& ioLayer) {
     ioLayer.drivers.push_back(SCSITest::MakeSysfsDriver(ioLayer.options.sysfsRoot, ioLayer.options.devRoot));
   ioLayer.drivers.push_back(SimulationDriver());
   ioLayer.started = true;
-  for (const std::string& kind : ioLayer.options.simulated) Simulation().AttachKind(kind);
+  // The first sampler named without a target stands at target 5, where the preferences look by default.
+  bool first = true;
+  for (const std::string& item : ioLayer.options.simulated) {
+    Simulation().AttachKind(item, first ? 5 : -1);
+    first = false;
+  }
 }
 
 std::vector<Listed> ListLocked(Layer& ioLayer) {

@@ -114,14 +114,26 @@ void SimDriver::RegisterKind(const std::string& inKind, std::function<std::share
   mKinds[inKind] = std::move(inFactory);
 }
 
-void SimDriver::AttachKind(const std::string& inKind) {
+void SimDriver::AttachKind(const std::string& inItem, int inDefaultTarget) {
+  std::string kind = inItem;
+  SCSISim::Address address;
+  address.target = inDefaultTarget;
+  if (const size_t at = inItem.find('@'); at != std::string::npos) {
+    kind = inItem.substr(0, at);
+    const std::string number = inItem.substr(at + 1);
+    if (number.empty() || number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos) return;
+    address.target = std::stoi(number);
+  }
   std::function<std::shared_ptr<SCSISimDevice>()> factory;
   {
     std::lock_guard lock(mMutex);
-    auto found = mKinds.find(inKind);
+    auto found = mKinds.find(kind);
     if (found != mKinds.end()) factory = found->second;
+    // A target already taken on the adapter goes to the next free one.
+    for (const Attached& other : mAttached)
+      if (other.device.host == kSimulatedHost && other.device.target == address.target) address.target = -1;
   }
-  if (factory) Attach(factory(), {});
+  if (factory) Attach(factory(), address);
 }
 
 }  // namespace platform::scsi

@@ -26,7 +26,9 @@ class SimDriver : public SCSITest::SgDriver {
   void Detach(const std::shared_ptr<SCSISimDevice>& inTarget);
   void DetachAll();
   void SetOpenError(UInt64 inKey, int inErrno);
-  void AttachKind(const std::string& inKind);
+  // "kind" or "kind@target" (on the simulated adapter); a kind without a target goes to the given one
+  // (-1: the next free).
+  void AttachKind(const std::string& inItem, int inDefaultTarget = -1);
   void RegisterKind(const std::string& inKind, std::function<std::shared_ptr<SCSISimDevice>()> inFactory);
 
  private:

@@ -19,20 +19,14 @@ constexpr UInt32 kSegmentUnits = 0x6000;
 
 }  // namespace
 
-struct SimRolandSampler::State {
+struct SimRolandSampler::State : SimInstrumentCore {
   SimRolandOptions options;
-  std::shared_ptr<MIDILoopbackPeer> peer;
-  mutable std::mutex lock;
 
   std::unordered_map<UInt32, UInt8> memory;
-  std::deque<SimRolandFault> faults;
   size_t damageReceived = 0;
   size_t refuse = 0, refuseSkip = 0;
   bool refuseWithRJC = false;
   size_t rejectAt = 0;
-  bool stalled = false;
-  std::vector<std::vector<UInt8>> inbox, sent;
-  std::vector<UInt8> gather;
 
   struct Dump {
     UInt32 next = 0, end = 0;  // linear addresses of the data set out now and of the request's end
@@ -80,23 +74,10 @@ struct SimRolandSampler::State {
       default: return std::nullopt;
     }
   }
+  // What the sampler sends, with the faults scripted on its kind (the messages without one have none).
   void Send(const std::vector<UInt8>& inBytes) {
-    sent.push_back(inBytes);
     const auto kind = KindOf(inBytes[4]);
-    for (auto fault = faults.begin(); kind && fault != faults.end(); ++fault) {
-      if (fault->message != *kind) continue;
-      if (fault->skip > 0) {
-        --fault->skip;
-        break;
-      }
-      if (fault->drop)
-        peer->DropNext(1);
-      else if (fault->corruptByte != 0)
-        peer->CorruptNext(fault->corruptByte);
-      faults.erase(fault);
-      break;
-    }
-    peer->Send(inBytes);
+    SimInstrumentCore::Send(kind ? int(*kind) : -1, inBytes);
   }
 
   // A data set (or a one-way data set) of the memory from the address, at most count units.
@@ -115,23 +96,6 @@ struct SimRolandSampler::State {
       return;
     }
     Send(DataSet(kDAT, tx->next, std::min(kUnitsPerDAT, tx->end - tx->next)));
-  }
-
-  void OnBytes(std::span<const UInt8> inBytes) {
-    for (UInt8 byte : inBytes) {
-      if (byte == 0xF0) gather.clear();
-      if (gather.empty() && byte != 0xF0) {
-        inbox.push_back({byte});
-        continue;
-      }
-      gather.push_back(byte);
-      if (byte == 0xF7) {
-        std::vector<UInt8> message;
-        message.swap(gather);
-        inbox.push_back(message);
-        if (!stalled) OnMessage(message);
-      }
-    }
   }
 
   // An address-and-size request whose length and checksum are right: its linear address and size.
@@ -179,7 +143,7 @@ struct SimRolandSampler::State {
     return true;
   }
 
-  void OnMessage(std::vector<UInt8>& ioMessage) {
+  void OnMessage(std::vector<UInt8>& ioMessage) override {
     if (ioMessage.size() < 6 || ioMessage[1] != 0x41) return;
     switch (ioMessage[4]) {
       case kRQD: {
@@ -246,23 +210,17 @@ struct SimRolandSampler::State {
 std::shared_ptr<SimRolandSampler> SimRolandSampler::Create(const SimRolandOptions& inOptions) {
   auto state = std::make_unique<State>();
   state->options = inOptions;
-  state->peer = MIDILoopbackPeer::Create({.endpointName = inOptions.endpointName,
-                                          .deviceName = inOptions.deviceName,
-                                          .uniqueID = inOptions.uniqueID,
-                                          .baudRate = inOptions.baudRate});
-  State* raw = state.get();
-  state->peer->OnMessage([raw](std::span<const UInt8> inBytes) {
-    const std::lock_guard<std::mutex> hold(raw->lock);
-    raw->OnBytes(inBytes);
-  });
+  state->Connect({.endpointName = inOptions.endpointName,
+                  .deviceName = inOptions.deviceName,
+                  .uniqueID = inOptions.uniqueID,
+                  .baudRate = inOptions.baudRate});
   return std::make_shared<SimRolandSampler>(std::move(state));
 }
 
-SimRolandSampler::SimRolandSampler(std::unique_ptr<State> inState) : mState(std::move(inState)) {}
+SimRolandSampler::SimRolandSampler(std::unique_ptr<State> inState)
+    : SimInstrument(inState.get()), mState(std::move(inState)) {}
 
 SimRolandSampler::~SimRolandSampler() { mState->peer->Remove(); }
-
-MIDILoopbackPeer& SimRolandSampler::Peer() const { return *mState->peer; }
 
 void SimRolandSampler::SetRecord(UInt8 inBank, UInt8 inNumber, const Record& inRecord) {
   const std::lock_guard<std::mutex> hold(mState->lock);
@@ -303,10 +261,7 @@ std::vector<SInt16> SimRolandSampler::GetWave(UInt8 inArea, UInt8 inFirstSegment
   return samples;
 }
 
-void SimRolandSampler::FailNext(const SimRolandFault& inFault) {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->faults.push_back(inFault);
-}
+void SimRolandSampler::FailNext(const SimRolandFault& inFault) { mState->AddFault(inFault); }
 
 void SimRolandSampler::DamageReceived(size_t inCount) {
   const std::lock_guard<std::mutex> hold(mState->lock);
@@ -325,37 +280,11 @@ void SimRolandSampler::RejectAtDAT(size_t inIndex) {
   mState->rejectAt = inIndex;
 }
 
-void SimRolandSampler::Stall() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->stalled = true;
-}
-
-void SimRolandSampler::Resume() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->stalled = false;
-}
-
-std::vector<std::vector<UInt8>> SimRolandSampler::Inbox() const {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  return mState->inbox;
-}
-
 std::vector<UInt8> SimRolandSampler::InboxCommands() const {
   std::vector<UInt8> commands;
   for (const auto& message : Inbox())
     if (message.size() >= 5 && message[0] == 0xF0 && message[1] == 0x41) commands.push_back(message[4]);
   return commands;
-}
-
-std::vector<std::vector<UInt8>> SimRolandSampler::Sent() const {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  return mState->sent;
-}
-
-void SimRolandSampler::ClearLogs() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->inbox.clear();
-  mState->sent.clear();
 }
 
 UInt8 SimRolandSampler::Checksum(const UInt8* inBytes, size_t inCount) {

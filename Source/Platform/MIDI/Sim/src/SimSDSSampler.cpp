@@ -40,18 +40,11 @@ SInt32 DecodeWord(const UInt8* inBytes, UInt8 inBits) {
 
 }  // namespace
 
-struct SimSDSSampler::State {
+struct SimSDSSampler::State : SimInstrumentCore {
   SimSDSOptions options;
-  std::shared_ptr<MIDILoopbackPeer> peer;
-  mutable std::mutex lock;
 
   std::map<UInt16, SimSDSSample> memory;
-  std::deque<SimSDSFault> faults;
   size_t damageReceived = 0;
-  bool stalled = false;
-  std::vector<std::vector<UInt8>> inbox;
-  std::vector<std::vector<UInt8>> sent;
-  std::vector<UInt8> gather;
 
   // A dump being taken.
   struct Incoming {
@@ -73,23 +66,7 @@ struct SimSDSSampler::State {
   };
   std::optional<Outgoing> tx;
 
-  void Send(SimSDSMessage inKind, const std::vector<UInt8>& inBytes) {
-    sent.push_back(inBytes);
-    for (auto fault = faults.begin(); fault != faults.end(); ++fault) {
-      if (fault->message != inKind) continue;
-      if (fault->skip > 0) {
-        --fault->skip;
-        break;
-      }
-      if (fault->drop)
-        peer->DropNext(1);
-      else if (fault->corruptByte != 0)
-        peer->CorruptNext(fault->corruptByte);
-      faults.erase(fault);
-      break;
-    }
-    peer->Send(inBytes);
-  }
+  void Send(SimSDSMessage inKind, const std::vector<UInt8>& inBytes) { SimInstrumentCore::Send(int(inKind), inBytes); }
   void Answer(UInt8 inType, UInt8 inNumber) {
     Send(SimSDSMessage::ACK, Handshake(options.deviceID, inType, inNumber));
   }
@@ -107,24 +84,7 @@ struct SimSDSSampler::State {
                                        tx->sample.bits));
   }
 
-  void OnBytes(std::span<const UInt8> inBytes) {
-    for (UInt8 byte : inBytes) {
-      if (byte == 0xF0) gather.clear();
-      if (gather.empty() && byte != 0xF0) {
-        inbox.push_back({byte});  // outside a system-exclusive message
-        continue;
-      }
-      gather.push_back(byte);
-      if (byte == 0xF7) {
-        std::vector<UInt8> message;
-        message.swap(gather);
-        inbox.push_back(message);
-        if (!stalled) OnMessage(message);
-      }
-    }
-  }
-
-  void OnMessage(std::vector<UInt8>& ioMessage) {
+  void OnMessage(std::vector<UInt8>& ioMessage) override {
     if (ioMessage.size() < 5 || ioMessage[1] != 0x7E) return;
     const UInt8 number = ioMessage[4] & 0x7F;
     switch (ioMessage[3]) {
@@ -228,23 +188,16 @@ struct SimSDSSampler::State {
 std::shared_ptr<SimSDSSampler> SimSDSSampler::Create(const SimSDSOptions& inOptions) {
   auto state = std::make_unique<State>();
   state->options = inOptions;
-  state->peer = MIDILoopbackPeer::Create({.endpointName = inOptions.endpointName,
-                                          .deviceName = inOptions.deviceName,
-                                          .uniqueID = inOptions.uniqueID,
-                                          .baudRate = inOptions.baudRate});
-  State* raw = state.get();
-  state->peer->OnMessage([raw](std::span<const UInt8> inBytes) {
-    const std::lock_guard<std::mutex> hold(raw->lock);
-    raw->OnBytes(inBytes);
-  });
+  state->Connect({.endpointName = inOptions.endpointName,
+                  .deviceName = inOptions.deviceName,
+                  .uniqueID = inOptions.uniqueID,
+                  .baudRate = inOptions.baudRate});
   return std::make_shared<SimSDSSampler>(std::move(state));
 }
 
-SimSDSSampler::SimSDSSampler(std::unique_ptr<State> inState) : mState(std::move(inState)) {}
+SimSDSSampler::SimSDSSampler(std::unique_ptr<State> inState) : SimInstrument(inState.get()), mState(std::move(inState)) {}
 
 SimSDSSampler::~SimSDSSampler() { mState->peer->Remove(); }
-
-MIDILoopbackPeer& SimSDSSampler::Peer() const { return *mState->peer; }
 
 void SimSDSSampler::Store(UInt16 inNumber, const SimSDSSample& inSample) {
   const std::lock_guard<std::mutex> hold(mState->lock);
@@ -258,29 +211,11 @@ std::optional<SimSDSSample> SimSDSSampler::Stored(UInt16 inNumber) const {
   return found->second;
 }
 
-void SimSDSSampler::FailNext(const SimSDSFault& inFault) {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->faults.push_back(inFault);
-}
+void SimSDSSampler::FailNext(const SimSDSFault& inFault) { mState->AddFault(inFault); }
 
 void SimSDSSampler::DamageReceivedPackets(size_t inCount) {
   const std::lock_guard<std::mutex> hold(mState->lock);
   mState->damageReceived = inCount;
-}
-
-void SimSDSSampler::Stall() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->stalled = true;
-}
-
-void SimSDSSampler::Resume() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->stalled = false;
-}
-
-std::vector<std::vector<UInt8>> SimSDSSampler::Inbox() const {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  return mState->inbox;
 }
 
 std::vector<UInt8> SimSDSSampler::InboxTypes() const {
@@ -288,17 +223,6 @@ std::vector<UInt8> SimSDSSampler::InboxTypes() const {
   for (const auto& message : Inbox())
     if (message.size() >= 4 && message[0] == 0xF0 && message[1] == 0x7E) types.push_back(message[3]);
   return types;
-}
-
-std::vector<std::vector<UInt8>> SimSDSSampler::Sent() const {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  return mState->sent;
-}
-
-void SimSDSSampler::ClearLogs() {
-  const std::lock_guard<std::mutex> hold(mState->lock);
-  mState->inbox.clear();
-  mState->sent.clear();
 }
 
 std::vector<UInt8> SimSDSSampler::Cancels() const {

@@ -372,10 +372,8 @@ void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
   }
 }
 
-namespace {
-
 // "akai" for TESSAPHON_SCSI_SIM: an S3000 holding a one-second 440 Hz tone at 44.1 kHz as sample 0.
-const bool sRegistered = [] {
+void SCSISim::RegisterAkaiKind() {
   SCSISim::RegisterKind("akai", [] {
     auto sampler = std::make_shared<SCSISimAkaiSampler>();
     std::vector<SInt16> tone(44100);
@@ -387,7 +385,8 @@ const bool sRegistered = [] {
     sampler->Store(0, AkaiSimSample::Make("TONE 440", std::move(tone)));
     return sampler;
   });
-  return true;
-}();
+}
 
+namespace {
+const bool sRegistered = (SCSISim::RegisterAkaiKind(), true);
 }  // namespace

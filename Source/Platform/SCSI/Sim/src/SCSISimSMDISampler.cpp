@@ -296,10 +296,8 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
   }
 }
 
-namespace {
-
 // "smdi" for TESSAPHON_SCSI_SIM: a sampler holding a one-second 440 Hz tone at 44.1 kHz as sample 0.
-const bool sRegistered = [] {
+void SCSISim::RegisterSMDIKind() {
   SCSISim::RegisterKind("smdi", [] {
     auto sampler = std::make_shared<SCSISimSMDISampler>();
     SMDISimSample tone;
@@ -315,7 +313,8 @@ const bool sRegistered = [] {
     sampler->Store(0, std::move(tone));
     return sampler;
   });
-  return true;
-}();
+}
 
+namespace {
+const bool sRegistered = (SCSISim::RegisterSMDIKind(), true);
 }  // namespace
