@@ -77,7 +77,6 @@ SInt16 CSCSIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLe
     block.directionFlag = inDirection == 1;
     if (inCommand != nullptr) std::memcpy(block.cdb, inCommand->scsi, sizeof(block.cdb));
     block.cdbLength = 6;
-    mLastTransferCount = 0;
     mLastError = CSCSI::DoSCSICommandWithSense(&block, 1);
     if (mLastError == 0) mLastTransferCount = static_cast<UInt32>(inLength);
     return mLastError;

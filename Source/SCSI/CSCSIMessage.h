@@ -23,9 +23,6 @@ class CSCSIMessage {
   // The bytes the last command moved (on the legacy path: what was asked, when it succeeded).
   UInt32 LastTransferCount() const { return mLastTransferCount; }
 
-  // The bytes the last command moved (on the legacy path: what was asked, when it succeeded).
-  UInt32 LastTransferCount() const { return mLastTransferCount; }
-
   // Big-endian values of `count` bytes (the last byte the least significant).
   static long SetBytes(unsigned long inValue, unsigned char* outBytes, long inCount);
   static unsigned long GetBytes(const unsigned char* inBytes, long inCount);
