@@ -29,6 +29,7 @@
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlayList/CAppCDROMBurner.h"
+#include "PlayList/GUI/CXPlayListSheets.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
   CAudioFileEditorDoc::InstallAsEditorMaker();
   CAppCDROMBurner::Install();
   CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
+  // The burner's dialogs of its own nib, and the PlayList's sheets.
+  InstallPlayListSheets();
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.
