@@ -61,13 +61,7 @@ protected:
   void TearDown() override {
     if (std::getenv("DISPLAY") == nullptr) return;
     if (mParent != nullptr) DisposeWindow(mParent);
-    mPlayList.Lock();
-    while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
-    mPlayList.Unlock();
-    for (CAudioTrackItem* player : mPlayers) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
+    Empty(mPlayList, mPlayers);
     PlayListSandbox::TearDown();
   }
   // The sheet the opening shows on the window, saved as the desktop shows it, then cancelled.

@@ -110,13 +110,7 @@ protected:
     mHistory.DoClearUndoRedoHistory();
     mHistory.RemoveUndoRedoClient(&mPlayList);
     mPlayList.mLogging = false;
-    mPlayList.Lock();
-    while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
-    mPlayList.Unlock();
-    for (CAudioTrackItem* player : mPlayers) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
+    Empty(mPlayList, mPlayers);
     PlayListSandbox::TearDown();
   }
   // A region of a new file of that many frames, appended; its ID.
