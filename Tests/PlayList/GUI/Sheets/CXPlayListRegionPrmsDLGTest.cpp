@@ -209,7 +209,7 @@ TEST_F(RegionSheetTest, TheVisitIsOneUndoStepWhetherItEndsWithOKOrCancel) {
   }
 }
 
-TEST_F(RegionSheetTest, AGainOutsideTheRangeIsHeldAndARefusedCurvePointShowsTheOldOne) {
+TEST_F(RegionSheetTest, ValuesOutsideTheRangesAreHeldAndARefusedCurvePointShowsTheOldOne) {
   const SInt32 id = Region("a", 44100 * 2);
   Sheet* sheet = Open();
   ASSERT_NE(sheet, nullptr);
@@ -222,6 +222,17 @@ TEST_F(RegionSheetTest, AGainOutsideTheRangeIsHeldAndARefusedCurvePointShowsTheO
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].command, kPlayListCmd_SetRegionGain);
     EXPECT_NEAR(sent[0].value, double(CNumericalUtilities::dBToAmp(float(held))), 1e-6);
+  }
+  // Times typed past the fields' range are held there before they are sent.
+  const std::pair<double, double> starts[] = {{-5000.0, 0.0}, {5e12, double(kCXPlayListSheetMaxMSec)}};
+  for (const auto& [typed, held] : starts) {
+    SCOPED_TRACE(typed);
+    TypeValue(Field<CXEditNumCntrl>(*sheet, kCXRegionStartField), typed);
+    const std::vector<SentCommand> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].command, kPlayListCmd_MoveRegionTo);
+    EXPECT_NEAR(sent[0].value, CNumericalUtilities::MSecToFrames(held, 44100.0), 1.0);
+    EXPECT_LE(FieldValue(*sheet, kCXRegionStartField), double(kCXPlayListSheetMaxMSec));
   }
   // (0, 0) as the fade-in point: the PlayList keeps the point it has, and the fields show it again.
   TypeValue(Field<CXEditNumCntrl>(*sheet, kCXRegionFadeInPointX), 0.0);
