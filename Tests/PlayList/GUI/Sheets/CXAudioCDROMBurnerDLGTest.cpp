@@ -139,6 +139,23 @@ TEST_F(BurnDialogTest, ADriveThatGoesAwayWhileWaitingHidesTheDialogWithTheBurner
   EXPECT_TRUE(std::filesystem::is_empty(mImageFolder)) << "no partial image";
 }
 
+TEST_F(BurnDialogTest, ADriveThatGoesAwayWhileWritingEndsTheBurnWithItsMessageAndHidesTheDialog) {
+  auto drive = DiscTestDrive::Create({.pace = DiscPace::Manual});
+  BurnDialogUser user(Burner(), BurnDialog(),
+                      {{kCDBurnerBlankPresent, [](CXAudioCDROMBurnerDLG& d) { PressButton(d, kCXDialogOKButtonID); }},
+                       {kCDBurnerBurning, [&](CXAudioCDROMBurnerDLG&) {
+                          drive->AdvanceSectors(100);
+                          drive->Disappear();
+                        }}});
+  TBTest::Alert(1);
+  EXPECT_EQ(BurnList(ThreeTracks()), kCDBurnerNotCompleted);
+  EXPECT_TRUE(user.steps.empty());
+  ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+  EXPECT_EQ(TBTest::AlertLog()[0].message.rfind("ERROR: Burning process failed  ", 0), 0u) << TBTest::AlertLog()[0].message;
+  EXPECT_FALSE(BurnDialog().IsVisible());
+  EXPECT_FALSE(drive->Written().closed);
+}
+
 TEST_F(BurnDialogTest, TheSpeedMenuWithoutSpeedsAndTheUnknownDevice) {
   auto drive = DiscTestDrive::Create({.media = DiscMedia::None});
   CXAudioCDROMBurnerDLG& dialog = BurnDialog();
