@@ -30,6 +30,7 @@
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlayList/CAppCDROMBurner.h"
+#include "PlayList/GUI/CXPlayListSheets.h"
 #include "PlayList/GUI/CXPlayListWindows.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   CAppCDROMBurner::Install();
   CBatchProcessorDoc::InstallAsBatchProcessorMaker();
   CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
+  // The burner's dialogs of its own nib, and the PlayList's sheets.
+  InstallPlayListSheets();
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();
   // Every effect chain (the master bus's, each document's) has its sends mixer window.

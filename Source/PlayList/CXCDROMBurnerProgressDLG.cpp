@@ -118,6 +118,10 @@ UInt8 CXCDROMBurnerProgressDLG::EditDiscInfo(std::string& ioCode) {
 }
 
 UInt8 CXCDROMBurnerProgressDLG::AskImageDestination(const std::string& inDefaultName, std::string& outBase) {
+  return AskImageDestinationInPutFile(inDefaultName, outBase);
+}
+
+UInt8 CXCDROMBurnerProgressDLG::AskImageDestinationInPutFile(const std::string& inDefaultName, std::string& outBase) {
   CFStringRef name = CFStringCreateWithCString(nullptr, (inDefaultName + ".cue").c_str(), kCFStringEncodingUTF8);
   // The default folder: "CD Images" in the recordings folder, made when missing.
   FSRef folder{};

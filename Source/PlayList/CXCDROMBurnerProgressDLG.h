@@ -28,6 +28,9 @@ public:
   UInt8 ChooseDevice(SInt32& ioIndex) override;
   UInt8 EditDiscInfo(std::string& ioCode) override;
   UInt8 AskImageDestination(const std::string& inDefaultName, std::string& outBase) override;
+  // The put-file dialog in "CD Images" of the recordings folder (made when missing), proposing the name
+  // with ".cue": 1 with the chosen path without that extension, 0 for Cancel.
+  static UInt8 AskImageDestinationInPutFile(const std::string& inDefaultName, std::string& outBase);
 
   Boolean HandleCommand(const HICommandExtended& inCommand) override;
 

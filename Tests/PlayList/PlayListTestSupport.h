@@ -37,6 +37,17 @@ protected:
     CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
     FilesSandbox::TearDown();
   }
+  // Every region of the PlayList removed, then the players a test made disposed and released.
+  static void Empty(CPlayList& ioPlayList, std::vector<CAudioTrackItem*>& ioPlayers) {
+    ioPlayList.Lock();
+    while (ioPlayList.GetTracksCount() > 0) ioPlayList.DoRemovePlayListTrack(ioPlayList.PlayOrderToTrackID(1), 1);
+    ioPlayList.Unlock();
+    for (CAudioTrackItem* player : ioPlayers) {
+      player->Dispose();
+      player->Release(nullptr);
+    }
+    ioPlayers.clear();
+  }
   // A WAVE file in the sandbox's home; its reference.
   FSRef MakeWave(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100, UInt16 inChannels = 2) {
     ByteString samples;
@@ -62,13 +73,7 @@ protected:
   void TearDown() override {
     CPlayList::SetPLUseDefaultPauseValue(false);
     CPlayList::SetPLDefaultPauseValue(2000);
-    mPlayList.Lock();
-    while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
-    mPlayList.Unlock();
-    for (CAudioTrackItem* player : mPlayers) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
+    Empty(mPlayList, mPlayers);
     PlayListSandbox::TearDown();
   }
   // A player over a new file of that many frames (the file's name without extension names its regions).

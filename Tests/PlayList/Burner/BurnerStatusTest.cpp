@@ -61,6 +61,7 @@ TEST_F(BurnerStatusTest, WaitsForABlankDiscEjectingAnotherAndFollowsTheSwap) {
   EXPECT_EQ(Dialogs().statuses.front(), "Waiting...");
   EXPECT_EQ(Burner().GetStatus(), kCDBurnerDone);
   EXPECT_TRUE(drive->Written().closed);
+  DiscTest::WaitForWorker();  // the ejection runs on the layer's worker
   EXPECT_GE(drive->EjectCount(), 1) << "the disc that was not blank went out";
 }
 
