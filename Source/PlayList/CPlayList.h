@@ -115,6 +115,9 @@ enum : SInt32 {
   kPlayListCmd_EndSetCDTrackMarker = 163,
   kPlayListCmd_SetCDTrackPause = 164,
   kPlayListCmd_SetCDTrackStart = 165,
+  // A CD track's title (TrackNameParams): stored and heard by the GUIs, no undo step of its own (the
+  // file-owner message 166 comes as a message, never as a command).
+  kPlayListCmd_SetCDTrackTitle = 166,
   kPlayListCmd_SetCDTrackLength = 167,
   kPlayListCmd_SetCDTrackCopyProt = 168,
   kPlayListCmd_SetCDTrackEmphasis = 169,
@@ -417,6 +420,7 @@ public:
   virtual SInt16 FreeCDTracksOwnerByRegionID(SInt32 inRegionID);
   virtual SInt16 FreeAllCDTracksOwners();
   virtual SInt16 DoSetCDTrackComment(const TrackNameParams* inParams);
+  virtual SInt16 DoSetCDTrackTitle(const TrackNameParams* inParams);
   // An empty text clears the code; a code the disc cannot carry is refused with the check's alert and
   // 2399, nothing changed.
   virtual SInt16 DoSetCDTrackISRCCode(const TrackNameParams* inParams);

@@ -369,6 +369,15 @@ SInt16 CPlayList::DoSetCDTrackComment(const TrackNameParams* inParams) {
   return 0;
 }
 
+SInt16 CPlayList::DoSetCDTrackTitle(const TrackNameParams* inParams) {
+  if (!inParams) return kNil;
+  CPlayListCDTrackPrms* track = CDTrackByID(inParams->id);
+  if (!track) return kAssert;
+  if (const SInt16 result = track->SetCDTrackTitle(inParams->text)) return result;
+  SetDirty();
+  return 0;
+}
+
 SInt16 CPlayList::DoSetCDTrackISRCCode(const TrackNameParams* inParams) {
   if (!inParams) return kNil;
   Str255 code{};

@@ -443,6 +443,8 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
                                : [](CPlayList& pl, void* p) { return pl.DoSetCDTrackEmphasis(Values(p)); },
                           ioParam);
     }
+    case kPlayListCmd_SetCDTrackTitle:
+      return ioParam ? DoSetCDTrackTitle(static_cast<const TrackNameParams*>(ioParam)) : 0;
     case kPlayListCmd_SetCDTrackISRC:
     case kPlayListCmd_SetCDTrackComment: {
       if (!ioParam) return 0;

@@ -447,6 +447,31 @@ TEST_F(PlayListCDTracks, TheTransportJumpsAndCyclesByCDTrack) {
   EXPECT_EQ(end, 30000u);
 }
 
+// The CD-track sheet's title edit (command 166) is stored, with no undo step of its own; a null text or an
+// unknown CD track changes nothing.
+TEST_F(PlayListCDTracks, ATitleIsStoredByItsCommand) {
+  Regions({1000});
+  const SInt32 id = CD(0, 0, 1000);
+  const UInt32 steps = mHistory.CountUndoRedoActions();
+  CPlayList::TrackNameParams title{id, CFSTR("Intro \u00e9t\u00e9")};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetCDTrackTitle, &title), 0);
+  CPlayListCDTrackPrms* track = nullptr;
+  ASSERT_TRUE(mPlayList.GetCDTrackPrmsByID(id, &track));
+  const auto titleNow = [&] {  // the getter's copy is the caller's
+    CFStringRef copy = track->GetCDTrackTitle();
+    const std::string text = cftest::UTF8(copy);
+    if (copy != nullptr) CFRelease(copy);
+    return text;
+  };
+  EXPECT_EQ(titleNow(), "Intro \u00e9t\u00e9");
+  EXPECT_EQ(mHistory.CountUndoRedoActions(), steps);
+  CPlayList::TrackNameParams none{id, nullptr};
+  EXPECT_NE(mPlayList.DoCommand(kPlayListCmd_SetCDTrackTitle, &none), 0);
+  CPlayList::TrackNameParams unknown{id + 1000, CFSTR("x")};
+  EXPECT_NE(mPlayList.DoCommand(kPlayListCmd_SetCDTrackTitle, &unknown), 0);
+  EXPECT_EQ(titleNow(), "Intro \u00e9t\u00e9");
+}
+
 TEST_F(PlayListCDTracks, ISRCCodesAreCheckedEmptyClearsARefusedOneChangesNothing) {
   Regions({1000});
   const SInt32 id = CD(0, 0, 1000);
