@@ -29,6 +29,7 @@
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlayList/CAppCDROMBurner.h"
+#include "PlayList/CAppPlayListDoc.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   // The document manager and the project open audio files in editor documents.
   CAudioFileEditorDoc::InstallAsEditorMaker();
   CAppCDROMBurner::Install();
+  // The application's PlayList and new PlayList documents.
+  InstallPlayListDocument();
   CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
   // The editor's offline effects are made, and their sheet shown, by the effects' user interface.
   InstallOfflineEffectsGUI();

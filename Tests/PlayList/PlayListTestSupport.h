@@ -50,6 +50,23 @@ protected:
     MakeFile(inName, std::string(file.begin(), file.end()));
     return Ref(inName);
   }
+  // A player over a new file of that many frames (the file's name without extension names its regions).
+  CAudioFilePlayer* Player(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100) {
+    FSRef ref = MakeWave("home/" + inName + ".wav", inFrames, inRate);
+    auto* player = new CAudioTrackItem();
+    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    return player;
+  }
+  // The players made, disposed of and released.
+  void ReleasePlayers() {
+    for (CAudioTrackItem* player : mPlayers) {
+      player->Dispose();
+      player->Release(nullptr);
+    }
+    mPlayers.clear();
+  }
+  std::vector<CAudioTrackItem*> mPlayers;
 };
 
 class PlayListModel : public PlayListSandbox {
@@ -65,19 +82,8 @@ protected:
     mPlayList.Lock();
     while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
     mPlayList.Unlock();
-    for (CAudioTrackItem* player : mPlayers) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
+    ReleasePlayers();
     PlayListSandbox::TearDown();
-  }
-  // A player over a new file of that many frames (the file's name without extension names its regions).
-  CAudioFilePlayer* Player(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100) {
-    FSRef ref = MakeWave("home/" + inName + ".wav", inFrames, inRate);
-    auto* player = new CAudioTrackItem();
-    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
-    mPlayers.push_back(player);
-    return player;
   }
   // Adds the whole file; the answer, the new region's ID in outID (-1 without one).
   SInt16 Add(CAudioFilePlayer* inPlayer, SInt32 inPosition, SInt32 inPause, SInt32& outID) {
@@ -101,7 +107,6 @@ protected:
     return text;
   }
   CPlayList mPlayList;
-  std::vector<CAudioTrackItem*> mPlayers;
 };
 
 // The same PlayList with an undo history and a view that records what it hears.
