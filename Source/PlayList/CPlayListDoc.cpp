@@ -152,6 +152,9 @@ void CPlayListDoc::ReleasePlayList() {
 CAudioGenerator* CPlayListDoc::GetAudioGeneratorRef() { return mPlayList; }
 Boolean CPlayListDoc::IsModified() { return mPlayList && mPlayList->IsPlayListDirty() ? true : CAudioGeneratorDoc::IsModified(); }
 Boolean CPlayListDoc::SupportFileIdentifiedByOSType(UInt32 inFileType) { return inFileType == kPlayListFileType; }
+Boolean CPlayListDoc::SupportFileIdentifiedByDotExtension(CFStringRef inName) {
+  return inName != nullptr && CFStringHasSuffix(inName, CFSTR(".pls"));
+}
 UInt32 CPlayListDoc::GetFileType() const { return kPlayListFileType; }
 SInt32 CPlayListDoc::DoClose() { return 0; }  // the application keeps the PlayList for the whole run
 CFStringRef CPlayListDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor(CFSTR("Playlist")); }

@@ -167,6 +167,8 @@ public:
   SInt32 HandleKeyPress(char inCharCode, UInt32 inKeyCode, UInt32 inModifiers, UInt32 inKeyboardType) override;
   Boolean IsModified() override;
   Boolean SupportFileIdentifiedByOSType(UInt32 inFileType) override;
+  // A name ending in ".pls" (a PlayList file whose Finder type was lost).
+  Boolean SupportFileIdentifiedByDotExtension(CFStringRef inName) override;
   UInt32 GetFileType() const override;
   SInt32 DoClose() override;
   CFStringRef GetTypeDescriptor() override;

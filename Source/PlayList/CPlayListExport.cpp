@@ -94,16 +94,29 @@ SInt16 CPlayList::DoExportPlayList(CAudioFile* inFile, UInt8 inCDImage, void*) {
       ThrowIfNil_(factory);
       CAudioFilePrms image(*target.object);
       image.SetSamplingFreq(rate);
-      image.SetFileType('AIFF');
+      image.SetFileType('WAVE');
       image.SetBitPerSample(32);
       image.Set32BitsAreFloats(1);
       image.SetNumOfFrames(0);
+      // The image is a file of its own in the temporary folder, written whole, read by the converter and
+      // removed again.
+      CFURLRef tempURL = factory->GetTempFileCFURL(0);
+      ThrowIfNil_(tempURL);
+      CAudioFileSave tempSave;
+      SInt16 err = tempSave.Begin(tempURL, &image, nullptr);
+      CFRelease(tempURL);
+      if (err == 0) err = RenderInto(tempSave.GetAudioFile(), 0);
+      if (err == 0) err = tempSave.Commit();
+      ThrowIfOSErr_(err);
+      FSRef tempRef = tempSave.GetPlace();
       CAudioFile* temp = nullptr;
-      ThrowIfOSErr_(factory->GetNewEmptyTempAudioFile(&temp, &image, 0));
-      Released<CAudioFile> held(temp);
-      ThrowIfNil_(temp);
-      ThrowIfOSErr_(RenderInto(temp, 0));
-      return DoResampleTempImage(temp, inFile, 0);
+      err = CAudioFile::CreateAudioFile(&temp, &tempRef, 0, CAudioFile::kSyncReading, 0, nullptr);
+      if (err == 0 && temp != nullptr) {
+        err = DoResampleTempImage(temp, inFile, 0);
+        temp->Release(nullptr);
+      }
+      FSDeleteObject(&tempRef);
+      return err;
     }
     (void)inCDImage;
     return RenderInto(inFile, dither);

@@ -11,7 +11,9 @@
 
 #include "Application/Documents/CXDocWindow.h"
 #include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CAudioFileProcessor.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CEditorTransferRecords.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
@@ -393,6 +395,39 @@ TEST_F(PlayListDocTest, ClearAsksOnlyWhenThereAreUnsavedChanges) {
   EXPECT_EQ(mPlayList->GetTracksCount(), 0u);
 }
 
+TEST_F(PlayListDocTest, OpenCommandReadsTheFileChosenInTheOpenDialog) {
+  Add(Player("alpha", 44100));
+  ASSERT_EQ(SaveAs("list.pls"), 0);
+  mDoc->DoClearPlayList(0);
+  TBTest::Nav().Choose(Path("home/list.pls"));
+  std::string traces;
+  auto previous = tph::SetErrorDebugSink([&](CFStringRef inText, SInt32 inCode) {
+    traces += cftest::UTF8(inText) + " " + std::to_string(inCode) + "\n";
+  });
+  ASSERT_TRUE(mDoc->ObeyCommand(kPLDocCmd_Open, nullptr));
+  TBTest::RunUntilIdle();
+  tph::SetErrorDebugSink(previous);
+  EXPECT_EQ(TBTest::PendingNavAnswers(), 0u);
+  EXPECT_EQ(mPlayList->GetTracksCount(), 1u) << traces;
+}
+
+TEST_F(PlayListDocTest, AFileDroppedOnTheProgramAsksBeforeReplacingUnsavedChanges) {
+  Add(Player("alpha", 44100));
+  ASSERT_EQ(SaveAs("list.pls"), 0);
+  Add(mPlayers[0]);
+  ASSERT_TRUE(mPlayList->IsPlayListDirty());
+  CFURLRef url = URLOfPath(Path("home/list.pls"));
+  TBTest::Alert(2);  // Cancel: the PlayList stays
+  EXPECT_EQ(mDoc->DoOpenFromOutside(url), userCanceledErr);
+  EXPECT_EQ(mPlayList->GetTracksCount(), 2u);
+  EXPECT_EQ(LastAlert(), "Do you want to clear the PlayList without saving?");
+  TBTest::Alert(1);
+  EXPECT_EQ(mDoc->DoOpenFromOutside(url), 0);
+  EXPECT_EQ(mPlayList->GetTracksCount(), 1u);
+  EXPECT_FALSE(mPlayList->IsPlayListDirty());
+  CFRelease(url);
+}
+
 TEST_F(PlayListDocTest, OpenQuestionCancelledKeepsThePlayList) {
   Add(Player("alpha", 44100));
   TBTest::Alert(2);
@@ -458,6 +493,36 @@ TEST_F(PlayListDocTest, CDImageHoldsTheRenderedFrames) {
     EXPECT_NEAR(right[f] * 32768.0f, float(expected), 0.01f) << f;
   }
   CPlayList::SetPLDitherOnCDImage(true);
+}
+
+TEST_F(PlayListDocTest, A48kHzPlayListsCDImageIsConvertedTo44100) {
+  // The converter is the offline engine's, as the program installs it.
+  const tph::AudioFileProcessorMaker previous = CDSPAudioFileProcessor::Install();
+  Add(Player("alpha", 48000, 48000));
+  CFURLRef url = URLOfPath(Path("home/image.sd2"));
+  std::string traces;
+  auto sink = tph::SetErrorDebugSink([&](CFStringRef inText, SInt32 inCode) {
+    traces += cftest::UTF8(inText) + " " + std::to_string(inCode) + "\n";
+  });
+  ASSERT_EQ(mDoc->DoExportPlayListAsAudioCDImage(url, false), 0) << traces;
+  tph::SetErrorDebugSink(sink);
+  CFRelease(url);
+  FSRef ref = Ref("home/image.sd2");
+  CAudioFile* file = nullptr;
+  ASSERT_EQ(CAudioFile::CreateAudioFile(&file, &ref, 0, CAudioFile::kSyncReading, 0, nullptr), 0);
+  CAudioFilePrms* prms = file->GetAudioFilePrms();
+  ASSERT_NE(prms, nullptr);
+  EXPECT_EQ(prms->GetSamplingFreq(), 44100.0f);
+  prms->Release(nullptr);
+  EXPECT_NEAR(double(file->GetNumOfFrames()), 44100.0, 1.0);
+  // The ramp of the file (each sample its frame number) comes out as a ramp at the new rate.
+  std::vector<float> left(1000), right(1000);
+  float* buffers[2] = {left.data(), right.data()};
+  UInt32 read = 0;
+  ASSERT_EQ(file->ReadSync(buffers, 2, 1000, &read, 20000, 0, 1), 0);
+  file->Release(nullptr);
+  EXPECT_NEAR(left[500] * 32768.0f, (20500.0f * 48000.0f / 44100.0f), 4.0f);
+  tph::SetAudioFileProcessorMaker(previous);
 }
 
 TEST_F(PlayListDocTest, ExportReplacesAFileWholeAndReportsAFileItCannotMake) {

@@ -1,7 +1,7 @@
 // The PlayList document as a user reaches it, on a real X server (under Xvfb) with the null audio device:
 // Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
-// in the open dialog, "Save PlayList As…" writes the ".pls" file, "Remove All Regions" asks and empties it,
-// "Open PlayList…" reads the file back, and "Export CD Image…" writes the image. Read from outside only:
+// in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
+// Image…" writes the image, and "Remove All Regions" asks and empties it. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -47,9 +47,11 @@ protected:
   bool WaitForRegions(const std::string& inCount) {
     const std::string wanted = inCount + (inCount == "1" ? " region," : " regions,");
     return mScreen
-        .WaitFor([&](const UiDump& d) { return d.AllTexts("PlayList").find(wanted) != std::string::npos; }, 30)
+        .WaitFor([&](const UiDump& d) { return d.AllTexts(mWindow).find(wanted) != std::string::npos; }, 30)
         .has_value();
   }
+  // The PlayList window's title: "PlayList", then the name of its file.
+  std::string mWindow = "PlayList";
   // Types a path into the file dialog that has the keyboard and confirms it.
   void TypePath(const fs::path& inPath) {
     PressKeys("ctrl+a");
@@ -69,33 +71,45 @@ protected:
   fs::path mMedia, mFile;
 };
 
-TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedOpenedAndExportedFromTheMenus) {
+TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFromTheMenus) {
   ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
   ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Window", "Show PlayList")) << mScreen.Now().Describe();
   ASSERT_TRUE(mScreen.WaitForWindow("PlayList")) << "no PlayList window\n" << mScreen.Now().Describe();
-  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().AllTexts("PlayList");
+  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().AllTexts(mWindow);
 
   // Filled from a file.
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "PlayList", "PlayList", "Add Open Audio Files")) << mScreen.Now().Describe();
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Add Open Audio Files")) << mScreen.Now().Describe();
   ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
   TypePath(mFile);
-  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts("PlayList");
+  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
   SaveScreen(ScreenshotFile("PlayListWindow"));
 
   // Saved as a PlayList file: the document's code and version, then the PlayList's record.
   const fs::path list = mMedia / "songs.pls";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "PlayList", "PlayList", "Save PlayList As…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Save PlayList As…")) << mScreen.Now().Describe();
   ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
   TypePath(list);
   ASSERT_TRUE(tph::test::WaitUntil([&] { return fs::exists(list) && fs::file_size(list) > 16; },
                                    std::chrono::seconds(30), std::chrono::milliseconds(200)))
       << "no PlayList file\n" << mScreen.Now().Describe();
   EXPECT_EQ(Head(list, 8), (std::vector<unsigned char>{0, 0, 0, 7, 0x3F, 0x8C, 0xCC, 0xCD}));
+  // The window takes the file's name.
+  mWindow = "songs";
+  ASSERT_TRUE(mScreen.WaitForWindow(mWindow)) << mScreen.Now().Describe();
 
-  // Emptied after the question, then read back.
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "PlayList", "PlayList", "Remove All Regions")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) {
-                      return d.AllTexts("PlayList").find("Do you really want to remove all Audio Regions?") !=
+  // Exported as a CD image.
+  const fs::path image = mMedia / "songs.sd2";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Export CD Image…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  TypePath(image);
+  EXPECT_TRUE(tph::test::WaitUntil([&] { return fs::exists(image) && fs::file_size(image) > 0; },
+                                   std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << "no CD image\n" << mScreen.Now().Describe();
+
+  // Emptied after the question.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Remove All Regions")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) {
+                      return d.AllTexts(mWindow).find("Do you really want to remove all Audio Regions?") !=
                                  std::string::npos ||
                              !d.ModalWindows().empty();
                     }, 20)
@@ -103,19 +117,6 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedOpenedAndExportedFrom
       << mScreen.Now().Describe();
   PressKeys("Return");
   ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().Describe();
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "PlayList", "PlayList", "Open PlayList…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << mScreen.Now().Describe();
-  TypePath(list);
-  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe();
-
-  // Exported as a CD image.
-  const fs::path image = mMedia / "songs.sd2";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "PlayList", "PlayList", "Export CD Image…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
-  TypePath(image);
-  EXPECT_TRUE(tph::test::WaitUntil([&] { return fs::exists(image) && fs::file_size(image) > 0; },
-                                   std::chrono::seconds(60), std::chrono::milliseconds(200)))
-      << "no CD image\n" << mScreen.Now().Describe();
 }
 
 }  // namespace
