@@ -1,7 +1,8 @@
 // The PlayList document as a user reaches it, on a real X server (under Xvfb) with the null audio device:
 // Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
 // in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
-// Image…" writes the image, and "Remove All Regions" asks and empties it. Read from outside only:
+// Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, and "Remove All Regions"
+// asks and empties it. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -30,8 +31,13 @@ protected:
     mScreen = ProgramScreen(mHome);
     mMedia = mHome / "media";
     fs::create_directories(mMedia);
+    mImages = mHome / "images";
+    fs::create_directories(mImages);
     mFile = mMedia / "song.wav";
     tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
+    // The disc image as the only writer, written into the home's images folder.
+    ::setenv("TESSAPHON_DISC_IMAGE_DIR", mImages.c_str(), 1);
+    ::setenv("TESSAPHON_DISC", "image", 1);
     mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {}});
   }
   void TearDown() override {
@@ -40,6 +46,8 @@ protected:
       EXPECT_EQ(mProgram->WaitForExit(60), 0);
       mProgram.reset();
     }
+    ::unsetenv("TESSAPHON_DISC_IMAGE_DIR");
+    ::unsetenv("TESSAPHON_DISC");
     ReleaseModifiers();
     ProgramHomeTest::TearDown();
   }
@@ -68,7 +76,13 @@ protected:
 
   ProgramScreen mScreen{mHome};
   std::unique_ptr<RunningProgram> mProgram;
-  fs::path mMedia, mFile;
+  std::string ImageWith(const std::string& inExtension) {
+    for (const auto& entry : fs::directory_iterator(mImages))
+      if (entry.path().extension() == inExtension) return entry.path().string();
+    return {};
+  }
+
+  fs::path mMedia, mImages, mFile;
 };
 
 TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFromTheMenus) {
@@ -106,6 +120,27 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFro
                                    std::chrono::seconds(60), std::chrono::milliseconds(200)))
       << "no CD image\n" << mScreen.Now().Describe();
 
+  // Burned as an audio CD: the disc image of the PlayList's one CD track, 2 s padded to its sector.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen
+                  .WaitFor(
+                      [&](const UiDump& d) {
+                        for (const UiLine& window : d.ModalWindows())
+                          if (d.AllTexts(window.At(1)).find("Please set the burning speed and click on Start") !=
+                              std::string::npos)
+                            return true;
+                        return false;
+                      },
+                      60)
+                  .has_value())
+      << mScreen.Now().Describe();
+  PressKeys("Return");  // Start
+  ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
+                                   std::chrono::milliseconds(200)))
+      << "no disc image was written\n" << mScreen.Now().Describe();
+  EXPECT_TRUE(mScreen.WaitForNoWindow("Progress", 30)) << "the progress window stays up";
+  EXPECT_EQ(fs::file_size(ImageWith(".bin")), 150u * 2352u) << "88200 frames, 150 sectors";
+
   // Emptied after the question.
   ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Remove All Regions")) << mScreen.Now().Describe();
   ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) {
@@ -115,6 +150,7 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFro
                     }, 20)
                   .has_value())
       << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("PlayListClearQuestion"));
   PressKeys("Return");
   ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().Describe();
 }
