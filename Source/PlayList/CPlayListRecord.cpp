@@ -169,9 +169,11 @@ SInt16 CPlayList::GetTrackInfo(UInt32 inPlayOrder, PlayListTrackInfo& outInfo) {
     outInfo.start = track->GetAudioTrackItemStartFrame();
     outInfo.length = track->GetAudioTrackItemLength();
     CFStringRef name = track->GetAudioTrackItemName();
-    const bool fits = name != nullptr && CFStringGetLength(name) > 0
-                          ? CFStringGetPascalString(name, outInfo.name, 256, kCFStringEncodingMacRoman)
-                          : CFStringGetPascalString(CFSTR("Untitled"), outInfo.name, 256, kCFStringEncodingMacRoman);
+    if (name == nullptr || CFStringGetLength(name) == 0) {
+      if (name) CFRelease(name);
+      name = Localized(CFSTR("Untitled"));
+    }
+    const bool fits = name != nullptr && CFStringGetPascalString(name, outInfo.name, 256, kCFStringEncodingMacRoman);
     if (name) CFRelease(name);
     if (!fits) Throw_(err_AssertFailed);
     outInfo.offset = entry->GetTrackOffset();
