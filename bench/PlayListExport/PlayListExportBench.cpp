@@ -20,36 +20,23 @@
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
 #include "Support/LongAudioFile.h"
+#include "Support/PlayListOverFile.h"
 #include "Support/RunTimesReporter.h"
 
 namespace {
 
 constexpr UInt32 kRegionSeconds = 30;
 
-struct ExportedPlayList {
-  CPlayList playList;
-  CAudioTrackItem* player = nullptr;
+struct ExportedPlayList : tph::bench::PlayListOverFile {
   bool ready = false;
 
-  ExportedPlayList(const std::string& inPath, UInt32 inRate, UInt32 inRegions) {
-    FSRef ref;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return;
-    player = new CAudioTrackItem();
-    if (player->Initialize(&ref, 0, 8192) != 0 || playList.Initialize(0, 8192, 1) != 0) return;
+  ExportedPlayList(const std::string& inPath, UInt32 inRate, UInt32 inRegions) : PlayListOverFile(inPath, 8192) {
+    if (!opened) return;
     for (UInt32 i = 0; i < inRegions; ++i) {
       CPLNewTrackPrms request(kPLPositionAppend, player, 0, 0, kRegionSeconds * inRate, 0, 0, 0);
       if (playList.DoAddPlayListTrack(&request) != 0) return;
     }
     ready = true;
-  }
-  ~ExportedPlayList() {
-    playList.Lock();
-    while (playList.GetTracksCount() > 0) playList.DoRemovePlayListTrack(playList.PlayOrderToTrackID(1), 1);
-    playList.Unlock();
-    if (player) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
   }
 };
 
