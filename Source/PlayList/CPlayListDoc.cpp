@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Application/Documents/CXDocWindow.h"
+#include "Application/FileDialogs/CXNavFileUtilities.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "ClassLib/LException.h"
@@ -20,6 +21,7 @@
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Core/Utilities/CResourceUtilities.h"
+#include "Files/FSRefURL.h"
 #include "Editor/Document/CEditorTransferRecords.h"
 #include "PlayList/CAudioCDROMBurner.h"
 #include "PlayList/CPLNewTrackPrms.h"
@@ -279,7 +281,19 @@ SInt16 CPlayListDoc::DoOpenPlayList(UInt8 inAsk) {
   }
   mPlayList->DoCommand(kPlayListCmd_Clear, nullptr);
   mPlayList->ClearDirtyFlag();
-  return Code16(CAudioGeneratorDoc::DoOpen());
+  // The PlayList files (by Finder type or ".pls" name) in an application-modal dialog; its choice is read.
+  MakeCurrent();
+  CXNavFileUtilities dialog;
+  FSRef file{};
+  const SInt32 chosen = dialog.ModalAskChooseOneFile(&file, &CXFileNavigationClient::NavNavSupportFileByOSTypeCallback,
+                                                     &CXFileNavigationClient::NavNavSupportFileByDotExtCallback, this,
+                                                     nullptr, CFSTR("Tessaphon"), nullptr, nullptr);
+  if (chosen != 0) return Code16(chosen);
+  CFURLRef url = CFURLCreateFromFSRef(nullptr, &file);
+  if (!url) return kNil;
+  const SInt32 result = DoOpen(url);
+  CFRelease(url);
+  return Code16(result);
 }
 
 SInt16 CPlayListDoc::DoEditRegionWaveform(SInt32 inID) {

@@ -405,7 +405,6 @@ TEST_F(PlayListDocTest, OpenCommandReadsTheFileChosenInTheOpenDialog) {
     traces += cftest::UTF8(inText) + " " + std::to_string(inCode) + "\n";
   });
   ASSERT_TRUE(mDoc->ObeyCommand(kPLDocCmd_Open, nullptr));
-  TBTest::RunUntilIdle();
   tph::SetErrorDebugSink(previous);
   EXPECT_EQ(TBTest::PendingNavAnswers(), 0u);
   EXPECT_EQ(mPlayList->GetTracksCount(), 1u) << traces;

@@ -1,8 +1,8 @@
 // The PlayList document as a user reaches it, on a real X server (under Xvfb) with the null audio device:
 // Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
 // in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
-// Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, and "Remove All Regions"
-// asks and empties it. Read from outside only:
+// Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
+// asks and empties it, and "Open PlayList…" reads the file back. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -60,8 +60,11 @@ protected:
   }
   // The PlayList window's title: "PlayList", then the name of its file.
   std::string mWindow = "PlayList";
-  // Types a path into the file dialog that has the keyboard and confirms it.
-  void TypePath(const fs::path& inPath) {
+  // Types a path into the file dialog that has the keyboard (or into the name field of the dialog named,
+  // clicked first: a sheet leaves the keyboard with its window) and confirms it.
+  void TypePath(const fs::path& inPath, const std::string& inDialog = std::string()) {
+    if (!inDialog.empty())
+      if (const auto field = mScreen.Now().Place(inDialog, "fileNameEdit")) ClickAt(*field);
     PressKeys("ctrl+a");
     Xdo("type --delay 20 '" + inPath.string() + "'");
     PressKeys("Return");
@@ -85,7 +88,7 @@ protected:
   fs::path mMedia, mImages, mFile;
 };
 
-TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFromTheMenus) {
+TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpenedFromTheMenus) {
   ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
   ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Window", "Show PlayList")) << mScreen.Now().Describe();
   ASSERT_TRUE(mScreen.WaitForWindow("PlayList")) << "no PlayList window\n" << mScreen.Now().Describe();
@@ -153,6 +156,10 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedAndEmptiedFro
   SaveScreen(ScreenshotFile("PlayListClearQuestion"));
   PressKeys("Return");
   ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().Describe();
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Open PlayList…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << mScreen.Now().Describe();
+  TypePath(mMedia / "songs.pls", "Open");
+  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
 }
 
 }  // namespace
