@@ -565,6 +565,16 @@ TEST_F(PlayListDocTest, EditorRequestBecomesARegionWithItsPause) {
   EXPECT_NE(request.mTrack, nullptr);
   EXPECT_EQ(mPlayList->GetCDTracksCount(), 1u);
   EXPECT_EQ(mPlayList->GetFirstCDTrackPause(), 44100u);
+  // The next region of the editor's CD regions comes with its gap as its CD track's pause.
+  CPLNewTrackRequest next;
+  next.mOwner = request.mOwner;
+  next.mStart = 66150;
+  next.mEnd = 88200;
+  next.mPause = 22050;
+  ASSERT_EQ(mDoc->DoAddNewTrack(&next), 0);
+  ASSERT_EQ(mPlayList->GetCDTracksCount(), 2u);
+  EXPECT_EQ(mPlayList->GetCDTrackPause(mPlayList->CDIndexToCDTrackID(2)), 22050u);
+  EXPECT_EQ(mPlayList->GetFirstCDTrackPause(), 44100u);
 }
 
 }  // namespace
