@@ -30,6 +30,7 @@
 #include "MIDI/Sim/SimInstruments.h"
 #include "Media/UQuickTime.h"
 #include "PlayList/CAppCDROMBurner.h"
+#include "PlayList/CAppPlayListDoc.h"
 #include "PlayList/GUI/CXPlayListSheets.h"
 #include "PlayList/GUI/CXPlayListWindows.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   CAudioFileEditorDoc::InstallAsEditorMaker();
   CAppCDROMBurner::Install();
   CBatchProcessorDoc::InstallAsBatchProcessorMaker();
+  // The application's PlayList and new PlayList documents.
+  InstallPlayListDocument();
   CAudioFileEditorDoc::SetDiscCodeTaker(CAppCDROMBurner::DiscCodeTaker());
   // The burner's dialogs of its own nib, and the PlayList's sheets.
   InstallPlayListSheets();

@@ -15,11 +15,13 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
 #include "Files/Files.h"
+#include "PlayList/CAppPlayListDoc.h"
 #include "PlayList/CAudioCDROMBurner.h"
 #include "PlayList/CAudioCDROMBurnLayout.h"
 #include "PlayList/CAudioCDROMBurnList.h"
 #include "PlayList/CBurnListStream.h"
 #include "PlayList/CDBurnerTexts.h"
+#include "PlayList/CPlayListDoc.h"
 
 namespace {
 
@@ -49,7 +51,11 @@ CDiscCodeTaker* CAppCDROMBurner::DiscCodeTaker() {
 
 SInt32 CAppCDROMBurner::DoEditDiscInfo() { return mBurner->DoEditDiscInfo(); }
 
-SInt32 CAppCDROMBurner::DoBurnPlayList(CAppPlayList*) { return Code16(err_NilPointer); }
+SInt32 CAppCDROMBurner::DoBurnPlayList(CAppPlayList* inPlayList) {
+  auto* playList = dynamic_cast<CAppPlayListDoc*>(inPlayList);
+  if (playList == nullptr || playList->GetPlayListDoc() == nullptr) return Code16(err_NilPointer);
+  return playList->GetPlayListDoc()->DoBurnAudioCDROM(mBurner);
+}
 
 SInt32 CAppCDROMBurner::DoBurnFile(Boolean) {
   FSRef file{};

@@ -22,7 +22,8 @@ public:
   static CDiscCodeTaker* DiscCodeTaker();
 
   SInt32 DoEditDiscInfo() override;
-  // The PlayList's burn comes with the PlayList document: "nilP" until then.
+  // The PlayList document's CD tracks burned from an image in the temporary folder; "nilP" for another
+  // PlayList than the document's.
   SInt32 DoBurnPlayList(CAppPlayList* inPlayList) override;
   // The user picks an audio file at 44100 Hz (another rate is refused with an alert to resample first);
   // its CD points give the tracks, else it burns as one track. -128 when the user cancels the choice.

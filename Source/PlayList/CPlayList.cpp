@@ -49,6 +49,7 @@ std::u16string UnitsOf(CFStringRef inText) {
 }  // namespace
 
 CPlayList::CPlayList() : mClickStamp(TickCount()) {
+  mProjectVersion = 3.1f;
   mTracks.reserve(kPinnedRegions);
   mListPinned.store(1, std::memory_order_release);
 }

@@ -24,12 +24,17 @@
 #include <vector>
 
 #include "CoreFoundation/CFString.h"
+#include "CoreFoundation/CFURL.h"
+#include "Files/Files.h"
 #include "PlayList/CAudioTrack.h"
 #include "PlayList/CAudioTrackItemFadePrms.h"
 #include "System/MacTypes.h"
 
+class CAudioCDROMBurner;
+class CAudioFile;
 class CAudioFilePlayer;
 class CAudioMarker;
+class CFile;
 class CPLNewTrackPrms;
 class CPlayListCDTrackPrms;
 class CPlayListTrack;
@@ -144,6 +149,17 @@ enum : SInt16 { kPlayListKeepsOneCDTrack = -9375, kPlayListPauseAutoModeRefused 
 // The answer to a file player that asks whether it may go while regions play its file.
 enum : SInt16 { kPlayListFileInUse = 2417 };
 
+// A PlayList record (or PlayList file) that is cut short or damaged; a region file that cannot be found
+// when its record is read.
+enum : SInt16 { kPlayListRecordDamaged = 5924, kPlayListMissingFile = -9372 };
+
+// The application's command that adds a region for a range of a file (it opens the file's document).
+enum : SInt32 { kAppCmd_AddRegionOfFile = 1713 };
+// The export commands: the PlayList rendered into an audio file, or as a CD image.
+enum : SInt32 { kPlayListCmd_ExportAudioFile = 234, kPlayListCmd_ExportCDImage = 235 };
+// Told to the views when a region takes the ID stored in a record.
+enum : SInt32 { kPlayListMsg_RegionIDRestored = 247 };
+
 class CPlayList : public CAudioTrack {
 public:
   // The parameter of the region commands that take an ID and values: frames are the first value clamped
@@ -174,6 +190,21 @@ public:
   struct CDTrackCutParams {
     UInt32 frame = 0;
     CPlayListCDTrackPrms* record = nullptr;
+  };
+  // One region as the PlayList's record stores it: its file, ID, range in the file, name (Mac OS Roman,
+  // "Untitled" for none), offset on the timeline, gain, both fades and their manual-length flags.
+  struct PlayListTrackInfo {
+    FSRef file{};
+    SInt32 id = 0;
+    UInt32 start = 0;
+    UInt32 length = 0;
+    Str255 name{};
+    UInt32 offset = 0;
+    float gain = 1.0f;
+    CAudioTrackItemFadePrms fadeIn;
+    CAudioTrackItemFadePrms fadeOut;
+    UInt8 fadeInManual = 0;
+    UInt8 fadeOutManual = 0;
   };
   // Makes the GUI object of a new region (null: none); installed by the PlayList's window.
   using TrackGUIMaker = CReferenceable* (*)(CPlayListTrack* inTrack);
@@ -287,6 +318,30 @@ public:
   SInt16 PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
   SInt16 DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;
+
+  // --- The record, the text listing, the exports and the burn (CPlayListRecord.cpp, CPlayListExport.cpp) ---
+  // The PlayList's whole state (see CPlayListRecord.cpp): the generator part, "aGen" and 3.1, the
+  // regions' entries, their own records, the CD-track block. Reading rebuilds the PlayList with undo
+  // recording suspended; what was rebuilt before a failure stays. Both report the bytes passed.
+  SInt16 WriteProjectData(CXStream* inStream, UInt32* outLength) override;
+  SInt16 ReadProjectData(CXStream* inStream, UInt32* outLength) override;
+  // The region at a play order (1 ..) as the record stores it: 2397 past the count or for 0, "asrt" for a
+  // name Mac OS Roman cannot hold in 255 bytes.
+  virtual SInt16 GetTrackInfo(UInt32 inPlayOrder, PlayListTrackInfo& outInfo);
+  // The file of the region of that ID: 2397 for an unknown ID, "nilP" for a null out.
+  virtual SInt16 GetTrackSpecifier(SInt32 inID, FSRef* outFile);
+  // The text listing at the file's marker: its two header lines. 2397 for a null file.
+  virtual SInt16 PrintOnTextFile(CFile* inFile);
+  // The mix from frame 0 to the end into the file (its format and channels), under the lock, in
+  // 8192-frame blocks read synchronously; another rate than the PlayList's goes through a temporary
+  // image resampled into the file. A CD image carries the CD tracks as start and pause markers.
+  virtual SInt16 DoExportPlayList(CAudioFile* inFile, UInt8 inCDImage, void* inList);
+  // The whole source resampled into the destination at its rate (quality: the converter's filter).
+  virtual SInt16 DoResampleTempImage(CAudioFile* inSource, CAudioFile* inDestination, SInt32 inQuality);
+  // The disc image rendered at the URL (16-bit stereo AIFF at 44100 Hz), its burn list, the burn.
+  virtual SInt16 DoBurnAudioCDROM(CFURLRef inURL, CAudioCDROMBurner* inBurner);
+  // The burn list of an image of the PlayList: one record per CD track, positions in image frames.
+  virtual SInt16 WriteBurnList(CXStream* inStream, const FSRef& inImage, double inImageRate);
 
   // --- Playback (CPlayListPlayback.cpp) ---
   // The render: the regions at the playback position summed, the PlayList's sends, its rate converted
@@ -492,6 +547,12 @@ private:
                     UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync);
   // The cycle over the span (widened to the current cycle with extend), the transport to its start.
   SInt16 SetCycleOnSpan(UInt32 inStart, UInt32 inEnd, UInt8 inExtend);
+  // The record's reader: a region of the file range added at the end (through the application's 1713,
+  // else over a player of its own) that takes the stored ID (message 247); its stored values.
+  SInt16 AddStoredRegion(const FSRef& inFile, UInt32 inStart, UInt32 inLength, SInt32 inPause, SInt32 inStoredID);
+  SInt16 RestoreRegionValues(const PlayListTrackInfo& inInfo);
+  // The mix from frame 0 to the end into the file at the PlayList's rate, under the lock.
+  SInt16 RenderInto(CAudioFile* ioFile, UInt8 inDither);
   // The region command to a region by ID; "nilP" without it.
   SInt16 SendToRegion(SInt32 inID, SInt32 inCommand, void* ioParam);
 

@@ -6,6 +6,7 @@
 
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioSample.h"
+#include "AudioFiles/CAudioFile.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Undo/CUndoRedoAction.h"
@@ -90,8 +91,17 @@ std::vector<UniChar> ReadText(CXStream& ioStream) {
   return units;
 }
 
+// The header of the undo data: the PlayList's ID code and version; older versions are read too.
+constexpr UInt32 kUndoIDCode = 'aGen';
+constexpr float kUndoVersion = 3.1f;
+
 // The region list of a step; throws on a damaged block.
 std::vector<RegionUndoEntry> ReadUndoEntries(CXStream& ioStream) {
+  UInt32 idCode = 0;
+  float version = 0.0f;
+  ioStream >> idCode >> version;
+  if (idCode != kUndoIDCode) Throw_(kResultProjectDataOtherType);
+  if (!(version <= kUndoVersion)) Throw_(kResultProjectDataNewerVersion);
   UInt32 count = 0;
   ioStream >> count;
   if (count > 0x10000) Throw_(kResultBadValue);
@@ -135,7 +145,10 @@ SInt16 CPlayList::WithUndoStep(CFStringRef inName, UInt32 inActionID, SInt16 (*i
                                void* ioParam) {
   CUndoRedoAction* step = nullptr;
   SetupUndoRedoAction(&step, inName, inActionID);  // without a history or while suspended: no step
+  // The commands the operation sends on its way belong to this one step: they record none of their own.
+  DisableUndoRedo();
   const SInt16 result = inRun(*this, ioParam);
+  EnableUndoRedo();
   if (step) ReleaseUndoRedoAction(result, &step);
   return result;
 }
@@ -217,6 +230,11 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
                           [](CPlayList& pl, void* p) { return pl.DoCutTrackAt(Values(p)); }, ioParam);
     case kPlayListCmd_Clear:
       return DoClearPlayList();
+    case kPlayListCmd_ExportAudioFile:
+    case kPlayListCmd_ExportCDImage:
+      if (!ioParam) return kNil;
+      return DoExportPlayList(static_cast<CAudioFile*>(ioParam), inCommand == kPlayListCmd_ExportCDImage ? 1 : 0,
+                              nullptr);
 
     // --- Region properties ---
     case kPlayListCmd_SetRegionName:
@@ -584,6 +602,8 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
     BlockBytes block;
+    block.U32(kUndoIDCode);
+    block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
     for (const CPlayListTrackPrms* entry : mTracks) {
       CPlayListTrack* track = entry->GetPlayListTrackRef();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "AudioFiles/CAudioFileSave.h"
+#include "Core/EditModel/CAudioFilePrms.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayListTestSupport.h"
 #include "Support/ToolRunner.h"
@@ -56,29 +58,62 @@ protected:
                                   &fade),
               0);
   }
+  // The plan: three regions, the automatic cross-fade, a 2-second gap, straight fades, one at gain 0.5;
+  // the sox commands that mix the same plan, each writing to its output (raw options after the inputs).
+  struct Plan {
+    std::string a, b, c;
+    UInt32 offsetB = 0, offsetC = 0, total = 0;
+  };
+  Plan BuildPlan() {
+    Plan plan;
+    plan.a = RandomWave("a", 20000, 1);
+    plan.b = RandomWave("b", 12000, 2);
+    plan.c = RandomWave("c", 9000, 3);
+    const SInt32 ra = AddRange(PlayerOf("a"), 1000, 16000);
+    const SInt32 rb = AddRange(PlayerOf("b"), 0, 12000);
+    const SInt32 rc = AddRange(PlayerOf("c"), 500, 8000);
+    EXPECT_EQ(mPlayList.DoMoveTrackBy(rb, -4096, 1), 0);  // the automatic cross-fade, c along
+    EXPECT_EQ(mPlayList.DoMoveTrackBy(rc, 88200, 0), 0);  // two seconds of silence before c
+    StraightFade(ra, kRegionFadeIn, 4096);
+    StraightFade(ra, kRegionFadeOut, 4096);
+    StraightFade(rb, kRegionFadeIn, 4096);
+    StraightFade(rc, kRegionFadeOut, 4096);
+    CPlayList::TrackValueParams half{rb, 0.5, 0.0};
+    EXPECT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionGain, &half), 0);
+    plan.offsetB = mPlayList.GetTrackOffsetByID(rb);
+    plan.offsetC = mPlayList.GetTrackOffsetByID(rc);
+    plan.total = mPlayList.GetTotalLength();
+    return plan;
+  }
+  // sox's mix of the plan as raw samples of the output options; empty when a step fails.
+  std::string SoxMix(const Plan& inPlan, const std::string& inOutput) {
+    const std::string out = Path("home");
+    const auto run = [](const std::string& inCommand) {
+      int status = -1;
+      RunCommand(inCommand + " 2>&1", &status);
+      return status;
+    };
+    const std::string f32 = " -e floating-point -b 32 ";
+    if (run("sox -D '" + inPlan.a + "'" + f32 + "'" + out + "/r1.wav' trim 1000s 16000s fade t 4096s -0 4096s") != 0 ||
+        run("sox -D '" + inPlan.b + "'" + f32 + "'" + out + "/r2.wav' trim 0s 12000s fade t 4096s vol 0.5 pad " +
+            std::to_string(inPlan.offsetB) + "s") != 0 ||
+        run("sox -D '" + inPlan.c + "'" + f32 + "'" + out + "/r3.wav' trim 500s 8000s fade t 0 -0 4096s pad " +
+            std::to_string(inPlan.offsetC) + "s") != 0)
+      return {};
+    int status = -1;
+    const std::string raw = RunCommand("sox -D -m -v 1 '" + out + "/r1.wav' -v 1 '" + out + "/r2.wav' -v 1 '" + out +
+                                           "/r3.wav' -t raw " + inOutput + " - 2>/dev/null",
+                                       &status);
+    return status == 0 ? raw : std::string();
+  }
 };
 
 TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
   if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
-  const std::string a = RandomWave("a", 20000, 1);
-  const std::string b = RandomWave("b", 12000, 2);
-  const std::string c = RandomWave("c", 9000, 3);
-  const SInt32 ra = AddRange(PlayerOf("a"), 1000, 16000);
-  const SInt32 rb = AddRange(PlayerOf("b"), 0, 12000);
-  const SInt32 rc = AddRange(PlayerOf("c"), 500, 8000);
-  ASSERT_EQ(mPlayList.DoMoveTrackBy(rb, -4096, 1), 0);  // the automatic cross-fade, c along
-  ASSERT_EQ(mPlayList.DoMoveTrackBy(rc, 88200, 0), 0);  // two seconds of silence before c
-  StraightFade(ra, kRegionFadeIn, 4096);
-  StraightFade(ra, kRegionFadeOut, 4096);
-  StraightFade(rb, kRegionFadeIn, 4096);
-  StraightFade(rc, kRegionFadeOut, 4096);
-  CPlayList::TrackValueParams half{rb, 0.5, 0.0};
-  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionGain, &half), 0);
-  const UInt32 offsetB = mPlayList.GetTrackOffsetByID(rb);
-  const UInt32 offsetC = mPlayList.GetTrackOffsetByID(rc);
-  ASSERT_EQ(offsetB, 11904u);
-  ASSERT_EQ(offsetC, 11904u + 12000u + 88200u);
-  const UInt32 total = mPlayList.GetTotalLength();
+  const Plan plan = BuildPlan();
+  ASSERT_EQ(plan.offsetB, 11904u);
+  ASSERT_EQ(plan.offsetC, 11904u + 12000u + 88200u);
+  const UInt32 total = plan.total;
 
   UInt8 on = 1;
   ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
@@ -94,25 +129,8 @@ TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
     ours[1].insert(ours[1].end(), right.begin(), right.begin() + delivered);
   }
 
-  const std::string out = Path("home");
-  const auto run = [](const std::string& inCommand) {
-    int status = -1;
-    RunCommand(inCommand + " 2>&1", &status);
-    return status;
-  };
-  const std::string f32 = " -e floating-point -b 32 ";
-  ASSERT_EQ(run("sox -D '" + a + "'" + f32 + "'" + out + "/r1.wav' trim 1000s 16000s fade t 4096s -0 4096s"), 0);
-  ASSERT_EQ(run("sox -D '" + b + "'" + f32 + "'" + out + "/r2.wav' trim 0s 12000s fade t 4096s vol 0.5 pad " +
-                std::to_string(offsetB) + "s"),
-            0);
-  ASSERT_EQ(run("sox -D '" + c + "'" + f32 + "'" + out + "/r3.wav' trim 500s 8000s fade t 0 -0 4096s pad " +
-                std::to_string(offsetC) + "s"),
-            0);
-  int status = -1;
-  const std::string raw = RunCommand("sox -D -m -v 1 '" + out + "/r1.wav' -v 1 '" + out + "/r2.wav' -v 1 '" + out +
-                                         "/r3.wav' -t raw -e floating-point -b 32 -L - 2>/dev/null",
-                                     &status);
-  ASSERT_EQ(status, 0);
+  const std::string raw = SoxMix(plan, "-e floating-point -b 32 -L");
+  ASSERT_FALSE(raw.empty()) << "sox failed";
   const auto theirs = Deinterleave(raw, 2);
   ASSERT_EQ(theirs[0].size(), size_t(total));
   ASSERT_GT(std::count_if(ours[0].begin(), ours[0].end(), [](float v) { return v != 0.0f; }), total / 8)
@@ -125,6 +143,40 @@ TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
     EXPECT_EQ(mismatches, 0u) << "channel " << ch << ", first at frame " << first << ": ours "
                               << ours[ch][first] * 32768.0f << ", sox " << theirs[ch][first] * 32768.0f;
   }
+}
+
+// The CD image of the same plan, written as an export writes it with dithering off: its 16-bit samples,
+// big-endian as a BIN but for the byte order, equal sox's mix at 16 bits.
+TEST_F(PlayListAgainstSox, CDImageEqualsTheMixAt16Bits) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const Plan plan = BuildPlan();
+  const bool dither = CPlayList::GetPLDitherOnCDImage();
+  CPlayList::SetPLDitherOnCDImage(false);
+  CAudioFilePrms prms;
+  prms.SetFileType('AIFF');
+  prms.SetBitPerSample(16);
+  prms.SetNumOfChannels(2);
+  prms.SetSamplingFreq(44100.0f);
+  const std::string image = Path("home/image.aif");
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(image.c_str()),
+                                                         CFIndex(image.size()), false);
+  {
+    CAudioFileSave save;
+    ASSERT_EQ(save.Begin(url, &prms, nullptr), 0);
+    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_ExportCDImage, save.GetAudioFile()), 0);
+    ASSERT_EQ(save.Commit(), 0);
+  }
+  CFRelease(url);
+  CPlayList::SetPLDitherOnCDImage(dither);
+  const std::string format = "-e signed-integer -b 16 -B";
+  int status = -1;
+  const std::string ours = RunCommand("sox -D '" + image + "' -t raw " + format + " - 2>/dev/null", &status);
+  ASSERT_EQ(status, 0);
+  const std::string theirs = SoxMix(plan, format);
+  ASSERT_EQ(theirs.size(), size_t(plan.total) * 4);
+  ASSERT_EQ(ours.size(), theirs.size());
+  const auto [mine, sox] = std::mismatch(ours.begin(), ours.end(), theirs.begin());
+  EXPECT_TRUE(mine == ours.end()) << "first difference at byte " << (mine - ours.begin());
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ protected:
     ioPlayList.Lock();
     while (ioPlayList.GetTracksCount() > 0) ioPlayList.DoRemovePlayListTrack(ioPlayList.PlayOrderToTrackID(1), 1);
     ioPlayList.Unlock();
+    ReleaseAll(ioPlayers);
+  }
+  // The players disposed of and released.
+  static void ReleaseAll(std::vector<CAudioTrackItem*>& ioPlayers) {
     for (CAudioTrackItem* player : ioPlayers) {
       player->Dispose();
       player->Release(nullptr);
@@ -61,6 +65,17 @@ protected:
     MakeFile(inName, std::string(file.begin(), file.end()));
     return Ref(inName);
   }
+  // A player over a new file of that many frames (the file's name without extension names its regions).
+  CAudioFilePlayer* Player(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100) {
+    FSRef ref = MakeWave("home/" + inName + ".wav", inFrames, inRate);
+    auto* player = new CAudioTrackItem();
+    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
+    mPlayers.push_back(player);
+    return player;
+  }
+  // The players made, disposed of and released.
+  void ReleasePlayers() { ReleaseAll(mPlayers); }
+  std::vector<CAudioTrackItem*> mPlayers;
 };
 
 class PlayListModel : public PlayListSandbox {
@@ -75,14 +90,6 @@ protected:
     CPlayList::SetPLDefaultPauseValue(2000);
     Empty(mPlayList, mPlayers);
     PlayListSandbox::TearDown();
-  }
-  // A player over a new file of that many frames (the file's name without extension names its regions).
-  CAudioFilePlayer* Player(const std::string& inName, UInt32 inFrames, UInt32 inRate = 44100) {
-    FSRef ref = MakeWave("home/" + inName + ".wav", inFrames, inRate);
-    auto* player = new CAudioTrackItem();
-    EXPECT_EQ(player->Initialize(&ref, 0, 1024), 0);
-    mPlayers.push_back(player);
-    return player;
   }
   // Adds the whole file; the answer, the new region's ID in outID (-1 without one).
   SInt16 Add(CAudioFilePlayer* inPlayer, SInt32 inPosition, SInt32 inPause, SInt32& outID) {
@@ -106,7 +113,6 @@ protected:
     return text;
   }
   CPlayList mPlayList;
-  std::vector<CAudioTrackItem*> mPlayers;
 };
 
 // The same PlayList with an undo history and a view that records what it hears.

@@ -19,6 +19,7 @@
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "Support/LongAudioFile.h"
+#include "Support/PlayListOverFile.h"
 #include "Support/RunTimesReporter.h"
 
 namespace {
@@ -28,16 +29,11 @@ constexpr UInt32 kRegions = 32;
 constexpr UInt32 kRegionSeconds = 2;
 constexpr double kPeriodMs = 1000.0 * kBuffer / 44100.0;
 
-struct PlayListOnFile {
-  CPlayList playList;
-  CAudioTrackItem* player = nullptr;
+struct PlayListOnFile : tph::bench::PlayListOverFile {
   bool ready = false;
 
-  PlayListOnFile(const std::string& inPath, UInt32 inRate) {
-    FSRef ref;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr) != noErr) return;
-    player = new CAudioTrackItem();
-    if (player->Initialize(&ref, 0, 8192) != 0 || playList.Initialize(0, kBuffer, 1) != 0) return;
+  PlayListOnFile(const std::string& inPath, UInt32 inRate) : PlayListOverFile(inPath, kBuffer) {
+    if (!opened) return;
     const UInt32 length = kRegionSeconds * inRate;
     for (UInt32 i = 0; i < kRegions; ++i) {
       CPLNewTrackPrms request(kPLPositionAppend, player, 0, i * length / 2, i * length / 2 + length, 0, 0, 0);
@@ -49,15 +45,6 @@ struct PlayListOnFile {
     playList.DoCommand(kAudioGenCmd_TurnOn, &on);
     playList.DoCommand(kTransportCmd_SetCycleOnOff, &on);
     ready = true;
-  }
-  ~PlayListOnFile() {
-    playList.Lock();
-    while (playList.GetTracksCount() > 0) playList.DoRemovePlayListTrack(playList.PlayOrderToTrackID(1), 1);
-    playList.Unlock();
-    if (player) {
-      player->Dispose();
-      player->Release(nullptr);
-    }
   }
 };
 

@@ -3,12 +3,28 @@
 #include "Application/Documents/CXDocWindow.h"
 #include "ClassLib/LException.h"
 #include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListDoc.h"
 #include "PlayList/GUI/CXCDROMBurnerDialogs.h"
 #include "PlayList/GUI/CXPLSetAllPauseToDLG.h"
 #include "PlayList/GUI/CXPlayListCDTrackPrmsDLG.h"
 #include "PlayList/GUI/CXPlayListRegionPrmsDLG.h"
 
-void InstallPlayListSheets() { CXCDROMBurnerDialogs::InstallAsBurnerDialogs(); }
+void InstallPlayListSheets() {
+  CXCDROMBurnerDialogs::InstallAsBurnerDialogs();
+  // The PlayList document opens its sheets through these.
+  using ESheet = CPlayListDoc::ESheet;
+  CPlayListDoc::SetSheetRunner(ESheet::RegionPrms, &CXPlayListSheets::RunRegionPrms);
+  CPlayListDoc::SetSheetRunner(ESheet::CDTrackPrms, &CXPlayListSheets::RunCDTrackPrms);
+  CPlayListDoc::SetSheetRunner(ESheet::SetAllPauses, [](CXDocWindow* inWindow, CPlayList* inPlayList, void* inRecord) {
+    CXPLSetAllPausesValues values;
+    if (const auto* record = static_cast<const CPlayListDoc::SetAllPausesRecord*>(inRecord)) {
+      values.pauseMSec = record->pauseMilliseconds;
+      values.applyOnFirstTrack = record->firstTrackToo;
+      values.shiftTracks = record->moveRegions;
+    }
+    return CXPlayListSheets::RunSetAllPauses(inWindow, inPlayList, &values);
+  });
+}
 
 namespace CXPlayListSheets {
 

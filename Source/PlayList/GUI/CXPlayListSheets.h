@@ -9,7 +9,8 @@
 class CPlayList;
 class CXDocWindow;
 
-// The burner's dialogs of the nib "CDROMBurner" in place of its interim ones.
+// The burner's dialogs of the nib "CDROMBurner" in place of its interim ones, and these runners as the
+// PlayList document's sheets (the set-all-pauses one over the document's record).
 void InstallPlayListSheets();
 
 // The values the set-all-pauses sheet opens with: the document's stored pause (ms) and boxes.

@@ -2,6 +2,7 @@
 
 #include "Core/Errors/CAppError.h"
 #include "PlayList/CPlayList.h"
+#include "PlayList/CPlayListDoc.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "PlayList/GUI/CXPlayListCDTracksGUI.h"
 #include "PlayList/GUI/CXPlayListDocWnd.h"
@@ -19,6 +20,9 @@ CXDocWindow* MakePlayListDocWnd(CCommandHandler* inDocument, CPlayList* inPlayLi
 
 void InstallPlayListWindows() {
   CPlayList::SetTrackGUIMaker(&CXPlayListTrackGUI::MakeForRegion);
+  // The PlayList document's window.
+  CPlayListDoc::SetWindowMaker(
+      [](CCommandHandler* inDocument, CPlayList* inPlayList) { return MakePlayListDocWnd(inDocument, inPlayList); });
   // The window's CD-tracks table in its placeholder.
   CXPlayListDocWnd::SetCDTracksTableMaker([](HIViewRef inPlaceholder, SInt32* outError) -> CXPlayListTableGUI* {
     return CXViewCreator<CXPlayListCDTracksGUI>::Create(inPlaceholder, nullptr, 1, outError);

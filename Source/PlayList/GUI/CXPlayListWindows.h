@@ -1,6 +1,7 @@
 // What the program's entry and the PlayList document take from this folder: the PlayList window's maker
 // and the one install function that puts this folder's makers into the seams of the layers below it (the
-// GUI object of every new region, CPlayList::SetTrackGUIMaker; the window's CD-tracks table). Main thread only.
+// GUI object of every new region, CPlayList::SetTrackGUIMaker; the window's CD-tracks table; the PlayList
+// document's window, CPlayListDoc::SetWindowMaker). Main thread only.
 #pragma once
 
 #include "System/MacTypes.h"

@@ -4,7 +4,8 @@
 // 64 control points; a fade record read writes back as 1040 bytes that read again to the same fade; a
 // burn list read writes back to a list that reads again to the same records; a CD-track block read
 // whole replaces the list (else the list stays as it was), and one that writes back reads again to as
-// many tracks.
+// many tracks; the PlayList's whole record reads to 0 or a code and never past its bytes (a region's file
+// it names is a missing file unless it is a regular file, and the question about it is not answered).
 #pragma once
 
 #include <cstddef>
@@ -95,6 +96,14 @@ inline void ReadPlayListRecords(const uint8_t* inData, size_t inSize, const std:
       TPH_FUZZ_CHECK(again.ReadCDTracksBlock(&written, 1) == 0);
       TPH_FUZZ_CHECK(again.GetCDTracksCount() == playList.GetCDTracksCount());
     }
+  }
+  {
+    tph::test::TestMemoryStream stream(bytes);
+    CPlayList playList;
+    UInt32 read = 0;
+    playList.ReadProjectData(&stream, &read);
+    TPH_FUZZ_CHECK(read <= inSize);
+    TPH_FUZZ_CHECK(stream.GetMarker() <= SInt64(inSize));
   }
 }
 

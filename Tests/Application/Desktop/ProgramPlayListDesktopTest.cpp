@@ -1,0 +1,165 @@
+// The PlayList document as a user reaches it, on a real X server (under Xvfb) with the null audio device:
+// Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
+// in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
+// Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
+// asks and empties it, and "Open PlayList…" reads the file back. Read from outside only:
+// the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Desktop/ProgramDesktopSupport.h"
+#include "Application/Desktop/ProgramUi.h"
+#include "Support/ToolRunner.h"
+
+namespace {
+
+using namespace programtest;
+
+class ProgramPlayListDesktopTest : public ProgramHomeTest {
+protected:
+  void SetUp() override {
+    ProgramHomeTest::SetUp();
+    if (IsSkipped()) return;
+    if (!tph::test::HaveTool("xdotool") || !tph::test::HaveTool("sox")) GTEST_SKIP() << "no xdotool or no sox";
+    mScreen = ProgramScreen(mHome);
+    mMedia = mHome / "media";
+    fs::create_directories(mMedia);
+    mImages = mHome / "images";
+    fs::create_directories(mImages);
+    mFile = mMedia / "song.wav";
+    tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
+    // The disc image as the only writer, written into the home's images folder.
+    ::setenv("TESSAPHON_DISC_IMAGE_DIR", mImages.c_str(), 1);
+    ::setenv("TESSAPHON_DISC", "image", 1);
+    mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {}});
+  }
+  void TearDown() override {
+    if (mProgram != nullptr) {
+      kill(mProgram->Pid(), SIGTERM);
+      EXPECT_EQ(mProgram->WaitForExit(60), 0);
+      mProgram.reset();
+    }
+    ::unsetenv("TESSAPHON_DISC_IMAGE_DIR");
+    ::unsetenv("TESSAPHON_DISC");
+    ReleaseModifiers();
+    ProgramHomeTest::TearDown();
+  }
+  // Waits until the PlayList window's caption tells that many regions.
+  bool WaitForRegions(const std::string& inCount) {
+    const std::string wanted = inCount + (inCount == "1" ? " region," : " regions,");
+    return mScreen
+        .WaitFor([&](const UiDump& d) { return d.AllTexts(mWindow).find(wanted) != std::string::npos; }, 30)
+        .has_value();
+  }
+  // The PlayList window's title: "PlayList", then the name of its file.
+  std::string mWindow = "PlayList";
+  // Types a path into the file dialog that has the keyboard (or into the name field of the dialog named,
+  // clicked first: a sheet leaves the keyboard with its window) and confirms it.
+  void TypePath(const fs::path& inPath, const std::string& inDialog = std::string()) {
+    if (!inDialog.empty())
+      if (const auto field = mScreen.Now().Place(inDialog, "fileNameEdit")) ClickAt(*field);
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inPath.string() + "'");
+    PressKeys("Return");
+  }
+  std::vector<unsigned char> Head(const fs::path& inFile, size_t inCount) {
+    std::ifstream in(inFile, std::ios::binary);
+    std::vector<unsigned char> bytes(inCount);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(inCount));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+  }
+
+  ProgramScreen mScreen{mHome};
+  std::unique_ptr<RunningProgram> mProgram;
+  std::string ImageWith(const std::string& inExtension) {
+    for (const auto& entry : fs::directory_iterator(mImages))
+      if (entry.path().extension() == inExtension) return entry.path().string();
+    return {};
+  }
+
+  fs::path mMedia, mImages, mFile;
+};
+
+TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpenedFromTheMenus) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Window", "Show PlayList")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("PlayList")) << "no PlayList window\n" << mScreen.Now().Describe();
+  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().AllTexts(mWindow);
+
+  // Filled from a file.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Add Open Audio Files")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
+  TypePath(mFile);
+  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+  SaveScreen(ScreenshotFile("PlayListWindow"));
+
+  // Saved as a PlayList file: the document's code and version, then the PlayList's record.
+  const fs::path list = mMedia / "songs.pls";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Save PlayList As…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  TypePath(list);
+  ASSERT_TRUE(tph::test::WaitUntil([&] { return fs::exists(list) && fs::file_size(list) > 16; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(200)))
+      << "no PlayList file\n" << mScreen.Now().Describe();
+  EXPECT_EQ(Head(list, 8), (std::vector<unsigned char>{0, 0, 0, 7, 0x3F, 0x8C, 0xCC, 0xCD}));
+  // The window takes the file's name.
+  mWindow = "songs";
+  ASSERT_TRUE(mScreen.WaitForWindow(mWindow)) << mScreen.Now().Describe();
+
+  // Exported as a CD image.
+  const fs::path image = mMedia / "songs.sd2";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Export CD Image…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  TypePath(image);
+  EXPECT_TRUE(tph::test::WaitUntil([&] { return fs::exists(image) && fs::file_size(image) > 0; },
+                                   std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << "no CD image\n" << mScreen.Now().Describe();
+
+  // Burned as an audio CD: the disc image of the PlayList's one CD track, 2 s padded to its sector.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen
+                  .WaitFor(
+                      [&](const UiDump& d) {
+                        for (const UiLine& window : d.ModalWindows())
+                          if (d.AllTexts(window.At(1)).find("Please set the burning speed and click on Start") !=
+                              std::string::npos)
+                            return true;
+                        return false;
+                      },
+                      60)
+                  .has_value())
+      << mScreen.Now().Describe();
+  PressKeys("Return");  // Start
+  ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
+                                   std::chrono::milliseconds(200)))
+      << "no disc image was written\n" << mScreen.Now().Describe();
+  EXPECT_TRUE(mScreen.WaitForNoWindow("Progress", 30)) << "the progress window stays up";
+  EXPECT_EQ(fs::file_size(ImageWith(".bin")), 150u * 2352u) << "88200 frames, 150 sectors";
+
+  // Emptied after the question.
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Remove All Regions")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) {
+                      return d.AllTexts(mWindow).find("Do you really want to remove all Audio Regions?") !=
+                                 std::string::npos ||
+                             !d.ModalWindows().empty();
+                    }, 20)
+                  .has_value())
+      << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("PlayListClearQuestion"));
+  PressKeys("Return");
+  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().Describe();
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Open PlayList…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << mScreen.Now().Describe();
+  TypePath(mMedia / "songs.pls", "Open");
+  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+}
+
+}  // namespace
