@@ -141,7 +141,7 @@ SInt32 CXAudioRecorderGUI::FinishCreate(ControlRef inRoot) {
     mNewFileButton = CXMakePaneButton(inRoot, kCXRecorderNewFileID, this);
     mNextFileButton = CXMakePaneButton(inRoot, kCXRecorderNextFileID, this);
     mPathText = StatusText(inRoot, kCXRecorderPathID, kHIThemeTextVerticalFlushTop, 2);
-    mInfoText = StatusText(inRoot, kCXRecorderInfoID, kHIThemeTextVerticalFlushCenter, 1);
+    mInfoText = StatusText(inRoot, kCXRecorderInfoID, kHIThemeTextVerticalFlushTop, 2);
     mTotalTime = TimeField(inRoot, kCXRecorderTotalTimeID);
     mPartialTime = TimeField(inRoot, kCXRecorderPartialTimeID);
     mRemainingTime = TimeField(inRoot, kCXRecorderRemainingTimeID);

@@ -125,7 +125,9 @@ protected:
     mRecorder->commands.clear();
   }
   // The model's notice to every strip.
-  void Tell(SInt32 inMessage, void* inParam = nullptr) { mRecorder->BroadcastMessageToGUI(inMessage, inParam, 0, true); }
+  void Tell(SInt32 inMessage, void* inParam = nullptr) {
+    mRecorder->BroadcastMessageToGUI(inMessage, inParam, 0, true);
+  }
   static SInt32 ValueOf(CXControl* inControl) { return inControl != nullptr ? inControl->GetValue() : -1; }
 
   std::unique_ptr<ScriptedRecorder> mRecorder = std::make_unique<ScriptedRecorder>();
@@ -183,7 +185,8 @@ TEST_F(RecorderStripsTest, RecordAndPauseFollowTheRecordersRules) {
     if (c.toldBefore == kTransportCmd_Pause) Tell(kTransportCmd_Record);
     if (c.toldBefore != kTransportCmd_Stop) Tell(c.toldBefore);
     mRecorder->commands.clear();
-    CXToggleButton* button = std::string(c.click) == "record" ? mTransport.GetRecordButton() : mTransport.GetPauseButton();
+    CXToggleButton* button =
+        std::string(c.click) == "record" ? mTransport.GetRecordButton() : mTransport.GetPauseButton();
     effects_test::Click(button->GetViewRef());
     EXPECT_EQ(mRecorder->commands, c.sent);
   }
