@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "Application/Drags/CAudioDrops.h"
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "CoreFoundation/CFString.h"
+#include "GUI/Toolkit/Drag/CXDroppedFile.h"
 #include "GUI/Toolkit/Tables/CXTableGeometry.h"
 #include "GUI/Toolkit/Tables/CXTableStorage.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
@@ -31,6 +37,18 @@ constexpr RGBColor kOddRowColor{0xB200, 0xB200, 0xB200};
 constexpr RGBColor kEvenRowColor{0xBB00, 0xBB00, 0xBB00};
 constexpr RGBColor kTextColor{0x0700, 0x0700, 0x0700};
 constexpr UInt32 kDragHoldTicks = 30;
+
+// The regular file an item names: folders, FIFOs, devices and names of nothing are no files to open.
+bool DroppedRegularFile(DragRef inDrag, DragItemRef inItem, FSRef* outFile) {
+  if (!CXGetDroppedFile(inDrag, inItem, outFile)) return false;
+  CFStringRef path = CXFileUtilities::FSRefGetFullPathName(outFile);
+  if (path == nullptr) return false;
+  char bytes[4096] = {};
+  const bool converted = CFStringGetCString(path, bytes, sizeof bytes, kCFStringEncodingUTF8);
+  CFRelease(path);
+  std::error_code error;
+  return converted && std::filesystem::is_regular_file(std::filesystem::path(bytes), error);
+}
 constexpr SInt32 kAppCmdOpenAudioFiles = 1198;
 constexpr SInt32 kAppCmdHideAllDocuments = 1199;
 constexpr UInt32 kHICmdFileInfo = 4019;
@@ -92,6 +110,10 @@ SInt32 CXAudioGeneratorMgrGUI::FinishCreate(ControlRef inPlaceholder) {
     SetColWidth(kFlagColumnWidth, 1, 1);
     SetColWidth(kNameColumnWidth, 2, 2);
     SetScrollUnit(1, 1);
+    // Files dropped from the desktop.
+    SetAutomaticControlDragTrackingEnabledForWindow(GetOwner(), true);
+    SetControlDragTrackingEnabled(GetViewRef(), true);
+    ActivateInterface('drag');
     return 0;
   });
 }
@@ -451,4 +473,29 @@ void CXAudioGeneratorMgrGUI::DrawCell(CGContextRef inContext, const STableCell& 
                                               kCFStringEncodingMacRoman, false);
   DrawRowText(inContext, shown, CGRectMake(box.origin.x + 16, box.origin.y, box.size.width - 16, box.size.height));
   if (shown != nullptr) CFRelease(shown);
+}
+
+Boolean CXAudioGeneratorMgrGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
+  FSRef file{};
+  if (!DroppedRegularFile(inDrag, inItem, &file)) return false;
+  return CAudioFileFactory::IsAudioFileFormatSupported(&file) || CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
+}
+
+SInt32 CXAudioGeneratorMgrGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
+  CAudioGeneratorManager* manager = GetAudioGeneratorManager();
+  FSRef file{};
+  if (manager == nullptr || !DroppedRegularFile(inDrag, inItem, &file)) return dragNotAcceptedErr;
+  try {
+    if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) {
+      OpenDocumentParams open(&file, CAudioDriverRouter::GetAudioDriverRouter(), nullptr, 0, 0, nullptr);
+      const SInt16 result = manager->DoCommand(GetGUIID(), kAGMCmd_OpenAudioFileEditorDoc, &open, true, true);
+      if (result != 0 && result != kResultUnchanged) return result;
+    } else if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
+      tph::drops::AskToConvertDroppedFile(file);
+    }
+  } catch (const LException& error) {
+    return error.GetErrorCode();
+  } catch (...) {
+  }
+  return dragNotAcceptedErr;
 }

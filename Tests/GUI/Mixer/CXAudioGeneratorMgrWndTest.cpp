@@ -5,7 +5,11 @@
 // window with the drawer open drawn light and dark.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +18,13 @@
 #include "AudioEngine/CAudioOutputManager.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Core/Errors/ResultCodes.h"
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrGUI.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
 #include "MixerTestSupport.h"
+#include "Support/FilesDrag.h"
 #include "Support/TestMemoryStream.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -204,6 +210,54 @@ TEST_F(CXAudioGeneratorMgrWndTest, ADragTakesTheSelectedDocumentsOrTheClickedOne
   EXPECT_TRUE(Taken(4).empty());  // a group
   EXPECT_TRUE(Taken(9).empty());
   EXPECT_EQ(List().PrepareSelectedDocArray(nullptr, 0), err_NilPointer);
+}
+
+// Files dropped on the list: a file the factory reads opens hidden as an editor document and gets its row;
+// folders, FIFOs, missing files and files of other kinds are refused and open nothing; a file that cannot be
+// opened gives the open's code; a list without manager takes nothing.
+TEST_F(CXAudioGeneratorMgrWndTest, ADroppedAudioFileOpensHiddenAndGetsItsRowAndOtherDropsAreRefused) {
+  const std::string wave = Wave("Dropped Take.wav", {std::vector<SInt16>(4410, 1000)}, 44100);
+  const std::string folder = Path("Folder.wav");
+  std::filesystem::create_directories(folder);
+  const std::string fifo = Path("Pipe.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = Path("Notes.txt");
+  std::ofstream(text) << "not audio";
+  struct Case {
+    std::string path;
+    bool acceptable;
+  };
+  const Case cases[] = {{wave, true}, {folder, false}, {fifo, false}, {text, false}, {Path("Gone.wav"), false}};
+  std::vector<AppGeneratorDocRequest> requests;
+  const auto previous = CAppSeams::SetGeneratorDocMaker(
+      EAppGeneratorDoc::Editor, [&](const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+        requests.push_back(*inRequest);
+        mDocuments.push_back(std::make_unique<ListedDoc>(1, "Dropped Take.wav"));
+        *outDocument = mDocuments.back().get();
+        return SInt32{0};
+      });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DragRef drag = tph::test::FilesDrag({c.path});
+    EXPECT_EQ(List().ItemIsAcceptable(drag, 1), c.acceptable);
+    EXPECT_EQ(List().ReceiveDragItem(drag, 1), dragNotAcceptedErr);
+    DisposeDrag(drag);
+  }
+  ASSERT_EQ(requests.size(), 1u) << "only the audio file was opened";
+  EXPECT_EQ(Rows(), (Strings{"G", "Dropped Take.wav"}));
+  EXPECT_FALSE(mDocuments.back()->IsDocWndVisible()) << "its window is not shown";
+  DragRef again = tph::test::FilesDrag({wave});
+  // Without an editor maker the file cannot be opened: the open's code.
+  mDocuments.clear();
+  List().RemoveAllRows(false);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, {});
+  EXPECT_EQ(List().ReceiveDragItem(again, 1), static_cast<SInt16>(err_NilPointer));
+  EXPECT_TRUE(Rows().empty());
+  // A list without manager takes nothing.
+  List().SetManager(nullptr);
+  EXPECT_EQ(List().ReceiveDragItem(again, 1), dragNotAcceptedErr);
+  DisposeDrag(again);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, previous);
 }
 
 TEST_F(CXAudioGeneratorMgrWndTest, RemovingWithNothingSelectedAnswersNothingLeft) {
