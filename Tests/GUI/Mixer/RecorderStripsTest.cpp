@@ -4,7 +4,7 @@
 // most every 120 ticks and at once for the file information, a failing disk query, the buttons' commands;
 // the recorder windows binding their strips ("thrown" and "ignored" bindings, an input without input
 // manager refused), the master recorder's "ok  " and close box, and no strip left on a model after its
-// window went.
+// window went; the window recording drawn light and dark.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +24,7 @@
 #include "GUI/Mixer/CXAudioRecorderGUI.h"
 #include "GUI/Mixer/CXAudioRecorderWnds.h"
 #include "GUI/Mixer/CXAudioRoutingGUI.h"
+#include "GUI/Mixer/CXDocWindowParts.h"
 #include "GUI/Toolkit/Fields/CXMultiEditNumCntrl.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Text/CXTextControl.h"
@@ -99,6 +100,7 @@ protected:
     if (HasFatalFailure()) return;
     mWindow = new CXDocWindow(CFSTR("CAudioInputRecorderDoc"), CFSTR("AudioInputOutput"), nullptr);
     ASSERT_NE(mWindow->GetWindowRef(), nullptr);
+    CXPutBackgroundImage(*mWindow);  // the recorder windows' surface
     ASSERT_EQ(mTransport.FinishCreate(mWindow->GetRootControl()), 0);
     ASSERT_EQ(mStatus.FinishCreate(mWindow->GetRootControl()), 0);
     mWindow->Show();
@@ -347,6 +349,27 @@ TEST_F(RecorderStripsTest, TheStatusButtonsAskANewFileTheNextFileAndTheMonitor) 
   EXPECT_EQ(mStatus.DoUpdateFileInfo(), static_cast<SInt16>(err_NilPointer));
   effects_test::Click(mStatus.GetNextFileButton()->GetViewRef());
   EXPECT_TRUE(mRecorder->commands.empty());
+}
+
+// The input recorder's window while it records: record lit, the times running, the file's path and line.
+TEST_F(RecorderStripsTest, TheInputRecorderRecordingLightAndDark) {
+  mRecorder->freeBytes = 44100ull * 2 * 3 * 3600;
+  Bind();
+  Tell(kTransportCmd_Record);
+  UInt32 recorded = 44100 * 75 + 2205;
+  mRecorder->writing = recorded;
+  Tell(kRecorderGUIMsg_TotalTime, &recorded);
+  Tell(kRecorderGUIMsg_PartialTime);
+  EXPECT_EQ(ValueOf(mTransport.GetRecordButton()), 1);
+  EXPECT_EQ(ValueOf(mStatus.GetTotalTimeField()), 75050);
+  for (auto [scheme, suffix] : {std::pair{TBTest::ColorScheme::kLight, "light"}, {TBTest::ColorScheme::kDark, "dark"}}) {
+    SCOPED_TRACE(suffix);
+    TBTest::SetColorScheme(scheme);
+    TBTest::RunUntilIdle();
+    const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
+    EXPECT_TRUE(TBTest::SaveRender(mWindow->GetWindowRef(), folder + "InputRecorderRecording-" + suffix + ".png"));
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
 }
 
 TEST_F(RecorderStripsTest, TheInputRecordersWindowBindsItsFiveStrips) {
