@@ -28,6 +28,7 @@
 
 #include "AudioEngine/CAudioEffectControl.h"
 #include "Support/PaintRecorder.h"
+#include "Support/PollTimes.h"
 #include "Core/Progress/CTimePoller.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
@@ -36,21 +37,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchpoll::Clock;
+using benchpoll::Median;
+using benchpoll::Seconds;
 constexpr int kPolls = 900;
 constexpr int kPollsPerSecond = 30;
 constexpr UInt32 kFrames = 44100 / kPollsPerSecond;  // a poll's worth of audio at 44.1 kHz
 constexpr SInt32 kSlotIndices[] = {9, 17, 18, 19, 7, 11, 6, 8};
 
-double Seconds(Clock::time_point inFrom, Clock::time_point inTo) {
-  return std::chrono::duration<double>(inTo - inFrom).count();
-}
-
-double Median(std::vector<double> inValues) {
-  if (inValues.empty()) return 0;
-  std::sort(inValues.begin(), inValues.end());
-  return inValues[inValues.size() / 2];
-}
 
 
 // Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what

@@ -110,6 +110,8 @@ SInt32 CXAudioGeneratorMgrGUI::FinishCreate(ControlRef inPlaceholder) {
     SetColWidth(kFlagColumnWidth, 1, 1);
     SetColWidth(kNameColumnWidth, 2, 2);
     SetScrollUnit(1, 1);
+    // Every cell fills its box, and the back colour what lies past the rows: nothing under the list paints.
+    SetPaintsWholeBounds(true);
     // Files dropped from the desktop.
     SetAutomaticControlDragTrackingEnabledForWindow(GetOwner(), true);
     SetControlDragTrackingEnabled(GetViewRef(), true);

@@ -103,6 +103,8 @@ public:
   SInt16 SetManagerSelf() override;
 
   void DrawCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect) override;
+  // Each cell fills its box.
+  bool CellsAreOpaque() const override { return true; }
 
   Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) override;
   SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem) override;
