@@ -16,7 +16,8 @@
 // whose window is not shown (command 501 from the list, every GUI told, so that its row comes); one it can
 // only import asks before it is converted (12220). Folders, FIFOs, missing files and files of other kinds
 // are refused. A handled item answers -1857 (not accepted: the drag's source keeps its file), a file that
-// cannot be opened the open's code. Main thread only.
+// cannot be opened the open's code. The list is its own drags' send procedure (the promised AIFF file).
+// Main thread only.
 #pragma once
 
 #include <vector>
@@ -108,6 +109,11 @@ public:
 
   Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) override;
   SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem) override;
+  // The promised AIFF file of a drag of documents ("TpSD"): a copy of the first dragged editor document's
+  // AIFF file as saved, under a fresh name in the program's private temporary folder, named as the flavour's
+  // 'hfs ' record; the document's own file is only read. Throws for another flavour, a drag without live
+  // documents or without an editor document of an AIFF file, and a copy that fails (removed again).
+  void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) override;
 
   CAudioGeneratorManager* GetAudioGeneratorManager() const;
 

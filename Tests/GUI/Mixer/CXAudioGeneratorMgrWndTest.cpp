@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +20,18 @@
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
 #include "Application/Shell/CAppSeams.h"
+#include "Application/Drags/CDocumentDragTask.h"
+#include "Application/Drags/CDragTokens.h"
 #include "Core/Errors/ResultCodes.h"
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrGUI.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
 #include "MixerTestSupport.h"
+#include "Support/AudioFileTestSupport.h"
 #include "Support/FilesDrag.h"
 #include "Support/TestMemoryStream.h"
+#include "ClassLib/LException.h"
+#include "Files/Files.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -45,11 +51,13 @@ public:
     return outName;
   }
   Boolean IsModified() override { return modified; }
+  CAudioGenerator* GetAudioGeneratorRef() override { return generator; }
   CFStringRef GetTypeDescriptor() override {
     return CFStringCreateWithCString(nullptr, mType == 1 ? "Audio Files" : mType == 2 ? "Audio Inputs" : "Instruments",
                                      kCFStringEncodingUTF8);
   }
   bool modified = false;
+  CAudioGenerator* generator = nullptr;
 
 private:
   UInt16 mType;
@@ -258,6 +266,57 @@ TEST_F(CXAudioGeneratorMgrWndTest, ADroppedAudioFileOpensHiddenAndGetsItsRowAndO
   EXPECT_EQ(List().ReceiveDragItem(again, 1), dragNotAcceptedErr);
   DisposeDrag(again);
   CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, previous);
+}
+
+// The promise of a drag of documents: a copy of the first editor document's AIFF file, under a fresh name of
+// the program's own; the document's file untouched; another flavour and a drag of no editor document of an
+// AIFF file give nothing.
+TEST_F(CXAudioGeneratorMgrWndTest, ThePromisedFileOfADragIsACopyOfTheEditorsAIFFFile) {
+  using namespace tph::test;
+  ByteString samples;
+  for (int i = 0; i < 441; ++i) samples.insert(samples.end(), {UInt8(i >> 1), UInt8(i)});
+  const ByteString aiff = Form('AIFF', {Comm(1, 441, 16, 44100), Ssnd(samples)});
+  const std::string path = Path("Take.aif");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(aiff.data()), std::streamsize(aiff.size()));
+  CAudioSample& sample = Load(path);
+  ListedDoc* input = Open(2, "Input");
+  ListedDoc* editor = Open(1, "Take.aif");
+  editor->generator = &sample;
+  CAudioGeneratorDocArray dragged;
+  dragged.GetItemsArray().AddItem(input);
+  dragged.GetItemsArray().AddItem(editor);
+  const EventRecord press{mouseDown, 0, 0, Point{10, 10}, 0};
+  auto task = std::make_unique<CDocumentDragTask>(press, Rect{10, 10, 26, 150}, &dragged);
+  DragRef drag = task->GetDragReference();
+  task->AddFlavors(drag);
+  EXPECT_THROW(List().DoDragSendData('TEXT', 1, drag), LException);
+  List().DoDragSendData(kDocumentsPromisedFlavor, 1, drag);
+  HFSFlavor promised{};
+  Size size = sizeof(promised);
+  ASSERT_EQ(GetFlavorData(drag, 1, kDocumentsPromisedFlavor, &promised, &size, 0), noErr);
+  ASSERT_EQ(size, Size(sizeof(promised)));
+  EXPECT_EQ(promised.fileType, OSType('AIFF'));
+  FSRef copy{};
+  ASSERT_EQ(FSpMakeFSRef(&promised.fileSpec, &copy), noErr);
+  UInt8 copyPath[4096] = {};
+  ASSERT_EQ(FSRefMakePath(&copy, copyPath, sizeof(copyPath)), noErr);
+  const std::string copied(reinterpret_cast<const char*>(copyPath));
+  EXPECT_NE(copied, path);
+  EXPECT_EQ(copied.rfind(".aif"), copied.size() - 4);
+  std::ifstream in(copied, std::ios::binary);
+  const ByteString back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, aiff) << "the copy holds the file as saved";
+  std::ifstream original(path, std::ios::binary);
+  EXPECT_EQ(ByteString((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>()), aiff);
+  std::filesystem::remove(copied);
+  // Without an editor document of an AIFF file, nothing is promised.
+  dragged.GetItemsArray().Remove(editor);
+  auto other = std::make_unique<CDocumentDragTask>(press, Rect{10, 10, 26, 150}, &dragged);
+  other->AddFlavors(other->GetDragReference());
+  EXPECT_THROW(List().DoDragSendData(kDocumentsPromisedFlavor, 1, other->GetDragReference()), LException);
+  other.reset();
+  task.reset();
+  editor->generator = nullptr;
 }
 
 TEST_F(CXAudioGeneratorMgrWndTest, RemovingWithNothingSelectedAnswersNothingLeft) {
