@@ -475,8 +475,8 @@ TEST_F(ProgramMenusDesktopTest, ADimmedItemAndTheMenusUnderAModalWindowSendNothi
 }
 
 // The audio control window ("Master") shows when start-up ends; Window > Hide Audio Control hides it and Show Audio
-// Control brings it back; Show Documents opens its drawer listing the editor, an input and the PlayList, and the
-// window's own button closes it again.
+// Control brings it back; Show Documents opens its drawer listing the editor and an input, and the window's own
+// button closes it again.
 TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowMenuTogglesItAndItsDrawer) {
   if (!StartWithFile()) return;
   ASSERT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window shows at the end of start-up";
@@ -485,7 +485,7 @@ TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowM
   EXPECT_TRUE(mScreen.WaitForNoWindow("Master"));
   ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Audio Control"));
   EXPECT_TRUE(mScreen.WaitForWindow("Master"));
-  // An input beside the editor and the PlayList, for the drawer to list.
+  // An input beside the editor, for the drawer to list.
   ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
   ASSERT_TRUE(mScreen.WaitForWindow("Audio Input"));
   ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Documents"));
