@@ -23,6 +23,7 @@
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/Drags/CDragTokens.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Objects/CAppCommandProcessor.h"
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrGUI.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
@@ -271,6 +272,37 @@ TEST_F(CXAudioGeneratorMgrWndTest, ADroppedAudioFileOpensHiddenAndGetsItsRowAndO
 // The promise of a drag of documents: a copy of the first editor document's AIFF file, under a fresh name of
 // the program's own; the document's file untouched; another flavour and a drag of no editor document of an
 // AIFF file give nothing.
+// The application's commands a drop sent.
+std::vector<SInt32> gDrawerAppCommands;
+SInt32 NoteAppCommand(SInt32 inCommand, void*) {
+  gDrawerAppCommands.push_back(inCommand);
+  return 0;
+}
+
+// A file the factory can only import: the question, then the conversion (12220) on OK and nothing on Cancel;
+// nothing opens and no row comes.
+TEST_F(CXAudioGeneratorMgrWndTest, ADroppedFileThatMustBeConvertedAsksFirst) {
+  const std::string song = Path("song.mp3");
+  std::ofstream(song) << "not looked at";
+  const auto previous = tph::SetAppCommandProcessor(&NoteAppCommand);
+  const std::pair<DialogItemIndex, std::vector<SInt32>> cases[] = {{1, {12220}}, {2, {}}};
+  for (const auto& [answer, commands] : cases) {
+    SCOPED_TRACE(answer);
+    gDrawerAppCommands.clear();
+    TBTest::Alert(answer);
+    DragRef drag = tph::test::FilesDrag({song});
+    ASSERT_TRUE(List().ItemIsAcceptable(drag, 1));
+    EXPECT_EQ(List().ReceiveDragItem(drag, 1), dragNotAcceptedErr);
+    DisposeDrag(drag);
+    EXPECT_EQ(gDrawerAppCommands, commands);
+    ASSERT_FALSE(TBTest::AlertLog().empty());
+    EXPECT_EQ(TBTest::AlertLog().back().message,
+              "This audio file needs to be converted to a standard audio file to work with it. Do you wish to proceed?");
+    EXPECT_TRUE(Rows().empty());
+  }
+  tph::SetAppCommandProcessor(previous);
+}
+
 TEST_F(CXAudioGeneratorMgrWndTest, ThePromisedFileOfADragIsACopyOfTheEditorsAIFFFile) {
   using namespace tph::test;
   ByteString samples;
