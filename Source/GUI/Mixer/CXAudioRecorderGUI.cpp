@@ -20,6 +20,8 @@
 
 const UInt32 gXHDSpacePollTime = 120;
 
+static_assert(SInt32{kRecorderGUIMsg_FileInfo} == SInt32{kRecorderMsg_FileChanged}, "the recorder tells its file's change as 191");
+
 namespace {
 
 constexpr SInt32 kFieldMaximum = 2147483647;

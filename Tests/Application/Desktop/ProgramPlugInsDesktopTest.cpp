@@ -153,12 +153,12 @@ TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlot
   ClickAt(unit->Item(folder->At(2), "Sine")->RectAt(3));
   const std::string window = "Test Units: Sine";
   ASSERT_TRUE(mScreen.WaitForWindow(window, 30)) << mScreen.Now().Describe();
+  // Bound: the gain strip's fader and the slot's strip showing the unit by name.
   const auto bound = mScreen.WaitFor([&](const UiDump& d) {
-    return d.Place(window, "leftFader").has_value() && d.Place(window, "slotOn").has_value();
+    return d.Place(window, "leftFader").has_value() && d.Place(window, "slotOn").has_value() &&
+           d.AllTexts(window).find(": Sine\n") != std::string::npos;
   }, 20);
-  ASSERT_TRUE(bound.has_value()) << mScreen.Now().AllTexts(window);
-  EXPECT_NE(bound->AllTexts(window).find("Sine"), std::string::npos) << "the slot's strip shows the unit\n"
-                                                                      << bound->AllTexts(window);
+  ASSERT_TRUE(bound.has_value()) << "the slot's strip shows the unit\n" << mScreen.Now().AllTexts(window);
   SaveScreen(ScreenshotFile("InstrumentWindow"));
 }
 
