@@ -359,6 +359,7 @@ SInt16 CAudioRecorder::KeepDeletedTake() {
   }
   copy->ResetCurrentWritingPosition();
   DoUpdateCycleMode();
+  BroadcastMessageToGUI(kRecorderMsg_FileChanged, nullptr, 0, true);  // the take lives on in another file
   DoCommand(kRecorderCmd_Refresh, nullptr);
   Str255 text = {};
   CResourceUtilities::GetStringByID(kRecorderAlertList, kRecorderAlert_SavedAgain, text);
@@ -411,6 +412,8 @@ SInt16 CAudioRecorder::TakeNewFile(CFURLRef inURL, UInt8 inReplace, CAudioFilePr
   }
   const SInt16 result = CAudioFilePlayer::Initialize(slots, frames, 0);
   if (CAudioFile* taken = GetAudioFile()) taken->ResetCurrentWritingPosition();
+  // The GUIs read the new file's path, format and free space again.
+  if (result == 0) BroadcastMessageToGUI(kRecorderMsg_FileChanged, nullptr, 0, true);
   return result;
 }
 

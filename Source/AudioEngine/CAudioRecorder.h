@@ -16,7 +16,8 @@
 // Commands (others go to the player): 189 nothing; 190 DoEndRecording; 195 DoNewFile through the new-file
 // dialog; 196 DoNextFile; 197 UInt8*: monitor on or off; 200 SInt32*: the mono/stereo code; 201 let go of
 // the file; 2004 MarkerPositionParams*: a record marker. It issues 123 (stop), 193 (refresh), 194 (UInt32*:
-// frames recorded so far, or the file's length when a take closes), 2009 and 2005 to itself.
+// frames recorded so far, or the file's length when a take closes), 2009 and 2005 to itself, and tells its
+// GUIs 191 when it records into another file (a new or next file, a deleted take saved again).
 //
 // A recording is never lost: letting go of the file (201, Dispose) deletes it from the disk only when it
 // holds no frame; a file with audio stays. A write error or frames the writer dropped end the take with
@@ -47,6 +48,7 @@ class CXString;
 enum : UInt32 { kAudioRecorderTypeCode = 'aRec' };
 
 enum : SInt32 {
+  kRecorderMsg_FileChanged = 191,  // to the GUIs: another recording file (a new or next file, a take saved again)
   kRecorderCmd_Nothing = 189,
   kRecorderCmd_EndRecording = 190,
   kRecorderCmd_Refresh = 193,

@@ -6,6 +6,7 @@
 // saved again whole), the project part, and a render thread writing while the main thread polls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -254,10 +255,15 @@ TEST_F(RecorderTest, LettingGoKeepsEveryRecordingThatHoldsAudioAndOneAnEditorHol
 
 TEST_F(RecorderTest, TheNextFileIsMadeUniqueBesideThePresentOneWhichStays) {
   CAudioRecorder& recorder = Make();
+  RecordingMeterGUI heard;
+  ASSERT_EQ(heard.SetManager(&recorder), 0);
   Record();
   Write(64);
   ASSERT_EQ(recorder.DoCommand(kRecorderCmd_NextFile, nullptr), 0);
   EXPECT_EQ(FilePath(), RecordingsFolder() + "/New Recording - 002.wav");
+  EXPECT_EQ(std::count(heard.mHeard.begin(), heard.mHeard.end(), kRecorderMsg_FileChanged), 1)
+      << "the GUIs are told of the new file";
+  heard.SetManager(nullptr);
   EXPECT_TRUE(std::filesystem::exists(RecordingsFolder() + "/New Recording.wav"));
   EXPECT_EQ(recorder.GetCurrentWritingPosition(), 0u);
   Record();

@@ -37,14 +37,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = tph::bench::PollClock;
+using tph::bench::Median;
+using tph::bench::Seconds;
 constexpr int kPolls = 900;
 constexpr int kPollsPerSecond = 30;
 constexpr UInt32 kFrames = 44100 / kPollsPerSecond;  // a poll's worth of audio at 44.1 kHz
 constexpr SInt32 kSlotIndices[] = {9, 17, 18, 19, 7, 11, 6, 8};
 
-using tph::bench::Median;
-using tph::bench::Seconds;
 
 
 // Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what

@@ -34,20 +34,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tph::bench::BundleImage;
+using Clock = tph::bench::PollClock;
+using tph::bench::Median;
+using tph::bench::Seconds;
 constexpr int kPolls = 900;
 constexpr int kPollsPerSecond = 30;
 constexpr UInt32 kFrames = 44100 / kPollsPerSecond;
 constexpr UInt32 kSlots = 32;
 constexpr int kBars = 64;
 
-using tph::bench::Median;
-using tph::bench::Seconds;
 
-QImage Image(const std::string& inName) {
-  return QImage(QString::fromStdString(platform::system::MainBundleRoot() + "/Resources/Images/" + inName))
-      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 }  // namespace
 
@@ -78,8 +75,8 @@ int main(int argc, char** argv) {
   float* played[2] = {playLeft.data(), playRight.data()};
   float* out[2] = {outLeft.data(), outRight.data()};
 
-  const QImage lit = Image("VMeterLit.png"), unlit = Image("VMeterUnlit.png"), clipLit = Image("ClipLit.png"),
-               field = Image("FieldLight.png");
+  const QImage lit = BundleImage("VMeterLit.png"), unlit = BundleImage("VMeterUnlit.png"),
+               clipLit = BundleImage("ClipLit.png"), field = BundleImage("FieldLight.png");
   if (lit.isNull() || unlit.isNull() || clipLit.isNull() || field.isNull()) {
     std::fprintf(stderr, "an image did not decode\n");
     return 1;

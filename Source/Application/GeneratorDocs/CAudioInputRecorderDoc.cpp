@@ -2,6 +2,7 @@
 
 #include "Application/Documents/CXDocWindow.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioInput.h"
 #include "AudioEngine/CAudioInputRecorder.h"
 #include "ClassLib/LException.h"
@@ -35,6 +36,7 @@ UInt16 CAudioInputRecorderDoc::GetType() const { return kAudioInputRecorderDocTy
 CFStringRef CAudioInputRecorderDoc::GetTypeDescriptor() { return CopyLocalizedDescriptor(CFSTR("Input Recorder")); }
 
 CXDocWindow* CAudioInputRecorderDoc::NewDocWindow() {
+  if (CXDocWindow* window = CAppSeams::MakeDocWindow(EAppDocWindow::InputRecorder, this)) return window;
   return NewNibDocWindow(CFSTR("CAudioInputRecorderDoc"), CFSTR("AudioInputOutput"));
 }
 
@@ -67,6 +69,7 @@ SInt32 CAudioInputRecorderDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNum
   if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(recorder));
   CAudioInput* input = recorder->GetAudioInput();
   ThrowIfNil_(input);
+  Check(CAppSeams::BindDocWindow(EAppDocWindow::InputRecorder, GetDocWindow(), recorder));
   if (recorder->GetAudioSendsManager() != nullptr) MakeSendsButton();  // without it the document has none
   Check(CTimePoller::AddReceiverToTimePoller(recorder));
   Check(CTimePoller::AddReceiverToTimePoller(input));

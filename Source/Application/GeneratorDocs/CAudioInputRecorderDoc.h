@@ -2,12 +2,12 @@
 // CAudioInputRecorder on the master bus's auxiliary list, shown in window "CAudioInputRecorderDoc" of the
 // nib "AudioInputOutput" (titled string list 1001 item 4, unique, cascaded). Any number can be open.
 //
-// Initialize (bus, slots), in this order: the undo history; the window, cascaded and named; the recorder
-// with the slots and 8192-frame buffers; its undo client joins the history; the recorder's live input
-// (none: "nilP"); with a sends chain, the nib's "cBtn" 2213 becomes the sends button (none when it cannot
-// be made); the recorder's poll, the input's, then the document's; the project manager; the recorder on
-// the bus's auxiliary list; the window shown; the input on, then the recorder (108 with 1). A failure is
-// undone (the recorder released), shown (its Mac OS text, else string list 12000 item 1 with 2396) and
+// Initialize (bus, slots), in this order: the undo history; the window, cascaded and named; the recorder with the
+// slots and 8192-frame buffers; its undo client joins the history; the recorder's live input (none: "nilP"); the
+// window bound to the recorder (the shell's document-window hooks); with a sends chain, the nib's "cBtn" 2213 becomes
+// the sends button (none when it cannot be made); the recorder's poll, the input's, then the document's; the project
+// manager; the recorder on the bus's auxiliary list; the window shown; the input on, then the recorder (108 with 1). A
+// failure is undone (the recorder released), shown (its Mac OS text, else string list 12000 item 1 with 2396) and
 // returned; the window stays the document's. A document initialised already answers 2397.
 //
 // The OK button (command 201) and message 201 of a controller end the recording: the recorder lets go of

@@ -2,6 +2,7 @@
 
 #include "Application/Documents/CXDocWindow.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioMasterOutRec.h"
 #include "ClassLib/LException.h"
 #include "Core/Progress/CTimePoller.h"
@@ -29,6 +30,7 @@ Boolean CAudioMasterOutRecDoc::AskPermToHideWhenHideAllDocs() { return false; }
 SInt32 CAudioMasterOutRecDoc::DoClose() { return noErr; }  // the application keeps it until it quits
 
 CXDocWindow* CAudioMasterOutRecDoc::NewDocWindow() {
+  if (CXDocWindow* window = CAppSeams::MakeDocWindow(EAppDocWindow::MasterOutRecorder, this)) return window;
   return NewNibDocWindow(CFSTR("CAudioMasterOutRecDoc"), CFSTR("AudioInputOutput"));
 }
 
@@ -57,6 +59,7 @@ SInt32 CAudioMasterOutRecDoc::InitializeSelf(CAudioManager* inBus, UInt32 inNumO
   ThrowIfNil_(recorder);
   SetAudioRecorder(recorder);
   Check(recorder->Initialize(inBus, inNumOfEffectSlots, kRecorderDocBufferFrames));
+  Check(CAppSeams::BindDocWindow(EAppDocWindow::MasterOutRecorder, GetDocWindow(), recorder));
   Check(InitUndoRedoManager());
   if (CUndoRedoManager* history = GetUndoRedoManager()) Check(history->AddUndoRedoClient(recorder));
   Check(CTimePoller::AddReceiverToTimePoller(recorder));

@@ -4,11 +4,11 @@
 // "AudioInputOutput", titled "Master Output Recorder". Closing it does nothing (DoClose answers 0 and the
 // document stays), and hiding all documents leaves it out.
 //
-// Initialize (bus, slots), in this order: the window, cascaded and titled; the recorder on the bus with
-// the slots and 8192-frame buffers; the undo history with the recorder's undo client; the recorder's poll,
-// then the document's; the recorder on the bus's main list; the recorder on (108 with 1); the window
-// hidden. No sends button is looked for and the document is not listed by the project manager. A failure
-// is undone, shown and returned as for the input recorder.
+// Initialize (bus, slots), in this order: the window, cascaded and titled; the recorder on the bus with the slots and
+// 8192-frame buffers; the window bound to it (the shell's document-window hooks); the undo history with the recorder's
+// undo client; the recorder's poll, then the document's; the recorder on the bus's main list; the recorder on (108
+// with 1); the window hidden. No sends button is looked for and the document is not listed by the project manager. A
+// failure is undone, shown and returned as for the input recorder.
 //
 // Commands: 1240 posts the application's command 4016 (show, bring forward or hide this window); 1241
 // the recording goes on in a new file (the recorder's 196); the OK button (201) does both, as the

@@ -68,10 +68,10 @@ protected:
   virtual SInt32 InitializeSelf(CAudioManager* inBus, UInt32 inNumOfEffectSlots) = 0;
   virtual void TeardownAfterFailure() { ReleaseRecorder(); }
 
-  // What both recorders' Initialize share (their windows are the base's NewNibDocWindow of the nib
-  // "AudioInputOutput"): NameDocWindow with item n of the document names (string list 1001); the window's
-  // "cBtn" 2213 placeholder made the sends button with the document its receiver (null, and no button,
-  // when the placeholder is missing or cannot be made).
+  // What both recorders' Initialize share (their windows are the shell's document-window hooks', else the base's
+  // NewNibDocWindow of the nib "AudioInputOutput"): NameDocWindow with item n of the document names (string list
+  // 1001); the window's "cBtn" 2213 placeholder made the sends button with the document its receiver (null, and no
+  // button, when the placeholder is missing or cannot be made).
   SInt32 NameDocWindowFromList(SInt16 inItem);
   CXButton* MakeSendsButton();
 

@@ -279,7 +279,7 @@ public:
 enum class EAppMixerWindow { AudioControl, DocumentManager };
 
 // The shell's documents whose windows the mixer's user interface makes.
-enum class EAppDocWindow { AudioInput, Instrument };
+enum class EAppDocWindow { AudioInput, Instrument, InputRecorder, MasterOutRecorder };
 
 class CAppSeams {
 public:

@@ -318,6 +318,8 @@ SInt32 CTessaphonApp::CreateAudioControlWnd() {
 
 SInt32 CTessaphonApp::CreateAudioGeneratorMgrWnd() {
   if (!CAppSeams::HasMixerWindowMaker()) return 0;
+  // Without the audio control window (its failure shown already) the drawer has no window to slide out of.
+  if (mAudioControlWnd == nullptr) return 0;
   SInt32 result = err_NilPointer;
   if (mAudioGeneratorMgr != nullptr && mAudioControlWnd != nullptr)
     result = CAppSeams::MakeMixerWindow(EAppMixerWindow::DocumentManager, CAudioGeneratorManager::GetAudioManager(),

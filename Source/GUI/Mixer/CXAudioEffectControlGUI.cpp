@@ -303,17 +303,21 @@ SInt16 CXAudioEffectControlGUI::DoUpdateEffectsMenuItem() {
         if (item == 0) item = kCXEffMenuNone;
         break;
       case kAudioEffectTypeVSTEffect:
+      case kAudioEffectTypeVSTInstrument:
         item = kCXEffMenuVSTItem;
         break;
       case kAudioEffectTypeAUEffect:
+      case kAudioEffectTypeAUInstrument:
         item = kCXEffMenuAULoaded;
         break;
       default:
         break;
     }
     MarkEffectItem(item);
+    // An instrument's slot shows the instrument's own name, as a plug-in effect's does.
     const SInt32 type = slot->GetAudioEffectType();
-    if (type == kAudioEffectTypeVSTEffect || type == kAudioEffectTypeAUEffect) {
+    if (type == kAudioEffectTypeVSTEffect || type == kAudioEffectTypeAUEffect ||
+        type == kAudioEffectTypeVSTInstrument || type == kAudioEffectTypeAUInstrument) {
       ShowSlotEffectName("PlugIn");
     } else {
       ShowItemText(mEffectName, mEffectsMenu.get(), mMarkedEffectItem);

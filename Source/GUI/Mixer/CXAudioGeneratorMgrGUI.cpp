@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
+#include "Application/Drags/CAudioDrops.h"
 #include "Application/Drags/CDocumentDragTask.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "AudioEngine/CAudioFilePlayer.h"
+#include "AudioEngine/CAudioDriverRouter.h"
+#include "AudioFiles/CAudioFileFactory.h"
+#include "Core/Files/CXFileUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
 #include "CoreFoundation/CFString.h"
+#include "Files/Folders.h"
+#include "GUI/Toolkit/Drag/CXDroppedFile.h"
 #include "GUI/Toolkit/Tables/CXTableGeometry.h"
 #include "GUI/Toolkit/Tables/CXTableStorage.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
@@ -31,6 +40,19 @@ constexpr RGBColor kOddRowColor{0xB200, 0xB200, 0xB200};
 constexpr RGBColor kEvenRowColor{0xBB00, 0xBB00, 0xBB00};
 constexpr RGBColor kTextColor{0x0700, 0x0700, 0x0700};
 constexpr UInt32 kDragHoldTicks = 30;
+constexpr UInt16 kEditorDocumentType = 1;  // the audio file editor's documents
+
+// The regular file an item names: folders, FIFOs, devices and names of nothing are no files to open.
+bool DroppedRegularFile(DragRef inDrag, DragItemRef inItem, FSRef* outFile) {
+  if (!CXGetDroppedFile(inDrag, inItem, outFile)) return false;
+  CFStringRef path = CXFileUtilities::FSRefGetFullPathName(outFile);
+  if (path == nullptr) return false;
+  char bytes[4096] = {};
+  const bool converted = CFStringGetCString(path, bytes, sizeof bytes, kCFStringEncodingUTF8);
+  CFRelease(path);
+  std::error_code error;
+  return converted && std::filesystem::is_regular_file(std::filesystem::path(bytes), error);
+}
 constexpr SInt32 kAppCmdOpenAudioFiles = 1198;
 constexpr SInt32 kAppCmdHideAllDocuments = 1199;
 constexpr UInt32 kHICmdFileInfo = 4019;
@@ -92,6 +114,12 @@ SInt32 CXAudioGeneratorMgrGUI::FinishCreate(ControlRef inPlaceholder) {
     SetColWidth(kFlagColumnWidth, 1, 1);
     SetColWidth(kNameColumnWidth, 2, 2);
     SetScrollUnit(1, 1);
+    // Every cell fills its box, and the back colour what lies past the rows: nothing under the list paints.
+    SetPaintsWholeBounds(true);
+    // Files dropped from the desktop.
+    SetAutomaticControlDragTrackingEnabledForWindow(GetOwner(), true);
+    SetControlDragTrackingEnabled(GetViewRef(), true);
+    ActivateInterface('drag');
     return 0;
   });
 }
@@ -269,6 +297,8 @@ SInt32 CXAudioGeneratorMgrGUI::ClickCell(const STableCell& inCell, TCarbonEvent&
   inEvent.GetParameter(kEventParamKeyModifiers, &modifiers);
   const EventRecord press{mouseDown, 0, TickCount(), Point{outline.top, outline.left}, EventModifiers(modifiers)};
   CDocumentDragTask task(press, outline, &documents);
+  ThrowIfOSErr_(SetDragSendProc(task.GetDragReference(), NewDragSendDataUPP(&CXView::HandleDragSendData),
+                                static_cast<CXView*>(this)));  // the procedure takes a CXView
   const SInt16 answer = task.DoDrag();
   return answer == userCanceledErr ? 0 : answer;
 }
@@ -451,4 +481,71 @@ void CXAudioGeneratorMgrGUI::DrawCell(CGContextRef inContext, const STableCell& 
                                               kCFStringEncodingMacRoman, false);
   DrawRowText(inContext, shown, CGRectMake(box.origin.x + 16, box.origin.y, box.size.width - 16, box.size.height));
   if (shown != nullptr) CFRelease(shown);
+}
+
+Boolean CXAudioGeneratorMgrGUI::ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) {
+  FSRef file{};
+  if (!DroppedRegularFile(inDrag, inItem, &file)) return false;
+  return CAudioFileFactory::IsAudioFileFormatSupported(&file) ||
+         CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file);
+}
+
+SInt32 CXAudioGeneratorMgrGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) {
+  CAudioGeneratorManager* manager = GetAudioGeneratorManager();
+  FSRef file{};
+  if (manager == nullptr || !DroppedRegularFile(inDrag, inItem, &file)) return dragNotAcceptedErr;
+  try {
+    if (CAudioFileFactory::IsAudioFileFormatSupported(&file)) {
+      OpenDocumentParams open(&file, CAudioDriverRouter::GetAudioDriverRouter(), nullptr, 0, 0, nullptr);
+      const SInt16 result = manager->DoCommand(GetGUIID(), kAGMCmd_OpenAudioFileEditorDoc, &open, true, true);
+      if (result != 0 && result != kResultUnchanged) return result;
+    } else if (CAudioFileFactory::IsAudioFileFormatSupportedByImport(&file)) {
+      tph::drops::AskToConvertDroppedFile(file);
+    }
+  } catch (const LException& error) {
+    return error.GetErrorCode();
+  } catch (...) {
+  }
+  return dragNotAcceptedErr;
+}
+
+void CXAudioGeneratorMgrGUI::DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) {
+  if (inFlavor != kDocumentsPromisedFlavor) Throw_(badDragFlavorErr);
+  CAudioGeneratorDocArray documents;
+  if (!CDocumentDragTask::GetDraggedDocuments(inDrag, inItem, documents)) Throw_(dragNotAcceptedErr);
+  TPPArray<CAudioGeneratorDoc*>& items = documents.GetItemsArray();
+  FSRef source{};
+  bool found = false;
+  for (ArrayIndexT i = 1; i <= ArrayIndexT(items.GetCount()) && !found; ++i) {
+    auto* player = items[i] != nullptr ? dynamic_cast<CAudioFilePlayer*>(items[i]->GetAudioGeneratorRef()) : nullptr;
+    found = player != nullptr && items[i]->GetType() == kEditorDocumentType &&
+            player->GetAudioFileType() == 'AIFF' && player->GetSpecifier(&source) == noErr;
+  }
+  if (!found) Throw_(dragNotAcceptedErr);
+  UInt8 sourcePath[4096] = {};
+  ThrowIfOSErr_(FSRefMakePath(&source, sourcePath, sizeof(sourcePath)));
+  FSRef folder{};
+  ThrowIfOSErr_(FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &folder));
+  UInt8 folderPath[4096] = {};
+  ThrowIfOSErr_(FSRefMakePath(&folder, folderPath, sizeof(folderPath)));
+  // Never where the receiver says: a fresh name of our own, made at once so that no other file takes it.
+  const std::filesystem::path from(reinterpret_cast<const char*>(sourcePath));
+  std::string path =
+      std::string(reinterpret_cast<const char*>(folderPath)) + "/" + from.stem().string() + "-XXXXXX.aif";
+  const int made = mkstemps(path.data(), 4);
+  if (made < 0) Throw_(ioErr);
+  close(made);
+  std::error_code error;
+  std::filesystem::copy_file(from, path, std::filesystem::copy_options::overwrite_existing, error);
+  FSRef written{};
+  HFSFlavor promised{};
+  if (!error && FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &written, nullptr) == noErr &&
+      FSRefMakeFSSpec(&written, &promised.fileSpec) == noErr) {
+    promised.fileType = 'AIFF';
+    promised.fileCreator = CAudioFileFactory::kProgramCreator;
+    ThrowIfOSErr_(SetFlavorData(inDrag, inItem, inFlavor, &promised, sizeof(promised), 0));
+    return;
+  }
+  unlink(path.c_str());
+  Throw_(ioErr);
 }

@@ -10,7 +10,14 @@
 // The drawer's buttons (value messages 2000 to 2006) open files, remove the selected documents or all of
 // them after confirmation, ask for the front file's information, and show or hide the selected ones.
 // Drawn with the drawers' colours: teal groups with their type, grey rows, "* " before a modified
-// document's name. Main thread only.
+// document's name.
+//
+// Drops: an item naming a regular file that the audio file factory reads opens it as an editor document
+// whose window is not shown (command 501 from the list, every GUI told, so that its row comes); one it can
+// only import asks before it is converted (12220). Folders, FIFOs, missing files and files of other kinds
+// are refused. A handled item answers -1857 (not accepted: the drag's source keeps its file), a file that
+// cannot be opened the open's code. The list is its own drags' send procedure (the promised AIFF file).
+// Main thread only.
 #pragma once
 
 #include <vector>
@@ -97,6 +104,16 @@ public:
   SInt16 SetManagerSelf() override;
 
   void DrawCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect) override;
+  // Each cell fills its box.
+  bool CellsAreOpaque() const override { return true; }
+
+  Boolean ItemIsAcceptable(DragRef inDrag, DragItemRef inItem) override;
+  SInt32 ReceiveDragItem(DragRef inDrag, DragItemRef inItem) override;
+  // The promised AIFF file of a drag of documents ("TpSD"): a copy of the first dragged editor document's
+  // AIFF file as saved, under a fresh name in the program's private temporary folder, named as the flavour's
+  // 'hfs ' record; the document's own file is only read. Throws for another flavour, a drag without live
+  // documents or without an editor document of an AIFF file, and a copy that fails (removed again).
+  void DoDragSendData(FlavorType inFlavor, DragItemRef inItem, DragRef inDrag) override;
 
   CAudioGeneratorManager* GetAudioGeneratorManager() const;
 

@@ -4,9 +4,11 @@
 #include "ClassLib/LException.h"
 #include "Core/Objects/CCommandHandler.h"
 #include "GUI/Mixer/CXAudioInputGUI.h"
+#include "GUI/Mixer/CXAudioRoutingGUI.h"
 #include "GUI/Mixer/CXDocWindowParts.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
 #include "GUI/Toolkit/Views/CXFailures.h"
+#include "System/MacErrors.h"
 
 namespace {
 constexpr SInt32 kDocumentOK = 201;
@@ -18,6 +20,7 @@ CXAudioInputWnd::CXAudioInputWnd(CFStringRef inWindowName, CFStringRef inNibName
 CXAudioInputWnd::~CXAudioInputWnd() {
   mInputSwitch.reset();
   mGainStrip.reset();
+  mInputChooser.reset();
 }
 
 SInt32 CXAudioInputWnd::Initialize(CAudioInput* inInput) {
@@ -25,20 +28,23 @@ SInt32 CXAudioInputWnd::Initialize(CAudioInput* inInput) {
     CXPutBackgroundImage(*this);
     ThrowIfNil_(inInput);
     ControlRef root = GetRootControl();
-    auto gain = std::make_unique<CXAudioGeneratorGainCtrlGUI>();
-    ThrowIfOSStatus_(gain->FinishCreate(root));
-    mGainStrip = std::move(gain);
-    ThrowIfOSStatus_(mGainStrip->SetManager(inInput));
-    mInputSwitch = std::make_unique<CXAudioInputGUI>();
-    ThrowIfOSStatus_(mInputSwitch->FinishCreate(root));
-    mInputSwitch->SetManager(inInput);  // a refusal leaves the switch unbound
-    ThrowIfNil_(inInput->GetAudioInputManager());
+    CXMakeBoundStrip(mGainStrip, root, inInput, ECXBinding::Thrown);
+    CXMakeInputSwitch(mInputSwitch, root, inInput);
+    CXMakeInputChooser(mInputChooser, root, inInput);
     return 0;
   });
 }
 
 Boolean CXAudioInputWnd::HandleCommand(const HICommandExtended& inCommand) {
-  if (inCommand.commandID != 'ok  ') return CXDocWindow::HandleCommand(inCommand);
-  if (CCommandHandler* document = GetCommandHandler()) document->ObeyCommand(kDocumentOK, nullptr);
-  return true;
+  return CXHandleInputWindowCommand(*this, mInputChooser.get(), inCommand);
+}
+
+Boolean CXHandleInputWindowCommand(CXDocWindow& inWindow, CXAudioInputManagerGUI* inChooser,
+                                   const HICommandExtended& inCommand) {
+  if (inCommand.commandID == 'ok  ') {
+    if (CCommandHandler* document = inWindow.GetCommandHandler()) document->ObeyCommand(kDocumentOK, nullptr);
+    return true;
+  }
+  if (inChooser != nullptr && inChooser->ProcessCommand(inCommand) != eventNotHandledErr) return true;
+  return inWindow.CXDocWindow::HandleCommand(inCommand);
 }

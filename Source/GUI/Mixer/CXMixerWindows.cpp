@@ -6,6 +6,7 @@
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
 #include "GUI/Mixer/CXAudioInputWnd.h"
+#include "GUI/Mixer/CXAudioRecorderWnds.h"
 #include "GUI/Mixer/CXInstrumentWnd.h"
 #include "Toolbox/MacWindows.h"
 
@@ -87,6 +88,12 @@ CXDocWindow* MakeDocWindow(EAppDocWindow inKind, CCommandHandler* inDocument) {
       return MakeNibDocWindow<CXAudioInputWnd>(CFSTR("CAudioInputDoc"), CFSTR("AudioInputOutput"), inDocument);
     case EAppDocWindow::Instrument:
       return MakeNibDocWindow<CXInstrumentWnd>(CFSTR("CPlugInInstrumentDoc"), CFSTR("Instrument"), inDocument);
+    case EAppDocWindow::InputRecorder:
+      return MakeNibDocWindow<CXAudioInputRecDocWnd>(CFSTR("CAudioInputRecorderDoc"), CFSTR("AudioInputOutput"),
+                                                     inDocument);
+    case EAppDocWindow::MasterOutRecorder:
+      return MakeNibDocWindow<CXAudioMasterOutRecDocWnd>(CFSTR("CAudioMasterOutRecDoc"), CFSTR("AudioInputOutput"),
+                                                         inDocument);
   }
   return nullptr;
 }
@@ -103,6 +110,14 @@ SInt32 BindDocWindow(EAppDocWindow inKind, CXDocWindow* inWindow, void* inModel)
         if (const SInt32 result = window->Initialize(slot); result != 0) return result;
         window->SetEffGainControlGUI(slot);  // a slot without instrument leaves the gain strip unbound
       }
+      return 0;
+    case EAppDocWindow::InputRecorder:
+      if (auto* window = dynamic_cast<CXAudioInputRecDocWnd*>(inWindow))
+        return window->Initialize(static_cast<CAudioInputRecorder*>(inModel));
+      return 0;
+    case EAppDocWindow::MasterOutRecorder:
+      if (auto* window = dynamic_cast<CXAudioMasterOutRecDocWnd*>(inWindow))
+        return window->Initialize(static_cast<CAudioMasterOutRec*>(inModel));
       return 0;
   }
   return 0;

@@ -1,8 +1,9 @@
 // The mixer's windows of the application: InstallMixerWindows gives the shell's seam (CAppSeams's
 // mixer-window maker) the maker of the audio control window (CXAudioControlWnd over the master bus, its
 // receiver part on the time poller) and of the document manager's drawer, and the shell's document-window
-// hooks: the live input's window (CXAudioInputWnd) and the instruments' (CXInstrumentWnd), each bound to the
-// input or to the slot once it holds its instrument. Called once by the program's entry. Main thread only.
+// hooks: the live input's window (CXAudioInputWnd), the recorders' (CXAudioInputRecDocWnd,
+// CXAudioMasterOutRecDocWnd) and the instruments' (CXInstrumentWnd), each bound to the input, the recorder
+// or the slot once it holds its instrument. Called once by the program's entry. Main thread only.
 #pragma once
 
 #include "Application/Shell/CAppSeams.h"

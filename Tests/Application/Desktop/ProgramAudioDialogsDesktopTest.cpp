@@ -8,9 +8,13 @@
 
 #include <signal.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
 #include "Application/Desktop/ProgramUi.h"
@@ -72,6 +76,35 @@ protected:
       const auto now = Control(d, inWindow, inName);
       return !d.MenuOpen() && now.has_value() && now->At(3) == inItem;
     }, 10).has_value();
+  }
+  // Preferences… and its Audio tab, until the pane's Inputs… button shows.
+  void OpenAudioPane() {
+    const std::string prefs = "Preferences";
+    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
+    ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
+    const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
+      for (const UiLine& tab : d.OfKind("tab"))
+        if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
+      return false;
+    });
+    ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
+    for (const UiLine& tab : tabs->OfKind("tab"))
+      if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+    ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); }))
+        << mScreen.Now().AllTexts(prefs);
+  }
+  // The default assigned inputs (left, right) of the audio record ("aupD") in the preferences file: its
+  // chunk's tag, length and version, then the record, whose two big-endian 16-bit fields stand at 874.
+  std::optional<std::pair<int, int>> StoredDefaultInputs() {
+    std::ifstream in(mHome / ".config/Tessaphon/Tessaphon 3.0 Preferences", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t tag = bytes.find("aupD");
+    const size_t at = tag + 12 + 874;
+    if (tag == std::string::npos || bytes.size() < at + 4) return std::nullopt;
+    auto field = [&](size_t inAt) {
+      return int(static_cast<int16_t>((uint8_t(bytes[inAt]) << 8) | uint8_t(bytes[inAt + 1])));
+    };
+    return std::make_pair(field(at), field(at + 2));
   }
   void Press(const std::string& inWindow, const std::string& inButton) {
     const auto button = mScreen.Now().Place(inWindow, inButton);
@@ -138,16 +171,7 @@ TEST_F(ProgramAudioDialogsDesktopTest, AudioDeviceSettingsSetsTheBufferSizeOfThe
 TEST_F(ProgramAudioDialogsDesktopTest, TheAudioPanesButtonsOpenTheDeviceAndRoutingDialogs) {
   if (!Start()) return;
   const std::string prefs = "Preferences";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
-  ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
-  const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
-    for (const UiLine& tab : d.OfKind("tab"))
-      if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
-    return false;
-  });
-  ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
-  for (const UiLine& tab : tabs->OfKind("tab"))
-    if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+  ASSERT_NO_FATAL_FAILURE(OpenAudioPane());
   const auto pane = mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); });
   ASSERT_TRUE(pane.has_value()) << mScreen.Now().AllTexts(prefs);
   // Outputs… and Device Settings…: their dialogs over the pane.
@@ -167,6 +191,47 @@ TEST_F(ProgramAudioDialogsDesktopTest, TheAudioPanesButtonsOpenTheDeviceAndRouti
   // The left channel takes what the right one takes: the device's second input.
   ASSERT_TRUE(Pick(inputs, "channel0", left->At(3))) << mScreen.Now().AllTexts(inputs);
   Press(inputs, "okButton");
+  Press(prefs, "cancelButton");
+}
+
+// Inputs… of the audio preferences: the left input routed to the right one's device channel, OK in the
+// routing dialog and OK in the preferences: the preferences file holds the choice as the default inputs, after
+// the program quit too, and the dialog shows it when the program runs again.
+TEST_F(ProgramAudioDialogsDesktopTest, AnInputChoiceOfThePreferencesReachesThePreferencesFile) {
+  if (!Start()) return;
+  const std::string prefs = "Preferences";
+  const std::string inputs = "Audio Inputs";
+  ASSERT_NO_FATAL_FAILURE(OpenAudioPane());
+  ClickAt(*mScreen.Now().Place(prefs, "button116"));
+  ASSERT_TRUE(mScreen.WaitForWindow(inputs)) << mScreen.Now().Describe();
+  const auto right = Control(mScreen.Now(), inputs, "channel1");
+  const auto left = Control(mScreen.Now(), inputs, "channel0");
+  ASSERT_TRUE(right.has_value() && left.has_value()) << mScreen.Now().AllTexts(inputs);
+  ASSERT_NE(right->At(3), "None") << "the null device has two inputs";
+  ASSERT_NE(left->At(3), right->At(3));
+  ASSERT_TRUE(Pick(inputs, "channel0", right->At(3))) << mScreen.Now().AllTexts(inputs);
+  Press(inputs, "okButton");
+  Press(prefs, "okButton");
+  std::optional<std::pair<int, int>> stored;
+  tph::test::WaitUntil([&] { return (stored = StoredDefaultInputs()).has_value() && stored->first == stored->second; },
+                       std::chrono::seconds(10), std::chrono::milliseconds(100));
+  ASSERT_TRUE(stored.has_value()) << "no audio record in the preferences file";
+  EXPECT_EQ(stored->first, stored->second) << "the left input takes the right one's channel";
+  EXPECT_EQ(stored->second, 1);
+  // The program quits and starts again: the file keeps the choice and the dialog shows it.
+  kill(mProgram->Pid(), SIGTERM);
+  ASSERT_EQ(mProgram->WaitForExit(60), 0);
+  mProgram.reset();
+  EXPECT_EQ(StoredDefaultInputs(), stored) << "quitting keeps the choice";
+  ReleaseModifiers();
+  if (!Start()) return;
+  ASSERT_NO_FATAL_FAILURE(OpenAudioPane());
+  ClickAt(*mScreen.Now().Place(prefs, "button116"));
+  ASSERT_TRUE(mScreen.WaitForWindow(inputs)) << mScreen.Now().Describe();
+  const auto again = mScreen.WaitFor([&](const UiDump& d) { return Control(d, inputs, "channel0").has_value(); });
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(Control(*again, inputs, "channel0")->At(3), right->At(3));
+  Press(inputs, "cancelButton");
   Press(prefs, "cancelButton");
 }
 

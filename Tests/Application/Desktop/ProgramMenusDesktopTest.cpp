@@ -497,9 +497,9 @@ TEST_F(ProgramMenusDesktopTest, ADimmedItemAndTheMenusUnderAModalWindowSendNothi
   EXPECT_EQ(MostApart(Samples(mFile), Samples(mOriginal)), 0.0f) << "nothing changed the file";
 }
 
-// The audio control window ("Master") shows when start-up ends; Window > Hide Audio Control hides it and
-// Show Audio Control brings it back; Show Documents opens its drawer listing the editor,
-// and the window's own button closes it again.
+// The audio control window ("Master") shows when start-up ends; Window > Hide Audio Control hides it and Show Audio
+// Control brings it back; Show Documents opens its drawer listing the editor and an input, and the window's own
+// button closes it again.
 TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowMenuTogglesItAndItsDrawer) {
   if (!StartWithFile()) return;
   ASSERT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window shows at the end of start-up";
@@ -508,6 +508,9 @@ TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowM
   EXPECT_TRUE(mScreen.WaitForNoWindow("Master"));
   ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Audio Control"));
   EXPECT_TRUE(mScreen.WaitForWindow("Master"));
+  // An input beside the editor, for the drawer to list.
+  ASSERT_TRUE(Choose("Tessaphon", "Audio", "Open Audio Input"));
+  ASSERT_TRUE(mScreen.WaitForWindow("Audio Input"));
   ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Documents"));
   // The drawer docks on the window: its views are the window's.
   auto drawerShown = [](const UiDump& d) { return d.Place("Master", "removeAllButton").has_value(); };
@@ -532,6 +535,85 @@ TEST_F(ProgramMenusDesktopTest, OpenAudioInputShowsTheInputsSwitchAndGainStrip) 
   for (const char* view : {"inputOn", "leftFader", "rightFader", "leftPeak", "rightPeak"})
     EXPECT_TRUE(mScreen.Now().Place("Audio Input", view).has_value()) << view;
   SaveScreen(ScreenshotFile("AudioInputWindow"));
+}
+
+// Audio > New Input Recording opens the input recorder's window: the gain strip, the input's switch and
+// chooser, the record transport and the recording status with its file's format line; record runs the
+// recording's time on and stop ends it.
+TEST_F(ProgramMenusDesktopTest, NewInputRecordingShowsTheRecordersStripsAndRecords) {
+  if (!StartWithFile()) return;
+  const std::string window = "Input Recorder";
+  ASSERT_TRUE(Choose("Tessaphon", "Audio", "New Input Recording"));
+  ASSERT_TRUE(mScreen.WaitForWindow(window)) << mScreen.Now().Describe();
+  const auto bound = mScreen.WaitFor(
+      [&](const UiDump& d) { return d.AllTexts(window).find("info: AIFF - ") != std::string::npos; }, 20);
+  ASSERT_TRUE(bound.has_value()) << mScreen.Now().AllTexts(window);
+  for (const char* view : {"inputOn", "leftFader", "channel0", "channel1", "record", "pause", "stop", "addMarker",
+                           "totalTime", "partialTime", "remainingTime", "path"})
+    EXPECT_TRUE(bound->Place(window, view).has_value()) << view;
+  ClickAt(*bound->Place(window, "record"));
+  const auto recording = mScreen.WaitFor(
+      [&](const UiDump& d) {
+        const std::string texts = d.AllTexts(window);
+        return texts.find("totalTime: 00:00:00:000") == std::string::npos &&
+               texts.find("totalTime: ") != std::string::npos;
+      },
+      20);
+  EXPECT_TRUE(recording.has_value()) << mScreen.Now().AllTexts(window);
+  SaveScreen(ScreenshotFile("InputRecorderRecording"));
+  ClickAt(*mScreen.Now().Place(window, "stop"));
+}
+
+// Window > Show Master Output Recorder shows the master recorder's window with its transport and status;
+// Audio > New Master Output Recording goes on in a new file; its OK button finishes the file and hides it.
+TEST_F(ProgramMenusDesktopTest, TheMasterOutputRecordersWindowShowsItsStripsAndHides) {
+  if (!StartWithFile()) return;
+  const std::string window = "Master Output Recorder";
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Master Output Recorder"));
+  ASSERT_TRUE(mScreen.WaitForWindow(window)) << mScreen.Now().Describe();
+  const auto bound = mScreen.WaitFor(
+      [&](const UiDump& d) { return d.AllTexts(window).find("info: ") != std::string::npos; }, 20);
+  ASSERT_TRUE(bound.has_value()) << mScreen.Now().AllTexts(window);
+  for (const char* view : {"recorderOn", "record", "pause", "stop", "totalTime", "path"})
+    EXPECT_TRUE(bound->Place(window, view).has_value()) << view;
+  UiLine item;
+  ASSERT_TRUE(ChooseMenuItem(mScreen, window, "Audio", "New Master Output Recording", &item))
+      << item.At(7) << "\n" << mScreen.Now().Describe();
+  EXPECT_TRUE(mScreen.WaitForWindow(window));
+  SaveScreen(ScreenshotFile("MasterOutputRecorder"));
+  ClickAt(*mScreen.Now().Place(window, "okButton"));
+  EXPECT_TRUE(mScreen.WaitForNoWindow(window)) << "OK finishes the file and hides the window";
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Master Output Recorder"));
+  EXPECT_TRUE(mScreen.WaitForWindow(window)) << "shown again: the window was never closed";
+}
+
+// A project saved with the document manager's drawer open brings the audio control window back with its
+// drawer open when the program loads it again (the drawer is made closed at start-up).
+TEST_F(ProgramMenusDesktopTest, AProjectSavedAndLoadedBringsBackTheAudioControlWindowAndItsDrawer) {
+  if (!StartWithFile()) return;
+  auto drawerShown = [](const UiDump& d) { return d.Place("Master", "removeAllButton").has_value(); };
+  ASSERT_TRUE(mScreen.WaitForWindow("Master"));
+  ASSERT_TRUE(Choose("Tessaphon", "Window", "Show Documents"));
+  ASSERT_TRUE(mScreen.WaitFor(drawerShown, 20)) << mScreen.Now().AllTexts("Master");
+  const fs::path project = mMedia / "Mixer.prj";
+  ASSERT_TRUE(ChooseInEditor("File", "Save Project As…"));
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 '" + project.string() + "'");
+  PressKeys("Return");
+  ASSERT_TRUE(tph::test::WaitUntil([&] { return fs::exists(project) && fs::file_size(project) > 0; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(100)))
+      << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Save As"));
+  kill(mProgram->Pid(), SIGTERM);
+  ASSERT_EQ(mProgram->WaitForExit(60), 0);
+  ReleaseModifiers();
+  mProgram = std::make_unique<RunningProgram>(
+      mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {project.string()}});
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  EXPECT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window is back";
+  EXPECT_TRUE(mScreen.WaitFor(drawerShown, 30)) << "the drawer opens as the project left it\n"
+                                                << mScreen.Now().AllTexts("Master");
 }
 
 }  // namespace

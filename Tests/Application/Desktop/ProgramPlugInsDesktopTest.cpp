@@ -233,4 +233,34 @@ TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayInAMasterSlotOpensItsOwnEdit
   SaveScreen(ScreenshotFile("VSTZamDelaySlotEditor"));
 }
 
+// Audio > Instruments > Test Units > Sine opens the instrument's window: the slot's strip showing the unit and
+// the gain strip bound to the instrument.
+TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlotAndGainStrips) {
+  ::setenv("TESSAPHON_AU_UNITS", "test", 1);
+  mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
+                                                                            .arguments = {mFile.string()}});
+  ::unsetenv("TESSAPHON_AU_UNITS");
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown) << "the \"MainMenu\" window did not show";
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  const auto title = mScreen.WaitFor([&](const UiDump& d) { return d.MenuTitle(editor, "Audio").has_value(); });
+  ASSERT_TRUE(title.has_value());
+  ClickAt(*title->MenuTitle(editor, "Audio"));
+  ASSERT_TRUE(Hover("Audio", "Instruments").has_value()) << mScreen.Now().Describe();
+  const auto folder = Hover("Instruments", "Test Units");
+  ASSERT_TRUE(folder.has_value()) << mScreen.Now().Describe();
+  const auto unit = mScreen.WaitFor([&](const UiDump& d) { return d.Item(folder->At(2), "Sine").has_value(); }, 10);
+  ASSERT_TRUE(unit.has_value()) << mScreen.Now().Describe();
+  ClickAt(unit->Item(folder->At(2), "Sine")->RectAt(3));
+  const std::string window = "Test Units: Sine";
+  ASSERT_TRUE(mScreen.WaitForWindow(window, 30)) << mScreen.Now().Describe();
+  // Bound: the gain strip's fader and the slot's strip showing the unit by name.
+  const auto bound = mScreen.WaitFor([&](const UiDump& d) {
+    return d.Place(window, "leftFader").has_value() && d.Place(window, "slotOn").has_value() &&
+           d.AllTexts(window).find(": Sine\n") != std::string::npos;
+  }, 20);
+  ASSERT_TRUE(bound.has_value()) << "the slot's strip shows the unit\n" << mScreen.Now().AllTexts(window);
+  SaveScreen(ScreenshotFile("InstrumentWindow"));
+}
+
 }  // namespace

@@ -87,6 +87,33 @@ TEST_F(CTessaphonAppTest, TheMIDIStepStartsInTheSecondStepAndAFailureIsShownOnce
   }
 }
 
+// A mixer-window maker that cannot make the audio control window (a nib without its master section): the
+// alert of list 12005 item 2 with the code, once, and start-up goes on without the window or its drawer.
+TEST_F(CTessaphonAppTest, AnAudioControlWindowThatCannotBeMadeIsShownOnceAndStartUpGoesOn) {
+  TBTest::Reset();
+  TBTest::Alert(1);
+  int asked = 0;
+  const auto previous = CAppSeams::SetMixerWindowMaker(
+      [&](EAppMixerWindow, CAudioManager*, CAudioOutputManager*, CAppMixerWindow*,
+          std::unique_ptr<CAppMixerWindow>&) -> SInt32 {
+        ++asked;
+        return -10245;
+      });
+  {
+    StepApp application;
+    ASSERT_EQ(application.PreInitialize(), 0);
+    ASSERT_EQ(application.InitApplication(), 0);
+    ASSERT_EQ(TBTest::AlertLog().size(), 1u);
+    EXPECT_EQ(TBTest::AlertLog()[0].message, ListItem(kAppStartUpAlertsList, 2));
+    EXPECT_NE(TBTest::AlertLog()[0].explanation.find(ErrorID(-10245)), std::string::npos);
+    EXPECT_EQ(asked, 1) << "no drawer is asked for without its window";
+    EXPECT_EQ(application.GetAudioControlWnd(), nullptr);
+    EXPECT_NE(application.GetAudioGeneratorManager(), nullptr) << "start-up went on";
+    EXPECT_EQ(application.DoAttemptQuit('ask '), 0);
+  }
+  CAppSeams::SetMixerWindowMaker(previous);
+}
+
 TEST_F(CTessaphonAppTest, AFailingStepStopsStartUpWithTheAlertOfItsCodeAndTheTeardownTouchesOnlyWhatWasMade) {
   struct Case {
     SInt32 step;

@@ -4,6 +4,7 @@
 // window drawn light and dark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "GUI/Mixer/CXAudioManagerGUI.h"
 #include "GUI/Mixer/CXMixerWindows.h"
 #include "GUI/Toolkit/Meters/CXAudioGeneratorGainCtrlGUI.h"
+#include "GUI/Toolkit/Meters/CXVMeter.h"
 #include "GUI/Toolkit/Sliders/CXMessageSlider.h"
 #include "GUI/Toolkit/Views/CXButton.h"
 #include "MixerTestSupport.h"
@@ -71,6 +73,62 @@ protected:
   CXAudioControlWnd* mWindow = nullptr;
   CXAudioControlWnd* mOther = nullptr;
 };
+
+// The bus's only source: every channel at one level, through its gains and meters.
+class LevelSource final : public CAudioGenerator {
+public:
+  ~LevelSource() override { Lock(); }
+  float level = 0;
+
+private:
+  SInt16 FillAudioBuffersSelf(UInt32, float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outDelivered,
+                              UInt8, float) override {
+    for (UInt16 c = 0; c < inChannels; ++c) std::fill(ioBuffers[c], ioBuffers[c] + inFrames, level);
+    ApplyChannelGains(ioBuffers, inChannels, inFrames);
+    SetLastVMeterLevels(ioBuffers, inChannels, inFrames);
+    *outDelivered = inFrames;
+    return 0;
+  }
+};
+
+// While the bus plays, the window's bars follow its level at each poll: drawn otherwise than in silence.
+TEST_F(CXAudioControlWndTest, TheWindowsBarsFollowTheBusWhileItPlays) {
+  CXAudioControlWnd& window = Window();
+  window.Show();
+  UInt8 on = 1;
+  mBus.DoCommand(kAudioGenCmd_TurnOn, &on);
+  LevelSource source;
+  source.DoCommand(kAudioGenCmd_TurnOn, &on);
+  ASSERT_EQ(mBus.AttachAudioGenerator(&source, 0), 0);
+  std::vector<float> left(512), right(512);
+  float* out[] = {left.data(), right.data()};
+  EventRecord poll{};
+  auto play = [&](float inLevel) {
+    source.level = inLevel;
+    for (int i = 0; i < 4; ++i) {
+      UInt32 delivered = 0;
+      mBus.FillAudioBuffers(0, out, 2, 512, &delivered, 0, 44100.0f);
+      TBTest::AdvanceTicks(2);
+      mBus.DoTimePoll(&poll);
+      window.DoTimePoll(&poll);
+      TBTest::RunUntilIdle();
+    }
+  };
+  CXVMeter* bar = window.GetGainStrip()->GetLeftVMeter();
+  ASSERT_NE(bar, nullptr);
+  play(0.0f);
+  const auto silent = TBTest::RecordDrawing(bar->GetViewRef());
+  play(0.5f);
+  EXPECT_GT(bar->GetVMeterValue(), 0.0f) << "the bar shows the bus's level";
+  const auto playing = TBTest::RecordDrawing(bar->GetViewRef());
+  auto args = [](const std::vector<TBDrawingCall>& inCalls) {
+    std::vector<std::vector<double>> all;
+    for (const TBDrawingCall& call : inCalls) all.push_back(call.args);
+    return all;
+  };
+  EXPECT_NE(args(playing), args(silent)) << "the bar is drawn lit while the bus plays";
+  mBus.DetachAudioGenerator(&source, 0);
+}
 
 TEST_F(CXAudioControlWndTest, TheButtonsPostTheirCommandsAndTheSpareButtonNothing) {
   CommandsApplication application;

@@ -5,7 +5,12 @@
 // window with the drawer open drawn light and dark.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +19,20 @@
 #include "AudioEngine/CAudioOutputManager.h"
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 #include "Application/Manager/CAudioGeneratorManager.h"
+#include "Application/Shell/CAppSeams.h"
+#include "Application/Drags/CDocumentDragTask.h"
+#include "Application/Drags/CDragTokens.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Objects/CAppCommandProcessor.h"
 #include "GUI/Mixer/CXAudioControlWnd.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrGUI.h"
 #include "GUI/Mixer/CXAudioGeneratorMgrWnd.h"
 #include "MixerTestSupport.h"
+#include "Support/AudioFileTestSupport.h"
+#include "Support/FilesDrag.h"
 #include "Support/TestMemoryStream.h"
+#include "ClassLib/LException.h"
+#include "Files/Files.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
 
@@ -39,11 +52,13 @@ public:
     return outName;
   }
   Boolean IsModified() override { return modified; }
+  CAudioGenerator* GetAudioGeneratorRef() override { return generator; }
   CFStringRef GetTypeDescriptor() override {
     return CFStringCreateWithCString(nullptr, mType == 1 ? "Audio Files" : mType == 2 ? "Audio Inputs" : "Instruments",
                                      kCFStringEncodingUTF8);
   }
   bool modified = false;
+  CAudioGenerator* generator = nullptr;
 
 private:
   UInt16 mType;
@@ -204,6 +219,136 @@ TEST_F(CXAudioGeneratorMgrWndTest, ADragTakesTheSelectedDocumentsOrTheClickedOne
   EXPECT_TRUE(Taken(4).empty());  // a group
   EXPECT_TRUE(Taken(9).empty());
   EXPECT_EQ(List().PrepareSelectedDocArray(nullptr, 0), err_NilPointer);
+}
+
+// Files dropped on the list: a file the factory reads opens hidden as an editor document and gets its row;
+// folders, FIFOs, missing files and files of other kinds are refused and open nothing; a file that cannot be
+// opened gives the open's code; a list without manager takes nothing.
+TEST_F(CXAudioGeneratorMgrWndTest, ADroppedAudioFileOpensHiddenAndGetsItsRowAndOtherDropsAreRefused) {
+  const std::string wave = Wave("Dropped Take.wav", {std::vector<SInt16>(4410, 1000)}, 44100);
+  const std::string folder = Path("Folder.wav");
+  std::filesystem::create_directories(folder);
+  const std::string fifo = Path("Pipe.wav");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = Path("Notes.txt");
+  std::ofstream(text) << "not audio";
+  struct Case {
+    std::string path;
+    bool acceptable;
+  };
+  const Case cases[] = {{wave, true}, {folder, false}, {fifo, false}, {text, false}, {Path("Gone.wav"), false}};
+  std::vector<AppGeneratorDocRequest> requests;
+  const auto previous = CAppSeams::SetGeneratorDocMaker(
+      EAppGeneratorDoc::Editor, [&](const AppGeneratorDocRequest* inRequest, CAudioGeneratorDoc** outDocument) {
+        requests.push_back(*inRequest);
+        mDocuments.push_back(std::make_unique<ListedDoc>(1, "Dropped Take.wav"));
+        *outDocument = mDocuments.back().get();
+        return SInt32{0};
+      });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DragRef drag = tph::test::FilesDrag({c.path});
+    EXPECT_EQ(List().ItemIsAcceptable(drag, 1), c.acceptable);
+    EXPECT_EQ(List().ReceiveDragItem(drag, 1), dragNotAcceptedErr);
+    DisposeDrag(drag);
+  }
+  ASSERT_EQ(requests.size(), 1u) << "only the audio file was opened";
+  EXPECT_EQ(Rows(), (Strings{"G", "Dropped Take.wav"}));
+  EXPECT_FALSE(mDocuments.back()->IsDocWndVisible()) << "its window is not shown";
+  DragRef again = tph::test::FilesDrag({wave});
+  // Without an editor maker the file cannot be opened: the open's code.
+  mDocuments.clear();
+  List().RemoveAllRows(false);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, {});
+  EXPECT_EQ(List().ReceiveDragItem(again, 1), static_cast<SInt16>(err_NilPointer));
+  EXPECT_TRUE(Rows().empty());
+  // A list without manager takes nothing.
+  List().SetManager(nullptr);
+  EXPECT_EQ(List().ReceiveDragItem(again, 1), dragNotAcceptedErr);
+  DisposeDrag(again);
+  CAppSeams::SetGeneratorDocMaker(EAppGeneratorDoc::Editor, previous);
+}
+
+// The promise of a drag of documents: a copy of the first editor document's AIFF file, under a fresh name of
+// the program's own; the document's file untouched; another flavour and a drag of no editor document of an
+// AIFF file give nothing.
+// The application's commands a drop sent.
+std::vector<SInt32> gDrawerAppCommands;
+SInt32 NoteAppCommand(SInt32 inCommand, void*) {
+  gDrawerAppCommands.push_back(inCommand);
+  return 0;
+}
+
+// A file the factory can only import: the question, then the conversion (12220) on OK and nothing on Cancel;
+// nothing opens and no row comes.
+TEST_F(CXAudioGeneratorMgrWndTest, ADroppedFileThatMustBeConvertedAsksFirst) {
+  const std::string song = Path("song.mp3");
+  std::ofstream(song) << "not looked at";
+  const auto previous = tph::SetAppCommandProcessor(&NoteAppCommand);
+  const std::pair<DialogItemIndex, std::vector<SInt32>> cases[] = {{1, {12220}}, {2, {}}};
+  for (const auto& [answer, commands] : cases) {
+    SCOPED_TRACE(answer);
+    gDrawerAppCommands.clear();
+    TBTest::Alert(answer);
+    DragRef drag = tph::test::FilesDrag({song});
+    ASSERT_TRUE(List().ItemIsAcceptable(drag, 1));
+    EXPECT_EQ(List().ReceiveDragItem(drag, 1), dragNotAcceptedErr);
+    DisposeDrag(drag);
+    EXPECT_EQ(gDrawerAppCommands, commands);
+    ASSERT_FALSE(TBTest::AlertLog().empty());
+    EXPECT_EQ(TBTest::AlertLog().back().message,
+              "This audio file needs to be converted to a standard audio file to work with it. Do you wish to proceed?");
+    EXPECT_TRUE(Rows().empty());
+  }
+  tph::SetAppCommandProcessor(previous);
+}
+
+TEST_F(CXAudioGeneratorMgrWndTest, ThePromisedFileOfADragIsACopyOfTheEditorsAIFFFile) {
+  using namespace tph::test;
+  ByteString samples;
+  for (int i = 0; i < 441; ++i) samples.insert(samples.end(), {UInt8(i >> 1), UInt8(i)});
+  const ByteString aiff = Form('AIFF', {Comm(1, 441, 16, 44100), Ssnd(samples)});
+  const std::string path = Path("Take.aif");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(aiff.data()), std::streamsize(aiff.size()));
+  CAudioSample& sample = Load(path);
+  ListedDoc* input = Open(2, "Input");
+  ListedDoc* editor = Open(1, "Take.aif");
+  editor->generator = &sample;
+  CAudioGeneratorDocArray dragged;
+  dragged.GetItemsArray().AddItem(input);
+  dragged.GetItemsArray().AddItem(editor);
+  const EventRecord press{mouseDown, 0, 0, Point{10, 10}, 0};
+  auto task = std::make_unique<CDocumentDragTask>(press, Rect{10, 10, 26, 150}, &dragged);
+  DragRef drag = task->GetDragReference();
+  task->AddFlavors(drag);
+  EXPECT_THROW(List().DoDragSendData('TEXT', 1, drag), LException);
+  List().DoDragSendData(kDocumentsPromisedFlavor, 1, drag);
+  HFSFlavor promised{};
+  Size size = sizeof(promised);
+  ASSERT_EQ(GetFlavorData(drag, 1, kDocumentsPromisedFlavor, &promised, &size, 0), noErr);
+  ASSERT_EQ(size, Size(sizeof(promised)));
+  EXPECT_EQ(promised.fileType, OSType('AIFF'));
+  FSRef copy{};
+  ASSERT_EQ(FSpMakeFSRef(&promised.fileSpec, &copy), noErr);
+  UInt8 copyPath[4096] = {};
+  ASSERT_EQ(FSRefMakePath(&copy, copyPath, sizeof(copyPath)), noErr);
+  const std::string copied(reinterpret_cast<const char*>(copyPath));
+  EXPECT_NE(copied, path);
+  EXPECT_EQ(copied.rfind(".aif"), copied.size() - 4);
+  std::ifstream in(copied, std::ios::binary);
+  const ByteString back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, aiff) << "the copy holds the file as saved";
+  std::ifstream original(path, std::ios::binary);
+  EXPECT_EQ(ByteString((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>()), aiff);
+  std::filesystem::remove(copied);
+  // Without an editor document of an AIFF file, nothing is promised.
+  dragged.GetItemsArray().Remove(editor);
+  auto other = std::make_unique<CDocumentDragTask>(press, Rect{10, 10, 26, 150}, &dragged);
+  other->AddFlavors(other->GetDragReference());
+  EXPECT_THROW(List().DoDragSendData(kDocumentsPromisedFlavor, 1, other->GetDragReference()), LException);
+  other.reset();
+  task.reset();
+  editor->generator = nullptr;
 }
 
 TEST_F(CXAudioGeneratorMgrWndTest, RemovingWithNothingSelectedAnswersNothingLeft) {

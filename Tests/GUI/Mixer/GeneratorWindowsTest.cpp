@@ -28,16 +28,6 @@
 namespace mixer_test {
 namespace {
 
-// The commands the document obeyed.
-class NotedDocument : public CCommandHandler {
-public:
-  Boolean ObeyCommand(SInt32 inCommand, void*) override {
-    commands.push_back(inCommand);
-    return true;
-  }
-  std::vector<SInt32> commands;
-};
-
 class GeneratorWindowsTest : public BusMixerTest {
 protected:
   void ReleaseObjects() override {

@@ -3,8 +3,11 @@
 // that every slot made in a test loads real effects; both let go of after the test's own objects.
 #pragma once
 
+#include <vector>
+
 #include "AudioEngine/CAudioEffectHost.h"
 #include "AudioEngine/CAudioManager.h"
+#include "Core/Objects/CCommandHandler.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CAudioEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
@@ -39,6 +42,16 @@ protected:
   }
 
   CAudioManager mBus;
+};
+
+// The commands a document (a window's handler) obeyed.
+class NotedDocument : public CCommandHandler {
+public:
+  Boolean ObeyCommand(SInt32 inCommand, void*) override {
+    commands.push_back(inCommand);
+    return true;
+  }
+  std::vector<SInt32> commands;
 };
 
 }  // namespace mixer_test
