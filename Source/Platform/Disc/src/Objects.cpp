@@ -5,6 +5,7 @@
 
 #include "CoreFoundation/CFBundle.h"
 #include "DiscWorker.h"
+#include "LibburnBackend.h"
 #include "NotificationCenter.h"
 
 #define TPH_DR_STRING(name) const CFStringRef k##name = CFSTR(#name)
@@ -201,6 +202,10 @@ CFArrayRef DRCopyDeviceArray() {
   std::vector<const void*> devices;
   {
     std::lock_guard lock(layer.mutex);
+    for (DeviceObject* drive : layer.systemDrives) {
+      std::lock_guard deviceLock(drive->mutex);
+      if (drive->valid) devices.push_back(&drive->base);
+    }
     if (layer.image != nullptr) devices.push_back(&layer.image->base);
     for (DeviceObject* drive : layer.testDrives) {
       std::lock_guard deviceLock(drive->mutex);
@@ -268,10 +273,11 @@ void DRDeviceAcquireMediaReservation(DRDeviceRef inDevice) {
   }
   CFRetain(inDevice);
   Worker::Queue([device] {
+    if (device->kind == DeviceKind::System) libburn::Grab(device);  // the media reads in transition meanwhile
     {
       std::lock_guard lock(device->mutex);
       --device->pendingGrabs;
-      if (device->valid && !device->busyElsewhere) device->reserved = true;
+      if (device->kind != DeviceKind::System && device->valid && !device->busyElsewhere) device->reserved = true;
     }
     PostDeviceStatus(device);
     CFRelease(&device->base);
@@ -289,6 +295,7 @@ void DRDeviceReleaseMediaReservation(DRDeviceRef inDevice) {
       changed = device->reserved;
       device->reserved = false;
     }
+    if (device->kind == DeviceKind::System) libburn::Ungrab(device);
     if (changed) PostDeviceStatus(device);
     CFRelease(&device->base);
   });
@@ -299,6 +306,11 @@ OSStatus DRDeviceEjectMedia(DRDeviceRef inDevice) {
   if (device == nullptr) return kDRDeviceAccessErr;
   CFRetain(inDevice);
   Worker::Queue([device] {
+    if (device->kind == DeviceKind::System) {
+      libburn::Eject(device);
+      CFRelease(&device->base);
+      return;
+    }
     std::function<void()> handler;
     bool changed = false;
     {
