@@ -134,6 +134,7 @@ class SystemBackend final : public Backend, public SourceReader {
     const DiscPlan plan = BuildPlan(inPlan);
     for (const TrackPlan& track : plan.tracks) mTrackBytes.push_back(track.sourceSectors * kSectorBytes);
     std::string reasons;
+    std::unique_lock driveLock(mDevice->driveMutex);  // a poll that began before the burn ends first
     if (!mCalls->StartWrite(mDrive, plan, this, reasons)) {
       Diagnose("libburn refused the layout: " + reasons);
       outText = WithDetail("The drive refused the disc's layout: ^0", reasons);
@@ -395,7 +396,7 @@ void Grab(DeviceObject* inDevice) {
     inDevice->busyElsewhere = false;
     inDevice->reserved = true;
   }
-  Refresh(inDevice, drive);
+  PollMedia(inDevice);  // not while it burns
 }
 
 void Ungrab(DeviceObject* inDevice) {
@@ -456,10 +457,11 @@ void Eject(DeviceObject* inDevice) {
     std::lock_guard lock(inDevice->mutex);
     inDevice->drive = again;
   }
-  Refresh(inDevice, again);
+  PollMedia(inDevice);
 }
 
 void PollMedia(DeviceObject* inDevice) {
+  std::lock_guard driveLock(inDevice->driveMutex);
   void* drive;
   {
     std::lock_guard lock(inDevice->mutex);

@@ -66,6 +66,7 @@ struct DeviceObject : Object {
   std::string address;
   std::shared_ptr<libburn::Calls> calls;
   void* drive = nullptr;
+  std::mutex driveMutex;  // a media poll on the worker and the start of a burn take turns with the drive
 };
 
 struct TrackObject : Object {
