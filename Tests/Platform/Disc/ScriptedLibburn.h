@@ -27,6 +27,7 @@ class ScriptedLibburn final : public lb::Calls {
   struct Drive {
     std::string address, vendor = "VENDOR", product = "CD-RW 24x";
     lb::MediaStatus media = lb::MediaStatus::Blank;
+    lb::MediaStatus mediaAfterEject = lb::MediaStatus::Empty;  // the user's next disc, put in the opened tray
     bool heldElsewhere = false;
     int speedKBs = 4234;  // 24x
     std::string refuse;   // the precheck's reasons; empty: it passes
@@ -109,7 +110,10 @@ class ScriptedLibburn final : public lb::Calls {
     Drive& d = *static_cast<Drive*>(inDrive);
     d.releases.push_back(inEject);
     d.grabbed = false;
-    if (inEject) d.media = lb::MediaStatus::Empty;
+    if (inEject) {
+      d.media = d.mediaAfterEject;
+      d.mediaAfterEject = lb::MediaStatus::Empty;
+    }
   }
 
   lb::MediaStatus ReadMedia(lb::DriveHandle inDrive, const std::string& inAddress) override {

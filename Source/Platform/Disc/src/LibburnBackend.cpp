@@ -77,7 +77,7 @@ DiscMedia FromStatus(MediaStatus inStatus) {
 }
 
 // Reads the grabbed drive's media into the device and tells its observers of a change.
-void Refresh(DeviceObject* inDevice, void* inDrive) {
+void Refresh(DeviceObject* inDevice, void* inDrive, bool inAlwaysPost = false) {
   const MediaStatus status = inDevice->calls->ReadMedia(inDrive, inDevice->address);
   if (status == MediaStatus::Gone) {
     {
@@ -98,7 +98,31 @@ void Refresh(DeviceObject* inDevice, void* inDrive) {
     inDevice->media = media;
     if (speed > 0) inDevice->maxSpeedKBs = static_cast<float>(speed);
   }
-  if (changed) PostDeviceStatus(inDevice);
+  if (changed || inAlwaysPost) PostDeviceStatus(inDevice);
+}
+
+// Reads the media unless a burn runs (it has the drive then).
+void RefreshUnlessBurning(DeviceObject* inDevice, bool inAlwaysPost) {
+  std::lock_guard driveLock(inDevice->driveMutex);
+  void* drive;
+  {
+    std::lock_guard lock(inDevice->mutex);
+    if (!inDevice->valid || inDevice->burning) {
+      drive = nullptr;
+    } else {
+      drive = inDevice->drive;
+    }
+  }
+  if (drive != nullptr) {
+    Refresh(inDevice, drive, inAlwaysPost);
+  } else if (inAlwaysPost) {
+    PostDeviceStatus(inDevice);
+  }
+}
+
+void EndGrab(DeviceObject* inDevice) {
+  std::lock_guard lock(inDevice->mutex);
+  --inDevice->pendingGrabs;
 }
 
 void WaitUntilNotBurning(DeviceObject* inDevice) {
@@ -366,11 +390,16 @@ std::vector<DeviceObject*> ScanDevices() {
 }
 
 void Grab(DeviceObject* inDevice) {
+  // One status notice when the grab is over (the media read in transition until then), so an observer
+  // reacting to it sees the drive as it is.
   void* drive;
   {
     std::lock_guard lock(inDevice->mutex);
-    if (!inDevice->valid) return;
-    drive = inDevice->drive;
+    drive = inDevice->valid ? inDevice->drive : nullptr;
+    if (!inDevice->valid) {
+      --inDevice->pendingGrabs;
+      return;
+    }
   }
   if (drive == nullptr) {
     switch (inDevice->calls->Grab(inDevice->address, true, drive)) {
@@ -379,13 +408,16 @@ void Grab(DeviceObject* inDevice) {
         {
           // As a disc reads whose reservation another program holds.
           std::lock_guard lock(inDevice->mutex);
+          --inDevice->pendingGrabs;
           inDevice->busyElsewhere = true;
           inDevice->media = DiscMedia::Blank;
         }
         Diagnose("drive held by another program: " + inDevice->address);
+        PostDeviceStatus(inDevice);
         return;
       }
       case GrabResult::Gone:
+        EndGrab(inDevice);
         MarkGone(inDevice);
         return;
     }
@@ -395,8 +427,9 @@ void Grab(DeviceObject* inDevice) {
     inDevice->drive = drive;
     inDevice->busyElsewhere = false;
     inDevice->reserved = true;
+    --inDevice->pendingGrabs;
   }
-  PollMedia(inDevice);  // not while it burns
+  RefreshUnlessBurning(inDevice, true);
 }
 
 void Ungrab(DeviceObject* inDevice) {
@@ -460,16 +493,7 @@ void Eject(DeviceObject* inDevice) {
   PollMedia(inDevice);
 }
 
-void PollMedia(DeviceObject* inDevice) {
-  std::lock_guard driveLock(inDevice->driveMutex);
-  void* drive;
-  {
-    std::lock_guard lock(inDevice->mutex);
-    if (!inDevice->valid || inDevice->burning) return;
-    drive = inDevice->drive;
-  }
-  if (drive != nullptr) Refresh(inDevice, drive);
-}
+void PollMedia(DeviceObject* inDevice) { RefreshUnlessBurning(inDevice, false); }
 
 void StopDrives(const std::vector<DeviceObject*>& inDevices) {
   Poller& p = ThePoller();

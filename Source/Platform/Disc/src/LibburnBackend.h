@@ -14,7 +14,7 @@ namespace platform::disc::libburn {
 // The drives of a scan as devices (new, one reference each for the caller), in the scan's order.
 std::vector<DeviceObject*> ScanDevices();
 
-// Device work, on the layer's worker.
+// Device work, on the layer's worker. Grab ends a reservation's pending grab and posts one status.
 void Grab(DeviceObject* inDevice);
 void Ungrab(DeviceObject* inDevice);
 void Eject(DeviceObject* inDevice);

@@ -273,11 +273,15 @@ void DRDeviceAcquireMediaReservation(DRDeviceRef inDevice) {
   }
   CFRetain(inDevice);
   Worker::Queue([device] {
-    if (device->kind == DeviceKind::System) libburn::Grab(device);  // the media reads in transition meanwhile
+    if (device->kind == DeviceKind::System) {
+      libburn::Grab(device);  // ends the grab and tells of it
+      CFRelease(&device->base);
+      return;
+    }
     {
       std::lock_guard lock(device->mutex);
       --device->pendingGrabs;
-      if (device->kind != DeviceKind::System && device->valid && !device->busyElsewhere) device->reserved = true;
+      if (device->valid && !device->busyElsewhere) device->reserved = true;
     }
     PostDeviceStatus(device);
     CFRelease(&device->base);
