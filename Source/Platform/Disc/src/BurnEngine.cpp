@@ -433,8 +433,8 @@ OSStatus StartBurn(BurnObject* inBurn, CFTypeRef inLayout) {
     if (device->media != DiscMedia::Blank) return kDRMediaNotBlankErr;
     if (device->burning) return kDRDeviceBusyErr;
     device->burning = true;
+    if (plan.speedKBs == 0 || plan.speedKBs > device->maxSpeedKBs) plan.speedKBs = device->maxSpeedKBs;
   }
-  if (plan.speedKBs == 0 || plan.speedKBs > device->maxSpeedKBs) plan.speedKBs = device->maxSpeedKBs;
   auto control = std::make_shared<BurnControl>();
   {
     std::lock_guard lock(inBurn->mutex);

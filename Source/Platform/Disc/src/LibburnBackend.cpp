@@ -164,7 +164,10 @@ class SystemBackend final : public Backend, public SourceReader {
       outText = WithDetail("The drive refused the disc's layout: ^0", reasons);
       return kDRBadLayoutErr;
     }
-    mStarted = true;
+    {
+      std::lock_guard lock(mMutex);  // an abort from now on cancels libburn
+      mStarted = true;
+    }
     return noErr;
   }
 
@@ -247,7 +250,11 @@ class SystemBackend final : public Backend, public SourceReader {
   }
 
   void Discard() override {
-    if (!mStarted || mFinished || mDiscarded) return;
+    {
+      std::lock_guard lock(mMutex);
+      if (!mStarted) return;
+    }
+    if (mFinished || mDiscarded) return;
     mDiscarded = true;
     {
       std::lock_guard lock(mMutex);
@@ -334,13 +341,13 @@ class SystemBackend final : public Backend, public SourceReader {
   std::shared_ptr<Calls> mCalls;
   void* mDrive = nullptr;
   std::vector<uint64_t> mTrackBytes;
-  bool mStarted = false;   // burn thread only
-  bool mFinished = false;
+  bool mFinished = false;  // burn thread only
   bool mDiscarded = false;
 
   std::mutex mMutex;
   std::condition_variable mChanged;
   std::deque<uint8_t> mBuffer;
+  bool mStarted = false;    // libburn writes (set by the burn thread)
   bool mAborted = false;
   bool mProduced = false;   // every sector was handed over
   bool mReaderStop = false;

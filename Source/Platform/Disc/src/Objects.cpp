@@ -231,12 +231,13 @@ CFDictionaryRef DRDeviceCopyStatus(DRDeviceRef inDevice) {
   if (device == nullptr) return nullptr;
   DiscMedia media;
   bool reserved;
+  float speed;
   {
     std::lock_guard lock(device->mutex);
     media = device->pendingGrabs > 0 && device->valid ? DiscMedia::InTransition : device->media;
     reserved = device->reserved && !device->busyElsewhere;
+    speed = device->maxSpeedKBs;  // a system drive's follows its medium
   }
-  const float speed = device->maxSpeedKBs;
   CFNumberRef speedNumber = CFNumberCreate(nullptr, kCFNumberFloat32Type, &speed);
   CFStringRef state = media == DiscMedia::None           ? kDRDeviceMediaStateNone
                       : media == DiscMedia::InTransition ? kDRDeviceMediaStateInTransition
