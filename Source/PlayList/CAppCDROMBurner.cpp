@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Application/FileDialogs/CXNavFileUtilities.h"
+#include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "ClassLib/LException.h"
@@ -79,6 +81,10 @@ SInt32 CAppCDROMBurner::DoBurnFileAt(const std::string& inPath) {
   if (err != noErr || file == nullptr) return err != noErr ? err : SInt16(kResultRefused);
   const float rate = file->GetSamplingFreq();
   const UInt32 frames = file->GetNumOfFrames();
+  std::vector<CAudioCDROMBurnList::CDPoint> points;
+  if (const std::unique_ptr<CAppSpecificChunk> chunk(file->LoadAppChunk()); chunk != nullptr) {
+    points = CAudioCDROMBurnList::CDPointsOf(*chunk);
+  }
   file->Release(this);
   if (rate != static_cast<float>(kCDFramesPerSecond)) {
     CFStringRef key = CDBurnerTexts::Make(
@@ -87,8 +93,8 @@ SInt32 CAppCDROMBurner::DoBurnFileAt(const std::string& inPath) {
     CFRelease(key);
     return kResultRefused;
   }
-  // The files carry no CD points of their own yet: the whole file is one track.
-  const std::vector<CCDBurnRecord> records = CAudioCDROMBurnList::FromCDPoints(inPath, frames, {});
+  // The file's CD index and pause markers give the tracks; without them it is one track.
+  const std::vector<CCDBurnRecord> records = CAudioCDROMBurnList::FromCDPoints(inPath, frames, points);
   CBurnListStream stream;
   if ((err = CAudioCDROMBurnList::Write(stream, records)) != noErr) return err;
   stream.SetMarker(0, streamFrom_Start);

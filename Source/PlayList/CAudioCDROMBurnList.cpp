@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AudioFiles/CAppSpecificChunk.h"
 #include "ClassLib/LException.h"
+#include "Core/EditModel/CAudioMarker.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Streams/CXStream.h"
 #include "PlayList/CDCodes.h"
@@ -118,6 +120,22 @@ std::vector<CCDBurnRecord> FromCDPoints(const std::string& inImagePath, UInt32 i
   }
   records.back().endFrame = inImageFrames;
   return records;
+}
+
+std::vector<CDPoint> CDPointsOf(const CAppSpecificChunk& inChunk) {
+  const auto named = [](const unsigned char* inName, UInt32 inType) {
+    const unsigned char* want = CAudioMarker::GetDefaultName(inType);
+    return inName != nullptr && std::memcmp(inName, want, size_t{want[0]} + 1) == 0;
+  };
+  std::vector<CDPoint> points;
+  for (SInt32 i = 1; i <= inChunk.GetMarkersCount(); ++i) {
+    MarkerPositionParams record{};
+    if (inChunk.GetMarkerData(i, record) != noErr) continue;
+    for (const UInt32 type : {UInt32{kMarkerCDIndex}, UInt32{kMarkerCDPause}}) {
+      if (named(record.name, type)) points.push_back({type, record.position});
+    }
+  }
+  return points;
 }
 
 }  // namespace CAudioCDROMBurnList

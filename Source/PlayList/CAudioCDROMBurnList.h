@@ -15,6 +15,8 @@
 
 #include "System/MacTypes.h"
 
+class CAppSpecificChunk;
+
 class CXStream;
 
 inline constexpr UInt32 kBurnListTag = 'acdB';
@@ -52,5 +54,10 @@ struct CDPoint {
 };
 std::vector<CCDBurnRecord> FromCDPoints(const std::string& inImagePath, UInt32 inImageFrames,
                                         std::vector<CDPoint> inPoints);
+
+// The CD points of a file's markers. A file keeps a marker's position and name, not its type: a marker
+// bearing the default name of a CD index or of a CD pause ("CD Index Marker", "CD Pause Marker") is
+// that point; no other marker is a CD point.
+std::vector<CDPoint> CDPointsOf(const CAppSpecificChunk& inChunk);
 
 }  // namespace CAudioCDROMBurnList

@@ -16,7 +16,7 @@
 namespace DiscLayer {
 
 struct Options {
-  bool hardware = true;     // the system's drives (none are driven yet: the image burner stands alone)
+  bool hardware = true;     // the system's CD writers, through libburn
   bool imageBurner = true;  // the device "Disc Image" "BIN/CUE"
   std::filesystem::path imageFolder = {};  // empty: the music folder's "CD Images"
   bool debug = false;

@@ -28,6 +28,65 @@ TEST_F(AppBurnerTest, BurnsAFileAsOneTrackNamedAfterIt) {
   EXPECT_EQ(written.tracks[0].lengthBlocks, 21u) << "padded to the sector";
 }
 
+// A WAVE file with cue points named by their labels (a cue point without a label keeps no name).
+ByteString WaveWithMarkers(UInt32 inFrames, const std::vector<std::pair<UInt32, std::string>>& inMarkers) {
+  ByteString samples;
+  for (UInt32 f = 0; f < inFrames; ++f) {
+    const ByteString s = LE16(f & 0x7FFF);
+    samples.insert(samples.end(), s.begin(), s.end());
+    samples.insert(samples.end(), s.begin(), s.end());
+  }
+  ByteString cue = LE32(UInt32(inMarkers.size()));
+  ByteString list = Code('adtl');
+  for (size_t i = 0; i < inMarkers.size(); ++i) {
+    const UInt32 id = UInt32(i + 1);
+    cue = Cat({cue, LE32(id), LE32(inMarkers[i].first), Code('data'), LE32(0), LE32(0), LE32(inMarkers[i].first)});
+    if (inMarkers[i].second.empty()) continue;
+    ByteString text(inMarkers[i].second.begin(), inMarkers[i].second.end());
+    text.push_back(0);
+    list = Cat({list, ChunkLE('labl', Cat({LE32(id), text}))});
+  }
+  return Riff('RIFF', {Fmt(1, 2, 44100, 16), ChunkLE('data', samples), ChunkLE('cue ', cue), ChunkLE('LIST', list)});
+}
+
+TEST_F(AppBurnerTest, AFilesCDIndexAndPauseMarkersAreItsTracks) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<UInt32, std::string>> markers;
+    std::vector<std::array<UInt64, 3>> tracks;  // pregap, start sector, length in sectors
+  } rows[] = {
+      // Index at 0; a pause at 588*30 before the index at 588*40; the last track to the end (588*60).
+      {"IndexesAndAPause",
+       {{0, "CD Index Marker"}, {588 * 30, "CD Pause Marker"}, {588 * 40, "CD Index Marker"}, {588 * 10, "Verse"}},
+       {{150, 0, 30}, {10, 40, 20}}},
+      // Generic markers, unnamed ones and other names are no CD points: one track.
+      {"NoCDPoints", {{588 * 10, "Generic Marker"}, {588 * 20, ""}, {588 * 30, "cd index marker"}}, {{150, 0, 60}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto drive = DiscTestDrive::Create();
+    const ByteString bytes = WaveWithMarkers(588 * 60, row.markers);
+    const std::string name = std::string(row.name) + ".wav";
+    MakeFile(name, std::string(bytes.begin(), bytes.end()));
+    CAppCDROMBurner app;
+    CAudioCDROMBurner& burner = *app.GetBurner();
+    ASSERT_EQ(burner.Initialize(), 0);
+    Dialogs();
+    ScriptedDialogs& dialogs = *static_cast<ScriptedDialogs*>(burner.GetDialogs());
+    dialogs.script = {D::Start(), D::Done()};
+    EXPECT_EQ(app.DoBurnFileAt(Path(name)), 0);
+    const DiscWrittenImage written = drive->Written();
+    ASSERT_EQ(written.tracks.size(), row.tracks.size());
+    for (size_t i = 0; i < row.tracks.size(); ++i) {
+      EXPECT_EQ(written.tracks[i].pregapBlocks, row.tracks[i][0]) << i;
+      EXPECT_EQ(written.tracks[i].startSector, row.tracks[i][1]) << i;
+      EXPECT_EQ(written.tracks[i].lengthBlocks, row.tracks[i][2]) << i;
+    }
+    EXPECT_EQ(written.data.size(), size_t{588} * 60 * 4) << "every frame once";
+    ResetDisc();
+  }
+}
+
 TEST_F(AppBurnerTest, AFileAtAnotherRateIsRefusedWithAnAlertToResample) {
   auto drive = DiscTestDrive::Create();
   CAppCDROMBurner app;

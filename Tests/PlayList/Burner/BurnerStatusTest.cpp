@@ -45,12 +45,12 @@ TEST_F(BurnerStatusTest, WaitsForABlankDiscEjectingAnotherAndFollowsTheSwap) {
   auto drive = DiscTestDrive::Create({.media = DiscMedia::NonBlank});
   const auto list = OneTrack();
   std::vector<SInt32> seen;
-  // The user swaps the disc while the burner waits for a blank one (the other one went out first).
-  Dialogs().script = {D::At(kCDBurnerWaitingForBlank,
-                            [&](CAudioCDROMBurner& b) {
-                              seen.push_back(b.GetStatus());
-                              drive->InsertMedia(DiscMedia::Blank);
-                            }),
+  // The user swaps the disc while the burner waits for a blank one: the blank one goes in as soon as the
+  // other one went out (not before the burner saw it, which would race the reservation's grab).
+  drive->OnEject([weak = std::weak_ptr<DiscTestDrive>(drive)] {
+    if (auto d = weak.lock()) d->InsertMedia(DiscMedia::Blank);
+  });
+  Dialogs().script = {D::At(kCDBurnerWaitingForBlank, [&](CAudioCDROMBurner& b) { seen.push_back(b.GetStatus()); }),
                       D::At(kCDBurnerBlankPresent, [&](CAudioCDROMBurner& b) {
                         seen.push_back(b.GetStatus());
                         b.DoCommand(kCDBurnerCmdStart, nullptr);

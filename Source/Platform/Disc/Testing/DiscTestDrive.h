@@ -83,6 +83,10 @@ void SetImageWriter(WriteFunction inWrite);
 // Waits until the layer's worker has done what was queued (reservations, ejections).
 void WaitForWorker();
 
+// Reads the media of every grabbed system drive now (as the layer's poll does once a second) and waits
+// until that is done.
+void PollDrives();
+
 // How many burns are running now.
 int RunningBurns();
 

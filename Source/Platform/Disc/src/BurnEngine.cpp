@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "LibburnBackend.h"
 #include "NotificationCenter.h"
 
 namespace platform::disc {
@@ -195,6 +196,7 @@ class Run {
       mControl->backend = mBackend.get();
       if (mControl->aborted) mBackend->WakeForAbort();
     }
+    mBackend->report = [this](CFStringRef inState, uint32_t inTrack) { PostStatus(inState, inTrack); };
     Burn();
     {
       std::lock_guard lock(mControl->mutex);
@@ -330,7 +332,7 @@ class Run {
     }
     if (ok && Aborted()) ok = Cancel();
     if (ok) {
-      PostStatus(kDRStatusStateSessionClose, static_cast<uint32_t>(mPlan.tracks.size()));
+      if (!mBackend->reportsClosing) PostStatus(kDRStatusStateSessionClose, static_cast<uint32_t>(mPlan.tracks.size()));
       std::string text;
       if (OSStatus status = mBackend->Finish(mPlan, text)) ok = Fail(status, text);
     }
@@ -431,16 +433,17 @@ OSStatus StartBurn(BurnObject* inBurn, CFTypeRef inLayout) {
     if (device->media != DiscMedia::Blank) return kDRMediaNotBlankErr;
     if (device->burning) return kDRDeviceBusyErr;
     device->burning = true;
+    if (plan.speedKBs == 0 || plan.speedKBs > device->maxSpeedKBs) plan.speedKBs = device->maxSpeedKBs;
   }
-  if (plan.speedKBs == 0 || plan.speedKBs > device->maxSpeedKBs) plan.speedKBs = device->maxSpeedKBs;
   auto control = std::make_shared<BurnControl>();
   {
     std::lock_guard lock(inBurn->mutex);
     inBurn->started = true;
     inBurn->control = control;
   }
-  std::unique_ptr<Backend> backend =
-      device->kind == DeviceKind::Image ? MakeImageBackend() : MakeTestDriveBackend(device);
+  std::unique_ptr<Backend> backend = device->kind == DeviceKind::Image    ? MakeImageBackend()
+                                     : device->kind == DeviceKind::System ? libburn::MakeBackend(device)
+                                                                          : MakeTestDriveBackend(device);
   for (const PlannedTrack& track : plan.tracks) CFRetain(&track.track->base);
   CFRetain(&inBurn->base);
   Layer& layer = TheLayer();

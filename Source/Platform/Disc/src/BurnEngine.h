@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ class Backend {
   virtual OSStatus Finish(const Plan& inPlan, std::string& outText) = 0;
   // After a failure or an abort: nothing of the burn is left behind.
   virtual void Discard() = 0;
+
+  // A backend that follows its device reports the closing of tracks and of the session itself (from
+  // the burn thread, during Finish); the engine then posts no SessionClose of its own.
+  bool reportsClosing = false;
+  std::function<void(CFStringRef inState, uint32_t inTrack)> report;
 };
 
 std::unique_ptr<Backend> MakeImageBackend();

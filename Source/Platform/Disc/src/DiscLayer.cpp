@@ -6,6 +6,7 @@
 
 #include "BurnEngine.h"
 #include "DiscWorker.h"
+#include "LibburnBackend.h"
 #include "NotificationCenter.h"
 
 namespace platform::disc {
@@ -23,11 +24,19 @@ bool Debugging() {
 
 void EnsureStarted() {
   Layer& layer = TheLayer();
-  std::lock_guard lock(layer.mutex);
-  if (layer.started) return;
-  if (!layer.configured) layer.options = DiscLayer::OptionsFromEnvironment();
-  if (layer.options.imageBurner) layer.image = NewDevice(DeviceKind::Image, "Disc Image", "BIN/CUE", kDRDeviceBurnSpeedCD1x);
-  layer.started = true;
+  std::vector<std::string> found;
+  {
+    std::lock_guard lock(layer.mutex);
+    if (layer.started) return;
+    if (!layer.configured) layer.options = DiscLayer::OptionsFromEnvironment();
+    if (layer.options.hardware) layer.systemDrives = libburn::ScanDevices();
+    if (layer.options.imageBurner) layer.image = NewDevice(DeviceKind::Image, "Disc Image", "BIN/CUE", kDRDeviceBurnSpeedCD1x);
+    layer.started = true;
+    for (const DeviceObject* drive : layer.systemDrives) {
+      found.push_back(drive->address + " (" + drive->vendor + " " + drive->product + ")");
+    }
+  }
+  for (const std::string& drive : found) Diagnose("drive found: " + drive);
 }
 
 namespace {
@@ -49,9 +58,17 @@ void Stop(double inBoundSeconds) {
   }
   WaitForBurns(inBoundSeconds);
   Worker::WaitIdle();
+  std::vector<DeviceObject*> systemDrives;
+  {
+    std::lock_guard lock(layer.mutex);
+    systemDrives = layer.systemDrives;
+  }
+  libburn::StopDrives(systemDrives);
   std::vector<DeviceObject*> devices;
   {
     std::lock_guard lock(layer.mutex);
+    devices = layer.systemDrives;
+    layer.systemDrives.clear();
     if (layer.image != nullptr) devices.push_back(layer.image);
     devices.insert(devices.end(), layer.testDrives.begin(), layer.testDrives.end());
     layer.image = nullptr;
@@ -119,6 +136,7 @@ void ResetForTests() {
   layer.imageBase.clear();
   layer.imageWriter = nullptr;
   layer.configured = false;
+  libburn::SetCallsForTests(nullptr);
 }
 
 }  // namespace DiscLayer

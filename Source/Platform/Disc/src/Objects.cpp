@@ -5,6 +5,7 @@
 
 #include "CoreFoundation/CFBundle.h"
 #include "DiscWorker.h"
+#include "LibburnBackend.h"
 #include "NotificationCenter.h"
 
 #define TPH_DR_STRING(name) const CFStringRef k##name = CFSTR(#name)
@@ -201,6 +202,10 @@ CFArrayRef DRCopyDeviceArray() {
   std::vector<const void*> devices;
   {
     std::lock_guard lock(layer.mutex);
+    for (DeviceObject* drive : layer.systemDrives) {
+      std::lock_guard deviceLock(drive->mutex);
+      if (drive->valid) devices.push_back(&drive->base);
+    }
     if (layer.image != nullptr) devices.push_back(&layer.image->base);
     for (DeviceObject* drive : layer.testDrives) {
       std::lock_guard deviceLock(drive->mutex);
@@ -226,12 +231,13 @@ CFDictionaryRef DRDeviceCopyStatus(DRDeviceRef inDevice) {
   if (device == nullptr) return nullptr;
   DiscMedia media;
   bool reserved;
+  float speed;
   {
     std::lock_guard lock(device->mutex);
     media = device->pendingGrabs > 0 && device->valid ? DiscMedia::InTransition : device->media;
     reserved = device->reserved && !device->busyElsewhere;
+    speed = device->maxSpeedKBs;  // a system drive's follows its medium
   }
-  const float speed = device->maxSpeedKBs;
   CFNumberRef speedNumber = CFNumberCreate(nullptr, kCFNumberFloat32Type, &speed);
   CFStringRef state = media == DiscMedia::None           ? kDRDeviceMediaStateNone
                       : media == DiscMedia::InTransition ? kDRDeviceMediaStateInTransition
@@ -268,6 +274,11 @@ void DRDeviceAcquireMediaReservation(DRDeviceRef inDevice) {
   }
   CFRetain(inDevice);
   Worker::Queue([device] {
+    if (device->kind == DeviceKind::System) {
+      libburn::Grab(device);  // ends the grab and tells of it
+      CFRelease(&device->base);
+      return;
+    }
     {
       std::lock_guard lock(device->mutex);
       --device->pendingGrabs;
@@ -289,6 +300,7 @@ void DRDeviceReleaseMediaReservation(DRDeviceRef inDevice) {
       changed = device->reserved;
       device->reserved = false;
     }
+    if (device->kind == DeviceKind::System) libburn::Ungrab(device);
     if (changed) PostDeviceStatus(device);
     CFRelease(&device->base);
   });
@@ -299,6 +311,11 @@ OSStatus DRDeviceEjectMedia(DRDeviceRef inDevice) {
   if (device == nullptr) return kDRDeviceAccessErr;
   CFRetain(inDevice);
   Worker::Queue([device] {
+    if (device->kind == DeviceKind::System) {
+      libburn::Eject(device);
+      CFRelease(&device->base);
+      return;
+    }
     std::function<void()> handler;
     bool changed = false;
     {

@@ -18,6 +18,10 @@
 
 namespace platform::disc {
 
+namespace libburn {
+class Calls;
+}
+
 // The head every object of the layer shares: the CF header and the reference value.
 struct Object {
   CFRuntimeBase base;
@@ -29,7 +33,7 @@ struct Object {
 // Runs the release callback of the object's reference value and clears it (finalizers).
 void DropRefCon(Object* inObject);
 
-enum class DeviceKind { Image, Test };
+enum class DeviceKind { Image, Test, System };
 
 struct DeviceObject : Object {
   DeviceKind kind = DeviceKind::Image;
@@ -56,6 +60,13 @@ struct DeviceObject : Object {
   int ejects = 0;
   std::function<void()> onEject;
   DiscWrittenImage written;
+
+  // System drives only (libburn): the address, the calls, the drive while grabbed (worker and burn
+  // thread only; never while the mutex is held).
+  std::string address;
+  std::shared_ptr<libburn::Calls> calls;
+  void* drive = nullptr;
+  std::mutex driveMutex;  // a media poll on the worker and the start of a burn take turns with the drive
 };
 
 struct TrackObject : Object {
@@ -91,6 +102,7 @@ struct Layer {
   bool started = false;
   DiscLayer::Options options;
   bool configured = false;
+  std::vector<DeviceObject*> systemDrives;  // retained, in the scan's order
   DeviceObject* image = nullptr;         // retained while the layer runs
   std::vector<DeviceObject*> testDrives;  // retained, in creation order
   std::filesystem::path imageBase;
