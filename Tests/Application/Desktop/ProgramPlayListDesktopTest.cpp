@@ -125,23 +125,19 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
 
   // Burned as an audio CD: the disc image of the PlayList's one CD track, 2 s padded to its sector.
   ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen
-                  .WaitFor(
-                      [&](const UiDump& d) {
-                        for (const UiLine& window : d.ModalWindows())
-                          if (d.AllTexts(window.At(1)).find("Please set the burning speed and click on Start") !=
-                              std::string::npos)
-                            return true;
-                        return false;
-                      },
-                      60)
-                  .has_value())
-      << mScreen.Now().Describe();
-  PressKeys("Return");  // Start
+  const std::string burn = "Burn Audio CD";  // the burn dialog
+  const auto ready = mScreen.WaitFor(
+      [&](const UiDump& d) { return d.Text(burn, "status") == "Please set the burning speed and click on Start"; }, 60);
+  ASSERT_TRUE(ready.has_value()) << mScreen.Now().Describe();
+  ASSERT_TRUE(ready->Place(burn, "okButton").has_value());
+  ClickAt(*ready->Place(burn, "okButton"));  // Start
   ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
                                    std::chrono::milliseconds(200)))
       << "no disc image was written\n" << mScreen.Now().Describe();
-  EXPECT_TRUE(mScreen.WaitForNoWindow("Progress", 30)) << "the progress window stays up";
+  const auto done = mScreen.WaitFor([&](const UiDump& d) { return d.Text(burn, "okButton") == "Done"; }, 60);
+  ASSERT_TRUE(done.has_value()) << mScreen.Now().Describe();
+  ClickAt(*done->Place(burn, "okButton"));  // Done
+  EXPECT_TRUE(mScreen.WaitForNoWindow(burn, 30)) << "the burn dialog stays up";
   EXPECT_EQ(fs::file_size(ImageWith(".bin")), 150u * 2352u) << "88200 frames, 150 sectors";
 
   // Emptied after the question.
