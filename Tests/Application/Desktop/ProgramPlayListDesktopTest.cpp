@@ -2,7 +2,8 @@
 // Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
 // in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
 // Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
-// asks and empties it, and "Open PlayList…" reads the file back. Read from outside only:
+// asks and empties it, and "Open PlayList…" reads the file back; Ctrl+Shift+L adds an editor's whole file and Ctrl+L
+// hides and shows the window. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -156,6 +157,27 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
   ASSERT_TRUE(mScreen.WaitForWindow("Open")) << mScreen.Now().Describe();
   TypePath(mMedia / "songs.pls", "Open");
   ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+}
+
+// The keys: with an editor open on the file, Ctrl+Shift+L (PlayList > Add Whole File) adds the whole file as a
+// region, the PlayList's window showing it; Ctrl+L (Window > Show PlayList, which toggles) hides the window and
+// shows it again.
+TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideThePlayList) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
+  TypePath(mFile);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
+  Xdo("search --name '^" + editor + "$' windowactivate --sync");
+  PressKeys("ctrl+shift+l");  // PlayList > Add Whole File
+  ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
+  EXPECT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  SaveScreen(ScreenshotFile("PlayListByKeys"));
+  PressKeys("ctrl+l");  // Window > Show PlayList: hidden
+  EXPECT_TRUE(mScreen.WaitForNoWindow("PlayList", 30)) << mScreen.Now().Describe();
+  PressKeys("ctrl+l");  // and shown again
+  EXPECT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
 }
 
 }  // namespace
