@@ -25,11 +25,7 @@ TPH_COUNTED_OPERATOR_NEW()
 namespace {
 
 using tph::bench::kRate;
-
-void TurnOn(CManager& ioEffect) {
-  UInt8 on = 1;
-  ioEffect.DoCommand(kAudioGenCmd_TurnOn, &on);
-}
+using tph::bench::TurnOn;
 
 template <class Reverb>
 std::unique_ptr<Reverb> MakeReverb() {

@@ -21,11 +21,7 @@ TPH_COUNTED_OPERATOR_NEW()
 namespace {
 
 using tph::bench::kRate;
-
-void TurnOn(CManager& ioEffect) {
-  UInt8 on = 1;
-  ioEffect.DoCommand(kAudioGenCmd_TurnOn, &on);
-}
+using tph::bench::TurnOn;
 
 CVSTMachOPlugIn* LoadVST(const char* inPath) {
   FSRef ref{};

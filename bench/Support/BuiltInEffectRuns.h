@@ -113,6 +113,12 @@ struct Result {
   bool realTime = false;  // the blocks ran at a real-time priority
 };
 
+// An effect or plug-in switched on, as a slot switches it.
+inline void TurnOn(CManager& ioEffect) {
+  UInt8 on = 1;
+  ioEffect.DoCommand(kAudioGenCmd_TurnOn, &on);
+}
+
 inline void ReadEvents(rusage& outUsage) { getrusage(RUSAGE_THREAD, &outUsage); }
 
 // A new thread's stack is mapped as it is first touched; a render thread's has been, by the cycles before.
@@ -235,9 +241,8 @@ public:
     // The lightest effect first, for scale: what its worst blocks show is the machine's (interrupts, the
     // other hardware thread of the core, the caches), not an effect's.
     CEfxGain gain;
-    UInt8 on = 1;
     gain.Initialize(2);
-    gain.DoCommand(kAudioGenCmd_TurnOn, &on);
+    TurnOn(gain);
     std::vector<Row> rows{{"gain 1.0 (scale)", &gain, "vol 1.0"}};
     rows.insert(rows.end(), inRows.begin(), inRows.end());
     for (const Row& row : rows) {
