@@ -54,13 +54,14 @@ for target in "${targets[@]}"; do
   binary="build/release/Tessaphon/bin/$target"
   if [ ! -x "$binary" ]; then
     echo "== $target: not built (see the configure messages)"
-    printf '%s\t-\tnot built\t-\n' "$target" >>"$summary"
+    printf '%s\t-\t-\t-\tnot built\t-\n' "$target" >>"$summary"
     continue
   fi
   echo "== $target"
   log="build/release/bench/$target.txt"
   if [ $# -gt 0 ]; then arguments=("$@"); else read -r -a arguments <<<"$(ArgumentsOf "$target")"; fi
   start=$SECONDS
+  loadStart="$(cut -d' ' -f1 /proc/loadavg)"
   answer=0
   timeout --signal=INT --kill-after=10 "$limit" "$binary" "${arguments[@]}" >"$log" 2>&1 || answer=$?
   took=$((SECONDS - start))
@@ -68,37 +69,30 @@ for target in "${targets[@]}"; do
   # Everything but the rows of the single runs and their header.
   grep -Ev '^[^ ]+ +[0-9.]+ (ns|us|ms|s|%) |^-+$|^Benchmark +Time' "$log" || true
   if [ $answer -eq 124 ]; then
-    printf '%s\t%ss\tstopped after %s s\tNOT MET\n' "$target" "$took" "$limit" >>"$summary"
+    printf '%s\t%ss\t-\t-\tstopped after %s s\tNOT MET\n' "$target" "$took" "$limit" >>"$summary"
   fi
-  # Every line that names a goal, with its verdict: the line's own (met, PASS...), else "(goal: at most X)"
-  # or "(goal: at least X)" set against the figure that follows it, else for the reader.
-  grep -Ei 'goal' "$log" | awk -v name="$target" -v took="${took}s" '
-    {
-      line = $0; gsub(/^[ \t]+/, "", line); verdict = "see the log"
-      if (line ~ /NOT MET|FAIL|not met/) verdict = "NOT MET"
-      else if (line ~ /(: | )(met|PASS|yes)( |$|\.|;|,)/) verdict = "met"
-      else if (match(line, /\(goal[^)]*at (most|least) [0-9.]+\)/)) {
-        goal = substr(line, RSTART, RLENGTH); rest = substr(line, RSTART + RLENGTH)
-        match(goal, /at (most|least) [0-9.]+/); split(substr(goal, RSTART, RLENGTH), g, " "); bound = g[3] + 0
-        if (match(rest, /^[ \t]*[0-9]+(\.[0-9]+)?/)) {
-          value = substr(rest, RSTART, RLENGTH) + 0
-          verdict = ((g[2] == "most" && value <= bound) || (g[2] == "least" && value >= bound)) ? "met" : "NOT MET"
-        }
-      }
-      printf "%s\t%s\t%s\t%s\n", name, took, line, verdict
-    }' >>"$summary" || true
+  # Every line that names a goal, with its verdict (scripts/bench-goals.py reads the benchmarks' forms), and
+  # beside each the machine's load at the benchmark's start and end and, for Google Benchmark's repetitions,
+  # the largest spread (coefficient of variation) of its rows: a figure measured under load says so.
+  loadEnd="$(cut -d' ' -f1 /proc/loadavg)"
+  spread="$(awk '$1 ~ /_cv$/ && $3 == "%" { if ($2 + 0 > m) m = $2 + 0 } END { if (m > 0) printf "%.1f %%", m; else printf "-" }' "$log")"
+  python3 scripts/bench-goals.py "$log" "$target" "${took}s" |
+    awk -F'\t' -v load="$loadStart-$loadEnd" -v spread="$spread" 'BEGIN { OFS = "\t" } { print $1, $2, load, spread, $3, $4 }' \
+    >>"$summary" || true
   if ! grep -qi 'goal' "$log"; then
-    printf '%s\t%ss\tno line names a goal\tsee the log\n' "$target" "$took" >>"$summary"
+    printf '%s\t%ss\t-\t-\tno line names a goal\tsee the log\n' "$target" "$took" >>"$summary"
   fi
   if [ $answer -ne 0 ] && [ $answer -ne 124 ]; then
-    printf '%s\t%ss\tended with %s\tNOT MET\n' "$target" "$took" "$answer" >>"$summary"
+    printf '%s\t%ss\t-\t-\tended with %s\tNOT MET\n' "$target" "$took" "$answer" >>"$summary"
   fi
 done
 
 echo
 echo "== Every benchmark's goals ($((SECONDS - began)) s in all; the logs in build/release/bench/)"
-printf '%-26s %6s  %-9s  %s\n' "benchmark" "time" "verdict" "figure and goal"
-while IFS=$'\t' read -r name took line verdict; do
-  printf '%-26s %6s  %-9s  %s\n' "$name" "$took" "$verdict" "$line"
+echo "(load: the load average at the benchmark's start and end; spread: the largest coefficient of variation of"
+echo " its repeated rows, \"-\" where it repeats none)"
+printf '%-26s %6s  %-11s %-7s  %-9s  %s\n' "benchmark" "time" "load" "spread" "verdict" "figure and goal"
+while IFS=$'\t' read -r name took load spread line verdict; do
+  printf '%-26s %6s  %-11s %-7s  %-9s  %s\n' "$name" "$took" "$load" "$spread" "$verdict" "$line"
 done <"$summary"
 exit $status

@@ -10,7 +10,10 @@
 //      real-time priority of the layer's device clocks where the system grants it), cycle by cycle, over
 //      the first --seconds of the files: p50, p99, p99.9 and the longest as fractions of the period; the
 //      same on the thread's CPU clock (the time the machine gave to other programs left out), with the
-//      cycles that took a page fault or were preempted.
+//      cycles that took a page fault or were preempted. Twice: with the main thread waiting, then with it
+//      never idle as in a user's session (a full-screen frame of pixels written at 60 Hz; at the views' 30 Hz
+//      every sample's time poll, a gain set, a sample locked and unlocked; between them small allocations
+//      and lookups); the goal is the busy run's.
 //   3. The whole files played from the start on the free-running test device (the layer's own clock
 //      thread) at sox's speed: the time and the frames the samples read against the files' length. Every
 //      frame read at that speed means at least sox's throughput, the samples' read-ahead included (a
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -193,56 +197,103 @@ int Run(long inSeconds, int inRuns, bool inRealTime) {
     return double(read) / (double(fileFrames) * kSamples);
   };
 
-  // 2. Timed cycles on a thread of our own, the read-ahead working beside it as on a device.
-  startAll();
+  // 2. Timed cycles on a thread of our own, the read-ahead working beside it as on a device: once with the
+  // main thread waiting, once with it busy (below), the goal on the busy run.
   const double period = kFrames / kRate * 1e9;
   const long cycles = long(double(inSeconds) * kRate / kFrames) - 2;
   std::vector<float> out(kFrames * 2);
   AudioBufferList list{1, {{2, kFrames * 2 * 4, out.data()}}};
-  std::vector<UInt64> times(static_cast<size_t>(cycles)), cpuTimes(static_cast<size_t>(cycles));
-  long faultCycles = 0, preemptedCycles = 0;
-  bool realTime = false;
-  std::thread io([&] {
-    // The priority of the layer's device clocks, as a sound server's thread has it, where the system grants it.
-    sched_param param{};
-    param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
-    realTime = inRealTime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    for (long c = 0; c < cycles; ++c) {
-      const ThreadEvents before = ThreadEventsNow();
-      const UInt64 start = Now();
-      const UInt64 cpuStart = ThreadCPUNow();
-      tTiming = true;
-      driver.FillIOAudioBuffers(device->ID(), nullptr, nullptr, nullptr, &list, nullptr);
-      tTiming = false;
-      const UInt64 cpuSpent = ThreadCPUNow() - cpuStart;
-      const UInt64 spent = Now() - start;
-      const ThreadEvents after = ThreadEventsNow();
-      faultCycles += after.faults != before.faults;
-      preemptedCycles += after.preempted != before.preempted;
-      times[static_cast<size_t>(c)] = spent;
-      cpuTimes[static_cast<size_t>(c)] = cpuSpent;
-      // The device's pace: the read-ahead has the rest of the period.
-      if (double(spent) < period) std::this_thread::sleep_for(std::chrono::nanoseconds(UInt64(period) - spent));
+  auto timeCycles = [&](bool inBusy) {
+    startAll();
+    std::vector<UInt64> times(static_cast<size_t>(cycles)), cpuTimes(static_cast<size_t>(cycles));
+    long faultCycles = 0, preemptedCycles = 0;
+    bool realTime = false;
+    std::atomic<bool> done{false};
+    std::thread io([&] {
+      // The priority of the layer's device clocks, as a sound server's thread has it, where the system grants it.
+      sched_param param{};
+      param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
+      realTime = inRealTime && pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+      for (long c = 0; c < cycles; ++c) {
+        const ThreadEvents before = ThreadEventsNow();
+        const UInt64 start = Now();
+        const UInt64 cpuStart = ThreadCPUNow();
+        tTiming = true;
+        driver.FillIOAudioBuffers(device->ID(), nullptr, nullptr, nullptr, &list, nullptr);
+        tTiming = false;
+        const UInt64 cpuSpent = ThreadCPUNow() - cpuStart;
+        const UInt64 spent = Now() - start;
+        const ThreadEvents after = ThreadEventsNow();
+        faultCycles += after.faults != before.faults;
+        preemptedCycles += after.preempted != before.preempted;
+        times[static_cast<size_t>(c)] = spent;
+        cpuTimes[static_cast<size_t>(c)] = cpuSpent;
+        // The device's pace: the read-ahead has the rest of the period.
+        if (double(spent) < period) std::this_thread::sleep_for(std::chrono::nanoseconds(UInt64(period) - spent));
+      }
+      done = true;
+    });
+    // Busy: never idle, as a main thread working through a user's session: a full-screen frame of pixels
+    // written at the display's 60 Hz, at the views' 30 Hz every sample polled, a gain set and a sample
+    // locked and unlocked, and between them the small allocations and the lookups of building menus and
+    // laying out text (a map of 200 named items made and freed, again and again).
+    UInt64 frames = 0, polls = 0, layouts = 0;
+    std::vector<UInt32> screen(inBusy ? 1920 * 1080 : 0);
+    UInt64 nextFrame = Now(), nextPoll = nextFrame;
+    while (!done) {
+      if (!inBusy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const UInt64 now = Now();
+      if (now >= nextFrame) {
+        nextFrame += 1000000000ull / 60;
+        std::fill(screen.begin(), screen.end(), UInt32(frames++) * 0x01010101u);
+      } else if (now >= nextPoll) {
+        nextPoll += 1000000000ull / 30;
+        CAudioSample& sample = *samples[polls % samples.size()];
+        CAudioGenerator::SetGainMsg gain{0.5f + float(polls % 10) / 20.0f};
+        sample.DoCommand(kAudioGenCmd_SetLeftGain, &gain);
+        sample.Lock();
+        sample.Unlock();
+        for (auto& each : samples) each->DoTimePoll(nullptr);
+        ++polls;
+      } else {
+        std::map<std::string, UInt64> items;
+        for (UInt64 i = 0; i < 200; ++i) items.emplace("menu item number " + std::to_string(i * 7919 % 1000), i);
+        layouts += items.size() > 0;
+      }
     }
-  });
-  io.join();
-  std::sort(times.begin(), times.end());
-  std::sort(cpuTimes.begin(), cpuTimes.end());
-  auto quantile = [&](const std::vector<UInt64>& inTimes, double q) {
-    return double(inTimes[std::min(inTimes.size() - 1, size_t(q * inTimes.size()))]) / period;
+    io.join();
+    std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    auto quantile = [&](const std::vector<UInt64>& inTimes, double q) {
+      return double(inTimes[std::min(inTimes.size() - 1, size_t(q * inTimes.size()))]) / period;
+    };
+    auto at = [&](double q) { return quantile(times, q); };
+    std::printf("driver cycle, %d samples of 48 kHz stereo with %u slots each, %u frames at 44.1 kHz (period %.0f us),\n"
+                "the main thread %s, fractions of the period over %ld cycles (frames read %.4f):\n",
+                kSamples, kSlots, kFrames, period / 1000, inBusy ? "busy (frames at 60 Hz, polls at 30 Hz, allocations)" : "waiting",
+                cycles, framesRead() / (double(cycles) * kFrames / kRate / inSeconds));
+    if (inBusy)
+      std::printf("  p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f  goal p99.9 <= 0.1 with the main thread busy: %s\n",
+                  at(0.5), at(0.99), at(0.999), double(times.back()) / period, at(0.999) <= 0.1 ? "met" : "NOT MET");
+    else
+      std::printf("  p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f\n", at(0.5), at(0.99), at(0.999),
+                  double(times.back()) / period);
+    // The thread's own CPU time leaves out the time the machine gave to others in the cycle.
+    std::printf("  on the thread's CPU clock: p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f\n"
+                "  cycles with a page fault %ld, cycles preempted %ld; real-time priority %s%s\n",
+                quantile(cpuTimes, 0.5), quantile(cpuTimes, 0.99), quantile(cpuTimes, 0.999),
+                double(cpuTimes.back()) / period, faultCycles, preemptedCycles,
+                !inRealTime ? "not asked for" : realTime ? "granted" : "not granted",
+                inBusy ? ("; the main thread's frames " + std::to_string(frames) + ", polls " + std::to_string(polls) +
+                           ", layouts " + std::to_string(layouts))
+                              .c_str()
+                       : "");
   };
-  auto at = [&](double q) { return quantile(times, q); };
-  std::printf("driver cycle, %d samples of 48 kHz stereo with %u slots each, %u frames at 44.1 kHz (period %.0f us),\n"
-              "fractions of the period over %ld cycles (frames read %.4f):\n",
-              kSamples, kSlots, kFrames, period / 1000, cycles, framesRead() / (double(cycles) * kFrames / kRate / inSeconds));
-  std::printf("  p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f  goal p99.9 <= 0.1: %s\n", at(0.5), at(0.99),
-              at(0.999), double(times.back()) / period, at(0.999) <= 0.1 ? "met" : "NOT MET");
-  // The thread's own CPU time leaves out the time the machine gave to others in the cycle.
-  std::printf("  on the thread's CPU clock: p50 %.4f  p99 %.4f  p99.9 %.4f  longest %.4f\n"
-              "  cycles with a page fault %ld, cycles preempted %ld; real-time priority %s\n",
-              quantile(cpuTimes, 0.5), quantile(cpuTimes, 0.99), quantile(cpuTimes, 0.999),
-              double(cpuTimes.back()) / period, faultCycles, preemptedCycles,
-              !inRealTime ? "not asked for" : realTime ? "granted" : "not granted");
+  timeCycles(false);
+  timeCycles(true);
 
   // 3. The whole files on the free-running device at sox's speed.
   const UInt64 outputFrames = UInt64(double(fileFrames) * kRate / kFileRate);
