@@ -34,6 +34,7 @@ ArgumentsOf() {
     EditorScrollingBench | EditorOpenBench | EditorEditsBench | EditorExportsBench | MovieImportBench | \
       OfflineOperationsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | ResamplersBench)
       echo "--benchmark_repetitions=3 ${common[*]}" ;;
+    BatchRunBench) echo "--benchmark_repetitions=1 ${common[*]}" ;;  # 100 files of 30 s, beside sox
     AudioRecorderBench) echo "--seconds=20 --rate-seconds=20 --record-seconds=20" ;;
     AudioFileSoakBench) echo "--seconds=15 --record-seconds=20" ;;
     AudioCycleBench) echo "--seconds=20 --cost-seconds=5" ;;

@@ -20,6 +20,7 @@
 #include "GUI/Toolkit/Views/CXFailures.h"
 #include "GUI/Toolkit/Views/CXPlaceholder.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/Dialogs.h"
 #include "Toolbox/HIView.h"
 
@@ -186,15 +187,17 @@ SInt16 CXBatchProcessorCntrlGUI::ListenFromManager(SInt32 inMessage, const void*
     case kBPCmd_SetDestinationFolder:
       return UpdateDestFolder();
     case kBPMsg_StatusText:
+      // the text's own control redraws (at once with the next progress): the rest of the strip is as it was
       if (mStatusText != nullptr && inParam != nullptr) mStatusText->SetDescriptor(static_cast<CFStringRef>(inParam));
-      Invalidate();
       return 0;
     case kBPMsg_Progress:
+      // the run holds the main thread: the status text is drawn at once, and only it (the bar draws
+      // itself as its value changes)
       if (mProgressBar != nullptr && inParam != nullptr) {
         const float fraction = *static_cast<const float*>(inParam);
         mProgressBar->SetValue(std::isfinite(fraction) ? SInt32(std::lround(fraction * kBarMaximum)) : 0);
       }
-      DrawNow();
+      if (mStatusText != nullptr && mStatusText->GetControlRef() != nullptr) HIViewRender(mStatusText->GetControlRef());
       return 0;
     default:
       return CAudioGeneratorGUI::ListenFromManager(inMessage, inParam);

@@ -11,16 +11,24 @@
 #include <vector>
 
 #include "Application/TessaphonAppFixture.h"
+#include "AudioEngine/CAudioEffectControl.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "BatchProcessor/CBatchProcessorDoc.h"
 #include "BatchProcessor/CBatchProcessorItem.h"
 #include "BatchProcessor/CXBatchProcessorCntrlGUI.h"
 #include "BatchProcessor/CXBatchProcessorDocWnd.h"
 #include "BatchTestSupport.h"
 #include "Core/EditModel/CAudioSelection.h"
+#include "Core/Projects/CProjectManager.h"
 #include "Editor/Document/CAudioFileEditorDoc.h"
+#include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Effects/Hosting/CAudioEffect.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "GUI/Toolkit/Controls/CXControlWrapper.h"
 #include "GUI/Toolkit/Windows/CXWindow.h"
+#include "Support/ProjectTestSupport.h"
 
 namespace tph::test {
 namespace {
@@ -33,6 +41,8 @@ protected:
     CAudioFileEditorDoc::InstallAsEditorMaker();
     CBatchProcessorDoc::InstallAsBatchProcessorMaker();
     mPreviousMaker = CDSPAudioFileProcessor::Install();
+    RegisterIntEffectCreators();
+    CEffectSlotHost::Install();
     mApplication = std::make_unique<StepApp>();
     ASSERT_EQ(mApplication->PreInitialize(), 0);
     ASSERT_EQ(mApplication->InitApplication(), 0);
@@ -50,6 +60,8 @@ protected:
       if (dynamic_cast<CAudioFileEditorDoc*>(document) != nullptr) delete document;
     mApplication.reset();
     tph::SetAudioFileProcessorMaker(mPreviousMaker);
+    CAudioEffectHost::Install(nullptr);
+    CAudioEffectCreators::Clear();
     CAppSeams::Reset();
     CTessaphonAppTest::TearDown();
   }
@@ -151,6 +163,73 @@ TEST_F(BatchProgramTest, FilesAddedThroughTheMenusRunIntoTheChosenFolder) {
   EXPECT_GT(mGUI.Count(kBPMsg_StatusText), 0u);
   EXPECT_EQ(strip->GetProgressBar()->GetValue(), SInt32(std::lround(mGUI.progress.back() * 1000)));
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(SandboxHome::ReadFile(files[i]), before[i]) << files[i];
+}
+
+// The Batch Processor's chunk of a project file: a built-in delay in its chain, with a setting of its own,
+// saved in the project and opened again after the chain was emptied; the delay, its setting, the gains and
+// the on state come back, the list does not.
+TEST_F(BatchProgramTest, AProjectBringsBackTheChainWithItsSettingsButNotTheList) {
+  CBatchProcessor* engine = mBatch->GetBatchProcessor();
+  CAudioSendsMgr* chain = engine->GetAudioSendsManager();
+  ASSERT_NE(chain, nullptr);
+  CAudioEffectControl* slot = chain->GetAudioEffectControl(1);
+  ASSERT_NE(slot, nullptr);
+  CAudioEffectControl::NewEffectMsg delay{kAudioEffectTypeIntEffect, 17};
+  ASSERT_EQ(slot->DoCommand(kAudioEffectCtrlCmd_NewEffect, &delay), 0);
+  auto* effect = dynamic_cast<CAudioEffect*>(slot->GetAudioEffect());
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->DoSetParameterValue(2, 0.5f), 0);  // its left output gain
+  CAudioGenerator::SetGainMsg gain{0.25f};
+  engine->DoCommand(kAudioGenCmd_SetRightGain, &gain);
+  TBTest::Nav().Open({Media("one.wav")});
+  EXPECT_EQ(CXApplication::ProcessCommandByApp(1655, nullptr), 0);
+  TBTest::RunUntilIdle();
+  ASSERT_EQ(engine->GetTracksCount(), 1u);
+
+  CProjectManager* project = CProjectManager::GetProjectManager();
+  ASSERT_NE(project, nullptr);
+  const std::string path = Path("media/session.prj");
+  CFURLRef url = URLOfPath(path);
+  ASSERT_EQ(project->DoSaveAs(url, false), 0);
+  CFRelease(url);
+
+  // the chain emptied and the gain changed; the project opened again
+  ASSERT_EQ(slot->DoCommand(kAudioEffectCtrlCmd_DisposeEffect, nullptr), 0);
+  ASSERT_EQ(slot->GetAudioEffect(), nullptr);
+  gain.gain = 1.0f;
+  engine->DoCommand(kAudioGenCmd_SetRightGain, &gain);
+  FSRef file = RefOf(path);
+  ASSERT_EQ(project->DoCommand(kProjectCmd_OpenFile, &file), 0);
+  TBTest::RunUntilIdle();
+
+  CAudioEffectControl* back = engine->GetAudioSendsManager()->GetAudioEffectControl(1);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetAudioEffectType(), kAudioEffectTypeIntEffect);
+  auto* reopened = dynamic_cast<CAudioEffect*>(back->GetAudioEffect());
+  ASSERT_NE(reopened, nullptr) << "the delay is back in its slot";
+  EXPECT_FLOAT_EQ(reopened->GetParameterValue(2), 0.5f);
+  EXPECT_EQ(engine->GetChannelGain(1), 0.25f);
+  EXPECT_TRUE(engine->IsAudioGeneratorOn());
+  EXPECT_EQ(engine->GetTracksCount(), 0u) << "the project's load empties the list and keeps it empty";
+}
+
+// A preset saved by the program's Batch Processor, with its default settings and its own chain, loads back.
+TEST_F(BatchProgramTest, APresetOfTheDefaultSettingsLoadsBack) {
+  CBatchProcessor* engine = mBatch->GetBatchProcessor();
+  CBatchProcessor::OutFilePrms aiff;
+  engine->GetFileFormat(&aiff);
+  aiff.mFileFormat = 1;
+  ASSERT_EQ(engine->DoCommand(kBPCmd_SetFileFormat, &aiff), 0);
+  const std::string path = Path("media/defaults.bpc");
+  CFURLRef url = URLOfPath(path);
+  ASSERT_EQ(mBatch->DoSavePreset(url, false), 0);
+  aiff.mFileFormat = 2;
+  ASSERT_EQ(engine->DoCommand(kBPCmd_SetFileFormat, &aiff), 0);
+  EXPECT_EQ(mBatch->DoLoadPreset(url), 0);
+  CBatchProcessor::OutFilePrms back;
+  engine->GetFileFormat(&back);
+  EXPECT_EQ(back.mFileFormat, 1);
+  CFRelease(url);
 }
 
 }  // namespace

@@ -441,6 +441,49 @@ TEST_F(BatchDocument, TheDialogsAsTheyAreAsked) {
   EXPECT_EQ(mDocEngine->GetIsFuncOnByID(2), 0);
 }
 
+// One sheet at a time on the window: while the folder's sheet waits for its answer, the preset buttons and
+// the strip's sheets are refused (no second sheet, nothing sent); once it is answered they open again.
+TEST_F(BatchDocument, ASheetAskedWhileAnotherIsPendingIsRefused) {
+  const size_t asked = TBTest::NavLog().size();
+  mDocument->ListenToMessageFromController(kBPDocBtn_DestinationFolder, nullptr);
+  TBTest::RunUntilIdle();
+  ASSERT_EQ(TBTest::NavLog().size(), asked + 1) << "the folder's sheet waits";
+  mDocGUI.heard.clear();
+  mDocument->ListenToMessageFromController(kBPDocBtn_LoadPreset, nullptr);
+  mDocument->ListenToMessageFromController(kBPDocBtn_SavePreset, nullptr);
+  mDocument->ListenToMessageFromController(kBPDocBtn_DestinationFolder, nullptr);
+  for (SInt32 button : {2152, 2153, 4100}) Message(button);
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(TBTest::NavLog().size(), asked + 1) << "no second file sheet";
+  EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr) << "no sheet window over it";
+  EXPECT_TRUE(mDocGUI.heard.empty());
+
+  // answered, the folder is the one chosen, and the next sheet opens
+  ::mkdir(Path("home/only").c_str(), 0755);
+  TBTest::Nav().Choose(Path("home/only"));
+  TBTest::RunUntilIdle();
+  FSRef folder{};
+  CBatchProcessor::GetDesFolderSpecifier(&folder);
+  EXPECT_EQ(TakeText(CXFileUtilities::FSRefGetFullPathName(&folder)), Path("home/only"));
+  mDocGUI.heard.clear();
+  Message(2153);
+  TBTest::RunUntilIdle();
+  WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+  ASSERT_NE(sheet, nullptr);
+  // and while that one is up, the file sheets are refused
+  mDocument->ListenToMessageFromController(kBPDocBtn_LoadPreset, nullptr);
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(TBTest::NavLog().size(), asked + 1);
+  CXWindow* shown = CXWindow::GetCXWindowFromWindowRef(sheet);
+  ASSERT_NE(shown, nullptr);
+  ControlRef cancel = shown->FindControlByID('cxDL', 1001);
+  ASSERT_NE(cancel, nullptr);
+  TBTest::Click(cancel);
+  TBTest::RunUntilIdle();
+  EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+  EXPECT_TRUE(mDocGUI.heard.empty()) << "Cancel sends nothing";
+}
+
 TEST_F(BatchDocument, TheProjectRecordKeepsTheGeneratorOnly) {
   AddThree();
   CAudioGenerator::SetGainMsg gain{0.25f};

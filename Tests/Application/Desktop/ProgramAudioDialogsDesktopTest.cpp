@@ -55,27 +55,7 @@ protected:
   }
   // Opens the control's menu with a click and clicks its item of that text; false when either is not shown.
   bool Pick(const std::string& inWindow, const std::string& inName, const std::string& inItem) {
-    const auto control = Control(mScreen.Now(), inWindow, inName);
-    if (!control) return false;
-    ClickAt(control->RectAt(4));
-    const auto open = mScreen.WaitFor([&](const UiDump& d) {
-      for (const UiLine& item : d.OfKind("item"))
-        if (item.At(2) == inItem) return true;
-      return false;
-    }, 10);
-    if (!open) {
-      PressKeys("Escape");
-      return false;
-    }
-    for (const UiLine& item : open->OfKind("item"))
-      if (item.At(2) == inItem) {
-        ClickAt(item.RectAt(3));
-        break;
-      }
-    return mScreen.WaitFor([&](const UiDump& d) {
-      const auto now = Control(d, inWindow, inName);
-      return !d.MenuOpen() && now.has_value() && now->At(3) == inItem;
-    }, 10).has_value();
+    return PickItem(mScreen, inWindow, inName, inItem);
   }
   // Preferences… and its Audio tab, until the pane's Inputs… button shows.
   void OpenAudioPane() {

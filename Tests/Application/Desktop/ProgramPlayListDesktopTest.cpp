@@ -64,11 +64,7 @@ protected:
   // Types a path into the file dialog that has the keyboard (or into the name field of the dialog named,
   // clicked first: a sheet leaves the keyboard with its window) and confirms it.
   void TypePath(const fs::path& inPath, const std::string& inDialog = std::string()) {
-    if (!inDialog.empty())
-      if (const auto field = mScreen.Now().Place(inDialog, "fileNameEdit")) ClickAt(*field);
-    PressKeys("ctrl+a");
-    Xdo("type --delay 20 '" + inPath.string() + "'");
-    PressKeys("Return");
+    TypePathInto(mScreen, inPath, inDialog);
   }
   std::vector<unsigned char> Head(const fs::path& inFile, size_t inCount) {
     std::ifstream in(inFile, std::ios::binary);

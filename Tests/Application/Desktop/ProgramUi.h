@@ -223,6 +223,46 @@ inline bool ChooseMenuItem(const ProgramScreen& inScreen, const std::string& inW
   return true;
 }
 
+// Types a path into the file dialog that has the keyboard (or into the name field of the dialog named,
+// clicked first: a sheet leaves the keyboard with its window) and confirms it. With a dialog named, Return
+// waits until its field shows the whole path: keys typed while the field's completion list opens arrive
+// late, and a Return among them would take the list's first entry.
+inline void TypePathInto(const ProgramScreen& inScreen, const fs::path& inPath, const std::string& inDialog = {}) {
+  if (!inDialog.empty())
+    if (const auto field = inScreen.Now().Place(inDialog, "fileNameEdit")) ClickAt(*field);
+  PressKeys("ctrl+a");
+  Xdo("type --delay 20 '" + inPath.string() + "'");
+  if (!inDialog.empty())
+    inScreen.WaitFor([&](const UiDump& d) { return d.Text(inDialog, "fileNameEdit") == inPath.string(); }, 10);
+  PressKeys("Return");
+}
+
+// Opens the menu of the window's pop-up control of that name with a click and clicks its item of that text:
+// true once the menu has closed and the control shows the item; false (the menu closed) when the control or
+// the item is not shown.
+inline bool PickItem(const ProgramScreen& inScreen, const std::string& inWindow, const std::string& inName,
+                     const std::string& inItem) {
+  const auto control = inScreen.Now().Place(inWindow, inName);
+  if (!control) return false;
+  ClickAt(*control);
+  const auto open = inScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& item : d.OfKind("item"))
+      if (item.At(2) == inItem) return true;
+    return false;
+  }, 10);
+  if (!open) {
+    PressKeys("Escape");
+    return false;
+  }
+  for (const UiLine& item : open->OfKind("item"))
+    if (item.At(2) == inItem) {
+      ClickAt(item.RectAt(3));
+      break;
+    }
+  return inScreen.WaitFor([&](const UiDump& d) { return !d.MenuOpen() && d.Text(inWindow, inName) == inItem; }, 10)
+      .has_value();
+}
+
 // The display as a PNG file (ffmpeg's X11 grab of the whole screen); false without ffmpeg or a display.
 inline bool SaveScreen(const fs::path& inFile) {
   const char* display = std::getenv("DISPLAY");

@@ -1,6 +1,6 @@
 // Navigation dialogs on the headless host: scripted answers, the callbacks' order, replies with the
-// chosen folder and name, sheets answered at the next loop turn, wrong and missing answers; the Qt
-// dialogs the desktop shows for them.
+// chosen folder and name, sheets answered at the next loop turn, one sheet at a time on a window, wrong and
+// missing answers; the Qt dialogs the desktop shows for them.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -798,6 +799,39 @@ TEST_F(NavigationTest, ASheetEndsAsACancelWhenItsWindowGoes) {
   NavDialogDispose(dialog);
 }
 
+// A window shows one sheet at a time, of either kind: a second Navigation sheet, a Navigation sheet over a
+// sheet window and a sheet window over a Navigation sheet are refused (-5615, no start message, nothing
+// logged); once the first has ended, the next one shows.
+TEST_F(NavigationTest, AWindowShowsOneSheetAtATime) {
+  WindowRef parent = SheetParent();
+  NavDialogRef first = nullptr, second = nullptr;
+  ASSERT_EQ(NavCreatePutFileDialog(&mOptions, 'AIFF', 'Tph+', NewNavEventUPP(&HearProc), &mHeard, &first), noErr);
+  ASSERT_EQ(NavDialogRun(first), noErr);
+  Heard refused;
+  ASSERT_EQ(NavCreateChooseFolderDialog(&mOptions, NewNavEventUPP(&HearProc), nullptr, &refused, &second), noErr);
+  EXPECT_EQ(NavDialogRun(second), windowWrongStateErr);
+  EXPECT_TRUE(refused.messages.empty());
+  EXPECT_EQ(TBTest::NavLog().size(), 1u);
+  DialogRef alert = nullptr;
+  ASSERT_EQ(CreateStandardSheet(kAlertNoteAlert, CFSTR("second"), nullptr, nullptr, nullptr, &alert), noErr);
+  EXPECT_EQ(ShowSheetWindow(GetDialogWindow(alert), parent), windowWrongStateErr);
+
+  // the first answered: the alert sheet shows, and while it does the Navigation sheet is refused
+  TBTest::Nav().Cancel();
+  TBTest::Step();
+  ASSERT_EQ(mHeard.actions, (std::vector<NavUserAction>{kNavUserActionCancel}));
+  EXPECT_EQ(ShowSheetWindow(GetDialogWindow(alert), parent), noErr);
+  EXPECT_EQ(NavDialogRun(second), windowWrongStateErr);
+  EXPECT_EQ(HideSheetWindow(GetDialogWindow(alert)), noErr);
+  EXPECT_EQ(NavDialogRun(second), noErr);
+  ASSERT_FALSE(refused.messages.empty());
+  EXPECT_EQ(refused.messages.back(), kNavCBStart) << "it runs now";
+  DisposeWindow(parent);
+  DisposeDialog(alert);
+  NavDialogDispose(first);
+  NavDialogDispose(second);
+}
+
 TEST_F(NavigationTest, TheQuittingSaveChangesQuestionIsAlwaysApplicationModal) {
   WindowRef parent = SheetParent();
   NavDialogRef dialog = nullptr;
@@ -851,6 +885,37 @@ TEST(NavDialogsOnQt, ThePutFileDialogProposesTheNameAndAnswersWithTheFolderAndNa
   EXPECT_EQ(answer.saveName, "Take 3.aif");
   EXPECT_FALSE(answer.replacing);
   EXPECT_EQ(platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Rejected).action, kNavUserActionCancel);
+  std::filesystem::remove_all(folder);
+}
+
+// What a confirmed Qt dialog answers for each kind: its callers hear "choose" from the choose dialogs
+// (a choose-file dialog answering "open" reached nobody: its caller waits for "choose").
+TEST(NavDialogsOnQt, EachKindAnswersItsOwnAction) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tph-navkind-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "preset.bpc";
+  { std::ofstream(file) << "x"; }
+  struct Case {
+    TBNavKind kind;
+    std::filesystem::path selected;
+    NavUserAction action;
+  };
+  for (const Case& c : {Case{TBNavKind::kGetFile, file, kNavUserActionOpen},
+                        Case{TBNavKind::kChooseFile, file, kNavUserActionChoose},
+                        Case{TBNavKind::kChooseFolder, folder, kNavUserActionChoose}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    TBNavRequest request;
+    request.kind = c.kind;
+    std::unique_ptr<QDialog> dialog = platform::toolbox::MakeNavDialog(request, nullptr);
+    auto* files = qobject_cast<QFileDialog*>(dialog.get());
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(QString::fromStdString(folder.string()));
+    files->selectFile(QString::fromStdString(c.selected.string()));
+    const TBNavAnswer answer = platform::toolbox::NavAnswerOf(request, *dialog, QDialog::Accepted);
+    EXPECT_EQ(answer.action, c.action);
+    ASSERT_EQ(answer.paths.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(answer.paths[0]), c.selected);
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -59,6 +59,8 @@ bool IsListedWindow(WindowRef inWindow);
 // The Navigation sheets running on the window end as the window goes: their callbacks hear the user's
 // cancel and the end, as when the user cancels.
 void EndNavSheetsOf(WindowRef inWindow);
+// Whether a Navigation sheet runs on the window (a window shows one sheet at a time, of either kind).
+bool HasNavSheet(WindowRef inWindow);
 
 // A quit signal has come and its quit event waits or is being handled: every question is answered as the
 // quit answers it, at once. Standard alerts and alert sheets: as Escape answers them; Navigation

@@ -258,6 +258,12 @@ OSStatus NavDialogRun(NavDialogRef inDialog) {
   if (!IsLive(inDialog)) return paramErr;
   if (inDialog->running || inDialog->answered) return kNavWrongDialogStateErr;
   if (OSStatus fault = Host().Fault("NavDialogRun"); fault != noErr) return fault;
+  // One sheet per window: a second one, of either kind, is refused as ShowSheetWindow refuses it.
+  if (inDialog->request.sheet) {
+    WindowRef parent = inDialog->request.parent;
+    const bool shown = platform::toolbox::IsListedWindow(parent) && parent->mSheet != nullptr;
+    if (shown || platform::toolbox::HasNavSheet(parent)) return windowWrongStateErr;
+  }
   inDialog->running = true;
   Customize(inDialog);
   if (!inDialog->disposeRequested) Call(inDialog, kNavCBStart);
@@ -307,6 +313,14 @@ void EndRunningSheets(const std::function<bool(NavDialogRef)>& inWhich,
 }
 
 }  // namespace
+
+bool HasNavSheet(WindowRef inWindow) {
+  if (inWindow == nullptr) return false;
+  const auto& dialogs = LiveDialogs();
+  return std::any_of(dialogs.begin(), dialogs.end(), [inWindow](NavDialogRef inDialog) {
+    return inDialog->running && inDialog->request.sheet && inDialog->request.parent == inWindow;
+  });
+}
 
 void EndNavSheetsOf(WindowRef inWindow) {
   if (inWindow == nullptr) return;

@@ -281,7 +281,9 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParentWindow) {
   if (inSheet == nullptr || inParentWindow == nullptr || inSheet == inParentWindow) return paramErr;
   if (inSheet->mDisposed || inParentWindow->mDisposed) return paramErr;
   if (OSStatus fault = Host().Fault("ShowSheetWindow"); fault != noErr) return fault;
-  if (inSheet->mSheetParent != nullptr || inParentWindow->mSheet != nullptr) return windowWrongStateErr;
+  if (inSheet->mSheetParent != nullptr || inParentWindow->mSheet != nullptr ||
+      platform::toolbox::HasNavSheet(inParentWindow))
+    return windowWrongStateErr;
   if (inSheet->mSheet != nullptr || inParentWindow->mSheetParent == inSheet) return windowWrongStateErr;
   inSheet->mSheetParent = inParentWindow;
   inParentWindow->mSheet = inSheet;

@@ -217,6 +217,10 @@ TBNavAnswer NavAnswerOf(const TBNavRequest& inRequest, QDialog& inDialog, int in
       answer.action = kNavUserActionChoose;
       answer.paths = {selected.front().toStdString()};
       break;
+    case TBNavKind::kChooseFile:  // a choose dialog answers "choose", as its callers wait for
+      answer.action = kNavUserActionChoose;
+      answer.paths = {selected.front().toStdString()};
+      break;
     default:
       answer.action = kNavUserActionOpen;
       for (const QString& path : selected) answer.paths.push_back(path.toStdString());

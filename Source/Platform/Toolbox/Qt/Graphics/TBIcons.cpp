@@ -1,10 +1,14 @@
 // Colour icons: Resources/Icons/<id>.png of the main bundle, plotted into the current port while a view
-// draws.
+// draws. Each file is decoded once while it stays as it is (its path and modification time): a sheet that
+// puts the same six icons into its menus each time it opens reads none of them again.
 #include "Toolbox/Qt/Graphics/TBIcons.h"
 
 #include <QPainter>
 #include <QString>
+#include <filesystem>
 #include <map>
+#include <mutex>
+#include <string>
 #include <memory>
 #include <new>
 
@@ -51,6 +55,30 @@ QRectF PlacedIn(const QRectF& inRect, const QSizeF& inImage, IconAlignmentType i
   return QRectF(QPointF(x, y), size);
 }
 
+// The icon file's image, decoded in the format it is drawn in; null when it cannot be read.
+QImage DecodedIcon(const std::string& inPath) {
+  struct Decoded {
+    std::filesystem::file_time_type written;
+    QImage image;
+  };
+  static std::mutex sLock;
+  static auto* sDecoded = new std::map<std::string, Decoded>;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(inPath, error);
+  if (error) return QImage();
+  const std::lock_guard<std::mutex> hold(sLock);
+  auto found = sDecoded->find(inPath);
+  if (found != sDecoded->end() && found->second.written == written) return found->second.image;
+  QImage image;
+  if (!image.load(QString::fromStdString(inPath), "PNG") || image.isNull()) {
+    if (found != sDecoded->end()) sDecoded->erase(found);
+    return QImage();
+  }
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  (*sDecoded)[inPath] = Decoded{written, image};
+  return image;
+}
+
 }  // namespace
 
 bool IsIconHandle(Handle inHandle) { return RecordOfIcon(inHandle) != nullptr; }
@@ -76,12 +104,11 @@ using namespace platform::toolbox;
 CIconHandle GetCIcon(SInt16 inIconID) {
   const std::string root = MainBundleRoot();
   if (root.empty() || inIconID < 0) return nullptr;
-  const QString path = QString::fromStdString(root + "/Resources/Icons/" + std::to_string(inIconID) + ".png");
-  QImage image;
-  if (!image.load(path, "PNG") || image.isNull()) return nullptr;
+  const QImage image = DecodedIcon(root + "/Resources/Icons/" + std::to_string(inIconID) + ".png");
+  if (image.isNull()) return nullptr;
   auto record = std::unique_ptr<IconRecord>(new (std::nothrow) IconRecord);
   if (record == nullptr) return nullptr;
-  record->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  record->image = image;
   record->record.iconID = inIconID;
   record->record.iconBounds = Rect{0, 0, static_cast<SInt16>(std::min(image.height(), 32767)),
                                    static_cast<SInt16>(std::min(image.width(), 32767))};
