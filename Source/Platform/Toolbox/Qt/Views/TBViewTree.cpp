@@ -386,6 +386,13 @@ void ApplyBindingsOfSubviews(ControlRef inView) {
   for (OpaqueControlRef* sub : subviews) CFRelease(sub);
 }
 
+QVariant NibProperty(const QObject* inObject, const char* inName) {
+  for (const QByteArray& name : inObject->dynamicPropertyNames()) {
+    if (name == inName) return inObject->property(inName);
+  }
+  return {};
+}
+
 void TakeNibLayout(ControlRef inRecord, const QString& inDigits) {
   if (inDigits.size() != 4) return;
   HILayoutInfo info{};
