@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "CoreFoundation/CFString.h"
@@ -219,8 +220,26 @@ QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outE
   return top;
 }
 
-// Applies the conventions' dynamic properties of a widget to its record.
-void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
+// A value of a tree's widget (NibValueLookup): the last of that name, as the widget keeps it.
+QVariant TreeValue(const void* inNode, const char* inName) {
+  const auto& properties = static_cast<const TBNibTree::Widget*>(inNode)->properties;
+  for (auto each = properties.rbegin(); each != properties.rend(); ++each) {
+    if (each->name == inName) return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
+  }
+  return {};
+}
+
+// The widgets of a tree in the order they are made: each before its children.
+void MadeOrder(const TBNibTree::Widget& inNode, std::vector<const TBNibTree::Widget*>* ioOrder) {
+  ioOrder->push_back(&inNode);
+  for (const TBNibTree::Widget& child : inNode.children) MadeOrder(child, ioOrder);
+}
+
+// Applies the conventions' dynamic properties of a widget to its record (inNode: the widget's values in the
+// file's tree, when it was made from one).
+void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord, const TBNibTree::Widget* inNode) {
+  std::optional<NibValuesScope> fromTree;
+  if (inNode != nullptr) fromTree.emplace(inWidget, &TreeValue, inNode);
   OSType signature = 0;
   if (ParseSignature(NibProperty(inWidget, "tbSignature"), &signature)) inRecord->mID.signature = signature;
   bool ok = false;
@@ -234,7 +253,15 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
   TakeNibHelp(inWidget, inRecord);
   if (NibProperty(inWidget, "tbLayout").isValid()) TakeNibLayout(inRecord, NibProperty(inWidget, "tbLayout").toString());
   ApplyNibControlProperties(inWidget, inRecord);
-  for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
+  QList<QByteArray> names;
+  if (inNode != nullptr) {
+    for (const TBNibTree::Property& each : inNode->properties) {
+      if (each.kind == TBNibTree::Property::kValue && !names.contains(each.name)) names.append(each.name);
+    }
+  } else {
+    names = inWidget->dynamicPropertyNames();
+  }
+  for (const QByteArray& name : names) {
     if (!name.startsWith("cp_")) continue;
     UInt32 creator = 0;
     UInt32 tag = 0;
@@ -243,7 +270,7 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
             "\" is malformed: left out");
       continue;
     }
-    const QVariant value = inWidget->property(name.constData());
+    const QVariant value = inNode != nullptr ? TreeValue(inNode, name.constData()) : inWidget->property(name.constData());
     ViewProperty property;
     switch (value.typeId()) {
       case QMetaType::Bool:
@@ -333,13 +360,19 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
   // The file's tree, parsed once, makes the widgets; a file it does not take goes through the Designer
   // loader.
   std::vector<TBUiLoader::Made> made;
+  std::vector<const TBNibTree::Widget*> nodes;  // the made widgets' values in the tree, when from one
   QWidget* top = nullptr;
   QRect geometry;
-  if (std::shared_ptr<const TBNibTree> tree = CachedNibTree(path); tree != nullptr && tree->usable) {
+  std::shared_ptr<const TBNibTree> tree = CachedNibTree(path);
+  if (tree != nullptr && tree->usable) {
     static auto* sMaker = new TBUiLoader;
     sMaker->mMade.clear();
     top = BuildNibTree(*tree, &MakeNibWidget, sMaker);
-    if (top != nullptr) made.swap(sMaker->mMade);
+    if (top != nullptr) {
+      made.swap(sMaker->mMade);
+      MadeOrder(tree->top, &nodes);
+      if (nodes.size() != made.size()) nodes.clear();
+    }
     sMaker->mMade.clear();
     geometry = tree->topGeometry;
   }
@@ -396,11 +429,12 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     DisposeWindow(window);
     return unimpErr;
   }
-  for (const TBUiLoader::Made& each : made) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    const TBUiLoader::Made& each = made[i];
     OpaqueControlRef* record = AttachRecord(each.widget, window);
     record->mPlaceholder = each.placeholder;
     if (each.placeholder) record->mClassName = each.className.toStdString();
-    ApplyViewProperties(each.widget, record);
+    ApplyViewProperties(each.widget, record, nodes.empty() ? nullptr : nodes[i]);
   }
   if (OpaqueControlRef* content = TBWindowContentRecord(window);
       content != nullptr && !top->property("tbSignature").isValid()) {
