@@ -4,15 +4,25 @@
 // dialog's 13 pop-ups hold, shown and drawn once, in the same run. Each pass ends with the events its
 // window posted handled, as the program's loop would.
 //
+// Beside them, what Qt itself takes for the window's own widgets: the nib's 46 labels, pop-ups (filled with
+// the same texts), check boxes, buttons and panes made directly at their places in a QDialog, shown and drawn
+// (the file read once before the runs).
+//
 // The goal: the dialog in at most 2 times the time of the plain one. After the runs a line gives the ratio.
 // --benchmark_repetitions=N steadies it on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
 #include <QString>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -112,6 +122,91 @@ void BareNib(benchmark::State& state) {
   }
 }
 
+// A plain dialog shown, drawn, hidden and deleted, with the events its window posted handled.
+void ShowDrawAndDelete(std::unique_ptr<QDialog> inDialog) {
+  inDialog->show();
+  inDialog->repaint();
+  inDialog->hide();
+  inDialog.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A widget of the nib's window as the file places it.
+struct NibWidget {
+  QString className;
+  QRect geometry;
+  QString text;
+  int popup = -1;  // the pop-up's place in kPopups, -1 for other widgets
+};
+std::vector<NibWidget> gNibWidgets;
+
+// The window's widgets from its file (the top-level widget's children, in order).
+bool ReadNibWidgets(const QString& inPath) {
+  QFile file(inPath);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader xml(&file);
+  int depth = 0;
+  NibWidget* current = nullptr;
+  QString property;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      if (xml.name() == QLatin1String("widget") && ++depth == 2) {
+        gNibWidgets.push_back({xml.attributes().value(QLatin1String("class")).toString(), {}, {}, -1});
+        current = &gNibWidgets.back();
+      } else if (xml.name() == QLatin1String("widget")) {
+        current = nullptr;
+      } else if (current != nullptr && xml.name() == QLatin1String("property")) {
+        property = xml.attributes().value(QLatin1String("name")).toString();
+      } else if (current != nullptr && property == QLatin1String("geometry") && xml.name() != QLatin1String("rect")) {
+        const QString part = xml.name().toString();
+        const int value = xml.readElementText().toInt();
+        if (part == QLatin1String("x")) current->geometry.moveLeft(value);
+        if (part == QLatin1String("y")) current->geometry.moveTop(value);
+        if (part == QLatin1String("width")) current->geometry.setWidth(value);
+        if (part == QLatin1String("height")) current->geometry.setHeight(value);
+      } else if (current != nullptr && property == QLatin1String("text") && xml.name() == QLatin1String("string")) {
+        current->text = xml.readElementText();
+      } else if (current != nullptr && property == QLatin1String("tbID") && xml.name() == QLatin1String("number")) {
+        const int id = xml.readElementText().toInt();
+        for (size_t i = 0; i < std::size(kPopups); ++i)
+          if (kPopups[i] == id && current->className == QLatin1String("QComboBox")) current->popup = int(i);
+      }
+    } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("widget")) {
+      --depth;
+      current = nullptr;
+    }
+  }
+  return !xml.hasError() && !gNibWidgets.empty();
+}
+
+void QtWidgetsOfTheWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    auto dialog = std::make_unique<QDialog>();
+    dialog->resize(640, 480);
+    for (const NibWidget& each : gNibWidgets) {
+      QWidget* widget = nullptr;
+      if (each.className == QLatin1String("QLabel")) {
+        widget = new QLabel(each.text, dialog.get());
+      } else if (each.className == QLatin1String("QComboBox")) {
+        auto* box = new QComboBox(dialog.get());
+        if (each.popup >= 0 && size_t(each.popup) < gTexts.size())
+          for (const std::string& item : gTexts[size_t(each.popup)]) box->addItem(QString::fromStdString(item));
+        widget = box;
+      } else if (each.className == QLatin1String("QCheckBox")) {
+        widget = new QCheckBox(each.text, dialog.get());
+      } else if (each.className == QLatin1String("QPushButton")) {
+        widget = new QPushButton(each.text, dialog.get());
+      } else {
+        widget = new QWidget(dialog.get());
+      }
+      widget->setGeometry(each.geometry);
+    }
+    ShowDrawAndDelete(std::move(dialog));
+  }
+}
+
 void PlainDialog(benchmark::State& state) {
   for (auto _ : state) {
     auto dialog = std::make_unique<QDialog>();
@@ -123,12 +218,7 @@ void PlainDialog(benchmark::State& state) {
       y += 28;
       for (const std::string& item : items) box->addItem(QString::fromStdString(item));
     }
-    dialog->show();
-    dialog->repaint();
-    dialog->hide();
-    dialog.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShowDrawAndDelete(std::move(dialog));
   }
 }
 
@@ -158,7 +248,12 @@ int main(int argc, char** argv) {
   size_t items = 0;
   for (const auto& texts : gTexts) items += texts.size();
   std::printf("the dialog's 13 pop-ups hold %zu items\n", items);
+  if (!ReadNibWidgets(QString::fromStdString(TBNibRoot() + "/ApplicationDLGs/CXCoreAudioDriverDLG.ui"))) {
+    std::fprintf(stderr, "the dialog's nib file was not read\n");
+    return 1;
+  }
   benchmark::RegisterBenchmark("Plain/QDialog13Combos", PlainDialog)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Qt/TheWindowsWidgets", QtWidgetsOfTheWindow)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Nib/CXCoreAudioDriverDLG", BareNib)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Dialog/CXCoreAudioDriverDLG", OurDialog)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
@@ -167,7 +262,11 @@ int main(int argc, char** argv) {
   const double plain = reporter.Time("Plain/QDialog13Combos");
   const double ours = reporter.Time("Dialog/CXCoreAudioDriverDLG");
   const double nib = reporter.Time("Nib/CXCoreAudioDriverDLG");
+  const double widgets = reporter.Time("Qt/TheWindowsWidgets");
   if (plain > 0 && nib > 0) std::printf("\nits bare nib shown / a QDialog of 13 combo boxes: %.2f", nib / plain);
+  if (widgets > 0 && ours > 0)
+    std::printf("\nthe device dialog / Qt's own %zu widgets of its window made directly: %.2f (its bare nib: %.2f)",
+                gNibWidgets.size(), ours / widgets, nib / widgets);
   if (plain > 0 && ours > 0)
     std::printf("\nthe device dialog to its first paint / a QDialog of 13 combo boxes (goal: at most 2): %.2f\n",
                 ours / plain);

@@ -349,7 +349,14 @@ SInt32 CTessaphonApp::CreateMasterEffxWnd() {
 
 SInt32 CTessaphonApp::CreatePlayList(UInt32 inNumOfEffectSlots) {
   if (!CAppSeams::HasPlayListMaker()) return 0;
-  return CAppSeams::MakePlayList(CAudioGeneratorManager::GetAudioManager(), inNumOfEffectSlots, mPlayListDoc);
+  const SInt32 result =
+      CAppSeams::MakePlayList(CAudioGeneratorManager::GetAudioManager(), inNumOfEffectSlots, mPlayListDoc);
+  // Made outside the document manager, it is still one of its documents: the drawer lists it by its kind.
+  if (result == 0 && mPlayListDoc != nullptr) {
+    if (auto* document = dynamic_cast<CAudioGeneratorDoc*>(mPlayListDoc->GetDocument()))
+      OpenRequestToManager(kAGMCmd_RegisterDocument, nullptr, document, nullptr);
+  }
+  return result;
 }
 
 SInt32 CTessaphonApp::CreateBatchProcessor(UInt32 inNumOfEffectSlots) {
@@ -457,6 +464,12 @@ void CTessaphonApp::Uninitialize() {
   if (mAudioDriverRouter != nullptr) CAudioDriverRouter::sSuspendAudioDriver();
   // 4. The documents that exist once.
   mMasterOutRecDoc.reset();
+  // The PlayList goes without closing (it never closes): its row goes first.
+  if (mPlayListDoc != nullptr && mAudioGeneratorMgr != nullptr) {
+    CloseDocumentParams closed;
+    closed.mDocument = dynamic_cast<CAudioGeneratorDoc*>(mPlayListDoc->GetDocument());
+    if (closed.mDocument != nullptr) SendToManager(kAGMCmd_DocumentClosed, &closed);
+  }
   mPlayListDoc.reset();
   mBatchProcessorDoc.reset();
   // 5.

@@ -723,6 +723,9 @@ SInt16 CAudioFileEditorDoc::ReadProjectData(CXStream* inStream, UInt32* outLengt
     }
     ThrowIfNil_(mSample);
     ThrowIfOSStatus_(mSample->ReadProjectData(inStream, nullptr));
+    // Shown as an editor opened by the user is (a project's other documents show themselves as they are
+    // made), before the tool windows that stand over it.
+    Show();
     SendToSample(kGenCmd_ProjectLoaded, nullptr);
 
     SInt32 present = 0;

@@ -181,8 +181,8 @@ TEST_F(ProgramJackDesktopTest, SpacePlaysAFileOpenedByARelativePathSampleForSamp
 }
 
 // The audio control window over the master bus, as a user works it: both master gains typed as -6.02 dB scale
-// what the editor plays by that gain, sample for sample within a float's rounding; the master's on/off switch
-// turned off silences it.
+// what the editor plays by that gain, sample for sample within a float's rounding, while the window's peak
+// readouts move; the master's on/off switch turned off silences it.
 TEST_F(ProgramJackDesktopTest, TheMasterGainsScaleThePlaybackAndTheMasterSwitchSilencesIt) {
   StartOnSweep();
   if (IsSkipped() || HasFatalFailure()) return;
@@ -208,11 +208,23 @@ TEST_F(ProgramJackDesktopTest, TheMasterGainsScaleThePlaybackAndTheMasterSwitchS
     return d.Text("Master", "leftGain") == "-6.0" && d.Text("Master", "rightGain") == "-6.0";
   })) << screen.Now().AllTexts("Master");
 
-  // Plays a second of the file from the editor and gives what the server's output carried.
-  auto play = [&]() -> std::pair<std::vector<float>, std::vector<float>> {
+  // Plays a second of the file from the editor and gives what the server's output carried; the window's peak
+  // readouts leave what they showed before, when asked.
+  auto play = [&](bool inMetersMove) -> std::pair<std::vector<float>, std::vector<float>> {
+    const UiDump before = screen.Now();
     probe.Arm();
     Xdo("search --onlyvisible --name '^sweep.aif$' windowfocus --sync");
     PressKeys("space");
+    if (inMetersMove) {
+      // The two peak readouts (the dump names them by their view's class), each away from what it showed.
+      const std::string readouts = "org.tessaphon.CXFloatEditCntrl";
+      const std::vector<std::string> quiet = before.Texts("Master", readouts);
+      EXPECT_EQ(quiet.size(), 2u) << screen.Now().AllTexts("Master");
+      EXPECT_TRUE(screen.WaitFor([&](const UiDump& d) {
+        const std::vector<std::string> now = d.Texts("Master", readouts);
+        return now.size() == quiet.size() && !now.empty() && now[0] != quiet[0] && now.back() != quiet.back();
+      })) << "the master meters move while the editor plays\n" << screen.Now().AllTexts("Master");
+    }
     // Three seconds: the second of the file after the output's latency, whatever it is.
     EXPECT_TRUE(WaitUntil([&] { return probe.Recorded(0).size() >= 3 * kFrames; }, std::chrono::seconds(60),
                           std::chrono::milliseconds(50)));
@@ -221,7 +233,7 @@ TEST_F(ProgramJackDesktopTest, TheMasterGainsScaleThePlaybackAndTheMasterSwitchS
     return {probe.Recorded(0), probe.Recorded(1)};
   };
   const float gain = std::pow(10.0f, -6.02f / 20.0f);
-  const auto [left, right] = play();
+  const auto [left, right] = play(true);
   std::vector<float> scaled(file[0].begin(), file[0].begin() + 256);
   for (float& sample : scaled) sample *= gain;
   const auto near = [](float inA, float inB) { return std::fabs(inA - inB) <= 1e-6f; };
@@ -243,7 +255,7 @@ TEST_F(ProgramJackDesktopTest, TheMasterGainsScaleThePlaybackAndTheMasterSwitchS
   ASSERT_TRUE(onOff.has_value()) << screen.Now().AllTexts("Master");
   ClickAt(*onOff);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto [quietLeft, quietRight] = play();
+  const auto [quietLeft, quietRight] = play(false);
   float loudest = 0;
   for (size_t k = 0; k < quietLeft.size(); ++k)
     loudest = std::max({loudest, std::fabs(quietLeft[k]), std::fabs(quietRight[k])});

@@ -498,8 +498,8 @@ TEST_F(ProgramMenusDesktopTest, ADimmedItemAndTheMenusUnderAModalWindowSendNothi
 }
 
 // The audio control window ("Master") shows when start-up ends; Window > Hide Audio Control hides it and Show Audio
-// Control brings it back; Show Documents opens its drawer listing the editor and an input, and the window's own
-// button closes it again.
+// Control brings it back; Show Documents opens its drawer listing the editor, an input and the application's
+// PlayList by their kinds, and the window's own button closes it again.
 TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowMenuTogglesItAndItsDrawer) {
   if (!StartWithFile()) return;
   ASSERT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window shows at the end of start-up";
@@ -515,6 +515,14 @@ TEST_F(ProgramMenusDesktopTest, TheAudioControlWindowShowsAtStartUpAndTheWindowM
   // The drawer docks on the window: its views are the window's.
   auto drawerShown = [](const UiDump& d) { return d.Place("Master", "removeAllButton").has_value(); };
   EXPECT_TRUE(mScreen.WaitFor(drawerShown, 20)) << "the drawer opens\n" << mScreen.Now().AllTexts("Master");
+  // The list's drawn texts: each group's kind and its documents' names.
+  const auto listed = mScreen.WaitFor(
+      [&](const UiDump& d) {
+        const std::string rows = d.Text("Master", "org.tessaphon.CXAudioGeneratorMgrGUI");
+        return rows.find(mFile.filename().string()) != std::string::npos && rows.find("PlayList") != std::string::npos;
+      },
+      20);
+  EXPECT_TRUE(listed.has_value()) << "the drawer lists the editor and the PlayList\n" << mScreen.Now().AllTexts("Master");
   SaveScreen(ScreenshotFile("AudioControlDrawer"));
   const auto files = mScreen.Now().Place("Master", "documentsButton");
   ASSERT_TRUE(files.has_value()) << mScreen.Now().AllTexts("Master");
@@ -614,6 +622,9 @@ TEST_F(ProgramMenusDesktopTest, AProjectSavedAndLoadedBringsBackTheAudioControlW
   EXPECT_TRUE(mScreen.WaitForWindow("Master")) << "the audio control window is back";
   EXPECT_TRUE(mScreen.WaitFor(drawerShown, 30)) << "the drawer opens as the project left it\n"
                                                 << mScreen.Now().AllTexts("Master");
+  // The project named on the command line brings back the editor it holds.
+  EXPECT_TRUE(mScreen.WaitForWindow(mFile.filename().string(), 60)) << "the project's editor reopens\n"
+                                                                    << mScreen.Now().Describe();
 }
 
 }  // namespace

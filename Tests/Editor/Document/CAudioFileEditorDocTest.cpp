@@ -777,6 +777,8 @@ TEST_F(EditorProjectTest, TheChunkIsWrittenAndReadBackByteForByteWithTheLoopWind
   UInt32 length = 0;
   ASSERT_EQ(loaded.ReadProjectData(&in, &length), noErr);
   EXPECT_EQ(length, chunk.size());
+  ASSERT_NE(loaded.GetDocWindow(), nullptr);
+  EXPECT_TRUE(loaded.GetDocWindow()->IsVisible()) << "the editor's window shows, as a project's documents do";
   ASSERT_NE(loaded.GetLoopWnd(), nullptr) << "the loop window's record applied";
   EXPECT_TRUE(loaded.IsLoopWndVisible());
   EXPECT_EQ(loaded.GetAudioSample()->GetNumOfInsertEffects(), 3u);

@@ -13,12 +13,15 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QMetaProperty>
 #include <QVariant>
 #include <QXmlStreamReader>
 #include <QWidget>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "CoreFoundation/CFString.h"
@@ -26,6 +29,7 @@
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/Core/TBWindowRecord.h"
 #include "Toolbox/IBCarbonRuntime.h"
+#include "Toolbox/Qt/Nib/TBNibTree.h"
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
@@ -147,6 +151,15 @@ bool ParseAttributes(const QString& inText, WindowAttributes* outAttributes) {
   return true;
 }
 
+// Qt's widget classes the Designer loader makes, asked once (the loader builds the list at each call).
+const QSet<QString>& KnownWidgetClasses(const QUiLoader& inLoader) {
+  static const auto* sClasses = [&] {
+    const QStringList names = inLoader.availableWidgets();
+    return new QSet<QString>(names.begin(), names.end());
+  }();
+  return *sClasses;
+}
+
 bool IsOwnClass(const QString& inName) { return inName.startsWith(QLatin1String("TB")); }
 bool IsProgramClass(const QString& inName) { return inName.startsWith(QLatin1String("CX")); }
 
@@ -192,6 +205,10 @@ QRect TopLevelGeometry(const QString& inPath) {
   return rect;
 }
 
+QWidget* MakeNibWidget(void* inLoader, const QString& inClassName, QWidget* inParent, const QString& inName) {
+  return static_cast<TBUiLoader*>(inLoader)->createWidget(inClassName, inParent, inName);
+}
+
 QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outError) {
   QFile file(inPath);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -203,22 +220,48 @@ QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outE
   return top;
 }
 
-// Applies the conventions' dynamic properties of a widget to its record.
-void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
+// A value of a tree's widget (NibValueLookup): the last of that name, as the widget keeps it.
+QVariant TreeValue(const void* inNode, const char* inName) {
+  const auto& properties = static_cast<const TBNibTree::Widget*>(inNode)->properties;
+  for (auto each = properties.rbegin(); each != properties.rend(); ++each) {
+    if (each->name == inName) return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
+  }
+  return {};
+}
+
+// The widgets of a tree in the order they are made: each before its children.
+void MadeOrder(const TBNibTree::Widget& inNode, std::vector<const TBNibTree::Widget*>* ioOrder) {
+  ioOrder->push_back(&inNode);
+  for (const TBNibTree::Widget& child : inNode.children) MadeOrder(child, ioOrder);
+}
+
+// Applies the conventions' dynamic properties of a widget to its record (inNode: the widget's values in the
+// file's tree, when it was made from one).
+void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord, const TBNibTree::Widget* inNode) {
+  std::optional<NibValuesScope> fromTree;
+  if (inNode != nullptr) fromTree.emplace(inWidget, &TreeValue, inNode);
   OSType signature = 0;
-  if (ParseSignature(inWidget->property("tbSignature"), &signature)) inRecord->mID.signature = signature;
+  if (ParseSignature(NibProperty(inWidget, "tbSignature"), &signature)) inRecord->mID.signature = signature;
   bool ok = false;
-  const int id = inWidget->property("tbID").toInt(&ok);
+  const int id = NibProperty(inWidget, "tbID").toInt(&ok);
   if (ok) inRecord->mID.id = id;
   UInt32 command = 0;
-  if (inWidget->property("tbCommand").isValid() && ParseCommand(inWidget->property("tbCommand").toString(), &command)) {
+  if (NibProperty(inWidget, "tbCommand").isValid() && ParseCommand(NibProperty(inWidget, "tbCommand").toString(), &command)) {
     inRecord->mCommand = command;
   }
-  if (inWidget->property("tbHidden").toBool()) inWidget->hide();
+  if (NibProperty(inWidget, "tbHidden").toBool()) inWidget->hide();
   TakeNibHelp(inWidget, inRecord);
-  if (inWidget->property("tbLayout").isValid()) TakeNibLayout(inRecord, inWidget->property("tbLayout").toString());
+  if (NibProperty(inWidget, "tbLayout").isValid()) TakeNibLayout(inRecord, NibProperty(inWidget, "tbLayout").toString());
   ApplyNibControlProperties(inWidget, inRecord);
-  for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
+  QList<QByteArray> names;
+  if (inNode != nullptr) {
+    for (const TBNibTree::Property& each : inNode->properties) {
+      if (each.kind == TBNibTree::Property::kValue && !names.contains(each.name)) names.append(each.name);
+    }
+  } else {
+    names = inWidget->dynamicPropertyNames();
+  }
+  for (const QByteArray& name : names) {
     if (!name.startsWith("cp_")) continue;
     UInt32 creator = 0;
     UInt32 tag = 0;
@@ -227,7 +270,7 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
             "\" is malformed: left out");
       continue;
     }
-    const QVariant value = inWidget->property(name.constData());
+    const QVariant value = inNode != nullptr ? TreeValue(inNode, name.constData()) : inWidget->property(name.constData());
     ViewProperty property;
     switch (value.typeId()) {
       case QMetaType::Bool:
@@ -286,7 +329,7 @@ QWidget* TBUiLoader::createWidget(const QString& inClassName, QWidget* inParent,
     // The layer's promoted classes (a class it does not have: a plain pane, which the check reports).
     widget = CreateLayerWidget(inClassName, inParent, inName);
     if (widget == nullptr) widget = QUiLoader::createWidget(QStringLiteral("QWidget"), inParent, inName);
-  } else if (!availableWidgets().contains(inClassName)) {
+  } else if (!KnownWidgetClasses(*this).contains(inClassName)) {
     // A class promoted to something neither Qt nor the layer nor the program knows: a plain pane, kept
     // under its own name so that the conventions check can report it.
     widget = QUiLoader::createWidget(QStringLiteral("QWidget"), inParent, inName);
@@ -314,12 +357,35 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
   const std::string name = UTF8(inName);
   const QString path = QString::fromStdString(inNibFolder + "/" + TBNibFileName(inName) + ".ui");
   if (!QFileInfo::exists(path)) return kIBCarbonRuntimeCantFindObject;
-  TBUiLoader loader;
-  std::string error;
-  QWidget* top = LoadFile(path, loader, &error);
+  // The file's tree, parsed once, makes the widgets; a file it does not take goes through the Designer
+  // loader.
+  std::vector<TBUiLoader::Made> made;
+  std::vector<const TBNibTree::Widget*> nodes;  // the made widgets' values in the tree, when from one
+  QWidget* top = nullptr;
+  QRect geometry;
+  std::shared_ptr<const TBNibTree> tree = CachedNibTree(path);
+  if (tree != nullptr && tree->usable) {
+    static auto* sMaker = new TBUiLoader;
+    sMaker->mMade.clear();
+    top = BuildNibTree(*tree, &MakeNibWidget, sMaker);
+    if (top != nullptr) {
+      made.swap(sMaker->mMade);
+      MadeOrder(tree->top, &nodes);
+      if (nodes.size() != made.size()) nodes.clear();
+    }
+    sMaker->mMade.clear();
+    geometry = tree->topGeometry;
+  }
   if (top == nullptr) {
-    Trace("the nib object \"" + name + "\" could not be read: " + error);
-    return kIBCarbonRuntimeObjectNotOfRequestedType;
+    TBUiLoader loader;
+    std::string error;
+    top = LoadFile(path, loader, &error);
+    if (top == nullptr) {
+      Trace("the nib object \"" + name + "\" could not be read: " + error);
+      return kIBCarbonRuntimeObjectNotOfRequestedType;
+    }
+    made.swap(loader.mMade);
+    geometry = TopLevelGeometry(path);
   }
   if (top->property("tbName").toString().toStdString() != name) {
     Trace("the nib file " + path.toStdString() + " does not hold \"" + name + "\" (tbName is \"" +
@@ -344,7 +410,6 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     }
     attributes = parsed;
   }
-  QRect geometry = TopLevelGeometry(path);
   if (geometry.isEmpty()) geometry = QRect(QPoint(0, 0), top->size());
   const Rect bounds{static_cast<SInt16>(geometry.top()), static_cast<SInt16>(geometry.left()),
                     static_cast<SInt16>(geometry.top() + geometry.height()),
@@ -364,11 +429,12 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     DisposeWindow(window);
     return unimpErr;
   }
-  for (const TBUiLoader::Made& made : loader.mMade) {
-    OpaqueControlRef* record = AttachRecord(made.widget, window);
-    record->mPlaceholder = made.placeholder;
-    if (made.placeholder) record->mClassName = made.className.toStdString();
-    ApplyViewProperties(made.widget, record);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const TBUiLoader::Made& each = made[i];
+    OpaqueControlRef* record = AttachRecord(each.widget, window);
+    record->mPlaceholder = each.placeholder;
+    if (each.placeholder) record->mClassName = each.className.toStdString();
+    ApplyViewProperties(each.widget, record, nodes.empty() ? nullptr : nodes[i]);
   }
   if (OpaqueControlRef* content = TBWindowContentRecord(window);
       content != nullptr && !top->property("tbSignature").isValid()) {

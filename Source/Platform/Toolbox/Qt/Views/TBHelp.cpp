@@ -83,7 +83,7 @@ int HelpTagDelay() { return sTagDelay; }
 
 void TakeNibHelp(QWidget* inWidget, ControlRef inRecord) {
   const QString main = inWidget->toolTip();
-  const QString extended = inWidget->property("tbHelpExtended").toString();
+  const QString extended = NibProperty(inWidget, "tbHelpExtended").toString();
   if (main.isEmpty() && extended.isEmpty()) return;
   EnsureFilter();
   auto held = [](const QString& inText) -> CFStringRef {

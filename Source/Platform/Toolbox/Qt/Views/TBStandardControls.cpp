@@ -662,7 +662,7 @@ void AttachStandardControl(QWidget* inWidget, OpaqueControlRef* inRecord) {
 }
 
 void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
-  if (const QVariant items = inWidget->property("tbMenuItems"); items.isValid() && inRecord->mKind == 'bevl') {
+  if (const QVariant items = NibProperty(inWidget, "tbMenuItems"); items.isValid() && inRecord->mKind == 'bevl') {
     MenuRef menu = NewMenuRecord(0, 0);
     if (menu != nullptr) {
       for (const QString& text : StringList(items)) {
@@ -678,10 +678,10 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
       CFRelease(menu);
     }
   }
-  if (const QVariant id = inWidget->property("tbMenuID"); id.isValid() && inRecord->mMenu != nullptr) {
+  if (const QVariant id = NibProperty(inWidget, "tbMenuID"); id.isValid() && inRecord->mMenu != nullptr) {
     SetMenuID(inRecord->mMenu, static_cast<MenuID>(id.toInt()));
   }
-  if (const QVariant tabs = inWidget->property("tbTabs"); tabs.isValid()) {
+  if (const QVariant tabs = NibProperty(inWidget, "tbTabs"); tabs.isValid()) {
     if (TBTabControl* control = TabControlOf(inWidget)) {
       const QSignalBlocker block(control->Bar());
       while (control->Bar()->count() > 0) control->Bar()->removeTab(0);
@@ -692,14 +692,14 @@ void ApplyNibControlProperties(QWidget* inWidget, OpaqueControlRef* inRecord) {
       PushStandardValue(inRecord);
     }
   }
-  if (const QVariant increment = inWidget->property("tbIncrement"); increment.isValid()) {
+  if (const QVariant increment = NibProperty(inWidget, "tbIncrement"); increment.isValid()) {
     inRecord->mIncrement = increment.toInt();
   }
   if (inRecord->mKind == 'rgrp') {
     // The radios made after the group: its range and value now.
     AttachStandardControl(inWidget, inRecord);
   }
-  if (const QVariant traits = inWidget->property("tbTextTraits"); traits.isValid()) {
+  if (const QVariant traits = NibProperty(inWidget, "tbTextTraits"); traits.isValid()) {
     const TextTraitsH handle = UTextTraits::LoadTextTraits(static_cast<ResIDT>(traits.toInt()));
     if (handle == nullptr) {
       std::string note = "\"";

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -188,6 +189,21 @@ QWidget* DyingViews();
 void DestroyDetachedViews();
 // The view's owner set to the window for it and all its subviews.
 void SetOwnerOfTree(ControlRef inView, WindowRef inWindow);
+// A nib's dynamic property of a widget (the layer's tb... names, which no class declares), invalid when the
+// widget has none: asked of its dynamic properties only, without the search of its class's properties that
+// QObject::property makes for every name.
+QVariant NibProperty(const QObject* inObject, const char* inName);
+// While the nib loader attaches a widget it made from a file's parsed tree, NibProperty answers for that
+// widget from the tree's values (those the widget was given) instead of asking the widget. inLookup gives
+// the value of a name, invalid without one. Main thread; scopes do not nest.
+using NibValueLookup = QVariant (*)(const void* inContext, const char* inName);
+class NibValuesScope {
+public:
+  NibValuesScope(const QObject* inWidget, NibValueLookup inLookup, const void* inContext);
+  ~NibValuesScope();
+  NibValuesScope(const NibValuesScope&) = delete;
+  NibValuesScope& operator=(const NibValuesScope&) = delete;
+};
 // The help texts of a nib widget (toolTip, tbHelpExtended) given to its record.
 void TakeNibHelp(QWidget* inWidget, ControlRef inRecord);
 // Applies the nib's tbLayout digits as the view's bindings.

@@ -386,6 +386,28 @@ void ApplyBindingsOfSubviews(ControlRef inView) {
   for (OpaqueControlRef* sub : subviews) CFRelease(sub);
 }
 
+namespace {
+struct NibValues {
+  const QObject* widget = nullptr;
+  NibValueLookup lookup = nullptr;
+  const void* context = nullptr;
+};
+NibValues sNibValues;
+}  // namespace
+
+NibValuesScope::NibValuesScope(const QObject* inWidget, NibValueLookup inLookup, const void* inContext) {
+  sNibValues = NibValues{inWidget, inLookup, inContext};
+}
+NibValuesScope::~NibValuesScope() { sNibValues = NibValues{}; }
+
+QVariant NibProperty(const QObject* inObject, const char* inName) {
+  if (inObject == sNibValues.widget && sNibValues.lookup != nullptr) return sNibValues.lookup(sNibValues.context, inName);
+  for (const QByteArray& name : inObject->dynamicPropertyNames()) {
+    if (name == inName) return inObject->property(inName);
+  }
+  return {};
+}
+
 void TakeNibLayout(ControlRef inRecord, const QString& inDigits) {
   if (inDigits.size() != 4) return;
   HILayoutInfo info{};

@@ -362,7 +362,9 @@ void SetWindowWidgetsLimits(WindowRef inWindow, const HISize& inMinimum, const H
 void RaiseWindowWidgets(WindowRef inWindow, bool inActivate) {
   QWidget* structure = TBWindowStructure(inWindow);
   if (structure == nullptr) return;
-  structure->raise();
+  // The stacking is the window system's: the headless host has none (Qt's offscreen windows only warn).
+  const bool stacked = TBStartedHostKind() == kTBDesktopHost;
+  if (stacked) structure->raise();
   // The window's sheet (and a sheet on that one) stays on it: raised after it, and given the keys when
   // the window is activated, as the window system knows a sheet only as a window of its own (a dialog
   // closed over a sheet activates the sheet's parent, which would otherwise come up over the sheet).
@@ -370,7 +372,7 @@ void RaiseWindowWidgets(WindowRef inWindow, bool inActivate) {
   for (WindowRef sheet = inWindow->mSheet; sheet != nullptr && !sheet->mDisposed; sheet = sheet->mSheet) {
     QWidget* sheetStructure = TBWindowStructure(sheet);
     if (sheetStructure == nullptr || !sheetStructure->isVisible()) break;
-    sheetStructure->raise();
+    if (stacked) sheetStructure->raise();
     front = sheetStructure;
   }
   if (inActivate && front->isVisible()) front->activateWindow();
