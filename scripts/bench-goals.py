@@ -19,7 +19,7 @@ import sys
 NUMBER = r"-?[0-9]+(?:\.[0-9]+)?"
 BOUND = re.compile(r"(at most|at least|<=|>=|<|>|under|above|below|within|no more than)\s*(" + NUMBER + r")",
                    re.IGNORECASE)
-OWN_VERDICT_NOT = re.compile(r"NOT MET|FAIL|not met")
+OWN_VERDICT_NOT = re.compile(r"(?i:not met)|FAIL")
 OWN_VERDICT_MET = re.compile(r"(?:^|[ :(])(met|PASS|yes)(?:$|[ .;,)])")
 
 
