@@ -467,50 +467,54 @@ CXPlayListWaveformGUI::LaneEdges CXPlayListWaveformGUI::GetTrackViewHeight(UInt3
 }
 
 SInt32 CXPlayListWaveformGUI::UpdateTrackWaveformGUIList() {
-  return CXReportFailures("CXPlayListWaveformGUI::UpdateTrackWaveformGUIList", [&]() -> SInt32 {
-    CPlayList* playList = GetPlayList();
-    ThrowIfNil_(playList);
-    const SInt64 fpp = GetAudioFramesPerPix();
-    // Without a zoom there is no pixel to place a region at: the views stay where they are.
-    if (fpp > 0) {
-      const double originX = ImageOrigin().x;
-      for (size_t i = 0; i < mTrackViews.size(); ++i) {
-        CXPLTrackWaveformGUI* view = mTrackViews[i];
-        CPlayListTrack* track = view->GetPlayListTrack();
-        if (track == nullptr) continue;
-        const SInt32 id = track->GetAudioTrackItemID();
-        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(id)) / fpp;
-        // A region narrower than one pixel is still shown one pixel wide.
-        const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
-        const LaneEdges lane = GetTrackViewHeight(i % 2 == 0 ? 0 : 1);
-        view->SetFrame(CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
-                                  lane.bottom - lane.top));
-        view->SetAudioFramesPerPix(SInt32(fpp), true);
-      }
-    }
-    Invalidate();
-    return 0;
-  });
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateTrackWaveformGUIList",
+                          [&]() -> SInt32 { return LayOutTrackViews(true); });
 }
 
 SInt32 CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition() {
-  return CXReportFailures("CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition", [&]() -> SInt32 {
-    CPlayList* playList = GetPlayList();
-    ThrowIfNil_(playList);
-    const SInt64 fpp = GetAudioFramesPerPix();
-    if (fpp > 0) {
-      const double originX = ImageOrigin().x;
-      for (CXPLTrackWaveformGUI* view : mTrackViews) {
-        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(view->GetPlayListTrackID(1))) / fpp;
-        HIRect frame{};
-        HIViewGetFrame(view->GetViewRef(), &frame);
-        frame.origin.x = CGFloat(std::trunc(double(offset) + originX));
-        view->SetFrame(frame);
-      }
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition",
+                          [&]() -> SInt32 { return LayOutTrackViews(false); });
+}
+
+// Every region's place follows from the PlayList; only the views that touch the visible columns are shown
+// and placed, the others wait hidden with their last frame until a scroll or a zoom brings them in, so that
+// a zoom or a scroll costs the regions in view rather than all of them.
+SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
+  CPlayList* playList = GetPlayList();
+  ThrowIfNil_(playList);
+  const SInt64 fpp = GetAudioFramesPerPix();
+  // Without a zoom there is no pixel to place a region at: the views stay where they are.
+  if (fpp > 0) {
+    const double originX = ImageOrigin().x;
+    const double visible = ViewSize().width;
+    const LaneEdges lanes[2] = {GetTrackViewHeight(0), GetTrackViewHeight(1)};
+    for (size_t i = 0; i < mTrackViews.size(); ++i) {
+      CXPLTrackWaveformGUI* view = mTrackViews[i];
+      CPlayListTrack* track = view->GetPlayListTrack();
+      if (track == nullptr) continue;
+      const SInt32 id = track->GetAudioTrackItemID();
+      // The views stand in play order: the entry at the view's index is the region's, but for a moment
+      // between a change and its notification.
+      const UInt32 order = UInt32(i + 1);
+      const UInt32 offsetFrames =
+          playList->PlayOrderToTrackID(order) == id ? playList->GetTrackOffsetByPlayOrder(order) : playList->GetTrackOffsetByID(id);
+      const SInt64 offset = SInt64(offsetFrames) / fpp;
+      // A region narrower than one pixel is still shown one pixel wide.
+      const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
+      const LaneEdges& lane = lanes[i % 2];
+      const HIRect frame = CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
+                                      lane.bottom - lane.top);
+      const bool inSight = frame.origin.x + frame.size.width >= 0 && frame.origin.x <= visible;
+      view->HoldHandlePlacement(true);
+      if (inZoom && view->GetAudioFramesPerPix() != CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp)))
+        view->SetAudioFramesPerPix(SInt32(fpp), true);
+      if (inSight) view->SetFrame(frame);
+      view->SetOutOfSight(!inSight);
+      view->HoldHandlePlacement(false);
     }
-    Invalidate();
-    return 0;
-  });
+  }
+  Invalidate();
+  return 0;
 }
 
 float CXPlayListWaveformGUI::GetEndWaveImagePoint() {
@@ -572,7 +576,9 @@ void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
     const double frame = std::round(double(ImageToSampleFrame(FrameToImageX(inX))));
     return UInt32(std::clamp(frame, 0.0, 4294967295.0));
   };
-  for (CXPLTrackWaveformGUI* view : mTrackViews) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+  for (CXPLTrackWaveformGUI* view : mTrackViews) {
+    if (!view->IsOutOfSight()) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+  }
   CGContextRestoreGState(inContext);
 }
 

@@ -141,6 +141,8 @@ public:
   virtual SInt32 SyncTrackViewsWithPlayList();
   virtual SInt32 UpdateTrackWaveformGUIList();
   virtual SInt32 UpdateAllTrackWaveformGUIPosition();
+  // Both of the above: the views placed from the PlayList (inZoom: also told the zoom); throws.
+  SInt32 LayOutTrackViews(bool inZoom);
   virtual LaneEdges GetTrackViewHeight(UInt32 inLane);
   virtual float GetEndWaveImagePoint();
   virtual float GetEndWaveLocalPoint();
