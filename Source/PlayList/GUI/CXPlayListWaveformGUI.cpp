@@ -39,6 +39,8 @@ namespace {
 constexpr SInt32 kCommandKey = 0x0100;
 enum : SInt32 { kAppCmdOpenAudioFile = 1203 };
 constexpr SInt32 kShiftKey = 0x0200;
+// Wider than any marker head, so that a head whose pane is out of sight is out of the ruler's sight too.
+constexpr double kMarkerSightMargin = 256;
 
 // The notifications after which the views are rebuilt from the PlayList.
 bool RebuildsAll(SInt32 inMessage) { return inMessage == 113 || inMessage == 227 || inMessage == 244; }
@@ -338,12 +340,14 @@ void CXPlayListWaveformGUI::ShowCDTrackMarkersByIndex() {
   if (playList == nullptr) return;
   // The first CD track's markers are never shown: its start does not move and its pause is the lead-in.
   const SInt32 first = playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
-  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    const bool shown = entry.mID != first;
-    for (CXControl* pane : {static_cast<CXControl*>(entry.mStartPane), static_cast<CXControl*>(entry.mStartHead),
-                            static_cast<CXControl*>(entry.mPausePane), static_cast<CXControl*>(entry.mPauseHead)}) {
-      if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);
-    }
+  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) ShowCDTrackMarkers(entry, entry.mID != first);
+}
+
+void CXPlayListWaveformGUI::ShowCDTrackMarkers(const CXCDTrackMarkersStruct& inEntry, bool inShown) {
+  const bool shown = inShown && !inEntry.mOutOfSight;
+  for (CXControl* pane : {static_cast<CXControl*>(inEntry.mStartPane), static_cast<CXControl*>(inEntry.mStartHead),
+                          static_cast<CXControl*>(inEntry.mPausePane), static_cast<CXControl*>(inEntry.mPauseHead)}) {
+    if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);
   }
 }
 
@@ -602,9 +606,26 @@ SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 inFrame) {
 SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
   CPlayList* playList = GetPlayList();
   UpdatePlaybackPosition(playList != nullptr ? playList->GetPlaybackPosition() : 0);
-  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    UpdateMarkerPosition(entry.mStartPane, entry.mStartHead);
-    UpdateMarkerPosition(entry.mPausePane, entry.mPauseHead);
+  // A CD track's markers far from the visible columns wait hidden where they stood: a scroll or zoom then
+  // moves the markers near the view, not all of them (and the window's repaint weighs only those).
+  const float fpp = float(GetAudioFramesPerPix());
+  const double originX = std::trunc(double(ImageOrigin().x));
+  const double visible = ViewSize().width;
+  const auto farOutside = [&](CXMarkerPane* inPane) {
+    if (inPane == nullptr || inPane->GetAudioMarkerRef() == nullptr) return true;
+    const double x = double(inPane->GetAudioMarkerRef()->GetPosition()) / fpp + originX;
+    return x < -kMarkerSightMargin || x > visible + kMarkerSightMargin;
+  };
+  const SInt32 first = playList != nullptr && playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
+  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
+    const bool outOfSight = fpp > 0 && farOutside(entry.mStartPane) && farOutside(entry.mPausePane);
+    const bool changed = outOfSight != entry.mOutOfSight;
+    entry.mOutOfSight = outOfSight;
+    if (!outOfSight) {
+      UpdateMarkerPosition(entry.mStartPane, entry.mStartHead);
+      UpdateMarkerPosition(entry.mPausePane, entry.mPauseHead);
+    }
+    if (changed && playList != nullptr) ShowCDTrackMarkers(entry, entry.mID != first);
   }
   if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
   return 0;

@@ -88,6 +88,7 @@ public:
     CXMarkerHeadPane* mStartHead = nullptr;
     CXMarkerPane* mPausePane = nullptr;
     CXMarkerHeadPane* mPauseHead = nullptr;
+    bool mOutOfSight = false;  // far from the visible columns: hidden, left where they stood
   };
   struct LaneEdges {
     float top;
@@ -230,6 +231,8 @@ protected:
   static void DisposePane(CXControl* inPane);
   // Every entry's panes and heads shown but the first CD track's.
   void ShowCDTrackMarkersByIndex();
+  // One CD track's markers shown (unless out of sight) or hidden.
+  void ShowCDTrackMarkers(const CXCDTrackMarkersStruct& inEntry, bool inShown);
 
   UInt8 mShowEnvelopes = 1;
   CXPLTimeRulerView* mTimeRuler = nullptr;
