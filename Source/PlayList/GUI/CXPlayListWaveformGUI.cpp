@@ -255,6 +255,9 @@ SInt32 CXPlayListWaveformGUI::DoAddCDTrackMarkers(UInt32 inCDIndex) {
     };
     entry.mStartPane = made(CreateMarkerPane(start, 1));
     entry.mPausePane = made(CreateMarkerPane(pause, 2));
+    // A CD track's markers stand still while the playback marker moves every poll.
+    entry.mStartPane->SetKeptTransparent(true);
+    entry.mPausePane->SetKeptTransparent(true);
     if (mTimeRuler != nullptr) {
       entry.mStartHead = made(CreateMarkerHeadPane(start, kCDTrackHeadWidth, 1));
       entry.mPauseHead = made(CreateMarkerHeadPane(pause, kCDTrackHeadWidth, 2));
@@ -598,8 +601,8 @@ void CXPlayListWaveformGUI::UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerH
 
 SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 inFrame) {
   if (mPlaybackMarker != nullptr && mPlaybackMarker->GetPosition() != inFrame) mPlaybackMarker->SetPosition(inFrame, nullptr);
+  // The ruler's own pixels do not follow the position: its head's move repaints the two places alone.
   UpdateMarkerPosition(mPlaybackPane, mPlaybackHead);
-  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
   return 0;
 }
 
