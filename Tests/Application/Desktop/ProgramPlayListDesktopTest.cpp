@@ -62,6 +62,20 @@ protected:
         .WaitFor([&](const UiDump& d) { return d.AllTexts(mWindow).find(wanted) != std::string::npos; }, 30)
         .has_value();
   }
+  // The file opened in an editor from the File menu, then added whole by Ctrl+Shift+L (PlayList > Add Whole
+  // File): the PlayList's window comes with one region.
+  void AddWholeFileByKeys(const fs::path& inFile) {
+    ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
+    TypePath(inFile);
+    const std::string editor = inFile.filename().string();
+    ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
+    Xdo("search --name '^" + editor + "$' windowactivate --sync");
+    PressKeys("ctrl+shift+l");
+    ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
+    ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  }
   // The PlayList window's title: "PlayList", then the name of its file.
   std::string mWindow = "PlayList";
   // Types a path into the file dialog that has the keyboard (or into the name field of the dialog named,
@@ -166,16 +180,8 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
 // region, the PlayList's window showing it; Ctrl+L (Window > Show PlayList, which toggles) hides the window and
 // shows it again.
 TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideThePlayList) {
-  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
-  TypePath(mFile);
-  const std::string editor = mFile.filename().string();
-  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
-  Xdo("search --name '^" + editor + "$' windowactivate --sync");
-  PressKeys("ctrl+shift+l");  // PlayList > Add Whole File
-  ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
-  EXPECT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  AddWholeFileByKeys(mFile);
+  if (HasFatalFailure()) return;
   SaveScreen(ScreenshotFile("PlayListByKeys"));
   PressKeys("ctrl+l");  // Window > Show PlayList: hidden
   EXPECT_TRUE(mScreen.WaitForNoWindow("PlayList", 30)) << mScreen.Now().Describe();
@@ -188,16 +194,8 @@ TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideTh
 TEST_F(ProgramPlayListDesktopTest, ThePlayListPlaysFromItsTransportAndItsPositionMovesToTheEnd) {
   const fs::path song = mMedia / "four.wav";
   tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + song.string() + "' synth 4 sine 440 vol 0.5 2>/dev/null");
-  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
-  TypePath(song);
-  const std::string editor = song.filename().string();
-  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
-  Xdo("search --name '^" + editor + "$' windowactivate --sync");
-  PressKeys("ctrl+shift+l");  // PlayList > Add Whole File
-  ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
-  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  AddWholeFileByKeys(song);
+  if (HasFatalFailure()) return;
   const auto position = [&] { return mScreen.Now().Text(mWindow, "position"); };
   const std::string before = position();
   ASSERT_FALSE(before.empty()) << mScreen.Now().AllTexts(mWindow);
