@@ -250,7 +250,8 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
         CX_XYController* handle = mHandles[channel][inIndex];
         ThrowIfNil_(handle);
         const float y = std::clamp(float(inY) - kHalfHandle, float(band.top), float(band.bottom));
-        handle->PlaceInSuperviewAt(float(inX) - kHalfHandle, y, inRefresh);
+        // A handle looks the same wherever it stands: the move alone shows it there.
+        handle->PlaceInSuperviewAt(float(inX) - kHalfHandle, y, 0);
         return y;
       };
       const auto show = [&](UInt32 inIndex, bool inShow) {
