@@ -3,7 +3,8 @@
 // at 1 and 512 frames per pixel with its envelope shown, through a timeline view whose drawing calls the
 // region's DrawWaveform, into an image; beside it, in the same run, the same fetch of the overview followed
 // by QPainter filling the back plane and drawing each channel's points as one polyline into an image of
-// the same size.
+// the same size. The PlayList's time ruler over 1920 px with 99 CD tracks beside QPainter filling the same
+// pause and cycle bands (goal: at most 2).
 //
 // The goal: a paint in at most 1.5 times the QPainter drawing's time at each zoom. After the runs a table
 // gives the ratios, and the heap allocations the view's DrawWaveform made per paint (goal: the two envelope
@@ -25,12 +26,18 @@
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Buffers/COverviewBuffer.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
+#include "PlayList/CAudioTrackItem.h"
+#include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
+#include "PlayList/GUI/CXPLTimeRulerView.h"
 #include "PlayList/GUI/CXPLTrackWaveformGUI.h"
+#include "PlayList/GUI/CXPlayListWaveformGUI.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
 #include "Support/OverviewPolyline.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/HIView.h"
 
 namespace {
 
@@ -104,9 +111,19 @@ constexpr const char* kWidgets =
     "   <property name=\"tbID\" stdset=\"0\"><number>1</number></property>\n"
     "  </widget>\n";
 
+// The ruler's scene: a PlayList of 99 regions of a 4-s file, each its own CD track (98 pauses of 2 s), the
+// whole in 1920 px, a cycle range over a sixth of it.
+constexpr int kRulerHeight = 34;
+constexpr UInt32 kRulerRegions = 99;
+constexpr UInt32 kRulerRegionFrames = 44100 * 4;
+
 struct Scene {
   std::string folder;
   std::unique_ptr<tph::bench::BenchWindow> window;
+  std::unique_ptr<tph::bench::BenchWindow> rulerWindow;
+  CAudioTrackItem* rulerPlayer = nullptr;
+  std::unique_ptr<CPlayList> rulerList;
+  CXPLTimeRulerView* ruler = nullptr;
   std::unique_ptr<CPlayListTrack> region;
   CXBenchTimeline* timeline = nullptr;
   CXPLTrackWaveformGUI* track = nullptr;
@@ -116,6 +133,40 @@ struct Scene {
 Scene& TheScene() {
   static Scene sScene;
   return sScene;
+}
+
+bool MakeRulerScene() {
+  Scene& scene = TheScene();
+  const std::string path = scene.folder + "/region.wav";
+  if (!tph::bench::WriteToneWAVE(path, 44100, kRulerRegionFrames)) return false;
+  FSRef ref{};
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr) return false;
+  scene.rulerPlayer = new CAudioTrackItem();
+  if (scene.rulerPlayer->Initialize(&ref, 0, 1024) != 0) return false;
+  scene.rulerList = std::make_unique<CPlayList>();
+  if (scene.rulerList->Initialize(0, 8192, 1) != 0) return false;
+  scene.rulerWindow = std::make_unique<tph::bench::BenchWindow>("PlayListRuler", 0, 480, kWidth, 160 + kRulerHeight, "");
+  if (scene.rulerWindow->Get() == nullptr) return false;
+  HIViewRef root = nullptr;
+  GetRootControl(scene.rulerWindow->Get(), &root);
+  CXPlayListWaveformGUI* timeline = nullptr;
+  if (CXPlayListWaveformGUI::Create(nullptr, nullptr, CGRectMake(0, kRulerHeight, kWidth, 160), root, &timeline, nullptr) != 0 ||
+      timeline == nullptr || timeline->Initialize(scene.rulerList.get()) != 0)
+    return false;
+  const CGRect frame = CGRectMake(0, 0, kWidth, kRulerHeight);
+  if (CXPLTimeRulerView::Create(nullptr, nullptr, &frame, root, &scene.ruler, nullptr) != 0 || scene.ruler == nullptr ||
+      timeline->SetTimeRuler(scene.ruler) != 0)
+    return false;
+  for (UInt32 i = 0; i < kRulerRegions; ++i) {
+    CPLNewTrackPrms request(kPLPositionAppend, scene.rulerPlayer, 1, 0, 0, 0, 1, 0);
+    if (scene.rulerList->DoCommand(153, &request) != 0) return false;
+  }
+  if (scene.rulerList->GetCDTracksCount() != kRulerRegions) return false;
+  // The whole in the width, by the timeline's rule: the frames per pixel above 128 a multiple of 128.
+  const UInt32 total = scene.rulerList->GetTotalLength();
+  const UInt32 fpp = ((total + kWidth - 1) / kWidth / 128 + 1) * 128;
+  if (timeline->SetAudioFramesPerPix(SInt32(fpp), true) != 0 || timeline->RefreshWaveformLength(1) != 0) return false;
+  return scene.rulerList->SetCycleMode(3, total / 3, total / 2) == 0;
 }
 
 bool MakeScene() {
@@ -151,7 +202,7 @@ bool MakeScene() {
   if (scene.track->Initialize(scene.region.get()) != 0) return false;
   scene.track->ShowHideEnvCurve(1);
   scene.timeline->track = scene.track;
-  return true;
+  return MakeRulerScene();
 }
 
 // The region's view at the zoom, its middle at the timeline's left edge.
@@ -200,6 +251,73 @@ void QPainterPolyline(benchmark::State& state, SInt32 inFramesPerPixel) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The ruler's own drawing made again, as after a scroll (its back plane: the time scale, the CD tracks'
+// pause bands and the cycle band; the marker heads are its subviews and left out).
+void RulerBackPlane(benchmark::State& state) {
+  CXPLTimeRulerView* ruler = TheScene().ruler;
+  QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
+  static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    ruler->Invalidate();
+    widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    benchmark::DoNotOptimize(sTarget.constBits());
+  }
+}
+
+// QPainter filling the same bands, read from the same PlayList, into an image of the ruler's size.
+void QPainterRulerBands(benchmark::State& state) {
+  Scene& scene = TheScene();
+  CPlayList& list = *scene.rulerList;
+  const double fpp = double(((list.GetTotalLength() + kWidth - 1) / kWidth / 128 + 1) * 128);
+  static QImage sImage(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
+  const auto grey = [](const RGBColor& inColor, double inAlpha) {
+    return QColor::fromRgbF(float(inColor.red / 65535.0), float(inColor.red / 65535.0), float(inColor.red / 65535.0),
+                            float(inAlpha));
+  };
+  UInt32 cycleStart = 0, cycleEnd = 0;
+  list.GetCycle(&cycleStart, &cycleEnd);
+  for (auto _ : state) {
+    QPainter painter(&sImage);
+    painter.fillRect(0, 0, kWidth, kRulerHeight, QColor(0x31, 0x31, 0x31));
+    const QColor pause = grey(CXPLTimeRulerView::kPauseBandColor, 0.25);
+    for (UInt32 index = 2; index <= list.GetCDTracksCount(); ++index) {
+      const SInt32 id = list.CDIndexToCDTrackID(SInt32(index));
+      const UInt32 start = list.GetCDTrackStart(id);
+      const UInt32 length = list.GetCDTrackPause(id);
+      const int x1 = int((start - std::min(start, length)) / fpp), x2 = int(start / fpp);
+      painter.fillRect(x1, CXPLTimeRulerView::kPauseBandTop, std::max(1, x2 - x1), CXPLTimeRulerView::kPauseBandHeight, pause);
+    }
+    painter.fillRect(int(cycleStart / fpp), CXPLTimeRulerView::kCycleBandTop, int((cycleEnd - cycleStart) / fpp),
+                     CXPLTimeRulerView::kCycleBandHeight, grey(CXPLTimeRulerView::kCycleBandColor, 1.0));
+    painter.end();
+    benchmark::DoNotOptimize(sImage.constBits());
+  }
+}
+
+// The floor under the ruler's figure that lies in the widget toolkit: QWidget::render of a bare widget of
+// the ruler's size over as many bare children as the ruler has marker heads (Qt sends every child's pending
+// moves and resizes before it paints, even when the children are left out of the picture).
+void QtRenderOfBareWidgetWithHeads(benchmark::State& state) {
+  static QWidget sParent;
+  static const bool sMade = [] {
+    sParent.resize(kWidth, kRulerHeight);
+    sParent.setAttribute(Qt::WA_OpaquePaintEvent);
+    const int heads = int(platform::toolbox::WidgetOf(TheScene().ruler->GetViewRef())->children().size());
+    for (int i = 0; i < heads; ++i) (new QWidget(&sParent))->setGeometry(i * 9, 0, 5, kRulerHeight);
+    return true;
+  }();
+  benchmark::DoNotOptimize(sMade);
+  static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    sParent.update();
+    sParent.render(&sTarget, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    benchmark::DoNotOptimize(sTarget.constBits());
+  }
+}
+
+BENCHMARK(RulerBackPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QPainterRulerBands)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QtRenderOfBareWidgetWithHeads)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Paint, 1, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Paint, 512, 512)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintWaveOnly, 1, 1)->Unit(benchmark::kMicrosecond);
@@ -221,9 +339,16 @@ int main(int argc, char** argv) {
                       inReporter.Ratio("PaintWaveOnly" + suffix, "QPainterPolyline" + suffix));
         }
         std::printf("(the allocations per paint, the platform's painter included, stand in the counters)\n");
+        std::printf("the ruler's back plane over 1920 px, 99 CD tracks / QPainter filling the same bands (goal: at most 2)\n");
+        std::printf("  %.2f\n", inReporter.Ratio("RulerBackPlane", "QPainterRulerBands"));
+        std::printf("  (Qt's render of a bare widget over as many bare children, no drawing: %.2f of the QPainter bands)\n",
+                    inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"));
       },
       [] {
         Scene& scene = TheScene();
+        scene.rulerWindow.reset();  // the timeline and the ruler go with it
+        scene.rulerList.reset();
+        if (scene.rulerPlayer != nullptr) scene.rulerPlayer->Release(nullptr);
         scene.window.reset();
         if (scene.region) scene.region->Dispose();
         scene.region.reset();

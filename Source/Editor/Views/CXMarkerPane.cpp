@@ -147,8 +147,13 @@ SInt32 CXMarkerPane::Create(HIViewRef* outView, const CGRect* inFrame, HIViewRef
 
 SInt32 CXMarkerPane::FinishCreate(ControlRef inPlaceholder) {
   if (SInt32 err = CXScrollableView::FinishCreate(inPlaceholder); err != 0) return err;
-  SetPaintsWholeBounds(Bounds().Width() == 1);
+  SetPaintsWholeBounds(!mKeptTransparent && Bounds().Width() == 1);
   return RegisterAdjustMouse();
+}
+
+void CXMarkerPane::SetKeptTransparent(bool inTransparent) {
+  mKeptTransparent = inTransparent;
+  SetPaintsWholeBounds(!mKeptTransparent && Bounds().Width() == 1);
 }
 
 void CXMarkerPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) {
@@ -156,7 +161,7 @@ void CXMarkerPane::BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevio
   if (CGSizeEqualToSize(inPrevious.size, inCurrent.size)) return;
   CXControl::BoundsChangedSelf(inAttributes, inPrevious, inCurrent);
   // A pane one pixel wide is all line; a wider one shows what lies beside its line.
-  SetPaintsWholeBounds(inCurrent.size.width == 1);
+  SetPaintsWholeBounds(!mKeptTransparent && inCurrent.size.width == 1);
 }
 
 SInt32 CXMarkerPane::SetColor(const RGBColor& inColor) {

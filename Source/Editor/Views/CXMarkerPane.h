@@ -70,6 +70,9 @@ public:
   // column it left, never the waveform between the two places.
   SInt32 FinishCreate(ControlRef inPlaceholder) override;
   void BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) override;
+  // A pane standing still among many (a PlayList's CD-track markers) is kept transparent: a moving opaque
+  // sibling makes the parent's opaque region be united again from every opaque child, each repaint.
+  void SetKeptTransparent(bool inTransparent);
   SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
   const RGBColor& GetColor() const { return mColor; }
   CXWaveformGUI* GetWaveformView() const { return mWaveformView; }
@@ -85,6 +88,7 @@ private:
   RGBColor mColor{0, 0, 0};
   CAudioMarker* mMarker = nullptr;
   CXWaveformGUI* mWaveformView = nullptr;
+  bool mKeptTransparent = false;
 };
 
 class CXMarkerHeadPane : public CXControl, public CReceiver {

@@ -173,10 +173,26 @@ SInt32 CXPLTrackWaveformGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, bool 
 }
 
 OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
+  const CGSize image = ImageSize();
   const OSStatus status = CXWaveformGUI::SetFrame(inFrame);
-  ResizeImageTo(float(inFrame.size.width), float(inFrame.size.height), true);
-  PlaceStageCntrls(1);
+  // The handles are subviews: a move alone leaves them where they are in the view.
+  if (image.width != float(inFrame.size.width) || image.height != float(inFrame.size.height)) {
+    ResizeImageTo(float(inFrame.size.width), float(inFrame.size.height), true);
+    PlaceStageCntrls(1);
+  }
   return status;
+}
+
+void CXPLTrackWaveformGUI::HoldHandlePlacement(bool inHold) {
+  mHoldHandles = inHold;
+  if (!inHold && !mOutOfSight && mHandlesStale) PlaceStageCntrls(1);
+}
+
+void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
+  if (inOutOfSight == mOutOfSight) return;
+  mOutOfSight = inOutOfSight;
+  HIViewSetVisible(GetViewRef(), !inOutOfSight);
+  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
 }
 
 SInt32 CXPLTrackWaveformGUI::RefreshWaveformLength(UInt8 inRefresh) {
@@ -208,6 +224,11 @@ CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBand(UInt32 inChannel, b
 
 SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
   if (mEnvelopeVisible == 0) return 0;
+  if (mHoldHandles || mOutOfSight) {
+    mHandlesStale = true;
+    return 0;
+  }
+  mHandlesStale = false;
   return CXReportFailures("CXPLTrackWaveformGUI::PlaceStageCntrls", [&]() -> SInt32 {
     CPlayListTrack* track = GetPlayListTrack();
     ThrowIfNil_(track);
@@ -229,7 +250,8 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
         CX_XYController* handle = mHandles[channel][inIndex];
         ThrowIfNil_(handle);
         const float y = std::clamp(float(inY) - kHalfHandle, float(band.top), float(band.bottom));
-        handle->PlaceInSuperviewAt(float(inX) - kHalfHandle, y, inRefresh);
+        // A handle looks the same wherever it stands: the move alone shows it there.
+        handle->PlaceInSuperviewAt(float(inX) - kHalfHandle, y, 0);
         return y;
       };
       const auto show = [&](UInt32 inIndex, bool inShow) {

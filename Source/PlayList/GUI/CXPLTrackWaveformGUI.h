@@ -165,6 +165,12 @@ public:
   virtual SInt32 ShowHideEnvCurve(UInt8 inShow);
   // "nilP" without a region, "asrt" for frames per pixel 0 (the handles stay); nothing while hidden.
   virtual SInt32 PlaceStageCntrls(UInt8 inRefresh);
+  // The timeline's layout: while held, a placing of the handles is only noted, and made once when let go.
+  void HoldHandlePlacement(bool inHold);
+  // A region far from the timeline's visible columns: hidden, its handles unplaced and its frame left as it
+  // was until the timeline brings it back (placing what was noted meanwhile).
+  void SetOutOfSight(bool inOutOfSight);
+  bool IsOutOfSight() const { return mOutOfSight; }
 
   // The timeline's paint of this region: the rectangle in the timeline's coordinates, its first and
   // last timeline frame.
@@ -216,4 +222,7 @@ private:
   std::unique_ptr<COverviewBuffer> mOverview;
   SInt32 mTrackID = 0;
   UInt8 mEnvelopeVisible = 1;
+  bool mHoldHandles = false;
+  bool mOutOfSight = false;
+  bool mHandlesStale = false;  // a placing noted while held or out of sight
 };

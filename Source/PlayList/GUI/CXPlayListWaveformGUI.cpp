@@ -39,6 +39,8 @@ namespace {
 constexpr SInt32 kCommandKey = 0x0100;
 enum : SInt32 { kAppCmdOpenAudioFile = 1203 };
 constexpr SInt32 kShiftKey = 0x0200;
+// Wider than any marker head, so that a head whose pane is out of sight is out of the ruler's sight too.
+constexpr double kMarkerSightMargin = 256;
 
 // The notifications after which the views are rebuilt from the PlayList.
 bool RebuildsAll(SInt32 inMessage) { return inMessage == 113 || inMessage == 227 || inMessage == 244; }
@@ -253,6 +255,9 @@ SInt32 CXPlayListWaveformGUI::DoAddCDTrackMarkers(UInt32 inCDIndex) {
     };
     entry.mStartPane = made(CreateMarkerPane(start, 1));
     entry.mPausePane = made(CreateMarkerPane(pause, 2));
+    // A CD track's markers stand still while the playback marker moves every poll.
+    entry.mStartPane->SetKeptTransparent(true);
+    entry.mPausePane->SetKeptTransparent(true);
     if (mTimeRuler != nullptr) {
       entry.mStartHead = made(CreateMarkerHeadPane(start, kCDTrackHeadWidth, 1));
       entry.mPauseHead = made(CreateMarkerHeadPane(pause, kCDTrackHeadWidth, 2));
@@ -338,12 +343,14 @@ void CXPlayListWaveformGUI::ShowCDTrackMarkersByIndex() {
   if (playList == nullptr) return;
   // The first CD track's markers are never shown: its start does not move and its pause is the lead-in.
   const SInt32 first = playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
-  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    const bool shown = entry.mID != first;
-    for (CXControl* pane : {static_cast<CXControl*>(entry.mStartPane), static_cast<CXControl*>(entry.mStartHead),
-                            static_cast<CXControl*>(entry.mPausePane), static_cast<CXControl*>(entry.mPauseHead)}) {
-      if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);
-    }
+  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) ShowCDTrackMarkers(entry, entry.mID != first);
+}
+
+void CXPlayListWaveformGUI::ShowCDTrackMarkers(const CXCDTrackMarkersStruct& inEntry, bool inShown) {
+  const bool shown = inShown && !inEntry.mOutOfSight;
+  for (CXControl* pane : {static_cast<CXControl*>(inEntry.mStartPane), static_cast<CXControl*>(inEntry.mStartHead),
+                          static_cast<CXControl*>(inEntry.mPausePane), static_cast<CXControl*>(inEntry.mPauseHead)}) {
+    if (pane != nullptr) HIViewSetVisible(pane->GetViewRef(), shown);
   }
 }
 
@@ -467,50 +474,54 @@ CXPlayListWaveformGUI::LaneEdges CXPlayListWaveformGUI::GetTrackViewHeight(UInt3
 }
 
 SInt32 CXPlayListWaveformGUI::UpdateTrackWaveformGUIList() {
-  return CXReportFailures("CXPlayListWaveformGUI::UpdateTrackWaveformGUIList", [&]() -> SInt32 {
-    CPlayList* playList = GetPlayList();
-    ThrowIfNil_(playList);
-    const SInt64 fpp = GetAudioFramesPerPix();
-    // Without a zoom there is no pixel to place a region at: the views stay where they are.
-    if (fpp > 0) {
-      const double originX = ImageOrigin().x;
-      for (size_t i = 0; i < mTrackViews.size(); ++i) {
-        CXPLTrackWaveformGUI* view = mTrackViews[i];
-        CPlayListTrack* track = view->GetPlayListTrack();
-        if (track == nullptr) continue;
-        const SInt32 id = track->GetAudioTrackItemID();
-        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(id)) / fpp;
-        // A region narrower than one pixel is still shown one pixel wide.
-        const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
-        const LaneEdges lane = GetTrackViewHeight(i % 2 == 0 ? 0 : 1);
-        view->SetFrame(CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
-                                  lane.bottom - lane.top));
-        view->SetAudioFramesPerPix(SInt32(fpp), true);
-      }
-    }
-    Invalidate();
-    return 0;
-  });
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateTrackWaveformGUIList",
+                          [&]() -> SInt32 { return LayOutTrackViews(true); });
 }
 
 SInt32 CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition() {
-  return CXReportFailures("CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition", [&]() -> SInt32 {
-    CPlayList* playList = GetPlayList();
-    ThrowIfNil_(playList);
-    const SInt64 fpp = GetAudioFramesPerPix();
-    if (fpp > 0) {
-      const double originX = ImageOrigin().x;
-      for (CXPLTrackWaveformGUI* view : mTrackViews) {
-        const SInt64 offset = SInt64(playList->GetTrackOffsetByID(view->GetPlayListTrackID(1))) / fpp;
-        HIRect frame{};
-        HIViewGetFrame(view->GetViewRef(), &frame);
-        frame.origin.x = CGFloat(std::trunc(double(offset) + originX));
-        view->SetFrame(frame);
-      }
+  return CXReportFailures("CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition",
+                          [&]() -> SInt32 { return LayOutTrackViews(false); });
+}
+
+// Every region's place follows from the PlayList; only the views that touch the visible columns are shown
+// and placed, the others wait hidden with their last frame until a scroll or a zoom brings them in, so that
+// a zoom or a scroll costs the regions in view rather than all of them.
+SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
+  CPlayList* playList = GetPlayList();
+  ThrowIfNil_(playList);
+  const SInt64 fpp = GetAudioFramesPerPix();
+  // Without a zoom there is no pixel to place a region at: the views stay where they are.
+  if (fpp > 0) {
+    const double originX = ImageOrigin().x;
+    const double visible = ViewSize().width;
+    const LaneEdges lanes[2] = {GetTrackViewHeight(0), GetTrackViewHeight(1)};
+    for (size_t i = 0; i < mTrackViews.size(); ++i) {
+      CXPLTrackWaveformGUI* view = mTrackViews[i];
+      CPlayListTrack* track = view->GetPlayListTrack();
+      if (track == nullptr) continue;
+      const SInt32 id = track->GetAudioTrackItemID();
+      // The views stand in play order: the entry at the view's index is the region's, but for a moment
+      // between a change and its notification.
+      const UInt32 order = UInt32(i + 1);
+      const UInt32 offsetFrames =
+          playList->PlayOrderToTrackID(order) == id ? playList->GetTrackOffsetByPlayOrder(order) : playList->GetTrackOffsetByID(id);
+      const SInt64 offset = SInt64(offsetFrames) / fpp;
+      // A region narrower than one pixel is still shown one pixel wide.
+      const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
+      const LaneEdges& lane = lanes[i % 2];
+      const HIRect frame = CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
+                                      lane.bottom - lane.top);
+      const bool inSight = frame.origin.x + frame.size.width >= 0 && frame.origin.x <= visible;
+      view->HoldHandlePlacement(true);
+      if (inZoom && view->GetAudioFramesPerPix() != CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp)))
+        view->SetAudioFramesPerPix(SInt32(fpp), true);
+      if (inSight) view->SetFrame(frame);
+      view->SetOutOfSight(!inSight);
+      view->HoldHandlePlacement(false);
     }
-    Invalidate();
-    return 0;
-  });
+  }
+  Invalidate();
+  return 0;
 }
 
 float CXPlayListWaveformGUI::GetEndWaveImagePoint() {
@@ -572,7 +583,9 @@ void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
     const double frame = std::round(double(ImageToSampleFrame(FrameToImageX(inX))));
     return UInt32(std::clamp(frame, 0.0, 4294967295.0));
   };
-  for (CXPLTrackWaveformGUI* view : mTrackViews) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+  for (CXPLTrackWaveformGUI* view : mTrackViews) {
+    if (!view->IsOutOfSight()) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+  }
   CGContextRestoreGState(inContext);
 }
 
@@ -588,17 +601,34 @@ void CXPlayListWaveformGUI::UpdateMarkerPosition(CXMarkerPane* inPane, CXMarkerH
 
 SInt32 CXPlayListWaveformGUI::UpdatePlaybackPosition(UInt32 inFrame) {
   if (mPlaybackMarker != nullptr && mPlaybackMarker->GetPosition() != inFrame) mPlaybackMarker->SetPosition(inFrame, nullptr);
+  // The ruler's own pixels do not follow the position: its head's move repaints the two places alone.
   UpdateMarkerPosition(mPlaybackPane, mPlaybackHead);
-  if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
   return 0;
 }
 
 SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
   CPlayList* playList = GetPlayList();
   UpdatePlaybackPosition(playList != nullptr ? playList->GetPlaybackPosition() : 0);
-  for (const CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    UpdateMarkerPosition(entry.mStartPane, entry.mStartHead);
-    UpdateMarkerPosition(entry.mPausePane, entry.mPauseHead);
+  // A CD track's markers far from the visible columns wait hidden where they stood: a scroll or zoom then
+  // moves the markers near the view, not all of them (and the window's repaint weighs only those).
+  const float fpp = float(GetAudioFramesPerPix());
+  const double originX = std::trunc(double(ImageOrigin().x));
+  const double visible = ViewSize().width;
+  const auto farOutside = [&](CXMarkerPane* inPane) {
+    if (inPane == nullptr || inPane->GetAudioMarkerRef() == nullptr) return true;
+    const double x = double(inPane->GetAudioMarkerRef()->GetPosition()) / fpp + originX;
+    return x < -kMarkerSightMargin || x > visible + kMarkerSightMargin;
+  };
+  const SInt32 first = playList != nullptr && playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
+  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
+    const bool outOfSight = fpp > 0 && farOutside(entry.mStartPane) && farOutside(entry.mPausePane);
+    const bool changed = outOfSight != entry.mOutOfSight;
+    entry.mOutOfSight = outOfSight;
+    if (!outOfSight) {
+      UpdateMarkerPosition(entry.mStartPane, entry.mStartHead);
+      UpdateMarkerPosition(entry.mPausePane, entry.mPauseHead);
+    }
+    if (changed && playList != nullptr) ShowCDTrackMarkers(entry, entry.mID != first);
   }
   if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
   return 0;

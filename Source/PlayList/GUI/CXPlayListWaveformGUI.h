@@ -88,6 +88,7 @@ public:
     CXMarkerHeadPane* mStartHead = nullptr;
     CXMarkerPane* mPausePane = nullptr;
     CXMarkerHeadPane* mPauseHead = nullptr;
+    bool mOutOfSight = false;  // far from the visible columns: hidden, left where they stood
   };
   struct LaneEdges {
     float top;
@@ -141,6 +142,8 @@ public:
   virtual SInt32 SyncTrackViewsWithPlayList();
   virtual SInt32 UpdateTrackWaveformGUIList();
   virtual SInt32 UpdateAllTrackWaveformGUIPosition();
+  // Both of the above: the views placed from the PlayList (inZoom: also told the zoom); throws.
+  SInt32 LayOutTrackViews(bool inZoom);
   virtual LaneEdges GetTrackViewHeight(UInt32 inLane);
   virtual float GetEndWaveImagePoint();
   virtual float GetEndWaveLocalPoint();
@@ -228,6 +231,8 @@ protected:
   static void DisposePane(CXControl* inPane);
   // Every entry's panes and heads shown but the first CD track's.
   void ShowCDTrackMarkersByIndex();
+  // One CD track's markers shown (unless out of sight) or hidden.
+  void ShowCDTrackMarkers(const CXCDTrackMarkersStruct& inEntry, bool inShown);
 
   UInt8 mShowEnvelopes = 1;
   CXPLTimeRulerView* mTimeRuler = nullptr;

@@ -39,6 +39,7 @@ SInt32 CX_XYController::Initialize(UInt8 inXEnabled, UInt8 inYEnabled, UInt8 inV
   mXEnabled = inXEnabled != 0 ? 1 : 0;
   mYEnabled = inYEnabled != 0 ? 1 : 0;
   mInvisible = inVisible != 0 ? 0 : 1;
+  Invalidate();
   return 0;
 }
 
@@ -118,6 +119,9 @@ SInt32 CX_XYController::EndTracking(ControlPartCode, ControlPartCode, UInt32) {
 
 SInt32 CX_XYController::FinishCreate(ControlRef inPlaceholder) {
   if (SInt32 err = CXButton::FinishCreate(inPlaceholder); err != 0) return err;
+  // Drawn again only when it changes: a handle moved with its region (a scroll) is given back from the image
+  // of its last drawing instead of filling its two ellipses again.
+  HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing, 0);
   return RegisterAdjustMouse();
 }
 

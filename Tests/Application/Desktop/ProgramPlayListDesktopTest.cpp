@@ -3,16 +3,19 @@
 // in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
 // Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
 // asks and empties it, and "Open PlayList…" reads the file back; Ctrl+Shift+L adds an editor's whole file and Ctrl+L
-// hides and shows the window. Read from outside only:
+// hides and shows the window; the PlayList's own play button plays it on the null device, its position display
+// moving on and standing still at the end. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -58,6 +61,20 @@ protected:
     return mScreen
         .WaitFor([&](const UiDump& d) { return d.AllTexts(mWindow).find(wanted) != std::string::npos; }, 30)
         .has_value();
+  }
+  // The file opened in an editor from the File menu, then added whole by Ctrl+Shift+L (PlayList > Add Whole
+  // File): the PlayList's window comes with one region.
+  void AddWholeFileByKeys(const fs::path& inFile) {
+    ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
+    TypePath(inFile);
+    const std::string editor = inFile.filename().string();
+    ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
+    Xdo("search --name '^" + editor + "$' windowactivate --sync");
+    PressKeys("ctrl+shift+l");
+    ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
+    ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
   }
   // The PlayList window's title: "PlayList", then the name of its file.
   std::string mWindow = "PlayList";
@@ -159,21 +176,50 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
 // region, the PlayList's window showing it; Ctrl+L (Window > Show PlayList, which toggles) hides the window and
 // shows it again.
 TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideThePlayList) {
-  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "File", "Open…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
-  TypePath(mFile);
-  const std::string editor = mFile.filename().string();
-  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << mScreen.Now().Describe();
-  Xdo("search --name '^" + editor + "$' windowactivate --sync");
-  PressKeys("ctrl+shift+l");  // PlayList > Add Whole File
-  ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
-  EXPECT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  AddWholeFileByKeys(mFile);
+  if (HasFatalFailure()) return;
   SaveScreen(ScreenshotFile("PlayListByKeys"));
   PressKeys("ctrl+l");  // Window > Show PlayList: hidden
   EXPECT_TRUE(mScreen.WaitForNoWindow("PlayList", 30)) << mScreen.Now().Describe();
   PressKeys("ctrl+l");  // and shown again
   EXPECT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
+}
+
+// Played from the PlayList window's own transport on the null device (the real rate): the position display
+// moves on while it plays, a 4-s region, and stands still once the end is reached.
+TEST_F(ProgramPlayListDesktopTest, ThePlayListPlaysFromItsTransportAndItsPositionMovesToTheEnd) {
+  const fs::path song = mMedia / "four.wav";
+  tph::test::RunCommand("sox -n -r 44100 -c 2 -b 16 '" + song.string() + "' synth 4 sine 440 vol 0.5 2>/dev/null");
+  AddWholeFileByKeys(song);
+  if (HasFatalFailure()) return;
+  const auto position = [&] { return mScreen.Now().Text(mWindow, "position"); };
+  const std::string before = position();
+  ASSERT_FALSE(before.empty()) << mScreen.Now().AllTexts(mWindow);
+
+  const auto shown = mScreen.Now();
+  ASSERT_TRUE(shown.Place(mWindow, "play").has_value()) << shown.Describe();
+  ClickAt(*shown.Place(mWindow, "play"));
+  // Moving on: three readings a quarter of a second apart, each new.
+  EXPECT_TRUE(tph::test::WaitUntil(
+      [&] {
+        const std::string first = position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const std::string second = position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return first != before && first != second && second != position();
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(50)))
+      << "the position display did not move: " << position() << "\n" << mScreen.Now().AllTexts(mWindow);
+  SaveScreen(ScreenshotFile("PlayListPlaying"));
+  // At the end it stands still (the region is 4 s long).
+  EXPECT_TRUE(tph::test::WaitUntil(
+      [&] {
+        const std::string first = position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return first == position();
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(100)))
+      << "still moving: " << position();
 }
 
 }  // namespace

@@ -108,6 +108,34 @@ TEST_F(TimelineMarkersTest, TheMarkersStandAtTheirFramesAndFollowThePlayList) {
   EXPECT_EQ(XOf(mTimeline->GetPlaybackMarkerPane()), 23.0f);
 }
 
+// A CD track's markers far from the visible columns (more than a head's width away) wait hidden; a scroll
+// brings them back at their frames.
+TEST_F(TimelineMarkersTest, MarkersFarOutOfSightWaitHiddenAndComeBackAtTheirFrames) {
+  const auto* second = EntryOf(mIDs[1]);
+  const auto* third = EntryOf(mIDs[2]);  // its pause at x 1200, its start at 1500
+  ASSERT_TRUE(second && third);
+  const auto shown = [](CXControl* inPane) { return bool(HIViewIsVisible(inPane->GetViewRef())); };
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{1, 0}, false));
+  EXPECT_TRUE(shown(second->mStartPane));
+  EXPECT_FALSE(shown(third->mStartPane));
+  EXPECT_FALSE(shown(third->mPauseHead));
+  EXPECT_TRUE(third->mOutOfSight);
+
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{1100, 0}, false));
+  EXPECT_TRUE(shown(third->mStartPane));
+  EXPECT_TRUE(shown(third->mPausePane));
+  EXPECT_TRUE(shown(third->mStartHead));
+  EXPECT_EQ(XOf(third->mPausePane), 100.0f);
+  EXPECT_EQ(XOf(third->mStartPane), 400.0f);
+  EXPECT_FALSE(shown(second->mStartPane));  // its start at -800, its pause at -900
+  // The first CD track's stay hidden wherever they are.
+  EXPECT_FALSE(shown(EntryOf(mIDs[0])->mStartPane));
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{0, 0}, false));
+  EXPECT_FALSE(shown(EntryOf(mIDs[0])->mStartPane));
+  EXPECT_TRUE(shown(second->mStartPane));
+  EXPECT_EQ(XOf(second->mStartPane), 300.0f);
+}
+
 TEST_F(TimelineMarkersTest, EntriesFollowTheNotifications) {
   // 159: the entry goes; 156: a new one; a split (249): one more.
   SInt32 gone = mIDs[2];

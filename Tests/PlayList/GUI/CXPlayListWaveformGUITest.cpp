@@ -4,6 +4,7 @@
 
 #include "Core/EditModel/CAudioMarker.h"
 #include "PlayList/GUI/CXPLTimeRulerView.h"
+#include "PlayList/GUI/CX_XYController.h"
 
 namespace playlist_gui_test {
 namespace {
@@ -81,6 +82,44 @@ TEST_F(TimelineTest, RegionPlacedByOffsetAndLengthAtTheZoom) {
   frame = FrameOf(1);
   EXPECT_EQ(frame.origin.x, 150);
   EXPECT_EQ(FrameOf(0).origin.x, -50);
+}
+
+// Regions away from the visible columns wait hidden; a scroll brings each back at its place, with the
+// zoom it missed and its handles placed for it.
+TEST_F(TimelineTest, RegionsOutOfSightWaitHiddenAndComeBackPlaced) {
+  ASSERT_EQ(mTimeline->SetFrame(CGRectMake(0, 0, 100, 100)), noErr);
+  ASSERT_EQ(mTimeline->SetAudioFramesPerPix(100, true), 0);
+  for (const char* name : {"a", "b", "c", "d"}) ASSERT_NE(AddTimelineRegion(name, 10000), nullptr);  // 100 px each
+  const auto& views = mTimeline->GetTrackViews();
+  ASSERT_EQ(views.size(), 4u);
+  const auto shown = [&](size_t inIndex) { return bool(HIViewIsVisible(views[inIndex]->GetViewRef())); };
+  // The left edge at 100 still touches the view; 200 and 300 lie beyond it.
+  EXPECT_TRUE(shown(0));
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(2));
+  EXPECT_FALSE(shown(3));
+  EXPECT_TRUE(views[3]->IsOutOfSight());
+
+  // Zoomed while out of sight: every view has the zoom, the frame waits.
+  ASSERT_EQ(mTimeline->SetAudioFramesPerPix(50, true), 0);
+  ASSERT_EQ(mTimeline->RefreshWaveformLength(1), 0);  // the scrolling view's relayout after a zoom
+  EXPECT_EQ(views[3]->GetAudioFramesPerPix(), 50);
+  EXPECT_FALSE(shown(3));
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{580, 0}, true));  // region d: 600 .. 800 in the image
+  EXPECT_TRUE(shown(3));
+  EXPECT_FALSE(shown(0));
+  EXPECT_EQ(FrameOf(3).origin.x, 20);
+  EXPECT_EQ(FrameOf(3).size.width, 200);
+  // The gain handle at the middle of the 200-px region (its centre at 100).
+  HIRect handle{};
+  HIViewGetFrame(views[3]->GetHandle(0, kTrackHandleGain)->GetViewRef(), &handle);
+  EXPECT_EQ(handle.origin.x + handle.size.width / 2, 100);
+
+  // What the timeline draws at the region's columns is the region's.
+  RGBColor regionBack{};
+  views[3]->GetBackPlaneColor(&regionBack);
+  const TBTest::Image image = TBTest::Render(mTimeline->GetViewRef());
+  EXPECT_EQ(image.Pixel(30, 53) & 0xFFFFFF, RGBOf(regionBack));  // the lower lane, above the wave
 }
 
 TEST_F(TimelineTest, RegionsAlternateLanesAndARemovalMovesTheNextDown) {
