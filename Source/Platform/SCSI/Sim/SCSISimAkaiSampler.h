@@ -22,6 +22,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -101,8 +102,11 @@ class SCSISimAkaiSampler : public SCSISimTarget {
   std::map<UInt8, std::vector<std::vector<UInt8>>> mScripts;
   std::deque<std::vector<UInt8>> mOutbox;  // messages; the front one handed out from mSent
   size_t mSent = 0;
-  std::vector<UInt8> mData;                // the sample-data outbox, handed out from mDataAt
+  // The sample-data outbox, bytes [mDataAt, mDataEnd) of mData, handed out in place (a reply holds the
+  // buffer until its bytes have moved; the next request refills it when no reply does).
+  std::shared_ptr<std::vector<UInt8>> mData;
   size_t mDataAt = 0;
+  size_t mDataEnd = 0;
   std::vector<std::vector<UInt8>> mReceived;
   size_t mDataReceived = 0;
   UInt32 mBusyReplies = 0;

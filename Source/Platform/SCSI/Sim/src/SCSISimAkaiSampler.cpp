@@ -2,6 +2,7 @@
 #include "SCSI/Sim/SCSISimAkaiSampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -196,8 +197,7 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
     mMode = {inCDB.size() > 2 ? inCDB[2] : 0, inCDB.size() > 3 ? inCDB[3] : 0};
     mOutbox.clear();
     mSent = 0;
-    mData.clear();
-    mDataAt = 0;
+    mDataAt = mDataEnd = 0;
     mPending = {};
     return SCSISimReply::Good();
   }
@@ -214,7 +214,7 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
   if (opcode == kEnquiry) {
     size_t waiting = 0;
     if (sampleData) {
-      waiting = mData.size() - mDataAt;
+      waiting = mDataEnd - mDataAt;
       if (mOptions.dataPieceSize != 0) waiting = std::min<size_t>(waiting, mOptions.dataPieceSize);
     } else if (!mOutbox.empty()) {
       waiting = mOutbox.front().size() - mSent;
@@ -224,13 +224,12 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
   }
   std::vector<UInt8> data;
   if (sampleData) {
-    const size_t count = std::min<size_t>(mData.size() - mDataAt, inAllocation);
-    data.assign(mData.begin() + std::ptrdiff_t(mDataAt), mData.begin() + std::ptrdiff_t(mDataAt + count));
+    const size_t count = std::min<size_t>(mDataEnd - mDataAt, inAllocation);
+    if (count == 0) return SCSISimReply::Good();
+    const std::span<const UInt8> bytes(mData->data() + mDataAt, count);
     mDataAt += count;
-    if (mDataAt == mData.size()) {
-      mData.clear();
-      mDataAt = 0;
-    }
+    if (mDataAt == mDataEnd) mDataAt = mDataEnd = 0;
+    return SCSISimReply::Good({}, bytes, mData);
   } else if (!mOutbox.empty()) {
     const std::vector<UInt8>& front = mOutbox.front();
     const size_t count = std::min<size_t>(front.size() - mSent, inAllocation);
@@ -310,11 +309,27 @@ void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
         return;
       }
       Reply(Done());
-      for (UInt32 i = 0; i < count; ++i) {
-        const UInt16 word = UInt16(found->second.words[first + i]);
-        mData.push_back(UInt8(word & 0xFF));
-        mData.push_back(UInt8(word >> 8));
+      // The words, least significant byte first, after what still waits; a buffer a reply still holds
+      // is left to it.
+      if (!mData || mData.use_count() > 1) {
+        auto fresh = std::make_shared<std::vector<UInt8>>();
+        if (mData) fresh->assign(mData->begin() + std::ptrdiff_t(mDataAt), mData->begin() + std::ptrdiff_t(mDataEnd));
+        mData = std::move(fresh);
+        mDataEnd -= mDataAt;
+        mDataAt = 0;
       }
+      mData->resize(mDataEnd + size_t(count) * 2);
+      UInt8* to = mData->data() + mDataEnd;
+      const SInt16* from = found->second.words.data() + first;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, from, size_t(count) * 2);
+      } else {
+        for (UInt32 i = 0; i < count; ++i, to += 2) {
+          to[0] = UInt8(UInt16(from[i]) & 0xFF);
+          to[1] = UInt8(UInt16(from[i]) >> 8);
+        }
+      }
+      mDataEnd += size_t(count) * 2;
       return;
     }
     case 0x14: {

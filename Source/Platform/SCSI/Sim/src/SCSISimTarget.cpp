@@ -163,32 +163,53 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     reply = SCSISimReply::Check(0x02, 0x04, 0x01);
   } else {
     if (fault && fault->kind == SCSISimFault::Kind::ShortTransfer) limit = std::min(limit, fault->count);
-    std::vector<UInt8> out;
-    if (entry.direction == 1)
-      for (const auto& [bytes, length] : ranges) out.insert(out.end(), bytes, bytes + length);
-    if (out.size() > limit) out.resize(limit);
+    // What the initiator sent: its one buffer read in place, several gathered into one.
+    std::vector<UInt8> gathered;
+    std::span<const UInt8> out;
+    if (entry.direction == 1 && ranges.size() == 1) {
+      out = std::span<const UInt8>(ranges[0].first, ranges[0].second);
+    } else if (entry.direction == 1) {
+      for (const auto& [bytes, length] : ranges) gathered.insert(gathered.end(), bytes, bytes + length);
+      out = gathered;
+    }
+    if (out.size() > limit) out = out.first(limit);
     lock.unlock();  // a subclass's handler may take its own locks
     std::optional<SCSISimReply> own = Command(cdb, out, entry.direction == 2 ? limit : 0);
     lock.lock();
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
     if (entry.direction == 1 && reply.status == 0) {
       entry.realized = static_cast<UInt32>(out.size());
-      if (mOptions.traceBytes) entry.bytes = std::move(out);
+      if (mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
     }
   }
 
   if (delivered) {
     if (entry.direction == 2 && reply.status == 0) {
-      size_t at = 0;
-      const size_t count = std::min<size_t>(reply.data.size(), limit);
+      // The reply's two parts, one after the other, into the initiator's ranges.
+      const size_t count = std::min<size_t>(reply.Size(), limit);
+      const std::span<const UInt8> parts[2] = {std::span<const UInt8>(reply.data), reply.tail};
+      size_t part = 0, from = 0, at = 0;
       for (const auto& [bytes, length] : ranges) {
+        size_t filled = 0;
+        while (filled < length && at < count && part < 2) {
+          const size_t piece = std::min({length - filled, count - at, parts[part].size() - from});
+          if (piece > 0) std::memcpy(bytes + filled, parts[part].data() + from, piece);
+          filled += piece;
+          at += piece;
+          from += piece;
+          if (from == parts[part].size()) {
+            ++part;
+            from = 0;
+          }
+        }
         if (at >= count) break;
-        const size_t piece = std::min(length, count - at);
-        std::memcpy(bytes, reply.data.data() + at, piece);
-        at += piece;
       }
-      if (mOptions.traceBytes)
-        entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(count));
+      if (mOptions.traceBytes) {
+        const size_t head = std::min(count, reply.data.size());
+        entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(head));
+        entry.bytes.insert(entry.bytes.end(), reply.tail.begin(),
+                           reply.tail.begin() + static_cast<std::ptrdiff_t>(count - head));
+      }
       entry.realized = static_cast<UInt32>(count);
     }
     ioHeader->status = reply.status;
