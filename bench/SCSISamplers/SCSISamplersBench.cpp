@@ -44,7 +44,7 @@ constexpr UInt32 kFrames = 60 * 44100;
 constexpr double kBusRate = 10e6;
 constexpr UInt32 kPacket = 16384;
 constexpr int kPacedRuns = 3;
-constexpr int kUnpacedRuns = 5;
+constexpr int kUnpacedRuns = 9;
 
 double Seconds(std::chrono::steady_clock::time_point inStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inStart).count();

@@ -19,23 +19,38 @@ void PutText(std::vector<UInt8>& ioBytes, size_t inAt, const std::string& inText
   for (size_t i = 0; i < inWidth; ++i) ioBytes[inAt + i] = i < inText.size() ? UInt8(inText[i]) : UInt8(' ');
 }
 
-// The request's data as ranges: one buffer, or the iovec the header points to.
-std::vector<std::pair<UInt8*, size_t>> Ranges(const sg_io_hdr_t& inHeader) {
-  std::vector<std::pair<UInt8*, size_t>> ranges;
-  if (inHeader.dxfer_len == 0 || inHeader.dxferp == nullptr) return ranges;
-  if (inHeader.iovec_count == 0) {
-    ranges.push_back({static_cast<UInt8*>(inHeader.dxferp), inHeader.dxfer_len});
-    return ranges;
+// The request's data as ranges: one buffer, or the iovec the header points to (kept in place up to a few).
+struct Ranges {
+  explicit Ranges(const sg_io_hdr_t& inHeader) {
+    if (inHeader.dxfer_len == 0 || inHeader.dxferp == nullptr) return;
+    if (inHeader.iovec_count == 0) {
+      Add(static_cast<UInt8*>(inHeader.dxferp), inHeader.dxfer_len);
+      return;
+    }
+    const sg_iovec_t* vectors = static_cast<const sg_iovec_t*>(inHeader.dxferp);
+    size_t left = inHeader.dxfer_len;
+    for (unsigned i = 0; i < inHeader.iovec_count && left > 0; ++i) {
+      const size_t length = std::min(left, vectors[i].iov_len);
+      Add(static_cast<UInt8*>(vectors[i].iov_base), length);
+      left -= length;
+    }
   }
-  const sg_iovec_t* vectors = static_cast<const sg_iovec_t*>(inHeader.dxferp);
-  size_t left = inHeader.dxfer_len;
-  for (unsigned i = 0; i < inHeader.iovec_count && left > 0; ++i) {
-    const size_t length = std::min(left, vectors[i].iov_len);
-    ranges.push_back({static_cast<UInt8*>(vectors[i].iov_base), length});
-    left -= length;
+  void Add(UInt8* inBytes, size_t inLength) {
+    if (count < kInPlace) few[count] = {inBytes, inLength};
+    else many.push_back({inBytes, inLength});
+    if (count == kInPlace) many.insert(many.begin(), few, few + kInPlace);
+    ++count;
   }
-  return ranges;
-}
+  size_t size() const { return count; }
+  const std::pair<UInt8*, size_t>* begin() const { return count <= kInPlace ? few : many.data(); }
+  const std::pair<UInt8*, size_t>* end() const { return begin() + count; }
+  const std::pair<UInt8*, size_t>& operator[](size_t inIndex) const { return begin()[inIndex]; }
+
+  static constexpr size_t kInPlace = 4;
+  std::pair<UInt8*, size_t> few[kInPlace] = {};
+  std::vector<std::pair<UInt8*, size_t>> many;
+  size_t count = 0;
+};
 
 }  // namespace
 
@@ -131,7 +146,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
   ioHeader->sb_len_wr = 0;
   ioHeader->resid = static_cast<int>(ioHeader->dxfer_len);
   ioHeader->info = 0;
-  const auto ranges = Ranges(*ioHeader);
+  const Ranges ranges(*ioHeader);
 
   // The scripted fault for this command, if any.
   std::optional<SCSISimFault> fault;
