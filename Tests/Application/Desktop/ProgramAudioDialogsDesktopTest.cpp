@@ -49,47 +49,17 @@ protected:
   }
   // The text a control of the window shows (by its nib name).
   std::optional<UiLine> Control(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
-    for (const UiLine& line : inDump.OfKind("text"))
-      if (line.At(1) == inWindow && line.At(2) == inName) return line;
-    return std::nullopt;
+    return ControlText(inDump, inWindow, inName);
   }
-  // Opens the control's menu with a click and clicks its item of that text; false when either is not shown.
   bool Pick(const std::string& inWindow, const std::string& inName, const std::string& inItem) {
-    const auto control = Control(mScreen.Now(), inWindow, inName);
-    if (!control) return false;
-    ClickAt(control->RectAt(4));
-    const auto open = mScreen.WaitFor([&](const UiDump& d) {
-      for (const UiLine& item : d.OfKind("item"))
-        if (item.At(2) == inItem) return true;
-      return false;
-    }, 10);
-    if (!open) {
-      PressKeys("Escape");
-      return false;
-    }
-    for (const UiLine& item : open->OfKind("item"))
-      if (item.At(2) == inItem) {
-        ClickAt(item.RectAt(3));
-        break;
-      }
-    return mScreen.WaitFor([&](const UiDump& d) {
-      const auto now = Control(d, inWindow, inName);
-      return !d.MenuOpen() && now.has_value() && now->At(3) == inItem;
-    }, 10).has_value();
+    return PickItem(mScreen, inWindow, inName, inItem);
   }
   // Preferences… and its Audio tab, until the pane's Inputs… button shows.
   void OpenAudioPane() {
     const std::string prefs = "Preferences";
     ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
     ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
-    const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
-      for (const UiLine& tab : d.OfKind("tab"))
-        if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
-      return false;
-    });
-    ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
-    for (const UiLine& tab : tabs->OfKind("tab"))
-      if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+    ASSERT_TRUE(ClickTab(mScreen, prefs, "Audio")) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); }))
         << mScreen.Now().AllTexts(prefs);
   }

@@ -223,6 +223,53 @@ inline bool ChooseMenuItem(const ProgramScreen& inScreen, const std::string& inW
   return true;
 }
 
+// The text line of a window's control (by its nib name).
+inline std::optional<UiLine> ControlText(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
+  for (const UiLine& line : inDump.OfKind("text"))
+    if (line.At(1) == inWindow && line.At(2) == inName) return line;
+  return std::nullopt;
+}
+
+// Opens a window's pop-up control with a click and clicks its item of that text; false when either is not
+// shown or the control does not come to show the item.
+inline bool PickItem(const ProgramScreen& inScreen, const std::string& inWindow, const std::string& inName,
+                     const std::string& inItem) {
+  const auto control = ControlText(inScreen.Now(), inWindow, inName);
+  if (!control) return false;
+  ClickAt(control->RectAt(4));
+  const auto open = inScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& item : d.OfKind("item"))
+      if (item.At(2) == inItem) return true;
+    return false;
+  }, 10);
+  if (!open) {
+    PressKeys("Escape");
+    return false;
+  }
+  for (const UiLine& item : open->OfKind("item"))
+    if (item.At(2) == inItem) {
+      ClickAt(item.RectAt(3));
+      break;
+    }
+  return inScreen.WaitFor([&](const UiDump& d) {
+    const auto now = ControlText(d, inWindow, inName);
+    return !d.MenuOpen() && now.has_value() && now->At(3) == inItem;
+  }, 10).has_value();
+}
+
+// Clicks the window's tab of that text once it shows; false when it does not.
+inline bool ClickTab(const ProgramScreen& inScreen, const std::string& inWindow, const std::string& inTab) {
+  const auto tabs = inScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& tab : d.OfKind("tab"))
+      if (tab.At(1) == inWindow && tab.At(2) == inTab) return true;
+    return false;
+  });
+  if (!tabs) return false;
+  for (const UiLine& tab : tabs->OfKind("tab"))
+    if (tab.At(1) == inWindow && tab.At(2) == inTab) ClickAt(tab.RectAt(3));
+  return true;
+}
+
 // The display as a PNG file (ffmpeg's X11 grab of the whole screen); false without ffmpeg or a display.
 inline bool SaveScreen(const fs::path& inFile) {
   const char* display = std::getenv("DISPLAY");
