@@ -8,6 +8,7 @@
 
 #include <scsi/sg.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,7 @@ class SCSISimTarget : public SCSISimDevice {
   bool mReady = true;
   UInt32 mNotReadyLeft = 0;
   std::vector<Scripted> mFaults;
+  std::atomic<size_t> mExclusiveFaults{0};  // of them ExclusiveHeldElsewhere (an open asks without the lock)
   std::vector<SCSISimTraceEntry> mTrace;
   UInt8 mLastSense[3] = {0, 0, 0};  // key, ASC, ASCQ for REQUEST SENSE
   double mBusFreeAt = 0;            // the pace's clock, in seconds

@@ -69,6 +69,7 @@ void SCSISimTarget::FailNext(SCSISimFault inFault, UInt32 inCount, int inOpcode)
     return;
   }
   mFaults.push_back({inFault, inCount, inOpcode});
+  if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
 }
 
 std::vector<SCSISimTraceEntry> SCSISimTarget::Trace() const {
@@ -82,10 +83,14 @@ void SCSISimTarget::ClearTrace() {
 }
 
 bool SCSISimTarget::TakeExclusiveFault() {
+  if (mExclusiveFaults.load() == 0) return false;  // every open of an unscripted target
   std::lock_guard lock(mMutex);
   for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
     if (it->fault.kind != SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
-    if (--it->left == 0) mFaults.erase(it);
+    if (--it->left == 0) {
+      mFaults.erase(it);
+      --mExclusiveFaults;
+    }
     return true;
   }
   return false;
