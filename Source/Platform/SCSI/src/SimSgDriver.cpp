@@ -27,19 +27,13 @@ std::vector<SCSITest::SgDevice> SimDriver::Enumerate() {
 }
 
 int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
-  std::shared_ptr<SCSISimDevice> target;
-  {
-    std::lock_guard lock(mMutex);
-    Attached* attached = FindLocked(inDevice.key);
-    if (attached == nullptr) return ENODEV;
-    if (attached->openError != 0) return attached->openError;
-    if (attached->open) return EBUSY;
-    target = attached->target;
-  }
-  if (target->TakeExclusiveFault()) return EBUSY;
+  // Under the one lock: the target takes its own (never the driver's) for a scripted exclusive-access fault.
   std::lock_guard lock(mMutex);
   Attached* attached = FindLocked(inDevice.key);
   if (attached == nullptr) return ENODEV;
+  if (attached->openError != 0) return attached->openError;
+  if (attached->open) return EBUSY;
+  if (attached->target->TakeExclusiveFault()) return EBUSY;
   attached->open = true;
   *outFD = mNextFD++;
   mDescriptors[*outFD] = inDevice.key;
