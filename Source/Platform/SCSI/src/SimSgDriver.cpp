@@ -36,16 +36,22 @@ int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
   if (attached->target->TakeExclusiveFault()) return EBUSY;
   attached->open = true;
   *outFD = mNextFD++;
-  mDescriptors[*outFD] = inDevice.key;
+  mDescriptors.emplace_back(*outFD, inDevice.key);
   return 0;
+}
+
+std::pair<int, UInt64>* SimDriver::DescriptorLocked(int inFD) {
+  for (auto& descriptor : mDescriptors)
+    if (descriptor.first == inFD) return &descriptor;
+  return nullptr;
 }
 
 int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
   std::shared_ptr<SCSISimDevice> target;
   {
     std::lock_guard lock(mMutex);
-    auto found = mDescriptors.find(inFD);
-    if (found == mDescriptors.end()) return EBADF;
+    const auto* found = DescriptorLocked(inFD);
+    if (found == nullptr) return EBADF;
     Attached* attached = FindLocked(found->second);
     if (attached == nullptr) return ENODEV;
     target = attached->target;
@@ -55,10 +61,11 @@ int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
 
 void SimDriver::Close(int inFD) {
   std::lock_guard lock(mMutex);
-  auto found = mDescriptors.find(inFD);
-  if (found == mDescriptors.end()) return;
+  auto* found = DescriptorLocked(inFD);
+  if (found == nullptr) return;
   if (Attached* attached = FindLocked(found->second)) attached->open = false;
-  mDescriptors.erase(found);
+  *found = mDescriptors.back();
+  mDescriptors.pop_back();
 }
 
 UInt64 SimDriver::Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress) {
