@@ -5,6 +5,9 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -61,9 +64,10 @@ struct DevicePathScope {
 
 }  // namespace
 
-SInt16 CSCSI::ExecSCSIDeviceInterfaceCmd(long inPeripheralType, unsigned long inDeviceIndex, SCSI_Command* inCommand,
-                                         unsigned short inCommandLength, void* ioBuffer, unsigned long* ioCount,
-                                         short inDirection) {
+SInt16 CSCSI::OpenDeviceInterface(long inPeripheralType, unsigned long inDeviceIndex,
+                                  IOCFPlugInInterface*** outPlugIn, SCSITaskDeviceInterface*** outDevice) {
+  *outPlugIn = nullptr;
+  *outDevice = nullptr;
   try {
     DevicePathScope scope;
     if (IOMasterPort(bootstrap_port, &scope.master) != KERN_SUCCESS) throw SInt32(kSCSINoMasterPort);
@@ -89,10 +93,30 @@ SInt16 CSCSI::ExecSCSIDeviceInterfaceCmd(long inPeripheralType, unsigned long in
     // no success.
     if (!reached) throw SInt32(kSCSINoDevice);
     if (scope.device == nullptr) throw SInt32(failure);
-    return DoSCSICommandWithSenseX(scope.device, inCommand, inCommandLength, ioBuffer, ioCount, inDirection);
+    *outPlugIn = std::exchange(scope.plugIn, nullptr);
+    *outDevice = std::exchange(scope.device, nullptr);
+    return 0;
   } catch (SInt32 code) {
     return Code16(code);
   }
+}
+
+void CSCSI::CloseDeviceInterface(IOCFPlugInInterface** inPlugIn, SCSITaskDeviceInterface** inDevice) {
+  if (inDevice != nullptr) (*inDevice)->Release(inDevice);
+  if (inPlugIn != nullptr) IODestroyPlugInInterface(inPlugIn);
+}
+
+SInt16 CSCSI::ExecSCSIDeviceInterfaceCmd(long inPeripheralType, unsigned long inDeviceIndex, SCSI_Command* inCommand,
+                                         unsigned short inCommandLength, void* ioBuffer, unsigned long* ioCount,
+                                         short inDirection) {
+  IOCFPlugInInterface** plugIn = nullptr;
+  SCSITaskDeviceInterface** device = nullptr;
+  if (const SInt16 opened = OpenDeviceInterface(inPeripheralType, inDeviceIndex, &plugIn, &device); opened != 0)
+    return opened;
+  if (device == nullptr) return 0;  // the authoring devices' matching only
+  const SInt16 result = DoSCSICommandWithSenseX(device, inCommand, inCommandLength, ioBuffer, ioCount, inDirection);
+  CloseDeviceInterface(plugIn, device);
+  return result;
 }
 
 SInt16 CSCSI::DoSCSICommandWithSenseX(SCSITaskDeviceInterface** inDevice, SCSI_Command* inCommand,
@@ -147,9 +171,23 @@ SInt16 CSCSI::DoSCSICommandWithSenseX(SCSITaskDeviceInterface** inDevice, SCSI_C
 bool CSCSI::FindDevicesUsingSTUC(long inPeripheralType, mach_port_t inMasterPort, io_iterator_t* outIterator) {
   assert(outIterator != nullptr);
   *outIterator = 0;
+  // Every command matches its device anew; the dictionary of a type is made once and kept (the matching
+  // consumes a reference, so each use passes one of its own).
+  // Immortal, like the dictionaries it holds.
+  static std::mutex* cacheLock = new std::mutex;
+  static auto* cache = new std::map<long, CFDictionaryRef>;
   CFDictionaryRef matching = nullptr;
-  if (inPeripheralType == kAuthoringType) CreateMatchingDictionaryForAuthoringDevices(&matching);
-  else CreateMatchingDictionaryForSTUC(inPeripheralType, &matching);
+  {
+    std::lock_guard lock(*cacheLock);
+    auto found = cache->find(inPeripheralType);
+    if (found == cache->end()) {
+      CFDictionaryRef made = nullptr;
+      if (inPeripheralType == kAuthoringType) CreateMatchingDictionaryForAuthoringDevices(&made);
+      else CreateMatchingDictionaryForSTUC(inPeripheralType, &made);
+      if (made != nullptr) found = cache->emplace(inPeripheralType, made).first;
+    }
+    if (found != cache->end()) matching = static_cast<CFDictionaryRef>(CFRetain(found->second));
+  }
   if (matching == nullptr) {
     std::fprintf(stderr, "Couldn't create a matching dictionary.\n");
     return false;

@@ -40,6 +40,12 @@ class CSCSI {
   static SInt16 ExecSCSIDeviceInterfaceCmd(long inPeripheralType, unsigned long inDeviceIndex, SCSI_Command* inCommand,
                                            unsigned short inCommandLength, void* ioBuffer, unsigned long* ioCount,
                                            short inDirection);
+  // The device interface of the device at that index among the devices of the type (the search every
+  // command of ExecSCSIDeviceInterfaceCmd makes): 0 and the plug-in and device (both null for the
+  // authoring devices, which are only matched), or the search's error. CloseDeviceInterface ends them.
+  static SInt16 OpenDeviceInterface(long inPeripheralType, unsigned long inDeviceIndex,
+                                    IOCFPlugInInterface*** outPlugIn, SCSITaskDeviceInterface*** outDevice);
+  static void CloseDeviceInterface(IOCFPlugInInterface** inPlugIn, SCSITaskDeviceInterface** inDevice);
   static SInt16 DoSCSICommandWithSenseX(SCSITaskDeviceInterface** inDevice, SCSI_Command* inCommand,
                                         unsigned short inCommandLength, void* ioBuffer, unsigned long* ioCount,
                                         short inDirection);

@@ -17,17 +17,50 @@ CSCSIMessage::CSCSIMessage(SCSIInterface* inInterface) {
   if (inInterface != nullptr) mInterface = *inInterface;
 }
 
-CSCSIMessage::~CSCSIMessage() = default;
+CSCSIMessage::~CSCSIMessage() { ReleaseDevice(); }
+
+CSCSIMessage::CSCSIMessage(const CSCSIMessage& inOther)
+    : mLastError(inOther.mLastError),
+      mStatus2(inOther.mStatus2),
+      mStatus3(inOther.mStatus3),
+      mLastTransferCount(inOther.mLastTransferCount),
+      mInterface(inOther.mInterface) {}
+
+CSCSIMessage& CSCSIMessage::operator=(const CSCSIMessage& inOther) {
+  if (this == &inOther) return *this;
+  ReleaseDevice();
+  mLastError = inOther.mLastError;
+  mStatus2 = inOther.mStatus2;
+  mStatus3 = inOther.mStatus3;
+  mLastTransferCount = inOther.mLastTransferCount;
+  mInterface = inOther.mInterface;
+  return *this;
+}
+
+void CSCSIMessage::ReleaseDevice() {
+  CSCSI::CloseDeviceInterface(mPlugIn, mDevice);
+  mPlugIn = nullptr;
+  mDevice = nullptr;
+}
 
 SInt16 CSCSIMessage::SetSCSIInterface(SCSIInterface* inInterface) {
   if (inInterface == nullptr) return kResultBadValue;
+  ReleaseDevice();
   mInterface = *inInterface;
   return 0;
 }
 
 SInt16 CSCSIMessage::TestUnitReady() {
-  SCSIInterface copy = mInterface;
-  return CSCSI::DoTestUnitReady(&copy);
+  if (mInterface.useDeviceInterface == 0) {
+    SCSIInterface copy = mInterface;
+    return CSCSI::DoTestUnitReady(&copy);
+  }
+  // The conversation's device, like every other command.
+  SCSI_Command command = {};
+  const UInt32 count = mLastTransferCount;
+  const SInt16 result = SendSCSICommand(nullptr, 0, &command, 6, kSCSIDataTransfer_NoDataTransfer);
+  mLastTransferCount = count;
+  return result;
 }
 
 // INQUIRY and REQUEST SENSE: opcode, three zero bytes, the allocation length, a zero control byte.
@@ -81,10 +114,18 @@ SInt16 CSCSIMessage::SendSCSICommand(unsigned char* ioBuffer, unsigned long inLe
     if (mLastError == 0) mLastTransferCount = static_cast<UInt32>(inLength);
     return mLastError;
   }
+  if (mDevice == nullptr) {
+    const SInt16 opened =
+        CSCSI::OpenDeviceInterface(mInterface.peripheralDeviceType, mInterface.devIdent.targetID, &mPlugIn, &mDevice);
+    if (opened != 0) return opened;
+    if (mDevice == nullptr) return 0;  // the authoring devices' matching only
+  }
   unsigned long count = inLength;
-  const SInt16 result = CSCSI::ExecSCSIDeviceInterfaceCmd(mInterface.peripheralDeviceType, mInterface.devIdent.targetID,
-                                                          inCommand, inCommandLength, ioBuffer, &count, inDirection);
+  const SInt16 result =
+      CSCSI::DoSCSICommandWithSenseX(mDevice, inCommand, inCommandLength, ioBuffer, &count, inDirection);
   mLastTransferCount = static_cast<UInt32>(count < inLength ? count : inLength);
+  // Not delivered, or the device gone: the next command finds its device anew.
+  if (result != 0 && result != kSCSIDeviceStatusNotGood) ReleaseDevice();
   return result;
 }
 

@@ -1,6 +1,9 @@
 // One conversation with one SCSI device: its address, the last error and two further status values,
 // TEST UNIT READY, INQUIRY, REQUEST SENSE, any command and a wait until the device is ready. The
-// samplers' message classes derive from it.
+// samplers' message classes derive from it. On the device-interface path the conversation finds its
+// device once and keeps the device interface for its later commands (each still held exclusively for
+// the command alone); a command that fails other than by the device's status lets it go, so the next
+// one searches afresh, as does a new address.
 #pragma once
 
 #include "SCSI/SCSIInterface.h"
@@ -11,6 +14,9 @@ class CSCSIMessage {
  public:
   explicit CSCSIMessage(SCSIInterface* inInterface);
   virtual ~CSCSIMessage();
+  // A copy has the address and errors; it finds the device for itself.
+  CSCSIMessage(const CSCSIMessage& inOther);
+  CSCSIMessage& operator=(const CSCSIMessage& inOther);
 
   virtual SInt16 SetSCSIInterface(SCSIInterface* inInterface);
   virtual SInt16 TestUnitReady();
@@ -35,4 +41,10 @@ class CSCSIMessage {
   SInt16 mStatus3 = 0;
   UInt32 mLastTransferCount = 0;
   SCSIInterface mInterface = {};
+
+ private:
+  void ReleaseDevice();
+
+  IOCFPlugInInterface** mPlugIn = nullptr;
+  SCSITaskDeviceInterface** mDevice = nullptr;
 };

@@ -8,6 +8,8 @@
 // disk, measured in the same run: the floor a receive into such a file cannot beat.
 // Akai: a 60-s mono 16-bit sample (2,646,000 words) received from and sent to a SCSISimAkaiSampler, in its
 // blocks of 16384 and 8192 words, with the same goals (the floor a mono AIFF written in 16384-frame blocks).
+// Each row runs several times on a fresh target and files, and the fastest run of each side counts: the
+// shared machine's load only ever adds time, to the transfer and to its floor alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +43,8 @@ namespace {
 constexpr UInt32 kFrames = 60 * 44100;
 constexpr double kBusRate = 10e6;
 constexpr UInt32 kPacket = 16384;
+constexpr int kPacedRuns = 3;
+constexpr int kUnpacedRuns = 9;
 
 double Seconds(std::chrono::steady_clock::time_point inStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inStart).count();
@@ -129,6 +133,37 @@ bool ReportUnpaced(const char* inWho, SInt16 inResult, double inReceive, double 
   return inResult == 0 && ratio <= 1.25;
 }
 
+// The paced rows of one kind: each run on a fresh target receives the sample into a memory file and sends
+// it back; the fastest receive and send against the bus.
+template <class AttachBus, class Receive, class Send>
+bool PacedRows(const char* inWho, UInt16 inChannels, double inBytes, AttachBus&& inAttach, Receive&& inReceive,
+               Send&& inSend) {
+  SInt16 received = 0, sent = 0;
+  double rxSeconds = 1e9, txSeconds = 1e9;
+  for (int run = 0; run < kPacedRuns; ++run) {
+    auto bus = inAttach();
+    auto* file = new tph::test::MemoryAudioFile(inChannels, 0);
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 r1 = inReceive(bus.address, file);
+    rxSeconds = std::min(rxSeconds, Seconds(start));
+    start = std::chrono::steady_clock::now();
+    const SInt16 s1 = inSend(bus.address, file);
+    txSeconds = std::min(txSeconds, Seconds(start));
+    if (received == 0) received = r1;
+    if (sent == 0) sent = s1;
+    file->Release(nullptr);
+    SCSISim::Detach(bus.sim);
+  }
+  bool met = true;
+  for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
+    const double ratio = inBytes / seconds / kBusRate;
+    std::printf("%s %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", inWho,
+                name, result, seconds, inBytes / seconds / 1e6, ratio);
+    met &= result == 0 && ratio >= 0.9;
+  }
+  return met;
+}
+
 const Str255 kClientName = {5, 'B', 'e', 'n', 'c', 'h'};
 
 // The S-760 rows: the sampler and its MIDI peer, the client's two ports on it, a send and a receive.
@@ -155,14 +190,20 @@ bool S760Rows() {
   const double pauses = 2.0 * CS760Sampler::kTicksToWaitSetRemote / 60.0;
   CS760Sampler driver(&address);
   CAudioSelection selection(0, 0, kFrames);
-  auto start = std::chrono::steady_clock::now();
-  const SInt16 sent = driver.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"), in.get(),
-                                    out.get(), 0);
-  const double txSeconds = Seconds(start);
+  SInt16 sent = 0, received = 0;
+  double txSeconds = 1e9, rxSeconds = 1e9;
   auto* back = new tph::test::MemoryAudioFile(1, 0);
-  start = std::chrono::steady_clock::now();
-  const SInt16 received = driver.ScsiRx(back, 1, in.get(), out.get(), 0);
-  const double rxSeconds = Seconds(start);
+  for (int run = 0; run < kPacedRuns; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    const SInt16 s1 = driver.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"), in.get(),
+                                    out.get(), 0);
+    txSeconds = std::min(txSeconds, Seconds(start));
+    start = std::chrono::steady_clock::now();
+    const SInt16 r1 = driver.ScsiRx(back, 1, in.get(), out.get(), 0);
+    rxSeconds = std::min(rxSeconds, Seconds(start));
+    if (sent == 0) sent = s1;
+    if (received == 0) received = r1;
+  }
   for (auto [name, result, seconds] : {std::tuple{"send", sent, txSeconds}, {"receive", received, rxSeconds}}) {
     const double ratio = bytes / (seconds - pauses) / kBusRate;
     std::printf("S-760 %-8s paced 10 MB/s: result %d  %.3f s (%.3f s of remote-mode pauses)  ratio %.3f of the bus "
@@ -188,95 +229,81 @@ int main() {
   const double bytes = double(kFrames) * 4;
   bool met = S760Rows();
 
-  {
-    auto bus = Attach(kBusRate);
-    bus.sim->Store(1, Sample());
-    auto* file = new tph::test::MemoryAudioFile(2, 0);
-    CSMDISampler receiver(1, &bus.address);
-    auto start = std::chrono::steady_clock::now();
-    const SInt16 received = receiver.ScsiRx(file, 1);
-    const double rxSeconds = Seconds(start);
-    CAudioSelection selection(2, 0, kFrames);
-    CSMDISampler sender(1, &bus.address);
-    start = std::chrono::steady_clock::now();
-    const SInt16 sent = sender.ScsiTx(file, &selection, 2, reinterpret_cast<const unsigned char*>("\005BENCH"));
-    const double txSeconds = Seconds(start);
-    for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
-      const double ratio = bytes / seconds / kBusRate;
-      std::printf("SMDI %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", name,
-                  result, seconds, bytes / seconds / 1e6, ratio);
-      met &= result == 0 && ratio >= 0.9;
-    }
-    file->Release(nullptr);
-    SCSISim::Detach(bus.sim);
-  }
+  met &= PacedRows(
+      "SMDI", 2, bytes,
+      [] {
+        auto bus = Attach(kBusRate);
+        bus.sim->Store(1, Sample());
+        return bus;
+      },
+      [](SCSIInterface& ioAddress, CAudioFile* ioFile) { return CSMDISampler(1, &ioAddress).ScsiRx(ioFile, 1); },
+      [](SCSIInterface& ioAddress, CAudioFile* ioFile) {
+        CAudioSelection selection(2, 0, kFrames);
+        return CSMDISampler(1, &ioAddress)
+            .ScsiTx(ioFile, &selection, 2, reinterpret_cast<const unsigned char*>("\005BENCH"));
+      });
 
   const std::string folder = tph::bench::MakeBenchFolder("tph-scsi-samplers-bench");
   if (folder.empty() || !tph::bench::MakeFactoryIn(folder)) {
     std::fprintf(stderr, "SCSISamplersBench: no working folder\n");
     return 1;
   }
-  {
+  // One unpaced row: each run receives into a new file, then writes the same frames into another with
+  // SaveOrigSync alone; the fastest of each.
+  auto unpaced = [&](const char* inWho, UInt16 inChannels, UInt32 inBlock, auto&& inReceive) {
+    SInt16 received = 0;
+    double rxSeconds = 1e9, floorSeconds = 1e9;
+    for (int run = 0; run < kUnpacedRuns; ++run) {
+      const std::string name = folder + "/" + inWho + "-" + std::to_string(run);
+      CAudioFile* file = NewFile(name + "-received.aif", inChannels);
+      CAudioFile* floor = NewFile(name + "-saved.aif", inChannels);
+      if (file == nullptr || floor == nullptr) {
+        std::fprintf(stderr, "SCSISamplersBench: the %s files could not be made\n", inWho);
+        return false;
+      }
+      double seconds = 0;
+      const SInt16 r1 = inReceive(file, &seconds);
+      rxSeconds = std::min(rxSeconds, seconds);
+      floorSeconds = std::min(floorSeconds, SaveFloor(floor, inChannels, inBlock));
+      if (received == 0) received = r1;
+      floor->Release(nullptr);
+      file->Release(nullptr);
+      std::error_code error;
+      std::filesystem::remove(name + "-received.aif", error);
+      std::filesystem::remove(name + "-saved.aif", error);
+    }
+    return ReportUnpaced(inWho, received, rxSeconds, floorSeconds);
+  };
+  met &= unpaced("SMDI", 2, kPacket / 4, [](CAudioFile* ioFile, double* outSeconds) {
     auto bus = Attach(0);
     bus.sim->Store(1, Sample());
-    CAudioFile* file = NewFile(folder + "/received.aif");
-    CAudioFile* floor = NewFile(folder + "/saved.aif");
-    if (file == nullptr || floor == nullptr) {
-      std::fprintf(stderr, "SCSISamplersBench: the files could not be made\n");
-      return 1;
-    }
     CSMDISampler receiver(1, &bus.address);
-    auto start = std::chrono::steady_clock::now();
-    const SInt16 received = receiver.ScsiRx(file, 1);
-    const double rxSeconds = Seconds(start);
-
-    met &= ReportUnpaced("SMDI", received, rxSeconds, SaveFloor(floor, 2, kPacket / 4));
-    floor->Release(nullptr);
-    file->Release(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(ioFile, 1);
+    *outSeconds = Seconds(start);
     SCSISim::Detach(bus.sim);
-  }
+    return received;
+  });
 
   // Akai: paced, both ways.
-  {
-    auto bus = AttachAkai(kBusRate);
-    auto* file = new tph::test::MemoryAudioFile(1, 0);
-    CAkaiSampler receiver(&bus.address);
-    auto start = std::chrono::steady_clock::now();
-    const SInt16 received = receiver.ScsiRx(file, 0);
-    const double rxSeconds = Seconds(start);
-    CAudioSelection selection(0, 0, kFrames);
-    CAkaiSampler sender(&bus.address);
-    start = std::chrono::steady_clock::now();
-    const SInt16 sent = sender.ScsiTx(file, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"));
-    const double txSeconds = Seconds(start);
-    const double akaiBytes = double(kFrames) * 2;
-    for (auto [name, result, seconds] : {std::tuple{"receive", received, rxSeconds}, {"send", sent, txSeconds}}) {
-      const double ratio = akaiBytes / seconds / kBusRate;
-      std::printf("Akai %-8s paced 10 MB/s: result %d  %.3f s  %.2f MB/s  ratio %.3f of the bus (goal >= 0.9)\n", name,
-                  result, seconds, akaiBytes / seconds / 1e6, ratio);
-      met &= result == 0 && ratio >= 0.9;
-    }
-    file->Release(nullptr);
-    SCSISim::Detach(bus.sim);
-  }
+  met &= PacedRows(
+      "Akai", 1, double(kFrames) * 2, [] { return AttachAkai(kBusRate); },
+      [](SCSIInterface& ioAddress, CAudioFile* ioFile) { return CAkaiSampler(&ioAddress).ScsiRx(ioFile, 0); },
+      [](SCSIInterface& ioAddress, CAudioFile* ioFile) {
+        CAudioSelection selection(0, 0, kFrames);
+        return CAkaiSampler(&ioAddress)
+            .ScsiTx(ioFile, &selection, 1, reinterpret_cast<const unsigned char*>("\005BENCH"));
+      });
   // Akai: unpaced receive beside SaveOrigSync of the same frames alone.
-  {
+  met &= unpaced("Akai", 1, CAkaiSampler::kRxBlockWords, [](CAudioFile* ioFile, double* outSeconds) {
     auto bus = AttachAkai(0);
-    CAudioFile* file = NewFile(folder + "/akai-received.aif", 1);
-    CAudioFile* floor = NewFile(folder + "/akai-saved.aif", 1);
-    if (file == nullptr || floor == nullptr) {
-      std::fprintf(stderr, "SCSISamplersBench: the Akai files could not be made\n");
-      return 1;
-    }
     CAkaiSampler receiver(&bus.address);
-    auto start = std::chrono::steady_clock::now();
-    const SInt16 received = receiver.ScsiRx(file, 0);
-    const double rxSeconds = Seconds(start);
-    met &= ReportUnpaced("Akai", received, rxSeconds, SaveFloor(floor, 1, CAkaiSampler::kRxBlockWords));
-    floor->Release(nullptr);
-    file->Release(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const SInt16 received = receiver.ScsiRx(ioFile, 0);
+    *outSeconds = Seconds(start);
     SCSISim::Detach(bus.sim);
-  }
+    return received;
+  });
   CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
   std::error_code error;
   std::filesystem::remove_all(folder, error);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CXDataUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
@@ -15,6 +16,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Samplers/MIDI/CMidiMessage.h"
 #include "Samplers/SCSI/CAkaiSCSIMsg.h"
+#include "System/ByteOrder.h"
 #include "System/MacMemory.h"
 #include "System/Ticks.h"
 
@@ -312,7 +314,9 @@ SInt16 CAkaiSampler::RxSample(UInt32 inNumber, CAudioFile* inFile, UInt32 inLeng
     const UInt32 count = b < fullBlocks ? kRxBlockWords : inLength % kRxBlockWords;
     result = message->SMGetSampleData(UInt16(inNumber), position, count, words.data());
     if (result != 0) break;
-    for (UInt32 i = 0; i < count; ++i) samples[i] = float(words[i]) / 32768.0f;
+    // The host-order words x 1/32768 through the files' own decoder.
+    CXDataUtilities::Int16ToFloat(reinterpret_cast<const char*>(words.data()), count, samples.data(),
+                                  platform::byteorder::kHostIsLittle ? 1 : 0, false);
     UInt32 written = 0;
     result = inFile->SaveOrigSync(channels, 1, count, &written, position, 0);
     position += written;

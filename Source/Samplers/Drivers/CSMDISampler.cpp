@@ -9,6 +9,7 @@
 
 #include "Application/Shell/CAppSeams.h"
 #include "AudioFiles/CAudioFile.h"
+#include "AudioFiles/CXDataUtilities.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Core/EditModel/CAudioLoop.h"
@@ -61,13 +62,15 @@ SInt32 Word(const unsigned char* inBytes, UInt32 inWidth) {
 // 2^-23, 2^-31 by width).
 void DecodeFrames(const unsigned char* inBytes, UInt32 inFrames, UInt32 inWidth, UInt16 inChannels,
                   std::vector<std::vector<float>>& ioBuffers, UInt32 inAt) {
-  const float scale = float(1.0 / double(1u << (8 * inWidth - 1)));
-  if (inWidth == 2) {
-    for (UInt32 f = 0; f < inFrames; ++f)
-      for (UInt16 c = 0; c < inChannels; ++c, inBytes += 2)
-        ioBuffers[c][inAt + f] = float(SInt16(UInt16((inBytes[0] << 8) | inBytes[1]))) * scale;
+  if (inFrames == 0) return;
+  // One or two channels through the files' own decoders (big-endian, signed, the same scales).
+  if (inChannels <= 2) {
+    float* buffers[2] = {ioBuffers[0].data(), ioBuffers[inChannels - 1].data()};
+    CXDataUtilities::GetData(reinterpret_cast<const char*>(inBytes), inChannels, inFrames, buffers, inAt,
+                             SInt32(inWidth), 0, false);
     return;
   }
+  const float scale = float(1.0 / double(1u << (8 * inWidth - 1)));
   for (UInt32 f = 0; f < inFrames; ++f)
     for (UInt16 c = 0; c < inChannels; ++c, inBytes += inWidth)
       ioBuffers[c][inAt + f] = float(Word(inBytes, inWidth)) * scale;

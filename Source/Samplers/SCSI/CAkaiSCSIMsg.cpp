@@ -8,6 +8,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "System/ByteOrder.h"
 #include "System/MacMemory.h"
 #include "System/Ticks.h"
 
@@ -286,9 +287,10 @@ SInt16 CAkaiSCSIMsg::SMGetSampleData(UInt16 inSample, UInt32 inFirstWord, UInt32
   UInt32 length = inWordCount * 2;
   const SInt16 result = SMDispatchReply(bytes, true, &length);
   if (result != 0) return result;
-  for (UInt32 i = 0; i < inWordCount; ++i) {
-    const UInt16 word = UInt16(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    outWords[i] = SInt16(word);
+  // The words came least significant byte first: already the host's order on a little-endian host.
+  if constexpr (!platform::byteorder::kHostIsLittle) {
+    for (UInt32 i = 0; i < inWordCount; ++i)
+      outWords[i] = SInt16(platform::byteorder::Load16<std::endian::little>(bytes + 2 * i));
   }
   return 0;
 }

@@ -49,11 +49,8 @@ protected:
   }
   // The text a control of the window shows (by its nib name).
   std::optional<UiLine> Control(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
-    for (const UiLine& line : inDump.OfKind("text"))
-      if (line.At(1) == inWindow && line.At(2) == inName) return line;
-    return std::nullopt;
+    return ControlText(inDump, inWindow, inName);
   }
-  // Opens the control's menu with a click and clicks its item of that text; false when either is not shown.
   bool Pick(const std::string& inWindow, const std::string& inName, const std::string& inItem) {
     return PickItem(mScreen, inWindow, inName, inItem);
   }
@@ -62,14 +59,7 @@ protected:
     const std::string prefs = "Preferences";
     ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
     ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
-    const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
-      for (const UiLine& tab : d.OfKind("tab"))
-        if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
-      return false;
-    });
-    ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
-    for (const UiLine& tab : tabs->OfKind("tab"))
-      if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+    ASSERT_TRUE(ClickTab(mScreen, prefs, "Audio")) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); }))
         << mScreen.Now().AllTexts(prefs);
   }

@@ -3,6 +3,7 @@
 // Samplers > "Send by Sample Dump…" in an editor shows the send dialog, whose OK sends the file to the
 // sampler behind the progress window; Samplers > "Receive Sample Dump…" shows the receive dialog, then the
 // save dialog, and the sample comes back into the file chosen, opened in an editor, sample for sample.
+// The SCSI samplers are simulated too (TESSAPHON_SCSI=sim): SMDI at target 5, Akai at 4, the S-760 at 3.
 // Read from outside only: the windows (TPH_UI_DUMP), the file written, screenshots. Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +47,7 @@ protected:
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
     ::setenv("TESSAPHON_MIDI_SIM", "sds,roland", 1);
     ::setenv("TESSAPHON_SCSI", "sim", 1);
-    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,s760@3", 1);
+    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,akai@4,s760@3", 1);
     mProgram = std::make_unique<RunningProgram>(
         mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
   }
@@ -205,6 +207,57 @@ TEST_F(ProgramSampleDumpDesktopTest, ASendToAnSMDISamplerComesBackThroughTheList
   const std::string sent = Words(mFile);
   EXPECT_FALSE(sent.empty());
   EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+// An Akai receive as a user makes it: the sampler answers at target 4, so the user first sets the target
+// the transfers address (Preferences…, Samplers, "Target ID:"); Samplers > "Receive from Akai…" then lists
+// its samples, OK asks the folder, and its one-second tone comes in as a file named after it, opened in an
+// editor.
+TEST_F(ProgramSampleDumpDesktopTest, AnAkaiAtTheTargetThePreferencesNameIsReceivedIntoAFolder) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  const std::string prefs = "Preferences";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
+  ASSERT_TRUE(ClickTab(mScreen, prefs, "Samplers")) << mScreen.Now().Describe();
+  const auto target = mScreen.WaitFor([&](const UiDump& d) { return ControlText(d, prefs, "popup79").has_value(); });
+  ASSERT_TRUE(target.has_value()) << mScreen.Now().AllTexts(prefs);
+  EXPECT_EQ(ControlText(*target, prefs, "popup79")->At(3), "5") << "the preferences' default target";
+  // The pop-up's list opens over the control with its current item, 5, under the pointer: 4 is the row
+  // above it (the list's rows are some 23 pixels high).
+  const ScreenRect popup = ControlText(*target, prefs, "popup79")->RectAt(4);
+  ClickAt(popup);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  SaveScreen(ScreenshotFile("PreferencesSamplerTargetList"));
+  ClickAt(popup.CenterX(), popup.CenterY() - 23);
+  ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) {
+    const auto now = ControlText(d, prefs, "popup79");
+    return now.has_value() && now->At(3) == "4";
+  }, 10)) << mScreen.Now().AllTexts(prefs);
+  SaveScreen(ScreenshotFile("PreferencesSamplerTarget"));
+  const auto ok = mScreen.Now().Place(prefs, "okButton");
+  ASSERT_TRUE(ok.has_value()) << mScreen.Now().AllTexts(prefs);
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow(prefs)) << "OK closes the preferences";
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from Akai…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Receive from Sampler", 60)) << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("AkaiReceiveList"));
+  const fs::path folder = mHome / "akai";
+  fs::create_directories(folder);
+  PressKeys("Return");
+  ASSERT_TRUE(ChooseFolder(folder)) << mScreen.Now().Describe();
+  // One file, named after the sampler's "TONE 440", opened in an editor: a second of mono 16-bit words.
+  std::optional<fs::path> received;
+  ASSERT_TRUE(tph::test::WaitUntil([&] {
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind("TONE 440", 0) == 0) received = entry.path();
+    return received.has_value();
+  }, std::chrono::seconds(60), std::chrono::milliseconds(200))) << mScreen.Now().Describe();
+  EXPECT_TRUE(mScreen.WaitForWindow(received->filename().string(), 60))
+      << "the received sample did not open\n" << mScreen.Now().Describe();
+  EXPECT_EQ(Words(*received).size(), 44100u * 2) << "one second of 16-bit words";
 }
 
 }  // namespace

@@ -263,6 +263,19 @@ inline bool PickItem(const ProgramScreen& inScreen, const std::string& inWindow,
       .has_value();
 }
 
+// Clicks the window's tab of that text once it shows; false when it does not.
+inline bool ClickTab(const ProgramScreen& inScreen, const std::string& inWindow, const std::string& inTab) {
+  const auto tabs = inScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& tab : d.OfKind("tab"))
+      if (tab.At(1) == inWindow && tab.At(2) == inTab) return true;
+    return false;
+  });
+  if (!tabs) return false;
+  for (const UiLine& tab : tabs->OfKind("tab"))
+    if (tab.At(1) == inWindow && tab.At(2) == inTab) ClickAt(tab.RectAt(3));
+  return true;
+}
+
 // The display as a PNG file (ffmpeg's X11 grab of the whole screen); false without ffmpeg or a display.
 inline bool SaveScreen(const fs::path& inFile) {
   const char* display = std::getenv("DISPLAY");

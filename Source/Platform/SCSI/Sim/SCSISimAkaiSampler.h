@@ -22,6 +22,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -87,7 +88,7 @@ class SCSISimAkaiSampler : public SCSISimTarget {
     AkaiSimSample sample;
     std::vector<UInt8> bytes;
   };
-  void Take(const std::vector<UInt8>& inMessage);
+  void Take(std::span<const UInt8> inMessage);
   void TakeData(std::span<const UInt8> inBytes);
   void Reply(std::vector<UInt8> inMessage) { mOutbox.push_back(std::move(inMessage)); }
   std::vector<UInt8> Done(UInt8 inError = 0) const;
@@ -95,14 +96,17 @@ class SCSISimAkaiSampler : public SCSISimTarget {
 
   AkaiSimOptions mOptions;
   mutable std::mutex mLock;
-  std::map<UInt32, AkaiSimSample> mSamples;  // by sample number
+  std::map<UInt32, std::shared_ptr<const AkaiSimSample>> mSamples;  // by sample number
   std::vector<std::string> mPrograms;
   std::map<std::pair<UInt8, UInt16>, std::vector<UInt8>> mMisc;
   std::map<UInt8, std::vector<std::vector<UInt8>>> mScripts;
   std::deque<std::vector<UInt8>> mOutbox;  // messages; the front one handed out from mSent
   size_t mSent = 0;
-  std::vector<UInt8> mData;                // the sample-data outbox, handed out from mDataAt
-  size_t mDataAt = 0;
+  // The sample-data outbox: the bytes waiting, handed out in place from the memory mDataKeep holds (a
+  // sample's own words when they are the wire's order, else a buffer of them), as is every reply of them
+  // until its bytes have moved.
+  std::span<const UInt8> mData;
+  std::shared_ptr<const void> mDataKeep;
   std::vector<std::vector<UInt8>> mReceived;
   size_t mDataReceived = 0;
   UInt32 mBusyReplies = 0;

@@ -19,8 +19,10 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,8 @@ class SCSISimSMDISampler : public SCSISimTarget {
   void SetAckPacketLength(UInt32 inLength);
   // The next reply to a message of that ID becomes these raw answers, queued in order.
   void ScriptNext(UInt16 inMessageID, std::vector<std::vector<UInt8>> inAnswers);
-  // Every message the initiator sent, in order.
+  // Every message the initiator sent, in order (a Data Packet only as its 14-byte head when the options
+  // leave the moved bytes out of the trace, as long runs do).
   std::vector<std::vector<UInt8>> Received() const;
 
   // An SMDI message: the tag, the ID, the sub-ID, the body's length and the body.
@@ -75,29 +78,44 @@ class SCSISimSMDISampler : public SCSISimTarget {
                                       UInt32 inAllocation) override;
 
  private:
+  // A sample in memory: its header's fields (`words` left empty) and its words as the wire carries them,
+  // prepared when it is stored or taken whole from the packets that brought it, so a receive serves
+  // packets straight from it.
+  struct Memory {
+    SMDISimSample header;
+    std::shared_ptr<const std::vector<UInt8>> wire;
+  };
+  // An answer waiting in the queue: `head` followed by `tail`, a slice of a sample's wire bytes.
+  struct Answer {
+    std::vector<UInt8> head;
+    std::span<const UInt8> tail = {};
+    std::shared_ptr<const std::vector<UInt8>> keep = {};
+    size_t Size() const { return head.size() + tail.size(); }
+  };
   struct Transfer {
     bool active = false;
     bool sending = false;   // the initiator sends (its Sample Header came first)
     UInt32 number = 0;
     UInt32 packetLength = 0;
     UInt32 offset = 0;      // bytes of the word stream moved so far
-    SMDISimSample sample;   // while sending: what arrived
-    std::vector<UInt8> bytes;  // while receiving: the sample's word stream
+    SMDISimSample sample;   // while sending: the header that came
+    std::shared_ptr<std::vector<UInt8>> arrived;              // while sending: the word bytes so far
+    std::shared_ptr<const std::vector<UInt8>> wire;           // while receiving: the sample's word stream
   };
-  void Take(const std::vector<UInt8>& inMessage);
+  void Take(std::span<const UInt8> inMessage);
   void Reply(std::vector<UInt8> inAnswer);
   std::vector<UInt8> Reject() const;
-  std::vector<UInt8> Bytes(const SMDISimSample& inSample) const;
+  static std::shared_ptr<const std::vector<UInt8>> Bytes(const SMDISimSample& inSample);
+  static std::vector<SInt32> Words(const SMDISimSample& inHeader, const std::vector<UInt8>& inWire);
   UInt32 AckLength(UInt32 inAsked) const;
 
   SMDISimOptions mOptions;
   mutable std::mutex mLock;
-  std::map<UInt32, SMDISimSample> mSamples;
-  std::deque<std::vector<UInt8>> mQueue;
+  std::map<UInt32, Memory> mSamples;
+  std::deque<Answer> mQueue;
   std::map<UInt16, std::vector<std::vector<UInt8>>> mScripts;
   std::vector<std::vector<UInt8>> mReceived;
   Transfer mTransfer;
-  std::vector<UInt8> mPartial;  // the bytes of a word not yet complete (while sending)
 };
 
 namespace SCSISim {

@@ -8,6 +8,7 @@
 
 #include <scsi/sg.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,14 +67,25 @@ struct SCSISimTraceEntry {
   std::vector<UInt8> bytes;   // what moved, either way
 };
 
-// What a command answers: the status, the sense of a CHECK CONDITION, the data read (direction 2).
+// What a command answers: the status, the sense of a CHECK CONDITION, the data read (direction 2): `data`
+// followed by `tail`, bytes the target serves from its own memory without copying them first (`keep` holds
+// that memory until the command has moved them).
 struct SCSISimReply {
   UInt8 status = 0;
   UInt8 key = 0, asc = 0, ascq = 0;
   std::vector<UInt8> data;
+  std::span<const UInt8> tail = {};
+  std::shared_ptr<const void> keep = {};
+
+  size_t Size() const { return data.size() + tail.size(); }
 
   static SCSISimReply Good(std::vector<UInt8> inData = {}) { return {0, 0, 0, 0, std::move(inData)}; }
   static SCSISimReply Check(UInt8 inKey, UInt8 inASC, UInt8 inASCQ) { return {2, inKey, inASC, inASCQ, {}}; }
+  // `head` then `tail`, the tail read in place from memory `keep` holds.
+  static SCSISimReply Good(std::vector<UInt8> inHead, std::span<const UInt8> inTail,
+                           std::shared_ptr<const void> inKeep) {
+    return {0, 0, 0, 0, std::move(inHead), inTail, std::move(inKeep)};
+  }
 };
 
 // What the SCSI layer's simulation driver asks of a target (the layer holds targets by this base, so it
@@ -127,6 +139,7 @@ class SCSISimTarget : public SCSISimDevice {
   bool mReady = true;
   UInt32 mNotReadyLeft = 0;
   std::vector<Scripted> mFaults;
+  std::atomic<size_t> mExclusiveFaults{0};  // of them ExclusiveHeldElsewhere (an open asks without the lock)
   std::vector<SCSISimTraceEntry> mTrace;
   UInt8 mLastSense[3] = {0, 0, 0};  // key, ASC, ASCQ for REQUEST SENSE
   double mBusFreeAt = 0;            // the pace's clock, in seconds

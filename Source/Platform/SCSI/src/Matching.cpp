@@ -12,7 +12,10 @@ using namespace platform::scsi;
 
 namespace {
 
-bool IsString(CFTypeRef inValue, const char* inText) {
+// Whether the value is the string: the program's constant string itself (the usual case, no text
+// compared) or one of the same text.
+bool IsString(CFTypeRef inValue, CFStringRef inConstant, const char* inText) {
+  if (inValue != nullptr && inValue == inConstant) return true;
   if (inValue == nullptr || CFGetTypeID(inValue) != CFStringGetTypeID()) return false;
   char text[64];
   return CFStringGetCString(static_cast<CFStringRef>(inValue), text, sizeof(text), kCFStringEncodingUTF8) &&
@@ -23,16 +26,24 @@ bool IsString(CFTypeRef inValue, const char* inText) {
 // { IOPropertyMatch: { SCSITaskDeviceCategory: SCSITaskUserClientDevice, Peripheral Device Type: n } }
 // or { IOPropertyMatch: { SCSITaskDeviceCategory: SCSITaskAuthoringDevice } } (type 5).
 int MatchedType(CFDictionaryRef inMatching) {
+  static const CFStringRef kMatchKey = CFSTR(kIOPropertyMatchKey);
+  static const CFStringRef kCategory = CFSTR(kIOPropertySCSITaskDeviceCategory);
+  static const CFStringRef kAuthoring = CFSTR(kIOPropertySCSITaskAuthoringDevice);
+  static const CFStringRef kUserClient = CFSTR(kIOPropertySCSITaskUserClientDevice);
+  static const CFStringRef kDeviceType = CFSTR(kIOPropertySCSIPeripheralDeviceType);
   if (inMatching == nullptr || CFGetTypeID(inMatching) != CFDictionaryGetTypeID()) return -1;
   if (CFDictionaryGetCount(inMatching) != 1) return -1;
-  const void* inner = CFDictionaryGetValue(inMatching, CFSTR(kIOPropertyMatchKey));
+  const void* inner = CFDictionaryGetValue(inMatching, kMatchKey);
   if (inner == nullptr || CFGetTypeID(inner) != CFDictionaryGetTypeID()) return -1;
   CFDictionaryRef properties = static_cast<CFDictionaryRef>(inner);
-  const void* category = CFDictionaryGetValue(properties, CFSTR(kIOPropertySCSITaskDeviceCategory));
-  if (IsString(category, kIOPropertySCSITaskAuthoringDevice))
+  const void* category = CFDictionaryGetValue(properties, kCategory);
+  const bool userClient = category == kUserClient;  // the usual dictionary, told without its text
+  if (!userClient && IsString(category, kAuthoring, kIOPropertySCSITaskAuthoringDevice))
     return CFDictionaryGetCount(properties) == 1 ? 5 : -1;
-  if (!IsString(category, kIOPropertySCSITaskUserClientDevice) || CFDictionaryGetCount(properties) != 2) return -1;
-  const void* type = CFDictionaryGetValue(properties, CFSTR(kIOPropertySCSIPeripheralDeviceType));
+  if (!(userClient || IsString(category, kUserClient, kIOPropertySCSITaskUserClientDevice)) ||
+      CFDictionaryGetCount(properties) != 2)
+    return -1;
+  const void* type = CFDictionaryGetValue(properties, kDeviceType);
   if (type == nullptr || CFGetTypeID(type) != CFNumberGetTypeID()) return -1;
   CFNumberRef number = static_cast<CFNumberRef>(type);
   if (CFNumberIsFloatType(number)) return -1;
@@ -109,7 +120,8 @@ kern_return_t IOObjectRelease(io_object_t object) {
 }
 
 CFTypeRef IORegistryEntryCreateCFProperty(io_registry_entry_t entry, CFStringRef key, CFAllocatorRef, IOOptionBits) {
-  if (!IsString(key, kIOPropertySCSITargetIdentifier)) return nullptr;
+  static const CFStringRef kTarget = CFSTR(kIOPropertySCSITargetIdentifier);
+  if (!IsString(key, kTarget, kIOPropertySCSITargetIdentifier)) return nullptr;
   Listed listed;
   if (!ServiceDevice(entry, &listed)) return nullptr;
   const int target = listed.device.target;

@@ -30,6 +30,7 @@ void StartLocked(Layer& ioLayer) {
     ioLayer.drivers.push_back(SCSITest::MakeSysfsDriver(ioLayer.options.sysfsRoot, ioLayer.options.devRoot));
   ioLayer.drivers.push_back(SimulationDriver());
   ioLayer.started = true;
+  ioLayer.debugging = ioLayer.options.debug ? 1 : 0;
   // The first sampler named without a target stands at target 5, where the preferences look by default.
   bool first = true;
   for (const std::string& item : ioLayer.options.simulated) {
@@ -61,6 +62,7 @@ bool StillListed(const Listed& inListed) {
 
 bool Debugging() {
   Layer& layer = TheLayer();
+  if (const int known = layer.debugging.load(std::memory_order_relaxed); known >= 0) return known == 1;
   std::lock_guard lock(layer.mutex);
   StartLocked(layer);
   return layer.options.debug;

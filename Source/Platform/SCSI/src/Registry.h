@@ -42,6 +42,8 @@ struct Layer {
   std::vector<std::shared_ptr<SgDriver>> installed; // tests' drivers
   std::map<io_object_t, HandleObject> objects;
   io_object_t nextHandle = 0x1000;
+  // The started layer's debug option, read without the lock by every task (-1: not started).
+  std::atomic<int> debugging{-1};
 };
 
 Layer& TheLayer();

@@ -37,6 +37,7 @@ void Configure(const Options& inOptions) {
   layer.options = inOptions;
   layer.configured = true;
   layer.started = false;
+  layer.debugging = -1;
 }
 
 void ResetForTests() {
@@ -47,6 +48,7 @@ void ResetForTests() {
   layer.objects.clear();
   layer.drivers.clear();
   layer.started = false;
+  layer.debugging = -1;
 }
 
 }  // namespace SCSILayer

@@ -27,31 +27,31 @@ std::vector<SCSITest::SgDevice> SimDriver::Enumerate() {
 }
 
 int SimDriver::Open(const SCSITest::SgDevice& inDevice, int* outFD) {
-  std::shared_ptr<SCSISimDevice> target;
-  {
-    std::lock_guard lock(mMutex);
-    Attached* attached = FindLocked(inDevice.key);
-    if (attached == nullptr) return ENODEV;
-    if (attached->openError != 0) return attached->openError;
-    if (attached->open) return EBUSY;
-    target = attached->target;
-  }
-  if (target->TakeExclusiveFault()) return EBUSY;
+  // Under the one lock: the target takes its own (never the driver's) for a scripted exclusive-access fault.
   std::lock_guard lock(mMutex);
   Attached* attached = FindLocked(inDevice.key);
   if (attached == nullptr) return ENODEV;
+  if (attached->openError != 0) return attached->openError;
+  if (attached->open) return EBUSY;
+  if (attached->target->TakeExclusiveFault()) return EBUSY;
   attached->open = true;
   *outFD = mNextFD++;
-  mDescriptors[*outFD] = inDevice.key;
+  mDescriptors.emplace_back(*outFD, inDevice.key);
   return 0;
+}
+
+std::pair<int, UInt64>* SimDriver::DescriptorLocked(int inFD) {
+  for (auto& descriptor : mDescriptors)
+    if (descriptor.first == inFD) return &descriptor;
+  return nullptr;
 }
 
 int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
   std::shared_ptr<SCSISimDevice> target;
   {
     std::lock_guard lock(mMutex);
-    auto found = mDescriptors.find(inFD);
-    if (found == mDescriptors.end()) return EBADF;
+    const auto* found = DescriptorLocked(inFD);
+    if (found == nullptr) return EBADF;
     Attached* attached = FindLocked(found->second);
     if (attached == nullptr) return ENODEV;
     target = attached->target;
@@ -61,10 +61,11 @@ int SimDriver::Io(int inFD, sg_io_hdr_t* ioHeader) {
 
 void SimDriver::Close(int inFD) {
   std::lock_guard lock(mMutex);
-  auto found = mDescriptors.find(inFD);
-  if (found == mDescriptors.end()) return;
+  auto* found = DescriptorLocked(inFD);
+  if (found == nullptr) return;
   if (Attached* attached = FindLocked(found->second)) attached->open = false;
-  mDescriptors.erase(found);
+  *found = mDescriptors.back();
+  mDescriptors.pop_back();
 }
 
 UInt64 SimDriver::Attach(std::shared_ptr<SCSISimDevice> inTarget, SCSISim::Address inAddress) {

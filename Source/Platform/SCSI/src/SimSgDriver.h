@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SCSI/Testing/SCSISgDriver.h"
@@ -41,7 +42,9 @@ class SimDriver : public SCSITest::SgDriver {
   Attached* FindLocked(UInt64 inKey);
   std::mutex mMutex;
   std::vector<Attached> mAttached;
-  std::map<int, UInt64> mDescriptors;
+  // The open descriptors and their devices' keys (a few at a time: searched in turn, no node a command).
+  std::vector<std::pair<int, UInt64>> mDescriptors;
+  std::pair<int, UInt64>* DescriptorLocked(int inFD);
   std::map<std::string, std::function<std::shared_ptr<SCSISimDevice>()>> mKinds;
   UInt64 mNextKey = 1;
   int mNextFD = 1000;

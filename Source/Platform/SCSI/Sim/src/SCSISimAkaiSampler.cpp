@@ -2,6 +2,7 @@
 #include "SCSI/Sim/SCSISimAkaiSampler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -11,12 +12,12 @@ constexpr UInt8 kEOX = 0xF7;
 constexpr char kCharacters[] = "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ#+-.";
 constexpr size_t kHeaderBytes = 192;
 
-UInt16 Word7(const std::vector<UInt8>& inBytes, size_t inAt) {
+UInt16 Word7(std::span<const UInt8> inBytes, size_t inAt) {
   if (inAt + 1 >= inBytes.size()) return 0;
   return UInt16((inBytes[inAt] & 0x7F) | ((inBytes[inAt + 1] & 0x7F) << 7));
 }
 
-UInt32 Number28(const std::vector<UInt8>& inBytes, size_t inAt) {
+UInt32 Number28(std::span<const UInt8> inBytes, size_t inAt) {
   UInt32 value = 0;
   for (size_t i = 4; i-- > 0;) value = (value << 7) | (inAt + i < inBytes.size() ? inBytes[inAt + i] & 0x7F : 0);
   return value;
@@ -102,14 +103,14 @@ std::vector<UInt8> SCSISimAkaiSampler::Message(UInt8 inFunction, const std::vect
 
 void SCSISimAkaiSampler::Store(UInt32 inNumber, AkaiSimSample inSample) {
   std::lock_guard lock(mLock);
-  mSamples[inNumber] = std::move(inSample);
+  mSamples[inNumber] = std::make_shared<const AkaiSimSample>(std::move(inSample));
 }
 
 std::optional<AkaiSimSample> SCSISimAkaiSampler::Sample(UInt32 inNumber) const {
   std::lock_guard lock(mLock);
   const auto found = mSamples.find(inNumber);
   if (found == mSamples.end()) return std::nullopt;
-  return found->second;
+  return *found->second;
 }
 
 UInt32 SCSISimAkaiSampler::Count() const {
@@ -196,8 +197,8 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
     mMode = {inCDB.size() > 2 ? inCDB[2] : 0, inCDB.size() > 3 ? inCDB[3] : 0};
     mOutbox.clear();
     mSent = 0;
-    mData.clear();
-    mDataAt = 0;
+    mData = {};
+    mDataKeep.reset();
     mPending = {};
     return SCSISimReply::Good();
   }
@@ -208,13 +209,13 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
     if (sampleData)
       TakeData(inOut);
     else
-      Take(std::vector<UInt8>(inOut.begin(), inOut.end()));
+      Take(inOut);
     return SCSISimReply::Good();
   }
   if (opcode == kEnquiry) {
     size_t waiting = 0;
     if (sampleData) {
-      waiting = mData.size() - mDataAt;
+      waiting = mData.size();
       if (mOptions.dataPieceSize != 0) waiting = std::min<size_t>(waiting, mOptions.dataPieceSize);
     } else if (!mOutbox.empty()) {
       waiting = mOutbox.front().size() - mSent;
@@ -224,13 +225,13 @@ std::optional<SCSISimReply> SCSISimAkaiSampler::Command(std::span<const UInt8> i
   }
   std::vector<UInt8> data;
   if (sampleData) {
-    const size_t count = std::min<size_t>(mData.size() - mDataAt, inAllocation);
-    data.assign(mData.begin() + std::ptrdiff_t(mDataAt), mData.begin() + std::ptrdiff_t(mDataAt + count));
-    mDataAt += count;
-    if (mDataAt == mData.size()) {
-      mData.clear();
-      mDataAt = 0;
-    }
+    const size_t count = std::min<size_t>(mData.size(), inAllocation);
+    if (count == 0) return SCSISimReply::Good();
+    const std::span<const UInt8> bytes = mData.first(count);
+    mData = mData.subspan(count);
+    std::shared_ptr<const void> keep = mDataKeep;
+    if (mData.empty()) mDataKeep.reset();
+    return SCSISimReply::Good({}, bytes, std::move(keep));
   } else if (!mOutbox.empty()) {
     const std::vector<UInt8>& front = mOutbox.front();
     const size_t count = std::min<size_t>(front.size() - mSent, inAllocation);
@@ -254,12 +255,12 @@ void SCSISimAkaiSampler::TakeData(std::span<const UInt8> inBytes) {
   mPending.sample.words.resize(wanted / 2);
   for (size_t i = 0; i < wanted / 2; ++i)
     mPending.sample.words[i] = SInt16(UInt16(mPending.bytes[2 * i] | (mPending.bytes[2 * i + 1] << 8)));
-  mSamples[mPending.number] = std::move(mPending.sample);
+  mSamples[mPending.number] = std::make_shared<const AkaiSimSample>(std::move(mPending.sample));
   mPending = {};
 }
 
-void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
-  mReceived.push_back(inMessage);
+void SCSISimAkaiSampler::Take(std::span<const UInt8> inMessage) {
+  mReceived.emplace_back(inMessage.begin(), inMessage.end());
   if (inMessage.size() < 6 || inMessage[0] != 0xF0 || inMessage[1] != 0x47 || inMessage.back() != kEOX) {
     Reply(Done(3));
     return;
@@ -277,7 +278,7 @@ void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
       if (function == 0x04) {
         PutWord7(body, UInt32(mSamples.size()));
         for (const auto& [number, sample] : mSamples)
-          body.insert(body.end(), sample.header.begin() + 3, sample.header.begin() + 15);
+          body.insert(body.end(), sample->header.begin() + 3, sample->header.begin() + 15);
       } else {
         PutWord7(body, UInt32(mPrograms.size()));
         for (const std::string& name : mPrograms) {
@@ -297,7 +298,7 @@ void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
       }
       std::vector<UInt8> body;
       PutWord7(body, number);
-      PutNibbles(body, found->second.header.data(), kHeaderBytes);
+      PutNibbles(body, found->second->header.data(), kHeaderBytes);
       Reply(Message(0x0B, body));
       return;
     }
@@ -305,15 +306,27 @@ void SCSISimAkaiSampler::Take(const std::vector<UInt8>& inMessage) {
       const UInt16 number = Word7(inMessage, 5);
       const UInt32 first = Number28(inMessage, 7), count = Number28(inMessage, 11);
       const auto found = mSamples.find(number);
-      if (found == mSamples.end() || UInt64(first) + count > found->second.words.size()) {
+      if (found == mSamples.end() || UInt64(first) + count > found->second->words.size()) {
         Reply(Done(2));
         return;
       }
       Reply(Done());
-      for (UInt32 i = 0; i < count; ++i) {
-        const UInt16 word = UInt16(found->second.words[first + i]);
-        mData.push_back(UInt8(word & 0xFF));
-        mData.push_back(UInt8(word >> 8));
+      // The words, least significant byte first, after what still waits: in place from the sample when
+      // nothing waits and the host's order is the wire's, else gathered into a buffer of their own.
+      const SInt16* from = found->second->words.data() + first;
+      const size_t bytes = size_t(count) * 2;
+      if (mData.empty() && std::endian::native == std::endian::little) {
+        mData = std::span<const UInt8>(reinterpret_cast<const UInt8*>(from), bytes);
+        mDataKeep = found->second;
+      } else {
+        auto gathered = std::make_shared<std::vector<UInt8>>(mData.begin(), mData.end());
+        gathered->reserve(mData.size() + bytes);
+        for (UInt32 i = 0; i < count; ++i) {
+          gathered->push_back(UInt8(UInt16(from[i]) & 0xFF));
+          gathered->push_back(UInt8(UInt16(from[i]) >> 8));
+        }
+        mData = std::span<const UInt8>(*gathered);
+        mDataKeep = std::move(gathered);
       }
       return;
     }

@@ -11,7 +11,7 @@ constexpr UInt16 kIdentify = 0x0001, kReject = 0x0002, kAck = 0x0100, kWait = 0x
                  kEndProc = 0x0104, kAbort = 0x0105, kDataPacket = 0x0110, kHeaderRequest = 0x0120,
                  kSampleHeader = 0x0121, kBeginTransfer = 0x0122, kDelete = 0x0124;
 
-UInt32 Get(const std::vector<UInt8>& inBytes, size_t inAt, size_t inCount) {
+UInt32 Get(std::span<const UInt8> inBytes, size_t inAt, size_t inCount) {
   UInt32 value = 0;
   for (size_t i = 0; i < inCount; ++i) value = (value << 8) | (inAt + i < inBytes.size() ? inBytes[inAt + i] : 0);
   return value;
@@ -44,15 +44,20 @@ std::vector<UInt8> SCSISimSMDISampler::Message(UInt16 inID, UInt16 inSubID, cons
 }
 
 void SCSISimSMDISampler::Store(UInt32 inNumber, SMDISimSample inSample) {
+  Memory memory{std::move(inSample), nullptr};
+  memory.wire = Bytes(memory.header);
+  memory.header.words = {};
   std::lock_guard lock(mLock);
-  mSamples[inNumber] = std::move(inSample);
+  mSamples[inNumber] = std::move(memory);
 }
 
 std::optional<SMDISimSample> SCSISimSMDISampler::Sample(UInt32 inNumber) const {
   std::lock_guard lock(mLock);
   const auto found = mSamples.find(inNumber);
   if (found == mSamples.end()) return std::nullopt;
-  return found->second;
+  SMDISimSample sample = found->second.header;
+  sample.words = Words(sample, *found->second.wire);
+  return sample;
 }
 
 void SCSISimSMDISampler::Erase(UInt32 inNumber) {
@@ -85,21 +90,25 @@ std::optional<SCSISimReply> SCSISimSMDISampler::Command(std::span<const UInt8> i
   if (inCDB.empty() || (inCDB[0] != kSend && inCDB[0] != kReceive)) return std::nullopt;
   std::lock_guard lock(mLock);
   if (inCDB[0] == kSend) {
-    Take(std::vector<UInt8>(inOut.begin(), inOut.end()));
+    Take(inOut);
     return SCSISimReply::Good();
   }
   if (mQueue.empty()) return SCSISimReply::Good();
-  if (inAllocation >= mQueue.front().size()) {
-    std::vector<UInt8> data = std::move(mQueue.front());
+  Answer& front = mQueue.front();
+  if (inAllocation >= front.Size()) {
+    Answer answer = std::move(front);
     mQueue.pop_front();
-    return SCSISimReply::Good(std::move(data));
+    return SCSISimReply::Good(std::move(answer.head), answer.tail, std::move(answer.keep));
   }
-  return SCSISimReply::Good(std::vector<UInt8>(mQueue.front().begin(), mQueue.front().begin() + inAllocation));
+  // The answer's first bytes; it stays at the head of the queue.
+  const size_t head = std::min<size_t>(inAllocation, front.head.size());
+  return SCSISimReply::Good(std::vector<UInt8>(front.head.begin(), front.head.begin() + std::ptrdiff_t(head)),
+                            front.tail.first(inAllocation - head), front.keep);
 }
 
 void SCSISimSMDISampler::Reply(std::vector<UInt8> inAnswer) {
-  for (UInt32 i = 0; i < mOptions.waitAnswers; ++i) mQueue.push_back(Message(kWait, 0));
-  mQueue.push_back(std::move(inAnswer));
+  for (UInt32 i = 0; i < mOptions.waitAnswers; ++i) mQueue.push_back({Message(kWait, 0)});
+  mQueue.push_back({std::move(inAnswer)});
 }
 
 std::vector<UInt8> SCSISimSMDISampler::Reject() const { return Message(kReject, 0, {0x00, 0x02, 0x00, 0x00}); }
@@ -110,19 +119,37 @@ UInt32 SCSISimSMDISampler::AckLength(UInt32 inAsked) const {
 }
 
 // The words as the wire carries them: each left-justified in its bytes, most significant byte first.
-std::vector<UInt8> SCSISimSMDISampler::Bytes(const SMDISimSample& inSample) const {
+std::shared_ptr<const std::vector<UInt8>> SCSISimSMDISampler::Bytes(const SMDISimSample& inSample) {
   const UInt32 width = Width(inSample.bits);
-  std::vector<UInt8> bytes;
-  bytes.reserve(inSample.words.size() * width);
+  auto bytes = std::make_shared<std::vector<UInt8>>(inSample.words.size() * width);
+  UInt8* to = bytes->data();
+  const UInt32 shift = 8 * width - inSample.bits;  // below 8
   for (const SInt32 word : inSample.words) {
-    const UInt32 justified = UInt32(word) << (8 * width - inSample.bits);
-    Put(bytes, justified, width);
+    const UInt32 justified = UInt32(word) << shift;
+    for (UInt32 b = width; b-- > 0;) *to++ = b < 4 ? UInt8(justified >> (8 * b)) : UInt8(0);
   }
   return bytes;
 }
 
-void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
-  mReceived.push_back(inMessage);
+// The words the wire bytes hold (a last word not whole left out).
+std::vector<SInt32> SCSISimSMDISampler::Words(const SMDISimSample& inHeader, const std::vector<UInt8>& inWire) {
+  const UInt32 width = Width(inHeader.bits);
+  std::vector<SInt32> words;
+  if (width == 0 || width > 4) return words;
+  words.reserve(inWire.size() / width);
+  const int unused = int(32 - 8 * width);
+  for (size_t at = 0; at + width <= inWire.size(); at += width) {
+    UInt32 value = 0;
+    for (UInt32 b = 0; b < width; ++b) value = (value << 8) | inWire[at + b];
+    words.push_back(SInt32(value << unused) >> (unused + int(8 * width - inHeader.bits)));
+  }
+  return words;
+}
+
+void SCSISimSMDISampler::Take(std::span<const UInt8> inMessage) {
+  const bool packet = inMessage.size() >= kHeader && Get(inMessage, 4, 2) == kDataPacket;
+  const size_t kept = packet && !Options().traceBytes ? std::min<size_t>(inMessage.size(), 14) : inMessage.size();
+  mReceived.emplace_back(inMessage.begin(), inMessage.begin() + std::ptrdiff_t(kept));
   const bool tagged = inMessage.size() >= kHeader && Get(inMessage, 0, 4) == 0x534D4449;
   // A message whose bytes are not all there (a SEND cut short) is refused, never taken as whole.
   if (!tagged || inMessage.size() != kHeader + Get(inMessage, 8, 3)) {
@@ -132,7 +159,7 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
   const UInt16 id = UInt16(Get(inMessage, 4, 2));
   const UInt16 sub = UInt16(Get(inMessage, 6, 2));
   if (auto script = mScripts.find(id); script != mScripts.end()) {
-    for (auto& answer : script->second) mQueue.push_back(std::move(answer));
+    for (auto& answer : script->second) mQueue.push_back({std::move(answer)});
     mScripts.erase(script);
     return;
   }
@@ -146,7 +173,7 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
         Reply(Reject());
         return;
       }
-      const SMDISimSample& sample = found->second;
+      const SMDISimSample& sample = found->second.header;
       std::vector<UInt8> body;
       Put(body, found->first, 3);
       body.push_back(sample.bits);
@@ -174,6 +201,7 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
       mTransfer.active = true;
       mTransfer.sending = true;
       mTransfer.number = number;
+      mTransfer.arrived = std::make_shared<std::vector<UInt8>>();
       SMDISimSample& sample = mTransfer.sample;
       sample.bits = inMessage[14];
       sample.channels = inMessage[15];
@@ -222,21 +250,22 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
         Reply(Reject());
         return;
       }
-      if (mTransfer.bytes.empty()) mTransfer.bytes = Bytes(found->second);
-      const std::vector<UInt8>& bytes = mTransfer.bytes;
+      if (!mTransfer.wire) mTransfer.wire = found->second.wire;
+      const std::vector<UInt8>& bytes = *mTransfer.wire;
       if (mTransfer.offset >= bytes.size()) {
         mTransfer = {};
         Reply(Message(kEndProc, 0));
         return;
       }
+      // The packet's head, then its words served in place from the sample's memory.
       const size_t length = std::min<size_t>(mTransfer.packetLength, bytes.size() - mTransfer.offset);
-      std::vector<UInt8> packet = LyingMessage(kDataPacket, 0, UInt32(3 + length));
-      packet.reserve(kHeader + 3 + length);
-      Put(packet, Get(inMessage, 11, 3), 3);
-      packet.insert(packet.end(), bytes.begin() + std::ptrdiff_t(mTransfer.offset),
-                    bytes.begin() + std::ptrdiff_t(mTransfer.offset + length));
+      Answer answer{LyingMessage(kDataPacket, 0, UInt32(3 + length))};
+      Put(answer.head, Get(inMessage, 11, 3), 3);
+      answer.tail = std::span<const UInt8>(bytes).subspan(mTransfer.offset, length);
+      answer.keep = mTransfer.wire;
       mTransfer.offset += UInt32(length);
-      Reply(std::move(packet));
+      for (UInt32 i = 0; i < mOptions.waitAnswers; ++i) mQueue.push_back({Message(kWait, 0)});
+      mQueue.push_back(std::move(answer));
       return;
     }
     case kDataPacket: {
@@ -251,21 +280,13 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
         return;
       }
       const UInt64 total = UInt64(sample.frames) * sample.channels * width;
-      // The words that arrived, decoded as they complete (a word may straddle two packets).
+      // The word bytes as they came (a word may straddle two packets); the words are read from them
+      // when asked for.
       mTransfer.offset += UInt32(inMessage.size() - 14);
-      mPartial.insert(mPartial.end(), inMessage.begin() + 14, inMessage.end());
-      size_t at = 0;
-      for (; at + width <= mPartial.size(); at += width) {
-        UInt32 value = 0;
-        for (UInt32 b = 0; b < width; ++b) value = (value << 8) | mPartial[at + b];
-        const int unused = int(32 - 8 * width);
-        sample.words.push_back(SInt32(value << unused) >> (unused + int(8 * width - sample.bits)));
-      }
-      mPartial.erase(mPartial.begin(), mPartial.begin() + std::ptrdiff_t(at));
+      mTransfer.arrived->insert(mTransfer.arrived->end(), inMessage.begin() + 14, inMessage.end());
       if (mTransfer.offset >= total) {
-        mSamples[mTransfer.number] = std::move(sample);
+        mSamples[mTransfer.number] = Memory{std::move(sample), std::move(mTransfer.arrived)};
         mTransfer = {};
-        mPartial.clear();
         Reply(Message(kEndProc, 0));
         return;
       }
@@ -287,7 +308,6 @@ void SCSISimSMDISampler::Take(const std::vector<UInt8>& inMessage) {
     case kEndProc:
     case kAbort:
       mTransfer = {};
-      mPartial.clear();
       Reply(Message(kAck, 0));
       return;
     default:

@@ -19,23 +19,38 @@ void PutText(std::vector<UInt8>& ioBytes, size_t inAt, const std::string& inText
   for (size_t i = 0; i < inWidth; ++i) ioBytes[inAt + i] = i < inText.size() ? UInt8(inText[i]) : UInt8(' ');
 }
 
-// The request's data as ranges: one buffer, or the iovec the header points to.
-std::vector<std::pair<UInt8*, size_t>> Ranges(const sg_io_hdr_t& inHeader) {
-  std::vector<std::pair<UInt8*, size_t>> ranges;
-  if (inHeader.dxfer_len == 0 || inHeader.dxferp == nullptr) return ranges;
-  if (inHeader.iovec_count == 0) {
-    ranges.push_back({static_cast<UInt8*>(inHeader.dxferp), inHeader.dxfer_len});
-    return ranges;
+// The request's data as ranges: one buffer, or the iovec the header points to (kept in place up to a few).
+struct Ranges {
+  explicit Ranges(const sg_io_hdr_t& inHeader) {
+    if (inHeader.dxfer_len == 0 || inHeader.dxferp == nullptr) return;
+    if (inHeader.iovec_count == 0) {
+      Add(static_cast<UInt8*>(inHeader.dxferp), inHeader.dxfer_len);
+      return;
+    }
+    const sg_iovec_t* vectors = static_cast<const sg_iovec_t*>(inHeader.dxferp);
+    size_t left = inHeader.dxfer_len;
+    for (unsigned i = 0; i < inHeader.iovec_count && left > 0; ++i) {
+      const size_t length = std::min(left, vectors[i].iov_len);
+      Add(static_cast<UInt8*>(vectors[i].iov_base), length);
+      left -= length;
+    }
   }
-  const sg_iovec_t* vectors = static_cast<const sg_iovec_t*>(inHeader.dxferp);
-  size_t left = inHeader.dxfer_len;
-  for (unsigned i = 0; i < inHeader.iovec_count && left > 0; ++i) {
-    const size_t length = std::min(left, vectors[i].iov_len);
-    ranges.push_back({static_cast<UInt8*>(vectors[i].iov_base), length});
-    left -= length;
+  void Add(UInt8* inBytes, size_t inLength) {
+    if (count < kInPlace) few[count] = {inBytes, inLength};
+    else many.push_back({inBytes, inLength});
+    if (count == kInPlace) many.insert(many.begin(), few, few + kInPlace);
+    ++count;
   }
-  return ranges;
-}
+  size_t size() const { return count; }
+  const std::pair<UInt8*, size_t>* begin() const { return count <= kInPlace ? few : many.data(); }
+  const std::pair<UInt8*, size_t>* end() const { return begin() + count; }
+  const std::pair<UInt8*, size_t>& operator[](size_t inIndex) const { return begin()[inIndex]; }
+
+  static constexpr size_t kInPlace = 4;
+  std::pair<UInt8*, size_t> few[kInPlace] = {};
+  std::vector<std::pair<UInt8*, size_t>> many;
+  size_t count = 0;
+};
 
 }  // namespace
 
@@ -54,6 +69,7 @@ void SCSISimTarget::FailNext(SCSISimFault inFault, UInt32 inCount, int inOpcode)
     return;
   }
   mFaults.push_back({inFault, inCount, inOpcode});
+  if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
 }
 
 std::vector<SCSISimTraceEntry> SCSISimTarget::Trace() const {
@@ -67,10 +83,14 @@ void SCSISimTarget::ClearTrace() {
 }
 
 bool SCSISimTarget::TakeExclusiveFault() {
+  if (mExclusiveFaults.load() == 0) return false;  // every open of an unscripted target
   std::lock_guard lock(mMutex);
   for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
     if (it->fault.kind != SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
-    if (--it->left == 0) mFaults.erase(it);
+    if (--it->left == 0) {
+      mFaults.erase(it);
+      --mExclusiveFaults;
+    }
     return true;
   }
   return false;
@@ -131,7 +151,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
   ioHeader->sb_len_wr = 0;
   ioHeader->resid = static_cast<int>(ioHeader->dxfer_len);
   ioHeader->info = 0;
-  const auto ranges = Ranges(*ioHeader);
+  const Ranges ranges(*ioHeader);
 
   // The scripted fault for this command, if any.
   std::optional<SCSISimFault> fault;
@@ -163,32 +183,53 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     reply = SCSISimReply::Check(0x02, 0x04, 0x01);
   } else {
     if (fault && fault->kind == SCSISimFault::Kind::ShortTransfer) limit = std::min(limit, fault->count);
-    std::vector<UInt8> out;
-    if (entry.direction == 1)
-      for (const auto& [bytes, length] : ranges) out.insert(out.end(), bytes, bytes + length);
-    if (out.size() > limit) out.resize(limit);
+    // What the initiator sent: its one buffer read in place, several gathered into one.
+    std::vector<UInt8> gathered;
+    std::span<const UInt8> out;
+    if (entry.direction == 1 && ranges.size() == 1) {
+      out = std::span<const UInt8>(ranges[0].first, ranges[0].second);
+    } else if (entry.direction == 1) {
+      for (const auto& [bytes, length] : ranges) gathered.insert(gathered.end(), bytes, bytes + length);
+      out = gathered;
+    }
+    if (out.size() > limit) out = out.first(limit);
     lock.unlock();  // a subclass's handler may take its own locks
     std::optional<SCSISimReply> own = Command(cdb, out, entry.direction == 2 ? limit : 0);
     lock.lock();
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
     if (entry.direction == 1 && reply.status == 0) {
       entry.realized = static_cast<UInt32>(out.size());
-      if (mOptions.traceBytes) entry.bytes = std::move(out);
+      if (mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
     }
   }
 
   if (delivered) {
     if (entry.direction == 2 && reply.status == 0) {
-      size_t at = 0;
-      const size_t count = std::min<size_t>(reply.data.size(), limit);
+      // The reply's two parts, one after the other, into the initiator's ranges.
+      const size_t count = std::min<size_t>(reply.Size(), limit);
+      const std::span<const UInt8> parts[2] = {std::span<const UInt8>(reply.data), reply.tail};
+      size_t part = 0, from = 0, at = 0;
       for (const auto& [bytes, length] : ranges) {
+        size_t filled = 0;
+        while (filled < length && at < count && part < 2) {
+          const size_t piece = std::min({length - filled, count - at, parts[part].size() - from});
+          if (piece > 0) std::memcpy(bytes + filled, parts[part].data() + from, piece);
+          filled += piece;
+          at += piece;
+          from += piece;
+          if (from == parts[part].size()) {
+            ++part;
+            from = 0;
+          }
+        }
         if (at >= count) break;
-        const size_t piece = std::min(length, count - at);
-        std::memcpy(bytes, reply.data.data() + at, piece);
-        at += piece;
       }
-      if (mOptions.traceBytes)
-        entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(count));
+      if (mOptions.traceBytes) {
+        const size_t head = std::min(count, reply.data.size());
+        entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(head));
+        entry.bytes.insert(entry.bytes.end(), reply.tail.begin(),
+                           reply.tail.begin() + static_cast<std::ptrdiff_t>(count - head));
+      }
       entry.realized = static_cast<UInt32>(count);
     }
     ioHeader->status = reply.status;
