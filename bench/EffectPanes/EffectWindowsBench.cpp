@@ -3,8 +3,8 @@
 // window deleted) beside QUiLoader loading the row template's .ui file 128 times, the fastest of several
 // rounds of each in the same run. Goal: at most 1.5 times. 2. One row's slider moved (command 130 to the
 // unit, its value text read back and drawn) beside QWidget::repaint of that row, the median of many moves.
-// Goal: at most 2 times. Beside it the move's parts one by one, and the floor the goal lies below: the value
-// text's drawing alone costs more than the headless repaint of its whole row.
+// Goal: at most 2 times. The row moved is the middle one of those the window shows (a row scrolled out of
+// sight paints nothing either way). Beside it the move's parts one by one.
 #include <QApplication>
 #include <QFile>
 #include <QUiLoader>
@@ -60,6 +60,16 @@ CAUPlugIn* LoadScriptedUnit() {
   return unit;
 }
 
+// The index of the middle one of the rows the window shows whole, or -1.
+int ShownMiddleRow(const std::vector<CXAudioEffectParamGUI*>& inRows) {
+  std::vector<int> shown;
+  for (size_t i = 0; i < inRows.size(); ++i) {
+    QWidget* widget = inRows[i] != nullptr ? platform::toolbox::WidgetOf(inRows[i]->GetViewRef()) : nullptr;
+    if (widget != nullptr && widget->visibleRegion().boundingRect() == widget->rect()) shown.push_back(int(i));
+  }
+  return shown.empty() ? -1 : shown[shown.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,10 +109,13 @@ int main(int argc, char** argv) {
     window.SetManager(unit);
     window.Show();
     QApplication::processEvents();
-    CXAudioEffectParamGUI* row = window.GetRows().empty() ? nullptr : window.GetRows()[kParameters / 2];
+    // The middle one of the rows the window shows: a row scrolled out of sight paints nothing, neither
+    // when its value changes nor when it is repainted.
+    const int moved = ShownMiddleRow(window.GetRows());
+    CXAudioEffectParamGUI* row = moved >= 0 ? window.GetRows()[size_t(moved)] : nullptr;
     QWidget* rowWidget = row != nullptr ? platform::toolbox::WidgetOf(row->GetViewRef()) : nullptr;
     if (rowWidget == nullptr || row->GetValueText() == nullptr) {
-      std::fprintf(stderr, "the row or its widget is missing\n");
+      std::fprintf(stderr, "no row is shown whole, or its widget is missing\n");
     } else {
       std::vector<double> moves, floors;
       for (int i = 0; i < kMoves; ++i) {
@@ -117,16 +130,16 @@ int main(int argc, char** argv) {
         floors.push_back(Seconds(moved, painted));
         QApplication::processEvents();
       }
-      // The move's parts one by one, and the value text's own drawing: the least a move that shows its text
-      // can cost, which the row's headless repaint does not reach.
+      // The move's parts one by one, the value text's own drawing the least a move that shows its text can
+      // cost.
       std::vector<double> commands, reads, texts, draws;
       for (int i = 0; i < kMoves; ++i) {
-        CAudioEffect::SetParameterMsg message{kParameters / 2, float(i % 100) / 100.0f};
+        CAudioEffect::SetParameterMsg message{moved, float(i % 100) / 100.0f};
         const Clock::time_point start = Clock::now();
         unit->DoCommand(kAudioEffectCmd_SetParameter, &message);
         const Clock::time_point commanded = Clock::now();
         Str255 display{};
-        unit->GetParameterDisplay(kParameters / 2, display);
+        unit->GetParameterDisplay(moved, display);
         const Clock::time_point read = Clock::now();
         CFStringRef text = CXCopyEffectText(display);
         row->GetValueText()->SetDescriptor(text);
@@ -143,13 +156,12 @@ int main(int argc, char** argv) {
       std::printf("  its parts (medians): command 130 %.2f us, value text read %.2f us, text set %.2f us, value text "
                   "drawn %.2f us\n",
                   Median(commands) * 1e6, Median(reads) * 1e6, Median(texts) * 1e6, Median(draws) * 1e6);
-      std::printf("  the floor: the value text drawn alone, %.2f us, above the row's repaint (%.2f us); move / floor "
-                  "%.2f\n",
+      std::printf("  the value text drawn alone %.2f us, the row's repaint %.2f us; move / value text %.2f\n",
                   Median(draws) * 1e6, Median(floors) * 1e6, Median(moves) / Median(draws));
       moveRatio = Median(moves) / Median(floors);
-      std::printf("one row's slider moved (130, value text read back and drawn): median %.1f us; repaint of the "
-                  "row: median %.1f us\n",
-                  Median(moves) * 1e6, Median(floors) * 1e6);
+      std::printf("one row's slider moved (row %d, the middle one shown; 130, value text read back and drawn): median %.1f "
+                  "us; repaint of the row: median %.1f us\n",
+                  moved, Median(moves) * 1e6, Median(floors) * 1e6);
       std::printf("  move / repaint %.2f (goal: at most 2)  %s\n", moveRatio, moveRatio <= 2.0 ? "met" : "NOT met");
     }
   }

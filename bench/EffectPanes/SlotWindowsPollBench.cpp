@@ -1,14 +1,17 @@
 // The windows of eight built-in effects in the chains of playing chains (chorus, delay, dual delay, multi-tap
 // delay, graphic EQ, resonant filter, parametric filter bank, reverb), headless: 900 polls, the poll of 30 s
-// at 30 Hz run back to back, each after a block of noise through every slot, with a program change on one
+// at 30 Hz at their pace, each after a block of noise through every slot, with a program change on one
 // of the chains every 30 polls (once a second). One poll is the poller's broadcast to its receivers (the
 // gain strips' bars, readouts and lights) and the pass of the event loop that paints what it marked. Beside
 // it, in the same run, QWidget::repaint of what the poll painted: each window's painted region (recorded
 // as it paints), repainted at once; and the toolkit's own deferred path for the same regions, the floor of
 // any poll that marks what changed and lets the loop paint it: QWidget::update of each region and one pass of
 // the event loop. And Qt alone, the floor of any poll whose values change: 40 labels (as many widgets as a
-// painting poll paints) given new numbers and one pass of the loop, against the repaint of what they painted. Goals: the poll at most 1.5 times the repaint (the medians), and all the polls under 3 % of
-// one core over the 30 s they stand for.
+// painting poll paints) given new numbers and one pass of the loop, against the repaint of what they
+// painted at once after it; once back to back, and once where the poll stands, each change after the
+// pace's wait and the chains' block of music (whose processing leaves the caches cold for the first
+// drawing, not for the repaint that follows it). Goals: the poll at most 1.5 times the repaint (the
+// medians), and all the polls under 3 % of one core over the 30 s they stand for.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <map>
 #include <thread>
@@ -48,8 +52,8 @@ constexpr SInt32 kSlotIndices[] = {9, 17, 18, 19, 7, 11, 6, 8};
 
 
 // Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what
-// they painted at once. The medians of both, in seconds.
-std::pair<double, double> LabelsFloor(PaintRecorder& ioRecorder) {
+// they painted at once; before each step, inBefore(step) when given. The medians of both, in seconds.
+std::pair<double, double> LabelsFloor(PaintRecorder& ioRecorder, const std::function<void(int)>& inBefore = nullptr) {
   QWidget window;
   window.resize(320, 100);
   std::vector<QLabel*> labels;
@@ -62,11 +66,13 @@ std::pair<double, double> LabelsFloor(PaintRecorder& ioRecorder) {
   QApplication::processEvents();
   std::vector<double> changes, repaints;
   for (int step = 0; step < 300; ++step) {
-    for (size_t i = 0; i < labels.size(); ++i)
-      labels[i]->setText(QString::number(-60.0 + std::fmod(double(step * 7 + int(i) * 3) * 0.37, 60.0), 'f', 1));
+    if (inBefore) inBefore(step);
     ioRecorder.mPainted.clear();
     ioRecorder.mOn = true;
+    // The new numbers given are timed with the pass that paints them, as a poll's broadcast is with its paint.
     const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < labels.size(); ++i)
+      labels[i]->setText(QString::number(-60.0 + std::fmod(double(step * 7 + int(i) * 3) * 0.37, 60.0), 'f', 1));
     QApplication::processEvents();
     const Clock::time_point changed = Clock::now();
     ioRecorder.mOn = false;
@@ -121,10 +127,10 @@ int main(int argc, char** argv) {
   float* played[2] = {louder.data(), louderRight.data()};
   // The polls at the poller's own pace, 30 a second by the real clock: the meters step their decay and
   // release by the clock's ticks, so polls run back to back would mostly find nothing to move.
-  const Clock::time_point begun = Clock::now();
-  for (int i = 0; i < kPolls; ++i) {
-    std::this_thread::sleep_until(begun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
-    // the level of the music rising and falling, so that the bars move on every poll
+  // The wait for poll i of a run begun then, and the block of music every chain plays before it: its level
+  // rising and falling, so that the bars move on every poll.
+  const auto paceAndPlay = [&](Clock::time_point inBegun, int i) {
+    std::this_thread::sleep_until(inBegun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
     const float level = 0.2f + 0.8f * float(std::fabs(std::sin(double(i) * 0.37)));
     for (UInt32 f = 0; f < kFrames; ++f) {
       louder[f] = left[f] * level;
@@ -134,6 +140,10 @@ int main(int argc, char** argv) {
       UInt32 delivered = 0;
       slot->ProcessAudioBuffers(UInt32(i) * kFrames, played, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
     }
+  };
+  const Clock::time_point begun = Clock::now();
+  for (int i = 0; i < kPolls; ++i) {
+    paceAndPlay(begun, i);
     if (i % kPollsPerSecond == kPollsPerSecond - 1) {
       program = (program + 1) % 4;
       chains[size_t(i / kPollsPerSecond) % chains.size()]->DoCommand(kAudioEffectCtrlCmd_SetProgram, &program);
@@ -163,6 +173,11 @@ int main(int argc, char** argv) {
     broadcasts.push_back(Seconds(start, told));
   }
   const auto [labelsChanged, labelsRepainted] = LabelsFloor(recorder);
+  // The same labels where the poll stands: each change after the pace's wait and the chains' block of music,
+  // as each poll is, their repaint at once after it, as the poll's is.
+  const Clock::time_point labelsBegun = Clock::now();
+  const auto [labelsChangedAfterMusic, labelsRepaintedAfterMusic] =
+      LabelsFloor(recorder, [&](int inStep) { paceAndPlay(labelsBegun, inStep); });
   qApp->removeEventFilter(&recorder);
 
   if (polls.empty()) {
@@ -181,6 +196,10 @@ int main(int argc, char** argv) {
               Median(updates) * 1e6, Median(repaints) > 0 ? Median(updates) / Median(repaints) : INFINITY);
   std::printf("  Qt's labels given new numbers and a loop pass: median %.1f us, their repaint %.1f us, %.2f x (the floor of changed values)\n",
               labelsChanged * 1e6, labelsRepainted * 1e6, labelsRepainted > 0 ? labelsChanged / labelsRepainted : INFINITY);
+  const double musicFloor = labelsRepaintedAfterMusic > 0 ? labelsChangedAfterMusic / labelsRepaintedAfterMusic : INFINITY;
+  std::printf("  the same labels changed after the wait and the chains' music, as each poll is: median %.1f us, their"
+              " repaint %.1f us, %.2f x (the floor of changed values where the poll stands)\n",
+              labelsChangedAfterMusic * 1e6, labelsRepaintedAfterMusic * 1e6, musicFloor);
   std::printf("  poll / repaint %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
   std::printf("  poll / the floor %.2f\n", Median(updates) > 0 ? Median(polls) / Median(updates) : INFINITY);
   std::printf("  the polls' share of one core over 30 s %.2f %% (goal: under 3 %%)  %s\n", load * 100,

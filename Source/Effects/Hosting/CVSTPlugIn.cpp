@@ -23,8 +23,11 @@
 
 namespace {
 
-// The process's first thread runs the event loop.
-bool OnMainThread() noexcept { return gettid() == getpid(); }
+// The process's first thread runs the event loop (asked once a thread: the two ids are system calls).
+bool OnMainThread() noexcept {
+  thread_local const bool tMain = gettid() == getpid();
+  return tMain;
+}
 
 // The current audio driver's buffer sizes, asked without the alert the router shows when there is none
 // (a plug-in asks from any thread).

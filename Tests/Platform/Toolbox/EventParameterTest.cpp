@@ -149,4 +149,31 @@ TEST_F(EventParameterTest, CopyIsIndependentAndRetainCountsFollowRetainAndReleas
   ReleaseEvent(copy);
 }
 
+// Short bytes are held in the parameter, long ones apart: setting one size after another on the same name,
+// and a copy of the event, give back exactly the bytes last written.
+TEST_F(EventParameterTest, ShortAndLongBytesReplaceEachOtherAndCopyWithTheEvent) {
+  UInt8 block[301];  // written from its second byte: no bytes are assumed aligned
+  for (size_t i = 0; i < sizeof(block); ++i) block[i] = static_cast<UInt8>(i * 7 + 1);
+  const UInt32 other = 0xA5A5A5A5;
+  ASSERT_EQ(SetEventParameter(mEvent, 'othr', typeUInt32, sizeof(other), &other), noErr);
+  for (const ByteCount written : {ByteCount(4), ByteCount(32), ByteCount(33), ByteCount(300), ByteCount(8), ByteCount(0)}) {
+    SCOPED_TRACE(written);
+    ASSERT_EQ(SetEventParameter(mEvent, 'blok', 'blkT', written, block + 1), noErr);
+    EventRef copy = CopyEvent(mEvent);
+    ASSERT_NE(copy, nullptr);
+    for (EventRef event : {mEvent, copy}) {
+      UInt8 read[300];
+      std::memset(read, 0, sizeof(read));
+      ByteCount size = 99;
+      ASSERT_EQ(GetEventParameter(event, 'blok', 'blkT', nullptr, sizeof(read), &size, read), noErr);
+      EXPECT_EQ(size, written);
+      EXPECT_EQ(std::memcmp(read, block + 1, written), 0);
+      UInt32 readOther = 0;
+      ASSERT_EQ(GetEventParameter(event, 'othr', typeUInt32, nullptr, sizeof(readOther), nullptr, &readOther), noErr);
+      EXPECT_EQ(readOther, other) << "the other parameter untouched";
+    }
+    ReleaseEvent(copy);
+  }
+}
+
 }  // namespace

@@ -133,6 +133,69 @@ public:
   std::vector<QRegion> painted;
 };
 
+// What the program asks to be drawn again is painted where the asked area lies, cut to the view's
+// ancestors, in the view and what lies under it and nothing else; a hidden view, or one whose updates are
+// held, has nothing painted. An opaque view that keeps its drawing is drawn where asked (the test of it
+// below).
+TEST_F(ViewEventsTest, AnAskedAreaPaintsWhatLiesInItCutToTheViewsAncestors) {
+  QWidget* pane = platform::toolbox::WidgetOf(mPane);
+  ASSERT_NE(pane, nullptr);
+  HIViewRef beside = toolbox_test::AddTestView(mPane, CGRectMake(70, 20, 30, 30));
+  HIViewRef over = toolbox_test::AddTestView(mPane, CGRectMake(pane->width() - 20, 0, 50, 30));
+  ASSERT_NE(beside, nullptr);
+  ASSERT_NE(over, nullptr);
+  QApplication::processEvents();
+  struct Case {
+    const char* name;
+    HIViewRef view;
+    HIRect area;  // CGRectNull: the whole view
+    std::function<void()> before, after;
+    QRegion painted;  // in the view's own coordinates; empty: nothing painted anywhere
+  };
+  const Case cases[] = {
+      {"a part of the view", mView, CGRectMake(5, 6, 10, 4), nullptr, nullptr, QRegion(5, 6, 10, 4)},
+      {"all of it", mView, CGRectNull, nullptr, nullptr, QRegion(0, 0, 50, 40)},
+      {"an area beyond the view", mView, CGRectMake(40, 30, 30, 30), nullptr, nullptr, QRegion(40, 30, 10, 10)},
+      {"a view over its parent's edge", over, CGRectNull, nullptr, nullptr, QRegion(0, 0, 20, 30)},
+      {"a hidden view", mView, CGRectNull, [&] { HIViewSetVisible(mView, false); },
+       [&] { HIViewSetVisible(mView, true); }, QRegion()},
+      {"updates held", mView, CGRectNull, [&] { pane->setUpdatesEnabled(false); },
+       [&] { pane->setUpdatesEnabled(true); }, QRegion()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.before) c.before();
+    QApplication::processEvents();  // what hiding repaints
+    QWidget* view = platform::toolbox::WidgetOf(c.view);
+    PaintWatch viewWatch, paneWatch, besideWatch;
+    view->installEventFilter(&viewWatch);
+    pane->installEventFilter(&paneWatch);
+    platform::toolbox::WidgetOf(beside)->installEventFilter(&besideWatch);
+    if (CGRectIsNull(c.area)) {
+      ASSERT_EQ(HIViewSetNeedsDisplay(c.view, true), noErr);
+    } else {
+      ASSERT_EQ(HIViewSetNeedsDisplayInRect(c.view, &c.area, true), noErr);
+    }
+    QApplication::processEvents();
+    view->removeEventFilter(&viewWatch);
+    pane->removeEventFilter(&paneWatch);
+    platform::toolbox::WidgetOf(beside)->removeEventFilter(&besideWatch);
+    EXPECT_TRUE(besideWatch.painted.empty()) << "the view beside";
+    if (c.painted.isEmpty()) {
+      EXPECT_TRUE(viewWatch.painted.empty());
+      EXPECT_TRUE(paneWatch.painted.empty());
+    } else {
+      QRegion painted;
+      for (const QRegion& region : viewWatch.painted) painted += region;
+      EXPECT_EQ(painted, c.painted);
+      QRegion under;
+      for (const QRegion& region : paneWatch.painted) under += region;
+      EXPECT_EQ(under, c.painted.translated(view->pos())) << "what lies under it, and no more";
+    }
+    if (c.after) c.after();
+  }
+}
+
 // An opaque view (a program's, not Qt's own controls) is painted without what lies under it; one that keeps
 // its drawing draws only what was asked of it: a one-pixel opaque line moving over it has its pixels copied
 // and only the column it left painted, from the kept image. The view's colour changes below without a

@@ -7,6 +7,10 @@
 
 #include <cassert>
 
-inline bool CXIsMainThread() { return gettid() == getpid(); }
+// Asked once a thread: the two ids are system calls, and a view's handler asks at every message.
+inline bool CXIsMainThread() {
+  thread_local const bool tMain = gettid() == getpid();
+  return tMain;
+}
 
 #define CX_ASSERT_MAIN_THREAD() assert(CXIsMainThread())

@@ -55,7 +55,11 @@ CFTypeID SourceTypeID() {
   return sID;
 }
 
-bool IsMainThread() { return gettid() == getpid(); }
+// Asked once a thread: the two ids are system calls.
+bool IsMainThread() {
+  thread_local const bool tMain = gettid() == getpid();
+  return tMain;
+}
 
 // Loops live as long as the process: a source signalled from another thread may still name one.
 __CFRunLoop* NewLoop() {

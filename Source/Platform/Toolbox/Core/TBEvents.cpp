@@ -105,14 +105,15 @@ EventAttributes GetEventAttributes(EventRef inEvent) { return inEvent != nullptr
 OSStatus SetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inType, ByteCount inSize,
                            const void* inDataPtr) {
   if (inEvent == nullptr || (inSize > 0 && inDataPtr == nullptr)) return paramErr;
+  const bool had = inEvent->mParameters.Find(inName) != nullptr;
   try {
-    OpaqueEventRef::Parameter parameter;
+    OpaqueEventRef::Parameter& parameter = inEvent->mParameters.Get(inName);
+    // The bytes first: memory short for them leaves a parameter already set as it was.
+    parameter.Assign(static_cast<const UInt8*>(inDataPtr), inSize);
     parameter.type = inType;
-    const auto* bytes = static_cast<const UInt8*>(inDataPtr);
-    parameter.bytes.assign(bytes, bytes + inSize);
-    inEvent->mParameters[inName] = std::move(parameter);
     return noErr;
   } catch (const std::bad_alloc&) {
+    if (!had) inEvent->mParameters.Erase(inName);
     return memFullErr;
   }
 }
@@ -121,22 +122,22 @@ OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
                            EventParamType* outActualType, ByteCount inBufferSize, ByteCount* outActualSize,
                            void* outData) {
   if (inEvent == nullptr) return paramErr;
-  auto found = inEvent->mParameters.find(inName);
-  if (found == inEvent->mParameters.end()) return eventParameterNotFoundErr;
-  const OpaqueEventRef::Parameter& parameter = found->second;
+  const OpaqueEventRef::Parameter* found = inEvent->mParameters.Find(inName);
+  if (found == nullptr) return eventParameterNotFoundErr;
+  const OpaqueEventRef::Parameter& parameter = *found;
   if (inDesiredType != typeWildCard && inDesiredType != parameter.type) return errAECoercionFail;
-  const auto storedSize = static_cast<ByteCount>(parameter.bytes.size());
+  const ByteCount storedSize = parameter.size;
   if (outActualType != nullptr) *outActualType = parameter.type;
   if (outActualSize != nullptr) *outActualSize = storedSize;
   if (outData != nullptr) {
     const ByteCount count = std::min(storedSize, inBufferSize);
-    if (count > 0) std::memcpy(outData, parameter.bytes.data(), count);
+    if (count > 0) std::memcpy(outData, parameter.Bytes(), count);
   }
   return noErr;
 }
 
 OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName) {
   if (inEvent == nullptr) return paramErr;
-  if (inEvent->mParameters.erase(inName) == 0) return eventParameterNotFoundErr;
+  if (!inEvent->mParameters.Erase(inName)) return eventParameterNotFoundErr;
   return noErr;
 }

@@ -278,10 +278,44 @@ void TBViewWidget::leaveEvent(QEvent*) {
              CarbonModifiers(QGuiApplication::queryKeyboardModifiers()));
 }
 
+namespace {
+
+// The area of the widget (its whole rectangle for null) in its window's coordinates, cut to every
+// ancestor's rectangle; false when the widget's area is not marked on its window: a widget that is its own
+// window, with updates held, or under (or itself) a native, effect-drawn or opaque widget (an opaque view
+// that kept its drawing was found not drawn again when asked through its window: opaque views and what
+// they hold are marked themselves).
+bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
+  if (inWidget->isWindow() || !inWidget->updatesEnabled() || inWidget->graphicsEffect() != nullptr ||
+      inWidget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+    return false;
+  }
+  QRect area = inArea != nullptr ? *inArea & inWidget->rect() : inWidget->rect();
+  for (QWidget* widget = inWidget; !widget->isWindow(); widget = widget->parentWidget()) {
+    if (widget->internalWinId() != 0 || widget->parentWidget() == nullptr) return false;
+    area.translate(widget->pos());
+    area &= widget->parentWidget()->rect();
+    if (widget != inWidget && (widget->graphicsEffect() != nullptr || widget->testAttribute(Qt::WA_OpaquePaintEvent))) {
+      return false;
+    }
+  }
+  *outArea = area;
+  return true;
+}
+
+}  // namespace
+
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea) {
   if (inWidget == nullptr) return;
   if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) view->ForgetKeptDrawing(inArea);
-  if (inArea == nullptr) {
+  if (!inWidget->isVisible()) return;
+  // Marked on the window: the paint of the window's dirty area draws every widget in it as a widget's own
+  // update would, without the repaint manager's work for each dirty widget (each cut by its opaque
+  // siblings and ancestors), which a poll's hundreds of small changes made the larger part of their paint.
+  QRect area;
+  if (AreaInWindow(inWidget, inArea, &area)) {
+    if (!area.isEmpty()) inWidget->window()->update(area);
+  } else if (inArea == nullptr) {
     inWidget->update();
   } else {
     inWidget->update(*inArea);

@@ -49,7 +49,8 @@ private:
 };
 
 // The program asks for the widget to be painted again (the whole of it for null): a view's kept drawing
-// of the area is forgotten first. Every repaint the layer asks of a program's view goes through here.
+// of the area is forgotten first, and the area is marked on the widget's window. Every repaint the layer
+// asks of a program's view goes through here.
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea = nullptr);
 
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
