@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Application/Documents/CXDocWindow.h"
+#include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CEditorTransferRecords.h"
+#include "PlayList/CAudioCDROMBurnList.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListDoc.h"
 #include "PlayList/CPlayListTrackPrms.h"
@@ -245,6 +247,40 @@ TEST_F(PlayListDocTest, MovedFileIsReplacedOrTheReadAborted) {
   FSRef file{};
   ASSERT_EQ(mDoc->GetTrackSpecifier(1, &file), 0);
   EXPECT_EQ(PathOf(file), Path("home/moved.wav"));
+  // The chooser's answer came back as the PlayList's temporary file reference.
+  ASSERT_NE(mPlayList->GetTempFSRef(), nullptr);
+  EXPECT_EQ(PathOf(*mPlayList->GetTempFSRef()), Path("home/moved.wav"));
+}
+
+TEST_F(PlayListDocTest, TheChoosersCallbackKeepsOnlyAFileThatIsThere) {
+  Player("alpha", 441);
+  struct Case {
+    const char* what;
+    std::string path;  // empty: a null URL
+    bool playListClient;
+    SInt32 answer;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a file", Path("home/alpha.wav"), true, 0, true},
+      {"a null URL", "", true, kResultBadValue, false},
+      {"no such file", Path("home/none.wav"), true, kResultBadValue, false},
+      {"no PlayList as the client", Path("home/alpha.wav"), false, -1, false},
+  };
+  CXFileNavigationClient other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CPlayList::NavDoGetTempFSRefCallback(nullptr, 0, nullptr, nullptr), -1);
+    CFURLRef url = c.path.empty() ? nullptr : URLOfPath(c.path);
+    EXPECT_EQ(CPlayList::NavDoGetTempFSRefCallback(url, 0, c.playListClient ? mPlayList : &other, nullptr), c.answer);
+    if (url) CFRelease(url);
+    if (c.kept) {
+      ASSERT_NE(mPlayList->GetTempFSRef(), nullptr);
+      EXPECT_EQ(PathOf(*mPlayList->GetTempFSRef()), c.path);
+    } else if (c.playListClient) {
+      EXPECT_EQ(mPlayList->GetTempFSRef(), nullptr) << "a refused answer leaves no file behind";
+    }
+  }
 }
 
 TEST_F(PlayListDocTest, FoldersAndPipesInARecordAreMissingFiles) {
@@ -490,6 +526,54 @@ TEST_F(PlayListDocTest, CDImageHoldsTheRenderedFrames) {
     const UInt32 expected = f < 3000 ? f : f - 3000;
     EXPECT_NEAR(left[f] * 32768.0f, float(expected), 0.01f) << f;
     EXPECT_NEAR(right[f] * 32768.0f, float(expected), 0.01f) << f;
+  }
+  CPlayList::SetPLDitherOnCDImage(true);
+}
+
+// The CD tracks a CD image's file keeps, read back as a burn of that file reads them.
+std::vector<CCDBurnRecord> CDTracksOfImage(const FSRef& inImage, const std::string& inPath) {
+  CAudioFile* file = nullptr;
+  FSRef ref = inImage;
+  EXPECT_EQ(CAudioFile::CreateAudioFile(&file, &ref, 0, CAudioFile::kSyncReading, 0, nullptr), 0);
+  if (file == nullptr) return {};
+  const std::unique_ptr<CAppSpecificChunk> chunk(file->LoadAppChunk());
+  const UInt32 frames = file->GetNumOfFrames();
+  file->Release(nullptr);
+  EXPECT_NE(chunk, nullptr);
+  if (chunk == nullptr) return {};
+  return CAudioCDROMBurnList::FromCDPoints(inPath, frames, CAudioCDROMBurnList::CDPointsOf(*chunk));
+}
+
+TEST_F(PlayListDocTest, CDImageKeepsItsCDTracksAsNamedMarkers) {
+  Fill();
+  // A second split and a pause before the second CD track.
+  UInt32 split = 44100 * 10;
+  ASSERT_EQ(mPlayList->DoCommand(kPlayListCmd_SplitCDTrack, &split), 0);
+  ASSERT_GE(mPlayList->GetCDTracksCount(), 3u);
+  CPlayList::TrackValueParams pause{mPlayList->CDIndexToCDTrackID(2), 44100.0, 0.0};
+  ASSERT_EQ(mPlayList->DoCommand(kPlayListCmd_SetCDTrackPause, &pause), 0);
+  ASSERT_EQ(mPlayList->GetCDTrackPause(mPlayList->CDIndexToCDTrackID(2)), 44100u);
+  CPlayList::SetPLDitherOnCDImage(false);
+  CFURLRef url = URLOfPath(Path("home/image.sd2"));
+  ASSERT_EQ(mDoc->DoExportPlayListAsAudioCDImage(url, false), 0);
+  CFRelease(url);
+  const std::vector<CCDBurnRecord> tracks = CDTracksOfImage(Ref("home/image.sd2"), "image");
+  ASSERT_EQ(tracks.size(), mPlayList->GetCDTracksCount());
+  for (UInt32 index = 1; index <= tracks.size(); ++index) {
+    const SInt32 id = mPlayList->CDIndexToCDTrackID(SInt32(index));
+    const CCDBurnRecord& track = tracks[index - 1];
+    EXPECT_EQ(track.firstFrame, mPlayList->GetCDTrackStart(id)) << index;
+    // The first track's lead-in lies before the image and is no marker.
+    if (index > 1) {
+      EXPECT_EQ(track.pauseFrames, mPlayList->GetCDTrackPause(id)) << index;
+    }
+    // Each ends where the next one's pause begins, the last at the image's end.
+    UInt32 end = mPlayList->GetTotalLength();
+    if (index < tracks.size()) {
+      const SInt32 next = mPlayList->CDIndexToCDTrackID(SInt32(index + 1));
+      end = mPlayList->GetCDTrackStart(next) - mPlayList->GetCDTrackPause(next);
+    }
+    EXPECT_EQ(track.endFrame, end) << index;
   }
   CPlayList::SetPLDitherOnCDImage(true);
 }
