@@ -130,12 +130,21 @@ protected:
     ClickAt(*place->Place(inWindow, inName));
     return true;
   }
-  // Types a text into the sheet's field (all of it replaced) and leaves the field, so that it is taken.
+  // Types a text into the sheet's text field: a double click opens its text dialog, where the text is typed
+  // and confirmed; the field then shows it.
   void TypeInto(const std::string& inSheet, const std::string& inField, const std::string& inText) {
-    ASSERT_TRUE(ClickOn(inSheet, inField)) << mScreen.Now().Describe();
+    const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Place(inSheet, inField).has_value(); }, 30);
+    ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+    const ScreenRect field = *shown->Place(inSheet, inField);
+    Xdo("mousemove --sync " + std::to_string(field.CenterX()) + " " + std::to_string(field.CenterY()) +
+        " click --repeat 2 --delay 60 1");
+    ASSERT_TRUE(mScreen.WaitForWindow("Text")) << "no text dialog over the field\n" << mScreen.Now().Describe();
     PressKeys("ctrl+a");
     Xdo("type --delay 20 '" + inText + "'");
-    PressKeys("Tab");
+    PressKeys("Return");
+    ASSERT_TRUE(mScreen.WaitForNoWindow("Text"));
+    ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Text(inSheet, inField) == inText; }, 20).has_value())
+        << mScreen.Now().AllTexts(inSheet);
   }
 };
 
@@ -236,7 +245,7 @@ TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets
     SCOPED_TRACE(b.sheet);
     ASSERT_TRUE(ClickOn(mWindow, b.button)) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitForWindow(b.sheet, 30)) << "no sheet\n" << mScreen.Now().Describe();
-    TypeInto(b.sheet, b.field, b.text);
+    ASSERT_NO_FATAL_FAILURE(TypeInto(b.sheet, b.field, b.text));
     SaveScreen(ScreenshotFile(b.screenshot));
     ASSERT_TRUE(ClickOn(b.sheet, b.ok)) << mScreen.Now().Describe();
     EXPECT_TRUE(mScreen.WaitForNoWindow(b.sheet, 30)) << "the sheet stays up";
