@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Files/Testing/FilesTesting.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CEditorTransferRecords.h"
 #include "PlayList/CAudioCDROMBurnList.h"
@@ -624,6 +628,19 @@ TEST_F(PlayListDocTest, ExportReplacesAFileWholeAndReportsAFileItCannotMake) {
   CFRelease(url);
   EXPECT_GT(TBTest::AlertLog().size(), alerts);
   EXPECT_EQ(Read("home/image.sd2"), replaced);
+  // A disk that fills while the new image is written: the failure is shown, the old image stays whole and
+  // nothing is left beside it.
+  const size_t files = std::distance(std::filesystem::directory_iterator(Path("home")), {});
+  FilesTesting::InjectFault({.pathPattern = "*/home/*", .op = FilesTesting::Op::Write, .nthCall = 0, .error = ENOSPC});
+  const size_t before = TBTest::AlertLog().size();
+  url = URLOfPath(Path("home/image.sd2"));
+  EXPECT_NE(mDoc->DoExportPlayListAsAudioCDImage(url, true), 0);
+  CFRelease(url);
+  EXPECT_GT(FilesTesting::FaultsTriggered(), 0u);
+  FilesTesting::ClearFaults();
+  EXPECT_GT(TBTest::AlertLog().size(), before) << "the user hears of it";
+  EXPECT_EQ(Read("home/image.sd2"), replaced);
+  EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(Path("home")), {})), files);
 }
 
 TEST_F(PlayListDocTest, TextListingHasItsTwoHeaderLines) {
