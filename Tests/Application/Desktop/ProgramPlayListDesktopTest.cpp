@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -123,6 +124,23 @@ protected:
                                      std::chrono::seconds(60), std::chrono::milliseconds(200)))
         << "no " << inFile << "\n" << mScreen.Now().Describe();
   }
+  // PlayList > "Burn Audio CD…": Start in the burn dialog at "Ready.", the disc image written, Done.
+  void BurnThroughTheDialog() {
+    ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
+    const std::string burn = "Burn Audio CD";  // the burn dialog
+    const auto ready = mScreen.WaitFor(
+        [&](const UiDump& d) { return d.Text(burn, "status") == "Please set the burning speed and click on Start"; }, 60);
+    ASSERT_TRUE(ready.has_value()) << mScreen.Now().Describe();
+    ASSERT_TRUE(ready->Place(burn, "okButton").has_value());
+    ClickAt(*ready->Place(burn, "okButton"));  // Start
+    ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
+                                     std::chrono::milliseconds(200)))
+        << "no disc image was written\n" << mScreen.Now().Describe();
+    const auto done = mScreen.WaitFor([&](const UiDump& d) { return d.Text(burn, "okButton") == "Done"; }, 60);
+    ASSERT_TRUE(done.has_value()) << mScreen.Now().Describe();
+    ClickAt(*done->Place(burn, "okButton"));  // Done
+    EXPECT_TRUE(mScreen.WaitForNoWindow(burn, 30)) << "the burn dialog stays up";
+  }
   // Clicks the window's control of that name; false when it is not on the screen.
   bool ClickOn(const std::string& inWindow, const std::string& inName) {
     const auto place = mScreen.WaitFor([&](const UiDump& d) { return d.Place(inWindow, inName).has_value(); }, 30);
@@ -166,20 +184,7 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
   ASSERT_NO_FATAL_FAILURE(SaveThrough("PlayList", "Export CD Image…", image));
 
   // Burned as an audio CD: the disc image of the PlayList's one CD track, 2 s padded to its sector.
-  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
-  const std::string burn = "Burn Audio CD";  // the burn dialog
-  const auto ready = mScreen.WaitFor(
-      [&](const UiDump& d) { return d.Text(burn, "status") == "Please set the burning speed and click on Start"; }, 60);
-  ASSERT_TRUE(ready.has_value()) << mScreen.Now().Describe();
-  ASSERT_TRUE(ready->Place(burn, "okButton").has_value());
-  ClickAt(*ready->Place(burn, "okButton"));  // Start
-  ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
-                                   std::chrono::milliseconds(200)))
-      << "no disc image was written\n" << mScreen.Now().Describe();
-  const auto done = mScreen.WaitFor([&](const UiDump& d) { return d.Text(burn, "okButton") == "Done"; }, 60);
-  ASSERT_TRUE(done.has_value()) << mScreen.Now().Describe();
-  ClickAt(*done->Place(burn, "okButton"));  // Done
-  EXPECT_TRUE(mScreen.WaitForNoWindow(burn, 30)) << "the burn dialog stays up";
+  ASSERT_NO_FATAL_FAILURE(BurnThroughTheDialog());
   EXPECT_EQ(fs::file_size(ImageWith(".bin")), 150u * 2352u) << "88200 frames, 150 sectors";
 
   // Emptied after the question.
@@ -224,7 +229,8 @@ TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideTh
 // The sheets of the PlayList window as a user opens them: its button "Prms" (2219) opens the region's
 // parameters, whose name typed and confirmed is the region's; its button of the CD track (2226) the CD track's,
 // whose title is the CD track's; PlayList > "Set All Pauses…" (1707) its sheet, whose Cancel closes it. The
-// names reach the PlayList's file, saved after. Screenshots of each sheet on the real window.
+// names reach the PlayList's file, saved after, and the CD track's ISRC the CUE of its burn. Screenshots of each
+// sheet on the real window.
 TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets) {
   ShowAndFill();
   if (HasFatalFailure()) return;
@@ -232,20 +238,20 @@ TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets
   struct ButtonSheet {
     const char* button;
     const char* sheet;
-    const char* field;  // the name or title
-    const char* text;
+    std::vector<std::pair<const char*, const char*>> fields;  // name and text typed
     const char* screenshot;
     const char* ok;
   };
   const ButtonSheet sheets[] = {
-      {"button2219", "Region Parameters", "field6", "Morning Song", "PlayListRegionSheetDesktop", "button39"},
-      {"button2226", "CD Track Parameters", "field6", "First Light", "PlayListCDTrackSheetDesktop", "button21"},
+      {"button2219", "Region Parameters", {{"field6", "Morning Song"}}, "PlayListRegionSheetDesktop", "button39"},
+      {"button2226", "CD Track Parameters", {{"field6", "First Light"}, {"field17", "USABC9912345"}},
+       "PlayListCDTrackSheetDesktop", "button21"},
   };
   for (const ButtonSheet& b : sheets) {
     SCOPED_TRACE(b.sheet);
     ASSERT_TRUE(ClickOn(mWindow, b.button)) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitForWindow(b.sheet, 30)) << "no sheet\n" << mScreen.Now().Describe();
-    ASSERT_NO_FATAL_FAILURE(TypeInto(b.sheet, b.field, b.text));
+    for (const auto& [field, text] : b.fields) ASSERT_NO_FATAL_FAILURE(TypeInto(b.sheet, field, text));
     SaveScreen(ScreenshotFile(b.screenshot));
     ASSERT_TRUE(ClickOn(b.sheet, b.ok)) << mScreen.Now().Describe();
     EXPECT_TRUE(mScreen.WaitForNoWindow(b.sheet, 30)) << "the sheet stays up";
@@ -264,6 +270,11 @@ TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets
   const std::string saved = Contents(list);
   EXPECT_NE(saved.find("Morning Song"), std::string::npos);
   EXPECT_NE(saved.find("First Light"), std::string::npos);
+
+  // Burned: the disc image's CUE carries the ISRC the CD-track sheet set.
+  ASSERT_NO_FATAL_FAILURE(BurnThroughTheDialog());
+  const std::string cue = Contents(ImageWith(".cue"));
+  EXPECT_NE(cue.find("ISRC USABC9912345"), std::string::npos) << cue;
 }
 
 // PlayList > "Export as Audio File…" writes the mix where the save dialog says; File > "Save Project As…"
