@@ -271,7 +271,10 @@ TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets
   EXPECT_NE(saved.find("Morning Song"), std::string::npos);
   EXPECT_NE(saved.find("First Light"), std::string::npos);
 
-  // Burned: the disc image's CUE carries the ISRC the CD-track sheet set.
+  // Burned (from the window, now named after its file): the disc image's CUE carries the ISRC the CD-track
+  // sheet set.
+  mWindow = "named";
+  ASSERT_TRUE(mScreen.WaitForWindow(mWindow)) << mScreen.Now().Describe();
   ASSERT_NO_FATAL_FAILURE(BurnThroughTheDialog());
   const std::string cue = Contents(ImageWith(".cue"));
   EXPECT_NE(cue.find("ISRC USABC9912345"), std::string::npos) << cue;
