@@ -435,7 +435,7 @@ SInt16 CAudioCDROMBurner::DoBurn(CXStream* inStream) {
       break;
     }
     if (err != noErr) break;
-    mDialogs->TurnOnOffSpeedMenu(false);
+    // At Done the speed menu stays as it was while writing.
     {
       LocalizedText done("Done"), set("Please set the burning speed and click on Start"), ready("Ready.");
       mDialogs->SetButtons(done.ref, true, false);

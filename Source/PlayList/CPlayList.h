@@ -25,6 +25,7 @@
 
 #include "CoreFoundation/CFString.h"
 #include "CoreFoundation/CFURL.h"
+#include "Core/Files/CXFileNavigationClient.h"
 #include "Files/Files.h"
 #include "PlayList/CAudioTrack.h"
 #include "PlayList/CAudioTrackItemFadePrms.h"
@@ -160,7 +161,9 @@ enum : SInt32 { kPlayListCmd_ExportAudioFile = 234, kPlayListCmd_ExportCDImage =
 // Told to the views when a region takes the ID stored in a record.
 enum : SInt32 { kPlayListMsg_RegionIDRestored = 247 };
 
-class CPlayList : public CAudioTrack {
+// The PlayList is the file dialogs' client of its own chooser: the file chosen to replace a region's moved
+// file comes back through NavDoGetTempFSRefCallback.
+class CPlayList : public CAudioTrack, public CXFileNavigationClient {
 public:
   // The parameter of the region commands that take an ID and values: frames are the first value clamped
   // to 0 .. 2^32 - 1, play orders likewise.
@@ -338,6 +341,14 @@ public:
   virtual SInt16 DoExportPlayList(CAudioFile* inFile, UInt8 inCDImage, void* inList);
   // The whole source resampled into the destination at its rate (quality: the converter's filter).
   virtual SInt16 DoResampleTempImage(CAudioFile* inSource, CAudioFile* inDestination, SInt32 inQuality);
+  // The chooser's answer: the URL's file as the temporary file reference; 0, or 2397 for a null URL or one
+  // that names no file (the reference is then cleared).
+  virtual SInt32 DoGetTempFSRefCallback(CFURLRef inURL);
+  // The file dialogs' callback: the PlayList that is the client takes the URL; -1 without a client.
+  static SInt32 NavDoGetTempFSRefCallback(CFURLRef inURL, unsigned char inFlag, CXFileNavigationClient* inClient,
+                                          SInt32* inUserData);
+  // The temporary file reference (the file the chooser last gave), or null.
+  const FSRef* GetTempFSRef() const { return mHasTempFSRef ? &mTempFSRef : nullptr; }
   // The disc image rendered at the URL (16-bit stereo AIFF at 44100 Hz), its burn list, the burn.
   virtual SInt16 DoBurnAudioCDROM(CFURLRef inURL, CAudioCDROMBurner* inBurner);
   // The burn list of an image of the PlayList: one record per CD track, positions in image frames.
@@ -553,6 +564,8 @@ private:
   SInt16 RestoreRegionValues(const PlayListTrackInfo& inInfo);
   // The mix from frame 0 to the end into the file at the PlayList's rate, under the lock.
   SInt16 RenderInto(CAudioFile* ioFile, UInt8 inDither);
+  // The CD tracks as CD index and pause markers of an image at the given rate, stored in its file.
+  SInt16 SaveCDTrackMarkers(CAudioFile* ioFile, double inImageRate);
   // The region command to a region by ID; "nilP" without it.
   SInt16 SendToRegion(SInt32 inID, SInt32 inCommand, void* ioParam);
 
@@ -560,6 +573,8 @@ private:
   UInt8 mInitialized = 0;
   std::vector<CPlayListTrackPrms*> mTracks;
   UInt32 mTotalLength = 0;
+  FSRef mTempFSRef{};
+  bool mHasTempFSRef = false;
   std::atomic<UInt32> mPlaybackPosition{0};
   UInt32 mPublishedPosition = 0;
   UInt32 mEffectSlots = 0;

@@ -7,11 +7,17 @@
 // another rate than the PlayList's first takes the render at the PlayList's rate in a temporary 32-bit
 // float image, which the converter then brings to the file's rate; the CD-track positions of a burn are
 // converted the same way, to the image's frames.
+//
+// A CD image keeps its CD tracks as markers: a CD index marker at each track's start and, for a track with
+// a pause, a CD pause marker where that pause begins, each under its type's default name ("CD Index
+// Marker", "CD Pause Marker"), since a file keeps a marker's name and position only. A burn of the image
+// file finds its tracks by these names again.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "AudioFiles/CAFProcessorOpPrms.h"
+#include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileFactory.h"
 #include "AudioFiles/CAudioFileProcessor.h"
@@ -80,6 +86,31 @@ UInt32 ImageFrame(UInt32 inFrame, double inRatio) {
 
 }  // namespace
 
+SInt16 CPlayList::SaveCDTrackMarkers(CAudioFile* ioFile, double inImageRate) {
+  const double rate = GetCurrentSampleRate();
+  const double ratio = rate > 0.0 ? inImageRate / rate : 1.0;
+  CAppSpecificChunk chunk(1);
+  const auto add = [&](UInt32 inType, SInt32 inID, UInt32 inFrame) {
+    const MarkerPositionParams marker{inID, 2, ImageFrame(inFrame, ratio), CAudioMarker::GetDefaultName(inType),
+                                      nullptr};
+    ThrowIfOSErr_(chunk.AddMarkerData(marker));
+  };
+  return CatchAsResult([&]() -> SInt16 {
+    for (UInt32 index = 1; index <= GetCDTracksCount(); ++index) {
+      const SInt32 id = CDIndexToCDTrackID(SInt32(index));
+      const UInt32 start = GetCDTrackStart(id);
+      const UInt32 pause = GetCDTrackPause(id);
+      // A pause is a stretch of the image before the start; one reaching before the image's first frame
+      // (the first track's lead-in) has no place to be marked.
+      if (pause > 0 && pause <= start) add(kMarkerCDPause, id, start - pause);
+      add(kMarkerCDIndex, id, start);
+    }
+    const SInt16 err = ioFile->SaveAppChunk(&chunk);
+    // A format without markers keeps the samples only.
+    return err == kResultNotImplemented ? SInt16(0) : err;
+  });
+}
+
 SInt16 CPlayList::DoExportPlayList(CAudioFile* inFile, UInt8 inCDImage, void*) {
   if (!inFile) return kNil;
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
@@ -116,10 +147,12 @@ SInt16 CPlayList::DoExportPlayList(CAudioFile* inFile, UInt8 inCDImage, void*) {
         temp->Release(nullptr);
       }
       FSDeleteObject(&tempRef);
+      if (err == 0 && inCDImage) err = SaveCDTrackMarkers(inFile, target.object->GetSamplingFreq());
       return err;
     }
-    (void)inCDImage;
-    return RenderInto(inFile, dither);
+    SInt16 err = RenderInto(inFile, dither);
+    if (err == 0 && inCDImage) err = SaveCDTrackMarkers(inFile, rate);
+    return err;
   });
   if (result != 0) DoErrorDebug("CPlayList::DoExportPlayList FAILED", result);
   return result;

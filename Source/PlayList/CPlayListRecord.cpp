@@ -33,6 +33,7 @@
 #include "Core/Streams/CXStream.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "Editor/Document/CEditorTransferRecords.h"
+#include "Files/FSRefURL.h"
 #include "PlayList/CAudioTrackItem.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
@@ -125,8 +126,9 @@ std::vector<StoredEntry> ReadEntries(CXStream& ioStream, UInt32 inCount) {
 CFStringRef Localized(CFStringRef inKey) { return CResourceUtilities::GetStringByID(CFSTR("PlayList"), inKey); }
 
 // Asks what to do about a region whose file is gone: true to replace it (then the file chosen), false to
-// abort. The chooser's own failure is thrown.
-bool AskReplaceMissingFile(const StoredEntry& inEntry, FSRef* outFile) {
+// abort. The chooser's answer reaches the PlayList as its temporary file reference; the chooser's own
+// failure is thrown, and so is a chosen file that is no regular file.
+bool AskReplaceMissingFile(CPlayList& ioPlayList, const StoredEntry& inEntry, FSRef* outFile) {
   CFStringRef head = Localized(CFSTR("ERROR: Impossible to locate the audio file: '"));
   CFStringRef tail = Localized(CFSTR("'. Do you wish to Abort or to Replace it?"));
   CFStringRef name = CFStringCreateWithPascalString(nullptr, inEntry.info.name, kCFStringEncodingMacRoman);
@@ -143,16 +145,37 @@ bool AskReplaceMissingFile(const StoredEntry& inEntry, FSRef* outFile) {
   if (button != 1) return false;
   CXNavFileUtilities dialog;
   FSRef chosen{};
-  ThrowIfOSErr_(SInt16(dialog.ModalAskChooseOneFile(&chosen, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  ThrowIfOSErr_(SInt16(dialog.ModalAskChooseOneFile(&chosen, nullptr, nullptr, &ioPlayList, nullptr, nullptr, nullptr,
                                                     nullptr)));
   UInt8 path[PATH_MAX] = {0};
-  if (FSRefMakePath(&chosen, path, sizeof path) != noErr ||
+  if (FSRefMakePath(&chosen, path, sizeof path) != noErr) Throw_(err_AssertFailed);
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, path, CFIndex(std::strlen(reinterpret_cast<char*>(path))),
+                                                         false);
+  const SInt32 taken = CPlayList::NavDoGetTempFSRefCallback(url, 0, &ioPlayList, nullptr);
+  if (url) CFRelease(url);
+  const FSRef* file = ioPlayList.GetTempFSRef();
+  if (taken != 0 || file == nullptr || FSRefMakePath(file, path, sizeof path) != noErr ||
       !RegularFileOf(reinterpret_cast<const char*>(path), outFile))
     Throw_(err_AssertFailed);
   return true;
 }
 
 }  // namespace
+
+// --- The temporary file reference ---
+
+SInt32 CPlayList::DoGetTempFSRefCallback(CFURLRef inURL) {
+  mHasTempFSRef = false;
+  if (inURL == nullptr || !CFURLGetFSRef(inURL, &mTempFSRef)) return kResultBadValue;
+  mHasTempFSRef = true;
+  return 0;
+}
+
+SInt32 CPlayList::NavDoGetTempFSRefCallback(CFURLRef inURL, unsigned char, CXFileNavigationClient* inClient,
+                                            SInt32*) {
+  auto* playList = dynamic_cast<CPlayList*>(inClient);
+  return playList ? playList->DoGetTempFSRefCallback(inURL) : -1;
+}
 
 // --- The regions as the record holds them ---
 
@@ -244,7 +267,7 @@ SInt16 CPlayList::ReadProjectData(CXStream* inStream, UInt32* outLength) {
     *inStream >> count;
     std::vector<StoredEntry> entries = ReadEntries(*inStream, count);
     for (StoredEntry& e : entries)
-      if (!e.found && !AskReplaceMissingFile(e, &e.info.file)) return userCanceledErr;
+      if (!e.found && !AskReplaceMissingFile(*this, e, &e.info.file)) return userCanceledErr;
 
     for (const StoredEntry& e : entries)
       ThrowIfOSErr_(AddStoredRegion(e.info.file, e.info.start, e.info.length, 0, e.info.id));

@@ -38,9 +38,10 @@ void CXCDROMBurnerProgressDLG::SetText(CFStringRef inText, bool inTitle) {
 
 void CXCDROMBurnerProgressDLG::SetDeviceName(CFStringRef inName) { SetText(inName, true); }
 
-void CXCDROMBurnerProgressDLG::SetButtons(CFStringRef inStartTitle, Boolean inStartEnabled, Boolean) {
+void CXCDROMBurnerProgressDLG::SetButtons(CFStringRef inStartTitle, Boolean inStartEnabled, Boolean inCancelEnabled) {
   mStartTitle = UTF8(inStartTitle);
   mStartEnabled = inStartEnabled;
+  mCancelEnabled = inCancelEnabled;
 }
 
 void CXCDROMBurnerProgressDLG::SetTexts(CFStringRef inMessage, CFStringRef inStatus) {
@@ -67,8 +68,9 @@ void CXCDROMBurnerProgressDLG::Hide() {
 
 void CXCDROMBurnerProgressDLG::RunModalLoop() {
   mStopped = false;
-  if (mStartEnabled && mSpeedMenu) {
-    // "Ready.": Start at the highest speed the disc allows, or Cancel.
+  if (mStartEnabled && mCancelEnabled && mSpeedMenu) {
+    // "Ready." (Done leaves the speeds as they were but cannot be cancelled): Start at the highest speed
+    // the disc allows, or Cancel.
     std::vector<UInt32> speeds;
     mBurner.GetDeviceBurnSpeeds(mBurner.GetDeviceAtIndex(mBurner.GetCurrentDeviceIndex()), &speeds);
     UInt32 speed = speeds.empty() ? 0 : speeds.back();

@@ -41,6 +41,7 @@ private:
   std::string mMessage;
   std::string mStartTitle;
   bool mStartEnabled = false;
+  bool mCancelEnabled = false;
   bool mSpeedMenu = false;
   bool mInLoop = false;
   bool mStopped = false;

@@ -77,6 +77,26 @@ inline void Enter(CXEditNumCntrl* inField, SInt32 inValue) {
 inline constexpr SInt32 kOKButton = 1000;
 inline constexpr SInt32 kCancelButton = 1001;
 
+// The sheet drawn over its parent window as the desktop shows it: at the parent's top centre, edged by a
+// line in the palette's Dark colour.
+inline TBTest::Image SheetOverParent(WindowRef inParent, WindowRef inSheet, TBTest::ColorScheme inScheme) {
+  TBTest::Image image = TBTest::Render(inParent);
+  const TBTest::Image shown = TBTest::Render(inSheet);
+  const int left = (image.width - shown.width) / 2;
+  for (int y = 0; y < shown.height && y < image.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      if (left + x >= 0 && left + x < image.width)
+        image.pixels[size_t(y) * size_t(image.width) + size_t(left + x)] = shown.Pixel(x, y);
+  const UInt32 edge = inScheme == TBTest::ColorScheme::kDark ? 0xFF1A1A1Cu : 0xFF9F9F9Fu;
+  for (int x = left - 1; x <= left + shown.width; ++x)
+    if (x >= 0 && x < image.width && shown.height < image.height)
+      image.pixels[size_t(shown.height) * size_t(image.width) + size_t(x)] = edge;
+  for (int y = 0; y <= shown.height && y < image.height; ++y)
+    for (int x : {left - 1, left + shown.width})
+      if (x >= 0 && x < image.width) image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = edge;
+  return image;
+}
+
 class SheetTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -176,21 +196,7 @@ protected:
       CXWindow* sheet = Shown<CXWindow>();
       EXPECT_NE(sheet, nullptr);
       if (sheet != nullptr) {
-        TBTest::Image image = TBTest::Render(mParent);
-        const TBTest::Image shown = TBTest::Render(sheet->GetWindowRef());
-        const int left = (image.width - shown.width) / 2;
-        for (int y = 0; y < shown.height && y < image.height; ++y)
-          for (int x = 0; x < shown.width; ++x)
-            if (left + x >= 0 && left + x < image.width)
-              image.pixels[size_t(y) * size_t(image.width) + size_t(left + x)] = shown.Pixel(x, y);
-        // The sheet's edge as the desktop draws it: a line in the palette's Dark colour.
-        const UInt32 edge = scheme == TBTest::ColorScheme::kDark ? 0xFF1A1A1Cu : 0xFF9F9F9Fu;
-        for (int x = left - 1; x <= left + shown.width; ++x)
-          if (x >= 0 && x < image.width && shown.height < image.height)
-            image.pixels[size_t(shown.height) * size_t(image.width) + size_t(x)] = edge;
-        for (int y = 0; y <= shown.height && y < image.height; ++y)
-          for (int x : {left - 1, left + shown.width})
-            if (x >= 0 && x < image.width) image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = edge;
+        const TBTest::Image image = SheetOverParent(mParent, sheet->GetWindowRef(), scheme);
         EXPECT_TRUE(image.Save(folder + inName + "-" + suffix + ".png"));
         Press(*sheet, kCancelButton);
       }

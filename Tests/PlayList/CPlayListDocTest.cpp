@@ -4,18 +4,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Application/Documents/CXDocWindow.h"
+#include "AudioFiles/CAppSpecificChunk.h"
 #include "AudioFiles/CAudioFile.h"
 #include "AudioFiles/CAudioFileProcessor.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Files/Testing/FilesTesting.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Editor/Document/CEditorTransferRecords.h"
+#include "PlayList/CAudioCDROMBurnList.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListDoc.h"
 #include "PlayList/CPlayListTrackPrms.h"
@@ -245,6 +251,40 @@ TEST_F(PlayListDocTest, MovedFileIsReplacedOrTheReadAborted) {
   FSRef file{};
   ASSERT_EQ(mDoc->GetTrackSpecifier(1, &file), 0);
   EXPECT_EQ(PathOf(file), Path("home/moved.wav"));
+  // The chooser's answer came back as the PlayList's temporary file reference.
+  ASSERT_NE(mPlayList->GetTempFSRef(), nullptr);
+  EXPECT_EQ(PathOf(*mPlayList->GetTempFSRef()), Path("home/moved.wav"));
+}
+
+TEST_F(PlayListDocTest, TheChoosersCallbackKeepsOnlyAFileThatIsThere) {
+  Player("alpha", 441);
+  struct Case {
+    const char* what;
+    std::string path;  // empty: a null URL
+    bool playListClient;
+    SInt32 answer;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a file", Path("home/alpha.wav"), true, 0, true},
+      {"a null URL", "", true, kResultBadValue, false},
+      {"no such file", Path("home/none.wav"), true, kResultBadValue, false},
+      {"no PlayList as the client", Path("home/alpha.wav"), false, -1, false},
+  };
+  CXFileNavigationClient other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CPlayList::NavDoGetTempFSRefCallback(nullptr, 0, nullptr, nullptr), -1);
+    CFURLRef url = c.path.empty() ? nullptr : URLOfPath(c.path);
+    EXPECT_EQ(CPlayList::NavDoGetTempFSRefCallback(url, 0, c.playListClient ? mPlayList : &other, nullptr), c.answer);
+    if (url) CFRelease(url);
+    if (c.kept) {
+      ASSERT_NE(mPlayList->GetTempFSRef(), nullptr);
+      EXPECT_EQ(PathOf(*mPlayList->GetTempFSRef()), c.path);
+    } else if (c.playListClient) {
+      EXPECT_EQ(mPlayList->GetTempFSRef(), nullptr) << "a refused answer leaves no file behind";
+    }
+  }
 }
 
 TEST_F(PlayListDocTest, FoldersAndPipesInARecordAreMissingFiles) {
@@ -494,6 +534,54 @@ TEST_F(PlayListDocTest, CDImageHoldsTheRenderedFrames) {
   CPlayList::SetPLDitherOnCDImage(true);
 }
 
+// The CD tracks a CD image's file keeps, read back as a burn of that file reads them.
+std::vector<CCDBurnRecord> CDTracksOfImage(const FSRef& inImage, const std::string& inPath) {
+  CAudioFile* file = nullptr;
+  FSRef ref = inImage;
+  EXPECT_EQ(CAudioFile::CreateAudioFile(&file, &ref, 0, CAudioFile::kSyncReading, 0, nullptr), 0);
+  if (file == nullptr) return {};
+  const std::unique_ptr<CAppSpecificChunk> chunk(file->LoadAppChunk());
+  const UInt32 frames = file->GetNumOfFrames();
+  file->Release(nullptr);
+  EXPECT_NE(chunk, nullptr);
+  if (chunk == nullptr) return {};
+  return CAudioCDROMBurnList::FromCDPoints(inPath, frames, CAudioCDROMBurnList::CDPointsOf(*chunk));
+}
+
+TEST_F(PlayListDocTest, CDImageKeepsItsCDTracksAsNamedMarkers) {
+  Fill();
+  // A second split and a pause before the second CD track.
+  UInt32 split = 44100 * 10;
+  ASSERT_EQ(mPlayList->DoCommand(kPlayListCmd_SplitCDTrack, &split), 0);
+  ASSERT_GE(mPlayList->GetCDTracksCount(), 3u);
+  CPlayList::TrackValueParams pause{mPlayList->CDIndexToCDTrackID(2), 44100.0, 0.0};
+  ASSERT_EQ(mPlayList->DoCommand(kPlayListCmd_SetCDTrackPause, &pause), 0);
+  ASSERT_EQ(mPlayList->GetCDTrackPause(mPlayList->CDIndexToCDTrackID(2)), 44100u);
+  CPlayList::SetPLDitherOnCDImage(false);
+  CFURLRef url = URLOfPath(Path("home/image.sd2"));
+  ASSERT_EQ(mDoc->DoExportPlayListAsAudioCDImage(url, false), 0);
+  CFRelease(url);
+  const std::vector<CCDBurnRecord> tracks = CDTracksOfImage(Ref("home/image.sd2"), "image");
+  ASSERT_EQ(tracks.size(), mPlayList->GetCDTracksCount());
+  for (UInt32 index = 1; index <= tracks.size(); ++index) {
+    const SInt32 id = mPlayList->CDIndexToCDTrackID(SInt32(index));
+    const CCDBurnRecord& track = tracks[index - 1];
+    EXPECT_EQ(track.firstFrame, mPlayList->GetCDTrackStart(id)) << index;
+    // The first track's lead-in lies before the image and is no marker.
+    if (index > 1) {
+      EXPECT_EQ(track.pauseFrames, mPlayList->GetCDTrackPause(id)) << index;
+    }
+    // Each ends where the next one's pause begins, the last at the image's end.
+    UInt32 end = mPlayList->GetTotalLength();
+    if (index < tracks.size()) {
+      const SInt32 next = mPlayList->CDIndexToCDTrackID(SInt32(index + 1));
+      end = mPlayList->GetCDTrackStart(next) - mPlayList->GetCDTrackPause(next);
+    }
+    EXPECT_EQ(track.endFrame, end) << index;
+  }
+  CPlayList::SetPLDitherOnCDImage(true);
+}
+
 TEST_F(PlayListDocTest, A48kHzPlayListsCDImageIsConvertedTo44100) {
   // The converter is the offline engine's, as the program installs it.
   const tph::AudioFileProcessorMaker previous = CDSPAudioFileProcessor::Install();
@@ -540,6 +628,19 @@ TEST_F(PlayListDocTest, ExportReplacesAFileWholeAndReportsAFileItCannotMake) {
   CFRelease(url);
   EXPECT_GT(TBTest::AlertLog().size(), alerts);
   EXPECT_EQ(Read("home/image.sd2"), replaced);
+  // A disk that fills while the new image is written: the failure is shown, the old image stays whole and
+  // nothing is left beside it.
+  const size_t files = std::distance(std::filesystem::directory_iterator(Path("home")), {});
+  FilesTesting::InjectFault({.pathPattern = "*/home/*", .op = FilesTesting::Op::Write, .nthCall = 0, .error = ENOSPC});
+  const size_t before = TBTest::AlertLog().size();
+  url = URLOfPath(Path("home/image.sd2"));
+  EXPECT_NE(mDoc->DoExportPlayListAsAudioCDImage(url, true), 0);
+  CFRelease(url);
+  EXPECT_GT(FilesTesting::FaultsTriggered(), 0u);
+  FilesTesting::ClearFaults();
+  EXPECT_GT(TBTest::AlertLog().size(), before) << "the user hears of it";
+  EXPECT_EQ(Read("home/image.sd2"), replaced);
+  EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(Path("home")), {})), files);
 }
 
 TEST_F(PlayListDocTest, TextListingHasItsTwoHeaderLines) {

@@ -3,15 +3,18 @@
 // frames where two overlap, straight fades of 4096 (kind 2, exponent 0.5), one region at gain 0.5, a
 // 2-second gap. sox builds the same plan region by region (trim, fade t, vol, pad) and mixes them; its
 // fade t gains i / L in and (L - i) / L out, like the straight stages. Every sox step runs with -D.
+// A 48 kHz PlayList's CD image against `sox … rate -v 44100` on a 1 kHz sine: at least 85 dB apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AudioFiles/CAudioFileSave.h"
 #include "Core/EditModel/CAudioFilePrms.h"
+#include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayListTestSupport.h"
 #include "Support/ToolRunner.h"
@@ -85,6 +88,28 @@ protected:
     plan.total = mPlayList.GetTotalLength();
     return plan;
   }
+  // The PlayList exported as a CD image (16-bit stereo AIFF at 44.1 kHz) with dithering off.
+  void ExportCDImage(const std::string& inPath) {
+    const bool dither = CPlayList::GetPLDitherOnCDImage();
+    CPlayList::SetPLDitherOnCDImage(false);
+    CAudioFilePrms prms;
+    prms.SetFileType('AIFF');
+    prms.SetBitPerSample(16);
+    prms.SetNumOfChannels(2);
+    prms.SetSamplingFreq(44100.0f);
+    CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()),
+                                                           CFIndex(inPath.size()), false);
+    SInt16 err = -1;
+    {
+      CAudioFileSave save;
+      err = save.Begin(url, &prms, nullptr);
+      if (err == 0) err = mPlayList.DoCommand(kPlayListCmd_ExportCDImage, save.GetAudioFile());
+      if (err == 0) err = save.Commit();
+    }
+    CFRelease(url);
+    CPlayList::SetPLDitherOnCDImage(dither);
+    ASSERT_EQ(err, 0);
+  }
   // sox's mix of the plan as raw samples of the output options; empty when a step fails.
   std::string SoxMix(const Plan& inPlan, const std::string& inOutput) {
     const std::string out = Path("home");
@@ -150,24 +175,8 @@ TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
 TEST_F(PlayListAgainstSox, CDImageEqualsTheMixAt16Bits) {
   if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
   const Plan plan = BuildPlan();
-  const bool dither = CPlayList::GetPLDitherOnCDImage();
-  CPlayList::SetPLDitherOnCDImage(false);
-  CAudioFilePrms prms;
-  prms.SetFileType('AIFF');
-  prms.SetBitPerSample(16);
-  prms.SetNumOfChannels(2);
-  prms.SetSamplingFreq(44100.0f);
   const std::string image = Path("home/image.aif");
-  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(image.c_str()),
-                                                         CFIndex(image.size()), false);
-  {
-    CAudioFileSave save;
-    ASSERT_EQ(save.Begin(url, &prms, nullptr), 0);
-    ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_ExportCDImage, save.GetAudioFile()), 0);
-    ASSERT_EQ(save.Commit(), 0);
-  }
-  CFRelease(url);
-  CPlayList::SetPLDitherOnCDImage(dither);
+  ASSERT_NO_FATAL_FAILURE(ExportCDImage(image));
   const std::string format = "-e signed-integer -b 16 -B";
   int status = -1;
   const std::string ours = RunCommand("sox -D '" + image + "' -t raw " + format + " - 2>/dev/null", &status);
@@ -177,6 +186,40 @@ TEST_F(PlayListAgainstSox, CDImageEqualsTheMixAt16Bits) {
   ASSERT_EQ(ours.size(), theirs.size());
   const auto [mine, sox] = std::mismatch(ours.begin(), ours.end(), theirs.begin());
   EXPECT_TRUE(mine == ours.end()) << "first difference at byte " << (mine - ours.begin());
+}
+
+// A 48 kHz PlayList's CD image is converted to 44.1 kHz: on a 1 kHz sine it keeps at least 85 dB of signal
+// to difference against sox's very-high-quality conversion of the same file (the ends, where the filters
+// start and stop, left out).
+TEST_F(PlayListAgainstSox, A48kHzCDImageKeeps85dBAgainstSoxsRate) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const tph::AudioFileProcessorMaker previous = CDSPAudioFileProcessor::Install();
+  const std::string sine = Path("home/sine48.wav");
+  int status = -1;
+  RunCommand("sox -D -n -r 48000 -c 2 -b 16 '" + sine + "' synth 2 sine 1000 vol 0.5 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  AddRange(PlayerOf("sine48"), 0, 96000);
+  const std::string image = Path("home/image48.aif");
+  ExportCDImage(image);
+  tph::SetAudioFileProcessorMaker(previous);
+  if (HasFatalFailure()) return;
+  const std::string f32 = " -t raw -e floating-point -b 32 -L - ";
+  const auto ours = Deinterleave(RunCommand("sox -D '" + image + "'" + f32 + "2>/dev/null", &status), 2);
+  ASSERT_EQ(status, 0);
+  const auto theirs = Deinterleave(RunCommand("sox -D '" + sine + "'" + f32 + "rate -v 44100 2>/dev/null", &status), 2);
+  ASSERT_EQ(status, 0);
+  ASSERT_NEAR(double(ours[0].size()), 88200.0, 1.0);
+  ASSERT_NEAR(double(theirs[0].size()), 88200.0, 1.0);
+  for (int ch = 0; ch < 2; ++ch) {
+    double signal = 0.0, difference = 0.0;
+    const size_t end = std::min(ours[ch].size(), theirs[ch].size()) - 2000;
+    for (size_t i = 2000; i < end; ++i) {
+      signal += double(theirs[ch][i]) * theirs[ch][i];
+      difference += (double(ours[ch][i]) - theirs[ch][i]) * (double(ours[ch][i]) - theirs[ch][i]);
+    }
+    ASSERT_GT(signal, 0.0);
+    EXPECT_GE(10.0 * std::log10(signal / std::max(difference, 1e-30)), 85.0) << "channel " << ch;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
 // asks and empties it, and "Open PlayList…" reads the file back; Ctrl+Shift+L adds an editor's whole file and Ctrl+L
 // hides and shows the window; the PlayList's own play button plays it on the null device, its position display
-// moving on and standing still at the end. Read from outside only:
+// moving on and standing still at the end; the window's buttons open the region and CD-track sheets and "Set All
+// Pauses…" its sheet; "Export as Audio File…" writes the mix; a project saved and opened again brings the
+// PlayList back. Read from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -13,9 +15,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -100,29 +104,89 @@ protected:
   }
 
   fs::path mMedia, mImages, mFile;
+
+  // The PlayList window shown and filled with the song through "Add Open Audio Files".
+  void ShowAndFill() {
+    ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Window", "Show PlayList")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow("PlayList")) << "no PlayList window\n" << mScreen.Now().Describe();
+    ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().AllTexts(mWindow);
+    ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Add Open Audio Files")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
+    TypePath(mFile);
+    ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+  }
+  // A file of the folder whose name starts so, or none.
+  fs::path FileStarting(const fs::path& inFolder, const std::string& inStart) {
+    for (const auto& entry : fs::directory_iterator(inFolder))
+      if (entry.path().filename().string().rfind(inStart, 0) == 0) return entry.path();
+    return {};
+  }
+  std::string Contents(const fs::path& inFile) {
+    std::ifstream in(inFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Chooses the menu item of the window's menu bar whose save dialog asks, types the file's path into it and
+  // waits for the file, written with more bytes than given.
+  void SaveThrough(const std::string& inMenu, const std::string& inItem, const fs::path& inFile,
+                   uintmax_t inMoreThan = 0) {
+    ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, inMenu, inItem)) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+    TypePath(inFile);
+    ASSERT_TRUE(tph::test::WaitUntil([&] { return fs::exists(inFile) && fs::file_size(inFile) > inMoreThan; },
+                                     std::chrono::seconds(60), std::chrono::milliseconds(200)))
+        << "no " << inFile << "\n" << mScreen.Now().Describe();
+  }
+  // PlayList > "Burn Audio CD…": Start in the burn dialog at "Ready.", the disc image written, Done.
+  void BurnThroughTheDialog() {
+    ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
+    const std::string burn = "Burn Audio CD";  // the burn dialog
+    const auto ready = mScreen.WaitFor(
+        [&](const UiDump& d) { return d.Text(burn, "status") == "Please set the burning speed and click on Start"; }, 60);
+    ASSERT_TRUE(ready.has_value()) << mScreen.Now().Describe();
+    ASSERT_TRUE(ready->Place(burn, "okButton").has_value());
+    ClickAt(*ready->Place(burn, "okButton"));  // Start
+    ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
+                                     std::chrono::milliseconds(200)))
+        << "no disc image was written\n" << mScreen.Now().Describe();
+    const auto done = mScreen.WaitFor([&](const UiDump& d) { return d.Text(burn, "okButton") == "Done"; }, 60);
+    ASSERT_TRUE(done.has_value()) << mScreen.Now().Describe();
+    ClickAt(*done->Place(burn, "okButton"));  // Done
+    EXPECT_TRUE(mScreen.WaitForNoWindow(burn, 30)) << "the burn dialog stays up";
+  }
+  // Clicks the window's control of that name; false when it is not on the screen.
+  bool ClickOn(const std::string& inWindow, const std::string& inName) {
+    const auto place = mScreen.WaitFor([&](const UiDump& d) { return d.Place(inWindow, inName).has_value(); }, 30);
+    if (!place.has_value()) return false;
+    ClickAt(*place->Place(inWindow, inName));
+    return true;
+  }
+  // Types a text into the sheet's text field: a double click opens its text dialog, where the text is typed
+  // and confirmed; the field then shows it.
+  void TypeInto(const std::string& inSheet, const std::string& inField, const std::string& inText) {
+    const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Place(inSheet, inField).has_value(); }, 30);
+    ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+    const ScreenRect field = *shown->Place(inSheet, inField);
+    Xdo("mousemove --sync " + std::to_string(field.CenterX()) + " " + std::to_string(field.CenterY()) +
+        " click --repeat 2 --delay 60 1");
+    ASSERT_TRUE(mScreen.WaitForWindow("Text")) << "no text dialog over the field\n" << mScreen.Now().Describe();
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inText + "'");
+    PressKeys("Return");
+    ASSERT_TRUE(mScreen.WaitForNoWindow("Text"));
+    ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Text(inSheet, inField) == inText; }, 20).has_value())
+        << mScreen.Now().AllTexts(inSheet);
+  }
 };
 
 TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpenedFromTheMenus) {
-  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
-  ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Window", "Show PlayList")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("PlayList")) << "no PlayList window\n" << mScreen.Now().Describe();
-  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().AllTexts(mWindow);
-
-  // Filled from a file.
-  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Add Open Audio Files")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Open")) << "no open dialog\n" << mScreen.Now().Describe();
-  TypePath(mFile);
-  ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+  ShowAndFill();
+  if (HasFatalFailure()) return;
   SaveScreen(ScreenshotFile("PlayListWindow"));
 
   // Saved as a PlayList file: the document's code and version, then the PlayList's record.
   const fs::path list = mMedia / "songs.pls";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Save PlayList As…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
-  TypePath(list);
-  ASSERT_TRUE(tph::test::WaitUntil([&] { return fs::exists(list) && fs::file_size(list) > 16; },
-                                   std::chrono::seconds(30), std::chrono::milliseconds(200)))
-      << "no PlayList file\n" << mScreen.Now().Describe();
+  ASSERT_NO_FATAL_FAILURE(SaveThrough("PlayList", "Save PlayList As…", list, 16));
   EXPECT_EQ(Head(list, 8), (std::vector<unsigned char>{0, 0, 0, 7, 0x3F, 0x8C, 0xCC, 0xCD}));
   // The window takes the file's name.
   mWindow = "songs";
@@ -130,28 +194,10 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListIsFilledSavedExportedEmptiedAndOpe
 
   // Exported as a CD image.
   const fs::path image = mMedia / "songs.sd2";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Export CD Image…")) << mScreen.Now().Describe();
-  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
-  TypePath(image);
-  EXPECT_TRUE(tph::test::WaitUntil([&] { return fs::exists(image) && fs::file_size(image) > 0; },
-                                   std::chrono::seconds(60), std::chrono::milliseconds(200)))
-      << "no CD image\n" << mScreen.Now().Describe();
+  ASSERT_NO_FATAL_FAILURE(SaveThrough("PlayList", "Export CD Image…", image));
 
   // Burned as an audio CD: the disc image of the PlayList's one CD track, 2 s padded to its sector.
-  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Burn Audio CD…")) << mScreen.Now().Describe();
-  const std::string burn = "Burn Audio CD";  // the burn dialog
-  const auto ready = mScreen.WaitFor(
-      [&](const UiDump& d) { return d.Text(burn, "status") == "Please set the burning speed and click on Start"; }, 60);
-  ASSERT_TRUE(ready.has_value()) << mScreen.Now().Describe();
-  ASSERT_TRUE(ready->Place(burn, "okButton").has_value());
-  ClickAt(*ready->Place(burn, "okButton"));  // Start
-  ASSERT_TRUE(tph::test::WaitUntil([&] { return !ImageWith(".bin").empty(); }, std::chrono::seconds(60),
-                                   std::chrono::milliseconds(200)))
-      << "no disc image was written\n" << mScreen.Now().Describe();
-  const auto done = mScreen.WaitFor([&](const UiDump& d) { return d.Text(burn, "okButton") == "Done"; }, 60);
-  ASSERT_TRUE(done.has_value()) << mScreen.Now().Describe();
-  ClickAt(*done->Place(burn, "okButton"));  // Done
-  EXPECT_TRUE(mScreen.WaitForNoWindow(burn, 30)) << "the burn dialog stays up";
+  ASSERT_NO_FATAL_FAILURE(BurnThroughTheDialog());
   EXPECT_EQ(fs::file_size(ImageWith(".bin")), 150u * 2352u) << "88200 frames, 150 sectors";
 
   // Emptied after the question.
@@ -220,6 +266,97 @@ TEST_F(ProgramPlayListDesktopTest, ThePlayListPlaysFromItsTransportAndItsPositio
       },
       std::chrono::seconds(20), std::chrono::milliseconds(100)))
       << "still moving: " << position();
+}
+
+// The sheets of the PlayList window as a user opens them: its button "Prms" (2219) opens the region's
+// parameters, whose name typed and confirmed is the region's; its button of the CD track (2226) the CD track's,
+// whose title is the CD track's; PlayList > "Set All Pauses…" (1707) its sheet, whose Cancel closes it. The
+// names reach the PlayList's file, saved after, and the CD track's ISRC the CUE of its burn. Screenshots of each
+// sheet on the real window.
+TEST_F(ProgramPlayListDesktopTest, TheWindowsButtonsAndSetAllPausesOpenTheSheets) {
+  ShowAndFill();
+  if (HasFatalFailure()) return;
+
+  struct ButtonSheet {
+    const char* button;
+    const char* sheet;
+    std::vector<std::pair<const char*, const char*>> fields;  // name and text typed
+    const char* screenshot;
+    const char* ok;
+  };
+  const ButtonSheet sheets[] = {
+      {"button2219", "Region Parameters", {{"field6", "Morning Song"}}, "PlayListRegionSheetDesktop", "button39"},
+      {"button2226", "CD Track Parameters", {{"field6", "First Light"}, {"field17", "USABC9912345"}},
+       "PlayListCDTrackSheetDesktop", "button21"},
+  };
+  for (const ButtonSheet& b : sheets) {
+    SCOPED_TRACE(b.sheet);
+    ASSERT_TRUE(ClickOn(mWindow, b.button)) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitForWindow(b.sheet, 30)) << "no sheet\n" << mScreen.Now().Describe();
+    for (const auto& [field, text] : b.fields) ASSERT_NO_FATAL_FAILURE(TypeInto(b.sheet, field, text));
+    SaveScreen(ScreenshotFile(b.screenshot));
+    ASSERT_TRUE(ClickOn(b.sheet, b.ok)) << mScreen.Now().Describe();
+    EXPECT_TRUE(mScreen.WaitForNoWindow(b.sheet, 30)) << "the sheet stays up";
+  }
+
+  const std::string pauses = "Set All Pauses";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Set All Pauses…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow(pauses, 30)) << "no pauses sheet\n" << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("PlayListPausesSheetDesktop"));
+  ASSERT_TRUE(ClickOn(pauses, "button12")) << mScreen.Now().Describe();  // Cancel
+  EXPECT_TRUE(mScreen.WaitForNoWindow(pauses, 30)) << "the pauses sheet stays up";
+
+  // What the sheets set is the PlayList's: its file holds the region's name and the CD track's title.
+  const fs::path list = mMedia / "named.pls";
+  ASSERT_NO_FATAL_FAILURE(SaveThrough("PlayList", "Save PlayList As…", list, 16));
+  const std::string saved = Contents(list);
+  EXPECT_NE(saved.find("Morning Song"), std::string::npos);
+  EXPECT_NE(saved.find("First Light"), std::string::npos);
+
+  // Burned (from the window, now named after its file): the disc image's CUE carries the ISRC the CD-track
+  // sheet set.
+  mWindow = "named";
+  ASSERT_TRUE(mScreen.WaitForWindow(mWindow)) << mScreen.Now().Describe();
+  ASSERT_NO_FATAL_FAILURE(BurnThroughTheDialog());
+  const std::string cue = Contents(ImageWith(".cue"));
+  EXPECT_NE(cue.find("ISRC USABC9912345"), std::string::npos) << cue;
+}
+
+// PlayList > "Export as Audio File…" writes the mix where the save dialog says; File > "Save Project As…"
+// keeps the PlayList in the project, which "Open Project…" brings back after the PlayList was emptied.
+TEST_F(ProgramPlayListDesktopTest, TheMixIsExportedAndAProjectBringsThePlayListBack) {
+  ShowAndFill();
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Export as Audio File…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Save As", 30)) << mScreen.Now().Describe();
+  TypePath(mMedia / "mix");
+  fs::path mix;
+  EXPECT_TRUE(tph::test::WaitUntil(
+      [&] {
+        mix = FileStarting(mMedia, "mix");
+        return !mix.empty() && fs::file_size(mix) > 2u * 44100u * 2u * 2u;
+      },
+      std::chrono::seconds(60), std::chrono::milliseconds(200)))
+      << "no exported mix\n" << mScreen.Now().Describe();
+  if (!mix.empty()) {
+    const std::string head = Contents(mix).substr(0, 4);
+    EXPECT_TRUE(head == "RIFF" || head == "FORM") << head;
+  }
+
+  const fs::path project = mMedia / "session.prj";
+  ASSERT_NO_FATAL_FAILURE(SaveThrough("File", "Save Project As…", project));
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "PlayList", "Remove All Regions")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return !d.ModalWindows().empty(); }, 20).has_value())
+      << mScreen.Now().Describe();
+  PressKeys("Return");
+  ASSERT_TRUE(WaitForRegions("0")) << mScreen.Now().Describe();
+
+  ASSERT_TRUE(ChooseMenuItem(mScreen, mWindow, "File", "Open Project…")) << mScreen.Now().Describe();
+  ASSERT_TRUE(mScreen.WaitForWindow("Open", 30)) << mScreen.Now().Describe();
+  TypePath(project, "Open");
+  EXPECT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
 }
 
 }  // namespace

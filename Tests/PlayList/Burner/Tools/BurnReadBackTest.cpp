@@ -1,13 +1,12 @@
 // Three tracks of an AIFF image, their starts off the sector grid, burned by the image burner: the BIN
 // holds the image's samples as sox decodes them, padded to a sector; the CUE reads back through our own
 // reader, cdrdao's table of contents and bchunk's tracks.
-#include <fstream>
-#include <sstream>
 
 #include "Disc/CueSheet.h"
 #include "PlayList/Burner/BurnerTestSupport.h"
 #include "Support/CdrdaoToc.h"
 #include "Support/ToolRunner.h"
+#include "ReadBackSupport.h"
 
 namespace tph::test {
 namespace {
@@ -47,13 +46,6 @@ ByteString AiffImage(UInt32 inFrames) {
   return file;
 }
 
-std::string ReadAll(const fs::path& inPath) {
-  std::ifstream in(inPath, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class BurnReadBackTest : public BurnerFixture {
 protected:
   void SetUp() override {
@@ -71,21 +63,15 @@ protected:
     CAudioCDROMBurner::SetEAN_UPCCode(std::string("012345678905"));
     Dialogs().script = {D::Start(), D::Done()};
     ASSERT_EQ(BurnList({one, two, three}), 0);
-    for (const auto& entry : fs::directory_iterator(mImageFolder)) {
-      if (entry.path().extension() == ".cue") mCue = entry.path();
-      if (entry.path().extension() == ".bin") mBin = entry.path();
-    }
-    ASSERT_FALSE(mCue.empty());
-    ASSERT_FALSE(mBin.empty());
-    mBinBytes = ReadAll(mBin);
+    mBurned = FindBurnedImage(mImageFolder);
+    ASSERT_FALSE(mBurned.cue.empty() || mBurned.bin.empty());
   }
   std::string InFolder(const std::string& inCommand, int* outStatus) {
     return RunCommand("cd '" + mImageFolder.string() + "' && " + inCommand, outStatus);
   }
 
   std::string mImage;
-  fs::path mCue, mBin;
-  std::string mBinBytes;
+  BurnedImage mBurned;
 };
 
 // Sectors: track 1 [0, 85), track 2's pregap [85, 136) and audio [136, 221), track 3's pregap [221, 238)
@@ -96,14 +82,14 @@ TEST_F(BurnReadBackTest, TheBinHoldsTheImagesSamplesPaddedToASector) {
   const std::string raw = RunCommand("sox '" + mImage + "' -t raw -e signed-integer -b 16 -L - 2>/dev/null", &status);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(raw.size(), size_t(kFrames) * 4);
-  ASSERT_EQ(mBinBytes.size(), size_t(307) * 2352);
-  EXPECT_TRUE(std::equal(raw.begin(), raw.end(), mBinBytes.begin())) << "sample for sample";
-  EXPECT_TRUE(std::all_of(mBinBytes.begin() + static_cast<long>(raw.size()), mBinBytes.end(),
+  ASSERT_EQ(mBurned.binBytes.size(), size_t(307) * 2352);
+  EXPECT_TRUE(std::equal(raw.begin(), raw.end(), mBurned.binBytes.begin())) << "sample for sample";
+  EXPECT_TRUE(std::all_of(mBurned.binBytes.begin() + static_cast<long>(raw.size()), mBurned.binBytes.end(),
                           [](char c) { return c == 0; }));
 }
 
 TEST_F(BurnReadBackTest, TheCueReadsBackAsLaidOut) {
-  const CueSheet::ReadResult read = CueSheet::Read(ReadAll(mCue));
+  const CueSheet::ReadResult read = CueSheet::Read(ReadAll(mBurned.cue));
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.sheet.catalog, "0012345678905");
   ASSERT_EQ(read.sheet.tracks.size(), 3u);
@@ -124,7 +110,7 @@ TEST_F(BurnReadBackTest, TheCueReadsBackAsLaidOut) {
 TEST_F(BurnReadBackTest, CdrdaoListsCatalogueIsrcsFlagsPausesAndStarts) {
   if (!HaveTool("cdrdao")) GTEST_SKIP() << "cdrdao is not installed";
   int status = -1;
-  const std::string toc = InFolder("cdrdao show-toc '" + mCue.filename().string() + "' 2>/dev/null", &status);
+  const std::string toc = InFolder("cdrdao show-toc '" + mBurned.cue.filename().string() + "' 2>/dev/null", &status);
   ASSERT_EQ(status, 0) << toc;
   EXPECT_NE(toc.find("CATALOG NUMBER: 0012345678905"), std::string::npos) << toc;
   ExpectTocTracks(toc, {{"US ABC 99 12345", true, true, 0, 0, false},
@@ -134,17 +120,7 @@ TEST_F(BurnReadBackTest, CdrdaoListsCatalogueIsrcsFlagsPausesAndStarts) {
 
 TEST_F(BurnReadBackTest, BchunkGivesEachTrackItsSpan) {
   if (!HaveTool("bchunk")) GTEST_SKIP() << "bchunk is not installed";
-  int status = -1;
-  const std::string out =
-      InFolder("bchunk -w '" + mBin.filename().string() + "' '" + mCue.filename().string() + "' trk 2>&1", &status);
-  ASSERT_EQ(status, 0) << out;
-  const std::vector<std::pair<uint64_t, uint64_t>> spans = {{0, 85}, {136, 221}, {238, 307}};
-  for (size_t i = 0; i < spans.size(); ++i) {
-    SCOPED_TRACE(i + 1);
-    const std::string wav = ReadAll(mImageFolder / ("trk0" + std::to_string(i + 1) + ".wav"));
-    ASSERT_EQ(wav.size(), 44 + (spans[i].second - spans[i].first) * 2352);
-    EXPECT_TRUE(std::equal(wav.begin() + 44, wav.end(), mBinBytes.begin() + static_cast<long>(spans[i].first * 2352)));
-  }
+  ExpectBchunkSpans(mImageFolder, mBurned, {{0, 85}, {136, 221}, {238, 307}});
 }
 
 }  // namespace

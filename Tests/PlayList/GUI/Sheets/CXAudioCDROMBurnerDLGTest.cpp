@@ -74,7 +74,7 @@ TEST_F(BurnDialogTest, ShowsEachStepOfABurnOfThreeTracks) {
       {"waiting", "Start", false, true, "Please insert a blank disc.", "Waiting...", &none, false},
       {"ready", "Start", true, true, "Please set the burning speed and click on Start", "Ready.", &speeds, true},
       {"burning", "Start", false, true, "Please set the burning speed and click on Start", nullptr, &speeds, true},
-      {"done", "Done", true, false, "Please set the burning speed and click on Start", "Ready.", nullptr, false},
+      {"done", "Done", true, false, "Please set the burning speed and click on Start", "Ready.", &speeds, true},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.step);
@@ -103,6 +103,7 @@ TEST_F(BurnDialogTest, ShowsEachStepOfABurnOfThreeTracks) {
   EXPECT_GT(seen[3].second.bar, 0);
   EXPECT_LT(seen[3].second.bar, 100);
   EXPECT_EQ(seen[4].second.bar, 0) << "the bar goes back at Done";
+  EXPECT_EQ(seen[4].second.speedChosen, 3) << "the speed menu unchanged at Done: 4x as chosen";
   EXPECT_FALSE(BurnDialog().IsVisible()) << "hidden at the end";
   EXPECT_EQ(Burner().GetBurnSpeed(), 4u) << "the chosen item, 4x";
   DiscTest::WaitForWorker();
