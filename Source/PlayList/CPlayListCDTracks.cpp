@@ -182,7 +182,7 @@ SInt16 TextOut(const CPlayListCDTrackPrms* inTrack, CFStringRef inText, CXString
     outText->Assign(inText);
     CFRelease(inText);
   } else {
-    outText->Assign("Untitled");
+    AssignUntitled(outText);
   }
   return 0;
 }
@@ -583,7 +583,9 @@ SInt16 CPlayList::DoSplitPlayListCDTrack(UInt32 inFrame, UInt8) {
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     const CPlayListCDTrackPrms* at = CDTrackAt(GetCDTrackIndexAt(inFrame));
     const UInt32 to = at ? at->GetCDTrackTo() : mTotalLength;
-    CPlayListCDTrackPrms temp(inFrame, 0, Sub(to, inFrame), CFSTR("Untitled"), 0, nullptr, 1, 0, nullptr);
+    CXString title;
+    AssignUntitled(&title);
+    CPlayListCDTrackPrms temp(inFrame, 0, Sub(to, inFrame), title.GetStringRef(), 0, nullptr, 1, 0, nullptr);
     temp.SetPauseAutoModeOn(0);
     DoUpdateCDTrackOwner(&temp);
     CDTrackCutParams cut{inFrame, &temp};

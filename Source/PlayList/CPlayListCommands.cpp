@@ -401,9 +401,11 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kPlayListCmd_SetMouseClickMode:
       return ioParam ? SetMouseTrackClickMode(IDOf(ioParam)) : 0;
     case kPlayListCmd_ShowHideRegionSends:
-      return ioParam ? DoShowHideRegionSends(IDOf(ioParam)) : 0;
+      if (ioParam == nullptr) return kResultBadValue;
+      return DoShowHideRegionSends(IDOf(ioParam), static_cast<const TrackValueParams*>(ioParam)->value != 0.0);
     case kPlayListCmd_ShowHideSelectedSends:
-      return DoShowHideSelectedSends();
+      if (ioParam == nullptr) return kResultBadValue;
+      return DoShowHideSelectedSends(*static_cast<const UInt8*>(ioParam) != 0);
 
     // --- The CD tracks ---
     case kPlayListCmd_AddCDTrack: {
