@@ -147,18 +147,32 @@ SInt16 CEnvelopeStage::GetEnvelopeFadePrms(EnvelopeFadePrms* outPrms) const {
   return 0;
 }
 
-double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const {
-  double value;
-  if (inFrame < mFrameOffset) {
-    value = mStartGain;
-  } else if (mLength <= 0 || inFrame - mFrameOffset > static_cast<UInt64>(mLength)) {
-    value = mEndGain;
-  } else {
-    // without a table the base maps 0 .. 1 onto itself: the straight line
-    const double t = static_cast<double>(inFrame - mFrameOffset) / static_cast<double>(mLength);
-    value = mStartGain + Norm2TableValue(t) * (mEndGain - mStartGain);
+double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const { return GainAt(inFrame); }
+
+float CEnvelopeStage::ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioSecond, UInt32 inCount) const {
+  float value = 1.0f;
+  for (UInt32 i = 0; i < inCount; ++i) {
+    value = float(GainAt(inFrame + i));
+    ioSamples[i] *= value;
+    if (ioSecond != nullptr) ioSecond[i] *= value;
   }
-  return mInverted ? mSymmetricValue - value : value;
+  return value;
+}
+
+bool CEnvelopeStage::GivesTheSameGainsAs(const CEnvelopeStage& inOther) const {
+  if (mStartGain != inOther.mStartGain || mEndGain != inOther.mEndGain || mLength != inOther.mLength ||
+      mFrameOffset != inOther.mFrameOffset || mInverted != inOther.mInverted ||
+      (mInverted && mSymmetricValue != inOther.mSymmetricValue) || HasTable() != inOther.HasTable() ||
+      GetTableLength() != inOther.GetTableLength() || mShape.kind != inOther.mShape.kind)
+    return false;
+  if (!HasTable()) return true;
+  if (mShape.kind != kEnvFadeByControlPoints) return mShape.exponent == inOther.mShape.exponent;
+  const BezierEnvCntrlPoints& a = mShape.controlPoints;
+  const BezierEnvCntrlPoints& b = inOther.mShape.controlPoints;
+  if (a.count != b.count || a.count < 0 || a.count > kEnvMaxControlPoints) return false;
+  for (SInt32 i = 0; i < a.count; ++i)
+    if (a.x[i] != b.x[i] || a.y[i] != b.y[i]) return false;
+  return true;
 }
 
 double CEnvelopeStage::GetTableExponent() const {
