@@ -65,6 +65,7 @@ public:
     U32(UInt32(length));
     for (UniChar unit : units) U16(unit);
   }
+  void Reserve(size_t inBytes) { mBytes.reserve(inBytes); }
   void WriteTo(CXStream& ioStream) const {
     if (!mBytes.empty()) ioStream.WriteBlock(mBytes.data(), SInt32(mBytes.size()));
   }
@@ -604,6 +605,8 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
     BlockBytes block;
+    // Every entry's numbers, two fade records and a few characters of name: one allocation for the block.
+    block.Reserve(12 + mTracks.size() * (64 + 2 * kFadeRecordLength));
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
