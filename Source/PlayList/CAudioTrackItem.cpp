@@ -12,6 +12,7 @@
 #include "Core/Streams/CXStream.h"
 #include "Core/Text/CXString.h"
 #include "PlayList/CAudioTrackItemFadePrms.h"
+#include "PlayList/CPlayListValues.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ bool IsRegularFile(const FSRef* inFile) {
 }  // namespace
 
 CAudioTrackItem::CAudioTrackItem()
-    : mName(std::make_unique<CXString>("Untitled")), mComment(std::make_unique<CXString>()), mItemID(gItemIDCounter.fetch_add(1)) {}
+    : mName(std::make_unique<CXString>()), mComment(std::make_unique<CXString>()), mItemID(gItemIDCounter.fetch_add(1)) {
+  playlist::AssignUntitled(mName.get());
+}
 
 CAudioTrackItem::~CAudioTrackItem() = default;
 

@@ -19,3 +19,14 @@ void CPLNewTrackPrms::SetTrackRef(CPlayListTrack* inTrack) {
   mTrack = inTrack;
   if (mTrack) mTrack->AddRef(this);
 }
+
+Boolean CPLNewTrackPrms::GetDiscImageTrackInfo(DiscImageTrackInfo* outInfo) const {
+  if (!mHasDiscImageTrack || outInfo == nullptr) return false;
+  *outInfo = mDiscImageTrack;
+  return true;
+}
+
+void CPLNewTrackPrms::SetDiscImageTrackInfo(const DiscImageTrackInfo* inInfo) {
+  mHasDiscImageTrack = inInfo != nullptr ? 1 : 0;
+  mDiscImageTrack = inInfo != nullptr ? *inInfo : DiscImageTrackInfo{};
+}

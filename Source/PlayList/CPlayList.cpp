@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Shell/CAppSeams.h"
 #include "AudioEngine/CAudioFilePlayer.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFileFactory.h"
@@ -17,6 +18,7 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Text/CXString.h"
 #include "PlayList/CPLNewTrackPrms.h"
+#include "PlayList/CPLRegionClipboard.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
 #include "PlayList/CPlayListTrackPrms.h"
@@ -34,9 +36,6 @@ constexpr UInt32 kRedBookShortest = 176400;
 constexpr SInt32 kNameLimit = 1000;
 
 std::atomic<CPlayList::TrackGUIMaker> gTrackGUIMaker{nullptr};
-std::atomic<UInt32> gDefaultPause{2000};
-std::atomic<Boolean> gUseDefaultPause{0};
-std::atomic<Boolean> gDitherOnCDImage{1};
 std::atomic<SInt32> gMouseClickMode{0};
 
 std::u16string UnitsOf(CFStringRef inText) {
@@ -67,12 +66,24 @@ CPlayList::~CPlayList() {
 }
 
 void CPlayList::SetTrackGUIMaker(TrackGUIMaker inMaker) { gTrackGUIMaker.store(inMaker); }
-UInt32 CPlayList::GetPLDefaultPauseValue() { return gDefaultPause.load(); }
-void CPlayList::SetPLDefaultPauseValue(UInt32 inMilliseconds) { gDefaultPause.store(inMilliseconds); }
-Boolean CPlayList::GetPLUseDefaultPauseValue() { return gUseDefaultPause.load(); }
-void CPlayList::SetPLUseDefaultPauseValue(Boolean inUse) { gUseDefaultPause.store(inUse ? 1 : 0); }
-Boolean CPlayList::GetPLDitherOnCDImage() { return gDitherOnCDImage.load(); }
-void CPlayList::SetPLDitherOnCDImage(Boolean inDither) { gDitherOnCDImage.store(inDither ? 1 : 0); }
+// The three preferences the editor's preference record carries are kept where that record (below the
+// PlayList) reaches them: the shell's settings, with their defaults there (pause 2000 ms, dither on).
+UInt32 CPlayList::GetPLDefaultPauseValue() {
+  return UInt32(CAppSeams::GetSetting(EAppSetting::PlayListDefaultPause));
+}
+void CPlayList::SetPLDefaultPauseValue(UInt32 inMilliseconds) {
+  CAppSeams::SetSetting(EAppSetting::PlayListDefaultPause, inMilliseconds);
+}
+Boolean CPlayList::GetPLUseDefaultPauseValue() {
+  return CAppSeams::GetSetting(EAppSetting::PlayListUseDefaultPause) != 0;
+}
+void CPlayList::SetPLUseDefaultPauseValue(Boolean inUse) {
+  CAppSeams::SetSetting(EAppSetting::PlayListUseDefaultPause, inUse ? 1 : 0);
+}
+Boolean CPlayList::GetPLDitherOnCDImage() { return CAppSeams::GetSetting(EAppSetting::PlayListDitherOnCDImage) != 0; }
+void CPlayList::SetPLDitherOnCDImage(Boolean inDither) {
+  CAppSeams::SetSetting(EAppSetting::PlayListDitherOnCDImage, inDither ? 1 : 0);
+}
 SInt32 CPlayList::GetMouseTrackClickMode() { return gMouseClickMode.load(); }
 
 SInt16 CPlayList::SetMouseTrackClickMode(SInt32 inMode) {
@@ -518,33 +529,37 @@ UInt32 CPlayList::GapBefore(UInt32 inPlayOrder) {
   return overlap <= 0 ? ClampFrames(-overlap) : 0;
 }
 
-SInt16 CPlayList::AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap,
-                            const std::vector<CPlayListCDTrackPrms*>& inCDTracks, UInt32 inSourceOffset) {
-  CPLNewTrackPrms request(SInt32(std::min<UInt32>(inPlayOrder, 0x7FFFFFFF)), inPlayer, 0, inStart, inEnd, 0, 0, inGap);
-  SInt16 result = DoCommand(kPlayListCmd_AddRegion, &request);
+SInt16 CPlayList::AddCopyOf(const CPLRegionClipboard& inClip, UInt32 inPlayOrder, UInt32 inGap) {
+  CPlayListTrackPrms* held = nullptr;
+  SInt16 result = inClip.GetClipRegionPrms(&held);
+  if (result != 0) return result;
+  const CPlayListTrack* source = held->GetPlayListTrackRef();
+  if (source == nullptr) return kAssert;
+  CPLNewTrackPrms request(SInt32(std::min<UInt32>(inPlayOrder, 0x7FFFFFFF)), held->GetAudioFileModifier(), 0,
+                          source->GetAudioTrackItemStartFrame(), source->GetAudioTrackItemEndFrame(), 0, 0, inGap);
+  result = DoCommand(kPlayListCmd_AddRegion, &request);
   CPlayListTrack* made = request.GetTrackRef();
   if (result == 0 && !made) result = kAssert;
-  if (result == 0) {
-    // The source's CD tracks come along at the same place in the copy.
-    const SInt32 id = made->GetAudioTrackItemID();
-    const SInt64 shift = SInt64(GetTrackOffsetByID(id)) - SInt64(inSourceOffset);
-    for (CPlayListCDTrackPrms* copy : inCDTracks) {
-      const SInt64 at = SInt64(copy->GetCDTrackStart()) + shift;
-      if (at <= 0 || at > SInt64(mTotalLength)) continue;
-      copy->SetOwnerID(id);
-      CDTrackCutParams cut{UInt32(at), copy};
-      DoCommand(kPlayListCmd_CutCDTrack, &cut);
-    }
+  if (result != 0) return result;
+  // The source's CD tracks come along at the same place in the copy.
+  const SInt32 id = made->GetAudioTrackItemID();
+  const SInt64 shift = SInt64(GetTrackOffsetByID(id)) - SInt64(held->GetTrackOffset());
+  for (UInt32 i = 1; i <= inClip.GetCDTrackPrmsCount(); ++i) {
+    CPlayListCDTrackPrms* copy = inClip.GetCDTrackPrmsAtIndex(i);
+    const SInt64 at = SInt64(copy->GetCDTrackStart()) + shift;
+    if (at <= 0 || at > SInt64(mTotalLength)) continue;
+    copy->SetOwnerID(id);
+    CDTrackCutParams cut{UInt32(at), copy};
+    DoCommand(kPlayListCmd_CutCDTrack, &cut);
   }
-  for (CPlayListCDTrackPrms* copy : inCDTracks) delete copy;
-  return result;
+  return 0;
 }
 
-std::vector<CPlayListCDTrackPrms*> CPlayList::CopyCDTracksOwnedBy(SInt32 inRegionID) {
-  std::vector<CPlayListCDTrackPrms*> copies;
+void CPlayList::FillClipboard(const CPlayListTrackPrms* inEntry, CPLRegionClipboard& ioClip) {
+  ThrowIfOSErr_(ioClip.FillClipWRegionPrms(inEntry));
+  const SInt32 id = inEntry->GetTrackID();
   for (const CPlayListCDTrackPrms* track : mCDTracks)
-    if (track->GetOwnerID() == inRegionID) copies.push_back(new CPlayListCDTrackPrms(track));
-  return copies;
+    if (track->GetOwnerID() == id) ThrowIfOSErr_(ioClip.FillClipWCDTrackPrms(track));
 }
 
 SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
@@ -553,10 +568,11 @@ SInt16 CPlayList::DoDuplicatePlayListTrack(SInt32 inID, UInt32 inPlayOrder) {
   SInt16 result = kAssert;
   CPlayListTrackPrms* source = nullptr;
   if (GetTrackPrmsByID(inID, &source)) {
-    CPlayListTrack* track = source->GetPlayListTrackRef();
-    result = AddCopyOf(source->GetAudioFileModifier(), track->GetAudioTrackItemStartFrame(),
-                       track->GetAudioTrackItemEndFrame(), inPlayOrder, GapBefore(GetTrackPlayOrder(source)),
-                       CopyCDTracksOwnedBy(inID), source->GetTrackOffset());
+    result = CatchAsResult([&]() -> SInt16 {
+      CPLRegionClipboard clip;
+      FillClipboard(source, clip);
+      return AddCopyOf(clip, inPlayOrder, GapBefore(GetTrackPlayOrder(source)));
+    });
   }
   EnableUndoRedo();
   return result;
@@ -569,21 +585,16 @@ SInt16 CPlayList::DoSetTrackPlayOrder(SInt32 inID, UInt32 inPlayOrder) {
   SInt16 result = kAssert;
   CPlayListTrackPrms* source = nullptr;
   if (GetTrackPrmsByID(inID, &source)) {
-    CAudioFilePlayer* player = source->GetAudioFileModifier();
-    CPlayListTrack* track = source->GetPlayListTrackRef();
-    const UInt32 start = track->GetAudioTrackItemStartFrame();
-    const UInt32 end = track->GetAudioTrackItemEndFrame();
-    const UInt32 gap = GapBefore(GetTrackPlayOrder(source));
-    const UInt32 offset = source->GetTrackOffset();
-    std::vector<CPlayListCDTrackPrms*> copies = CopyCDTracksOwnedBy(inID);
-    if (player) player->AddRef(this);  // the entry and its player go with the removal
-    SInt32 id = inID;
-    result = DoCommand(kPlayListCmd_DeleteRegion, &id);
-    if (result == 0)
-      result = AddCopyOf(player, start, end, std::min(inPlayOrder, GetTracksCount() + 1), gap, copies, offset);
-    else
-      for (CPlayListCDTrackPrms* copy : copies) delete copy;
-    if (player) player->Release(this);
+    result = CatchAsResult([&]() -> SInt16 {
+      // The held copy keeps the region's file player and objects alive across the removal.
+      CPLRegionClipboard clip;
+      FillClipboard(source, clip);
+      const UInt32 gap = GapBefore(GetTrackPlayOrder(source));
+      SInt32 id = inID;
+      SInt16 removed = DoCommand(kPlayListCmd_DeleteRegion, &id);
+      if (removed != 0) return removed;
+      return AddCopyOf(clip, std::min(inPlayOrder, GetTracksCount() + 1), gap);
+    });
   }
   EnableUndoRedo();
   return result;

@@ -37,6 +37,7 @@ class CAudioFilePlayer;
 class CAudioMarker;
 class CFile;
 class CPLNewTrackPrms;
+class CPLRegionClipboard;
 class CPlayListCDTrackPrms;
 class CPlayListTrack;
 class CPlayListTrackPrms;
@@ -106,8 +107,9 @@ enum : SInt32 {
   kPlayListMsg_RegionFileChanged = 243,
   kPlayListMsg_PlayingRegionChanged = 245,
   kPlayListCmd_SetMouseClickMode = 260,
-  // The regions' own sends windows: 236 toggles that of the region *parameter (ID; 2397 for an unknown
-  // one), 237 that of every selected region.
+  // The regions' own sends windows: 236 {ID, flag} (a TrackValueParams: value not 0 shows) shows or hides
+  // that of the region (2397 for an unknown ID), 237 (a UInt8 flag) that of every selected region; a null
+  // parameter 2397.
   kPlayListCmd_ShowHideRegionSends = 236,
   kPlayListCmd_ShowHideSelectedSends = 237,
   // The CD tracks (CPlayListCDTracks.cpp).
@@ -146,6 +148,8 @@ enum : SInt32 {
 
 // CD-track answers: removing the last CD track of a PlayList with audio; pause auto mode refused.
 enum : SInt16 { kPlayListKeepsOneCDTrack = -9375, kPlayListPauseAutoModeRefused = -9374 };
+// A cycle over the selected regions asked for while none is selected.
+enum : SInt16 { kPlayListNoSelectedRegion = -9373 };
 
 // The answer to a file player that asks whether it may go while regions play its file.
 enum : SInt16 { kPlayListFileInUse = 2417 };
@@ -372,6 +376,10 @@ public:
   SInt16 SetCycleMode(SInt16 inMode, UInt32 inStart, UInt32 inEnd) override;
   virtual SInt16 CheckCycleMode();
   virtual SInt16 SetCycleModeOn(UInt32 inStart, UInt32 inEnd);
+  // The cycle over the whole PlayList; over the first selected region's start to the last one's end in play
+  // order (-9373 with none selected, the range as it was).
+  virtual SInt16 SetCycleModeOnPlayLIst();
+  virtual SInt16 SetCycleModeOnSelectedRegions();
   virtual SInt16 DoSetPlaybackCycleOnRegion(SInt32 inID, UInt8 inExtend);
   void DoTimePoll(EventRecord* inEvent) override;
   virtual SInt16 FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
@@ -406,9 +414,9 @@ public:
   virtual UInt32 GetSelectedRegionCount();
   virtual CPlayListTrackPrms* GetSelectedRegionPrmsByCounter(UInt32 inCounter);
   virtual SInt16 DoRemoveAllSelectedPlayListTracks();
-  // Toggles the sends window of the region (2397 for an unknown ID) or of every selected region (0).
-  virtual SInt16 DoShowHideRegionSends(SInt32 inID);
-  virtual SInt16 DoShowHideSelectedSends();
+  // Shows or hides the sends window of the region (2397 for an unknown ID) or of every selected region (0).
+  virtual SInt16 DoShowHideRegionSends(SInt32 inID, Boolean inShow);
+  virtual SInt16 DoShowHideSelectedSends(Boolean inShow);
   // The fade-in of P and the fade-out of P - 1 (and the mirror) follow their overlap unless manual.
   virtual SInt16 UpdateTrackXFadeIn(UInt32 inPlayOrder);
   virtual SInt16 UpdateTrackXFadeOut(UInt32 inPlayOrder);
@@ -539,11 +547,11 @@ private:
   SInt16 RenderInCycle(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                        UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync);
   CPlayListTrackPrms* EntryAt(UInt32 inPlayOrder) const;
-  // The region of the file range at play order P, then the gap before it (the request's extra shift).
-  // With the source's CD tracks (copies, taken and destroyed) cut in at the same place in the copy.
-  SInt16 AddCopyOf(CAudioFilePlayer* inPlayer, UInt32 inStart, UInt32 inEnd, UInt32 inPlayOrder, UInt32 inGap,
-                   const std::vector<CPlayListCDTrackPrms*>& inCDTracks, UInt32 inSourceOffset);
-  std::vector<CPlayListCDTrackPrms*> CopyCDTracksOwnedBy(SInt32 inRegionID);
+  // A new region of the held region's file range at play order P, after the gap (the request's extra
+  // shift), with the held CD tracks re-owned and cut in at the same place in the copy.
+  SInt16 AddCopyOf(const CPLRegionClipboard& inClip, UInt32 inPlayOrder, UInt32 inGap);
+  // The entry and the CD tracks it owns into the holder; an error is thrown.
+  void FillClipboard(const CPlayListTrackPrms* inEntry, CPLRegionClipboard& ioClip);
   // The gap before the region at a play order (its offset for the first, else the space after the
   // previous region's end; 0 where they overlap).
   UInt32 GapBefore(UInt32 inPlayOrder);

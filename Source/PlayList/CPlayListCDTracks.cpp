@@ -182,7 +182,7 @@ SInt16 TextOut(const CPlayListCDTrackPrms* inTrack, CFStringRef inText, CXString
     outText->Assign(inText);
     CFRelease(inText);
   } else {
-    outText->Assign("Untitled");
+    AssignUntitled(outText);
   }
   return 0;
 }
@@ -437,11 +437,16 @@ SInt16 CPlayList::UpdateCDtrackByPlayListEnd(CPlayListCDTrackPrms* ioPrms) {
 SInt16 CPlayList::UpdateAllCDTracksLengths() {
   return CatchAsResult([&]() -> SInt16 {
     if (mCDTracks.empty()) return 0;
-    UpdateCDtrackByPlayListEnd(mCDTracks[0]);
+    // Only a track reaching past the PlayList's end needs its place held to it.
+    const auto heldToTheEnd = [&](CPlayListCDTrackPrms* ioTrack) {
+      if (ioTrack->GetCDTrackTo() > mTotalLength || ioTrack->GetCDTrackFrom() > mTotalLength)
+        UpdateCDtrackByPlayListEnd(ioTrack);
+    };
+    heldToTheEnd(mCDTracks[0]);
     for (size_t i = 1; i < mCDTracks.size(); ++i) {
       CPlayListCDTrackPrms* prev = mCDTracks[i - 1];
       CPlayListCDTrackPrms* track = mCDTracks[i];
-      UpdateCDtrackByPlayListEnd(track);
+      heldToTheEnd(track);
       // A track that a region edit left reaching back over the previous start gives up its pause (and,
       // started before it, its place) so that the tracks keep their order.
       if (track->GetCDTrackFrom() < prev->GetCDTrackStart()) {
@@ -583,7 +588,9 @@ SInt16 CPlayList::DoSplitPlayListCDTrack(UInt32 inFrame, UInt8) {
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     const CPlayListCDTrackPrms* at = CDTrackAt(GetCDTrackIndexAt(inFrame));
     const UInt32 to = at ? at->GetCDTrackTo() : mTotalLength;
-    CPlayListCDTrackPrms temp(inFrame, 0, Sub(to, inFrame), CFSTR("Untitled"), 0, nullptr, 1, 0, nullptr);
+    CXString title;
+    AssignUntitled(&title);
+    CPlayListCDTrackPrms temp(inFrame, 0, Sub(to, inFrame), title.GetStringRef(), 0, nullptr, 1, 0, nullptr);
     temp.SetPauseAutoModeOn(0);
     DoUpdateCDTrackOwner(&temp);
     CDTrackCutParams cut{inFrame, &temp};

@@ -65,6 +65,7 @@ public:
     U32(UInt32(length));
     for (UniChar unit : units) U16(unit);
   }
+  void Reserve(size_t inBytes) { mBytes.reserve(inBytes); }
   void WriteTo(CXStream& ioStream) const {
     if (!mBytes.empty()) ioStream.WriteBlock(mBytes.data(), SInt32(mBytes.size()));
   }
@@ -401,9 +402,11 @@ SInt16 CPlayList::DoCommandSelf(SInt32 inCommand, void* ioParam) {
     case kPlayListCmd_SetMouseClickMode:
       return ioParam ? SetMouseTrackClickMode(IDOf(ioParam)) : 0;
     case kPlayListCmd_ShowHideRegionSends:
-      return ioParam ? DoShowHideRegionSends(IDOf(ioParam)) : 0;
+      if (ioParam == nullptr) return kResultBadValue;
+      return DoShowHideRegionSends(IDOf(ioParam), static_cast<const TrackValueParams*>(ioParam)->value != 0.0);
     case kPlayListCmd_ShowHideSelectedSends:
-      return DoShowHideSelectedSends();
+      if (ioParam == nullptr) return kResultBadValue;
+      return DoShowHideSelectedSends(*static_cast<const UInt8*>(ioParam) != 0);
 
     // --- The CD tracks ---
     case kPlayListCmd_AddCDTrack: {
@@ -602,6 +605,8 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
     BlockBytes block;
+    // Every entry's numbers, two fade records and a few characters of name: one allocation for the block.
+    block.Reserve(12 + mTracks.size() * (64 + 2 * kFadeRecordLength));
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));

@@ -254,6 +254,7 @@ SInt16 CPlayListDoc::DoAddNewTrack(CPLNewTrackRequest* ioRequest) {
   if (!ioRequest) return kNil;
   CPLNewTrackPrms request(ioRequest->mPosition, ioRequest->mOwner, ioRequest->mWholeFile, ioRequest->mStart,
                           ioRequest->mEnd, ioRequest->mPause, ioRequest->mAddCDTrack, 0);
+  request.SetDiscImageTrackInfo(ioRequest->mDiscImageTrack);
   const SInt16 result = DoAddNewTrack(&request);
   ioRequest->mTrack = request.GetTrackRef();
   return result;
@@ -441,7 +442,7 @@ Boolean CPlayListDoc::ObeyCommand(SInt32 inCommand, void* ioParam) {
       return true;
     case kPLDocCmd_ShowRegionEffects:
       if (selected) {
-        CPlayList::TrackValueParams show{0, 1.0, 0.0};
+        UInt8 show = 1;
         mPlayList->DoCommand(kPlayListCmd_ShowRegionEffects, &show);
       } else {
         ShowError(noSelection);

@@ -109,14 +109,14 @@ CPlayListItemGUI* ItemGUIOf(const CPlayListTrackPrms* inEntry) {
 }
 }  // namespace
 
-SInt16 CPlayList::DoShowHideRegionSends(SInt32 inID) {
+SInt16 CPlayList::DoShowHideRegionSends(SInt32 inID, Boolean inShow) {
   CPlayListTrackPrms* entry = nullptr;
   if (!GetTrackPrmsByID(inID, &entry) || entry == nullptr) return kResultBadValue;
-  if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd();
+  if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd(inShow);
   return 0;
 }
 
-SInt16 CPlayList::DoShowHideSelectedSends() {
+SInt16 CPlayList::DoShowHideSelectedSends(Boolean inShow) {
   // By ID, looked up again for each: what a window does as it shows may change the list.
   std::vector<SInt32> ids;
   for (const CPlayListTrackPrms* entry : mTracks) {
@@ -126,7 +126,7 @@ SInt16 CPlayList::DoShowHideSelectedSends() {
   for (SInt32 id : ids) {
     CPlayListTrackPrms* entry = nullptr;
     if (!GetTrackPrmsByID(id, &entry)) continue;
-    if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd();
+    if (CPlayListItemGUI* gui = ItemGUIOf(entry)) gui->ShowHideMixerWnd(inShow);
   }
   return 0;
 }

@@ -153,6 +153,20 @@ SInt16 CPlayList::CheckCycleMode() {
 
 SInt16 CPlayList::SetCycleModeOn(UInt32 inStart, UInt32 inEnd) { return SetCycleMode(3, inStart, inEnd); }
 
+SInt16 CPlayList::SetCycleModeOnPlayLIst() { return SetCycleModeOn(0, mTotalLength); }
+
+SInt16 CPlayList::SetCycleModeOnSelectedRegions() {
+  const UInt32 count = GetSelectedRegionCount();
+  if (count == 0) return kPlayListNoSelectedRegion;
+  const CPlayListTrackPrms* first = GetSelectedRegionPrmsByCounter(1);
+  const CPlayListTrackPrms* last = GetSelectedRegionPrmsByCounter(count);
+  if (first == nullptr || last == nullptr) return kNil;
+  const CPlayListTrack* lastTrack = last->GetPlayListTrackRef();
+  if (lastTrack == nullptr) return kNil;
+  const UInt64 end = UInt64(last->GetTrackOffset()) + lastTrack->GetAudioTrackItemLength();
+  return SetCycleModeOn(first->GetTrackOffset(), ClampFrames(SInt64(end)));
+}
+
 SInt16 CPlayList::DoSetPlaybackCycleOnRegion(SInt32 inID, UInt8 inExtend) {
   const UInt32 order = TrackIDToPlayOrder(inID);
   if (order == 0) return kAssert;

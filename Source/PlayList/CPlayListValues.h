@@ -5,6 +5,8 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CXString.h"
+#include "Core/Utilities/CResourceUtilities.h"
 #include "System/MacTypes.h"
 
 namespace playlist {
@@ -26,5 +28,10 @@ inline SInt32 AmountOf(double inValue) {
 
 // A frame count of the PlayList: 0 .. 2^32 - 1.
 inline UInt32 ClampFrames(SInt64 inFrames) { return static_cast<UInt32>(std::clamp<SInt64>(inFrames, 0, 0xFFFFFFFF)); }
+
+// The name of a region or CD track that has none: "Untitled" from the PlayList's string table.
+inline void AssignUntitled(CXString* outText) {
+  if (CResourceUtilities::GetStringByID(CFSTR("PlayList"), CFSTR("Untitled"), outText) != 0) outText->Assign("Untitled");
+}
 
 }  // namespace playlist

@@ -136,6 +136,37 @@ TEST_F(PlayListPlayback, ACycleRangeLimitsPlaybackUnlessItIsEmpty) {
   }
 }
 
+// The cycle over the selection runs from the first selected region's start to the last one's end in play
+// order; with none selected it is refused and the range stays; over the PlayList it is the whole length.
+TEST_F(PlayListPlayback, CyclesOverTheSelectedRegionsAndOverThePlayList) {
+  const SInt32 a = AddWhole("a", 4000);
+  const SInt32 b = AddWhole("b", 3000);
+  const SInt32 c = AddWhole("c", 2000);
+  ASSERT_EQ(mPlayList.DoMoveTrackBy(c, 500, 0), 0);  // a gap of 500 before c: 0..4000, 4000..7000, 7500..9500
+  ASSERT_EQ(mPlayList.SetCycleModeOn(100, 200), 0);
+  UInt32 start = 0, end = 0;
+  EXPECT_EQ(mPlayList.SetCycleModeOnSelectedRegions(), kPlayListNoSelectedRegion);
+  EXPECT_EQ(mPlayList.GetCycle(&start, &end), 3);
+  EXPECT_EQ(start, 100u);
+  EXPECT_EQ(end, 200u);
+  struct Case {
+    std::vector<SInt32> selected;
+    UInt32 start, end;
+  };
+  for (const Case& row : {Case{{b}, 4000, 7000}, Case{{a, c}, 0, 9500}, Case{{c, b}, 4000, 9500}}) {
+    ASSERT_EQ(mPlayList.DoUnselectAllTracks(), 0);
+    for (SInt32 id : row.selected) ASSERT_EQ(mPlayList.DoSelectTrack(id, true), 0);
+    ASSERT_EQ(mPlayList.SetCycleModeOnSelectedRegions(), 0);
+    EXPECT_EQ(mPlayList.GetCycle(&start, &end), 3);
+    EXPECT_EQ(start, row.start);
+    EXPECT_EQ(end, row.end);
+  }
+  ASSERT_EQ(mPlayList.SetCycleModeOnPlayLIst(), 0);
+  EXPECT_EQ(mPlayList.GetCycle(&start, &end), 3);
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 9500u);
+}
+
 TEST_F(PlayListPlayback, OverlapsSumAndGapsPlaySilence) {
   const SInt32 a = AddWhole("a", 1000);
   const SInt32 b = AddWhole("b", 1000);

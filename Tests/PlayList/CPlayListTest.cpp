@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Shell/CAppSeams.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CXString.h"
@@ -113,6 +114,26 @@ TEST_F(PlayListModel, TheDefaultPauseOpensAGapWhenAsked) {
   CPlayList::SetPLUseDefaultPauseValue(false);
   ASSERT_EQ(Add(Player("c", 1000), kPLPositionAppend, -1, id), 0);
   EXPECT_EQ(mPlayList.GetTrackOffsetByID(id), 90200u);
+}
+
+// The editor's preference record reaches the three values through the shell's settings; they are one store.
+TEST_F(PlayListModel, ThePreferencesAreTheRecordsValuesWithTheirDefaults) {
+  CAppSeams::Reset();
+  EXPECT_EQ(CPlayList::GetPLDefaultPauseValue(), 2000u);
+  EXPECT_TRUE(CPlayList::GetPLDitherOnCDImage());
+  EXPECT_FALSE(CPlayList::GetPLUseDefaultPauseValue());
+  ASSERT_EQ(CAppSeams::SetSetting(EAppSetting::PlayListDefaultPause, 1000), 0);
+  ASSERT_EQ(CAppSeams::SetSetting(EAppSetting::PlayListUseDefaultPause, 1), 0);
+  ASSERT_EQ(CAppSeams::SetSetting(EAppSetting::PlayListDitherOnCDImage, 0), 0);
+  EXPECT_EQ(CPlayList::GetPLDefaultPauseValue(), 1000u);
+  EXPECT_FALSE(CPlayList::GetPLDitherOnCDImage());
+  SInt32 id = 0;
+  ASSERT_EQ(Add(Player("a", 1000), kPLPositionAppend, -1, id), 0);
+  ASSERT_EQ(Add(Player("b", 1000), kPLPositionAppend, -1, id), 0);
+  EXPECT_EQ(Offsets(), (std::vector<UInt32>{0, 1000 + 44100}));
+  CPlayList::SetPLDitherOnCDImage(true);
+  EXPECT_EQ(CAppSeams::GetSetting(EAppSetting::PlayListDitherOnCDImage), 1);
+  CAppSeams::Reset();
 }
 
 TEST_F(PlayListModel, RemovalsCloseTheirSpan) {

@@ -50,9 +50,9 @@ enum class EAppSetting {
   EditorOffsetBeforeTrim,    // frames Trim keeps before the selection; 0
   EditorOffsetAfterTrim,     // frames Trim keeps after the selection; 0
   EditorCycleOn,             // new editors start with cycle playback on; 1
-  PlayListDitherOnCDImage,   // dither when the PlayList renders a CD image; 0
-  PlayListUseDefaultPause,   // new CD tracks get the default pause; 0
-  PlayListDefaultPause,      // milliseconds; 0
+  PlayListDitherOnCDImage,   // dither when the PlayList renders a CD image; 1
+  PlayListUseDefaultPause,   // a region added without a pause is preceded by the default pause; 0
+  PlayListDefaultPause,      // the pause before a new CD track when none is given, milliseconds; 2000
   // the sampler exchange's (the network record)
   SamplerSysExInPortID,          // MIDI input device index of system-exclusive transfers; 0
   SamplerSysExOutPortID,         // MIDI output device index of system-exclusive transfers; 0

@@ -58,15 +58,7 @@ Boolean CTableValueUser::HasTable() const { return mTable != nullptr; }
 
 UInt32 CTableValueUser::GetTableLength() const { return mTableLength; }
 
-double CTableValueUser::Norm2TableValue(double inNorm) const {
-  const double x = std::isnan(inNorm) ? 0.0 : std::clamp(inNorm, 0.0, 1.0);
-  if (!mTable) return mMinimum + (mMaximum - mMinimum) * x;
-  const UInt32 last = mTableLength - 1;
-  const double p = x * last;
-  if (p >= last) return mTable[last];
-  const UInt32 i = static_cast<UInt32>(p);
-  return mTable[i] + (p - i) * (mTable[i + 1] - mTable[i]);
-}
+double CTableValueUser::Norm2TableValue(double inNorm) const { return MapNormToTable(inNorm); }
 
 double CTableValueUser::TableValue2Norm(double inValue) const {
   if (std::isnan(inValue)) return 0.0;

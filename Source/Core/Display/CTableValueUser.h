@@ -4,6 +4,9 @@
 // derive from it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "System/MacTypes.h"
 
 class CTableValueUser {
@@ -21,6 +24,16 @@ public:
   virtual UInt32 GetTableLength() const;
   // The input is limited to 0 .. 1 (NaN taken as 0).
   virtual double Norm2TableValue(double inNorm) const;
+  // The same mapping without the virtual call, for loops over many values (an envelope's frames).
+  double MapNormToTable(double inNorm) const {
+    const double x = std::isnan(inNorm) ? 0.0 : std::clamp(inNorm, 0.0, 1.0);
+    if (!mTable) return mMinimum + (mMaximum - mMinimum) * x;
+    const UInt32 last = mTableLength - 1;
+    const double p = x * last;
+    if (p >= last) return mTable[last];
+    const UInt32 i = static_cast<UInt32>(p);
+    return mTable[i] + (p - i) * (mTable[i + 1] - mTable[i]);
+  }
   // 0 .. 1 (NaN gives 0).
   virtual double TableValue2Norm(double inValue) const;
   // The linear range used without a table (0 and 1 from construction).

@@ -336,8 +336,22 @@ SInt16 CEfxInOutGain::DoClearProcessorHistorySelf() {
   return 0;
 }
 
+bool CEfxInOutGain::SameGains(const StageList& inFirst, const StageList& inSecond) {
+  if (inFirst.size() != inSecond.size()) return false;
+  for (size_t i = 0; i < inFirst.size(); ++i) {
+    const CEnvelopeStage* a = inFirst[i].get();
+    const CEnvelopeStage* b = inSecond[i].get();
+    if (a == nullptr || b == nullptr) {
+      if (a != b) return false;
+    } else if (!a->GivesTheSameGainsAs(*b)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 UInt32 CEfxInOutGain::ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
-                                     UInt32 inFrames) {
+                                     UInt32 inFrames, float* ioSecond) {
   CEnvelopeStage* stage = nullptr;
   UInt32 index = 0;
   UInt32 left = 0;
@@ -351,24 +365,36 @@ UInt32 CEfxInOutGain::ProcessChannel(const StageList& inList, UInt32 inChannel, 
     const UInt32 n = std::min(inFrames - done, left);
     if (n != 0) {
       float* samples = ioSamples + done;
+      float* second = ioSecond != nullptr ? ioSecond + done : nullptr;
       if (stage->HasTable() && stage->GetEnvStartGainValue() == stage->GetEnvEndGainValue()) {
         // a level: the same value at every frame, unity leaving the samples as they are
         const float value = float(stage->GetEnvelopeValue(p));
-        if (value != 1.0f)
+        if (value != 1.0f) {
           for (UInt32 i = 0; i < n; ++i) samples[i] *= value;
-        amplifier.SetGain(value);
-        p += n;
-      } else if (stage->HasTable()) {
-        float value = 1.0f;
-        for (UInt32 i = 0; i < n; ++i, ++p) {
-          value = float(stage->GetEnvelopeValue(p));
-          samples[i] *= value;
+          if (second != nullptr)
+            for (UInt32 i = 0; i < n; ++i) second[i] *= value;
         }
         amplifier.SetGain(value);
+        if (second != nullptr) mGainStages[1].SetGain(value);
+        p += n;
+      } else if (stage->HasTable()) {
+        const float last = stage->ApplyEnvelope(p, samples, second, n);
+        amplifier.SetGain(last);
+        if (second != nullptr) mGainStages[1].SetGain(last);
+        p += n;
       } else {
-        float target = float(stage->GetEnvelopeValue(p + n));
-        if (p == stage->GetEnvFrameOffset()) amplifier.SetGain(float(stage->GetEnvStartGainValue()));
-        amplifier.Process(samples, n, &target);
+        const float target = float(stage->GetEnvelopeValue(p + n));
+        const bool atStart = p == stage->GetEnvFrameOffset();
+        const float startGain = float(stage->GetEnvStartGainValue());
+        // each channel's ramp from its own amplifier's gain
+        float first = target;
+        if (atStart) amplifier.SetGain(startGain);
+        amplifier.Process(samples, n, &first);
+        if (second != nullptr) {
+          float other = target;
+          if (atStart) mGainStages[1].SetGain(startGain);
+          mGainStages[1].Process(second, n, &other);
+        }
         p += n;
       }
       done += n;
@@ -400,8 +426,11 @@ SInt16 CEfxInOutGain::ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, 
       UInt32 delivered = inFrames;
       if (!IsEffectBypassON()) {
         const StageReading reading(*this);
-        for (UInt16 c = 0; c < channels; ++c)
-          delivered = ProcessChannel(reading.Lists().List(c), c, inPosition, outBuffers[c], inFrames);
+        if (channels == 2 && SameGains(reading.Lists().List(0), reading.Lists().List(1)))
+          delivered = ProcessChannel(reading.Lists().List(0), 0, inPosition, outBuffers[0], inFrames, outBuffers[1]);
+        else
+          for (UInt16 c = 0; c < channels; ++c)
+            delivered = ProcessChannel(reading.Lists().List(c), c, inPosition, outBuffers[c], inFrames);
       }
       if (outFramesDelivered != nullptr) *outFramesDelivered = delivered;
       SetLastVMeterLevels(inBuffers, channels, delivered);

@@ -156,8 +156,10 @@ private:
   SInt16 SetFadeLength(const SetEfxInOutFadeMsg* inMessage, UInt32 inFade);
   SInt16 StageOf(UInt32 inChannel, UInt32 inIndex, const CEnvelopeStage** outStage) const;
   // One channel's pass over a block with the list a render cycle reads (render thread); the frames covered.
+  // With a second channel whose list gives the same gains, each envelope gain is computed once for both.
   UInt32 ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
-                        UInt32 inFrames);
+                        UInt32 inFrames, float* ioSecond = nullptr);
+  static bool SameGains(const StageList& inFirst, const StageList& inSecond);
 
   UInt32 mMaxInOutLength = 0;
   SInt16 mInitChannelID = 2;

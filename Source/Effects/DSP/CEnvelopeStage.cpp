@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "ClassLib/LException.h"
@@ -23,7 +25,7 @@ SInt16 Traced(const char* inWhat, SInt16 inResult) {
 
 double Unit(double inValue) { return std::clamp(inValue, 0.0, 1.0); }
 
-std::vector<double> PowerTable(double& ioExponent) {
+std::vector<double> MakePowerTable(double& ioExponent) {
   std::vector<double> table(CEnvelopeStage::kTableLength);
   const double e = ioExponent;
   if (e >= 1.0) {
@@ -38,6 +40,44 @@ std::vector<double> PowerTable(double& ioExponent) {
     for (UInt32 i = 0; i < CEnvelopeStage::kTableLength; ++i) table[i] = 1.0 - std::pow(1.0 - i / last, k);
   }
   table.back() = 1.0;
+  return table;
+}
+
+// The tables made last, by what they were made from: every new region's stages ask for the same few shapes,
+// and a table of 4096 values costs as many powers or a curve's evaluation. Tables never change once made.
+template <class Key>
+class RecentTables {
+public:
+  using Table = std::shared_ptr<const std::vector<double>>;
+  template <class Make>
+  Table Get(const Key& inKey, Make&& inMake) {
+    {
+      const std::lock_guard<std::mutex> hold(mMutex);
+      for (const auto& [key, table] : mEntries)
+        if (key == inKey) return table;
+    }
+    Table made = std::make_shared<const std::vector<double>>(inMake());
+    const std::lock_guard<std::mutex> hold(mMutex);
+    if (mEntries.size() >= kKept) mEntries.erase(mEntries.begin());
+    mEntries.emplace_back(inKey, made);
+    return made;
+  }
+
+private:
+  static constexpr size_t kKept = 16;
+  std::mutex mMutex;
+  std::vector<std::pair<Key, Table>> mEntries;
+};
+
+// The power table of an exponent, and the exponent as the table has it (held to 0 .. 1).
+std::shared_ptr<const std::vector<double>> PowerTable(double& ioExponent) {
+  static RecentTables<double> recent;
+  const double asked = ioExponent;
+  const auto table = recent.Get(asked, [&] {
+    double exponent = asked;
+    return MakePowerTable(exponent);
+  });
+  ioExponent = asked >= 1.0 ? 1.0 : asked <= 0.0 ? 0.0 : asked;  // as MakePowerTable holds it
   return table;
 }
 
@@ -131,8 +171,8 @@ SInt16 CEnvelopeStage::SetEnvelopeFadePrms(const EnvelopeFadePrms* inPrms) {
                   double exponent = 1.0;
                   if (inPrms->kind == kEnvFadeHold) exponent = 0.0;
                   if (inPrms->kind == kEnvFadeByExponent) exponent = std::clamp(inPrms->exponent, 0.01, 0.99);
-                  std::vector<double> table = PowerTable(exponent);
-                  ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+                  const auto table = PowerTable(exponent);
+                  ThrowIfOSErr_(SetTable(table->data(), kTableLength));
                   mCurve.reset();
                   mShape.kind = inPrms->kind;
                   mShape.exponent = exponent;
@@ -147,18 +187,32 @@ SInt16 CEnvelopeStage::GetEnvelopeFadePrms(EnvelopeFadePrms* outPrms) const {
   return 0;
 }
 
-double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const {
-  double value;
-  if (inFrame < mFrameOffset) {
-    value = mStartGain;
-  } else if (mLength <= 0 || inFrame - mFrameOffset > static_cast<UInt64>(mLength)) {
-    value = mEndGain;
-  } else {
-    // without a table the base maps 0 .. 1 onto itself: the straight line
-    const double t = static_cast<double>(inFrame - mFrameOffset) / static_cast<double>(mLength);
-    value = mStartGain + Norm2TableValue(t) * (mEndGain - mStartGain);
+double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const { return GainAt(inFrame); }
+
+float CEnvelopeStage::ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioSecond, UInt32 inCount) const {
+  float value = 1.0f;
+  for (UInt32 i = 0; i < inCount; ++i) {
+    value = float(GainAt(inFrame + i));
+    ioSamples[i] *= value;
+    if (ioSecond != nullptr) ioSecond[i] *= value;
   }
-  return mInverted ? mSymmetricValue - value : value;
+  return value;
+}
+
+bool CEnvelopeStage::GivesTheSameGainsAs(const CEnvelopeStage& inOther) const {
+  if (mStartGain != inOther.mStartGain || mEndGain != inOther.mEndGain || mLength != inOther.mLength ||
+      mFrameOffset != inOther.mFrameOffset || mInverted != inOther.mInverted ||
+      (mInverted && mSymmetricValue != inOther.mSymmetricValue) || HasTable() != inOther.HasTable() ||
+      GetTableLength() != inOther.GetTableLength() || mShape.kind != inOther.mShape.kind)
+    return false;
+  if (!HasTable()) return true;
+  if (mShape.kind != kEnvFadeByControlPoints) return mShape.exponent == inOther.mShape.exponent;
+  const BezierEnvCntrlPoints& a = mShape.controlPoints;
+  const BezierEnvCntrlPoints& b = inOther.mShape.controlPoints;
+  if (a.count != b.count || a.count < 0 || a.count > kEnvMaxControlPoints) return false;
+  for (SInt32 i = 0; i < a.count; ++i)
+    if (a.x[i] != b.x[i] || a.y[i] != b.y[i]) return false;
+  return true;
 }
 
 double CEnvelopeStage::GetTableExponent() const {
@@ -272,26 +326,33 @@ void CEnvelopeStage::BuildBezierTable(const BezierEnvCntrlPoints& inPoints) {
     cx[i + 1] = Unit(inPoints.x[i]);
     cy[i + 1] = Unit(inPoints.y[i]);
   }
-  std::vector<double> x(kCurvePoints);
-  std::vector<double> y(kCurvePoints);
-  curve->beziercurve_eval(cx.data(), cy.data(), x.data(), y.data());
-  // Entry j is the curve's height where it first reaches j / 4096 across (the point before, unless one
-  // lands on it exactly); where it never does, 1.0.
-  std::vector<double> table(kTableLength, 1.0);
-  table[0] = 0.0;
-  UInt32 k = 0;
-  for (UInt32 j = 1; j < kTableLength; ++j) {
-    const double target = double(j) / kTableLength;
-    while (k < kCurvePoints && x[k] < target) ++k;
-    if (k == kCurvePoints) break;
-    if (x[k] == target) {
-      table[j] = y[k];
-    } else {
-      --k;  // x[0] = 0 is below every target
-      table[j] = y[k];
+  // The table depends on the control polygon alone (the curve's degree is its size less one).
+  std::vector<double> polygon(cx);
+  polygon.insert(polygon.end(), cy.begin(), cy.end());
+  static RecentTables<std::vector<double>> recent;
+  const auto table = recent.Get(polygon, [&] {
+    std::vector<double> x(kCurvePoints);
+    std::vector<double> y(kCurvePoints);
+    curve->beziercurve_eval(cx.data(), cy.data(), x.data(), y.data());
+    // Entry j is the curve's height where it first reaches j / 4096 across (the point before, unless one
+    // lands on it exactly); where it never does, 1.0.
+    std::vector<double> values(kTableLength, 1.0);
+    values[0] = 0.0;
+    UInt32 k = 0;
+    for (UInt32 j = 1; j < kTableLength; ++j) {
+      const double target = double(j) / kTableLength;
+      while (k < kCurvePoints && x[k] < target) ++k;
+      if (k == kCurvePoints) break;
+      if (x[k] == target) {
+        values[j] = y[k];
+      } else {
+        --k;  // x[0] = 0 is below every target
+        values[j] = y[k];
+      }
     }
-  }
-  ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+    return values;
+  });
+  ThrowIfOSErr_(SetTable(table->data(), kTableLength));
   mCurve = std::move(curve);
   mShape.kind = kEnvFadeByControlPoints;
   mShape.controlPoints.count = count;
@@ -308,8 +369,8 @@ SInt16 CEnvelopeStage::SetTableByExponent(double inExponent) {
                     SetTable(nullptr, 0);
                   } else {
                     double exponent = inExponent;
-                    std::vector<double> table = PowerTable(exponent);
-                    ThrowIfOSErr_(SetTable(table.data(), kTableLength));
+                    const auto table = PowerTable(exponent);
+                    ThrowIfOSErr_(SetTable(table->data(), kTableLength));
                     inExponent = exponent;
                   }
                   // a table by exponent replaces a curve by points

@@ -90,6 +90,12 @@ public:
   virtual SInt16 GetEnvelopeFadePrms(EnvelopeFadePrms* outPrms) const;
   // Render thread: the gain at an absolute frame.
   virtual double GetEnvelopeValue(UInt64 inFrame) const;
+  // Render thread: the samples of the frames from inFrame on, each times the gain at its frame (the
+  // values GetEnvelopeValue gives, in one loop), in one channel or, with a second, in both; the last gain.
+  float ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioSecond, UInt32 inCount) const;
+  // True when both stages give the same gain at every frame: the same gains, length, offset, inversion
+  // and shape (the table is made from the shape alone).
+  bool GivesTheSameGainsAs(const CEnvelopeStage& inOther) const;
   // The exponent for kinds 0 to 2 (-1.0 while no shape is set), -1.0 for kind 3.
   virtual double GetTableExponent() const;
   // Several points: "nilP" for null, "asrt" for a count of 0, one point as the one-point form; kinds 0
@@ -125,6 +131,20 @@ private:
   static std::shared_ptr<const CBSpline> MakeCurve(SInt32 inDegree);
   void BuildBezierTable(const BezierEnvCntrlPoints& inPoints);
   void CopyFrom(const CEnvelopeStage& inSource);
+  // The gain at an absolute frame: the start gain before the stage, the end gain after it, the table's
+  // shape between (without a table the straight line); inverted about the symmetric value when set.
+  double GainAt(UInt64 inFrame) const {
+    double value;
+    if (inFrame < mFrameOffset) {
+      value = mStartGain;
+    } else if (mLength <= 0 || inFrame - mFrameOffset > static_cast<UInt64>(mLength)) {
+      value = mEndGain;
+    } else {
+      const double t = static_cast<double>(inFrame - mFrameOffset) / static_cast<double>(mLength);
+      value = mStartGain + MapNormToTable(t) * (mEndGain - mStartGain);
+    }
+    return mInverted ? mSymmetricValue - value : value;
+  }
 
   double mStartGain;
   double mEndGain;

@@ -176,20 +176,32 @@ TEST_F(CXPlayListTrackGUITest, ThePlayListsCommandsReachTheRegionsObjects) {
   ASSERT_NE(firstGUI, nullptr);
   ASSERT_NE(secondGUI, nullptr);
   EXPECT_EQ(firstGUI->GetManager(), first);
-  SInt32 id = first->GetAudioTrackItemID();
-  EXPECT_EQ(mPlayList.DoCommand(236, &id), 0);
+  // 236 shows or hides by its flag (a second show keeps the window up), 237 by its byte.
+  CPlayList::TrackValueParams show{first->GetAudioTrackItemID(), 1.0, 0.0};
+  EXPECT_EQ(mPlayList.DoCommand(236, &show), 0);
   EXPECT_TRUE(firstGUI->IsMixerWndVisible());
   EXPECT_FALSE(secondGUI->IsMixerWndVisible());
   EXPECT_EQ(mLog.calls.front(), "title First - Effx");
-  EXPECT_EQ(mPlayList.DoCommand(236, &id), 0);
+  EXPECT_EQ(mPlayList.DoCommand(236, &show), 0);
+  EXPECT_TRUE(firstGUI->IsMixerWndVisible());
+  CPlayList::TrackValueParams hide{first->GetAudioTrackItemID(), 0.0, 0.0};
+  EXPECT_EQ(mPlayList.DoCommand(236, &hide), 0);
   EXPECT_FALSE(firstGUI->IsMixerWndVisible());
-  SInt32 unknown = 99999;
+  CPlayList::TrackValueParams unknown{99999, 1.0, 0.0};
   EXPECT_EQ(mPlayList.DoCommand(236, &unknown), kResultBadValue);
+  EXPECT_EQ(mPlayList.DoCommand(236, nullptr), kResultBadValue);
+  EXPECT_EQ(mPlayList.DoCommand(237, nullptr), kResultBadValue);
   // The selected regions' windows.
   ASSERT_EQ(mPlayList.DoSelectTrack(second->GetAudioTrackItemID(), true), 0);
-  EXPECT_EQ(mPlayList.DoCommand(237, nullptr), 0);
+  UInt8 on = 1, off = 0;
+  EXPECT_EQ(mPlayList.DoCommand(237, &on), 0);
   EXPECT_TRUE(secondGUI->IsMixerWndVisible());
   EXPECT_FALSE(firstGUI->IsMixerWndVisible());
+  EXPECT_EQ(mPlayList.DoCommand(237, &on), 0);
+  EXPECT_TRUE(secondGUI->IsMixerWndVisible());
+  EXPECT_EQ(mPlayList.DoCommand(237, &off), 0);
+  EXPECT_FALSE(secondGUI->IsMixerWndVisible());
+  EXPECT_EQ(mPlayList.DoCommand(237, &on), 0);
   // Removing a region lets its object and window go.
   const int deleted = mLog.deleted;
   mPlayList.Lock();
