@@ -146,11 +146,23 @@ TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
   TBTest::Click(popup);
   TBTest::Step();
   EXPECT_EQ(port->GetSelectedDevice(), 1u);
-  // The client goes first at the teardown: the chooser and the port's holder stay, without the port, and
+  // The plug-ins pane's chooser (4010) on an input port, its popup inside its placeholder.
+  HIViewRef instruments = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4010}, &instruments), noErr);
+  std::unique_ptr<CAppMIDIPort> input = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Input, 1);
+  ASSERT_NE(input, nullptr);
+  std::unique_ptr<CAppPortChooser> inputChooser = CAppSeams::MakePortChooser(instruments, input.get());
+  ASSERT_NE(inputChooser, nullptr);
+  HIViewRef inputPopup = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4011}, &inputPopup), noErr);
+  EXPECT_EQ(GetControl32BitValue(inputPopup), 4);  // device 1
+  // The client goes first at the teardown: the choosers and the ports' holders stay, without the ports, and
   // go quietly.
   CSamplersMIDIStartUp::Stop();
   chooser.reset();
   port.reset();
+  inputChooser.reset();
+  input.reset();
   DisposeWindow(window);
 }
 
