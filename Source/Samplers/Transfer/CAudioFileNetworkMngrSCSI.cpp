@@ -72,8 +72,9 @@ CFURLRef FreeNameInFolder(const FSRef& inFolder, const std::string& inStem) {
 SamplerSampleEntry RolandEntry(const RolSamplerDirPrm* inDirectory, UInt16 inNumber) {
   unsigned char name[256] = {};
   CRolandSampler::GetSampleName(inDirectory, name, inNumber);
+  // A record without wave segments holds no sample (its receive could only fail): listed as empty.
   const UInt32 segments = inDirectory[inNumber].data[15];
-  return {inNumber, std::string(reinterpret_cast<const char*>(name + 1), name[0]), false,
+  return {inNumber, std::string(reinterpret_cast<const char*>(name + 1), name[0]), segments == 0,
           segments * CRolandSampler::kSegmentSamples};
 }
 
@@ -347,7 +348,7 @@ SInt16 CAudioFileNetworkMngr::DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel)
     }
   } while (choice.samplerChanged);
   for (UInt32 number : choice.chosen) {
-    if (number >= samples.size()) continue;
+    if (number >= samples.size() || samples[number].empty) continue;
     prms.mRecordIndex = UInt16(number);
     result = ReceiveIntoFolder(choice.folder, samples[number], 1, [&](CAudioFile* inFile) {
       return WithRoland(&prms, false, [&](CRolandSampler& inDriver) {

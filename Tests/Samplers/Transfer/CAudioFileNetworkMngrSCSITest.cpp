@@ -418,6 +418,8 @@ TEST_F(CAudioFileNetworkMngrSCSITest, RolandModelsAndTheirListReceive) {
   ASSERT_EQ(manager.DoMidiRolSamplerRx(&list, 11), 0);
   ASSERT_EQ(listed.size(), 32u);
   EXPECT_EQ(listed[3].capacity, 12288u);
+  EXPECT_FALSE(listed[3].empty);
+  EXPECT_TRUE(listed[4].empty) << "a record without wave segments";
   EXPECT_EQ(ListedNames(list), (std::vector<std::string>{"STRINGS.aif"}));
   const auto samples = Samples("STRINGS.aif");
   ASSERT_EQ(samples.size(), 1000u);
