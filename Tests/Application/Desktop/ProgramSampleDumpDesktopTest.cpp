@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,10 +45,11 @@ protected:
     // Mono 16 bits, so the sample comes back word for word.
     mFile = mMedia / "tone.aif";
     tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
+    MakeFiles();
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
-    ::setenv("TESSAPHON_MIDI_SIM", "sds,roland", 1);
+    if (*MIDISimulation() != '\0') ::setenv("TESSAPHON_MIDI_SIM", MIDISimulation(), 1);
     ::setenv("TESSAPHON_SCSI", "sim", 1);
-    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,s760@3", 1);
+    if (*SCSISimulation() != '\0') ::setenv("TESSAPHON_SCSI_SIM", SCSISimulation(), 1);
     mProgram = std::make_unique<RunningProgram>(
         mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
   }
@@ -63,6 +67,12 @@ protected:
     ProgramHomeTest::TearDown();
   }
 
+  // The simulated instruments on the MIDI loopback and the simulated SCSI targets the program runs with.
+  virtual const char* MIDISimulation() const { return "sds,roland"; }
+  virtual const char* SCSISimulation() const { return "smdi@5,s760@3"; }
+  // Files made before the program starts (mFile is opened in an editor at the start).
+  virtual void MakeFiles() {}
+
   // In the folder dialog: into the folder typed, then Choose takes the folder shown.
   bool ChooseFolder(const fs::path& inFolder, const char* inScreenshot = nullptr) {
     if (!mScreen.WaitForWindow("Find Directory", 30)) return false;
@@ -73,6 +83,30 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PressKeys("Return");
     return true;
+  }
+
+  // The editor's file sent by the Samplers item under the name typed, then brought back by the receive item
+  // into a new folder: the file received, once it opened in an editor.
+  fs::path SendAndReceive(const std::string& inSend, const std::string& inReceive, const std::string& inName,
+                          const fs::path& inFolder) {
+    const std::string editor = mFile.filename().string();
+    EXPECT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", inSend)) << mScreen.Now().Describe();
+    if (!mScreen.WaitForWindow("Send to Sampler", 60)) return {};
+    const auto field = mScreen.Now().Place("Send to Sampler", "nameField");
+    if (!field) return {};
+    ClickAt(*field);
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inName + "'");
+    PressKeys("Return");
+    if (!mScreen.WaitForNoWindow("Send to Sampler", 30) || !mScreen.WaitForNoWindow("Progress", 120)) return {};
+    EXPECT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", inReceive)) << mScreen.Now().Describe();
+    if (!mScreen.WaitForWindow("Receive from Sampler", 120)) return {};
+    fs::create_directories(inFolder);
+    PressKeys("Return");
+    if (!ChooseFolder(inFolder)) return {};
+    const fs::path received = inFolder / (inName + ".aif");
+    if (!mScreen.WaitForWindow(received.filename().string(), 120)) return {};
+    return received;
   }
 
   ProgramScreen mScreen{mHome};
@@ -204,6 +238,41 @@ TEST_F(ProgramSampleDumpDesktopTest, ASendToAnSMDISamplerComesBackThroughTheList
       << "the received sample did not open\n" << mScreen.Now().Describe();
   const std::string sent = Words(mFile);
   EXPECT_FALSE(sent.empty());
+  EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+// The Roland sampler (model 0x1E) alone on the MIDI loopback: Samplers > "Send to Roland Sampler, Model 11…"
+// writes a short file of 12 significant bits into its first record (one segment), Samplers > "Receive from
+// Roland Sampler, Model 11…" lists the directory (the records without segments empty) and brings the
+// record back word for word.
+class ProgramRolandDesktopTest : public ProgramSampleDumpDesktopTest {
+protected:
+  const char* MIDISimulation() const override { return "roland"; }
+  const char* SCSISimulation() const override { return ""; }
+  void MakeFiles() override {
+    // 8000 frames of a ramp whose low 4 bits are zero: what the sampler's 12-bit words keep.
+    const fs::path raw = mMedia / "ramp.raw";
+    {
+      std::ofstream out(raw, std::ios::binary);
+      for (int i = 0; i < 8000; ++i) {
+        const auto word = static_cast<uint16_t>(static_cast<int16_t>(((i * 7) % 4096 - 2048) * 16));
+        out.put(char(word & 0xFF));
+        out.put(char(word >> 8));
+      }
+    }
+    mFile = mMedia / "ramp.aif";
+    tph::test::RunCommand("sox -t s16 -L -r 30000 -c 1 '" + raw.string() + "' '" + mFile.string() + "' 2>/dev/null");
+  }
+};
+
+TEST_F(ProgramRolandDesktopTest, AShortFileComesBackFromTheRolandSampler) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_TRUE(mScreen.WaitForWindow(mFile.filename().string(), 60)) << "the editor did not open";
+  const fs::path received = SendAndReceive("Send to Roland Sampler, Model 11…",
+                                           "Receive from Roland Sampler, Model 11…", "RTRIP", mHome / "roland");
+  ASSERT_FALSE(received.empty()) << mScreen.Now().Describe();
+  const std::string sent = Words(mFile);
+  ASSERT_EQ(sent.size(), 16000u);
   EXPECT_EQ(Words(received), sent) << "the sample came back changed";
 }
 
