@@ -80,16 +80,7 @@ protected:
   // Preferences… and its Audio tab, until the pane's Inputs… button shows.
   void OpenAudioPane() {
     const std::string prefs = "Preferences";
-    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
-    ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
-    const auto tabs = mScreen.WaitFor([&](const UiDump& d) {
-      for (const UiLine& tab : d.OfKind("tab"))
-        if (tab.At(1) == prefs && tab.At(2) == "Audio") return true;
-      return false;
-    });
-    ASSERT_TRUE(tabs.has_value()) << mScreen.Now().Describe();
-    for (const UiLine& tab : tabs->OfKind("tab"))
-      if (tab.At(1) == prefs && tab.At(2) == "Audio") ClickAt(tab.RectAt(3));
+    ASSERT_TRUE(OpenPreferencesTab(mScreen, "Audio")) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); }))
         << mScreen.Now().AllTexts(prefs);
   }

@@ -3,13 +3,15 @@
 // Samplers > "Send by Sample Dump…" in an editor shows the send dialog, whose OK sends the file to the
 // sampler behind the progress window; Samplers > "Receive Sample Dump…" shows the receive dialog, then the
 // save dialog, and the sample comes back into the file chosen, opened in an editor, sample for sample.
-// Read from outside only: the windows (TPH_UI_DUMP), the file written, screenshots. Skipped without a
+// The other samplers from the Samplers menu (SMDI, Roland), and the preferences' system-exclusive choosers
+// picked with the mouse into the preferences file. Read from outside only: the windows (TPH_UI_DUMP), the file written, screenshots. Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -85,6 +88,65 @@ protected:
     return true;
   }
 
+  // The text line of a window's control (by its nib name).
+  std::optional<UiLine> Control(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
+    for (const UiLine& line : inDump.OfKind("text"))
+      if (line.At(1) == inWindow && line.At(2) == inName) return line;
+    return std::nullopt;
+  }
+  // Opens a popup with a click (a screenshot of it open when named) and clicks the item whose text holds
+  // inText: its index among the popup's items but "No Device" (a chooser's device index), or nothing.
+  std::optional<int> Pick(const std::string& inWindow, const std::string& inPopup, const std::string& inText,
+                          const char* inScreenshot = nullptr) {
+    const auto control = Control(mScreen.Now(), inWindow, inPopup);
+    if (!control) return std::nullopt;
+    ClickAt(control->RectAt(4));
+    const auto found = [&](const UiDump& d) -> std::optional<std::pair<int, UiLine>> {
+      int index = 0;
+      for (const UiLine& item : d.OfKind("item")) {
+        if (item.At(2).empty() || item.At(2) == "No Device") continue;
+        if (item.At(2).find(inText) != std::string::npos) return std::make_pair(index, item);
+        ++index;
+      }
+      return std::nullopt;
+    };
+    const auto open = mScreen.WaitFor([&](const UiDump& d) { return found(d).has_value(); }, 10);
+    if (!open) {
+      std::string items;
+      for (const UiLine& item : mScreen.Now().OfKind("item")) items += "[" + item.At(2) + "] ";
+      ADD_FAILURE() << inPopup << " shows no item holding " << inText << ": " << items;
+      PressKeys("Escape");
+      return std::nullopt;
+    }
+    if (inScreenshot != nullptr) SaveScreen(ScreenshotFile(inScreenshot));
+    const auto [index, item] = *found(*open);
+    ClickAt(item.RectAt(3));
+    const bool shown = mScreen.WaitFor([&](const UiDump& d) {
+      const auto now = Control(d, inWindow, inPopup);
+      return !d.MenuOpen() && now.has_value() && now->At(3).find(inText) != std::string::npos;
+    }, 10).has_value();
+    return shown ? std::optional<int>(index) : std::nullopt;
+  }
+  // Preferences… on its Samplers tab, until the pane's output chooser shows.
+  void OpenSamplersPane() {
+    ASSERT_TRUE(OpenPreferencesTab(mScreen, "Samplers")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return Control(d, "Preferences", "port68popup").has_value(); }))
+        << mScreen.Now().AllTexts("Preferences");
+  }
+  // The system-exclusive devices (input, output) of the network record ("ntpD") in the preferences file: its
+  // chunk's tag, length and version, then the record, whose first two fields are these big-endian longs.
+  std::optional<std::pair<long, long>> StoredSysExDevices() {
+    std::ifstream in(mHome / ".config/Tessaphon/Tessaphon 3.0 Preferences", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t tag = bytes.find("ntpD");
+    const size_t at = tag + 12;
+    if (tag == std::string::npos || bytes.size() < at + 8) return std::nullopt;
+    auto field = [&](size_t inAt) {
+      return long((uint32_t(uint8_t(bytes[inAt])) << 24) | (uint32_t(uint8_t(bytes[inAt + 1])) << 16) |
+                  (uint32_t(uint8_t(bytes[inAt + 2])) << 8) | uint32_t(uint8_t(bytes[inAt + 3])));
+    };
+    return std::make_pair(field(at), field(at + 4));
+  }
   // The editor's file sent by the Samplers item under the name typed, then brought back by the receive item
   // into a new folder: the file received, once it opened in an editor.
   fs::path SendAndReceive(const std::string& inSend, const std::string& inReceive, const std::string& inName,
@@ -239,6 +301,37 @@ TEST_F(ProgramSampleDumpDesktopTest, ASendToAnSMDISamplerComesBackThroughTheList
   const std::string sent = Words(mFile);
   EXPECT_FALSE(sent.empty());
   EXPECT_EQ(Words(received), sent) << "the sample came back changed";
+}
+
+// The Samplers pane's choosers as a user sets them: a click opens the output chooser (a screenshot of it open),
+// the Roland sampler is picked for both system-exclusive ports, OK: the preferences file holds that device
+// for both; the pane shows it again when it opens next.
+TEST_F(ProgramSampleDumpDesktopTest, TheSysExPortsChosenInThePreferencesReachTheFile) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  const auto out = Pick("Preferences", "port68popup", "Roland Sampler", "SamplersPaneChooserOpen");
+  ASSERT_TRUE(out.has_value()) << mScreen.Now().AllTexts("Preferences");
+  const auto in = Pick("Preferences", "port70popup", "Roland Sampler");
+  ASSERT_TRUE(in.has_value()) << mScreen.Now().AllTexts("Preferences");
+  EXPECT_EQ(*out, 1) << "the second device of the loopback";
+  const auto ok = mScreen.Now().Place("Preferences", "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Preferences"));
+  std::optional<std::pair<long, long>> stored;
+  tph::test::WaitUntil([&] { return (stored = StoredSysExDevices()).has_value() && stored->first == *in; },
+                       std::chrono::seconds(10), std::chrono::milliseconds(100));
+  ASSERT_TRUE(stored.has_value()) << "no network record in the preferences file";
+  EXPECT_EQ(stored->first, *in);
+  EXPECT_EQ(stored->second, *out);
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  const auto shown = Control(mScreen.Now(), "Preferences", "port68popup");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NE(shown->At(3).find("Roland Sampler"), std::string::npos) << shown->At(3);
+  const auto cancel = mScreen.Now().Place("Preferences", "cancelButton");
+  ASSERT_TRUE(cancel.has_value());
+  ClickAt(*cancel);
+  EXPECT_TRUE(mScreen.WaitForNoWindow("Preferences"));
 }
 
 // The Roland sampler (model 0x1E) alone on the MIDI loopback: Samplers > "Send to Roland Sampler, Model 11…"

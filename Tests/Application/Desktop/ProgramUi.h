@@ -223,6 +223,23 @@ inline bool ChooseMenuItem(const ProgramScreen& inScreen, const std::string& inW
   return true;
 }
 
+// Tessaphon > "Preferences…", then a click on the dialog's tab of that text: false when the dialog or the
+// tab does not show.
+inline bool OpenPreferencesTab(const ProgramScreen& inScreen, const std::string& inTab) {
+  const std::string prefs = "Preferences";
+  if (!ChooseMenuItem(inScreen, "Tessaphon", "Tessaphon", "Preferences…") || !inScreen.WaitForWindow(prefs))
+    return false;
+  const auto tabs = inScreen.WaitFor([&](const UiDump& d) {
+    for (const UiLine& tab : d.OfKind("tab"))
+      if (tab.At(1) == prefs && tab.At(2) == inTab) return true;
+    return false;
+  });
+  if (!tabs) return false;
+  for (const UiLine& tab : tabs->OfKind("tab"))
+    if (tab.At(1) == prefs && tab.At(2) == inTab) ClickAt(tab.RectAt(3));
+  return true;
+}
+
 // The display as a PNG file (ffmpeg's X11 grab of the whole screen); false without ffmpeg or a display.
 inline bool SaveScreen(const fs::path& inFile) {
   const char* display = std::getenv("DISPLAY");
