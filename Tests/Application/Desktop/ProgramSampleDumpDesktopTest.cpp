@@ -334,6 +334,42 @@ TEST_F(ProgramSampleDumpDesktopTest, TheSysExPortsChosenInThePreferencesReachThe
   EXPECT_TRUE(mScreen.WaitForNoWindow("Preferences"));
 }
 
+// The S-760 as a user reaches it: its MIDI device (the remote mode's line) shows once the SCSI bus was
+// first used (a list receive that finds no answer, its alert), then the Samplers pane puts both
+// system-exclusive ports on it and the target on the S-760's 3; Samplers > "Send to Roland S-760…" takes the
+// editor's file under the name typed and Samplers > "Receive from Roland S-760…" brings it back sample for
+// sample, followed by the zeros of its last segment (the S-760's header has no length).
+TEST_F(ProgramSampleDumpDesktopTest, TheEditorsFileComesBackFromTheS760) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from Roland S-760…")) << mScreen.Now().Describe();
+  // The alert: the remote mode's echo never came, the ports not being on the S-760 yet.
+  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 60))
+      << mScreen.Now().Describe();
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  ASSERT_TRUE(Pick("Preferences", "port68popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");
+  ASSERT_TRUE(Pick("Preferences", "port70popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");
+  ASSERT_TRUE(Pick("Preferences", "popup79", "3").has_value()) << mScreen.Now().AllTexts("Preferences");
+  const auto ok = mScreen.Now().Place("Preferences", "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Preferences"));
+
+  const fs::path received = SendAndReceive("Send to Roland S-760…", "Receive from Roland S-760…", "ROUND TRIP",
+                                           mHome / "s760");
+  ASSERT_FALSE(received.empty()) << mScreen.Now().Describe();
+  const std::string sent = Words(mFile);
+  const std::string back = Words(received);
+  ASSERT_FALSE(sent.empty());
+  constexpr size_t kSegmentBytes = 4608 * 2;
+  EXPECT_EQ(back.size(), (sent.size() + kSegmentBytes - 1) / kSegmentBytes * kSegmentBytes);
+  EXPECT_EQ(back.substr(0, sent.size()), sent) << "the sample came back changed";
+  EXPECT_EQ(back.find_first_not_of('\0', sent.size()), std::string::npos) << "the padding is not silence";
+}
+
 // The Roland sampler (model 0x1E) alone on the MIDI loopback: Samplers > "Send to Roland Sampler, Model 11…"
 // writes a short file of 12 significant bits into its first record (one segment), Samplers > "Receive from
 // Roland Sampler, Model 11…" lists the directory (the records without segments empty) and brings the
