@@ -543,6 +543,38 @@ TEST_F(CXMidiSDSDialogsTest, TheSamplerDialogsMIDIRowsAddressTheRecordsSampler) 
     EXPECT_EQ(choice.samplerChanged, c.changed);
   }
   EXPECT_EQ(s760.mDeviceID, 1);
+
+  // Screenshots of both with the Roland's rows on the loopback's ports.
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const std::string suffix = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    const auto shoot = [&](const std::string& inName) {
+      return [inName, suffix](WindowRef inDialog) {
+        EXPECT_TRUE(TBTest::Render(inDialog).Save(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" +
+                                                  suffix + ".png"));
+        TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogCancelButtonID));
+      };
+    };
+    CSDSSampleSender::SamplerSendChoice send;
+    send.roland = true;
+    send.prms = &roland;
+    send.samples = &samples;
+    {
+      toolkit_test::WhileModal user(shoot("SamplerSendDialogRoland"));
+      EXPECT_FALSE(CXSamplerTxDLG::ExecuteDialog(&send));
+      EXPECT_TRUE(user.ran);
+    }
+    CAudioFileNetworkMngr::ListChoice receive;
+    receive.roland = true;
+    receive.prms = &roland;
+    receive.samples = &samples;
+    {
+      toolkit_test::WhileModal user(shoot("SamplerReceiveDialogRoland"));
+      EXPECT_FALSE(CXSamplerRxDLG::ExecuteDialog(&receive));
+      EXPECT_TRUE(user.ran);
+    }
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
   CXSamplerRxDLG::SetFolderChooser(chooser);
   EXPECT_TRUE(TBTest::Windows().empty());
 }
