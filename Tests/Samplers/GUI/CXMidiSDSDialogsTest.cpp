@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -555,24 +556,21 @@ TEST_F(CXMidiSDSDialogsTest, TheSamplerDialogsMIDIRowsAddressTheRecordsSampler) 
         TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogCancelButtonID));
       };
     };
+    const auto cancelled = [&](const std::string& inName, const std::function<bool()>& inExecute) {
+      toolkit_test::WhileModal user(shoot(inName));
+      EXPECT_FALSE(inExecute());
+      EXPECT_TRUE(user.ran);
+    };
     CSDSSampleSender::SamplerSendChoice send;
     send.roland = true;
     send.prms = &roland;
     send.samples = &samples;
-    {
-      toolkit_test::WhileModal user(shoot("SamplerSendDialogRoland"));
-      EXPECT_FALSE(CXSamplerTxDLG::ExecuteDialog(&send));
-      EXPECT_TRUE(user.ran);
-    }
+    cancelled("SamplerSendDialogRoland", [&] { return CXSamplerTxDLG::ExecuteDialog(&send); });
     CAudioFileNetworkMngr::ListChoice receive;
     receive.roland = true;
     receive.prms = &roland;
     receive.samples = &samples;
-    {
-      toolkit_test::WhileModal user(shoot("SamplerReceiveDialogRoland"));
-      EXPECT_FALSE(CXSamplerRxDLG::ExecuteDialog(&receive));
-      EXPECT_TRUE(user.ran);
-    }
+    cancelled("SamplerReceiveDialogRoland", [&] { return CXSamplerRxDLG::ExecuteDialog(&receive); });
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
   CXSamplerRxDLG::SetFolderChooser(chooser);
