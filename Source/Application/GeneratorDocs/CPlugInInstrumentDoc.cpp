@@ -45,6 +45,7 @@ void CPlugInInstrumentDoc::Teardown() {
   // controller goes, and the controller stops calling the slot before the slot goes: MIDI arrives on
   // another thread.
   StopReceiving();
+  mPortView.reset();
   if (mPort != nullptr) {
     Guarded([this] { mPort->SetReceiveController(nullptr); });
     mPort.reset();
@@ -126,6 +127,10 @@ SInt32 CPlugInInstrumentDoc::InitializeSelf(SInt32 inEffectType, SInt32 inPlugIn
     mMIDIController = std::make_unique<CController>();
     mMIDIController->AddIRQReceiver(mSlot);
     mPort->SetReceiveController(mMIDIController.get());
+    // The port view and its channel field in the window's placeholder, showing the port; a window
+    // without the placeholder keeps none.
+    mPortView = CAppSeams::MakePortChooser(GetDocWindow()->FindControlByID('omsG', 4000),
+                                           dynamic_cast<CAppMIDIPort*>(mPort.get()));
   }
 
   if (mSlot->GetAudioSendsManager() != nullptr) InstallSendsButton();

@@ -38,6 +38,7 @@
 #include "Application/GeneratorDocs/CAudioGeneratorDoc.h"
 
 class CAppMIDIInPort;
+class CAppPortChooser;
 class CAudioEffectControl;
 class CAudioManager;
 class CController;
@@ -70,6 +71,8 @@ public:
   SInt32 GetPlugInIndex() const { return mPlugInIndex; }
   CAppMIDIInPort* GetMIDIInPort() const { return mPort.get(); }
   CController* GetMIDIController() const { return mMIDIController.get(); }
+  // The window's port view ('omsG' 4000 with its channel field) on the port; null without MIDI.
+  CAppPortChooser* GetPortView() const { return mPortView.get(); }
 
 protected:
   // The window of the nib; null when it cannot be made.
@@ -96,4 +99,5 @@ private:
   SInt32 mPlugInIndex = -1;
   std::unique_ptr<CAppMIDIInPort> mPort;
   std::unique_ptr<CController> mMIDIController;  // the port's receive-time controller
+  std::unique_ptr<CAppPortChooser> mPortView;     // goes before the port it shows
 };

@@ -51,6 +51,8 @@ SInt32 CXTphPlugInsPrefGUI::BuildControls() {
 void CXTphPlugInsPrefGUI::LoadControls() {
   CTphPlugInsPref* record = Record();
   const CTphPlugInsPref::Data& data = *record->GetData();
+  // The chooser on the record's own input port, once.
+  if (!mInPortChooser) mInPortChooser = CAppSeams::MakePortChooser(FindInPane('omsG', 4010), record->GetMidiInPort());
   // A folder whose path cannot be made shows its name.
   UpdtVSTPlugInsDirText();
   if (mBufferLengthPopup != nullptr) mBufferLengthPopup->SetValue(ItemOfBufferLength(record->GetOffLineBufferLen()));

@@ -4,10 +4,14 @@
 // 2048), which folders are searched (1110 VST system, 1111 VST user, 1120 Audio Units), the VST plug-in
 // database (1113 uses it, 1114 clears it at once), and the effect slots of new strips (1201, 1 to the most an effect chain makes).
 // Changes tell the record's other GUIs; the chosen folder tells everyone, so that this pane shows its
-// path. The MIDI port chooser ("omsG" 4010) is not made here: its placeholder stays empty.
+// path. The MIDI port chooser ("omsG" 4010) is made by the shell's maker on the record's input port, once;
+// without a MIDI client (no port) its placeholder stays empty.
 #pragma once
 
+#include <memory>
+
 #include "Application/Preferences/CTphPlugInsPref.h"
+#include "Application/Shell/CAppSeams.h"
 #include "Application/PrefsDialog/CXPrefPaneView.h"
 #include "Core/Files/CXFileNavigationClient.h"
 #include "CoreFoundation/CFURL.h"
@@ -53,4 +57,5 @@ private:
   CXControlWrapper* mVSTUserBox = nullptr;             // 1111
   CXControlWrapper* mAUSystemBox = nullptr;            // 1120
   CXEditNumCntrl* mSlotCount = nullptr;                // 1201
+  std::unique_ptr<CAppPortChooser> mInPortChooser;     // 4010
 };

@@ -75,7 +75,8 @@ UInt32 CRolandSampler::GetNewAddress(UInt32 inBase, UInt32 inCount, UInt32 inStr
 
 UInt32 CRolandSampler::RecordAddress(UInt16 inSampleNumber, UInt8 inBank) const {
   if (mModelID == 0x18) return GetNewAddress(0x2800, inSampleNumber, 0x100);
-  return GetNewAddress((UInt32(inBank) << 13) + 0x30000, inSampleNumber, 0x100);
+  // A bank's 32 records take 0x2000 units: bank b begins right after bank b - 1's last record.
+  return GetNewAddress(0x30000 + CMidiMessage::SetLData(UInt32(inBank) << 13), inSampleNumber, 0x100);
 }
 
 bool CRolandSampler::HasWaveMemory(const RolSamplerDirPrm& inRecord) const {

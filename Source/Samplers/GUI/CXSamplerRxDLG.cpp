@@ -37,6 +37,7 @@ OSStatus CXSamplerRxDLG::FinishCreate() {
   ThrowIfNil_(last);
   mFirst = std::make_unique<CXPopupMenuController>(first);
   mLast = std::make_unique<CXPopupMenuController>(last);
+  mMIDI = std::make_unique<CXSamplerMIDIControls>(*this, kCXSamplerRxSignature);
   return noErr;
 }
 
@@ -73,7 +74,10 @@ bool CXSamplerRxDLG::ExecuteDialog(CAudioFileNetworkMngr::ListChoice* ioChoice) 
   ThrowIfNil_(dialog->GetWindowRef());
   ThrowIfOSStatus_(dialog->FinishCreate());
   dialog->Fill(*ioChoice->samples);
+  dialog->GetMIDIControls()->Fill(ioChoice->prms);
   if (!dialog->RunModal()) return false;
+  ioChoice->samplerChanged = dialog->GetMIDIControls()->WriteBack(ioChoice->prms);
+  if (ioChoice->samplerChanged) return true;
   std::vector<UInt32> chosen = dialog->Chosen(*ioChoice->samples);
   dialog.reset();
   FSRef folder{};

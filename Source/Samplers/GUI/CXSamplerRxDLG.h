@@ -1,13 +1,16 @@
 // The list receive's dialog (window "CXSamplerRxDLG" of the nib "IODialogs", signature 'smrD'): the
 // sampler's samples listed in two popups (4600 the first, 4601 the last to receive, each item "number
 // name"); on OK every sample from the first to the last that is not empty is chosen, then the folder to
-// receive into (an application-modal choose-folder dialog). The transfer manager's list dialog.
+// receive into (an application-modal choose-folder dialog). For the Roland and the S-760 the MIDI ports and
+// the device ID too (`CXSamplerMIDIControls`): an OK that addresses another sampler asks no folder and lets
+// the manager list that sampler's samples in the dialog again. The transfer manager's list dialog.
 #pragma once
 
 #include <memory>
 
 #include "GUI/Toolkit/Dialogs/CXDialog.h"
 #include "GUI/Toolkit/Menus/CXMenuController.h"
+#include "Samplers/GUI/CXSamplerMIDIControls.h"
 #include "Samplers/Transfer/CAudioFileNetworkMngr.h"
 
 enum : OSType { kCXSamplerRxSignature = 'smrD' };
@@ -29,9 +32,11 @@ public:
 
   CXPopupMenuController* GetFirstPopup() const { return mFirst.get(); }
   CXPopupMenuController* GetLastPopup() const { return mLast.get(); }
+  CXSamplerMIDIControls* GetMIDIControls() const { return mMIDI.get(); }
 
-  // True for OK with a folder chosen (the samples and the folder in the record), false for a Cancel of
-  // either dialog; "nilP" thrown for a null record or a dialog that cannot be made.
+  // True for OK with a folder chosen (the samples and the folder in the record) or with another sampler
+  // addressed (samplerChanged, nothing chosen), false for a Cancel of either dialog; "nilP" thrown for a
+  // null record or a dialog that cannot be made.
   static bool ExecuteDialog(CAudioFileNetworkMngr::ListChoice* ioChoice);
   // The transfer manager's list dialog from here on.
   static void InstallAsListDialog();
@@ -46,4 +51,5 @@ private:
   bool mControlsMade = false;
   std::unique_ptr<CXPopupMenuController> mFirst;
   std::unique_ptr<CXPopupMenuController> mLast;
+  std::unique_ptr<CXSamplerMIDIControls> mMIDI;  // before the window goes: the choosers leave their ports
 };

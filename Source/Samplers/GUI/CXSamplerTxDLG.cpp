@@ -24,6 +24,7 @@ OSStatus CXSamplerTxDLG::FinishCreate() {
   ThrowIfNil_(slot);
   ThrowIfNil_(mName);
   mSlot = std::make_unique<CXPopupMenuController>(slot);
+  mMIDI = std::make_unique<CXSamplerMIDIControls>(*this, kCXSamplerTxSignature);
   return noErr;
 }
 
@@ -72,6 +73,7 @@ void CXSamplerTxDLG::Fill(const CSDSSampleSender::SamplerSendChoice& inChoice) {
   mSlot->SetMenuMinMax();
   mSlot->SetValue(shown);
   SetName(inChoice.name);
+  mMIDI->Fill(inChoice.prms);
 }
 
 void CXSamplerTxDLG::WriteBack(CSDSSampleSender::SamplerSendChoice* ioChoice) const {
@@ -79,6 +81,7 @@ void CXSamplerTxDLG::WriteBack(CSDSSampleSender::SamplerSendChoice* ioChoice) co
   if (ioChoice->samples != nullptr && item >= 1 && size_t(item) <= ioChoice->samples->size())
     ioChoice->number = (*ioChoice->samples)[size_t(item - 1)].number;
   ioChoice->name = GetName();
+  ioChoice->samplerChanged = mMIDI->WriteBack(ioChoice->prms);
 }
 
 Boolean CXSamplerTxDLG::HandleCommand(const HICommandExtended& inCommand) {

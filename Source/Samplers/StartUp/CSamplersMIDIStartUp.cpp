@@ -47,7 +47,8 @@ protected:
   bool mOwned;
 };
 
-class ShellPort final : public CAppMIDIPort, public PortHolder {
+// A port of the shell's choosers: the device chosen by its index in the client's list.
+class ShellPort : public CAppMIDIPort, public PortHolder {
 public:
   using PortHolder::PortHolder;
   SInt16 SelectDevice(UInt16 inDevice) override {
@@ -61,9 +62,10 @@ public:
   CMIDIPort* Port() const { return mPort; }
 };
 
-class ShellInPort final : public CAppMIDIInPort, public PortHolder {
+// An instrument's input port; a shell port too, so that a chooser (the instrument window's port view) is bound to it.
+class ShellInPort final : public CAppMIDIInPort, public ShellPort {
 public:
-  explicit ShellInPort(CMIDIInPort* inPort) : PortHolder(inPort, true), mInPort(inPort) {}
+  explicit ShellInPort(CMIDIInPort* inPort) : ShellPort(inPort, true), mInPort(inPort) {}
   ~ShellInPort() override {
     if (mInPort != nullptr) mInPort->SetMIDI_IRQController(nullptr);
   }
@@ -84,7 +86,7 @@ public:
   void Forget() override {
     if (mInPort != nullptr) mInPort->SetMIDI_IRQController(nullptr);
     mInPort = nullptr;
-    PortHolder::Forget();
+    ShellPort::Forget();
   }
 
 private:
@@ -114,7 +116,8 @@ std::unique_ptr<CAppMIDIInPort> MakeInPort() {
   return std::make_unique<ShellInPort>(port.release());
 }
 
-// A chooser of the shell's panes on a system-exclusive port.
+// A chooser of the shell's panes and windows on a port the shell was given (a system-exclusive port, an
+// instrument's input port); with its channel field when the placeholder holds one.
 class ShellPortChooser final : public CAppPortChooser {
 public:
   explicit ShellPortChooser(std::unique_ptr<CXMIDIPortGUI> inChooser) : mChooser(std::move(inChooser)) {}

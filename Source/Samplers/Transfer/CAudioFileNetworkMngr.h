@@ -92,6 +92,7 @@ public:
     std::vector<SamplerSampleEntry>* samples = nullptr;
     std::vector<UInt32> chosen;
     FSRef folder{};
+    bool samplerChanged = false;  // the dialog addressed another sampler: its samples are listed anew
   };
   // The dialog that lists the samples: true for OK. The sampler exchange's dialog unless a test installs
   // another; answers the one installed before. Without one the list receives answer 2394.

@@ -72,8 +72,9 @@ CFURLRef FreeNameInFolder(const FSRef& inFolder, const std::string& inStem) {
 SamplerSampleEntry RolandEntry(const RolSamplerDirPrm* inDirectory, UInt16 inNumber) {
   unsigned char name[256] = {};
   CRolandSampler::GetSampleName(inDirectory, name, inNumber);
+  // A record without wave segments holds no sample (its receive could only fail): listed as empty.
   const UInt32 segments = inDirectory[inNumber].data[15];
-  return {inNumber, std::string(reinterpret_cast<const char*>(name + 1), name[0]), false,
+  return {inNumber, std::string(reinterpret_cast<const char*>(name + 1), name[0]), segments == 0,
           segments * CRolandSampler::kSegmentSamples};
 }
 
@@ -251,19 +252,24 @@ SInt16 CAudioFileNetworkMngr::DoScsiRx(LArray* ioList, SInt16 inKind) {
     s760->mMidiOutPort = ports.out;
   }
   std::vector<SamplerSampleEntry> samples;
-  SInt16 result = ListSCSISamples(prms.get(), &samples);
-  if (result != 0) {
-    ShowSCSIAlert(result, true);
-    return result;
-  }
   ListChoice choice;
   choice.kind = inKind;
   choice.prms = prms.get();
   choice.samples = &samples;
-  if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
-    if (answered != kCancelled) ShowSCSIAlert(answered, true);
-    return answered;
-  }
+  SInt16 result = 0;
+  // A dialog that addressed another sampler (another device on a port, another device ID) shows that one's list.
+  do {
+    result = ListSCSISamples(prms.get(), &samples);
+    if (result != 0) {
+      ShowSCSIAlert(result, true);
+      return result;
+    }
+    choice.samplerChanged = false;
+    if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
+      if (answered != kCancelled) ShowSCSIAlert(answered, true);
+      return answered;
+    }
+  } while (choice.samplerChanged);
   for (UInt32 number : choice.chosen) {
     const auto found = std::find_if(samples.begin(), samples.end(),
                                     [&](const SamplerSampleEntry& inEntry) { return inEntry.number == number; });
@@ -323,23 +329,26 @@ SInt16 CAudioFileNetworkMngr::DoMidiRolSamplerRx(LArray* ioList, UInt16 inModel)
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
   std::vector<SamplerSampleEntry> samples;
-  SInt16 result = ListRolandSamples(&prms, &samples);
-  if (result != 0) {
-    ShowMIDIAlert(result);
-    return result;
-  }
   ListChoice choice;
   choice.kind = SInt16(inModel);
   choice.roland = true;
   choice.prms = &prms;
   choice.samples = &samples;
-  if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
-    if (answered != kCancelled) ShowMIDIAlert(answered);
-    return answered;
-  }
-  result = 0;
+  SInt16 result = 0;
+  do {  // as for the SCSI kinds: another sampler addressed in the dialog shows its own directory
+    result = ListRolandSamples(&prms, &samples);
+    if (result != 0) {
+      ShowMIDIAlert(result);
+      return result;
+    }
+    choice.samplerChanged = false;
+    if (const SInt16 answered = RunListDialog(dialog, &choice); answered != 0) {
+      if (answered != kCancelled) ShowMIDIAlert(answered);
+      return answered;
+    }
+  } while (choice.samplerChanged);
   for (UInt32 number : choice.chosen) {
-    if (number >= samples.size()) continue;
+    if (number >= samples.size() || samples[number].empty) continue;
     prms.mRecordIndex = UInt16(number);
     result = ReceiveIntoFolder(choice.folder, samples[number], 1, [&](CAudioFile* inFile) {
       return WithRoland(&prms, false, [&](CRolandSampler& inDriver) {

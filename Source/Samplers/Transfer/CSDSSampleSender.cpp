@@ -45,6 +45,27 @@ SInt16 RunSendDialog(const CSDSSampleSender::SamplerSendDialog& inDialog, CSDSSa
   }
 }
 
+// The sampler's list read, then the send dialog on it, again while the dialog's OK addresses another sampler
+// (another device on a port, another device ID) than the list was read from: 0, or the code (shown, but a
+// Cancel's). inResult is what came before the list (the ports).
+template <class List, class Alert>
+SInt16 ListAndChoose(const CSDSSampleSender::SamplerSendDialog& inDialog, CSDSSampleSender::SamplerSendChoice* ioChoice,
+                     SInt16 inResult, List&& inList, Alert&& inAlert) {
+  do {
+    if (inResult == 0) inResult = inList();
+    if (inResult != 0) {
+      inAlert(inResult);
+      return inResult;
+    }
+    ioChoice->samplerChanged = false;
+    if (const SInt16 answered = RunSendDialog(inDialog, ioChoice); answered != 0) {
+      if (answered != userCanceledErr) inAlert(answered);
+      return answered;
+    }
+  } while (ioChoice->samplerChanged);
+  return 0;
+}
+
 }  // namespace
 
 CSDSSampleSender::SamplerSendDialog CSDSSampleSender::SetSamplerSendDialog(SamplerSendDialog inDialog) {
@@ -61,21 +82,17 @@ SInt32 CSDSSampleSender::SendToRoland(CAudioSample* inSample, UInt32 inModel) {
   prms.mMidiInPort = ports.in;
   prms.mMidiOutPort = ports.out;
   std::vector<SamplerSampleEntry> samples;
-  if (result == 0) result = CAudioFileNetworkMngr::ListRolandSamples(&prms, &samples);
-  if (result != 0) {
-    CAudioFileNetworkMngr::ShowMIDIAlert(result);
-    return result;
-  }
   SamplerSendChoice choice;
   choice.roland = true;
   choice.kind = SInt16(inModel);
   choice.prms = &prms;
   choice.samples = &samples;
   choice.nameLength = kRolandNameLength;
-  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
-    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowMIDIAlert(answered);
-    return answered;
-  }
+  if (const SInt16 chosen = ListAndChoose(dialog, &choice, result,
+                                          [&] { return CAudioFileNetworkMngr::ListRolandSamples(&prms, &samples); },
+                                          &CAudioFileNetworkMngr::ShowMIDIAlert);
+      chosen != 0)
+    return chosen;
   if (choice.number >= CRolandSampler::kDirectoryRecords) return kResultBadValue;
   prms.mRecordIndex = UInt16(choice.number);
   unsigned char name[256] = {};
@@ -99,20 +116,16 @@ SInt32 CSDSSampleSender::SendToSCSISampler(CAudioSample* inSample, SInt16 inKind
     s760->mMidiOutPort = ports.out;
   }
   std::vector<SamplerSampleEntry> samples;
-  if (result == 0) result = CAudioFileNetworkMngr::ListSCSISamples(prms.get(), &samples);
-  if (result != 0) {
-    CAudioFileNetworkMngr::ShowSCSIAlert(result);
-    return result;
-  }
   SamplerSendChoice choice;
   choice.kind = inKind;
   choice.prms = prms.get();
   choice.samples = &samples;
   choice.nameLength = nameLength;
-  if (const SInt16 answered = RunSendDialog(dialog, &choice); answered != 0) {
-    if (answered != userCanceledErr) CAudioFileNetworkMngr::ShowSCSIAlert(answered);
-    return answered;
-  }
+  if (const SInt16 chosen = ListAndChoose(dialog, &choice, result,
+                                          [&] { return CAudioFileNetworkMngr::ListSCSISamples(prms.get(), &samples); },
+                                          [](SInt16 inCode) { CAudioFileNetworkMngr::ShowSCSIAlert(inCode); });
+      chosen != 0)
+    return chosen;
   prms->mSampleNumber = UInt16(choice.number);
   unsigned char name[256] = {};
   CutName(choice.name, nameLength, name);

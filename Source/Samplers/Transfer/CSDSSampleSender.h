@@ -37,6 +37,7 @@ public:
     UInt32 number = 0;
     std::string name;
     UInt32 nameLength = 0;
+    bool samplerChanged = false;  // the dialog addressed another sampler: its samples are listed anew
   };
   using SamplerSendDialog = std::function<bool(SamplerSendChoice* ioChoice)>;
   static SamplerSendDialog SetSamplerSendDialog(SamplerSendDialog inDialog);

@@ -57,9 +57,7 @@ protected:
   // Preferences… and its Audio tab, until the pane's Inputs… button shows.
   void OpenAudioPane() {
     const std::string prefs = "Preferences";
-    ASSERT_TRUE(ChooseMenuItem(mScreen, "Tessaphon", "Tessaphon", "Preferences…"));
-    ASSERT_TRUE(mScreen.WaitForWindow(prefs)) << mScreen.Now().Describe();
-    ASSERT_TRUE(ClickTab(mScreen, prefs, "Audio")) << mScreen.Now().Describe();
+    ASSERT_TRUE(OpenPreferencesTab(mScreen, "Audio")) << mScreen.Now().Describe();
     ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return d.Place(prefs, "button116").has_value(); }))
         << mScreen.Now().AllTexts(prefs);
   }

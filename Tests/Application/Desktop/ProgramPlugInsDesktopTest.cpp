@@ -233,13 +233,18 @@ TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayInAMasterSlotOpensItsOwnEdit
   SaveScreen(ScreenshotFile("VSTZamDelaySlotEditor"));
 }
 
-// Audio > Instruments > Test Units > Sine opens the instrument's window: the slot's strip showing the unit and
-// the gain strip bound to the instrument.
+// Audio > Instruments > Test Units > Sine opens the instrument's window: the slot's strip showing the unit,
+// the gain strip bound to the instrument, and (with the MIDI loopback and a simulated instrument on it) the
+// port view on the default input device.
 TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlotAndGainStrips) {
   ::setenv("TESSAPHON_AU_UNITS", "test", 1);
+  ::setenv("TESSAPHON_MIDI", "loopback", 1);
+  ::setenv("TESSAPHON_MIDI_SIM", "sds", 1);
   mProgram = std::make_unique<RunningProgram>(mHome, RunningProgram::Launch{.display = true, .nullAudio = true,
                                                                             .arguments = {mFile.string()}});
   ::unsetenv("TESSAPHON_AU_UNITS");
+  ::unsetenv("TESSAPHON_MIDI");
+  ::unsetenv("TESSAPHON_MIDI_SIM");
   ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown) << "the \"MainMenu\" window did not show";
   const std::string editor = mFile.filename().string();
   ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
@@ -260,6 +265,11 @@ TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlot
            d.AllTexts(window).find(": Sine\n") != std::string::npos;
   }, 20);
   ASSERT_TRUE(bound.has_value()) << "the slot's strip shows the unit\n" << mScreen.Now().AllTexts(window);
+  const auto port = mScreen.WaitFor([&](const UiDump& d) {
+    const auto shown = d.Texts(window, "portPopup");
+    return !shown.empty() && shown.front().find("SDS Sampler") != std::string::npos;
+  }, 10);
+  EXPECT_TRUE(port.has_value()) << "the port view shows the input device\n" << mScreen.Now().AllTexts(window);
   SaveScreen(ScreenshotFile("InstrumentWindow"));
 }
 

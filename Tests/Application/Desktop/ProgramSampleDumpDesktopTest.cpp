@@ -3,20 +3,26 @@
 // Samplers > "Send by Sample Dump…" in an editor shows the send dialog, whose OK sends the file to the
 // sampler behind the progress window; Samplers > "Receive Sample Dump…" shows the receive dialog, then the
 // save dialog, and the sample comes back into the file chosen, opened in an editor, sample for sample.
-// The SCSI samplers are simulated too (TESSAPHON_SCSI=sim): SMDI at target 5, Akai at 4, the S-760 at 3.
-// Read from outside only: the windows (TPH_UI_DUMP), the file written, screenshots. Skipped without a
+// The SCSI samplers are simulated too (TESSAPHON_SCSI=sim): SMDI at target 5, Akai at 4, the S-760 at 3. The
+// other samplers from the Samplers menu (SMDI, Akai, S-760, Roland), and the preferences' system-exclusive
+// choosers picked with the mouse into the preferences file. Read from outside only: the windows (TPH_UI_DUMP),
+// the file written, screenshots. Skipped without a
 // display, xdotool or sox.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Application/Desktop/ProgramDesktopSupport.h"
@@ -44,10 +50,11 @@ protected:
     // Mono 16 bits, so the sample comes back word for word.
     mFile = mMedia / "tone.aif";
     tph::test::RunCommand("sox -n -r 22050 -c 1 -b 16 '" + mFile.string() + "' synth 2 sine 440 vol 0.5 2>/dev/null");
+    MakeFiles();
     ::setenv("TESSAPHON_MIDI", "loopback", 1);
-    ::setenv("TESSAPHON_MIDI_SIM", "sds,roland", 1);
+    if (*MIDISimulation() != '\0') ::setenv("TESSAPHON_MIDI_SIM", MIDISimulation(), 1);
     ::setenv("TESSAPHON_SCSI", "sim", 1);
-    ::setenv("TESSAPHON_SCSI_SIM", "smdi@5,akai@4,s760@3", 1);
+    if (*SCSISimulation() != '\0') ::setenv("TESSAPHON_SCSI_SIM", SCSISimulation(), 1);
     mProgram = std::make_unique<RunningProgram>(
         mHome, RunningProgram::Launch{.display = true, .nullAudio = true, .arguments = {mFile.string()}});
   }
@@ -65,6 +72,12 @@ protected:
     ProgramHomeTest::TearDown();
   }
 
+  // The simulated instruments on the MIDI loopback and the simulated SCSI targets the program runs with.
+  virtual const char* MIDISimulation() const { return "sds,roland"; }
+  virtual const char* SCSISimulation() const { return "smdi@5,akai@4,s760@3"; }
+  // Files made before the program starts (mFile is opened in an editor at the start).
+  virtual void MakeFiles() {}
+
   // In the folder dialog: into the folder typed, then Choose takes the folder shown.
   bool ChooseFolder(const fs::path& inFolder, const char* inScreenshot = nullptr) {
     if (!mScreen.WaitForWindow("Find Directory", 30)) return false;
@@ -75,6 +88,89 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     PressKeys("Return");
     return true;
+  }
+
+  // The text line of a window's control (by its nib name).
+  std::optional<UiLine> Control(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
+    for (const UiLine& line : inDump.OfKind("text"))
+      if (line.At(1) == inWindow && line.At(2) == inName) return line;
+    return std::nullopt;
+  }
+  // Opens a popup with a click (a screenshot of it open when named) and clicks the item whose text holds
+  // inText: its index among the popup's items but "No Device" (a chooser's device index), or nothing.
+  std::optional<int> Pick(const std::string& inWindow, const std::string& inPopup, const std::string& inText,
+                          const char* inScreenshot = nullptr) {
+    const auto control = Control(mScreen.Now(), inWindow, inPopup);
+    if (!control) return std::nullopt;
+    ClickAt(control->RectAt(4));
+    const auto found = [&](const UiDump& d) -> std::optional<std::pair<int, UiLine>> {
+      int index = 0;
+      for (const UiLine& item : d.OfKind("item")) {
+        if (item.At(2).empty() || item.At(2) == "No Device") continue;
+        if (item.At(2).find(inText) != std::string::npos) return std::make_pair(index, item);
+        ++index;
+      }
+      return std::nullopt;
+    };
+    const auto open = mScreen.WaitFor([&](const UiDump& d) { return found(d).has_value(); }, 10);
+    if (!open) {
+      std::string items;
+      for (const UiLine& item : mScreen.Now().OfKind("item")) items += "[" + item.At(2) + "] ";
+      ADD_FAILURE() << inPopup << " shows no item holding " << inText << ": " << items;
+      PressKeys("Escape");
+      return std::nullopt;
+    }
+    if (inScreenshot != nullptr) SaveScreen(ScreenshotFile(inScreenshot));
+    const auto [index, item] = *found(*open);
+    ClickAt(item.RectAt(3));
+    const bool shown = mScreen.WaitFor([&](const UiDump& d) {
+      const auto now = Control(d, inWindow, inPopup);
+      return !d.MenuOpen() && now.has_value() && now->At(3).find(inText) != std::string::npos;
+    }, 10).has_value();
+    return shown ? std::optional<int>(index) : std::nullopt;
+  }
+  // Preferences… on its Samplers tab, until the pane's output chooser shows.
+  void OpenSamplersPane() {
+    ASSERT_TRUE(OpenPreferencesTab(mScreen, "Samplers")) << mScreen.Now().Describe();
+    ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return Control(d, "Preferences", "port68popup").has_value(); }))
+        << mScreen.Now().AllTexts("Preferences");
+  }
+  // The system-exclusive devices (input, output) of the network record ("ntpD") in the preferences file: its
+  // chunk's tag, length and version, then the record, whose first two fields are these big-endian longs.
+  std::optional<std::pair<long, long>> StoredSysExDevices() {
+    std::ifstream in(mHome / ".config/Tessaphon/Tessaphon 3.0 Preferences", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t tag = bytes.find("ntpD");
+    const size_t at = tag + 12;
+    if (tag == std::string::npos || bytes.size() < at + 8) return std::nullopt;
+    auto field = [&](size_t inAt) {
+      return long((uint32_t(uint8_t(bytes[inAt])) << 24) | (uint32_t(uint8_t(bytes[inAt + 1])) << 16) |
+                  (uint32_t(uint8_t(bytes[inAt + 2])) << 8) | uint32_t(uint8_t(bytes[inAt + 3])));
+    };
+    return std::make_pair(field(at), field(at + 4));
+  }
+  // The editor's file sent by the Samplers item under the name typed, then brought back by the receive item
+  // into a new folder: the file received, once it opened in an editor.
+  fs::path SendAndReceive(const std::string& inSend, const std::string& inReceive, const std::string& inName,
+                          const fs::path& inFolder) {
+    const std::string editor = mFile.filename().string();
+    EXPECT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", inSend)) << mScreen.Now().Describe();
+    if (!mScreen.WaitForWindow("Send to Sampler", 60)) return {};
+    const auto field = mScreen.Now().Place("Send to Sampler", "nameField");
+    if (!field) return {};
+    ClickAt(*field);
+    PressKeys("ctrl+a");
+    Xdo("type --delay 20 '" + inName + "'");
+    PressKeys("Return");
+    if (!mScreen.WaitForNoWindow("Send to Sampler", 30) || !mScreen.WaitForNoWindow("Progress", 120)) return {};
+    EXPECT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", inReceive)) << mScreen.Now().Describe();
+    if (!mScreen.WaitForWindow("Receive from Sampler", 120)) return {};
+    fs::create_directories(inFolder);
+    PressKeys("Return");
+    if (!ChooseFolder(inFolder)) return {};
+    const fs::path received = inFolder / (inName + ".aif");
+    if (!mScreen.WaitForWindow(received.filename().string(), 120)) return {};
+    return received;
   }
 
   ProgramScreen mScreen{mHome};
@@ -258,6 +354,108 @@ TEST_F(ProgramSampleDumpDesktopTest, AnAkaiAtTheTargetThePreferencesNameIsReceiv
   EXPECT_TRUE(mScreen.WaitForWindow(received->filename().string(), 60))
       << "the received sample did not open\n" << mScreen.Now().Describe();
   EXPECT_EQ(Words(*received).size(), 44100u * 2) << "one second of 16-bit words";
+}
+
+// The Samplers pane's choosers as a user sets them: a click opens the output chooser (a screenshot of it open),
+// the Roland sampler is picked for both system-exclusive ports, OK: the preferences file holds that device
+// for both; the pane shows it again when it opens next.
+TEST_F(ProgramSampleDumpDesktopTest, TheSysExPortsChosenInThePreferencesReachTheFile) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  const auto out = Pick("Preferences", "port68popup", "Roland Sampler", "SamplersPaneChooserOpen");
+  ASSERT_TRUE(out.has_value()) << mScreen.Now().AllTexts("Preferences");
+  const auto in = Pick("Preferences", "port70popup", "Roland Sampler");
+  ASSERT_TRUE(in.has_value()) << mScreen.Now().AllTexts("Preferences");
+  EXPECT_EQ(*out, 1) << "the second device of the loopback";
+  const auto ok = mScreen.Now().Place("Preferences", "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Preferences"));
+  std::optional<std::pair<long, long>> stored;
+  tph::test::WaitUntil([&] { return (stored = StoredSysExDevices()).has_value() && stored->first == *in; },
+                       std::chrono::seconds(10), std::chrono::milliseconds(100));
+  ASSERT_TRUE(stored.has_value()) << "no network record in the preferences file";
+  EXPECT_EQ(stored->first, *in);
+  EXPECT_EQ(stored->second, *out);
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  const auto shown = Control(mScreen.Now(), "Preferences", "port68popup");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NE(shown->At(3).find("Roland Sampler"), std::string::npos) << shown->At(3);
+  const auto cancel = mScreen.Now().Place("Preferences", "cancelButton");
+  ASSERT_TRUE(cancel.has_value());
+  ClickAt(*cancel);
+  EXPECT_TRUE(mScreen.WaitForNoWindow("Preferences"));
+}
+
+// The S-760 as a user reaches it: its MIDI device (the remote mode's line) shows once the SCSI bus was
+// first used (a list receive that finds no answer, its alert), then the Samplers pane puts both
+// system-exclusive ports on it and the target on the S-760's 3; Samplers > "Send to Roland S-760…" takes the
+// editor's file under the name typed and Samplers > "Receive from Roland S-760…" brings it back sample for
+// sample, followed by the zeros of its last segment (the S-760's header has no length).
+TEST_F(ProgramSampleDumpDesktopTest, TheEditorsFileComesBackFromTheS760) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string editor = mFile.filename().string();
+  ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
+  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from Roland S-760…")) << mScreen.Now().Describe();
+  // The alert: the remote mode's echo never came, the ports not being on the S-760 yet.
+  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 60))
+      << mScreen.Now().Describe();
+  PressKeys("Return");
+  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 10));
+  ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
+  ASSERT_TRUE(Pick("Preferences", "port68popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");
+  ASSERT_TRUE(Pick("Preferences", "port70popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");
+  ASSERT_TRUE(Pick("Preferences", "popup79", "3").has_value()) << mScreen.Now().AllTexts("Preferences");
+  const auto ok = mScreen.Now().Place("Preferences", "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow("Preferences"));
+
+  const fs::path received = SendAndReceive("Send to Roland S-760…", "Receive from Roland S-760…", "ROUND TRIP",
+                                           mHome / "s760");
+  ASSERT_FALSE(received.empty()) << mScreen.Now().Describe();
+  const std::string sent = Words(mFile);
+  const std::string back = Words(received);
+  ASSERT_FALSE(sent.empty());
+  constexpr size_t kSegmentBytes = 4608 * 2;
+  EXPECT_EQ(back.size(), (sent.size() + kSegmentBytes - 1) / kSegmentBytes * kSegmentBytes);
+  EXPECT_EQ(back.substr(0, sent.size()), sent) << "the sample came back changed";
+  EXPECT_EQ(back.find_first_not_of('\0', sent.size()), std::string::npos) << "the padding is not silence";
+}
+
+// The Roland sampler (model 0x1E) alone on the MIDI loopback: Samplers > "Send to Roland Sampler, Model 11…"
+// writes a short file of 12 significant bits into its first record (one segment), Samplers > "Receive from
+// Roland Sampler, Model 11…" lists the directory (the records without segments empty) and brings the
+// record back word for word.
+class ProgramRolandDesktopTest : public ProgramSampleDumpDesktopTest {
+protected:
+  const char* MIDISimulation() const override { return "roland"; }
+  const char* SCSISimulation() const override { return ""; }
+  void MakeFiles() override {
+    // 8000 frames of a ramp whose low 4 bits are zero: what the sampler's 12-bit words keep.
+    const fs::path raw = mMedia / "ramp.raw";
+    {
+      std::ofstream out(raw, std::ios::binary);
+      for (int i = 0; i < 8000; ++i) {
+        const auto word = static_cast<uint16_t>(static_cast<int16_t>(((i * 7) % 4096 - 2048) * 16));
+        out.put(char(word & 0xFF));
+        out.put(char(word >> 8));
+      }
+    }
+    mFile = mMedia / "ramp.aif";
+    tph::test::RunCommand("sox -t s16 -L -r 30000 -c 1 '" + raw.string() + "' '" + mFile.string() + "' 2>/dev/null");
+  }
+};
+
+TEST_F(ProgramRolandDesktopTest, AShortFileComesBackFromTheRolandSampler) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  ASSERT_TRUE(mScreen.WaitForWindow(mFile.filename().string(), 60)) << "the editor did not open";
+  const fs::path received = SendAndReceive("Send to Roland Sampler, Model 11…",
+                                           "Receive from Roland Sampler, Model 11…", "RTRIP", mHome / "roland");
+  ASSERT_FALSE(received.empty()) << mScreen.Now().Describe();
+  const std::string sent = Words(mFile);
+  ASSERT_EQ(sent.size(), 16000u);
+  EXPECT_EQ(Words(received), sent) << "the sample came back changed";
 }
 
 }  // namespace

@@ -276,6 +276,13 @@ inline bool ClickTab(const ProgramScreen& inScreen, const std::string& inWindow,
   return true;
 }
 
+// Tessaphon > "Preferences…", then a click on the dialog's tab of that text: false when the dialog or the
+// tab does not show.
+inline bool OpenPreferencesTab(const ProgramScreen& inScreen, const std::string& inTab) {
+  return ChooseMenuItem(inScreen, "Tessaphon", "Tessaphon", "Preferences…") && inScreen.WaitForWindow("Preferences") &&
+         ClickTab(inScreen, "Preferences", inTab);
+}
+
 // The display as a PNG file (ffmpeg's X11 grab of the whole screen); false without ffmpeg or a display.
 inline bool SaveScreen(const fs::path& inFile) {
   const char* display = std::getenv("DISPLAY");

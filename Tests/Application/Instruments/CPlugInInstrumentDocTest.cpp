@@ -523,6 +523,44 @@ TEST_F(CPlugInInstrumentDocTest, StoredSlotCountsAboveThirtyTwoAndMIDISectionsWi
   EXPECT_EQ(noPort.GetMIDIInPort(), nullptr);
 }
 
+// The window's port view: made by the MIDI client's chooser maker in the placeholder 'omsG' 4000 on the
+// document's port, and gone before the port; without a maker (no MIDI) none.
+TEST_F(CPlugInInstrumentDocTest, ThePortViewShowsTheDocumentsPortAndGoesBeforeIt) {
+  struct Made {
+    ControlRef placeholder;
+    CAppMIDIPort* port;
+  };
+  std::vector<Made> made;
+  std::vector<int> portsAliveAtViewsEnd;
+  struct View : CAppPortChooser {
+    View(std::vector<int>& ioLog, std::shared_ptr<insttest::PortScript> inPorts) : log(ioLog), ports(std::move(inPorts)) {}
+    ~View() override { log.push_back(ports->alive); }
+    std::vector<int>& log;
+    std::shared_ptr<insttest::PortScript> ports;
+  };
+  CAppSeams::SetPortChooserMaker([&](ControlRef inPlaceholder, CAppMIDIPort* inPort) {
+    made.push_back({inPlaceholder, inPort});
+    return std::unique_ptr<CAppPortChooser>(std::make_unique<View>(portsAliveAtViewsEnd, mDoubles->ports));
+  });
+  {
+    TestVSTiDoc synth;
+    ASSERT_EQ(synth.Initialize(1, 2), noErr);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].placeholder, synth.GetDocWindow()->FindControlByID('omsG', 4000));
+    EXPECT_NE(made[0].placeholder, nullptr);
+    EXPECT_EQ(made[0].port, dynamic_cast<CAppMIDIPort*>(synth.GetMIDIInPort()));
+    EXPECT_NE(synth.GetPortView(), nullptr);
+  }
+  EXPECT_EQ(portsAliveAtViewsEnd, std::vector<int>{1});  // the view went while its port was there
+  EXPECT_EQ(mDoubles->ports->alive, 0);
+  CAppSeams::SetPortChooserMaker(nullptr);
+
+  CAppSeams::SetMIDIInPortMaker(nullptr);
+  TestVSTiDoc silent;
+  ASSERT_EQ(silent.Initialize(1, 2), noErr);
+  EXPECT_EQ(silent.GetPortView(), nullptr);
+}
+
 TEST_F(CPlugInInstrumentDocTest, ScreenshotsOfTheInstrumentWindow) {
   const std::string folder = std::string(TPH_BUNDLE_DIR) + "/../Screenshots/";
   for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {

@@ -210,8 +210,9 @@ struct PortScript {
   int alive = 0;
 };
 
-// A port whose thread delivers a note-on packet to the controller, again and again, while one is set.
-class TestMIDIPort : public CAppMIDIInPort {
+// A port whose thread delivers a note-on packet to the controller, again and again, while one is set; a
+// chooser's port too (on no device), as the program's input ports are.
+class TestMIDIPort : public CAppMIDIInPort, public CAppMIDIPort {
 public:
   explicit TestMIDIPort(std::shared_ptr<PortScript> inScript) : mScript(std::move(inScript)) {
     ++mScript->alive;
@@ -246,6 +247,8 @@ public:
     mWake.notify_all();
     Events().push_back(inController != nullptr ? "port delivers" : "port stopped");
   }
+  SInt16 SelectDevice(UInt16) override { return 0; }
+  UInt32 GetSelectedDevice() const override { return 0; }
   SInt16 WriteProjectData(CXStream* inStream, UInt32*) override {
     *inStream << UInt32{'tprt'} << UInt32{7};
     return 0;

@@ -151,23 +151,14 @@ TEST_F(NetworkPaneTest, ThePortChoosersAreMadeInTheirPlaceholdersWhenTheProgramH
   };
   std::vector<Made> made;
   int alive = 0;
-  struct Chooser : CAppPortChooser {
-    explicit Chooser(int& ioAlive) : alive(ioAlive) { ++alive; }
-    ~Chooser() override { --alive; }
-    int& alive;
-  };
   // The record's own ports, from the MIDI client's maker.
-  struct Port : CAppMIDIPort {
-    SInt16 SelectDevice(UInt16) override { return 0; }
-    UInt32 GetSelectedDevice() const override { return 0; }
-  };
-  CAppSeams::SetMIDIPortMaker([](EAppMIDIPortKind, UInt32) { return std::make_unique<Port>(); });
+  CAppSeams::SetMIDIPortMaker([](EAppMIDIPortKind, UInt32) { return std::make_unique<tph::test::IdleMIDIPort>(); });
   mNetwork = std::make_unique<Logged<CTphNetworkPref>>();
   CAppSeams::SetMIDIPortMaker(nullptr);
   ASSERT_NE(mNetwork->GetMIDIMidiSysexOutPort(), nullptr);
   CAppSeams::SetPortChooserMaker([&](ControlRef inPlaceholder, CAppMIDIPort* inPort) {
     made.push_back({inPlaceholder, inPort});
-    return std::make_unique<Chooser>(alive);
+    return std::make_unique<tph::test::CountedChooser>(alive);
   });
   Open(4);
   ASSERT_EQ(made.size(), 2u);

@@ -131,4 +131,31 @@ TEST_F(PlugInsPaneTest, TheResetButtonClearsTheDatabaseThroughTheRecordAndTheBox
   EXPECT_EQ(Stored().mUseVST_DBFlag, Value(kSig, 1113));
 }
 
+// The instruments' input chooser (4010) comes from the sampler exchange's maker on the record's input
+// port and goes with the pane; without MIDI (no maker or no port) the placeholder stays empty.
+TEST_F(PlugInsPaneTest, TheInputChooserIsMadeOnTheRecordsPortWhenTheProgramHasMIDI) {
+  std::vector<std::pair<ControlRef, CAppMIDIPort*>> made;
+  int alive = 0;
+  CAppSeams::SetPortChooserMaker([&](ControlRef inPlaceholder, CAppMIDIPort* inPort) {
+    made.emplace_back(inPlaceholder, inPort);
+    return std::make_unique<tph::test::CountedChooser>(alive);
+  });
+  Open(5);  // the record made without a MIDI client has no port
+  EXPECT_TRUE(made.empty());
+  mDialog.reset();
+
+  CAppSeams::SetMIDIPortMaker([](EAppMIDIPortKind, UInt32) { return std::make_unique<tph::test::IdleMIDIPort>(); });
+  mPlugIns = std::make_unique<Logged<CTphPlugInsPref>>();
+  CAppSeams::SetMIDIPortMaker(nullptr);
+  ASSERT_NE(mPlugIns->GetMidiInPort(), nullptr);
+  Open(5);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].first, Control('omsG', 4010));
+  EXPECT_EQ(made[0].second, mPlugIns->GetMidiInPort());
+  EXPECT_EQ(alive, 1);
+  mDialog.reset();
+  EXPECT_EQ(alive, 0);
+  CAppSeams::SetPortChooserMaker(nullptr);
+}
+
 }  // namespace

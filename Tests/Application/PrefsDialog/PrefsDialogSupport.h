@@ -28,6 +28,19 @@
 
 namespace tph::test {
 
+// A port chooser the panes' tests make in place of the sampler exchange's, counting those alive.
+struct CountedChooser : CAppPortChooser {
+  explicit CountedChooser(int& ioAlive) : alive(ioAlive) { ++alive; }
+  ~CountedChooser() override { --alive; }
+  int& alive;
+};
+
+// A record's port from a MIDI client's maker, on no device.
+struct IdleMIDIPort : CAppMIDIPort {
+  SInt16 SelectDevice(UInt16) override { return 0; }
+  UInt32 GetSelectedDevice() const override { return 0; }
+};
+
 // How a command reached its record: the notify-all form, or the GUI-ID form telling the other GUIs or
 // all of them.
 enum class Form { All, Others, AllByID, Unnotified };

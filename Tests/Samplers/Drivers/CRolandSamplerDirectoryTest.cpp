@@ -27,7 +27,8 @@ TEST(CRolandSamplerAddressTest, RecordsHalvesAndSegmentsOfBothModels) {
       {0x18, 0, 0, 1, 23, 128, 0x007E00, 0x080000 + CMidiMessage::SetLData(0x6000 + 128)},
       {0x1E, 0, 0, 0, 0, 0, 0x00030000, 0x01000000},
       {0x1E, 0, 3, 1, 5, 0x6000, 0x00030A00, 0x01600000 + CMidiMessage::SetLData(2 * 0x6000)},
-      {0x1E, 1, 2, 0, 31, 0, 0x00035E00, 0x01400000},
+      {0x1E, 1, 2, 0, 0, 0, 0x00034000, 0x01400000},  // after bank 0's record 31, not on its record 16
+      {0x1E, 1, 2, 0, 31, 0, 0x00037E00, 0x01400000},
   };
   for (const Case& c : cases) {
     CRolandSampler sampler(c.model);
@@ -135,6 +136,26 @@ TEST_F(CRolandSamplerDirectoryTest, WritingARecordSendsWSDTwoNibbledHalvesAndEOD
     EXPECT_EQ(dats[0][model == 0x18 ? 8 : 9], record[0] >> 4);
     EXPECT_EQ(roland->GetRecord(0, 7), record);
   }
+}
+
+TEST_F(CRolandSamplerDirectoryTest, TheSecondBankOfTheWideModelHoldsRecordsOfItsOwn) {
+  MakeRoland(0x1E);
+  for (UInt8 number = 0; number < 32; ++number) {
+    roland->SetRecord(0, number, MakeRecord({.segments = 1}, "BANK0   "));
+    roland->SetRecord(1, number, MakeRecord({.segments = 2}, "BANK1   "));
+  }
+  CRolandSampler sampler(0x1E);
+  ASSERT_EQ(sampler.GetSampleList(in.get(), out.get(), directory.data(), 1), 0);
+  for (const auto& record : directory) EXPECT_TRUE(std::equal(record.data, record.data + 8, "BANK1   "));
+
+  auto written = MakeRecord({.segments = 3}, "WRITTEN ");
+  tph::test::Into(directory[3], written);
+  ASSERT_EQ(sampler.SetSampleList(in.get(), out.get(), directory.data(), 3, 1), 0);
+  EXPECT_EQ(roland->GetRecord(1, 3), written);
+  EXPECT_EQ(roland->GetRecord(0, 3), MakeRecord({.segments = 1}, "BANK0   "));
+  EXPECT_EQ(roland->GetRecord(0, 19), MakeRecord({.segments = 1}, "BANK0   "));  // where bank 1's record 3 used to land
+  ASSERT_EQ(sampler.GetSampleList(in.get(), out.get(), directory.data(), 0), 0);
+  for (const auto& record : directory) EXPECT_TRUE(std::equal(record.data, record.data + 8, "BANK0   "));
 }
 
 TEST_F(CRolandSamplerDirectoryTest, AWriteWithoutAnAnswerIsRejected) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,6 +23,10 @@
 #include "Samplers/GUI/CXMIDIPortGUI.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
 #include "Samplers/GUI/CXMidiSDSTxDLG.h"
+#include "Samplers/GUI/CXSamplerRxDLG.h"
+#include "Samplers/GUI/CXSamplerTxDLG.h"
+#include "Samplers/Drivers/CSCSIRxTxPrms.h"
+#include "Samplers/Transfer/CSCSISamplerKinds.h"
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/MIDI/CMIDIInPort.h"
 #include "Samplers/MIDI/CMIDIOutPort.h"
@@ -448,6 +453,128 @@ TEST_F(CXMidiSDSDialogsTest, Screenshots) {
     }
   }
   TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+}
+
+// The other samplers' dialogs: the Roland's and the S-760's MIDI rows show the record's ports and device
+// ID; OK writes the device ID and tells whether another sampler is addressed now (the receive then asks
+// no folder); the other kinds' rows are disabled.
+TEST_F(CXMidiSDSDialogsTest, TheSamplerDialogsMIDIRowsAddressTheRecordsSampler) {
+  std::vector<SamplerSampleEntry> samples = {{0, "PIANO", false, 0}, {1, "BASS", false, 0}};
+  int folderAsks = 0;
+  const auto chooser = CXSamplerRxDLG::SetFolderChooser([&](FSRef* outFolder) {
+    ++folderAsks;
+    *outFolder = FSRef{};
+    return SInt32(0);
+  });
+  CMidiRolandRxTxPrms roland(11);
+  roland.mMidiInPort = mIn.get();
+  roland.mMidiOutPort = mOut.get();
+  const struct {
+    const char* what;
+    bool ok;
+    SInt32 pickDevice, pickOutItem;  // 0: left as shown
+    bool changed;
+    UInt8 wantDevice;
+    int asks;
+  } cases[] = {
+      {"nothing changed", true, 0, 0, false, 0x10, 1},
+      {"the same device ID picked", true, 17, 0, false, 0x10, 1},
+      {"another device ID", true, 18, 0, true, 0x11, 0},
+      {"another output device", true, 0, 5, true, 0x10, 0},
+      {"a Cancel", false, 18, 0, false, 0x10, 0},
+  };
+  for (const auto& c : cases) {
+    roland.mDeviceID = 0x10;
+    ASSERT_EQ(mOut->DoSelectDevice(0), noErr);
+    folderAsks = 0;
+    CAudioFileNetworkMngr::ListChoice choice;
+    choice.roland = true;
+    choice.prms = &roland;
+    choice.samples = &samples;
+    SInt32 shownDevice = 0, shownOut = 0;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      auto* dialog = dynamic_cast<CXSamplerRxDLG*>(CXWindow::GetCXWindowFromWindowRef(inDialog));
+      ASSERT_NE(dialog, nullptr);
+      shownDevice = GetControl32BitValue(Control(inDialog, kCXSamplerRxSignature, kCXSamplerDevicePopupID));
+      shownOut = dialog->GetMIDIControls()->GetOutPortChooser()->GetPopup()->GetValue();
+      if (c.pickDevice != 0)
+        SetControl32BitValue(Control(inDialog, kCXSamplerRxSignature, kCXSamplerDevicePopupID), c.pickDevice);
+      if (c.pickOutItem != 0) {
+        CXMIDIPortGUI* out = dialog->GetMIDIControls()->GetOutPortChooser();
+        out->GetPopup()->SetValue(c.pickOutItem);
+        SInt32 value = c.pickOutItem;
+        out->ListenToMessageFromController(kCXMIDIPortGUIPopupMsg, &value);
+      }
+      TBTest::Click(Control(inDialog, kCXDialogSignature, c.ok ? kCXDialogOKButtonID : kCXDialogCancelButtonID));
+    });
+    EXPECT_EQ(CXSamplerRxDLG::ExecuteDialog(&choice), c.ok) << c.what;
+    EXPECT_TRUE(user.ran);
+    EXPECT_EQ(shownDevice, 17) << c.what;
+    EXPECT_EQ(shownOut, 3) << c.what;  // device 0 of the output port
+    EXPECT_EQ(choice.samplerChanged, c.changed) << c.what;
+    EXPECT_EQ(roland.mDeviceID, c.wantDevice) << c.what;
+    EXPECT_EQ(folderAsks, c.asks) << c.what;
+    if (c.changed) {
+      EXPECT_TRUE(choice.chosen.empty()) << c.what;
+    }
+  }
+
+  // The send dialog: the S-760's rows on its record; an SMDI record's rows disabled, never "changed".
+  CS760RxTxPrms s760;
+  s760.mMidiInPort = mIn.get();
+  s760.mMidiOutPort = mOut.get();
+  CSCSIRxTxPrms smdi(2);
+  struct SendCase {
+    CNetworkTxRxPrms* prms;
+    bool enabled, changed;
+  };
+  for (const SendCase& c : {SendCase{&s760, true, true}, SendCase{&smdi, false, false}}) {
+    CSDSSampleSender::SamplerSendChoice choice;
+    choice.prms = c.prms;
+    choice.samples = &samples;
+    bool enabled = false;
+    toolkit_test::WhileModal user([&](WindowRef inDialog) {
+      ControlRef device = Control(inDialog, kCXSamplerTxSignature, kCXSamplerDevicePopupID);
+      enabled = IsControlEnabled(device);
+      if (enabled) SetControl32BitValue(device, 2);
+      TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogOKButtonID));
+    });
+    EXPECT_TRUE(CXSamplerTxDLG::ExecuteDialog(&choice));
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(choice.samplerChanged, c.changed);
+  }
+  EXPECT_EQ(s760.mDeviceID, 1);
+
+  // Screenshots of both with the Roland's rows on the loopback's ports.
+  for (TBTest::ColorScheme scheme : {TBTest::ColorScheme::kLight, TBTest::ColorScheme::kDark}) {
+    TBTest::SetColorScheme(scheme);
+    const std::string suffix = scheme == TBTest::ColorScheme::kLight ? "light" : "dark";
+    const auto shoot = [&](const std::string& inName) {
+      return [inName, suffix](WindowRef inDialog) {
+        EXPECT_TRUE(TBTest::Render(inDialog).Save(std::string(TPH_BUNDLE_DIR) + "/../Screenshots/" + inName + "-" +
+                                                  suffix + ".png"));
+        TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogCancelButtonID));
+      };
+    };
+    const auto cancelled = [&](const std::string& inName, const std::function<bool()>& inExecute) {
+      toolkit_test::WhileModal user(shoot(inName));
+      EXPECT_FALSE(inExecute());
+      EXPECT_TRUE(user.ran);
+    };
+    CSDSSampleSender::SamplerSendChoice send;
+    send.roland = true;
+    send.prms = &roland;
+    send.samples = &samples;
+    cancelled("SamplerSendDialogRoland", [&] { return CXSamplerTxDLG::ExecuteDialog(&send); });
+    CAudioFileNetworkMngr::ListChoice receive;
+    receive.roland = true;
+    receive.prms = &roland;
+    receive.samples = &samples;
+    cancelled("SamplerReceiveDialogRoland", [&] { return CXSamplerRxDLG::ExecuteDialog(&receive); });
+  }
+  TBTest::SetColorScheme(TBTest::ColorScheme::kLight);
+  CXSamplerRxDLG::SetFolderChooser(chooser);
+  EXPECT_TRUE(TBTest::Windows().empty());
 }
 
 }  // namespace

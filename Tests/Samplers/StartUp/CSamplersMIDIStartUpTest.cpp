@@ -15,6 +15,7 @@
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
 #include "Toolbox/Controls.h"
+#include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/MacWindows.h"
 #include "Toolbox/Testing/TBTest.h"
@@ -36,6 +37,16 @@ protected:
   }
   std::vector<std::shared_ptr<MIDILoopbackPeer>> mPeers;
 };
+
+// A window of a nib, or null.
+WindowRef WindowOfNib(CFStringRef inNib, CFStringRef inWindow) {
+  IBNibRef nib = nullptr;
+  if (CreateNibReference(inNib, &nib) != noErr) return nullptr;
+  WindowRef window = nullptr;
+  CreateWindowFromNib(nib, inWindow, &window);
+  DisposeNibReference(nib);
+  return window;
+}
 
 TEST_F(CSamplersMIDIStartUpTest, StartMakesTheClientTheManagerAndTheMakers) {
   CMIDIInOutPortSysExMngr::SetMIDIDefaultSysExInPortID(1);
@@ -112,11 +123,8 @@ TEST_F(CSamplersMIDIStartUpTest, StopTakesItAllDownAndPortsStillHeldGoQuietly) {
 TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
   TBTest::Reset();
   ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
-  IBNibRef nib = nullptr;
-  ASSERT_EQ(CreateNibReference(CFSTR("ApplicationDLGs"), &nib), noErr);
-  WindowRef window = nullptr;
-  ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("CXPreferencesDLG"), &window), noErr);
-  DisposeNibReference(nib);
+  WindowRef window = WindowOfNib(CFSTR("ApplicationDLGs"), CFSTR("CXPreferencesDLG"));
+  ASSERT_NE(window, nullptr);
   HIViewRef placeholder = nullptr;
   ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4000}, &placeholder), noErr);
   std::unique_ptr<CAppMIDIPort> port = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Output, 0);
@@ -138,10 +146,58 @@ TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
   TBTest::Click(popup);
   TBTest::Step();
   EXPECT_EQ(port->GetSelectedDevice(), 1u);
-  // The client goes first at the teardown: the chooser and the port's holder stay, without the port, and
+  // The plug-ins pane's chooser (4010) on an input port, its popup inside its placeholder.
+  HIViewRef instruments = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4010}, &instruments), noErr);
+  std::unique_ptr<CAppMIDIPort> input = CAppSeams::MakeMIDIPort(EAppMIDIPortKind::Input, 1);
+  ASSERT_NE(input, nullptr);
+  std::unique_ptr<CAppPortChooser> inputChooser = CAppSeams::MakePortChooser(instruments, input.get());
+  ASSERT_NE(inputChooser, nullptr);
+  HIViewRef inputPopup = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(window), HIViewID{'omsG', 4011}, &inputPopup), noErr);
+  EXPECT_EQ(GetControl32BitValue(inputPopup), 4);  // device 1
+  // The client goes first at the teardown: the choosers and the ports' holders stay, without the ports, and
   // go quietly.
   CSamplersMIDIStartUp::Stop();
   chooser.reset();
+  port.reset();
+  inputChooser.reset();
+  input.reset();
+  DisposeWindow(window);
+}
+
+// The instrument window's port view: the chooser in its placeholder on the instrument's input port, with
+// the channel field made in place of its placeholder inside it, showing the port's channel ("ALL").
+TEST_F(CSamplersMIDIStartUpTest, AnInstrumentWindowsPortViewShowsItsInputPortAndChannel) {
+  TBTest::Reset();
+  ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
+  WindowRef window = WindowOfNib(CFSTR("Instrument"), CFSTR("CPlugInInstrumentDoc"));
+  ASSERT_NE(window, nullptr);
+  const auto find = [&](OSType inSignature, SInt32 inID) {
+    HIViewRef view = nullptr;
+    HIViewFindByID(HIViewGetRoot(window), HIViewID{inSignature, inID}, &view);
+    return view;
+  };
+  std::unique_ptr<CAppMIDIInPort> port = CAppSeams::MakeMIDIInPort();
+  ASSERT_NE(port, nullptr);
+  ASSERT_EQ(port->Initialize(128, 128), 0);
+  auto* shown = dynamic_cast<CAppMIDIPort*>(port.get());
+  ASSERT_NE(shown, nullptr);
+  std::unique_ptr<CAppPortChooser> view = CAppSeams::MakePortChooser(find('omsG', 4000), shown);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(find('omsG', 4001), nullptr);
+  EXPECT_EQ(GetControl32BitMaximum(find('omsG', 4001)), 4);  // "No Device", the separator, the two peers
+  // The field made beside its placeholder, inside the view, on the port's channel (all: 17, "ALL").
+  SInt32 fields = 0;
+  for (HIViewRef sub = HIViewGetFirstSubview(find('omsG', 4000)); sub != nullptr; sub = HIViewGetNextView(sub))
+    if (TBTest::ControlText(sub) == "ALL" && GetControl32BitValue(sub) == 17) ++fields;
+  EXPECT_EQ(fields, 1);
+  ShowWindow(window);
+  TBTest::Popup(4);
+  TBTest::Click(find('omsG', 4001));
+  TBTest::Step();
+  EXPECT_EQ(shown->GetSelectedDevice(), 1u);
+  view.reset();
   port.reset();
   DisposeWindow(window);
 }

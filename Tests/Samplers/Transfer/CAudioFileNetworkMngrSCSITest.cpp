@@ -418,10 +418,65 @@ TEST_F(CAudioFileNetworkMngrSCSITest, RolandModelsAndTheirListReceive) {
   ASSERT_EQ(manager.DoMidiRolSamplerRx(&list, 11), 0);
   ASSERT_EQ(listed.size(), 32u);
   EXPECT_EQ(listed[3].capacity, 12288u);
+  EXPECT_FALSE(listed[3].empty);
+  EXPECT_TRUE(listed[4].empty) << "a record without wave segments";
   EXPECT_EQ(ListedNames(list), (std::vector<std::string>{"STRINGS.aif"}));
   const auto samples = Samples("STRINGS.aif");
   ASSERT_EQ(samples.size(), 1000u);
   EXPECT_EQ(samples[5], float(5 * 16) / 32768.0f);
+}
+
+// A dialog's OK that addresses another sampler (here: another device ID) lists that sampler's samples
+// and shows the dialog again; nothing is received or sent from the list of the one addressed before.
+TEST_F(CAudioFileNetworkMngrSCSITest, AnotherSamplerAddressedInTheDialogIsListedAgain) {
+  roland = SimRolandSampler::Create({.model = 0x1E});
+  tph::test::RecordFields fields;
+  fields.segments = 1;
+  fields.end = 100;
+  roland->SetRecord(0, 3, tph::test::MakeRecord(fields, "STRINGS "));
+  std::vector<std::string> shown;
+  std::vector<UInt8> deviceIDs;
+  CAudioFileNetworkMngr::SetListDialog([&](CAudioFileNetworkMngr::ListChoice* ioChoice) {
+    shown.push_back(ioChoice->samples->at(3).name);
+    auto* prms = static_cast<CMidiRxTxPrms*>(ioChoice->prms);
+    deviceIDs.push_back(prms->mDeviceID);
+    if (shown.size() == 1) {
+      prms->mDeviceID = 0x11;
+      ioChoice->samplerChanged = true;
+      roland->SetRecord(0, 3, tph::test::MakeRecord(fields, "VIOLINS "));  // what the other sampler holds
+      return true;
+    }
+    ioChoice->chosen = {3};
+    ioChoice->folder = RefOf(Folder());
+    return true;
+  });
+  LArray list(sizeof(FSSpec));
+  ASSERT_EQ(CAudioFileNetworkMngr().DoMidiRolSamplerRx(&list, 11), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"STRINGS ", "VIOLINS "}));
+  EXPECT_EQ(deviceIDs.back(), 0x11);
+  EXPECT_EQ(ListedNames(list), (std::vector<std::string>{"VIOLINS.aif"}));
+
+  // The send likewise: the second dialog shows the directory read anew; a Cancel there sends nothing.
+  std::vector<SInt16> words(64, 160);
+  WriteWAVE16(Path("short.wav"), {words});
+  CAudioSample sample;
+  FSRef ref = RefOf(Path("short.wav"));
+  ASSERT_EQ(sample.Initialize(&ref, 0, 7, 0, 8192, 0, nullptr), 0);
+  const auto maker = CSamplerTransfers::SetMaker(&CAudioFileNetworkMngr::Make);
+  shown.clear();
+  const auto before = CSDSSampleSender::SetSamplerSendDialog([&](CSDSSampleSender::SamplerSendChoice* ioChoice) {
+    shown.push_back(ioChoice->samples->at(3).name);
+    ioChoice->samplerChanged = shown.size() == 1;
+    if (shown.size() == 1) roland->SetRecord(0, 3, tph::test::MakeRecord(fields, "CELLOS  "));
+    return shown.size() == 1;
+  });
+  CSDSSampleSender sender;
+  EXPECT_EQ(sender.SendToRoland(&sample, 11), userCanceledErr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"VIOLINS ", "CELLOS  "}));
+  EXPECT_EQ(roland->GetRecord(0, 3), tph::test::MakeRecord(fields, "CELLOS  "));
+  CSDSSampleSender::SetSamplerSendDialog(before);
+  CSamplerTransfers::SetMaker(maker);
+  sample.Dispose();
 }
 
 // The editor's sends, one per kind, from a sample to the simulated sampler and back by the list receive.

@@ -52,7 +52,7 @@ struct SimRolandSampler::State : SimInstrumentCore {
 
   UInt32 RecordAddress(UInt8 inBank, UInt8 inNumber) const {
     if (options.model == 0x18) return 0x2800 + UInt32(inNumber) * 0x100;
-    return 0xC000 + UInt32(inBank) * 0x1000 + UInt32(inNumber) * 0x100;
+    return 0xC000 + UInt32(inBank) * 0x2000 + UInt32(inNumber) * 0x100;  // 32 records of 0x100 a bank
   }
   UInt32 AreaBase(UInt8 inArea) const {
     if (options.model == 0x18) return inArea == 0 ? 0x20000 : 0xA0000;

@@ -149,7 +149,13 @@ void SendQtMouse(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, Q
   const Qt::MouseButton button = inType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent event(inType, local, QPointF(global.x, global.y), button,
                     inType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, QtModifiers(inModifiers));
+  // An event the widget leaves goes up to its parents, and a program view among them hands a move back
+  // here: given once, it is not given again from inside (a popup held in a placeholder of a pane).
+  static bool sSending = false;
+  if (sSending) return;
+  sSending = true;
   QCoreApplication::sendEvent(inWidget, &event);
+  sSending = false;
 }
 
 void PressQtWidget(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, bool inPress, UInt32 inModifiers) {

@@ -421,29 +421,37 @@ void TakeNibLayout(ControlRef inRecord, const QString& inDigits) {
   TakeBindingDistances(inRecord);
 }
 
-OpaqueControlRef* ClickTarget(WindowRef inWindow, const HIPoint& inRootPoint, HIPoint* outLocalPoint) {
-  OpaqueControlRef* view = RootRecord(inWindow);
-  if (view == nullptr) return nullptr;
-  HIPoint point = inRootPoint;
-  for (;;) {
-    OpaqueControlRef* hit = nullptr;
-    const std::vector<OpaqueControlRef*> subviews = Subviews(view);
-    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-      OpaqueControlRef* sub = *it;
-      if (!Visible(sub) || sub->mPlaceholder || (sub->mFeatures & kHIViewFeatureIgnoresClicks) != 0) continue;
-      if (CGRectContainsPoint(FrameOf(sub), point)) {
-        hit = sub;
-        break;
-      }
-    }
-    if (hit == nullptr) break;
-    const HIRect frame = FrameOf(hit);
-    point.x -= frame.origin.x;
-    point.y -= frame.origin.y;
-    view = hit;
+namespace {
+
+// The deepest visible view under the point (in inView's coordinates) among inView's subviews, frontmost
+// first, with the point in its own coordinates; null for none. A placeholder takes no click itself, but
+// the controls it holds (a port chooser's popup) do.
+OpaqueControlRef* HitIn(OpaqueControlRef* inView, const HIPoint& inPoint, HIPoint* outLocalPoint) {
+  const std::vector<OpaqueControlRef*> subviews = Subviews(inView);
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    OpaqueControlRef* sub = *it;
+    if (!Visible(sub) || (sub->mFeatures & kHIViewFeatureIgnoresClicks) != 0) continue;
+    const HIRect frame = FrameOf(sub);
+    if (!CGRectContainsPoint(frame, inPoint)) continue;
+    const HIPoint local{inPoint.x - frame.origin.x, inPoint.y - frame.origin.y};
+    if (OpaqueControlRef* deeper = HitIn(sub, local, outLocalPoint)) return deeper;
+    if (sub->mPlaceholder) continue;
+    *outLocalPoint = local;
+    return sub;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+OpaqueControlRef* ClickTarget(WindowRef inWindow, const HIPoint& inRootPoint, HIPoint* outLocalPoint) {
+  OpaqueControlRef* root = RootRecord(inWindow);
+  if (root == nullptr) return nullptr;
+  HIPoint point = inRootPoint;
+  OpaqueControlRef* hit = HitIn(root, inRootPoint, &point);
+  if (hit == nullptr) point = inRootPoint;
   if (outLocalPoint != nullptr) *outLocalPoint = point;
-  return view;
+  return hit != nullptr ? hit : root;
 }
 
 }  // namespace platform::toolbox
