@@ -263,6 +263,13 @@ inline bool PickItem(const ProgramScreen& inScreen, const std::string& inWindow,
       .has_value();
 }
 
+// The text line of a window's control (by its nib name).
+inline std::optional<UiLine> ControlText(const UiDump& inDump, const std::string& inWindow, const std::string& inName) {
+  for (const UiLine& line : inDump.OfKind("text"))
+    if (line.At(1) == inWindow && line.At(2) == inName) return line;
+  return std::nullopt;
+}
+
 // Clicks the window's tab of that text once it shows; false when it does not.
 inline bool ClickTab(const ProgramScreen& inScreen, const std::string& inWindow, const std::string& inTab) {
   const auto tabs = inScreen.WaitFor([&](const UiDump& d) {
