@@ -8,6 +8,7 @@ The benchmarks print their goals in a few forms, all read here:
     after the goal ("...(goal: at most 2): 1.43") or before it ("ratio 0.95 (goal: at least 0.9)");
   - a heading that names a goal, followed by rows up to the next blank line: each row's own bound in
     parentheses ("meter scan, 512 frames   1.21   (at most 2)"), or the heading's bound for a row of one figure;
+  - a heading whose last column is "goal", each row ending with its bound ("1.23  at most 1.5");
   - a table whose column headings name their goals ("/ period (goal <0.10)"): each row's figure under the
     column is set against that column's bound.
 
@@ -66,10 +67,14 @@ def ColumnGoals(inHeading):
 
 
 def Rows(inLines, inStart):
-    """The rows under a heading: up to the next blank line or the next heading that names a goal."""
+    """The rows under a heading: up to the next blank line, the next heading that names a goal, or, for
+    indented rows, the first line that is not indented."""
     rows = []
     for line in inLines[inStart + 1:]:
         if not line.strip() or "goal" in line.lower():
+            break
+        # Indented rows end at the first line that is not: a heading of another measure.
+        if rows and rows[0][:1].isspace() and not line[:1].isspace():
             break
         rows.append(line)
     return rows
@@ -126,6 +131,13 @@ def Main(inLog, inName, inTime):
                 operator = BOUND.search(own.group(0))
                 Row(f"{line.strip()} | {row.strip()}",
                     Verdict(float(figures[-1]), operator.group(1), float(operator.group(2))))
+                judged += 1
+            elif not own and BOUND.search(row) and re.findall(NUMBER, row[:BOUND.search(row).start()]):
+                # A row that ends with its own bound, under a heading whose last column is "goal".
+                operator = BOUND.search(row)
+                before = re.findall(NUMBER, row[:operator.start()])
+                Row(f"{line.strip()} | {row.strip()}",
+                    Verdict(float(before[-1]), operator.group(1), float(operator.group(2))))
                 judged += 1
             elif bound and len(figures) >= 1 and not own:
                 Row(f"{line.strip()} | {row.strip()}",

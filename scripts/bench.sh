@@ -40,6 +40,8 @@ ArgumentsOf() {
     AudioCycleBench) echo "--seconds=20 --cost-seconds=5" ;;
     SystemAudioDriverBench) echo "--jack-seconds=10 --null-seconds=10" ;;
     AudioFileSaveBench) echo "--minutes=20" ;;
+    StartUpBench) echo "5" ;;  # runs, each the program and the plain window started once
+    VSTEditorOpenBench) echo "/usr/lib/vst/ZamDelay-vst.so" ;;  # the plug-in whose editor opens
     DelayEffectsBench | FilterReverbEffectsBench | EnvelopesBench | AudioUnitsBench) echo "--runs=2" ;;
     *) echo "--benchmark_repetitions=10 ${common[*]}" ;;
   esac
@@ -64,7 +66,12 @@ for target in "${targets[@]}"; do
   start=$SECONDS
   loadStart="$(cut -d' ' -f1 /proc/loadavg)"
   answer=0
-  timeout --signal=INT --kill-after=10 "$limit" "$binary" "${arguments[@]}" >"$log" 2>&1 || answer=$?
+  # The benchmarks that open windows on a real X server get one of their own when none is given.
+  wrapper=()
+  case "$target" in
+    StartUpBench | VSTEditorOpenBench) [ -n "${DISPLAY:-}" ] || wrapper=(sh scripts/under-xvfb.sh) ;;
+  esac
+  timeout --signal=INT --kill-after=10 "$limit" "${wrapper[@]}" "$binary" "${arguments[@]}" >"$log" 2>&1 || answer=$?
   took=$((SECONDS - start))
   [ $answer -eq 0 ] || status=1
   # Everything but the rows of the single runs and their header.
@@ -81,7 +88,7 @@ for target in "${targets[@]}"; do
     awk -F'\t' -v load="$loadStart-$loadEnd" -v spread="$spread" 'BEGIN { OFS = "\t" } { print $1, $2, load, spread, $3, $4 }' \
     >>"$summary" || true
   if ! grep -qi 'goal' "$log"; then
-    printf '%s\t%ss\t-\t-\tno line names a goal\tsee the log\n' "$target" "$took" >>"$summary"
+    printf '%s\t%ss\t-\t-\tno line names a goal (a measure only)\tno goal\n' "$target" "$took" >>"$summary"
   fi
   if [ $answer -ne 0 ] && [ $answer -ne 124 ]; then
     printf '%s\t%ss\t-\t-\tended with %s\tNOT MET\n' "$target" "$took" "$answer" >>"$summary"

@@ -213,6 +213,9 @@ int main(int argc, char** argv) {
   const StreamFigures slowStreams = RunStreams(hour, 16, seconds);
   FilesTesting::ClearFaults();
   PrintStreams("16 streams of one hour, 5 ms on every transfer", slowStreams);
+  std::printf("short cycles after the first preload, every run above: %llu (goal: at most 0)\n",
+              static_cast<unsigned long long>(tenMinuteStreams.shortCycles + hourStreams.shortCycles +
+                                              slowStreams.shortCycles));
   const long growth = hourStreams.residentKB - tenMinuteStreams.residentKB;
   std::printf("\nresident memory, one hour beside ten minutes: %+ld kB (goal: within 1024 kB)\n", growth);
 

@@ -187,8 +187,9 @@ int main(int argc, char** argv) {
                     inReporter.Ratio("Poll", "QPainterFields"));
         std::printf("  of which the broadcast and the views' work without the paint: %.0f%%\n",
                     100.0 * inReporter.Ratio("PollWithoutPaint", "Poll"));
-        std::printf("the widest repaint of the waveform by a poll: %d px of its %d (goal: never the whole view)\n",
-                    scene.watch.widest, scene.waveform != nullptr ? scene.waveform->width() : 0);
+        const int wide = scene.waveform != nullptr ? scene.waveform->width() : 0;
+        std::printf("the widest repaint of the waveform by a poll: %d px of its %d (goal: never the whole view): %s\n",
+                    scene.watch.widest, wide, scene.watch.widest < wide ? "met" : "NOT MET");
         std::printf("for scale, Qt's repaint of four opaque widgets that only fill themselves / QPainter's   %.2f\n",
                     inReporter.Ratio("QtFourWidgets", "QPainterFields"));
       },

@@ -282,6 +282,18 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\ngoals: ours linear /SRC_LINEAR >= 1.0; ours 90 dB /SRC_MEDIUM >= 1.0\n");
+  for (const Direction& d : kDirections) {
+    const std::string suffix = Suffix(d);
+    const double linear = reporter.Time("linear/libsamplerate" + suffix);
+    const double medium = reporter.Time("sinc/libsamplerate_medium" + suffix);
+    const double oursLinear = reporter.Time("linear/ours" + suffix);
+    const double ours90 = reporter.Time("sinc/ours_90dB" + suffix);
+    if (oursLinear > 0 && linear > 0)
+      std::printf("%s: ours linear, SRC_LINEAR's time / ours %.2f (goal: at least 1.0)\n", d.name, linear / oursLinear);
+    if (ours90 > 0 && medium > 0)
+      std::printf("%s: ours 90 dB, SRC_SINC_MEDIUM_QUALITY's time / ours %.2f (goal: at least 1.0)\n", d.name,
+                  medium / ours90);
+  }
   benchmark::Shutdown();
   return 0;
 }
