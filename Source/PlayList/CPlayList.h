@@ -148,8 +148,7 @@ enum : SInt32 {
 
 // CD-track answers: removing the last CD track of a PlayList with audio; pause auto mode refused.
 enum : SInt16 { kPlayListKeepsOneCDTrack = -9375, kPlayListPauseAutoModeRefused = -9374 };
-// A cycle over the selected regions asked for while none is selected.
-enum : SInt16 { kPlayListNoSelectedRegion = -9373 };
+// A cycle over the selected regions asked for while none is selected: the shared out-of-range code.
 
 // The answer to a file player that asks whether it may go while regions play its file.
 enum : SInt16 { kPlayListFileInUse = 2417 };

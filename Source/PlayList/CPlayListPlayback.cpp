@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "AudioEngine/CAudioSendsMgr.h"
+#include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
@@ -157,7 +158,7 @@ SInt16 CPlayList::SetCycleModeOnPlayLIst() { return SetCycleModeOn(0, mTotalLeng
 
 SInt16 CPlayList::SetCycleModeOnSelectedRegions() {
   const UInt32 count = GetSelectedRegionCount();
-  if (count == 0) return kPlayListNoSelectedRegion;
+  if (count == 0) return kResultParameterOutOfRange;
   const CPlayListTrackPrms* first = GetSelectedRegionPrmsByCounter(1);
   const CPlayListTrackPrms* last = GetSelectedRegionPrmsByCounter(count);
   if (first == nullptr || last == nullptr) return kNil;

@@ -145,7 +145,7 @@ TEST_F(PlayListPlayback, CyclesOverTheSelectedRegionsAndOverThePlayList) {
   ASSERT_EQ(mPlayList.DoMoveTrackBy(c, 500, 0), 0);  // a gap of 500 before c: 0..4000, 4000..7000, 7500..9500
   ASSERT_EQ(mPlayList.SetCycleModeOn(100, 200), 0);
   UInt32 start = 0, end = 0;
-  EXPECT_EQ(mPlayList.SetCycleModeOnSelectedRegions(), kPlayListNoSelectedRegion);
+  EXPECT_EQ(mPlayList.SetCycleModeOnSelectedRegions(), kResultParameterOutOfRange);
   EXPECT_EQ(mPlayList.GetCycle(&start, &end), 3);
   EXPECT_EQ(start, 100u);
   EXPECT_EQ(end, 200u);
