@@ -1,17 +1,24 @@
 // The windows of eight built-in effects in the chains of playing chains (chorus, delay, dual delay, multi-tap
 // delay, graphic EQ, resonant filter, parametric filter bank, reverb), headless: 900 polls, the poll of 30 s
-// at 30 Hz at their pace, each after a block of noise through every slot, with a program change on one
-// of the chains every 30 polls (once a second). One poll is the poller's broadcast to its receivers (the
-// gain strips' bars, readouts and lights) and the pass of the event loop that paints what it marked. Beside
-// it, in the same run, QWidget::repaint of what the poll painted: each window's painted region (recorded
-// as it paints), repainted at once; and the toolkit's own deferred path for the same regions, the floor of
-// any poll that marks what changed and lets the loop paint it: QWidget::update of each region and one pass of
-// the event loop. And Qt alone, the floor of any poll whose values change: 40 labels (as many widgets as a
-// painting poll paints) given new numbers and one pass of the loop, against the repaint of what they
-// painted at once after it; once back to back, and once where the poll stands, each change after the
-// pace's wait and the chains' block of music (whose processing leaves the caches cold for the first
-// drawing, not for the repaint that follows it). Goals: the poll at most 1.5 times the repaint (the
-// medians), and all the polls under 3 % of one core over the 30 s they stand for.
+// at 30 Hz at their pace, while the chains play blocks of noise on a render thread of their own, with a
+// program change on one of the chains every 30 polls (once a second). One poll is the poller's broadcast to
+// its receivers (the gain strips' bars, readouts and lights) and the pass of the event loop that paints what
+// it marked. Beside it, in the same run, QWidget::repaint of what the poll painted: each window's painted
+// region (recorded as it paints), repainted at once; and the toolkit's own deferred path for the same
+// regions, the floor of any poll that marks what changed and lets the loop paint it: QWidget::update of each
+// region and one pass of the event loop. And Qt alone, the floor of any poll whose values change: 40 labels
+// (as many widgets as a painting poll paints) given new numbers and one pass of the loop, against the repaint
+// of what they painted at once after it; once back to back with nothing playing, and once where the poll
+// stands, each change after the pace's wait while the chains play. Goals: the poll at most 1.5 times the
+// repaint (the medians), and all the polls under 3 % of one core over the 30 s they stand for.
+//
+// The chains play on their own thread, as the program's do on the audio device's render thread: a block of
+// a poll's frames through every slot at the block's period (the slots' own render cycles guard them against
+// the program changes of the main thread), never on the thread that polls. Played on the polling thread
+// right before each poll, the music would stand between the wait and the poll's drawing and not between the
+// poll and its repaint, and the ratio would weigh the music's mark on the caches with the poll. (Its own
+// thread did not lower the ratio: the labels where the poll stands cost as much with nothing playing; what
+// slows the first drawing after the wait is the wait.)
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -21,6 +28,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -50,6 +58,62 @@ constexpr UInt32 kFrames = 44100 / kPollsPerSecond;  // a poll's worth of audio 
 constexpr SInt32 kSlotIndices[] = {9, 17, 18, 19, 7, 11, 6, 8};
 
 
+
+// The chains' render thread: from Start to Stop, block after block of noise through every slot at the
+// block's period, by the real clock, as a device's render thread pulls its cycles. The noise's level rises
+// and falls from block to block, so that the bars move on every poll. The thread owns its buffers; the
+// slots enter their render cycles for each block, as they do on the device's thread.
+class CChainsPlayer {
+public:
+  explicit CChainsPlayer(const std::vector<std::unique_ptr<CAudioEffectControl>>& inChains) : mChains(inChains) {
+    // Noise at a quarter of full scale, the same block every cycle at a level that changes.
+    UInt32 state = 1;
+    for (UInt32 i = 0; i < kFrames; ++i) {
+      state = state * 1664525u + 1013904223u;
+      mNoise[i] = (float(state >> 8) / float(1 << 24) - 0.5f) * 0.5f;
+    }
+  }
+  ~CChainsPlayer() { Stop(); }
+  CChainsPlayer(const CChainsPlayer&) = delete;
+  CChainsPlayer& operator=(const CChainsPlayer&) = delete;
+
+  void Start() {
+    Stop();
+    mStop = false;
+    mThread = std::thread([this] { Play(); });
+  }
+  void Stop() {
+    mStop = true;
+    if (mThread.joinable()) mThread.join();
+  }
+
+private:
+  void Play() {
+    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    float* played[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    const Clock::time_point begun = Clock::now();
+    for (UInt32 cycle = 0; !mStop; ++cycle) {
+      const float level = 0.2f + 0.8f * float(std::fabs(std::sin(double(cycle) * 0.37)));
+      for (UInt32 f = 0; f < kFrames; ++f) {
+        left[f] = mNoise[f] * level;
+        right[f] = mNoise[f] * level * 0.7f;
+      }
+      for (const auto& slot : mChains) {
+        UInt32 delivered = 0;
+        slot->ProcessAudioBuffersASync(mPosition, played, out, 2, kFrames, kFrames, &delivered, 0, 44100.0f);
+      }
+      mPosition += kFrames;
+      std::this_thread::sleep_until(begun + std::chrono::microseconds(1000000LL * (cycle + 1) / kPollsPerSecond));
+    }
+  }
+
+  const std::vector<std::unique_ptr<CAudioEffectControl>>& mChains;
+  std::vector<float> mNoise = std::vector<float>(kFrames);
+  UInt32 mPosition = 0;  // the render thread's alone; it goes on from one Start to the next
+  std::atomic<bool> mStop{true};
+  std::thread mThread;
+};
 
 // Qt's own labels: each step gives 40 labels new numbers and lets the loop paint them, then repaints what
 // they painted at once; before each step, inBefore(step) when given. The medians of both, in seconds.
@@ -108,42 +172,22 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
 
-  // Noise at a quarter of full scale, the same block every poll at a level that changes.
-  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-  UInt32 state = 1;
-  for (UInt32 i = 0; i < kFrames; ++i) {
-    state = state * 1664525u + 1013904223u;
-    left[i] = right[i] = (float(state >> 8) / float(1 << 24) - 0.5f) * 0.5f;
-  }
-  float* out[2] = {outLeft.data(), outRight.data()};
-
   PaintRecorder recorder;
   qApp->installEventFilter(&recorder);
   EventRecord poll = CTimePoller::MakeTimePollEvent();
   std::vector<double> polls, repaints, updates, broadcasts;
   double total = 0;
   UInt32 program = 0;
-  std::vector<float> louder(kFrames), louderRight(kFrames);
-  float* played[2] = {louder.data(), louderRight.data()};
   // The polls at the poller's own pace, 30 a second by the real clock: the meters step their decay and
   // release by the clock's ticks, so polls run back to back would mostly find nothing to move.
-  // The wait for poll i of a run begun then, and the block of music every chain plays before it: its level
-  // rising and falling, so that the bars move on every poll.
-  const auto paceAndPlay = [&](Clock::time_point inBegun, int i) {
+  const auto pace = [](Clock::time_point inBegun, int i) {
     std::this_thread::sleep_until(inBegun + std::chrono::microseconds(1000000LL * i / kPollsPerSecond));
-    const float level = 0.2f + 0.8f * float(std::fabs(std::sin(double(i) * 0.37)));
-    for (UInt32 f = 0; f < kFrames; ++f) {
-      louder[f] = left[f] * level;
-      louderRight[f] = right[f] * level * 0.7f;
-    }
-    for (auto& slot : chains) {
-      UInt32 delivered = 0;
-      slot->ProcessAudioBuffers(UInt32(i) * kFrames, played, out, 2, kFrames, &delivered, 0, 44100.0f, 0);
-    }
   };
+  CChainsPlayer player(chains);
+  player.Start();
   const Clock::time_point begun = Clock::now();
   for (int i = 0; i < kPolls; ++i) {
-    paceAndPlay(begun, i);
+    pace(begun, i);
     if (i % kPollsPerSecond == kPollsPerSecond - 1) {
       program = (program + 1) % 4;
       chains[size_t(i / kPollsPerSecond) % chains.size()]->DoCommand(kAudioEffectCtrlCmd_SetProgram, &program);
@@ -172,12 +216,15 @@ int main(int argc, char** argv) {
     updates.push_back(Seconds(repainted, updated));
     broadcasts.push_back(Seconds(start, told));
   }
+  player.Stop();
   const auto [labelsChanged, labelsRepainted] = LabelsFloor(recorder);
-  // The same labels where the poll stands: each change after the pace's wait and the chains' block of music,
-  // as each poll is, their repaint at once after it, as the poll's is.
+  // The same labels where the poll stands: each change after the pace's wait while the chains play, as each
+  // poll is, their repaint at once after it, as the poll's is.
+  player.Start();
   const Clock::time_point labelsBegun = Clock::now();
   const auto [labelsChangedAfterMusic, labelsRepaintedAfterMusic] =
-      LabelsFloor(recorder, [&](int inStep) { paceAndPlay(labelsBegun, inStep); });
+      LabelsFloor(recorder, [&](int inStep) { pace(labelsBegun, inStep); });
+  player.Stop();
   qApp->removeEventFilter(&recorder);
 
   if (polls.empty()) {
@@ -197,7 +244,7 @@ int main(int argc, char** argv) {
   std::printf("  Qt's labels given new numbers and a loop pass: median %.1f us, their repaint %.1f us, %.2f x (the floor of changed values)\n",
               labelsChanged * 1e6, labelsRepainted * 1e6, labelsRepainted > 0 ? labelsChanged / labelsRepainted : INFINITY);
   const double musicFloor = labelsRepaintedAfterMusic > 0 ? labelsChangedAfterMusic / labelsRepaintedAfterMusic : INFINITY;
-  std::printf("  the same labels changed after the wait and the chains' music, as each poll is: median %.1f us, their"
+  std::printf("  the same labels changed after the wait while the chains play, as each poll is: median %.1f us, their"
               " repaint %.1f us, %.2f x (the floor of changed values where the poll stands)\n",
               labelsChangedAfterMusic * 1e6, labelsRepaintedAfterMusic * 1e6, musicFloor);
   std::printf("  poll / repaint %.2f (goal: at most 1.5)  %s\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
