@@ -19,6 +19,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Core/Utilities/CResourceUtilities.h"
 #include "CoreFoundation/CFString.h"
 #include "GUI/Toolkit/Drag/CXDroppedFile.h"
@@ -72,6 +73,7 @@ void SetPText(unsigned char* outText, const std::string& inText) {
 CXBatchProcessorGUI::CXBatchProcessorGUI(HIViewRef inView) : CXTableView(inView) {}
 
 CXBatchProcessorGUI::~CXBatchProcessorGUI() {
+  CTimePoller::RemoveReceiverToTimePoller(this);
   if (mIcon != nullptr) DisposeCIcon(mIcon);
 }
 
@@ -100,6 +102,7 @@ SInt32 CXBatchProcessorGUI::FinishCreate(ControlRef inPlaceholder) {
   SetAutomaticControlDragTrackingEnabledForWindow(GetOwner(), true);
   SetControlDragTrackingEnabled(GetViewRef(), true);
   ActivateInterface('drag');
+  CTimePoller::AddReceiverToTimePoller(this);  // the mark after a run that ended with a failure
   return noErr;
 }
 
@@ -121,7 +124,7 @@ SInt16 CXBatchProcessorGUI::SetManagerSelf() {
       return CXFitCode16(status, SInt16(kResultBadValue));
     }
   }
-  Invalidate();
+  RedrawAll();
   return noErr;
 }
 
@@ -133,9 +136,15 @@ SInt16 CXBatchProcessorGUI::ListenFromManager(SInt32 inMessage, const void* inPa
     case kBPCmd_SelectAll:
     case kBPCmd_DeselectAll:
     case kBPMsg_ItemResynced:
+      RedrawAll();
+      return noErr;
     case kBPMsg_StatusText:
     case kBPMsg_Progress:
-      Invalidate();
+    case kBPCmd_ProcessAll:
+    case kBPCmd_ProcessSelected:
+      // The run holds the main thread and the progress bar paints every waiting area of the window at
+      // once: only the mark's two cells wait, never the whole table.
+      FollowProcessedItem();
       return noErr;
     case kBPCmd_RemoveItemAt:
       if (inParam != nullptr) DoRemoveTrackRow(SInt16(*static_cast<const SInt32*>(inParam)));
@@ -151,15 +160,37 @@ SInt16 CXBatchProcessorGUI::ListenFromManager(SInt32 inMessage, const void* inPa
         const SInt64 row = SInt64(*static_cast<const SInt32*>(inParam)) + 1;
         if (row >= 1 && row <= SInt64(mRows)) ScrollCellIntoFrame(STableCell(TableIndexT(row), 1));
       }
-      Invalidate();
+      RedrawAll();
       return noErr;
     default: return CAudioGeneratorGUI::ListenFromManager(inMessage, inParam);
   }
 }
 
 SInt16 CXBatchProcessorGUI::SetDisplayModeSelf() {
-  Invalidate();
+  RedrawAll();
   return noErr;
+}
+
+void CXBatchProcessorGUI::DoTimePoll(EventRecord*) { FollowProcessedItem(); }
+
+TableIndexT CXBatchProcessorGUI::ProcessedRow() const {
+  CBatchProcessor* engine = GetBatchProcessor();
+  if (engine == nullptr || engine->GetProcessingState() != 1) return 0;
+  const SInt64 row = SInt64(engine->GetItemUnderProcessingID()) + 1;
+  return row > SInt64(kHeaderRow) && row <= SInt64(mRows) ? TableIndexT(row) : 0;
+}
+
+void CXBatchProcessorGUI::RedrawAll() {
+  mMarkedRow = ProcessedRow();
+  Invalidate();
+}
+
+void CXBatchProcessorGUI::FollowProcessedItem() {
+  const TableIndexT row = ProcessedRow();
+  if (row == mMarkedRow) return;
+  if (mMarkedRow != 0 && mMarkedRow <= mRows) RefreshCell(STableCell(mMarkedRow, kProcessingColumn));
+  if (row != 0) RefreshCell(STableCell(row, kProcessingColumn));
+  mMarkedRow = row;
 }
 
 // --- Rows ---
@@ -169,7 +200,7 @@ SInt32 CXBatchProcessorGUI::DoAddTrackRow(SInt32 inPosition, SInt32 inID) {
     if (mRows == 0) Throw_(err_AssertFailed);
     const TableIndexT after = inPosition < 1 || UInt32(inPosition) > mRows ? mRows : TableIndexT(inPosition);
     ThrowIfOSStatus_(InsertRows(1, after, &inID, sizeof(inID), false));
-    Invalidate();
+    RedrawAll();
     return noErr;
   });
 }
@@ -181,6 +212,7 @@ SInt32 CXBatchProcessorGUI::DoRemoveTrackRow(SInt16 inIndex) {
     return kResultBadValue;
   }
   RemoveRows(1, TableIndexT(row), true);
+  mMarkedRow = ProcessedRow();  // the rows drawn again as they are now
   return noErr;
 }
 
@@ -391,7 +423,7 @@ bool CXBatchProcessorGUI::DragWithin(DragRef inDrag) {
     TableIndexT line = kNoLine;
     if (GetDividingLineGivenPoint(GlobalToLocalCoord(mouse, GetViewRef()), line) == noErr) {
       if (mDropLine.Follow(line)) {
-        Invalidate();
+        RedrawAll();
         DrawNow();
       }
       SInt32 position = SInt32(line);
@@ -403,7 +435,7 @@ bool CXBatchProcessorGUI::DragWithin(DragRef inDrag) {
 
 bool CXBatchProcessorGUI::DragLeave(DragRef inDrag) {
   // The line stays for the drop that follows the leave; ReceiveDragItem lets go of it.
-  Invalidate();
+  RedrawAll();
   return CXTableView::DragLeave(inDrag);
 }
 
@@ -428,7 +460,7 @@ SInt32 CXBatchProcessorGUI::ReceiveDragItem(DragRef inDrag, DragItemRef inItem) 
     if (HasFlavor(inDrag, inItem, flavorTypeHFS)) ReceiveFile(inDrag, inItem, position, result, sent);
     return noErr;
   });
-  Invalidate();
+  RedrawAll();
   // The items of one drop land one after the other: the line goes with the drag's last item.
   UInt16 count = 0;
   DragItemRef last = 0;

@@ -5,7 +5,12 @@
 //   155 a row for the new item below row "position" (outside the rows: at the end);
 //   153 row index + 1 removed (an index outside the rows: 2397, nothing changes);
 //   177 row n + 1 scrolled into view;
-//   152, 158 to 161, 174 to 176 redrawn.
+//   152, 158 to 161, 174 redrawn;
+//   175, 176 (the run's status and progress), 169, 170 (the run's end, heard when it answers 0) and every
+//   time poll: only the mark's cells redrawn, of the row that had it and the row under processing now.
+// The mark goes with the engine's state (a run on, the item under processing): the table remembers the row
+// it showed the mark on, so that the row loses it as the next item starts or, at the end, as the engine
+// tells of the finished run or (a run that ended with a failure) at the first poll after it.
 // Binding to an engine empties the table first, then puts the header row in.
 //
 // Clicks: plain 161 then 158 (the item becomes the anchor); command 157; shift 161 then 158 for every item
@@ -85,6 +90,10 @@ public:
   SInt16 SetManagerSelf() override;
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   SInt16 SetDisplayModeSelf() override;
+  // The processing mark follows the engine's state (a run that ended with a failure tells nothing).
+  void DoTimePoll(EventRecord* inEvent) override;
+  // The row the mark shows on (0: none), as the table last redrew it.
+  TableIndexT GetMarkedRow() const { return mMarkedRow; }
 
   // --- Rows ---
   // One row holding the item's place below row "position" (below 1 or past the row count: the last row).
@@ -136,6 +145,12 @@ public:
 
 private:
   SInt16 SendCommand(SInt32 inCommand, void* ioParam, const char* inOperation);
+  // The row of the item under processing during a run, else 0.
+  TableIndexT ProcessedRow() const;
+  // The whole table drawn again: the mark shows where the engine's state puts it.
+  void RedrawAll();
+  // The mark's cells of the row that showed it and of the processed row drawn again, when they differ.
+  void FollowProcessedItem();
   void SelectRange(SInt32 inFrom, SInt32 inTo);
   void DrawItemCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect, CBatchProcessor& inEngine);
   SInt32 ReceivePlayerRegion(DragRef inDrag, DragItemRef inItem, SInt32 inPosition);
@@ -147,5 +162,6 @@ private:
 
   CXTableDropLine mDropLine;  // kept past the leave: the drop's items land from it one after the other
   SInt32 mAnchor = 1;
+  TableIndexT mMarkedRow = 0;
   CIconHandle mIcon = nullptr;
 };

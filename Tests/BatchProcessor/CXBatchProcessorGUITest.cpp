@@ -21,6 +21,7 @@
 #include "Core/EditModel/CAudioRegion.h"
 #include "Core/EditModel/CRegionManager.h"
 #include "Core/Objects/CAppCommandProcessor.h"
+#include "Core/Progress/CTimePoller.h"
 #include "Support/FilesDrag.h"
 #include "Toolbox/Drag.h"
 #include "Toolbox/Events.h"
@@ -215,13 +216,43 @@ TEST_F(BatchTableTest, TheColoursOfHeaderRowsAndSelection) {
   EXPECT_EQ(TBTest::Pixel(mTable->GetViewRef(), 700, 16 * 6 + 8), PixelOf(0xA300));  // below the rows
 }
 
-TEST_F(BatchTableTest, TheProcessingMarkOnlyOnTheItemUnderProcessing) {
-  AddItems(2);
-  const auto marked = [&](TableIndexT inRow) { return Probe(inRow, Table::kProcessingColumn, 7, 9) != Probe(inRow, Table::kProcessingColumn, 1, 2); };
-  EXPECT_FALSE(marked(2));
-  EXPECT_FALSE(marked(3));
-  // During a run the engine names the item under processing; the table looks at the moment it hears 175.
-  std::vector<std::pair<bool, bool>> seen;
+Boolean CancellingAsker(SInt32* ioCode) {
+  *ioCode = kBPDialogCancelled;
+  return false;
+}
+
+// The table keeps its drawing here as the desktop keeps a window's: what it shows is what it was asked to
+// draw again, so that a mark the table forgot to take away stays in sight.
+TEST_F(BatchTableTest, TheProcessingMarkShowsOnTheProcessedRowAloneAndGoesAtTheRunsEnd) {
+  struct Case {
+    const char* name;
+    SInt32 command;
+    std::vector<SInt32> selected;
+    const char* existingOutput;  // its replace question cancelled: the run ends with -128, telling nothing
+    SInt16 result;
+    std::vector<SInt32> processed;  // the items under processing, each as its status came
+  };
+  const Case cases[] = {
+      {"every item", kBPCmd_ProcessAll, {}, nullptr, 0, {1, 2, 3}},
+      {"the selected ones", kBPCmd_ProcessSelected, {1, 3}, nullptr, 0, {1, 3}},
+      {"a run cancelled at the second item", kBPCmd_ProcessAll, {}, "item2.wav", -128, {1, 2}},
+  };
+  ASSERT_EQ(HIViewChangeFeatures(mTable->GetViewRef(), kHIViewFeatureKeepsDrawing, 0), noErr);
+  AddItems(3);
+  CBatchProcessor::OutFilePrms wave{2, -1, 1, 16, 0, {}, -1, 4};
+  ASSERT_EQ(mEngine->DoCommand(kBPCmd_SetFileFormat, &wave), 0);
+  const CBatchProcessor::ReplaceAsker previous = CBatchProcessor::SetReplaceAsker(CancellingAsker);
+  const auto marked = [&](TableIndexT inRow) {
+    return Probe(inRow, Table::kProcessingColumn, 7, 9) != Probe(inRow, Table::kProcessingColumn, 1, 2);
+  };
+  // The rows that show the mark.
+  const auto shown = [&] {
+    std::vector<SInt32> items;
+    for (SInt32 id = 1; id <= 3; ++id)
+      if (marked(TableIndexT(id + 1))) items.push_back(id);
+    return items;
+  };
+  ASSERT_EQ(shown(), std::vector<SInt32>{});
   struct Watcher : CManagerGUI {
     std::function<void()> onStatus;
     SInt16 ListenFromManager(SInt32 inMessage, const void*) override {
@@ -229,17 +260,33 @@ TEST_F(BatchTableTest, TheProcessingMarkOnlyOnTheItemUnderProcessing) {
       return 0;
     }
   } watcher;
-  watcher.onStatus = [&] {
-    if (mEngine->GetProcessingState() == 1) seen.emplace_back(marked(2), marked(3));
-  };
-  watcher.SetManager(mEngine.get());
-  ASSERT_EQ(mEngine->DoCommand(kBPCmd_ProcessAll, nullptr), 0);
-  watcher.SetManager(nullptr);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair(true, false)), seen.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair(false, true)), seen.end());
-  EXPECT_EQ(std::find(seen.begin(), seen.end(), std::pair(true, true)), seen.end());
-  EXPECT_FALSE(marked(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mEngine->DoSelectAllItems(0), 0);
+    for (SInt32 id : c.selected) ASSERT_EQ(mEngine->DoSelectItem(id, 1), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(Path("home/out"))) std::filesystem::remove(entry);
+    if (c.existingOutput != nullptr) MakeFile(std::string("home/out/") + c.existingOutput, "old");
+    // The table hears each status before the watcher, which looks as the status comes.
+    std::vector<SInt32> processed;
+    std::vector<std::vector<SInt32>> seen;
+    watcher.onStatus = [&] {
+      if (mEngine->GetProcessingState() != 1) return;
+      processed.push_back(mEngine->GetItemUnderProcessingID());
+      seen.push_back(shown());
+    };
+    watcher.SetManager(mEngine.get());
+    EXPECT_EQ(mEngine->DoCommand(c.command, nullptr), c.result);
+    watcher.SetManager(nullptr);
+    EXPECT_EQ(processed, c.processed);
+    ASSERT_EQ(seen.size(), processed.size());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::vector<SInt32>{processed[i]}) << "status " << i;
+    // The engine's state after the run: the finished run tells it; a failed one leaves it to the next poll.
+    EventRecord poll = CTimePoller::MakeTimePollEvent();
+    if (c.result != 0) mTable->DoTimePoll(&poll);
+    EXPECT_EQ(shown(), std::vector<SInt32>{});
+    EXPECT_EQ(mTable->GetMarkedRow(), 0u);
+  }
+  CBatchProcessor::SetReplaceAsker(previous);
 }
 
 // --- Rows ---
