@@ -55,16 +55,25 @@ TEST_F(CMIDIInPortThreadsTest, TheReadHookFilesAPeersTrafficWithoutAllocatingWhi
   }
 
   tph::test::ResetCountedAllocations();
-  Bytes mixed;
-  for (int i = 0; i < 300; ++i) {
-    const Bytes message = i % 3 == 0 ? Bytes{0x90, 0x3C, 0x64} : i % 3 == 1 ? Bytes{0xF8} : SysEx(40);
-    mixed.insert(mixed.end(), message.begin(), message.end());
-  }
-  keyboard->Send(mixed, {.splitEvery = 64, .packetsPerList = 40});
-  keyboard->Send(SysEx(300), {.splitEvery = 100});  // longer than the gathering record: its first 256 kept
+  // Ten rounds of 30 messages (ten of them system-exclusive, fewer than the 64 the queue holds: a main thread
+  // the machine holds back loses none), each read while the MIDI thread files it; the long one last.
   int channel = 0, sysEx = 0;
+  for (int round = 0; round < 10; ++round) {
+    Bytes mixed;
+    for (int i = 0; i < 30; ++i) {
+      const Bytes message = i % 3 == 0 ? Bytes{0x90, 0x3C, 0x64} : i % 3 == 1 ? Bytes{0xF8} : SysEx(40);
+      mixed.insert(mixed.end(), message.begin(), message.end());
+    }
+    keyboard->Send(mixed, {.splitEvery = 64, .packetsPerList = 40});
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((channel < 20 * (round + 1) || sysEx < 10 * (round + 1)) && std::chrono::steady_clock::now() < deadline) {
+      while (input.RxMessage(&packet)) ++channel;
+      while (input.RxSysExMessage(&packet)) ++sysEx;
+    }
+  }
+  keyboard->Send(SysEx(300), {.splitEvery = 100});  // longer than the gathering record: its first 256 kept
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while ((channel < 200 || sysEx < 101) && std::chrono::steady_clock::now() < deadline) {
+  while (sysEx < 101 && std::chrono::steady_clock::now() < deadline) {
     while (input.RxMessage(&packet)) ++channel;
     while (input.RxSysExMessage(&packet)) ++sysEx;
   }
