@@ -27,18 +27,21 @@ cmake --build --preset release --target "${targets[@]}"
 # Google Benchmark's arguments (the plain programs ignore them): ten repetitions give the fastest within a
 # few per cent on the loaded machine; no colour in the logs. The benchmarks whose repetition is long (an
 # hour's file, sox or ffmpeg run whole) take three, whose fastest is as steady (their runs took 30 to 130 s
-# at ten).
+# at ten); the resamplers two (a minute of audio through every converter both ways, 96 s at three under a
+# load of 9); the plain programs that play at the real rate ten seconds a measure (a cycle's p99.9 among
+# some 3,400 cycles of 128 frames), which keeps the whole run near 15 minutes.
 common=(--benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true --benchmark_color=false)
 ArgumentsOf() {
   case "$1" in
     EditorScrollingBench | EditorOpenBench | EditorEditsBench | EditorExportsBench | MovieImportBench | \
-      OfflineOperationsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | ResamplersBench)
+      OfflineOperationsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | PlayListExportBench)
       echo "--benchmark_repetitions=3 ${common[*]}" ;;
+    ResamplersBench) echo "--benchmark_repetitions=2 ${common[*]}" ;;  # a minute of audio each way, every converter
     BatchRunBench) echo "--benchmark_repetitions=1 ${common[*]}" ;;  # 100 files of 30 s, beside sox
-    AudioRecorderBench) echo "--seconds=20 --rate-seconds=20 --record-seconds=20" ;;
-    AudioFileSoakBench) echo "--seconds=15 --record-seconds=20" ;;
-    AudioCycleBench) echo "--seconds=20 --cost-seconds=5" ;;
-    SystemAudioDriverBench) echo "--jack-seconds=10 --null-seconds=10" ;;
+    AudioRecorderBench) echo "--seconds=10 --rate-seconds=10 --record-seconds=10" ;;
+    AudioFileSoakBench) echo "--seconds=10 --record-seconds=10" ;;
+    AudioCycleBench) echo "--seconds=10 --cost-seconds=5" ;;
+    SystemAudioDriverBench) echo "--jack-seconds=5 --null-seconds=5" ;;
     AudioFileSaveBench) echo "--minutes=20" ;;
     StartUpBench) echo "5" ;;  # runs, each the program and the plain window started once
     VSTEditorOpenBench) echo "/usr/lib/vst/ZamDelay-vst.so" ;;  # the plug-in whose editor opens
