@@ -41,6 +41,7 @@ ArgumentsOf() {
     AudioRecorderBench) echo "--seconds=10 --rate-seconds=10 --record-seconds=10" ;;
     AudioFileSoakBench) echo "--seconds=10 --record-seconds=10" ;;
     AudioCycleBench) echo "--seconds=10 --cost-seconds=5" ;;
+    AudioSampleBench) echo "--seconds=15" ;;  # timed twice (the main thread waiting, then busy)
     SystemAudioDriverBench) echo "--jack-seconds=5 --null-seconds=5" ;;
     AudioFileSaveBench) echo "--minutes=20" ;;
     StartUpBench) echo "5" ;;  # runs, each the program and the plain window started once
