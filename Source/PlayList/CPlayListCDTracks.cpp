@@ -567,9 +567,12 @@ SInt16 CPlayList::DoSetCDTrackPauseAutoMode(SInt32 inID, UInt8 inOn, UInt8 inTes
 Boolean CPlayList::IsItOnCDTrackPause(UInt32 inFrame, UInt32* outFrame) {
   UInt32 out = inFrame;
   Boolean on = false;
-  const CPlayListCDTrackPrms* found = nullptr;
-  for (auto it = mCDTracks.rbegin(); it != mCDTracks.rend() && !found; ++it)
-    if ((*it)->GetCDTrackFrom() <= inFrame) found = *it;
+  // The last CD track beginning at or before the frame; the tracks lie in order along the timeline.
+  const auto after = std::upper_bound(mCDTracks.begin(), mCDTracks.end(), inFrame,
+                                      [](UInt32 inAt, const CPlayListCDTrackPrms* inTrack) {
+                                        return inAt < inTrack->GetCDTrackFrom();
+                                      });
+  const CPlayListCDTrackPrms* found = after != mCDTracks.begin() ? *(after - 1) : nullptr;
   if (!found) {
     out = mTotalLength;
   } else if (inFrame < found->GetCDTrackStart() && found->GetCDTrackPause() > 0) {

@@ -317,6 +317,25 @@ TEST_F(PlayListCDTracks, OnAPauseTheStartElseTheEnd) {
   }
 }
 
+// Across several tracks (the search halves the list): each pause, each track's body, the edges between.
+TEST_F(PlayListCDTracks, OnAPauseAmongManyTracks) {
+  Regions({50000});
+  Tracks({{0, 0, 10000}, {10000, 12000, 20000}, {20000, 20000, 30000}, {30000, 31000, 40000}, {40000, 45000, 50000}});
+  struct Case {
+    UInt32 frame;
+    bool on;
+    UInt32 out;
+  };
+  for (const Case& c : {Case{0, false, 10000}, Case{9999, false, 10000}, Case{10000, true, 12000},
+                        Case{12000, false, 20000}, Case{20000, false, 30000}, Case{29999, false, 30000},
+                        Case{30000, true, 31000}, Case{30999, true, 31000}, Case{31000, false, 40000},
+                        Case{40000, true, 45000}, Case{44999, true, 45000}, Case{49999, false, 50000}}) {
+    UInt32 out = 0;
+    EXPECT_EQ(mPlayList.IsItOnCDTrackPause(c.frame, &out), c.on) << c.frame;
+    EXPECT_EQ(out, c.out) << c.frame;
+  }
+}
+
 TEST_F(PlayListCDTracks, StartsAndPausesStayWithinTheirNeighbours) {
   Regions({40000});
   const std::vector<SInt32> ids = Tracks({{0, 0, 10000}, {10000, 12000, 20000}, {20000, 21000, 40000}});

@@ -124,6 +124,7 @@ struct Scene {
   CAudioTrackItem* rulerPlayer = nullptr;
   std::unique_ptr<CPlayList> rulerList;
   CXPLTimeRulerView* ruler = nullptr;
+  std::unique_ptr<QWidget> bareWindow;  // the ruler window's bare twin
   std::unique_ptr<CPlayListTrack> region;
   CXBenchTimeline* timeline = nullptr;
   CXPLTrackWaveformGUI* track = nullptr;
@@ -294,23 +295,36 @@ void QPainterRulerBands(benchmark::State& state) {
   }
 }
 
-// The floor under the ruler's figure that lies in the widget toolkit: QWidget::render of a bare widget of
-// the ruler's size over as many bare children as the ruler has marker heads (Qt sends every child's pending
-// moves and resizes before it paints, even when the children are left out of the picture).
+// The floor under the ruler's figure that lies in the widget toolkit: QWidget::render of bare widgets
+// shaped as the ruler's window (the ruler, its marker heads, the timeline beside it with its regions'
+// views, their handles and the CD-track markers; each with its place and its hidden state), the ruler's
+// twin rendered as the ruler is. Rendering a widget of a window not shown, Qt first passes over every
+// widget of that window not hidden (pending moves and resizes, updates switched off and on again for each
+// with its children), whatever is then drawn; the bare twins draw nothing.
+QWidget* BareTwinOf(const QWidget& inSource, QWidget* inParent, const QWidget* inFind, QWidget** outFound) {
+  QWidget* twin = new QWidget(inParent);
+  twin->setGeometry(inSource.geometry());
+  if (inParent != nullptr && inSource.isHidden()) twin->hide();
+  if (&inSource == inFind) {
+    twin->setAttribute(Qt::WA_OpaquePaintEvent);
+    *outFound = twin;
+  }
+  for (const QObject* child : inSource.children())
+    if (const auto* widget = qobject_cast<const QWidget*>(child)) BareTwinOf(*widget, twin, inFind, outFound);
+  return twin;
+}
+
 void QtRenderOfBareWidgetWithHeads(benchmark::State& state) {
-  static QWidget sParent;
-  static const bool sMade = [] {
-    sParent.resize(kWidth, kRulerHeight);
-    sParent.setAttribute(Qt::WA_OpaquePaintEvent);
-    const int heads = int(platform::toolbox::WidgetOf(TheScene().ruler->GetViewRef())->children().size());
-    for (int i = 0; i < heads; ++i) (new QWidget(&sParent))->setGeometry(i * 9, 0, 5, kRulerHeight);
-    return true;
-  }();
-  benchmark::DoNotOptimize(sMade);
+  static QWidget* sRuler = nullptr;
+  Scene& scene = TheScene();
+  if (!scene.bareWindow) {
+    const QWidget* ruler = platform::toolbox::WidgetOf(scene.ruler->GetViewRef());
+    scene.bareWindow.reset(BareTwinOf(*ruler->window(), nullptr, ruler, &sRuler));
+  }
   static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    sParent.update();
-    sParent.render(&sTarget, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    sRuler->update();
+    sRuler->render(&sTarget, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     benchmark::DoNotOptimize(sTarget.constBits());
   }
 }
@@ -341,11 +355,15 @@ int main(int argc, char** argv) {
         std::printf("(the allocations per paint, the platform's painter included, stand in the counters)\n");
         std::printf("the ruler's back plane over 1920 px, 99 CD tracks / QPainter filling the same bands (goal: at most 2)\n");
         std::printf("  %.2f\n", inReporter.Ratio("RulerBackPlane", "QPainterRulerBands"));
-        std::printf("  (Qt's render of a bare widget over as many bare children, no drawing: %.2f of the QPainter bands)\n",
-                    inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"));
+        std::printf("the toolkit's floor under the ruler: Qt's render of bare widgets shaped as the ruler's window, no drawing,"
+                    " %.2f of the QPainter bands; the ruler less that pass %.2f\n",
+                    inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"),
+                    inReporter.Ratio("RulerBackPlane", "QPainterRulerBands") -
+                        inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"));
       },
       [] {
         Scene& scene = TheScene();
+        scene.bareWindow.reset();
         scene.rulerWindow.reset();  // the timeline and the ruler go with it
         scene.rulerList.reset();
         if (scene.rulerPlayer != nullptr) scene.rulerPlayer->Release(nullptr);

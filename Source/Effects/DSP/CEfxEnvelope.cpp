@@ -272,6 +272,16 @@ SInt16 CEfxEnvelope::GetEnvelopeCurve(UInt32 inStartFrame, float** outBuffers, U
     bool endless = stage->GetEnvLength() < 0;
     UInt64 end = p + remaining;
     while (written < inPoints) {
+      if (stage->IsLevel()) {
+        // One value over the stage's whole span (most of a region lies in its gain stage).
+        const float value = float(stage->GetEnvelopeValue(p));
+        const UInt64 left =
+            endless || inStep == 0 ? inPoints - written : (end > p ? (end - p + inStep - 1) / inStep : 0);
+        const UInt32 n = UInt32(std::min<UInt64>(left, inPoints - written));
+        std::fill_n(out + written, n, value);
+        written += n;
+        p += UInt64(n) * inStep;
+      }
       while (written < inPoints && (endless || p < end)) {
         out[written++] = float(stage->GetEnvelopeValue(p));
         p += inStep;

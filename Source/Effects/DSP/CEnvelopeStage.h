@@ -93,6 +93,9 @@ public:
   // Render thread: the samples of the frames from inFrame on, each times the gain at its frame (the
   // values GetEnvelopeValue gives, in one loop), in one channel or, with a second, in both; the last gain.
   float ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioSecond, UInt32 inCount) const;
+  // True when the stage gives one gain at every frame (its start and end gains equal): the curve's
+  // readers take GetEnvelopeValue once for its whole span.
+  bool IsLevel() const { return mStartGain == mEndGain; }
   // True when both stages give the same gain at every frame: the same gains, length, offset, inversion
   // and shape (the table is made from the shape alone).
   bool GivesTheSameGainsAs(const CEnvelopeStage& inOther) const;

@@ -671,7 +671,8 @@ SInt32 CXPLTrackWaveformGUI::DrawEnvelope(CGContextRef inContext, const Rect& in
     float* buffers[2] = {values[0].data(), values[1].data()};
     const UInt16 channels = UInt16(std::min<UInt32>(std::max<UInt32>(ChannelCount(), 1), 2));
     UInt32 written = 0;
-    ThrowIfOSStatus_(track->GetEnvelopeCurve(inFirstFileFrame, buffers, channels, UInt32(count), &written, UInt32(f)));
+    // Both bands show the first channel's envelope: a region's fades and gain are the same on both.
+    ThrowIfOSStatus_(track->GetEnvelopeCurve(inFirstFileFrame, buffers, 1, UInt32(count), &written, UInt32(f)));
     written = std::min<UInt32>(written, UInt32(count));
     if (written == 0) return 0;
     CGContextSaveGState(inContext);
@@ -682,7 +683,6 @@ SInt32 CXPLTrackWaveformGUI::DrawEnvelope(CGContextRef inContext, const Rect& in
     for (UInt32 channel = 0; channel < channels; ++channel) {
       const Band band = ChannelBand(channel, true);
       const double span = double(band.bottom - band.top);
-      // Both bands show the first channel's envelope: a region's fades and gain are the same on both.
       const auto rowOf = [&](UInt32 inIndex) {
         return std::clamp(double(band.bottom) - double(values[0][inIndex]) * kGainShare * span, double(band.top),
                           double(band.bottom));
@@ -691,11 +691,14 @@ SInt32 CXPLTrackWaveformGUI::DrawEnvelope(CGContextRef inContext, const Rect& in
       CGContextMoveToPoint(inContext, inRect.left, rowOf(0));
       // A level stretch (the gain between the fades) is one segment: the same line, far fewer to stroke.
       double previous = rowOf(0);
+      double y = written > 1 ? rowOf(1) : previous;
       for (UInt32 i = 1; i < written; ++i) {
-        const double y = rowOf(i);
-        const bool inLevelRun = y == previous && i + 1 < written && rowOf(i + 1) == y;
+        const bool last = i + 1 == written;
+        const double next = last ? y : rowOf(i + 1);
+        const bool inLevelRun = y == previous && !last && next == y;
         if (!inLevelRun) CGContextAddLineToPoint(inContext, inRect.left + CGFloat(i), y);
         previous = y;
+        y = next;
       }
       CGContextStrokePath(inContext);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "ClassLib/LException.h"
@@ -177,21 +178,32 @@ TEST_F(CEfxEnvelopeTest, StageEditsByIndex) {
     }
 }
 
+namespace {
+
+// A stage's start and end gains and its length.
+struct StageSet {
+  double start, end;
+  SInt64 length;
+};
+
+// The five stages of both lists, set through DoSetHAHDStage.
+void SetFiveStages(CEfxHAHDHEnv& ioEnvelope, const std::array<StageSet, 5>& inStages) {
+  for (UInt32 i = 0; i < 5; ++i) {
+    CEnvelopeStage stage(inStages[i].start, inStages[i].end, inStages[i].length, 0);
+    ASSERT_EQ(ioEnvelope.DoSetHAHDStage(i + 1, &stage, 0), 0);
+  }
+}
+
+}  // namespace
+
 // The five stages of each list, set through DoSetHAHDStage, drawn across from stage to stage.
 TEST_F(CEfxEnvelopeTest, CurveAcrossTheFiveStages) {
   CEfxHAHDHEnv envelope;
   ASSERT_EQ(envelope.Initialize(44100), 0);
   EXPECT_EQ(OffsetOf(envelope, 0, 3), 0u);
   EXPECT_EQ(OffsetOf(envelope, 0, 4), kEnvelopeUnplaced);
-  struct Set {
-    double start, end;
-    SInt64 length;
-  };
-  const Set stages[] = {{0.0, 0.0, 4}, {0.0, 1.0, 4}, {1.0, 1.0, 2}, {1.0, 0.5, 2}, {0.5, 0.5, -1}};
-  for (UInt32 i = 0; i < 5; ++i) {
-    CEnvelopeStage stage(stages[i].start, stages[i].end, stages[i].length, 0);
-    ASSERT_EQ(envelope.DoSetHAHDStage(i + 1, &stage, 0), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      SetFiveStages(envelope, {{{0.0, 0.0, 4}, {0.0, 1.0, 4}, {1.0, 1.0, 2}, {1.0, 0.5, 2}, {0.5, 0.5, -1}}}));
   std::vector<float> a(20, -9.0f), b(20, -9.0f), c(20, -9.0f);
   float* buffers[] = {a.data(), b.data(), c.data()};
   UInt32 count = 0;
@@ -224,6 +236,48 @@ TEST_F(CEfxEnvelopeTest, CurveAcrossTheFiveStages) {
   EXPECT_EQ(envelope.GetEnvelopeCurve(8, buffers, 2, 4, &count, 1), kResultLockedSkipped);
   EXPECT_EQ(count, 0u);
   envelope.Unlock();
+}
+
+// The drawing values are the stages' own gains at every point, whatever the start and the step: level
+// stages (filled from one value) and curves alike, inverted too, across the stages' edges.
+TEST_F(CEfxEnvelopeTest, CurveGivesEachStagesGainAtEveryPoint) {
+  CEfxHAHDHEnv envelope;
+  ASSERT_EQ(envelope.Initialize(44100), 0);
+  ASSERT_NO_FATAL_FAILURE(
+      SetFiveStages(envelope, {{{0.25, 0.25, 8}, {0.25, 1.0, 12}, {1.0, 1.0, 28}, {1.0, 0.1, 12}, {0.1, 0.1, -1}}}));
+  const auto expected = [&](UInt32 inFrame) {
+    float value = -1.0f;
+    CEnvelopeStage* stage = nullptr;
+    UInt32 index = 0, remaining = 0;
+    envelope.GetEnvelopeStageItemAt(0, inFrame, &stage, &index, &remaining);
+    if (stage != nullptr) value = float(stage->GetEnvelopeValue(inFrame));
+    return value;
+  };
+  for (const bool inverted : {false, true}) {
+    if (inverted) {
+      CEfxEnvelope::EnvInvertMsg invert{1, 2.0f};
+      ASSERT_EQ(envelope.DoCommand(kEnvelopeCmd_InvertStages, &invert), 0);
+    }
+    struct Walk {
+      UInt32 step, first;
+    };
+    // Every stage's length a multiple of the steps, so that each stage begins on a point.
+    for (const Walk& walk : {Walk{1, 0}, Walk{1, 1}, Walk{1, 7}, Walk{1, 8}, Walk{1, 19}, Walk{1, 20}, Walk{1, 47},
+                             Walk{1, 59}, Walk{1, 70}, Walk{2, 0}, Walk{2, 8}, Walk{2, 46}, Walk{4, 0}, Walk{4, 20},
+                             Walk{4, 48}, Walk{4, 60}}) {
+      const UInt32 step = walk.step, first = walk.first;
+      const UInt32 points = 90 / step + 2;
+      std::vector<float> a(points, -9.0f), b(points, -9.0f);
+      float* buffers[] = {a.data(), b.data()};
+      UInt32 count = 0;
+      ASSERT_EQ(envelope.GetEnvelopeCurve(first, buffers, 2, points, &count, step), 0);
+      EXPECT_EQ(count, points) << "the last stage is endless";
+      for (UInt32 i = 0; i < count; ++i) {
+        EXPECT_EQ(a[i], expected(first + i * step)) << inverted << " step " << step << " from " << first << " point " << i;
+        EXPECT_EQ(b[i], a[i]);
+      }
+    }
+  }
 }
 
 // The one program keeps the sync flag; selecting it tells the panes.
