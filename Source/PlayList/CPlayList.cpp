@@ -202,28 +202,47 @@ Boolean CPlayList::TrackNameAlreadyExits(CFStringRef inName) {
 
 SInt16 CPlayList::GetNotExistingTrackName(CXString* ioName, UInt32 inLimit) {
   if (!ioName) return kNil;
-  // The names in use, gathered once, so that many regions of one file do not make this quadratic.
-  std::vector<std::u16string> taken;
-  taken.reserve(mTracks.size());
+  // One pass over the names in use marks the candidates they take: the base itself is candidate 0, the base
+  // with " - " and a number written as it is appended (decimal, no leading zero) candidate that number. The
+  // first candidate left is then found without making or comparing any other name; of n names at most n
+  // candidates are taken, so one of the first n + 1 is free.
+  const CXString base(*ioName);
+  const std::u16string stem = UnitsOf(base.GetStringRef());
+  const std::u16string separator = u" - ";
+  const size_t candidates = std::min<size_t>(inLimit > 0 ? inLimit - 1 : 0, mTracks.size() + 1);
+  std::vector<bool> taken(candidates, false);
   for (const CPlayListTrackPrms* entry : mTracks) {
     CPlayListTrack* track = entry->GetPlayListTrackRef();
-    if (CFStringRef name = track ? track->GetAudioTrackItemName() : nullptr) {
-      taken.push_back(UnitsOf(name));
-      CFRelease(name);
+    CFStringRef name = track ? track->GetAudioTrackItemName() : nullptr;
+    if (!name) continue;
+    const std::u16string units = UnitsOf(name);
+    CFRelease(name);
+    if (units.compare(0, stem.size(), stem) != 0) continue;
+    if (units.size() == stem.size()) {
+      if (candidates > 0) taken[0] = true;
+      continue;
     }
+    const size_t digits = stem.size() + separator.size();
+    if (units.size() <= digits || units.size() - digits > 10 || units.compare(stem.size(), separator.size(), separator) != 0 ||
+        units[digits] == u'0')
+      continue;
+    UInt64 number = 0;
+    bool decimal = true;
+    for (size_t i = digits; i < units.size() && decimal; ++i) {
+      decimal = units[i] >= u'0' && units[i] <= u'9';
+      number = number * 10 + UInt64(units[i] - u'0');
+    }
+    if (decimal && number < candidates) taken[number] = true;
   }
-  std::sort(taken.begin(), taken.end());
-  const CXString base(*ioName);
-  for (UInt32 candidate = 0; candidate + 1 < inLimit; ++candidate) {
+  for (size_t candidate = 0; candidate < candidates; ++candidate) {
+    if (taken[candidate]) continue;
     CXString name(base);
     if (candidate > 0) {
       name += " - ";
       name += SInt32(candidate);
     }
-    if (!std::binary_search(taken.begin(), taken.end(), UnitsOf(name.GetStringRef()))) {
-      *ioName = name;
-      return 0;
-    }
+    *ioName = name;
+    return 0;
   }
   return kResultBadValue;
 }

@@ -47,6 +47,8 @@ struct RegionUndoEntry {
 // The bytes of a block, gathered in memory and written at once (big-endian, as the stream writes them).
 class BlockBytes {
 public:
+  // The bytes go into the storage given, emptied first (its capacity kept from block to block).
+  explicit BlockBytes(std::vector<UInt8>& ioStorage) : mBytes(ioStorage) { mBytes.clear(); }
   void U8(UInt8 inValue) { mBytes.push_back(inValue); }
   void U16(UInt16 inValue) { Grow(2, [&](UInt8* at) { StoreBE16(at, inValue); }); }
   void U32(UInt32 inValue) { Grow(4, [&](UInt8* at) { StoreBE32(at, inValue); }); }
@@ -76,7 +78,7 @@ private:
     mBytes.resize(mBytes.size() + inCount);
     inStore(mBytes.data() + mBytes.size() - inCount);
   }
-  std::vector<UInt8> mBytes;
+  std::vector<UInt8>& mBytes;
 };
 
 std::vector<UniChar> ReadText(CXStream& ioStream) {
@@ -604,7 +606,10 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
   const SInt16 result = CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inAction);
     ThrowIfNil_(inStream);
-    BlockBytes block;
+    // A step's block is a few hundred KB for a long PlayList: its storage stays from one step to the next
+    // (each thread its own), so a step neither maps nor zeroes new pages.
+    thread_local std::vector<UInt8> storage;
+    BlockBytes block(storage);
     // Every entry's numbers, two fade records and a few characters of name: one allocation for the block.
     block.Reserve(12 + mTracks.size() * (64 + 2 * kFadeRecordLength));
     block.U32(kUndoIDCode);

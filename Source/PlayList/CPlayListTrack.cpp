@@ -303,15 +303,16 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   if (readAt <= 0xFFFFFFFFu)
     result = inAsync ? ReadASync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction)
                      : ReadSync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction);
-  CNumericalUtilities::CopyBufferArray(mReadBuffers, mResampledBuffers, channels, UInt32(n), false);
-  float** signal = mResampledBuffers;
+  // The frames are worked on where they were read: the sends write their own buffers, the fades and
+  // gains change these in place.
+  float** signal = mReadBuffers;
 
   if (IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers()) {
     UInt32 produced = 0;
     const SInt16 sent =
-        inAsync ? chain->ProcessAudioBuffersASync(UInt32(q), mResampledBuffers, mSendsBuffers, channels, UInt32(n),
+        inAsync ? chain->ProcessAudioBuffersASync(UInt32(q), mReadBuffers, mSendsBuffers, channels, UInt32(n),
                                                   UInt32(n), &produced, 0, inSampleRate)
-                : chain->ProcessAudioBuffersSync(UInt32(q), mResampledBuffers, mSendsBuffers, channels, UInt32(n),
+                : chain->ProcessAudioBuffersSync(UInt32(q), mReadBuffers, mSendsBuffers, channels, UInt32(n),
                                                  UInt32(n), &produced, 0, inSampleRate);
     d = produced;
     if (sent == 0) signal = mSendsBuffers;

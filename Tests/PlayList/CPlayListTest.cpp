@@ -105,6 +105,41 @@ TEST_F(PlayListModel, NamesFollowTheFileAndAreReused) {
   EXPECT_EQ(NameAt(3), "take - 1");
 }
 
+// The first free name is the base, else the base with " - " and the smallest number no region's name takes;
+// a name only resembling a candidate's (another base, a leading zero, more text, no separator) takes none.
+TEST_F(PlayListModel, TheFreeNameIsTheFirstCandidateNoRegionTakes) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* free;
+  };
+  const Case cases[] = {
+      {{}, "x"},
+      {{"y", "xx", "x - 1"}, "x"},
+      {{"x", "x - 1", "x - 2"}, "x - 3"},
+      {{"x", "x - 2"}, "x - 1"},
+      {{"x", "x - 01", "x -1", "x - 1a", "x - 1 ", "xx - 1", "x - 0"}, "x - 1"},
+      {{"x", "x - 1", "x - 3", "x - 2", "x - 10000000000"}, "x - 4"},
+  };
+  for (const Case& c : cases) {
+    mPlayList.Lock();
+    while (mPlayList.GetTracksCount() > 0) mPlayList.DoRemovePlayListTrack(mPlayList.PlayOrderToTrackID(1), 1);
+    mPlayList.Unlock();
+    for (const char* name : c.names) {
+      SInt32 id = 0;
+      ASSERT_EQ(Add(Player("take", 1000), kPLPositionAppend, 0, id), 0);
+      CFStringRef text = CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
+      const CPlayList::TrackNameParams rename{id, text};
+      ASSERT_EQ(mPlayList.DoSetTrackName(&rename), 0) << name;
+      CFRelease(text);
+    }
+    CXString base("x");
+    ASSERT_EQ(mPlayList.GetNotExistingTrackName(&base, 1000), 0) << c.free;
+    EXPECT_EQ(cftest::UTF8(base.GetStringRef()), c.free);
+  }
+  CXString full("x");
+  EXPECT_EQ(mPlayList.GetNotExistingTrackName(&full, 1), kResultBadValue);  // no candidate at all
+}
+
 TEST_F(PlayListModel, TheDefaultPauseOpensAGapWhenAsked) {
   CPlayList::SetPLUseDefaultPauseValue(true);
   SInt32 id = 0;

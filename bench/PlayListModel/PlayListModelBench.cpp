@@ -133,8 +133,9 @@ int main(int argc, char** argv) {
 
   std::printf("\nundoable move / writing its bytes (goal: at most 1.5): %.2f\n",
               reporter.Ratio("undoable_move_99_regions", "write_the_same_bytes"));
-  std::printf("1000 random adds, removes, reorders over 500 regions: longest %.3f ms, mean %.3f ms (goal: each under 2 ms)\n",
-              longest, mean);
+  // The longest last, beside the goal, where the goals' reader takes a line's figure from.
+  std::printf("1000 random adds, removes, reorders over 500 regions: mean %.3f ms, longest %.3f ms (goal: each under 2 ms)\n",
+              mean, longest);
   tph::bench::CloseTonePlayer(gPlayer, gFolder);
   return 0;
 }

@@ -44,6 +44,11 @@ public:
   // A subclass's reaction to a new table; 0 in the base.
   virtual SInt16 SetTableSelf();
 
+protected:
+  // The table's entries (null without a table) and the mapping's minimum and maximum, for loops that
+  // evaluate MapNormToTable over many values at once.
+  const double* TableValues() const { return mTable; }
+
 private:
   void FreeTable();
 

@@ -12,6 +12,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Signal/BSpline/CBSpline.h"
+#include "System/VectorUnits.h"
 
 namespace {
 
@@ -80,6 +81,87 @@ std::shared_ptr<const std::vector<double>> PowerTable(double& ioExponent) {
   ioExponent = asked >= 1.0 ? 1.0 : asked <= 0.0 ? 0.0 : asked;  // as MakePowerTable holds it
   return table;
 }
+
+template <UInt32 kBytes>
+struct RampVectors {
+  static constexpr UInt32 kLanes = kBytes / 8;
+  typedef double Doubles __attribute__((vector_size(kBytes)));
+  typedef SInt64 Indices __attribute__((vector_size(kBytes)));
+  typedef float Floats __attribute__((vector_size(kBytes / 2)));
+};
+
+// The gains of a stage's ramp, frames k0 .. k0 + count - 1 from its start (each at most the length),
+// applied to one channel or two. Every lane takes the steps GainAt takes for its frame, in the same
+// order and in doubles (no step fused: the file is built without contraction), so the samples are the
+// ones the frame-by-frame loop gives; only the division and the steps around it run side by side.
+struct RampKernel {
+  struct Ramp {
+    const double* table;
+    UInt32 last;  // the table's last index
+    double start;
+    double span;  // end gain - start gain
+    double length;
+    bool inverted;
+    double symmetric;
+  };
+
+  template <class Unit>
+  static void Run(const Ramp* inRamp, UInt64 inFirst, UInt32 inCount, float* ioSamples, float* ioSecond) {
+    using V = RampVectors<Unit::kBytes>;
+    using Doubles = typename V::Doubles;
+    using Indices = typename V::Indices;
+    using Floats = typename V::Floats;
+    constexpr UInt32 kLanes = V::kLanes;
+    const Ramp& ramp = *inRamp;
+    const double last = double(ramp.last);
+    const double lastValue = ramp.table[ramp.last];
+    const double* table = ramp.table;
+    Doubles lanes;
+    for (UInt32 j = 0; j < kLanes; ++j) lanes[j] = double(j);
+    const Indices highest = Indices{} + SInt64(ramp.last - 1);
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      // the frames are whole numbers far below 2^53: each sum is exact
+      const Doubles k = double(inFirst + i) + lanes;
+      const Doubles p = k / ramp.length * last;
+      // p lies in 0 .. last; at last the table's last entry stands alone
+      Indices index = __builtin_convertvector(p, Indices);
+      index = index < highest ? index : highest;
+      const Doubles whole = __builtin_convertvector(index, Doubles);
+      Doubles below, above;
+      for (UInt32 j = 0; j < kLanes; ++j) {
+        below[j] = table[index[j]];
+        above[j] = table[index[j] + 1];
+      }
+      Doubles value = below + (p - whole) * (above - below);
+      value = p >= last ? Doubles{} + lastValue : value;
+      value = ramp.start + value * ramp.span;
+      if (ramp.inverted) value = ramp.symmetric - value;
+      const Floats gains = __builtin_convertvector(value, Floats);
+      Floats samples;
+      platform::vector::LoadVector(samples, ioSamples + i);
+      platform::vector::StoreVector(ioSamples + i, samples * gains);
+      if (ioSecond != nullptr) {
+        platform::vector::LoadVector(samples, ioSecond + i);
+        platform::vector::StoreVector(ioSecond + i, samples * gains);
+      }
+    }
+    for (; i < inCount; ++i) {
+      const double p = double(inFirst + i) / ramp.length * last;
+      double value;
+      if (p >= last) {
+        value = ramp.table[ramp.last];
+      } else {
+        const UInt32 index = UInt32(p);
+        value = ramp.table[index] + (p - index) * (ramp.table[index + 1] - ramp.table[index]);
+      }
+      value = ramp.start + value * ramp.span;
+      const float gain = float(ramp.inverted ? ramp.symmetric - value : value);
+      ioSamples[i] *= gain;
+      if (ioSecond != nullptr) ioSecond[i] *= gain;
+    }
+  }
+};
 
 }  // namespace
 
@@ -191,7 +273,29 @@ double CEnvelopeStage::GetEnvelopeValue(UInt64 inFrame) const { return GainAt(in
 
 float CEnvelopeStage::ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioSecond, UInt32 inCount) const {
   float value = 1.0f;
-  for (UInt32 i = 0; i < inCount; ++i) {
+  UInt32 i = 0;
+  // the frames before the ramp, one by one
+  for (; i < inCount && inFrame + i < mFrameOffset; ++i) {
+    value = float(GainAt(inFrame + i));
+    ioSamples[i] *= value;
+    if (ioSecond != nullptr) ioSecond[i] *= value;
+  }
+  // the ramp's frames (its last one included) in one loop over the vector unit
+  if (i < inCount && mLength > 0 && TableValues() != nullptr && GetTableLength() >= 2) {
+    const UInt64 first = inFrame + i - mFrameOffset;
+    const UInt64 length = UInt64(mLength);
+    if (first <= length) {
+      const UInt32 count = UInt32(std::min<UInt64>(inCount - i, length - first + 1));
+      const RampKernel::Ramp ramp{TableValues(),     GetTableLength() - 1, mStartGain, mEndGain - mStartGain,
+                                  double(mLength), mInverted != 0,        mSymmetricValue};
+      platform::vector::RunOnHostUnit<RampKernel>(&ramp, first, count, ioSamples + i,
+                                                  ioSecond != nullptr ? ioSecond + i : nullptr);
+      i += count;
+      value = float(GainAt(inFrame + i - 1));
+    }
+  }
+  // the frames after it (and every frame without a table), one by one
+  for (; i < inCount; ++i) {
     value = float(GainAt(inFrame + i));
     ioSamples[i] *= value;
     if (ioSecond != nullptr) ioSecond[i] *= value;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Effects/DSP/CEnvelopeStage.h"
 #include "Signal/BSpline/CBSpline.h"
+#include "System/Testing/SystemTesting.h"
+#include "System/VectorUnits.h"
 
 namespace {
 
@@ -40,6 +44,76 @@ double Entry(const CEnvelopeStage& inStage, UInt32 inIndex) {
 }
 
 }  // namespace
+
+// Applied over a run of frames, every vector unit gives each sample times the float of the frame's own
+// gain, bit for bit, and the last frame's gain: runs from before the offset into the ramp, across its
+// last frame into the end gain, wholly inside, shorter than a vector, and of every shape with a table.
+TEST(CEnvelopeStage, AppliedGainsAreTheFramesOwnOnEveryVectorUnit) {
+  using platform::vector::VectorUnit;
+  struct Shaped {
+    const char* name;
+    EnvelopeFadePrms shape;
+    double start, end;
+    SInt64 length;
+    bool inverted;
+  };
+  const Shaped shapes[] = {
+      {"straight fade-in", Shape(kEnvFadeByExponent, 0.5), 0.0, 1.0, 4096, false},
+      {"power 0.2 fade-out", Shape(kEnvFadeByExponent, 0.2), 0.8, 0.0, 4409, false},
+      {"control points", Points({{0.5, 0.5}}), 0.0, 0.5, 88200, false},
+      {"inverted", Shape(kEnvFadeByExponent, 0.7), 0.2, 1.0, 1001, true},
+      {"one frame", Shape(kEnvFadeByExponent, 0.5), 1.0, 0.0, 1, false},
+  };
+  struct Run {
+    const char* name;
+    SInt64 fromOffset;  // the first frame, from the stage's offset
+    UInt32 count;
+  };
+  constexpr UInt64 kOffset = 10000;
+  for (const Shaped& shaped : shapes) {
+    const Run runs[] = {
+        {"into the ramp", -37, 300},
+        {"inside", 5, 517},
+        {"short", 3, 3},
+        {"across the end", shaped.length - 100, 233},
+        {"the whole ramp", 0, UInt32(shaped.length) + 1},
+    };
+    CEnvelopeStage stage(shaped.start, shaped.end, shaped.length, kOffset);
+    ASSERT_EQ(stage.SetEnvelopeFadePrms(&shaped.shape), 0) << shaped.name;
+    ASSERT_TRUE(stage.HasTable()) << shaped.name;
+    if (shaped.inverted) {
+      ASSERT_EQ(stage.DoInvertEnvelope(true, 1.25f), 0);
+    }
+    for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+      if (unit > platform::vector::DetectedVectorUnit()) continue;
+      SystemTesting::LimitVectorUnit(unit);
+      for (const Run& run : runs) {
+        if (run.fromOffset + SInt64(kOffset) < 0 || run.count == 0) continue;
+        const UInt64 first = UInt64(SInt64(kOffset) + run.fromOffset);
+        std::vector<float> left(run.count), right(run.count);
+        for (UInt32 i = 0; i < run.count; ++i) {
+          left[i] = 0.9f * std::sin(0.37f * float(i)) + 0.01f;
+          right[i] = -0.6f * std::cos(0.11f * float(i));
+        }
+        const std::vector<float> leftBefore = left, rightBefore = right;
+        std::vector<float> single = left;
+        const float lastGain = stage.ApplyEnvelope(first, left.data(), right.data(), run.count);
+        stage.ApplyEnvelope(first, single.data(), nullptr, run.count);
+        for (UInt32 i = 0; i < run.count; ++i) {
+          const float gain = float(stage.GetEnvelopeValue(first + i));
+          const float wantLeft = leftBefore[i] * gain;
+          const float wantRight = rightBefore[i] * gain;
+          ASSERT_EQ(std::memcmp(&left[i], &wantLeft, sizeof(float)), 0)
+              << shaped.name << ", " << run.name << ", unit " << int(unit) << ", frame " << i;
+          ASSERT_EQ(std::memcmp(&right[i], &wantRight, sizeof(float)), 0) << shaped.name << ", " << run.name;
+          ASSERT_EQ(std::memcmp(&single[i], &wantLeft, sizeof(float)), 0) << shaped.name << ", " << run.name;
+        }
+        EXPECT_EQ(lastGain, float(stage.GetEnvelopeValue(first + run.count - 1))) << shaped.name << ", " << run.name;
+      }
+    }
+    SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
+  }
+}
 
 // A new stage is a straight line without a table; outside its frames it holds its gains.
 TEST(CEnvelopeStage, GainsAtFrames) {
