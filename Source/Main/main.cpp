@@ -35,6 +35,7 @@
 #include "PlayList/GUI/CXPlayListWindows.h"
 #include "PlugIns/AudioUnitViews/AudioUnitCarbonView.h"
 #include "PlugIns/AudioUnits/AURegistry.h"
+#include "SCSI/SCSILayer.h"
 #include "SCSI/Sim/SCSISimS760.h"
 #include "Samplers/GUI/CXMidiSDSRxDLG.h"
 #include "Samplers/GUI/CXSamplerRxDLG.h"
@@ -91,8 +92,10 @@ int main(int argc, char** argv) {
   CSamplersMIDIStartUp::InstallInApplication();
   // The simulated instruments TESSAPHON_MIDI_SIM names ("sds") stand on the MIDI loopback for the run.
   MIDISim::AttachFromEnvironment();
-  // The simulated SCSI samplers TESSAPHON_SCSI_SIM may name ("smdi", "s760"; "kind@target").
+  // The simulated SCSI samplers TESSAPHON_SCSI_SIM may name ("smdi", "s760"; "kind@target"), attached now: the
+  // S-760's MIDI device is among the devices the MIDI client lists when it signs in.
   SCSISim::RegisterSamplerKinds();
+  SCSILayer::Start();
   // The master bus's audio control window, shown when start-up ends, and the document manager's drawer.
   InstallMixerWindows();
   // Every PlayList region's own sends window; the PlayList document's window is made by this folder's maker.

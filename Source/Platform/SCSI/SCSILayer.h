@@ -8,7 +8,9 @@
 //                        "kind@target"; the first without a target stands at target 5, the others at
 //                        the next free one
 //   TESSAPHON_DEBUG      a comma list; "scsi" prints every command's outcome on stderr
-// Configure, called before that first use, replaces the environment.
+// Configure, called before that first use, replaces the environment. Start starts it at once instead: the
+// program does so at its start, so the simulated samplers (and the S-760's MIDI device) are there before
+// the MIDI client lists its devices.
 #pragma once
 
 #include <string>
@@ -29,6 +31,10 @@ Options OptionsFromEnvironment();
 
 // Sets the options the layer starts with (from its next start when it has started).
 void Configure(const Options& inOptions);
+
+// Starts the layer now if it has not started (its options read, the simulated samplers attached); a layer
+// already started is left as it is.
+void Start();
 
 // For tests: requires that no device interface holds exclusive access. Detaches every simulated target,
 // forgets the drivers installed for tests and every object; handles keep growing. The layer then starts

@@ -235,7 +235,7 @@ TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayInAMasterSlotOpensItsOwnEdit
 
 // Audio > Instruments > Test Units > Sine opens the instrument's window: the slot's strip showing the unit,
 // the gain strip bound to the instrument, and (with the MIDI loopback and a simulated instrument on it) the
-// port view on the default input device.
+// port view on the default input device, with its channel field and the field's arrows.
 TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlotAndGainStrips) {
   ::setenv("TESSAPHON_AU_UNITS", "test", 1);
   ::setenv("TESSAPHON_MIDI", "loopback", 1);
@@ -271,6 +271,13 @@ TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlot
   }, 10);
   EXPECT_TRUE(port.has_value()) << "the port view shows the input device\n" << mScreen.Now().AllTexts(window);
   SaveScreen(ScreenshotFile("InstrumentWindow"));
+  // The channel field beside it, "ALL" (the views made in the placeholders carry their class's name), and
+  // its two arrows drawn with their labels.
+  const auto channel = mScreen.WaitFor([&](const UiDump& d) {
+    return d.Text(window, "org.tessaphon.CXMidiChannelEditCntrl") == "ALL" && d.Text(window, "channelUp") == "+" &&
+           d.Text(window, "channelDown") == "-";
+  }, 10);
+  EXPECT_TRUE(channel.has_value()) << "the channel field and its arrows\n" << mScreen.Now().AllTexts(window);
 }
 
 }  // namespace

@@ -135,19 +135,22 @@ protected:
     ASSERT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return Control(d, "Preferences", "port68popup").has_value(); }))
         << mScreen.Now().AllTexts("Preferences");
   }
-  // The system-exclusive devices (input, output) of the network record ("ntpD") in the preferences file: its
-  // chunk's tag, length and version, then the record, whose first two fields are these big-endian longs.
-  std::optional<std::pair<long, long>> StoredSysExDevices() {
+  // A big-endian long of a record in the preferences file, inOffset bytes into the record that follows its
+  // chunk's tag, length and version; nothing without the record.
+  std::optional<long> StoredField(const std::string& inTag, size_t inOffset) {
     std::ifstream in(mHome / ".config/Tessaphon/Tessaphon 3.0 Preferences", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t tag = bytes.find("ntpD");
-    const size_t at = tag + 12;
-    if (tag == std::string::npos || bytes.size() < at + 8) return std::nullopt;
-    auto field = [&](size_t inAt) {
-      return long((uint32_t(uint8_t(bytes[inAt])) << 24) | (uint32_t(uint8_t(bytes[inAt + 1])) << 16) |
-                  (uint32_t(uint8_t(bytes[inAt + 2])) << 8) | uint32_t(uint8_t(bytes[inAt + 3])));
-    };
-    return std::make_pair(field(at), field(at + 4));
+    const size_t tag = bytes.find(inTag);
+    const size_t at = tag + 12 + inOffset;
+    if (tag == std::string::npos || bytes.size() < at + 4) return std::nullopt;
+    return long((uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3])));
+  }
+  // The system-exclusive devices (input, output) of the network record ("ntpD"): its first two fields.
+  std::optional<std::pair<long, long>> StoredSysExDevices() {
+    const auto in = StoredField("ntpD", 0), out = StoredField("ntpD", 4);
+    if (!in || !out) return std::nullopt;
+    return std::make_pair(*in, *out);
   }
   // The editor's file sent by the Samplers item under the name typed, then brought back by the receive item
   // into a new folder: the file received, once it opened in an editor.
@@ -387,21 +390,49 @@ TEST_F(ProgramSampleDumpDesktopTest, TheSysExPortsChosenInThePreferencesReachThe
   EXPECT_TRUE(mScreen.WaitForNoWindow("Preferences"));
 }
 
-// The S-760 as a user reaches it: its MIDI device (the remote mode's line) shows once the SCSI bus was
-// first used (a list receive that finds no answer, its alert), then the Samplers pane puts both
-// system-exclusive ports on it and the target on the S-760's 3; Samplers > "Send to Roland S-760…" takes the
+// The Plug-Ins pane's chooser of the instruments' MIDI input as a user sets it: a click opens it (a screenshot
+// of it open), the Roland sampler is picked, OK: the plug-ins record ("plpD", its default input device at
+// byte 140) holds that device; the pane shows it again when it opens next.
+TEST_F(ProgramSampleDumpDesktopTest, TheInstrumentsInputChosenInThePlugInsPaneReachesTheFile) {
+  ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
+  const std::string prefs = "Preferences";
+  const auto openPane = [&] {
+    EXPECT_TRUE(OpenPreferencesTab(mScreen, "Plug-Ins")) << mScreen.Now().Describe();
+    return mScreen.WaitFor([&](const UiDump& d) { return Control(d, prefs, "port103popup").has_value(); }).has_value();
+  };
+  ASSERT_TRUE(openPane()) << mScreen.Now().AllTexts(prefs);
+  EXPECT_EQ(Control(mScreen.Now(), prefs, "port103popup")->At(3).find("Roland Sampler"), std::string::npos)
+      << "the default input is not the Roland sampler yet";
+  const auto picked = Pick(prefs, "port103popup", "Roland Sampler", "PlugInsPaneChooserOpen");
+  ASSERT_TRUE(picked.has_value()) << mScreen.Now().AllTexts(prefs);
+  EXPECT_EQ(*picked, 1) << "the second device of the loopback";
+  const auto ok = mScreen.Now().Place(prefs, "okButton");
+  ASSERT_TRUE(ok.has_value());
+  ClickAt(*ok);
+  ASSERT_TRUE(mScreen.WaitForNoWindow(prefs));
+  std::optional<long> stored;
+  tph::test::WaitUntil([&] { return (stored = StoredField("plpD", 140)).has_value() && *stored == *picked; },
+                       std::chrono::seconds(10), std::chrono::milliseconds(100));
+  ASSERT_TRUE(stored.has_value()) << "no plug-ins record in the preferences file";
+  EXPECT_EQ(*stored, *picked);
+  ASSERT_TRUE(openPane()) << mScreen.Now().AllTexts(prefs);
+  EXPECT_NE(Control(mScreen.Now(), prefs, "port103popup")->At(3).find("Roland Sampler"), std::string::npos);
+  SaveScreen(ScreenshotFile("PlugInsPaneChooser"));
+  const auto cancel = mScreen.Now().Place(prefs, "cancelButton");
+  ASSERT_TRUE(cancel.has_value());
+  ClickAt(*cancel);
+  EXPECT_TRUE(mScreen.WaitForNoWindow(prefs));
+}
+
+// The S-760 as a user reaches it: its MIDI device (the remote mode's line) is listed from the start, so the
+// Samplers pane puts both system-exclusive ports on it and the target on the S-760's 3 before anything was
+// sent; Samplers > "Send to Roland S-760…" takes the
 // editor's file under the name typed and Samplers > "Receive from Roland S-760…" brings it back sample for
 // sample, followed by the zeros of its last segment (the S-760's header has no length).
 TEST_F(ProgramSampleDumpDesktopTest, TheEditorsFileComesBackFromTheS760) {
   ASSERT_EQ(WaitForMenuWindow(120), MenuWindow::kShown);
   const std::string editor = mFile.filename().string();
   ASSERT_TRUE(mScreen.WaitForWindow(editor, 60)) << "the editor did not open";
-  ASSERT_TRUE(ChooseMenuItem(mScreen, editor, "Samplers", "Receive from Roland S-760…")) << mScreen.Now().Describe();
-  // The alert: the remote mode's echo never came, the ports not being on the S-760 yet.
-  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return !d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 60))
-      << mScreen.Now().Describe();
-  PressKeys("Return");
-  ASSERT_TRUE(mScreen.WaitFor([](const UiDump& d) { return d.Texts("Tessaphon", "qt_msgbox_label").empty(); }, 10));
   ASSERT_NO_FATAL_FAILURE(OpenSamplersPane());
   ASSERT_TRUE(Pick("Preferences", "port68popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");
   ASSERT_TRUE(Pick("Preferences", "port70popup", "S-760 MIDI").has_value()) << mScreen.Now().AllTexts("Preferences");

@@ -40,6 +40,12 @@ void Configure(const Options& inOptions) {
   layer.debugging = -1;
 }
 
+void Start() {
+  platform::scsi::Layer& layer = platform::scsi::TheLayer();
+  std::lock_guard lock(layer.mutex);
+  platform::scsi::StartLocked(layer);
+}
+
 void ResetForTests() {
   platform::scsi::Simulation().DetachAll();
   platform::scsi::Layer& layer = platform::scsi::TheLayer();
