@@ -95,9 +95,14 @@ SCSISimAkaiSampler::SCSISimAkaiSampler(AkaiSimOptions inOptions)
 SCSISimAkaiSampler::~SCSISimAkaiSampler() = default;
 
 std::vector<UInt8> SCSISimAkaiSampler::Message(UInt8 inFunction, const std::vector<UInt8>& inBody) {
-  std::vector<UInt8> message = {0xF0, 0x47, 0x00, inFunction, 0x48};
-  message.insert(message.end(), inBody.begin(), inBody.end());
-  message.push_back(kEOX);
+  // Sized once: one allocation a reply.
+  std::vector<UInt8> message(inBody.size() + 6);
+  message[0] = 0xF0;
+  message[1] = 0x47;
+  message[3] = inFunction;
+  message[4] = 0x48;
+  std::copy(inBody.begin(), inBody.end(), message.begin() + 5);
+  message.back() = kEOX;
   return message;
 }
 
