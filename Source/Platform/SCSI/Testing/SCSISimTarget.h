@@ -129,6 +129,7 @@ class SCSISimTarget : public SCSISimDevice {
 
  private:
   SCSISimReply Generic(std::span<const UInt8> inCDB, UInt32 inAllocation);
+  void NoteScriptLocked();  // mScripted from the faults and the not-ready count
   struct Scripted {
     SCSISimFault fault;
     UInt32 left;
@@ -140,6 +141,7 @@ class SCSISimTarget : public SCSISimDevice {
   UInt32 mNotReadyLeft = 0;
   std::vector<Scripted> mFaults;
   std::atomic<size_t> mExclusiveFaults{0};  // of them ExclusiveHeldElsewhere (an open asks without the lock)
+  std::atomic<bool> mScripted{false};  // any fault or not-ready count waits (a command asks without the lock)
   std::vector<SCSISimTraceEntry> mTrace;
   UInt8 mLastSense[3] = {0, 0, 0};  // key, ASC, ASCQ for REQUEST SENSE
   double mBusFreeAt = 0;            // the pace's clock, in seconds

@@ -66,11 +66,14 @@ void SCSISimTarget::FailNext(SCSISimFault inFault, UInt32 inCount, int inOpcode)
   std::lock_guard lock(mMutex);
   if (inFault.kind == SCSISimFault::Kind::NotReadyFor) {
     mNotReadyLeft = inFault.count;
-    return;
+  } else {
+    mFaults.push_back({inFault, inCount, inOpcode});
+    if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
   }
-  mFaults.push_back({inFault, inCount, inOpcode});
-  if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
+  NoteScriptLocked();
 }
+
+void SCSISimTarget::NoteScriptLocked() { mScripted = !mFaults.empty() || mNotReadyLeft > 0; }
 
 std::vector<SCSISimTraceEntry> SCSISimTarget::Trace() const {
   std::lock_guard lock(mMutex);
@@ -90,6 +93,7 @@ bool SCSISimTarget::TakeExclusiveFault() {
     if (--it->left == 0) {
       mFaults.erase(it);
       --mExclusiveFaults;
+      NoteScriptLocked();
     }
     return true;
   }
@@ -136,7 +140,10 @@ SCSISimReply SCSISimTarget::Generic(std::span<const UInt8> inCDB, UInt32 inAlloc
 }
 
 int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
-  std::unique_lock lock(mMutex);
+  // The lock before the command only when a fault or a not-ready count is scripted: an unscripted
+  // command takes it once, after the subclass's handler.
+  std::unique_lock lock(mMutex, std::defer_lock);
+  if (mScripted.load()) lock.lock();
   const std::span<const UInt8> cdb(ioHeader->cmdp, ioHeader->cmdp == nullptr ? 0 : ioHeader->cmd_len);
   SCSISimTraceEntry entry;
   entry.cdb.assign(cdb.begin(), cdb.end());
@@ -156,12 +163,20 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
   // The scripted fault for this command, if any.
   std::optional<SCSISimFault> fault;
   const int opcode = cdb.empty() ? -1 : cdb[0];
-  for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
-    if (it->fault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
-    if (it->opcode >= 0 && it->opcode != opcode) continue;
-    fault = it->fault;
-    if (--it->left == 0) mFaults.erase(it);
-    break;
+  bool notReady = false;
+  if (lock.owns_lock()) {
+    for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
+      if (it->fault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
+      if (it->opcode >= 0 && it->opcode != opcode) continue;
+      fault = it->fault;
+      if (--it->left == 0) mFaults.erase(it);
+      break;
+    }
+    // Not ready unless another fault answers first (a short transfer does not).
+    const bool answered = cdb.empty() || (fault && fault->kind != SCSISimFault::Kind::ShortTransfer);
+    notReady = !answered && mNotReadyLeft > 0 && opcode != 0x12 && opcode != 0x03;
+    if (notReady) --mNotReadyLeft;
+    NoteScriptLocked();
   }
 
   SCSISimReply reply;
@@ -178,8 +193,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     reply.status = 0x08;
   } else if (fault && fault->kind == SCSISimFault::Kind::ReservationConflict) {
     reply.status = 0x18;
-  } else if (mNotReadyLeft > 0 && opcode != 0x12 && opcode != 0x03) {
-    --mNotReadyLeft;
+  } else if (notReady) {
     reply = SCSISimReply::Check(0x02, 0x04, 0x01);
   } else {
     if (fault && fault->kind == SCSISimFault::Kind::ShortTransfer) limit = std::min(limit, fault->count);
@@ -193,7 +207,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
       out = gathered;
     }
     if (out.size() > limit) out = out.first(limit);
-    lock.unlock();  // a subclass's handler may take its own locks
+    if (lock.owns_lock()) lock.unlock();  // a subclass's handler may take its own locks
     std::optional<SCSISimReply> own = Command(cdb, out, entry.direction == 2 ? limit : 0);
     lock.lock();
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
@@ -203,6 +217,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     }
   }
 
+  if (!lock.owns_lock()) lock.lock();  // the sense, the trace and the pace are the target's state
   if (delivered) {
     if (entry.direction == 2 && reply.status == 0) {
       // The reply's two parts, one after the other, into the initiator's ranges.
