@@ -168,7 +168,7 @@ std::pair<UInt8, UInt8> SCSISimAkaiSampler::Mode() const {
   return mMode;
 }
 
-std::vector<UInt8> SCSISimAkaiSampler::Done(UInt8 inError) const { return Message(0x16, {inError}); }
+std::vector<UInt8> SCSISimAkaiSampler::Done(UInt8 inError) const { return {0xF0, 0x47, 0x00, 0x16, 0x48, inError, kEOX}; }
 
 std::vector<UInt8> SCSISimAkaiSampler::Misc(UInt8 inItem, UInt16 inIndex) const {
   static constexpr size_t kLengths[] = {0, 1, 2, 4, 5, 6, 12, 16};
