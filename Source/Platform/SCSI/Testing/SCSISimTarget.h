@@ -28,6 +28,7 @@ struct SCSISimOptions {
   double bytesPerSecond = 0;            // 0: transfers take no time; else the bus's pace
   bool descriptorSense = false;         // sense in descriptor format (0x72) instead of fixed (0x70)
   bool traceBytes = true;               // false: the trace leaves out the bytes that moved (long runs)
+  bool trace = true;                    // false: no trace is kept at all (benchmarks' long runs)
 };
 
 struct SCSISimFault {

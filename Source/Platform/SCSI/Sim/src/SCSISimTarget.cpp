@@ -146,7 +146,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
   if (mScripted.load()) lock.lock();
   const std::span<const UInt8> cdb(ioHeader->cmdp, ioHeader->cmdp == nullptr ? 0 : ioHeader->cmd_len);
   SCSISimTraceEntry entry;
-  entry.cdb.assign(cdb.begin(), cdb.end());
+  if (mOptions.trace) entry.cdb.assign(cdb.begin(), cdb.end());
   entry.direction = ioHeader->dxfer_direction == SG_DXFER_TO_DEV     ? 1
                     : ioHeader->dxfer_direction == SG_DXFER_FROM_DEV ? 2
                                                                      : 0;
@@ -213,7 +213,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
     if (entry.direction == 1 && reply.status == 0) {
       entry.realized = static_cast<UInt32>(out.size());
-      if (mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
+      if (mOptions.trace && mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
     }
   }
 
@@ -239,7 +239,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
         }
         if (at >= count) break;
       }
-      if (mOptions.traceBytes) {
+      if (mOptions.trace && mOptions.traceBytes) {
         const size_t head = std::min(count, reply.data.size());
         entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(head));
         entry.bytes.insert(entry.bytes.end(), reply.tail.begin(),
@@ -285,7 +285,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     const double start = std::max(Now(), mBusFreeAt);
     mBusFreeAt = start + entry.realized / mOptions.bytesPerSecond;
     const double until = mBusFreeAt;
-    mTrace.push_back(std::move(entry));
+    if (mOptions.trace) mTrace.push_back(std::move(entry));
     lock.unlock();
     // Sleep to just short of the end, then wait it out: a sleep alone overshoots by the timer's slack,
     // which would be counted against the initiator.
@@ -296,6 +296,6 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     }
     return 0;
   }
-  mTrace.push_back(std::move(entry));
+  if (mOptions.trace) mTrace.push_back(std::move(entry));
   return 0;
 }
