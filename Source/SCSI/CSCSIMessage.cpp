@@ -87,10 +87,17 @@ SInt16 CSCSIMessage::GetError(short* outLastError, short* outSecond, short* outT
 }
 
 bool CSCSIMessage::SMWaitUntilReady(unsigned long inTicks) {
-  const UInt32 start = TickCount();
+  // The clock is asked from the first refusal on: a ready device (the usual answer) costs one command.
+  UInt32 start = 0;
+  bool timing = false;
   for (;;) {
     if (TestUnitReady() == 0) return true;
-    if (TickCount() - start >= inTicks) {
+    const UInt32 now = TickCount();
+    if (!timing) {
+      start = now;
+      timing = true;
+    }
+    if (now - start >= inTicks) {
       mLastError = kNotReadyInTime;
       return false;
     }

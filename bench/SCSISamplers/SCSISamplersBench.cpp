@@ -72,6 +72,7 @@ Bus<Sampler> Attach(Options inOptions, double inPace) {
   Bus<Sampler> bus;
   inOptions.scsi.bytesPerSecond = inPace;
   inOptions.scsi.traceBytes = false;
+  inOptions.scsi.trace = false;  // the simulator's own record of the bus, which no row reads
   bus.sim = std::make_shared<Sampler>(inOptions);
   bus.address.devIdent.targetID = UInt8(SCSISim::Attach(bus.sim));
   bus.address.useDeviceInterface = 1;

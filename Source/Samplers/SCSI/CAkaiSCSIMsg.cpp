@@ -71,12 +71,14 @@ SInt16 CAkaiSCSIMsg::ReadMessage(unsigned char* ioBuffer, UInt32 inSpace, UInt32
   while (received == 0 || last != kEOX) {
     // The bytes waiting, asked every 5 ticks for 300.
     SInt32 waiting = 0;
-    const UInt32 start = TickCount();
-    for (;;) {
+    UInt32 start = 0;
+    for (bool first = true;; first = false) {
       waiting = SMDataByteEnquiry(false);
       if (waiting < 0) return SInt16(waiting);
       if (waiting > 0) break;
-      if (TickCount() - start >= kMessageWaitTicks) return kNotThere;
+      const UInt32 now = TickCount();  // from the first empty answer on
+      if (first) start = now;
+      if (now - start >= kMessageWaitTicks) return kNotThere;
       Delay(kMessagePollTicks, nullptr);
     }
     const UInt32 count = UInt32(waiting);
@@ -137,11 +139,13 @@ SInt16 CAkaiSCSIMsg::SMDispatchReply(unsigned char* ioBuffer, bool inSampleData,
   SInt16 result = 0;
   while (result == 0 && received < wanted) {
     SInt32 waiting = 0;
-    const UInt32 start = TickCount();
-    for (;;) {
+    UInt32 start = 0;
+    for (bool first = true;; first = false) {
       waiting = SMDataByteEnquiry(true);
       if (waiting != 0) break;
-      if (TickCount() - start >= kDataWaitTicks) break;
+      const UInt32 now = TickCount();  // from the first empty answer on
+      if (first) start = now;
+      if (now - start >= kDataWaitTicks) break;
       Delay(kDataPollTicks, nullptr);
     }
     if (waiting < 0) {

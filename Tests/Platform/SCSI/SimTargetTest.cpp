@@ -167,6 +167,22 @@ TEST_F(SCSISimulatedTarget, TracesEveryCommandWithWhatMoved) {
   EXPECT_TRUE(target->Trace().empty());
 }
 
+// Without a trace the target answers as before (the data, the refusal and its sense) and records nothing.
+TEST_F(SCSISimulatedTarget, WithoutATraceAnswersAlikeAndKeepsNothing) {
+  auto target = std::make_shared<SCSISimTarget>(SCSISimOptions{.vendor = "ROLAND", .trace = false});
+  SCSISim::Attach(target);
+  OpenDevice device(0);
+  UInt8 reply[16] = {};
+  Ran ran = RunCommand(*device, {0x12, 0, 0, 0, 16, 0}, kIn, reply, sizeof(reply));
+  EXPECT_EQ(ran.realized, 16u);
+  EXPECT_EQ(std::string(reply + 8, reply + 16), "ROLAND  ");
+  std::vector<UInt8> out = {1, 2, 3};
+  ran = RunCommand(*device, {0x0A, 0, 0, 0, 3, 0}, kOut, out.data(), out.size());
+  EXPECT_EQ(ran.status, kSCSITaskStatus_CHECK_CONDITION);
+  EXPECT_EQ(ran.sense.ADDITIONAL_SENSE_CODE, 0x20);
+  EXPECT_TRUE(target->Trace().empty());
+}
+
 // A sampler that takes its own opcode 0x0A (a write) and leaves the rest to the generic target.
 class EchoTarget : public SCSISimTarget {
  public:

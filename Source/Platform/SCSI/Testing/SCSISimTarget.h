@@ -28,6 +28,7 @@ struct SCSISimOptions {
   double bytesPerSecond = 0;            // 0: transfers take no time; else the bus's pace
   bool descriptorSense = false;         // sense in descriptor format (0x72) instead of fixed (0x70)
   bool traceBytes = true;               // false: the trace leaves out the bytes that moved (long runs)
+  bool trace = true;                    // false: no trace is kept at all (benchmarks' long runs)
 };
 
 struct SCSISimFault {
@@ -129,6 +130,7 @@ class SCSISimTarget : public SCSISimDevice {
 
  private:
   SCSISimReply Generic(std::span<const UInt8> inCDB, UInt32 inAllocation);
+  void NoteScriptLocked();  // mScripted from the faults and the not-ready count
   struct Scripted {
     SCSISimFault fault;
     UInt32 left;
@@ -140,6 +142,7 @@ class SCSISimTarget : public SCSISimDevice {
   UInt32 mNotReadyLeft = 0;
   std::vector<Scripted> mFaults;
   std::atomic<size_t> mExclusiveFaults{0};  // of them ExclusiveHeldElsewhere (an open asks without the lock)
+  std::atomic<bool> mScripted{false};  // any fault or not-ready count waits (a command asks without the lock)
   std::vector<SCSISimTraceEntry> mTrace;
   UInt8 mLastSense[3] = {0, 0, 0};  // key, ASC, ASCQ for REQUEST SENSE
   double mBusFreeAt = 0;            // the pace's clock, in seconds

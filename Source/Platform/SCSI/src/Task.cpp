@@ -1,10 +1,11 @@
 // A task: one command block, the caller's ranges, a time-out; executed as one SG_IO request whose
 // sg_io_hdr_t is built here and whose outcome SgDriver.cpp maps.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "Interfaces.h"
 
@@ -20,7 +21,8 @@ struct TaskObject {
   DeviceObject* device = nullptr;
   UInt8 cdb[16] = {};
   UInt8 cdbSize = 0;
-  std::vector<IOVirtualRange> ranges;
+  std::array<IOVirtualRange, kMaxRanges> ranges = {};  // in place: no allocation a command
+  UInt8 rangeCount = 0;
   UInt64 transferCount = 0;
   UInt8 direction = kSCSIDataTransfer_NoDataTransfer;
   UInt32 timeoutMS = kDefaultTimeoutMS;
@@ -60,7 +62,7 @@ IOReturn TaskSetRanges(void* inThis, IOVirtualRange* inRanges, UInt8 inCount, UI
   TaskObject* task = AsTask(inThis);
   if (inDirection > kSCSIDataTransfer_FromTargetToInitiator) return kIOReturnBadArgument;
   if (inDirection == kSCSIDataTransfer_NoDataTransfer) {
-    task->ranges.clear();
+    task->rangeCount = 0;
     task->transferCount = 0;
     task->direction = inDirection;
     return kIOReturnSuccess;
@@ -73,7 +75,8 @@ IOReturn TaskSetRanges(void* inThis, IOVirtualRange* inRanges, UInt8 inCount, UI
     covered += inRanges[i].length;
   }
   if (covered < inTransferCount) return kIOReturnBadArgument;
-  task->ranges.assign(inRanges, inRanges + inCount);
+  std::copy(inRanges, inRanges + inCount, task->ranges.begin());
+  task->rangeCount = inCount;
   task->transferCount = inTransferCount;
   task->direction = inDirection;
   return kIOReturnSuccess;
@@ -94,7 +97,8 @@ IOReturn TaskExecute(void* inThis, SCSI_Sense_Data* outSense, SCSITaskStatus* ou
   if (task->cdbSize == 0) return kIOReturnBadArgument;
 
   UInt8 sense[32] = {};
-  std::vector<sg_iovec_t> vectors;
+  std::array<sg_iovec_t, kMaxRanges> vectors;
+  size_t vectorCount = 0;
   sg_io_hdr_t header;
   std::memset(&header, 0, sizeof(header));
   header.interface_id = 'S';
@@ -110,17 +114,18 @@ IOReturn TaskExecute(void* inThis, SCSI_Sense_Data* outSense, SCSITaskStatus* ou
     header.dxfer_len = static_cast<unsigned>(task->transferCount);
     // The ranges cut to the count: the request moves exactly that many bytes.
     UInt64 left = task->transferCount;
-    for (const IOVirtualRange& range : task->ranges) {
-      if (left == 0) break;
+    for (UInt8 i = 0; i < task->rangeCount && left > 0; ++i) {
+      const IOVirtualRange& range = task->ranges[i];
       if (range.length == 0) continue;
       const UInt64 length = range.length < left ? range.length : left;
-      vectors.push_back({reinterpret_cast<void*>(static_cast<uintptr_t>(range.address)), static_cast<size_t>(length)});
+      vectors[vectorCount++] = {reinterpret_cast<void*>(static_cast<uintptr_t>(range.address)),
+                                static_cast<size_t>(length)};
       left -= length;
     }
-    if (vectors.size() == 1) {
+    if (vectorCount == 1) {
       header.dxferp = vectors[0].iov_base;
     } else {
-      header.iovec_count = static_cast<unsigned short>(vectors.size());
+      header.iovec_count = static_cast<unsigned short>(vectorCount);
       header.dxferp = vectors.data();
     }
   }

@@ -95,9 +95,14 @@ SCSISimAkaiSampler::SCSISimAkaiSampler(AkaiSimOptions inOptions)
 SCSISimAkaiSampler::~SCSISimAkaiSampler() = default;
 
 std::vector<UInt8> SCSISimAkaiSampler::Message(UInt8 inFunction, const std::vector<UInt8>& inBody) {
-  std::vector<UInt8> message = {0xF0, 0x47, 0x00, inFunction, 0x48};
-  message.insert(message.end(), inBody.begin(), inBody.end());
-  message.push_back(kEOX);
+  // Sized once: one allocation a reply.
+  std::vector<UInt8> message(inBody.size() + 6);
+  message[0] = 0xF0;
+  message[1] = 0x47;
+  message[3] = inFunction;
+  message[4] = 0x48;
+  std::copy(inBody.begin(), inBody.end(), message.begin() + 5);
+  message.back() = kEOX;
   return message;
 }
 
@@ -163,7 +168,7 @@ std::pair<UInt8, UInt8> SCSISimAkaiSampler::Mode() const {
   return mMode;
 }
 
-std::vector<UInt8> SCSISimAkaiSampler::Done(UInt8 inError) const { return Message(0x16, {inError}); }
+std::vector<UInt8> SCSISimAkaiSampler::Done(UInt8 inError) const { return {0xF0, 0x47, 0x00, 0x16, 0x48, inError, kEOX}; }
 
 std::vector<UInt8> SCSISimAkaiSampler::Misc(UInt8 inItem, UInt16 inIndex) const {
   static constexpr size_t kLengths[] = {0, 1, 2, 4, 5, 6, 12, 16};

@@ -66,11 +66,14 @@ void SCSISimTarget::FailNext(SCSISimFault inFault, UInt32 inCount, int inOpcode)
   std::lock_guard lock(mMutex);
   if (inFault.kind == SCSISimFault::Kind::NotReadyFor) {
     mNotReadyLeft = inFault.count;
-    return;
+  } else {
+    mFaults.push_back({inFault, inCount, inOpcode});
+    if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
   }
-  mFaults.push_back({inFault, inCount, inOpcode});
-  if (inFault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) ++mExclusiveFaults;
+  NoteScriptLocked();
 }
+
+void SCSISimTarget::NoteScriptLocked() { mScripted = !mFaults.empty() || mNotReadyLeft > 0; }
 
 std::vector<SCSISimTraceEntry> SCSISimTarget::Trace() const {
   std::lock_guard lock(mMutex);
@@ -90,6 +93,7 @@ bool SCSISimTarget::TakeExclusiveFault() {
     if (--it->left == 0) {
       mFaults.erase(it);
       --mExclusiveFaults;
+      NoteScriptLocked();
     }
     return true;
   }
@@ -136,10 +140,13 @@ SCSISimReply SCSISimTarget::Generic(std::span<const UInt8> inCDB, UInt32 inAlloc
 }
 
 int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
-  std::unique_lock lock(mMutex);
+  // The lock before the command only when a fault or a not-ready count is scripted: an unscripted
+  // command takes it once, after the subclass's handler.
+  std::unique_lock lock(mMutex, std::defer_lock);
+  if (mScripted.load()) lock.lock();
   const std::span<const UInt8> cdb(ioHeader->cmdp, ioHeader->cmdp == nullptr ? 0 : ioHeader->cmd_len);
   SCSISimTraceEntry entry;
-  entry.cdb.assign(cdb.begin(), cdb.end());
+  if (mOptions.trace) entry.cdb.assign(cdb.begin(), cdb.end());
   entry.direction = ioHeader->dxfer_direction == SG_DXFER_TO_DEV     ? 1
                     : ioHeader->dxfer_direction == SG_DXFER_FROM_DEV ? 2
                                                                      : 0;
@@ -156,12 +163,20 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
   // The scripted fault for this command, if any.
   std::optional<SCSISimFault> fault;
   const int opcode = cdb.empty() ? -1 : cdb[0];
-  for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
-    if (it->fault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
-    if (it->opcode >= 0 && it->opcode != opcode) continue;
-    fault = it->fault;
-    if (--it->left == 0) mFaults.erase(it);
-    break;
+  bool notReady = false;
+  if (lock.owns_lock()) {
+    for (auto it = mFaults.begin(); it != mFaults.end(); ++it) {
+      if (it->fault.kind == SCSISimFault::Kind::ExclusiveHeldElsewhere) continue;
+      if (it->opcode >= 0 && it->opcode != opcode) continue;
+      fault = it->fault;
+      if (--it->left == 0) mFaults.erase(it);
+      break;
+    }
+    // Not ready unless another fault answers first (a short transfer does not).
+    const bool answered = cdb.empty() || (fault && fault->kind != SCSISimFault::Kind::ShortTransfer);
+    notReady = !answered && mNotReadyLeft > 0 && opcode != 0x12 && opcode != 0x03;
+    if (notReady) --mNotReadyLeft;
+    NoteScriptLocked();
   }
 
   SCSISimReply reply;
@@ -178,8 +193,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     reply.status = 0x08;
   } else if (fault && fault->kind == SCSISimFault::Kind::ReservationConflict) {
     reply.status = 0x18;
-  } else if (mNotReadyLeft > 0 && opcode != 0x12 && opcode != 0x03) {
-    --mNotReadyLeft;
+  } else if (notReady) {
     reply = SCSISimReply::Check(0x02, 0x04, 0x01);
   } else {
     if (fault && fault->kind == SCSISimFault::Kind::ShortTransfer) limit = std::min(limit, fault->count);
@@ -193,16 +207,17 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
       out = gathered;
     }
     if (out.size() > limit) out = out.first(limit);
-    lock.unlock();  // a subclass's handler may take its own locks
+    if (lock.owns_lock()) lock.unlock();  // a subclass's handler may take its own locks
     std::optional<SCSISimReply> own = Command(cdb, out, entry.direction == 2 ? limit : 0);
     lock.lock();
     reply = own ? std::move(*own) : Generic(cdb, entry.direction == 2 ? limit : 0);
     if (entry.direction == 1 && reply.status == 0) {
       entry.realized = static_cast<UInt32>(out.size());
-      if (mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
+      if (mOptions.trace && mOptions.traceBytes) entry.bytes.assign(out.begin(), out.end());
     }
   }
 
+  if (!lock.owns_lock()) lock.lock();  // the sense, the trace and the pace are the target's state
   if (delivered) {
     if (entry.direction == 2 && reply.status == 0) {
       // The reply's two parts, one after the other, into the initiator's ranges.
@@ -224,7 +239,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
         }
         if (at >= count) break;
       }
-      if (mOptions.traceBytes) {
+      if (mOptions.trace && mOptions.traceBytes) {
         const size_t head = std::min(count, reply.data.size());
         entry.bytes.assign(reply.data.begin(), reply.data.begin() + static_cast<std::ptrdiff_t>(head));
         entry.bytes.insert(entry.bytes.end(), reply.tail.begin(),
@@ -270,7 +285,7 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     const double start = std::max(Now(), mBusFreeAt);
     mBusFreeAt = start + entry.realized / mOptions.bytesPerSecond;
     const double until = mBusFreeAt;
-    mTrace.push_back(std::move(entry));
+    if (mOptions.trace) mTrace.push_back(std::move(entry));
     lock.unlock();
     // Sleep to just short of the end, then wait it out: a sleep alone overshoots by the timer's slack,
     // which would be counted against the initiator.
@@ -281,6 +296,6 @@ int SCSISimTarget::Execute(sg_io_hdr_t* ioHeader) {
     }
     return 0;
   }
-  mTrace.push_back(std::move(entry));
+  if (mOptions.trace) mTrace.push_back(std::move(entry));
   return 0;
 }
