@@ -27,16 +27,18 @@ cmake --build --preset release --target "${targets[@]}"
 # Google Benchmark's arguments (the plain programs ignore them): ten repetitions give the fastest within a
 # few per cent on the loaded machine; no colour in the logs. The benchmarks whose repetition is long (an
 # hour's file, sox or ffmpeg run whole) take three, whose fastest is as steady (their runs took 30 to 130 s
-# at ten); the resamplers two (a minute of audio through every converter both ways, 96 s at three under a
-# load of 9); the plain programs that play at the real rate ten seconds a measure (a cycle's p99.9 among
-# some 3,400 cycles of 128 frames), which keeps the whole run near 15 minutes.
+# at ten); the resamplers, the editor's hour-long files and the imports two (the resamplers' minute of audio
+# through every converter both ways took 96 s at three under a load of 9); the plain programs that play at
+# the real rate ten or fifteen seconds a measure (a cycle's p99.9 among 3,400 to 5,200 cycles of 128 frames),
+# and the effects' worst blocks one run of ten minutes of audio: the whole run near 15 minutes.
 common=(--benchmark_min_time=0.01 --benchmark_enable_random_interleaving=true --benchmark_color=false)
 ArgumentsOf() {
   case "$1" in
-    EditorScrollingBench | EditorOpenBench | EditorEditsBench | EditorExportsBench | MovieImportBench | \
-      OfflineOperationsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | PlayListExportBench)
+    EditorExportsBench | PeakStatisticsBench | OverviewBench | TimePitchBench | XFadesBench | PlayListExportBench)
       echo "--benchmark_repetitions=3 ${common[*]}" ;;
-    ResamplersBench) echo "--benchmark_repetitions=2 ${common[*]}" ;;  # a minute of audio each way, every converter
+    # A minute of audio each way through every converter; an hour's file opened, scrolled, edited; the imports.
+    ResamplersBench | EditorScrollingBench | EditorOpenBench | EditorEditsBench | MovieImportBench | OfflineOperationsBench)
+      echo "--benchmark_repetitions=2 ${common[*]}" ;;
     BatchRunBench) echo "--benchmark_repetitions=1 ${common[*]}" ;;  # 100 files of 30 s, beside sox
     AudioRecorderBench) echo "--seconds=10 --rate-seconds=10 --record-seconds=10" ;;
     AudioFileSoakBench) echo "--seconds=10 --record-seconds=10" ;;
@@ -44,9 +46,9 @@ ArgumentsOf() {
     AudioSampleBench) echo "--seconds=15" ;;  # timed twice (the main thread waiting, then busy)
     SystemAudioDriverBench) echo "--jack-seconds=5 --null-seconds=5" ;;
     AudioFileSaveBench) echo "--minutes=20" ;;
-    StartUpBench) echo "5" ;;  # runs, each the program and the plain window started once
+    StartUpBench) echo "3" ;;  # runs, each the program and the plain window started once
     VSTEditorOpenBench) echo "/usr/lib/vst/ZamDelay-vst.so" ;;  # the plug-in whose editor opens
-    DelayEffectsBench | FilterReverbEffectsBench | EnvelopesBench | AudioUnitsBench) echo "--runs=2" ;;
+    DelayEffectsBench | FilterReverbEffectsBench | EnvelopesBench | AudioUnitsBench) echo "--runs=1" ;;  # 10 min of audio
     *) echo "--benchmark_repetitions=10 ${common[*]}" ;;
   esac
 }
