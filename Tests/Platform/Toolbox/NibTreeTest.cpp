@@ -4,6 +4,8 @@
 // does not take still makes its window through the Designer loader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
@@ -127,14 +129,17 @@ TEST(NibTree, MakesEveryWindowOfTheBundleAsTheDesignerLoaderDoes) {
 class NibTreeFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    mFolder = std::filesystem::path(::testing::TempDir()) / "NibTreeTest" / "Tree";
+    // A folder of this process and test: CTest runs the cases as processes side by side.
+    const std::string own = std::to_string(::getpid()) + "-" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mFolder = std::filesystem::path(::testing::TempDir()) / ("NibTreeTest-" + own) / "Tree";
     std::filesystem::create_directories(mFolder);
     TBSetNibRoot(mFolder.parent_path().string());
   }
   void TearDown() override {
     TBSetNibRoot("");
     std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
+    std::filesystem::remove_all(mFolder.parent_path(), ignored);
   }
   void Write(const std::string& inWidgets, const std::string& inAfter = "") {
     std::ofstream(mFolder / "Tree_Window.ui")
