@@ -1,7 +1,5 @@
 #include "Effects/Hosting/CVSTPlugIn.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "Core/Progress/CTimePoller.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Utilities/CResourceUtilities.h"
+#include "CoreFoundation/CFRunLoop.h"
 #include "ClassLib/LArray.h"
 #include "Effects/Hosting/CAudioEffectPrg.h"
 #include "System/TextUtils.h"
@@ -23,11 +22,8 @@
 
 namespace {
 
-// The process's first thread runs the event loop (asked once a thread: the two ids are system calls).
-bool OnMainThread() noexcept {
-  thread_local const bool tMain = gettid() == getpid();
-  return tMain;
-}
+// The process's first thread runs the event loop.
+bool OnMainThread() noexcept { return CFRunLoopIsMainThread(); }
 
 // The current audio driver's buffer sizes, asked without the alert the router shows when there is none
 // (a plug-in asks from any thread).

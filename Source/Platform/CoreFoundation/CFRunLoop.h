@@ -46,6 +46,9 @@ struct CFRunLoopSourceContext {
 // The main thread's loop, and the calling thread's loop (made on first use). Get results: not retained.
 CFRunLoopRef CFRunLoopGetMain();
 CFRunLoopRef CFRunLoopGetCurrent();
+// Whether the caller runs on the main thread, the process's first (the one CFRunLoopGetMain belongs to).
+// Any thread, no allocation: asked once a thread, then a thread-local read.
+Boolean CFRunLoopIsMainThread();
 
 // Runs the current loop until it is stopped or holds no source.
 void CFRunLoopRun();

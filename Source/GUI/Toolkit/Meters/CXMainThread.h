@@ -3,14 +3,10 @@
 // generator and never reaches a view.
 #pragma once
 
-#include <unistd.h>
-
 #include <cassert>
 
-// Asked once a thread: the two ids are system calls, and a view's handler asks at every message.
-inline bool CXIsMainThread() {
-  thread_local const bool tMain = gettid() == getpid();
-  return tMain;
-}
+#include "CoreFoundation/CFRunLoop.h"
+
+inline bool CXIsMainThread() { return CFRunLoopIsMainThread(); }
 
 #define CX_ASSERT_MAIN_THREAD() assert(CXIsMainThread())

@@ -55,12 +55,6 @@ CFTypeID SourceTypeID() {
   return sID;
 }
 
-// Asked once a thread: the two ids are system calls.
-bool IsMainThread() {
-  thread_local const bool tMain = gettid() == getpid();
-  return tMain;
-}
-
 // Loops live as long as the process: a source signalled from another thread may still name one.
 __CFRunLoop* NewLoop() {
   auto* loop = new __CFRunLoop;
@@ -153,8 +147,14 @@ CFTypeID CFRunLoopSourceGetTypeID() { return SourceTypeID(); }
 
 CFRunLoopRef CFRunLoopGetMain() { return MainLoop(); }
 
+// Asked once a thread: the two ids are system calls.
+Boolean CFRunLoopIsMainThread() {
+  thread_local const bool tMain = gettid() == getpid();
+  return tMain;
+}
+
 CFRunLoopRef CFRunLoopGetCurrent() {
-  if (IsMainThread()) return MainLoop();
+  if (CFRunLoopIsMainThread()) return MainLoop();
   thread_local __CFRunLoop* tLoop = nullptr;
   if (tLoop == nullptr) {
     tLoop = NewLoop();
