@@ -37,6 +37,7 @@ constexpr UInt32 kRegionFrames = 192 * kFramesPerPixel;  // 192 px: ten in view
 constexpr UInt32 kFew = 99;
 constexpr UInt32 kMany = 500;
 constexpr UInt32 kVisible = 10;
+constexpr UInt32 kFollowPage = UInt32(kWidth * 0.985) * kFramesPerPixel;  // a page on, less the 1% margin
 
 struct Timeline {
   std::unique_ptr<CPlayList> playList;
@@ -74,6 +75,32 @@ bool MakeTimeline(HIViewRef inRoot, Timeline& outTimeline, UInt32 inRegions, UIn
   return true;
 }
 
+void Repaint(HIViewRef inView) {
+  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  platform::toolbox::WidgetOf(inView)->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
+  benchmark::DoNotOptimize(sTarget.constBits());
+}
+
+// The process's first frame costs ten to twenty times a later one (the painter's and the style's first use),
+// and the first zoom shows regions that were never shown: one frame of each view and one zoom there and back
+// before the measures, so that no benchmark's first trial is that frame. Google Benchmark sizes every
+// repetition by its first trial: a slow one made each repetition a single cold run.
+void WarmUp() {
+  Scene& scene = TheScene();
+  for (Timeline* timeline : {&scene.few, &scene.many, &scene.alone}) Repaint(timeline->view->GetViewRef());
+  // Every page of the follow step drawn once, its regions' first drawings made, and back to the start.
+  const UInt32 total = scene.few.playList->GetTotalLength();
+  for (UInt32 position = 0;; position += kFollowPage) {
+    UInt32 shown = position < total ? position : 0;
+    scene.few.view->ListenFromManager(144, &shown);
+    Repaint(scene.few.view->GetViewRef());
+    if (shown == 0 && position > 0) break;
+  }
+  scene.many.view->SetAudioFramesPerPix(2 * kFramesPerPixel, false);
+  scene.many.view->SetAudioFramesPerPix(kFramesPerPixel, false);
+  for (Timeline* timeline : {&scene.few, &scene.many, &scene.alone}) Repaint(timeline->view->GetViewRef());
+}
+
 bool MakeScene() {
   Scene& scene = TheScene();
   const std::string folder = tph::bench::MakeBenchFolder("PlayListScroll");
@@ -95,19 +122,14 @@ bool MakeScene() {
   scene.bareParent->resize(kWidth, kHeight);
   for (UInt32 i = 0; i < kMany; ++i) scene.bare.push_back(new QWidget(scene.bareParent.get()));
   CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(2);
+  WarmUp();
   return true;
-}
-
-void Repaint(HIViewRef inView) {
-  static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  platform::toolbox::WidgetOf(inView)->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
-  benchmark::DoNotOptimize(sTarget.constBits());
 }
 
 void PagedFollowStep(benchmark::State& state) {
   Timeline& timeline = TheScene().few;
   const UInt32 total = timeline.playList->GetTotalLength();
-  const UInt32 page = UInt32(kWidth * 0.985) * kFramesPerPixel;
+  const UInt32 page = kFollowPage;
   UInt32 position = 0;
   for (auto _ : state) {
     position = position + page < total ? position + page : 0;

@@ -39,8 +39,9 @@ namespace {
 constexpr SInt32 kCommandKey = 0x0100;
 enum : SInt32 { kAppCmdOpenAudioFile = 1203 };
 constexpr SInt32 kShiftKey = 0x0200;
-// Wider than any marker head, so that a head whose pane is out of sight is out of the ruler's sight too.
-constexpr double kMarkerSightMargin = 256;
+// Wider than any marker head (9 px at most), so that a head whose pane is out of sight is out of the ruler's
+// sight too; no wider, since every marker within it is moved at each scroll and zoom.
+constexpr double kMarkerSightMargin = 16;
 
 // The notifications after which the views are rebuilt from the PlayList.
 bool RebuildsAll(SInt32 inMessage) { return inMessage == 113 || inMessage == 227 || inMessage == 244; }
@@ -495,16 +496,21 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
     const double originX = ImageOrigin().x;
     const double visible = ViewSize().width;
     const LaneEdges lanes[2] = {GetTrackViewHeight(0), GetTrackViewHeight(1)};
+    const SInt32 viewFpp = CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp));
     for (size_t i = 0; i < mTrackViews.size(); ++i) {
       CXPLTrackWaveformGUI* view = mTrackViews[i];
-      CPlayListTrack* track = view->GetPlayListTrack();
-      if (track == nullptr) continue;
-      const SInt32 id = track->GetAudioTrackItemID();
-      // The views stand in play order: the entry at the view's index is the region's, but for a moment
-      // between a change and its notification.
+      // The views stand in play order: the entry at the view's index is the region's (found without asking
+      // the view, which would cast its manager), but for a moment between a change and its notification.
       const UInt32 order = UInt32(i + 1);
-      const UInt32 offsetFrames =
-          playList->PlayOrderToTrackID(order) == id ? playList->GetTrackOffsetByPlayOrder(order) : playList->GetTrackOffsetByID(id);
+      CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+      UInt32 offsetFrames = 0;
+      if (track != nullptr && view->GetManager() == static_cast<CManager*>(track)) {
+        offsetFrames = playList->GetTrackOffsetByPlayOrder(order);
+      } else {
+        track = view->GetPlayListTrack();
+        if (track == nullptr) continue;
+        offsetFrames = playList->GetTrackOffsetByID(track->GetAudioTrackItemID());
+      }
       const SInt64 offset = SInt64(offsetFrames) / fpp;
       // A region narrower than one pixel is still shown one pixel wide.
       const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
@@ -512,9 +518,14 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       const HIRect frame = CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
                                       lane.bottom - lane.top);
       const bool inSight = frame.origin.x + frame.size.width >= 0 && frame.origin.x <= visible;
+      const bool zoomed = inZoom && view->GetAudioFramesPerPix() != viewFpp;
+      if (!inSight && view->IsOutOfSight()) {
+        // Hidden and staying so: the zoom is noted (its handles' placing waits for the view's return).
+        if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
+        continue;
+      }
       view->HoldHandlePlacement(true);
-      if (inZoom && view->GetAudioFramesPerPix() != CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp)))
-        view->SetAudioFramesPerPix(SInt32(fpp), true);
+      if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
       if (inSight) view->SetFrame(frame);
       view->SetOutOfSight(!inSight);
       view->HoldHandlePlacement(false);

@@ -136,6 +136,39 @@ TEST_F(TimelineMarkersTest, MarkersFarOutOfSightWaitHiddenAndComeBackAtTheirFram
   EXPECT_EQ(XOf(second->mStartPane), 300.0f);
 }
 
+// Near the edge a marker stays shown, its head peeking in or about to; further out it waits hidden. The view
+// is 400 px wide at 10 frames a pixel: the third CD track's pause at image x 1200, the second's start at 300.
+TEST_F(TimelineMarkersTest, MarkersJustOutsideTheEdgesStayShownAndFartherOnesWaitHidden) {
+  const auto* second = EntryOf(mIDs[1]);
+  const auto* third = EntryOf(mIDs[2]);
+  ASSERT_TRUE(second && third);
+  struct Case {
+    const char* name;
+    CGFloat scroll;
+    bool rightEdge;  // the third's pause past the right edge, else the second's start past the left one
+    bool shown;
+  };
+  const Case cases[] = {
+      {"right, 5 px out", 795, true, true},  {"right, 12 px out", 788, true, true},
+      {"right, 40 px out", 760, true, false}, {"left, 5 px out", 305, false, true},
+      {"left, 12 px out", 312, false, true},  {"left, 40 px out", 340, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{c.scroll, 0}, false));
+    const auto* entry = c.rightEdge ? third : second;
+    CXControl* pane = c.rightEdge ? static_cast<CXControl*>(entry->mPausePane) : entry->mStartPane;
+    CXControl* head = c.rightEdge ? static_cast<CXControl*>(entry->mPauseHead) : entry->mStartHead;
+    EXPECT_EQ(!entry->mOutOfSight, c.shown);
+    EXPECT_EQ(bool(HIViewIsVisible(pane->GetViewRef())), c.shown);
+    EXPECT_EQ(bool(HIViewIsVisible(head->GetViewRef())), c.shown);
+    // A shown marker stands at its frame.
+    if (c.shown) {
+      EXPECT_EQ(XOf(pane), c.rightEdge ? 1200 - float(c.scroll) : 300 - float(c.scroll));
+    }
+  }
+}
+
 TEST_F(TimelineMarkersTest, EntriesFollowTheNotifications) {
   // 159: the entry goes; 156: a new one; a split (249): one more.
   SInt32 gone = mIDs[2];
