@@ -106,6 +106,7 @@ SInt32 CXPlayListPositionGUI::FinishCreate(HIViewRef inRoot) {
     mEnd = field(kEndID);
     mSign = CXCreateInPlaceOf<CXTextControl, CXTextControlPrms>(inRoot, kTextSignature, kSignID);
     ThrowIfNil_(mSign);
+    mShownSign = -1;
     mName = CXCreateInPlaceOf<CXTextControl, CXTextControlPrms>(inRoot, kTextSignature, kNameID);
     mRegionToggle = toggle(kRegionToggleID);
     mCDTrackToggle = toggle(kCDTrackToggleID);
@@ -193,7 +194,12 @@ void CXPlayListPositionGUI::RefreshTimeDisplay() {
     }
     value = ToDisplayUnits(value, GetDisplayMode(), Rate());
   }
-  if (mSign != nullptr) mSign->SetDescriptor(value < 0 ? kMinusText : kEmptyText);
+  // The sign's text is set again only when it changes: each setting repaints it and what lies under it.
+  const SInt8 sign = value < 0 ? 1 : 0;
+  if (mSign != nullptr && sign != mShownSign) {
+    mSign->SetDescriptor(sign != 0 ? kMinusText : kEmptyText);
+    mShownSign = sign;
+  }
   const SInt32 shown = InField(std::llabs(value));
   if (mPosition != nullptr && mPosition->GetValue() != shown) SetQuietly(mPosition, shown);
   mQuiet = false;

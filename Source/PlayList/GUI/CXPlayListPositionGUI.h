@@ -90,4 +90,5 @@ private:
   CXMultiEditNumCntrl* mStart = nullptr;
   CXMultiEditNumCntrl* mEnd = nullptr;
   bool mQuiet = false;  // while the display sets its own controls
+  SInt8 mShownSign = -1;  // the sign's text as last set: 1 "-", 0 none, -1 not yet set
 };

@@ -162,7 +162,7 @@ SInt16 CXPlayListRegionsGUI::ListenFromManager(SInt32 inMessage, const void* inP
         const UInt64 row = UInt64(*static_cast<const UInt32*>(inParam)) + 1;
         if (row <= mRows) ScrollCellIntoFrame(STableCell(TableIndexT(row), 1));
       }
-      Invalidate();
+      RefreshPlayingMarks();
       return noErr;
     case 164: case 168: case 169: case 170: case 177: case 178: case 180: case 185: case 187: case 190:
     case 191: case 194: case 199: case 203: case 204: case 213: case 216: case 228:
@@ -225,6 +225,13 @@ UInt32 CXPlayListRegionsGUI::PlayingIndex() const {
     if (playList->GetTrackOffsetByPlayOrder(order) <= position) ++index;
   }
   return index;
+}
+
+void CXPlayListRegionsGUI::RefreshPlayingMarks() {
+  const TableIndexT playing = TrackPlayOrderToRowIndex(PlayingIndex());
+  for (const TableIndexT row : {mMarkedRow, playing}) {
+    if (row > kHeaderRow && row <= mRows) RefreshCell(STableCell(row, kPlayingColumn));
+  }
 }
 
 // --- Clicks ---
@@ -368,8 +375,10 @@ void CXPlayListRegionsGUI::DrawRegionCell(CGContextRef inContext, const STableCe
   switch (inCell.col) {
     case kDragColumn: DrawCellIcon(inContext, mDragHandleImage, inLocalRect); break;
     case kPlayingColumn:
-      if (inPlayList.GetPlayingState() != 0 && PlayingIndex() == RowIndexToTrackPlayOrder(inCell.row))
+      if (inPlayList.GetPlayingState() != 0 && PlayingIndex() == RowIndexToTrackPlayOrder(inCell.row)) {
         DrawCellIcon(inContext, mPlayingImage, inLocalRect);
+        mMarkedRow = inCell.row;
+      }
       break;
     case kPlayOrderColumn:
       DrawCellCText(inContext, FormatPlace(RowIndexToTrackPlayOrder(inCell.row)), inLocalRect, kTextInset);

@@ -115,6 +115,8 @@ private:
   // The play order of the region that plays: the regions whose offset is at or before the playback
   // position.
   UInt32 PlayingIndex() const;
+  // The playing mark's cells of the row that shows it and of the row that plays now, repainted alone.
+  void RefreshPlayingMarks();
   void DrawRegionCell(CGContextRef inContext, const STableCell& inCell, const Rect& inLocalRect, CPlayList& inPlayList);
   SInt32 ReceiveTrack(DragRef inDrag, DragItemRef inItem, UInt32 inTarget);
   SInt32 ReceivePlayerRegion(DragRef inDrag, DragItemRef inItem, UInt32 inTarget);
@@ -125,6 +127,7 @@ private:
   SInt32 AddFileAtInsertion(const FSRef& inFile);
 
   TableIndexT mDragSourceRow = kNoRow;
+  TableIndexT mMarkedRow = kNoRow;  // the row whose playing mark was drawn last
   // The drop line, and that of the last drag movement kept past the leave that comes before the drop.
   CXTableDropLine mDropLine;
   DragRef mOwnDrag = nullptr;

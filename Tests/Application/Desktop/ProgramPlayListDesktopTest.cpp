@@ -6,7 +6,9 @@
 // hides and shows the window; the PlayList's own play button plays it on the null device, its position display
 // moving on and standing still at the end; the window's buttons open the region and CD-track sheets and "Set All
 // Pauses…" its sheet; "Export as Audio File…" writes the mix; a project saved and opened again brings the
-// PlayList back. Read from outside only:
+// PlayList back; an editor's selection dragged with the mouse onto the PlayList's timeline becomes a second
+// region of the selection's length; the window's Effx button opens the selected region's sends window. Read
+// from outside only:
 // the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -79,6 +83,26 @@ protected:
     PressKeys("ctrl+shift+l");
     ASSERT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
     ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().AllTexts(mWindow);
+  }
+  // The PlayList caption's total length ("2 regions, 2 CD tracks, 0:03.250") in seconds; -1 without one.
+  double CaptionSeconds() {
+    const std::string texts = mScreen.Now().AllTexts(mWindow);
+    const size_t at = texts.find(" region");
+    if (at == std::string::npos) return -1;
+    const size_t line = texts.find('\n', at);
+    const std::string caption = texts.substr(at, line == std::string::npos ? std::string::npos : line - at);
+    const size_t time = caption.find_last_of(' ');
+    unsigned minutes = 0, seconds = 0, milliseconds = 0;
+    if (time == std::string::npos ||
+        std::sscanf(caption.c_str() + time + 1, "%u:%u.%u", &minutes, &seconds, &milliseconds) != 3)
+      return -1;
+    return minutes * 60.0 + seconds + milliseconds / 1000.0;
+  }
+  // The window's rectangle on the screen as the dump lists it.
+  static std::optional<ScreenRect> WindowRect(const UiDump& inDump, const std::string& inTitle) {
+    for (const UiLine& line : inDump.OfKind("window"))
+      if (line.At(1) == inTitle) return line.RectAt(2);
+    return std::nullopt;
   }
   // The PlayList window's title: "PlayList", then the name of its file.
   std::string mWindow = "PlayList";
@@ -229,6 +253,99 @@ TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideTh
   EXPECT_TRUE(mScreen.WaitForNoWindow("PlayList", 30)) << mScreen.Now().Describe();
   PressKeys("ctrl+l");  // and shown again
   EXPECT_TRUE(mScreen.WaitForWindow("PlayList", 30)) << mScreen.Now().Describe();
+}
+
+// A selection made in the editor with the mouse, held still inside and dragged onto the PlayList window's
+// timeline: the PlayList gains a second region, of the selection's length (the caption's total the file's
+// 2 s and the selection the editor's start and end fields tell).
+TEST_F(ProgramPlayListDesktopTest, AnEditorsSelectionDraggedOntoTheTimelineBecomesARegion) {
+  AddWholeFileByKeys(mFile);
+  if (HasFatalFailure()) return;
+  const double whole = CaptionSeconds();
+  ASSERT_NEAR(whole, 2.0, 0.01) << mScreen.Now().AllTexts(mWindow);
+  // The editor's window raised over the PlayList's, which came to the front with the addition.
+  const std::string editor = mFile.filename().string();
+  Xdo("search --name '^" + editor + "$' windowraise windowactivate --sync");
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) {
+    return d.Place(editor, "waveform").has_value() && d.Place(mWindow, "timeline").has_value() &&
+           WindowRect(d, editor).has_value();
+  });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  const ScreenRect wave = *shown->Place(editor, "waveform");
+  const ScreenRect timeline = *shown->Place(mWindow, "timeline");
+  const ScreenRect editorWindow = *WindowRect(*shown, editor);
+  const int y = wave.CenterY();
+  const auto at = [&](double inPart) { return std::to_string(wave.x + int(wave.width * inPart)); };
+  // The selection, from a fifth of the view to its middle.
+  Xdo("mousemove --sync " + at(0.2) + " " + std::to_string(y) + " mousedown 1");
+  for (double part : {0.3, 0.4, 0.5}) Xdo("mousemove --sync " + at(part) + " " + std::to_string(y));
+  Xdo("mouseup 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The editor's fields of the selection's start and end ("00:00:00:398", "00:00:01:001"), read once they
+  // stand still: they follow the selection a poll after the release.
+  const auto seconds = [&](const std::string& inField) {
+    std::string text = mScreen.Now().Text(editor, inField);
+    tph::test::WaitUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          const std::string again = mScreen.Now().Text(editor, inField);
+          const bool still = again == text;
+          text = again;
+          return still;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(10));
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d:%d", &h, &m, &sec, &ms) != 4) return -1.0;
+    return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
+  };
+  const double start = seconds("cycleStart");
+  const double selected = seconds("cycleEnd") - start;
+  ASSERT_GE(start, 0.0) << mScreen.Now().AllTexts(editor);
+  const std::string length = std::to_string(selected);
+  ASSERT_GT(selected, 0.3) << length;
+  ASSERT_LT(selected, 1.9) << length;
+  // A point of the timeline's upper lane that the editor's window does not cover.
+  int dropX = -1;
+  const int dropY = timeline.y + timeline.height / 4;
+  for (int x = timeline.x + timeline.width - 20; x > timeline.x + 10; x -= 20) {
+    const bool covered = x >= editorWindow.x && x < editorWindow.x + editorWindow.width && dropY >= editorWindow.y &&
+                         dropY < editorWindow.y + editorWindow.height;
+    if (!covered) {
+      dropX = x;
+      break;
+    }
+  }
+  ASSERT_GE(dropX, 0) << "the editor's window covers the timeline";
+  // Pressed inside the selection and held still past the hold, then moved onto the timeline and let go.
+  Xdo("mousemove --sync " + at(0.35) + " " + std::to_string(y) + " mousedown 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  const int fromX = wave.x + int(wave.width * 0.35);
+  for (int step = 1; step <= 12; ++step) {
+    const int x = fromX + (dropX - fromX) * step / 12;
+    const int stepY = y + (dropY - y) * step / 12;
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(stepY));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  Xdo("mouseup 1");
+  ASSERT_TRUE(WaitForRegions("2")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
+  // The regions follow each other: the total is the file and the selection (the times shown to the
+  // millisecond).
+  EXPECT_NEAR(CaptionSeconds(), whole + selected, 0.0025) << mScreen.Now().AllTexts(mWindow);
+}
+
+// The window's Effx button (2218): with the region selected by a click on it in the timeline, a real click
+// opens the region's sends window, titled "<region name> - Effx".
+TEST_F(ProgramPlayListDesktopTest, TheEffxButtonOpensTheSelectedRegionsSendsWindow) {
+  ShowAndFill();
+  if (HasFatalFailure()) return;
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return d.Place(mWindow, "timeline").has_value(); });
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  const ScreenRect timeline = *shown->Place(mWindow, "timeline");
+  ClickAt(timeline.x + timeline.width / 8, timeline.y + timeline.height / 4);  // the region, in the upper lane
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ClickOn(mWindow, "button2218")) << mScreen.Now().Describe();
+  const std::string sends = mFile.stem().string() + " - Effx";  // the region takes the file's name
+  EXPECT_TRUE(mScreen.WaitForWindow(sends, 30)) << "no \"" << sends << "\"\n" << mScreen.Now().Describe();
 }
 
 // Played from the PlayList window's own transport on the null device (the real rate): the position display

@@ -265,6 +265,35 @@ TEST_F(RegionsTableTest, TheHeadersPlayingColumnFollowsTheTransport) {
   }
 }
 
+// The table keeps its drawing here as the desktop keeps a window's: what it shows is what it was asked to
+// draw again, so that a playing mark the table forgot to take away stays in sight, and one it forgot to
+// draw stays missing.
+TEST_F(RegionsTableTest, ThePlayingMarkMovesToTheRowThatPlaysWithEachPlayingRegionNotice) {
+  ASSERT_EQ(HIViewChangeFeatures(mTable->GetViewRef(), kHIViewFeatureKeepsDrawing, 0), noErr);
+  AddRegions(3);  // 4410 frames each
+  mPlayList.SetPlayingState(1);
+  const auto marked = [&](TableIndexT inRow) {
+    CGRect cell{};
+    mTable->GetLocalCellRectD(STableCell(inRow, Table::kPlayingColumn), cell);
+    return TBTest::Pixel(mTable->GetViewRef(), int(cell.origin.x + 12), int(cell.origin.y + 8)) !=
+           TBTest::Pixel(mTable->GetViewRef(), int(cell.origin.x + 1), int(cell.origin.y + 2));
+  };
+  const auto shown = [&] {
+    std::vector<TableIndexT> rows;
+    for (TableIndexT row = 2; row <= 4; ++row)
+      if (marked(row)) rows.push_back(row);
+    return rows;
+  };
+  mPlayList.SetPlaybackPosition(0);
+  EXPECT_EQ(shown(), std::vector<TableIndexT>{2});
+  for (UInt32 order : {2u, 3u, 1u}) {
+    SCOPED_TRACE(order);
+    mPlayList.SetPlaybackPosition((order - 1) * 4410 + 100);
+    mTable->ListenFromManager(245, &order);
+    EXPECT_EQ(shown(), std::vector<TableIndexT>{order + 1});
+  }
+}
+
 // --- Rows ---
 
 TEST_F(RegionsTableTest, AnEmptyPlayListShowsTheHeaderAlone) {
