@@ -165,6 +165,30 @@ struct RampKernel {
   }
 };
 
+// Samples of one channel or two times gains made before, one product a sample.
+struct PreparedGainsKernel {
+  template <class Unit>
+  static void Run(const float* inGains, UInt32 inCount, float* ioSamples, float* ioSecond) {
+    using Floats = typename platform::vector::VectorsOf<Unit>::Floats;
+    constexpr UInt32 kLanes = platform::vector::VectorsOf<Unit>::kWords;
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      Floats gains, samples;
+      platform::vector::LoadVector(gains, inGains + i);
+      platform::vector::LoadVector(samples, ioSamples + i);
+      platform::vector::StoreVector(ioSamples + i, samples * gains);
+      if (ioSecond != nullptr) {
+        platform::vector::LoadVector(samples, ioSecond + i);
+        platform::vector::StoreVector(ioSecond + i, samples * gains);
+      }
+    }
+    for (; i < inCount; ++i) {
+      ioSamples[i] *= inGains[i];
+      if (ioSecond != nullptr) ioSecond[i] *= inGains[i];
+    }
+  }
+};
+
 }  // namespace
 
 // A ramp's gains at frames 0 .. length from its start, and what they were made from.
@@ -384,12 +408,8 @@ float CEnvelopeStage::ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioS
       if (UsesPreparedGains()) {
         // the gains made once for every frame of the ramp
         const float* gains = mGains->gains.data() + first;
-        float* samples = ioSamples + i;
-        for (UInt32 j = 0; j < count; ++j) samples[j] *= gains[j];
-        if (ioSecond != nullptr) {
-          float* second = ioSecond + i;
-          for (UInt32 j = 0; j < count; ++j) second[j] *= gains[j];
-        }
+        platform::vector::RunOnHostUnit<PreparedGainsKernel>(gains, count, ioSamples + i,
+                                                             ioSecond != nullptr ? ioSecond + i : nullptr);
         value = gains[count - 1];
       } else {
         const RampKernel::Ramp ramp{TableValues(),     GetTableLength() - 1, mStartGain, mEndGain - mStartGain,
