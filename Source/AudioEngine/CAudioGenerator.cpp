@@ -112,9 +112,6 @@ void CAudioGenerator::ApplyChannelGains(float* const* ioBuffers, UInt16 inChanne
 void CAudioGenerator::SetLastVMeterLevels(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames) {
   if (inFrames > 0 && inBuffers != nullptr && inChannels > 0 && inBuffers[0] != nullptr) {
     const SInt32 count = static_cast<SInt32>(std::min<UInt32>(inFrames, std::numeric_limits<SInt32>::max()));
-    const float high = GetClipMaxSignalLevel();
-    const float low = GetClipMinSignalLevel();
-    const bool inclusive = gVMPeakDetectionCodeID.load(std::memory_order_relaxed) == 0;
     const float* left = inBuffers[0];
     const float* right = inChannels >= 2 ? inBuffers[1] : nullptr;
     float leftPeak = 0.0f, rightPeak = 0.0f;
@@ -122,22 +119,47 @@ void CAudioGenerator::SetLastVMeterLevels(const float* const* inBuffers, UInt16 
       CNumericalUtilities::GetMaxAbsFVett(left, right, count, &leftPeak, &rightPeak);
     else
       leftPeak = CNumericalUtilities::GetMaxAbsFVett(left, count);
-    const UInt32 leftRun = ClipRun(left, count, leftPeak, high, low, inclusive);
-    UInt32 rightRun = leftRun;
-    if (inChannels >= 2)
-      rightRun = right != nullptr ? ClipRun(right, count, rightPeak, high, low, inclusive) : 0;
-    else
-      rightPeak = leftPeak;
-    RaiseTo(mPeakLeft, leftPeak);
-    RaiseTo(mPeakRight, rightPeak);
-    RaiseTo(mClipRunLeft, leftRun);
-    RaiseTo(mClipRunRight, rightRun);
+    RaiseLevels(left, right, inChannels, count, leftPeak, rightPeak);
   } else {
     // Nothing produced: the levels fall, the clip runs stay for the next publication.
     mPeakLeft.store(0.0f, std::memory_order_relaxed);
     mPeakRight.store(0.0f, std::memory_order_relaxed);
   }
   mLevelsSent.store(0, std::memory_order_release);
+}
+
+void CAudioGenerator::AddIntoAndSetLastVMeterLevels(const float* const* inBuffers, float* const* ioMix,
+                                                    UInt16 inChannels, UInt32 inFrames) {
+  if (inFrames == 0 || inBuffers == nullptr || inChannels == 0 || inBuffers[0] == nullptr || ioMix == nullptr) {
+    SetLastVMeterLevels(nullptr, 0, 0);  // nothing to add
+    return;
+  }
+  const SInt32 count = static_cast<SInt32>(std::min<UInt32>(inFrames, std::numeric_limits<SInt32>::max()));
+  const float* left = inBuffers[0];
+  const float* right = inChannels >= 2 ? inBuffers[1] : nullptr;
+  const float leftPeak = CNumericalUtilities::AddSamplesGetMaxAbs(left, ioMix[0], count);
+  const float rightPeak = right != nullptr ? CNumericalUtilities::AddSamplesGetMaxAbs(right, ioMix[1], count) : 0.0f;
+  for (UInt16 c = 2; c < inChannels; ++c) CNumericalUtilities::AddSamplesGetMaxAbs(inBuffers[c], ioMix[c], count);
+  RaiseLevels(left, right, inChannels, count, leftPeak, rightPeak);
+  mLevelsSent.store(0, std::memory_order_release);
+}
+
+void CAudioGenerator::RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount,
+                                  float inLeftPeak, float inRightPeak) {
+  const float high = GetClipMaxSignalLevel();
+  const float low = GetClipMinSignalLevel();
+  const bool inclusive = gVMPeakDetectionCodeID.load(std::memory_order_relaxed) == 0;
+  float rightPeak = inRightPeak;
+  const UInt32 leftRun = ClipRun(inLeft, inCount, inLeftPeak, high, low, inclusive);
+  UInt32 rightRun = leftRun;
+  if (inChannels >= 2)
+    rightRun = inRight != nullptr ? ClipRun(inRight, inCount, inRightPeak, high, low, inclusive) : 0;
+  else
+    rightPeak = inLeftPeak;
+  RaiseTo(mPeakLeft, inLeftPeak);
+  RaiseTo(mPeakRight, rightPeak);
+  RaiseTo(mClipRunLeft, leftRun);
+  RaiseTo(mClipRunRight, rightRun);
 }
 
 // ---------------------------------------------------------------------------------------------------

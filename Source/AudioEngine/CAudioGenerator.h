@@ -150,6 +150,10 @@ public:
   virtual SInt16 DoSetChannelGain(const SetGainMsg* inGain, SInt16 inChannel);
   // Render thread: the levels of what was produced (null buffers or 0 frames: nothing was).
   virtual void SetLastVMeterLevels(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames);
+  // Render thread: what was produced added into the mix, and its levels recorded as SetLastVMeterLevels
+  // records them, in one pass over it.
+  void AddIntoAndSetLastVMeterLevels(const float* const* inBuffers, float* const* ioMix, UInt16 inChannels,
+                                     UInt32 inFrames);
   // Main thread, 30 Hz: publishes the meters (message 101) when new levels arrived.
   void DoTimePoll(EventRecord* inEvent) override;
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
@@ -212,6 +216,9 @@ protected:
   virtual void DoOnStateChangedSelf(Boolean inOn);
 
 private:
+  // The clip runs found and every level raised to one block's peaks.
+  void RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount, float inLeftPeak,
+                   float inRightPeak);
   friend class CAudioManager;  // a bus that goes first clears the links of the generators still on it
 
   // Hands a step that will not reach the history back for disposal.

@@ -22,6 +22,7 @@
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayList/CPlayListValues.h"
+#include "Signal/CLinearResampler.h"
 #include "System/Ticks.h"
 
 using namespace playlist;
@@ -379,26 +380,34 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
 }
 
 UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset,
-                             UInt32 inCovered, UInt16 inChannels, UInt8, double inRatio, UInt8 inAsync) {
+                             UInt32 inCovered, UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync) {
   float** mixSet = GetAudioBufferSet(0);
   float** otherSet = GetAudioBufferSet(1);
   const UInt32 n = inSourceFrames;
-  for (UInt16 c = 0; c < inChannels; ++c) std::memset(mixSet[c], 0, sizeof(float) * n);
+  float* out[2] = {ioOut[0] + inOutOffset, inChannels > 1 ? ioOut[1] + inOutOffset : nullptr};
+  // At the PlayList's own rate, without sends, into an output that starts silent, the regions add
+  // straight into the output (the same sums as in the mix: the output's zeros change none of them).
+  CAudioSendsMgr* chain = GetAudioSendsManager();
+  const bool sends = IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers();
+  const bool direct = inMix == 0 && inRatio == 1.0 && !sends;
+  float** target = direct ? out : mixSet;
+  if (!direct)
+    for (UInt16 c = 0; c < inChannels; ++c) std::memset(mixSet[c], 0, sizeof(float) * n);
   const float playListRate = GetCurrentSampleRate();
   SInt32 sounding = 0;
   for (size_t i = 0; i < mTracks.size(); ++i) {
     const CPlayListTrackPrms* entry = mTracks[i];
-    CPlayListTrack* track = entry->GetPlayListTrackRef();
-    if (!track) continue;
     const SInt64 relative = SInt64(inPosition) - SInt64(entry->GetTrackOffset());
-    if (relative >= SInt64(entry->GetTrackLength()) || relative + SInt64(n) <= 0) continue;
+    if (relative + SInt64(n) <= 0) continue;  // it starts after the span
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (!track || relative >= SInt64(entry->GetTrackLength())) continue;
     // In chunks the region's own buffers hold.
     for (UInt32 done = 0; done < n;) {
       const UInt32 chunk = std::min<UInt32>(n - done, kRegionBufferFrames);
       const SInt64 at = relative + done;
       if (at >= SInt64(entry->GetTrackLength())) break;
       if (at + chunk > 0) {
-        float* into[2] = {mixSet[0] + done, inChannels > 1 ? mixSet[1] + done : nullptr};
+        float* into[2] = {target[0] + done, inChannels > 1 ? target[1] + done : nullptr};
         UInt32 got = 0;
         track->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
         if (got > 0) sounding = SInt32(i + 1);
@@ -407,6 +416,11 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     }
   }
 
+  if (direct) {
+    SetLastVMeterLevels(out, inChannels, n);
+    if (sounding > 0) mRenderPlayingID.store(sounding, std::memory_order_release);
+    return n;
+  }
   float** sound = mixSet;
   UInt32 delivered = n;
   UInt32 produced = n;
@@ -414,9 +428,15 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     sound = otherSet;
     delivered = std::min(produced, n);
   }
-  float* out[2] = {ioOut[0] + inOutOffset, inChannels > 1 ? ioOut[1] + inOutOffset : nullptr};
   UInt32 made = delivered;
-  if (inRatio != 1.0) {
+  if (inRatio != 1.0 && inMix == 0) {
+    // Converted straight into the silent output, the converter adding as the copy into it would.
+    const UInt32 covered = UInt32(std::min<UInt64>(inCovered, GetAudioBufferFrames()));
+    made = delivered > 0 && covered > 0
+               ? std::min(GetResampler()->Process(sound, inChannels, delivered, out, covered, 1), covered)
+               : 0;
+    SetLastVMeterLevels(out, inChannels, made);
+  } else if (inRatio != 1.0) {
     float** converted = sound == mixSet ? otherSet : mixSet;
     const UInt32 covered = UInt32(std::min<UInt64>(inCovered, GetAudioBufferFrames()));
     made = ResampleWithSilence(sound, inChannels, delivered, converted, covered, covered);

@@ -291,10 +291,12 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
 
   CAudioSendsMgr* chain = GetAudioSendsManager();
   const UInt64 latency = chain ? chain->GetIOLatency() : 0;
-  // Only the frames this render reads and passes on need to start silent.
+  // Only the frames this render reads and passes on need to be silent where the read leaves them.
   const UInt64 used = std::max(r, n);
-  for (UInt16 c = 0; c < 2; ++c) std::memset(mReadBuffers[c], 0, sizeof(float) * used);
-  if (r == 0) return result;
+  if (r == 0) {
+    for (UInt16 c = 0; c < 2; ++c) std::memset(mReadBuffers[c], 0, sizeof(float) * used);
+    return result;
+  }
 
   const UInt64 readAt = q + latency;
   const UInt64 toRead = readAt < endFrame && endFrame < readAt + r ? endFrame - readAt : r;
@@ -303,6 +305,11 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   if (readAt <= 0xFFFFFFFFu)
     result = inAsync ? ReadASync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction)
                      : ReadSync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction);
+  // The read wrote its frames of the channels it read; the rest of each buffer starts silent.
+  for (UInt16 c = 0; c < 2; ++c) {
+    const UInt64 filled = c < channels ? std::min<UInt64>(d, used) : 0;
+    std::memset(mReadBuffers[c] + filled, 0, sizeof(float) * (used - filled));
+  }
   // The frames are worked on where they were read: the sends write their own buffers, the fades and
   // gains change these in place.
   float** signal = mReadBuffers;
@@ -331,10 +338,15 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   }
 
   ApplyChannelGains(signal, channels, d);
-  SetLastVMeterLevels(signal, channels, d);
-  d = std::min<UInt32>(d, UInt32(n));
   float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
-  CNumericalUtilities::CopyBufferArray(signal, out, channels, d, inMix != 0);
+  if (inMix != 0 && d <= n) {
+    // added into the mix as its levels are measured
+    AddIntoAndSetLastVMeterLevels(signal, out, channels, d);
+  } else {
+    SetLastVMeterLevels(signal, channels, d);
+    d = std::min<UInt32>(d, UInt32(n));
+    CNumericalUtilities::CopyBufferArray(signal, out, channels, d, inMix != 0);
+  }
   SetCurrentSamplePosition(UInt32(q + d));
   if (outFramesDelivered) *outFramesDelivered = d;
   return result;

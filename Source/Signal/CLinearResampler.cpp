@@ -45,13 +45,15 @@ struct DoubleLanes {
 
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
-// kChannels channels (1 or 2; every k + 1 within the block, every position exact: see StepsAreExact). The
-// positions are computed once for both channels.
+// kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
+// StepsAreExact). The positions are computed once for both channels. While the lanes' frames k and k + 1 lie
+// within two vectors' worth of frames from the first lane's k (steps of at most 2) and those lie inside the
+// block, the frames are picked from those two vectors, else each is loaded alone: the same values either way.
 template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
-                  double inPosition, double inStep) {
+                  double inPosition, double inStep, UInt32 inFrames) {
     constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
     using Doubles = typename DoubleLanes<Unit>::Doubles;
     using Ints = typename DoubleLanes<Unit>::Ints;
@@ -65,11 +67,22 @@ struct InterpolateKernel {
       const Doubles p = inPosition + (lane + double(i)) * inStep;
       const Ints k = __builtin_convertvector(p, Ints);
       const Doubles f = p - __builtin_convertvector(k, Doubles);
+      const SInt32 first = k[0];
+      const Ints offsets = k - first;
+      const bool window = offsets[kLanes - 1] + 1 < SInt32(2 * kLanes) && UInt32(first) + 2 * kLanes <= inFrames;
       for (UInt16 c = 0; c < kChannels; ++c) {
         Doubles a, b;
-        for (UInt32 j = 0; j < kLanes; ++j) {
-          a[j] = x[c][k[j]];
-          b[j] = x[c][k[j] + 1];
+        if (window) {
+          Floats low, high;
+          std::memcpy(&low, x[c] + first, sizeof low);
+          std::memcpy(&high, x[c] + first + kLanes, sizeof high);
+          a = __builtin_convertvector(__builtin_shuffle(low, high, offsets), Doubles);
+          b = __builtin_convertvector(__builtin_shuffle(low, high, offsets + 1), Doubles);
+        } else {
+          for (UInt32 j = 0; j < kLanes; ++j) {
+            a[j] = x[c][k[j]];
+            b[j] = x[c][k[j] + 1];
+          }
         }
         Floats v = __builtin_convertvector(a + f * (b - a), Floats);
         if constexpr (kAdd) {
@@ -117,9 +130,11 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
     while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
     if (inChannels == 2)
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep);
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep,
+                                                                  inFrames);
     else
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep);
+      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep,
+                                                                  inFrames);
     i += n;
     p += double(n) * inStep;
   }

@@ -165,13 +165,25 @@ struct MeterCall {
   std::vector<float> right;
 };
 
-void Record(CAudioGenerator& ioGenerator, const MeterCall& inCall) {
-  if (inCall.left.empty()) {
-    ioGenerator.SetLastVMeterLevels(nullptr, 0, 0);
+// The call's samples metered, or (adding) added into a mix of 0.25s as they are metered: the mix then
+// holds each sample plus 0.25.
+void Record(CAudioGenerator& ioGenerator, const MeterCall& inCall, bool inAdding) {
+  const float* buffers[] = {inCall.left.data(), inCall.right.empty() ? nullptr : inCall.right.data()};
+  const UInt32 frames = static_cast<UInt32>(inCall.left.size());
+  if (!inAdding) {
+    if (inCall.left.empty())
+      ioGenerator.SetLastVMeterLevels(nullptr, 0, 0);
+    else
+      ioGenerator.SetLastVMeterLevels(buffers, inCall.channels, frames);
     return;
   }
-  const float* buffers[] = {inCall.left.data(), inCall.right.empty() ? nullptr : inCall.right.data()};
-  ioGenerator.SetLastVMeterLevels(buffers, inCall.channels, static_cast<UInt32>(inCall.left.size()));
+  std::vector<float> mixLeft(frames, 0.25f), mixRight(frames, 0.25f);
+  float* mix[] = {mixLeft.data(), mixRight.data()};
+  ioGenerator.AddIntoAndSetLastVMeterLevels(inCall.left.empty() ? nullptr : buffers, mix, inCall.channels, frames);
+  for (UInt32 i = 0; i < frames; ++i) {
+    ASSERT_EQ(mixLeft[i], 0.25f + inCall.left[i]) << i;
+    ASSERT_EQ(mixRight[i], inCall.channels > 1 ? 0.25f + inCall.right[i] : 0.25f) << i;
+  }
 }
 
 TEST(AudioGeneratorMeters, PeaksAndClipRuns) {
@@ -197,21 +209,25 @@ TEST(AudioGeneratorMeters, PeaksAndClipRuns) {
       {"a cycle without frames zeroes the peaks and keeps the runs", 1,
        {{2, {1.2f, 1.2f}, {1.5f, 0.0f}}, {0, {}, {}}, {2, {0.1f, 0.0f}, {0.2f, 0.0f}}}, 0.1f, 0.2f, 2, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CAudioGenerator::SetVMPeakDetectionCodeID(c.code);
-    CAudioGenerator generator;
-    RecordingMeterGUI gui;
-    gui.SetManager(&generator);
-    for (const MeterCall& call : c.calls) Record(generator, call);
-    generator.DoTimePoll(nullptr);
-    ASSERT_EQ(gui.mMeters.size(), 1u);
-    const VMeterMsg& m = gui.mMeters[0];
-    EXPECT_FLOAT_EQ(m.leftLevel, c.left);
-    EXPECT_FLOAT_EQ(m.rightLevel, c.right);
-    EXPECT_EQ(m.leftClipRun, c.leftRun);
-    EXPECT_EQ(m.rightClipRun, c.rightRun);
-    EXPECT_EQ(m.leftReset + m.rightReset, 0);
+  // Every case metered alone, and added into a mix as it is metered: the same levels.
+  for (const bool adding : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(adding ? "added into a mix" : "metered");
+      CAudioGenerator::SetVMPeakDetectionCodeID(c.code);
+      CAudioGenerator generator;
+      RecordingMeterGUI gui;
+      gui.SetManager(&generator);
+      for (const MeterCall& call : c.calls) Record(generator, call, adding);
+      generator.DoTimePoll(nullptr);
+      ASSERT_EQ(gui.mMeters.size(), 1u);
+      const VMeterMsg& m = gui.mMeters[0];
+      EXPECT_FLOAT_EQ(m.leftLevel, c.left);
+      EXPECT_FLOAT_EQ(m.rightLevel, c.right);
+      EXPECT_EQ(m.leftClipRun, c.leftRun);
+      EXPECT_EQ(m.rightClipRun, c.rightRun);
+      EXPECT_EQ(m.leftReset + m.rightReset, 0);
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "PlayListTestSupport.h"
@@ -16,7 +18,70 @@
 namespace tph::test {
 namespace {
 
-class PlayListRate : public PlayListModel {};
+class PlayListRate : public PlayListModel {
+protected:
+  // Two regions of a stereo tone file at the rate, overlapping by 4000 frames (the automatic cross-fade), then
+  // played from the start: eight 512-frame buffers into a silent output and, played again from the start,
+  // eight mixed into an output of 0.125s. Every mixed sample is 0.125 plus the silent output's, bit for bit.
+  void ExpectMixedIsSilentPlusItsContent(UInt32 inRate) {
+    constexpr UInt32 kFrames = 20000;
+    ByteString samples;
+    for (UInt32 f = 0; f < kFrames; ++f)
+      for (int c = 0; c < 2; ++c) {
+        const SInt16 v = SInt16(std::lround(12000.0 * std::sin(0.031 * f + c)));
+        const ByteString s = LE16(UInt16(v));
+        samples.insert(samples.end(), s.begin(), s.end());
+      }
+    const ByteString file = Riff('RIFF', {Fmt(1, 2, inRate, 16), ChunkLE('data', samples)});
+    MakeFile("home/tone.wav", std::string(file.begin(), file.end()));
+    FSRef ref = Ref("home/tone.wav");
+    SInt32 first = 0, second = 0;
+    for (SInt32* id : {&first, &second}) {
+      auto* player = new CAudioTrackItem();
+      ASSERT_EQ(player->Initialize(&ref, 0, 1024), 0);
+      mPlayers.push_back(player);
+      ASSERT_EQ(Add(player, kPLPositionAppend, 0, *id), 0);
+    }
+    ASSERT_EQ(mPlayList.DoMoveTrackBy(second, -4000, 1), 0);
+    UInt8 on = 1;
+    ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+    const auto render = [&](UInt8 inMix, float inBefore) {
+      UInt32 start = 0;
+      EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_Stop, nullptr), 0);
+      EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_GoTo, &start), 0);
+      EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+      std::vector<float> all[2];
+      std::vector<float> left(512), right(512);
+      float* buffers[2] = {left.data(), right.data()};
+      for (int b = 0; b < 8; ++b) {
+        std::fill(left.begin(), left.end(), inBefore);
+        std::fill(right.begin(), right.end(), inBefore);
+        UInt32 delivered = 0;
+        EXPECT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, inMix, 44100.0f, 0), 0);
+        all[0].insert(all[0].end(), left.begin(), left.end());
+        all[1].insert(all[1].end(), right.begin(), right.end());
+      }
+      return std::pair{all[0], all[1]};
+    };
+    const auto silent = render(0, -7.0f);
+    const auto mixed = render(1, 0.125f);
+    float loudest = 0.0f;
+    for (size_t i = 0; i < silent.first.size(); ++i) {
+      loudest = std::max(loudest, std::fabs(silent.first[i]));
+      for (const auto& [plain, mix] : {std::pair{&silent.first, &mixed.first}, std::pair{&silent.second, &mixed.second}}) {
+        const float want = 0.125f + (*plain)[i];
+        ASSERT_EQ(std::memcmp(&(*mix)[i], &want, sizeof want), 0) << "frame " << i << " at " << inRate << " Hz";
+      }
+    }
+    EXPECT_GT(loudest, 0.2f) << "the regions sound";
+  }
+};
+
+TEST_F(PlayListRate, AnOutputMixedIntoGetsTheSamplesOfASilentOneAtItsOwnRate) { ExpectMixedIsSilentPlusItsContent(44100); }
+
+TEST_F(PlayListRate, AnOutputMixedIntoGetsTheSamplesOfASilentOneThroughTheConverter) {
+  ExpectMixedIsSilentPlusItsContent(48000);
+}
 
 TEST_F(PlayListRate, ConvertsLikeTheLinearReference) {
 #if !TPH_HAVE_SAMPLERATE

@@ -197,7 +197,6 @@ TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
     left[i] = 0.7f * std::sin(0.01f * float(i)) + 1e-3f * float(i % 17);
     right[i] = 0.3f * std::cos(0.013f * float(i)) - 1e-4f * float(i % 29);
   }
-  float* in[2] = {left.data(), right.data()};
   for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
     if (unit > platform::vector::DetectedVectorUnit()) continue;
     SystemTesting::LimitVectorUnit(unit);
@@ -207,12 +206,15 @@ TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
     std::vector<float> theirs[2] = {std::vector<float>(9000), std::vector<float>(9000)};
     for (size_t b = 0; b < run.blocks.size(); ++b) {
       const auto [frames, outFrames] = run.blocks[b];
+      // The block in buffers of its own length: a read past it shows under the address checks.
+      std::vector<float> blockLeft(left.begin(), left.begin() + frames), blockRight(right.begin(), right.begin() + frames);
+      float* block[2] = {blockLeft.data(), blockRight.data()};
       for (size_t i = 0; i < 9000; ++i)
         for (int c = 0; c < 2; ++c) ours[c][i] = theirs[c][i] = float((i + size_t(c)) % 11) * 0.25f;
       float* oursOut[2] = {ours[0].data(), ours[1].data()};
       float* theirsOut[2] = {theirs[0].data(), theirs[1].data()};
-      const UInt32 made = resampler.Process(in, run.channels, frames, oursOut, outFrames, run.add ? 1 : 0);
-      ASSERT_EQ(made, plain.Process(in, run.channels, frames, theirsOut, outFrames, run.add))
+      const UInt32 made = resampler.Process(block, run.channels, frames, oursOut, outFrames, run.add ? 1 : 0);
+      ASSERT_EQ(made, plain.Process(block, run.channels, frames, theirsOut, outFrames, run.add))
           << "unit " << int(unit) << ", block " << b;
       for (int c = 0; c < 2; ++c)
         ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), ours[c].size() * sizeof(float)), 0)

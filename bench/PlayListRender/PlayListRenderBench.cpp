@@ -2,9 +2,10 @@
 // seconds each, every one overlapping half of the one before: at the PlayList's own rate, a 48 kHz
 // PlayList converted to 44.1 kHz, and winding forward (twice the frames). Beside it, in the same run,
 // the same ranges read through the files' streamed reads alone (every region sounding at the position,
-// 512 frames each). After the runs a table gives the time per buffer against the 11.6 ms period (goal:
-// under 0.10) and against the reads alone (goal: at most 2). The sends carry no effect here: with one,
-// their own cost adds to these figures.
+// the frames the render takes from it: 512, 557 or 558 of the 48 kHz file, 1024 winding). After the runs
+// a table gives the time per buffer against the 11.6 ms period (goal: under 0.10) and against the reads
+// of its own ranges (goal: at most 2), and beside them against the 512-frame reads at 44.1 kHz. The sends
+// carry no effect here: with one, their own cost adds to these figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,17 +73,23 @@ void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTran
   playList.DoCommand(kTransportCmd_Stop, nullptr);
 }
 
-// The reads alone: every region sounding at the position reads its 512 frames from its file.
-void ReadsAlone(benchmark::State& ioState) {
-  if (!g44 || !g44->ready) {
+// The reads alone: every region sounding at the position reads, from its file, the frames the render
+// takes from it for one buffer: 512 at the PlayList's own rate, 512 x 48000 / 44100 (the fraction carried
+// on) from the 48 kHz PlayList, twice 512 while winding forward.
+void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double inRatio) {
+  if (!inPlayList || !inPlayList->ready) {
     ioState.SkipWithError("the PlayList could not be made");
     return;
   }
-  CPlayList& playList = g44->playList;
-  std::vector<float> left(kBuffer), right(kBuffer);
+  CPlayList& playList = inPlayList->playList;
+  std::vector<float> left(2 * kBuffer), right(2 * kBuffer);
   float* buffers[2] = {left.data(), right.data()};
   UInt32 position = 0;
+  double carry = 0.0;
   for (auto _ : ioState) {
+    const double exact = kBuffer * inRatio + carry;
+    const UInt32 frames = UInt32(exact);
+    carry = exact - frames;
     CPlayListTrackPrms* first = nullptr;
     CPlayListTrackPrms* second = nullptr;
     playList.GetRegionsPlayingAt(position, &first, &second);
@@ -90,11 +97,11 @@ void ReadsAlone(benchmark::State& ioState) {
       if (!entry) continue;
       CPlayListTrack* track = entry->GetPlayListTrackRef();
       UInt32 read = 0;
-      track->ReadASync(buffers, 2, kBuffer, &read, track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()),
+      track->ReadASync(buffers, 2, frames, &read, track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()),
                        0, 1);
     }
     benchmark::DoNotOptimize(left.data());
-    position += kBuffer;
+    position += frames;
     if (position >= playList.GetTotalLength()) position = 0;
   }
 }
@@ -117,15 +124,22 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_fast_forward", Render, g44, kTransportCmd_StartFastForward)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone", ReadsAlone)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\n%-22s %12s %22s %20s\n", "benchmark", "us/buffer", "/ period (goal <0.10)", "/ reads (goal <=2)");
-  for (const char* name : {"render_44k", "render_48k_to_44k", "render_fast_forward"})
-    std::printf("%-22s %12.2f %22.4f %20.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
-                reporter.Ratio(name, "reads_alone"));
+  // Each render against the reads of its own ranges; the last column against the 512 frames at 44.1 kHz.
+  std::printf("\n%-22s %12s %22s %20s %14s\n", "benchmark", "us/buffer", "/ period (goal <0.10)", "/ reads (goal <=2)",
+              "/ 44.1k reads");
+  const char* const rows[][2] = {{"render_44k", "reads_alone"},
+                                 {"render_48k_to_44k", "reads_alone_48k"},
+                                 {"render_fast_forward", "reads_alone_fast_forward"}};
+  for (const auto& [name, reads] : rows)
+    std::printf("%-22s %12.2f %22.4f %20.2f %14.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
+                reporter.Ratio(name, reads), reporter.Ratio(name, "reads_alone"));
   delete g44;
   delete g48;
   CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();

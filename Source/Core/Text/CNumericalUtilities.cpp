@@ -157,20 +157,26 @@ struct PeakVectors {
   }
 };
 
+// The largest lane of two running maxima.
+template <class Unit, class Floats>
+float FoldedMaximum(Floats& ioFirst, Floats& ioSecond) {
+  RaiseLanes(ioFirst, ioSecond);
+  typename FloatVector<16>::Type four, partner;
+  FoldToFourLanes<Unit::kBytes>(ioFirst, four);
+  partner = __builtin_shufflevector(four, four, 2, 3, 0, 1);
+  RaiseLanes(four, partner);
+  partner = __builtin_shufflevector(four, four, 1, 0, 3, 2);
+  RaiseLanes(four, partner);
+  return four[0];
+}
+
 struct MaxAbsoluteKernel {
   template <class Unit>
   static void Run(const float* inValues, SInt32 inCount, float* outResult) {
     using Steps = PeakVectors<Unit>;
     typename Steps::Floats first = {}, second = {};
     const SInt32 end = Steps::RaiseOverVectors(inValues, inCount, first, second);
-    RaiseLanes(first, second);
-    typename FloatVector<16>::Type four, partner;
-    FoldToFourLanes<Unit::kBytes>(first, four);
-    partner = __builtin_shufflevector(four, four, 2, 3, 0, 1);
-    RaiseLanes(four, partner);
-    partner = __builtin_shufflevector(four, four, 1, 0, 3, 2);
-    RaiseLanes(four, partner);
-    *outResult = RaiseScalar(four[0], inValues, end, inCount);
+    *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), inValues, end, inCount);
   }
 };
 
@@ -194,6 +200,26 @@ struct StereoMaxAbsoluteKernel {
     RaiseLanes(both, partner);
     *outLeft = RaiseScalar(both[0], inLeft, end, inCount);
     *outRight = RaiseScalar(both[2], inRight, end, inCount);
+  }
+};
+
+// The block added into another and its largest absolute value, in one pass over it (a source's samples
+// measured as they join a mix).
+struct AddMaxAbsoluteKernel {
+  template <class Unit>
+  static void Run(const float* inSrc, float* ioDst, SInt32 inCount, float* outResult) {
+    using Steps = PeakVectors<Unit>;
+    constexpr SInt32 kLanes = Steps::kLanes;
+    typename Steps::Floats first = {}, second = {}, source, sum;
+    SInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      platform::vector::LoadVector(source, inSrc + i);
+      platform::vector::LoadVector(sum, ioDst + i);
+      platform::vector::StoreVector(ioDst + i, sum + source);
+      Steps::Raise((i / kLanes) % 2 == 0 ? first : second, inSrc + i);
+    }
+    for (SInt32 j = i; j < inCount; ++j) ioDst[j] += inSrc[j];
+    *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), inSrc, i, inCount);
   }
 };
 
@@ -339,6 +365,12 @@ void CNumericalUtilities::CopyBufferArray(float* const* inSrc, float** outDst, U
     else
       CopySamples(inSrc[c], outDst[c], inFrames);
   }
+}
+
+float CNumericalUtilities::AddSamplesGetMaxAbs(const float* inSrc, float* ioDst, SInt32 inCount) {
+  float result = 0.0f;
+  if (inCount > 0) platform::vector::RunOnHostUnit<AddMaxAbsoluteKernel>(inSrc, ioDst, inCount, &result);
+  return result;
 }
 
 SInt16 CNumericalUtilities::MixBufferArray(float* const* inSrc, float** outDst, UInt32 inFrames, UInt32 inSrcChannels,

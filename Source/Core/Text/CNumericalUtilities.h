@@ -49,6 +49,9 @@ public:
 
   // --- Buffers and gains ---
   static void CopyBufferArray(float* const* inSrc, float** outDst, UInt32 inChannels, UInt32 inFrames, bool inAdd);
+  // The samples added into the destination (which they must not overlap); their largest absolute value, as
+  // GetMaxAbsFVett gives it, measured in the same pass.
+  static float AddSamplesGetMaxAbs(const float* inSrc, float* ioDst, SInt32 inCount);
   // channelCode 0 first channel, 1 second channel, 2 all channels. 0, or "nilP" / 2397 (reported to the
   // debug trace) for missing buffers or an impossible channel combination.
   static SInt16 MixBufferArray(float* const* inSrc, float** outDst, UInt32 inFrames, UInt32 inSrcChannels,

@@ -62,12 +62,19 @@ template <class Change>
 SInt16 CEfxEnvelope::ChangeBothCopies(Change&& inChange) {
   const UInt32 live = mLive.load(std::memory_order_relaxed);
   const SInt16 result = inChange(mCopies[1 - live]);
+  PrepareGains(mCopies[1 - live]);
   mLive.store(1 - live, std::memory_order_seq_cst);
   // Every cycle that may still read the old copy raised the count before the copy was handed over. Render
   // cycles are short and never wait on this thread.
   while (mReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   inChange(mCopies[live]);
+  PrepareGains(mCopies[live]);
   return result;
+}
+
+void CEfxEnvelope::PrepareGains(StageLists& ioCopy) {
+  for (StageList* list : {&ioCopy.left, &ioCopy.right})
+    for (const auto& stage : *list) stage->PrepareGains();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -437,6 +444,7 @@ SInt16 CEfxEnvelope::DoAppendEnvelopeStage(const EnvelopeStageMsg* inMessage) {
                       StageList& list = copy.List(channel);
                       auto& stage = made[&copy - mCopies][channel];
                       stage->SetEnvFrameOffset(list.empty() ? 0 : NextOffset(*list.back()));
+                      stage->PrepareGains();
                       list.push_back(std::move(stage));
                     }
                   return 0;

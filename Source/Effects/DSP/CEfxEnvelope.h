@@ -193,6 +193,8 @@ protected:
 
 private:
   static void ChainFrom(StageList& ioList, size_t inFirst);
+  // Every stage's ramp gains made for the render (CEnvelopeStage::PrepareGains), after a change.
+  static void PrepareGains(StageLists& ioCopy);
   const StageLists& Live() const { return mCopies[mLive.load(std::memory_order_relaxed)]; }
   StageLists& Live() { return mCopies[mLive.load(std::memory_order_relaxed)]; }
   // The channel of one of the lists the render cycles are given (-1 for any other list).

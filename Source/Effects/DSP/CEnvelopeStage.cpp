@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,97 @@ struct RampKernel {
   }
 };
 
+// Samples of one channel or two times gains made before, one product a sample.
+struct PreparedGainsKernel {
+  template <class Unit>
+  static void Run(const float* inGains, UInt32 inCount, float* ioSamples, float* ioSecond) {
+    using Floats = typename platform::vector::VectorsOf<Unit>::Floats;
+    constexpr UInt32 kLanes = platform::vector::VectorsOf<Unit>::kWords;
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      Floats gains, samples;
+      platform::vector::LoadVector(gains, inGains + i);
+      platform::vector::LoadVector(samples, ioSamples + i);
+      platform::vector::StoreVector(ioSamples + i, samples * gains);
+      if (ioSecond != nullptr) {
+        platform::vector::LoadVector(samples, ioSecond + i);
+        platform::vector::StoreVector(ioSecond + i, samples * gains);
+      }
+    }
+    for (; i < inCount; ++i) {
+      ioSamples[i] *= inGains[i];
+      if (ioSecond != nullptr) ioSecond[i] *= inGains[i];
+    }
+  }
+};
+
+}  // namespace
+
+// A ramp's gains at frames 0 .. length from its start, and what they were made from.
+struct CEnvelopeStage::PreparedGains {
+  double start;
+  double end;
+  SInt64 length;
+  bool inverted;
+  double symmetric;
+  std::vector<double> table;
+  std::vector<float> gains;
+
+  bool AreFor(double inStart, double inEnd, SInt64 inLength, bool inInverted, double inSymmetric) const {
+    return start == inStart && end == inEnd && length == inLength && inverted == inInverted &&
+           (!inverted || symmetric == inSymmetric);
+  }
+};
+
+namespace {
+
+constexpr SInt64 kMostPreparedFrames = SInt64(1) << 17;
+constexpr size_t kMostPreparedBytes = size_t(64) << 20;
+
+// The prepared gains made last (stages that give the same gains share them), and the bytes held by every
+// prepared run still in use.
+class PreparedGainsStore {
+public:
+  using Gains = std::shared_ptr<const CEnvelopeStage::PreparedGains>;
+
+  // The run for these values and table: found, made, or null when it would not fit.
+  Gains Get(const CEnvelopeStage::PreparedGains& inKey, const double* inTable, UInt32 inTableLength,
+            const RampKernel::Ramp& inRamp) {
+    const std::lock_guard<std::mutex> hold(mMutex);
+    for (const Gains& gains : mRecent)
+      if (gains->AreFor(inKey.start, inKey.end, inKey.length, inKey.inverted, inKey.symmetric) &&
+          gains->table.size() == inTableLength && std::equal(gains->table.begin(), gains->table.end(), inTable))
+        return gains;
+    const size_t bytes = sizeof(float) * size_t(inKey.length + 1) + sizeof(double) * inTableLength;
+    if (mBytes->load(std::memory_order_relaxed) + bytes > kMostPreparedBytes) return nullptr;
+    auto made = std::make_unique<CEnvelopeStage::PreparedGains>(inKey);
+    made->table.assign(inTable, inTable + inTableLength);
+    // The kernel's own gains: every sample 1.0, each becomes its frame's gain exactly.
+    made->gains.assign(size_t(inKey.length + 1), 1.0f);
+    platform::vector::RunOnHostUnit<RampKernel>(&inRamp, UInt64(0), UInt32(inKey.length + 1), made->gains.data(),
+                                                static_cast<float*>(nullptr));
+    mBytes->fetch_add(bytes, std::memory_order_relaxed);
+    Gains gains(made.release(), [held = mBytes, bytes](const CEnvelopeStage::PreparedGains* inGains) {
+      held->fetch_sub(bytes, std::memory_order_relaxed);
+      delete inGains;
+    });
+    if (mRecent.size() >= kKept) mRecent.erase(mRecent.begin());
+    mRecent.push_back(gains);
+    return gains;
+  }
+
+private:
+  static constexpr size_t kKept = 16;
+  std::mutex mMutex;
+  std::vector<Gains> mRecent;
+  std::shared_ptr<std::atomic<size_t>> mBytes = std::make_shared<std::atomic<size_t>>(0);
+};
+
+PreparedGainsStore& TheGainsStore() {
+  static PreparedGainsStore* store = new PreparedGainsStore;
+  return *store;
+}
+
 }  // namespace
 
 CEnvelopeStage::CEnvelopeStage(double inStartGain, double inEndGain, SInt64 inLength, UInt64 inFrameOffset)
@@ -196,6 +289,32 @@ void CEnvelopeStage::CopyFrom(const CEnvelopeStage& inSource) {
   mSymmetricValue = inSource.mSymmetricValue;
   mShape = inSource.mShape;
   mCurve = inSource.mCurve;
+  mGains = inSource.mGains;
+}
+
+SInt16 CEnvelopeStage::SetTableSelf() {
+  mGains.reset();
+  return CTableValueUser::SetTableSelf();
+}
+
+void CEnvelopeStage::PrepareGains() {
+  if (UsesPreparedGains()) return;
+  mGains.reset();
+  if (mLength <= 0 || mLength > kMostPreparedFrames || IsLevel() || TableValues() == nullptr || GetTableLength() < 2)
+    return;
+  const PreparedGains key{mStartGain, mEndGain, mLength, mInverted != 0, mSymmetricValue, {}, {}};
+  const RampKernel::Ramp ramp{TableValues(),     GetTableLength() - 1, mStartGain, mEndGain - mStartGain,
+                              double(mLength), mInverted != 0,        mSymmetricValue};
+  try {
+    mGains = TheGainsStore().Get(key, TableValues(), GetTableLength(), ramp);
+  } catch (const std::bad_alloc&) {
+    mGains.reset();  // the ramp's gains are then worked out as they are applied
+  }
+}
+
+bool CEnvelopeStage::UsesPreparedGains() const {
+  return mGains != nullptr && TableValues() != nullptr &&
+         mGains->AreFor(mStartGain, mEndGain, mLength, mInverted != 0, mSymmetricValue);
 }
 
 SInt16 CEnvelopeStage::SetEnvStartGainValue(double inGain) {
@@ -286,12 +405,20 @@ float CEnvelopeStage::ApplyEnvelope(UInt64 inFrame, float* ioSamples, float* ioS
     const UInt64 length = UInt64(mLength);
     if (first <= length) {
       const UInt32 count = UInt32(std::min<UInt64>(inCount - i, length - first + 1));
-      const RampKernel::Ramp ramp{TableValues(),     GetTableLength() - 1, mStartGain, mEndGain - mStartGain,
-                                  double(mLength), mInverted != 0,        mSymmetricValue};
-      platform::vector::RunOnHostUnit<RampKernel>(&ramp, first, count, ioSamples + i,
-                                                  ioSecond != nullptr ? ioSecond + i : nullptr);
+      if (UsesPreparedGains()) {
+        // the gains made once for every frame of the ramp
+        const float* gains = mGains->gains.data() + first;
+        platform::vector::RunOnHostUnit<PreparedGainsKernel>(gains, count, ioSamples + i,
+                                                             ioSecond != nullptr ? ioSecond + i : nullptr);
+        value = gains[count - 1];
+      } else {
+        const RampKernel::Ramp ramp{TableValues(),     GetTableLength() - 1, mStartGain, mEndGain - mStartGain,
+                                    double(mLength), mInverted != 0,        mSymmetricValue};
+        platform::vector::RunOnHostUnit<RampKernel>(&ramp, first, count, ioSamples + i,
+                                                    ioSecond != nullptr ? ioSecond + i : nullptr);
+        value = float(GainAt(inFrame + i + count - 1));
+      }
       i += count;
-      value = float(GainAt(inFrame + i - 1));
     }
   }
   // the frames after it (and every frame without a table), one by one

@@ -18,6 +18,13 @@
 // Results: 0, "nilP" (low 16 bits) for a null argument or memory short, "asrt" for a point index or curve
 // degree out of range, 2397 for a refused value; failures are traced.
 //
+// Prepared gains: PrepareGains (main thread) works out the float gain of every frame of the ramp once, by
+// the same steps ApplyEnvelope takes, so that ApplyEnvelope then only multiplies. Stages with the same
+// gains, length, inversion and table share one such run of gains; a ramp longer than 2^17 frames, or one
+// that would take the prepared gains of all stages past 64 MB, is not prepared. A stage changed after
+// PrepareGains no longer uses them (its gains, length or inversion differ from theirs, a new table drops
+// them) until it is prepared again.
+//
 // Threads: a stage is changed on the main thread while its owner keeps the render thread out (the
 // effect's lock); the render thread reads gains through GetEnvelopeValue.
 #pragma once
@@ -99,6 +106,10 @@ public:
   // True when both stages give the same gain at every frame: the same gains, length, offset, inversion
   // and shape (the table is made from the shape alone).
   bool GivesTheSameGainsAs(const CEnvelopeStage& inOther) const;
+  // Main thread: the gains of the ramp's frames made (or found among those made) for ApplyEnvelope.
+  void PrepareGains();
+  // True while ApplyEnvelope reads prepared gains (made for the stage as it is now).
+  bool UsesPreparedGains() const;
   // The exponent for kinds 0 to 2 (-1.0 while no shape is set), -1.0 for kind 3.
   virtual double GetTableExponent() const;
   // Several points: "nilP" for null, "asrt" for a count of 0, one point as the one-point form; kinds 0
@@ -126,6 +137,11 @@ public:
   // The evaluated curve of a kind 3 stage (null otherwise). Stages whose curves have the same degree share
   // one evaluation, which never changes once made.
   const CBSpline* GetBezierCurve() const { return mCurve.get(); }
+
+  // A new table drops the prepared gains.
+  SInt16 SetTableSelf() override;
+
+  struct PreparedGains;
 
 private:
   // Throws 2397 unless the record is one the stage takes.
@@ -157,4 +173,5 @@ private:
   UInt64 mFrameOffset;
   Boolean mInverted = false;
   double mSymmetricValue = 0.0;
+  std::shared_ptr<const PreparedGains> mGains;
 };

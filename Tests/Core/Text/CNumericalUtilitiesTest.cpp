@@ -377,6 +377,18 @@ TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
       NU::GetMaxAbsFVett(samples.data(), other.data(), count, &left, &right);
       return std::make_pair(left, right);
     };
+    // The samples added into a mix of 0.5s as their peak is found: every sum the plain addition's, nothing
+    // past the block touched.
+    const auto addedPeak = [&](SInt32 count) {
+      std::vector<float> mix(size_t(count) + 1, 0.5f);
+      const float peak = NU::AddSamplesGetMaxAbs(samples.data(), mix.data(), count);
+      for (SInt32 i = 0; i < count; ++i) {
+        const float sum = 0.5f + samples[size_t(i)];
+        EXPECT_EQ(std::memcmp(&mix[size_t(i)], &sum, sizeof sum), 0) << i;
+      }
+      EXPECT_EQ(mix[size_t(count)], 0.5f);
+      return peak;
+    };
     for (SInt32 count = 1; count <= 100; ++count) {
       for (SInt32 at = 0; at < count; ++at) {
         for (SInt32 i = 0; i < count; ++i) samples[size_t(i)] = other[size_t(i)] = 0.25f * std::sin(float(i));
@@ -385,17 +397,20 @@ TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
         const std::pair<float, float> peaks{0.9f, 0.8f};
         ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << int(unit) << " " << count << " " << at;
         ASSERT_EQ(stereo(count), peaks) << int(unit) << " " << count << " " << at;
+        ASSERT_EQ(addedPeak(count), 0.9f) << int(unit) << " " << count << " " << at;
         samples[size_t((at + 1) % count)] = kNaN;
         other[size_t(at)] = kNaN;
         if (count > 1) {
           ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << int(unit) << " " << count << " " << at;
           ASSERT_EQ(stereo(count), peaks) << int(unit) << " " << count << " " << at;
+          ASSERT_EQ(addedPeak(count), 0.9f) << int(unit) << " " << count << " " << at;
         }
       }
     }
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = other[i] = float(i) / 100.0f;
     EXPECT_EQ(NU::GetMaxAbsFVett(samples.data() + 1, 99), 0.99f);
     EXPECT_EQ(NU::GetMaxAbsFVett(samples.data(), -5), 0.0f);
+    EXPECT_EQ(NU::AddSamplesGetMaxAbs(samples.data(), other.data(), 0), 0.0f);
     EXPECT_EQ(stereo(-5), std::make_pair(0.0f, 0.0f));
     float left = -1, right = -1;
     NU::GetMaxAbsFVett(samples.data() + 1, other.data() + 3, 97, &left, &right);

@@ -84,34 +84,114 @@ TEST(CEnvelopeStage, AppliedGainsAreTheFramesOwnOnEveryVectorUnit) {
     if (shaped.inverted) {
       ASSERT_EQ(stage.DoInvertEnvelope(true, 1.25f), 0);
     }
-    for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
-      if (unit > platform::vector::DetectedVectorUnit()) continue;
-      SystemTesting::LimitVectorUnit(unit);
-      for (const Run& run : runs) {
-        if (run.fromOffset + SInt64(kOffset) < 0 || run.count == 0) continue;
-        const UInt64 first = UInt64(SInt64(kOffset) + run.fromOffset);
-        std::vector<float> left(run.count), right(run.count);
-        for (UInt32 i = 0; i < run.count; ++i) {
-          left[i] = 0.9f * std::sin(0.37f * float(i)) + 0.01f;
-          right[i] = -0.6f * std::cos(0.11f * float(i));
+    // The same stage with its ramp's gains prepared gives the same samples.
+    CEnvelopeStage prepared(stage);
+    prepared.PrepareGains();
+    ASSERT_TRUE(prepared.UsesPreparedGains()) << shaped.name;
+    for (const CEnvelopeStage* applied : {&stage, &prepared}) {
+      for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+        if (unit > platform::vector::DetectedVectorUnit()) continue;
+        SystemTesting::LimitVectorUnit(unit);
+        for (const Run& run : runs) {
+          if (run.fromOffset + SInt64(kOffset) < 0 || run.count == 0) continue;
+          const UInt64 first = UInt64(SInt64(kOffset) + run.fromOffset);
+          std::vector<float> left(run.count), right(run.count);
+          for (UInt32 i = 0; i < run.count; ++i) {
+            left[i] = 0.9f * std::sin(0.37f * float(i)) + 0.01f;
+            right[i] = -0.6f * std::cos(0.11f * float(i));
+          }
+          const std::vector<float> leftBefore = left, rightBefore = right;
+          std::vector<float> single = left;
+          const float lastGain = applied->ApplyEnvelope(first, left.data(), right.data(), run.count);
+          applied->ApplyEnvelope(first, single.data(), nullptr, run.count);
+          for (UInt32 i = 0; i < run.count; ++i) {
+            const float gain = float(stage.GetEnvelopeValue(first + i));
+            const float wantLeft = leftBefore[i] * gain;
+            const float wantRight = rightBefore[i] * gain;
+            ASSERT_EQ(std::memcmp(&left[i], &wantLeft, sizeof(float)), 0)
+                << shaped.name << ", " << run.name << ", unit " << int(unit)
+                << (applied == &prepared ? ", prepared" : "") << ", frame " << i;
+            ASSERT_EQ(std::memcmp(&right[i], &wantRight, sizeof(float)), 0) << shaped.name << ", " << run.name;
+            ASSERT_EQ(std::memcmp(&single[i], &wantLeft, sizeof(float)), 0) << shaped.name << ", " << run.name;
+          }
+          EXPECT_EQ(lastGain, float(stage.GetEnvelopeValue(first + run.count - 1))) << shaped.name << ", " << run.name;
         }
-        const std::vector<float> leftBefore = left, rightBefore = right;
-        std::vector<float> single = left;
-        const float lastGain = stage.ApplyEnvelope(first, left.data(), right.data(), run.count);
-        stage.ApplyEnvelope(first, single.data(), nullptr, run.count);
-        for (UInt32 i = 0; i < run.count; ++i) {
-          const float gain = float(stage.GetEnvelopeValue(first + i));
-          const float wantLeft = leftBefore[i] * gain;
-          const float wantRight = rightBefore[i] * gain;
-          ASSERT_EQ(std::memcmp(&left[i], &wantLeft, sizeof(float)), 0)
-              << shaped.name << ", " << run.name << ", unit " << int(unit) << ", frame " << i;
-          ASSERT_EQ(std::memcmp(&right[i], &wantRight, sizeof(float)), 0) << shaped.name << ", " << run.name;
-          ASSERT_EQ(std::memcmp(&single[i], &wantLeft, sizeof(float)), 0) << shaped.name << ", " << run.name;
-        }
-        EXPECT_EQ(lastGain, float(stage.GetEnvelopeValue(first + run.count - 1))) << shaped.name << ", " << run.name;
       }
     }
     SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
+  }
+}
+
+// Prepared gains serve only the stage as it was prepared: after any change of its gains, length, inversion
+// or table it applies its new gains (until prepared again); a level, a stage without a table, an endless
+// one and a ramp longer than 2^17 frames are not prepared; a copy shares what was prepared, a move keeps it.
+TEST(CEnvelopeStage, PreparedGainsFollowEveryChange) {
+  const EnvelopeFadePrms straight = Shape(kEnvFadeByExponent, 0.5);
+  const EnvelopeFadePrms bent = Shape(kEnvFadeByExponent, 0.2);
+  static const double kTable[] = {0.0, 0.3, 1.0};
+  struct Change {
+    const char* name;
+    void (*change)(CEnvelopeStage&, const EnvelopeFadePrms&);
+  };
+  const Change changes[] = {
+      {"start gain", [](CEnvelopeStage& s, const EnvelopeFadePrms&) { s.SetEnvStartGainValue(0.25); }},
+      {"end gain", [](CEnvelopeStage& s, const EnvelopeFadePrms&) { s.SetEnvEndGainValue(0.5); }},
+      {"length", [](CEnvelopeStage& s, const EnvelopeFadePrms&) { s.SetEnvLength(3000); }},
+      {"inversion", [](CEnvelopeStage& s, const EnvelopeFadePrms&) { s.DoInvertEnvelope(true, 1.0f); }},
+      {"shape", [](CEnvelopeStage& s, const EnvelopeFadePrms& inBent) { s.SetEnvelopeFadePrms(&inBent); }},
+      {"table", [](CEnvelopeStage& s, const EnvelopeFadePrms&) { s.SetTable(kTable, 3); }},
+  };
+  // Every sample of a run over the ramp and past it is the sample times its frame's gain.
+  const auto expectFramesOwnGains = [](const CEnvelopeStage& inStage, const char* inName) {
+    constexpr UInt32 kCount = 4700;
+    std::vector<float> samples(kCount, 0.75f);
+    inStage.ApplyEnvelope(500, samples.data(), nullptr, kCount);
+    for (UInt32 i = 0; i < kCount; ++i) {
+      const float want = 0.75f * float(inStage.GetEnvelopeValue(500 + i));
+      ASSERT_EQ(std::memcmp(&samples[i], &want, sizeof want), 0) << inName << ", frame " << i;
+    }
+  };
+  for (const Change& change : changes) {
+    CEnvelopeStage stage(0.0, 1.0, 4096, 500);
+    ASSERT_EQ(stage.SetEnvelopeFadePrms(&straight), 0);
+    stage.PrepareGains();
+    ASSERT_TRUE(stage.UsesPreparedGains()) << change.name;
+    change.change(stage, bent);
+    EXPECT_FALSE(stage.UsesPreparedGains()) << change.name;
+    expectFramesOwnGains(stage, change.name);
+    stage.PrepareGains();
+    EXPECT_TRUE(stage.UsesPreparedGains()) << change.name;
+    expectFramesOwnGains(stage, change.name);
+    const CEnvelopeStage copy(stage);
+    EXPECT_TRUE(copy.UsesPreparedGains()) << change.name;
+  }
+  CEnvelopeStage moved(0.0, 1.0, 4096, 500);
+  ASSERT_EQ(moved.SetEnvelopeFadePrms(&straight), 0);
+  moved.PrepareGains();
+  moved.SetEnvFrameOffset(0);
+  EXPECT_TRUE(moved.UsesPreparedGains());
+
+  struct Unprepared {
+    const char* name;
+    double start, end;
+    SInt64 length;
+    bool shaped;
+    bool prepared;
+  };
+  const Unprepared stages[] = {
+      {"a level", 0.5, 0.5, 4096, true, false},
+      {"no table", 0.0, 1.0, 4096, false, false},
+      {"endless", 0.0, 1.0, -1, true, false},
+      {"2^17 frames", 0.0, 1.0, SInt64(1) << 17, true, true},
+      {"longer than 2^17 frames", 0.0, 1.0, (SInt64(1) << 17) + 1, true, false},
+  };
+  for (const Unprepared& u : stages) {
+    CEnvelopeStage stage(u.start, u.end, u.length, 0);
+    if (u.shaped) {
+      ASSERT_EQ(stage.SetEnvelopeFadePrms(&straight), 0);
+    }
+    stage.PrepareGains();
+    EXPECT_EQ(stage.UsesPreparedGains(), u.prepared) << u.name;
   }
 }
 
