@@ -231,7 +231,12 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
   const int value = inProperty.kind == TBNibTree::Property::kSet ? keys.keysToValue(text.constData(), &ok)
                                                                  : keys.keyToValue(text.constData(), &ok);
   if (!ok) return false;
-  inWidget->setProperty(inProperty.name.constData(), value);
+  // By the index already found (setting by name would look the name up again among all the class's).
+  if (const QMetaProperty target = meta->property(index); target.isWritable()) {
+    target.write(inWidget, value);
+  } else {
+    inWidget->setProperty(inProperty.name.constData(), value);  // Qt's warning for it
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -223,8 +224,11 @@ QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outE
 // A value of a tree's widget (NibValueLookup): the last of that name, as the widget keeps it.
 QVariant TreeValue(const void* inNode, const char* inName) {
   const auto& properties = static_cast<const TBNibTree::Widget*>(inNode)->properties;
+  // Asked for every name the conventions know, most of which a widget lacks: the length first.
+  const auto length = static_cast<qsizetype>(std::strlen(inName));
   for (auto each = properties.rbegin(); each != properties.rend(); ++each) {
-    if (each->name == inName) return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
+    if (each->name.size() == length && std::memcmp(each->name.constData(), inName, static_cast<size_t>(length)) == 0)
+      return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
   }
   return {};
 }
@@ -256,7 +260,8 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord, const TB
   QList<QByteArray> names;
   if (inNode != nullptr) {
     for (const TBNibTree::Property& each : inNode->properties) {
-      if (each.kind == TBNibTree::Property::kValue && !names.contains(each.name)) names.append(each.name);
+      if (each.kind == TBNibTree::Property::kValue && each.name.startsWith("cp_") && !names.contains(each.name))
+        names.append(each.name);
     }
   } else {
     names = inWidget->dynamicPropertyNames();
