@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBox>
 #include <QMetaProperty>
 #include <QVariant>
 #include <QXmlStreamReader>
@@ -206,8 +209,32 @@ QRect TopLevelGeometry(const QString& inPath) {
   return rect;
 }
 
+// The classes the nibs place most, made as the Designer loader makes them (the class's constructor with the
+// parent; the caller gives the object name) without its lookup of the class among all of Qt's; null for the
+// others and under the containers whose pages the loader parents itself.
+QWidget* MakePlainWidget(const QString& inClassName, QWidget* inParent) {
+  if (inParent != nullptr && (qobject_cast<QTabWidget*>(inParent) != nullptr ||
+                              qobject_cast<QStackedWidget*>(inParent) != nullptr ||
+                              qobject_cast<QToolBox*>(inParent) != nullptr))
+    return nullptr;
+  if (inClassName == QLatin1String("QLabel")) return new QLabel(inParent);
+  if (inClassName == QLatin1String("QComboBox")) return new QComboBox(inParent);
+  if (inClassName == QLatin1String("QPushButton")) return new QPushButton(inParent);
+  if (inClassName == QLatin1String("QCheckBox")) return new QCheckBox(inParent);
+  if (inClassName == QLatin1String("QRadioButton")) return new QRadioButton(inParent);
+  if (inClassName == QLatin1String("QWidget")) return new QWidget(inParent);
+  return nullptr;
+}
+
+// A widget of a nib's tree: the plain classes made directly, the others by the loader.
 QWidget* MakeNibWidget(void* inLoader, const QString& inClassName, QWidget* inParent, const QString& inName) {
-  return static_cast<TBUiLoader*>(inLoader)->createWidget(inClassName, inParent, inName);
+  auto* loader = static_cast<TBUiLoader*>(inLoader);
+  if (QWidget* widget = MakePlainWidget(inClassName, inParent)) {
+    widget->setObjectName(inName);
+    loader->mMade.push_back(TBUiLoader::Made{widget, inClassName, false});
+    return widget;
+  }
+  return loader->createWidget(inClassName, inParent, inName);
 }
 
 QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outError) {
