@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "AudioEngine/CCoreAudioDevice.h"
 #include "AudioEngine/CCoreAudioDriver.h"
@@ -43,11 +44,24 @@ void AppendText(CXPopupMenuController& ioPopup, CFStringRef inText) {
   if (MenuRef menu = ioPopup.GetMacMenuH()) AppendMenuItemTextWithCFString(menu, inText, 0, 0, nullptr);
 }
 
-void AppendName(CXPopupMenuController& ioPopup, ConstStr255Param inName) {
-  CFStringRef text = CXCopyDriverName(inName);
-  AppendText(ioPopup, text);
-  CFRelease(text);
-}
+// Texts gathered for a pop-up and appended in one call (one change of its menu and of the pop-up shown).
+class Names {
+public:
+  Names() = default;
+  Names(const Names&) = delete;
+  Names& operator=(const Names&) = delete;
+  ~Names() {
+    for (CFStringRef text : mTexts) CFRelease(text);
+  }
+  void Add(ConstStr255Param inName) { mTexts.push_back(CXCopyDriverName(inName)); }
+  void AppendTo(CXPopupMenuController& ioPopup) const {
+    if (MenuRef menu = ioPopup.GetMacMenuH(); menu != nullptr && !mTexts.empty())
+      AppendMenuItemTextsWithCFStrings(menu, mTexts.data(), mTexts.size(), 0, 0);
+  }
+
+private:
+  std::vector<CFStringRef> mTexts;
+};
 
 void Clear(CXPopupMenuController& ioPopup) {
   ioPopup.DeleteAllMenuItems();
@@ -58,7 +72,9 @@ void Clear(CXPopupMenuController& ioPopup) {
 void FillOrEmpty(CXPopupMenuController& ioPopup, const LArray& inNames, SInt16 inEmptyText) {
   Clear(ioPopup);
   Str255 name;
-  for (UInt32 i = 1; i <= inNames.GetCount(); ++i) AppendName(ioPopup, *NameAt(inNames, i, name));
+  Names texts;
+  for (UInt32 i = 1; i <= inNames.GetCount(); ++i) texts.Add(*NameAt(inNames, i, name));
+  texts.AppendTo(ioPopup);
   if (inNames.GetCount() == 0) {
     CFStringRef empty = CXCopyAudioDialogText(inEmptyText);
     AppendText(ioPopup, empty);
@@ -181,24 +197,28 @@ SInt16 CXCoreAudioDriverGUI::DoBuildDeviceMenus() {
       settings->SetMenuMinMax();
     }
     MenuItemIndex settingsItem = 0, inputItem = 0, outputItem = 0;
+    Names settingsNames, inputNames, outputNames;
     for (UInt32 n = 1; n <= count; ++n) {
       AudioDeviceID id = 0;
       if (driver->GetAudioDeviceIDAt(n, &id) != 0) continue;
       Str255 name;
       NameAt(names, n, name);
-      AppendName(*settings, name);
+      settingsNames.Add(name);
       if (currentOut[0] != 0 && SameName(name, currentOut)) settingsItem = MenuItemIndex(n);
       if (driver->GetHasInputChannels(id)) {
         mInputIDs.push_back(id);
-        if (inputs != nullptr) AppendName(*inputs, name);
+        if (inputs != nullptr) inputNames.Add(name);
         if (currentIn[0] != 0 && SameName(name, currentIn)) inputItem = MenuItemIndex(mInputIDs.size());
       }
       if (driver->GetHasOutputChannels(id)) {
         mOutputIDs.push_back(id);
-        if (outputs != nullptr) AppendName(*outputs, name);
+        if (outputs != nullptr) outputNames.Add(name);
         if (currentOut[0] != 0 && SameName(name, currentOut)) outputItem = MenuItemIndex(mOutputIDs.size());
       }
     }
+    settingsNames.AppendTo(*settings);
+    if (inputs != nullptr) inputNames.AppendTo(*inputs);
+    if (outputs != nullptr) outputNames.AppendTo(*outputs);
     settings->SetMenuMinMax();
     settings->SetValue(settingsItem != 0 ? settingsItem : 1);
     for (auto [popup, ids, item] : {std::tuple{inputs, &mInputIDs, inputItem}, {outputs, &mOutputIDs, outputItem}}) {
@@ -288,12 +308,16 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
       if (driver->GetAudioBufferFrameSize(device, &current, input) != 0) current = 0;
       MenuItemIndex selected = 0;
       bool anyEnabled = false;
+      Names sizes;
       for (size_t i = 0; i < kBufferSizes.size(); ++i) {
         Str255 text = {};
         const std::string digits = std::to_string(kBufferSizes[i]);
         text[0] = static_cast<unsigned char>(digits.size());
         std::memcpy(text + 1, digits.data(), digits.size());
-        AppendName(*popup, text);
+        sizes.Add(text);
+      }
+      sizes.AppendTo(*popup);
+      for (size_t i = 0; i < kBufferSizes.size(); ++i) {
         const auto item = static_cast<MenuItemIndex>(i + 1);
         if (driver->CanAudioBufferFrameSize(device, kBufferSizes[i], input)) {
           popup->EnableMenuItem(item);

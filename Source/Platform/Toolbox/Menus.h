@@ -92,6 +92,10 @@ OSStatus AppendMenuItemText(MenuRef inMenu, ConstStr255Param inString);
 OSStatus InsertMenuItemText(MenuRef inMenu, ConstStr255Param inString, MenuItemIndex inAfterItem);
 OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemAttributes inAttributes,
                                         MenuCommand inCommandID, MenuItemIndex* outNewItem);
+// The layer's own: inCount literal texts appended at once, each as AppendMenuItemTextWithCFString would (a
+// menu shown by a pop-up takes them in one change). -50 when they would not all fit; none is appended then.
+OSStatus AppendMenuItemTextsWithCFStrings(MenuRef inMenu, const CFStringRef* inStrings, ItemCount inCount,
+                                          MenuItemAttributes inAttributes, MenuCommand inCommandID);
 // After the item (0: at the top; beyond the last: at the end). A null text is an empty item.
 OSStatus InsertMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemIndex inAfterItem,
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID);

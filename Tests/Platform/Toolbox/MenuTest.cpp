@@ -121,6 +121,35 @@ TEST_F(MenuTest, TheLiteralFormsKeepEveryCharacter) {
   EXPECT_EQ(Text(3), "Tab\there");  // the menu keeps the text as given
 }
 
+TEST_F(MenuTest, TextsAppendedTogetherAreLiteralItemsWithTheirAttributesAndCommandAndAllOrNone) {
+  AppendMenu(mMenu, PascalString("First"));
+  const CFStringRef texts[] = {CFSTR("A;B(-"), CFSTR("Save & Quit"), nullptr};
+  ASSERT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, texts, 3, kMenuItemAttrDisabled, 'abcd'), noErr);
+  ASSERT_EQ(CountMenuItems(mMenu), 4);
+  EXPECT_EQ(Text(1), "First");
+  EXPECT_EQ(Text(2), "A;B(-");
+  EXPECT_EQ(Text(3), "Save & Quit");
+  EXPECT_EQ(Text(4), "");  // a null text: an empty item
+  for (MenuItemIndex item = 2; item <= 4; ++item) {
+    EXPECT_FALSE(IsMenuItemEnabled(mMenu, item)) << item;
+    MenuCommand command = 0;
+    EXPECT_EQ(GetMenuItemCommandID(mMenu, item, &command), noErr);
+    EXPECT_EQ(command, static_cast<MenuCommand>('abcd')) << item;
+  }
+  // A separator is disabled, as one appended alone.
+  ASSERT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, texts, 1, kMenuItemAttrSeparator, 0), noErr);
+  EXPECT_FALSE(IsMenuItemEnabled(mMenu, 5));
+  EXPECT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, texts, 0, 0, 0), noErr);
+  EXPECT_EQ(AppendMenuItemTextsWithCFStrings(nullptr, texts, 1, 0, 0), paramErr);
+  EXPECT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, nullptr, 1, 0, 0), paramErr);
+  // Texts that would take the menu past 65535 items: none appended.
+  const std::vector<CFStringRef> many(0xFFFF - 5 + 1, CFSTR("x"));
+  EXPECT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, many.data(), many.size(), 0, 0), paramErr);
+  EXPECT_EQ(CountMenuItems(mMenu), 5);
+  EXPECT_EQ(AppendMenuItemTextsWithCFStrings(mMenu, many.data(), many.size() - 1, 0, 0), noErr);
+  EXPECT_EQ(CountMenuItems(mMenu), 0xFFFF);
+}
+
 TEST_F(MenuTest, ItemZeroIsTheWholeMenuAndMarksShowAsChecks) {
   AppendMenu(mMenu, PascalString("One;Two"));
   DisableMenuItem(mMenu, 0);

@@ -288,6 +288,52 @@ TEST_F(StandardControlTest, APopUpsMenuEditsItsItemsAndIsFoundByItsID) {
   EXPECT_EQ(combo->itemText(7), QString(QChar(0xFEFF)) + QLatin1Char('G'));
 }
 
+// Items inserted together go into the pop-up's rows in runs: every row still shows its item (text, separator,
+// enabled, hidden) in the menu's order, and the value keeps its item number.
+TEST_F(StandardControlTest, APopUpsRowsFollowItemsInsertedTogether) {
+  ControlRef rate = Find(kRate);
+  MenuRef menu = GetControlPopupMenuHandle(rate);
+  ASSERT_NE(menu, nullptr);
+  auto* combo = qobject_cast<QComboBox*>(platform::toolbox::WidgetOf(rate));
+  ASSERT_NE(combo, nullptr);
+  SetControl32BitValue(rate, 2);
+  // Runs of plain items around a separator, a disabled item inside a run, after the first item.
+  InsertMenuItem(menu, tph::test::PascalString("X;(Y;-;Z;W"), 1);
+  const CFStringRef hidden[] = {CFSTR("H1"), CFSTR("H2")};
+  ASSERT_EQ(AppendMenuItemTextsWithCFStrings(menu, hidden, 2, kMenuItemAttrHidden, 0), noErr);
+  const CFStringRef plain[] = {CFSTR("P1"), CFSTR("P2"), CFSTR("P3")};
+  ASSERT_EQ(AppendMenuItemTextsWithCFStrings(menu, plain, 3, 0, 0), noErr);
+  const int items = CountMenuItems(menu);
+  ASSERT_EQ(combo->count(), items);
+  EXPECT_EQ(GetControl32BitMaximum(rate), items);
+  auto* rows = qobject_cast<QStandardItemModel*>(combo->model());
+  auto* list = qobject_cast<QListView*>(combo->view());
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < items; ++row) {
+    const auto item = static_cast<MenuItemIndex>(row + 1);
+    Str255 text;
+    GetMenuItemText(menu, item, text);
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(menu, item, &attributes);
+    const bool separator = (attributes & kMenuItemAttrSeparator) != 0;
+    if (!separator) {
+      EXPECT_EQ(combo->itemText(row).toStdString(), std::string(reinterpret_cast<const char*>(text + 1), text[0])) << row;
+    }
+    EXPECT_EQ(combo->itemData(row, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator"), separator)
+        << row;
+    EXPECT_EQ(rows->item(row)->isEnabled(), IsMenuItemEnabled(menu, item) != 0) << row;
+    EXPECT_EQ(list->isRowHidden(row), (attributes & kMenuItemAttrHidden) != 0) << row;
+  }
+  EXPECT_EQ(combo->itemText(1).toStdString(), "X");
+  EXPECT_FALSE(rows->item(2)->isEnabled());
+  EXPECT_TRUE(list->isRowHidden(items - 4));
+  // The value is an item number: it stays 2, and the pop-up shows the item now second.
+  EXPECT_EQ(GetControl32BitValue(rate), 2);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_EQ(combo->currentText().toStdString(), "X");
+}
+
 TEST_F(StandardControlTest, ABevelChoiceSetsTheMenuValueAndSendsItsCommandToTheControlFirst) {
   ControlRef fade = Find(kFade);
   Listen(fade);

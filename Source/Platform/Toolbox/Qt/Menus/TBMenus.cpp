@@ -424,6 +424,26 @@ OSStatus AppendMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, Me
   return status;
 }
 
+OSStatus AppendMenuItemTextsWithCFStrings(MenuRef inMenu, const CFStringRef* inStrings, ItemCount inCount,
+                                          MenuItemAttributes inAttributes, MenuCommand inCommandID) {
+  if (inMenu == nullptr || inMenu->mRoot || (inStrings == nullptr && inCount > 0) ||
+      inCount > 0xFFFFu - std::min<size_t>(inMenu->mItems.size(), 0xFFFFu))
+    return paramErr;
+  try {
+    std::vector<MenuItemRecord> items(inCount);
+    for (ItemCount i = 0; i < inCount; ++i) {
+      items[i].text = QtString(inStrings[i]);
+      items[i].command = inCommandID;
+      items[i].attributes = inAttributes;
+      if (items[i].Separator()) items[i].attributes |= kMenuItemAttrDisabled;
+    }
+    InsertItems(inMenu, std::move(items), inMenu->mItems.size());
+    return noErr;
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+}
+
 OSStatus InsertMenuItemTextWithCFString(MenuRef inMenu, CFStringRef inString, MenuItemIndex inAfterItem,
                                         MenuItemAttributes inAttributes, MenuCommand inCommandID) {
   if (inMenu == nullptr || inMenu->mRoot || inMenu->mItems.size() >= 0xFFFF) return paramErr;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
+#include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QSize>
@@ -12,7 +13,9 @@
 #include <time.h>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace platform::toolbox {
@@ -195,13 +198,29 @@ void Parse(TBNibTree* ioTree) {
   ioTree->usable = true;
 }
 
-// The index of a class's property by name, -1 without one: looked up once for each class and name (the
-// nibs set the same few on every widget of a class).
-int PropertyIndex(const QMetaObject* inMeta, const QByteArray& inName) {
-  static auto* sIndexes = new std::map<std::pair<const QMetaObject*, QByteArray>, int>;
-  const auto key = std::make_pair(inMeta, inName);
-  auto found = sIndexes->find(key);
-  if (found == sIndexes->end()) found = sIndexes->emplace(key, inMeta->indexOfProperty(inName.constData())).first;
+// A class's property by name (index -1 without one), and the value of each enum or set text written to it:
+// looked up once for each class and name (the nibs set the same few on every widget of a class).
+struct ClassProperty {
+  int index = -1;
+  QMetaProperty property;
+  std::map<QString, std::optional<int>> keys;  // an enum's or set's text: its value, none when unknown
+};
+
+ClassProperty& PropertyOf(const QMetaObject* inMeta, const QByteArray& inName) {
+  struct Key {
+    const QMetaObject* meta;
+    QByteArray name;
+    bool operator==(const Key& inOther) const { return meta == inOther.meta && name == inOther.name; }
+  };
+  struct Hash {
+    size_t operator()(const Key& inKey) const { return qHash(inKey.name, reinterpret_cast<size_t>(inKey.meta)); }
+  };
+  static auto* sProperties = new std::unordered_map<Key, ClassProperty, Hash>;
+  auto [found, added] = sProperties->try_emplace(Key{inMeta, inName});
+  if (added) {
+    found->second.index = inMeta->indexOfProperty(inName.constData());
+    if (found->second.index >= 0) found->second.property = inMeta->property(found->second.index);
+  }
   return found->second;
 }
 
@@ -213,25 +232,33 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
     inWidget->resize(inProperty.value.toRect().size());
     return true;
   }
-  const QMetaObject* meta = inWidget->metaObject();
-  const int index = PropertyIndex(meta, inProperty.name);
+  ClassProperty& target = PropertyOf(inWidget->metaObject(), inProperty.name);
   if (inProperty.kind == TBNibTree::Property::kValue) {
-    if (index < 0) {
+    if (target.index < 0) {
       inWidget->setProperty(inProperty.name.constData(), inProperty.value);  // a dynamic one
     } else {
-      meta->property(index).write(inWidget, inProperty.value);
+      target.property.write(inWidget, inProperty.value);
     }
     return true;
   }
-  if (index < 0) return false;
-  const QMetaEnum keys = meta->property(index).enumerator();
-  if (!keys.isValid()) return false;
-  bool ok = false;
-  const QByteArray text = inProperty.value.toString().toUtf8();
-  const int value = inProperty.kind == TBNibTree::Property::kSet ? keys.keysToValue(text.constData(), &ok)
-                                                                 : keys.keyToValue(text.constData(), &ok);
-  if (!ok) return false;
-  inWidget->setProperty(inProperty.name.constData(), value);
+  if (target.index < 0) return false;
+  const QString text = inProperty.value.toString();
+  auto [known, added] = target.keys.try_emplace(text);
+  if (added) {
+    const QMetaEnum keys = target.property.enumerator();
+    bool ok = false;
+    const QByteArray bytes = text.toUtf8();
+    const int value = !keys.isValid()                                  ? 0
+                      : inProperty.kind == TBNibTree::Property::kSet ? keys.keysToValue(bytes.constData(), &ok)
+                                                                     : keys.keyToValue(bytes.constData(), &ok);
+    if (ok) known->second = value;
+  }
+  if (!known->second.has_value()) return false;
+  if (target.property.isWritable()) {
+    target.property.write(inWidget, *known->second);
+  } else {
+    inWidget->setProperty(inProperty.name.constData(), *known->second);  // Qt's warning for it
+  }
   return true;
 }
 

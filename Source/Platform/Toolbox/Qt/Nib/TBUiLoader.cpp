@@ -14,11 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBox>
 #include <QMetaProperty>
 #include <QVariant>
 #include <QXmlStreamReader>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -205,8 +209,32 @@ QRect TopLevelGeometry(const QString& inPath) {
   return rect;
 }
 
+// The classes the nibs place most, made as the Designer loader makes them (the class's constructor with the
+// parent; the caller gives the object name) without its lookup of the class among all of Qt's; null for the
+// others and under the containers whose pages the loader parents itself.
+QWidget* MakePlainWidget(const QString& inClassName, QWidget* inParent) {
+  if (inParent != nullptr && (qobject_cast<QTabWidget*>(inParent) != nullptr ||
+                              qobject_cast<QStackedWidget*>(inParent) != nullptr ||
+                              qobject_cast<QToolBox*>(inParent) != nullptr))
+    return nullptr;
+  if (inClassName == QLatin1String("QLabel")) return new QLabel(inParent);
+  if (inClassName == QLatin1String("QComboBox")) return new QComboBox(inParent);
+  if (inClassName == QLatin1String("QPushButton")) return new QPushButton(inParent);
+  if (inClassName == QLatin1String("QCheckBox")) return new QCheckBox(inParent);
+  if (inClassName == QLatin1String("QRadioButton")) return new QRadioButton(inParent);
+  if (inClassName == QLatin1String("QWidget")) return new QWidget(inParent);
+  return nullptr;
+}
+
+// A widget of a nib's tree: the plain classes made directly, the others by the loader.
 QWidget* MakeNibWidget(void* inLoader, const QString& inClassName, QWidget* inParent, const QString& inName) {
-  return static_cast<TBUiLoader*>(inLoader)->createWidget(inClassName, inParent, inName);
+  auto* loader = static_cast<TBUiLoader*>(inLoader);
+  if (QWidget* widget = MakePlainWidget(inClassName, inParent)) {
+    widget->setObjectName(inName);
+    loader->mMade.push_back(TBUiLoader::Made{widget, inClassName, false});
+    return widget;
+  }
+  return loader->createWidget(inClassName, inParent, inName);
 }
 
 QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outError) {
@@ -223,8 +251,11 @@ QWidget* LoadFile(const QString& inPath, TBUiLoader& ioLoader, std::string* outE
 // A value of a tree's widget (NibValueLookup): the last of that name, as the widget keeps it.
 QVariant TreeValue(const void* inNode, const char* inName) {
   const auto& properties = static_cast<const TBNibTree::Widget*>(inNode)->properties;
+  // Asked for every name the conventions know, most of which a widget lacks: the length first.
+  const auto length = static_cast<qsizetype>(std::strlen(inName));
   for (auto each = properties.rbegin(); each != properties.rend(); ++each) {
-    if (each->name == inName) return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
+    if (each->name.size() == length && std::memcmp(each->name.constData(), inName, static_cast<size_t>(length)) == 0)
+      return each->kind == TBNibTree::Property::kValue ? each->value : QVariant();
   }
   return {};
 }
@@ -256,7 +287,8 @@ void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord, const TB
   QList<QByteArray> names;
   if (inNode != nullptr) {
     for (const TBNibTree::Property& each : inNode->properties) {
-      if (each.kind == TBNibTree::Property::kValue && !names.contains(each.name)) names.append(each.name);
+      if (each.kind == TBNibTree::Property::kValue && each.name.startsWith("cp_") && !names.contains(each.name))
+        names.append(each.name);
     }
   } else {
     names = inWidget->dynamicPropertyNames();

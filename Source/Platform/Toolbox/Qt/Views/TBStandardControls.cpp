@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -289,15 +290,10 @@ void SetControlMenu(ControlRef inControl, MenuRef inMenu) {
   if (old != nullptr) CFRelease(old);
 }
 
-void InsertComboItem(QComboBox* inCombo, int inIndex, MenuRef inMenu, const MenuItemRecord& inItem) {
-  if (inItem.Separator()) {
-    inCombo->insertSeparator(inIndex);
-  } else {
-    const QImage icon = inItem.icon != nullptr ? IconImage(inItem.icon) : QImage();
-    inCombo->insertItem(inIndex, icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), ShownMenuText(inItem.text));
-  }
-  // A new row is enabled and shown: only a disabled or hidden item changes it (each change costs the model
-  // a signal, and asking for the list view makes the combo box keep one that lays out every insertion).
+// The state of a new row, which is enabled and shown: only a disabled or hidden item changes it (each change
+// costs the model a signal, and asking for the list view makes the combo box keep one that lays out every
+// insertion).
+void ShowComboItemState(QComboBox* inCombo, int inIndex, MenuRef inMenu, const MenuItemRecord& inItem) {
   const bool enabled = inItem.Enabled() && inMenu->mEnabled;
   if (!enabled || inItem.Separator()) {
     if (auto* model = qobject_cast<QStandardItemModel*>(inCombo->model())) {
@@ -308,6 +304,44 @@ void InsertComboItem(QComboBox* inCombo, int inIndex, MenuRef inMenu, const Menu
   }
   if ((inItem.attributes & kMenuItemAttrHidden) != 0) {
     if (auto* view = qobject_cast<QListView*>(inCombo->view())) view->setRowHidden(inIndex, true);
+  }
+}
+
+void InsertComboItem(QComboBox* inCombo, int inIndex, MenuRef inMenu, const MenuItemRecord& inItem) {
+  if (inItem.Separator()) {
+    inCombo->insertSeparator(inIndex);
+  } else {
+    const QImage icon = inItem.icon != nullptr ? IconImage(inItem.icon) : QImage();
+    inCombo->insertItem(inIndex, icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)), ShownMenuText(inItem.text));
+  }
+  ShowComboItemState(inCombo, inIndex, inMenu, inItem);
+}
+
+// Items inserted together: each run of plain texts (no separator, no icon) in one insertion, which costs the
+// model and the combo box one change for the run in place of one an item.
+void InsertComboItems(QComboBox* inCombo, int inIndex, MenuRef inMenu, size_t inFirst, size_t inCount) {
+  const auto plain = [&](size_t inAt) {
+    const MenuItemRecord& item = inMenu->mItems[inAt];
+    return !item.Separator() && item.icon == nullptr;
+  };
+  size_t done = 0;
+  while (done < inCount) {
+    size_t run = 0;
+    while (done + run < inCount && plain(inFirst + done + run)) ++run;
+    const int at = inIndex + static_cast<int>(done);
+    if (run < 2) {
+      InsertComboItem(inCombo, at, inMenu, inMenu->mItems[inFirst + done]);
+      ++done;
+      continue;
+    }
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(run));
+    for (size_t i = 0; i < run; ++i) texts.append(ShownMenuText(inMenu->mItems[inFirst + done + i].text));
+    inCombo->insertItems(at, texts);
+    for (size_t i = 0; i < run; ++i) {
+      ShowComboItemState(inCombo, at + static_cast<int>(i), inMenu, inMenu->mItems[inFirst + done + i]);
+    }
+    done += run;
   }
 }
 
@@ -540,8 +574,13 @@ QWidget* CreateLayerWidget(const QString& inClassName, QWidget* inParent, const 
 }
 
 OSType LayerWidgetKind(const QWidget* inWidget) {
-  const QVariant kind = inWidget != nullptr ? inWidget->property(kKindProperty) : QVariant();
-  return kind.isValid() ? static_cast<OSType>(kind.toLongLong()) : OSType{0};
+  if (inWidget == nullptr) return 0;
+  // The kind is a dynamic property: its few names are looked through (a lookup by name goes through every
+  // property of the widget's classes first), as every widget of a window is asked when its record is made.
+  for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
+    if (name == kKindProperty) return static_cast<OSType>(inWidget->property(kKindProperty).toLongLong());
+  }
+  return 0;
 }
 
 void AttachStandardControl(QWidget* inWidget, OpaqueControlRef* inRecord) {
@@ -763,11 +802,10 @@ void ShownMenuChanged(ControlRef inControl, MenuRef inMenu, int inFirst, int inR
         for (int i = 0; i < inRemoved && inFirst < combo->count(); ++i) combo->removeItem(inFirst);
       }
     }
-    for (int i = 0; i < inInserted; ++i) {
-      const size_t index = static_cast<size_t>(inFirst + i);
-      if (inMenu != nullptr && index < inMenu->mItems.size()) {
-        InsertComboItem(combo, inFirst + i, inMenu, inMenu->mItems[index]);
-      }
+    if (inMenu != nullptr && inInserted > 0 && static_cast<size_t>(inFirst) < inMenu->mItems.size()) {
+      const size_t first = static_cast<size_t>(inFirst);
+      InsertComboItems(combo, inFirst, inMenu, first,
+                       std::min(static_cast<size_t>(inInserted), inMenu->mItems.size() - first));
     }
     // The range follows the items: 1..items (0..0 for none).
     const int items = inMenu != nullptr ? static_cast<int>(inMenu->mItems.size()) : 0;

@@ -229,9 +229,11 @@ OpaqueControlRef* EnclosingView(const OpaqueControlRef* inView) {
 
 bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
   for (QObject* child : inWidget->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (widget == nullptr || widget->isWindow() || IsStructureWidget(widget)) continue;  // another window's
+    if (!child->isWidgetType()) continue;
+    auto* widget = static_cast<QWidget*>(child);
+    if (widget->isWindow()) continue;  // another window's
     OpaqueControlRef* record = RecordOf(widget);
+    if (record != nullptr && record->mRoot) continue;  // another window's structure (IsStructureWidget)
     if (record != nullptr && record->mID.signature == inID.signature && record->mID.id == inID.id) {
       *outControl = record;
       return true;
