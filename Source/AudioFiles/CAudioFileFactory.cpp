@@ -227,10 +227,21 @@ SInt16 CAudioFileFactory::GetTempFile(CFile** outFile, SInt16 inVolume, UInt8 in
     ThrowIfNil_(outFile);
     *outFile = nullptr;
     FSRef ref;
-    SInt16 err = CreateUnderFreshName([&] { return GetTempFileCFURL(inVolume); },
-                                      [&](CFURLRef inURL) {
-                                        return CFile::CreateFileUsingCFURL(&ref, inURL, inType, inCreator, false);
-                                      });
+    SInt16 err = noErr;
+    if (inVolume >= 0) {
+      // In the temporary folder by name, exclusively, with no lookup first; a folder not set up yet
+      // or gone meanwhile is set up once more.
+      err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref);
+      if (err != noErr && GetTempFoldervRefNum() == 0) {
+        ThrowIfOSErr_(InitializeTempFolderFSSpec(nullptr));
+        err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref);
+      }
+    } else {
+      err = CreateUnderFreshName([&] { return GetTempFileCFURL(inVolume); },
+                                 [&](CFURLRef inURL) {
+                                   return CFile::CreateFileUsingCFURL(&ref, inURL, inType, inCreator, false);
+                                 });
+    }
     if (err != noErr) return err;
     CTempFile* file = nullptr;
     try {

@@ -81,12 +81,18 @@ SInt16 CAudioTrackItem::DoSetItemFadeControlPoint(UInt32, CEnvelopeStage::EnvFad
 SInt16 CAudioTrackItem::DoResetItemFadeLength(UInt32) { return kResultNotImplemented; }
 
 CFStringRef CAudioTrackItem::GetAudioTrackItemName() {
-  return mName ? CFStringCreateCopy(nullptr, mName->GetStringRef()) : nullptr;
+  CFStringRef held = AudioTrackItemNameHeld();
+  return held ? CFStringCreateCopy(nullptr, held) : nullptr;
 }
 
 CFStringRef CAudioTrackItem::GetAudioTrackItemComment() {
-  return mComment ? CFStringCreateCopy(nullptr, mComment->GetStringRef()) : nullptr;
+  CFStringRef held = AudioTrackItemCommentHeld();
+  return held ? CFStringCreateCopy(nullptr, held) : nullptr;
 }
+
+CFStringRef CAudioTrackItem::AudioTrackItemNameHeld() const { return mName ? mName->GetStringRef() : nullptr; }
+
+CFStringRef CAudioTrackItem::AudioTrackItemCommentHeld() const { return mComment ? mComment->GetStringRef() : nullptr; }
 
 UInt32 CAudioTrackItem::GetAudioTrackItemEndFrame() const {
   return GetAudioTrackItemStartFrame() + GetAudioTrackItemLength();

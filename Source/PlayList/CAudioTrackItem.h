@@ -67,6 +67,9 @@ public:
   // New strings the caller releases; null without the object.
   virtual CFStringRef GetAudioTrackItemName();
   virtual CFStringRef GetAudioTrackItemComment();
+  // The texts held, with no reference of the caller's: valid until the item's next change of them.
+  CFStringRef AudioTrackItemNameHeld() const;
+  CFStringRef AudioTrackItemCommentHeld() const;
   virtual UInt32 GetAudioTrackItemLength() const { return mLength; }
   virtual SInt32 GetAudioTrackItemID() const { return mItemID; }
   virtual UInt32 GetAudioTrackItemStartFrame() const { return mStartFrame; }

@@ -88,10 +88,14 @@ SInt16 CAudioTrackItemFadePrms::ReadInternalDataFromStream(CXStream* inStream) {
   UInt8 record[kFadeRecordLength];
   const SInt32 read = inStream->ReadSome(record, SInt32(kFadeRecordLength));
   if (read != SInt32(kFadeRecordLength)) return kResultBadValue;
+  return DecodeRecord(record) ? 0 : kResultBadValue;
+}
+
+bool CAudioTrackItemFadePrms::DecodeRecord(const UInt8 (&inRecord)[kFadeRecordLength]) {
   EnvelopeFadePrms curve;
-  if (!DecodeCurveBlock(record + 8, &curve)) return kResultBadValue;
-  mFadeID = static_cast<SInt32>(LoadBE32(record));
-  mFadeLength = LoadBE32(record + 4);
+  if (!DecodeCurveBlock(inRecord + 8, &curve)) return false;
+  mFadeID = static_cast<SInt32>(LoadBE32(inRecord));
+  mFadeLength = LoadBE32(inRecord + 4);
   mCurve = curve;
-  return 0;
+  return true;
 }

@@ -44,6 +44,8 @@ public:
   virtual SInt16 WriteInternalDataToStream(CXStream* inStream);
   // The same 1040 bytes into a buffer, for a writer that gathers many records into one block.
   void EncodeRecord(UInt8 (&outRecord)[kFadeRecordLength]) const;
+  // The record back from such a block; false, nothing changed, for a bad count.
+  bool DecodeRecord(const UInt8 (&inRecord)[kFadeRecordLength]);
 
   // The curve block of a curve, and a curve from its block (false, nothing changed, for a count above 64).
   static void EncodeCurveBlock(const EnvelopeFadePrms& inCurve, UInt8 outBlock[kFadeCurveBlockLength]);

@@ -1,6 +1,7 @@
 // The PlayList's command entry: the dispatch, the three ways an undo step is taken (one per command, one
 // per drag, one per region sheet), the undo data of the region list, the messages of the regions' file
 // players, clearing, and the lock that pins the list's storage.
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -47,52 +48,111 @@ struct RegionUndoEntry {
 // The bytes of a block, gathered in memory and written at once (big-endian, as the stream writes them).
 class BlockBytes {
 public:
-  // The bytes go into the storage given, emptied first (its capacity kept from block to block).
-  explicit BlockBytes(std::vector<UInt8>& ioStorage) : mBytes(ioStorage) { mBytes.clear(); }
-  void U8(UInt8 inValue) { mBytes.push_back(inValue); }
+  // The bytes go into the storage given, from its start; its size only grows from block to block, so
+  // that a block of the size of the last one neither zeroes nor moves a byte before it is written.
+  explicit BlockBytes(std::vector<UInt8>& ioStorage) : mBytes(ioStorage) {}
+  void U8(UInt8 inValue) { Grow(1, [&](UInt8* at) { *at = inValue; }); }
   void U16(UInt16 inValue) { Grow(2, [&](UInt8* at) { StoreBE16(at, inValue); }); }
   void U32(UInt32 inValue) { Grow(4, [&](UInt8* at) { StoreBE32(at, inValue); }); }
   void F32(float inValue) { U32(std::bit_cast<UInt32>(inValue)); }
   void Fade(const CAudioTrackItemFadePrms& inFade) {
-    UInt8 record[kFadeRecordLength];
-    inFade.EncodeRecord(record);
-    mBytes.insert(mBytes.end(), record, record + kFadeRecordLength);
+    Grow(kFadeRecordLength, [&](UInt8* at) { inFade.EncodeRecord(*reinterpret_cast<UInt8(*)[kFadeRecordLength]>(at)); });
   }
-  // A text as its UTF-16 units behind their count; the text is released.
+  // A text as its UTF-16 units behind their count.
   void Text(CFStringRef inText) {
     const CFIndex length = inText ? CFStringGetLength(inText) : 0;
-    std::vector<UniChar> units(static_cast<size_t>(length));
-    if (length > 0) CFStringGetCharacters(inText, CFRangeMake(0, length), units.data());
-    if (inText) CFRelease(inText);
     U32(UInt32(length));
-    for (UniChar unit : units) U16(unit);
+    if (length > 0) {
+      // A piece of units at a time through the stack, each put in byte order behind the count.
+      Grow(2 * size_t(length), [&](UInt8* at) {
+        UniChar piece[256];
+        for (CFIndex done = 0; done < length;) {
+          const CFIndex count = std::min<CFIndex>(length - done, 256);
+          CFStringGetCharacters(inText, CFRangeMake(done, count), piece);
+          for (CFIndex i = 0; i < count; ++i) StoreBE16(at + 2 * (done + i), piece[i]);
+          done += count;
+        }
+      });
+    }
   }
-  void Reserve(size_t inBytes) { mBytes.reserve(inBytes); }
+  void Reserve(size_t inBytes) {
+    if (mBytes.size() < inBytes) mBytes.resize(inBytes);
+  }
   void WriteTo(CXStream& ioStream) const {
-    if (!mBytes.empty()) ioStream.WriteBlock(mBytes.data(), SInt32(mBytes.size()));
+    if (mUsed > 0) ioStream.WriteBlock(mBytes.data(), SInt32(mUsed));
   }
 
 private:
   template <class Store>
   void Grow(size_t inCount, Store&& inStore) {
-    mBytes.resize(mBytes.size() + inCount);
-    inStore(mBytes.data() + mBytes.size() - inCount);
+    if (mBytes.size() - mUsed < inCount) mBytes.resize(std::max(2 * mBytes.size(), mUsed + inCount));
+    inStore(mBytes.data() + mUsed);
+    mUsed += inCount;
   }
   std::vector<UInt8>& mBytes;
+  size_t mUsed = 0;
 };
 
-std::vector<UniChar> ReadText(CXStream& ioStream) {
-  SInt32 length = 0;
-  ioStream >> length;
-  if (length < 0 || length > 0x10000) Throw_(kResultBadValue);
-  std::vector<UniChar> units(static_cast<size_t>(length));
-  for (UniChar& unit : units) {
-    UInt16 value = 0;
-    ioStream >> value;
-    unit = value;
+// A block read back from a stream a large piece at a time, since each of the stream's reads is a call
+// into the file system; when done, the stream's marker stands after the bytes taken. A block that ends
+// too early throws -39, as the stream's own reads do.
+class BlockReader {
+public:
+  explicit BlockReader(CXStream& ioStream) : mStream(ioStream), mStart(ioStream.GetMarker()) {}
+  ~BlockReader() { mStream.SetMarker(mStart + SInt64(mTaken), streamFrom_Start); }
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // The next inCount bytes, or null when the stream ends first.
+  const UInt8* Take(size_t inCount) {
+    if (mBytes.size() - mTaken < inCount) Fill(inCount - (mBytes.size() - mTaken));
+    if (mBytes.size() - mTaken < inCount) return nullptr;
+    const UInt8* at = mBytes.data() + mTaken;
+    mTaken += inCount;
+    return at;
   }
-  return units;
-}
+  UInt8 U8() { return *Need(1); }
+  UInt16 U16() { return LoadBE16(Need(2)); }
+  UInt32 U32() { return LoadBE32(Need(4)); }
+  float F32() { return std::bit_cast<float>(U32()); }
+  // A text as its UTF-16 units behind their count.
+  std::vector<UniChar> Text() {
+    const SInt32 length = SInt32(U32());
+    if (length < 0 || length > 0x10000) Throw_(kResultBadValue);
+    const UInt8* at = Need(2 * size_t(length));
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    for (size_t i = 0; i < units.size(); ++i) units[i] = LoadBE16(at + 2 * i);
+    return units;
+  }
+  void Fade(CAudioTrackItemFadePrms& outFade) {
+    const UInt8* at = Take(kFadeRecordLength);
+    if (!at || !outFade.DecodeRecord(*reinterpret_cast<const UInt8(*)[kFadeRecordLength]>(at))) Throw_(kResultBadValue);
+  }
+
+private:
+  static constexpr SInt64 kPiece = 256 * 1024;
+  const UInt8* Need(size_t inCount) {
+    const UInt8* at = Take(inCount);
+    if (!at) Throw_(eofErr);
+    return at;
+  }
+  // At least inMissing more bytes when the stream holds them: a piece of 256 KB, or the rest.
+  void Fill(size_t inMissing) {
+    const SInt64 at = mStart + SInt64(mBytes.size());
+    const SInt64 count = std::min(mStream.GetLength() - at, std::max(SInt64(inMissing), kPiece));
+    if (count <= 0) return;
+    const size_t had = mBytes.size();
+    mBytes.resize(had + size_t(count));
+    mStream.SetMarker(at, streamFrom_Start);
+    const SInt32 read = mStream.ReadSome(mBytes.data() + had, SInt32(count));
+    mBytes.resize(had + size_t(std::max<SInt32>(read, 0)));
+  }
+
+  CXStream& mStream;
+  const SInt64 mStart;
+  std::vector<UInt8> mBytes;
+  size_t mTaken = 0;
+};
 
 // The header of the undo data: the PlayList's ID code and version; older versions are read too.
 constexpr UInt32 kUndoIDCode = 'aGen';
@@ -100,23 +160,28 @@ constexpr float kUndoVersion = 3.1f;
 
 // The region list of a step; throws on a damaged block.
 std::vector<RegionUndoEntry> ReadUndoEntries(CXStream& ioStream) {
-  UInt32 idCode = 0;
-  float version = 0.0f;
-  ioStream >> idCode >> version;
+  BlockReader block(ioStream);
+  const UInt32 idCode = block.U32();
+  const float version = block.F32();
   if (idCode != kUndoIDCode) Throw_(kResultProjectDataOtherType);
   if (!(version <= kUndoVersion)) Throw_(kResultProjectDataNewerVersion);
-  UInt32 count = 0;
-  ioStream >> count;
+  const UInt32 count = block.U32();
   if (count > 0x10000) Throw_(kResultBadValue);
   std::vector<RegionUndoEntry> entries(count);
   for (RegionUndoEntry& e : entries) {
-    ioStream >> e.token >> e.offset >> e.id >> e.start >> e.length;
-    e.name = ReadText(ioStream);
-    e.comment = ReadText(ioStream);
-    ioStream >> e.gain;
-    ThrowIfOSErr_(e.fadeIn.ReadInternalDataFromStream(&ioStream));
-    ThrowIfOSErr_(e.fadeOut.ReadInternalDataFromStream(&ioStream));
-    ioStream >> e.fadeInManual >> e.fadeOutManual >> e.selected;
+    e.token = block.U32();
+    e.offset = block.U32();
+    e.id = SInt32(block.U32());
+    e.start = block.U32();
+    e.length = block.U32();
+    e.name = block.Text();
+    e.comment = block.Text();
+    e.gain = block.F32();
+    block.Fade(e.fadeIn);
+    block.Fade(e.fadeOut);
+    e.fadeInManual = block.U8();
+    e.fadeOutManual = block.U8();
+    e.selected = block.U8();
   }
   return entries;
 }
@@ -615,6 +680,7 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
+    CAudioTrackItemFadePrms fade;
     for (const CPlayListTrackPrms* entry : mTracks) {
       CPlayListTrack* track = entry->GetPlayListTrackRef();
       CAudioFilePlayer* player = entry->GetAudioFileModifier();
@@ -626,10 +692,9 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
       block.U32(UInt32(track->GetAudioTrackItemID()));
       block.U32(track->GetAudioTrackItemStartFrame());
       block.U32(track->GetAudioTrackItemLength());
-      block.Text(track->GetAudioTrackItemName());
-      block.Text(track->GetAudioTrackItemComment());
+      block.Text(track->AudioTrackItemNameHeld());
+      block.Text(track->AudioTrackItemCommentHeld());
       block.F32(track->GetPlayListItemGain());
-      CAudioTrackItemFadePrms fade;
       ThrowIfOSErr_(track->GetItemFadeIn(&fade));
       block.Fade(fade);
       ThrowIfOSErr_(track->GetItemFadeOut(&fade));

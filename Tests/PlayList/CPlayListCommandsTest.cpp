@@ -10,6 +10,7 @@
 #include "AudioEngine/CAudioSample.h"
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Files/CFile.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "PlayList/CPlayListTrackPrms.h"
@@ -155,6 +156,40 @@ TEST_F(PlayListCommands, EachEditingStepIsUndoneExactly) {
     ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr), 0) << c.name;
     EXPECT_EQ(State(), after) << c.name;
   }
+}
+
+TEST_F(PlayListCommands, AStepCutShortIsRefusedAndChangesNothing) {
+  ThreeRegions();
+  SInt32 remove = mIDs[1];
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &remove), 0);
+  CUndoRedoAction* step = mHistory.GetUndoRedoAction(1);
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->OpenDataStream(), 0);
+  auto* stream = dynamic_cast<CFile*>(step->GetDataStream());
+  ASSERT_NE(stream, nullptr) << "a step's data is a temporary file";
+  const SInt64 length = stream->GetLength();
+  std::vector<UInt8> whole(static_cast<size_t>(length));
+  stream->SetMarker(0, streamFrom_Start);
+  stream->ReadBlock(whole.data(), SInt32(length));
+  step->CloseDataStream();
+  const auto after = State();
+  // Cut in the list's header, in the first region's numbers, in its first fade record, in the last
+  // region's fade records (a few bytes of other blocks follow the list): the undo fails, the list and
+  // the history's place stay.
+  for (SInt64 cut : {SInt64(14), SInt64(30), SInt64(500), length - 1560}) {
+    ASSERT_EQ(step->OpenDataStream(), 0);
+    ASSERT_EQ(stream->SetLength(cut, streamFrom_Start), 0);
+    step->CloseDataStream();
+    EXPECT_NE(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0) << cut;
+    EXPECT_EQ(State(), after) << cut;
+    EXPECT_EQ(mHistory.GetCurrentActionIndex(), 1u) << cut;
+    ASSERT_EQ(step->OpenDataStream(), 0);  // the whole step back, for the next cut and the history's end
+    stream->SetMarker(0, streamFrom_Start);
+    stream->WriteBlock(whole.data(), SInt32(length));
+    step->CloseDataStream();
+  }
+  ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0);
+  EXPECT_EQ(mPlayList.GetTracksCount(), 3u);
 }
 
 TEST_F(PlayListCommands, AFailedCommandLeavesNoStepAndTellsNoView) {

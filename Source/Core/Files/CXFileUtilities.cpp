@@ -7,6 +7,7 @@
 #include "ClassLib/LException.h"
 #include "ClassLib/TPPArray.h"
 #include "Core/Errors/CAppError.h"
+#include "Core/Files/CFile.h"
 #include "Files/Aliases.h"
 #include "Files/FSRefURL.h"
 #include "Files/Folders.h"
@@ -305,6 +306,20 @@ CFURLRef CXFileUtilities::GetFullURLFromDirFSRefAndFileName(FSRef* inFolder, CFS
   return GetFullURLFromDirURLAndFileName(static_cast<CFURLRef>(folder.mRef), inName);
 }
 
+namespace {
+
+// The URL of the present number in the folder; the number then moves on.
+CFURLRef NextTempName(CFURLRef inFolderURL) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", gSeed);
+  gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());  // wraps like the platform's long
+  CFHolder name(CFStringCreateWithCString(kCFAllocatorDefault, digits, kCFStringEncodingUTF8));
+  if (name.mRef == nullptr) return nullptr;
+  return CXFileUtilities::GetFullURLFromDirURLAndFileName(inFolderURL, static_cast<CFStringRef>(name.mRef));
+}
+
+}  // namespace
+
 CFURLRef CXFileUtilities::GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolder) {
   CFURLRef found = nullptr;
   Guard("CXFileUtilities::GetTempFileCFURL failed", [&]() -> SInt32 {
@@ -318,14 +333,9 @@ CFURLRef CXFileUtilities::GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolde
     }
     CFHolder folderURL(CFURLCreateFromFSRef(kCFAllocatorDefault, &folder));
     ThrowIfNil_(folderURL.mRef);
-    gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());  // wraps like the platform's long
+    gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());
     for (int retries = 0;; ++retries) {
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "%d", gSeed);
-      CFHolder name(CFStringCreateWithCString(kCFAllocatorDefault, digits, kCFStringEncodingUTF8));
-      ThrowIfNil_(name.mRef);
-      CFHolder url(GetFullURLFromDirURLAndFileName(static_cast<CFURLRef>(folderURL.mRef),
-                                                   static_cast<CFStringRef>(name.mRef)));
+      CFHolder url(NextTempName(static_cast<CFURLRef>(folderURL.mRef)));
       ThrowIfNil_(url.mRef);
       FSRef existing;
       if (!CFURLGetFSRef(static_cast<CFURLRef>(url.mRef), &existing)) {
@@ -333,10 +343,25 @@ CFURLRef CXFileUtilities::GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolde
         return noErr;
       }
       if (retries >= 1025) Throw_(-1);
-      gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());
     }
   });
   return found;
+}
+
+SInt16 CXFileUtilities::CreateTempFile(const FSRef* inFolder, UInt32 inType, UInt32 inCreator, FSRef* outFile) {
+  if (inFolder == nullptr || outFile == nullptr) return paramErr;
+  // Made in the folder by name, with no lookup first: the creation is exclusive.
+  const FSCatalogInfo info = CFile::FinderCatalogInfo(inType, inCreator);
+  SInt16 result = dupFNErr;
+  for (int attempt = 0; attempt < 8 && result == dupFNErr; ++attempt) {
+    gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", gSeed);
+    UniChar name[16];
+    for (int i = 0; i < length; ++i) name[i] = UniChar(digits[i]);
+    result = FSCreateFileUnicode(inFolder, UniCharCount(length), name, kFSCatInfoFinderInfo, &info, outFile, nullptr);
+  }
+  return result;
 }
 
 CFURLRef CXFileUtilities::GetNotExistingFileCFURL(const FSRef* inFolder, CFStringRef inName, CFStringRef inExtension,

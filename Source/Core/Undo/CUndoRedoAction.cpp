@@ -100,15 +100,8 @@ SInt16 CUndoRedoAction::MakeTemporaryDataStream(CXStream** outStream) {
   FSRef folder;
   SInt16 result = FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &folder);
   if (result != noErr) return result;
-  // The file is created exclusively; a name taken meanwhile only costs another try.
   FSRef file;
-  result = dupFNErr;
-  for (int attempt = 0; attempt < 8 && result == dupFNErr; ++attempt) {
-    CFURLRef url = CXFileUtilities::GetTempFileCFURL(0, &folder);
-    if (url == nullptr) return static_cast<SInt16>(err_NilPointer);
-    result = CFile::CreateFileUsingCFURL(&file, url, kUndoDataFileType, kUndoDataFileType, false);
-    CFRelease(url);
-  }
+  result = CXFileUtilities::CreateTempFile(&folder, kUndoDataFileType, kUndoDataFileType, &file);
   if (result != noErr) return result;
   CTempFile* stream = nullptr;
   try {

@@ -299,6 +299,32 @@ TEST_F(CXFileUtilitiesTest, TemporaryNamesAreNewNumbersInAPrivateFolder) {
   EXPECT_EQ(CXFileUtilities::GetTempFileCFURL(0, nullptr), nullptr);
 }
 
+TEST_F(CXFileUtilitiesTest, TemporaryFilesAreNewEmptyFilesOfFreshNumbers) {
+  Sandbox().Make("tmpdir");
+  FSRef folder = Ref("tmpdir");
+  std::set<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    FSRef file;
+    ASSERT_EQ(CXFileUtilities::CreateTempFile(&folder, 'trsh', 'mine', &file), noErr);
+    const std::string name = TakeText(CXFileUtilities::FSRefGetName(&file));
+    EXPECT_EQ(name.find_first_not_of("-0123456789"), std::string::npos) << name;
+    EXPECT_TRUE(seen.insert(name).second) << name;
+    struct stat st;
+    ASSERT_EQ(::lstat(Path("tmpdir/" + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 0);
+    UInt32 type = 0;
+    ASSERT_EQ(CXFileUtilities::FSRefGetFileType(&file, &type), noErr);
+    EXPECT_EQ(type, UInt32('trsh'));
+  }
+  // a file is no folder; nothing to make it in or to answer with
+  MakeFile("plain");
+  FSRef plain = Ref("plain"), file;
+  EXPECT_NE(CXFileUtilities::CreateTempFile(&plain, 'trsh', 'trsh', &file), noErr);
+  EXPECT_EQ(CXFileUtilities::CreateTempFile(nullptr, 'trsh', 'trsh', &file), paramErr);
+  EXPECT_EQ(CXFileUtilities::CreateTempFile(&folder, 'trsh', 'trsh', nullptr), paramErr);
+}
+
 TEST_F(CXFileUtilitiesTest, FullURLFromFolderAndName) {
   Sandbox().Make("dir");
   FSRef dir = Ref("dir");
