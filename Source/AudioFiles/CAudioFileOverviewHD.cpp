@@ -472,12 +472,16 @@ SInt16 CAudioFileOverviewHD::GetOverviewsFromFile(COverviewBuffer* outOverview, 
     return kResultBadValue;
   return RunOverviewStep("CAudioFileOverviewHD::GetOverviewsFromFile failed", [&]() -> SInt16 {
     const UInt32 frames = mAudioFile->GetNumOfFrames();
-    std::vector<float> samples(size_t(fpp) * channels);
-    std::vector<float*> buffers(channels);
+    std::vector<float>& samples = mReadSamples;
+    std::vector<float*>& buffers = mReadBuffers;
+    samples.resize(size_t(fpp) * channels);
+    buffers.resize(channels);
     for (UInt16 c = 0; c < channels; ++c) buffers[c] = samples.data() + size_t(c) * fpp;
     // Per pixel the largest and the smallest value, brought to the overview's scale by its own filling.
-    std::vector<float> peaks(size_t(inCount) * 2 * channels, 0.0f);
-    std::vector<float*> peakArrays(2 * channels);
+    std::vector<float>& peaks = mReadPeaks;
+    std::vector<float*>& peakArrays = mReadPeakArrays;
+    peaks.assign(size_t(inCount) * 2 * channels, 0.0f);
+    peakArrays.resize(2 * channels);
     for (UInt32 a = 0; a < 2 * channels; ++a) peakArrays[a] = peaks.data() + size_t(a) * inCount;
     UInt32 position = outOverview->GetFrom();
     SInt16 result = noErr;

@@ -259,4 +259,10 @@ private:
   UInt32 mDataOffset = 0;
   std::map<const CFile*, UInt32> mNamedBySteps;  // the undo steps that name each file
   std::vector<KeptRead> mKeptReads;  // the most recent first
+  // The room of GetOverviewsFromFile's reads, kept between calls (a view redrawn at a frame a pixel reads
+  // at every redraw): the samples of a pixel, their channels, the peaks and their arrays.
+  std::vector<float> mReadSamples;
+  std::vector<float*> mReadBuffers;
+  std::vector<float> mReadPeaks;
+  std::vector<float*> mReadPeakArrays;
 };

@@ -307,6 +307,25 @@ INSTANTIATE_TEST_SUITE_P(Zooms, OverviewReaderTest,
                                            ReaderRow{"MemoryFromBeyondTheEnd", 65536, 200000}),
                          [](const ::testing::TestParamInfo<ReaderRow>& inInfo) { return CaseName(inInfo.param.name); });
 
+// The readers of the samples keep their room from one request to the next: each answer is its own, the
+// pixels past the end empty after a request that filled them, at another zoom and width too.
+TEST_F(OverviewTest, SampleReadsOneAfterAnotherEachAnswerTheirOwnPixels) {
+  constexpr size_t kFrames = 100000;
+  const std::vector<std::vector<SInt16>> samples = Pattern(2, kFrames);
+  WriteWAVE16(Path("take.wav"), samples);
+  OverviewFile f(Path("take.wav"));
+  ASSERT_EQ(f.initialized, noErr);
+  const ReaderRow rows[] = {{"wide", 100, 0}, {"past the end", 100, 99990}, {"narrower, closer", 7, 777},
+                            {"past the end again", 64, 99900}, {"one frame a pixel", 1, 5}};
+  for (const ReaderRow& row : rows) {
+    constexpr UInt32 kPixels = 48;
+    COverviewBuffer out;
+    ASSERT_EQ(out.Initialize(2, kPixels, row.from, row.framesPerPixel), noErr);
+    ASSERT_EQ(f.file->GetOverviews(&out, kPixels), noErr) << row.name;
+    EXPECT_EQ(EntriesOf(out, kPixels), ExpectedPixels(samples, row.framesPerPixel, row.from, kPixels)) << row.name;
+  }
+}
+
 TEST_F(OverviewTest, RequestsTheReadersRefuse) {
   WriteWAVE16(Path("take.wav"), Pattern(2, 5000));
   OverviewFile f(Path("take.wav"));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,88 @@ TEST_F(DrawingTest, AnUnsmoothedSegmentAlongAnAxisCoversThePensPixels) {
   EXPECT_EQ(dashed.Pixel(35, 0), kBlack);
   EXPECT_EQ(dashed.Pixel(35, 2), kWhite);
   EXPECT_EQ(dashed.Pixel(35, 4), kBlack);
+}
+
+// A restored graphics state gives back the colours, the transform and the clip of its save, whether the
+// level changed the clip or not, nested or not; a level the view leaves saved ends with its draw; the
+// clip box is the drawn area, narrowed by the view's own clip while it stands.
+TEST_F(DrawingTest, ARestoredStateGivesBackItsColoursTransformAndClip) {
+  struct Case {
+    const char* name;
+    std::function<void(CGContextRef)> draw;
+    std::vector<std::pair<int, int>> black;
+    std::vector<std::pair<int, int>> white;
+  };
+  const Case cases[] = {
+      {"a translation and a colour given back",
+       [](CGContextRef c) {
+         CGContextSaveGState(c);
+         CGContextTranslateCTM(c, 10, 0);
+         CGContextSetRGBFillColor(c, 1, 0, 0, 1);
+         CGContextRestoreGState(c);
+         CGContextFillRect(c, CGRectMake(0, 0, 2, 2));
+       },
+       {{0, 0}, {1, 1}},
+       {{10, 0}, {2, 2}}},
+      {"a clip given back, the translation inside it too",
+       [](CGContextRef c) {
+         CGContextSaveGState(c);
+         CGContextClipToRect(c, CGRectMake(0, 0, 5, 20));
+         CGContextSaveGState(c);
+         CGContextTranslateCTM(c, 3, 0);
+         CGContextRestoreGState(c);
+         CGContextFillRect(c, CGRectMake(0, 10, 30, 2));  // clipped
+         CGContextRestoreGState(c);
+         CGContextFillRect(c, CGRectMake(20, 0, 2, 2));
+       },
+       {{0, 10}, {4, 10}, {20, 0}},
+       {{5, 10}, {25, 10}, {23, 0}}},
+      {"a clip of an inner level given back, the outer level's translation kept",
+       [](CGContextRef c) {
+         CGContextSaveGState(c);
+         CGContextTranslateCTM(c, 10, 0);
+         CGContextSaveGState(c);
+         CGContextClipToRect(c, CGRectMake(0, 0, 2, 2));
+         CGContextRestoreGState(c);
+         CGContextFillRect(c, CGRectMake(0, 5, 5, 2));  // at x 10 .. 14
+         CGContextRestoreGState(c);
+       },
+       {{10, 5}, {14, 6}},
+       {{9, 5}, {15, 5}}},
+  };
+  for (const Case& k : cases) {
+    Draw(k.draw);
+    const TBTest::Image image = TBTest::Render(mView);
+    for (auto [x, y] : k.black) EXPECT_EQ(image.Pixel(x, y), kBlack) << k.name << ": " << x << ", " << y;
+    for (auto [x, y] : k.white) EXPECT_EQ(image.Pixel(x, y), kWhite) << k.name << ": " << x << ", " << y;
+  }
+
+  // Left clipped and saved by one draw: the next is whole.
+  Draw([](CGContextRef c) {
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, CGRectMake(0, 0, 2, 2));
+  });
+  TBTest::Render(mView);
+  Draw([](CGContextRef c) { CGContextFillRect(c, CGRectMake(30, 10, 2, 2)); });
+  EXPECT_EQ(TBTest::Render(mView).Pixel(30, 10), kBlack);
+
+  // The clip box: the view's area, then the view's own clip within it, then the area again.
+  std::vector<CGRect> boxes;
+  Draw([&boxes](CGContextRef c) {
+    boxes.push_back(CGContextGetClipBoundingBox(c));
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, CGRectMake(30, 5, 40, 5));
+    boxes.push_back(CGContextGetClipBoundingBox(c));
+    CGContextRestoreGState(c);
+    boxes.push_back(CGContextGetClipBoundingBox(c));
+  });
+  TBTest::Render(mView);
+  ASSERT_EQ(boxes.size(), 3U);
+  const CGRect expected[] = {CGRectMake(0, 0, 40, 20), CGRectMake(30, 5, 10, 5), CGRectMake(0, 0, 40, 20)};
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(CGRectEqualToRect(boxes[i], expected[i]))
+        << "box " << i << ": " << boxes[i].origin.x << ", " << boxes[i].origin.y << ", " << boxes[i].size.width << " x "
+        << boxes[i].size.height;
 }
 
 TEST_F(DrawingTest, IntegerFillsTakeExactlyTheirPixelsAndAZeroLengthSubpathIsADot) {

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainterPathStroker>
 #include <QTransform>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -112,6 +113,26 @@ Qt::PenJoinStyle JoinStyle(CGLineJoin inJoin) {
   return inJoin == kCGLineJoinRound ? Qt::RoundJoin : inJoin == kCGLineJoinBevel ? Qt::BevelJoin : Qt::MiterJoin;
 }
 
+// The solid brushes of the last colours filled with: a brush made of a colour allocates its data, and
+// views fill with a few colours each redraw. Per thread, as painting may run on several.
+const QBrush& SolidBrush(const QColor& inColour) {
+  struct Kept {
+    QRgba64 colour;
+    QBrush brush;
+  };
+  thread_local std::array<Kept, 16> sKept{};
+  thread_local size_t sCount = 0, sNext = 0;
+  const QRgba64 key = inColour.rgba64();
+  for (size_t i = 0; i < sCount; ++i)
+    if (sKept[i].colour == key) return sKept[i].brush;
+  Kept& slot = sKept[sNext];
+  sNext = (sNext + 1) % sKept.size();
+  sCount = std::min(sCount + 1, sKept.size());
+  slot.colour = key;
+  slot.brush = QBrush(inColour);
+  return slot.brush;
+}
+
 QPen StrokePen(CGContextRef c, qreal inWidth) {
   QPen pen(c->state.stroke, inWidth);
   pen.setCapStyle(CapStyle(c->state.cap));
@@ -126,6 +147,33 @@ QPen StrokePen(CGContextRef c, qreal inWidth) {
   return pen;
 }
 
+// The pen of an undashed stroke, from the last few the thread made (a pen allocates its data, and with
+// its colour's brush another).
+const QPen& SolidPen(CGContextRef c, qreal inWidth) {
+  struct Kept {
+    QRgba64 colour;
+    qreal width;
+    CGLineCap cap;
+    CGLineJoin join;
+    qreal miterLimit;
+    QPen pen;
+  };
+  thread_local std::array<Kept, 16> sKept{};
+  thread_local size_t sCount = 0, sNext = 0;
+  const CGContext::GState& s = c->state;
+  const QRgba64 colour = s.stroke.rgba64();
+  for (size_t i = 0; i < sCount; ++i) {
+    const Kept& k = sKept[i];
+    if (k.colour == colour && k.width == inWidth && k.cap == s.cap && k.join == s.join && k.miterLimit == s.miterLimit)
+      return k.pen;
+  }
+  Kept& slot = sKept[sNext];
+  sNext = (sNext + 1) % sKept.size();
+  sCount = std::min(sCount + 1, sKept.size());
+  slot = Kept{colour, inWidth, s.cap, s.join, s.miterLimit, StrokePen(c, inWidth)};
+  return slot.pen;
+}
+
 // The painter's pen for a stroke of that width, with no brush; set only when it changes.
 void ApplyStrokePen(CGContextRef c, qreal inWidth) {
   const CGContext::GState& s = c->state;
@@ -135,7 +183,7 @@ void ApplyStrokePen(CGContextRef c, qreal inWidth) {
       applied.joinStyle() == JoinStyle(s.join)) {
     return;
   }
-  c->appliedPen = StrokePen(c, inWidth);
+  c->appliedPen = s.dash.isEmpty() ? SolidPen(c, inWidth) : StrokePen(c, inWidth);
   c->painter->setPen(c->appliedPen);
   c->painter->setBrush(Qt::NoBrush);
   c->strokePenApplied = true;
@@ -188,7 +236,7 @@ void StrokeDots(CGContextRef c, const std::vector<QPointF>& inDots, qreal inBase
   c->strokePenApplied = false;
   InBase(c, !smooth, [&](QPainter& p) {
     p.setPen(Qt::NoPen);
-    p.setBrush(c->state.stroke);
+    p.setBrush(SolidBrush(c->state.stroke));
     for (const QPointF& dot : inDots) {
       if (smooth) {
         const QRectF square(dot.x() - inBaseWidth / 2, dot.y() - inBaseWidth / 2, inBaseWidth, inBaseWidth);
@@ -368,7 +416,29 @@ QRectF UserBox(CGContextRef c, const CGContext::Path& inPath) { return CTM(c).in
 
 }  // namespace
 
+namespace {
+
+// The room of the last context's lists on this thread, taken by the next (a context lives for one draw).
+struct SpareRoom {
+  std::vector<CGContext::PathElement> elements;
+  std::vector<QPointF> dots;
+  std::vector<QPointF> line;
+  std::vector<CGContext::Level> saved;
+};
+
+SpareRoom& Spare() {
+  thread_local SpareRoom sSpare;
+  return sSpare;
+}
+
+}  // namespace
+
 TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCall>* inRecording) {
+  SpareRoom& spare = Spare();
+  mContext.path.elements.swap(spare.elements);
+  mContext.path.dots.swap(spare.dots);
+  mContext.line.swap(spare.line);
+  mContext.saved.swap(spare.saved);
   mContext.painter = &inPainter;
   // The device pixels per layout pixel of what is painted on (a widget rendered into an image of another
   // ratio paints at the image's): the painter's own scale, its world transform being the identity here.
@@ -393,8 +463,17 @@ TBCGContextScope::TBCGContextScope(QPainter& inPainter, std::vector<TBDrawingCal
 }
 
 TBCGContextScope::~TBCGContextScope() {
-  for (size_t i = 0; i < mContext.saved.size(); ++i) mContext.painter->restore();
+  for (const CGContext::Level& level : mContext.saved)
+    if (level.painterSaved) mContext.painter->restore();
   mContext.painter->restore();
+  // The room goes back for the next context (a context inside this one's draw found none and made its own).
+  SpareRoom& spare = Spare();
+  mContext.path.Clear();
+  mContext.saved.clear();
+  if (mContext.path.elements.capacity() > spare.elements.capacity()) mContext.path.elements.swap(spare.elements);
+  if (mContext.path.dots.capacity() > spare.dots.capacity()) mContext.path.dots.swap(spare.dots);
+  if (mContext.line.capacity() > spare.line.capacity()) mContext.line.swap(spare.line);
+  if (mContext.saved.capacity() > spare.saved.capacity()) mContext.saved.swap(spare.saved);
 }
 
 }  // namespace platform::toolbox
@@ -545,16 +624,17 @@ using namespace platform::toolbox;
 void CGContextSaveGState(CGContextRef c) {
   if (c == nullptr) return;
   Record(c, "SaveGState", {});
-  c->saved.push_back(c->state);
-  c->painter->save();
+  c->saved.push_back(CGContext::Level{c->state, c->painter->worldTransform(), false});
 }
 
 void CGContextRestoreGState(CGContextRef c) {
   if (c == nullptr || c->saved.empty()) return;
   Record(c, "RestoreGState", {});
-  c->state = c->saved.back();
+  CGContext::Level& level = c->saved.back();
+  c->state = level.state;
+  if (level.painterSaved) c->painter->restore();
+  if (c->painter->worldTransform() != level.ctm) c->painter->setWorldTransform(level.ctm);
   c->saved.pop_back();
-  c->painter->restore();
   c->ForgetPaintState();
   CTMChanged(c);
 }
@@ -562,7 +642,7 @@ void CGContextRestoreGState(CGContextRef c) {
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
   if (c == nullptr) return;
   Record(c, "SetRGBFillColor", {red, green, blue, alpha});
-  c->state.fill = QBrush(Colour(red, green, blue, alpha));
+  c->state.fill = SolidBrush(Colour(red, green, blue, alpha));
 }
 
 void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
@@ -574,7 +654,7 @@ void CGContextSetRGBStrokeColor(CGContextRef c, CGFloat red, CGFloat green, CGFl
 void CGContextSetGrayFillColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
   if (c == nullptr) return;
   Record(c, "SetGrayFillColor", {gray, alpha});
-  c->state.fill = QBrush(Colour(gray, gray, gray, alpha));
+  c->state.fill = SolidBrush(Colour(gray, gray, gray, alpha));
 }
 
 void CGContextSetGrayStrokeColor(CGContextRef c, CGFloat gray, CGFloat alpha) {
@@ -971,10 +1051,22 @@ void CGContextStrokeLineSegments(CGContextRef c, const CGPoint points[], size_t 
 
 // --- Clipping ---
 
+namespace {
+
+// The painter saved with the innermost saved state before its clip changes (its restore gives the clip back).
+void KeepPainterClip(CGContextRef c) {
+  if (c->saved.empty() || c->saved.back().painterSaved) return;
+  c->painter->save();
+  c->saved.back().painterSaved = true;
+}
+
+}  // namespace
+
 void CGContextClipToRect(CGContextRef c, CGRect rect) {
   if (c == nullptr) return;
   RecordRect(c, "ClipToRect", rect);
   rect = CGRectStandardize(rect);
+  KeepPainterClip(c);
   c->painter->setClipRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), Qt::IntersectClip);
 }
 
@@ -985,6 +1077,7 @@ void CGContextClipToRects(CGContextRef c, const CGRect rects[], size_t count) {
     const CGRect r = CGRectStandardize(rects[i]);
     user.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
   }
+  KeepPainterClip(c);
   c->painter->setClipPath(user, Qt::IntersectClip);
 }
 
@@ -993,6 +1086,7 @@ namespace {
 void ClipToPath(CGContextRef c, Qt::FillRule inRule) {
   const QPainterPath base = c->path.ToPainterPath(inRule);
   const QTransform ctm = CTM(c);
+  KeepPainterClip(c);
   c->painter->setWorldTransform(QTransform());
   c->painter->setClipPath(base, Qt::IntersectClip);
   c->painter->setWorldTransform(ctm);
@@ -1018,6 +1112,9 @@ CGRect CGContextGetClipBoundingBox(CGContextRef c) {
   QRectF box;
   if (c->painter->hasClipping()) {
     box = c->painter->clipBoundingRect();
+    if (c->hasAreaBox) box &= CTM(c).inverted().mapRect(c->areaBox);
+  } else if (c->hasAreaBox) {
+    box = CTM(c).inverted().mapRect(c->areaBox);
   } else if (c->painter->device() != nullptr) {
     QPaintDevice* device = c->painter->device();
     box = CTM(c).inverted().mapRect(QRectF(0, 0, device->width(), device->height()));

@@ -1,6 +1,8 @@
 // The record behind a CGContextRef: the painter it draws with, the graphics state stack, the path being
 // built (kept in the painter's base coordinates, as each call's transform placed it) and the recording of
-// the calls (when a test asks for it).
+// the calls (when a test asks for it). The room of its lists passes from one context to the next on a
+// thread, and its pens and solid brushes come from a few the thread keeps: a redraw allocates nothing of
+// its own once the first has run.
 #pragma once
 
 #include <QColor>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,10 +66,19 @@ struct CGContext {
     QRectF Bounds() const;
   };
 
+  // A saved graphics state: the context's own, the CTM, and whether the painter was saved with it. The
+  // painter is saved only once the level changes what the context cannot set back itself (the clip): a
+  // save of Qt's painter allocates its state, and most levels only change colours, widths and the CTM.
+  struct Level {
+    GState state;
+    QTransform ctm;
+    bool painterSaved = false;
+  };
+
   QPainter* painter = nullptr;
   qreal ratio = 1;  // device pixels per layout pixel
   GState state;
-  std::vector<GState> saved;
+  std::vector<Level> saved;
   Path path;
   std::vector<TBDrawingCall>* recording = nullptr;
   // What the context last set on the painter, so that it is set again only when it changes: smoothing
@@ -79,6 +91,8 @@ struct CGContext {
   bool identityCTM = true;  // the painter's world transform is the identity (kept as the CTM changes)
   bool plainSpace = true;   // user space is device space: the identity and one device pixel per layout pixel
   std::vector<QPointF> line;  // the points of the polylines being stroked (its room kept between strokes)
+  QRectF areaBox;             // the area drawn, in base coordinates (when hasAreaBox)
+  bool hasAreaBox = false;
 
   void ForgetPaintState() {
     appliedSmooth = -1;
@@ -98,6 +112,12 @@ public:
   TBCGContextScope(const TBCGContextScope&) = delete;
   TBCGContextScope& operator=(const TBCGContextScope&) = delete;
   CGContextRef Context() { return &mContext; }
+  // The box of the area drawn, in the painter's coordinates at the start, when the painter has no clip
+  // of its own to it (the clip box a view asks for).
+  void SetAreaBox(const QRectF& inBox) {
+    mContext.areaBox = inBox;
+    mContext.hasAreaBox = true;
+  }
 
 private:
   CGContext mContext;

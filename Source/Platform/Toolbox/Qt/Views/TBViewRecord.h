@@ -26,8 +26,6 @@ struct OpaqueControlRef;
 
 namespace platform::toolbox {
 
-class RecordAnchor;
-
 // A control's target: next are the enclosing views (up to the window's root view), then the window.
 struct ControlTarget final : OpaqueEventTargetRef {
   explicit ControlTarget(OpaqueControlRef* inControl) : mControl(inControl) {}
@@ -128,7 +126,10 @@ struct OpaqueControlRef : CFRuntimeBase {
   ControlPartCode mTrackedPart = 0;        // the part of the press in progress (scroll bars, little arrows)
   EventLoopTimerRef mRepeatTimer = nullptr;  // little arrows held
 
-  platform::toolbox::RecordAnchor* mAnchor = nullptr;  // set while the widget holds the tree's reference
+  // Set while the widget holds the tree's reference: when the widget goes (its destroyed signal, before
+  // its children go), its record forgets it and drops that reference. A flag rather than an object of the
+  // widget's: every pass of the toolkit over a window's widgets visits their children.
+  bool mTreeHeld = false;
   platform::toolbox::ControlTarget mTarget;
 };
 

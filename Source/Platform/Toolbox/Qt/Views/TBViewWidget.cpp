@@ -145,7 +145,7 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
       for (const QRect& rect : stale) kept.fillRect(rect, Qt::transparent);
       kept.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    if (!DrawView(view, kept, stale)) mKeptValid -= stale;
+    if (!DrawView(view, kept, stale, stale == QRegion(rect()))) mKeptValid -= stale;
   }
   // One rectangle at a time, each its clip: against the paint's region of several rectangles (the view
   // around its opaque subviews) the raster engine would blend the image span by span.
@@ -156,11 +156,14 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   }
 }
 
-bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea) {
-  if (inArea.rectCount() <= 1) ioPainter.setClipRegion(inArea);
+bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea, bool inWhole) {
+  // The view's whole image drawn again needs no clip: with one, the raster engine makes it again (and
+  // allocates its data) at every change of smoothing, and a ruler's ticks, texts and bands change it often.
+  if (inArea.rectCount() <= 1 && !inWhole) ioPainter.setClipRegion(inArea);
   const DrawnTextScope texts(this, inArea.boundingRect().contains(rect()));
   auto found = Recordings().find(inView);
   TBCGContextScope scope(ioPainter, found != Recordings().end() ? found->second : nullptr);
+  if (inWhole) scope.SetAreaBox(QRectF(rect()));
   RgnHandle area = NewRgn();
   if (area == nullptr) return false;
   const QRect r = inArea.boundingRect();

@@ -42,7 +42,8 @@ protected:
 private:
   // The view's draw event over the painter for the area, the painter clipped to it; false when memory was
   // short for the event (nothing drawn).
-  bool DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea);
+  // inWhole: the painter draws on the view's own image and the area is all of it (no clip needed).
+  bool DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea, bool inWhole = false);
 
   QImage mKept;        // the view's last drawing, in device pixels
   QRegion mKeptValid;  // what of it is the view's drawing now (the widget's coordinates)

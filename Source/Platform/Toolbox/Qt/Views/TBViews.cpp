@@ -43,13 +43,27 @@ RecordTable& Records() {
   return *sRecords;
 }
 
+// The widget holding the tree's reference went: its record forgets it and drops that reference.
+void WidgetGone(OpaqueControlRef* inRecord) {
+  inRecord->mTreeHeld = false;
+  inRecord->mWidget = nullptr;
+  RemoveAllHandlers(&inRecord->mTarget);
+  CFRelease(inRecord);
+}
+
 void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
   const auto [entry, added] = Records().try_emplace(inWidget, inRecord);
   if (!added) {
     entry->second = inRecord;
     return;
   }
-  QObject::connect(inWidget, &QObject::destroyed, [](QObject* inGone) { Records().erase(inGone); });
+  QObject::connect(inWidget, &QObject::destroyed, [](QObject* inGone) {
+    const auto gone = Records().find(inGone);
+    if (gone == Records().end()) return;
+    OpaqueControlRef* record = gone->second;
+    Records().erase(gone);
+    if (record != nullptr && record->mTreeHeld) WidgetGone(record);
+  });
 }
 
 void ClearRecordOf(QWidget* inWidget) {
@@ -101,47 +115,17 @@ CFTypeID ControlTypeID() {
 
 }  // namespace
 
-// Lives as a child of the widget while the widget holds the tree's reference to its record: when the
-// widget goes, its record forgets it and drops that reference.
-class RecordAnchor final : public QObject {
-public:
-  RecordAnchor(QWidget* inWidget, OpaqueControlRef* inRecord) : QObject(inWidget), mRecord(inRecord) {
-    inRecord->mAnchor = this;
-  }
-  ~RecordAnchor() override {
-    if (mRecord == nullptr) return;
-    OpaqueControlRef* record = mRecord;
-    record->mAnchor = nullptr;
-    record->mWidget = nullptr;
-    RemoveAllHandlers(&record->mTarget);
-    CFRelease(record);
-  }
-  RecordAnchor(const RecordAnchor&) = delete;
-  RecordAnchor& operator=(const RecordAnchor&) = delete;
-
-  void Disarm() { mRecord = nullptr; }
-
-private:
-  OpaqueControlRef* mRecord;
-};
-
-void DropTreeReferenceKeepingCount(ControlRef inRecord) {
-  if (inRecord->mAnchor == nullptr) return;
-  RecordAnchor* anchor = inRecord->mAnchor;
-  inRecord->mAnchor = nullptr;
-  anchor->Disarm();
-  delete anchor;
-}
+void DropTreeReferenceKeepingCount(ControlRef inRecord) { inRecord->mTreeHeld = false; }
 
 void DropTreeReference(ControlRef inRecord) {
-  if (inRecord->mAnchor == nullptr) return;
+  if (!inRecord->mTreeHeld) return;
   DropTreeReferenceKeepingCount(inRecord);
   CFRelease(inRecord);
 }
 
 void ReleaseFromWidget(ControlRef inRecord) {
   QWidget* widget = inRecord->mWidget.data();
-  const bool held = inRecord->mAnchor != nullptr;
+  const bool held = inRecord->mTreeHeld;
   DropTreeReferenceKeepingCount(inRecord);
   if (widget != nullptr) ClearRecordOf(widget);
   inRecord->mWidget = nullptr;
@@ -149,9 +133,9 @@ void ReleaseFromWidget(ControlRef inRecord) {
 }
 
 void TakeTreeReference(ControlRef inRecord) {
-  if (inRecord->mAnchor != nullptr || inRecord->mWidget.isNull()) return;
+  if (inRecord->mTreeHeld || inRecord->mWidget.isNull()) return;
   CFRetain(inRecord);
-  new RecordAnchor(inRecord->mWidget.data(), inRecord);
+  inRecord->mTreeHeld = true;
 }
 
 namespace {
@@ -333,7 +317,7 @@ OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner) {
   record->mFrame = CGRectMake(inWidget->x(), inWidget->y(), inWidget->width(), inWidget->height());
   if (record->mKind == 'upan' || record->mKind == 'grpb') record->mFeatures |= kHIViewFeatureAllowsSubviews;
   SetRecordOf(inWidget, record);
-  new RecordAnchor(inWidget, record);
+  record->mTreeHeld = true;  // the record's first reference
 
   // Standard controls track themselves, then report like the platform's.
   AttachStandardControl(inWidget, record);
