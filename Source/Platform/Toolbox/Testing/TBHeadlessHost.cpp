@@ -68,6 +68,7 @@ struct InputStep {
   bool keypad = false;
   UInt16 axis = 0;
   SInt32 lines = 0;
+  bool throughWindow = false;  // a press given to the widget the window system finds under the point
 };
 
 class HeadlessHost final : public platform::toolbox::TBQtHost {
@@ -524,11 +525,35 @@ private:
     return delivered;
   }
 
+  // The press as the window system gives it: to the deepest widget under the point that takes mouse
+  // events (as Qt finds it), in that widget's coordinates; what the widget leaves goes up to its parents.
+  static void PressThroughWindow(WindowRef inWindow, const HIPoint& inRoot, UInt32 inModifiers) {
+    using namespace platform::toolbox;
+    QWidget* structure = TBWindowStructure(inWindow);
+    if (structure == nullptr) {
+      ADD_FAILURE() << "A press through the window finds no window widget";
+      return;
+    }
+    const Rect insets = StructureWidgetInsets(inWindow);
+    const QPoint inStructure(int(std::floor(inRoot.x - insets.left)), int(std::floor(inRoot.y - insets.top)));
+    QWidget* target = structure->childAt(inStructure);
+    if (target == nullptr) target = structure;
+    const QPointF local = target->mapFrom(structure, QPointF(inStructure));
+    const HIPoint global = GlobalOfRoot(inWindow, inRoot);
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global.x, global.y), Qt::LeftButton, Qt::LeftButton,
+                      QtModifiers(inModifiers));
+    QCoreApplication::sendEvent(target, &press);
+  }
+
   void Deliver(const InputStep& inStep, WindowRef inWindow, const HIPoint& inRoot) {
     using namespace platform::toolbox;
     switch (inStep.kind) {
       case InputStep::kPress:
-        MouseDown(inWindow, inRoot, inStep.modifiers, kEventMouseButtonPrimary, inStep.time);
+        if (inStep.throughWindow) {
+          PressThroughWindow(inWindow, inRoot, inStep.modifiers);
+        } else {
+          MouseDown(inWindow, inRoot, inStep.modifiers, kEventMouseButtonPrimary, inStep.time);
+        }
         break;
       case InputStep::kMove:
         if (MouseButtonDown()) {
@@ -1201,6 +1226,13 @@ void Release(double inAfter) {
 
 void ClickAt(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
   Press(inView, inPoint, inModifiers);
+  ScriptStep(MouseStep(InputStep::kRelease, inView, inPoint, inModifiers));
+}
+
+void ClickThroughWindow(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  InputStep press = MouseStep(InputStep::kPress, inView, inPoint, inModifiers);
+  press.throughWindow = true;
+  ScriptStep(std::move(press));
   ScriptStep(MouseStep(InputStep::kRelease, inView, inPoint, inModifiers));
 }
 
