@@ -235,7 +235,7 @@ TEST_F(ProgramPlugInsDesktopTest, VSTEffectsZamDelayInAMasterSlotOpensItsOwnEdit
 
 // Audio > Instruments > Test Units > Sine opens the instrument's window: the slot's strip showing the unit,
 // the gain strip bound to the instrument, and (with the MIDI loopback and a simulated instrument on it) the
-// port view on the default input device, with its channel field and the field's arrows.
+// port view on the default input device, with its channel field and the field's arrows, which step it.
 TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlotAndGainStrips) {
   ::setenv("TESSAPHON_AU_UNITS", "test", 1);
   ::setenv("TESSAPHON_MIDI", "loopback", 1);
@@ -277,7 +277,17 @@ TEST_F(ProgramPlugInsDesktopTest, AnAudioUnitInstrumentOpensItsWindowWithTheSlot
     return d.Text(window, "org.tessaphon.CXMidiChannelEditCntrl") == "ALL" && d.Text(window, "channelUp") == "+" &&
            d.Text(window, "channelDown") == "-";
   }, 10);
-  EXPECT_TRUE(channel.has_value()) << "the channel field and its arrows\n" << mScreen.Now().AllTexts(window);
+  ASSERT_TRUE(channel.has_value()) << "the channel field and its arrows\n" << mScreen.Now().AllTexts(window);
+  // The arrows clicked: "-" on all channels gives channel 16, "+" all channels again.
+  for (const auto& [arrow, shows] : {std::pair{"channelDown", "16"}, {"channelUp", "ALL"}}) {
+    const auto at = mScreen.Now().Place(window, arrow);
+    ASSERT_TRUE(at.has_value()) << arrow;
+    ClickAt(*at);
+    const auto stepped = mScreen.WaitFor([&](const UiDump& d) {
+      return d.Text(window, "org.tessaphon.CXMidiChannelEditCntrl") == shows;
+    }, 10);
+    EXPECT_TRUE(stepped.has_value()) << arrow << " should show " << shows << "\n" << mScreen.Now().AllTexts(window);
+  }
 }
 
 }  // namespace

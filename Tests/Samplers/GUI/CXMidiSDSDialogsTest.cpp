@@ -326,10 +326,15 @@ TEST_F(CXMidiSDSDialogsTest, CancelKeepsTheRecordButADeviceChosenStaysOnThePort)
     toolkit_test::WhileModal user([&](WindowRef inDialog) {
       SetControl32BitValue(Control(inDialog, signature, 4200), 9);
       NumberField(inDialog)->SetValue(99, 1);
-      // The input chooser picks "Sampler B" on the record's input port.
+      // The input chooser picks "Sampler B" on the record's input port, the popup and Cancel clicked where
+      // the window system gives the presses (the popup inside its chooser's placeholder).
       TBTest::Popup(5);
-      TBTest::Click(Control(inDialog, 'omsG', 4401));
-      TBTest::Click(Control(inDialog, kCXDialogSignature, kCXDialogCancelButtonID));
+      for (ControlRef clicked : {Control(inDialog, 'omsG', 4401), Control(inDialog, kCXDialogSignature,
+                                                                           kCXDialogCancelButtonID)}) {
+        HIRect bounds{};
+        HIViewGetBounds(clicked, &bounds);
+        TBTest::ClickThroughWindow(clicked, HIPoint{CGRectGetMidX(bounds), CGRectGetMidY(bounds)});
+      }
     });
     EXPECT_FALSE(receive ? CXMidiSDSRxDLG::ExecuteDialog(&prms) : CXMidiSDSTxDLG::ExecuteDialog(&prms));
     EXPECT_TRUE(user.ran);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Shell/CAppSeams.h"
@@ -14,6 +15,7 @@
 #include "Samplers/MIDI/CCoreMIDIClient.h"
 #include "Samplers/MIDI/CMIDIInOutPortMngr.h"
 #include "Samplers/StartUp/CSamplersMIDIStartUp.h"
+#include "Support/TestMemoryStream.h"
 #include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
@@ -117,6 +119,16 @@ TEST_F(CSamplersMIDIStartUpTest, StopTakesItAllDownAndPortsStillHeldGoQuietly) {
   ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
   EXPECT_TRUE(CAppSeams::HasMIDIClient());
 }
+// The channel an input port keeps, as its project data saves it (the last of its six longs).
+SInt32 SavedChannel(CAppMIDIInPort& inPort) {
+  tph::test::TestMemoryStream stream;
+  UInt32 length = 0;
+  if (inPort.WriteProjectData(&stream, &length) != 0 || stream.Bytes().size() < 4) return -1;
+  const auto& bytes = stream.Bytes();
+  UInt32 value = 0;
+  for (size_t at = bytes.size() - 4; at < bytes.size(); ++at) value = value << 8 | bytes[at];
+  return SInt32(value);
+}
 
 // The shell's panes get choosers on the ports the shell's maker gave: a pick selects the device there at
 // once; a port of another kind has none.
@@ -167,7 +179,8 @@ TEST_F(CSamplersMIDIStartUpTest, APanesChooserPicksTheDeviceOfItsPort) {
 }
 
 // The instrument window's port view: the chooser in its placeholder on the instrument's input port, with
-// the channel field made in place of its placeholder inside it, showing the port's channel ("ALL").
+// the channel field made in place of its placeholder inside it, showing the port's channel ("ALL"), and
+// stepped by its arrows.
 TEST_F(CSamplersMIDIStartUpTest, AnInstrumentWindowsPortViewShowsItsInputPortAndChannel) {
   TBTest::Reset();
   ASSERT_EQ(CSamplersMIDIStartUp::Start(), 0);
@@ -197,6 +210,29 @@ TEST_F(CSamplersMIDIStartUpTest, AnInstrumentWindowsPortViewShowsItsInputPortAnd
   TBTest::Click(find('omsG', 4001));
   TBTest::Step();
   EXPECT_EQ(shown->GetSelectedDevice(), 1u);
+  // The field's arrows clicked where they show inside the view (its "+" above its "-" at x 228 .. 252), each
+  // press given where the window system gives it: a click steps the field once, round at its ends, and sets
+  // the port's input channel.
+  HIViewRef portView = find('omsG', 4000);
+  const auto fieldText = [&] {
+    for (HIViewRef sub = HIViewGetFirstSubview(portView); sub != nullptr; sub = HIViewGetNextView(sub))
+      if (GetControl32BitMaximum(sub) == 17) return TBTest::ControlText(sub);
+    return std::string("(no field)");
+  };
+  struct Step {
+    const char* arrow;
+    HIPoint at;
+    const char* shows;
+    SInt32 channel;  // the port's: the field's value - 1
+  };
+  const HIPoint up{240, 6}, down{240, 18};
+  for (const Step& s : {Step{"-", down, "16", 15}, Step{"+", up, "ALL", 16}, Step{"+", up, "1", 0},
+                        Step{"-", down, "ALL", 16}, Step{"-", down, "16", 15}}) {
+    TBTest::ClickThroughWindow(portView, s.at);
+    TBTest::RunInput();
+    EXPECT_EQ(fieldText(), s.shows) << s.arrow;
+    EXPECT_EQ(SavedChannel(*port), s.channel) << s.arrow;
+  }
   view.reset();
   port.reset();
   DisposeWindow(window);

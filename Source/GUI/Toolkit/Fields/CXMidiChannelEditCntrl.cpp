@@ -33,3 +33,13 @@ SInt32 CXMidiChannelEditCntrl::SetMidiChannelCode(UInt16 inCode) {
   SetValue(static_cast<SInt32>(inCode));
   return 0;
 }
+
+SInt16 CXMidiChannelEditCntrl::ListenToMessageFromController(SInt32 inMessage, void* ioParam) {
+  const SInt32 value = GetValue();
+  const bool pastTop = inMessage == kCXEditNumUpMessage && value >= kCXMidiAllChannels;
+  const bool pastBottom = inMessage == kCXEditNumDownMessage && value <= kCXMidiFirstChannel;
+  if (!pastTop && !pastBottom) return CXEditCntrlWMaxValueSTR::ListenToMessageFromController(inMessage, ioParam);
+  SetValue(pastTop ? SInt32{kCXMidiFirstChannel} : SInt32{kCXMidiAllChannels});
+  BroadcastValueMessage();
+  return 0;
+}

@@ -1,5 +1,6 @@
 // The MIDI channel field: channels 1 to 16, and 17 for all channels, shown as "ALL" when set through
 // SetValue(long) or SetMidiChannelCode (a drag to the maximum shows "17" unless a maximum text is set).
+// Its up and down buttons go round: up from all channels gives channel 1, down from channel 1 all channels.
 // Its record and nib properties are the numeric field's.
 #pragma once
 
@@ -29,4 +30,7 @@ public:
   virtual UInt16 GetMidiChannelCode();
   // Codes 1 to 17 are set (0); any other is -18291 and changes nothing.
   virtual SInt32 SetMidiChannelCode(UInt16 inCode);
+
+  // The buttons' messages: a step past either end wraps (through SetValue(long)), then the value message.
+  SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 };

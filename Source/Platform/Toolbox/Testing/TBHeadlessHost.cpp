@@ -68,11 +68,13 @@ struct InputStep {
   bool keypad = false;
   UInt16 axis = 0;
   SInt32 lines = 0;
+  bool throughWindow = false;  // a press given to the widget the window system finds under the point
 };
 
 class HeadlessHost final : public platform::toolbox::TBQtHost {
 public:
   void Reset() {
+    mThroughPressed = nullptr;
     for (InputStep& step : mInput) {
       if (step.view != nullptr) CFRelease(step.view);
     }
@@ -472,6 +474,7 @@ public:
   std::string mSnapshotFolder;
   int mSnapshots = 0;
   int mQueuedInput = 0;  // scripted input posted and not yet handled by a loop turn
+  QPointer<QWidget> mThroughPressed;  // the widget a press through the window went to, until its release
 
 protected:
   bool ClockIsReal() const override { return !SystemTesting::IsClockManual(); }
@@ -524,11 +527,53 @@ private:
     return delivered;
   }
 
+  // The press as the window system gives it: to the deepest widget under the point that takes mouse
+  // events (as Qt finds it), in that widget's coordinates; what the widget leaves goes up to its parents.
+  void PressThroughWindow(WindowRef inWindow, const HIPoint& inRoot, UInt32 inModifiers) {
+    using namespace platform::toolbox;
+    QWidget* structure = TBWindowStructure(inWindow);
+    if (structure == nullptr) {
+      ADD_FAILURE() << "A press through the window finds no window widget";
+      return;
+    }
+    const Rect insets = StructureWidgetInsets(inWindow);
+    const QPoint inStructure(int(std::floor(inRoot.x - insets.left)), int(std::floor(inRoot.y - insets.top)));
+    QWidget* target = structure->childAt(inStructure);
+    if (target == nullptr) target = structure;
+    const QPointF local = target->mapFrom(structure, QPointF(inStructure));
+    const HIPoint global = GlobalOfRoot(inWindow, inRoot);
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global.x, global.y), Qt::LeftButton, Qt::LeftButton,
+                      QtModifiers(inModifiers));
+    mThroughPressed = target;
+    QCoreApplication::sendEvent(target, &press);
+  }
+  // Its release, to the widget the press went to (the window system's grab), unless a tracking loop took it.
+  void ReleaseThroughWindow(WindowRef inWindow, const HIPoint& inRoot, UInt32 inModifiers) {
+    using namespace platform::toolbox;
+    QPointer<QWidget> target = mThroughPressed;
+    mThroughPressed = nullptr;
+    QWidget* structure = TBWindowStructure(inWindow);
+    if (target.isNull() || structure == nullptr) {
+      if (MouseButtonDown()) MouseUp(inWindow, inRoot, inModifiers);
+      return;
+    }
+    const Rect insets = StructureWidgetInsets(inWindow);
+    const QPointF local = target->mapFrom(structure, QPointF(inRoot.x - insets.left, inRoot.y - insets.top));
+    const HIPoint global = GlobalOfRoot(inWindow, inRoot);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global.x, global.y), Qt::LeftButton, Qt::NoButton,
+                        QtModifiers(inModifiers));
+    QCoreApplication::sendEvent(target, &release);
+  }
+
   void Deliver(const InputStep& inStep, WindowRef inWindow, const HIPoint& inRoot) {
     using namespace platform::toolbox;
     switch (inStep.kind) {
       case InputStep::kPress:
-        MouseDown(inWindow, inRoot, inStep.modifiers, kEventMouseButtonPrimary, inStep.time);
+        if (inStep.throughWindow) {
+          PressThroughWindow(inWindow, inRoot, inStep.modifiers);
+        } else {
+          MouseDown(inWindow, inRoot, inStep.modifiers, kEventMouseButtonPrimary, inStep.time);
+        }
         break;
       case InputStep::kMove:
         if (MouseButtonDown()) {
@@ -538,7 +583,11 @@ private:
         }
         break;
       case InputStep::kRelease:
-        if (MouseButtonDown()) MouseUp(inWindow, inRoot, inStep.modifiers);
+        if (inStep.throughWindow) {
+          ReleaseThroughWindow(inWindow, inRoot, inStep.modifiers);
+        } else if (MouseButtonDown()) {
+          MouseUp(inWindow, inRoot, inStep.modifiers);
+        }
         break;
       case InputStep::kWheel:
         MouseWheel(inWindow, inRoot, inStep.axis, inStep.lines, inStep.modifiers, true);
@@ -1202,6 +1251,15 @@ void Release(double inAfter) {
 void ClickAt(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
   Press(inView, inPoint, inModifiers);
   ScriptStep(MouseStep(InputStep::kRelease, inView, inPoint, inModifiers));
+}
+
+void ClickThroughWindow(ControlRef inView, HIPoint inPoint, UInt32 inModifiers) {
+  InputStep press = MouseStep(InputStep::kPress, inView, inPoint, inModifiers);
+  press.throughWindow = true;
+  ScriptStep(std::move(press));
+  InputStep release = MouseStep(InputStep::kRelease, inView, inPoint, inModifiers);
+  release.throughWindow = true;
+  ScriptStep(std::move(release));
 }
 
 void DoubleClick(ControlRef inView, HIPoint inPoint) {

@@ -268,6 +268,9 @@ void Hold(double inSeconds);
 void Release(double inAfter = 0);
 void ClickAt(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);  // press and release at once
 void DoubleClick(ControlRef inView, HIPoint inPoint);                    // two clicks 0.1 s apart
+// A click whose press goes where the window system would send it: to the deepest widget under the point
+// that takes mouse events, as a Qt press (what it leaves goes up to its parents); the release as ClickAt's.
+void ClickThroughWindow(ControlRef inView, HIPoint inPoint, UInt32 inModifiers = 0);
 void Wheel(ControlRef inView, HIPoint inPoint, UInt16 inAxis, SInt32 inLines, UInt32 inModifiers = 0);
 // Named keys (their character and virtual key codes come from the layer's key table), and text typed a
 // character at a time, to the front window (its keyboard focus).

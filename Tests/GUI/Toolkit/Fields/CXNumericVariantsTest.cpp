@@ -238,6 +238,25 @@ TEST_F(CXNumericVariantsTest, TheMidiChannelFieldShowsAllAndWrapsItsOwnValues) {
     EXPECT_EQ(field->GetValue(), w.after) << w.value;
     EXPECT_EQ(DescriptorOf(field), w.text) << w.value;
   }
+  // Its up and down buttons' messages go round at the ends; stepped up to all channels it shows the number
+  // (the numeric field's rule), wrapped there "ALL".
+  struct Arrow {
+    SInt32 from;
+    SInt32 message;
+    SInt32 after;
+    const char* text;
+  };
+  for (const Arrow& a : {Arrow{17, kCXEditNumUpMessage, 1, "1"}, Arrow{1, kCXEditNumDownMessage, 17, "ALL"},
+                         Arrow{17, kCXEditNumDownMessage, 16, "16"}, Arrow{16, kCXEditNumUpMessage, 17, "17"},
+                         Arrow{5, kCXEditNumUpMessage, 6, "6"}}) {
+    field->SetValue(a.from);
+    EXPECT_TRUE(mLog.entries.empty());
+    field->ListenToMessageFromController(a.message, nullptr);
+    EXPECT_EQ(field->GetValue(), a.after) << a.from << " " << a.message;
+    EXPECT_EQ(DescriptorOf(field), a.text) << a.from << " " << a.message;
+    EXPECT_EQ(mLog.entries.size(), 1u) << "one value message a step";
+    mLog.entries.clear();
+  }
   const Str255 omni = {4, 'O', 'M', 'N', 'I'};
   field->SetSpecialSTR(omni);
   field->SetValue(17);

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolBox>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QVariant>
 #include <QXmlStreamReader>
 #include <QWidget>
@@ -36,18 +37,41 @@
 #include "Toolbox/Qt/Nib/TBNibTree.h"
 #include "Toolbox/Qt/Views/TBStandardControls.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/Qt/Windows/TBQtWindow.h"
 
 namespace platform::toolbox {
 namespace {
 
 
-// A placeholder of one of the program's views: draws nothing, lets clicks through.
+// A placeholder of one of the program's views: draws nothing. Empty, it lets clicks through to what lies
+// under it. Holding widgets (a port chooser's popup and the views made in its placeholders), it must take
+// mouse events, or the window system would pass over its whole subtree: its children then get their
+// presses as everywhere else, and a press on the placeholder itself goes to the view tree, which passes
+// over the placeholder to the view under it.
+class PlaceholderWidget final : public QWidget {
+public:
+  explicit PlaceholderWidget(QWidget* inParent) : QWidget(inParent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+  }
+
+protected:
+  void childEvent(QChildEvent* inEvent) override {
+    QWidget::childEvent(inEvent);
+    if (inEvent->added() || inEvent->removed())
+      setAttribute(Qt::WA_TransparentForMouseEvents, findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+  }
+  void mousePressEvent(QMouseEvent* inEvent) override { PressIntoViewTree(this, inEvent); }
+  void mouseDoubleClickEvent(QMouseEvent* inEvent) override { PressIntoViewTree(this, inEvent); }
+  void mouseMoveEvent(QMouseEvent* inEvent) override { MoveIntoViewTree(this, inEvent); }
+  void mouseReleaseEvent(QMouseEvent* inEvent) override { ReleaseIntoViewTree(this, inEvent); }
+};
+
 QWidget* MakePlaceholder(QWidget* inParent, const QString& inName) {
-  auto* widget = new QWidget(inParent);
+  auto* widget = new PlaceholderWidget(inParent);
   widget->setObjectName(inName);
-  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-  widget->setAttribute(Qt::WA_NoSystemBackground);
   return widget;
 }
 

@@ -207,27 +207,25 @@ bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const
   return drawn;
 }
 
-void TBViewWidget::mousePressEvent(QMouseEvent* inEvent) {
+void PressIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent) {
   // A press over one of its child widgets comes here only because the child ignored it (a check box
   // clicked beside its text): it belongs to the press that is on its way already, which reached the
   // child through the view tree; taking it would start that press again, and again.
-  if (childAt(inEvent->position().toPoint()) != nullptr) {
+  if (inWidget->childAt(inEvent->position().toPoint()) != nullptr) {
     inEvent->ignore();
     return;
   }
-  WindowRef window = WindowOfWidget(this);
+  WindowRef window = WindowOfWidget(inWidget);
   if (window == nullptr) return;
-  MouseDown(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()),
+  MouseDown(window, RootPointOfWidget(inWidget, inEvent->position()), CarbonModifiers(inEvent->modifiers()),
             ButtonOf(inEvent->button()), GetCurrentEventTime());
 }
 
-void TBViewWidget::mouseDoubleClickEvent(QMouseEvent* inEvent) { mousePressEvent(inEvent); }
-
-void TBViewWidget::mouseMoveEvent(QMouseEvent* inEvent) {
-  WindowRef window = WindowOfWidget(this);
+void MoveIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent) {
+  WindowRef window = WindowOfWidget(inWidget);
   if (window == nullptr) return;
   // With the button held, a move that reaches the widget is one no tracking loop took.
-  const HIPoint root = RootPointOfWidget(this, inEvent->position());
+  const HIPoint root = RootPointOfWidget(inWidget, inEvent->position());
   if (MouseButtonDown()) {
     MouseDragged(window, root, CarbonModifiers(inEvent->modifiers()));
   } else {
@@ -235,11 +233,19 @@ void TBViewWidget::mouseMoveEvent(QMouseEvent* inEvent) {
   }
 }
 
-void TBViewWidget::mouseReleaseEvent(QMouseEvent* inEvent) {
-  WindowRef window = WindowOfWidget(this);
+void ReleaseIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent) {
+  WindowRef window = WindowOfWidget(inWidget);
   if (window == nullptr || !MouseButtonDown()) return;
-  MouseUp(window, RootPointOfWidget(this, inEvent->position()), CarbonModifiers(inEvent->modifiers()));
+  MouseUp(window, RootPointOfWidget(inWidget, inEvent->position()), CarbonModifiers(inEvent->modifiers()));
 }
+
+void TBViewWidget::mousePressEvent(QMouseEvent* inEvent) { PressIntoViewTree(this, inEvent); }
+
+void TBViewWidget::mouseDoubleClickEvent(QMouseEvent* inEvent) { mousePressEvent(inEvent); }
+
+void TBViewWidget::mouseMoveEvent(QMouseEvent* inEvent) { MoveIntoViewTree(this, inEvent); }
+
+void TBViewWidget::mouseReleaseEvent(QMouseEvent* inEvent) { ReleaseIntoViewTree(this, inEvent); }
 
 void TBViewWidget::wheelEvent(QWheelEvent* inEvent) {
   WindowRef window = WindowOfWidget(this);

@@ -49,6 +49,14 @@ private:
   QRegion mKeptValid;  // what of it is the view's drawing now (the widget's coordinates)
 };
 
+// The mouse input of a widget that hands it to the view tree (a program's view, a placeholder holding
+// views): a press is the window's press at its point (hit test, track, hit), unless the widget has a child
+// widget there (the press reached that child through the view tree already and the child left it); a
+// move is the window's move or drag; a release ends the press in progress.
+void PressIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent);
+void MoveIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent);
+void ReleaseIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent);
+
 // The program asks for the widget to be painted again (the whole of it for null): a view's kept drawing
 // of the area is forgotten first, and the area is marked on the widget's window. Every repaint the layer
 // asks of a program's view goes through here.
