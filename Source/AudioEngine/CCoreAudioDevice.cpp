@@ -196,6 +196,13 @@ SInt16 CCoreAudioDevice::GetDeviceUID(Str255 outUID) {
 }
 
 SInt16 CCoreAudioDevice::GetDeviceName(Str255 outName, Boolean inWithDirection) {
+  const SInt16 result = GetDeviceNameWithSides(outName, false, false, false);
+  if (result == 0 && inWithDirection) AppendDirection(outName, HasInputChannels(), HasOutputChannels());
+  return result;
+}
+
+SInt16 CCoreAudioDevice::GetDeviceNameWithSides(Str255 outName, Boolean inWithDirection, Boolean inHasInput,
+                                                Boolean inHasOutput) {
   if (outName == nullptr) return kNilP;
   SetPStr(outName, "None");
   if (GetDeviceID() == 0) return kNilP;
@@ -206,13 +213,13 @@ SInt16 CCoreAudioDevice::GetDeviceName(Str255 outName, Boolean inWithDirection) 
   if (status != 0 || name == nullptr) return status != 0 ? Result(status) : kNilP;
   CopyName(name, outName, GetApplicationTextEncoding());
   CFRelease(name);
-  if (inWithDirection) {
-    const Boolean in = HasInputChannels();
-    const Boolean out = HasOutputChannels();
-    if (in && !out) AppendText(outName, " (In)");
-    if (out && !in) AppendText(outName, " (Out)");
-  }
+  if (inWithDirection) AppendDirection(outName, inHasInput, inHasOutput);
   return 0;
+}
+
+void CCoreAudioDevice::AppendDirection(Str255 ioName, Boolean inHasInput, Boolean inHasOutput) {
+  if (inHasInput && !inHasOutput) AppendText(ioName, " (In)");
+  if (inHasOutput && !inHasInput) AppendText(ioName, " (Out)");
 }
 
 SInt16 CCoreAudioDevice::GetTotalChannels(UInt32* outCount, UInt8 inDirection) {

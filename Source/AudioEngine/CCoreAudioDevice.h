@@ -76,6 +76,9 @@ public:
   virtual SInt16 Initialize(AudioDeviceID inDeviceID, CCoreAudioDriver* inDriver);
   virtual SInt16 GetDeviceUID(Str255 outUID);
   virtual SInt16 GetDeviceName(Str255 outName, Boolean inWithDirection);
+  // The same name with the sides the caller already asked (" (In)" or " (Out)" for a one-sided device).
+  SInt16 GetDeviceNameWithSides(Str255 outName, Boolean inWithDirection, Boolean inHasInput, Boolean inHasOutput);
+  static void AppendDirection(Str255 ioName, Boolean inHasInput, Boolean inHasOutput);
 
   virtual SInt16 GetChannelNamesList(LArray* outList, UInt8 inDirection);
   virtual SInt16 GetOutputChannelNamesList(LArray* outList);

@@ -222,11 +222,28 @@ SInt16 CCoreAudioDriver::DeviceNames(LArray* outList, Boolean inWithDirection, i
   if (outList == nullptr) return kResultBadValue;
   outList->RemoveAllItems();
   for (CCoreAudioDevice* device : mDevices) {
-    if (inSides == 1 && !device->HasInputChannels()) continue;
-    if (inSides == 2 && !device->HasOutputChannels()) continue;
+    const Boolean hasInput = inSides == 1 || inWithDirection ? device->HasInputChannels() : false;
+    if (inSides == 1 && !hasInput) continue;
+    const Boolean hasOutput = inSides == 2 || inWithDirection ? device->HasOutputChannels() : false;
+    if (inSides == 2 && !hasOutput) continue;
     Str255 name;
-    device->GetDeviceName(name, inWithDirection);
+    device->GetDeviceNameWithSides(name, inWithDirection, hasInput, hasOutput);
     AddName(outList, name);
+  }
+  return 0;
+}
+
+SInt16 CCoreAudioDriver::GetDeviceEntries(std::vector<CAudioDeviceEntry>* outEntries, Boolean inWithDirection) {
+  if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;
+  if (outEntries == nullptr) return kResultBadValue;
+  outEntries->clear();
+  outEntries->reserve(mDevices.size());
+  for (CCoreAudioDevice* device : mDevices) {
+    CAudioDeviceEntry& entry = outEntries->emplace_back();
+    entry.id = device->GetDeviceID();
+    entry.hasInput = device->HasInputChannels();
+    entry.hasOutput = device->HasOutputChannels();
+    device->GetDeviceNameWithSides(entry.name, inWithDirection, entry.hasInput, entry.hasOutput);
   }
   return 0;
 }
@@ -422,6 +439,19 @@ Boolean CCoreAudioDriver::CanAudioBufferFrameSize(AudioDeviceID inID, UInt32 inF
   if (device == nullptr) return false;
   if (!(inDirection != 0 ? device->HasInputChannels() : device->HasOutputChannels())) return false;
   return device->CanAudioBufferFrameSize(inFrames, inDirection);
+}
+
+std::vector<bool> CCoreAudioDriver::CanAudioBufferFrameSizes(AudioDeviceID inID, const std::vector<UInt32>& inFrames,
+                                                             UInt8 inDirection) {
+  std::vector<bool> can(inFrames.size(), false);
+  if (mState.load() < kAudioDriverStateOpen) return can;
+  CCoreAudioDevice* device = FindDevice(inID);
+  if (device == nullptr) return can;
+  if (!(inDirection != 0 ? device->HasInputChannels() : device->HasOutputChannels())) return can;
+  AudioValueRange range{};
+  if (device->GetAudioBufferFrameSizeRange(&range, inDirection) != 0) return can;
+  for (size_t i = 0; i < inFrames.size(); ++i) can[i] = range.mMinimum <= inFrames[i] && inFrames[i] <= range.mMaximum;
+  return can;
 }
 
 float CCoreAudioDriver::DeviceRate(AudioDeviceID inID, UInt8 inDirection) const {

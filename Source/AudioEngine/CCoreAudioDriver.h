@@ -74,6 +74,14 @@ enum : SInt16 {
   kAudioDriverFrameSizeRefusedItem = 21
 };
 
+// A device of the list as a dialog shows it: its ID, its name and which sides it has, each asked once.
+struct CAudioDeviceEntry {
+  AudioDeviceID id = 0;
+  Str255 name = {};
+  Boolean hasInput = false;
+  Boolean hasOutput = false;
+};
+
 extern UInt8 gUseDefaultIODevices;
 extern Str255 gInputDeviceUID;
 extern Str255 gOutputDeviceUID;
@@ -120,6 +128,8 @@ public:
 
   // State 2 or more.
   virtual SInt16 GetDeviceList(LArray* outList, Boolean inWithDirection);
+  // Every device in the list's order, named as GetDeviceList names it.
+  virtual SInt16 GetDeviceEntries(std::vector<CAudioDeviceEntry>* outEntries, Boolean inWithDirection);
   virtual SInt16 GetInputDeviceList(LArray* outList, Boolean inWithDirection);
   virtual SInt16 GetOutputDeviceList(LArray* outList, Boolean inWithDirection);
   virtual SInt16 GetCurrentInputDeviceIndex(UInt32* outIndex);
@@ -157,6 +167,9 @@ public:
   virtual SInt16 GetAudioBufferFrameSizeRange(AudioDeviceID inID, AudioValueRange* outRange, UInt8 inDirection);
   virtual SInt16 GetAudioBufferFrameSize(AudioDeviceID inID, UInt32* outFrames, UInt8 inDirection);
   virtual Boolean CanAudioBufferFrameSize(AudioDeviceID inID, UInt32 inFrames, UInt8 inDirection);
+  // The same answer for each of the sizes, the device's side and range asked once.
+  std::vector<bool> CanAudioBufferFrameSizes(AudioDeviceID inID, const std::vector<UInt32>& inFrames,
+                                             UInt8 inDirection);
   virtual SInt16 GetCurrentSampleRate(AudioDeviceID inID, UInt8 inDirection, float* outRate);
 
   Boolean CanSamplingFrequency(float inRate) override;

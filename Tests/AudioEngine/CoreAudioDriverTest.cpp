@@ -126,6 +126,25 @@ TEST_F(CoreAudioTest, DeviceNamesTellOneSidedDevicesApart) {
   EXPECT_EQ(Names(names)[0], "In");
   ASSERT_EQ(mDriver->GetOutputDeviceList(&names, false), 0);
   EXPECT_EQ(Names(names), (std::vector<std::string>{"Out", "Both"}));
+  ASSERT_EQ(mDriver->GetInputDeviceList(&names, true), 0);
+  EXPECT_EQ(Names(names), (std::vector<std::string>{"In (In)", "Both"}));
+
+  // The entries a dialog lists: the same names, each device's ID and sides.
+  for (Boolean withDirection : {true, false}) {
+    std::vector<CAudioDeviceEntry> entries;
+    ASSERT_EQ(mDriver->GetDeviceEntries(&entries, withDirection), 0);
+    ASSERT_EQ(mDriver->GetDeviceList(&names, withDirection), 0);
+    ASSERT_EQ(entries.size(), std::size(rows));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(rows[i].name);
+      EXPECT_EQ(Text(entries[i].name), Names(names)[i]);
+      EXPECT_EQ(entries[i].id, mDevices[i]->ID());
+      EXPECT_EQ(entries[i].hasInput != 0, !rows[i].inputs.empty());
+      EXPECT_EQ(entries[i].hasOutput != 0, !rows[i].outputs.empty());
+      EXPECT_EQ(entries[i].hasInput, mDriver->GetHasInputChannels(entries[i].id));
+      EXPECT_EQ(entries[i].hasOutput, mDriver->GetHasOutputChannels(entries[i].id));
+    }
+  }
 
   // A device whose name cannot be read.
   CCoreAudioDevice& gone = Device(mDevices[2]);
@@ -319,16 +338,28 @@ TEST_F(CoreAudioTest, StatesAnswerTheirCodes) {
   Make({.name = "D", .inputStreams = {2}, .outputStreams = {2}});
   CCoreAudioDriver closed;
   EXPECT_FALSE(closed.CanAudioBufferFrameSize(mDevices[0]->ID(), 256, 0));
+  EXPECT_EQ(closed.CanAudioBufferFrameSizes(mDevices[0]->ID(), {256}, 0), std::vector<bool>{false});
   EXPECT_EQ(closed.GetInputSampleRate(), 44100.0f);
   EXPECT_EQ(closed.DoCommand(kAudioDriverCmd_Start, nullptr), kAudioDriverNotOpenOrNotClosed);
   Str255 name;
   EXPECT_EQ(closed.GetCurrentOutputDeviceName(name, false), kResultDriverNotOpen);
+  std::vector<CAudioDeviceEntry> entries;
+  EXPECT_EQ(closed.GetDeviceEntries(&entries, true), kResultDriverNotOpen);
 
   OpenCoreAudioDriver& driver = Open();
   EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateRunning);
   EXPECT_EQ(driver.DoCommand(kAudioDriverCmd_Open, nullptr), kAudioDriverNotOpenOrNotClosed);
   EXPECT_TRUE(driver.CanAudioBufferFrameSize(mDevices[0]->ID(), 256, 0));
   EXPECT_FALSE(driver.CanAudioBufferFrameSize(mDevices[0]->ID(), 8192, 0));
+  // Many sizes at once answer as one at a time, on a known device and on one not listed.
+  const std::vector<UInt32> sizes = {1, 32, 256, 4096, 8192};
+  for (AudioDeviceID id : {mDevices[0]->ID(), AudioDeviceID{0x7fffffff}})
+    for (UInt8 side : {UInt8{0}, UInt8{1}}) {
+      const std::vector<bool> can = driver.CanAudioBufferFrameSizes(id, sizes, side);
+      ASSERT_EQ(can.size(), sizes.size());
+      for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(can[i], driver.CanAudioBufferFrameSize(id, sizes[i], side) != 0) << sizes[i] << " side " << int(side);
+    }
   driver.DoCommand(kAudioDriverCmd_Stop, nullptr);
   EXPECT_EQ(driver.GetCurrentState(), kAudioDriverStateStopped);
   EXPECT_EQ(driver.DoStop(), kAudioDriverNotRunning);

@@ -54,6 +54,8 @@ public:
     for (CFStringRef text : mTexts) CFRelease(text);
   }
   void Add(ConstStr255Param inName) { mTexts.push_back(CXCopyDriverName(inName)); }
+  // The same text in another list (one conversion a name).
+  void Add(CFStringRef inText) { mTexts.push_back(static_cast<CFStringRef>(CFRetain(inText))); }
   void AppendTo(CXPopupMenuController& ioPopup) const {
     if (MenuRef menu = ioPopup.GetMacMenuH(); menu != nullptr && !mTexts.empty())
       AppendMenuItemTextsWithCFStrings(menu, mTexts.data(), mTexts.size(), 0, 0);
@@ -184,12 +186,13 @@ SInt16 CXCoreAudioDriverGUI::DoBuildDeviceMenus() {
     Clear(*settings);
     if (inputs != nullptr) Clear(*inputs);
     if (outputs != nullptr) Clear(*outputs);
-    LArray names(sizeof(Str255));
-    ThrowIfOSErr_(driver->GetDeviceList(&names, true));
+    // Each device asked once: its ID, name and sides.
+    std::vector<CAudioDeviceEntry> devices;
+    ThrowIfOSErr_(driver->GetDeviceEntries(&devices, true));
     Str255 currentIn = {}, currentOut = {};
     if (driver->GetCurrentInputDeviceName(currentIn, true) != 0) currentIn[0] = 0;
     if (driver->GetCurrentOutputDeviceName(currentOut, true) != 0) currentOut[0] = 0;
-    const UInt32 count = names.GetCount();
+    const auto count = static_cast<UInt32>(devices.size());
     if (count == 0) {
       CFStringRef none = CXCopyAudioDialogText(kCXAudioDialogNone);
       AppendText(*settings, none);
@@ -199,22 +202,22 @@ SInt16 CXCoreAudioDriverGUI::DoBuildDeviceMenus() {
     MenuItemIndex settingsItem = 0, inputItem = 0, outputItem = 0;
     Names settingsNames, inputNames, outputNames;
     for (UInt32 n = 1; n <= count; ++n) {
-      AudioDeviceID id = 0;
-      if (driver->GetAudioDeviceIDAt(n, &id) != 0) continue;
-      Str255 name;
-      NameAt(names, n, name);
-      settingsNames.Add(name);
+      const CAudioDeviceEntry& device = devices[n - 1];
+      const unsigned char* name = device.name;
+      CFStringRef text = CXCopyDriverName(name);
+      settingsNames.Add(text);
       if (currentOut[0] != 0 && SameName(name, currentOut)) settingsItem = MenuItemIndex(n);
-      if (driver->GetHasInputChannels(id)) {
-        mInputIDs.push_back(id);
-        if (inputs != nullptr) inputNames.Add(name);
+      if (device.hasInput) {
+        mInputIDs.push_back(device.id);
+        if (inputs != nullptr) inputNames.Add(text);
         if (currentIn[0] != 0 && SameName(name, currentIn)) inputItem = MenuItemIndex(mInputIDs.size());
       }
-      if (driver->GetHasOutputChannels(id)) {
-        mOutputIDs.push_back(id);
-        if (outputs != nullptr) outputNames.Add(name);
+      if (device.hasOutput) {
+        mOutputIDs.push_back(device.id);
+        if (outputs != nullptr) outputNames.Add(text);
         if (currentOut[0] != 0 && SameName(name, currentOut)) outputItem = MenuItemIndex(mOutputIDs.size());
       }
+      CFRelease(text);
     }
     settingsNames.AppendTo(*settings);
     if (inputs != nullptr) inputNames.AppendTo(*inputs);
@@ -317,9 +320,11 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
         sizes.Add(text);
       }
       sizes.AppendTo(*popup);
+      const std::vector<bool> can = driver->CanAudioBufferFrameSizes(
+          device, std::vector<UInt32>(kBufferSizes.begin(), kBufferSizes.end()), input);
       for (size_t i = 0; i < kBufferSizes.size(); ++i) {
         const auto item = static_cast<MenuItemIndex>(i + 1);
-        if (driver->CanAudioBufferFrameSize(device, kBufferSizes[i], input)) {
+        if (can[i]) {
           popup->EnableMenuItem(item);
           anyEnabled = true;
         } else {
