@@ -170,6 +170,39 @@ SInt32 CXPLWaveformScrollingGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, b
   });
 }
 
+template <typename Steps>
+SInt32 CXPLWaveformScrollingGUI::LaidOutOnce(Steps&& inSteps) {
+  SInt32 result = 0;
+  {
+    const Hold holding(mLayoutHeld, mLayoutHeld + 1);
+    result = inSteps();
+  }
+  if (mLayoutHeld == 0 && mHeldLayout) {
+    const bool zoomed = mHeldZoom;
+    mHeldLayout = false;
+    mHeldZoom = false;
+    zoomed ? UpdateTrackWaveformGUIList() : UpdateAllTrackWaveformGUIPosition();
+  }
+  return result;
+}
+
+SInt32 CXPLWaveformScrollingGUI::UpdateTrackWaveformGUIList() {
+  if (mLayoutHeld != 0) {
+    mHeldLayout = true;
+    mHeldZoom = true;
+    return 0;
+  }
+  return CXPlayListWaveformGUI::UpdateTrackWaveformGUIList();
+}
+
+SInt32 CXPLWaveformScrollingGUI::UpdateAllTrackWaveformGUIPosition() {
+  if (mLayoutHeld != 0) {
+    mHeldLayout = true;
+    return 0;
+  }
+  return CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition();
+}
+
 double CXPLWaveformScrollingGUI::ZoomTarget(UInt32 inFrame) {
   if (CXAudioSampleScrollingGUI::GetDefaultPlaybackMarkerMode() == 0 || mForceFreeMarker != 0) {
     return ImageXOf(inFrame, GetAudioFramesPerPix());
@@ -180,18 +213,18 @@ double CXPLWaveformScrollingGUI::ZoomTarget(UInt32 inFrame) {
 }
 
 SInt32 CXPLWaveformScrollingGUI::DoHZoomIn(UInt32 inFactor, UInt32 inFrame) {
-  return CXReportFailures("CXPLWaveformScrollingGUI::DoHZoomIn", [&]() -> SInt32 {
+  return LaidOutOnce([&] { return CXReportFailures("CXPLWaveformScrollingGUI::DoHZoomIn", [&]() -> SInt32 {
     if (inFactor == 0) Throw_(err_AssertFailed);
     ThrowIfNil_(GetPlayList());
     const SInt32 fpp = std::max<SInt32>(1, GetAudioFramesPerPix() / SInt32(std::min<UInt32>(inFactor, 0x7FFFFFFF)));
     ThrowIfOSStatus_(SetAudioFramesPerPix(fpp, true));
     ScrollToImageX(ZoomTarget(inFrame), true);
     return 0;
-  });
+  }); });
 }
 
 SInt32 CXPLWaveformScrollingGUI::DoHZoomOut(UInt32 inFactor) {
-  return CXReportFailures("CXPLWaveformScrollingGUI::DoHZoomOut", [&]() -> SInt32 {
+  return LaidOutOnce([&] { return CXReportFailures("CXPLWaveformScrollingGUI::DoHZoomOut", [&]() -> SInt32 {
     if (inFactor == 0) Throw_(err_AssertFailed);
     ThrowIfNil_(GetPlayList());
     if (GetWidth() >= ImageSizeD().width) return 0;  // the whole PlayList is in view
@@ -200,7 +233,11 @@ SInt32 CXPLWaveformScrollingGUI::DoHZoomOut(UInt32 inFactor) {
     ThrowIfOSStatus_(SetAudioFramesPerPix(SInt32(fpp), true));
     ScrollToImageX(ZoomTarget(leftFrame), true);
     return 0;
-  });
+  }); });
+}
+
+SInt32 CXPLWaveformScrollingGUI::DoZoomFromTo(UInt32 inFrom, UInt32 inTo) {
+  return LaidOutOnce([&] { return CXPlayListWaveformGUI::DoZoomFromTo(inFrom, inTo); });
 }
 
 SInt32 CXPLWaveformScrollingGUI::DoZoomToNearestMarkers(UInt32 /*inFrame*/) { return 0; }

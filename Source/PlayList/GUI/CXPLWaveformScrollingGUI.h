@@ -78,6 +78,9 @@ public:
   SInt32 DoZoomToNearestMarkers(UInt32 inFrame) override;
   SInt32 DoHFullZoomOut() override;
   SInt32 DoHFullZoomIn(UInt32 inFrame) override;
+  SInt32 DoZoomFromTo(UInt32 inFrom, UInt32 inTo) override;
+  SInt32 UpdateTrackWaveformGUIList() override;
+  SInt32 UpdateAllTrackWaveformGUIPosition() override;
   SInt32 SetFrameWindowView(CXFrameWindowView* inFrameView) override;
   void ResizeImageBy(CGSize& inDelta, bool inRedraw) override;
   Boolean ScrollBy(const CGPoint& inDelta, bool inRedraw) override;
@@ -96,10 +99,17 @@ private:
   // centred.
   double ZoomTarget(UInt32 inFrame);
   void ResizeToPlayList();
+  // Runs a zoom's steps (the new scale, then the scroll to its target) with the regions' layout they ask
+  // held, and lays the regions out once after them.
+  template <typename Steps>
+  SInt32 LaidOutOnce(Steps&& inSteps);
 
   UInt32 mPlaybackMarkerMode;
   UInt32 mForceFreeMarker = 0;
   UInt32 mScrolling = 0;
   UInt32 mZoomPosMode = 0;
   UInt32 mShownPosition = 0;
+  UInt32 mLayoutHeld = 0;    // within a zoom's steps
+  bool mHeldLayout = false;  // a layout was asked meanwhile
+  bool mHeldZoom = false;    // ... and with a new scale
 };

@@ -176,4 +176,44 @@ TEST_F(EventParameterTest, ShortAndLongBytesReplaceEachOtherAndCopyWithTheEvent)
   }
 }
 
+// Past the few parameters an event holds in itself: twelve names, some removed from the front, the middle and
+// the end, some set again, each read back with its own bytes in the event and in its copy, and a removed one
+// gone.
+TEST_F(EventParameterTest, ManyParametersSurviveRemovalsAndCopies) {
+  constexpr UInt32 kCount = 12;
+  const auto name = [](UInt32 inIndex) { return EventParamName('pa00' + inIndex); };
+  for (UInt32 i = 0; i < kCount; ++i) {
+    const UInt32 value = 1000 + i;
+    ASSERT_EQ(SetEventParameter(mEvent, name(i), typeUInt32, sizeof(value), &value), noErr);
+  }
+  const UInt32 removed[] = {0, 5, 11, 8};
+  for (UInt32 i : removed) EXPECT_EQ(RemoveEventParameter(mEvent, name(i)), noErr);
+  EXPECT_EQ(RemoveEventParameter(mEvent, name(5)), eventParameterNotFoundErr);
+  const UInt32 again = 77;
+  ASSERT_EQ(SetEventParameter(mEvent, name(5), typeSInt32, sizeof(again), &again), noErr);
+  ASSERT_EQ(SetEventParameter(mEvent, name(3), typeSInt32, sizeof(again), &again), noErr);
+  EventRef copy = CopyEvent(mEvent);
+  ASSERT_NE(copy, nullptr);
+  for (EventRef event : {mEvent, copy}) {
+    for (UInt32 i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(i);
+      UInt32 read = 0;
+      EventParamType type = 0;
+      const OSStatus status = GetEventParameter(event, name(i), typeWildCard, &type, sizeof(read), nullptr, &read);
+      if (i == 0 || i == 11 || i == 8) {
+        EXPECT_EQ(status, eventParameterNotFoundErr);
+      } else if (i == 3 || i == 5) {
+        EXPECT_EQ(status, noErr);
+        EXPECT_EQ(type, EventParamType(typeSInt32));
+        EXPECT_EQ(read, again);
+      } else {
+        EXPECT_EQ(status, noErr);
+        EXPECT_EQ(type, EventParamType(typeUInt32));
+        EXPECT_EQ(read, 1000 + i);
+      }
+    }
+  }
+  ReleaseEvent(copy);
+}
+
 }  // namespace

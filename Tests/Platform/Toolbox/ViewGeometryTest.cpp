@@ -13,6 +13,7 @@
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/QuickDraw.h"
+#include "Toolbox/Qt/Views/TBViewRecord.h"
 #include "Toolbox/Testing/TBTest.h"
 
 namespace {
@@ -90,6 +91,35 @@ TEST_F(ViewGeometryTest, FractionalFramesAreKeptExactly) {
   EXPECT_TRUE(CGRectEqualToRect(bounds, CGRectMake(0, 0, 33.75f, 10.125f)));
   const HIRect bad = CGRectMake(std::numeric_limits<float>::quiet_NaN(), 0, 1, 1);
   EXPECT_EQ(HIViewSetFrame(view, &bad), paramErr);
+}
+
+// A fractional frame covers the pixels its edges round to, halves away from zero, on both sides of 0.
+TEST_F(ViewGeometryTest, FractionalFramesPlaceTheirWidgetsAtTheRoundedEdges) {
+  struct Case {
+    HIRect frame;
+    int left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {CGRectMake(10.25f, 20.5f, 33.75f, 10.125f), 10, 21, 44, 31},
+      {CGRectMake(-3.5f, -0.5f, 0.5f, 1000.75f), -4, -1, -3, 1000},
+      {CGRectMake(0.49999997f, 2.4999f, 1.0f, 0.0002f), 0, 2, 1, 3},
+      {CGRectMake(-2.5000002f, 7.5f, 2.0000002f, 0.5f), -3, 8, -1, 8},
+  };
+  // Inside a pane at the root's origin: the root's own subviews are offset by the structure widths.
+  HIViewRef pane = AddView(mContent, CGRectMake(0, 0, 200, 200));
+  HIViewRef view = AddView(pane, cases[0].frame);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame.origin.x);
+    ASSERT_EQ(HIViewSetFrame(view, &c.frame), noErr);
+    const QRect placed = platform::toolbox::WidgetOf(view)->geometry();
+    EXPECT_EQ(placed.x(), c.left);
+    EXPECT_EQ(placed.y(), c.top);
+    EXPECT_EQ(placed.x() + placed.width(), c.right);
+    EXPECT_EQ(placed.y() + placed.height(), c.bottom);
+    HIRect back{};
+    HIViewGetFrame(view, &back);
+    EXPECT_TRUE(CGRectEqualToRect(back, c.frame)) << "the frame is kept as set";
+  }
 }
 
 TEST_F(ViewGeometryTest, RowsPast16BitsArePlacedAndHit) {

@@ -8,6 +8,9 @@
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "Toolbox/CarbonEvents.h"
 
+#include <cmath>
+#include <functional>
+
 namespace playlist_gui_test {
 namespace {
 
@@ -117,6 +120,52 @@ TEST_F(ScrollingViewTest, ZoomInPutsTheFrameLeftInFreeModeAndCentresThePositionO
   ASSERT_EQ(mScrolling->SetAudioFramesPerPix(100, true), 0);
   ASSERT_EQ(mScrolling->DoHZoomIn(2, 0), 0);
   EXPECT_EQ(Left(), 4000 - 200);
+}
+
+// A zoom and the scroll to its target place a region in view once: its frame changes once, to where the
+// new scale and the new scroll put it, whichever zoom it is.
+TEST_F(ScrollingViewTest, AZoomPlacesEachRegionOnce) {
+  ASSERT_NE(AddTimelineRegion("a", 400000), nullptr);
+  ASSERT_EQ(mScrolling->GetTrackViews().size(), 1u);
+  HIViewRef region = mScrolling->GetTrackViews()[0]->GetViewRef();
+  const EventTypeSpec spec{kEventClassControl, kEventControlBoundsChanged};
+  UInt32 moves = 0;
+  const auto count = [](EventHandlerCallRef, EventRef, void* inMoves) -> OSStatus {
+    ++*static_cast<UInt32*>(inMoves);
+    return eventNotHandledErr;
+  };
+  EventHandlerRef handler = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(region), count, 1, &spec, &moves, &handler), noErr);
+  struct Case {
+    const char* what;
+    double start;  // the scroll before it at 100 frames a pixel, px
+    std::function<SInt32()> zoom;
+    double leftFrame;  // the frame at the left edge after it; negative: wherever the zoom's fit puts it
+  };
+  const Case cases[] = {
+      {"in by 2 at frame 100000", 0, [&] { return mScrolling->DoHZoomIn(2, 100000); }, 100000},
+      {"out by 2 from 1000 px", 1000, [&] { return mScrolling->DoHZoomOut(2); }, 100000},
+      {"from 200000 to 280000", 0, [&] { return mScrolling->DoZoomFromTo(200000, 280000); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(mScrolling->SetAudioFramesPerPix(100, true), 0);
+    mScrolling->ScrollTo(CGPoint{float(c.start), 0}, true);
+    ASSERT_EQ(Left(), c.start);
+    moves = 0;
+    ASSERT_EQ(c.zoom(), 0);
+    ASSERT_NE(mScrolling->GetAudioFramesPerPix(), 100);
+    if (c.leftFrame >= 0) {
+      EXPECT_EQ(Left(), c.leftFrame / mScrolling->GetAudioFramesPerPix());
+    }
+    EXPECT_GT(Left(), 0);
+    EXPECT_EQ(moves, 1u);
+    HIRect frame{};
+    HIViewGetFrame(region, &frame);
+    EXPECT_EQ(frame.origin.x, std::trunc(-Left()));
+    EXPECT_EQ(frame.size.width, std::trunc(400000.0 / mScrolling->GetAudioFramesPerPix()));
+  }
+  RemoveEventHandler(handler);
 }
 
 TEST_F(ScrollingViewTest, FollowingThePlaybackPosition) {

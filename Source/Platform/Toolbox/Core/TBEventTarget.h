@@ -42,6 +42,9 @@ namespace platform::toolbox {
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget);
 // Whether the pointer names a target that exists now (a queued event's post target may be gone).
 bool IsLiveTarget(const OpaqueEventTargetRef* inTarget);
+// Whether one of the target's own handlers takes events of that class and kind (a view's own events need
+// not be made for a view none of whose handlers would hear them).
+bool HasHandlerFor(const OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind);
 // Sends the event to the target's own handlers and its standard handler, not on along the chain.
 OSStatus SendEventToTargetOnly(EventRef inEvent, OpaqueEventTargetRef* inTarget);
 

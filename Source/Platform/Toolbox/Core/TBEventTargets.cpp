@@ -1,5 +1,6 @@
 // Handler installation and dispatch along the chain of targets.
 #include <algorithm>
+#include <array>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,15 +72,38 @@ struct Step {
   OpaqueEventTargetRef* target = nullptr;
 };
 
+// A list that holds its first N items in itself and only the rest on the heap: an event's usual chain
+// (view, superviews, window, application) costs no allocation.
+template <typename T, size_t N>
+class HeldList {
+ public:
+  size_t size() const { return mCount + mMore.size(); }
+  T& operator[](size_t inIndex) { return inIndex < N ? mHeld[inIndex] : mMore[inIndex - N]; }
+  const T& operator[](size_t inIndex) const { return inIndex < N ? mHeld[inIndex] : mMore[inIndex - N]; }
+  // std::bad_alloc when memory is short.
+  void push_back(T inItem) {
+    if (mCount < N) {
+      mHeld[mCount++] = std::move(inItem);
+    } else {
+      mMore.push_back(std::move(inItem));
+    }
+  }
+
+ private:
+  std::array<T, N> mHeld{};
+  size_t mCount = 0;
+  std::vector<T> mMore;
+};
+
 struct Dispatch {
-  std::vector<Step> steps;
-  std::vector<OpaqueEventTargetRef*> owners;  // retained while the event runs
+  HeldList<Step, 16> steps;
+  HeldList<OpaqueEventTargetRef*, 8> owners;  // retained while the event runs
 
   Dispatch() = default;
   Dispatch(const Dispatch&) = delete;
   Dispatch& operator=(const Dispatch&) = delete;
   ~Dispatch() {
-    for (OpaqueEventTargetRef* target : owners) target->ReleaseOwner();
+    for (size_t i = 0; i < owners.size(); ++i) owners[i]->ReleaseOwner();
   }
 };
 
@@ -161,6 +185,13 @@ namespace platform::toolbox {
 
 bool IsLiveTarget(const OpaqueEventTargetRef* inTarget) {
   return inTarget != nullptr && LiveTargets().count(inTarget) != 0;
+}
+
+bool HasHandlerFor(const OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind) {
+  if (inTarget == nullptr) return false;
+  return std::any_of(inTarget->mHandlers.begin(), inTarget->mHandlers.end(), [&](const HandlerPtr& inHandler) {
+    return !inHandler->mRemoved && inHandler->Handles(inClass, inKind);
+  });
 }
 
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget) {
@@ -257,15 +288,10 @@ OSStatus Send(EventRef inEvent, EventTargetRef inTarget, size_t inChainLength) {
   if (inEvent == nullptr || inTarget == nullptr) return paramErr;
   try {
     Dispatch dispatch;
-    // Room for a usual chain at once (view, superviews, window, application), so that an event costs few
-    // allocations.
-    dispatch.owners.reserve(8);
-    dispatch.steps.reserve(16);
     for (OpaqueEventTargetRef* target = inTarget; target != nullptr && dispatch.owners.size() < inChainLength;
          target = target->NextTarget()) {
-      if (dispatch.owners.size() == dispatch.owners.capacity()) dispatch.owners.reserve(dispatch.owners.size() * 2);
+      dispatch.owners.push_back(target);  // room first: a target is retained only once listed
       target->RetainOwner();
-      dispatch.owners.push_back(target);
       for (const HandlerPtr& handler : target->mHandlers) dispatch.steps.push_back(Step{handler, target});
       dispatch.steps.push_back(Step{nullptr, target});
     }

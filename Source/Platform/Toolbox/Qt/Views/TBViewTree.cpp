@@ -66,11 +66,22 @@ void ChildOffset(ControlRef inView, double* outX, double* outY) {
   }
 }
 
+// std::lround's value (halves away from zero) without its library call: every frame set or read rounds four
+// edges. The fraction of a value below 2^52 is exact; larger ones (and any not finite) go to std::lround.
+long RoundHalfAway(double inValue) {
+  if (!(std::fabs(inValue) < 4503599627370496.0)) return std::lround(inValue);
+  long whole = static_cast<long>(inValue);
+  const double fraction = inValue - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
+
 QRect RoundedRect(double inX, double inY, double inWidth, double inHeight) {
-  const long left = std::lround(inX);
-  const long top = std::lround(inY);
-  const long right = std::lround(inX + inWidth);
-  const long bottom = std::lround(inY + inHeight);
+  const long left = RoundHalfAway(inX);
+  const long top = RoundHalfAway(inY);
+  const long right = RoundHalfAway(inX + inWidth);
+  const long bottom = RoundHalfAway(inY + inHeight);
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max(0L, right - left)),
                static_cast<int>(std::max(0L, bottom - top)));
 }
@@ -83,6 +94,8 @@ bool IsAncestorOrSelf(ControlRef inView, ControlRef inOther) {
 }
 
 void SendBoundsChanged(ControlRef inView, const HIRect& inPrevious, const HIRect& inCurrent) {
+  // The view's standard handler leaves the event alone: without a handler of its own for it, nobody hears it.
+  if (!HasHandlerFor(&inView->mTarget, kEventClassControl, kEventControlBoundsChanged)) return;
   UInt32 attributes = 0;
   if (inPrevious.size.width != inCurrent.size.width || inPrevious.size.height != inCurrent.size.height) {
     attributes |= kControlBoundsChangeSizeChanged;
@@ -195,10 +208,13 @@ HIRect FrameOf(ControlRef inView) {
   return inView->mFrame;
 }
 
-void ApplyFrame(ControlRef inView, const HIRect& inFrame) {
+namespace {
+
+// ApplyFrame with the view's current frame already read (FrameOf).
+void ApplyFrameFrom(ControlRef inView, const HIRect& inPrevious, const HIRect& inFrame) {
   QWidget* widget = WidgetOf(inView);
   if (widget == nullptr || inView->mRoot) return;
-  const HIRect previous = FrameOf(inView);
+  const HIRect& previous = inPrevious;
   const HIRect frame = CGRectStandardize(inFrame);
   if (CGRectEqualToRect(previous, frame) && CGSizeEqualToSize(previous.size, frame.size)) return;
   inView->mFrame = frame;
@@ -207,6 +223,13 @@ void ApplyFrame(ControlRef inView, const HIRect& inFrame) {
   if (!CGSizeEqualToSize(previous.size, frame.size)) ApplyBindingsOfSubviews(inView);
   SendBoundsChanged(inView, previous, frame);
   CFRelease(inView);
+}
+
+}  // namespace
+
+void ApplyFrame(ControlRef inView, const HIRect& inFrame) {
+  if (WidgetOf(inView) == nullptr || inView->mRoot) return;
+  ApplyFrameFrom(inView, FrameOf(inView), inFrame);
 }
 
 bool OriginInRoot(ControlRef inView, double* outX, double* outY) {
@@ -598,7 +621,10 @@ OSStatus HIViewGetFrame(HIViewRef inView, HIRect* outRect) {
   return noErr;
 }
 
-OSStatus HIViewSetFrame(HIViewRef inView, const HIRect* inRect) {
+namespace {
+
+// HIViewSetFrame, given the view's current frame when the caller has just read it (null: read here).
+OSStatus SetFrame(HIViewRef inView, const HIRect* inRect, const HIRect* inCurrent) {
   if (WidgetOf(inView) == nullptr || inRect == nullptr || inView->mRoot) return paramErr;
   if (!std::isfinite(inRect->origin.x) || !std::isfinite(inRect->origin.y) || !std::isfinite(inRect->size.width) ||
       !std::isfinite(inRect->size.height)) {
@@ -610,12 +636,16 @@ OSStatus HIViewSetFrame(HIViewRef inView, const HIRect* inRect) {
                static_cast<SInt16>(std::lround(inRect->size.height)), true);
     return noErr;
   }
-  ApplyFrame(inView, *inRect);
+  ApplyFrameFrom(inView, inCurrent != nullptr ? *inCurrent : FrameOf(inView), *inRect);
   // Where the program puts a bound view is where its bindings keep it from then on (the distances to what
   // it is bound to taken again), so that the next layout moves it from there rather than back.
   if (inView->mLayout.active) TakeBindingDistances(inView);
   return noErr;
 }
+
+}  // namespace
+
+OSStatus HIViewSetFrame(HIViewRef inView, const HIRect* inRect) { return SetFrame(inView, inRect, nullptr); }
 
 OSStatus HIViewGetBounds(HIViewRef inView, HIRect* outRect) {
   if (WidgetOf(inView) == nullptr || outRect == nullptr) return paramErr;
@@ -626,17 +656,19 @@ OSStatus HIViewGetBounds(HIViewRef inView, HIRect* outRect) {
 
 OSStatus HIViewPlaceInSuperviewAt(HIViewRef inView, CGFloat inX, CGFloat inY) {
   if (WidgetOf(inView) == nullptr) return paramErr;
-  HIRect frame = FrameOf(inView);
+  const HIRect current = FrameOf(inView);
+  HIRect frame = current;
   frame.origin = CGPointMake(inX, inY);
-  return HIViewSetFrame(inView, &frame);
+  return SetFrame(inView, &frame, &current);
 }
 
 OSStatus HIViewMoveBy(HIViewRef inView, CGFloat inDX, CGFloat inDY) {
   if (WidgetOf(inView) == nullptr) return paramErr;
-  HIRect frame = FrameOf(inView);
+  const HIRect current = FrameOf(inView);
+  HIRect frame = current;
   frame.origin.x += inDX;
   frame.origin.y += inDY;
-  return HIViewSetFrame(inView, &frame);
+  return SetFrame(inView, &frame, &current);
 }
 
 namespace {
