@@ -91,6 +91,9 @@ SInt32 CXPlayListWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(SetControlDragTrackingEnabled(GetViewRef(), true));
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
     ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    // Every paint fills the columns it is asked for over the whole height: nothing under the view shows,
+    // so the window's pass paints none of what lies beneath (a moving marker's columns included).
+    SetPaintsWholeBounds(true);
     ActivateInterface('drag');
     return 0;
   });
