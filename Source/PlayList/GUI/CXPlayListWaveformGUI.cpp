@@ -598,7 +598,13 @@ void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
     return UInt32(std::clamp(frame, 0.0, 4294967295.0));
   };
   for (CXPLTrackWaveformGUI* view : mTrackViews) {
-    if (!view->IsOutOfSight()) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+    if (view->IsOutOfSight()) continue;
+    // A view none of whose whole columns lies in the redrawn ones draws nothing: a poll's column or two
+    // leaves the other regions untouched.
+    const TRect frame = view->Frame();
+    if (std::max<double>(area.left, std::ceil(frame.MinX())) >= std::min<double>(area.right, std::floor(frame.MaxX())))
+      continue;
+    view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
   }
   CGContextRestoreGState(inContext);
 }
