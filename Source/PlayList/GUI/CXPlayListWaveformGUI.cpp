@@ -91,6 +91,9 @@ SInt32 CXPlayListWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(SetControlDragTrackingEnabled(GetViewRef(), true));
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
     ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    // Every paint fills the columns it is asked for over the whole height: nothing under the view shows,
+    // so the window's pass paints none of what lies beneath (a moving marker's columns included).
+    SetPaintsWholeBounds(true);
     ActivateInterface('drag');
     return 0;
   });
@@ -595,7 +598,13 @@ void CXPlayListWaveformGUI::Draw(RgnHandle inRegion, CGContextRef inContext) {
     return UInt32(std::clamp(frame, 0.0, 4294967295.0));
   };
   for (CXPLTrackWaveformGUI* view : mTrackViews) {
-    if (!view->IsOutOfSight()) view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
+    if (view->IsOutOfSight()) continue;
+    // A view none of whose whole columns lies in the redrawn ones draws nothing: a poll's column or two
+    // leaves the other regions untouched.
+    const TRect frame = view->Frame();
+    if (std::max<double>(area.left, std::ceil(frame.MinX())) >= std::min<double>(area.right, std::floor(frame.MaxX())))
+      continue;
+    view->DrawWaveform(inContext, &area, frameAt(area.left), frameAt(area.right));
   }
   CGContextRestoreGState(inContext);
 }

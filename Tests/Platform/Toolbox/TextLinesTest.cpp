@@ -1,6 +1,7 @@
 // Lines of text kept shaped: drawn from their kept glyphs they are pixel for pixel what the painter's own
-// text drawing gives, at the first sight (drawn as it comes), the second (shaped then) and later ones, and
-// the theme's text boxes drawn through them place the line where the painter's layout places it.
+// text drawing gives, at the first sight (drawn as it comes), the second (shaped then) and later ones, a
+// running number composed of its glyphs at every sight, and the theme's text boxes drawn through them
+// place the line where the painter's layout places it.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -177,6 +179,55 @@ TEST(TextLines, ALineMeasuredInTheCallersFontIsShapedAtTheDevicesResolution) {
                   }) == reference);
     }
   }
+}
+
+TEST(TextLines, ARunningNumberIsComposedOfItsGlyphsAtItsFirstSightPixelForPixel) {
+  // A readout's text is new at every poll: each text below is drawn once only, beside the painter's own.
+  struct Case {
+    const char* name;
+    PainterSetup setup;
+    QPointF baseline;
+    qreal ratio;
+  };
+  const Case cases[] = {
+      {"whole pixels", {}, {4, 20}, 1},
+      {"bold, fractional baseline", {.pixels = 13, .bold = true}, {10.3333, 21.71}, 1},
+      {"letter spacing, unsmoothed, translated", {.pixels = 9, .letterSpacing = 1.5, .smooth = false, .translation = {17.25, 3.75}}, {0.5, 18}, 1},
+      {"twice the resolution", {.pixels = 12}, {3.5, 22}, 2},
+  };
+  int counter = 7919;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* format : {"%d", "%d.%03d", "%02d:%02d:%02d:%03d", "-%d:%d", "%d..%d::%d"}) {
+      char buffer[64];
+      counter += 977;
+      std::snprintf(buffer, sizeof(buffer), format, counter, counter % 1000, counter % 60, counter % 997);
+      const QString text = QString::fromLatin1(buffer);
+      SCOPED_TRACE(buffer);
+      const QImage reference = Drawn(
+          [&](QPainter& p) {
+            c.setup.Apply(p);
+            p.drawText(c.baseline, text);
+          },
+          c.ratio);
+      const QImage composed = Drawn(
+          [&](QPainter& p) {
+            c.setup.Apply(p);
+            const platform::toolbox::TBKeptLine* line = KeptTextLine(p, text);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->advance, QFontMetricsF(p.font()).horizontalAdvance(text));
+            platform::toolbox::DrawKeptLine(p, QPointF(c.baseline.x(), c.baseline.y() - line->ascent), *line);
+          },
+          c.ratio);
+      EXPECT_TRUE(composed == reference);
+    }
+  }
+  // Another character among the digits: shaped as any line, so not at its first sight.
+  Drawn([&](QPainter& p) {
+    PainterSetup{}.Apply(p);
+    EXPECT_EQ(KeptTextLine(p, QStringLiteral("1234 ms")), nullptr);
+    EXPECT_EQ(KeptTextLine(p, QStringLiteral("12,34")), nullptr);
+  });
 }
 
 // The theme's boxes drawn into a context over an image: once as they come, then from the kept line.

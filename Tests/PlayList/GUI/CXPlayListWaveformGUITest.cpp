@@ -1,5 +1,5 @@
-// The timeline: its lanes and layout, the notifications it follows, the track views' gestures turned into
-// PlayList commands, the marker drags.
+// The timeline: its lanes and layout, its opacity, the notifications it follows, the track views' gestures
+// turned into PlayList commands, the marker drags.
 #include "PlayList/GUI/TimelineTestSupport.h"
 
 #include "Core/EditModel/CAudioMarker.h"
@@ -34,6 +34,18 @@ TEST_F(TimelineTest, LanesOfAHundredPixelViewWithoutSplitterImage) {
     EXPECT_EQ(image.Pixel(10, y) & 0xFFFFFF, line ? RGBOf(axis) : RGBOf(back)) << "y " << y;
   }
   EXPECT_EQ(mTimeline->ImageSize().width, 0);
+}
+
+TEST_F(TimelineTest, TheTimelineIsOpaqueAndPaintsEveryPixelOfItsBounds) {
+  // Opaque, the window's pass paints nothing under it (a moving marker's columns included): so each of its
+  // pixels must be its own, in every row and column.
+  OptionBits features = 0;
+  ASSERT_EQ(HIViewGetFeatures(mTimeline->GetViewRef(), &features), noErr);
+  EXPECT_NE(features & kHIViewFeatureIsOpaque, 0u);
+  const TBTest::Image image = TBTest::Render(mTimeline->GetViewRef());
+  for (int y = 0; y < 100; y += 3) {
+    for (int x = 0; x < 100; x += 7) EXPECT_EQ(image.Pixel(x, y) >> 24, 0xFFu) << x << ", " << y;
+  }
 }
 
 TEST_F(TimelineTest, ABundleSplitterImageIsDrawnStretchedBetweenTheLanes) {

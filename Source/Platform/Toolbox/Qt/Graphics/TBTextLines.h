@@ -23,7 +23,10 @@ struct TBKeptLine {
 
 // The kept line of the text in the painter's font, shaped at its second sight; null at its first sight
 // (the caller draws it as it comes: a text seen once is not shaped twice for it), and always for texts
-// with controls or decorations and for painters that scale or turn.
+// with controls or decorations and for painters that scale or turn. A text of digits, '.', ':' and '-'
+// alone (a running number or clock) is composed at every sight of the font's glyphs side by side, where
+// the font lays such lines out so (no pair of them kerned or joined); the line stays valid for the next
+// fifteen such compositions.
 const TBKeptLine* KeptTextLine(QPainter& p, const QString& inText);
 
 // The kept line with its top-left corner at inOrigin, in the painter's pen: pixel for pixel what the
