@@ -104,6 +104,9 @@ SInt16 CPlayList::Initialize(UInt32 inEffectSlots, UInt32 inFrames, UInt8 inRese
       SetResampler(std::move(resampler));
       auto chain = std::make_unique<CAudioSendsMgr>();
       ThrowIfOSErr_(chain->Initialize(UInt32(frames), inEffectSlots, this));
+      // the chain on, as every source's is: an effect loaded into a send is heard while the sends are on
+      UInt8 on = 1;
+      ThrowIfOSErr_(chain->DoCommand(kAudioGenCmd_TurnOn, &on));
       SetAudioSendsManager(chain.release());
       return 0;
     });

@@ -9,7 +9,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "AudioEngine/CAudioEffectControl.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Effects/DSP/IntEffectCreators.h"
+#include "Effects/Hosting/CAudioEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayListTestSupport.h"
 #include "Support/FakeEditOwner.h"
@@ -195,6 +200,52 @@ TEST_F(PlayListPlayback, OverlapsSumAndGapsPlaySilence) {
   EXPECT_EQ(mPlayList.GetRequestedPlayingState(), kTransportPlaying) << "and does not stop";
   mPlayList.DoTimePoll(nullptr);
   EXPECT_EQ(mPlayList.GetTrackPlayingID(), 2) << "the last region that sounded";
+}
+
+// A built-in effect loaded into the PlayList's send, as a user loads it, is heard: the parametric filter
+// at its flat defaults with the send's level at half gives half of every frame; the sends turned off give
+// the regions as they are.
+TEST_F(PlayListPlayback, TheSendsEffectIsHeardUnlessTheSendsAreOff) {
+  RegisterIntEffectCreators();
+  CEffectSlotHost::Install();
+  ASSERT_EQ(mPlayList.Initialize(1, 8192, 1), 0);
+  CAudioSendsMgr* chain = mPlayList.GetAudioSendsManager();
+  ASSERT_NE(chain, nullptr);
+  CAudioEffectControl* send = chain->GetAudioEffectControl(1);
+  ASSERT_NE(send, nullptr);
+  CAudioEffectControl::NewEffectMsg filter{kAudioEffectTypeIntEffect, 6};
+  ASSERT_EQ(send->DoCommand(kAudioEffectCtrlCmd_NewEffect, &filter), 0);
+  CAudioGenerator::SetGainMsg half{0.5f};
+  ASSERT_EQ(send->DoCommand(kAudioGenCmd_SetLeftGain, &half), 0);
+  ASSERT_EQ(send->DoCommand(kAudioGenCmd_SetRightGain, &half), 0);
+  const SInt32 a = AddWhole("a", 3000);
+  for (SInt16 fade : {kRegionFadeIn, kRegionFadeOut}) {
+    CPlayList::TrackValueParams none{a, 0.0, 0.0};
+    ASSERT_EQ(mPlayList.DoSetTrackFadeLength(fade, &none), 0);
+  }
+  struct Case {
+    UInt8 sendsOn;
+    float level;
+  };
+  for (const Case& c : {Case{1, 0.5f}, Case{0, 1.0f}}) {
+    SCOPED_TRACE(int(c.sendsOn));
+    UInt8 on = c.sendsOn;
+    ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_SetSendsOn, &on), 0);
+    ASSERT_EQ(mPlayList.DoGoTo(0), 0);
+    ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+    UInt32 delivered = 0;
+    ASSERT_EQ(Render(1024, delivered), 0);
+    ASSERT_EQ(delivered, 1024u);
+    for (UInt32 i : {100u, 500u, 1023u}) {
+      EXPECT_NEAR(mLeft[i], c.level * float(i) * kLSB, 1e-5f) << i;
+      EXPECT_NEAR(mRight[i], c.level * float(i) * kLSB, 1e-5f) << i;
+    }
+    ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_Stop, nullptr), 0);
+  }
+  Empty(mPlayList, mPlayers);
+  mPlayList.Dispose();
+  CAudioEffectHost::Install(nullptr);
+  CAudioEffectCreators::Clear();
 }
 
 TEST_F(PlayListPlayback, AnotherRateConvertsAndTheLastBufferCoversOnlyWhatIsLeft) {

@@ -4,8 +4,10 @@
 // the same ranges read through the files' streamed reads alone (every region sounding at the position,
 // the frames the render takes from it: 512, 557 or 558 of the 48 kHz file, 1024 winding). After the runs
 // a table gives the time per buffer against the 11.6 ms period (goal: under 0.10) and against the reads
-// of its own ranges (goal: at most 2), and beside them against the 512-frame reads at 44.1 kHz. The sends
-// carry no effect here: with one, their own cost adds to these figures.
+// of its own ranges (goal: at most 2), and beside them against the 512-frame reads at 44.1 kHz. Those rows
+// have the PlayList's sends off. The sends-on rows load a built-in effect (the parametric filter) into
+// the PlayList's first send, as a user does from its sends; their peer is the same reads followed by the
+// same effect, loaded into a slot of its own, run over the frames the render hands the send.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "AudioEngine/CAudioEffectControl.h"
+#include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFileFactory.h"
+#include "Effects/DSP/IntEffectCreators.h"
+#include "Effects/Hosting/CEffectSlotHost.h"
 #include "Files/Files.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
@@ -29,11 +35,20 @@ constexpr UInt32 kBuffer = 512;
 constexpr UInt32 kRegions = 32;
 constexpr UInt32 kRegionSeconds = 2;
 constexpr double kPeriodMs = 1000.0 * kBuffer / 44100.0;
+constexpr UInt32 kSendSlots = 4;   // a document's sends
+constexpr SInt32 kSendEffect = 6;  // the parametric filter among the built-in effects
+
+// The built-in effect loaded into the slot as the slot's menu loads it.
+bool LoadSendEffect(CAudioEffectControl& ioSlot) {
+  CAudioEffectControl::NewEffectMsg message{kAudioEffectTypeIntEffect, kSendEffect};
+  return ioSlot.DoCommand(kAudioEffectCtrlCmd_NewEffect, &message) == 0 && ioSlot.GetAudioEffect() != nullptr &&
+         ioSlot.IsAudioGeneratorOn();
+}
 
 struct PlayListOnFile : tph::bench::PlayListOverFile {
   bool ready = false;
 
-  PlayListOnFile(const std::string& inPath, UInt32 inRate) : PlayListOverFile(inPath, kBuffer) {
+  PlayListOnFile(const std::string& inPath, UInt32 inRate, bool inSends) : PlayListOverFile(inPath, kBuffer, kSendSlots) {
     if (!opened) return;
     const UInt32 length = kRegionSeconds * inRate;
     for (UInt32 i = 0; i < kRegions; ++i) {
@@ -45,12 +60,21 @@ struct PlayListOnFile : tph::bench::PlayListOverFile {
     UInt8 on = 1;
     playList.DoCommand(kAudioGenCmd_TurnOn, &on);
     playList.DoCommand(kTransportCmd_SetCycleOnOff, &on);
+    UInt8 sends = inSends ? 1 : 0;
+    playList.DoCommand(kAudioGenCmd_SetSendsOn, &sends);
+    if (inSends) {
+      CAudioSendsMgr* chain = playList.GetAudioSendsManager();
+      CAudioEffectControl* send = chain ? chain->GetAudioEffectControl(1) : nullptr;
+      if (!send || !LoadSendEffect(*send) || !chain->WillProcessAudioBuffers()) return;
+    }
     ready = true;
   }
 };
 
 PlayListOnFile* g44 = nullptr;
 PlayListOnFile* g48 = nullptr;
+PlayListOnFile* g44Sends = nullptr;
+PlayListOnFile* g48Sends = nullptr;
 
 void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTransport) {
   if (!inPlayList || !inPlayList->ready) {
@@ -76,11 +100,23 @@ void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTran
 // The reads alone: every region sounding at the position reads, from its file, the frames the render
 // takes from it for one buffer: 512 at the PlayList's own rate, 512 x 48000 / 44100 (the fraction carried
 // on) from the 48 kHz PlayList, twice 512 while winding forward.
-void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double inRatio) {
+// With inEffect, the effect of the sends-on rows follows the reads over the frames the send is handed.
+void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double inRatio, bool inEffect) {
   if (!inPlayList || !inPlayList->ready) {
     ioState.SkipWithError("the PlayList could not be made");
     return;
   }
+  CAudioEffectControl slot;
+  if (inEffect) {
+    UInt32 rate = UInt32(inPlayList->playList.GetCurrentSampleRate());
+    if (slot.Initialize(0, 8192) != 0 || slot.DoCommand(kAudioProcCmd_SetSampleRate, &rate) != 0 ||
+        !LoadSendEffect(slot)) {
+      ioState.SkipWithError("the effect could not be loaded");
+      return;
+    }
+  }
+  std::vector<float> sentLeft(2 * kBuffer), sentRight(2 * kBuffer);
+  float* sent[2] = {sentLeft.data(), sentRight.data()};
   CPlayList& playList = inPlayList->playList;
   std::vector<float> left(2 * kBuffer), right(2 * kBuffer);
   float* buffers[2] = {left.data(), right.data()};
@@ -100,6 +136,11 @@ void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double in
       track->ReadASync(buffers, 2, frames, &read, track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()),
                        0, 1);
     }
+    if (inEffect) {
+      UInt32 done = 0;
+      slot.ProcessAudioBuffersASync(position, buffers, sent, 2, frames, frames, &done, 0, 44100.0f);
+      benchmark::DoNotOptimize(sentLeft.data());
+    }
     benchmark::DoNotOptimize(left.data());
     position += frames;
     if (position >= playList.GetTotalLength()) position = 0;
@@ -118,30 +159,46 @@ int main(int argc, char** argv) {
     std::perror("the tone files");
     return 1;
   }
-  g44 = new PlayListOnFile(at44, 44100);
-  g48 = new PlayListOnFile(at48, 48000);
+  RegisterIntEffectCreators();
+  CEffectSlotHost::Install();
+  g44 = new PlayListOnFile(at44, 44100, false);
+  g48 = new PlayListOnFile(at48, 48000, false);
+  g44Sends = new PlayListOnFile(at44, 44100, true);
+  g48Sends = new PlayListOnFile(at48, 48000, true);
   benchmark::RegisterBenchmark("render_44k", Render, g44, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_fast_forward", Render, g44, kTransportCmd_StartFastForward)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_44k_sends", Render, g44Sends, kTransportCmd_PlayForward)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_48k_to_44k_sends", Render, g48Sends, kTransportCmd_PlayForward)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0, false)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0, false)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0, false)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, g44Sends, 1.0, true)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_and_effect_48k", ReadsAlone, g48Sends, 48000.0 / 44100.0, true)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   // Each render against the reads of its own ranges; the last column against the 512 frames at 44.1 kHz.
-  std::printf("\n%-22s %12s %22s %20s %14s\n", "benchmark", "us/buffer", "/ period (goal <0.10)", "/ reads (goal <=2)",
+  std::printf("\n%-24s %12s %22s %20s %14s\n", "benchmark", "us/buffer", "/ period (goal <0.10)", "/ reads (goal <=2)",
               "/ 44.1k reads");
   const char* const rows[][2] = {{"render_44k", "reads_alone"},
                                  {"render_48k_to_44k", "reads_alone_48k"},
-                                 {"render_fast_forward", "reads_alone_fast_forward"}};
+                                 {"render_fast_forward", "reads_alone_fast_forward"},
+                                 {"render_44k_sends", "reads_and_effect"},
+                                 {"render_48k_to_44k_sends", "reads_and_effect_48k"}};
   for (const auto& [name, reads] : rows)
-    std::printf("%-22s %12.2f %22.4f %20.2f %14.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
+    std::printf("%-24s %12.2f %22.4f %20.2f %14.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
                 reporter.Ratio(name, reads), reporter.Ratio(name, "reads_alone"));
   delete g44;
   delete g48;
+  delete g44Sends;
+  delete g48Sends;
   CAudioFileFactory::DisposeAudioFileFactoryStaticInstance();
   std::error_code error;
   std::filesystem::remove_all(folder, error);
