@@ -151,11 +151,16 @@ void SendQtMouse(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, Q
                     inType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, QtModifiers(inModifiers));
   // An event the widget leaves goes up to its parents, and a program view among them hands a move back
   // here: given once, it is not given again from inside (a popup held in a placeholder of a pane).
+  // Main thread only; the flag is put back however the delivery ends.
   static bool sSending = false;
   if (sSending) return;
-  sSending = true;
+  struct Sending {
+    Sending() { sSending = true; }
+    ~Sending() { sSending = false; }
+    Sending(const Sending&) = delete;
+    Sending& operator=(const Sending&) = delete;
+  } sending;
   QCoreApplication::sendEvent(inWidget, &event);
-  sSending = false;
 }
 
 void PressQtWidget(QWidget* inWidget, WindowRef inWindow, const HIPoint& inRoot, bool inPress, UInt32 inModifiers) {
