@@ -228,13 +228,14 @@ SInt16 CAudioFileFactory::GetTempFile(CFile** outFile, SInt16 inVolume, UInt8 in
     *outFile = nullptr;
     FSRef ref;
     SInt16 err = noErr;
+    SInt16 fork = -1;  // the data fork when the create opened it
     if (inVolume >= 0) {
-      // In the temporary folder by name, exclusively, with no lookup first; a folder not set up yet
-      // or gone meanwhile is set up once more.
-      err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref);
+      // In the temporary folder by name, exclusively, with no lookup first, made and opened in one go;
+      // a folder not set up yet or gone meanwhile is set up once more.
+      err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref, &fork);
       if (err != noErr && GetTempFoldervRefNum() == 0) {
         ThrowIfOSErr_(InitializeTempFolderFSSpec(nullptr));
-        err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref);
+        err = CXFileUtilities::CreateTempFile(&gTempFolderFSRef, inType, inCreator, &ref, &fork);
       }
     } else {
       err = CreateUnderFreshName([&] { return GetTempFileCFURL(inVolume); },
@@ -245,12 +246,13 @@ SInt16 CAudioFileFactory::GetTempFile(CFile** outFile, SInt16 inVolume, UInt8 in
     if (err != noErr) return err;
     CTempFile* file = nullptr;
     try {
-      file = new CTempFile(&ref);
+      file = fork != -1 ? new CTempFile(&ref, fork, fsRdWrPerm) : new CTempFile(&ref);
     } catch (const std::bad_alloc&) {
+      if (fork != -1) FSCloseFork(fork);
       FSDeleteObject(&ref);
       throw;
     }
-    err = file->OpenDataFork(fsRdWrPerm);
+    if (fork == -1) err = file->OpenDataFork(fsRdWrPerm);
     if (err == noErr && inKeep) {
       try {
         mKeptTempFiles.AddItem(file);

@@ -3,6 +3,7 @@
 // players, clearing, and the lock that pins the list's storage.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "AudioEngine/CAudioFilePlayer.h"
@@ -57,6 +58,11 @@ public:
   void F32(float inValue) { U32(std::bit_cast<UInt32>(inValue)); }
   void Fade(const CAudioTrackItemFadePrms& inFade) {
     Grow(kFadeRecordLength, [&](UInt8* at) { inFade.EncodeRecord(*reinterpret_cast<UInt8(*)[kFadeRecordLength]>(at)); });
+  }
+  // A record encoded already.
+  void FadeRecord(const UInt8* inRecord) {
+    ThrowIfNil_(inRecord);
+    Grow(kFadeRecordLength, [&](UInt8* at) { std::memcpy(at, inRecord, kFadeRecordLength); });
   }
   // A text as its UTF-16 units behind their count.
   void Text(CFStringRef inText) {
@@ -680,7 +686,6 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
-    CAudioTrackItemFadePrms fade;
     for (const CPlayListTrackPrms* entry : mTracks) {
       CPlayListTrack* track = entry->GetPlayListTrackRef();
       CAudioFilePlayer* player = entry->GetAudioFileModifier();
@@ -695,10 +700,9 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
       block.Text(track->AudioTrackItemNameHeld());
       block.Text(track->AudioTrackItemCommentHeld());
       block.F32(track->GetPlayListItemGain());
-      ThrowIfOSErr_(track->GetItemFadeIn(&fade));
-      block.Fade(fade);
-      ThrowIfOSErr_(track->GetItemFadeOut(&fade));
-      block.Fade(fade);
+      // Encoded once per change of the fade.
+      block.FadeRecord(track->GetItemFadeRecord(kRegionFadeIn));
+      block.FadeRecord(track->GetItemFadeRecord(kRegionFadeOut));
       block.U8(entry->GetFadeInLengthManualModeOn());
       block.U8(entry->GetFadeOutLengthManualModeOn());
       block.U8(track->IsItemSelected() ? 1 : 0);

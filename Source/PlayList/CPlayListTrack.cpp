@@ -99,6 +99,23 @@ SInt16 CPlayListTrack::GetItemFade(UInt32 inFadeID, CAudioTrackItemFadePrms* out
   return 0;
 }
 
+const UInt8* CPlayListTrack::GetItemFadeRecord(UInt32 inFadeID) {
+  if (!mFadeEffect || !IsFade(inFadeID)) return nullptr;
+  const bool in = inFadeID == kRegionFadeIn;
+  // The record holds the ID, the stage's length and its shape: the stage's stamp covers the last two.
+  const UInt64 stamp =
+      mFadeEffect->GetEnvStageChangeStampAtIndex(0, in ? CEfxInOutGain::kFadeIn : CEfxInOutGain::kFadeOut);
+  UInt8(&record)[kFadeRecordLength] = mFadeRecords[in ? 0 : 1];
+  UInt64& kept = mFadeRecordStamps[in ? 0 : 1];
+  if (stamp == 0 || stamp != kept) {
+    CAudioTrackItemFadePrms fade;
+    if (GetItemFade(inFadeID, &fade) != 0) return nullptr;
+    fade.EncodeRecord(record);
+    kept = stamp;
+  }
+  return record;
+}
+
 UInt32 CPlayListTrack::GetItemFadeLength(UInt32 inFadeID) {
   if (!mFadeEffect || !IsFade(inFadeID)) return 0;
   const SInt64 length = inFadeID == kRegionFadeIn ? mFadeEffect->GetFadeInLength(0) : mFadeEffect->GetFadeOutLength(0);

@@ -70,6 +70,10 @@ public:
   virtual UInt32 GetItemFadeStartPosition(UInt32 inFadeID);
   SInt16 GetItemFadeIn(CAudioTrackItemFadePrms* outFade) { return GetItemFade(kRegionFadeIn, outFade); }
   SInt16 GetItemFadeOut(CAudioTrackItemFadePrms* outFade) { return GetItemFade(kRegionFadeOut, outFade); }
+  // The fade's record as GetItemFade gives it, encoded (EncodeRecord); kept with the change stamp of the
+  // fade's stage and encoded again only once that stage has changed. Null for another ID or without the
+  // effect.
+  const UInt8* GetItemFadeRecord(UInt32 inFadeID);
   UInt32 GetItemFadeInLength() { return GetItemFadeLength(kRegionFadeIn); }
   UInt32 GetItemFadeOutLength() { return GetItemFadeLength(kRegionFadeOut); }
   UInt32 GetItemFadeInMaxLength() { return GetItemFadeMaxLength(kRegionFadeIn); }
@@ -130,6 +134,10 @@ private:
   SInt16 ApplyEnvelope(float inGain, const CAudioTrackItemFadePrms& inFadeIn, const CAudioTrackItemFadePrms& inFadeOut);
 
   CEfxInOutGain* mFadeEffect = nullptr;
+  // GetItemFadeRecord's records (fade in, fade out) and the stamps of the stages they were made from
+  // (0: none made).
+  UInt64 mFadeRecordStamps[2] = {0, 0};
+  UInt8 mFadeRecords[2][kFadeRecordLength];
   UInt8 mFadeInLocked = 0;
   UInt8 mFadeOutLocked = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,74 @@ TEST_F(Region, FadesStayInsideTheRangeAndKeepEachOther) {
   EXPECT_EQ(fade.GetFadeLength(), 1000u);
   EXPECT_EQ(mRegion.DoResetItemFadeLength(kRegionFadeIn), 0);
   EXPECT_EQ(mRegion.GetItemFadeInLength(), 0u);
+}
+
+// The encoded records a step stores are kept between changes: each kind of fade change gives the
+// record of the fade as it is now.
+TEST_F(Region, KeptFadeRecordsFollowEveryKindOfFadeChange) {
+  auto fresh = [&](UInt32 inID) {
+    CAudioTrackItemFadePrms fade;
+    EXPECT_EQ(mRegion.GetItemFade(inID, &fade), 0);
+    std::vector<UInt8> record(kFadeRecordLength);
+    fade.EncodeRecord(*reinterpret_cast<UInt8(*)[kFadeRecordLength]>(record.data()));
+    return record;
+  };
+  auto kept = [&](UInt32 inID) {
+    const UInt8* at = mRegion.GetItemFadeRecord(inID);
+    EXPECT_NE(at, nullptr);
+    return at ? std::vector<UInt8>(at, at + kFadeRecordLength) : std::vector<UInt8>();
+  };
+  EnvelopeFadePrms hold{};
+  hold.kind = kEnvFadeHold;
+  CEnvelopeStage::EnvFadeControlPointArray points{};
+  points.count = 1;
+  points.points[0] = {0, 0.5, 0.8};
+  struct Case {
+    const char* what;
+    UInt32 fade;  // the fade the change is to alter
+    std::function<SInt16()> change;
+  };
+  const std::vector<Case> cases = {
+      {"fade-in length", kRegionFadeIn, [&] { return mRegion.DoSetItemFadeLength(kRegionFadeIn, 2000); }},
+      {"fade-out length by command", kRegionFadeOut,
+       [&] { UInt32 length = 1500; return mRegion.DoCommand(kRegionCmd_SetFadeOutLength, &length); }},
+      {"fade-in exponent", kRegionFadeIn, [&] { return mRegion.DoSetItemFadeCurveByExp(kRegionFadeIn, 0.2f); }},
+      {"fade-out shape", kRegionFadeOut, [&] { return mRegion.DoSetItemFadeCurve(kRegionFadeOut, &hold); }},
+      {"fade-in points", kRegionFadeIn, [&] {
+         EnvelopeFadePrms curve{};
+         curve.kind = kEnvFadeByControlPoints;
+         curve.controlPoints.count = 1;
+         curve.controlPoints.x[0] = 0.3;
+         curve.controlPoints.y[0] = 0.6;
+         if (SInt16 err = mRegion.DoSetItemFadeCurve(kRegionFadeIn, &curve)) return err;
+         return mRegion.DoSetItemFadeControlPoint(kRegionFadeIn, &points);
+       }},
+      {"a whole fade record", kRegionFadeOut, [&] {
+         CAudioTrackItemFadePrms fade;
+         mRegion.GetItemFade(kRegionFadeOut, &fade);
+         fade.SetFadeLength(700);
+         return mRegion.DoCommand(kItemCmd_SetFade, &fade);
+       }},
+      {"fade-in reset", kRegionFadeIn, [&] { return mRegion.DoResetItemFadeLength(kRegionFadeIn); }},
+      {"the stage itself through the effect", kRegionFadeOut, [&] {
+         CEnvelopeStage* stage = nullptr;
+         if (SInt16 err = mRegion.GetFadeEffect()->GetEnvelopeStageItemAtIndex(0, CEfxInOutGain::kFadeOut, &stage))
+           return err;
+         return stage->SetEnvLength(stage->GetEnvLength() + 10);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<UInt8> before = kept(c.fade);
+    ASSERT_EQ(c.change(), 0);
+    EXPECT_NE(fresh(c.fade), before);  // the change reached the fade
+    for (UInt32 id : {UInt32(kRegionFadeIn), UInt32(kRegionFadeOut)}) EXPECT_EQ(kept(id), fresh(id)) << id;
+  }
+  // gain and location rebuild the envelope: the records still match
+  ASSERT_EQ(mRegion.DoSetTrackGain(0.5f), 0);
+  ASSERT_EQ(mRegion.DoSetItemLocation(kStart + 100, kLength - 200), 0);
+  for (UInt32 id : {UInt32(kRegionFadeIn), UInt32(kRegionFadeOut)}) EXPECT_EQ(kept(id), fresh(id)) << id;
+  EXPECT_EQ(mRegion.GetItemFadeRecord(2), nullptr);
 }
 
 TEST_F(Region, OtherFadeIDsChangeNothing) {

@@ -4,6 +4,10 @@
 
 CTempFile::CTempFile(const FSRef* inRef) : CFile(inRef) {}
 
+CTempFile::CTempFile(const FSRef* inRef, SInt16 inDataFork, SInt16 inPermission) : CFile(inRef) {
+  AdoptDataFork(inDataFork, inPermission);
+}
+
 void CTempFile::ReleaseSelf() {
   if (GetNumOfReferences() != 0) return;
   CloseDataFork();

@@ -7,6 +7,8 @@
 class CTempFile : public CFile {
 public:
   explicit CTempFile(const FSRef* inRef);
+  // The file with its data fork open already (the refnum and permission it was opened with).
+  CTempFile(const FSRef* inRef, SInt16 inDataFork, SInt16 inPermission);
   ~CTempFile() override;
 
 protected:

@@ -348,7 +348,9 @@ CFURLRef CXFileUtilities::GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolde
   return found;
 }
 
-SInt16 CXFileUtilities::CreateTempFile(const FSRef* inFolder, UInt32 inType, UInt32 inCreator, FSRef* outFile) {
+SInt16 CXFileUtilities::CreateTempFile(const FSRef* inFolder, UInt32 inType, UInt32 inCreator, FSRef* outFile,
+                                       SInt16* outDataFork) {
+  if (outDataFork != nullptr) *outDataFork = -1;
   if (inFolder == nullptr || outFile == nullptr) return paramErr;
   // Made in the folder by name, with no lookup first: the creation is exclusive.
   const FSCatalogInfo info = CFile::FinderCatalogInfo(inType, inCreator);
@@ -359,7 +361,11 @@ SInt16 CXFileUtilities::CreateTempFile(const FSRef* inFolder, UInt32 inType, UIn
     const int length = std::snprintf(digits, sizeof digits, "%d", gSeed);
     UniChar name[16];
     for (int i = 0; i < length; ++i) name[i] = UniChar(digits[i]);
-    result = FSCreateFileUnicode(inFolder, UniCharCount(length), name, kFSCatInfoFinderInfo, &info, outFile, nullptr);
+    if (outDataFork != nullptr)
+      result = FSCreateFileAndOpenForkUnicode(inFolder, UniCharCount(length), name, kFSCatInfoFinderInfo, &info, 0,
+                                              nullptr, fsRdWrPerm, outDataFork, outFile);
+    else
+      result = FSCreateFileUnicode(inFolder, UniCharCount(length), name, kFSCatInfoFinderInfo, &info, outFile, nullptr);
   }
   return result;
 }

@@ -54,8 +54,10 @@ class CXFileUtilities {
   static CFURLRef GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolder);
   // Creates a new empty file of the type and creator in the folder, exclusively, under a fresh numeric
   // name (a name taken meanwhile only costs another try, up to 8): noErr with its reference, or the
-  // creation's code (-50 for a null argument).
-  static SInt16 CreateTempFile(const FSRef* inFolder, UInt32 inType, UInt32 inCreator, FSRef* outFile);
+  // creation's code (-50 for a null argument). With outDataFork, the data fork is open read/write on the
+  // descriptor that made the file and its refnum is stored there (-1 on failure).
+  static SInt16 CreateTempFile(const FSRef* inFolder, UInt32 inType, UInt32 inCreator, FSRef* outFile,
+                               SInt16* outDataFork = nullptr);
   // The first free name of the series "name.ext", "name - 002.ext", ... (or from "name - 001.ext" with
   // the number-first flag), trying counters below the limit.
   static CFURLRef GetNotExistingFileCFURL(const FSRef* inFolder, CFStringRef inName, CFStringRef inExtension,

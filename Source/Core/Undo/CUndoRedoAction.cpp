@@ -101,19 +101,17 @@ SInt16 CUndoRedoAction::MakeTemporaryDataStream(CXStream** outStream) {
   SInt16 result = FSFindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &folder);
   if (result != noErr) return result;
   FSRef file;
-  result = CXFileUtilities::CreateTempFile(&folder, kUndoDataFileType, kUndoDataFileType, &file);
+  SInt16 fork = -1;
+  // Made and opened in one go: the descriptor that creates the file is the stream's.
+  result = CXFileUtilities::CreateTempFile(&folder, kUndoDataFileType, kUndoDataFileType, &file, &fork);
   if (result != noErr) return result;
   CTempFile* stream = nullptr;
   try {
-    stream = new CTempFile(&file);
+    stream = new CTempFile(&file, fork, fsRdWrPerm);
   } catch (const std::bad_alloc&) {
+    FSCloseFork(fork);
     FSDeleteObject(&file);
     return static_cast<SInt16>(err_NilPointer);
-  }
-  result = stream->OpenDataFork(fsRdWrPerm);
-  if (result != noErr) {
-    stream->Release(nullptr);  // deletes the file
-    return result;
   }
   *outStream = stream;
   return noErr;

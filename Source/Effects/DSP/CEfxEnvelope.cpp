@@ -233,6 +233,11 @@ SInt16 CEfxEnvelope::GetEnvStageCurveAtIndex(UInt32 inChannel, UInt32 inIndex, E
   return stage != nullptr ? stage->GetEnvelopeFadePrms(outCurve) : 0;
 }
 
+UInt64 CEfxEnvelope::GetEnvStageChangeStampAtIndex(UInt32 inChannel, UInt32 inIndex) const {
+  const CEnvelopeStage* stage = StageAt(List(inChannel), inIndex);
+  return stage != nullptr ? stage->GetChangeStamp() : 0;
+}
+
 SInt16 CEfxEnvelope::GetEnvStageCurveExpAtIndex(UInt32 inChannel, UInt32 inIndex, float* outExponent) const {
   if (outExponent == nullptr) return static_cast<SInt16>(err_NilPointer);
   const CEnvelopeStage* stage = StageAt(List(inChannel), inIndex);

@@ -118,6 +118,8 @@ public:
   virtual SInt16 GetEnvelopeStageCurrentValue(UInt32 inFrame, const CEnvelopeStage* inStage, float* outValue) const;
   // "nilP" for a null record; 0 copying nothing for a missing stage.
   virtual SInt16 GetEnvStageCurveAtIndex(UInt32 inChannel, UInt32 inIndex, EnvelopeFadePrms* outCurve) const;
+  // The stage's change stamp (CEnvelopeStage::GetChangeStamp); 0 for a missing stage.
+  UInt64 GetEnvStageChangeStampAtIndex(UInt32 inChannel, UInt32 inIndex) const;
   // -1.0 and 2407 for a missing stage.
   virtual SInt16 GetEnvStageCurveExpAtIndex(UInt32 inChannel, UInt32 inIndex, float* outExponent) const;
   // "nilP" for a null record, 2407 for a missing stage, else the stage's answer.

@@ -262,6 +262,12 @@ CEnvelopeStage::CEnvelopeStage(double inStartGain, double inEndGain, SInt64 inLe
     : mStartGain(inStartGain), mEndGain(inEndGain), mLength(inLength), mFrameOffset(inFrameOffset) {
   mShape.kind = kEnvFadeJump;
   mShape.exponent = -1.0;
+  Changed();
+}
+
+void CEnvelopeStage::Changed() {
+  static std::atomic<UInt64> sLastStamp{0};
+  mStamp = sLastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 CEnvelopeStage::CEnvelopeStage(const CEnvelopeStage* inSource) : CEnvelopeStage(1.0, 1.0, 0, 0) {
@@ -290,10 +296,12 @@ void CEnvelopeStage::CopyFrom(const CEnvelopeStage& inSource) {
   mShape = inSource.mShape;
   mCurve = inSource.mCurve;
   mGains = inSource.mGains;
+  Changed();
 }
 
 SInt16 CEnvelopeStage::SetTableSelf() {
   mGains.reset();
+  Changed();
   return CTableValueUser::SetTableSelf();
 }
 
@@ -320,22 +328,26 @@ bool CEnvelopeStage::UsesPreparedGains() const {
 SInt16 CEnvelopeStage::SetEnvStartGainValue(double inGain) {
   if (!std::isfinite(inGain)) return Traced("CEnvelopeStage::SetEnvStartGainValue refused", kResultBadValue);
   mStartGain = inGain;
+  Changed();
   return 0;
 }
 
 SInt16 CEnvelopeStage::SetEnvEndGainValue(double inGain) {
   if (!std::isfinite(inGain)) return Traced("CEnvelopeStage::SetEnvEndGainValue refused", kResultBadValue);
   mEndGain = inGain;
+  Changed();
   return 0;
 }
 
 SInt16 CEnvelopeStage::SetEnvLength(SInt64 inLength) {
   mLength = inLength;
+  Changed();
   return 0;
 }
 
 SInt16 CEnvelopeStage::SetEnvFrameOffset(UInt64 inOffset) {
   mFrameOffset = inOffset;
+  Changed();
   return 0;
 }
 
@@ -377,6 +389,7 @@ SInt16 CEnvelopeStage::SetEnvelopeFadePrms(const EnvelopeFadePrms* inPrms) {
                   mCurve.reset();
                   mShape.kind = inPrms->kind;
                   mShape.exponent = exponent;
+                  Changed();
                   return 0;
                 }));
 }
@@ -517,6 +530,7 @@ SInt16 CEnvelopeStage::GetEnvFadeControlPoint(EnvFadeControlPoint* ioPoint) cons
 SInt16 CEnvelopeStage::DoInvertEnvelope(Boolean inInvert, float inSymmetricValue) {
   mInverted = inInvert;
   mSymmetricValue = inSymmetricValue;
+  Changed();
   return 0;
 }
 
@@ -540,6 +554,7 @@ SInt16 CEnvelopeStage::InitializeBezier(SInt32 inDegree) {
   return Traced("CEnvelopeStage::InitializeBezier failed", CatchAsResult([&]() -> SInt16 {
                   mCurve.reset();
                   mCurve = MakeCurve(inDegree);
+                  Changed();
                   return 0;
                 }));
 }
@@ -591,6 +606,7 @@ void CEnvelopeStage::BuildBezierTable(const BezierEnvCntrlPoints& inPoints) {
     mShape.controlPoints.x[i] = cx[i + 1];
     mShape.controlPoints.y[i] = cy[i + 1];
   }
+  Changed();
 }
 
 SInt16 CEnvelopeStage::SetTableByExponent(double inExponent) {
@@ -610,6 +626,7 @@ SInt16 CEnvelopeStage::SetTableByExponent(double inExponent) {
                     mCurve.reset();
                   }
                   mShape.exponent = inExponent;
+                  Changed();
                   return 0;
                 }));
 }

@@ -141,6 +141,11 @@ public:
   // A new table drops the prepared gains.
   SInt16 SetTableSelf() override;
 
+  // A number no stage has held before, taken anew at every change of this one (gains, length, offset,
+  // inversion, shape or table) and by every new or copied stage: a reader that keeps what it worked out
+  // from a stage together with its stamp knows the stage is unchanged while the two stay equal.
+  UInt64 GetChangeStamp() const { return mStamp; }
+
   struct PreparedGains;
 
 private:
@@ -150,6 +155,7 @@ private:
   static std::shared_ptr<const CBSpline> MakeCurve(SInt32 inDegree);
   void BuildBezierTable(const BezierEnvCntrlPoints& inPoints);
   void CopyFrom(const CEnvelopeStage& inSource);
+  void Changed();
   // The gain at an absolute frame: the start gain before the stage, the end gain after it, the table's
   // shape between (without a table the straight line); inverted about the symmetric value when set.
   double GainAt(UInt64 inFrame) const {
@@ -174,4 +180,5 @@ private:
   Boolean mInverted = false;
   double mSymmetricValue = 0.0;
   std::shared_ptr<const PreparedGains> mGains;
+  UInt64 mStamp = 0;
 };

@@ -420,6 +420,12 @@ OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param directoryNa
 OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                           FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, FSRef* newRef,
                           FSSpec* newSpec);
+// A new file (exclusively, never through a symbolic link) with its fork open: the data fork (an empty
+// name) on the descriptor that made it, the resource fork after the create. Nothing is left on failure.
+OSErr FSCreateFileAndOpenForkUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                                     FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
+                                     UniCharCount forkNameLength, const UniChar* forkName, SInt8 permissions,
+                                     FSIORefNum* forkRefNum, FSRef* newRef);
 // The file and its AppleDouble sidecar holding an empty resource map.
 OSErr FSCreateResourceFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                            FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -432,3 +433,60 @@ TEST(CEnvelopeStage, CopiesKeepEverything) {
     }
   }
 }
+
+namespace {
+
+// Every change of a stage takes a stamp no stage had; what leaves it as it was keeps the stamp.
+TEST(CEnvelopeStageStamp, EveryChangeTakesANewStampAndEveryRefusalKeepsIt) {
+  CEnvelopeStage stage(0.0, 1.0, 1000, 10);
+  BezierEnvCntrlPoints points{};
+  points.count = 1;
+  points.x[0] = 0.3;
+  points.y[0] = 0.7;
+  const EnvelopeFadePrms bezier = Points({{0.3, 0.7}});
+  const CEnvelopeStage::EnvFadeControlPoint point{0, 0.4, 0.6};
+  struct Case {
+    const char* what;
+    std::function<SInt16(CEnvelopeStage&)> change;
+    bool changes;
+  };
+  const std::vector<Case> cases = {
+      {"start gain", [](CEnvelopeStage& s) { return s.SetEnvStartGainValue(0.5); }, true},
+      {"end gain", [](CEnvelopeStage& s) { return s.SetEnvEndGainValue(0.5); }, true},
+      {"length", [](CEnvelopeStage& s) { return s.SetEnvLength(500); }, true},
+      {"offset", [](CEnvelopeStage& s) { return s.SetEnvFrameOffset(20); }, true},
+      {"shape by exponent", [](CEnvelopeStage& s) { auto p = Shape(kEnvFadeByExponent, 0.3); return s.SetEnvelopeFadePrms(&p); }, true},
+      {"shape jump", [](CEnvelopeStage& s) { auto p = Shape(kEnvFadeJump); return s.SetEnvelopeFadePrms(&p); }, true},
+      {"shape by points", [&](CEnvelopeStage& s) { return s.SetEnvelopeFadePrms(&bezier); }, true},
+      {"a point of the curve", [&](CEnvelopeStage& s) { return s.SetEnvFadeControlPoint(&point); }, true},
+      {"a point by index", [](CEnvelopeStage& s) { return s.SetEnvFadeControlPoint(0, 0.2, 0.9); }, true},
+      {"table by the stored points", [](CEnvelopeStage& s) { return s.SetTableByBezier(nullptr); }, true},
+      {"table by points", [&](CEnvelopeStage& s) { return s.SetTableByBezier(&points); }, true},
+      {"table by exponent", [](CEnvelopeStage& s) { return s.SetTableByExponent(0.4); }, true},
+      {"no table", [](CEnvelopeStage& s) { return s.SetTableByExponent(-1.0); }, true},
+      {"the curve's degree", [](CEnvelopeStage& s) { return s.InitializeBezier(4); }, true},
+      {"inversion", [](CEnvelopeStage& s) { return s.DoInvertEnvelope(true, 1.0f); }, true},
+      {"a table given", [](CEnvelopeStage& s) { const double v[2] = {0.0, 1.0}; return s.SetTable(v, 2); }, true},
+      {"copied over", [](CEnvelopeStage& s) { s = CEnvelopeStage(0.2, 0.3, 40, 0); return SInt16(0); }, true},
+      {"refused gain", [](CEnvelopeStage& s) { return s.SetEnvEndGainValue(kNaN); }, false},
+      {"refused shape", [](CEnvelopeStage& s) { auto p = Shape(9); return s.SetEnvelopeFadePrms(&p); }, false},
+      {"refused exponent", [](CEnvelopeStage& s) { return s.SetTableByExponent(kNaN); }, false},
+      {"refused degree", [](CEnvelopeStage& s) { return s.InitializeBezier(0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UInt64 before = stage.GetChangeStamp();
+    c.change(stage);
+    if (c.changes)
+      EXPECT_GT(stage.GetChangeStamp(), before);
+    else
+      EXPECT_EQ(stage.GetChangeStamp(), before);
+  }
+  // A copy is a stage of its own: its stamp is none the source had.
+  const CEnvelopeStage copy(&stage);
+  EXPECT_GT(copy.GetChangeStamp(), stage.GetChangeStamp());
+  const CEnvelopeStage other(0.0, 1.0, 1000, 10);
+  EXPECT_NE(other.GetChangeStamp(), copy.GetChangeStamp());
+}
+
+}  // namespace

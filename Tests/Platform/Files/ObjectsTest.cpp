@@ -57,6 +57,104 @@ TEST_F(ObjectsTest, CreateWithFinderInfoAndWithAResourceFork) {
   EXPECT_EQ(back.rsrcLogicalSize, 286u);  // an empty resource map
 }
 
+TEST_F(ObjectsTest, CreateAndOpenForkGivesTheNewFileOpenOnItsDescriptor) {
+  FSRef parent = RefOf(Path(""));
+  FSCatalogInfo info{};
+  reinterpret_cast<FileInfo*>(info.finderInfo)->fileType = 'trsh';
+  reinterpret_cast<FileInfo*>(info.finderInfo)->fileCreator = 'Tph+';
+  HFSUniStr255 resource;
+  FSGetResourceForkName(&resource);
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    const char* file;
+    bool resourceFork;
+    bool withoutXattrs;  // the Finder type then holds for this run only
+  };
+  const Case cases[] = {
+      {"the data fork", u"step", "step", false, false},
+      {"the data fork where no extended attribute is kept", u"plain", "plain", false, true},
+      {"the resource fork", u"withfork", "withfork", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesTesting::DisableUserXattrs(c.withoutXattrs);
+    HFSUniStr255 name = Uni(c.name);
+    FSRef made;
+    FSIORefNum fork = -1;
+    ASSERT_EQ(FSCreateFileAndOpenForkUnicode(&parent, name.length, name.unicode, kFSCatInfoFinderInfo, &info,
+                                             c.resourceFork ? resource.length : 0,
+                                             c.resourceFork ? resource.unicode : nullptr, fsRdWrPerm, &fork, &made),
+              noErr);
+    EXPECT_GT(fork, 0);
+    EXPECT_TRUE(FSForkIsOfFile(fork, &made));
+    FSCatalogInfo back{};
+    ASSERT_EQ(FSGetCatalogInfo(&made, kFSCatInfoFinderInfo, &back, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(reinterpret_cast<FileInfo*>(back.finderInfo)->fileType, static_cast<OSType>('trsh'));
+    EXPECT_EQ(reinterpret_cast<FileInfo*>(back.finderInfo)->fileCreator, static_cast<OSType>('Tph+'));
+    if (!c.resourceFork) {
+      ByteCount done = 0;
+      ASSERT_EQ(FSWriteFork(fork, fsFromStart, 0, 4, "data", &done), noErr);
+      char got[4] = {};
+      ASSERT_EQ(FSReadFork(fork, fsFromStart, 0, 4, got, &done), noErr);
+      EXPECT_EQ(std::string(got, 4), "data");
+      // the same file opened by its reference is refused for a second writer
+      FSIORefNum second = -1;
+      EXPECT_EQ(FSOpenFork(&made, 0, nullptr, fsRdWrPerm, &second), opWrErr);
+    }
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+    if (!c.resourceFork) {
+      EXPECT_EQ(Read(c.file), "data");
+    }
+    EXPECT_EQ(FSDeleteObject(&made), noErr);
+  }
+  FilesTesting::DisableUserXattrs(false);
+}
+
+TEST_F(ObjectsTest, CreateAndOpenForkRefusalsLeaveNothing) {
+  FSRef parent = RefOf(Path(""));
+  FSCatalogInfo info{};
+  reinterpret_cast<FileInfo*>(info.finderInfo)->fileType = 'trsh';
+  SandboxHome::WriteFile(Path("taken"), "kept");
+  ::symlink(Path("target").c_str(), Path("planted").c_str());
+  std::filesystem::create_directory(Path("dir"));
+  FSRef file = RefOf(Path("taken"));
+  struct Case {
+    const char* what;
+    const char16_t* name;
+    const FSRef* parent;
+    SInt8 permission;
+    FilesTesting::Fault fault;
+    OSErr expected;
+  };
+  const Case cases[] = {
+      {"a name taken", u"taken", &parent, fsRdWrPerm, {}, dupFNErr},
+      {"a link planted at the name", u"planted", &parent, fsRdWrPerm, {}, dupFNErr},
+      {"a file for the folder", u"new", &file, fsRdWrPerm, {}, dirNFErr},
+      {"a permission out of range", u"new", &parent, SInt8(9), {}, paramErr},
+      {"the Finder type not stored", u"new", &parent, fsRdWrPerm,
+       {Path("new"), 0, FilesTesting::Op::Xattr, 1, EIO, -1, 0}, ioErr},
+      {"the create refused", u"new", &parent, fsRdWrPerm,
+       {Path("new"), 0, FilesTesting::Op::Open, 1, EACCES, -1, 0}, afpAccessDenied},
+  };
+  const long before = Entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fault.error != 0) FilesTesting::InjectFault(c.fault);
+    HFSUniStr255 name = Uni(c.name);
+    FSIORefNum fork = 7;
+    FSRef made;
+    EXPECT_EQ(FSCreateFileAndOpenForkUnicode(c.parent, name.length, name.unicode, kFSCatInfoFinderInfo, &info, 0,
+                                             nullptr, c.permission, &fork, &made),
+              c.expected);
+    EXPECT_EQ(fork, -1);
+    FilesTesting::ClearFaults();
+    EXPECT_EQ(Entries(), before);
+  }
+  EXPECT_EQ(Read("taken"), "kept");
+  EXPECT_FALSE(SandboxHome::Exists(Path("target")));
+}
+
 TEST_F(ObjectsTest, FSpCreateMakesTheFileOfASpecForANewFile) {
   FSSpec folderSpec;
   FSRef folder = RefOf(Path(""));

@@ -89,9 +89,10 @@ OSErr ReadFinderInfo(const std::string& path, const struct stat& st, FinderBytes
   return noErr;
 }
 
-OSErr WriteFinderInfo(const std::string& path, const struct stat& st, const FinderBytes& bytes) {
+OSErr WriteFinderInfo(const std::string& path, const struct stat& st, const FinderBytes& bytes, int fd) {
   if (S_ISDIR(st.st_mode)) return noErr;  // folders keep no Finder info here
-  bool stored = posix::SetXattr(path.c_str(), kFinderInfoXattr, bytes.data(), bytes.size()) == 0;
+  bool stored = (fd >= 0 ? posix::FSetXattr(path.c_str(), fd, kFinderInfoXattr, bytes.data(), bytes.size())
+                         : posix::SetXattr(path.c_str(), kFinderInfoXattr, bytes.data(), bytes.size())) == 0;
   int err = stored ? 0 : errno;
   if (!stored && err != ENOTSUP && !(err == EPERM && S_ISLNK(st.st_mode)))
     return MapErrno(err, ErrCtx::Modify);

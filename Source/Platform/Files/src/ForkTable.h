@@ -3,6 +3,7 @@
 // the main thread under the table's mutex.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -44,6 +45,13 @@ SInt64 ForkLength(ForkSlot& slot);
 OSErr DoRead(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, void* buffer, ByteCount* actual,
              UInt16 hints);
 OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, const void* buffer, ByteCount* actual);
+
+// Puts the descriptor (-1 for an empty resource fork) in a free slot with the slot's fields; a data fork
+// open for writing is checked against other writers of the file first. opWrErr or tmfoErr close it.
+OSErr InstallFork(const ForkSlot& slot, int fd, SInt8 permissions, FSIORefNum* forkRefNum);
+// The data fork of a descriptor just opened on the regular file at the path (st: the descriptor's fstat).
+OSErr InstallNewDataFork(int fd, const struct stat& st, SInt8 permissions, bool canRead, bool canWrite,
+                         const std::string& path, FSIORefNum* forkRefNum);
 
 // A refnum for a resource file the Resource Manager opened (no descriptor: its map is in memory), so
 // that the file counts as open; 0 when no refnum is free.

@@ -391,17 +391,19 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
       posix::Close(fd);
       return MapErrno(errno, ErrCtx::IO);
     }
-    slot.canRead = canRead;
-    slot.canWrite = canWrite;
-    slot.dev = st.st_dev;
-    slot.ino = st.st_ino;
-    slot.path = path;
-    if (canWrite) NoteWriteFolder(ParentOf(path));
+    return InstallNewDataFork(fd, st, permissions, canRead, canWrite, path, forkRefNum);
   }
 
+  return InstallFork(slot, fd, permissions, forkRefNum);
+}
+
+namespace platform::files {
+
+OSErr InstallFork(const ForkSlot& slot, int fd, SInt8 permissions, FSIORefNum* forkRefNum) {
+  Table& t = Tab();
   EnsureWorker();
   std::lock_guard<std::mutex> lock(t.mutex);
-  if (!resource && slot.canWrite && OtherWriter(t, slot.dev, slot.ino, permissions == fsRdWrShPerm)) {
+  if (!slot.resource && slot.canWrite && OtherWriter(t, slot.dev, slot.ino, permissions == fsRdWrShPerm)) {
     posix::Close(fd);  // another path opened for writing meanwhile
     return opWrErr;
   }
@@ -429,6 +431,22 @@ OSErr FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar* f
   *forkRefNum = refNum;
   return noErr;
 }
+
+OSErr InstallNewDataFork(int fd, const struct stat& st, SInt8 permissions, bool canRead, bool canWrite,
+                         const std::string& path, FSIORefNum* forkRefNum) {
+  ForkSlot slot;
+  slot.canRead = canRead;
+  slot.canWrite = canWrite;
+  slot.dev = st.st_dev;
+  slot.ino = st.st_ino;
+  slot.path = path;
+  if (canWrite) NoteWriteFolder(ParentOf(path));
+  return InstallFork(slot, fd, permissions, forkRefNum);
+}
+
+}  // namespace platform::files
+
+using namespace platform::files;
 
 OSErr FSCloseFork(FSIORefNum forkRefNum) {
   OSErr result;

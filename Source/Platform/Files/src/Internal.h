@@ -153,7 +153,8 @@ typedef std::array<UInt8, 32> FinderBytes;
 // Type and creator from the xattr, the sidecar, this run's table or the extension; noErr with zeros
 // when none says anything.
 OSErr ReadFinderInfo(const std::string& path, const struct stat& st, FinderBytes* out);
-OSErr WriteFinderInfo(const std::string& path, const struct stat& st, const FinderBytes& bytes);
+// With a descriptor of the file (fd >= 0) the attribute is set through it, not by the path.
+OSErr WriteFinderInfo(const std::string& path, const struct stat& st, const FinderBytes& bytes, int fd = -1);
 void FinderBytesToCatalog(const FinderBytes& bytes, UInt8 finderInfo[16], UInt8 extFinderInfo[16]);
 void CatalogToFinderBytes(const UInt8 finderInfo[16], const UInt8 extFinderInfo[16], FinderBytes* bytes);
 void ResetFinderTable();

@@ -9,6 +9,7 @@
 
 #include "AppleDouble.h"
 #include "CatalogInternal.h"
+#include "ForkTable.h"
 #include "Internal.h"
 #include "PosixBackend.h"
 
@@ -27,17 +28,24 @@ bool CreateFinderBytes(FSCatalogInfoBitmap which, const FSCatalogInfo* info, Fin
   return true;
 }
 
+// A descriptor of a new file at the path, made exclusively and never through a symbolic link (the
+// access flags given); -1 with the result code.
+int OpenNewFile(const std::string& path, int access, OSErr* result) {
+  int fd = posix::Open(path.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    int err = errno;
+    *result = err == ENOENT || err == ENOTDIR ? OSErr(dirNFErr) : MapErrno(err, ErrCtx::Modify);
+  }
+  return fd;
+}
+
 // Creates the file exclusively (never through a symbolic link), optionally with a sidecar holding an
 // empty resource map, and applies the Finder bytes. On any failure nothing is left behind.
 OSErr CreateFile(const std::string& path, const FinderBytes* finder, bool withResourceFork) {
-  int fd = posix::Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return dirNFErr;
-    return MapErrno(err, ErrCtx::Modify);
-  }
-  posix::Close(fd);
   OSErr result = noErr;
+  int fd = OpenNewFile(path, O_WRONLY, &result);
+  if (fd < 0) return result;
+  posix::Close(fd);
   if (withResourceFork) {
     std::string info(32, '\0');
     if (finder != nullptr) std::memcpy(info.data(), finder->data(), 32);
@@ -152,19 +160,27 @@ using namespace platform::files;
 
 namespace {
 
+// The path of the name in the folder a reference names, and the name (the leaf) itself.
+OSErr EntryPath(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name, std::string* leaf,
+                std::string* path) {
+  std::string folder;
+  OSErr result = LookupFolderRef(parentRef, &folder);
+  if (result != noErr) return result;
+  result = NameFromUnicode(nameLength, name, leaf);
+  if (result != noErr) return result;
+  *path = JoinPath(folder, *leaf);
+  return noErr;
+}
+
 // A new file of the name in the folder, with the Finder information given; with the sidecar, also the
 // resource fork's file (whose name must fit beside it).
 OSErr CreateNamedFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                       FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, bool withSidecar,
                       FSRef* newRef, FSSpec* newSpec) {
-  std::string folder;
-  OSErr result = LookupFolderRef(parentRef, &folder);
-  if (result != noErr) return result;
-  std::string leaf;
-  result = NameFromUnicode(nameLength, name, &leaf);
+  std::string leaf, path;
+  OSErr result = EntryPath(parentRef, nameLength, name, &leaf, &path);
   if (result != noErr) return result;
   if (withSidecar && leaf.size() > 253) return bdNamErr;  // the sidecar's name must fit too
-  std::string path = JoinPath(folder, leaf);
   FinderBytes finder;
   bool withFinder = CreateFinderBytes(whichInfo, catalogInfo, &finder);
   result = CreateFile(path, withFinder ? &finder : nullptr, withSidecar);
@@ -180,6 +196,52 @@ OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const
   return CreateNamedFile(parentRef, nameLength, name, whichInfo, catalogInfo, false, newRef, newSpec);
 }
 
+OSErr FSCreateFileAndOpenForkUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
+                                     FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo,
+                                     UniCharCount forkNameLength, const UniChar* forkName, SInt8 permissions,
+                                     FSIORefNum* forkRefNum, FSRef* newRef) {
+  if (forkRefNum == nullptr) return paramErr;
+  *forkRefNum = -1;
+  if (forkNameLength > 0 && forkName == nullptr) return paramErr;
+  if (permissions < fsCurPerm || permissions > fsRdWrShPerm) return paramErr;
+  if (forkNameLength != 0) {  // the resource fork: the file made, then its fork opened
+    FSRef made;
+    OSErr result = FSCreateFileUnicode(parentRef, nameLength, name, whichInfo, catalogInfo, &made, nullptr);
+    if (result != noErr) return result;
+    result = FSOpenFork(&made, forkNameLength, forkName, permissions, forkRefNum);
+    if (result != noErr) {
+      FSDeleteObject(&made);
+      return result;
+    }
+    if (newRef != nullptr) *newRef = made;
+    return noErr;
+  }
+  std::string leaf, path;
+  OSErr result = EntryPath(parentRef, nameLength, name, &leaf, &path);
+  if (result != noErr) return result;
+  bool canRead = permissions != fsWrPerm, canWrite = permissions != fsRdPerm;
+  // The descriptor is the new regular file's.
+  int fd = OpenNewFile(path, !canWrite ? O_RDONLY : !canRead ? O_WRONLY : O_RDWR, &result);
+  if (fd < 0) return result;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) result = MapErrno(errno, ErrCtx::IO);
+  FinderBytes finder;
+  if (result == noErr && CreateFinderBytes(whichInfo, catalogInfo, &finder))
+    result = WriteFinderInfo(path, st, finder, fd);
+  if (result != noErr) {
+    posix::Close(fd);
+    ::unlink(path.c_str());
+    return result;
+  }
+  result = InstallNewDataFork(fd, st, permissions, canRead, canWrite, path, forkRefNum);  // closes it on failure
+  if (result != noErr) {
+    ::unlink(path.c_str());
+    return result;
+  }
+  if (newRef != nullptr) MakeRef(path, newRef);
+  return noErr;
+}
+
 OSErr FSCreateResourceFile(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                            FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* catalogInfo, UniCharCount,
                            const UniChar*, FSRef* newRef, FSSpec* newSpec) {
@@ -189,13 +251,9 @@ OSErr FSCreateResourceFile(const FSRef* parentRef, UniCharCount nameLength, cons
 OSErr FSCreateDirectoryUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name,
                                FSCatalogInfoBitmap, const FSCatalogInfo*, FSRef* newRef, FSSpec* newSpec,
                                UInt32* newDirID) {
-  std::string folder;
-  OSErr result = LookupFolderRef(parentRef, &folder);
+  std::string leaf, path;
+  OSErr result = EntryPath(parentRef, nameLength, name, &leaf, &path);
   if (result != noErr) return result;
-  std::string leaf;
-  result = NameFromUnicode(nameLength, name, &leaf);
-  if (result != noErr) return result;
-  std::string path = JoinPath(folder, leaf);
   if (posix::Mkdir(path.c_str(), 0777) != 0) return MapErrno(errno, ErrCtx::Modify);
   if (newDirID != nullptr) *newDirID = static_cast<UInt32>(DirIdOf(path));
   return FinishCreate(path, newRef, newSpec);

@@ -246,6 +246,15 @@ int SetXattr(const char* path, const char* name, const void* value, size_t size)
   return ::lsetxattr(path, name, value, size, 0);
 }
 
+int FSetXattr(const char* path, int fd, const char* name, const void* value, size_t size) {
+  if (Fails(Op::Xattr, path)) return -1;
+  if (sNoUserXattrs.load() && IsUserXattr(name)) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  return ::fsetxattr(fd, name, value, size, 0);
+}
+
 int ListXattrNames(const char* path, std::vector<std::string>* names) {
   names->clear();
   if (Fails(Op::Xattr, path)) return -1;

@@ -37,6 +37,8 @@ int Rmdir(const char* path);
 int Mkdir(const char* path, mode_t mode);
 ssize_t GetXattr(const char* path, const char* name, void* value, size_t size);
 int SetXattr(const char* path, const char* name, const void* value, size_t size);
+// The same on an open descriptor of the file the path names (the faults of the path apply).
+int FSetXattr(const char* path, int fd, const char* name, const void* value, size_t size);
 // The names of the object's extended attributes (a final link not followed): 0, or -1 with errno.
 int ListXattrNames(const char* path, std::vector<std::string>* names);
 int StatVfs(const char* path, struct statvfs* out);
