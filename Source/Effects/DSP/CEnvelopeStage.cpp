@@ -92,6 +92,18 @@ struct RampVectors {
   typedef float Floats __attribute__((vector_size(kBytes / 2)));
 };
 
+// One vector of gains times the samples at a place of one channel or two.
+template <class Floats>
+inline void MultiplyAt(const Floats& inGains, UInt32 inAt, float* ioSamples, float* ioSecond) {
+  Floats samples;
+  platform::vector::LoadVector(samples, ioSamples + inAt);
+  platform::vector::StoreVector(ioSamples + inAt, samples * inGains);
+  if (ioSecond != nullptr) {
+    platform::vector::LoadVector(samples, ioSecond + inAt);
+    platform::vector::StoreVector(ioSecond + inAt, samples * inGains);
+  }
+}
+
 // The gains of a stage's ramp, frames k0 .. k0 + count - 1 from its start (each at most the length),
 // applied to one channel or two. Every lane takes the steps GainAt takes for its frame, in the same
 // order and in doubles (no step fused: the file is built without contraction), so the samples are the
@@ -139,14 +151,7 @@ struct RampKernel {
       value = p >= last ? Doubles{} + lastValue : value;
       value = ramp.start + value * ramp.span;
       if (ramp.inverted) value = ramp.symmetric - value;
-      const Floats gains = __builtin_convertvector(value, Floats);
-      Floats samples;
-      platform::vector::LoadVector(samples, ioSamples + i);
-      platform::vector::StoreVector(ioSamples + i, samples * gains);
-      if (ioSecond != nullptr) {
-        platform::vector::LoadVector(samples, ioSecond + i);
-        platform::vector::StoreVector(ioSecond + i, samples * gains);
-      }
+      MultiplyAt(__builtin_convertvector(value, Floats), i, ioSamples, ioSecond);
     }
     for (; i < inCount; ++i) {
       const double p = double(inFirst + i) / ramp.length * last;
@@ -173,14 +178,9 @@ struct PreparedGainsKernel {
     constexpr UInt32 kLanes = platform::vector::VectorsOf<Unit>::kWords;
     UInt32 i = 0;
     for (; i + kLanes <= inCount; i += kLanes) {
-      Floats gains, samples;
+      Floats gains;
       platform::vector::LoadVector(gains, inGains + i);
-      platform::vector::LoadVector(samples, ioSamples + i);
-      platform::vector::StoreVector(ioSamples + i, samples * gains);
-      if (ioSecond != nullptr) {
-        platform::vector::LoadVector(samples, ioSecond + i);
-        platform::vector::StoreVector(ioSecond + i, samples * gains);
-      }
+      MultiplyAt(gains, i, ioSamples, ioSecond);
     }
     for (; i < inCount; ++i) {
       ioSamples[i] *= inGains[i];
