@@ -43,6 +43,22 @@ struct DoubleLanes {
   typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
+// The lanes of the two vectors low, high (as one row of twice the lanes) at the given places, each below
+// twice the lanes. g++ shuffles by places known only at run time; clang has no such shuffle, and picks the
+// lanes one by one: the same values.
+template <class Floats, class Ints>
+inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inPlaces, Floats& outPicked) {
+#if defined(__clang__)
+  constexpr size_t kLanes = sizeof(Floats) / sizeof(float);
+  float both[2 * kLanes];
+  std::memcpy(both, &inLow, sizeof inLow);
+  std::memcpy(both + kLanes, &inHigh, sizeof inHigh);
+  for (size_t j = 0; j < kLanes; ++j) outPicked[j] = both[inPlaces[j]];
+#else
+  outPicked = __builtin_shuffle(inLow, inHigh, inPlaces);
+#endif
+}
+
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
@@ -76,8 +92,11 @@ struct InterpolateKernel {
           Floats low, high;
           std::memcpy(&low, x[c] + first, sizeof low);
           std::memcpy(&high, x[c] + first + kLanes, sizeof high);
-          a = __builtin_convertvector(__builtin_shuffle(low, high, offsets), Doubles);
-          b = __builtin_convertvector(__builtin_shuffle(low, high, offsets + 1), Doubles);
+          Floats picked;
+          PickLanes(low, high, offsets, picked);
+          a = __builtin_convertvector(picked, Doubles);
+          PickLanes(low, high, offsets + 1, picked);
+          b = __builtin_convertvector(picked, Doubles);
         } else {
           for (UInt32 j = 0; j < kLanes; ++j) {
             a[j] = x[c][k[j]];
