@@ -434,11 +434,7 @@ SInt16 CCoreAudioDriver::GetAudioBufferFrameSize(AudioDeviceID inID, UInt32* out
 }
 
 Boolean CCoreAudioDriver::CanAudioBufferFrameSize(AudioDeviceID inID, UInt32 inFrames, UInt8 inDirection) {
-  if (mState.load() < kAudioDriverStateOpen) return false;
-  CCoreAudioDevice* device = FindDevice(inID);
-  if (device == nullptr) return false;
-  if (!(inDirection != 0 ? device->HasInputChannels() : device->HasOutputChannels())) return false;
-  return device->CanAudioBufferFrameSize(inFrames, inDirection);
+  return CanAudioBufferFrameSizes(inID, {inFrames}, inDirection).front();
 }
 
 std::vector<bool> CCoreAudioDriver::CanAudioBufferFrameSizes(AudioDeviceID inID, const std::vector<UInt32>& inFrames,

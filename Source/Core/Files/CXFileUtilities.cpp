@@ -28,6 +28,12 @@ UInt32 NextRandom() {
   return generator() & 0x7FFFFFFF;
 }
 
+// gSeed moved on by the next increment (wrapping like the platform's long).
+void AdvanceSeed() { gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom()); }
+
+// gSeed's present number as a temporary name's digits; their count.
+int SeedDigits(char (&outDigits)[16]) { return std::snprintf(outDigits, sizeof outDigits, "%d", gSeed); }
+
 SInt32 Report(const char* inWhat, SInt32 inCode) {
   DoErrorDebug(inWhat, inCode);
   return inCode;
@@ -311,8 +317,8 @@ namespace {
 // The URL of the present number in the folder; the number then moves on.
 CFURLRef NextTempName(CFURLRef inFolderURL) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", gSeed);
-  gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());  // wraps like the platform's long
+  SeedDigits(digits);
+  AdvanceSeed();
   CFHolder name(CFStringCreateWithCString(kCFAllocatorDefault, digits, kCFStringEncodingUTF8));
   if (name.mRef == nullptr) return nullptr;
   return CXFileUtilities::GetFullURLFromDirURLAndFileName(inFolderURL, static_cast<CFStringRef>(name.mRef));
@@ -333,7 +339,7 @@ CFURLRef CXFileUtilities::GetTempFileCFURL(SInt16 inVolume, const FSRef* inFolde
     }
     CFHolder folderURL(CFURLCreateFromFSRef(kCFAllocatorDefault, &folder));
     ThrowIfNil_(folderURL.mRef);
-    gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());
+    AdvanceSeed();
     for (int retries = 0;; ++retries) {
       CFHolder url(NextTempName(static_cast<CFURLRef>(folderURL.mRef)));
       ThrowIfNil_(url.mRef);
@@ -356,9 +362,9 @@ SInt16 CXFileUtilities::CreateTempFile(const FSRef* inFolder, UInt32 inType, UIn
   const FSCatalogInfo info = CFile::FinderCatalogInfo(inType, inCreator);
   SInt16 result = dupFNErr;
   for (int attempt = 0; attempt < 8 && result == dupFNErr; ++attempt) {
-    gSeed = static_cast<SInt32>(static_cast<UInt32>(gSeed) + NextRandom());
+    AdvanceSeed();
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", gSeed);
+    const int length = SeedDigits(digits);
     UniChar name[16];
     for (int i = 0; i < length; ++i) name[i] = UniChar(digits[i]);
     if (outDataFork != nullptr)

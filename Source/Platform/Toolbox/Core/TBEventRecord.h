@@ -9,6 +9,7 @@
 
 #include "CoreFoundation/CFBase.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Core/TBHeldList.h"
 
 namespace platform::toolbox {
 
@@ -37,45 +38,27 @@ struct EventParameter {
 // further ones on the heap after them.
 struct EventParameters {
   using Entry = std::pair<EventParamName, EventParameter>;
-  static constexpr size_t kHeld = 8;
-  std::array<Entry, kHeld> held{};
-  size_t heldCount = 0;
-  std::vector<Entry> more;  // only once the held ones are all in use
-
-  size_t Size() const { return heldCount + more.size(); }
-  Entry& At(size_t inIndex) { return inIndex < kHeld ? held[inIndex] : more[inIndex - kHeld]; }
+  HeldList<Entry, 8> list;
 
   EventParameter* Find(EventParamName inName) {
-    for (size_t i = 0; i < heldCount; ++i) {
-      if (held[i].first == inName) return &held[i].second;
-    }
-    for (Entry& entry : more) {
-      if (entry.first == inName) return &entry.second;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].first == inName) return &list[i].second;
     }
     return nullptr;
   }
   // The named parameter, added when missing (std::bad_alloc when memory is short).
   EventParameter& Get(EventParamName inName) {
     if (EventParameter* found = Find(inName)) return *found;
-    if (heldCount < kHeld) {
-      Entry& entry = held[heldCount++];
-      entry.first = inName;
-      return entry.second;
-    }
-    return more.emplace_back(inName, EventParameter{}).second;
+    return list.push_back(Entry{inName, EventParameter{}}).second;
   }
   bool Erase(EventParamName inName) {
-    const size_t count = Size();
-    size_t index = 0;
-    while (index < count && At(index).first != inName) ++index;
-    if (index == count) return false;
-    for (size_t i = index; i + 1 < count; ++i) At(i) = std::move(At(i + 1));
-    if (!more.empty()) {
-      more.pop_back();
-    } else {
-      held[--heldCount] = Entry{};
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].first == inName) {
+        list.erase(i);
+        return true;
+      }
     }
-    return true;
+    return false;
   }
 };
 

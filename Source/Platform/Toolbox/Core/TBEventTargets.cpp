@@ -1,6 +1,5 @@
 // Handler installation and dispatch along the chain of targets.
 #include <algorithm>
-#include <array>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +9,7 @@
 #include "Toolbox/CarbonEvents.h"
 #include "Toolbox/Events.h"
 #include "Toolbox/Core/TBEventTarget.h"
+#include "Toolbox/Core/TBHeldList.h"
 #include "Toolbox/Core/TBInternal.h"
 #include "Toolbox/TBHost.h"
 
@@ -72,32 +72,10 @@ struct Step {
   OpaqueEventTargetRef* target = nullptr;
 };
 
-// A list that holds its first N items in itself and only the rest on the heap: an event's usual chain
-// (view, superviews, window, application) costs no allocation.
-template <typename T, size_t N>
-class HeldList {
- public:
-  size_t size() const { return mCount + mMore.size(); }
-  T& operator[](size_t inIndex) { return inIndex < N ? mHeld[inIndex] : mMore[inIndex - N]; }
-  const T& operator[](size_t inIndex) const { return inIndex < N ? mHeld[inIndex] : mMore[inIndex - N]; }
-  // std::bad_alloc when memory is short.
-  void push_back(T inItem) {
-    if (mCount < N) {
-      mHeld[mCount++] = std::move(inItem);
-    } else {
-      mMore.push_back(std::move(inItem));
-    }
-  }
-
- private:
-  std::array<T, N> mHeld{};
-  size_t mCount = 0;
-  std::vector<T> mMore;
-};
-
 struct Dispatch {
-  HeldList<Step, 16> steps;
-  HeldList<OpaqueEventTargetRef*, 8> owners;  // retained while the event runs
+  // The usual chain (view, superviews, window, application) costs no allocation.
+  platform::toolbox::HeldList<Step, 16> steps;
+  platform::toolbox::HeldList<OpaqueEventTargetRef*, 8> owners;  // retained while the event runs
 
   Dispatch() = default;
   Dispatch(const Dispatch&) = delete;

@@ -23,10 +23,6 @@ struct Sighted {
   TBKeptLine line;
 };
 
-// Kept for the process's life: a glyph run must not outlive the application's font engines at exit.
-// A line seen once is only marked, by the hash of its font, text and device in the slot that hash picks
-// (a later line of the same slot takes it over): a line new at every drawing, a running time, costs no
-// entry of its own. A line is kept at its second sight.
 // The characters of numbers and clocks: a readout's text is new at every poll, but made of these alone.
 constexpr char16_t kNumberCharacters[] = u"0123456789.:-";
 constexpr int kNumberCharacterCount = int(std::size(kNumberCharacters)) - 1;
@@ -54,6 +50,10 @@ struct NumberFace {
 // The last lines composed of a face's glyphs: a caller holds one while it measures and draws it.
 constexpr size_t kComposedLines = 16;
 
+// Kept for the process's life: a glyph run must not outlive the application's font engines at exit.
+// A line seen once is only marked, by the hash of its font, text and device in the slot that hash picks
+// (a later line of the same slot takes it over): a line new at every drawing, a running time, costs no
+// entry of its own. A line is kept at its second sight.
 struct KeptLines {
   UInt32 generation = 0;
   QHash<QPair<QFont, QString>, Sighted> lines;

@@ -214,14 +214,13 @@ namespace {
 void ApplyFrameFrom(ControlRef inView, const HIRect& inPrevious, const HIRect& inFrame) {
   QWidget* widget = WidgetOf(inView);
   if (widget == nullptr || inView->mRoot) return;
-  const HIRect& previous = inPrevious;
   const HIRect frame = CGRectStandardize(inFrame);
-  if (CGRectEqualToRect(previous, frame) && CGSizeEqualToSize(previous.size, frame.size)) return;
+  if (CGRectEqualToRect(inPrevious, frame) && CGSizeEqualToSize(inPrevious.size, frame.size)) return;
   inView->mFrame = frame;
   PlaceWidget(inView);
   CFRetain(inView);
-  if (!CGSizeEqualToSize(previous.size, frame.size)) ApplyBindingsOfSubviews(inView);
-  SendBoundsChanged(inView, previous, frame);
+  if (!CGSizeEqualToSize(inPrevious.size, frame.size)) ApplyBindingsOfSubviews(inView);
+  SendBoundsChanged(inView, inPrevious, frame);
   CFRelease(inView);
 }
 
