@@ -113,24 +113,38 @@ Qt::PenJoinStyle JoinStyle(CGLineJoin inJoin) {
   return inJoin == kCGLineJoinRound ? Qt::RoundJoin : inJoin == kCGLineJoinBevel ? Qt::BevelJoin : Qt::MiterJoin;
 }
 
-// The solid brushes of the last colours filled with: a brush made of a colour allocates its data, and
-// views fill with a few colours each redraw. Per thread, as painting may run on several.
+// The last few things a thread made, each beside what it was made from: one is looked up before another is
+// made (a brush or a pen allocates its data, and views paint with a few each redraw).
+template <class Kept, size_t N = 16>
+class RecentlyMade {
+public:
+  template <class Same, class Make>
+  const Kept& Get(Same&& inSame, Make&& inMake) {
+    for (size_t i = 0; i < mCount; ++i)
+      if (inSame(mKept[i])) return mKept[i];
+    Kept& slot = mKept[mNext];
+    mNext = (mNext + 1) % N;
+    mCount = std::min(mCount + 1, N);
+    slot = inMake();
+    return slot;
+  }
+
+private:
+  std::array<Kept, N> mKept{};
+  size_t mCount = 0, mNext = 0;
+};
+
+// The solid brush of a colour. Per thread, as painting may run on several.
 const QBrush& SolidBrush(const QColor& inColour) {
   struct Kept {
     QRgba64 colour;
     QBrush brush;
   };
-  thread_local std::array<Kept, 16> sKept{};
-  thread_local size_t sCount = 0, sNext = 0;
+  thread_local RecentlyMade<Kept> sKept;
   const QRgba64 key = inColour.rgba64();
-  for (size_t i = 0; i < sCount; ++i)
-    if (sKept[i].colour == key) return sKept[i].brush;
-  Kept& slot = sKept[sNext];
-  sNext = (sNext + 1) % sKept.size();
-  sCount = std::min(sCount + 1, sKept.size());
-  slot.colour = key;
-  slot.brush = QBrush(inColour);
-  return slot.brush;
+  return sKept.Get([&](const Kept& inKept) { return inKept.colour == key; },
+                   [&] { return Kept{key, QBrush(inColour)}; })
+      .brush;
 }
 
 QPen StrokePen(CGContextRef c, qreal inWidth) {
@@ -158,20 +172,16 @@ const QPen& SolidPen(CGContextRef c, qreal inWidth) {
     qreal miterLimit;
     QPen pen;
   };
-  thread_local std::array<Kept, 16> sKept{};
-  thread_local size_t sCount = 0, sNext = 0;
+  thread_local RecentlyMade<Kept> sKept;
   const CGContext::GState& s = c->state;
   const QRgba64 colour = s.stroke.rgba64();
-  for (size_t i = 0; i < sCount; ++i) {
-    const Kept& k = sKept[i];
-    if (k.colour == colour && k.width == inWidth && k.cap == s.cap && k.join == s.join && k.miterLimit == s.miterLimit)
-      return k.pen;
-  }
-  Kept& slot = sKept[sNext];
-  sNext = (sNext + 1) % sKept.size();
-  sCount = std::min(sCount + 1, sKept.size());
-  slot = Kept{colour, inWidth, s.cap, s.join, s.miterLimit, StrokePen(c, inWidth)};
-  return slot.pen;
+  return sKept
+      .Get([&](const Kept& k) {
+             return k.colour == colour && k.width == inWidth && k.cap == s.cap && k.join == s.join &&
+                    k.miterLimit == s.miterLimit;
+           },
+           [&] { return Kept{colour, inWidth, s.cap, s.join, s.miterLimit, StrokePen(c, inWidth)}; })
+      .pen;
 }
 
 // The painter's pen for a stroke of that width, with no brush; set only when it changes.
