@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -330,6 +331,73 @@ TEST_F(DrawingTest, ARestoredStateGivesBackItsColoursTransformAndClip) {
     EXPECT_TRUE(CGRectEqualToRect(boxes[i], expected[i]))
         << "box " << i << ": " << boxes[i].origin.x << ", " << boxes[i].origin.y << ", " << boxes[i].size.width << " x "
         << boxes[i].size.height;
+}
+
+// Under a clip, strokes that change between smoothed and unsmoothed draw as they would under the same clip
+// made after the change: a clip of rectangles keeps its data across the change (it comes out the same
+// either way), a clip of a path or a turned rectangle is made again for the new smoothing.
+TEST_F(DrawingTest, StrokesThatChangeSmoothingUnderAClipDrawAsUnderAClipMadeForEach) {
+  const std::pair<const char*, std::function<void(CGContextRef)>> clips[] = {
+      {"a rectangle", [](CGContextRef c) { CGContextClipToRect(c, CGRectMake(3.5, 2.25, 30.3, 14.6)); }},
+      {"two rectangles",
+       [](CGContextRef c) {
+         const CGRect rects[] = {CGRectMake(2, 2, 14.5, 16), CGRectMake(20.25, 0, 15, 12.5)};
+         CGContextClipToRects(c, rects, 2);
+       }},
+      {"an ellipse",
+       [](CGContextRef c) {
+         CGContextAddEllipseInRect(c, CGRectMake(1, 1, 37, 17));
+         CGContextClip(c);
+       }},
+      {"a turned rectangle",
+       [](CGContextRef c) {
+         CGContextRotateCTM(c, 0.3);
+         CGContextClipToRect(c, CGRectMake(4, -6, 30, 14));
+       }},
+  };
+  // Three strokes across the clip's edges: unsmoothed, smoothed, unsmoothed again.
+  const auto stroke = [](CGContextRef c, int inIndex) {
+    const CGPoint lines[3][2] = {{{0, 0}, {40, 20}}, {{0, 18}, {40, 1.5}}, {{0, 9.5}, {40, 12}}};
+    CGContextBeginPath(c);
+    CGContextMoveToPoint(c, lines[inIndex][0].x, lines[inIndex][0].y);
+    CGContextAddLineToPoint(c, lines[inIndex][1].x, lines[inIndex][1].y);
+    CGContextStrokePath(c);
+  };
+  for (const auto& [name, clip] : clips) {
+    Draw([&, clip = clip](CGContextRef c) {
+      CGContextSaveGState(c);
+      clip(c);
+      for (int i = 0; i < 3; ++i) {
+        CGContextSetShouldAntialias(c, i == 1);
+        stroke(c, i);
+      }
+      CGContextRestoreGState(c);
+    });
+    const TBTest::Image changed = TBTest::Render(mView);
+    // Each stroke on its own level: its smoothing applied (by a stroke outside the view) before its clip.
+    Draw([&, clip = clip](CGContextRef c) {
+      for (int i = 0; i < 3; ++i) {
+        CGContextSaveGState(c);
+        CGContextSetShouldAntialias(c, i == 1);
+        CGContextBeginPath(c);
+        CGContextMoveToPoint(c, -10, -10);
+        CGContextAddLineToPoint(c, -5, -5);
+        CGContextStrokePath(c);
+        clip(c);
+        stroke(c, i);
+        CGContextRestoreGState(c);
+      }
+    });
+    const TBTest::Image each = TBTest::Render(mView);
+    ASSERT_EQ(changed.pixels.size(), each.pixels.size()) << name;
+    size_t differing = 0;
+    for (size_t i = 0; i < each.pixels.size(); ++i) differing += changed.pixels[i] != each.pixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0U) << name;
+    // The smoothed stroke shades some pixels: the drawing is not all black and white.
+    EXPECT_TRUE(std::any_of(each.pixels.begin(), each.pixels.end(),
+                            [](UInt32 p) { return p != kWhite && p != kBlack; }))
+        << name;
+  }
 }
 
 TEST_F(DrawingTest, IntegerFillsTakeExactlyTheirPixelsAndAZeroLengthSubpathIsADot) {

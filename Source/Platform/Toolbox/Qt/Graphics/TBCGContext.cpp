@@ -66,7 +66,13 @@ int DeviceStrokeWidth(CGContextRef c, qreal inBaseWidth) {
 void ApplyPaintState(CGContextRef c, bool inSmooth) {
   QPainter& p = *c->painter;
   if (c->appliedSmooth != (inSmooth ? 1 : 0)) {
+    // Under a clip the raster engine makes its clip again at a change of smoothing (allocating its data),
+    // which a clip of rectangles does not need: such a clip is switched off around the change and keeps
+    // its data. A clip that follows smoothing is made again.
+    const bool keepClip = !c->clipFollowsSmoothing && p.hasClipping();
+    if (keepClip) p.setClipping(false);
     p.setRenderHint(QPainter::Antialiasing, inSmooth);
+    if (keepClip) p.setClipping(true);
     c->appliedSmooth = inSmooth ? 1 : 0;
   }
   if (c->appliedAlpha != c->state.alpha) {
@@ -634,7 +640,7 @@ using namespace platform::toolbox;
 void CGContextSaveGState(CGContextRef c) {
   if (c == nullptr) return;
   Record(c, "SaveGState", {});
-  c->saved.push_back(CGContext::Level{c->state, c->painter->worldTransform(), false});
+  c->saved.push_back(CGContext::Level{c->state, c->painter->worldTransform(), false, c->clipFollowsSmoothing});
 }
 
 void CGContextRestoreGState(CGContextRef c) {
@@ -642,7 +648,10 @@ void CGContextRestoreGState(CGContextRef c) {
   Record(c, "RestoreGState", {});
   CGContext::Level& level = c->saved.back();
   c->state = level.state;
-  if (level.painterSaved) c->painter->restore();
+  if (level.painterSaved) {
+    c->painter->restore();
+    c->clipFollowsSmoothing = level.clipFollowsSmoothing;
+  }
   if (c->painter->worldTransform() != level.ctm) c->painter->setWorldTransform(level.ctm);
   c->saved.pop_back();
   c->ForgetPaintState();
@@ -1077,6 +1086,7 @@ void CGContextClipToRect(CGContextRef c, CGRect rect) {
   RecordRect(c, "ClipToRect", rect);
   rect = CGRectStandardize(rect);
   KeepPainterClip(c);
+  if (CTM(c).type() > QTransform::TxScale) c->clipFollowsSmoothing = true;
   c->painter->setClipRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), Qt::IntersectClip);
 }
 
@@ -1088,6 +1098,7 @@ void CGContextClipToRects(CGContextRef c, const CGRect rects[], size_t count) {
     user.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
   }
   KeepPainterClip(c);
+  c->clipFollowsSmoothing = true;
   c->painter->setClipPath(user, Qt::IntersectClip);
 }
 
@@ -1097,6 +1108,7 @@ void ClipToPath(CGContextRef c, Qt::FillRule inRule) {
   const QPainterPath base = c->path.ToPainterPath(inRule);
   const QTransform ctm = CTM(c);
   KeepPainterClip(c);
+  c->clipFollowsSmoothing = true;
   c->painter->setWorldTransform(QTransform());
   c->painter->setClipPath(base, Qt::IntersectClip);
   c->painter->setWorldTransform(ctm);

@@ -73,6 +73,7 @@ struct CGContext {
     GState state;
     QTransform ctm;
     bool painterSaved = false;
+    bool clipFollowsSmoothing = false;
   };
 
   QPainter* painter = nullptr;
@@ -93,6 +94,10 @@ struct CGContext {
   std::vector<QPointF> line;  // the points of the polylines being stroked (its room kept between strokes)
   QRectF areaBox;             // the area drawn, in base coordinates (when hasAreaBox)
   bool hasAreaBox = false;
+  // The painter's clip is made from a shape whose pixels depend on smoothing (a path, or a rectangle the
+  // CTM turns): the raster engine makes it again at a change of smoothing. A clip of axis-aligned
+  // rectangles (the view's area, a clip to a rectangle) comes out the same either way.
+  bool clipFollowsSmoothing = false;
 
   void ForgetPaintState() {
     appliedSmooth = -1;
