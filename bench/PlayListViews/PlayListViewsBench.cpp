@@ -3,8 +3,9 @@
 // at 1 and 512 frames per pixel with its envelope shown, through a timeline view whose drawing calls the
 // region's DrawWaveform, into an image; beside it, in the same run, the same fetch of the overview followed
 // by QPainter filling the back plane and drawing each channel's points as one polyline into an image of
-// the same size. The PlayList's time ruler over 1920 px with 99 CD tracks beside QPainter filling the same
-// pause and cycle bands (goal: at most 2).
+// the same size. The PlayList's time ruler over 1920 px with 99 CD tracks, its back plane painted through the
+// layer as its paint does, beside QPainter filling the same pause and cycle bands (goal: at most 2); the same
+// ruler through Qt's QWidget::render beside them, for what Qt's pass over the window costs.
 //
 // The goal: a paint in at most 1.5 times the QPainter drawing's time at each zoom. After the runs a table
 // gives the ratios, and the heap allocations the view's DrawWaveform made per paint (goal: the two envelope
@@ -22,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Buffers/COverviewBuffer.h"
@@ -37,6 +39,7 @@
 #include "Support/LongAudioFile.h"
 #include "Support/OverviewPolyline.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
+#include "Toolbox/Qt/Views/TBViewWidget.h"
 #include "Toolbox/HIView.h"
 
 namespace {
@@ -253,8 +256,25 @@ void QPainterPolyline(benchmark::State& state, SInt32 inFramesPerPixel) {
 }
 
 // The ruler's own drawing made again, as after a scroll (its back plane: the time scale, the CD tracks'
-// pause bands and the cycle band; the marker heads are its subviews and left out).
+// pause bands and the cycle band; the marker heads are its subviews and left out), painted as its paint
+// event paints it: its kept image drawn again through the layer's painter, then given into the target.
 void RulerBackPlane(benchmark::State& state) {
+  CXPLTimeRulerView* ruler = TheScene().ruler;
+  QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
+  static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
+  const QRegion all(0, 0, kWidth, kRulerHeight);
+  for (auto _ : state) {
+    ruler->Invalidate();
+    QPainter painter(&sTarget);
+    platform::toolbox::PaintViewInto(widget, painter, all);
+    painter.end();
+    benchmark::DoNotOptimize(sTarget.constBits());
+  }
+}
+
+// The same through Qt's QWidget::render of the ruler, which first passes over every widget of its window
+// (1489 here: pending moves and resizes, updates switched off and on for each), whatever it then draws.
+void RulerBackPlaneThroughRender(benchmark::State& state) {
   CXPLTimeRulerView* ruler = TheScene().ruler;
   QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
   static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
@@ -265,7 +285,9 @@ void RulerBackPlane(benchmark::State& state) {
   }
 }
 
-// QPainter filling the same bands, read from the same PlayList, into an image of the ruler's size.
+// QPainter filling the same bands into an image of the ruler's size: the background, the pause bands and
+// the cycle band, their columns read from the same PlayList once before the timing (the filling alone is
+// timed; the ruler reads its PlayList at every drawing).
 void QPainterRulerBands(benchmark::State& state) {
   Scene& scene = TheScene();
   CPlayList& list = *scene.rulerList;
@@ -275,27 +297,31 @@ void QPainterRulerBands(benchmark::State& state) {
     return QColor::fromRgbF(float(inColor.red / 65535.0), float(inColor.red / 65535.0), float(inColor.red / 65535.0),
                             float(inAlpha));
   };
+  std::vector<QRect> pauses;
+  for (UInt32 index = 2; index <= list.GetCDTracksCount(); ++index) {
+    const SInt32 id = list.CDIndexToCDTrackID(SInt32(index));
+    const UInt32 start = list.GetCDTrackStart(id);
+    const UInt32 length = list.GetCDTrackPause(id);
+    const int x1 = int((start - std::min(start, length)) / fpp), x2 = int(start / fpp);
+    pauses.emplace_back(x1, CXPLTimeRulerView::kPauseBandTop, std::max(1, x2 - x1), CXPLTimeRulerView::kPauseBandHeight);
+  }
   UInt32 cycleStart = 0, cycleEnd = 0;
   list.GetCycle(&cycleStart, &cycleEnd);
+  const QRect cycle(int(cycleStart / fpp), CXPLTimeRulerView::kCycleBandTop, int((cycleEnd - cycleStart) / fpp),
+                    CXPLTimeRulerView::kCycleBandHeight);
+  const QColor back(0x31, 0x31, 0x31), pause = grey(CXPLTimeRulerView::kPauseBandColor, 0.25),
+      cycleColour = grey(CXPLTimeRulerView::kCycleBandColor, 1.0);
   for (auto _ : state) {
     QPainter painter(&sImage);
-    painter.fillRect(0, 0, kWidth, kRulerHeight, QColor(0x31, 0x31, 0x31));
-    const QColor pause = grey(CXPLTimeRulerView::kPauseBandColor, 0.25);
-    for (UInt32 index = 2; index <= list.GetCDTracksCount(); ++index) {
-      const SInt32 id = list.CDIndexToCDTrackID(SInt32(index));
-      const UInt32 start = list.GetCDTrackStart(id);
-      const UInt32 length = list.GetCDTrackPause(id);
-      const int x1 = int((start - std::min(start, length)) / fpp), x2 = int(start / fpp);
-      painter.fillRect(x1, CXPLTimeRulerView::kPauseBandTop, std::max(1, x2 - x1), CXPLTimeRulerView::kPauseBandHeight, pause);
-    }
-    painter.fillRect(int(cycleStart / fpp), CXPLTimeRulerView::kCycleBandTop, int((cycleEnd - cycleStart) / fpp),
-                     CXPLTimeRulerView::kCycleBandHeight, grey(CXPLTimeRulerView::kCycleBandColor, 1.0));
+    painter.fillRect(0, 0, kWidth, kRulerHeight, back);
+    for (const QRect& band : pauses) painter.fillRect(band, pause);
+    painter.fillRect(cycle, cycleColour);
     painter.end();
     benchmark::DoNotOptimize(sImage.constBits());
   }
 }
 
-// The floor under the ruler's figure that lies in the widget toolkit: QWidget::render of bare widgets
+// What Qt's render costs of itself, beside the ruler's render above: QWidget::render of bare widgets
 // shaped as the ruler's window (the ruler, its marker heads, the timeline beside it with its regions'
 // views, their handles and the CD-track markers; each with its place and its hidden state), the ruler's
 // twin rendered as the ruler is. Rendering a widget of a window not shown, Qt first passes over every
@@ -330,6 +356,7 @@ void QtRenderOfBareWidgetWithHeads(benchmark::State& state) {
 }
 
 BENCHMARK(RulerBackPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RulerBackPlaneThroughRender)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterRulerBands)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QtRenderOfBareWidgetWithHeads)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Paint, 1, 1)->Unit(benchmark::kMicrosecond);
@@ -355,11 +382,10 @@ int main(int argc, char** argv) {
         std::printf("(the allocations per paint, the platform's painter included, stand in the counters)\n");
         std::printf("the ruler's back plane over 1920 px, 99 CD tracks / QPainter filling the same bands (goal: at most 2)\n");
         std::printf("  %.2f\n", inReporter.Ratio("RulerBackPlane", "QPainterRulerBands"));
-        std::printf("the toolkit's floor under the ruler: Qt's render of bare widgets shaped as the ruler's window, no drawing,"
-                    " %.2f of the QPainter bands; the ruler less that pass %.2f\n",
-                    inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"),
-                    inReporter.Ratio("RulerBackPlane", "QPainterRulerBands") -
-                        inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"));
+        std::printf("the same ruler through Qt's QWidget::render inside its window: %.2f of the QPainter bands; Qt's render"
+                    " of bare widgets shaped as the ruler's window, no drawing, %.2f of them\n",
+                    inReporter.Ratio("RulerBackPlaneThroughRender", "QPainterRulerBands"),
+                    inReporter.Ratio("QtRenderOfBareWidgetWithHeads", "QPainterRulerBands"));
       },
       [] {
         Scene& scene = TheScene();

@@ -335,6 +335,69 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingIsDrawnAgainOnlyWhereItIsInvalida
   }
 }
 
+// A view painted straight through the layer (no pass of Qt's over the window) has the pixels its render
+// has, without its subviews, whether it keeps its drawing or not; one that keeps it is drawn again only
+// once invalidated, and gives its kept image back otherwise.
+TEST_F(ViewEventsTest, AViewPaintedStraightThroughTheLayerHasThePixelsOfItsRender) {
+  QWidget* widget = platform::toolbox::WidgetOf(mView);
+  ASSERT_NE(widget, nullptr);
+  float red = 1;
+  int draws = 0;
+  mObject->draw = [&](RgnHandle, CGContextRef c) {
+    ++draws;
+    CGContextSetRGBFillColor(c, red, 0.5, 1 - red, 1);
+    CGContextFillRect(c, CGRectMake(0, 0, 50, 40));
+    CGContextSetRGBStrokeColor(c, 0, 0, 0, 1);
+    CGContextBeginPath(c);
+    CGContextMoveToPoint(c, 1, 2);
+    CGContextAddLineToPoint(c, 48, 37.5);
+    CGContextStrokePath(c);
+    CGContextSetShouldAntialias(c, false);
+    CGContextStrokeRect(c, CGRectMake(5.5, 6, 20, 10));
+  };
+  HIViewRef sub = toolbox_test::AddTestView(mView, CGRectMake(30, 5, 10, 10));
+  ASSERT_NE(sub, nullptr);
+  TestView::Of(sub)->draw = [](RgnHandle, CGContextRef c) {
+    CGContextSetRGBFillColor(c, 0, 1, 0, 1);
+    CGContextFillRect(c, CGRectMake(0, 0, 10, 10));
+  };
+  const auto rendered = [&] {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image.convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto painted = [&] {
+    const TBTest::Image alone = TBTest::PaintAlone(mView);
+    QImage image(alone.width, alone.height, QImage::Format_ARGB32);
+    for (int y = 0; y < alone.height; ++y) {
+      for (int x = 0; x < alone.width; ++x) image.setPixel(x, y, alone.Pixel(x, y));
+    }
+    return image;
+  };
+  for (const bool keeps : {false, true}) {
+    SCOPED_TRACE(keeps ? "keeps its drawing" : "draws every paint");
+    if (keeps) {
+      ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureKeepsDrawing, 0), noErr);
+    }
+    red = 1;
+    HIViewSetNeedsDisplay(mView, true);
+    const QImage expected = rendered();
+    EXPECT_EQ(painted(), expected);
+    EXPECT_NE(expected.pixel(35, 10), qRgb(0, 255, 0)) << "no subview";
+    // A change the program has not announced: a view that keeps its drawing gives the old one back.
+    red = 0;
+    draws = 0;
+    const QImage after = painted();
+    EXPECT_EQ(draws, keeps ? 0 : 1);
+    EXPECT_EQ(after == expected, keeps);
+    HIViewSetNeedsDisplay(mView, true);
+    EXPECT_EQ(painted(), rendered());
+    EXPECT_NE(painted(), expected);
+  }
+  EXPECT_TRUE(TBTest::PaintAlone(mPane).pixels.empty()) << "Qt's own pane is no view of the program's";
+}
+
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {
   HIPoint location{};
   UInt32 modifiers = 0;

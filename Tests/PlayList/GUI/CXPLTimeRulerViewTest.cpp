@@ -4,6 +4,7 @@
 // control key's editor ruler, the cursors, the cycle band as drawn and the refusals without a PlayList.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,29 @@ TEST_F(TimeRuler, TheCycleBandIsClippedToTheViewAndAbsentLeftOfIt) {
   mList.SetCycleMode(0, 1000, 90000);
   mRuler->Invalidate();
   EXPECT_NE(at(100, 25), kBand);
+}
+
+// The ruler painted straight through the layer, as its paint draws it, has the pixels of its render in
+// the window: the ticks and labels, a pause band and the cycle band, each time it is drawn again.
+TEST_F(TimeRuler, PaintedThroughTheLayerItHasThePixelsOfItsRender) {
+  ASSERT_NE(AddRegionTo(mList, "ruler2", 100000, 2, Sine(100, 0.5), false), nullptr);
+  mTimeline->ResizeImageTo(20000, 100, false);
+  AddCDTrack(0, 0, 11800);
+  AddCDTrack(100000, 88200, 100000);
+  mList.SetCycleMode(3, 9000, 11000);
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);  // the labels' style
+  for (const CGFloat image : {0.0f, 1000.0f, 950.5f}) {
+    mTimeline->ScrollTo(CGPoint{image, 0}, false);
+    mRuler->Invalidate();
+    const TBTest::Image painted = TBTest::PaintAlone(mRuler->GetViewRef());
+    mRuler->Invalidate();
+    const TBTest::Image rendered = TBTest::Render(mRuler->GetViewRef());
+    ASSERT_EQ(painted.pixels.size(), size_t(360 * 40)) << image;
+    EXPECT_TRUE(painted.pixels == rendered.pixels) << image;
+    // Not a blank: the labels' and the bands' colours are among the pixels.
+    EXPECT_GT(std::set<UInt32>(painted.pixels.begin(), painted.pixels.end()).size(), 3u) << image;
+  }
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
 }
 
 // A screenshot for a reviewer (<build>/Screenshots/PlayListTimeRuler-<scheme>.png): the ruler over the

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -1368,6 +1369,18 @@ Image Render(ControlRef inView, double inRatio) {
   image.setDevicePixelRatio(inRatio);
   image.fill(Qt::transparent);
   widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return ImageOf(image);
+}
+
+Image PaintAlone(ControlRef inView) {
+  QWidget* widget = platform::toolbox::WidgetOf(inView);
+  if (widget == nullptr) return {};
+  QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  if (!platform::toolbox::PaintViewInto(widget, painter, QRegion(widget->rect()))) return {};
+  painter.end();
   return ImageOf(image);
 }
 

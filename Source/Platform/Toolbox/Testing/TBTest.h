@@ -295,6 +295,10 @@ struct Image {
   bool Save(const std::string& inPath) const;  // a PNG file (its folders made)
 };
 Image Render(ControlRef inView, double inRatio = 1);
+// The view alone (no subviews) painted straight through the layer into an image as its paint draws it
+// (a kept drawing brought up to date first), with no pass of Qt's over its window; no image for a view
+// that is not the program's.
+Image PaintAlone(ControlRef inView);
 Image Render(WindowRef inWindow);
 // The window with a menu of its band open below its title, after the status round it gets as it opens
 // (through the window's user focus chain); a submenu of one of the band's menus opens beside its item,

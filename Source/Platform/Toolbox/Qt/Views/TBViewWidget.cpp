@@ -100,20 +100,21 @@ void TBViewWidget::changeEvent(QEvent* inEvent) {
 }
 
 void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
-  OpaqueControlRef* view = RecordOf(this);
-  if (view == nullptr) return;
-  const QRegion& region = inEvent->region();
+  if (RecordOf(this) == nullptr) return;
   QPainter painter(this);
+  PaintInto(painter, inEvent->region());
+}
+
+bool TBViewWidget::PaintInto(QPainter& painter, const QRegion& region) {
+  OpaqueControlRef* view = RecordOf(this);
+  if (view == nullptr) return false;
   // What is painted on: the window's backing store, or the image of a render. A render at another pixel
   // ratio (a screenshot at 2x) is drawn as it is asked for.
   const QPaintDevice* target = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
   const qreal ratio = target != nullptr ? target->devicePixelRatioF() : 1.0;
   const bool keeps = (view->mFeatures & kHIViewFeatureKeepsDrawing) != 0 && Recordings().count(view) == 0 &&
                      ratio == devicePixelRatioF();
-  if (!keeps) {
-    DrawView(view, painter, region);
-    return;
-  }
+  if (!keeps) return DrawView(view, painter, region);
   const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
   // An opaque view's image has the pixels of the window's backing store, so that giving it back is a copy
   // of rows (the raster engine blends other formats span by span, and hands a tall column's spans to
@@ -131,10 +132,7 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
     if (!mKept.isNull()) mKept.fill(Qt::transparent);
     mKeptValid = QRegion();
   }
-  if (mKept.isNull()) {  // no memory for the image: drawn as any view
-    DrawView(view, painter, region);
-    return;
-  }
+  if (mKept.isNull()) return DrawView(view, painter, region);  // no memory for the image: drawn as any view
   const QRegion stale = region - mKeptValid;
   if (!stale.isEmpty()) {
     // Valid before the view draws, so that what it forgets while drawing stays stale.
@@ -154,6 +152,12 @@ void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
     painter.drawImage(QPointF(rect.topLeft()), mKept,
                       QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
   }
+  return true;
+}
+
+bool PaintViewInto(QWidget* inWidget, QPainter& ioPainter, const QRegion& inArea) {
+  auto* view = dynamic_cast<TBViewWidget*>(inWidget);
+  return view != nullptr && view->PaintInto(ioPainter, inArea & view->rect());
 }
 
 bool TBViewWidget::DrawView(OpaqueControlRef* inView, QPainter& ioPainter, const QRegion& inArea, bool inWhole) {

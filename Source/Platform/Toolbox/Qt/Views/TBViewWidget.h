@@ -26,6 +26,10 @@ public:
   void ForgetKeptDrawing(const QRect* inArea = nullptr);
   // A view that no longer keeps its drawing gives its image back.
   void ReleaseKeptDrawing();
+  // The view painted into the painter over the area (the widget's coordinates, the painter's too), as the
+  // widget's paint event paints it: a view that keeps its drawing draws the stale part of its image first.
+  // False when the view has no record or memory was short for its draw event.
+  bool PaintInto(QPainter& ioPainter, const QRegion& inArea);
 
 protected:
   void paintEvent(QPaintEvent* inEvent) override;
@@ -61,6 +65,13 @@ void ReleaseIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent);
 // of the area is forgotten first, and the area is marked on the widget's window. Every repaint the layer
 // asks of a program's view goes through here.
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea = nullptr);
+
+// A program's view painted straight into the painter over the area (the widget's coordinates), as its
+// paint event paints it, without its subviews: its kept drawing brought up to date and given, or its draw
+// event over the painter. Unlike QWidget::render, no pass over the widgets of its window comes first
+// (Qt's render sends every widget of the window its pending moves and resizes). False for a widget that
+// is not a program's view, or when nothing was painted.
+bool PaintViewInto(QWidget* inWidget, QPainter& ioPainter, const QRegion& inArea);
 
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
 // when memory is short. The widget holds the record's one reference.
