@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 
 #include "AudioFiles/CAudioFileFactory.h"
 #include "Core/Buffers/COverviewBuffer.h"
+#include "GUI/Toolkit/Text/CAppTextTraits.h"
 #include "GUI/Toolkit/Views/CXViewCreator.h"
 #include "PlayList/CAudioTrackItem.h"
 #include "PlayList/CPLNewTrackPrms.h"
@@ -75,6 +77,10 @@ void operator delete(void* inPointer, std::size_t) noexcept { std::free(inPointe
 void operator delete[](void* inPointer, std::size_t) noexcept { std::free(inPointer); }
 
 namespace {
+
+// The most allocations a paint made with the envelope shown, in any repetition: at 1 and at 512 frames
+// per pixel.
+double gMostAllocations[2] = {0, 0};
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 400;
@@ -222,11 +228,18 @@ void Paint(benchmark::State& state, SInt32 inFramesPerPixel) {
   ZoomTo(inFramesPerPixel);
   QWidget* widget = platform::toolbox::WidgetOf(scene.timeline->GetViewRef());
   static QImage sTarget(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  // The first paint at a zoom makes the rooms the next ones keep (the overview's reads, the painter's lists):
+  // the allocations counted are those of a redraw.
+  widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
   scene.timeline->allocations = 0;
   scene.timeline->paints = 0;
   for (auto _ : state) widget->render(&sTarget, QPoint(), QRegion(), QWidget::DrawChildren);
   state.counters["allocations"] =
       scene.timeline->paints > 0 ? double(scene.timeline->allocations) / double(scene.timeline->paints) : 0.0;
+  if (scene.track->IsEnvCurveVisible() != 0) {
+    double& most = inFramesPerPixel == 1 ? gMostAllocations[0] : gMostAllocations[1];
+    most = std::max(most, state.counters["allocations"].value);
+  }
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -270,6 +283,25 @@ void RulerBackPlane(benchmark::State& state) {
     painter.end();
     benchmark::DoNotOptimize(sTarget.constBits());
   }
+}
+
+// The ruler's whole drawing the same way with its time scale too: the ticks and their labels in the label
+// style the program installs (without it, as above, the ruler draws its back plane alone).
+void RulerWithItsScale(benchmark::State& state) {
+  CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
+  CXPLTimeRulerView* ruler = TheScene().ruler;
+  QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
+  static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
+  const QRegion all(0, 0, kWidth, kRulerHeight);
+  for (auto _ : state) {
+    ruler->Invalidate();
+    QPainter painter(&sTarget);
+    platform::toolbox::PaintViewInto(widget, painter, all);
+    painter.end();
+    benchmark::DoNotOptimize(sTarget.constBits());
+  }
+  CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
+  ruler->Invalidate();
 }
 
 // The same through Qt's QWidget::render of the ruler, which first passes over every widget of its window
@@ -357,6 +389,7 @@ void QtRenderOfBareWidgetWithHeads(benchmark::State& state) {
 
 BENCHMARK(RulerBackPlane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RulerBackPlaneThroughRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RulerWithItsScale)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterRulerBands)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QtRenderOfBareWidgetWithHeads)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Paint, 1, 1)->Unit(benchmark::kMicrosecond);
@@ -379,9 +412,14 @@ int main(int argc, char** argv) {
                       inReporter.Ratio("Paint" + suffix, "QPainterPolyline" + suffix),
                       inReporter.Ratio("PaintWaveOnly" + suffix, "QPainterPolyline" + suffix));
         }
-        std::printf("(the allocations per paint, the platform's painter included, stand in the counters)\n");
+        for (int i = 0; i < 2; ++i)
+          std::printf("the heap allocations of a paint at %s frame%s per pixel, the platform's painter included, the two"
+                      " envelope arrays among them (goal: at most 2): %.0f\n",
+                      i == 0 ? "1" : "512", i == 0 ? "" : "s", gMostAllocations[i]);
         std::printf("the ruler's back plane over 1920 px, 99 CD tracks / QPainter filling the same bands (goal: at most 2)\n");
         std::printf("  %.2f\n", inReporter.Ratio("RulerBackPlane", "QPainterRulerBands"));
+        std::printf("the ruler with its time scale's ticks and labels too: %.2f of the QPainter bands\n",
+                    inReporter.Ratio("RulerWithItsScale", "QPainterRulerBands"));
         std::printf("the same ruler through Qt's QWidget::render inside its window: %.2f of the QPainter bands; Qt's render"
                     " of bare widgets shaped as the ruler's window, no drawing, %.2f of them\n",
                     inReporter.Ratio("RulerBackPlaneThroughRender", "QPainterRulerBands"),
