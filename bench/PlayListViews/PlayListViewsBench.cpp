@@ -268,10 +268,10 @@ void QPainterPolyline(benchmark::State& state, SInt32 inFramesPerPixel) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The ruler's own drawing made again, as after a scroll (its back plane: the time scale, the CD tracks'
-// pause bands and the cycle band; the marker heads are its subviews and left out), painted as its paint
-// event paints it: its kept image drawn again through the layer's painter, then given into the target.
-void RulerBackPlane(benchmark::State& state) {
+// The ruler's drawing made again at each iteration, as after a scroll, painted as its paint event paints
+// it: its kept image drawn again through the layer's painter, then given into the target. Its marker heads
+// are its subviews and left out.
+void PaintRulerThroughTheLayer(benchmark::State& state) {
   CXPLTimeRulerView* ruler = TheScene().ruler;
   QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
   static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
@@ -285,23 +285,17 @@ void RulerBackPlane(benchmark::State& state) {
   }
 }
 
-// The ruler's whole drawing the same way with its time scale too: the ticks and their labels in the label
-// style the program installs (without it, as above, the ruler draws its back plane alone).
+// Its back plane: the background, the CD tracks' pause bands and the cycle band (no label style is
+// installed, so the ruler leaves its time scale out).
+void RulerBackPlane(benchmark::State& state) { PaintRulerThroughTheLayer(state); }
+
+// The ruler's whole drawing, its time scale too: the ticks and their labels in the label style the program
+// installs.
 void RulerWithItsScale(benchmark::State& state) {
   CAppTextTraits::AssignCAppTextTraitsStaticInstance(new CAppTextTraits);
-  CXPLTimeRulerView* ruler = TheScene().ruler;
-  QWidget* widget = platform::toolbox::WidgetOf(ruler->GetViewRef());
-  static QImage sTarget(kWidth, kRulerHeight, QImage::Format_ARGB32_Premultiplied);
-  const QRegion all(0, 0, kWidth, kRulerHeight);
-  for (auto _ : state) {
-    ruler->Invalidate();
-    QPainter painter(&sTarget);
-    platform::toolbox::PaintViewInto(widget, painter, all);
-    painter.end();
-    benchmark::DoNotOptimize(sTarget.constBits());
-  }
+  PaintRulerThroughTheLayer(state);
   CAppTextTraits::DisposeCAppTextTraitsStaticInstance();
-  ruler->Invalidate();
+  TheScene().ruler->Invalidate();
 }
 
 // The same through Qt's QWidget::render of the ruler, which first passes over every widget of its window
