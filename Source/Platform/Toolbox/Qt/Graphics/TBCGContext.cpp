@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QTransform>
 #include <array>
@@ -68,8 +69,9 @@ void ApplyPaintState(CGContextRef c, bool inSmooth) {
   if (c->appliedSmooth != (inSmooth ? 1 : 0)) {
     // Under a clip the raster engine makes its clip again at a change of smoothing (allocating its data),
     // which a clip of rectangles does not need: such a clip is switched off around the change and keeps
-    // its data. A clip that follows smoothing is made again.
-    const bool keepClip = !c->clipFollowsSmoothing && p.hasClipping();
+    // its data. A clip that follows smoothing is made again; other engines are left to do as they do.
+    const bool keepClip = !c->clipFollowsSmoothing && p.hasClipping() && p.paintEngine() != nullptr &&
+                          p.paintEngine()->type() == QPaintEngine::Raster;
     if (keepClip) p.setClipping(false);
     p.setRenderHint(QPainter::Antialiasing, inSmooth);
     if (keepClip) p.setClipping(true);
