@@ -227,6 +227,28 @@ bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
   return false;
 }
 
+// FindIn for several IDs at once: each slot of ioFound still null takes the first view of its ID in the
+// same order. The count of slots still null is kept in ioMissing; the walk ends when it reaches 0.
+void FindManyIn(QWidget* inWidget, const HIViewID* inIDs, ItemCount inCount, ControlRef* ioFound, ItemCount& ioMissing) {
+  for (QObject* child : inWidget->children()) {
+    if (ioMissing == 0) return;
+    if (!child->isWidgetType()) continue;
+    auto* widget = static_cast<QWidget*>(child);
+    if (widget->isWindow()) continue;
+    OpaqueControlRef* record = RecordOf(widget);
+    if (record != nullptr && record->mRoot) continue;
+    if (record != nullptr) {
+      for (ItemCount i = 0; i < inCount; ++i) {
+        if (ioFound[i] == nullptr && record->mID.signature == inIDs[i].signature && record->mID.id == inIDs[i].id) {
+          ioFound[i] = record;
+          --ioMissing;
+        }
+      }
+    }
+    FindManyIn(widget, inIDs, inCount, ioFound, ioMissing);
+  }
+}
+
 }  // namespace
 
 OpaqueEventTargetRef* ControlTarget::NextTarget() {
@@ -347,6 +369,16 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outCont
   QWidget* start = Widget(inStartView);
   if (start == nullptr) return paramErr;
   return FindIn(start, inID, outControl) ? OSStatus{noErr} : OSStatus{errUnknownControl};
+}
+
+OSStatus HIViewFindManyByID(HIViewRef inStartView, const HIViewID* inIDs, ItemCount inCount, HIViewRef* outViews) {
+  if (inCount > 0 && (inIDs == nullptr || outViews == nullptr)) return paramErr;
+  for (ItemCount i = 0; i < inCount; ++i) outViews[i] = nullptr;
+  QWidget* start = Widget(inStartView);
+  if (start == nullptr) return paramErr;
+  ItemCount missing = inCount;
+  FindManyIn(start, inIDs, inCount, outViews, missing);
+  return noErr;
 }
 
 OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl) {
