@@ -158,7 +158,8 @@ SInt32 CXCoreAudioDriverGUI::FinishCreate(ControlRef) {
     for (size_t i = 0; i < std::size(kBoxIDs); ++i) mBoxes.push_back(std::make_unique<CXControlWrapper>(found[next++]));
     for (size_t i = 0; i < std::size(kPopupIDs); ++i)
       mPopups.push_back(std::make_unique<CXPopupMenuController>(found[next++]));
-    for (size_t i = 0; i < std::size(kTextIDs); ++i) mTexts.push_back(std::make_unique<CXStaticTextWrapper>(found[next++]));
+    for (size_t i = 0; i < std::size(kTextIDs); ++i)
+      mTexts.push_back(std::make_unique<CXStaticTextWrapper>(found[next++]));
     for (size_t i = 0; i < mBoxes.size(); ++i) {
       mBoxes[i]->SetControlCommandID(UInt32(kBoxIDs[i]));
       mBoxes[i]->AddReceiver(this);

@@ -1,7 +1,8 @@
 // The nib tree: every window of the bundle's nibs is taken by it, and the widgets it makes are those Qt's
 // Designer loader makes from the same file (classes, names, every property but the layer's own tb... and
-// cp_... names, which reach the records from the tree, pop-up items, visibility, the focus chain); the tree is kept while the file's bytes stay and read again when they change; a file it
-// does not take still makes its window through the Designer loader.
+// cp_... names, which reach the records from the tree, pop-up items, visibility, the focus chain); the tree
+// is kept while the file's bytes stay and read again when they change; a file it does not take still makes
+// its window through the Designer loader, its records the same.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -61,7 +62,8 @@ void Compare(const QWidget* inLoaded, const QWidget* inBuilt, const QByteArray& 
     // The layer's own names the file gives stay in the tree (the loader gives them to the records from
     // there); those the layer's classes set themselves are the widget's.
     if (platform::toolbox::IsNibConventionName(name) && inFile.contains("name=\"" + name + "\"")) {
-      if (inBuilt->property(name.constData()).isValid()) differ("the file's " + name.toStdString() + " set on the widget");
+      if (inBuilt->property(name.constData()).isValid())
+        differ("the file's " + name.toStdString() + " set on the widget");
       continue;
     }
     if (inLoaded->property(name.constData()) != inBuilt->property(name.constData()))
@@ -249,9 +251,9 @@ TEST_F(NibTreeFile, WhatTheTreeDoesNotTakeGoesThroughTheDesignerLoader) {
 
 TEST_F(NibTreeFile, TheLayersOwnValuesReachTheRecordsAsThroughTheDesignerLoader) {
   auto item = [](const char* inClass, const char* inName, int inY, const std::string& inMore) {
-    return std::string("<widget class=\"") + inClass + "\" name=\"" + inName + "\"><property name=\"geometry\"><rect>"
-           "<x>10</x><y>" + std::to_string(inY) + "</y><width>80</width><height>20</height></rect></property>" + inMore +
-           "</widget>\n";
+    return std::string("<widget class=\"") + inClass + "\" name=\"" + inName +
+           "\"><property name=\"geometry\"><rect><x>10</x><y>" + std::to_string(inY) +
+           "</y><width>80</width><height>20</height></rect></property>" + inMore + "</widget>\n";
   };
   auto value = [](const char* inName, const std::string& inValue) {
     return std::string("<property name=\"") + inName + "\" stdset=\"0\">" + inValue + "</property>";
@@ -266,7 +268,8 @@ TEST_F(NibTreeFile, TheLayersOwnValuesReachTheRecordsAsThroughTheDesignerLoader)
                value("tbHidden", "<bool>true</bool>") + value("tbItem", "<number>1</number>"));
   // The same window through the tree, and through the Designer loader (a connection the tree does not take).
   const std::string through[] = {"", "<connections><connection><sender>ok</sender><signal>clicked()</signal>"
-                                     "<receiver>Tree_Window</receiver><slot>close()</slot></connection></connections>\n"};
+                                     "<receiver>Tree_Window</receiver><slot>close()</slot></connection>"
+                                     "</connections>\n"};
   for (const std::string& after : through) {
     SCOPED_TRACE(after.empty() ? "the tree" : "the Designer loader");
     Write(widgets, after);

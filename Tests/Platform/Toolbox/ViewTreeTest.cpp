@@ -102,8 +102,8 @@ TEST_F(ViewTreeTest, SeveralIDsFoundInOneWalkAreTheViewsEachLookupFinds) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     std::vector<HIViewRef> found(each.wanted.size(), reinterpret_cast<HIViewRef>(1));
-    ASSERT_EQ(HIViewFindManyByID(each.start, each.wanted.data(), static_cast<ItemCount>(each.wanted.size()), found.data()),
-              noErr);
+    const auto count = static_cast<ItemCount>(each.wanted.size());
+    ASSERT_EQ(HIViewFindManyByID(each.start, each.wanted.data(), count, found.data()), noErr);
     for (size_t i = 0; i < each.wanted.size(); ++i) {
       HIViewRef one = nullptr;
       HIViewFindByID(each.start, each.wanted[i], &one);

@@ -24,8 +24,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,10 +102,10 @@ bool ReadCode(const std::string& inName, size_t& ioPos, UInt32* outCode) {
   return true;
 }
 
-// A four-character code written in a nib: 'abcd' (quotes kept, spaces too) or a decimal number.
 // A character as Latin-1 writes it ('?' for one it lacks).
 UInt8 Latin1Byte(QChar inChar) { return inChar.unicode() < 0x100 ? static_cast<UInt8>(inChar.unicode()) : UInt8{'?'}; }
 
+// A four-character code written in a nib: 'abcd' (quotes kept, spaces too) or a decimal number.
 bool ParseCommand(const QString& inText, UInt32* outCommand) {
   if (inText.size() == 6 && inText.front() == QLatin1Char('\'') && inText.back() == QLatin1Char('\'')) {
     UInt32 code = 0;
@@ -500,7 +500,9 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
   }
   // The top-level widget's own names: from the tree it was made of, else from the widget.
   const TBNibTree::Widget* topNode = nodes.empty() ? nullptr : nodes.front();
-  auto topValue = [&](const char* inName) { return topNode != nullptr ? TreeValue(topNode, inName) : NibProperty(top, inName); };
+  auto topValue = [&](const char* inName) {
+    return topNode != nullptr ? TreeValue(topNode, inName) : NibProperty(top, inName);
+  };
   if (topValue("tbName").toString().toStdString() != name) {
     Trace("the nib file " + path.toStdString() + " does not hold \"" + name + "\" (tbName is \"" +
           topValue("tbName").toString().toStdString() + "\")");

@@ -229,7 +229,8 @@ bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
 
 // FindIn for several IDs at once: each slot of ioFound still null takes the first view of its ID in the
 // same order. The count of slots still null is kept in ioMissing; the walk ends when it reaches 0.
-void FindManyIn(QWidget* inWidget, const HIViewID* inIDs, ItemCount inCount, ControlRef* ioFound, ItemCount& ioMissing) {
+void FindManyIn(QWidget* inWidget, const HIViewID* inIDs, ItemCount inCount, ControlRef* ioFound,
+                ItemCount& ioMissing) {
   for (QObject* child : inWidget->children()) {
     if (ioMissing == 0) return;
     if (!child->isWidgetType()) continue;
@@ -300,12 +301,13 @@ OpaqueControlRef* RecordOf(const QWidget* inWidget) {
 
 OSType KindOfWidget(const QWidget* inWidget) {
   if (const OSType kind = LayerWidgetKind(inWidget); kind != 0) return kind;
+  // The classes are unrelated but for the frame last: the ones nibs hold most are asked first.
+  if (qobject_cast<const QLabel*>(inWidget)) return 'stxt';
+  if (qobject_cast<const QComboBox*>(inWidget)) return 'popb';
   if (qobject_cast<const QPushButton*>(inWidget)) return 'push';
   if (qobject_cast<const QCheckBox*>(inWidget)) return 'cbox';
   if (qobject_cast<const QRadioButton*>(inWidget)) return 'rdio';
   if (qobject_cast<const QToolButton*>(inWidget)) return 'bevl';
-  if (qobject_cast<const QComboBox*>(inWidget)) return 'popb';
-  if (qobject_cast<const QLabel*>(inWidget)) return 'stxt';
   if (qobject_cast<const QLineEdit*>(inWidget)) return 'eutx';
   if (qobject_cast<const QSlider*>(inWidget)) return 'sldr';
   if (qobject_cast<const QScrollBar*>(inWidget)) return 'sbar';
