@@ -211,33 +211,18 @@ OpaqueControlRef* EnclosingView(const OpaqueControlRef* inView) {
   return nullptr;
 }
 
-bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
-  for (QObject* child : inWidget->children()) {
-    if (!child->isWidgetType()) continue;
-    auto* widget = static_cast<QWidget*>(child);
-    if (widget->isWindow()) continue;  // another window's
-    OpaqueControlRef* record = RecordOf(widget);
-    if (record != nullptr && record->mRoot) continue;  // another window's structure (IsStructureWidget)
-    if (record != nullptr && record->mID.signature == inID.signature && record->mID.id == inID.id) {
-      *outControl = record;
-      return true;
-    }
-    if (FindIn(widget, inID, outControl)) return true;
-  }
-  return false;
-}
-
-// FindIn for several IDs at once: each slot of ioFound still null takes the first view of its ID in the
-// same order. The count of slots still null is kept in ioMissing; the walk ends when it reaches 0.
+// The views of IDs under a widget, depth first (a view before its subviews, the subviews backmost first),
+// another window's widgets passed over: each slot of ioFound still null takes the first view of its ID. The
+// count of slots still null is kept in ioMissing; the walk ends when it reaches 0.
 void FindManyIn(QWidget* inWidget, const HIViewID* inIDs, ItemCount inCount, ControlRef* ioFound,
                 ItemCount& ioMissing) {
   for (QObject* child : inWidget->children()) {
     if (ioMissing == 0) return;
     if (!child->isWidgetType()) continue;
     auto* widget = static_cast<QWidget*>(child);
-    if (widget->isWindow()) continue;
+    if (widget->isWindow()) continue;  // another window's
     OpaqueControlRef* record = RecordOf(widget);
-    if (record != nullptr && record->mRoot) continue;
+    if (record != nullptr && record->mRoot) continue;  // another window's structure (IsStructureWidget)
     if (record != nullptr) {
       for (ItemCount i = 0; i < inCount; ++i) {
         if (ioFound[i] == nullptr && record->mID.signature == inIDs[i].signature && record->mID.id == inIDs[i].id) {
@@ -370,7 +355,9 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outCont
   *outControl = nullptr;
   QWidget* start = Widget(inStartView);
   if (start == nullptr) return paramErr;
-  return FindIn(start, inID, outControl) ? OSStatus{noErr} : OSStatus{errUnknownControl};
+  ItemCount missing = 1;
+  FindManyIn(start, &inID, 1, outControl, missing);
+  return missing == 0 ? OSStatus{noErr} : OSStatus{errUnknownControl};
 }
 
 OSStatus HIViewFindManyByID(HIViewRef inStartView, const HIViewID* inIDs, ItemCount inCount, HIViewRef* outViews) {
