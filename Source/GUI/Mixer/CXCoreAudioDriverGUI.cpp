@@ -1,6 +1,7 @@
 #include "GUI/Mixer/CXCoreAudioDriverGUI.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,22 @@ SInt32 CXCoreAudioDriverGUI::FinishCreate(ControlRef) {
     if (mWrapped) return 0;
     WindowRef window = GetControlOwner(GetViewRef());
     HIViewRef root = window != nullptr ? HIViewGetRoot(window) : nullptr;
-    const auto find = [root](SInt32 inID) -> ControlRef {
-      ControlRef control = nullptr;
-      if (root != nullptr) HIViewFindByID(root, HIViewID{kCXCoreAudioControlSignature, inID}, &control);
-      return control;
+    // Every control of the dialog found in one walk of the window's views.
+    std::vector<HIViewID> ids;
+    const auto add = [&ids](const auto& inList) {
+      for (SInt32 id : inList) ids.push_back(HIViewID{kCXCoreAudioControlSignature, id});
     };
-    for (SInt32 id : kBoxIDs) mBoxes.push_back(std::make_unique<CXControlWrapper>(find(id)));
-    for (SInt32 id : kPopupIDs) mPopups.push_back(std::make_unique<CXPopupMenuController>(find(id)));
-    for (SInt32 id : kTextIDs) mTexts.push_back(std::make_unique<CXStaticTextWrapper>(find(id)));
+    add(kBoxIDs);
+    add(kPopupIDs);
+    add(kTextIDs);
+    std::vector<HIViewRef> found(ids.size(), nullptr);
+    if (root != nullptr) HIViewFindManyByID(root, ids.data(), static_cast<ItemCount>(ids.size()), found.data());
+    size_t next = 0;
+    for (size_t i = 0; i < std::size(kBoxIDs); ++i) mBoxes.push_back(std::make_unique<CXControlWrapper>(found[next++]));
+    for (size_t i = 0; i < std::size(kPopupIDs); ++i)
+      mPopups.push_back(std::make_unique<CXPopupMenuController>(found[next++]));
+    for (size_t i = 0; i < std::size(kTextIDs); ++i)
+      mTexts.push_back(std::make_unique<CXStaticTextWrapper>(found[next++]));
     for (size_t i = 0; i < mBoxes.size(); ++i) {
       mBoxes[i]->SetControlCommandID(UInt32(kBoxIDs[i]));
       mBoxes[i]->AddReceiver(this);

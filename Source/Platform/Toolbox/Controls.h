@@ -205,6 +205,9 @@ OSStatus CreateUserPaneControl(WindowRef inWindow, const Rect* inBounds, UInt32 
 
 // Lookup: depth first from the view (its subviews, backmost first); -30584 when none holds the ID.
 OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outControl);
+// Several IDs in one walk: each of outViews[i] the view HIViewFindByID gives for inIDs[i], null for an ID
+// none holds (noErr all the same; paramErr without a start view or with null lists and a count).
+OSStatus HIViewFindManyByID(HIViewRef inStartView, const HIViewID* inIDs, ItemCount inCount, HIViewRef* outViews);
 OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* outControl);
 // The window's content view (every window has one), and its root view.
 OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl);

@@ -1,7 +1,8 @@
 // The nib tree: every window of the bundle's nibs is taken by it, and the widgets it makes are those Qt's
-// Designer loader makes from the same file (classes, names, every property, pop-up items, visibility, the
-// focus chain); the tree is kept while the file's bytes stay and read again when they change; a file it
-// does not take still makes its window through the Designer loader.
+// Designer loader makes from the same file (classes, names, every property but the layer's own tb... and
+// cp_... names, which reach the records from the tree, pop-up items, visibility, the focus chain); the tree
+// is kept while the file's bytes stay and read again when they change; a file it does not take still makes
+// its window through the Designer loader, its records the same.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,7 +42,8 @@ std::string Where(const QWidget* inWidget) {
 }
 
 // Differences between two widget trees, each as one line.
-void Compare(const QWidget* inLoaded, const QWidget* inBuilt, std::vector<std::string>* ioDifferences) {
+void Compare(const QWidget* inLoaded, const QWidget* inBuilt, const QByteArray& inFile,
+             std::vector<std::string>* ioDifferences) {
   auto differ = [&](const std::string& inWhat) { ioDifferences->push_back(Where(inLoaded) + ": " + inWhat); };
   if (std::string(inLoaded->metaObject()->className()) != inBuilt->metaObject()->className() ||
       inLoaded->objectName() != inBuilt->objectName()) {
@@ -57,6 +59,13 @@ void Compare(const QWidget* inLoaded, const QWidget* inBuilt, std::vector<std::s
   }
   for (const QByteArray& name : inLoaded->dynamicPropertyNames()) {
     if (name.startsWith("_q_")) continue;  // the Designer loader's translation notes
+    // The layer's own names the file gives stay in the tree (the loader gives them to the records from
+    // there); those the layer's classes set themselves are the widget's.
+    if (platform::toolbox::IsNibConventionName(name) && inFile.contains("name=\"" + name + "\"")) {
+      if (inBuilt->property(name.constData()).isValid())
+        differ("the file's " + name.toStdString() + " set on the widget");
+      continue;
+    }
     if (inLoaded->property(name.constData()) != inBuilt->property(name.constData()))
       differ("dynamic property " + name.toStdString());
   }
@@ -81,7 +90,8 @@ void Compare(const QWidget* inLoaded, const QWidget* inBuilt, std::vector<std::s
     differ("child count " + std::to_string(loadedChildren.size()) + " against " + std::to_string(builtChildren.size()));
     return;
   }
-  for (qsizetype i = 0; i < loadedChildren.size(); ++i) Compare(loadedChildren[i], builtChildren[i], ioDifferences);
+  for (qsizetype i = 0; i < loadedChildren.size(); ++i)
+    Compare(loadedChildren[i], builtChildren[i], inFile, ioDifferences);
 }
 
 // The names along the focus chain from the top-level widget.
@@ -117,7 +127,7 @@ TEST(NibTree, MakesEveryWindowOfTheBundleAsTheDesignerLoaderDoes) {
     std::unique_ptr<QWidget> built(BuildNibTree(*tree, &MakeWith, &maker));
     ASSERT_NE(built, nullptr);
     std::vector<std::string> differences;
-    Compare(loaded.get(), built.get(), &differences);
+    Compare(loaded.get(), built.get(), bytes, &differences);
     for (const std::string& difference : differences) ADD_FAILURE() << difference;
     EXPECT_EQ(FocusChain(loaded.get()), FocusChain(built.get()));
     EXPECT_EQ(loader.mMade.size(), maker.mMade.size());
@@ -237,6 +247,57 @@ TEST_F(NibTreeFile, WhatTheTreeDoesNotTakeGoesThroughTheDesignerLoader) {
     EXPECT_FALSE(text.empty());
   }
   EXPECT_FALSE(ParseNibTree(QByteArray("<ui><widget class=\"QWidget\"><layout class=\"QVBoxLayout\"/></widget></ui>"))->usable);
+}
+
+TEST_F(NibTreeFile, TheLayersOwnValuesReachTheRecordsAsThroughTheDesignerLoader) {
+  auto item = [](const char* inClass, const char* inName, int inY, const std::string& inMore) {
+    return std::string("<widget class=\"") + inClass + "\" name=\"" + inName +
+           "\"><property name=\"geometry\"><rect><x>10</x><y>" + std::to_string(inY) +
+           "</y><width>80</width><height>20</height></rect></property>" + inMore + "</widget>\n";
+  };
+  auto value = [](const char* inName, const std::string& inValue) {
+    return std::string("<property name=\"") + inName + "\" stdset=\"0\">" + inValue + "</property>";
+  };
+  const std::string widgets =
+      value("tbWindowClass", "<string>movableModal</string>") +
+      item("QPushButton", "ok", 10,
+           value("tbSignature", "<string>tree</string>") + value("tbID", "<number>1</number>") +
+               value("tbCommand", "<string>'ok  '</string>") + value("tbItem", "<number>2</number>")) +
+      item("QLabel", "note", 40,
+           value("tbSignature", "<string>tree</string>") + value("tbID", "<number>2</number>") +
+               value("tbHidden", "<bool>true</bool>") + value("tbItem", "<number>1</number>"));
+  // The same window through the tree, and through the Designer loader (a connection the tree does not take).
+  const std::string through[] = {"", "<connections><connection><sender>ok</sender><signal>clicked()</signal>"
+                                     "<receiver>Tree_Window</receiver><slot>close()</slot></connection>"
+                                     "</connections>\n"};
+  for (const std::string& after : through) {
+    SCOPED_TRACE(after.empty() ? "the tree" : "the Designer loader");
+    Write(widgets, after);
+    ASSERT_EQ(CachedNibTree(Path())->usable, after.empty());
+    IBNibRef nib = nullptr;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNibReference(CFSTR("Tree"), &nib), noErr);
+    ASSERT_EQ(CreateWindowFromNib(nib, CFSTR("Tree Window"), &window), noErr);
+    DisposeNibReference(nib);
+    WindowClass windowClass = 0;
+    GetWindowClass(window, &windowClass);
+    EXPECT_EQ(windowClass, kMovableModalWindowClass);
+    ControlRef ok = nullptr;
+    ControlRef note = nullptr;
+    const ControlID okID{'tree', 1};
+    const ControlID noteID{'tree', 2};
+    ASSERT_EQ(GetControlByID(window, &okID, &ok), noErr);
+    ASSERT_EQ(GetControlByID(window, &noteID, &note), noErr);
+    UInt32 command = 0;
+    GetControlCommandID(ok, &command);
+    EXPECT_EQ(command, UInt32{'ok  '});
+    EXPECT_TRUE(IsControlVisible(ok));
+    EXPECT_FALSE(IsControlVisible(note));
+    std::vector<ControlRef> items;
+    EXPECT_EQ(TBGetHost().ListDialogItems(window, &items), noErr);
+    EXPECT_EQ(items, (std::vector<ControlRef>{note, ok}));
+    DisposeWindow(window);
+  }
 }
 
 TEST_F(NibTreeFile, MalformedBytesAreRefusedAsBefore) {

@@ -1,16 +1,18 @@
-// The view tree's order (front to back, z-order moves), size constraints, hilite, help tags given by a
-// content callback, with the tag delay the style answers, and where the widgets of detached and released
-// views wait.
+// The view tree's order (front to back, z-order moves), lookups of several IDs in one walk, size
+// constraints, hilite, help tags given by a content callback, with the tag delay the style answers, and where
+// the widgets of detached and released views wait.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QStyle>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "TestViews.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/MacHelp.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
@@ -73,6 +75,46 @@ TEST_F(ViewTreeTest, SubviewsWalkFrontToBackAndMoveInZOrder) {
   HIViewGetSubviewHit(mContent, &point, true, &hit);
   EXPECT_EQ(hit, a);
   EXPECT_EQ(HIViewSetZOrder(a, kHIViewZOrderAbove, HIViewGetRoot(mWindow)), paramErr);
+}
+
+TEST_F(ViewTreeTest, SeveralIDsFoundInOneWalkAreTheViewsEachLookupFinds) {
+  // IDs on two levels, some held twice: the lookup's order decides which view answers.
+  HIViewRef a = mViews[0], b = mViews[1], c = mViews[2];
+  HIViewRef b1 = toolbox_test::AddTestView(b, CGRectMake(0, 0, 10, 10));
+  HIViewRef b2 = toolbox_test::AddTestView(b, CGRectMake(0, 0, 10, 10));
+  HIViewRef b21 = toolbox_test::AddTestView(b2, CGRectMake(0, 0, 5, 5));
+  const std::pair<HIViewRef, HIViewID> ids[] = {{a, {'find', 1}}, {b, {'find', 2}},   {c, {'find', 3}},
+                                                {b1, {'find', 1}}, {b2, {'find', 4}}, {b21, {'find', 2}}};
+  for (const auto& [view, id] : ids) ASSERT_EQ(SetControlID(view, &id), noErr);
+  struct Case {
+    const char* what;
+    HIViewRef start;
+    std::vector<HIViewID> wanted;
+  };
+  const Case cases[] = {
+      {"every ID from the content", mContent, {{'find', 1}, {'find', 2}, {'find', 3}, {'find', 4}}},
+      {"one missing among them", mContent, {{'find', 9}, {'find', 4}, {'othr', 1}}},
+      {"an ID asked twice", mContent, {{'find', 2}, {'find', 2}}},
+      {"below a subview", b, {{'find', 1}, {'find', 2}, {'find', 3}, {'find', 4}}},
+      {"from the root", HIViewGetRoot(mWindow), {{'find', 3}, {'find', 1}}},
+      {"none", mContent, {}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    std::vector<HIViewRef> found(each.wanted.size(), reinterpret_cast<HIViewRef>(1));
+    const auto count = static_cast<ItemCount>(each.wanted.size());
+    ASSERT_EQ(HIViewFindManyByID(each.start, each.wanted.data(), count, found.data()), noErr);
+    for (size_t i = 0; i < each.wanted.size(); ++i) {
+      HIViewRef one = nullptr;
+      HIViewFindByID(each.start, each.wanted[i], &one);
+      EXPECT_EQ(found[i], one) << i;
+    }
+  }
+  HIViewRef view = nullptr;
+  const HIViewID id{'find', 1};
+  EXPECT_EQ(HIViewFindManyByID(nullptr, &id, 1, &view), paramErr);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(HIViewFindManyByID(mContent, nullptr, 1, &view), paramErr);
 }
 
 TEST_F(ViewTreeTest, AReleasedViewsWidgetLeavesTheDetachedViewsAtOnce) {

@@ -21,12 +21,10 @@ OSStatus TBQtHost::ListDialogItems(WindowRef inWindow, std::vector<ControlRef>* 
   if (widgets == nullptr || widgets->content == nullptr) return paramErr;
   std::map<int, ControlRef> items;
   for (QWidget* widget : widgets->content->findChildren<QWidget*>()) {
-    const QVariant number = widget->property("tbItem");
-    if (!number.isValid()) continue;
-    bool ok = false;
-    const int item = number.toInt(&ok);
     ControlRef record = RecordOf(widget);
-    if (!ok || item < 1 || record == nullptr || !items.emplace(item, record).second) {
+    const int item = record != nullptr ? record->mDialogItem : 0;  // the nib's tbItem, taken by the loader
+    if (item == 0) continue;
+    if (item < 1 || !items.emplace(item, record).second) {
       Trace("a dialog-item list has a bad or repeated tbItem");
       return kIBCarbonRuntimeObjectNotOfRequestedType;
     }

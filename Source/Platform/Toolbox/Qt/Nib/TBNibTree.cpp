@@ -203,7 +203,13 @@ void Parse(TBNibTree* ioTree) {
 struct ClassProperty {
   int index = -1;
   QMetaProperty property;
-  std::map<QString, std::optional<int>> keys;  // an enum's or set's text: its value, none when unknown
+  // An enum's or set's text: its value, none when unknown, and that value as the property's own type
+  // (written without a conversion at each widget).
+  struct Key {
+    std::optional<int> value;
+    QVariant typed;
+  };
+  std::map<QString, Key> keys;
 };
 
 ClassProperty& PropertyOf(const QMetaObject* inMeta, const QByteArray& inName) {
@@ -235,6 +241,8 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
   ClassProperty& target = PropertyOf(inWidget->metaObject(), inProperty.name);
   if (inProperty.kind == TBNibTree::Property::kValue) {
     if (target.index < 0) {
+      // The layer's own names stay in the tree, from which the loader gives them to the widget's record.
+      if (IsNibConventionName(inProperty.name)) return true;
       inWidget->setProperty(inProperty.name.constData(), inProperty.value);  // a dynamic one
     } else {
       target.property.write(inWidget, inProperty.value);
@@ -251,13 +259,17 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
     const int value = !keys.isValid()                                  ? 0
                       : inProperty.kind == TBNibTree::Property::kSet ? keys.keysToValue(bytes.constData(), &ok)
                                                                      : keys.keyToValue(bytes.constData(), &ok);
-    if (ok) known->second = value;
+    if (ok) {
+      known->second.value = value;
+      known->second.typed = value;
+      if (!known->second.typed.convert(target.property.metaType())) known->second.typed = value;
+    }
   }
-  if (!known->second.has_value()) return false;
+  if (!known->second.value.has_value()) return false;
   if (target.property.isWritable()) {
-    target.property.write(inWidget, *known->second);
+    target.property.write(inWidget, known->second.typed);
   } else {
-    inWidget->setProperty(inProperty.name.constData(), *known->second);  // Qt's warning for it
+    inWidget->setProperty(inProperty.name.constData(), *known->second.value);  // Qt's warning for it
   }
   return true;
 }
@@ -289,6 +301,8 @@ QWidget* Build(const TBNibTree::Widget& inNode, QWidget* inParent, TBNibWidgetMa
 }
 
 }  // namespace
+
+bool IsNibConventionName(const QByteArray& inName) { return inName.startsWith("tb") || inName.startsWith("cp_"); }
 
 std::shared_ptr<const TBNibTree> ParseNibTree(const QByteArray& inBytes) {
   auto tree = std::make_shared<TBNibTree>();

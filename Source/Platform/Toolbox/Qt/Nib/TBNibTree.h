@@ -45,9 +45,14 @@ std::shared_ptr<const TBNibTree> ParseNibTree(const QByteArray& inBytes);
 // and parsed again only when its bytes differ from the last ones read there. Main thread only.
 std::shared_ptr<const TBNibTree> CachedNibTree(const QString& inPath);
 
+// The layer's own names of a nib's properties (tb..., cp_...), which no widget class declares.
+bool IsNibConventionName(const QByteArray& inName);
+
 // Makes the widgets of a usable tree as the Designer loader would: each made by inMake (class, parent,
-// object name), its properties set, its children made, a pop-up's items added, then the tab order. The
-// top-level widget takes only the size of its geometry. Null when a widget is not made.
+// object name), its properties set, its children made, a pop-up's items added, then the tab order; the
+// layer's own names (IsNibConventionName) the class does not declare are left in the tree, not set as
+// dynamic properties: the loader reads them from there into the records. The top-level widget takes only
+// the size of its geometry. Null when a widget is not made.
 using TBNibWidgetMaker = QWidget* (*)(void* inContext, const QString& inClassName, QWidget* inParent,
                                       const QString& inName);
 QWidget* BuildNibTree(const TBNibTree& inTree, TBNibWidgetMaker inMake, void* inContext);

@@ -22,8 +22,10 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -100,12 +102,14 @@ bool ReadCode(const std::string& inName, size_t& ioPos, UInt32* outCode) {
   return true;
 }
 
+// A character as Latin-1 writes it ('?' for one it lacks).
+UInt8 Latin1Byte(QChar inChar) { return inChar.unicode() < 0x100 ? static_cast<UInt8>(inChar.unicode()) : UInt8{'?'}; }
+
 // A four-character code written in a nib: 'abcd' (quotes kept, spaces too) or a decimal number.
 bool ParseCommand(const QString& inText, UInt32* outCommand) {
-  const QByteArray bytes = inText.toLatin1();
-  if (bytes.size() == 6 && bytes.front() == '\'' && bytes.back() == '\'') {
+  if (inText.size() == 6 && inText.front() == QLatin1Char('\'') && inText.back() == QLatin1Char('\'')) {
     UInt32 code = 0;
-    for (int i = 1; i < 5; ++i) code = (code << 8) | static_cast<UInt8>(bytes[i]);
+    for (int i = 1; i < 5; ++i) code = (code << 8) | Latin1Byte(inText[i]);
     *outCommand = code;
     return true;
   }
@@ -117,10 +121,11 @@ bool ParseCommand(const QString& inText, UInt32* outCommand) {
 }
 
 bool ParseSignature(const QVariant& inValue, OSType* outSignature) {
-  const QByteArray bytes = inValue.toString().toLatin1();
-  if (bytes.size() != 4 || inValue.toString().size() != 4) return false;
+  if (!inValue.isValid()) return false;
+  const QString text = inValue.toString();
+  if (text.size() != 4) return false;
   OSType code = 0;
-  for (char c : bytes) code = (code << 8) | static_cast<UInt8>(c);
+  for (QChar c : text) code = (code << 8) | Latin1Byte(c);
   *outSignature = code;
   return true;
 }
@@ -290,24 +295,68 @@ void MadeOrder(const TBNibTree::Widget& inNode, std::vector<const TBNibTree::Wid
   for (const TBNibTree::Widget& child : inNode.children) MadeOrder(child, ioOrder);
 }
 
+// The layer's values of a tree's widget that every record takes, found in one pass over its values (the
+// last of a name counts, as the widget would keep it), and whether it has any other of the layer's names.
+struct NodeValues {
+  QVariant signature, id, command, item, hidden, layout;
+  bool others = false;
+};
+NodeValues ValuesOf(const TBNibTree::Widget& inNode) {
+  NodeValues values;
+  struct Slot {
+    const char* name;
+    QVariant NodeValues::*value;
+  };
+  static constexpr Slot kSlots[] = {{"tbSignature", &NodeValues::signature}, {"tbID", &NodeValues::id},
+                                    {"tbCommand", &NodeValues::command},     {"tbItem", &NodeValues::item},
+                                    {"tbHidden", &NodeValues::hidden},       {"tbLayout", &NodeValues::layout}};
+  for (const TBNibTree::Property& each : inNode.properties) {
+    if (!IsNibConventionName(each.name)) continue;
+    const Slot* slot = std::find_if(std::begin(kSlots), std::end(kSlots),
+                                    [&](const Slot& inSlot) { return each.name == inSlot.name; });
+    if (slot == std::end(kSlots)) {
+      values.others = true;
+    } else {
+      values.*(slot->value) = each.kind == TBNibTree::Property::kValue ? each.value : QVariant();
+    }
+  }
+  return values;
+}
+
 // Applies the conventions' dynamic properties of a widget to its record (inNode: the widget's values in the
 // file's tree, when it was made from one).
 void ApplyViewProperties(QWidget* inWidget, OpaqueControlRef* inRecord, const TBNibTree::Widget* inNode) {
   std::optional<NibValuesScope> fromTree;
-  if (inNode != nullptr) fromTree.emplace(inWidget, &TreeValue, inNode);
+  NodeValues values;
+  if (inNode != nullptr) {
+    fromTree.emplace(inWidget, &TreeValue, inNode);
+    values = ValuesOf(*inNode);
+  } else {
+    values.signature = NibProperty(inWidget, "tbSignature");
+    values.id = NibProperty(inWidget, "tbID");
+    values.command = NibProperty(inWidget, "tbCommand");
+    values.item = NibProperty(inWidget, "tbItem");
+    values.hidden = NibProperty(inWidget, "tbHidden");
+    values.layout = NibProperty(inWidget, "tbLayout");
+    values.others = true;
+  }
   OSType signature = 0;
-  if (ParseSignature(NibProperty(inWidget, "tbSignature"), &signature)) inRecord->mID.signature = signature;
+  if (ParseSignature(values.signature, &signature)) inRecord->mID.signature = signature;
   bool ok = false;
-  const int id = NibProperty(inWidget, "tbID").toInt(&ok);
+  const int id = values.id.toInt(&ok);
   if (ok) inRecord->mID.id = id;
   UInt32 command = 0;
-  if (NibProperty(inWidget, "tbCommand").isValid() && ParseCommand(NibProperty(inWidget, "tbCommand").toString(), &command)) {
-    inRecord->mCommand = command;
+  if (values.command.isValid() && ParseCommand(values.command.toString(), &command)) inRecord->mCommand = command;
+  if (values.item.isValid()) {
+    const int number = values.item.toInt(&ok);
+    inRecord->mDialogItem = ok && number >= 1 ? number : -1;
   }
-  if (NibProperty(inWidget, "tbHidden").toBool()) inWidget->hide();
+  if (values.hidden.toBool()) inWidget->hide();
   TakeNibHelp(inWidget, inRecord);
-  if (NibProperty(inWidget, "tbLayout").isValid()) TakeNibLayout(inRecord, NibProperty(inWidget, "tbLayout").toString());
-  ApplyNibControlProperties(inWidget, inRecord);
+  if (values.layout.isValid()) TakeNibLayout(inRecord, values.layout.toString());
+  // The controls' own names (menus, tabs, increments, text traits), and a radio group's range.
+  if (values.others || inRecord->mKind == 'rgrp') ApplyNibControlProperties(inWidget, inRecord);
+  if (!values.others) return;
   QList<QByteArray> names;
   if (inNode != nullptr) {
     for (const TBNibTree::Property& each : inNode->properties) {
@@ -427,7 +476,13 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     if (top != nullptr) {
       made.swap(sMaker->mMade);
       MadeOrder(tree->top, &nodes);
-      if (nodes.size() != made.size()) nodes.clear();
+      // The layer's own values are in the tree only: without each widget's node, the Designer loader.
+      if (nodes.size() != made.size()) {
+        delete top;
+        top = nullptr;
+        made.clear();
+        nodes.clear();
+      }
     }
     sMaker->mMade.clear();
     geometry = tree->topGeometry;
@@ -443,23 +498,27 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     made.swap(loader.mMade);
     geometry = TopLevelGeometry(path);
   }
-  if (top->property("tbName").toString().toStdString() != name) {
+  // The top-level widget's own names: from the tree it was made of, else from the widget.
+  const TBNibTree::Widget* topNode = nodes.empty() ? nullptr : nodes.front();
+  auto topValue = [&](const char* inName) {
+    return topNode != nullptr ? TreeValue(topNode, inName) : NibProperty(top, inName);
+  };
+  if (topValue("tbName").toString().toStdString() != name) {
     Trace("the nib file " + path.toStdString() + " does not hold \"" + name + "\" (tbName is \"" +
-          top->property("tbName").toString().toStdString() + "\")");
+          topValue("tbName").toString().toStdString() + "\")");
     delete top;
     return kIBCarbonRuntimeObjectNotOfRequestedType;
   }
   WindowClass windowClass = kDocumentWindowClass;
-  if (top->property("tbWindowClass").isValid() &&
-      !ParseWindowClass(top->property("tbWindowClass").toString(), &windowClass)) {
+  if (topValue("tbWindowClass").isValid() && !ParseWindowClass(topValue("tbWindowClass").toString(), &windowClass)) {
     Trace("the window \"" + name + "\" has an unknown tbWindowClass");
     delete top;
     return kIBCarbonRuntimeObjectNotOfRequestedType;
   }
   WindowAttributes attributes = windowClass == kDocumentWindowClass ? WindowAttributes{kWindowInWindowMenuAttribute} : WindowAttributes{0};
-  if (top->property("tbAttributes").isValid()) {
+  if (topValue("tbAttributes").isValid()) {
     WindowAttributes parsed = 0;
-    if (!ParseAttributes(top->property("tbAttributes").toString(), &parsed)) {
+    if (!ParseAttributes(topValue("tbAttributes").toString(), &parsed)) {
       Trace("the window \"" + name + "\" has unknown tbAttributes");
       delete top;
       return kIBCarbonRuntimeObjectNotOfRequestedType;
@@ -473,7 +532,7 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
   const QString title = top->windowTitle();
   const QSize minimum = top->minimumSize();
   const QSize maximum = top->maximumSize();
-  const bool visible = top->property("tbVisible").toBool();
+  const bool visible = topValue("tbVisible").toBool();
   top->setWindowTitle(QString());
 
   SetPendingContent(top);
@@ -493,7 +552,7 @@ OSStatus LoadNibWindow(const std::string& inNibFolder, CFStringRef inName, Windo
     ApplyViewProperties(each.widget, record, nodes.empty() ? nullptr : nodes[i]);
   }
   if (OpaqueControlRef* content = TBWindowContentRecord(window);
-      content != nullptr && !top->property("tbSignature").isValid()) {
+      content != nullptr && !topValue("tbSignature").isValid()) {
     content->mID = ControlID{'wind', 1};
   }
   HISize minSize{static_cast<float>(minimum.width()), static_cast<float>(minimum.height())};

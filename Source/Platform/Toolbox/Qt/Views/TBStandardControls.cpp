@@ -577,7 +577,9 @@ OSType LayerWidgetKind(const QWidget* inWidget) {
   if (inWidget == nullptr) return 0;
   // The kind is a dynamic property: its few names are looked through (a lookup by name goes through every
   // property of the widget's classes first), as every widget of a window is asked when its record is made.
-  for (const QByteArray& name : inWidget->dynamicPropertyNames()) {
+  // A const list: walking the widget's shared one must not copy it.
+  const QList<QByteArray> names = inWidget->dynamicPropertyNames();
+  for (const QByteArray& name : names) {
     if (name == kKindProperty) return static_cast<OSType>(inWidget->property(kKindProperty).toLongLong());
   }
   return 0;

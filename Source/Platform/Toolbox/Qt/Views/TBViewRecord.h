@@ -90,6 +90,7 @@ struct OpaqueControlRef : CFRuntimeBase {
   bool mProgramView = false;          // a view the program created (TBViewWidget)
   bool mDragTracking = false;         // hears the drag events (SetControlDragTrackingEnabled)
   std::string mClassName;  // a placeholder's class (the program's view it stands for)
+  int mDialogItem = 0;     // a dialog-item list's number of the view (tbItem): 0 none, -1 not a number
   std::map<std::pair<OSType, OSType>, platform::toolbox::ViewProperty> mProperties;
 
   // The layer's view state.

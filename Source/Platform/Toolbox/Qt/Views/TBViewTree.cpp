@@ -424,7 +424,9 @@ NibValuesScope::~NibValuesScope() { sNibValues = NibValues{}; }
 
 QVariant NibProperty(const QObject* inObject, const char* inName) {
   if (inObject == sNibValues.widget && sNibValues.lookup != nullptr) return sNibValues.lookup(sNibValues.context, inName);
-  for (const QByteArray& name : inObject->dynamicPropertyNames()) {
+  // A const list: walking the widget's shared one must not copy it.
+  const QList<QByteArray> names = inObject->dynamicPropertyNames();
+  for (const QByteArray& name : names) {
     if (name == inName) return inObject->property(inName);
   }
   return {};

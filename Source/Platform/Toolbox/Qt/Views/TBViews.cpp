@@ -211,20 +211,28 @@ OpaqueControlRef* EnclosingView(const OpaqueControlRef* inView) {
   return nullptr;
 }
 
-bool FindIn(QWidget* inWidget, const ControlID& inID, ControlRef* outControl) {
+// The views of IDs under a widget, depth first (a view before its subviews, the subviews backmost first),
+// another window's widgets passed over: each slot of ioFound still null takes the first view of its ID. The
+// count of slots still null is kept in ioMissing; the walk ends when it reaches 0.
+void FindManyIn(QWidget* inWidget, const HIViewID* inIDs, ItemCount inCount, ControlRef* ioFound,
+                ItemCount& ioMissing) {
   for (QObject* child : inWidget->children()) {
+    if (ioMissing == 0) return;
     if (!child->isWidgetType()) continue;
     auto* widget = static_cast<QWidget*>(child);
     if (widget->isWindow()) continue;  // another window's
     OpaqueControlRef* record = RecordOf(widget);
     if (record != nullptr && record->mRoot) continue;  // another window's structure (IsStructureWidget)
-    if (record != nullptr && record->mID.signature == inID.signature && record->mID.id == inID.id) {
-      *outControl = record;
-      return true;
+    if (record != nullptr) {
+      for (ItemCount i = 0; i < inCount; ++i) {
+        if (ioFound[i] == nullptr && record->mID.signature == inIDs[i].signature && record->mID.id == inIDs[i].id) {
+          ioFound[i] = record;
+          --ioMissing;
+        }
+      }
     }
-    if (FindIn(widget, inID, outControl)) return true;
+    FindManyIn(widget, inIDs, inCount, ioFound, ioMissing);
   }
-  return false;
 }
 
 }  // namespace
@@ -278,12 +286,13 @@ OpaqueControlRef* RecordOf(const QWidget* inWidget) {
 
 OSType KindOfWidget(const QWidget* inWidget) {
   if (const OSType kind = LayerWidgetKind(inWidget); kind != 0) return kind;
+  // The classes are unrelated but for the frame last: the ones nibs hold most are asked first.
+  if (qobject_cast<const QLabel*>(inWidget)) return 'stxt';
+  if (qobject_cast<const QComboBox*>(inWidget)) return 'popb';
   if (qobject_cast<const QPushButton*>(inWidget)) return 'push';
   if (qobject_cast<const QCheckBox*>(inWidget)) return 'cbox';
   if (qobject_cast<const QRadioButton*>(inWidget)) return 'rdio';
   if (qobject_cast<const QToolButton*>(inWidget)) return 'bevl';
-  if (qobject_cast<const QComboBox*>(inWidget)) return 'popb';
-  if (qobject_cast<const QLabel*>(inWidget)) return 'stxt';
   if (qobject_cast<const QLineEdit*>(inWidget)) return 'eutx';
   if (qobject_cast<const QSlider*>(inWidget)) return 'sldr';
   if (qobject_cast<const QScrollBar*>(inWidget)) return 'sbar';
@@ -346,7 +355,19 @@ OSStatus HIViewFindByID(HIViewRef inStartView, HIViewID inID, HIViewRef* outCont
   *outControl = nullptr;
   QWidget* start = Widget(inStartView);
   if (start == nullptr) return paramErr;
-  return FindIn(start, inID, outControl) ? OSStatus{noErr} : OSStatus{errUnknownControl};
+  ItemCount missing = 1;
+  FindManyIn(start, &inID, 1, outControl, missing);
+  return missing == 0 ? OSStatus{noErr} : OSStatus{errUnknownControl};
+}
+
+OSStatus HIViewFindManyByID(HIViewRef inStartView, const HIViewID* inIDs, ItemCount inCount, HIViewRef* outViews) {
+  if (inCount > 0 && (inIDs == nullptr || outViews == nullptr)) return paramErr;
+  for (ItemCount i = 0; i < inCount; ++i) outViews[i] = nullptr;
+  QWidget* start = Widget(inStartView);
+  if (start == nullptr) return paramErr;
+  ItemCount missing = inCount;
+  FindManyIn(start, inIDs, inCount, outViews, missing);
+  return noErr;
 }
 
 OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl) {
