@@ -3,9 +3,13 @@
 // ten in view. A paged follow step (the playback position a page on, the view moving with it) and a
 // 10-px wheel scroll, each with its repaint, beside QPainter drawing the same visible columns (min/max lines of
 // the ten regions, the splitter and zero lines, a marker line) into an image of the view's size (the goal: at
-// most twice, and within 16.7 ms). The relayout after a zoom of a view of 500 regions beside setGeometry of as
-// many bare widgets (at most twice; 99 of the 500 regions with their CD tracks); a redraw of the 500-region view with ten in view beside the same redraw of a
-// view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a busy machine.
+// most twice, and within 16.7 ms). The relayout after a zoom of a view of 500 regions (99 of them with their
+// CD tracks) beside setGeometry of the same bare widgets (at most twice): a bare twin of the view's whole
+// widget tree (the view, each region's view with its ten handles, the markers), and for each way of the zoom
+// every twin whose real widget the zoom moved, showed or hid given its new place or state, read from the
+// real tree around one zoom there and back; a redraw of the 500-region view with ten in view beside the same
+// redraw of a view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a
+// busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Editor/Views/CXAudioSampleScrollingGUI.h"
@@ -44,12 +49,25 @@ struct Timeline {
   CXPLWaveformScrollingGUI* view = nullptr;
 };
 
+// One widget's change in a relayout: the bare twin given the real widget's new place and shown or hidden
+// as it was.
+struct TwinStep {
+  QWidget* twin = nullptr;
+  QRect geometry;
+  bool setGeometry = false;
+  bool hidden = false;
+  bool setVisible = false;
+};
+
 struct Scene {
   std::unique_ptr<tph::bench::BenchWindow> window;
   CAudioTrackItem* player = nullptr;
   Timeline few, many, alone;
-  std::unique_ptr<QWidget> bareParent;
-  std::vector<QWidget*> bare;
+  // The bare twin of the 500-region view's widget tree under a shown window of its own, and what the zoom
+  // changed in the real tree, widget by widget: to the wide zoom and back.
+  std::unique_ptr<QWidget> bareWindow;
+  std::vector<TwinStep> toWide, toNarrow;
+  size_t twins = 0, made = 0, twinsMade = 0, regionsMoved = 0, handlesMoved = 0, markersMoved = 0, shownOrHidden = 0;
 };
 
 Scene& TheScene() {
@@ -101,6 +119,77 @@ void WarmUp() {
   for (Timeline* timeline : {&scene.few, &scene.many, &scene.alone}) Repaint(timeline->view->GetViewRef());
 }
 
+// The widget and every widget under it, parents before their children.
+void TreeOf(QWidget* inWidget, std::vector<QWidget*>& ioTree) {
+  ioTree.push_back(inWidget);
+  for (QObject* object : inWidget->children()) {
+    if (auto* child = qobject_cast<QWidget*>(object); child != nullptr && !child->isWindow()) TreeOf(child, ioTree);
+  }
+}
+
+struct WidgetState {
+  QRect geometry;
+  bool hidden = false;
+};
+
+std::vector<WidgetState> StatesOf(const std::vector<QWidget*>& inTree) {
+  std::vector<WidgetState> states;
+  for (QWidget* widget : inTree) states.push_back(WidgetState{widget->geometry(), widget->isHidden()});
+  return states;
+}
+
+// The peer of the relayout: bare twins of the real view's widgets in the same tree (the view, its regions
+// with their handles, its markers), each at its place, hidden where it is; then the real zoom there and
+// back, read widget by widget: the twins that must move or be shown or hidden for each way.
+void MakeRelayoutTwin(Scene& ioScene) {
+  QWidget* view = platform::toolbox::WidgetOf(ioScene.many.view->GetViewRef());
+  std::vector<QWidget*> tree;
+  TreeOf(view, tree);
+  const std::vector<WidgetState> narrow = StatesOf(tree);
+  ioScene.many.view->SetAudioFramesPerPix(2 * kFramesPerPixel, false);
+  const std::vector<WidgetState> wide = StatesOf(tree);
+  ioScene.many.view->SetAudioFramesPerPix(kFramesPerPixel, false);
+  QWidget* window = view->window();
+  ioScene.bareWindow = std::make_unique<QWidget>();
+  ioScene.bareWindow->setGeometry(window->geometry());
+  std::vector<QWidget*> twins(tree.size(), nullptr);
+  std::unordered_map<const QWidget*, QWidget*> twinOf{{view->parentWidget(), ioScene.bareWindow.get()}};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    QWidget* twin = new QWidget(twinOf.at(tree[i]->parentWidget()));
+    twin->setGeometry(narrow[i].geometry);
+    twin->setVisible(true);
+    twins[i] = twinOf[tree[i]] = twin;
+  }
+  // Every real widget was shown in its window once, made there (Qt's created state, with which a hide sends
+  // its events down the tree), and hidden afterwards: the twins are shown in theirs, then hidden alike.
+  ioScene.bareWindow->show();
+  for (size_t i = tree.size(); i-- > 0;) {
+    if (narrow[i].hidden) twins[i]->setVisible(false);
+  }
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (tree[i]->testAttribute(Qt::WA_WState_Created)) ++ioScene.made;
+    if (twins[i]->testAttribute(Qt::WA_WState_Created)) ++ioScene.twinsMade;
+  }
+  ioScene.twins = twins.size();
+  const QWidget* regionsParent = view;
+  for (size_t i = 1; i < tree.size(); ++i) {
+    const bool moved = narrow[i].geometry != wide[i].geometry;
+    const bool shown = narrow[i].hidden != wide[i].hidden;
+    if (!moved && !shown) continue;
+    ioScene.toWide.push_back(TwinStep{twins[i], wide[i].geometry, moved, wide[i].hidden, shown});
+    ioScene.toNarrow.push_back(TwinStep{twins[i], narrow[i].geometry, moved, narrow[i].hidden, shown});
+    if (shown) ++ioScene.shownOrHidden;
+    if (!moved) continue;
+    if (tree[i]->parentWidget() != regionsParent) {
+      ++ioScene.handlesMoved;
+    } else if (tree[i]->children().isEmpty()) {
+      ++ioScene.markersMoved;
+    } else {
+      ++ioScene.regionsMoved;
+    }
+  }
+}
+
 bool MakeScene() {
   Scene& scene = TheScene();
   const std::string folder = tph::bench::MakeBenchFolder("PlayListScroll");
@@ -118,11 +207,12 @@ bool MakeScene() {
   if (!MakeTimeline(root, scene.few, kFew, kFew) || !MakeTimeline(root, scene.many, kMany, kFew) ||
       !MakeTimeline(root, scene.alone, kVisible, kVisible))
     return false;
-  scene.bareParent = std::make_unique<QWidget>();
-  scene.bareParent->resize(kWidth, kHeight);
-  for (UInt32 i = 0; i < kMany; ++i) scene.bare.push_back(new QWidget(scene.bareParent.get()));
   CXAudioSampleScrollingGUI::SetDefaultPlaybackMarkerMode(2);
   WarmUp();
+  MakeRelayoutTwin(scene);
+  std::printf("the relayout's twin: %zu widgets (made: %zu of the view's, %zu twins); a zoom moves %zu regions, %zu "
+              "handles, %zu markers and shows or hides %zu widgets\n", scene.twins, scene.made, scene.twinsMade,
+              scene.regionsMoved, scene.handlesMoved, scene.markersMoved, scene.shownOrHidden);
   return true;
 }
 
@@ -185,13 +275,15 @@ void RelayoutAfterZoom500(benchmark::State& state) {
   timeline.view->SetAudioFramesPerPix(kFramesPerPixel, false);
 }
 
-void SetGeometry500BareWidgets(benchmark::State& state) {
-  std::vector<QWidget*>& bare = TheScene().bare;
+void SetGeometryOfTheBareTwins(benchmark::State& state) {
+  Scene& scene = TheScene();
   bool wide = false;
   for (auto _ : state) {
     wide = !wide;
-    const int width = wide ? 64 : 192;
-    for (size_t i = 0; i < bare.size(); ++i) bare[i]->setGeometry(int(i) * width, i % 2 == 0 ? 0 : 82, width, 78);
+    for (const TwinStep& step : wide ? scene.toWide : scene.toNarrow) {
+      if (step.setGeometry) step.twin->setGeometry(step.geometry);
+      if (step.setVisible) step.twin->setVisible(!step.hidden);
+    }
   }
 }
 
@@ -207,7 +299,7 @@ BENCHMARK(PagedFollowStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WheelScroll10px)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterVisibleColumns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RelayoutAfterZoom500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetGeometry500BareWidgets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetGeometryOfTheBareTwins)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Redraw500TenInView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RedrawTenAlone)->Unit(benchmark::kMicrosecond);
 
@@ -225,15 +317,16 @@ int main(int argc, char** argv) {
              "PagedFollowStep", "QPainterVisibleColumns");
         line("a 10-px wheel scroll with its repaint / QPainter's visible columns (goal: at most 2, within 16.7 ms)",
              "WheelScroll10px", "QPainterVisibleColumns");
-        line("the relayout of 500 regions after a zoom / setGeometry of 500 bare widgets (goal: at most 2)",
-             "RelayoutAfterZoom500", "SetGeometry500BareWidgets");
+        line("the relayout of 500 regions after a zoom / setGeometry of the same bare widgets (goal: at most 2)",
+             "RelayoutAfterZoom500", "SetGeometryOfTheBareTwins");
         line("a redraw of 500 regions, ten in view / of those ten alone (goal: at most 1.2)", "Redraw500TenInView",
              "RedrawTenAlone");
       },
       [] {
         Scene& scene = TheScene();
-        scene.bare.clear();
-        scene.bareParent.reset();
+        scene.toWide.clear();
+        scene.toNarrow.clear();
+        scene.bareWindow.reset();
         scene.window.reset();  // the views go with it
         scene.few.playList.reset();
         scene.many.playList.reset();

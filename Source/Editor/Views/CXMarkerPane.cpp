@@ -152,6 +152,14 @@ SInt32 CXMarkerPane::FinishCreate(ControlRef inPlaceholder) {
 }
 
 void CXMarkerPane::SetKeptTransparent(bool inTransparent) {
+  // Kept transparent, a change of the pane's frame needs nothing of it: it does not paint its whole bounds,
+  // its cursor area is its bounds and its line is drawn the same wherever it stands (a new size is painted
+  // anew by the toolkit). A zoom moves every CD-track marker near the view: those moves build no
+  // bounds-changed event then.
+  static constexpr EventTypeSpec kBoundsChanged[] = {{kEventClassControl, kEventControlBoundsChanged}};
+  if (inTransparent != mKeptTransparent) {
+    inTransparent ? RemoveEventTypes(1, kBoundsChanged) : AddEventTypes(1, kBoundsChanged);
+  }
   mKeptTransparent = inTransparent;
   SetPaintsWholeBounds(!mKeptTransparent && Bounds().Width() == 1);
 }

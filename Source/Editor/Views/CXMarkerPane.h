@@ -71,7 +71,8 @@ public:
   SInt32 FinishCreate(ControlRef inPlaceholder) override;
   void BoundsChangedSelf(UInt32 inAttributes, const CGRect& inPrevious, const CGRect& inCurrent) override;
   // A pane standing still among many (a PlayList's CD-track markers) is kept transparent: a moving opaque
-  // sibling makes the parent's opaque region be united again from every opaque child, each repaint.
+  // sibling makes the parent's opaque region be united again from every opaque child, each repaint. Kept
+  // so, it does not hear its bounds change (it has nothing to do then).
   void SetKeptTransparent(bool inTransparent);
   SInt32 AdjustMouse(TCarbonEvent& inEvent) override;
   const RGBColor& GetColor() const { return mColor; }

@@ -250,8 +250,14 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
         CX_XYController* handle = mHandles[channel][inIndex];
         ThrowIfNil_(handle);
         const float y = std::clamp(float(inY) - kHalfHandle, float(band.top), float(band.bottom));
-        // A handle looks the same wherever it stands: the move alone shows it there.
-        handle->PlaceInSuperviewAt(float(inX) - kHalfHandle, y, 0);
+        // A handle looks the same wherever it stands: the move alone shows it there. Only this view moves
+        // its handles, so one already at its place is left alone (a zoom keeps the fade-in's at 0).
+        const CGPoint at{CGFloat(float(inX) - kHalfHandle), CGFloat(y)};
+        CGPoint& placed = mHandlePlaces[channel][inIndex];
+        if (placed.x != at.x || placed.y != at.y) {
+          handle->PlaceInSuperviewAt(float(at.x), y, 0);
+          placed = at;
+        }
         return y;
       };
       const auto show = [&](UInt32 inIndex, bool inShow) {

@@ -25,6 +25,7 @@
 // division needs them; 2397 for frames per pixel below 1; traced, no alert. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,10 @@ private:
   SInt16 HandleDrag(UInt32 inIndex, const float* inDeltas);
 
   CX_XYController* mHandles[2][kTrackHandleCount] = {};
+  // Where each handle was last placed (nothing else moves them); none at first.
+  CGPoint mHandlePlaces[2][kTrackHandleCount] = {
+      {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}},
+      {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}}};
   std::unique_ptr<COverviewBuffer> mOverview;
   SInt32 mTrackID = 0;
   UInt8 mEnvelopeVisible = 1;

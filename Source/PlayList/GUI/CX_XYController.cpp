@@ -122,7 +122,13 @@ SInt32 CX_XYController::FinishCreate(ControlRef inPlaceholder) {
   // Drawn again only when it changes: a handle moved with its region (a scroll) is given back from the image
   // of its last drawing instead of filling its two ellipses again.
   HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing, 0);
-  return RegisterAdjustMouse();
+  if (SInt32 err = RegisterAdjustMouse(); err != 0) return err;
+  // A handle's frame change needs nothing of it: its cursor area is its whole bounds, it draws the same
+  // wherever it stands and does not paint its whole bounds. Its owner places ten of them per region at
+  // every zoom: without a handler for the bounds change, no event is built for those moves.
+  static constexpr EventTypeSpec kBoundsChanged[] = {{kEventClassControl, kEventControlBoundsChanged}};
+  RemoveEventTypes(1, kBoundsChanged);
+  return 0;
 }
 
 SInt32 CX_XYController::AdjustMouse(TCarbonEvent&) {

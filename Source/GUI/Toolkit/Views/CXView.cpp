@@ -58,6 +58,7 @@ HIPoint StructureOrigin(WindowRef inWindow) {
 }  // namespace
 
 CXView::CXView(HIViewRef inView) : TView(inView) {
+  ++sViewObjectsEpoch;
   CXView::SetTextThemeInfo(kHIThemeTextInfoVersionZero, kThemeStateActive, kThemeSystemFont,
                            kHIThemeTextHorizontalFlushCenter, kHIThemeTextVerticalFlushCenter, kHIThemeTextBoxOptionNone,
                            kHIThemeTextTruncationMiddle, 1);
@@ -72,6 +73,7 @@ CXView::CXView(HIViewRef inView) : TView(inView) {
 }
 
 CXView::~CXView() {
+  ++sViewObjectsEpoch;
   if (mHelpCallback != nullptr) {
     HMInstallControlContentCallback(GetViewRef(), nullptr);
     DisposeHMControlContentUPP(mHelpCallback);
@@ -457,7 +459,20 @@ SInt32 CXView::SetParameters(const void*, SInt32) { return 0; }
 
 ControlRef CXView::GetRootControl() { return CXWindow::GetRootControl(GetOwner()); }
 ControlRef CXView::GetSuperview() { return HIViewGetSuperview(GetViewRef()); }
-CXView* CXView::GetSuperCXView() { return GetXViewRef(GetSuperview()); }
+// The superview's object is asked for (a get-data event through its handlers) once, then kept while the view
+// stays under that superview and no view object has been made or has gone since: a view's record could be
+// made again where a gone one stood, so any such change asks again. A region's view finds its timeline at
+// every frame change of a zoom.
+CXView* CXView::GetSuperCXView() {
+  ControlRef super = GetSuperview();
+  if (super == nullptr) return nullptr;
+  if (super != mKnownSuperview || mKnownSuperviewEpoch != sViewObjectsEpoch) {
+    mKnownSuperview = super;
+    mKnownSuperCXView = GetXViewRef(super);
+    mKnownSuperviewEpoch = sViewObjectsEpoch;
+  }
+  return mKnownSuperCXView;
+}
 void CXView::GetControlID(ControlID* outID) { GetHIViewID(outID); }
 void CXView::GetHIViewID(ControlID* outID) {
   if (outID != nullptr) HIViewGetID(GetViewRef(), outID);

@@ -219,6 +219,12 @@ private:
   HIViewTrackingAreaRef mTrackingArea = nullptr;
   UInt8 mHasTrackingArea = 0;
   UInt8 mPaintsWholeBounds = 0;
+  // GetSuperCXView's last answer, good while the superview is the same and the epoch (counting every view
+  // object made or gone, main thread only) has not moved.
+  inline static UInt64 sViewObjectsEpoch = 0;
+  ControlRef mKnownSuperview = nullptr;
+  CXView* mKnownSuperCXView = nullptr;
+  UInt64 mKnownSuperviewEpoch = 0;
 };
 
 template <class T>

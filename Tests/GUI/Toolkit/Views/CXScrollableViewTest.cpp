@@ -216,4 +216,32 @@ TEST_F(CXScrollableViewTest, ANewFrameTellsAToolkitSuperview) {
   EXPECT_EQ(mView->subImages[0], inner);
 }
 
+// The superview's object is kept between frame changes: moved under another toolkit view, under a plain
+// pane and back, the view tells the one it stands under each time, and nobody under the pane.
+TEST_F(CXScrollableViewTest, AFrameChangeTellsTheSuperviewItStandsUnderNow) {
+  HIViewRef pane = mWindow->FindControlByID('tPan', 1);
+  auto* other = toolkit_test::MakeView<CXTestScroller>(pane, CGRectMake(0, 0, 100, 50));
+  ASSERT_NE(other, nullptr);
+  for (CXTestScroller* view : {mView, other}) HIViewChangeFeatures(view->GetViewRef(), kHIViewFeatureAllowsSubviews, 0);
+  auto* inner = toolkit_test::MakeView<CXTestScroller>(mView->GetViewRef(), CGRectMake(0, 0, 10, 10));
+  ASSERT_NE(inner, nullptr);
+  struct Case {
+    HIViewRef under;
+    CXTestScroller* hears;  // null: no toolkit view
+  };
+  for (const Case& c : {Case{mView->GetViewRef(), mView}, Case{other->GetViewRef(), other}, Case{pane, nullptr},
+                        Case{mView->GetViewRef(), mView}}) {
+    if (HIViewGetSuperview(inner->GetViewRef()) != c.under) {
+      ASSERT_EQ(HIViewAddSubview(c.under, inner->GetViewRef()), noErr);
+    }
+    mView->subImages.clear();
+    other->subImages.clear();
+    for (int i = 0; i < 2; ++i) inner->SetFrame(CGRectMake(5 + i, 5, 20, 20));
+    EXPECT_EQ(inner->GetSuperCXView(), static_cast<CXView*>(c.hears));
+    for (CXTestScroller* view : {mView, other}) {
+      EXPECT_EQ(view->subImages.size(), view == c.hears ? 2u : 0u) << (view == mView ? "the first" : "the other");
+    }
+  }
+}
+
 }  // namespace

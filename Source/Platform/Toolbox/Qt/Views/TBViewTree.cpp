@@ -381,7 +381,24 @@ void TakeBindingDistances(ControlRef inView) {
   }
 }
 
+namespace {
+
+// Whether a subview of the widget (a program's view, or one inside a widget of Qt's own) keeps a layout.
+bool HasBoundSubview(const QWidget* inWidget) {
+  for (const QObject* child : inWidget->children()) {
+    const auto* widget = qobject_cast<const QWidget*>(child);
+    if (widget == nullptr || widget->isWindow()) continue;
+    const OpaqueControlRef* record = RecordOf(widget);
+    if (record == nullptr ? HasBoundSubview(widget) : !record->mRoot && record->mLayout.active) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ApplyBindingsOfSubviews(ControlRef inView) {
+  // Most views hold subviews without bindings (a region's handles): their resize lays nothing out.
+  if (QWidget* widget = WidgetOf(inView); widget == nullptr || !HasBoundSubview(widget)) return;
   const std::vector<OpaqueControlRef*> subviews = Subviews(inView);
   for (OpaqueControlRef* sub : subviews) CFRetain(sub);  // a handler of the bounds changes may release views
   std::vector<OpaqueControlRef*> direct;
