@@ -62,54 +62,71 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
-// StepsAreExact). The positions are computed once for both channels. While the lanes' frames k and k + 1 lie
-// within two vectors' worth of frames from the first lane's k (steps of at most 2) and those lie inside the
-// block, the frames are picked from those two vectors, else each is loaded alone: the same values either way.
+// StepsAreExact). A turn takes the outputs of two vectors of doubles, as many as the floats of one of the
+// unit's vectors; their positions are computed once for both channels. While the turn's frames k and k + 1
+// lie within two float vectors' worth of frames from its first k (steps of at most 2) and those lie inside
+// the block, the frames are picked from those two vectors, else each is loaded alone: the same values
+// either way.
 template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
                   double inPosition, double inStep, UInt32 inFrames) {
     constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
+    constexpr UInt32 kWide = 2 * kLanes;  // outputs a turn
     using Doubles = typename DoubleLanes<Unit>::Doubles;
     using Ints = typename DoubleLanes<Unit>::Ints;
     using Floats = typename DoubleLanes<Unit>::Floats;
+    using Wide = typename platform::vector::VectorsOf<Unit>::Floats;
+    using WideInts = typename platform::vector::VectorsOf<Unit>::Ints;
     const float* const x[2] = {inLeft, inRight};
     float* const y[2] = {outLeft, outRight};
     Doubles lane;
     for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
     UInt32 i = 0;
-    for (; i + kLanes <= inCount; i += kLanes) {
-      const Doubles p = inPosition + (lane + double(i)) * inStep;
-      const Ints k = __builtin_convertvector(p, Ints);
-      const Doubles f = p - __builtin_convertvector(k, Doubles);
+    for (; i + kWide <= inCount; i += kWide) {
+      const Doubles p[2] = {inPosition + (lane + double(i)) * inStep,
+                            inPosition + (lane + double(i + kLanes)) * inStep};
+      Ints whole[2];
+      Doubles f[2];
+      for (UInt32 h = 0; h < 2; ++h) {
+        whole[h] = __builtin_convertvector(p[h], Ints);
+        f[h] = p[h] - __builtin_convertvector(whole[h], Doubles);
+      }
+      WideInts k;
+      platform::vector::Concatenate(whole[0], whole[1], k);
       const SInt32 first = k[0];
-      const Ints offsets = k - first;
-      const bool window = offsets[kLanes - 1] + 1 < SInt32(2 * kLanes) && UInt32(first) + 2 * kLanes <= inFrames;
+      const WideInts offsets = k - first;
+      const bool window = offsets[kWide - 1] + 1 < SInt32(2 * kWide) && UInt32(first) + 2 * kWide <= inFrames;
       for (UInt16 c = 0; c < kChannels; ++c) {
-        Doubles a, b;
+        Wide a, b;
         if (window) {
-          Floats low, high;
-          std::memcpy(&low, x[c] + first, sizeof low);
-          std::memcpy(&high, x[c] + first + kLanes, sizeof high);
-          Floats picked;
-          PickLanes(low, high, offsets, picked);
-          a = __builtin_convertvector(picked, Doubles);
-          PickLanes(low, high, offsets + 1, picked);
-          b = __builtin_convertvector(picked, Doubles);
+          Wide low, high;
+          platform::vector::LoadVector(low, x[c] + first);
+          platform::vector::LoadVector(high, x[c] + first + kWide);
+          PickLanes(low, high, offsets, a);
+          PickLanes(low, high, offsets + 1, b);
         } else {
-          for (UInt32 j = 0; j < kLanes; ++j) {
+          for (UInt32 j = 0; j < kWide; ++j) {
             a[j] = x[c][k[j]];
             b[j] = x[c][k[j] + 1];
           }
         }
-        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
-        if constexpr (kAdd) {
-          Floats before;
-          std::memcpy(&before, y[c] + i, sizeof before);
-          v = before + v;
+        for (UInt32 h = 0; h < 2; ++h) {
+          Floats lower, upper;
+          std::memcpy(&lower, reinterpret_cast<const char*>(&a) + h * sizeof(Floats), sizeof lower);
+          std::memcpy(&upper, reinterpret_cast<const char*>(&b) + h * sizeof(Floats), sizeof upper);
+          const Doubles da = __builtin_convertvector(lower, Doubles);
+          const Doubles db = __builtin_convertvector(upper, Doubles);
+          Floats v = __builtin_convertvector(da + f[h] * (db - da), Floats);
+          float* at = y[c] + i + h * kLanes;
+          if constexpr (kAdd) {
+            Floats before;
+            std::memcpy(&before, at, sizeof before);
+            v = before + v;
+          }
+          std::memcpy(at, &v, sizeof v);
         }
-        std::memcpy(y[c] + i, &v, sizeof v);
       }
     }
     for (; i < inCount; ++i) {
@@ -119,6 +136,59 @@ struct InterpolateKernel {
       for (UInt16 c = 0; c < kChannels; ++c) {
         const double a = x[c][k];
         const float v = float(a + f * (double(x[c][k + 1]) - a));
+        y[c][i] = kAdd ? y[c][i] + v : v;
+      }
+    }
+  }
+};
+
+// InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
+// k + 1 are the pairs of frames from inFirst on, split from two loaded vectors, and every position's rest
+// is the first one's (each position is exact, and so is its difference from its whole part): the same
+// values.
+template <bool kAdd, UInt16 kChannels>
+struct StrideTwoKernel {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
+                  UInt32 inFirst, double inFraction) {
+    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
+    constexpr UInt32 kWide = 2 * kLanes;  // outputs a turn: the floats of one of the unit's vectors
+    using Doubles = typename DoubleLanes<Unit>::Doubles;
+    using Floats = typename DoubleLanes<Unit>::Floats;
+    using Wide = typename platform::vector::VectorsOf<Unit>::Floats;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
+    Doubles f;
+    for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
+    UInt32 i = 0;
+    for (; i + kWide <= inCount; i += kWide) {
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        Wide low, high, first, second;
+        platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
+        platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kWide);
+        platform::vector::SplitPairs(low, high, first, second);
+        for (UInt32 h = 0; h < 2; ++h) {
+          Floats lowerFrames, upperFrames;
+          std::memcpy(&lowerFrames, reinterpret_cast<const char*>(&first) + h * sizeof(Floats), sizeof lowerFrames);
+          std::memcpy(&upperFrames, reinterpret_cast<const char*>(&second) + h * sizeof(Floats), sizeof upperFrames);
+          const Doubles a = __builtin_convertvector(lowerFrames, Doubles);
+          const Doubles b = __builtin_convertvector(upperFrames, Doubles);
+          Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+          float* at = y[c] + i + h * kLanes;
+          if constexpr (kAdd) {
+            Floats before;
+            std::memcpy(&before, at, sizeof before);
+            v = before + v;
+          }
+          std::memcpy(at, &v, sizeof v);
+        }
+      }
+    }
+    for (; i < inCount; ++i) {
+      const UInt32 k = inFirst + 2 * i;
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        const double a = x[c][k];
+        const float v = float(a + inFraction * (double(x[c][k + 1]) - a));
         y[c][i] = kAdd ? y[c][i] + v : v;
       }
     }
@@ -148,7 +218,17 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
     while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
-    if (inChannels == 2)
+    if (inStep == 2.0) {
+      // winding: every output two frames on
+      const auto first = static_cast<UInt32>(p);
+      const double fraction = p - double(first);
+      if (inChannels == 2)
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, first,
+                                                                  fraction);
+      else
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
+                                                                  fraction);
+    } else if (inChannels == 2)
       platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep,
                                                                   inFrames);
     else
