@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Core/Errors/ResultCodes.h"
 #include "System/VectorUnits.h"
@@ -59,6 +60,18 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
+// The low and high halves of a vector (shuffled out in registers: copied through memory they wait on the
+// vector's store).
+template <class Half, class Whole, size_t... I>
+inline void SplitHalves(const Whole& inV, Half& outLow, Half& outHigh, std::index_sequence<I...>) {
+  outLow = __builtin_shufflevector(inV, inV, I...);
+  outHigh = __builtin_shufflevector(inV, inV, (I + sizeof...(I))...);
+}
+template <class Half, class Whole>
+inline void SplitHalves(const Whole& inV, Half& outLow, Half& outHigh) {
+  SplitHalves(inV, outLow, outHigh, std::make_index_sequence<sizeof(Half) / sizeof(float)>());
+}
+
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
@@ -112,12 +125,12 @@ struct InterpolateKernel {
             b[j] = x[c][k[j] + 1];
           }
         }
+        Floats lower[2], upper[2];
+        SplitHalves(a, lower[0], lower[1]);
+        SplitHalves(b, upper[0], upper[1]);
         for (UInt32 h = 0; h < 2; ++h) {
-          Floats lower, upper;
-          std::memcpy(&lower, reinterpret_cast<const char*>(&a) + h * sizeof(Floats), sizeof lower);
-          std::memcpy(&upper, reinterpret_cast<const char*>(&b) + h * sizeof(Floats), sizeof upper);
-          const Doubles da = __builtin_convertvector(lower, Doubles);
-          const Doubles db = __builtin_convertvector(upper, Doubles);
+          const Doubles da = __builtin_convertvector(lower[h], Doubles);
+          const Doubles db = __builtin_convertvector(upper[h], Doubles);
           Floats v = __builtin_convertvector(da + f[h] * (db - da), Floats);
           float* at = y[c] + i + h * kLanes;
           if constexpr (kAdd) {
@@ -167,12 +180,12 @@ struct StrideTwoKernel {
         platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
         platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kWide);
         platform::vector::SplitPairs(low, high, first, second);
+        Floats lowerFrames[2], upperFrames[2];
+        SplitHalves(first, lowerFrames[0], lowerFrames[1]);
+        SplitHalves(second, upperFrames[0], upperFrames[1]);
         for (UInt32 h = 0; h < 2; ++h) {
-          Floats lowerFrames, upperFrames;
-          std::memcpy(&lowerFrames, reinterpret_cast<const char*>(&first) + h * sizeof(Floats), sizeof lowerFrames);
-          std::memcpy(&upperFrames, reinterpret_cast<const char*>(&second) + h * sizeof(Floats), sizeof upperFrames);
-          const Doubles a = __builtin_convertvector(lowerFrames, Doubles);
-          const Doubles b = __builtin_convertvector(upperFrames, Doubles);
+          const Doubles a = __builtin_convertvector(lowerFrames[h], Doubles);
+          const Doubles b = __builtin_convertvector(upperFrames[h], Doubles);
           Floats v = __builtin_convertvector(a + f * (b - a), Floats);
           float* at = y[c] + i + h * kLanes;
           if constexpr (kAdd) {
