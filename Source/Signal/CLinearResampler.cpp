@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "Core/Errors/ResultCodes.h"
 #include "System/VectorUnits.h"
@@ -35,13 +34,15 @@ bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
   return reach < std::ldexp(1.0, q + 53);
 }
 
-// A unit's vectors of doubles, with the 32-bit lanes of the same count.
+// The floats and 32-bit integers of one of a unit's vectors, and as many doubles (two of its vectors: the
+// compilers convert between these widths a whole unit vector at a time, where halves of it went to the
+// doubles piece by piece, through memory).
 template <class Unit>
-struct DoubleLanes {
-  static constexpr UInt32 kLanes = Unit::kBytes / 8;
-  typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
-  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes / 2)));
-  typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
+struct WideLanes {
+  static constexpr UInt32 kLanes = Unit::kBytes / 4;
+  typedef float Floats __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes)));
+  typedef double Doubles __attribute__((vector_size(2 * Unit::kBytes)));
 };
 
 // The lanes of the two vectors low, high (as one row of twice the lanes) at the given places, each below
@@ -60,86 +61,57 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
-// The low and high halves of a vector (shuffled out in registers: copied through memory they wait on the
-// vector's store).
-template <class Half, class Whole, size_t... I>
-inline void SplitHalves(const Whole& inV, Half& outLow, Half& outHigh, std::index_sequence<I...>) {
-  outLow = __builtin_shufflevector(inV, inV, I...);
-  outHigh = __builtin_shufflevector(inV, inV, (I + sizeof...(I))...);
-}
-template <class Half, class Whole>
-inline void SplitHalves(const Whole& inV, Half& outLow, Half& outHigh) {
-  SplitHalves(inV, outLow, outHigh, std::make_index_sequence<sizeof(Half) / sizeof(float)>());
-}
-
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
-// StepsAreExact). A turn takes the outputs of two vectors of doubles, as many as the floats of one of the
-// unit's vectors; their positions are computed once for both channels. While the turn's frames k and k + 1
-// lie within two float vectors' worth of frames from its first k (steps of at most 2) and those lie inside
-// the block, the frames are picked from those two vectors, else each is loaded alone: the same values
-// either way.
+// StepsAreExact). A turn takes as many outputs as one of the unit's vectors holds floats; their positions
+// are computed once for both channels. While the turn's frames k and k + 1 lie within two vectors' worth
+// of frames from its first k (steps of at most 2) and those lie inside the block, the frames are picked
+// from those two vectors, else each is loaded alone: the same values either way.
 template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
                   double inPosition, double inStep, UInt32 inFrames) {
-    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
-    constexpr UInt32 kWide = 2 * kLanes;  // outputs a turn
-    using Doubles = typename DoubleLanes<Unit>::Doubles;
-    using Ints = typename DoubleLanes<Unit>::Ints;
-    using Floats = typename DoubleLanes<Unit>::Floats;
-    using Wide = typename platform::vector::VectorsOf<Unit>::Floats;
-    using WideInts = typename platform::vector::VectorsOf<Unit>::Ints;
+    constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
+    using Doubles = typename WideLanes<Unit>::Doubles;
+    using Ints = typename WideLanes<Unit>::Ints;
+    using Floats = typename WideLanes<Unit>::Floats;
     const float* const x[2] = {inLeft, inRight};
     float* const y[2] = {outLeft, outRight};
     Doubles lane;
     for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
     UInt32 i = 0;
-    for (; i + kWide <= inCount; i += kWide) {
-      const Doubles p[2] = {inPosition + (lane + double(i)) * inStep,
-                            inPosition + (lane + double(i + kLanes)) * inStep};
-      Ints whole[2];
-      Doubles f[2];
-      for (UInt32 h = 0; h < 2; ++h) {
-        whole[h] = __builtin_convertvector(p[h], Ints);
-        f[h] = p[h] - __builtin_convertvector(whole[h], Doubles);
-      }
-      WideInts k;
-      platform::vector::Concatenate(whole[0], whole[1], k);
+    for (; i + kLanes <= inCount; i += kLanes) {
+      const Doubles p = inPosition + (lane + double(i)) * inStep;
+      const Ints k = __builtin_convertvector(p, Ints);
+      const Doubles f = p - __builtin_convertvector(k, Doubles);
       const SInt32 first = k[0];
-      const WideInts offsets = k - first;
-      const bool window = offsets[kWide - 1] + 1 < SInt32(2 * kWide) && UInt32(first) + 2 * kWide <= inFrames;
+      const Ints offsets = k - first;
+      const bool window = offsets[kLanes - 1] + 1 < SInt32(2 * kLanes) && UInt32(first) + 2 * kLanes <= inFrames;
       for (UInt16 c = 0; c < kChannels; ++c) {
-        Wide a, b;
+        Floats a, b;
         if (window) {
-          Wide low, high;
+          Floats low, high;
           platform::vector::LoadVector(low, x[c] + first);
-          platform::vector::LoadVector(high, x[c] + first + kWide);
+          platform::vector::LoadVector(high, x[c] + first + kLanes);
           PickLanes(low, high, offsets, a);
           PickLanes(low, high, offsets + 1, b);
         } else {
-          for (UInt32 j = 0; j < kWide; ++j) {
+          for (UInt32 j = 0; j < kLanes; ++j) {
             a[j] = x[c][k[j]];
             b[j] = x[c][k[j] + 1];
           }
         }
-        Floats lower[2], upper[2];
-        SplitHalves(a, lower[0], lower[1]);
-        SplitHalves(b, upper[0], upper[1]);
-        for (UInt32 h = 0; h < 2; ++h) {
-          const Doubles da = __builtin_convertvector(lower[h], Doubles);
-          const Doubles db = __builtin_convertvector(upper[h], Doubles);
-          Floats v = __builtin_convertvector(da + f[h] * (db - da), Floats);
-          float* at = y[c] + i + h * kLanes;
-          if constexpr (kAdd) {
-            Floats before;
-            std::memcpy(&before, at, sizeof before);
-            v = before + v;
-          }
-          std::memcpy(at, &v, sizeof v);
+        const Doubles da = __builtin_convertvector(a, Doubles);
+        const Doubles db = __builtin_convertvector(b, Doubles);
+        Floats v = __builtin_convertvector(da + f * (db - da), Floats);
+        if constexpr (kAdd) {
+          Floats before;
+          platform::vector::LoadVector(before, y[c] + i);
+          v = before + v;
         }
+        platform::vector::StoreVector(y[c] + i, v);
       }
     }
     for (; i < inCount; ++i) {
@@ -164,37 +136,29 @@ struct StrideTwoKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
                   UInt32 inFirst, double inFraction) {
-    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
-    constexpr UInt32 kWide = 2 * kLanes;  // outputs a turn: the floats of one of the unit's vectors
-    using Doubles = typename DoubleLanes<Unit>::Doubles;
-    using Floats = typename DoubleLanes<Unit>::Floats;
-    using Wide = typename platform::vector::VectorsOf<Unit>::Floats;
+    constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
+    using Doubles = typename WideLanes<Unit>::Doubles;
+    using Floats = typename WideLanes<Unit>::Floats;
     const float* const x[2] = {inLeft, inRight};
     float* const y[2] = {outLeft, outRight};
     Doubles f;
     for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
     UInt32 i = 0;
-    for (; i + kWide <= inCount; i += kWide) {
+    for (; i + kLanes <= inCount; i += kLanes) {
       for (UInt16 c = 0; c < kChannels; ++c) {
-        Wide low, high, first, second;
+        Floats low, high, first, second;
         platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
-        platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kWide);
+        platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
         platform::vector::SplitPairs(low, high, first, second);
-        Floats lowerFrames[2], upperFrames[2];
-        SplitHalves(first, lowerFrames[0], lowerFrames[1]);
-        SplitHalves(second, upperFrames[0], upperFrames[1]);
-        for (UInt32 h = 0; h < 2; ++h) {
-          const Doubles a = __builtin_convertvector(lowerFrames[h], Doubles);
-          const Doubles b = __builtin_convertvector(upperFrames[h], Doubles);
-          Floats v = __builtin_convertvector(a + f * (b - a), Floats);
-          float* at = y[c] + i + h * kLanes;
-          if constexpr (kAdd) {
-            Floats before;
-            std::memcpy(&before, at, sizeof before);
-            v = before + v;
-          }
-          std::memcpy(at, &v, sizeof v);
+        const Doubles a = __builtin_convertvector(first, Doubles);
+        const Doubles b = __builtin_convertvector(second, Doubles);
+        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+        if constexpr (kAdd) {
+          Floats before;
+          platform::vector::LoadVector(before, y[c] + i);
+          v = before + v;
         }
+        platform::vector::StoreVector(y[c] + i, v);
       }
     }
     for (; i < inCount; ++i) {
