@@ -61,6 +61,21 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
+// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
+// and rounded to floats once, added to what the outputs hold or in their place.
+template <bool kAdd, class Floats, class Doubles>
+inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
+  const Doubles a = __builtin_convertvector(inA, Doubles);
+  const Doubles b = __builtin_convertvector(inB, Doubles);
+  Floats v = __builtin_convertvector(a + inF * (b - a), Floats);
+  if constexpr (kAdd) {
+    Floats before;
+    platform::vector::LoadVector(before, ioY);
+    v = before + v;
+  }
+  platform::vector::StoreVector(ioY, v);
+}
+
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
@@ -103,15 +118,7 @@ struct InterpolateKernel {
             b[j] = x[c][k[j] + 1];
           }
         }
-        const Doubles da = __builtin_convertvector(a, Doubles);
-        const Doubles db = __builtin_convertvector(b, Doubles);
-        Floats v = __builtin_convertvector(da + f * (db - da), Floats);
-        if constexpr (kAdd) {
-          Floats before;
-          platform::vector::LoadVector(before, y[c] + i);
-          v = before + v;
-        }
-        platform::vector::StoreVector(y[c] + i, v);
+        InterpolateInto<kAdd>(a, b, f, y[c] + i);
       }
     }
     for (; i < inCount; ++i) {
@@ -150,15 +157,7 @@ struct StrideTwoKernel {
         platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
         platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
         platform::vector::SplitPairs(low, high, first, second);
-        const Doubles a = __builtin_convertvector(first, Doubles);
-        const Doubles b = __builtin_convertvector(second, Doubles);
-        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
-        if constexpr (kAdd) {
-          Floats before;
-          platform::vector::LoadVector(before, y[c] + i);
-          v = before + v;
-        }
-        platform::vector::StoreVector(y[c] + i, v);
+        InterpolateInto<kAdd>(first, second, f, y[c] + i);
       }
     }
     for (; i < inCount; ++i) {
