@@ -81,12 +81,14 @@ struct PlayListOnFile : tph::bench::PlayListOverFile {
   }
 };
 
-// Untimed: every region's read-ahead transfers in flight ended.
+// Untimed: every region's read-ahead transfers in flight ended (a second at the most, so that a transfer
+// that never ends cannot hold the run).
 void WaitForTheReadAhead(CPlayList& ioPlayList) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   for (UInt32 order = 1; order <= ioPlayList.GetTracksCount(); ++order) {
     CPlayListTrack* track = ioPlayList.GetTrackByPlayOrder(order);
     auto* file = track ? dynamic_cast<CAudioFileHD*>(track->GetAudioFile()) : nullptr;
-    while (file && file->IsASyncInProgress()) std::this_thread::yield();
+    while (file && file->IsASyncInProgress() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   }
 }
 
