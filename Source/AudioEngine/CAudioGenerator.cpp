@@ -109,6 +109,11 @@ void CAudioGenerator::ApplyChannelGains(float* const* ioBuffers, UInt16 inChanne
   if (right != 1.0f && ioBuffers[1] != nullptr) mRightGainStage->Process(ioBuffers[1], inFrames, &right);
 }
 
+bool CAudioGenerator::ChannelGainsAreUnity(UInt16 inChannels) const {
+  return mLeftGain.load(std::memory_order_relaxed) == 1.0f &&
+         (inChannels < 2 || mRightGain.load(std::memory_order_relaxed) == 1.0f);
+}
+
 void CAudioGenerator::SetLastVMeterLevels(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames) {
   if (inFrames > 0 && inBuffers != nullptr && inChannels > 0 && inBuffers[0] != nullptr) {
     const SInt32 count = static_cast<SInt32>(std::min<UInt32>(inFrames, std::numeric_limits<SInt32>::max()));
@@ -128,8 +133,21 @@ void CAudioGenerator::SetLastVMeterLevels(const float* const* inBuffers, UInt16 
   mLevelsSent.store(0, std::memory_order_release);
 }
 
+void CAudioGenerator::SetLastVMeterLevelsFromPeaks(const float* const* inBuffers, UInt16 inChannels,
+                                                   UInt32 inFrames, float inLeftPeak, float inRightPeak) {
+  if (inFrames == 0 || inBuffers == nullptr || inChannels == 0 || inBuffers[0] == nullptr) {
+    SetLastVMeterLevels(nullptr, 0, 0);
+    return;
+  }
+  const SInt32 count = static_cast<SInt32>(std::min<UInt32>(inFrames, std::numeric_limits<SInt32>::max()));
+  const float* right = inChannels >= 2 ? inBuffers[1] : nullptr;
+  RaiseLevels(inBuffers[0], right, inChannels, count, inLeftPeak, right != nullptr ? inRightPeak : 0.0f);
+  mLevelsSent.store(0, std::memory_order_release);
+}
+
 void CAudioGenerator::AddIntoAndSetLastVMeterLevels(const float* const* inBuffers, float* const* ioMix,
-                                                    UInt16 inChannels, UInt32 inFrames) {
+                                                    UInt16 inChannels, UInt32 inFrames, float* outPeaks) {
+  if (outPeaks != nullptr) outPeaks[0] = outPeaks[1] = 0.0f;
   if (inFrames == 0 || inBuffers == nullptr || inChannels == 0 || inBuffers[0] == nullptr || ioMix == nullptr) {
     SetLastVMeterLevels(nullptr, 0, 0);  // nothing to add
     return;
@@ -140,6 +158,7 @@ void CAudioGenerator::AddIntoAndSetLastVMeterLevels(const float* const* inBuffer
   const float leftPeak = CNumericalUtilities::AddSamplesGetMaxAbs(left, ioMix[0], count);
   const float rightPeak = right != nullptr ? CNumericalUtilities::AddSamplesGetMaxAbs(right, ioMix[1], count) : 0.0f;
   for (UInt16 c = 2; c < inChannels; ++c) CNumericalUtilities::AddSamplesGetMaxAbs(inBuffers[c], ioMix[c], count);
+  if (outPeaks != nullptr) outPeaks[0] = leftPeak, outPeaks[1] = rightPeak;
   RaiseLevels(left, right, inChannels, count, leftPeak, rightPeak);
   mLevelsSent.store(0, std::memory_order_release);
 }

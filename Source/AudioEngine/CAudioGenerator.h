@@ -151,9 +151,13 @@ public:
   // Render thread: the levels of what was produced (null buffers or 0 frames: nothing was).
   virtual void SetLastVMeterLevels(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames);
   // Render thread: what was produced added into the mix, and its levels recorded as SetLastVMeterLevels
-  // records them, in one pass over it.
+  // records them, in one pass over it; the left and right peaks also into outPeaks when given.
   void AddIntoAndSetLastVMeterLevels(const float* const* inBuffers, float* const* ioMix, UInt16 inChannels,
-                                     UInt32 inFrames);
+                                     UInt32 inFrames, float* outPeaks = nullptr);
+  // Render thread: the levels SetLastVMeterLevels records for the block, its peaks (the largest absolute
+  // values of the left and right channel, 0 for a missing one) measured by another pass over it.
+  void SetLastVMeterLevelsFromPeaks(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames,
+                                    float inLeftPeak, float inRightPeak);
   // Main thread, 30 Hz: publishes the meters (message 101) when new levels arrived.
   void DoTimePoll(EventRecord* inEvent) override;
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
@@ -200,6 +204,8 @@ protected:
   // Render thread: the left gain stage takes the left buffer to the left gain, and with 2 channels the
   // right stage the right buffer, each unless its gain is exactly 1.0 (unity costs nothing).
   void ApplyChannelGains(float* const* ioBuffers, UInt16 inChannels, UInt32 inFrames);
+  // Whether ApplyChannelGains would leave the channels as they are (every gain exactly 1.0).
+  bool ChannelGainsAreUnity(UInt16 inChannels) const;
   // The type code and version that open every part of the project data, the object's own. Reading
   // answers 0, 5923 for another type code or 5925 for a version newer than the object's (or not a
   // number); a stream that ends throws its code.

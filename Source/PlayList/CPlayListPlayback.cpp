@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "AudioEngine/CAudioSendsMgr.h"
+#include "AudioEngine/CFlushDenormalsScope.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "PlayList/CPlayList.h"
@@ -296,6 +297,8 @@ SInt16 CPlayList::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 
     SetLastVMeterLevels(nullptr, 0, 0);
     return kResultLockedSkipped;
   }
+  // The render entry's floating-point mode, as every generator's (the regions' fades then set none).
+  const CFlushDenormalsScope floatingPointMode;
   return RenderInCycle(inPosition, ioBuffers, inChannels, inFrames, outFramesDelivered, inMix, inSampleRate, inAsync);
 }
 
@@ -395,17 +398,21 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     for (UInt16 c = 0; c < inChannels; ++c) std::memset(mixSet[c], 0, sizeof(float) * n);
   const float playListRate = GetCurrentSampleRate();
   SInt32 sounding = 0;
+  // Every entry is looked at (a list restored from a project is not checked for the order of its
+  // offsets); the entry and region classes are final, so offsets and lengths are read without calls.
   for (size_t i = 0; i < mTracks.size(); ++i) {
     const CPlayListTrackPrms* entry = mTracks[i];
     const SInt64 relative = SInt64(inPosition) - SInt64(entry->GetTrackOffset());
     if (relative + SInt64(n) <= 0) continue;  // it starts after the span
     CPlayListTrack* track = entry->GetPlayListTrackRef();
-    if (!track || relative >= SInt64(entry->GetTrackLength())) continue;
+    if (!track) continue;
+    const SInt64 length = track->GetAudioTrackItemLength();
+    if (relative >= length) continue;  // it ended before the span
     // In chunks the region's own buffers hold.
     for (UInt32 done = 0; done < n;) {
       const UInt32 chunk = std::min<UInt32>(n - done, kRegionBufferFrames);
       const SInt64 at = relative + done;
-      if (at >= SInt64(entry->GetTrackLength())) break;
+      if (at >= length) break;
       if (at + chunk > 0) {
         float* into[2] = {target[0] + done, inChannels > 1 ? target[1] + done : nullptr};
         UInt32 got = 0;

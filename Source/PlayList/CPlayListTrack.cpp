@@ -342,23 +342,33 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
     if (sent == 0) signal = mSendsBuffers;
   }
 
+  // Where the fade works in place, no channel gain changes its frames after it and all of them are
+  // added into the mix, the add's measure of them is the fade's meter too: one pass fewer.
+  const bool unity = ChannelGainsAreUnity(channels);
+  const bool fadeMeteredByAdd = mFadeEffect && d > 0 && signal == mReadBuffers && unity && inMix != 0 && d <= n;
   if (mFadeEffect && d > 0) {
     UInt64 e = q;
     if (direction == -1) e = d < q ? q - d : 0;
     UInt32 faded = 0;
-    result = inAsync ? mFadeEffect->ProcessAudioBuffersASync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded, 0,
-                                                             inSampleRate)
-                     : mFadeEffect->ProcessAudioBuffersSync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded, 0,
-                                                            inSampleRate);
+    if (fadeMeteredByAdd)
+      result = mFadeEffect->FadeInPlace(UInt32(e), mReadBuffers, channels, d, &faded);
+    else
+      result = inAsync ? mFadeEffect->ProcessAudioBuffersASync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded,
+                                                               0, inSampleRate)
+                       : mFadeEffect->ProcessAudioBuffersSync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded,
+                                                              0, inSampleRate);
     d = faded;
     signal = mReadBuffers;
   }
 
-  ApplyChannelGains(signal, channels, d);
+  if (!unity) ApplyChannelGains(signal, channels, d);
   float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
   if (inMix != 0 && d <= n) {
     // added into the mix as its levels are measured
-    AddIntoAndSetLastVMeterLevels(signal, out, channels, d);
+    float peaks[2] = {0.0f, 0.0f};
+    AddIntoAndSetLastVMeterLevels(signal, out, channels, d, peaks);
+    if (fadeMeteredByAdd && result == 0)
+      mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
   } else {
     SetLastVMeterLevels(signal, channels, d);
     d = std::min<UInt32>(d, UInt32(n));

@@ -43,7 +43,7 @@ enum : UInt32 { kRegionFadeIn = 0, kRegionFadeOut = 1, kRegionBufferFrames = 819
 // The render asked for more frames than the region's buffers hold: it delivered what they hold.
 enum : SInt16 { kRegionRenderTruncated = -9381 };
 
-class CPlayListTrack : public CAudioTrackItem {
+class CPlayListTrack final : public CAudioTrackItem {
 public:
   CPlayListTrack();
   ~CPlayListTrack() override;

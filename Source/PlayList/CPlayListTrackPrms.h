@@ -10,7 +10,7 @@ class CAudioFilePlayer;
 class CPlayListTrack;
 class CReferenceable;
 
-class CPlayListTrackPrms {
+class CPlayListTrackPrms final {
 public:
   CPlayListTrackPrms(UInt32 inOffset, CPlayListTrack* inTrack, CAudioFilePlayer* inPlayer, CReferenceable* inGUI,
                      UInt8 inFadeInManual, UInt8 inFadeOutManual);

@@ -34,13 +34,15 @@ bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
   return reach < std::ldexp(1.0, q + 53);
 }
 
-// A unit's vectors of doubles, with the 32-bit lanes of the same count.
+// The floats and 32-bit integers of one of a unit's vectors, and as many doubles (two of its vectors: the
+// compilers convert between these widths a whole unit vector at a time, where halves of it went to the
+// doubles piece by piece, through memory).
 template <class Unit>
-struct DoubleLanes {
-  static constexpr UInt32 kLanes = Unit::kBytes / 8;
-  typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
-  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes / 2)));
-  typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
+struct WideLanes {
+  static constexpr UInt32 kLanes = Unit::kBytes / 4;
+  typedef float Floats __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes)));
+  typedef double Doubles __attribute__((vector_size(2 * Unit::kBytes)));
 };
 
 // The lanes of the two vectors low, high (as one row of twice the lanes) at the given places, each below
@@ -59,21 +61,37 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
+// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
+// and rounded to floats once, added to what the outputs hold or in their place.
+template <bool kAdd, class Floats, class Doubles>
+inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
+  const Doubles a = __builtin_convertvector(inA, Doubles);
+  const Doubles b = __builtin_convertvector(inB, Doubles);
+  Floats v = __builtin_convertvector(a + inF * (b - a), Floats);
+  if constexpr (kAdd) {
+    Floats before;
+    platform::vector::LoadVector(before, ioY);
+    v = before + v;
+  }
+  platform::vector::StoreVector(ioY, v);
+}
+
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
-// StepsAreExact). The positions are computed once for both channels. While the lanes' frames k and k + 1 lie
-// within two vectors' worth of frames from the first lane's k (steps of at most 2) and those lie inside the
-// block, the frames are picked from those two vectors, else each is loaded alone: the same values either way.
+// StepsAreExact). A turn takes as many outputs as one of the unit's vectors holds floats; their positions
+// are computed once for both channels. While the turn's frames k and k + 1 lie within two vectors' worth
+// of frames from its first k (steps of at most 2) and those lie inside the block, the frames are picked
+// from those two vectors, else each is loaded alone: the same values either way.
 template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
                   double inPosition, double inStep, UInt32 inFrames) {
-    constexpr UInt32 kLanes = DoubleLanes<Unit>::kLanes;
-    using Doubles = typename DoubleLanes<Unit>::Doubles;
-    using Ints = typename DoubleLanes<Unit>::Ints;
-    using Floats = typename DoubleLanes<Unit>::Floats;
+    constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
+    using Doubles = typename WideLanes<Unit>::Doubles;
+    using Ints = typename WideLanes<Unit>::Ints;
+    using Floats = typename WideLanes<Unit>::Floats;
     const float* const x[2] = {inLeft, inRight};
     float* const y[2] = {outLeft, outRight};
     Doubles lane;
@@ -87,29 +105,20 @@ struct InterpolateKernel {
       const Ints offsets = k - first;
       const bool window = offsets[kLanes - 1] + 1 < SInt32(2 * kLanes) && UInt32(first) + 2 * kLanes <= inFrames;
       for (UInt16 c = 0; c < kChannels; ++c) {
-        Doubles a, b;
+        Floats a, b;
         if (window) {
           Floats low, high;
-          std::memcpy(&low, x[c] + first, sizeof low);
-          std::memcpy(&high, x[c] + first + kLanes, sizeof high);
-          Floats picked;
-          PickLanes(low, high, offsets, picked);
-          a = __builtin_convertvector(picked, Doubles);
-          PickLanes(low, high, offsets + 1, picked);
-          b = __builtin_convertvector(picked, Doubles);
+          platform::vector::LoadVector(low, x[c] + first);
+          platform::vector::LoadVector(high, x[c] + first + kLanes);
+          PickLanes(low, high, offsets, a);
+          PickLanes(low, high, offsets + 1, b);
         } else {
           for (UInt32 j = 0; j < kLanes; ++j) {
             a[j] = x[c][k[j]];
             b[j] = x[c][k[j] + 1];
           }
         }
-        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
-        if constexpr (kAdd) {
-          Floats before;
-          std::memcpy(&before, y[c] + i, sizeof before);
-          v = before + v;
-        }
-        std::memcpy(y[c] + i, &v, sizeof v);
+        InterpolateInto<kAdd>(a, b, f, y[c] + i);
       }
     }
     for (; i < inCount; ++i) {
@@ -119,6 +128,43 @@ struct InterpolateKernel {
       for (UInt16 c = 0; c < kChannels; ++c) {
         const double a = x[c][k];
         const float v = float(a + f * (double(x[c][k + 1]) - a));
+        y[c][i] = kAdd ? y[c][i] + v : v;
+      }
+    }
+  }
+};
+
+// InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
+// k + 1 are the pairs of frames from inFirst on, split from two loaded vectors, and every position's rest
+// is the first one's (each position is exact, and so is its difference from its whole part): the same
+// values.
+template <bool kAdd, UInt16 kChannels>
+struct StrideTwoKernel {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
+                  UInt32 inFirst, double inFraction) {
+    constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
+    using Doubles = typename WideLanes<Unit>::Doubles;
+    using Floats = typename WideLanes<Unit>::Floats;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
+    Doubles f;
+    for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
+    UInt32 i = 0;
+    for (; i + kLanes <= inCount; i += kLanes) {
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        Floats low, high, first, second;
+        platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
+        platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
+        platform::vector::SplitPairs(low, high, first, second);
+        InterpolateInto<kAdd>(first, second, f, y[c] + i);
+      }
+    }
+    for (; i < inCount; ++i) {
+      const UInt32 k = inFirst + 2 * i;
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        const double a = x[c][k];
+        const float v = float(a + inFraction * (double(x[c][k + 1]) - a));
         y[c][i] = kAdd ? y[c][i] + v : v;
       }
     }
@@ -148,7 +194,17 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
     while (i + n < inOutFrames && p + double(n) * inStep < lastIndex) ++n;
-    if (inChannels == 2)
+    if (inStep == 2.0) {
+      // winding: every output two frames on
+      const auto first = static_cast<UInt32>(p);
+      const double fraction = p - double(first);
+      if (inChannels == 2)
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, first,
+                                                                  fraction);
+      else
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
+                                                                  fraction);
+    } else if (inChannels == 2)
       platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep,
                                                                   inFrames);
     else

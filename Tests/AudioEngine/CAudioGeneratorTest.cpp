@@ -165,12 +165,15 @@ struct MeterCall {
   std::vector<float> right;
 };
 
+enum class Metering { kAlone, kAdded, kFromPeaks };
+
 // The call's samples metered, or (adding) added into a mix of 0.25s as they are metered: the mix then
-// holds each sample plus 0.25.
-void Record(CAudioGenerator& ioGenerator, const MeterCall& inCall, bool inAdding) {
+// holds each sample plus 0.25; or (from peaks) added so by another generator, whose peaks are handed to
+// this one with the samples.
+void Record(CAudioGenerator& ioGenerator, const MeterCall& inCall, Metering inMetering) {
   const float* buffers[] = {inCall.left.data(), inCall.right.empty() ? nullptr : inCall.right.data()};
   const UInt32 frames = static_cast<UInt32>(inCall.left.size());
-  if (!inAdding) {
+  if (inMetering == Metering::kAlone) {
     if (inCall.left.empty())
       ioGenerator.SetLastVMeterLevels(nullptr, 0, 0);
     else
@@ -179,7 +182,15 @@ void Record(CAudioGenerator& ioGenerator, const MeterCall& inCall, bool inAdding
   }
   std::vector<float> mixLeft(frames, 0.25f), mixRight(frames, 0.25f);
   float* mix[] = {mixLeft.data(), mixRight.data()};
-  ioGenerator.AddIntoAndSetLastVMeterLevels(inCall.left.empty() ? nullptr : buffers, mix, inCall.channels, frames);
+  const float* const* given = inCall.left.empty() ? nullptr : buffers;
+  if (inMetering == Metering::kAdded) {
+    ioGenerator.AddIntoAndSetLastVMeterLevels(given, mix, inCall.channels, frames);
+  } else {
+    CAudioGenerator adder;
+    float peaks[2] = {-1.0f, -1.0f};
+    adder.AddIntoAndSetLastVMeterLevels(given, mix, inCall.channels, frames, peaks);
+    ioGenerator.SetLastVMeterLevelsFromPeaks(given, inCall.channels, frames, peaks[0], peaks[1]);
+  }
   for (UInt32 i = 0; i < frames; ++i) {
     ASSERT_EQ(mixLeft[i], 0.25f + inCall.left[i]) << i;
     ASSERT_EQ(mixRight[i], inCall.channels > 1 ? 0.25f + inCall.right[i] : 0.25f) << i;
@@ -209,16 +220,19 @@ TEST(AudioGeneratorMeters, PeaksAndClipRuns) {
       {"a cycle without frames zeroes the peaks and keeps the runs", 1,
        {{2, {1.2f, 1.2f}, {1.5f, 0.0f}}, {0, {}, {}}, {2, {0.1f, 0.0f}, {0.2f, 0.0f}}}, 0.1f, 0.2f, 2, 1},
   };
-  // Every case metered alone, and added into a mix as it is metered: the same levels.
-  for (const bool adding : {false, true}) {
+  // Every case metered alone, added into a mix as it is metered, and from the peaks of that addition:
+  // the same levels.
+  for (const Metering metering : {Metering::kAlone, Metering::kAdded, Metering::kFromPeaks}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      SCOPED_TRACE(adding ? "added into a mix" : "metered");
+      SCOPED_TRACE(metering == Metering::kAlone   ? "metered"
+                   : metering == Metering::kAdded ? "added into a mix"
+                                                  : "from the peaks of an addition");
       CAudioGenerator::SetVMPeakDetectionCodeID(c.code);
       CAudioGenerator generator;
       RecordingMeterGUI gui;
       gui.SetManager(&generator);
-      for (const MeterCall& call : c.calls) Record(generator, call, adding);
+      for (const MeterCall& call : c.calls) Record(generator, call, metering);
       generator.DoTimePoll(nullptr);
       ASSERT_EQ(gui.mMeters.size(), 1u);
       const VMeterMsg& m = gui.mMeters[0];

@@ -2,6 +2,7 @@
 // buffer (where it begins and ends, locked, without allocating), its set-up refusals and its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -199,6 +200,40 @@ TEST_F(Region, GainAndFadeShapeWhatItRenders) {
   EXPECT_NEAR(mOut[0][0], kUntouched, 1e-4);                              // the fade starts from silence
   EXPECT_LT(mOut[0][500] - kUntouched, 0.5f * SampleAt(kStart + 500));    // still rising
   EXPECT_NEAR(mOut[0][1500], kUntouched + 0.5f * SampleAt(kStart + 1500), 1e-4);  // the body at the gain
+}
+
+// The fade's meter is what it faded, whether the region adds its frames into the mix (measured once
+// for both meters), copies them, or changes them by a channel gain after the fade; the region's own
+// meter is what it rendered.
+TEST_F(Region, TheFadeMetersWhatItFadedHoweverTheRegionRendersIt) {
+  ASSERT_EQ(mRegion.DoSetItemFadeLength(kRegionFadeIn, 1000), 0);
+  CEfxInOutGain* fade = mRegion.GetFadeEffect();
+  ASSERT_NE(fade, nullptr);
+  struct Case {
+    const char* what;
+    UInt8 mix;
+    float channelGain;
+  };
+  for (const Case& c : {Case{"added", 1, 1.0f}, Case{"copied", 0, 1.0f}, Case{"added after a channel gain", 1, 0.5f}}) {
+    SCOPED_TRACE(c.what);
+    CAudioGenerator::SetGainMsg gain{c.channelGain};
+    mRegion.DoCommand(kAudioGenCmd_SetLeftGain, &gain);
+    mRegion.DoCommand(kAudioGenCmd_SetRightGain, &gain);
+    for (auto& channel : mOut) channel.assign(2048, 0.0f);
+    float* buffers[2] = {mOut[0].data(), mOut[1].data()};
+    UInt32 delivered = 0;
+    ASSERT_EQ(mRegion.FillAudioBuffers(0, buffers, 2, 2048, &delivered, c.mix, 44100.0f, 1), 0);
+    ASSERT_EQ(delivered, 2048u);
+    fade->DoTimePoll(nullptr);
+    mRegion.DoTimePoll(nullptr);
+    // the body at unity after the fade-in: the last frame is the loudest
+    EXPECT_EQ(fade->GetVMeterMsg().leftLevel, SampleAt(kStart + 2047));
+    EXPECT_EQ(fade->GetVMeterMsg().rightLevel, SampleAt(kStart + 2047));
+    float rendered = 0.0f;
+    for (float v : mOut[0]) rendered = std::max(rendered, std::fabs(v));
+    EXPECT_EQ(mRegion.GetVMeterMsg().leftLevel, rendered);
+    EXPECT_EQ(rendered == SampleAt(kStart + 2047), c.channelGain == 1.0f);
+  }
 }
 
 TEST_F(Region, RendersNothingWhileLocked) {

@@ -234,5 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlockRun{"CountsOfAnySize", Blocks(400, 1, 300, 400), 2, false},
         BlockRun{"CountsOfAnySizeMonoAdded", Blocks(400, 2, 400, 300), 1, true},
         BlockRun{"LongBlocks", Blocks(60, 3, 8192, 8192), 2, false},
+        // Steps of exactly 2 (winding), from whole positions and from positions other steps left.
+        BlockRun{"TwiceTheSpeedAddedAfterOtherSteps",
+                 Repeated({{557, 512}, {1024, 512}, {255, 128}, {256, 128}, {2, 1}, {1000, 500}, {34, 17}}, 10), 2,
+                 true},
+        BlockRun{"TwiceTheSpeedMono", Repeated({{139, 128}, {256, 128}, {7, 3}, {18, 9}, {8192, 4096}}, 8), 1, false},
         BlockRun{"TinyStepsThenLongBlocks", Repeated({{1, 4000}, {2, 8191}, {1, 3}, {8000, 7919}}, 10), 2, false}),
     [](const ::testing::TestParamInfo<BlockRun>& inInfo) { return std::string(inInfo.param.name); });

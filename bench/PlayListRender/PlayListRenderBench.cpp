@@ -8,16 +8,26 @@
 // have the PlayList's sends off. The sends-on rows load a built-in effect (the parametric filter) into
 // the PlayList's first send, as a user does from its sends; their peer is the same reads followed by the
 // same effect, loaded into a slot of its own, run over the frames the render hands the send.
+//
+// Both sides run thousands of times faster than the buffers play, much faster than the regions' file
+// thread loads their read-ahead: a streamed read that finds its block still in flight delivers nothing
+// (most reads did so here, the render's and the peers' alike, at shares that followed the machine's
+// load). So before each buffer, untimed, every region's transfers in flight are waited for, as the real
+// period leaves them time to end, and the buffer alone is timed (manual time); the reads' read_share
+// counter gives the share of the frames asked for that the streamed reads delivered.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFileFactory.h"
+#include "AudioFiles/CAudioFileHD.h"
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "Files/Files.h"
@@ -71,6 +81,25 @@ struct PlayListOnFile : tph::bench::PlayListOverFile {
   }
 };
 
+// Untimed: every region's read-ahead transfers in flight ended (a second at the most, so that a transfer
+// that never ends cannot hold the run).
+void WaitForTheReadAhead(CPlayList& ioPlayList) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (UInt32 order = 1; order <= ioPlayList.GetTracksCount(); ++order) {
+    CPlayListTrack* track = ioPlayList.GetTrackByPlayOrder(order);
+    auto* file = track ? dynamic_cast<CAudioFileHD*>(track->GetAudioFile()) : nullptr;
+    while (file && file->IsASyncInProgress() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  }
+}
+
+// The time of one buffer's work, for the manual time.
+template <class Work>
+void TimeOneBuffer(benchmark::State& ioState, Work&& inWork) {
+  const auto start = std::chrono::steady_clock::now();
+  inWork();
+  ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 PlayListOnFile* g44 = nullptr;
 PlayListOnFile* g48 = nullptr;
 PlayListOnFile* g44Sends = nullptr;
@@ -86,9 +115,13 @@ void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTran
   playList.DoCommand(inTransport, nullptr);
   std::vector<float> left(kBuffer), right(kBuffer);
   float* buffers[2] = {left.data(), right.data()};
+  SInt16 result = 0;
   for (auto _ : ioState) {
+    WaitForTheReadAhead(playList);
     UInt32 delivered = 0;
-    if (playList.FillAudioBuffers(0, buffers, 2, kBuffer, &delivered, 0, 44100.0f, 1) != 0) {
+    TimeOneBuffer(ioState,
+                  [&] { result = playList.FillAudioBuffers(0, buffers, 2, kBuffer, &delivered, 0, 44100.0f, 1); });
+    if (result != 0) {
       ioState.SkipWithError("the render failed");
       break;
     }
@@ -122,29 +155,36 @@ void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double in
   float* buffers[2] = {left.data(), right.data()};
   UInt32 position = 0;
   double carry = 0.0;
+  double asked = 0.0, got = 0.0;
   for (auto _ : ioState) {
+    WaitForTheReadAhead(playList);
     const double exact = kBuffer * inRatio + carry;
     const UInt32 frames = UInt32(exact);
     carry = exact - frames;
-    CPlayListTrackPrms* first = nullptr;
-    CPlayListTrackPrms* second = nullptr;
-    playList.GetRegionsPlayingAt(position, &first, &second);
-    for (CPlayListTrackPrms* entry : {first, second}) {
-      if (!entry) continue;
-      CPlayListTrack* track = entry->GetPlayListTrackRef();
-      UInt32 read = 0;
-      track->ReadASync(buffers, 2, frames, &read, track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()),
-                       0, 1);
-    }
-    if (inEffect) {
-      UInt32 done = 0;
-      slot.ProcessAudioBuffersASync(position, buffers, sent, 2, frames, frames, &done, 0, 44100.0f);
-      benchmark::DoNotOptimize(sentLeft.data());
-    }
+    TimeOneBuffer(ioState, [&] {
+      CPlayListTrackPrms* first = nullptr;
+      CPlayListTrackPrms* second = nullptr;
+      playList.GetRegionsPlayingAt(position, &first, &second);
+      for (CPlayListTrackPrms* entry : {first, second}) {
+        if (!entry) continue;
+        CPlayListTrack* track = entry->GetPlayListTrackRef();
+        UInt32 read = 0;
+        track->ReadASync(buffers, 2, frames, &read,
+                         track->GetAudioTrackItemStartFrame() + (position - entry->GetTrackOffset()), 0, 1);
+        asked += frames;
+        got += read;
+      }
+      if (inEffect) {
+        UInt32 done = 0;
+        slot.ProcessAudioBuffersASync(position, buffers, sent, 2, frames, frames, &done, 0, 44100.0f);
+      }
+    });
+    benchmark::DoNotOptimize(sentLeft.data());
     benchmark::DoNotOptimize(left.data());
     position += frames;
     if (position >= playList.GetTotalLength()) position = 0;
   }
+  ioState.counters["read_share"] = asked > 0 ? got / asked : 0.0;
 }
 
 }  // namespace
@@ -165,21 +205,26 @@ int main(int argc, char** argv) {
   g48 = new PlayListOnFile(at48, 48000, false);
   g44Sends = new PlayListOnFile(at44, 44100, true);
   g48Sends = new PlayListOnFile(at48, 48000, true);
-  benchmark::RegisterBenchmark("render_44k", Render, g44, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_44k", Render, g44, kTransportCmd_PlayForward)
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_fast_forward", Render, g44, kTransportCmd_StartFastForward)
-      ->Unit(benchmark::kMicrosecond);
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_44k_sends", Render, g44Sends, kTransportCmd_PlayForward)
-      ->Unit(benchmark::kMicrosecond);
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("render_48k_to_44k_sends", Render, g48Sends, kTransportCmd_PlayForward)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0, false)->Unit(benchmark::kMicrosecond);
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0, false)
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0, false)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0, false)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, g44Sends, 1.0, true)->Unit(benchmark::kMicrosecond);
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0, false)
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, g44Sends, 1.0, true)
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("reads_and_effect_48k", ReadsAlone, g48Sends, 48000.0 / 44100.0, true)
-      ->Unit(benchmark::kMicrosecond);
+      ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -212,11 +212,24 @@ struct AddMaxAbsoluteKernel {
     constexpr SInt32 kLanes = Steps::kLanes;
     typename Steps::Floats first = {}, second = {}, source, sum;
     SInt32 i = 0;
-    for (; i + kLanes <= inCount; i += kLanes) {
+    // Two vectors a turn, one into each running maximum (a maximum picked by the turn's parity would
+    // live in memory, every step waiting on the store before it).
+    for (; i + 2 * kLanes <= inCount; i += 2 * kLanes) {
       platform::vector::LoadVector(source, inSrc + i);
       platform::vector::LoadVector(sum, ioDst + i);
       platform::vector::StoreVector(ioDst + i, sum + source);
-      Steps::Raise((i / kLanes) % 2 == 0 ? first : second, inSrc + i);
+      Steps::Raise(first, inSrc + i);
+      platform::vector::LoadVector(source, inSrc + i + kLanes);
+      platform::vector::LoadVector(sum, ioDst + i + kLanes);
+      platform::vector::StoreVector(ioDst + i + kLanes, sum + source);
+      Steps::Raise(second, inSrc + i + kLanes);
+    }
+    if (i + kLanes <= inCount) {
+      platform::vector::LoadVector(source, inSrc + i);
+      platform::vector::LoadVector(sum, ioDst + i);
+      platform::vector::StoreVector(ioDst + i, sum + source);
+      Steps::Raise(first, inSrc + i);
+      i += kLanes;
     }
     for (SInt32 j = i; j < inCount; ++j) ioDst[j] += inSrc[j];
     *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), inSrc, i, inCount);

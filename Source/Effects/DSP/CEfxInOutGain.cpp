@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "AudioEngine/CFlushDenormalsScope.h"
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
@@ -350,6 +351,31 @@ bool CEfxInOutGain::SameGains(const StageList& inFirst, const StageList& inSecon
   return true;
 }
 
+bool CEfxInOutGain::SameGainsAsLastTime(const StageList& inFirst, const StageList& inSecond) {
+  SameGainsMemo& memo = mSameGains;
+  const StageList* const lists[2] = {&inFirst, &inSecond};
+  bool matches = memo.known;
+  for (UInt32 c = 0; c < 2; ++c) {
+    const StageList& list = *lists[c];
+    if (list.size() > SameGainsMemo::kStages) {
+      memo.known = false;
+      return SameGains(inFirst, inSecond);
+    }
+    matches = matches && memo.sizes[c] == list.size();
+    memo.sizes[c] = list.size();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const UInt64 stamp = list[i] != nullptr ? list[i]->GetChangeStamp() : 0;  // stamps start at 1
+      matches = matches && memo.stamps[c][i] == stamp;
+      memo.stamps[c][i] = stamp;
+    }
+  }
+  if (!matches) {
+    memo.same = SameGains(inFirst, inSecond);
+    memo.known = true;
+  }
+  return memo.same;
+}
+
 UInt32 CEfxInOutGain::ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
                                      UInt32 inFrames, float* ioSecond) {
   CEnvelopeStage* stage = nullptr;
@@ -410,6 +436,17 @@ UInt32 CEfxInOutGain::ProcessChannel(const StageList& inList, UInt32 inChannel, 
 
 SInt16 CEfxInOutGain::ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
                                           UInt32 inFrames, UInt32* outFramesDelivered, UInt8, float, UInt8) {
+  return Fade(inPosition, inBuffers, outBuffers, inChannels, inFrames, outFramesDelivered, true);
+}
+
+SInt16 CEfxInOutGain::FadeInPlace(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                                  UInt32* outFramesDelivered) {
+  const CFlushDenormalsScope floatingPointMode;
+  return Fade(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, false);
+}
+
+SInt16 CEfxInOutGain::Fade(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
+                           UInt32 inFrames, UInt32* outFramesDelivered, bool inMeter) {
   if (outFramesDelivered != nullptr) *outFramesDelivered = 0;
   if (inFrames == 0) return kAudioGeneratorNoFrames;
   const RenderCycleGuard cycle(*this);
@@ -426,14 +463,14 @@ SInt16 CEfxInOutGain::ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, 
       UInt32 delivered = inFrames;
       if (!IsEffectBypassON()) {
         const StageReading reading(*this);
-        if (channels == 2 && SameGains(reading.Lists().List(0), reading.Lists().List(1)))
+        if (channels == 2 && SameGainsAsLastTime(reading.Lists().List(0), reading.Lists().List(1)))
           delivered = ProcessChannel(reading.Lists().List(0), 0, inPosition, outBuffers[0], inFrames, outBuffers[1]);
         else
           for (UInt16 c = 0; c < channels; ++c)
             delivered = ProcessChannel(reading.Lists().List(c), c, inPosition, outBuffers[c], inFrames);
       }
       if (outFramesDelivered != nullptr) *outFramesDelivered = delivered;
-      SetLastVMeterLevels(inBuffers, channels, delivered);
+      if (inMeter) SetLastVMeterLevels(inBuffers, channels, delivered);
     }
   }
   if (result != 0) SetLastVMeterLevels(nullptr, 0, 0);

@@ -106,6 +106,11 @@ public:
   SInt16 ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,
                              UInt32 inFrames, UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate,
                              UInt8 inAsync) override;
+  // Render thread (a PlayList region's render): the processing above with the same buffers in and out,
+  // in the same floating-point mode and with the same answers, but the meters left to the caller, which
+  // measures the faded frames as it adds them (SetLastVMeterLevelsFromPeaks); cleared on a failure.
+  SInt16 FadeInPlace(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
+                     UInt32* outFramesDelivered);
 
   // The five stages laid over the selection with the three levels, the gain stages ramping linearly.
   // "nilP" for a null selection.
@@ -160,8 +165,23 @@ private:
   UInt32 ProcessChannel(const StageList& inList, UInt32 inChannel, UInt64 inPosition, float* ioSamples,
                         UInt32 inFrames, float* ioSecond = nullptr);
   static bool SameGains(const StageList& inFirst, const StageList& inSecond);
+  // ProcessAudioBuffers, its meters taken from the input or left to the caller.
+  SInt16 Fade(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels, UInt32 inFrames,
+              UInt32* outFramesDelivered, bool inMeter);
+  // SameGains answered again from the stages' change stamps while they are those of the lists it last
+  // compared (render thread: every change of a stage, and every new stage, takes a new stamp).
+  bool SameGainsAsLastTime(const StageList& inFirst, const StageList& inSecond);
+
+  struct SameGainsMemo {
+    static constexpr size_t kStages = 8;  // longer lists are compared every time
+    UInt64 stamps[2][kStages] = {};
+    size_t sizes[2] = {};
+    bool known = false;
+    bool same = false;
+  };
 
   UInt32 mMaxInOutLength = 0;
   SInt16 mInitChannelID = 2;
   CAmplifier mGainStages[2];
+  SameGainsMemo mSameGains;
 };
