@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
   QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::black);
   PaintRecorder recorder;
+  recorder.mDeferred = true;  // the poll's time without the recording's own
   qApp->installEventFilter(&recorder);
   std::vector<double> polls, drawings, repaints, twinRepaints;
   std::vector<std::vector<QRect>> painted;  // each poll's rectangles, for the repaints after a pause
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const Clock::time_point polled = Clock::now();
     recorder.mOn = false;
+    recorder.Gather();
     std::vector<QRect> rects;
     for (const auto& [painted, region] : recorder.mPainted) {
       for (const QRect& rect : region) rects.push_back(rect);

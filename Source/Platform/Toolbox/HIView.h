@@ -49,6 +49,10 @@ enum : OptionBits {
   // the view was resized, shown again or its palette or style changed; any other paint of it (the old place
   // of a subview that moved, an overlapping window) is given back from the image.
   kHIViewFeatureKeepsDrawing = 1u << 30,
+  // Ours, with the one above: the view draws what shows through its subviews that are not opaque (a
+  // timeline the waveforms of its regions' views), so where such a subview moves, is shown or hidden or is
+  // asked to paint, the view draws that area again too.
+  kHIViewFeatureDrawsUnderSubviews = 1u << 29,
 };
 
 // Control events of views (class 'cntl'), besides hit (1) and draw (4) in Controls.h.

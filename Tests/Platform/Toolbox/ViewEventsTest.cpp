@@ -335,6 +335,69 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingIsDrawnAgainOnlyWhereItIsInvalida
   }
 }
 
+// A view that keeps its drawing and draws what shows through its subviews (a timeline under its regions'
+// views) draws an area again where a subview that is not opaque changes: the old and new places of a move,
+// a hide, a show, a paint asked of it. An opaque subview's old place is still given back, and without the
+// feature nothing a subview does has the view draw again.
+TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparentOneChanges) {
+  std::vector<Rect> areas;
+  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    areas.push_back(box);
+    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
+  };
+  ASSERT_EQ(HIViewChangeFeatures(mView,
+                                 kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing |
+                                     kHIViewFeatureDrawsUnderSubviews,
+                                 0),
+            noErr);
+  HIViewRef clear = toolbox_test::AddTestView(mView, CGRectMake(5, 5, 4, 4));  // draws nothing
+  HIViewRef line = toolbox_test::AddTestView(mView, CGRectMake(30, 0, 1, 40));
+  ASSERT_NE(clear, nullptr);
+  ASSERT_NE(line, nullptr);
+  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
+  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
+    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
+  };
+  QApplication::processEvents();
+  ASSERT_EQ(HIViewMoveBy(line, 5, 0), noErr);  // the column under the line's first place drawn once
+  QApplication::processEvents();
+  const HIRect part = CGRectMake(1, 1, 2, 2);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Rect> areas;  // what the view is asked to draw (top, left, bottom, right)
+  };
+  const Case cases[] = {
+      {"moved: its old and new places", [&] { HIViewMoveBy(clear, 10, 0); }, {{5, 5, 9, 9}, {5, 15, 9, 19}}},
+      {"hidden", [&] { HIViewSetVisible(clear, false); }, {{5, 15, 9, 19}}},
+      {"moved while hidden", [&] { HIViewMoveBy(clear, 0, 10); }, {}},
+      {"shown", [&] { HIViewSetVisible(clear, true); }, {{15, 15, 19, 19}}},
+      {"asked to paint a part", [&] { HIViewSetNeedsDisplayInRect(clear, &part, true); }, {{16, 16, 18, 18}}},
+      {"an opaque subview moved", [&] { HIViewMoveBy(line, 5, 0); }, {}},
+      {"without the feature",
+       [&] {
+         HIViewChangeFeatures(mView, 0, kHIViewFeatureDrawsUnderSubviews);
+         HIViewMoveBy(clear, 10, 0);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    areas.clear();
+    c.change();
+    QApplication::processEvents();
+    QApplication::processEvents();  // a show asks for its paint through a posted event
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_TRUE(EqualRect(&areas[i], &c.areas[i])) << i;
+  }
+  EXPECT_EQ(TBTest::Pixel(mView, 35, 5), 0xFFFF0000u) << "the line's old place, given back";
+  EXPECT_EQ(TBTest::Pixel(mView, 40, 5), 0xFF00FF00u);
+}
+
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {
   HIPoint location{};
   UInt32 modifiers = 0;

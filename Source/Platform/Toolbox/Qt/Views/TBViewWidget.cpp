@@ -314,9 +314,27 @@ bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
 
 }  // namespace
 
+void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea) {
+  if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent) || inArea.isEmpty()) return;
+  QRect area = inArea;
+  for (QWidget* widget = inWidget; !widget->isWindow() && widget->parentWidget() != nullptr;
+       widget = widget->parentWidget()) {
+    area.translate(widget->pos());
+    QWidget* under = widget->parentWidget();
+    if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
+      const OpaqueControlRef* record = RecordOf(view);
+      if (record != nullptr && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
+        view->ForgetKeptDrawing(&area);
+      }
+    }
+    if (under->testAttribute(Qt::WA_OpaquePaintEvent)) return;
+  }
+}
+
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea) {
   if (inWidget == nullptr) return;
   if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) view->ForgetKeptDrawing(inArea);
+  ForgetKeptDrawingUnder(inWidget, inArea != nullptr ? *inArea & inWidget->rect() : inWidget->rect());
   if (!inWidget->isVisible()) return;
   // Marked on the window: the paint of the window's dirty area draws every widget in it as a widget's own
   // update would, without the repaint manager's work for each dirty widget (each cut by its opaque

@@ -62,6 +62,12 @@ void ReleaseIntoViewTree(QWidget* inWidget, QMouseEvent* inEvent);
 // asks of a program's view goes through here.
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea = nullptr);
 
+// A widget that is not opaque shows the views under it: where it changes (moved, shown, hidden, asked to
+// paint) those of them that keep their drawing and draw what shows through their subviews
+// (kHIViewFeatureDrawsUnderSubviews) forget the area, up to the first opaque one. The area is in the
+// widget's coordinates; an opaque widget changes nothing under it.
+void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea);
+
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
 // when memory is short. The widget holds the record's one reference.
 ControlRef NewProgramView();
