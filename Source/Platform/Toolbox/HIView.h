@@ -42,7 +42,7 @@ enum : OptionBits {
   kHIViewFeatureInvalidatesOnValueChange = 1u << 16,
   // A program view that paints every pixel of its bounds: what lies under it is not painted for it.
   kHIViewFeatureIsOpaque = 1u << 24,
-  kHIViewFeatureDoesNotDraw = 1u << 25,
+  kHIViewFeatureDoesNotDraw = 1u << 25,  // painted without a draw event (unless its drawing is recorded)
   kHIViewFeatureIgnoresClicks = 1u << 27,
   // Ours: a program view's last drawing kept in an image of its own. An area is drawn by the view only
   // when the program asked for it (HIViewSetNeedsDisplay..., a value, state, title or style change), when

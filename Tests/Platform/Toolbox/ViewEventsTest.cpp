@@ -398,6 +398,29 @@ TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparent
   EXPECT_EQ(TBTest::Pixel(mView, 40, 5), 0xFF00FF00u);
 }
 
+// A view that draws nothing of its own gets no draw event when painted (what shows through it is still
+// painted under it), unless its drawing is recorded.
+TEST_F(ViewEventsTest, AViewThatDoesNotDrawGetsNoDrawEventUnlessRecorded) {
+  int draws = 0;
+  mObject->draw = [&](RgnHandle, CGContextRef) { ++draws; };
+  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureDoesNotDraw, 0), noErr);
+  PaintWatch watch;
+  platform::toolbox::WidgetOf(mPane)->installEventFilter(&watch);
+  HIViewSetNeedsDisplay(mView, true);
+  QApplication::processEvents();
+  platform::toolbox::WidgetOf(mPane)->removeEventFilter(&watch);
+  EXPECT_EQ(draws, 0);
+  EXPECT_FALSE(watch.painted.empty()) << "what lies under it";
+  std::vector<TBDrawingCall> calls;
+  platform::toolbox::SetDrawingRecording(mView, &calls);
+  TBTest::Render(mView);
+  platform::toolbox::SetDrawingRecording(mView, nullptr);
+  EXPECT_EQ(draws, 1) << "recorded";
+  ASSERT_EQ(HIViewChangeFeatures(mView, 0, kHIViewFeatureDoesNotDraw), noErr);
+  TBTest::Render(mView);
+  EXPECT_EQ(draws, 2);
+}
+
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {
   HIPoint location{};
   UInt32 modifiers = 0;

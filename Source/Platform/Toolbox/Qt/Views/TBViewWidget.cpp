@@ -102,6 +102,9 @@ void TBViewWidget::changeEvent(QEvent* inEvent) {
 void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
   OpaqueControlRef* view = RecordOf(this);
   if (view == nullptr) return;
+  // A view that draws nothing of its own (what shows through it is drawn under it) gets no draw event and
+  // no painter, unless its drawing is recorded.
+  if ((view->mFeatures & kHIViewFeatureDoesNotDraw) != 0 && Recordings().count(view) == 0) return;
   const QRegion& region = inEvent->region();
   QPainter painter(this);
   // What is painted on: the window's backing store, or the image of a render. A render at another pixel
