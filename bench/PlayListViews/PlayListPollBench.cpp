@@ -135,6 +135,27 @@ int main(int argc, char** argv) {
   bare.show();
   std::vector<BareWidget*> bareWidgets;
   QApplication::processEvents();
+  // The bare widgets placed one on each rectangle (their own placing paints), the others hidden; then the
+  // first ones given the text and repainted.
+  const auto PlaceBareWidgets = [&](const std::vector<QRect>& inRects) {
+    while (bareWidgets.size() < inRects.size()) bareWidgets.push_back(new BareWidget(&bare));
+    for (size_t w = 0; w < bareWidgets.size(); ++w) {
+      if (w < inRects.size()) {
+        bareWidgets[w]->setGeometry(inRects[w]);
+        bareWidgets[w]->show();
+      } else {
+        bareWidgets[w]->hide();
+      }
+    }
+    QApplication::processEvents();
+  };
+  const auto RepaintBareWidgets = [&](size_t inCount, const QString& inText) {
+    for (size_t w = 0; w < inCount; ++w) {
+      bareWidgets[w]->mText = inText;
+      bareWidgets[w]->update();
+    }
+    QApplication::processEvents();
+  };
 
   // A bare twin of the PlayList window's widget tree, as the window stands after its first paint: Qt's own
   // pass over a window of that many widgets, without any of the program's drawing.
@@ -201,25 +222,11 @@ int main(int argc, char** argv) {
       }
     }
     const Clock::time_point drawn = Clock::now();
-    // The bare widgets placed on the rectangles (outside the time: their own placing paints), then each
-    // given the text and repainted.
-    while (bareWidgets.size() < rects.size()) bareWidgets.push_back(new BareWidget(&bare));
-    for (size_t w = 0; w < bareWidgets.size(); ++w) {
-      if (w < rects.size()) {
-        bareWidgets[w]->setGeometry(rects[w]);
-        bareWidgets[w]->show();
-      } else {
-        bareWidgets[w]->hide();
-      }
-    }
-    QApplication::processEvents();
+    // The bare widgets placed on the rectangles outside the time, then repainted.
+    PlaceBareWidgets(rects);
     const Clock::time_point placed = Clock::now();
     const QString text = QString::number(position);
-    for (size_t w = 0; w < rects.size(); ++w) {
-      bareWidgets[w]->mText = text;
-      bareWidgets[w]->update();
-    }
-    QApplication::processEvents();
+    RepaintBareWidgets(rects.size(), text);
     const Clock::time_point repainted = Clock::now();
     repaints.push_back(Seconds(placed, repainted));
     // The twin window's same rectangles marked on the window, as the layer marks a view's area.
@@ -242,22 +249,10 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < painted.size(); ++i) {
     const std::vector<QRect>& rects = painted[i];
     const QString text = QString::number(positions[i]);
-    for (size_t w = 0; w < bareWidgets.size(); ++w) {
-      if (w < rects.size()) {
-        bareWidgets[w]->setGeometry(rects[w]);
-        bareWidgets[w]->show();
-      } else {
-        bareWidgets[w]->hide();
-      }
-    }
-    QApplication::processEvents();
+    PlaceBareWidgets(rects);
     std::this_thread::sleep_until(replayed + std::chrono::microseconds(1000000LL * (2 * i + 1) / kPollsPerSecond));
     const Clock::time_point start = Clock::now();
-    for (size_t w = 0; w < rects.size(); ++w) {
-      bareWidgets[w]->mText = text;
-      bareWidgets[w]->update();
-    }
-    QApplication::processEvents();
+    RepaintBareWidgets(rects.size(), text);
     pausedRepaints.push_back(Seconds(start, Clock::now()));
     for (BareWidget* leaf : twinLeaves) leaf->mText = text;
     std::this_thread::sleep_until(replayed + std::chrono::microseconds(1000000LL * (2 * i + 2) / kPollsPerSecond));

@@ -33,6 +33,29 @@ namespace {
 
 using toolbox_test::TestView;
 
+// A draw that notes the bounds of each area it is asked for and fills the view (50 x 40) red.
+std::function<void(RgnHandle, CGContextRef)> AreasNotedInRed(std::vector<Rect>& outAreas) {
+  return [&outAreas](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    outAreas.push_back(box);
+    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
+  };
+}
+
+// An opaque one-pixel line 40 high at x in the parent, filled green; null when it cannot be made.
+HIViewRef AddGreenLine(HIViewRef inParent, CGFloat inX) {
+  HIViewRef line = toolbox_test::AddTestView(inParent, CGRectMake(inX, 0, 1, 40));
+  if (line == nullptr) return nullptr;
+  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
+  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
+    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
+  };
+  return line;
+}
+
 // What a handler installed on a target heard.
 struct Listener {
   std::vector<EventRef> events;  // retained
@@ -85,13 +108,7 @@ TEST_F(ViewEventsTest, DrawingHearsItsContextAndTheAreaToPaint) {
 // fills all it has covers those rectangles and nothing between them.
 TEST_F(ViewEventsTest, ARegionOfSeveralRectanglesIsDrawnOneRectangleAtATime) {
   std::vector<Rect> areas;
-  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
-    Rect box{};
-    GetRegionBounds(inRegion, &box);
-    areas.push_back(box);
-    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
-  };
+  mObject->draw = AreasNotedInRed(areas);
   QWidget* widget = platform::toolbox::WidgetOf(mView);
   ASSERT_NE(widget, nullptr);
   struct Case {
@@ -219,13 +236,8 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
   EXPECT_FALSE(platform::toolbox::WidgetOf(mPane)->testAttribute(Qt::WA_OpaquePaintEvent)) << "Qt's own pane";
   HIViewChangeFeatures(mPane, 0, kHIViewFeatureIsOpaque);
 
-  HIViewRef line = toolbox_test::AddTestView(mView, CGRectMake(10, 0, 1, 40));
+  HIViewRef line = AddGreenLine(mView, 10);
   ASSERT_NE(line, nullptr);
-  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
-  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
-    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
-  };
   QApplication::processEvents();
   ASSERT_FALSE(areas.empty()) << "drawn once shown";
   // The column under the line was never the view's to paint: the line's first move has it drawn.
@@ -341,27 +353,16 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingIsDrawnAgainOnlyWhereItIsInvalida
 // feature nothing a subview does has the view draw again.
 TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparentOneChanges) {
   std::vector<Rect> areas;
-  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
-    Rect box{};
-    GetRegionBounds(inRegion, &box);
-    areas.push_back(box);
-    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
-  };
+  mObject->draw = AreasNotedInRed(areas);
   ASSERT_EQ(HIViewChangeFeatures(mView,
                                  kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing |
                                      kHIViewFeatureDrawsUnderSubviews,
                                  0),
             noErr);
   HIViewRef clear = toolbox_test::AddTestView(mView, CGRectMake(5, 5, 4, 4));  // draws nothing
-  HIViewRef line = toolbox_test::AddTestView(mView, CGRectMake(30, 0, 1, 40));
+  HIViewRef line = AddGreenLine(mView, 30);
   ASSERT_NE(clear, nullptr);
   ASSERT_NE(line, nullptr);
-  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
-  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
-    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
-  };
   QApplication::processEvents();
   ASSERT_EQ(HIViewMoveBy(line, 5, 0), noErr);  // the column under the line's first place drawn once
   QApplication::processEvents();
