@@ -4,8 +4,9 @@
 // 10-px wheel scroll, each with its repaint, beside QPainter drawing the same visible columns (min/max lines of
 // the ten regions, the splitter and zero lines, a marker line) into an image of the view's size (the goal: at
 // most twice, and within 16.7 ms). The relayout after a zoom of a view of 500 regions beside setGeometry of as
-// many bare widgets (at most twice; 99 of the 500 regions with their CD tracks); a redraw of the 500-region view with ten in view beside the same redraw of a
-// view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a busy machine.
+// many bare widgets (at most twice; 99 of the 500 regions with their CD tracks); a redraw (the view invalidated and
+// rendered) of the 500-region view with ten in view beside the same redraw of a view holding those ten alone (at
+// most 1.2). --benchmark_repetitions=N steadies the ratios on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -24,8 +25,8 @@
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
-#include "Support/ViewPages.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/HIView.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 
 namespace {
@@ -195,13 +196,18 @@ void SetGeometry500BareWidgets(benchmark::State& state) {
   }
 }
 
-void Redraw500TenInView(benchmark::State& state) {
-  tph::bench::RenderViewPages(state, TheScene().many.view->GetViewRef(), kWidth, kHeight);
+// A redraw as the program asks for one: the view invalidated, then rendered (the timeline keeps its
+// drawing, so a render it was not asked for gives its image back).
+void Redraw(benchmark::State& state, HIViewRef inView) {
+  for (auto _ : state) {
+    HIViewSetNeedsDisplay(inView, true);
+    Repaint(inView);
+  }
 }
 
-void RedrawTenAlone(benchmark::State& state) {
-  tph::bench::RenderViewPages(state, TheScene().alone.view->GetViewRef(), kWidth, kHeight);
-}
+void Redraw500TenInView(benchmark::State& state) { Redraw(state, TheScene().many.view->GetViewRef()); }
+
+void RedrawTenAlone(benchmark::State& state) { Redraw(state, TheScene().alone.view->GetViewRef()); }
 
 BENCHMARK(PagedFollowStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WheelScroll10px)->Unit(benchmark::kMicrosecond);
