@@ -6,9 +6,11 @@
 // one on each rectangle the poll painted, each filled with a marker line and the position text; and QPainter
 // drawing the same into an image of the window's size; and Qt repainting the same rectangles of a bare twin
 // of the window's widget tree (every widget's place, hidden and opaque state copied), Qt's own pass over a
-// window of that many widgets. Goals: the poll at most twice the bare widgets' repaint (the medians), and all
-// the polls under 10 % of one core over the 10 s they stand for; the poll beside QPainter's drawing and
-// beside the twin's repaint is printed too.
+// window of that many widgets. Each poll begins after the pause between polls, in which the machine's other
+// work takes the caches and the core; the bare widgets and the twin repaint at once after it (warm), and then
+// again each after a pause of the same length (the poll's own state). Goals: the poll at most twice the bare
+// widgets' repaint after the same pause (the medians), and all the polls under 10 % of one core over the 10 s
+// they stand for; the poll beside the warm repaints, QPainter's drawing and the twin's repaint is printed too.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -133,6 +135,27 @@ int main(int argc, char** argv) {
   bare.show();
   std::vector<BareWidget*> bareWidgets;
   QApplication::processEvents();
+  // The bare widgets placed one on each rectangle (their own placing paints), the others hidden; then the
+  // first ones given the text and repainted.
+  const auto PlaceBareWidgets = [&](const std::vector<QRect>& inRects) {
+    while (bareWidgets.size() < inRects.size()) bareWidgets.push_back(new BareWidget(&bare));
+    for (size_t w = 0; w < bareWidgets.size(); ++w) {
+      if (w < inRects.size()) {
+        bareWidgets[w]->setGeometry(inRects[w]);
+        bareWidgets[w]->show();
+      } else {
+        bareWidgets[w]->hide();
+      }
+    }
+    QApplication::processEvents();
+  };
+  const auto RepaintBareWidgets = [&](size_t inCount, const QString& inText) {
+    for (size_t w = 0; w < inCount; ++w) {
+      bareWidgets[w]->mText = inText;
+      bareWidgets[w]->update();
+    }
+    QApplication::processEvents();
+  };
 
   // A bare twin of the PlayList window's widget tree, as the window stands after its first paint: Qt's own
   // pass over a window of that many widgets, without any of the program's drawing.
@@ -154,8 +177,11 @@ int main(int argc, char** argv) {
   QImage canvas(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::black);
   PaintRecorder recorder;
+  recorder.mDeferred = true;  // the poll's time without the recording's own
   qApp->installEventFilter(&recorder);
   std::vector<double> polls, drawings, repaints, twinRepaints;
+  std::vector<std::vector<QRect>> painted;  // each poll's rectangles, for the repaints after a pause
+  std::vector<UInt32> positions;
   double total = 0;
   UInt32 position = 0;
   SInt32 playing = 0;
@@ -176,10 +202,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const Clock::time_point polled = Clock::now();
     recorder.mOn = false;
+    recorder.Gather();
     std::vector<QRect> rects;
     for (const auto& [painted, region] : recorder.mPainted) {
       for (const QRect& rect : region) rects.push_back(rect);
     }
+    painted.push_back(rects);
+    positions.push_back(position);
     const Clock::time_point again = Clock::now();
     {
       QPainter painter(&canvas);
@@ -193,25 +222,11 @@ int main(int argc, char** argv) {
       }
     }
     const Clock::time_point drawn = Clock::now();
-    // The bare widgets placed on the rectangles (outside the time: their own placing paints), then each
-    // given the text and repainted.
-    while (bareWidgets.size() < rects.size()) bareWidgets.push_back(new BareWidget(&bare));
-    for (size_t w = 0; w < bareWidgets.size(); ++w) {
-      if (w < rects.size()) {
-        bareWidgets[w]->setGeometry(rects[w]);
-        bareWidgets[w]->show();
-      } else {
-        bareWidgets[w]->hide();
-      }
-    }
-    QApplication::processEvents();
+    // The bare widgets placed on the rectangles outside the time, then repainted.
+    PlaceBareWidgets(rects);
     const Clock::time_point placed = Clock::now();
     const QString text = QString::number(position);
-    for (size_t w = 0; w < rects.size(); ++w) {
-      bareWidgets[w]->mText = text;
-      bareWidgets[w]->update();
-    }
-    QApplication::processEvents();
+    RepaintBareWidgets(rects.size(), text);
     const Clock::time_point repainted = Clock::now();
     repaints.push_back(Seconds(placed, repainted));
     // The twin window's same rectangles marked on the window, as the layer marks a view's area.
@@ -226,20 +241,46 @@ int main(int argc, char** argv) {
   }
   qApp->removeEventFilter(&recorder);
 
-  const double ratio = Median(repaints) > 0 ? Median(polls) / Median(repaints) : INFINITY;
+  // The same repaints again, each begun as a poll begins: after the pause between two polls, in which the
+  // machine's other work takes the caches and the core (the repaints above follow the poll at once, warm).
+  // The bare widgets are placed before the pause; each side gets a pause of a whole poll's period.
+  std::vector<double> pausedRepaints, pausedTwinRepaints;
+  const Clock::time_point replayed = Clock::now();
+  for (size_t i = 0; i < painted.size(); ++i) {
+    const std::vector<QRect>& rects = painted[i];
+    const QString text = QString::number(positions[i]);
+    PlaceBareWidgets(rects);
+    std::this_thread::sleep_until(replayed + std::chrono::microseconds(1000000LL * (2 * i + 1) / kPollsPerSecond));
+    const Clock::time_point start = Clock::now();
+    RepaintBareWidgets(rects.size(), text);
+    pausedRepaints.push_back(Seconds(start, Clock::now()));
+    for (BareWidget* leaf : twinLeaves) leaf->mText = text;
+    std::this_thread::sleep_until(replayed + std::chrono::microseconds(1000000LL * (2 * i + 2) / kPollsPerSecond));
+    const Clock::time_point twinStart = Clock::now();
+    for (const QRect& rect : rects) twinWindow->update(rect);
+    QApplication::processEvents();
+    pausedTwinRepaints.push_back(Seconds(twinStart, Clock::now()));
+  }
+
+  // The goal compares like with like: the poll and the bare widgets' repaint each begun after a pause.
+  const double ratio = Median(pausedRepaints) > 0 ? Median(polls) / Median(pausedRepaints) : INFINITY;
+  const double warm = Median(repaints) > 0 ? Median(polls) / Median(repaints) : INFINITY;
   const double painter = Median(drawings) > 0 ? Median(polls) / Median(drawings) : INFINITY;
   const double load = total / (double(kPolls) / kPollsPerSecond);
   std::printf("the PlayList window at 1920 x 1080, %u regions as %u CD tracks, paged, %d polls at 30 Hz:\n", kRegions,
               kRegions, kPolls);
-  std::printf("  one poll: median %.1f us, longest %.1f us; Qt's bare widgets repainting the painted rectangles: "
-              "median %.1f us; QPainter drawing them: median %.1f us\n",
-              Median(polls) * 1e6, *std::max_element(polls.begin(), polls.end()) * 1e6, Median(repaints) * 1e6,
-              Median(drawings) * 1e6);
-  std::printf("  poll / bare widgets %.2f (goal: at most 2)  %s\n", ratio, ratio <= 2 ? "met" : "NOT met");
-  std::printf("  poll / QPainter %.2f\n", painter);
-  std::printf("  Qt's repaint of the same rectangles in a bare twin of the window's %zu widgets: median %.1f us; "
-              "poll / twin %.2f\n",
-              twins, Median(twinRepaints) * 1e6, Median(polls) / Median(twinRepaints));
+  std::printf("  one poll (after the pause between polls): median %.1f us, longest %.1f us\n", Median(polls) * 1e6,
+              *std::max_element(polls.begin(), polls.end()) * 1e6);
+  std::printf("  Qt's bare widgets repainting the painted rectangles after the same pause: median %.1f us; at once "
+              "after the poll: median %.1f us; QPainter drawing them at once after the poll: median %.1f us\n",
+              Median(pausedRepaints) * 1e6, Median(repaints) * 1e6, Median(drawings) * 1e6);
+  std::printf("  poll / bare widgets after the same pause %.2f (goal: at most 2)  %s\n", ratio,
+              ratio <= 2 ? "met" : "NOT met");
+  std::printf("  poll / bare widgets repainting at once after the poll %.2f; poll / QPainter %.2f\n", warm, painter);
+  std::printf("  Qt's repaint of the same rectangles in a bare twin of the window's %zu widgets: median %.1f us "
+              "after the same pause (poll / twin %.2f), %.1f us at once after the poll\n",
+              twins, Median(pausedTwinRepaints) * 1e6, Median(polls) / Median(pausedTwinRepaints),
+              Median(twinRepaints) * 1e6);
   std::printf("  the polls' share of one core over 10 s %.2f %% (goal: under 10 %%)  %s\n", load * 100,
               load < 0.10 ? "met" : "NOT met");
   bareWindow.reset();

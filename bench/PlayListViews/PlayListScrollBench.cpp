@@ -7,9 +7,9 @@
 // CD tracks) beside setGeometry of the same bare widgets (at most twice): a bare twin of the view's whole
 // widget tree (the view, each region's view with its ten handles, the markers), and for each way of the zoom
 // every twin whose real widget the zoom moved, showed or hid given its new place or state, read from the
-// real tree around one zoom there and back; a redraw of the 500-region view with ten in view beside the same
-// redraw of a view holding those ten alone (at most 1.2). --benchmark_repetitions=N steadies the ratios on a
-// busy machine.
+// real tree around one zoom there and back; a redraw (the view invalidated and rendered) of the 500-region
+// view with ten in view beside the same redraw of a view holding those ten alone (at most 1.2).
+// --benchmark_repetitions=N steadies the ratios on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -29,8 +29,8 @@
 #include "PlayList/GUI/CXPLWaveformScrollingGUI.h"
 #include "Support/BenchWindow.h"
 #include "Support/LongAudioFile.h"
-#include "Support/ViewPages.h"
 #include "Toolbox/CarbonEvents.h"
+#include "Toolbox/HIView.h"
 #include "Toolbox/Qt/Views/TBViewRecord.h"
 
 namespace {
@@ -287,13 +287,18 @@ void SetGeometryOfTheBareTwins(benchmark::State& state) {
   }
 }
 
-void Redraw500TenInView(benchmark::State& state) {
-  tph::bench::RenderViewPages(state, TheScene().many.view->GetViewRef(), kWidth, kHeight);
+// A redraw as the program asks for one: the view invalidated, then rendered (the timeline keeps its
+// drawing, so a render it was not asked for gives its image back).
+void Redraw(benchmark::State& state, HIViewRef inView) {
+  for (auto _ : state) {
+    HIViewSetNeedsDisplay(inView, true);
+    Repaint(inView);
+  }
 }
 
-void RedrawTenAlone(benchmark::State& state) {
-  tph::bench::RenderViewPages(state, TheScene().alone.view->GetViewRef(), kWidth, kHeight);
-}
+void Redraw500TenInView(benchmark::State& state) { Redraw(state, TheScene().many.view->GetViewRef()); }
+
+void RedrawTenAlone(benchmark::State& state) { Redraw(state, TheScene().alone.view->GetViewRef()); }
 
 BENCHMARK(PagedFollowStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WheelScroll10px)->Unit(benchmark::kMicrosecond);

@@ -42,13 +42,17 @@ enum : OptionBits {
   kHIViewFeatureInvalidatesOnValueChange = 1u << 16,
   // A program view that paints every pixel of its bounds: what lies under it is not painted for it.
   kHIViewFeatureIsOpaque = 1u << 24,
-  kHIViewFeatureDoesNotDraw = 1u << 25,
+  kHIViewFeatureDoesNotDraw = 1u << 25,  // painted without a draw event (unless its drawing is recorded)
   kHIViewFeatureIgnoresClicks = 1u << 27,
   // Ours: a program view's last drawing kept in an image of its own. An area is drawn by the view only
   // when the program asked for it (HIViewSetNeedsDisplay..., a value, state, title or style change), when
   // the view was resized, shown again or its palette or style changed; any other paint of it (the old place
   // of a subview that moved, an overlapping window) is given back from the image.
   kHIViewFeatureKeepsDrawing = 1u << 30,
+  // Ours, with the one above: the view draws what shows through its subviews that are not opaque (a
+  // timeline the waveforms of its regions' views), so where such a subview moves, is shown or hidden or is
+  // asked to paint, the view draws that area again too.
+  kHIViewFeatureDrawsUnderSubviews = 1u << 29,
 };
 
 // Control events of views (class 'cntl'), besides hit (1) and draw (4) in Controls.h.

@@ -91,7 +91,8 @@ SInt32 CXPLTrackWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     RegisterAdjustMouse();
     ThrowIfOSStatus_(SetControlDragTrackingEnabled(GetViewRef(), true));
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
-    ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews, 0));
+    // The timeline draws the region under the view: the view itself draws nothing.
+    ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews | kHIViewFeatureDoesNotDraw, 0));
     const HIRect frame = CGRectMake(0, 0, kHandleSize, kHandleSize);
     for (UInt32 index : kCreationOrder) {
       for (UInt32 channel = 0; channel < 2; ++channel) {

@@ -94,6 +94,10 @@ SInt32 CXPlayListWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     // Every paint fills the columns it is asked for over the whole height: nothing under the view shows,
     // so the window's pass paints none of what lies beneath (a moving marker's columns included).
     SetPaintsWholeBounds(true);
+    // It keeps its drawing: the column a playback marker leaves is given back, not drawn again. What
+    // shows through its regions' views is its own drawing, drawn again where they change.
+    ThrowIfOSStatus_(
+        HIViewChangeFeatures(GetViewRef(), kHIViewFeatureKeepsDrawing | kHIViewFeatureDrawsUnderSubviews, 0));
     ActivateInterface('drag');
     return 0;
   });

@@ -33,6 +33,29 @@ namespace {
 
 using toolbox_test::TestView;
 
+// A draw that notes the bounds of each area it is asked for and fills the view (50 x 40) red.
+std::function<void(RgnHandle, CGContextRef)> AreasNotedInRed(std::vector<Rect>& outAreas) {
+  return [&outAreas](RgnHandle inRegion, CGContextRef inContext) {
+    Rect box{};
+    GetRegionBounds(inRegion, &box);
+    outAreas.push_back(box);
+    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
+  };
+}
+
+// An opaque one-pixel line 40 high at x in the parent, filled green; null when it cannot be made.
+HIViewRef AddGreenLine(HIViewRef inParent, CGFloat inX) {
+  HIViewRef line = toolbox_test::AddTestView(inParent, CGRectMake(inX, 0, 1, 40));
+  if (line == nullptr) return nullptr;
+  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
+  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
+    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
+    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
+  };
+  return line;
+}
+
 // What a handler installed on a target heard.
 struct Listener {
   std::vector<EventRef> events;  // retained
@@ -85,13 +108,7 @@ TEST_F(ViewEventsTest, DrawingHearsItsContextAndTheAreaToPaint) {
 // fills all it has covers those rectangles and nothing between them.
 TEST_F(ViewEventsTest, ARegionOfSeveralRectanglesIsDrawnOneRectangleAtATime) {
   std::vector<Rect> areas;
-  mObject->draw = [&](RgnHandle inRegion, CGContextRef inContext) {
-    Rect box{};
-    GetRegionBounds(inRegion, &box);
-    areas.push_back(box);
-    CGContextSetRGBFillColor(inContext, 1, 0, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 50, 40));
-  };
+  mObject->draw = AreasNotedInRed(areas);
   QWidget* widget = platform::toolbox::WidgetOf(mView);
   ASSERT_NE(widget, nullptr);
   struct Case {
@@ -219,13 +236,8 @@ TEST_F(ViewEventsTest, AViewThatKeepsItsDrawingDrawsOnlyWhatWasAskedOfIt) {
   EXPECT_FALSE(platform::toolbox::WidgetOf(mPane)->testAttribute(Qt::WA_OpaquePaintEvent)) << "Qt's own pane";
   HIViewChangeFeatures(mPane, 0, kHIViewFeatureIsOpaque);
 
-  HIViewRef line = toolbox_test::AddTestView(mView, CGRectMake(10, 0, 1, 40));
+  HIViewRef line = AddGreenLine(mView, 10);
   ASSERT_NE(line, nullptr);
-  HIViewChangeFeatures(line, kHIViewFeatureIsOpaque, 0);
-  TestView::Of(line)->draw = [](RgnHandle, CGContextRef inContext) {
-    CGContextSetRGBFillColor(inContext, 0, 1, 0, 1);
-    CGContextFillRect(inContext, CGRectMake(0, 0, 1, 40));
-  };
   QApplication::processEvents();
   ASSERT_FALSE(areas.empty()) << "drawn once shown";
   // The column under the line was never the view's to paint: the line's first move has it drawn.
@@ -396,6 +408,80 @@ TEST_F(ViewEventsTest, AViewPaintedStraightThroughTheLayerHasThePixelsOfItsRende
     EXPECT_NE(painted(), expected);
   }
   EXPECT_TRUE(TBTest::PaintAlone(mPane).pixels.empty()) << "Qt's own pane is no view of the program's";
+
+// A view that keeps its drawing and draws what shows through its subviews (a timeline under its regions'
+// views) draws an area again where a subview that is not opaque changes: the old and new places of a move,
+// a hide, a show, a paint asked of it. An opaque subview's old place is still given back, and without the
+// feature nothing a subview does has the view draw again.
+TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparentOneChanges) {
+  std::vector<Rect> areas;
+  mObject->draw = AreasNotedInRed(areas);
+  ASSERT_EQ(HIViewChangeFeatures(mView,
+                                 kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque | kHIViewFeatureKeepsDrawing |
+                                     kHIViewFeatureDrawsUnderSubviews,
+                                 0),
+            noErr);
+  HIViewRef clear = toolbox_test::AddTestView(mView, CGRectMake(5, 5, 4, 4));  // draws nothing
+  HIViewRef line = AddGreenLine(mView, 30);
+  ASSERT_NE(clear, nullptr);
+  ASSERT_NE(line, nullptr);
+  QApplication::processEvents();
+  ASSERT_EQ(HIViewMoveBy(line, 5, 0), noErr);  // the column under the line's first place drawn once
+  QApplication::processEvents();
+  const HIRect part = CGRectMake(1, 1, 2, 2);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Rect> areas;  // what the view is asked to draw (top, left, bottom, right)
+  };
+  const Case cases[] = {
+      {"moved: its old and new places", [&] { HIViewMoveBy(clear, 10, 0); }, {{5, 5, 9, 9}, {5, 15, 9, 19}}},
+      {"hidden", [&] { HIViewSetVisible(clear, false); }, {{5, 15, 9, 19}}},
+      {"moved while hidden", [&] { HIViewMoveBy(clear, 0, 10); }, {}},
+      {"shown", [&] { HIViewSetVisible(clear, true); }, {{15, 15, 19, 19}}},
+      {"asked to paint a part", [&] { HIViewSetNeedsDisplayInRect(clear, &part, true); }, {{16, 16, 18, 18}}},
+      {"an opaque subview moved", [&] { HIViewMoveBy(line, 5, 0); }, {}},
+      {"without the feature",
+       [&] {
+         HIViewChangeFeatures(mView, 0, kHIViewFeatureDrawsUnderSubviews);
+         HIViewMoveBy(clear, 10, 0);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    areas.clear();
+    c.change();
+    QApplication::processEvents();
+    QApplication::processEvents();  // a show asks for its paint through a posted event
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_TRUE(EqualRect(&areas[i], &c.areas[i])) << i;
+  }
+  EXPECT_EQ(TBTest::Pixel(mView, 35, 5), 0xFFFF0000u) << "the line's old place, given back";
+  EXPECT_EQ(TBTest::Pixel(mView, 40, 5), 0xFF00FF00u);
+}
+
+// A view that draws nothing of its own gets no draw event when painted (what shows through it is still
+// painted under it), unless its drawing is recorded.
+TEST_F(ViewEventsTest, AViewThatDoesNotDrawGetsNoDrawEventUnlessRecorded) {
+  int draws = 0;
+  mObject->draw = [&](RgnHandle, CGContextRef) { ++draws; };
+  ASSERT_EQ(HIViewChangeFeatures(mView, kHIViewFeatureDoesNotDraw, 0), noErr);
+  PaintWatch watch;
+  platform::toolbox::WidgetOf(mPane)->installEventFilter(&watch);
+  HIViewSetNeedsDisplay(mView, true);
+  QApplication::processEvents();
+  platform::toolbox::WidgetOf(mPane)->removeEventFilter(&watch);
+  EXPECT_EQ(draws, 0);
+  EXPECT_FALSE(watch.painted.empty()) << "what lies under it";
+  std::vector<TBDrawingCall> calls;
+  platform::toolbox::SetDrawingRecording(mView, &calls);
+  TBTest::Render(mView);
+  platform::toolbox::SetDrawingRecording(mView, nullptr);
+  EXPECT_EQ(draws, 1) << "recorded";
+  ASSERT_EQ(HIViewChangeFeatures(mView, 0, kHIViewFeatureDoesNotDraw), noErr);
+  TBTest::Render(mView);
+  EXPECT_EQ(draws, 2);
 }
 
 TEST_F(ViewEventsTest, AClickIsHitTestedTrackedAndHitWithTheTrackedPart) {

@@ -48,6 +48,44 @@ TEST_F(TimelineTest, TheTimelineIsOpaqueAndPaintsEveryPixelOfItsBounds) {
   }
 }
 
+// It keeps its drawing (a playback marker's old column is given back) and draws what shows through its
+// regions' views again where they change: after each change a render (the kept drawing where nothing
+// asked for more) equals the timeline drawn whole again.
+TEST_F(TimelineTest, TheTimelineKeepsItsDrawingAndDrawsAgainWhereRegionsChange) {
+  OptionBits features = 0;
+  ASSERT_EQ(HIViewGetFeatures(mTimeline->GetViewRef(), &features), noErr);
+  EXPECT_NE(features & kHIViewFeatureKeepsDrawing, 0u);
+  EXPECT_NE(features & kHIViewFeatureDrawsUnderSubviews, 0u);
+  ASSERT_EQ(mTimeline->SetAudioFramesPerPix(100, true), 0);
+  CPlayListTrack* first = AddTimelineRegion("a", 10000);  // 100 px each
+  CPlayListTrack* second = AddTimelineRegion("b", 10000);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  TBTest::Render(mTimeline->GetViewRef());
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  float gain = 0.5f;
+  UInt32 fade = 4000;
+  SInt32 id = first->GetAudioTrackItemID();
+  const Step steps[] = {
+      {"the region's gain (its view asks for its paint)", [&] { second->DoCommand(kRegionCmd_SetGain, &gain); }},
+      {"its fade in", [&] { second->DoCommand(kRegionCmd_SetFadeInLength, &fade); }},
+      {"the region before it removed (it moves into the other lane)", [&] { mList.DoCommand(154, &id); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const TBTest::Image before = TBTest::Render(mTimeline->GetViewRef());
+    step.change();
+    const TBTest::Image kept = TBTest::Render(mTimeline->GetViewRef());
+    ASSERT_EQ(HIViewSetNeedsDisplay(mTimeline->GetViewRef(), true), noErr);
+    const TBTest::Image whole = TBTest::Render(mTimeline->GetViewRef());
+    EXPECT_TRUE(kept.pixels != before.pixels) << "the change shows";
+    EXPECT_TRUE(kept.pixels == whole.pixels);
+  }
+}
+
 TEST_F(TimelineTest, ABundleSplitterImageIsDrawnStretchedBetweenTheLanes) {
   // "HSplitter.png" is 16 x 7: the lanes leave 7 rows between them, the image fills them across the width.
   ASSERT_EQ(mTimeline->SetTrackSplitterGraphics(CFSTR("HSplitter.png"), 1), 0);

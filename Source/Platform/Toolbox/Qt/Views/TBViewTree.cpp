@@ -118,7 +118,15 @@ void PlaceWidget(ControlRef inView) {
   double dx = 0, dy = 0;
   ChildOffset(HIViewGetSuperview(inView), &dx, &dy);
   const HIRect& f = inView->mFrame;
-  WidgetOf(inView)->setGeometry(RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height));
+  QWidget* widget = WidgetOf(inView);
+  const QRect before = widget->geometry();
+  const QRect after = RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height);
+  if (after != before && !widget->isHidden()) {
+    // Both places in the parent's coordinates, given as the widget's own.
+    ForgetKeptDrawingUnder(widget, before.translated(-before.topLeft()));
+    ForgetKeptDrawingUnder(widget, after.translated(-before.topLeft()));
+  }
+  widget->setGeometry(after);
 }
 
 bool Visible(ControlRef inView) {
@@ -518,6 +526,7 @@ OSStatus HIViewAddSubview(HIViewRef inParent, HIViewRef inNewChild) {
   inNewChild->mFrame = frame;  // the same frame in the new parent
   PlaceWidget(inNewChild);
   child->setVisible(visible);
+  if (visible) ForgetKeptDrawingUnder(child, child->rect());
   TakeBindingDistances(inNewChild);
   CFRelease(inNewChild);
   return noErr;
@@ -528,6 +537,7 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef inView) {
   if (widget == nullptr || inView->mRoot) return paramErr;
   if (widget->parentWidget() == DetachedViews()) return noErr;
   const HIRect frame = FrameOf(inView);
+  if (!widget->isHidden()) ForgetKeptDrawingUnder(widget, widget->rect());
   widget->hide();
   widget->setParent(DetachedViews());
   widget->setGeometry(RoundedRect(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));

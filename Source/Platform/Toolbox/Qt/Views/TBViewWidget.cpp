@@ -99,15 +99,24 @@ void TBViewWidget::changeEvent(QEvent* inEvent) {
   QWidget::changeEvent(inEvent);
 }
 
+namespace {
+// A view that draws nothing of its own (what shows through it is drawn under it) gets no draw event and
+// no painter, unless its drawing is recorded.
+bool DrawsNothing(OpaqueControlRef* inView) {
+  return (inView->mFeatures & kHIViewFeatureDoesNotDraw) != 0 && Recordings().count(inView) == 0;
+}
+}  // namespace
+
 void TBViewWidget::paintEvent(QPaintEvent* inEvent) {
-  if (RecordOf(this) == nullptr) return;
+  OpaqueControlRef* view = RecordOf(this);
+  if (view == nullptr || DrawsNothing(view)) return;
   QPainter painter(this);
   PaintInto(painter, inEvent->region());
 }
 
 bool TBViewWidget::PaintInto(QPainter& painter, const QRegion& region) {
   OpaqueControlRef* view = RecordOf(this);
-  if (view == nullptr) return false;
+  if (view == nullptr || DrawsNothing(view)) return false;
   // What is painted on: the window's backing store, or the image of a render. A render at another pixel
   // ratio (a screenshot at 2x) is drawn as it is asked for.
   const QPaintDevice* target = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
@@ -318,9 +327,27 @@ bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
 
 }  // namespace
 
+void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea) {
+  if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent) || inArea.isEmpty()) return;
+  QRect area = inArea;
+  for (QWidget* widget = inWidget; !widget->isWindow() && widget->parentWidget() != nullptr;
+       widget = widget->parentWidget()) {
+    area.translate(widget->pos());
+    QWidget* under = widget->parentWidget();
+    if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
+      const OpaqueControlRef* record = RecordOf(view);
+      if (record != nullptr && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
+        view->ForgetKeptDrawing(&area);
+      }
+    }
+    if (under->testAttribute(Qt::WA_OpaquePaintEvent)) return;
+  }
+}
+
 void NeedsDisplay(QWidget* inWidget, const QRect* inArea) {
   if (inWidget == nullptr) return;
   if (auto* view = dynamic_cast<TBViewWidget*>(inWidget)) view->ForgetKeptDrawing(inArea);
+  ForgetKeptDrawingUnder(inWidget, inArea != nullptr ? *inArea & inWidget->rect() : inWidget->rect());
   if (!inWidget->isVisible()) return;
   // Marked on the window: the paint of the window's dirty area draws every widget in it as a widget's own
   // update would, without the repaint manager's work for each dirty widget (each cut by its opaque

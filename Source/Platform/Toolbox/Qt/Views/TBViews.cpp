@@ -457,6 +457,7 @@ void SetControl32BitMaximum(ControlRef inControl, SInt32 inMaximum) {
 OSStatus HIViewSetVisible(HIViewRef inView, Boolean inVisible) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return paramErr;
+  if (widget->isHidden() == bool(inVisible)) ForgetKeptDrawingUnder(widget, widget->rect());
   widget->setVisible(inVisible);
   return noErr;
 }
