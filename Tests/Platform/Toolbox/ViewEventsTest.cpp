@@ -408,6 +408,7 @@ TEST_F(ViewEventsTest, AViewPaintedStraightThroughTheLayerHasThePixelsOfItsRende
     EXPECT_NE(painted(), expected);
   }
   EXPECT_TRUE(TBTest::PaintAlone(mPane).pixels.empty()) << "Qt's own pane is no view of the program's";
+}
 
 // A view that keeps its drawing and draws what shows through its subviews (a timeline under its regions'
 // views) draws an area again where a subview that is not opaque changes: the old and new places of a move,
