@@ -1,7 +1,9 @@
 // Data and resource forks: the fork table, FSOpenFork and the transfers on the caller's thread, the
 // classic 32-bit calls and the synchronous parameter-block calls.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -207,6 +209,63 @@ OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, c
   return result;
 }
 
+// The pieces one after another from the position, as many as the system takes in one call at a time; a
+// partial transfer goes on from the byte where it stopped.
+OSErr DoWriteGathered(ForkSlot& slot, SInt16 refNum, SInt64 position, const FSWritePiece* pieces, ItemCount count,
+                      ByteCount* actual) {
+  *actual = 0;
+  if (slot.resource || !slot.canWrite) return wrPermErr;
+  if (count == 0) return noErr;
+  if (pieces == nullptr) return paramErr;
+  for (ItemCount i = 0; i < count; ++i)
+    if (pieces[i].buffer == nullptr && pieces[i].count != 0) return paramErr;
+  posix::Ctx ctx{slot.path.c_str(), refNum};
+  constexpr size_t kBatch = IOV_MAX;
+  std::vector<struct iovec> batch;
+  batch.reserve(count < kBatch ? count : kBatch);
+  ItemCount next = 0;    // the first piece not written whole
+  ByteCount within = 0;  // the bytes of it written
+  ByteCount done = 0;
+  OSErr result = noErr;
+  for (;;) {
+    while (next < count && pieces[next].count == within) {
+      ++next;
+      within = 0;
+    }
+    if (next >= count) break;
+    batch.clear();
+    for (ItemCount i = next; i < count && batch.size() < kBatch; ++i) {
+      const ByteCount skip = i == next ? within : 0;
+      if (pieces[i].count > skip)
+        batch.push_back({const_cast<char*>(static_cast<const char*>(pieces[i].buffer)) + skip, pieces[i].count - skip});
+    }
+    ssize_t put = posix::PWriteV(ctx, slot.fd, batch.data(), static_cast<int>(batch.size()),
+                                 static_cast<off_t>(position + done));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      result = MapErrno(errno, ErrCtx::IO);
+      break;
+    }
+    if (put == 0) {
+      result = dskFulErr;
+      break;
+    }
+    done += static_cast<ByteCount>(put);
+    for (ByteCount left = static_cast<ByteCount>(put); left > 0 && next < count;) {
+      const ByteCount rest = pieces[next].count - within;
+      if (left < rest) {
+        within += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      within = 0;
+    }
+  }
+  *actual = done;
+  return result;
+}
+
 SInt16 RegisterResourceFile(dev_t dev, ino_t ino, const std::string& path) {
   Table& t = Tab();
   std::lock_guard<std::mutex> lock(t.mutex);
@@ -243,8 +302,15 @@ bool FileHasOpenFork(dev_t dev, ino_t ino) {
 }
 
 void NoteWriteFolder(const std::string& path) {
-  Volume volume = VolumeOf(path);
   Table& t = Tab();
+  {
+    // The folder noted last for its volume already (a folder written into again and again: the
+    // temporary folder): nothing to look up.
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (const auto& entry : t.writeFolders)
+      if (entry.second == path) return;
+  }
+  Volume volume = VolumeOf(path);
   std::lock_guard<std::mutex> lock(t.mutex);
   for (auto& entry : t.writeFolders)
     if (entry.first.root == volume.root) {
@@ -505,6 +571,24 @@ OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOff
   return result;
 }
 
+OSErr FSWriteForkGathered(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset,
+                          const FSWritePiece* pieces, ItemCount pieceCount, ByteCount* actualCount) {
+  ByteCount put = 0;
+  if (actualCount != nullptr) *actualCount = 0;
+  OSErr result;
+  ForkSlot* slot = SlotOf(forkRefNum, &result);
+  if (slot == nullptr) return result;
+  if (slot->resource || !slot->canWrite) return wrPermErr;
+  WaitForTransfers(*slot, forkRefNum);
+  SInt64 position;
+  result = ResolvePosition(*slot, positionMode, positionOffset, &position);
+  if (result != noErr) return result;
+  result = DoWriteGathered(*slot, forkRefNum, position, pieces, pieceCount, &put);
+  slot->mark.store(position + static_cast<SInt64>(put));
+  if (actualCount != nullptr) *actualCount = put;
+  return result;
+}
+
 OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position) {
   if (position == nullptr) return paramErr;
   OSErr result;
@@ -523,7 +607,8 @@ OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 posit
   SInt64 position;
   result = ResolvePosition(*slot, positionMode, positionOffset, &position);
   if (result != noErr) return result;
-  SInt64 length = ForkLength(*slot);
+  // The start is never past the end: no need to ask the length (a step's stream goes back there).
+  SInt64 length = position > 0 ? ForkLength(*slot) : 0;
   if (position > length) {
     slot->mark.store(length);
     return eofErr;
