@@ -61,11 +61,17 @@ public:
   void Bytes(const std::vector<unsigned char>& inBytes) {
     if (!inBytes.empty()) Grow(inBytes.size(), [&](UInt8* at) { std::memcpy(at, inBytes.data(), inBytes.size()); });
   }
-  // A record that stays where it is, unchanged, until the block is written.
+  // A record that stays where it is, unchanged, until the block is written; one that follows the last
+  // such record in memory (a region's two fades) lengthens its piece.
   void Kept(const UInt8* inRecord, size_t inCount) {
     ThrowIfNil_(inRecord);
     EndOwnPiece();
+    if (mLastIsKept && static_cast<const UInt8*>(mPieces.back().bytes) + mPieces.back().count == inRecord) {
+      mPieces.back().count += SInt32(inCount);
+      return;
+    }
     mPieces.push_back({inRecord, SInt32(inCount)});
+    mLastIsKept = true;
   }
   // A text as its UTF-16 units behind their count.
   void Text(CFStringRef inText) {
@@ -101,6 +107,7 @@ private:
     if (mUsed > mOwnStart) {
       mOwn.emplace_back(mPieces.size(), mOwnStart);
       mPieces.push_back({nullptr, SInt32(mUsed - mOwnStart)});
+      mLastIsKept = false;
     }
     mOwnStart = mUsed;
   }
@@ -115,6 +122,7 @@ private:
   std::vector<std::pair<size_t, size_t>> mOwn;  // the pieces of gathered bytes: index, offset in the storage
   size_t mUsed = 0;
   size_t mOwnStart = 0;
+  bool mLastIsKept = false;  // the last piece is a kept record's
 };
 
 // A block read back from a stream a large piece at a time, since each of the stream's reads is a call
