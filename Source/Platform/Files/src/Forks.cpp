@@ -183,6 +183,27 @@ OSErr DoRead(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, vo
   return result;
 }
 
+namespace {
+
+// The answer of one write call: true when the write goes on (*put the bytes it took, none after an
+// interruption), false with the code that ends it.
+bool TakeWriteAnswer(ssize_t answer, ByteCount* put, OSErr* result) {
+  *put = 0;
+  if (answer < 0) {
+    if (errno == EINTR) return true;
+    *result = MapErrno(errno, ErrCtx::IO);
+    return false;
+  }
+  if (answer == 0) {
+    *result = dskFulErr;
+    return false;
+  }
+  *put = static_cast<ByteCount>(answer);
+  return true;
+}
+
+}  // namespace
+
 OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, const void* buffer, ByteCount* actual) {
   *actual = 0;
   if (slot.resource || !slot.canWrite) return wrPermErr;
@@ -192,22 +213,18 @@ OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, c
   ByteCount done = 0;
   OSErr result = noErr;
   while (done < count) {
-    ssize_t put = posix::PWrite(ctx, slot.fd, static_cast<const char*>(buffer) + done, count - done,
-                                static_cast<off_t>(position + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      result = MapErrno(errno, ErrCtx::IO);
+    ByteCount put = 0;
+    if (!TakeWriteAnswer(posix::PWrite(ctx, slot.fd, static_cast<const char*>(buffer) + done, count - done,
+                                       static_cast<off_t>(position + done)),
+                         &put, &result))
       break;
-    }
-    if (put == 0) {
-      result = dskFulErr;
-      break;
-    }
-    done += static_cast<ByteCount>(put);
+    done += put;
   }
   *actual = done;
   return result;
 }
+
+namespace {
 
 // The pieces one after another from the position, as many as the system takes in one call at a time; a
 // partial transfer goes on from the byte where it stopped.
@@ -239,19 +256,13 @@ OSErr DoWriteGathered(ForkSlot& slot, SInt16 refNum, SInt64 position, const FSWr
       if (pieces[i].count > skip)
         batch.push_back({const_cast<char*>(static_cast<const char*>(pieces[i].buffer)) + skip, pieces[i].count - skip});
     }
-    ssize_t put = posix::PWriteV(ctx, slot.fd, batch.data(), static_cast<int>(batch.size()),
-                                 static_cast<off_t>(position + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      result = MapErrno(errno, ErrCtx::IO);
+    ByteCount put = 0;
+    if (!TakeWriteAnswer(posix::PWriteV(ctx, slot.fd, batch.data(), static_cast<int>(batch.size()),
+                                        static_cast<off_t>(position + done)),
+                         &put, &result))
       break;
-    }
-    if (put == 0) {
-      result = dskFulErr;
-      break;
-    }
-    done += static_cast<ByteCount>(put);
-    for (ByteCount left = static_cast<ByteCount>(put); left > 0 && next < count;) {
+    done += put;
+    for (ByteCount left = put; left > 0 && next < count;) {
       const ByteCount rest = pieces[next].count - within;
       if (left < rest) {
         within += left;
@@ -265,6 +276,8 @@ OSErr DoWriteGathered(ForkSlot& slot, SInt16 refNum, SInt64 position, const FSWr
   *actual = done;
   return result;
 }
+
+}  // namespace
 
 SInt16 RegisterResourceFile(dev_t dev, ino_t ino, const std::string& path) {
   Table& t = Tab();
@@ -553,8 +566,12 @@ OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffs
   return result;
 }
 
-OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
-                  const void* buffer, ByteCount* actualCount) {
+namespace {
+
+// A write on the caller's thread from the position the mode gives: the transfer's bytes move the mark.
+template <class Transfer>
+OSErr WriteFromPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount* actualCount,
+                        Transfer&& transfer) {
   ByteCount put = 0;
   if (actualCount != nullptr) *actualCount = 0;
   OSErr result;
@@ -565,28 +582,28 @@ OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOff
   SInt64 position;
   result = ResolvePosition(*slot, positionMode, positionOffset, &position);
   if (result != noErr) return result;
-  result = DoWrite(*slot, forkRefNum, position, requestCount, buffer, &put);
+  result = transfer(*slot, position, &put);
   slot->mark.store(position + static_cast<SInt64>(put));
   if (actualCount != nullptr) *actualCount = put;
   return result;
 }
 
+}  // namespace
+
+OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
+                  const void* buffer, ByteCount* actualCount) {
+  return WriteFromPosition(forkRefNum, positionMode, positionOffset, actualCount,
+                           [&](ForkSlot& slot, SInt64 position, ByteCount* put) {
+                             return DoWrite(slot, forkRefNum, position, requestCount, buffer, put);
+                           });
+}
+
 OSErr FSWriteForkGathered(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset,
                           const FSWritePiece* pieces, ItemCount pieceCount, ByteCount* actualCount) {
-  ByteCount put = 0;
-  if (actualCount != nullptr) *actualCount = 0;
-  OSErr result;
-  ForkSlot* slot = SlotOf(forkRefNum, &result);
-  if (slot == nullptr) return result;
-  if (slot->resource || !slot->canWrite) return wrPermErr;
-  WaitForTransfers(*slot, forkRefNum);
-  SInt64 position;
-  result = ResolvePosition(*slot, positionMode, positionOffset, &position);
-  if (result != noErr) return result;
-  result = DoWriteGathered(*slot, forkRefNum, position, pieces, pieceCount, &put);
-  slot->mark.store(position + static_cast<SInt64>(put));
-  if (actualCount != nullptr) *actualCount = put;
-  return result;
+  return WriteFromPosition(forkRefNum, positionMode, positionOffset, actualCount,
+                           [&](ForkSlot& slot, SInt64 position, ByteCount* put) {
+                             return DoWriteGathered(slot, forkRefNum, position, pieces, pieceCount, put);
+                           });
 }
 
 OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position) {
