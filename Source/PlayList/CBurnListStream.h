@@ -9,6 +9,7 @@ class CBurnListStream : public CXStream {
 public:
   SInt16 PutBytes(const void* inBuffer, SInt32& ioCount) override;
   SInt16 GetBytes(void* outBuffer, SInt32& ioCount) override;
+  const std::vector<unsigned char>& Bytes() const { return mBytes; }
 
 private:
   std::vector<unsigned char> mBytes;

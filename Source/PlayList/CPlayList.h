@@ -321,6 +321,10 @@ public:
   Boolean IsListPinned() const { return mListPinned.load(std::memory_order_acquire) != 0; }
 
   // --- Undo data (CPlayListCommands.cpp): every region's entry, restored as new regions ---
+  // The data is gathered (the regions' entries, the CD-track block, the generator's fields) and written
+  // in one go; PrepareFullDataUndoSelf writes the same data to the stream given.
+  Boolean GathersUndoData() const override;
+  SInt16 GatherUndoData(CUndoRedoAction* inAction, std::vector<CXStream::Piece>& ioPieces) override;
   SInt16 PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
   SInt16 DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) override;
   SInt16 DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) override;

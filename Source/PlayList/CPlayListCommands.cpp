@@ -12,6 +12,7 @@
 #include "Core/Errors/CAppError.h"
 #include "Core/Streams/CXStream.h"
 #include "Core/Undo/CUndoRedoAction.h"
+#include "PlayList/CBurnListStream.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListCDTrackPrms.h"
@@ -46,23 +47,31 @@ struct RegionUndoEntry {
   UInt8 selected = 0;
 };
 
-// The bytes of a block, gathered in memory and written at once (big-endian, as the stream writes them).
+// The bytes of a block gathered for one write (big-endian, as the stream writes them): the numbers and
+// texts go into the storage given, records kept elsewhere are only pointed at.
 class BlockBytes {
 public:
   // The bytes go into the storage given, from its start; its size only grows from block to block, so
   // that a block of the size of the last one neither zeroes nor moves a byte before it is written.
-  explicit BlockBytes(std::vector<UInt8>& ioStorage) : mBytes(ioStorage) {}
+  BlockBytes(std::vector<UInt8>& ioStorage, std::vector<CXStream::Piece>& ioPieces)
+      : mBytes(ioStorage), mPieces(ioPieces) {}
   void U8(UInt8 inValue) { Grow(1, [&](UInt8* at) { *at = inValue; }); }
-  void U16(UInt16 inValue) { Grow(2, [&](UInt8* at) { StoreBE16(at, inValue); }); }
   void U32(UInt32 inValue) { Grow(4, [&](UInt8* at) { StoreBE32(at, inValue); }); }
   void F32(float inValue) { U32(std::bit_cast<UInt32>(inValue)); }
-  void Fade(const CAudioTrackItemFadePrms& inFade) {
-    Grow(kFadeRecordLength, [&](UInt8* at) { inFade.EncodeRecord(*reinterpret_cast<UInt8(*)[kFadeRecordLength]>(at)); });
+  void Bytes(const std::vector<unsigned char>& inBytes) {
+    if (!inBytes.empty()) Grow(inBytes.size(), [&](UInt8* at) { std::memcpy(at, inBytes.data(), inBytes.size()); });
   }
-  // A record encoded already.
-  void FadeRecord(const UInt8* inRecord) {
+  // A record that stays where it is, unchanged, until the block is written; one that follows the last
+  // such record in memory (a region's two fades) lengthens its piece.
+  void Kept(const UInt8* inRecord, size_t inCount) {
     ThrowIfNil_(inRecord);
-    Grow(kFadeRecordLength, [&](UInt8* at) { std::memcpy(at, inRecord, kFadeRecordLength); });
+    EndOwnPiece();
+    if (mLastIsKept && static_cast<const UInt8*>(mPieces.back().bytes) + mPieces.back().count == inRecord) {
+      mPieces.back().count += SInt32(inCount);
+      return;
+    }
+    mPieces.push_back({inRecord, SInt32(inCount)});
+    mLastIsKept = true;
   }
   // A text as its UTF-16 units behind their count.
   void Text(CFStringRef inText) {
@@ -81,14 +90,27 @@ public:
       });
     }
   }
-  void Reserve(size_t inBytes) {
+  void Reserve(size_t inBytes, size_t inPieces) {
     if (mBytes.size() < inBytes) mBytes.resize(inBytes);
+    mPieces.reserve(mPieces.size() + inPieces);
+    mOwn.reserve(inPieces);
   }
-  void WriteTo(CXStream& ioStream) const {
-    if (mUsed > 0) ioStream.WriteBlock(mBytes.data(), SInt32(mUsed));
+  // Points the pieces of gathered bytes into the storage, which no longer moves from here on.
+  void Finish() {
+    EndOwnPiece();
+    for (const auto& [index, offset] : mOwn) mPieces[index].bytes = mBytes.data() + offset;
   }
 
 private:
+  // The bytes gathered since the last kept record become a piece, placed in the storage by Finish.
+  void EndOwnPiece() {
+    if (mUsed > mOwnStart) {
+      mOwn.emplace_back(mPieces.size(), mOwnStart);
+      mPieces.push_back({nullptr, SInt32(mUsed - mOwnStart)});
+      mLastIsKept = false;
+    }
+    mOwnStart = mUsed;
+  }
   template <class Store>
   void Grow(size_t inCount, Store&& inStore) {
     if (mBytes.size() - mUsed < inCount) mBytes.resize(std::max(2 * mBytes.size(), mUsed + inCount));
@@ -96,7 +118,11 @@ private:
     mUsed += inCount;
   }
   std::vector<UInt8>& mBytes;
+  std::vector<CXStream::Piece>& mPieces;
+  std::vector<std::pair<size_t, size_t>> mOwn;  // the pieces of gathered bytes: index, offset in the storage
   size_t mUsed = 0;
+  size_t mOwnStart = 0;
+  bool mLastIsKept = false;  // the last piece is a kept record's
 };
 
 // A block read back from a stream a large piece at a time, since each of the stream's reads is a call
@@ -673,23 +699,40 @@ SInt16 CPlayList::DoClearPlayList() {
 
 // --- Undo data ---
 
-SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) {
-  const SInt16 result = CatchAsResult([&]() -> SInt16 {
+Boolean CPlayList::GathersUndoData() const { return true; }
+
+SInt16 CPlayList::GatherUndoData(CUndoRedoAction* inAction, std::vector<CXStream::Piece>& ioPieces) {
+  return CatchAsResult([&]() -> SInt16 {
     ThrowIfNil_(inAction);
-    ThrowIfNil_(inStream);
-    // A step's block is a few hundred KB for a long PlayList: its storage stays from one step to the next
-    // (each thread its own), so a step neither maps nor zeroes new pages.
+    // A step's numbers and names are a few KB for a long PlayList: their storage stays from one step to
+    // the next (each thread its own), so a step neither maps nor zeroes new pages. The fade records are
+    // written from where the regions keep them.
     thread_local std::vector<UInt8> storage;
-    BlockBytes block(storage);
-    // Every entry's numbers, two fade records and a few characters of name: one allocation for the block.
-    block.Reserve(12 + mTracks.size() * (64 + 2 * kFadeRecordLength));
+    BlockBytes block(storage, ioPieces);
+    block.Reserve(64 + mTracks.size() * 64, 3 * mTracks.size() + 4);
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
-    for (const CPlayListTrackPrms* entry : mTracks) {
-      CPlayListTrack* track = entry->GetPlayListTrackRef();
-      CAudioFilePlayer* player = entry->GetAudioFileModifier();
+    // The fields that lie deepest in each region's objects first, a region after another without
+    // waiting on the one before: the memory's answers overlap.
+    struct Deep {
+      CPlayListTrack* track;
+      const UInt8* fadeIn;
+      const UInt8* fadeOut;
+      float gain;
+    };
+    thread_local std::vector<Deep> deep;
+    deep.resize(mTracks.size());
+    for (size_t i = 0; i < mTracks.size(); ++i) {
+      CPlayListTrack* track = mTracks[i]->GetPlayListTrackRef();
       ThrowIfNil_(track);
+      deep[i] = {track, track->GetItemFadeRecord(kRegionFadeIn), track->GetItemFadeRecord(kRegionFadeOut),
+                 track->GetPlayListItemGain()};
+    }
+    for (size_t i = 0; i < mTracks.size(); ++i) {
+      const CPlayListTrackPrms* entry = mTracks[i];
+      CPlayListTrack* track = deep[i].track;
+      CAudioFilePlayer* player = entry->GetAudioFileModifier();
       ThrowIfNil_(player);
       player->AddRef(inAction);  // the step keeps the file open until it goes
       block.U32(inAction->RegisterReferencedObject(player));
@@ -699,20 +742,32 @@ SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* i
       block.U32(track->GetAudioTrackItemLength());
       block.Text(track->AudioTrackItemNameHeld());
       block.Text(track->AudioTrackItemCommentHeld());
-      block.F32(track->GetPlayListItemGain());
+      block.F32(deep[i].gain);
       // Encoded once per change of the fade.
-      block.FadeRecord(track->GetItemFadeRecord(kRegionFadeIn));
-      block.FadeRecord(track->GetItemFadeRecord(kRegionFadeOut));
+      block.Kept(deep[i].fadeIn, kFadeRecordLength);
+      block.Kept(deep[i].fadeOut, kFadeRecordLength);
       block.U8(entry->GetFadeInLengthManualModeOn());
       block.U8(entry->GetFadeOutLengthManualModeOn());
       block.U8(track->IsItemSelected() ? 1 : 0);
     }
-    block.WriteTo(*inStream);
-    ThrowIfOSErr_(WriteCDTracksBlock(inStream));
+    // The CD tracks and the generator's own fields behind the regions, as their streams write them.
+    CBurnListStream tail;
+    ThrowIfOSErr_(WriteCDTracksBlock(&tail));
+    ThrowIfOSErr_(CAudioTrack::PrepareFullDataUndoSelf(inAction, &tail));
+    block.Bytes(tail.Bytes());
+    block.Finish();
     return 0;
   });
-  if (result != 0) return result;
-  return CAudioTrack::PrepareFullDataUndoSelf(inAction, inStream);
+}
+
+SInt16 CPlayList::PrepareFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStream) {
+  return CatchAsResult([&]() -> SInt16 {
+    ThrowIfNil_(inStream);
+    std::vector<CXStream::Piece> pieces;
+    ThrowIfOSErr_(GatherUndoData(inAction, pieces));
+    inStream->WritePieces(pieces.data(), pieces.size());
+    return 0;
+  });
 }
 
 SInt16 CPlayList::DisposeUndoRedoActionSelf(CUndoRedoAction* inAction) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Core/Files/CFile.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "PlayList/CBurnListStream.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayListTestSupport.h"
 #include "Support/FakeEditOwner.h"
@@ -190,6 +193,90 @@ TEST_F(PlayListCommands, AStepCutShortIsRefusedAndChangesNothing) {
   }
   ASSERT_EQ(mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr), 0);
   EXPECT_EQ(mPlayList.GetTracksCount(), 3u);
+}
+
+// The step's block, written in one go, is laid out as steps always were: the header and its length,
+// the list's ID code, version and count, each region's entry with its two fade records, the CD-track
+// block and the generator's own fields, and nothing after.
+TEST_F(PlayListCommands, AStepHoldsTheListInTheLayoutStepsHaveAlwaysHad) {
+  ThreeRegions();
+  CPlayList::TrackNameParams comment{mIDs[0], CFSTR("first take")};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionComment, &comment), 0);
+  CPlayList::TrackValueParams half{mIDs[2], 0.5, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_SetRegionGain, &half), 0);
+  const auto before = State();
+  std::vector<std::vector<UInt8>> records;
+  std::vector<UInt8> selected;
+  for (UInt32 order = 1; order <= 3; ++order) {
+    selected.push_back(mPlayList.GetTrackByPlayOrder(order)->IsItemSelected() ? 1 : 0);
+    for (UInt32 fade : {kRegionFadeIn, kRegionFadeOut}) {
+      const UInt8* record = mPlayList.GetTrackByPlayOrder(order)->GetItemFadeRecord(fade);
+      ASSERT_NE(record, nullptr);
+      records.emplace_back(record, record + kFadeRecordLength);
+    }
+  }
+  CBurnListStream generator;
+  ASSERT_EQ(mPlayList.WriteInternalDataToStream(&generator), 0);
+  mHistory.DoClearUndoRedoHistory();
+
+  CPlayList::TrackValueParams moveTo{mIDs[2], 40000.0, 0.0};
+  ASSERT_EQ(mPlayList.DoCommand(kPlayListCmd_MoveRegionTo, &moveTo), 0);
+  CUndoRedoAction* step = mHistory.GetUndoRedoAction(1);
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->OpenDataStream(), 0);
+  CXStream* stream = step->GetDataStream();
+  std::vector<UInt8> bytes(static_cast<size_t>(stream->GetLength()));
+  stream->SetMarker(0, streamFrom_Start);
+  stream->ReadBlock(bytes.data(), SInt32(bytes.size()));
+  step->CloseDataStream();
+
+  size_t at = 0;
+  auto take = [&](size_t inCount) {
+    if (at + inCount > bytes.size()) throw std::out_of_range("the step ends early");
+    std::vector<UInt8> piece(bytes.begin() + SInt64(at), bytes.begin() + SInt64(at + inCount));
+    at += inCount;
+    return piece;
+  };
+  auto u32 = [&] {
+    const auto b = take(4);
+    return UInt32(b[0]) << 24 | UInt32(b[1]) << 16 | UInt32(b[2]) << 8 | b[3];
+  };
+  auto text = [&] {
+    std::string out;
+    for (UInt32 n = u32(); n > 0; --n) {
+      const auto b = take(2);
+      out += char(b[1]);
+    }
+    return out;
+  };
+  try {
+    EXPECT_EQ(u32(), mPlayList.GetUndoRedoClientID());
+    EXPECT_EQ(u32(), bytes.size() - 8) << "the PlayList is the step's one client";
+    EXPECT_EQ(u32(), UInt32('aGen'));
+    EXPECT_EQ(std::bit_cast<float>(u32()), 3.1f);
+    ASSERT_EQ(u32(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const RegionState& r = before[i];
+      EXPECT_EQ(u32(), i + 1) << "the token of the region's player";
+      EXPECT_EQ(u32(), r.offset);
+      EXPECT_EQ(SInt32(u32()), r.id);
+      EXPECT_EQ(u32(), r.start);
+      EXPECT_EQ(u32(), r.length);
+      EXPECT_EQ(text(), r.name);
+      EXPECT_EQ(text(), r.comment);
+      EXPECT_EQ(std::bit_cast<float>(u32()), r.gain);
+      EXPECT_EQ(take(kFadeRecordLength), records[2 * i]) << i;
+      EXPECT_EQ(take(kFadeRecordLength), records[2 * i + 1]) << i;
+      EXPECT_EQ(take(3), (std::vector<UInt8>{r.fadeInManual, r.fadeOutManual, selected[i]}));
+    }
+    EXPECT_EQ(u32(), 0u) << "no CD tracks";
+    EXPECT_EQ(take(generator.Bytes().size()), generator.Bytes());
+  } catch (const std::out_of_range& e) {
+    ADD_FAILURE() << e.what();
+  }
+  EXPECT_EQ(at, bytes.size());
+  EXPECT_EQ(before[0].comment, "first take");
+  EXPECT_EQ(before[2].gain, 0.5f);
 }
 
 TEST_F(PlayListCommands, AFailedCommandLeavesNoStepAndTellsNoView) {

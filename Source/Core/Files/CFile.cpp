@@ -1,6 +1,7 @@
 #include "Core/Files/CFile.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -124,6 +125,25 @@ SInt16 CFile::PutBytes(const void* inBuffer, SInt32& ioCount) {
   ioCount = static_cast<SInt32>(actual);
   if (err != noErr && mWriteError == noErr) mWriteError = err;
   return err;
+}
+
+void CFile::WritePieces(const Piece* inPieces, size_t inCount) {
+  if (inCount == 0) return;
+  ThrowIfNil_(inPieces);
+  std::vector<FSWritePiece> pieces(inCount);
+  UInt64 total = 0;
+  for (size_t i = 0; i < inCount; ++i) {
+    if (inPieces[i].count < 0) Throw_(paramErr);
+    if (inPieces[i].count > 0) ThrowIfNil_(inPieces[i].bytes);
+    pieces[i] = {inPieces[i].bytes, static_cast<ByteCount>(inPieces[i].count)};
+    total += static_cast<UInt64>(inPieces[i].count);
+  }
+  if (total > UINT32_MAX || inCount > UINT32_MAX) Throw_(paramErr);
+  ByteCount actual = 0;
+  const OSErr err = FSWriteForkGathered(mDataForkRefNum, fsAtMark, 0, pieces.data(), static_cast<ItemCount>(inCount), &actual);
+  if (err != noErr && mWriteError == noErr) mWriteError = err;
+  ThrowIfOSErr_(err);
+  if (actual != total) Throw_(kStreamWriteError);
 }
 
 SInt16 CFile::GetBytes(void* outBuffer, SInt32& ioCount) {

@@ -21,6 +21,8 @@ public:
   SInt64 GetMarker() const override;  // 0 when the platform fails
   SInt64 GetLength() const override;  // 0 when the platform fails
   SInt16 PutBytes(const void* inBuffer, SInt32& ioCount) override;
+  // The pieces in one gathered write of the data fork.
+  void WritePieces(const Piece* inPieces, size_t inCount) override;
   // A read that meets the end returns -39 with the bytes it got.
   SInt16 GetBytes(void* outBuffer, SInt32& ioCount) override;
 

@@ -107,6 +107,12 @@ void CXStream::WriteBlock(const void* inBuffer, SInt32 inCount) {
   if (count != inCount) Throw_(kStreamWriteError);
 }
 
+void CXStream::WritePieces(const Piece* inPieces, size_t inCount) {
+  if (inCount > 0) ThrowIfNil_(inPieces);
+  for (size_t i = 0; i < inCount; ++i)
+    if (inPieces[i].count != 0) WriteBlock(inPieces[i].bytes, inPieces[i].count);
+}
+
 void CXStream::ReadBlock(void* outBuffer, SInt32 inCount) {
   ThrowIfNil_(outBuffer);
   if (inCount < 0) Throw_(paramErr);

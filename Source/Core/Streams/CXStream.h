@@ -16,6 +16,8 @@
 // class library's exception on failure; chunk operations return result codes.
 #pragma once
 
+#include <cstddef>
+
 #include "Core/Objects/CReferenceable.h"
 #include "System/MacTypes.h"
 
@@ -55,6 +57,13 @@ public:
   virtual SInt32 WriteSome(const void* inBuffer, SInt32 inCount);
   // Exactly inCount bytes or a throw: "nilP" for a null buffer, PutBytes' code, -20 for a short write.
   virtual void WriteBlock(const void* inBuffer, SInt32 inCount);
+  // Bytes lying apart in memory, written one after another as one block (the file stream hands them to
+  // the system in one call); the same throws as WriteBlock. The base writes them a block at a time.
+  struct Piece {
+    const void* bytes;
+    SInt32 count;
+  };
+  virtual void WritePieces(const Piece* inPieces, size_t inCount);
   virtual SInt16 GetBytes(void* outBuffer, SInt32& ioCount);
   virtual SInt32 ReadSome(void* outBuffer, SInt32 inCount);
 

@@ -11,7 +11,10 @@
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
 #include "Core/Streams/CXStream.h"
+#include "System/ByteOrder.h"
 #include "System/MacErrors.h"
+
+using platform::byteorder::StoreBE32;
 
 namespace {
 
@@ -56,6 +59,22 @@ SInt16 CUndoRedoClient::PrepareUndo(CUndoRedoAction* inAction) {
   return Reported("CUndoRedoClient::PrepareUndo FAILED.", [&]() -> SInt16 {
     CXStream* stream = inAction->GetDataStream();
     ThrowIfNil_(stream);
+    if (GathersUndoData()) {
+      // The header's piece first: its length is known once the data is gathered.
+      UInt8 header[8];
+      std::vector<CXStream::Piece> pieces{{header, 8}};
+      ThrowIfResult(GatherUndoData(inAction, pieces));
+      SInt64 length = 0;
+      for (size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i].count < 0) Throw_(kResultBadValue);
+        length += pieces[i].count;
+        if (length > std::numeric_limits<SInt32>::max()) Throw_(kResultBadValue);
+      }
+      StoreBE32(header, mClientID);
+      StoreBE32(header + 4, static_cast<UInt32>(length));
+      stream->WritePieces(pieces.data(), pieces.size());
+      return 0;
+    }
     *stream << mClientID;
     ThrowIfResult(PrepareUndoSelf(inAction));
     return 0;
@@ -123,6 +142,8 @@ SInt16 CUndoRedoClient::DisposeUndoRedoAction(CUndoRedoAction* inAction) {
   });
 }
 
+Boolean CUndoRedoClient::GathersUndoData() const { return false; }
+SInt16 CUndoRedoClient::GatherUndoData(CUndoRedoAction*, std::vector<CXStream::Piece>&) { return 0; }
 SInt16 CUndoRedoClient::DisposeUndoRedoActionSelf(CUndoRedoAction*) { return 0; }
 SInt16 CUndoRedoClient::DoUndoSelf(CUndoRedoAction*) { return 0; }
 SInt16 CUndoRedoClient::GetActionBeforeUndo(CUndoRedoAction*) { return 0; }

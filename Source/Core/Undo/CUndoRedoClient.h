@@ -9,20 +9,24 @@
 //   8  n  the client's own data
 //
 // A subclass with state overrides PrepareUndoSelf: it notes the stream position of the length field,
-// writes a length of 0, writes its data and calls UpdateBlockLength(stream, that position). DoUndoSelf
-// reads the data back from the position FindClientChunk left the stream at. Blocks never hold addresses:
+// writes a length of 0, writes its data and calls UpdateBlockLength(stream, that position). A client
+// that can gather its whole data before writing any of it overrides GathersUndoData and GatherUndoData
+// instead: the block, header and data, then goes to the stream in one write. DoUndoSelf reads the data
+// back from the position FindClientChunk left the stream at. Blocks never hold addresses:
 // an object a block refers to is entered in the step (CUndoRedoAction::RegisterReferencedObject) and the
 // block stores the token.
 //
 // Every operation returns 0 or a 16-bit failure code; none throws.
 #pragma once
 
+#include <vector>
+
+#include "Core/Streams/CXStream.h"
 #include "CoreFoundation/CFBase.h"
 #include "System/MacTypes.h"
 
 class CUndoRedoAction;
 class CUndoRedoManager;
-class CXStream;
 
 enum : SInt16 { kUndoRedoBlockNotFound = -11043 };  // the client's block is missing from the step
 
@@ -58,6 +62,12 @@ public:
   virtual SInt16 PrepareUndoSelf(CUndoRedoAction* inAction);
   virtual SInt16 DoUndoSelf(CUndoRedoAction* inAction);
   virtual SInt16 GetActionBeforeUndo(CUndoRedoAction* inAction);
+  // Whether the client gathers its data (the base does not). When it does, PrepareUndo asks
+  // GatherUndoData for the data as pieces appended to ioPieces, whose bytes stay the client's until the
+  // block is written, and writes them behind the block's header in one write; PrepareUndoSelf is not
+  // called then. The base appends nothing.
+  virtual Boolean GathersUndoData() const;
+  virtual SInt16 GatherUndoData(CUndoRedoAction* inAction, std::vector<CXStream::Piece>& ioPieces);
 
   // Closes a block whose length field lies at inPosition: the bytes written after the field become its
   // length and the stream ends after the block. 2397 when the stream stands before the field's end (or

@@ -468,6 +468,17 @@ OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffs
                  void* buffer, ByteCount* actualCount);
 OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
                   const void* buffer, ByteCount* actualCount);
+// One piece of a gathered write: its bytes stay the caller's.
+struct FSWritePiece {
+  const void* buffer;
+  ByteCount count;
+};
+// The pieces' bytes one after another from the position, what FSWriteFork writes of them laid end to
+// end, in one system call for up to a thousand pieces (empty pieces are passed over). The mark ends
+// after the bytes written, actualCount holds them; paramErr before anything is written for a piece
+// with bytes but no buffer.
+OSErr FSWriteForkGathered(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset,
+                          const FSWritePiece* pieces, ItemCount pieceCount, ByteCount* actualCount);
 OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position);
 OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSGetForkSize(FSIORefNum forkRefNum, SInt64* forkSize);

@@ -4,6 +4,7 @@
 // the temporary undo files is in CUndoRedoFilesTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -186,6 +187,62 @@ TEST_F(UndoRedoTest, BlocksFollowEachOtherByteForByte) {
   EXPECT_EQ(action->GetDataStream()->GetMarker(), 18 + 8);
   EXPECT_EQ(history.DisposeUndoRedoAction(&action), 0);
   EXPECT_EQ(action, nullptr);
+}
+
+namespace {
+
+// A client that gathers its data: its state's text two bytes a piece (the last empty for an even length).
+class GatheringClient : public TextClient {
+public:
+  using TextClient::TextClient;
+  Boolean GathersUndoData() const override { return true; }
+  SInt16 GatherUndoData(CUndoRedoAction*, std::vector<CXStream::Piece>& ioPieces) override {
+    if (mFailPrepare != 0) return mFailPrepare;
+    for (size_t at = 0; at <= mState.size(); at += 2)
+      ioPieces.push_back({mState.data() + at, static_cast<SInt32>(std::min<size_t>(2, mState.size() - at))});
+    return 0;
+  }
+  SInt16 PrepareUndoSelf(CUndoRedoAction*) override {
+    ADD_FAILURE() << "a gathering client's data is not written piece by piece";
+    return -1;
+  }
+};
+
+}  // namespace
+
+// The gathered block is laid out as any other: header, length, data, between other clients' blocks;
+// it is found, undone and redone, and a failed gathering is a failed preparation.
+TEST_F(UndoRedoTest, AGatheredBlockIsLaidOutAsAnyOther) {
+  CUndoRedoManager history;
+  TextClient before("xy");
+  GatheringClient gathering("abcde");
+  TextClient after("z");
+  for (CUndoRedoClient* client : std::initializer_list<CUndoRedoClient*>{&before, &gathering, &after})
+    ASSERT_EQ(history.AddUndoRedoClient(client), 0);
+  CUndoRedoAction* action = nullptr;
+  ASSERT_EQ(history.PrepareUndo(&action, static_cast<SInt16>(1000)), 0);
+  const std::vector<unsigned char> bytes = StreamBytes(action);
+  ASSERT_EQ(bytes.size(), 10u + 13u + 9u);
+  const UInt32 id = gathering.GetUndoRedoClientID();
+  const std::vector<unsigned char> block{static_cast<unsigned char>(id >> 24), static_cast<unsigned char>(id >> 16),
+                                         static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id),
+                                         0, 0, 0, 5, 'a', 'b', 'c', 'd', 'e'};
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 10, bytes.begin() + 23), block);
+  EXPECT_TRUE(after.FindClientChunk(action->GetDataStream()));
+  EXPECT_EQ(action->GetDataStream()->GetMarker(), 10 + 13 + 8);
+  ASSERT_EQ(history.DisposeUndoRedoAction(&action), 0);
+
+  Change(gathering, "changed");
+  ASSERT_EQ(history.DoUndo(), 0);
+  EXPECT_EQ(gathering.mState, "abcde");
+  ASSERT_EQ(history.DoRedo(), 0);
+  EXPECT_EQ(gathering.mState, "changed");
+
+  gathering.mFailPrepare = -34;
+  TBTest::Alert(2);
+  EXPECT_EQ(gathering.SetupUndoRedoAction(&action, CFSTR("Change"), 1), -34);
+  EXPECT_EQ(action, nullptr);
+  EXPECT_EQ(history.CountUndoRedoActions(), 1u);
 }
 
 TEST_F(UndoRedoTest, BlockLengthPatching) {

@@ -242,6 +242,66 @@ TEST_F(ForksTest, WritesExtendAndSetForkSizePullsTheMarkBack) {
   EXPECT_EQ(Read("out.bin"), std::string("hell\0\0", 6));
 }
 
+// A gathered write is the write of its pieces laid end to end: empty pieces, more pieces than one
+// system call takes, a partial transfer resumed in the middle of a piece, a failure after a part.
+TEST_F(ForksTest, AGatheredWriteIsThePiecesWrittenEndToEnd) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 2500; ++i) many.push_back(std::string(static_cast<size_t>(i % 3), static_cast<char>('a' + i % 26)));
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    SInt64 shortCount;  // a partial first transfer (-1: none)
+    int error;          // the failure of the call after it
+    OSErr result;
+    ByteCount written;
+  };
+  const Case cases[] = {
+      {"empty pieces between", {"ab", "", "cde", "", "", "f"}, -1, 0, noErr, 6},
+      {"more pieces than a call takes", many, -1, 0, noErr, 2499},
+      {"a partial transfer goes on from mid-piece", {"abc", "defgh", "ij"}, 4, 0, noErr, 10},
+      {"a failure after a partial transfer", {"abc", "defgh", "ij"}, 4, EIO, ioErr, 4},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("gathered") + std::to_string(&c - cases) + ".bin";
+    FSRef ref = RefOf(MakeFile(name, "0123"));
+    SInt16 refNum = OpenData(ref, fsRdWrPerm);
+    std::vector<FSWritePiece> pieces;
+    std::string whole;
+    for (const std::string& piece : c.pieces) {
+      pieces.push_back({piece.data(), static_cast<ByteCount>(piece.size())});
+      whole += piece;
+    }
+    if (c.shortCount >= 0) FilesTesting::InjectFault({name, 0, FilesTesting::Op::Write, 1, c.error, c.shortCount, 0});
+    ByteCount actual = 0;
+    EXPECT_EQ(FSWriteForkGathered(refNum, fsFromStart, 2, pieces.data(), static_cast<ItemCount>(pieces.size()), &actual),
+              c.result)
+        << c.what;
+    EXPECT_EQ(actual, c.written) << c.what;
+    SInt64 mark = 0;
+    FSGetForkPosition(refNum, &mark);
+    EXPECT_EQ(mark, 2 + SInt64(c.written)) << c.what;
+    FSCloseFork(refNum);
+    FilesTesting::ClearFaults();
+    const std::string expected = "01" + whole.substr(0, c.written);
+    EXPECT_EQ(Read(name).substr(0, expected.size()), expected) << c.what;
+  }
+}
+
+TEST_F(ForksTest, AGatheredWriteWithAPieceWithoutBytesWritesNothing) {
+  FSRef ref = RefOf(MakeFile("gathered.bin"));
+  SInt16 refNum = OpenData(ref, fsRdWrPerm);
+  const FSWritePiece pieces[] = {{"ab", 2}, {nullptr, 3}};
+  ByteCount actual = 9;
+  EXPECT_EQ(FSWriteForkGathered(refNum, fsAtMark, 0, pieces, 2, &actual), paramErr);
+  EXPECT_EQ(actual, 0u);
+  EXPECT_EQ(FSWriteForkGathered(refNum, fsAtMark, 0, nullptr, 0, &actual), noErr);
+  FSCloseFork(refNum);
+  SInt16 reader = OpenData(ref, fsRdPerm);
+  EXPECT_EQ(FSWriteForkGathered(reader, fsAtMark, 0, pieces, 1, &actual), wrPermErr);
+  FSCloseFork(reader);
+  EXPECT_EQ(Read("gathered.bin"), "");
+}
+
 TEST_F(ForksTest, ReadOnlyForkRefusesWritesAndSecondWritePathIsRefused) {
   FSRef ref = RefOf(Hundred());
   SInt16 reader = OpenData(ref, fsRdPerm);

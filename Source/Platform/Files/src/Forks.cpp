@@ -1,7 +1,9 @@
 // Data and resource forks: the fork table, FSOpenFork and the transfers on the caller's thread, the
 // classic 32-bit calls and the synchronous parameter-block calls.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -181,6 +183,27 @@ OSErr DoRead(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, vo
   return result;
 }
 
+namespace {
+
+// The answer of one write call: true when the write goes on (*put the bytes it took, none after an
+// interruption), false with the code that ends it.
+bool TakeWriteAnswer(ssize_t answer, ByteCount* put, OSErr* result) {
+  *put = 0;
+  if (answer < 0) {
+    if (errno == EINTR) return true;
+    *result = MapErrno(errno, ErrCtx::IO);
+    return false;
+  }
+  if (answer == 0) {
+    *result = dskFulErr;
+    return false;
+  }
+  *put = static_cast<ByteCount>(answer);
+  return true;
+}
+
+}  // namespace
+
 OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, const void* buffer, ByteCount* actual) {
   *actual = 0;
   if (slot.resource || !slot.canWrite) return wrPermErr;
@@ -190,22 +213,71 @@ OSErr DoWrite(ForkSlot& slot, SInt16 refNum, SInt64 position, ByteCount count, c
   ByteCount done = 0;
   OSErr result = noErr;
   while (done < count) {
-    ssize_t put = posix::PWrite(ctx, slot.fd, static_cast<const char*>(buffer) + done, count - done,
-                                static_cast<off_t>(position + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      result = MapErrno(errno, ErrCtx::IO);
+    ByteCount put = 0;
+    if (!TakeWriteAnswer(posix::PWrite(ctx, slot.fd, static_cast<const char*>(buffer) + done, count - done,
+                                       static_cast<off_t>(position + done)),
+                         &put, &result))
       break;
-    }
-    if (put == 0) {
-      result = dskFulErr;
-      break;
-    }
-    done += static_cast<ByteCount>(put);
+    done += put;
   }
   *actual = done;
   return result;
 }
+
+namespace {
+
+// The pieces one after another from the position, as many as the system takes in one call at a time; a
+// partial transfer goes on from the byte where it stopped.
+OSErr DoWriteGathered(ForkSlot& slot, SInt16 refNum, SInt64 position, const FSWritePiece* pieces, ItemCount count,
+                      ByteCount* actual) {
+  *actual = 0;
+  if (slot.resource || !slot.canWrite) return wrPermErr;
+  if (count == 0) return noErr;
+  if (pieces == nullptr) return paramErr;
+  for (ItemCount i = 0; i < count; ++i)
+    if (pieces[i].buffer == nullptr && pieces[i].count != 0) return paramErr;
+  posix::Ctx ctx{slot.path.c_str(), refNum};
+  constexpr size_t kBatch = IOV_MAX;
+  std::vector<struct iovec> batch;
+  batch.reserve(count < kBatch ? count : kBatch);
+  ItemCount next = 0;    // the first piece not written whole
+  ByteCount within = 0;  // the bytes of it written
+  ByteCount done = 0;
+  OSErr result = noErr;
+  for (;;) {
+    while (next < count && pieces[next].count == within) {
+      ++next;
+      within = 0;
+    }
+    if (next >= count) break;
+    batch.clear();
+    for (ItemCount i = next; i < count && batch.size() < kBatch; ++i) {
+      const ByteCount skip = i == next ? within : 0;
+      if (pieces[i].count > skip)
+        batch.push_back({const_cast<char*>(static_cast<const char*>(pieces[i].buffer)) + skip, pieces[i].count - skip});
+    }
+    ByteCount put = 0;
+    if (!TakeWriteAnswer(posix::PWriteV(ctx, slot.fd, batch.data(), static_cast<int>(batch.size()),
+                                        static_cast<off_t>(position + done)),
+                         &put, &result))
+      break;
+    done += put;
+    for (ByteCount left = put; left > 0 && next < count;) {
+      const ByteCount rest = pieces[next].count - within;
+      if (left < rest) {
+        within += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      within = 0;
+    }
+  }
+  *actual = done;
+  return result;
+}
+
+}  // namespace
 
 SInt16 RegisterResourceFile(dev_t dev, ino_t ino, const std::string& path) {
   Table& t = Tab();
@@ -243,8 +315,15 @@ bool FileHasOpenFork(dev_t dev, ino_t ino) {
 }
 
 void NoteWriteFolder(const std::string& path) {
-  Volume volume = VolumeOf(path);
   Table& t = Tab();
+  {
+    // The folder noted last for its volume already (a folder written into again and again: the
+    // temporary folder): nothing to look up.
+    std::lock_guard<std::mutex> lock(t.mutex);
+    for (const auto& entry : t.writeFolders)
+      if (entry.second == path) return;
+  }
+  Volume volume = VolumeOf(path);
   std::lock_guard<std::mutex> lock(t.mutex);
   for (auto& entry : t.writeFolders)
     if (entry.first.root == volume.root) {
@@ -487,8 +566,12 @@ OSErr FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffs
   return result;
 }
 
-OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
-                  const void* buffer, ByteCount* actualCount) {
+namespace {
+
+// A write on the caller's thread from the position the mode gives: the transfer's bytes move the mark.
+template <class Transfer>
+OSErr WriteFromPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount* actualCount,
+                        Transfer&& transfer) {
   ByteCount put = 0;
   if (actualCount != nullptr) *actualCount = 0;
   OSErr result;
@@ -499,10 +582,28 @@ OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOff
   SInt64 position;
   result = ResolvePosition(*slot, positionMode, positionOffset, &position);
   if (result != noErr) return result;
-  result = DoWrite(*slot, forkRefNum, position, requestCount, buffer, &put);
+  result = transfer(*slot, position, &put);
   slot->mark.store(position + static_cast<SInt64>(put));
   if (actualCount != nullptr) *actualCount = put;
   return result;
+}
+
+}  // namespace
+
+OSErr FSWriteFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
+                  const void* buffer, ByteCount* actualCount) {
+  return WriteFromPosition(forkRefNum, positionMode, positionOffset, actualCount,
+                           [&](ForkSlot& slot, SInt64 position, ByteCount* put) {
+                             return DoWrite(slot, forkRefNum, position, requestCount, buffer, put);
+                           });
+}
+
+OSErr FSWriteForkGathered(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionOffset,
+                          const FSWritePiece* pieces, ItemCount pieceCount, ByteCount* actualCount) {
+  return WriteFromPosition(forkRefNum, positionMode, positionOffset, actualCount,
+                           [&](ForkSlot& slot, SInt64 position, ByteCount* put) {
+                             return DoWriteGathered(slot, forkRefNum, position, pieces, pieceCount, put);
+                           });
 }
 
 OSErr FSGetForkPosition(FSIORefNum forkRefNum, SInt64* position) {
@@ -523,7 +624,8 @@ OSErr FSSetForkPosition(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 posit
   SInt64 position;
   result = ResolvePosition(*slot, positionMode, positionOffset, &position);
   if (result != noErr) return result;
-  SInt64 length = ForkLength(*slot);
+  // The start is never past the end: no need to ask the length (a step's stream goes back there).
+  SInt64 length = position > 0 ? ForkLength(*slot) : 0;
   if (position > length) {
     slot->mark.store(length);
     return eofErr;

@@ -168,6 +168,22 @@ ssize_t PWrite(const Ctx& ctx, int fd, const void* buffer, size_t count, off_t o
   return ::pwrite(fd, buffer, count, offset);
 }
 
+ssize_t PWriteV(const Ctx& ctx, int fd, const struct iovec* pieces, int count, off_t offset) {
+  size_t total = 0;
+  for (int i = 0; i < count; ++i) total += pieces[i].iov_len;
+  size_t allowed = total;
+  if (!AllowTransfer(Op::Write, ctx, &allowed)) return -1;
+  LeaveFileSizeLimitToWrites();
+  if (allowed == total) return ::pwritev(fd, pieces, count, offset);
+  std::vector<struct iovec> cut;
+  for (int i = 0; i < count && allowed > 0; ++i) {
+    const size_t length = pieces[i].iov_len < allowed ? pieces[i].iov_len : allowed;
+    cut.push_back({pieces[i].iov_base, length});
+    allowed -= length;
+  }
+  return ::pwritev(fd, cut.data(), static_cast<int>(cut.size()), offset);
+}
+
 int FDataSync(const Ctx& ctx, int fd) {
   if (Fails(Op::Fsync, ctx.path, ctx.refNum)) return -1;
   return ::fdatasync(fd);

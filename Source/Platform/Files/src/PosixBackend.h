@@ -6,6 +6,7 @@
 
 #include <sys/statvfs.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ int Open(const char* path, int flags, mode_t mode);
 int Close(int fd);
 ssize_t PRead(const Ctx& ctx, int fd, void* buffer, size_t count, off_t offset);
 ssize_t PWrite(const Ctx& ctx, int fd, const void* buffer, size_t count, off_t offset);
+// The pieces one after another from the offset in one call; a short transfer a test asks for cuts them
+// at its count.
+ssize_t PWriteV(const Ctx& ctx, int fd, const struct iovec* pieces, int count, off_t offset);
 int FDataSync(const Ctx& ctx, int fd);
 int FSync(const Ctx& ctx, int fd);
 int FTruncate(const Ctx& ctx, int fd, off_t length);
