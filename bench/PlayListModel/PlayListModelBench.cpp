@@ -1,7 +1,8 @@
 // The PlayList model's main-thread work:
 // - an undoable command (a move of the last region, command 186) on a PlayList of 99 regions with an undo
 //   history, whose step stores every region's entry with its two 1040-byte fade records, beside writing
-//   the same number of bytes to a temporary file in the same run (goal: at most 1.5 times that);
+//   the same number of bytes to a temporary file in turns with it (goal: at most 1.5 times that, of the
+//   two sides' medians);
 // - 1000 random adds, removes and reorders over a PlayList of 500 regions (goal: each under 2 ms),
 //   printed as the longest and the mean after the runs.
 #include <benchmark/benchmark.h>
@@ -46,7 +47,36 @@ void Empty(CPlayList& ioPlayList) {
   ioPlayList.Unlock();
 }
 
-void UndoableMove(benchmark::State& ioState) {
+// Every time of each side of the pair below, in milliseconds, over all its iterations and repetitions.
+struct TurnTimes {
+  std::vector<double> step, write;
+};
+TurnTimes gTurns;
+
+double Milliseconds(std::chrono::steady_clock::time_point inFrom) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inFrom).count();
+}
+
+double MedianOf(std::vector<double> inTimes) {
+  if (inTimes.empty()) return 0.0;
+  const auto middle = inTimes.begin() + std::ptrdiff_t(inTimes.size() / 2);
+  std::nth_element(inTimes.begin(), middle, inTimes.end());
+  return *middle;
+}
+
+// The peer: the step's number of bytes written to a new temporary file, made, closed and removed.
+bool WriteTheSameBytes(const std::vector<char>& inBytes, const std::string& inPath) {
+  FILE* out = std::fopen(inPath.c_str(), "wb");
+  const bool written = out && std::fwrite(inBytes.data(), 1, inBytes.size(), out) == inBytes.size();
+  if (out) std::fclose(out);
+  std::remove(inPath.c_str());
+  return written;
+}
+
+// The step and its peer in turns: each iteration makes one undoable move and one write of the step's
+// bytes, the first of the two alternating, each timed alone (the history's clear after the step is not),
+// so that a load coming and going on the machine falls on both sides alike.
+void UndoableMoveBesideWrite(benchmark::State& ioState) {
   CPlayList playList;
   CUndoRedoManager history;
   if (playList.Initialize(0, 512, 1) != 0) {
@@ -57,35 +87,42 @@ void UndoableMove(benchmark::State& ioState) {
   history.AddUndoRedoClient(&playList);
   const SInt32 last = playList.PlayOrderToTrackID(99);
   double offset = playList.GetTrackOffsetByID(last);
+  const std::vector<char> bytes(99 * kEntryBytes, 'x');
+  const std::string path = gFolder + "/step.bytes";
+  bool stepFirst = true;
   for (auto _ : ioState) {
-    offset += 1.0;
-    CPlayList::TrackValueParams to{last, offset, 0.0};
-    if (playList.DoCommand(kPlayListCmd_MoveRegionTo, &to) != 0) {
-      ioState.SkipWithError("the move failed");
-      break;
+    double pair = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      if ((k == 0) == stepFirst) {
+        offset += 1.0;
+        CPlayList::TrackValueParams to{last, offset, 0.0};
+        const bool moved = playList.DoCommand(kPlayListCmd_MoveRegionTo, &to) == 0;
+        const double ms = Milliseconds(start);
+        history.DoClearUndoRedoHistory();
+        if (!moved) {
+          ioState.SkipWithError("the move failed");
+          break;
+        }
+        gTurns.step.push_back(ms);
+        pair += ms;
+      } else {
+        const bool written = WriteTheSameBytes(bytes, path);
+        const double ms = Milliseconds(start);
+        if (!written) {
+          ioState.SkipWithError("the write failed");
+          break;
+        }
+        gTurns.write.push_back(ms);
+        pair += ms;
+      }
     }
-    ioState.PauseTiming();
-    history.DoClearUndoRedoHistory();
-    ioState.ResumeTiming();
+    stepFirst = !stepFirst;
+    ioState.SetIterationTime(pair / 1000.0);
   }
   history.DoClearUndoRedoHistory();
   history.RemoveUndoRedoClient(&playList);
   Empty(playList);
-}
-
-void WriteSameBytes(benchmark::State& ioState) {
-  const std::vector<char> bytes(99 * kEntryBytes, 'x');
-  const std::string path = gFolder + "/step.bytes";
-  for (auto _ : ioState) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
-      ioState.SkipWithError("the write failed");
-      if (out) std::fclose(out);
-      break;
-    }
-    std::fclose(out);
-    std::remove(path.c_str());
-  }
 }
 
 // 1000 random operations on 500 regions; the longest and the mean in milliseconds.
@@ -123,16 +160,22 @@ void RandomOperations(double& outLongest, double& outMean) {
 int main(int argc, char** argv) {
   gPlayer = tph::bench::OpenTonePlayer("PlayListModelBench", kRegionFrames, gFolder);
   if (!gPlayer) return 1;
-  benchmark::RegisterBenchmark("undoable_move_99_regions", UndoableMove)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("write_the_same_bytes", WriteSameBytes)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("undoable_move_99_regions_beside_writing_its_bytes", UndoableMoveBesideWrite)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double longest = 0.0, mean = 0.0;
   RandomOperations(longest, mean);
 
-  std::printf("\nundoable move / writing its bytes (goal: at most 1.5): %.2f\n",
-              reporter.Ratio("undoable_move_99_regions", "write_the_same_bytes"));
+  const double step = MedianOf(gTurns.step), write = MedianOf(gTurns.write);
+  const auto fastest = [](const std::vector<double>& inTimes) {
+    return inTimes.empty() ? 0.0 : *std::min_element(inTimes.begin(), inTimes.end());
+  };
+  std::printf("\nin turns, %zu of each: the undoable move's median %.3f ms (fastest %.3f), the write's %.3f ms (fastest %.3f)\n",
+              gTurns.step.size(), step, fastest(gTurns.step), write, fastest(gTurns.write));
+  std::printf("undoable move / writing its bytes (goal: at most 1.5): %.2f\n", write > 0 ? step / write : 0.0);
   // The longest last, beside the goal, where the goals' reader takes a line's figure from.
   std::printf("1000 random adds, removes, reorders over 500 regions: mean %.3f ms, longest %.3f ms (goal: each under 2 ms)\n",
               mean, longest);
