@@ -73,9 +73,9 @@ public:
     mPieces.push_back({inRecord, SInt32(inCount)});
     mLastIsKept = true;
   }
-  // A text as its UTF-16 units behind their count.
-  void Text(CFStringRef inText) {
-    const CFIndex length = inText ? CFStringGetLength(inText) : 0;
+  // A text as its UTF-16 units behind their count (inLength, the text's).
+  void Text(CFStringRef inText, CFIndex inLength) {
+    const CFIndex length = inText ? inLength : 0;
     U32(UInt32(length));
     if (length > 0) {
       // A piece of units at a time through the stack, each put in byte order behind the count.
@@ -713,42 +713,65 @@ SInt16 CPlayList::GatherUndoData(CUndoRedoAction* inAction, std::vector<CXStream
     block.U32(kUndoIDCode);
     block.F32(kUndoVersion);
     block.U32(UInt32(mTracks.size()));
-    // The fields that lie deepest in each region's objects first, a region after another without
-    // waiting on the one before: the memory's answers overlap.
-    struct Deep {
-      CPlayListTrack* track;
+    // Every region's fields first, into one compact record a region, a region after another without
+    // waiting on the one before (the memory's answers overlap); the block is then written from the records.
+    struct Fields {
+      CAudioFilePlayer* player;
+      CFStringRef name;
+      CFStringRef comment;
+      CFIndex nameLength;
+      CFIndex commentLength;
       const UInt8* fadeIn;
       const UInt8* fadeOut;
+      UInt32 offset;
+      UInt32 id;
+      UInt32 start;
+      UInt32 length;
       float gain;
+      UInt8 fadeInManual;
+      UInt8 fadeOutManual;
+      UInt8 selected;
     };
-    thread_local std::vector<Deep> deep;
-    deep.resize(mTracks.size());
-    for (size_t i = 0; i < mTracks.size(); ++i) {
-      CPlayListTrack* track = mTracks[i]->GetPlayListTrackRef();
-      ThrowIfNil_(track);
-      deep[i] = {track, track->GetItemFadeRecord(kRegionFadeIn), track->GetItemFadeRecord(kRegionFadeOut),
-                 track->GetPlayListItemGain()};
-    }
+    thread_local std::vector<Fields> fields;
+    fields.resize(mTracks.size());
     for (size_t i = 0; i < mTracks.size(); ++i) {
       const CPlayListTrackPrms* entry = mTracks[i];
-      CPlayListTrack* track = deep[i].track;
-      CAudioFilePlayer* player = entry->GetAudioFileModifier();
-      ThrowIfNil_(player);
-      player->AddRef(inAction);  // the step keeps the file open until it goes
-      block.U32(inAction->RegisterReferencedObject(player));
-      block.U32(entry->GetTrackOffset());
-      block.U32(UInt32(track->GetAudioTrackItemID()));
-      block.U32(track->GetAudioTrackItemStartFrame());
-      block.U32(track->GetAudioTrackItemLength());
-      block.Text(track->AudioTrackItemNameHeld());
-      block.Text(track->AudioTrackItemCommentHeld());
-      block.F32(deep[i].gain);
+      CPlayListTrack* track = entry->GetPlayListTrackRef();
+      ThrowIfNil_(track);
+      Fields& f = fields[i];
+      f.player = entry->GetAudioFileModifier();
+      f.offset = entry->GetTrackOffset();
+      f.fadeInManual = entry->GetFadeInLengthManualModeOn();
+      f.fadeOutManual = entry->GetFadeOutLengthManualModeOn();
+      f.fadeIn = track->GetItemFadeRecord(kRegionFadeIn);
+      f.fadeOut = track->GetItemFadeRecord(kRegionFadeOut);
+      f.gain = track->GetPlayListItemGain();
+      f.id = UInt32(track->GetAudioTrackItemID());
+      f.start = track->GetAudioTrackItemStartFrame();
+      f.length = track->GetAudioTrackItemLength();
+      f.selected = track->IsItemSelected() ? 1 : 0;
+      f.name = track->AudioTrackItemNameHeld();
+      f.comment = track->AudioTrackItemCommentHeld();
+      f.nameLength = f.name ? CFStringGetLength(f.name) : 0;
+      f.commentLength = f.comment ? CFStringGetLength(f.comment) : 0;
+    }
+    for (const Fields& f : fields) {
+      ThrowIfNil_(f.player);
+      f.player->AddRef(inAction);  // the step keeps the file open until it goes
+      block.U32(inAction->RegisterReferencedObject(f.player));
+      block.U32(f.offset);
+      block.U32(f.id);
+      block.U32(f.start);
+      block.U32(f.length);
+      block.Text(f.name, f.nameLength);
+      block.Text(f.comment, f.commentLength);
+      block.F32(f.gain);
       // Encoded once per change of the fade.
-      block.Kept(deep[i].fadeIn, kFadeRecordLength);
-      block.Kept(deep[i].fadeOut, kFadeRecordLength);
-      block.U8(entry->GetFadeInLengthManualModeOn());
-      block.U8(entry->GetFadeOutLengthManualModeOn());
-      block.U8(track->IsItemSelected() ? 1 : 0);
+      block.Kept(f.fadeIn, kFadeRecordLength);
+      block.Kept(f.fadeOut, kFadeRecordLength);
+      block.U8(f.fadeInManual);
+      block.U8(f.fadeOutManual);
+      block.U8(f.selected);
     }
     // The CD tracks and the generator's own fields behind the regions, as their streams write them.
     CBurnListStream tail;
