@@ -2,14 +2,14 @@
 // Window > "Show PlayList" shows its window, PlayList > "Add Open Audio Files" fills it from a file chosen
 // in the open dialog, "Save PlayList As…" writes the ".pls" file and names the window after it, "Export CD
 // Image…" writes the image, "Burn Audio CD…" burns its CD track on the disc image, "Remove All Regions"
-// asks and empties it, and "Open PlayList…" reads the file back; Ctrl+Shift+L adds an editor's whole file and Ctrl+L
-// hides and shows the window; the PlayList's own play button plays it on the null device, its position display
-// moving on and standing still at the end; the window's buttons open the region and CD-track sheets and "Set All
-// Pauses…" its sheet; "Export as Audio File…" writes the mix; a project saved and opened again brings the
-// PlayList back; an editor's selection dragged with the mouse onto the PlayList's timeline becomes a second
-// region of the selection's length; the window's Effx button opens the selected region's sends window. Read
-// from outside only:
-// the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
+// asks and empties it, and "Open PlayList…" reads the file back; Ctrl+Shift+L adds an editor's whole file
+// (the window opening on the screen, its menu band included) and Ctrl+L hides and shows the window; the
+// PlayList's own play button plays it on the null device, its position display moving on and standing
+// still at the end; the window's buttons open the region and CD-track sheets and "Set All Pauses…" its
+// sheet; "Export as Audio File…" writes the mix; a project saved and opened again brings the PlayList back;
+// an editor's selection dragged with the mouse onto the PlayList's timeline becomes a second region of the
+// selection's length; the window's Effx button opens the selected region's sends window. Read from outside
+// only: the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,18 @@ protected:
     TypePath(mFile);
     ASSERT_TRUE(WaitForRegions("1")) << mScreen.Now().Describe() << mScreen.Now().AllTexts(mWindow);
   }
+  // The window of that title as the window system places it: its top left on the screen and its size
+  // (xwininfo's "Absolute upper-left" and its extents); all zero when it is not mapped.
+  static ScreenRect MappedPlace(const std::string& inTitle) {
+    const std::string id = MappedWindow(inTitle);
+    if (id.empty()) return {};
+    const std::string info = tph::test::RunCommand("xwininfo -id " + id + " 2>/dev/null");
+    auto field = [&](const std::string& inName) {
+      const size_t at = info.find(inName);
+      return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + inName.size());
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+  }
   // A file of the folder whose name starts so, or none.
   fs::path FileStarting(const fs::path& inFolder, const std::string& inStart) {
     for (const auto& entry : fs::directory_iterator(inFolder))
@@ -249,6 +262,16 @@ TEST_F(ProgramPlayListDesktopTest, TheKeysAddTheEditorsWholeFileAndShowAndHideTh
   AddWholeFileByKeys(mFile);
   if (HasFatalFailure()) return;
   SaveScreen(ScreenshotFile("PlayListByKeys"));
+  // The window fills the screen below its top margin, its menu band on the screen with it (it was placed
+  // before its band was counted, and opened with the band above the screen's top).
+  const std::string root = tph::test::RunCommand("xwininfo -root 2>/dev/null");
+  const size_t height = root.find("Height:");
+  ASSERT_NE(height, std::string::npos);
+  const int screenHeight = std::atoi(root.c_str() + height + 7);
+  const ScreenRect placed = MappedPlace("PlayList");
+  EXPECT_GE(placed.y, 0) << "the window's top lies above the screen";
+  EXPECT_LE(placed.y + placed.height, screenHeight) << "the window's bottom lies below the screen";
+  EXPECT_GT(placed.height, screenHeight / 2);
   PressKeys("ctrl+l");  // Window > Show PlayList: hidden
   EXPECT_TRUE(mScreen.WaitForNoWindow("PlayList", 30)) << mScreen.Now().Describe();
   PressKeys("ctrl+l");  // and shown again

@@ -167,7 +167,10 @@ void TBDesktopHost::ExitToShell() {
 
 Rect TBDesktopHost::StructureWidths(WindowRef inWindow) {
   QWidget* structure = TBWindowStructure(inWindow);
-  if (structure == nullptr || !structure->isVisible()) return Rect{0, 0, 0, 0};
+  if (structure == nullptr) return Rect{0, 0, 0, 0};
+  // Before it is shown the window system's frame is not known, but the menu band already lies in the
+  // structure above the content: a hidden window placed by its structure keeps its band on the screen.
+  if (!structure->isVisible()) return Rect{static_cast<SInt16>(MenuBandHeight(inWindow)), 0, 0, 0};
   const QRect frame = structure->frameGeometry();
   const QRect content = structure->geometry();
   // The menu band lies inside the structure widget, above the content.
