@@ -346,12 +346,16 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   // added into the mix, the add's measure of them is the fade's meter too: one pass fewer.
   const bool unity = ChannelGainsAreUnity(channels);
   const bool fadeMeteredByAdd = mFadeEffect && d > 0 && signal == mReadBuffers && unity && inMix != 0 && d <= n;
+  float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
+  // Where the fade's gains allow it, the fade adds the frames into the mix as it fades them.
+  bool added = false;
+  float peaks[2] = {0.0f, 0.0f};
   if (mFadeEffect && d > 0) {
     UInt64 e = q;
     if (direction == -1) e = d < q ? q - d : 0;
     UInt32 faded = 0;
     if (fadeMeteredByAdd)
-      result = mFadeEffect->FadeInPlace(UInt32(e), mReadBuffers, channels, d, &faded);
+      result = mFadeEffect->FadeInPlaceAddingInto(UInt32(e), mReadBuffers, out, channels, d, &faded, peaks, &added);
     else
       result = inAsync ? mFadeEffect->ProcessAudioBuffersASync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded,
                                                                0, inSampleRate)
@@ -362,10 +366,11 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   }
 
   if (!unity) ApplyChannelGains(signal, channels, d);
-  float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
-  if (inMix != 0 && d <= n) {
+  if (added) {
+    SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
+    mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
+  } else if (inMix != 0 && d <= n) {
     // added into the mix as its levels are measured
-    float peaks[2] = {0.0f, 0.0f};
     AddIntoAndSetLastVMeterLevels(signal, out, channels, d, peaks);
     if (fadeMeteredByAdd && result == 0)
       mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);

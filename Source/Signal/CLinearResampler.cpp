@@ -82,7 +82,8 @@ inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles&
 // StepsAreExact). A turn takes as many outputs as one of the unit's vectors holds floats; their positions
 // are computed once for both channels. While the turn's frames k and k + 1 lie within two vectors' worth
 // of frames from its first k (steps of at most 2) and those lie inside the block, the frames are picked
-// from those two vectors, else each is loaded alone: the same values either way.
+// from those two vectors (or, where the turn skips at most one frame, from three vectors loaded a frame
+// apart), else each is loaded alone: the same values either way.
 template <bool kAdd, UInt16 kChannels>
 struct InterpolateKernel {
   template <class Unit>
@@ -95,7 +96,8 @@ struct InterpolateKernel {
     const float* const x[2] = {inLeft, inRight};
     float* const y[2] = {outLeft, outRight};
     Doubles lane;
-    for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j);
+    Ints laneInts;
+    for (UInt32 j = 0; j < kLanes; ++j) lane[j] = double(j), laneInts[j] = SInt32(j);
     UInt32 i = 0;
     for (; i + kLanes <= inCount; i += kLanes) {
       const Doubles p = inPosition + (lane + double(i)) * inStep;
@@ -104,6 +106,23 @@ struct InterpolateKernel {
       const SInt32 first = k[0];
       const Ints offsets = k - first;
       const bool window = offsets[kLanes - 1] + 1 < SInt32(2 * kLanes) && UInt32(first) + 2 * kLanes <= inFrames;
+      // Steps a little above 1 (48 to 44.1 kHz): each lane's frame k is its own lane's frame from the
+      // first one on, or the next one where the turn has skipped a frame; picked from three loaded
+      // vectors, one frame apart.
+      const SInt32 skipped = offsets[kLanes - 1] - SInt32(kLanes - 1);
+      if (window && (skipped == 0 || skipped == 1)) {
+        const Ints jumped = offsets != laneInts;
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          Floats x0, x1, x2;
+          platform::vector::LoadVector(x0, x[c] + first);
+          platform::vector::LoadVector(x1, x[c] + first + 1);
+          platform::vector::LoadVector(x2, x[c] + first + 2);
+          const Floats a = jumped ? x1 : x0;
+          const Floats b = jumped ? x2 : x1;
+          InterpolateInto<kAdd>(a, b, f, y[c] + i);
+        }
+        continue;
+      }
       for (UInt16 c = 0; c < kChannels; ++c) {
         Floats a, b;
         if (window) {

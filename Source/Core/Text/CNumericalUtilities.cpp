@@ -142,6 +142,15 @@ struct PeakVectors {
     Absolute(inAt, value);
     RaiseLanes(ioMax, value);
   }
+  // A value in registers (its sign bits cleared) into a running maximum.
+  static void RaiseBy(Floats& ioMax, const Floats& inValue) {
+    Words bits;
+    std::memcpy(&bits, &inValue, sizeof(bits));
+    bits &= 0x7FFFFFFFu;
+    Floats value;
+    std::memcpy(&value, &bits, sizeof(value));
+    RaiseLanes(ioMax, value);
+  }
   // The whole vectors of the block into two running maxima, two vectors a turn; where they end.
   static SInt32 RaiseOverVectors(const float* inValues, SInt32 inCount, Floats& ioFirst, Floats& ioSecond) {
     SInt32 i = 0;
@@ -233,6 +242,44 @@ struct AddMaxAbsoluteKernel {
     }
     for (SInt32 j = i; j < inCount; ++j) ioDst[j] += inSrc[j];
     *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), inSrc, i, inCount);
+  }
+};
+
+// The block times the gains, kept in place, added into another, and the largest absolute value of the
+// products, in one pass (a source's faded samples measured as they join a mix).
+struct MultiplyAddMaxAbsoluteKernel {
+  // One vector: the product kept, added, and measured from the registers.
+  template <class Unit>
+  static void Step(const float* inGains, float* ioSrc, float* ioDst, typename PeakVectors<Unit>::Floats& ioMax) {
+    typename PeakVectors<Unit>::Floats gains, source, sum;
+    platform::vector::LoadVector(gains, inGains);
+    platform::vector::LoadVector(source, ioSrc);
+    source *= gains;
+    platform::vector::StoreVector(ioSrc, source);
+    platform::vector::LoadVector(sum, ioDst);
+    platform::vector::StoreVector(ioDst, sum + source);
+    PeakVectors<Unit>::RaiseBy(ioMax, source);
+  }
+  template <class Unit>
+  static void Run(const float* inGains, float* ioSrc, float* ioDst, SInt32 inCount, float* outResult) {
+    using Steps = PeakVectors<Unit>;
+    constexpr SInt32 kLanes = Steps::kLanes;
+    typename Steps::Floats first = {}, second = {};
+    SInt32 i = 0;
+    // Two vectors a turn, one into each running maximum.
+    for (; i + 2 * kLanes <= inCount; i += 2 * kLanes) {
+      Step<Unit>(inGains + i, ioSrc + i, ioDst + i, first);
+      Step<Unit>(inGains + i + kLanes, ioSrc + i + kLanes, ioDst + i + kLanes, second);
+    }
+    if (i + kLanes <= inCount) {
+      Step<Unit>(inGains + i, ioSrc + i, ioDst + i, first);
+      i += kLanes;
+    }
+    for (SInt32 j = i; j < inCount; ++j) {
+      ioSrc[j] *= inGains[j];
+      ioDst[j] += ioSrc[j];
+    }
+    *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), ioSrc, i, inCount);
   }
 };
 
@@ -383,6 +430,14 @@ void CNumericalUtilities::CopyBufferArray(float* const* inSrc, float** outDst, U
 float CNumericalUtilities::AddSamplesGetMaxAbs(const float* inSrc, float* ioDst, SInt32 inCount) {
   float result = 0.0f;
   if (inCount > 0) platform::vector::RunOnHostUnit<AddMaxAbsoluteKernel>(inSrc, ioDst, inCount, &result);
+  return result;
+}
+
+float CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst,
+                                                       SInt32 inCount) {
+  float result = 0.0f;
+  if (inCount > 0)
+    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel>(inGains, ioSrc, ioDst, inCount, &result);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/CAppError.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CNumericalUtilities.h"
 
 namespace {
 
@@ -442,6 +443,46 @@ SInt16 CEfxInOutGain::ProcessAudioBuffers(UInt32 inPosition, float** inBuffers, 
 SInt16 CEfxInOutGain::FadeInPlace(UInt32 inPosition, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                                   UInt32* outFramesDelivered) {
   const CFlushDenormalsScope floatingPointMode;
+  return Fade(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, false);
+}
+
+SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers, float* const* ioMix,
+                                            UInt16 inChannels, UInt32 inFrames, UInt32* outFramesDelivered,
+                                            float* outPeaks, bool* outAdded) {
+  *outAdded = false;
+  const CFlushDenormalsScope floatingPointMode;
+  const UInt16 channels = std::min<UInt16>(inChannels, 2);
+  if (inFrames > 0 && channels > 0 && ioBuffers != nullptr && ioMix != nullptr && outPeaks != nullptr &&
+      IsAudioGeneratorOn() && !IsEffectBypassON()) {
+    const RenderCycleGuard cycle(*this);
+    bool given = cycle.Entered();
+    for (UInt16 c = 0; given && c < channels; ++c) given = ioBuffers[c] != nullptr && ioMix[c] != nullptr;
+    if (given) {
+      const StageReading reading(*this);
+      const StageList& left = reading.Lists().List(0);
+      if (channels == 1 || SameGainsAsLastTime(left, reading.Lists().List(1))) {
+        // ProcessChannel's stage for these frames, and its ramp's prepared gains for all of them
+        CEnvelopeStage* stage = nullptr;
+        UInt32 index = 0, remaining = 0;
+        FindStage(left, inPosition, &stage, &index, &remaining);
+        const float* gains = stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
+                                 ? stage->PreparedGainsOf(inPosition, inFrames)
+                                 : nullptr;
+        if (gains != nullptr) {
+          outPeaks[0] = outPeaks[1] = 0.0f;
+          for (UInt16 c = 0; c < channels; ++c)
+            outPeaks[c] =
+                CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames));
+          const float last = gains[inFrames - 1];
+          for (UInt16 c = 0; c < 2; ++c)
+            if (c == 0 || channels == 2) mGainStages[c].SetGain(last);
+          if (outFramesDelivered != nullptr) *outFramesDelivered = inFrames;
+          *outAdded = true;
+          return 0;
+        }
+      }
+    }
+  }
   return Fade(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, false);
 }
 

@@ -325,6 +325,16 @@ bool CEnvelopeStage::UsesPreparedGains() const {
          mGains->AreFor(mStartGain, mEndGain, mLength, mInverted != 0, mSymmetricValue);
 }
 
+const float* CEnvelopeStage::PreparedGainsOf(UInt64 inFrame, UInt32 inCount) const {
+  // The conditions under which ApplyEnvelope's ramp loop takes every one of these frames.
+  if (inCount == 0 || inFrame < mFrameOffset || mLength <= 0 || GetTableLength() < 2 || !UsesPreparedGains())
+    return nullptr;
+  const UInt64 first = inFrame - mFrameOffset;
+  const UInt64 length = UInt64(mLength);
+  if (first > length || inCount > length - first + 1) return nullptr;
+  return mGains->gains.data() + first;
+}
+
 SInt16 CEnvelopeStage::SetEnvStartGainValue(double inGain) {
   if (!std::isfinite(inGain)) return Traced("CEnvelopeStage::SetEnvStartGainValue refused", kResultBadValue);
   mStartGain = inGain;

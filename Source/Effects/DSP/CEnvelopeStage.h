@@ -110,6 +110,10 @@ public:
   void PrepareGains();
   // True while ApplyEnvelope reads prepared gains (made for the stage as it is now).
   bool UsesPreparedGains() const;
+  // Render thread: the prepared gains of the frames inFrame .. inFrame + inCount - 1 when every one of them
+  // lies on the ramp (its last frame included) and ApplyEnvelope would take them from those gains; null
+  // otherwise (or for no frames).
+  const float* PreparedGainsOf(UInt64 inFrame, UInt32 inCount) const;
   // The exponent for kinds 0 to 2 (-1.0 while no shape is set), -1.0 for kind 3.
   virtual double GetTableExponent() const;
   // Several points: "nilP" for null, "asrt" for a count of 0, one point as the one-point form; kinds 0

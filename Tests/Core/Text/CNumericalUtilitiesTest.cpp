@@ -389,6 +389,23 @@ TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
       EXPECT_EQ(mix[size_t(count)], 0.5f);
       return peak;
     };
+    // The samples times gains of 0.5 and 1 in turn, kept and added into a mix of 0.5s as the products'
+    // peak is found: every product and sum the plain ones, nothing past the block touched.
+    const auto fadedPeak = [&](SInt32 count) {
+      std::vector<float> mix(size_t(count) + 1, 0.5f), gains(static_cast<size_t>(count), 0.0f), faded = samples;
+      for (SInt32 i = 0; i < count; ++i) gains[size_t(i)] = i % 2 ? 1.0f : 0.5f;
+      const float peak = NU::MultiplyAddSamplesGetMaxAbs(gains.data(), faded.data(), mix.data(), count);
+      for (SInt32 i = 0; i < count; ++i) {
+        const float product = samples[size_t(i)] * gains[size_t(i)];
+        const float sum = 0.5f + product;
+        EXPECT_EQ(std::memcmp(&faded[size_t(i)], &product, sizeof product), 0) << i;
+        EXPECT_EQ(std::memcmp(&mix[size_t(i)], &sum, sizeof sum), 0) << i;
+      }
+      EXPECT_EQ(mix[size_t(count)], 0.5f);
+      EXPECT_EQ(std::memcmp(&faded[size_t(count)], &samples[size_t(count)], sizeof(float)), 0);
+      return peak;
+    };
+    const auto fadedPeakOf = [](SInt32 at) { return at % 2 ? 0.9f : 0.9f * 0.5f; };
     for (SInt32 count = 1; count <= 100; ++count) {
       for (SInt32 at = 0; at < count; ++at) {
         for (SInt32 i = 0; i < count; ++i) samples[size_t(i)] = other[size_t(i)] = 0.25f * std::sin(float(i));
@@ -398,6 +415,7 @@ TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
         ASSERT_EQ(NU::GetMaxAbsFVett(samples.data(), count), 0.9f) << int(unit) << " " << count << " " << at;
         ASSERT_EQ(stereo(count), peaks) << int(unit) << " " << count << " " << at;
         ASSERT_EQ(addedPeak(count), 0.9f) << int(unit) << " " << count << " " << at;
+        ASSERT_EQ(fadedPeak(count), fadedPeakOf(at)) << int(unit) << " " << count << " " << at;
         samples[size_t((at + 1) % count)] = kNaN;
         other[size_t(at)] = kNaN;
         if (count > 1) {

@@ -10,6 +10,7 @@
 #include "ClassLib/LException.h"
 #include "Core/EditModel/CAudioSelection.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "Support/AllocationCounter.h"
 
@@ -396,6 +397,66 @@ TEST_F(CEfxInOutGainTest, NoRenderCycleIsLostWhileTheStagesChange) {
   const Stereo after = Faded(*fade, input, 256);
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.right, before.right);
+}
+
+// The fade that adds as it fades gives the samples, the sums and the peaks of the fade in place followed
+// by the addition, in blocks that lie on a ramp (added in the same pass) and blocks that cross a stage's
+// border or take the two channels' own gains (left to the caller); the gains carried on stay the same.
+TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
+  struct Case {
+    const char* name;
+    UInt16 channels;
+    bool ownRight;  // the right list's fade-out of another length
+  };
+  const Stereo in = StereoNoise(9000, 5);
+  for (const Case& c : {Case{"both", 2, false}, Case{"mono", 1, false}, Case{"own gains", 2, true}}) {
+    for (const UInt32 block : {37u, 512u, 1000u, 4000u}) {
+      const auto plain = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
+      const auto adding = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
+      for (Fade* fade : {plain.get(), adding.get()}) {
+        ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 3000), 0);
+        ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 2500), 0);
+        if (c.ownRight) {
+          ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 2000, 1), 0);
+        }
+      }
+      Stereo a = in, b = in;
+      Stereo mixA(in.Frames(), 0.25f, -0.25f), mixB = mixA;
+      int added = 0;
+      for (UInt32 done = 0; done < in.Frames(); done += block) {
+        const UInt32 frames = std::min<UInt32>(block, UInt32(in.Frames()) - done);
+        float* samplesA[] = {a.left.data() + done, a.right.data() + done};
+        float* samplesB[] = {b.left.data() + done, b.right.data() + done};
+        float* intoA[] = {mixA.left.data() + done, mixA.right.data() + done};
+        float* intoB[] = {mixB.left.data() + done, mixB.right.data() + done};
+        UInt32 fadedA = 0, fadedB = 0;
+        ASSERT_EQ(plain->FadeInPlace(done, samplesA, c.channels, frames, &fadedA), 0);
+        float peaksA[2] = {0.0f, 0.0f}, peaksB[2] = {-1.0f, -1.0f};
+        for (UInt16 ch = 0; ch < c.channels; ++ch)
+          peaksA[ch] = CNumericalUtilities::AddSamplesGetMaxAbs(samplesA[ch], intoA[ch], SInt32(fadedA));
+        bool wasAdded = false;
+        ASSERT_EQ(adding->FadeInPlaceAddingInto(done, samplesB, intoB, c.channels, frames, &fadedB, peaksB, &wasAdded),
+                  0);
+        ASSERT_EQ(fadedB, fadedA) << c.name << " " << block << " " << done;
+        if (wasAdded) {
+          ++added;
+          for (UInt16 ch = 0; ch < c.channels; ++ch) EXPECT_EQ(peaksB[ch], peaksA[ch]) << c.name << " " << done;
+        } else {
+          for (UInt16 ch = 0; ch < c.channels; ++ch)
+            CNumericalUtilities::AddSamplesGetMaxAbs(samplesB[ch], intoB[ch], SInt32(fadedB));
+        }
+      }
+      EXPECT_EQ(a.left, b.left) << c.name << " " << block;
+      EXPECT_EQ(a.right, b.right) << c.name << " " << block;
+      EXPECT_EQ(mixA.left, mixB.left) << c.name << " " << block;
+      EXPECT_EQ(mixA.right, mixB.right) << c.name << " " << block;
+      // blocks of 4000 cross a stage's border every time
+      if (c.ownRight || block == 4000)
+        EXPECT_EQ(added, 0) << c.name << " " << block;
+      else
+        EXPECT_GT(added, 0) << c.name << " " << block;
+    }
+  }
 }
 
 }  // namespace tph::test
