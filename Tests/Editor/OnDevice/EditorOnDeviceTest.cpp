@@ -226,8 +226,10 @@ TEST_F(EditorOnDeviceTest, OnTheEnvironmentsDeviceTheFilePlaysAtTheDevicesPaceAn
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_TRUE(moved);
   EXPECT_EQ(Sample().GetPlayingState(), kTransportStopped) << "the end of a file without the cycle stops it";
-  // Never faster than the device's rate: 0.3 s of frames take at least that long.
-  EXPECT_GE(seconds, 0.29);
+  // Never faster than the device's rate: 0.3 s of frames take at least that long, less the one buffer the
+  // device takes at the start (the end is seen when the last buffer is taken, not when it has played).
+  const double buffer = CAudioDriverRouter::sGetAudioDriverBufferOutputSize() / rate;
+  EXPECT_GE(seconds, 0.3 - buffer - 0.002) << "a buffer of " << buffer << " s";
 }
 
 }  // namespace
