@@ -229,7 +229,7 @@ SInt16 CCoreAudioDevice::GetTotalChannels(UInt32* outCount, UInt8 inDirection) {
   const OSStatus status =
       ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
   if (status != 0) return Result(status);
-  for (UInt32 c : CoreAudioReplies::StreamChannels(bytes)) *outCount += c;
+  *outCount = static_cast<UInt32>(std::min<UInt64>(CoreAudioReplies::TotalChannels(bytes), 0xFFFFFFFFu));
   return 0;
 }
 

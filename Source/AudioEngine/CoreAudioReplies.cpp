@@ -9,9 +9,12 @@
 
 namespace CoreAudioReplies {
 
-std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
-  std::vector<UInt32> channels;
-  if (inBytes.size() < sizeof(UInt32)) return channels;
+namespace {
+
+// Calls inEach with the channels of each whole stream the configuration's bytes hold.
+template <typename F>
+void EachStream(const std::vector<UInt8>& inBytes, F inEach) {
+  if (inBytes.size() < sizeof(UInt32)) return;
   UInt32 count = 0;
   std::memcpy(&count, inBytes.data(), sizeof count);
   const size_t header = offsetof(AudioBufferList, mBuffers);
@@ -20,9 +23,25 @@ std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
   for (UInt32 i = 0; i < count; ++i) {
     AudioBuffer buffer;
     std::memcpy(&buffer, inBytes.data() + header + i * sizeof(AudioBuffer), sizeof buffer);
-    channels.push_back(buffer.mNumberChannels);
+    inEach(buffer.mNumberChannels, count);
   }
+}
+
+}  // namespace
+
+std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
+  std::vector<UInt32> channels;
+  EachStream(inBytes, [&channels](UInt32 inChannels, UInt32 inCount) {
+    if (channels.empty()) channels.reserve(inCount);
+    channels.push_back(inChannels);
+  });
   return channels;
+}
+
+UInt64 TotalChannels(const std::vector<UInt8>& inBytes) {
+  UInt64 total = 0;
+  EachStream(inBytes, [&total](UInt32 inChannels, UInt32) { total += inChannels; });
+  return total;
 }
 
 std::vector<UInt32> IDs(const std::vector<UInt8>& inBytes) {

@@ -11,6 +11,8 @@ namespace CoreAudioReplies {
 
 // The channels of each stream of a stream configuration (an AudioBufferList).
 std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes);
+// The channels of all its streams together (no list made).
+UInt64 TotalChannels(const std::vector<UInt8>& inBytes);
 // A list of 32-bit IDs (devices, streams, sources, clocks): the whole items the bytes hold.
 std::vector<UInt32> IDs(const std::vector<UInt8>& inBytes);
 // A list of formats: the whole 40-byte items the bytes hold.
