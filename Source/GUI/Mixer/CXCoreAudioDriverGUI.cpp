@@ -310,7 +310,16 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
         thru->Disable();
       }
     }
-    // Buffer sizes, the output side first.
+    // Buffer sizes, the output side first; both sides show the same texts (made once).
+    Names sizes;
+    for (size_t i = 0; i < kBufferSizes.size(); ++i) {
+      Str255 text = {};
+      const std::string digits = std::to_string(kBufferSizes[i]);
+      text[0] = static_cast<unsigned char>(digits.size());
+      std::memcpy(text + 1, digits.data(), digits.size());
+      sizes.Add(text);
+    }
+    const std::vector<UInt32> sizeValues(kBufferSizes.begin(), kBufferSizes.end());
     for (auto [id, input] : {std::pair<SInt32, UInt8>{kCXInputBufferPopup + kCXOutputOffset, 0},
                              {kCXInputBufferPopup, 1}}) {
       CXPopupMenuController* popup = GetPopup(id);
@@ -320,17 +329,8 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
       if (driver->GetAudioBufferFrameSize(device, &current, input) != 0) current = 0;
       MenuItemIndex selected = 0;
       bool anyEnabled = false;
-      Names sizes;
-      for (size_t i = 0; i < kBufferSizes.size(); ++i) {
-        Str255 text = {};
-        const std::string digits = std::to_string(kBufferSizes[i]);
-        text[0] = static_cast<unsigned char>(digits.size());
-        std::memcpy(text + 1, digits.data(), digits.size());
-        sizes.Add(text);
-      }
       sizes.AppendTo(*popup);
-      const std::vector<bool> can = driver->CanAudioBufferFrameSizes(
-          device, std::vector<UInt32>(kBufferSizes.begin(), kBufferSizes.end()), input);
+      const std::vector<bool> can = driver->CanAudioBufferFrameSizes(device, sizeValues, input);
       for (size_t i = 0; i < kBufferSizes.size(); ++i) {
         const auto item = static_cast<MenuItemIndex>(i + 1);
         if (can[i]) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -268,7 +269,11 @@ private:
   QTabBar* mBar;
 };
 
-TBTabControl* TabControlOf(QWidget* inWidget) { return dynamic_cast<TBTabControl*>(inWidget); }
+// The class is final: its exact type says it (asked of every widget a record is made for).
+TBTabControl* TabControlOf(QWidget* inWidget) {
+  return inWidget != nullptr && typeid(*inWidget) == typeid(TBTabControl) ? static_cast<TBTabControl*>(inWidget)
+                                                                          : nullptr;
+}
 
 // --- Menus of pop-up and bevel buttons ---
 
