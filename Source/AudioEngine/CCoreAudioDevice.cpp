@@ -225,11 +225,23 @@ void CCoreAudioDevice::AppendDirection(Str255 ioName, Boolean inHasInput, Boolea
 SInt16 CCoreAudioDevice::GetTotalChannels(UInt32* outCount, UInt8 inDirection) {
   if (outCount == nullptr || GetDeviceID() == 0) return kNilP;
   *outCount = 0;
-  std::vector<UInt8> bytes;
-  const OSStatus status =
-      ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
-  if (status != 0) return Result(status);
-  *outCount = static_cast<UInt32>(std::min<UInt64>(CoreAudioReplies::TotalChannels(bytes), 0xFFFFFFFFu));
+  // Read at once into room for 32 streams (every device asked while a device list is shown): a reply that
+  // left room for one more buffer is whole; a fuller one is read again at the size the device gives.
+  alignas(AudioBufferList) UInt8 local[AudioBufferListSize(32)];
+  UInt32 size = sizeof local;
+  OSStatus status = AudioDeviceGetProperty(GetDeviceID(), 0, inDirection != 0,
+                                           kAudioDevicePropertyStreamConfiguration, &size, local);
+  if (status != 0 && status != kAudioHardwareBadPropertySizeError) return Result(status);
+  UInt64 total = 0;
+  if (status == 0 && size <= sizeof local && sizeof local - size >= sizeof(AudioBuffer)) {
+    total = CoreAudioReplies::TotalChannels(local, size);
+  } else {
+    std::vector<UInt8> bytes;
+    status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
+    if (status != 0) return Result(status);
+    total = CoreAudioReplies::TotalChannels(bytes);
+  }
+  *outCount = static_cast<UInt32>(std::min<UInt64>(total, 0xFFFFFFFFu));
   return 0;
 }
 

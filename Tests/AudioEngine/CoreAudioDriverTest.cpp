@@ -154,6 +154,31 @@ TEST_F(CoreAudioTest, DeviceNamesTellOneSidedDevicesApart) {
   EXPECT_EQ(Text(name), "None");
 }
 
+TEST_F(CoreAudioTest, ChannelTotalsCountEveryStream) {
+  // Up to 31 streams are read at once; more are read again at the size the device gives.
+  const std::vector<std::vector<UInt32>> sides = {{}, {2}, {1, 2, 8}, std::vector<UInt32>(31, 2),
+                                                  std::vector<UInt32>(32, 3), std::vector<UInt32>(40, 1)};
+  for (const std::vector<UInt32>& streams : sides)
+    Make({.name = "Streams", .inputStreams = streams, .outputStreams = streams});
+  Open();
+  for (size_t i = 0; i < sides.size(); ++i) {
+    SCOPED_TRACE(sides[i].size());
+    UInt32 expected = 0;
+    for (UInt32 channels : sides[i]) expected += channels;
+    UInt32 in = 99, out = 99;
+    EXPECT_EQ(Device(mDevices[i]).GetTotalNumOfInputChannels(&in), 0);
+    EXPECT_EQ(Device(mDevices[i]).GetTotalNumOfOutputChannels(&out), 0);
+    EXPECT_EQ(in, expected);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Device(mDevices[i]).HasInputChannels() != 0, expected != 0);
+  }
+  CCoreAudioDevice& gone = Device(mDevices[1]);
+  mDevices[1]->Vanish();
+  UInt32 count = 99;
+  EXPECT_NE(gone.GetTotalNumOfOutputChannels(&count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(CoreAudioTest, ADeviceNoLongerListedIsNotChosen) {
   auto stays = Make({.name = "Stays", .inputStreams = {2}, .outputStreams = {2}});
   auto goes = Make({.name = "Goes", .inputStreams = {2}, .outputStreams = {2}});
