@@ -460,9 +460,15 @@ public:
   }
 
   bool eventFilter(QObject*, QEvent* inEvent) override {
+    // Only the mouse and keys are taken: every other event (shows, paints, polish...) passes without the
+    // record's lookup.
+    const QEvent::Type type = inEvent->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::KeyPress)
+      return false;
     OpaqueControlRef* record = RecordOf(static_cast<QWidget*>(parent()));
     if (record != mRecord) return false;
-    switch (inEvent->type()) {
+    switch (type) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(inEvent);
@@ -1011,7 +1017,7 @@ void GiveInitialFocus(WindowRef inWindow) {
                       kind == kMovableModalWindowClass || kind == kSheetWindowClass || kind == kSheetAlertWindowClass;
   QWidget* first = nullptr;
   for (QWidget* w = structure->nextInFocusChain(); w != nullptr && w != structure; w = w->nextInFocusChain()) {
-    if (!Usable(w, structure) || (w->focusPolicy() & Qt::TabFocus) == 0) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == 0 || !Usable(w, structure)) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       edit->setFocus(Qt::OtherFocusReason);
       edit->selectAll();
