@@ -484,6 +484,24 @@ SInt16 CCoreAudioDevice::GetCurrentFormatID(AudioStreamID inStream, UInt8 inActu
   return 0;
 }
 
+SInt16 CCoreAudioDevice::GetStreamFormatsListAndPlace(LArray* outList, AudioStreamID inStream, UInt8 inActual,
+                                                      const AudioStreamBasicDescription& inCurrent,
+                                                      UInt32* outPlace) {
+  if (outList == nullptr || outPlace == nullptr || GetDeviceID() == 0) return kNilP;
+  *outPlace = 0;
+  std::vector<UInt8> bytes;
+  const OSStatus status = ReadStreamBytes(inStream, FormatList(inActual), bytes);
+  if (status != 0) return Result(status);
+  const std::vector<AudioStreamBasicDescription> formats = CoreAudioReplies::Formats(bytes);
+  for (size_t i = 0; i < formats.size(); ++i) {
+    Str255 text;
+    CoreAudioReplies::FormatText(formats[i], text);
+    AddName(outList, text);
+    if (*outPlace == 0 && SameFormat(formats[i], inCurrent)) *outPlace = static_cast<UInt32>(i + 1);
+  }
+  return 0;
+}
+
 SInt16 CCoreAudioDevice::GetNameFromSourceType(AudioDeviceID inDevice, UInt32 inSourceID, Str255 outName,
                                                UInt8 inDirection, AudioDevicePropertyID inProperty) {
   if (outName == nullptr) return kNilP;

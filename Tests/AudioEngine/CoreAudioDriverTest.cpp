@@ -276,6 +276,56 @@ TEST_F(CoreAudioTest, AFormatDifferingOnlyInItsFlagsIsNotCurrent) {
   }
 }
 
+// The format menu's answers in one pass are those of the three getters, stream by stream and side by side.
+TEST_F(CoreAudioTest, FormatChoicesAnswerAsTheirGettersDo) {
+  const UInt32 flags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
+  Make({.name = "Two", .inputStreams = {2}, .outputStreams = {2, 8}, .rates = {44100.0, 48000.0, 96000.0}});
+  Make({.name = "Flags", .inputStreams = {}, .outputStreams = {2}, .listedFormatFlags = flags});
+  auto gone = Make({.name = "Gone", .inputStreams = {2}, .outputStreams = {2}});
+  Open();
+  UInt32 index = 2;  // the third rate, so that the current format is not the first listed
+  CCoreAudioDriver::CoreAudioDriverCmd cmd{mDevices[0]->ID(), 2, 0, &index};
+  ASSERT_EQ(mDriver->DoCommand(kCoreAudioDriverCmd_SetPhysicalFormat, &cmd), 0);
+  auto compare = [&](AudioDeviceID inID, UInt32 inStream, UInt8 inDirection, UInt8 inActual) {
+    SCOPED_TRACE(testing::Message() << "device " << inID << " stream " << inStream << " side " << int(inDirection)
+                                    << " actual " << int(inActual));
+    AudioStreamBasicDescription actual{}, physical{}, oneActual{}, onePhysical{};
+    LArray texts(sizeof(Str255)), oneTexts(sizeof(Str255));
+    SInt16 listed = 99;
+    UInt32 current = 99, oneCurrent = 0;
+    const SInt16 result = mDriver->GetStreamFormatChoices(inID, inStream, inDirection, inActual, &actual, &physical,
+                                                          &texts, &listed, &current);
+    EXPECT_EQ(result, mDriver->GetStreamFormats(inID, inStream, inDirection, &oneActual, &onePhysical));
+    EXPECT_EQ(std::memcmp(&actual, &oneActual, sizeof actual), 0);
+    EXPECT_EQ(std::memcmp(&physical, &onePhysical, sizeof physical), 0);
+    if (result != 0) {
+      EXPECT_EQ(texts.GetCount(), 0u);
+      EXPECT_EQ(current, 0u);
+      return;
+    }
+    EXPECT_EQ(listed, mDriver->GetStreamFormatsList(inID, inStream, inDirection, inActual, &oneTexts));
+    EXPECT_EQ(Names(texts), Names(oneTexts));
+    ASSERT_EQ(mDriver->GetCurrentFormatID(inID, inStream, inDirection, inActual, &oneCurrent), 0);
+    EXPECT_EQ(current, oneCurrent);
+  };
+  for (const auto& device : mDevices) {
+    for (UInt8 direction : {UInt8{0}, UInt8{1}}) {
+      for (UInt32 stream = 0; stream <= 3; ++stream) {
+        for (UInt8 actual : {UInt8{0}, UInt8{1}}) compare(device->ID(), stream, direction, actual);
+      }
+    }
+  }
+  UInt32 place = 0;
+  LArray texts(sizeof(Str255));
+  SInt16 listed = 0;
+  AudioStreamBasicDescription actual{}, physical{};
+  ASSERT_EQ(mDriver->GetStreamFormatChoices(mDevices[0]->ID(), 2, 0, 0, &actual, &physical, &texts, &listed, &place), 0);
+  EXPECT_EQ(place, 3u);
+  gone->Vanish();
+  compare(gone->ID(), 1, 0, 0);
+  compare(0, 1, 0, 0);
+}
+
 TEST(CoreAudioFormatText, EveryFormatIDHasItsName) {
   const std::pair<UInt32, const char*> rows[] = {
       {'lpcm', "Linear PCM"}, {'ac-3', "AC-3"},          {'cac3', "AC-3 packaged"}, {'.mp1', "MPEG"},

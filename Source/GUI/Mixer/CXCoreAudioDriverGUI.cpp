@@ -371,8 +371,12 @@ SInt16 CXCoreAudioDriverGUI::UpdateChannelInfo(UInt8 inInput) {
     CXStaticTextWrapper* rate = GetText(kCXInputRateText + side);
     CXPopupMenuController* formats = GetPopup(kCXInputFormatsPopup + side);
     AudioStreamBasicDescription actual{}, physical{};
-    result = driver->GetStreamFormats(device, stream, inInput, &actual, &physical);
     LArray names(sizeof(Str255));
+    // The formats, their menu's texts and the current one's place, the stream found once.
+    SInt16 listed = 0;
+    UInt32 current = 0;
+    result = driver->GetStreamFormatChoices(device, stream, inInput, 0, &actual, &physical,
+                                            formats != nullptr ? &names : nullptr, &listed, &current);
     if (result == 0) {
       ShowText(rate, std::to_string(static_cast<long long>(actual.mSampleRate)) + DialogText(kCXAudioDialogHertz));
       ShowText(channels, std::to_string(actual.mChannelsPerFrame));
@@ -380,11 +384,9 @@ SInt16 CXCoreAudioDriverGUI::UpdateChannelInfo(UInt8 inInput) {
       CCoreAudioDevice::StreamFormatToText(physical.mFormatID, format);
       ShowText(bits, std::to_string(physical.mBitsPerChannel) + DialogText(kCXAudioDialogBits) + Latin(format));
       if (formats != nullptr) {
-        result = driver->GetStreamFormatsList(device, stream, inInput, 0, &names);
+        result = listed;
         if (result != 0) names.RemoveAllItems();
         FillOrEmpty(*formats, names, kCXAudioDialogNone);
-        UInt32 current = 0;
-        if (names.GetCount() > 0 && driver->GetCurrentFormatID(device, stream, inInput, 0, &current) != 0) current = 0;
         if (names.GetCount() > 0) formats->SetValue(static_cast<SInt32>(current));
       }
     } else {
