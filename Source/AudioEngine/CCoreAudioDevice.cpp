@@ -225,11 +225,23 @@ void CCoreAudioDevice::AppendDirection(Str255 ioName, Boolean inHasInput, Boolea
 SInt16 CCoreAudioDevice::GetTotalChannels(UInt32* outCount, UInt8 inDirection) {
   if (outCount == nullptr || GetDeviceID() == 0) return kNilP;
   *outCount = 0;
-  std::vector<UInt8> bytes;
-  const OSStatus status =
-      ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
-  if (status != 0) return Result(status);
-  for (UInt32 c : CoreAudioReplies::StreamChannels(bytes)) *outCount += c;
+  // Read at once into room for 32 streams (every device asked while a device list is shown): a reply that
+  // left room for one more buffer is whole; a fuller one is read again at the size the device gives.
+  alignas(AudioBufferList) UInt8 local[AudioBufferListSize(32)];
+  UInt32 size = sizeof local;
+  OSStatus status = AudioDeviceGetProperty(GetDeviceID(), 0, inDirection != 0,
+                                           kAudioDevicePropertyStreamConfiguration, &size, local);
+  if (status != 0 && status != kAudioHardwareBadPropertySizeError) return Result(status);
+  UInt64 total = 0;
+  if (status == 0 && size <= sizeof local && sizeof local - size >= sizeof(AudioBuffer)) {
+    total = CoreAudioReplies::TotalChannels(local, size);
+  } else {
+    std::vector<UInt8> bytes;
+    status = ReadDeviceBytes(GetDeviceID(), 0, inDirection, kAudioDevicePropertyStreamConfiguration, bytes);
+    if (status != 0) return Result(status);
+    total = CoreAudioReplies::TotalChannels(bytes);
+  }
+  *outCount = static_cast<UInt32>(std::min<UInt64>(total, 0xFFFFFFFFu));
   return 0;
 }
 
@@ -468,6 +480,24 @@ SInt16 CCoreAudioDevice::GetCurrentFormatID(AudioStreamID inStream, UInt8 inActu
       *outID = static_cast<UInt32>(i + 1);
       break;
     }
+  }
+  return 0;
+}
+
+SInt16 CCoreAudioDevice::GetStreamFormatsListAndPlace(LArray* outList, AudioStreamID inStream, UInt8 inActual,
+                                                      const AudioStreamBasicDescription& inCurrent,
+                                                      UInt32* outPlace) {
+  if (outList == nullptr || outPlace == nullptr || GetDeviceID() == 0) return kNilP;
+  *outPlace = 0;
+  std::vector<UInt8> bytes;
+  const OSStatus status = ReadStreamBytes(inStream, FormatList(inActual), bytes);
+  if (status != 0) return Result(status);
+  const std::vector<AudioStreamBasicDescription> formats = CoreAudioReplies::Formats(bytes);
+  for (size_t i = 0; i < formats.size(); ++i) {
+    Str255 text;
+    CoreAudioReplies::FormatText(formats[i], text);
+    AddName(outList, text);
+    if (*outPlace == 0 && SameFormat(formats[i], inCurrent)) *outPlace = static_cast<UInt32>(i + 1);
   }
   return 0;
 }

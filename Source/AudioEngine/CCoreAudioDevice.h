@@ -125,6 +125,11 @@ public:
   virtual SInt16 GetStreamBasicDescriptionAt(AudioStreamID inStream, UInt32 inIndex, UInt8 inActual,
                                              AudioStreamBasicDescription* outFormat);
   virtual SInt16 GetCurrentFormatID(AudioStreamID inStream, UInt8 inActual, UInt32* outID);
+  // The texts of the stream's actual (inActual) or physical formats and the place of inCurrent among them (0:
+  // not listed) from one read of the list: what GetStreamFormatsList and GetCurrentFormatID give for the
+  // stream's current format.
+  SInt16 GetStreamFormatsListAndPlace(LArray* outList, AudioStreamID inStream, UInt8 inActual,
+                                      const AudioStreamBasicDescription& inCurrent, UInt32* outPlace);
 
   virtual SInt16 GetAudioBufferFrameSizeRange(AudioValueRange* outRange, UInt8 inDirection);
   virtual SInt16 GetAudioBufferFrameSize(UInt32* outFrames, UInt8 inDirection);

@@ -408,6 +408,24 @@ SInt16 CCoreAudioDriver::GetCurrentFormatID(AudioDeviceID inID, UInt32 inStreamI
   return device->GetCurrentFormatID(stream, inActual, outID);
 }
 
+SInt16 CCoreAudioDriver::GetStreamFormatChoices(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection,
+                                                UInt8 inActual, AudioStreamBasicDescription* outActual,
+                                                AudioStreamBasicDescription* outPhysical, LArray* outList,
+                                                SInt16* outListResult, UInt32* outCurrent) {
+  if (outList != nullptr) outList->RemoveAllItems();
+  if (outListResult != nullptr) *outListResult = 0;
+  if (outCurrent != nullptr) *outCurrent = 0;
+  CCoreAudioDevice* device = nullptr;
+  AudioStreamID stream = 0;
+  SInt16 result = StreamOf(inID, inStreamIndex, inDirection, &device, &stream);
+  if (result == 0) result = device->GetStreamFormats(stream, outActual, outPhysical);
+  if (result != 0 || outList == nullptr || outListResult == nullptr || outCurrent == nullptr) return result;
+  const AudioStreamBasicDescription& current = inActual != 0 ? *outActual : *outPhysical;
+  *outListResult = device->GetStreamFormatsListAndPlace(outList, stream, inActual, current, outCurrent);
+  if (*outListResult != 0) *outCurrent = 0;
+  return 0;
+}
+
 SInt16 CCoreAudioDriver::GetStreamBasicDescriptionAt(AudioDeviceID inID, AudioStreamID inStream, UInt32 inIndex,
                                                      UInt8 inActual, AudioStreamBasicDescription* outFormat) {
   if (mState.load() < kAudioDriverStateOpen) return kResultDriverNotOpen;

@@ -162,6 +162,12 @@ public:
                                       LArray* outList);
   virtual SInt16 GetCurrentFormatID(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection, UInt8 inActual,
                                     UInt32* outID);
+  // What a stream's format menu shows, the stream found once: the answer and formats of GetStreamFormats; once
+  // they are read and with outList, the texts GetStreamFormatsList gives (its answer in *outListResult) and the
+  // current format's place among them as GetCurrentFormatID gives it (0: not listed).
+  SInt16 GetStreamFormatChoices(AudioDeviceID inID, UInt32 inStreamIndex, UInt8 inDirection, UInt8 inActual,
+                                AudioStreamBasicDescription* outActual, AudioStreamBasicDescription* outPhysical,
+                                LArray* outList, SInt16* outListResult, UInt32* outCurrent);
   virtual SInt16 GetStreamBasicDescriptionAt(AudioDeviceID inID, AudioStreamID inStream, UInt32 inIndex,
                                              UInt8 inActual, AudioStreamBasicDescription* outFormat);
   virtual SInt16 GetAudioBufferFrameSizeRange(AudioDeviceID inID, AudioValueRange* outRange, UInt8 inDirection);

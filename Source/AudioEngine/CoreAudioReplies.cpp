@@ -9,21 +9,42 @@
 
 namespace CoreAudioReplies {
 
-std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
-  std::vector<UInt32> channels;
-  if (inBytes.size() < sizeof(UInt32)) return channels;
+namespace {
+
+// Calls inEach with the channels of each whole stream the configuration's bytes hold.
+template <typename F>
+void EachStream(const UInt8* inBytes, size_t inSize, F inEach) {
+  if (inSize < sizeof(UInt32)) return;
   UInt32 count = 0;
-  std::memcpy(&count, inBytes.data(), sizeof count);
+  std::memcpy(&count, inBytes, sizeof count);
   const size_t header = offsetof(AudioBufferList, mBuffers);
-  const size_t fit = inBytes.size() < header ? 0 : (inBytes.size() - header) / sizeof(AudioBuffer);
+  const size_t fit = inSize < header ? 0 : (inSize - header) / sizeof(AudioBuffer);
   count = static_cast<UInt32>(std::min<size_t>(count, fit));
   for (UInt32 i = 0; i < count; ++i) {
     AudioBuffer buffer;
-    std::memcpy(&buffer, inBytes.data() + header + i * sizeof(AudioBuffer), sizeof buffer);
-    channels.push_back(buffer.mNumberChannels);
+    std::memcpy(&buffer, inBytes + header + i * sizeof(AudioBuffer), sizeof buffer);
+    inEach(buffer.mNumberChannels, count);
   }
+}
+
+}  // namespace
+
+std::vector<UInt32> StreamChannels(const std::vector<UInt8>& inBytes) {
+  std::vector<UInt32> channels;
+  EachStream(inBytes.data(), inBytes.size(), [&channels](UInt32 inChannels, UInt32 inCount) {
+    if (channels.empty()) channels.reserve(inCount);
+    channels.push_back(inChannels);
+  });
   return channels;
 }
+
+UInt64 TotalChannels(const UInt8* inBytes, size_t inSize) {
+  UInt64 total = 0;
+  if (inBytes != nullptr) EachStream(inBytes, inSize, [&total](UInt32 inChannels, UInt32) { total += inChannels; });
+  return total;
+}
+
+UInt64 TotalChannels(const std::vector<UInt8>& inBytes) { return TotalChannels(inBytes.data(), inBytes.size()); }
 
 std::vector<UInt32> IDs(const std::vector<UInt8>& inBytes) {
   std::vector<UInt32> values(inBytes.size() / sizeof(UInt32));

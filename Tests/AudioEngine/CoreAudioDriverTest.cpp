@@ -154,6 +154,31 @@ TEST_F(CoreAudioTest, DeviceNamesTellOneSidedDevicesApart) {
   EXPECT_EQ(Text(name), "None");
 }
 
+TEST_F(CoreAudioTest, ChannelTotalsCountEveryStream) {
+  // Up to 31 streams are read at once; more are read again at the size the device gives.
+  const std::vector<std::vector<UInt32>> sides = {{}, {2}, {1, 2, 8}, std::vector<UInt32>(31, 2),
+                                                  std::vector<UInt32>(32, 3), std::vector<UInt32>(40, 1)};
+  for (const std::vector<UInt32>& streams : sides)
+    Make({.name = "Streams", .inputStreams = streams, .outputStreams = streams});
+  Open();
+  for (size_t i = 0; i < sides.size(); ++i) {
+    SCOPED_TRACE(sides[i].size());
+    UInt32 expected = 0;
+    for (UInt32 channels : sides[i]) expected += channels;
+    UInt32 in = 99, out = 99;
+    EXPECT_EQ(Device(mDevices[i]).GetTotalNumOfInputChannels(&in), 0);
+    EXPECT_EQ(Device(mDevices[i]).GetTotalNumOfOutputChannels(&out), 0);
+    EXPECT_EQ(in, expected);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Device(mDevices[i]).HasInputChannels() != 0, expected != 0);
+  }
+  CCoreAudioDevice& gone = Device(mDevices[1]);
+  mDevices[1]->Vanish();
+  UInt32 count = 99;
+  EXPECT_NE(gone.GetTotalNumOfOutputChannels(&count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST_F(CoreAudioTest, ADeviceNoLongerListedIsNotChosen) {
   auto stays = Make({.name = "Stays", .inputStreams = {2}, .outputStreams = {2}});
   auto goes = Make({.name = "Goes", .inputStreams = {2}, .outputStreams = {2}});
@@ -249,6 +274,56 @@ TEST_F(CoreAudioTest, AFormatDifferingOnlyInItsFlagsIsNotCurrent) {
     ASSERT_EQ(device.GetCurrentFormatID(stream, actual, &id), 0);
     EXPECT_EQ(id, 0u) << "actual " << int(actual);
   }
+}
+
+// The format menu's answers in one pass are those of the three getters, stream by stream and side by side.
+TEST_F(CoreAudioTest, FormatChoicesAnswerAsTheirGettersDo) {
+  const UInt32 flags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
+  Make({.name = "Two", .inputStreams = {2}, .outputStreams = {2, 8}, .rates = {44100.0, 48000.0, 96000.0}});
+  Make({.name = "Flags", .inputStreams = {}, .outputStreams = {2}, .listedFormatFlags = flags});
+  auto gone = Make({.name = "Gone", .inputStreams = {2}, .outputStreams = {2}});
+  Open();
+  UInt32 index = 2;  // the third rate, so that the current format is not the first listed
+  CCoreAudioDriver::CoreAudioDriverCmd cmd{mDevices[0]->ID(), 2, 0, &index};
+  ASSERT_EQ(mDriver->DoCommand(kCoreAudioDriverCmd_SetPhysicalFormat, &cmd), 0);
+  auto compare = [&](AudioDeviceID inID, UInt32 inStream, UInt8 inDirection, UInt8 inActual) {
+    SCOPED_TRACE(testing::Message() << "device " << inID << " stream " << inStream << " side " << int(inDirection)
+                                    << " actual " << int(inActual));
+    AudioStreamBasicDescription actual{}, physical{}, oneActual{}, onePhysical{};
+    LArray texts(sizeof(Str255)), oneTexts(sizeof(Str255));
+    SInt16 listed = 99;
+    UInt32 current = 99, oneCurrent = 0;
+    const SInt16 result = mDriver->GetStreamFormatChoices(inID, inStream, inDirection, inActual, &actual, &physical,
+                                                          &texts, &listed, &current);
+    EXPECT_EQ(result, mDriver->GetStreamFormats(inID, inStream, inDirection, &oneActual, &onePhysical));
+    EXPECT_EQ(std::memcmp(&actual, &oneActual, sizeof actual), 0);
+    EXPECT_EQ(std::memcmp(&physical, &onePhysical, sizeof physical), 0);
+    if (result != 0) {
+      EXPECT_EQ(texts.GetCount(), 0u);
+      EXPECT_EQ(current, 0u);
+      return;
+    }
+    EXPECT_EQ(listed, mDriver->GetStreamFormatsList(inID, inStream, inDirection, inActual, &oneTexts));
+    EXPECT_EQ(Names(texts), Names(oneTexts));
+    ASSERT_EQ(mDriver->GetCurrentFormatID(inID, inStream, inDirection, inActual, &oneCurrent), 0);
+    EXPECT_EQ(current, oneCurrent);
+  };
+  for (const auto& device : mDevices) {
+    for (UInt8 direction : {UInt8{0}, UInt8{1}}) {
+      for (UInt32 stream = 0; stream <= 3; ++stream) {
+        for (UInt8 actual : {UInt8{0}, UInt8{1}}) compare(device->ID(), stream, direction, actual);
+      }
+    }
+  }
+  UInt32 place = 0;
+  LArray texts(sizeof(Str255));
+  SInt16 listed = 0;
+  AudioStreamBasicDescription actual{}, physical{};
+  ASSERT_EQ(mDriver->GetStreamFormatChoices(mDevices[0]->ID(), 2, 0, 0, &actual, &physical, &texts, &listed, &place), 0);
+  EXPECT_EQ(place, 3u);
+  gone->Vanish();
+  compare(gone->ID(), 1, 0, 0);
+  compare(0, 1, 0, 0);
 }
 
 TEST(CoreAudioFormatText, EveryFormatIDHasItsName) {

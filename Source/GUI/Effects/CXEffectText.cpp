@@ -32,6 +32,7 @@ std::string WithoutCutCharacter(const std::string& inBytes) {
 CFStringRef CXCopyEffectText(ConstStr255Param inText) {
   std::string kept;
   if (inText != nullptr) {
+    kept.reserve(inText[0]);
     for (UInt8 i = 0; i < inText[0]; ++i) {
       const char c = static_cast<char>(inText[1 + i]);
       if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept.push_back(c);

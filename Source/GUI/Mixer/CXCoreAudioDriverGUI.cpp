@@ -310,7 +310,16 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
         thru->Disable();
       }
     }
-    // Buffer sizes, the output side first.
+    // Buffer sizes, the output side first; both sides show the same texts (made once).
+    Names sizes;
+    for (size_t i = 0; i < kBufferSizes.size(); ++i) {
+      Str255 text = {};
+      const std::string digits = std::to_string(kBufferSizes[i]);
+      text[0] = static_cast<unsigned char>(digits.size());
+      std::memcpy(text + 1, digits.data(), digits.size());
+      sizes.Add(text);
+    }
+    const std::vector<UInt32> sizeValues(kBufferSizes.begin(), kBufferSizes.end());
     for (auto [id, input] : {std::pair<SInt32, UInt8>{kCXInputBufferPopup + kCXOutputOffset, 0},
                              {kCXInputBufferPopup, 1}}) {
       CXPopupMenuController* popup = GetPopup(id);
@@ -320,17 +329,8 @@ SInt16 CXCoreAudioDriverGUI::DoUpdateDeviceSettings() {
       if (driver->GetAudioBufferFrameSize(device, &current, input) != 0) current = 0;
       MenuItemIndex selected = 0;
       bool anyEnabled = false;
-      Names sizes;
-      for (size_t i = 0; i < kBufferSizes.size(); ++i) {
-        Str255 text = {};
-        const std::string digits = std::to_string(kBufferSizes[i]);
-        text[0] = static_cast<unsigned char>(digits.size());
-        std::memcpy(text + 1, digits.data(), digits.size());
-        sizes.Add(text);
-      }
       sizes.AppendTo(*popup);
-      const std::vector<bool> can = driver->CanAudioBufferFrameSizes(
-          device, std::vector<UInt32>(kBufferSizes.begin(), kBufferSizes.end()), input);
+      const std::vector<bool> can = driver->CanAudioBufferFrameSizes(device, sizeValues, input);
       for (size_t i = 0; i < kBufferSizes.size(); ++i) {
         const auto item = static_cast<MenuItemIndex>(i + 1);
         if (can[i]) {
@@ -371,8 +371,12 @@ SInt16 CXCoreAudioDriverGUI::UpdateChannelInfo(UInt8 inInput) {
     CXStaticTextWrapper* rate = GetText(kCXInputRateText + side);
     CXPopupMenuController* formats = GetPopup(kCXInputFormatsPopup + side);
     AudioStreamBasicDescription actual{}, physical{};
-    result = driver->GetStreamFormats(device, stream, inInput, &actual, &physical);
     LArray names(sizeof(Str255));
+    // The formats, their menu's texts and the current one's place, the stream found once.
+    SInt16 listed = 0;
+    UInt32 current = 0;
+    result = driver->GetStreamFormatChoices(device, stream, inInput, 0, &actual, &physical,
+                                            formats != nullptr ? &names : nullptr, &listed, &current);
     if (result == 0) {
       ShowText(rate, std::to_string(static_cast<long long>(actual.mSampleRate)) + DialogText(kCXAudioDialogHertz));
       ShowText(channels, std::to_string(actual.mChannelsPerFrame));
@@ -380,11 +384,9 @@ SInt16 CXCoreAudioDriverGUI::UpdateChannelInfo(UInt8 inInput) {
       CCoreAudioDevice::StreamFormatToText(physical.mFormatID, format);
       ShowText(bits, std::to_string(physical.mBitsPerChannel) + DialogText(kCXAudioDialogBits) + Latin(format));
       if (formats != nullptr) {
-        result = driver->GetStreamFormatsList(device, stream, inInput, 0, &names);
+        result = listed;
         if (result != 0) names.RemoveAllItems();
         FillOrEmpty(*formats, names, kCXAudioDialogNone);
-        UInt32 current = 0;
-        if (names.GetCount() > 0 && driver->GetCurrentFormatID(device, stream, inInput, 0, &current) != 0) current = 0;
         if (names.GetCount() > 0) formats->SetValue(static_cast<SInt32>(current));
       }
     } else {

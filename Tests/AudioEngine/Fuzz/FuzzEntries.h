@@ -307,7 +307,8 @@ inline void ReadDeviceReplies(const uint8_t* inData, size_t inSize, const std::s
     case 0: {
       UInt64 total = 0;
       for (UInt32 channels : CoreAudioReplies::StreamChannels(bytes)) total += channels;
-      (void)total;
+      // The total read without a list is the list's sum.
+      TPH_FUZZ_CHECK(CoreAudioReplies::TotalChannels(bytes) == total);
       break;
     }
     case 1:

@@ -206,6 +206,36 @@ TEST_F(PropertiesTest, ArraysFillTheWholeItemsThatFitAndReportTheBytes) {
   EXPECT_EQ(AudioDeviceGetProperty(mDuplex->ID(), 0, false, 'slay', &size, list), '!siz');
 }
 
+TEST_F(PropertiesTest, LargeValuesAreDeliveredWhole) {
+  // 40 streams: a configuration (648 bytes) and a stream list larger than a value keeps in place.
+  std::vector<UInt32> channels;
+  for (UInt32 i = 0; i < 40; ++i) channels.push_back(1 + i % 3);
+  auto wide = AudioTestDevice::Create({.name = "Wide", .outputStreams = channels, .rates = {44100}});
+  UInt32 size = 0;
+  ASSERT_EQ(AudioDeviceGetPropertyInfo(wide->ID(), 0, false, 'slay', &size, nullptr), noErr);
+  ASSERT_EQ(size, AudioBufferListSize(40));
+  std::vector<unsigned char> storage(size + 16, 0xEE);
+  ASSERT_EQ(AudioDeviceGetProperty(wide->ID(), 0, false, 'slay', &size, storage.data()), noErr);
+  EXPECT_EQ(size, AudioBufferListSize(40));
+  AudioBufferList list{};
+  std::memcpy(&list, storage.data(), sizeof list);
+  EXPECT_EQ(list.mNumberBuffers, 40u);
+  for (UInt32 i = 0; i < 40; ++i) {
+    AudioBuffer buffer{};
+    std::memcpy(&buffer, storage.data() + AudioBufferListSize(i), sizeof buffer);
+    EXPECT_EQ(buffer.mNumberChannels, channels[i]) << "stream " << i;
+    EXPECT_EQ(buffer.mDataByteSize, 0u);
+  }
+  EXPECT_EQ(storage[AudioBufferListSize(40)], 0xEE) << "nothing written past the value";
+
+  std::vector<AudioStreamID> streams(40);
+  size = static_cast<UInt32>(streams.size() * sizeof(AudioStreamID));
+  ASSERT_EQ(AudioDeviceGetProperty(wide->ID(), 0, false, 'stm#', &size, streams.data()), noErr);
+  EXPECT_EQ(size, 40 * sizeof(AudioStreamID));
+  EXPECT_EQ(streams.front(), wide->StreamID(false, 0));
+  EXPECT_EQ(streams.back(), wide->StreamID(false, 39));
+}
+
 TEST_F(PropertiesTest, FixedValuesNeedTheirWholeSize) {
   Float64 rate = 0;
   UInt32 size = 4;

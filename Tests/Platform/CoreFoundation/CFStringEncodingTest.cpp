@@ -212,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"ASCIIStopsWithoutLossByte", "ab\xC3\xA9" "cd", kCFStringEncodingASCII, 0, 10, 2, "ab"},
         CutCase{"ASCIILossByte", "ab\xC3\xA9" "cd", kCFStringEncodingASCII, '.', 10, 5, "ab.cd"},
         CutCase{"ASCIILossByteForAPair", "a\xF0\x9F\x98\x80" "b", kCFStringEncodingASCII, '?', 10, 4, "a?b"},
+        CutCase{"CutInsideASCIIRun", "abcdef", kCFStringEncodingUTF8, 0, 3, 3, "abc"},
+        CutCase{"Latin1AfterASCII", "ab\xC3\xA9", kCFStringEncodingISOLatin1, 0, 10, 3, "ab\xE9"},
+        CutCase{"WindowsLatin1EuroAfterASCII", "a\xE2\x82\xAC", kCFStringEncodingWindowsLatin1, 0, 10, 2, "a\x80"},
+        CutCase{"NonLossyASCIIEscapesBackslash", "a\\b", kCFStringEncodingNonLossyASCII, 0, 10, 3, "a\\\\b"},
         CutCase{"UTF16LE", "A\xC3\xA9", kCFStringEncodingUTF16LE, 0, 3, 1, std::string("A\x00", 2)},
         CutCase{"UTF16BEWhole", "A\xC3\xA9", kCFStringEncodingUTF16BE, 0, 4, 2, std::string("\x00\x41\x00\xE9", 4)}),
     [](const auto& info) { return std::string(info.param.name); });

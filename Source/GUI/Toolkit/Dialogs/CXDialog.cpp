@@ -2,14 +2,20 @@
 
 #include "CoreFoundation/CFString.h"
 #include "Core/Utilities/CResourceUtilities.h"
+#include "Toolbox/Controls.h"
 
 CXDialog::CXDialog(CFStringRef inWindowName, CFStringRef inNibName) : CXWindow(inNibName, inWindowName) {}
 
 OSStatus CXDialog::FinishCreate() {
   if (mButtonsTitled) return noErr;
   mButtonsTitled = true;
-  TitleButtonFromList(FindControlByID(kCXDialogSignature, kCXDialogOKButtonID), kCXDialogOKTitleItem);
-  TitleButtonFromList(FindControlByID(kCXDialogSignature, kCXDialogCancelButtonID), kCXDialogCancelTitleItem);
+  // Both buttons found in one walk of the window's views.
+  const HIViewID ids[] = {{kCXDialogSignature, kCXDialogOKButtonID}, {kCXDialogSignature, kCXDialogCancelButtonID}};
+  HIViewRef buttons[2] = {nullptr, nullptr};
+  if (HIViewRef root = GetWindowRef() != nullptr ? HIViewGetRoot(GetWindowRef()) : nullptr)
+    HIViewFindManyByID(root, ids, 2, buttons);
+  TitleButtonFromList(buttons[0], kCXDialogOKTitleItem);
+  TitleButtonFromList(buttons[1], kCXDialogCancelTitleItem);
   return noErr;
 }
 

@@ -1,6 +1,7 @@
 #include "Properties.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -10,6 +11,44 @@
 namespace platform::audio {
 
 namespace {
+
+// A value's bytes: held in place up to kInPlace bytes (every fixed value, a few streams' configuration,
+// a device's formats), on the heap beyond; new bytes read as zero.
+class ValueBytes {
+public:
+  static constexpr size_t kInPlace = 256;
+  ValueBytes() = default;
+  ValueBytes(const ValueBytes& inOther) { *this = inOther; }
+  ValueBytes& operator=(const ValueBytes& inOther) {
+    if (this != &inOther) {
+      resize(inOther.mSize);
+      if (mSize != 0) std::memcpy(data(), inOther.data(), mSize);
+    }
+    return *this;
+  }
+  void resize(size_t inSize) {
+    if (inSize > kInPlace) {
+      mHeap.resize(inSize, 0);
+    } else {
+      if (inSize > mSize && mHeap.empty()) std::memset(mInPlace + mSize, 0, inSize - mSize);
+      if (!mHeap.empty()) {
+        std::memcpy(mInPlace, mHeap.data(), std::min(inSize, mHeap.size()));
+        if (inSize > mHeap.size()) std::memset(mInPlace + mHeap.size(), 0, inSize - mHeap.size());
+        mHeap.clear();
+        mHeap.shrink_to_fit();
+      }
+    }
+    mSize = inSize;
+  }
+  size_t size() const { return mSize; }
+  unsigned char* data() { return mHeap.empty() ? mInPlace : mHeap.data(); }
+  const unsigned char* data() const { return mHeap.empty() ? mInPlace : mHeap.data(); }
+
+private:
+  alignas(std::max_align_t) unsigned char mInPlace[kInPlace];  // the first mSize bytes in use
+  std::vector<unsigned char> mHeap;  // non-empty only when mSize > kInPlace
+  size_t mSize = 0;
+};
 
 // A property's current value and how it is copied out.
 struct Value {
@@ -21,7 +60,7 @@ struct Value {
     Translation,  // an AudioValueTranslation the caller fills in
   };
   Shape shape = Shape::Fixed;
-  std::vector<unsigned char> bytes;
+  ValueBytes bytes;
   UInt32 itemSize = 0;
   std::string text;
   std::function<OSStatus(AudioValueTranslation&)> translate;

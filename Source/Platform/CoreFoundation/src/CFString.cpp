@@ -96,9 +96,21 @@ CFIndex EncodeUnits(const std::u16string& text, CFIndex start, CFIndex length, C
     if (buffer) std::memcpy(buffer, scratch, bom);
     used = bom;
   }
+  // The encodings that write a character below 0x80 as its own byte.
+  const bool asciiAsIs = encoding == kCFStringEncodingMacRoman || encoding == kCFStringEncodingUTF8 ||
+                         encoding == kCFStringEncodingASCII || encoding == kCFStringEncodingISOLatin1 ||
+                         encoding == kCFStringEncodingWindowsLatin1;
   const CFIndex end = start + length;
   CFIndex i = start;
   while (i < end) {
+    if (asciiAsIs && text[i] < 0x80) {
+      if (maxBytes >= 0 && used + 1 > maxBytes) break;
+      if (buffer) buffer[used] = static_cast<UInt8>(text[i]);
+      ++used;
+      ++i;
+      ++converted;
+      continue;
+    }
     int units = 1;
     if (IsHighSurrogate(text[i]) && i + 1 < end && IsLowSurrogate(text[i + 1])) units = 2;
     int bytes = EncodeCharacter(&text[i], units, encoding, scratch);

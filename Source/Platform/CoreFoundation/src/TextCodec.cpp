@@ -26,8 +26,13 @@ bool DecodeUTF8(std::string_view bytes, std::u16string& out) {
   while (i < n) {
     UInt8 b0 = static_cast<UInt8>(bytes[i]);
     if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
+      // A run of ASCII bytes, each its own unit.
+      size_t end = i + 1;
+      while (end < n && static_cast<UInt8>(bytes[end]) < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<char16_t>(static_cast<UInt8>(bytes[k]));
+      i = end;
       continue;
     }
     int extra;

@@ -1,9 +1,11 @@
 #include "Toolbox/Qt/Nib/TBNibTree.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QHash>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QSize>
@@ -203,6 +205,10 @@ void Parse(TBNibTree* ioTree) {
 struct ClassProperty {
   int index = -1;
   QMetaProperty property;
+  // The few the nibs set on nearly every widget, when the class keeps Qt's own: called directly (the same
+  // setter the meta-object's write would call, without its variant dispatch).
+  enum class Setter { kNone, kGeometry, kLabelText, kButtonText, kLabelAlignment };
+  Setter setter = Setter::kNone;
   // An enum's or set's text: its value, none when unknown, and that value as the property's own type
   // (written without a conversion at each widget).
   struct Key {
@@ -225,7 +231,16 @@ ClassProperty& PropertyOf(const QMetaObject* inMeta, const QByteArray& inName) {
   auto [found, added] = sProperties->try_emplace(Key{inMeta, inName});
   if (added) {
     found->second.index = inMeta->indexOfProperty(inName.constData());
-    if (found->second.index >= 0) found->second.property = inMeta->property(found->second.index);
+    if (found->second.index >= 0) {
+      ClassProperty& entry = found->second;
+      entry.property = inMeta->property(entry.index);
+      const QMetaObject* owner = entry.property.enclosingMetaObject();
+      using Setter = ClassProperty::Setter;
+      if (inName == "geometry" && owner == &QWidget::staticMetaObject) entry.setter = Setter::kGeometry;
+      if (inName == "text" && owner == &QLabel::staticMetaObject) entry.setter = Setter::kLabelText;
+      if (inName == "text" && owner == &QAbstractButton::staticMetaObject) entry.setter = Setter::kButtonText;
+      if (inName == "alignment" && owner == &QLabel::staticMetaObject) entry.setter = Setter::kLabelAlignment;
+    }
   }
   return found->second;
 }
@@ -244,6 +259,14 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
       // The layer's own names stay in the tree, from which the loader gives them to the widget's record.
       if (IsNibConventionName(inProperty.name)) return true;
       inWidget->setProperty(inProperty.name.constData(), inProperty.value);  // a dynamic one
+    } else if (target.setter == ClassProperty::Setter::kGeometry && inProperty.value.typeId() == QMetaType::QRect) {
+      inWidget->setGeometry(*static_cast<const QRect*>(inProperty.value.constData()));
+    } else if (target.setter == ClassProperty::Setter::kLabelText &&
+               inProperty.value.typeId() == QMetaType::QString) {
+      static_cast<QLabel*>(inWidget)->setText(*static_cast<const QString*>(inProperty.value.constData()));
+    } else if (target.setter == ClassProperty::Setter::kButtonText &&
+               inProperty.value.typeId() == QMetaType::QString) {
+      static_cast<QAbstractButton*>(inWidget)->setText(*static_cast<const QString*>(inProperty.value.constData()));
     } else {
       target.property.write(inWidget, inProperty.value);
     }
@@ -266,7 +289,9 @@ bool ApplyProperty(QWidget* inWidget, const TBNibTree::Property& inProperty, boo
     }
   }
   if (!known->second.value.has_value()) return false;
-  if (target.property.isWritable()) {
+  if (target.setter == ClassProperty::Setter::kLabelAlignment) {
+    static_cast<QLabel*>(inWidget)->setAlignment(Qt::Alignment(*known->second.value));
+  } else if (target.property.isWritable()) {
     target.property.write(inWidget, known->second.typed);
   } else {
     inWidget->setProperty(inProperty.name.constData(), *known->second.value);  // Qt's warning for it

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
@@ -268,7 +269,11 @@ private:
   QTabBar* mBar;
 };
 
-TBTabControl* TabControlOf(QWidget* inWidget) { return dynamic_cast<TBTabControl*>(inWidget); }
+// The class is final: its exact type says it (asked of every widget a record is made for).
+TBTabControl* TabControlOf(QWidget* inWidget) {
+  return inWidget != nullptr && typeid(*inWidget) == typeid(TBTabControl) ? static_cast<TBTabControl*>(inWidget)
+                                                                          : nullptr;
+}
 
 // --- Menus of pop-up and bevel buttons ---
 
@@ -455,9 +460,15 @@ public:
   }
 
   bool eventFilter(QObject*, QEvent* inEvent) override {
+    // Only the mouse and keys are taken: every other event (shows, paints, polish...) passes without the
+    // record's lookup.
+    const QEvent::Type type = inEvent->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::KeyPress)
+      return false;
     OpaqueControlRef* record = RecordOf(static_cast<QWidget*>(parent()));
     if (record != mRecord) return false;
-    switch (inEvent->type()) {
+    switch (type) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(inEvent);
@@ -1006,7 +1017,7 @@ void GiveInitialFocus(WindowRef inWindow) {
                       kind == kMovableModalWindowClass || kind == kSheetWindowClass || kind == kSheetAlertWindowClass;
   QWidget* first = nullptr;
   for (QWidget* w = structure->nextInFocusChain(); w != nullptr && w != structure; w = w->nextInFocusChain()) {
-    if (!Usable(w, structure) || (w->focusPolicy() & Qt::TabFocus) == 0) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == 0 || !Usable(w, structure)) continue;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       edit->setFocus(Qt::OtherFocusReason);
       edit->selectAll();
