@@ -28,7 +28,9 @@ public:
   }
   void resize(size_t inSize) {
     if (inSize > kInPlace) {
+      const bool moving = mHeap.empty();
       mHeap.resize(inSize, 0);
+      if (moving && mSize != 0) std::memcpy(mHeap.data(), mInPlace, mSize);  // the bytes kept so far go along
     } else {
       if (inSize > mSize && mHeap.empty()) std::memset(mInPlace + mSize, 0, inSize - mSize);
       if (!mHeap.empty()) {
