@@ -163,14 +163,58 @@ SInt32 CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32 inFramesPerPixel) {
   return SInt32(std::min<SInt64>(rounded, kLargestMultipleOf128));
 }
 
+void CXPLTrackWaveformGUI::TakeTimelineZoom() {
+  const SInt32 zoom = mTimelineZoom->mFramesPerPixel;
+  if (zoom <= 0 || zoom == CXWaveformGUI::GetAudioFramesPerPix()) return;
+  StoreAudioFramesPerPix(zoom);
+  PlaceStageCntrls(1);  // out of sight: noted for the view's return
+}
+
+SInt32 CXPLTrackWaveformGUI::GetAudioFramesPerPix() {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::GetAudioFramesPerPix();
+}
+
+float CXPLTrackWaveformGUI::SampleFrameToImage(float inFrame) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::SampleFrameToImage(inFrame);
+}
+
+float CXPLTrackWaveformGUI::ImageToSampleFrame(float inX) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::ImageToSampleFrame(inX);
+}
+
 SInt32 CXPLTrackWaveformGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, bool inRedraw) {
   if (inFramesPerPixel < 1) {
     DoErrorDebug("CXPLTrackWaveformGUI::SetAudioFramesPerPix", kResultBadValue);
     return kResultBadValue;
   }
   if (inFramesPerPixel != GetAudioFramesPerPix()) StoreAudioFramesPerPix(RoundTrackFramesPerPix(inFramesPerPixel));
+  if (mFollowsZoom && CXWaveformGUI::GetAudioFramesPerPix() != mTimelineZoom->mFramesPerPixel) {
+    // A value of its own: the timeline's next zoom must reach this view as well.
+    mFollowsZoom = false;
+    ++mTimelineZoom->mStrays;
+  }
   PlaceStageCntrls(inRedraw ? 1 : 0);
   return 0;
+}
+
+void CXPLTrackWaveformGUI::ShareTimelineZoom(std::shared_ptr<CXPLTimelineZoom> inZoom) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  mTimelineZoom = std::move(inZoom);
+  mFollowsZoom = false;
+  FollowTimelineZoom();
+}
+
+void CXPLTrackWaveformGUI::FollowTimelineZoom() {
+  if (!mOutOfSight || mTimelineZoom == nullptr || mFollowsZoom) return;
+  // Only a view that has the timeline's zoom follows it; another must be told the next zoom itself.
+  if (mTimelineZoom->mFramesPerPixel <= 0 || mTimelineZoom->mFramesPerPixel != CXWaveformGUI::GetAudioFramesPerPix()) {
+    ++mTimelineZoom->mStrays;
+    return;
+  }
+  mFollowsZoom = true;
 }
 
 OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
@@ -191,8 +235,13 @@ void CXPLTrackWaveformGUI::HoldHandlePlacement(bool inHold) {
 
 void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
   if (inOutOfSight == mOutOfSight) return;
+  if (!inOutOfSight && mFollowsZoom) {
+    TakeTimelineZoom();
+    mFollowsZoom = false;
+  }
   mOutOfSight = inOutOfSight;
   HIViewSetVisible(GetViewRef(), !inOutOfSight);
+  if (inOutOfSight) FollowTimelineZoom();
   if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
 }
 

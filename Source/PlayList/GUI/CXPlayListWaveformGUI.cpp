@@ -60,7 +60,8 @@ CPlayList::TrackValueParams Record(SInt32 inID, double inValue, double inSecond 
 
 }  // namespace
 
-CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView) : CXWaveformGUI(inView) {}
+CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView)
+    : CXWaveformGUI(inView), mZoom(std::make_shared<CXPLTimelineZoom>()) {}
 
 CXPlayListWaveformGUI::~CXPlayListWaveformGUI() {
   if (mSplitterImage != nullptr) CGImageRelease(mSplitterImage);
@@ -390,12 +391,15 @@ CXPLTrackWaveformGUI* CXPlayListWaveformGUI::MakeTrackView(CPlayListTrack* inTra
   }
   view->AddReceiver(this);
   if (GetAudioFramesPerPix() > 0) view->SetAudioFramesPerPix(GetAudioFramesPerPix(), true);
+  view->ShareTimelineZoom(mZoom);
   view->ShowHideEnvCurve(mShowEnvelopes);
   mTrackViews.insert(mTrackViews.begin() + SInt64(std::min(inIndex, mTrackViews.size())), view);
+  ForgetRegionSpans();
   return view;
 }
 
 void CXPlayListWaveformGUI::DisposeTrackView(CXPLTrackWaveformGUI* inView) {
+  ForgetRegionSpans();
   HIViewSetVisible(inView->GetViewRef(), false);
   inView->RemoveReceiver(this);
   inView->SetManager(nullptr);
@@ -407,6 +411,7 @@ SInt32 CXPlayListWaveformGUI::SyncTrackViewsWithPlayList() {
   return CXReportFailures("CXPlayListWaveformGUI::SyncTrackViewsWithPlayList", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
+    ForgetRegionSpans();
     std::vector<CXPLTrackWaveformGUI*> kept;
     std::vector<CXPLTrackWaveformGUI*> old = std::move(mTrackViews);
     mTrackViews.clear();
@@ -448,6 +453,7 @@ SInt32 CXPlayListWaveformGUI::DoMoveTrackToPosition(SInt32 inTrackID, UInt32 inP
   if (it == mTrackViews.end()) return 0;
   CXPLTrackWaveformGUI* view = *it;
   mTrackViews.erase(it);
+  ForgetRegionSpans();
   const size_t index = inPosition >= 1 ? std::min(size_t(inPosition - 1), mTrackViews.size()) : 0;
   mTrackViews.insert(mTrackViews.begin() + SInt64(index), view);
   return RefreshWaveformLength(1);
@@ -457,6 +463,7 @@ SInt32 CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder() {
   return CXReportFailures("CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
+    ForgetRegionSpans();
     const UInt32 count = playList->GetTracksCount();
     if (count != mTrackViews.size()) Throw_(err_AssertFailed);
     for (UInt32 order = 1; order <= count; ++order) {
@@ -493,7 +500,10 @@ SInt32 CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition() {
 
 // Every region's place follows from the PlayList; only the views that touch the visible columns are shown
 // and placed, the others wait hidden with their last frame until a scroll or a zoom brings them in, so that
-// a zoom or a scroll costs the regions in view rather than all of them.
+// a zoom or a scroll costs the regions in view rather than all of them. After a change the layout reads
+// every view, entry and region and keeps each region's span; until the next change a layout finds the
+// regions in sight from those spans and visits only them and the ones that were in sight, the views
+// waiting hidden following the zoom through the share they hold (CXPLTimelineZoom).
 SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
   CPlayList* playList = GetPlayList();
   ThrowIfNil_(playList);
@@ -504,24 +514,14 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
     const double visible = ViewSize().width;
     const LaneEdges lanes[2] = {GetTrackViewHeight(0), GetTrackViewHeight(1)};
     const SInt32 viewFpp = CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp));
-    for (size_t i = 0; i < mTrackViews.size(); ++i) {
-      CXPLTrackWaveformGUI* view = mTrackViews[i];
-      // The views stand in play order: the entry at the view's index is the region's (found without asking
-      // the view, which would cast its manager), but for a moment between a change and its notification.
-      const UInt32 order = UInt32(i + 1);
-      CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
-      UInt32 offsetFrames = 0;
-      if (track != nullptr && view->GetManager() == static_cast<CManager*>(track)) {
-        offsetFrames = playList->GetTrackOffsetByPlayOrder(order);
-      } else {
-        track = view->GetPlayListTrack();
-        if (track == nullptr) continue;
-        offsetFrames = playList->GetTrackOffsetByID(track->GetAudioTrackItemID());
-      }
-      const SInt64 offset = SInt64(offsetFrames) / fpp;
+    if (inZoom) mZoom->mFramesPerPixel = viewFpp;
+    // One view placed from its region's span; whether it is in sight.
+    const auto place = [&](size_t inIndex, const RegionSpan& inSpan) {
+      CXPLTrackWaveformGUI* view = mTrackViews[inIndex];
+      const SInt64 offset = SInt64(inSpan.offset) / fpp;
       // A region narrower than one pixel is still shown one pixel wide.
-      const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
-      const LaneEdges& lane = lanes[i % 2];
+      const SInt64 width = std::max<SInt64>(1, SInt64(inSpan.length) / fpp);
+      const LaneEdges& lane = lanes[inIndex % 2];
       const HIRect frame = CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
                                       lane.bottom - lane.top);
       const bool inSight = frame.origin.x + frame.size.width >= 0 && frame.origin.x <= visible;
@@ -529,14 +529,62 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       if (!inSight && view->IsOutOfSight()) {
         // Hidden and staying so: the zoom is noted (its handles' placing waits for the view's return).
         if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
-        continue;
+        view->FollowTimelineZoom();
+        return false;
       }
       view->HoldHandlePlacement(true);
       if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
       if (inSight) view->SetFrame(frame);
       view->SetOutOfSight(!inSight);
       view->HoldHandlePlacement(false);
+      return inSight;
+    };
+    mNextInSight.clear();
+    if (mSpansStale || mSpans.size() != mTrackViews.size() || mZoom->mStrays != mZoomStrays) {
+      mSpans.assign(mTrackViews.size(), RegionSpan{});
+      for (size_t i = 0; i < mTrackViews.size(); ++i) {
+        CXPLTrackWaveformGUI* view = mTrackViews[i];
+        // The views stand in play order: the entry at the view's index is the region's (found without asking
+        // the view, which would cast its manager), but for a moment between a change and its notification.
+        const UInt32 order = UInt32(i + 1);
+        CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+        UInt32 offsetFrames = 0;
+        if (track != nullptr && view->GetManager() == static_cast<CManager*>(track)) {
+          offsetFrames = playList->GetTrackOffsetByPlayOrder(order);
+        } else {
+          track = view->GetPlayListTrack();
+          if (track == nullptr) continue;
+          offsetFrames = playList->GetTrackOffsetByID(track->GetAudioTrackItemID());
+        }
+        mSpans[i] = RegionSpan{offsetFrames, track->GetAudioTrackItemLength(), true};
+        if (place(i, mSpans[i])) mNextInSight.push_back(UInt32(i));
+      }
+      mSpansStale = false;
+    } else {
+      // The views that may be in sight now (a few pixels' slack over place()'s exact test) and those in
+      // sight before, in play order.
+      constexpr double kSlack = 4;
+      const double scale = 1.0 / double(fpp);
+      mVisit.clear();
+      size_t before = 0;
+      for (UInt32 i = 0; i < UInt32(mSpans.size()); ++i) {
+        const RegionSpan& span = mSpans[i];
+        bool near = false;
+        if (span.placed) {
+          const double x = double(span.offset) * scale + originX;
+          const double right = x + std::max(1.0, double(span.length) * scale);
+          near = right >= -kSlack && x <= visible + kSlack;
+        }
+        const bool was = before < mInSight.size() && mInSight[before] == i;
+        if (was) ++before;
+        if (near || was) mVisit.push_back(i);
+      }
+      for (const UInt32 i : mVisit) {
+        if (place(i, mSpans[i])) mNextInSight.push_back(i);
+      }
     }
+    mInSight.swap(mNextInSight);
+    mZoomStrays = mZoom->mStrays;
   }
   Invalidate();
   return 0;
@@ -935,6 +983,8 @@ SInt32 CXPlayListWaveformGUI::DoTrimPlayListTrackBy(SInt32 inTrackID, SInt32 inD
 // --- Notifications and messages ---
 
 SInt16 CXPlayListWaveformGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  // Whatever the PlayList tells but its position may have moved, lengthened or shortened a region.
+  if (inMessage != 144) ForgetRegionSpans();
   if (inMessage == 188 || inMessage == 189) {
     // A duplicate or a new play order is a new region in the PlayList that no notification names.
     SyncTrackViewsWithPlayList();
