@@ -540,7 +540,11 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       return inSight;
     };
     mNextInSight.clear();
-    if (mSpansStale || mSpans.size() != mTrackViews.size() || mZoom->mStrays != mZoomStrays) {
+    // A change the timeline has not heard of yet shows in the PlayList's count or length.
+    if (mSpansStale || mSpans.size() != mTrackViews.size() || mSpans.size() != playList->GetTracksCount() ||
+        mSpansTotal != playList->GetTotalLength() || mZoom->mStrays != mZoomStrays) {
+      // A view that strays during this layout (out of sight with a zoom of its own) makes the next one full.
+      mZoomStrays = mZoom->mStrays;
       mSpans.assign(mTrackViews.size(), RegionSpan{});
       for (size_t i = 0; i < mTrackViews.size(); ++i) {
         CXPLTrackWaveformGUI* view = mTrackViews[i];
@@ -560,6 +564,7 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
         if (place(i, mSpans[i])) mNextInSight.push_back(UInt32(i));
       }
       mSpansStale = false;
+      mSpansTotal = playList->GetTotalLength();
     } else {
       // The views that may be in sight now (a few pixels' slack over place()'s exact test) and those in
       // sight before, in play order.
@@ -584,7 +589,6 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       }
     }
     mInSight.swap(mNextInSight);
-    mZoomStrays = mZoom->mStrays;
   }
   Invalidate();
   return 0;

@@ -266,6 +266,7 @@ private:
   std::vector<UInt32> mInSight;  // the views in sight after the last layout, ascending
   std::vector<UInt32> mVisit, mNextInSight;
   bool mSpansStale = true;
+  UInt32 mSpansTotal = 0;  // the PlayList's length when the spans were read
   std::shared_ptr<CXPLTimelineZoom> mZoom;
   UInt32 mZoomStrays = 0;
 };
