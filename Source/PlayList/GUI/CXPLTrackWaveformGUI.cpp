@@ -240,9 +240,11 @@ void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
     mFollowsZoom = false;
   }
   mOutOfSight = inOutOfSight;
+  // Coming back, the handles are placed while the view is still hidden: their moves show nothing until the
+  // view does.
+  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
   HIViewSetVisible(GetViewRef(), !inOutOfSight);
   if (inOutOfSight) FollowTimelineZoom();
-  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
 }
 
 SInt32 CXPLTrackWaveformGUI::RefreshWaveformLength(UInt8 inRefresh) {

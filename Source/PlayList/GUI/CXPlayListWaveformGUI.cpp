@@ -532,11 +532,14 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
         view->FollowTimelineZoom();
         return false;
       }
+      // The handles are placed once, after the zoom and the frame; a view coming into sight places them
+      // before it shows.
       view->HoldHandlePlacement(true);
       if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
       if (inSight) view->SetFrame(frame);
-      view->SetOutOfSight(!inSight);
+      if (!inSight) view->SetOutOfSight(true);
       view->HoldHandlePlacement(false);
+      if (inSight) view->SetOutOfSight(false);
       return inSight;
     };
     mNextInSight.clear();
