@@ -93,6 +93,10 @@ SInt32 CXPLTrackWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
     // The timeline draws the region under the view: the view itself draws nothing.
     ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews | kHIViewFeatureDoesNotDraw, 0));
+    // Only the timeline frames a region's view, through SetFrame, which does what the bounds change did: a
+    // zoom moves twenty of them, and without a handler for the change no event is built for those moves.
+    static constexpr EventTypeSpec kBoundsChanged[] = {{kEventClassControl, kEventControlBoundsChanged}};
+    RemoveEventTypes(1, kBoundsChanged);
     const HIRect frame = CGRectMake(0, 0, kHandleSize, kHandleSize);
     for (UInt32 index : kCreationOrder) {
       for (UInt32 channel = 0; channel < 2; ++channel) {
@@ -219,7 +223,16 @@ void CXPLTrackWaveformGUI::FollowTimelineZoom() {
 
 OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
   const CGSize image = ImageSize();
+  HIRect previous{}, current{};
+  HIViewGetFrame(GetViewRef(), &previous);
   const OSStatus status = CXWaveformGUI::SetFrame(inFrame);
+  HIViewGetFrame(GetViewRef(), &current);
+  if (!CGRectEqualToRect(previous, current)) {
+    UInt32 attributes = 0;
+    if (!CGSizeEqualToSize(previous.size, current.size)) attributes |= kControlBoundsChangeSizeChanged;
+    if (!CGPointEqualToPoint(previous.origin, current.origin)) attributes |= kControlBoundsChangePositionChanged;
+    BoundsChanged(attributes, previous, current);
+  }
   // The handles are subviews: a move alone leaves them where they are in the view.
   if (image.width != float(inFrame.size.width) || image.height != float(inFrame.size.height)) {
     ResizeImageTo(float(inFrame.size.width), float(inFrame.size.height), true);

@@ -566,6 +566,15 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
         mSpans[i] = RegionSpan{offsetFrames, track->GetAudioTrackItemLength(), true};
         if (place(i, mSpans[i])) mNextInSight.push_back(UInt32(i));
       }
+      // In play order the regions' starts and ends usually both rise: the ones near the view are then a
+      // run found by two binary searches.
+      mSpansInOrder = true;
+      for (size_t i = 0; i < mSpans.size() && mSpansInOrder; ++i) {
+        const RegionSpan& span = mSpans[i];
+        mSpansInOrder = span.placed && (i == 0 || (span.offset >= mSpans[i - 1].offset &&
+                                                   UInt64(span.offset) + span.length >=
+                                                       UInt64(mSpans[i - 1].offset) + mSpans[i - 1].length));
+      }
       mSpansStale = false;
       mSpansTotal = playList->GetTotalLength();
     } else {
@@ -573,20 +582,33 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       // sight before, in play order.
       constexpr double kSlack = 4;
       const double scale = 1.0 / double(fpp);
+      const auto isNear = [&](const RegionSpan& inSpan) {
+        const double x = double(inSpan.offset) * scale + originX;
+        const double right = x + std::max(1.0, double(inSpan.length) * scale);
+        return inSpan.placed && right >= -kSlack && x <= visible + kSlack;
+      };
+      UInt32 first = 0, last = UInt32(mSpans.size());
+      if (mSpansInOrder) {
+        // Near needs the end (+ 1 px) at or right of the left edge and the start at or left of the right one.
+        first = UInt32(std::partition_point(mSpans.begin(), mSpans.end(), [&](const RegionSpan& inSpan) {
+                         return (double(inSpan.offset) + double(inSpan.length)) * scale + 1 + originX < -kSlack;
+                       }) - mSpans.begin());
+        last = UInt32(std::partition_point(mSpans.begin() + first, mSpans.end(), [&](const RegionSpan& inSpan) {
+                        return double(inSpan.offset) * scale + originX <= visible + kSlack;
+                      }) - mSpans.begin());
+      }
       mVisit.clear();
       size_t before = 0;
-      for (UInt32 i = 0; i < UInt32(mSpans.size()); ++i) {
-        const RegionSpan& span = mSpans[i];
-        bool near = false;
-        if (span.placed) {
-          const double x = double(span.offset) * scale + originX;
-          const double right = x + std::max(1.0, double(span.length) * scale);
-          near = right >= -kSlack && x <= visible + kSlack;
-        }
+      const auto visitBefore = [&](UInt32 inUpTo) {
+        for (; before < mInSight.size() && mInSight[before] < inUpTo; ++before) mVisit.push_back(mInSight[before]);
+      };
+      visitBefore(first);
+      for (UInt32 i = first; i < last; ++i) {
         const bool was = before < mInSight.size() && mInSight[before] == i;
         if (was) ++before;
-        if (near || was) mVisit.push_back(i);
+        if (was || isNear(mSpans[i])) mVisit.push_back(i);
       }
+      visitBefore(UInt32(mSpans.size()));
       for (const UInt32 i : mVisit) {
         if (place(i, mSpans[i])) mNextInSight.push_back(i);
       }

@@ -267,6 +267,7 @@ private:
   std::vector<UInt32> mVisit, mNextInSight;
   bool mSpansStale = true;
   UInt32 mSpansTotal = 0;  // the PlayList's length when the spans were read
+  bool mSpansInOrder = false;  // every region placed, starts and ends rising in play order
   std::shared_ptr<CXPLTimelineZoom> mZoom;
   UInt32 mZoomStrays = 0;
 };
