@@ -243,7 +243,8 @@ OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
 
 void CXPLTrackWaveformGUI::HoldHandlePlacement(bool inHold) {
   mHoldHandles = inHold;
-  if (!inHold && !mOutOfSight && mHandlesStale) PlaceStageCntrls(1);
+  // The layout repaints the whole timeline after it: the view asks for no repaint of its own.
+  if (!inHold && !mOutOfSight && mHandlesStale) PlaceStageCntrls(0);
 }
 
 void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
@@ -255,7 +256,7 @@ void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
   mOutOfSight = inOutOfSight;
   // Coming back, the handles are placed while the view is still hidden: their moves show nothing until the
   // view does.
-  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
+  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(0);  // its show repaints it
   HIViewSetVisible(GetViewRef(), !inOutOfSight);
   if (inOutOfSight) FollowTimelineZoom();
 }
@@ -265,26 +266,38 @@ SInt32 CXPLTrackWaveformGUI::RefreshWaveformLength(UInt8 inRefresh) {
   return 0;
 }
 
+void CXPLTrackWaveformGUI::ShowHandle(UInt32 inChannel, UInt32 inIndex, bool inShow) {
+  CX_XYController* handle = mHandles[inChannel][inIndex];
+  if (handle == nullptr) return;
+  // Only this view shows and hides its handles: one already so is left alone (a placing at every zoom
+  // hides the curve points of fades of length 0 again).
+  SInt8& shown = mHandleShown[inChannel][inIndex];
+  if (shown == (inShow ? 1 : 0)) return;
+  HIViewSetVisible(handle->GetViewRef(), inShow);
+  shown = inShow ? 1 : 0;
+}
+
 SInt32 CXPLTrackWaveformGUI::ShowHideEnvCurve(UInt8 inShow) {
   mEnvelopeVisible = inShow != 0 ? 1 : 0;
   const UInt32 channels = ChannelCount();
   for (UInt32 channel = 0; channel < 2; ++channel) {
-    for (CX_XYController* handle : mHandles[channel]) {
-      if (handle == nullptr) continue;
+    for (UInt32 index = 0; index < kTrackHandleCount; ++index) {
       // A one-channel region keeps its second channel's handles hidden.
-      const bool show = mEnvelopeVisible != 0 && (channel == 0 || channels >= 2);
-      HIViewSetVisible(handle->GetViewRef(), show);
+      ShowHandle(channel, index, mEnvelopeVisible != 0 && (channel == 0 || channels >= 2));
     }
   }
   return mEnvelopeVisible != 0 ? PlaceStageCntrls(1) : 0;
 }
 
 CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBand(UInt32 inChannel, bool inInFrame) {
-  const TRect box = inInFrame ? Frame() : Bounds();
-  const SInt32 y0 = SInt32(std::trunc(box.MinY()));
-  const SInt32 h = SInt32(std::trunc(box.Height()));
-  if (inChannel == 0 || ChannelCount() < 2) return Band{y0, y0 + h / 2 - 1};
-  return Band{y0 + h / 2, SInt32(std::trunc(box.MaxY()))};
+  return ChannelBandIn(inInFrame ? Frame() : Bounds(), inChannel, ChannelCount());
+}
+
+CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels) {
+  const SInt32 y0 = SInt32(std::trunc(inBox.MinY()));
+  const SInt32 h = SInt32(std::trunc(inBox.Height()));
+  if (inChannel == 0 || inChannels < 2) return Band{y0, y0 + h / 2 - 1};
+  return Band{y0 + h / 2, SInt32(std::trunc(inBox.MaxY()))};
 }
 
 SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
@@ -307,9 +320,11 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
     CEnvelopeStage::EnvFadeControlPoint outPoint{0, 0.5, 0.5};
     track->GetItemFadeCntrlPoint(kRegionFadeIn, &inPoint);
     track->GetItemFadeCntrlPoint(kRegionFadeOut, &outPoint);
-    const UInt32 channels = std::min<UInt32>(std::max<UInt32>(ChannelCount(), 1), 2);
+    const UInt32 count = track->GetNumOfChannels();
+    const UInt32 channels = std::min<UInt32>(std::max<UInt32>(count, 1), 2);
+    const TRect bounds = Bounds();
     for (UInt32 channel = 0; channel < channels; ++channel) {
-      const Band band = ChannelBand(channel, false);
+      const Band band = ChannelBandIn(bounds, channel, count);
       const double span = double(band.bottom - band.top);
       const auto place = [&](UInt32 inIndex, double inX, double inY) -> float {
         CX_XYController* handle = mHandles[channel][inIndex];
@@ -326,7 +341,7 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
         return y;
       };
       const auto show = [&](UInt32 inIndex, bool inShow) {
-        if (CX_XYController* handle = mHandles[channel][inIndex]) HIViewSetVisible(handle->GetViewRef(), inShow);
+        ShowHandle(channel, inIndex, inShow);
       };
       if (fadeIn == 0) {
         show(kTrackHandleFadeInCurve, false);

@@ -179,7 +179,8 @@ public:
   virtual SInt32 ShowHideEnvCurve(UInt8 inShow);
   // "nilP" without a region, "asrt" for frames per pixel 0 (the handles stay); nothing while hidden.
   virtual SInt32 PlaceStageCntrls(UInt8 inRefresh);
-  // The timeline's layout: while held, a placing of the handles is only noted, and made once when let go.
+  // The timeline's layout: while held, a placing of the handles is only noted, and made once when let go
+  // (no repaint asked: the layout repaints the timeline).
   void HoldHandlePlacement(bool inHold);
   // A region far from the timeline's visible columns: hidden, its handles unplaced and its frame left as it
   // was until the timeline brings it back (placing what was noted meanwhile).
@@ -231,6 +232,7 @@ private:
   };
   // The handle bands in the view's bounds (y0 the bounds' top) or in its frame (the timeline's).
   Band ChannelBand(UInt32 inChannel, bool inInFrame);
+  static Band ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels);
   UInt32 ChannelCount();
   // The frame under a view point (not below 0).
   UInt32 FrameAtViewX(float inX);
@@ -239,12 +241,15 @@ private:
   SInt16 HandleDrag(UInt32 inIndex, const float* inDeltas);
   // Following the timeline's zoom: its value stored, the handles' placing noted when it changed.
   void TakeTimelineZoom();
+  // A handle shown or hidden, unless it already is.
+  void ShowHandle(UInt32 inChannel, UInt32 inIndex, bool inShow);
 
   CX_XYController* mHandles[2][kTrackHandleCount] = {};
   // Where each handle was last placed (nothing else moves them); none at first.
   CGPoint mHandlePlaces[2][kTrackHandleCount] = {
       {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}},
       {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}}};
+  SInt8 mHandleShown[2][kTrackHandleCount] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};  // -1: not yet set
   std::unique_ptr<COverviewBuffer> mOverview;
   SInt32 mTrackID = 0;
   UInt8 mEnvelopeVisible = 1;
