@@ -223,10 +223,11 @@ void CXPLTrackWaveformGUI::FollowTimelineZoom() {
 
 OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
   const CGSize image = ImageSize();
-  HIRect previous{}, current{};
+  HIRect previous{};
   HIViewGetFrame(GetViewRef(), &previous);
   const OSStatus status = CXWaveformGUI::SetFrame(inFrame);
-  HIViewGetFrame(GetViewRef(), &current);
+  // Set, the frame is the one given (standardized); refused, the one it had.
+  const HIRect current = status == noErr ? CGRectStandardize(inFrame) : previous;
   if (!CGRectEqualToRect(previous, current)) {
     UInt32 attributes = 0;
     if (!CGSizeEqualToSize(previous.size, current.size)) attributes |= kControlBoundsChangeSizeChanged;
@@ -318,8 +319,9 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
     const SInt64 fadeOut = track->GetItemFadeOutLength();
     CEnvelopeStage::EnvFadeControlPoint inPoint{0, 0.5, 0.5};
     CEnvelopeStage::EnvFadeControlPoint outPoint{0, 0.5, 0.5};
-    track->GetItemFadeCntrlPoint(kRegionFadeIn, &inPoint);
-    track->GetItemFadeCntrlPoint(kRegionFadeOut, &outPoint);
+    // A fade of length 0 hides its curve point: its place is not needed.
+    if (fadeIn != 0) track->GetItemFadeCntrlPoint(kRegionFadeIn, &inPoint);
+    if (fadeOut != 0) track->GetItemFadeCntrlPoint(kRegionFadeOut, &outPoint);
     const UInt32 count = track->GetNumOfChannels();
     const UInt32 channels = std::min<UInt32>(std::max<UInt32>(count, 1), 2);
     const TRect bounds = Bounds();
