@@ -93,6 +93,10 @@ SInt32 CXPLTrackWaveformGUI::FinishCreate(ControlRef inPlaceholder) {
     ThrowIfOSStatus_(CXScrollableView::FinishCreate(inPlaceholder));
     // The timeline draws the region under the view: the view itself draws nothing.
     ThrowIfOSStatus_(HIViewChangeFeatures(GetViewRef(), kHIViewFeatureAllowsSubviews | kHIViewFeatureDoesNotDraw, 0));
+    // Only the timeline frames a region's view, through SetFrame, which does what the bounds change did: a
+    // zoom moves twenty of them, and without a handler for the change no event is built for those moves.
+    static constexpr EventTypeSpec kBoundsChanged[] = {{kEventClassControl, kEventControlBoundsChanged}};
+    RemoveEventTypes(1, kBoundsChanged);
     const HIRect frame = CGRectMake(0, 0, kHandleSize, kHandleSize);
     for (UInt32 index : kCreationOrder) {
       for (UInt32 channel = 0; channel < 2; ++channel) {
@@ -163,19 +167,73 @@ SInt32 CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32 inFramesPerPixel) {
   return SInt32(std::min<SInt64>(rounded, kLargestMultipleOf128));
 }
 
+void CXPLTrackWaveformGUI::TakeTimelineZoom() {
+  const SInt32 zoom = mTimelineZoom->mFramesPerPixel;
+  if (zoom <= 0 || zoom == CXWaveformGUI::GetAudioFramesPerPix()) return;
+  StoreAudioFramesPerPix(zoom);
+  PlaceStageCntrls(1);  // out of sight: noted for the view's return
+}
+
+SInt32 CXPLTrackWaveformGUI::GetAudioFramesPerPix() {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::GetAudioFramesPerPix();
+}
+
+float CXPLTrackWaveformGUI::SampleFrameToImage(float inFrame) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::SampleFrameToImage(inFrame);
+}
+
+float CXPLTrackWaveformGUI::ImageToSampleFrame(float inX) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  return CXWaveformGUI::ImageToSampleFrame(inX);
+}
+
 SInt32 CXPLTrackWaveformGUI::SetAudioFramesPerPix(SInt32 inFramesPerPixel, bool inRedraw) {
   if (inFramesPerPixel < 1) {
     DoErrorDebug("CXPLTrackWaveformGUI::SetAudioFramesPerPix", kResultBadValue);
     return kResultBadValue;
   }
   if (inFramesPerPixel != GetAudioFramesPerPix()) StoreAudioFramesPerPix(RoundTrackFramesPerPix(inFramesPerPixel));
+  if (mFollowsZoom && CXWaveformGUI::GetAudioFramesPerPix() != mTimelineZoom->mFramesPerPixel) {
+    // A value of its own: the timeline's next zoom must reach this view as well.
+    mFollowsZoom = false;
+    ++mTimelineZoom->mStrays;
+  }
   PlaceStageCntrls(inRedraw ? 1 : 0);
   return 0;
 }
 
+void CXPLTrackWaveformGUI::ShareTimelineZoom(std::shared_ptr<CXPLTimelineZoom> inZoom) {
+  if (mFollowsZoom) TakeTimelineZoom();
+  mTimelineZoom = std::move(inZoom);
+  mFollowsZoom = false;
+  FollowTimelineZoom();
+}
+
+void CXPLTrackWaveformGUI::FollowTimelineZoom() {
+  if (!mOutOfSight || mTimelineZoom == nullptr || mFollowsZoom) return;
+  // Only a view that has the timeline's zoom follows it; another must be told the next zoom itself.
+  if (mTimelineZoom->mFramesPerPixel <= 0 || mTimelineZoom->mFramesPerPixel != CXWaveformGUI::GetAudioFramesPerPix()) {
+    ++mTimelineZoom->mStrays;
+    return;
+  }
+  mFollowsZoom = true;
+}
+
 OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
   const CGSize image = ImageSize();
+  HIRect previous{};
+  HIViewGetFrame(GetViewRef(), &previous);
   const OSStatus status = CXWaveformGUI::SetFrame(inFrame);
+  // Set, the frame is the one given (standardized); refused, the one it had.
+  const HIRect current = status == noErr ? CGRectStandardize(inFrame) : previous;
+  if (!CGRectEqualToRect(previous, current)) {
+    UInt32 attributes = 0;
+    if (!CGSizeEqualToSize(previous.size, current.size)) attributes |= kControlBoundsChangeSizeChanged;
+    if (!CGPointEqualToPoint(previous.origin, current.origin)) attributes |= kControlBoundsChangePositionChanged;
+    BoundsChanged(attributes, previous, current);
+  }
   // The handles are subviews: a move alone leaves them where they are in the view.
   if (image.width != float(inFrame.size.width) || image.height != float(inFrame.size.height)) {
     ResizeImageTo(float(inFrame.size.width), float(inFrame.size.height), true);
@@ -186,14 +244,22 @@ OSStatus CXPLTrackWaveformGUI::SetFrame(const HIRect& inFrame) {
 
 void CXPLTrackWaveformGUI::HoldHandlePlacement(bool inHold) {
   mHoldHandles = inHold;
-  if (!inHold && !mOutOfSight && mHandlesStale) PlaceStageCntrls(1);
+  // The layout repaints the whole timeline after it: the view asks for no repaint of its own.
+  if (!inHold && !mOutOfSight && mHandlesStale) PlaceStageCntrls(0);
 }
 
 void CXPLTrackWaveformGUI::SetOutOfSight(bool inOutOfSight) {
   if (inOutOfSight == mOutOfSight) return;
+  if (!inOutOfSight && mFollowsZoom) {
+    TakeTimelineZoom();
+    mFollowsZoom = false;
+  }
   mOutOfSight = inOutOfSight;
+  // Coming back, the handles are placed while the view is still hidden: their moves show nothing until the
+  // view does.
+  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(0);  // its show repaints it
   HIViewSetVisible(GetViewRef(), !inOutOfSight);
-  if (!inOutOfSight && !mHoldHandles && mHandlesStale) PlaceStageCntrls(1);
+  if (inOutOfSight) FollowTimelineZoom();
 }
 
 SInt32 CXPLTrackWaveformGUI::RefreshWaveformLength(UInt8 inRefresh) {
@@ -201,26 +267,38 @@ SInt32 CXPLTrackWaveformGUI::RefreshWaveformLength(UInt8 inRefresh) {
   return 0;
 }
 
+void CXPLTrackWaveformGUI::ShowHandle(UInt32 inChannel, UInt32 inIndex, bool inShow) {
+  CX_XYController* handle = mHandles[inChannel][inIndex];
+  if (handle == nullptr) return;
+  // Only this view shows and hides its handles: one already so is left alone (a placing at every zoom
+  // hides the curve points of fades of length 0 again).
+  SInt8& shown = mHandleShown[inChannel][inIndex];
+  if (shown == (inShow ? 1 : 0)) return;
+  HIViewSetVisible(handle->GetViewRef(), inShow);
+  shown = inShow ? 1 : 0;
+}
+
 SInt32 CXPLTrackWaveformGUI::ShowHideEnvCurve(UInt8 inShow) {
   mEnvelopeVisible = inShow != 0 ? 1 : 0;
   const UInt32 channels = ChannelCount();
   for (UInt32 channel = 0; channel < 2; ++channel) {
-    for (CX_XYController* handle : mHandles[channel]) {
-      if (handle == nullptr) continue;
+    for (UInt32 index = 0; index < kTrackHandleCount; ++index) {
       // A one-channel region keeps its second channel's handles hidden.
-      const bool show = mEnvelopeVisible != 0 && (channel == 0 || channels >= 2);
-      HIViewSetVisible(handle->GetViewRef(), show);
+      ShowHandle(channel, index, mEnvelopeVisible != 0 && (channel == 0 || channels >= 2));
     }
   }
   return mEnvelopeVisible != 0 ? PlaceStageCntrls(1) : 0;
 }
 
 CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBand(UInt32 inChannel, bool inInFrame) {
-  const TRect box = inInFrame ? Frame() : Bounds();
-  const SInt32 y0 = SInt32(std::trunc(box.MinY()));
-  const SInt32 h = SInt32(std::trunc(box.Height()));
-  if (inChannel == 0 || ChannelCount() < 2) return Band{y0, y0 + h / 2 - 1};
-  return Band{y0 + h / 2, SInt32(std::trunc(box.MaxY()))};
+  return ChannelBandIn(inInFrame ? Frame() : Bounds(), inChannel, ChannelCount());
+}
+
+CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels) {
+  const SInt32 y0 = SInt32(std::trunc(inBox.MinY()));
+  const SInt32 h = SInt32(std::trunc(inBox.Height()));
+  if (inChannel == 0 || inChannels < 2) return Band{y0, y0 + h / 2 - 1};
+  return Band{y0 + h / 2, SInt32(std::trunc(inBox.MaxY()))};
 }
 
 SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
@@ -241,11 +319,14 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
     const SInt64 fadeOut = track->GetItemFadeOutLength();
     CEnvelopeStage::EnvFadeControlPoint inPoint{0, 0.5, 0.5};
     CEnvelopeStage::EnvFadeControlPoint outPoint{0, 0.5, 0.5};
-    track->GetItemFadeCntrlPoint(kRegionFadeIn, &inPoint);
-    track->GetItemFadeCntrlPoint(kRegionFadeOut, &outPoint);
-    const UInt32 channels = std::min<UInt32>(std::max<UInt32>(ChannelCount(), 1), 2);
+    // A fade of length 0 hides its curve point: its place is not needed.
+    if (fadeIn != 0) track->GetItemFadeCntrlPoint(kRegionFadeIn, &inPoint);
+    if (fadeOut != 0) track->GetItemFadeCntrlPoint(kRegionFadeOut, &outPoint);
+    const UInt32 count = track->GetNumOfChannels();
+    const UInt32 channels = std::min<UInt32>(std::max<UInt32>(count, 1), 2);
+    const TRect bounds = Bounds();
     for (UInt32 channel = 0; channel < channels; ++channel) {
-      const Band band = ChannelBand(channel, false);
+      const Band band = ChannelBandIn(bounds, channel, count);
       const double span = double(band.bottom - band.top);
       const auto place = [&](UInt32 inIndex, double inX, double inY) -> float {
         CX_XYController* handle = mHandles[channel][inIndex];
@@ -262,7 +343,7 @@ SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {
         return y;
       };
       const auto show = [&](UInt32 inIndex, bool inShow) {
-        if (CX_XYController* handle = mHandles[channel][inIndex]) HIViewSetVisible(handle->GetViewRef(), inShow);
+        ShowHandle(channel, inIndex, inShow);
       };
       if (fadeIn == 0) {
         show(kTrackHandleFadeInCurve, false);

@@ -36,6 +36,15 @@ class COverviewBuffer;
 class CPlayListTrack;
 class CX_XYController;
 
+// The frames per pixel a timeline gives its regions' views, shared with them: a view out of sight takes it
+// only when it is read or the view comes back, so that a zoom costs the regions in view. mStrays counts the
+// views out of sight that were given another value of their own meanwhile (the timeline then tells each view
+// again).
+struct CXPLTimelineZoom {
+  SInt32 mFramesPerPixel = 0;  // the track views' stored form; 0: none yet
+  UInt32 mStrays = 0;
+};
+
 enum : OSType { kCXPLTrackWaveformKind = 'ptwG' };
 
 // The handles, by index (the same for both channels).
@@ -156,6 +165,10 @@ public:
   SInt16 ListenFromManager(SInt32 inMessage, const void* inParam) override;
   SInt16 ListenToMessageFromController(SInt32 inMessage, void* ioParam) override;
 
+  // Out of sight, the timeline's shared zoom (see CXPLTimelineZoom) taken first.
+  SInt32 GetAudioFramesPerPix() override;
+  float SampleFrameToImage(float inFrame) override;
+  float ImageToSampleFrame(float inX) override;
   SInt32 SetAudioFramesPerPix(SInt32 inFramesPerPixel, bool inRedraw) override;
   // The track view's own rule (see above) for a value of at least 1.
   static SInt32 RoundTrackFramesPerPix(SInt32 inFramesPerPixel);
@@ -166,12 +179,19 @@ public:
   virtual SInt32 ShowHideEnvCurve(UInt8 inShow);
   // "nilP" without a region, "asrt" for frames per pixel 0 (the handles stay); nothing while hidden.
   virtual SInt32 PlaceStageCntrls(UInt8 inRefresh);
-  // The timeline's layout: while held, a placing of the handles is only noted, and made once when let go.
+  // The timeline's layout: while held, a placing of the handles is only noted, and made once when let go
+  // (no repaint asked: the layout repaints the timeline).
   void HoldHandlePlacement(bool inHold);
   // A region far from the timeline's visible columns: hidden, its handles unplaced and its frame left as it
   // was until the timeline brings it back (placing what was noted meanwhile).
+  // While out of sight the view follows the shared zoom, if it has one.
   void SetOutOfSight(bool inOutOfSight);
   bool IsOutOfSight() const { return mOutOfSight; }
+  // The timeline's zoom, followed while the view is out of sight.
+  void ShareTimelineZoom(std::shared_ptr<CXPLTimelineZoom> inZoom);
+  // Out of sight with the timeline's zoom: the view follows it (again, after a value of its own); out of
+  // sight with another, it counts as a stray.
+  void FollowTimelineZoom();
 
   // The timeline's paint of this region: the rectangle in the timeline's coordinates, its first and
   // last timeline frame.
@@ -212,22 +232,30 @@ private:
   };
   // The handle bands in the view's bounds (y0 the bounds' top) or in its frame (the timeline's).
   Band ChannelBand(UInt32 inChannel, bool inInFrame);
+  static Band ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels);
   UInt32 ChannelCount();
   // The frame under a view point (not below 0).
   UInt32 FrameAtViewX(float inX);
   void BroadcastID(SInt32 inMessage);
   void BroadcastFrame(SInt32 inMessage, UInt32 inFrame);
   SInt16 HandleDrag(UInt32 inIndex, const float* inDeltas);
+  // Following the timeline's zoom: its value stored, the handles' placing noted when it changed.
+  void TakeTimelineZoom();
+  // A handle shown or hidden, unless it already is.
+  void ShowHandle(UInt32 inChannel, UInt32 inIndex, bool inShow);
 
   CX_XYController* mHandles[2][kTrackHandleCount] = {};
   // Where each handle was last placed (nothing else moves them); none at first.
   CGPoint mHandlePlaces[2][kTrackHandleCount] = {
       {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}},
       {{NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}, {NAN, NAN}}};
+  SInt8 mHandleShown[2][kTrackHandleCount] = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}};  // -1: not yet set
   std::unique_ptr<COverviewBuffer> mOverview;
   SInt32 mTrackID = 0;
   UInt8 mEnvelopeVisible = 1;
   bool mHoldHandles = false;
   bool mOutOfSight = false;
   bool mHandlesStale = false;  // a placing noted while held or out of sight
+  std::shared_ptr<CXPLTimelineZoom> mTimelineZoom;
+  bool mFollowsZoom = false;  // out of sight, the stored value may lag the timeline's zoom
 };

@@ -60,7 +60,8 @@ CPlayList::TrackValueParams Record(SInt32 inID, double inValue, double inSecond 
 
 }  // namespace
 
-CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView) : CXWaveformGUI(inView) {}
+CXPlayListWaveformGUI::CXPlayListWaveformGUI(HIViewRef inView)
+    : CXWaveformGUI(inView), mZoom(std::make_shared<CXPLTimelineZoom>()) {}
 
 CXPlayListWaveformGUI::~CXPlayListWaveformGUI() {
   if (mSplitterImage != nullptr) CGImageRelease(mSplitterImage);
@@ -390,12 +391,15 @@ CXPLTrackWaveformGUI* CXPlayListWaveformGUI::MakeTrackView(CPlayListTrack* inTra
   }
   view->AddReceiver(this);
   if (GetAudioFramesPerPix() > 0) view->SetAudioFramesPerPix(GetAudioFramesPerPix(), true);
+  view->ShareTimelineZoom(mZoom);
   view->ShowHideEnvCurve(mShowEnvelopes);
   mTrackViews.insert(mTrackViews.begin() + SInt64(std::min(inIndex, mTrackViews.size())), view);
+  ForgetRegionSpans();
   return view;
 }
 
 void CXPlayListWaveformGUI::DisposeTrackView(CXPLTrackWaveformGUI* inView) {
+  ForgetRegionSpans();
   HIViewSetVisible(inView->GetViewRef(), false);
   inView->RemoveReceiver(this);
   inView->SetManager(nullptr);
@@ -407,6 +411,7 @@ SInt32 CXPlayListWaveformGUI::SyncTrackViewsWithPlayList() {
   return CXReportFailures("CXPlayListWaveformGUI::SyncTrackViewsWithPlayList", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
+    ForgetRegionSpans();
     std::vector<CXPLTrackWaveformGUI*> kept;
     std::vector<CXPLTrackWaveformGUI*> old = std::move(mTrackViews);
     mTrackViews.clear();
@@ -448,6 +453,7 @@ SInt32 CXPlayListWaveformGUI::DoMoveTrackToPosition(SInt32 inTrackID, UInt32 inP
   if (it == mTrackViews.end()) return 0;
   CXPLTrackWaveformGUI* view = *it;
   mTrackViews.erase(it);
+  ForgetRegionSpans();
   const size_t index = inPosition >= 1 ? std::min(size_t(inPosition - 1), mTrackViews.size()) : 0;
   mTrackViews.insert(mTrackViews.begin() + SInt64(index), view);
   return RefreshWaveformLength(1);
@@ -457,6 +463,7 @@ SInt32 CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder() {
   return CXReportFailures("CXPlayListWaveformGUI::UpdateGUIListOrderByPlayListPlayOrder", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
+    ForgetRegionSpans();
     const UInt32 count = playList->GetTracksCount();
     if (count != mTrackViews.size()) Throw_(err_AssertFailed);
     for (UInt32 order = 1; order <= count; ++order) {
@@ -493,7 +500,10 @@ SInt32 CXPlayListWaveformGUI::UpdateAllTrackWaveformGUIPosition() {
 
 // Every region's place follows from the PlayList; only the views that touch the visible columns are shown
 // and placed, the others wait hidden with their last frame until a scroll or a zoom brings them in, so that
-// a zoom or a scroll costs the regions in view rather than all of them.
+// a zoom or a scroll costs the regions in view rather than all of them. After a change the layout reads
+// every view, entry and region and keeps each region's span; until the next change a layout finds the
+// regions in sight from those spans and visits only them and the ones that were in sight, the views
+// waiting hidden following the zoom through the share they hold (CXPLTimelineZoom).
 SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
   CPlayList* playList = GetPlayList();
   ThrowIfNil_(playList);
@@ -504,24 +514,14 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
     const double visible = ViewSize().width;
     const LaneEdges lanes[2] = {GetTrackViewHeight(0), GetTrackViewHeight(1)};
     const SInt32 viewFpp = CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp));
-    for (size_t i = 0; i < mTrackViews.size(); ++i) {
-      CXPLTrackWaveformGUI* view = mTrackViews[i];
-      // The views stand in play order: the entry at the view's index is the region's (found without asking
-      // the view, which would cast its manager), but for a moment between a change and its notification.
-      const UInt32 order = UInt32(i + 1);
-      CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
-      UInt32 offsetFrames = 0;
-      if (track != nullptr && view->GetManager() == static_cast<CManager*>(track)) {
-        offsetFrames = playList->GetTrackOffsetByPlayOrder(order);
-      } else {
-        track = view->GetPlayListTrack();
-        if (track == nullptr) continue;
-        offsetFrames = playList->GetTrackOffsetByID(track->GetAudioTrackItemID());
-      }
-      const SInt64 offset = SInt64(offsetFrames) / fpp;
+    if (inZoom) mZoom->mFramesPerPixel = viewFpp;
+    // One view placed from its region's span; whether it is in sight.
+    const auto place = [&](size_t inIndex, const RegionSpan& inSpan) {
+      CXPLTrackWaveformGUI* view = mTrackViews[inIndex];
+      const SInt64 offset = SInt64(inSpan.offset) / fpp;
       // A region narrower than one pixel is still shown one pixel wide.
-      const SInt64 width = std::max<SInt64>(1, SInt64(track->GetAudioTrackItemLength()) / fpp);
-      const LaneEdges& lane = lanes[i % 2];
+      const SInt64 width = std::max<SInt64>(1, SInt64(inSpan.length) / fpp);
+      const LaneEdges& lane = lanes[inIndex % 2];
       const HIRect frame = CGRectMake(CGFloat(std::trunc(double(offset) + originX)), lane.top, CGFloat(width),
                                       lane.bottom - lane.top);
       const bool inSight = frame.origin.x + frame.size.width >= 0 && frame.origin.x <= visible;
@@ -529,14 +529,91 @@ SInt32 CXPlayListWaveformGUI::LayOutTrackViews(bool inZoom) {
       if (!inSight && view->IsOutOfSight()) {
         // Hidden and staying so: the zoom is noted (its handles' placing waits for the view's return).
         if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
-        continue;
+        view->FollowTimelineZoom();
+        return false;
       }
+      // The handles are placed once, after the zoom and the frame; a view coming into sight places them
+      // before it shows.
       view->HoldHandlePlacement(true);
       if (zoomed) view->SetAudioFramesPerPix(SInt32(fpp), true);
       if (inSight) view->SetFrame(frame);
-      view->SetOutOfSight(!inSight);
+      if (!inSight) view->SetOutOfSight(true);
       view->HoldHandlePlacement(false);
+      if (inSight) view->SetOutOfSight(false);
+      return inSight;
+    };
+    mNextInSight.clear();
+    // A change the timeline has not heard of yet shows in the PlayList's count or length.
+    if (mSpansStale || mSpans.size() != mTrackViews.size() || mSpans.size() != playList->GetTracksCount() ||
+        mSpansTotal != playList->GetTotalLength() || mZoom->mStrays != mZoomStrays) {
+      // A view that strays during this layout (out of sight with a zoom of its own) makes the next one full.
+      mZoomStrays = mZoom->mStrays;
+      mSpans.assign(mTrackViews.size(), RegionSpan{});
+      for (size_t i = 0; i < mTrackViews.size(); ++i) {
+        CXPLTrackWaveformGUI* view = mTrackViews[i];
+        // The views stand in play order: the entry at the view's index is the region's (found without asking
+        // the view, which would cast its manager), but for a moment between a change and its notification.
+        const UInt32 order = UInt32(i + 1);
+        CPlayListTrack* track = playList->GetTrackByPlayOrder(order);
+        UInt32 offsetFrames = 0;
+        if (track != nullptr && view->GetManager() == static_cast<CManager*>(track)) {
+          offsetFrames = playList->GetTrackOffsetByPlayOrder(order);
+        } else {
+          track = view->GetPlayListTrack();
+          if (track == nullptr) continue;
+          offsetFrames = playList->GetTrackOffsetByID(track->GetAudioTrackItemID());
+        }
+        mSpans[i] = RegionSpan{offsetFrames, track->GetAudioTrackItemLength(), true};
+        if (place(i, mSpans[i])) mNextInSight.push_back(UInt32(i));
+      }
+      // In play order the regions' starts and ends usually both rise: the ones near the view are then a
+      // run found by two binary searches.
+      mSpansInOrder = true;
+      for (size_t i = 0; i < mSpans.size() && mSpansInOrder; ++i) {
+        const RegionSpan& span = mSpans[i];
+        mSpansInOrder = span.placed && (i == 0 || (span.offset >= mSpans[i - 1].offset &&
+                                                   UInt64(span.offset) + span.length >=
+                                                       UInt64(mSpans[i - 1].offset) + mSpans[i - 1].length));
+      }
+      mSpansStale = false;
+      mSpansTotal = playList->GetTotalLength();
+    } else {
+      // The views that may be in sight now (a few pixels' slack over place()'s exact test) and those in
+      // sight before, in play order.
+      constexpr double kSlack = 4;
+      const double scale = 1.0 / double(fpp);
+      const auto isNear = [&](const RegionSpan& inSpan) {
+        const double x = double(inSpan.offset) * scale + originX;
+        const double right = x + std::max(1.0, double(inSpan.length) * scale);
+        return inSpan.placed && right >= -kSlack && x <= visible + kSlack;
+      };
+      UInt32 first = 0, last = UInt32(mSpans.size());
+      if (mSpansInOrder) {
+        // Near needs the end (+ 1 px) at or right of the left edge and the start at or left of the right one.
+        first = UInt32(std::partition_point(mSpans.begin(), mSpans.end(), [&](const RegionSpan& inSpan) {
+                         return (double(inSpan.offset) + double(inSpan.length)) * scale + 1 + originX < -kSlack;
+                       }) - mSpans.begin());
+        last = UInt32(std::partition_point(mSpans.begin() + first, mSpans.end(), [&](const RegionSpan& inSpan) {
+                        return double(inSpan.offset) * scale + originX <= visible + kSlack;
+                      }) - mSpans.begin());
+      }
+      mVisit.clear();
+      size_t before = 0;
+      const auto visitBefore = [&](UInt32 inUpTo) {
+        for (; before < mInSight.size() && mInSight[before] < inUpTo; ++before) mVisit.push_back(mInSight[before]);
+      };
+      visitBefore(first);
+      for (UInt32 i = first; i < last; ++i) {
+        const bool was = before < mInSight.size() && mInSight[before] == i;
+        if (was) ++before;
+        if (was || isNear(mSpans[i])) mVisit.push_back(i);
+      }
+      visitBefore(UInt32(mSpans.size()));
+      for (const UInt32 i : mVisit) {
+        if (place(i, mSpans[i])) mNextInSight.push_back(i);
+      }
     }
+    mInSight.swap(mNextInSight);
   }
   Invalidate();
   return 0;
@@ -935,6 +1012,8 @@ SInt32 CXPlayListWaveformGUI::DoTrimPlayListTrackBy(SInt32 inTrackID, SInt32 inD
 // --- Notifications and messages ---
 
 SInt16 CXPlayListWaveformGUI::ListenFromManager(SInt32 inMessage, const void* inParam) {
+  // Whatever the PlayList tells but its position may have moved, lengthened or shortened a region.
+  if (inMessage != 144) ForgetRegionSpans();
   if (inMessage == 188 || inMessage == 189) {
     // A duplicate or a new play order is a new region in the PlayList that no notification names.
     SyncTrackViewsWithPlayList();

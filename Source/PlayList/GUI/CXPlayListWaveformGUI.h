@@ -24,6 +24,7 @@
 // reaches the user. Main thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "GUI/Toolkit/Meters/CXWaveformGUI.h"
@@ -40,6 +41,7 @@ class CXMarkerPane;
 class CXPLTimeRulerView;
 class CXPLTrackWaveformGUI;
 class CXControl;
+struct CXPLTimelineZoom;
 
 enum : OSType { kCXPlayListWaveformKind = 'plwG' };
 
@@ -229,6 +231,8 @@ protected:
   void ShowRefusal(const char* inKey);
   // A marker pane or head hidden, out of its superview and let go.
   static void DisposePane(CXControl* inPane);
+  // The spans and places kept for the next layout forgotten: read again from the PlayList and every view.
+  void ForgetRegionSpans() { mSpansStale = true; }
   // Every entry's panes and heads shown but the first CD track's.
   void ShowCDTrackMarkersByIndex();
   // One CD track's markers shown (unless out of sight) or hidden.
@@ -247,4 +251,23 @@ protected:
   UInt8 mDragInProgress = 0;
   float mPageMargin = kPageMarginFraction;
   SInt16 mDragScrollFactor = 1;
+
+private:
+  // One view's region as the last full layout read it (its entry's offset, its length), in play order.
+  struct RegionSpan {
+    UInt32 offset = 0;
+    UInt32 length = 0;
+    bool placed = false;  // a view without a region is left where it is
+  };
+  // What a layout needs of the regions, read from the PlayList and the views by a full layout after any
+  // change (a notification, a view made, moved or gone): a zoom or scroll then visits the views in sight
+  // before and after it alone, the others waiting hidden with the shared zoom.
+  std::vector<RegionSpan> mSpans;
+  std::vector<UInt32> mInSight;  // the views in sight after the last layout, ascending
+  std::vector<UInt32> mVisit, mNextInSight;
+  bool mSpansStale = true;
+  UInt32 mSpansTotal = 0;  // the PlayList's length when the spans were read
+  bool mSpansInOrder = false;  // every region placed, starts and ends rising in play order
+  std::shared_ptr<CXPLTimelineZoom> mZoom;
+  UInt32 mZoomStrays = 0;
 };

@@ -412,8 +412,9 @@ TEST_F(ViewEventsTest, AViewPaintedStraightThroughTheLayerHasThePixelsOfItsRende
 
 // A view that keeps its drawing and draws what shows through its subviews (a timeline under its regions'
 // views) draws an area again where a subview that is not opaque changes: the old and new places of a move,
-// a hide, a show, a paint asked of it. An opaque subview's old place is still given back, and without the
-// feature nothing a subview does has the view draw again.
+// a hide, a show, a paint asked of it; nothing for a subview inside a hidden one until that one shows. An
+// opaque subview's old place is still given back, and without the feature nothing a subview does has the
+// view draw again.
 TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparentOneChanges) {
   std::vector<Rect> areas;
   mObject->draw = AreasNotedInRed(areas);
@@ -424,8 +425,15 @@ TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparent
             noErr);
   HIViewRef clear = toolbox_test::AddTestView(mView, CGRectMake(5, 5, 4, 4));  // draws nothing
   HIViewRef line = AddGreenLine(mView, 30);
+  // A hidden holder of a subview: what the subview does inside it shows nothing until the holder shows.
+  HIViewRef holder = toolbox_test::AddTestView(mView, CGRectMake(20, 24, 8, 8));
   ASSERT_NE(clear, nullptr);
   ASSERT_NE(line, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(HIViewChangeFeatures(holder, kHIViewFeatureAllowsSubviews, 0), noErr);
+  HIViewRef inner = toolbox_test::AddTestView(holder, CGRectMake(1, 1, 3, 3));
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(HIViewSetVisible(holder, false), noErr);
   QApplication::processEvents();
   ASSERT_EQ(HIViewMoveBy(line, 5, 0), noErr);  // the column under the line's first place drawn once
   QApplication::processEvents();
@@ -442,6 +450,8 @@ TEST_F(ViewEventsTest, AViewThatDrawsUnderItsSubviewsDrawsAgainWhereATransparent
       {"shown", [&] { HIViewSetVisible(clear, true); }, {{15, 15, 19, 19}}},
       {"asked to paint a part", [&] { HIViewSetNeedsDisplayInRect(clear, &part, true); }, {{16, 16, 18, 18}}},
       {"an opaque subview moved", [&] { HIViewMoveBy(line, 5, 0); }, {}},
+      {"a subview inside a hidden one moved", [&] { HIViewMoveBy(inner, 4, 2); }, {}},
+      {"the hidden one shown: all of it", [&] { HIViewSetVisible(holder, true); }, {{24, 20, 32, 28}}},
       {"without the feature",
        [&] {
          HIViewChangeFeatures(mView, 0, kHIViewFeatureDrawsUnderSubviews);

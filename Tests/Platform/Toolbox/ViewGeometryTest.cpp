@@ -10,6 +10,8 @@
 #include "CoreFoundation/CFString.h"
 #include "System/MacErrors.h"
 #include "TestViews.h"
+#include "Toolbox/CarbonEvents.h"
+#include "Toolbox/Controls.h"
 #include "Toolbox/HIView.h"
 #include "Toolbox/IBCarbonRuntime.h"
 #include "Toolbox/QuickDraw.h"
@@ -120,6 +122,45 @@ TEST_F(ViewGeometryTest, FractionalFramesPlaceTheirWidgetsAtTheRoundedEdges) {
     HIViewGetFrame(view, &back);
     EXPECT_TRUE(CGRectEqualToRect(back, c.frame)) << "the frame is kept as set";
   }
+}
+
+// A frame change is told to the view's handlers that take it: as handlers come and go and take or drop
+// the event, each move is heard by exactly those there are then (the layer keeps its last answer to
+// whether any does).
+TEST_F(ViewGeometryTest, AFrameChangeIsHeardByTheHandlersThatTakeItAsTheyComeAndGo) {
+  const Rect bounds{10, 10, 30, 110};
+  ControlRef button = nullptr;
+  ASSERT_EQ(CreatePushButtonControl(mWindow, &bounds, CFSTR("Move"), &button), noErr);
+  int heard = 0;
+  const auto hear = +[](EventHandlerCallRef, EventRef, void* inHeard) -> OSStatus {
+    ++*static_cast<int*>(inHeard);
+    return eventNotHandledErr;
+  };
+  static constexpr EventTypeSpec kBounds[] = {{kEventClassControl, kEventControlBoundsChanged}};
+  static constexpr EventTypeSpec kOther[] = {{kEventClassControl, kEventControlDraw}};
+  CGFloat x = 0;
+  const auto moved = [&] {
+    heard = 0;
+    x += 3;
+    EXPECT_EQ(HIViewPlaceInSuperviewAt(button, x, 10), noErr);
+    return heard;
+  };
+  EXPECT_EQ(moved(), 0) << "no handler";
+  EventHandlerRef handler = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(button), NewEventHandlerUPP(hear), 1, kOther, &heard, &handler),
+            noErr);
+  EXPECT_EQ(moved(), 0) << "a handler of another event";
+  ASSERT_EQ(AddEventTypesToHandler(handler, 1, kBounds), noErr);
+  EXPECT_EQ(moved(), 1) << "the event added to it";
+  ASSERT_EQ(RemoveEventTypesFromHandler(handler, 1, kBounds), noErr);
+  EXPECT_EQ(moved(), 0) << "the event removed from it";
+  EventHandlerRef second = nullptr;
+  ASSERT_EQ(InstallEventHandler(GetControlEventTarget(button), NewEventHandlerUPP(hear), 1, kBounds, &heard, &second),
+            noErr);
+  EXPECT_EQ(moved(), 1) << "a second handler, for the event";
+  ASSERT_EQ(RemoveEventHandler(second), noErr);
+  EXPECT_EQ(moved(), 0) << "that handler removed";
+  ASSERT_EQ(RemoveEventHandler(handler), noErr);
 }
 
 TEST_F(ViewGeometryTest, RowsPast16BitsArePlacedAndHit) {

@@ -172,6 +172,86 @@ TEST_F(TimelineTest, RegionsOutOfSightWaitHiddenAndComeBackPlaced) {
   EXPECT_EQ(image.Pixel(30, 53) & 0xFFFFFF, RGBOf(regionBack));  // the lower lane, above the wave
 }
 
+// A layout after a change reads every region; the zooms and scrolls until the next change place the regions
+// near the view alone. After every step each view stands where the PlayList puts it at the zoom, shown only
+// in sight, and answers the timeline's zoom; a hidden view given a zoom of its own keeps it until the
+// timeline's next zoom, which reaches it too.
+TEST_F(TimelineTest, AfterEachZoomScrollAndChangeEveryRegionStandsWhereThePlayListPutsIt) {
+  ASSERT_EQ(mTimeline->SetFrame(CGRectMake(0, 0, 100, 100)), noErr);
+  ASSERT_EQ(mTimeline->SetAudioFramesPerPix(100, true), 0);
+  std::vector<CPlayListTrack*> regions;
+  for (int i = 0; i < 12; ++i) regions.push_back(AddTimelineRegion("r" + std::to_string(i), UInt32(5000 + 1000 * (i % 3))));
+  const auto& views = mTimeline->GetTrackViews();
+  const auto check = [&](const std::string& inStep, SInt32 inOwnZoomAt = -1, SInt32 inOwnZoom = 0) {
+    SCOPED_TRACE(inStep);
+    ASSERT_EQ(views.size(), mList.GetTracksCount());
+    const SInt64 fpp = mTimeline->GetAudioFramesPerPix();
+    const double origin = mTimeline->ImageOrigin().x;
+    for (size_t i = 0; i < views.size(); ++i) {
+      SCOPED_TRACE("region at " + std::to_string(i));
+      const UInt32 order = UInt32(i + 1);
+      ASSERT_EQ(views[i]->GetPlayListTrack(), mList.GetTrackByPlayOrder(order));
+      const double x = std::trunc(double(SInt64(mList.GetTrackOffsetByPlayOrder(order)) / fpp) + origin);
+      const double width =
+          double(std::max<SInt64>(1, SInt64(mList.GetTrackByPlayOrder(order)->GetAudioTrackItemLength()) / fpp));
+      const bool inSight = x + width >= 0 && x <= 100;
+      EXPECT_EQ(bool(HIViewIsVisible(views[i]->GetViewRef())), inSight);
+      EXPECT_EQ(views[i]->GetAudioFramesPerPix(),
+                SInt32(i) == inOwnZoomAt ? inOwnZoom : CXPLTrackWaveformGUI::RoundTrackFramesPerPix(SInt32(fpp)));
+      if (!inSight) continue;
+      EXPECT_EQ(FrameOf(i).origin.x, x);
+      EXPECT_EQ(FrameOf(i).size.width, width);
+      EXPECT_EQ(FrameOf(i).origin.y, i % 2 == 0 ? 0 : 52);
+    }
+  };
+  const auto zoom = [&](SInt32 inFramesPerPixel) {
+    ASSERT_EQ(mTimeline->SetAudioFramesPerPix(inFramesPerPixel, true), 0);
+    ASSERT_EQ(mTimeline->RefreshWaveformLength(1), 0);  // the scrolling view's relayout after a zoom
+  };
+  const auto scroll = [&](CGFloat inX) { mTimeline->ScrollTo(CGPoint{inX, 0}, true); };
+  check("laid out");
+  zoom(50);
+  check("zoomed in");
+  scroll(700);
+  check("scrolled into the middle");
+  zoom(40);
+  check("zoomed in again there");
+  scroll(1300);
+  check("scrolled on");
+  zoom(256);
+  check("zoomed out");
+  scroll(0);
+  zoom(50);
+  scroll(650);
+  check("back in the middle");
+
+  SInt32 id = regions[3]->GetAudioTrackItemID();
+  ASSERT_EQ(mList.DoCommand(154, &id), 0);
+  check("a region before the view removed");
+  CPlayList::TrackValueParams move;
+  move.id = regions[6]->GetAudioTrackItemID();  // in sight
+  move.value = -3000;
+  const UInt32 before = mList.GetTrackOffsetByID(move.id);
+  ASSERT_EQ(mList.DoCommand(185, &move), 0);
+  ASSERT_NE(mList.GetTrackOffsetByID(move.id), before);
+  ASSERT_TRUE(HIViewIsVisible(views[5]->GetViewRef()));
+  check("a region moved");
+  zoom(30);
+  scroll(900);
+  check("zoomed and scrolled after the changes");
+
+  // A hidden view told a zoom of its own answers it; the timeline's next zoom reaches it as well.
+  const size_t last = views.size() - 1;
+  ASSERT_FALSE(HIViewIsVisible(views[last]->GetViewRef()));
+  ASSERT_EQ(views[last]->SetAudioFramesPerPix(1024, true), 0);
+  scroll(600);
+  check("its own zoom kept", SInt32(last), 1024);
+  zoom(60);
+  check("the next zoom reaches it");
+  scroll(100000);
+  check("scrolled to the end");
+}
+
 TEST_F(TimelineTest, RegionsAlternateLanesAndARemovalMovesTheNextDown) {
   ASSERT_EQ(mTimeline->SetAudioFramesPerPix(100, true), 0);
   AddTimelineRegion("a", 1000);

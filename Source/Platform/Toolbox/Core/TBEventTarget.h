@@ -34,6 +34,11 @@ struct OpaqueEventTargetRef {
   virtual void ReleaseOwner() {}
 
   std::vector<std::shared_ptr<OpaqueEventHandlerRef>> mHandlers;  // most recent first
+  // HasHandlerFor's last answer (the class and kind asked; -1 none), forgotten whenever a handler of the
+  // target is installed or removed or its types change: a view moved at every zoom asks the same each time.
+  UInt32 mAskedClass = 0;
+  UInt32 mAskedKind = 0;
+  SInt8 mAnswer = -1;
 };
 
 namespace platform::toolbox {
@@ -43,8 +48,8 @@ void RemoveAllHandlers(OpaqueEventTargetRef* inTarget);
 // Whether the pointer names a target that exists now (a queued event's post target may be gone).
 bool IsLiveTarget(const OpaqueEventTargetRef* inTarget);
 // Whether one of the target's own handlers takes events of that class and kind (a view's own events need
-// not be made for a view none of whose handlers would hear them).
-bool HasHandlerFor(const OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind);
+// not be made for a view none of whose handlers would hear them). Main thread only (the answer is kept).
+bool HasHandlerFor(OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind);
 // Sends the event to the target's own handlers and its standard handler, not on along the chain.
 OSStatus SendEventToTargetOnly(EventRef inEvent, OpaqueEventTargetRef* inTarget);
 

@@ -165,17 +165,26 @@ bool IsLiveTarget(const OpaqueEventTargetRef* inTarget) {
   return inTarget != nullptr && LiveTargets().count(inTarget) != 0;
 }
 
-bool HasHandlerFor(const OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind) {
+bool HasHandlerFor(OpaqueEventTargetRef* inTarget, UInt32 inClass, UInt32 inKind) {
   if (inTarget == nullptr) return false;
-  return std::any_of(inTarget->mHandlers.begin(), inTarget->mHandlers.end(), [&](const HandlerPtr& inHandler) {
-    return !inHandler->mRemoved && inHandler->Handles(inClass, inKind);
-  });
+  if (inTarget->mAnswer >= 0 && inTarget->mAskedClass == inClass && inTarget->mAskedKind == inKind) {
+    return inTarget->mAnswer != 0;
+  }
+  const bool handled =
+      std::any_of(inTarget->mHandlers.begin(), inTarget->mHandlers.end(), [&](const HandlerPtr& inHandler) {
+        return !inHandler->mRemoved && inHandler->Handles(inClass, inKind);
+      });
+  inTarget->mAskedClass = inClass;
+  inTarget->mAskedKind = inKind;
+  inTarget->mAnswer = handled ? 1 : 0;
+  return handled;
 }
 
 void RemoveAllHandlers(OpaqueEventTargetRef* inTarget) {
   if (inTarget == nullptr) return;
   std::vector<HandlerPtr> handlers;
   handlers.swap(inTarget->mHandlers);
+  inTarget->mAnswer = -1;
   for (const HandlerPtr& handler : handlers) {
     handler->mRemoved = true;
     Handlers().erase(handler.get());
@@ -205,6 +214,7 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
     Handlers().emplace(handler.get(), handler);
     try {
       inTarget->mHandlers.insert(inTarget->mHandlers.begin(), handler);
+      inTarget->mAnswer = -1;
     } catch (...) {
       Handlers().erase(handler.get());
       throw;
@@ -218,6 +228,7 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
 
 OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes, const EventTypeSpec* inList) {
   if (Handlers().count(inHandlerRef) == 0 || (inNumTypes > 0 && inList == nullptr)) return paramErr;
+  if (inHandlerRef->mTarget != nullptr) inHandlerRef->mTarget->mAnswer = -1;
   try {
     for (ItemCount i = 0; i < inNumTypes; ++i) {
       if (!inHandlerRef->Handles(inList[i].eventClass, inList[i].eventKind)) inHandlerRef->mTypes.push_back(inList[i]);
@@ -231,6 +242,7 @@ OSStatus AddEventTypesToHandler(EventHandlerRef inHandlerRef, ItemCount inNumTyp
 OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandlerRef, ItemCount inNumTypes,
                                      const EventTypeSpec* inList) {
   if (Handlers().count(inHandlerRef) == 0 || (inNumTypes > 0 && inList == nullptr)) return paramErr;
+  if (inHandlerRef->mTarget != nullptr) inHandlerRef->mTarget->mAnswer = -1;
   auto& types = inHandlerRef->mTypes;
   for (ItemCount i = 0; i < inNumTypes; ++i) {
     const EventTypeSpec spec = inList[i];
@@ -249,6 +261,7 @@ OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef) {
   HandlerPtr handler = found->second;  // kept until the end of this call
   Handlers().erase(found);
   handler->mRemoved = true;
+  handler->mTarget->mAnswer = -1;
   auto& list = handler->mTarget->mHandlers;
   list.erase(std::remove(list.begin(), list.end(), handler), list.end());
   return noErr;

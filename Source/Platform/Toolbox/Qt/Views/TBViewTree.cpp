@@ -113,21 +113,33 @@ void SendBoundsChanged(ControlRef inView, const HIRect& inPrevious, const HIRect
   ReleaseEvent(event);
 }
 
-// The widget placed where the view's frame says in its parent.
-void PlaceWidget(ControlRef inView) {
-  double dx = 0, dy = 0;
-  ChildOffset(HIViewGetSuperview(inView), &dx, &dy);
+// Where a view's frame starts in its parent widget (ChildOffset of its superview).
+struct FrameOffset {
+  double dx = 0;
+  double dy = 0;
+};
+
+FrameOffset OffsetOf(ControlRef inView) {
+  FrameOffset offset;
+  ChildOffset(HIViewGetSuperview(inView), &offset.dx, &offset.dy);
+  return offset;
+}
+
+// The widget placed where the view's frame says in its parent, its superview's offset given.
+void PlaceWidget(ControlRef inView, const FrameOffset& inOffset) {
+  const double dx = inOffset.dx, dy = inOffset.dy;
   const HIRect& f = inView->mFrame;
   QWidget* widget = WidgetOf(inView);
   const QRect before = widget->geometry();
   const QRect after = RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height);
   if (after != before && !widget->isHidden()) {
     // Both places in the parent's coordinates, given as the widget's own.
-    ForgetKeptDrawingUnder(widget, before.translated(-before.topLeft()));
-    ForgetKeptDrawingUnder(widget, after.translated(-before.topLeft()));
+    ForgetKeptDrawingUnder(widget, before.translated(-before.topLeft()), after.translated(-before.topLeft()));
   }
   widget->setGeometry(after);
 }
+
+void PlaceWidget(ControlRef inView) { PlaceWidget(inView, OffsetOf(inView)); }
 
 bool Visible(ControlRef inView) {
   QWidget* widget = WidgetOf(inView);
@@ -196,16 +208,12 @@ void SetOwnerOfTree(ControlRef inView, WindowRef inWindow) {
   for (OpaqueControlRef* sub : Subviews(inView)) SetOwnerOfTree(sub, inWindow);
 }
 
-HIRect FrameOf(ControlRef inView) {
-  QWidget* widget = WidgetOf(inView);
-  if (widget == nullptr) return inView != nullptr ? inView->mFrame : CGRectZero;
-  if (inView->mRoot) {
-    const Rect widths = inView->mOwner != nullptr ? StructureWidgetInsets(inView->mOwner) : Rect{0, 0, 0, 0};
-    return CGRectMake(0, 0, static_cast<CGFloat>(widget->width() + widths.left + widths.right),
-                      static_cast<CGFloat>(widget->height() + widths.top + widths.bottom));
-  }
-  double dx = 0, dy = 0;
-  ChildOffset(HIViewGetSuperview(inView), &dx, &dy);
+namespace {
+
+// FrameOf for a view that is not a root, its superview's offset given.
+HIRect FrameAt(ControlRef inView, QWidget* inWidget, const FrameOffset& inOffset) {
+  const double dx = inOffset.dx, dy = inOffset.dy;
+  QWidget* widget = inWidget;
   const HIRect& f = inView->mFrame;
   // The frame is the record's as long as the widget shows it; a widget moved by other means (the window's
   // content resized, Qt itself) gives its own rectangle.
@@ -216,16 +224,31 @@ HIRect FrameOf(ControlRef inView) {
   return inView->mFrame;
 }
 
+}  // namespace
+
+HIRect FrameOf(ControlRef inView) {
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr) return inView != nullptr ? inView->mFrame : CGRectZero;
+  if (inView->mRoot) {
+    const Rect widths = inView->mOwner != nullptr ? StructureWidgetInsets(inView->mOwner) : Rect{0, 0, 0, 0};
+    return CGRectMake(0, 0, static_cast<CGFloat>(widget->width() + widths.left + widths.right),
+                      static_cast<CGFloat>(widget->height() + widths.top + widths.bottom));
+  }
+  return FrameAt(inView, widget, OffsetOf(inView));
+}
+
 namespace {
 
-// ApplyFrame with the view's current frame already read (FrameOf).
-void ApplyFrameFrom(ControlRef inView, const HIRect& inPrevious, const HIRect& inFrame) {
+// ApplyFrame with the view's current frame already read (FrameOf), and its superview's offset when the
+// caller has it.
+void ApplyFrameFrom(ControlRef inView, const HIRect& inPrevious, const HIRect& inFrame,
+                    const FrameOffset* inOffset = nullptr) {
   QWidget* widget = WidgetOf(inView);
   if (widget == nullptr || inView->mRoot) return;
   const HIRect frame = CGRectStandardize(inFrame);
   if (CGRectEqualToRect(inPrevious, frame) && CGSizeEqualToSize(inPrevious.size, frame.size)) return;
   inView->mFrame = frame;
-  PlaceWidget(inView);
+  PlaceWidget(inView, inOffset != nullptr ? *inOffset : OffsetOf(inView));
   CFRetain(inView);
   if (!CGSizeEqualToSize(inPrevious.size, frame.size)) ApplyBindingsOfSubviews(inView);
   SendBoundsChanged(inView, inPrevious, frame);
@@ -651,8 +674,10 @@ OSStatus HIViewGetFrame(HIViewRef inView, HIRect* outRect) {
 
 namespace {
 
-// HIViewSetFrame, given the view's current frame when the caller has just read it (null: read here).
-OSStatus SetFrame(HIViewRef inView, const HIRect* inRect, const HIRect* inCurrent) {
+// HIViewSetFrame, given the view's current frame when the caller has just read it (null: read here) and
+// the offset it was read with.
+OSStatus SetFrame(HIViewRef inView, const HIRect* inRect, const HIRect* inCurrent,
+                  const FrameOffset* inOffset = nullptr) {
   if (WidgetOf(inView) == nullptr || inRect == nullptr || inView->mRoot) return paramErr;
   if (!std::isfinite(inRect->origin.x) || !std::isfinite(inRect->origin.y) || !std::isfinite(inRect->size.width) ||
       !std::isfinite(inRect->size.height)) {
@@ -664,7 +689,8 @@ OSStatus SetFrame(HIViewRef inView, const HIRect* inRect, const HIRect* inCurren
                static_cast<SInt16>(std::lround(inRect->size.height)), true);
     return noErr;
   }
-  ApplyFrameFrom(inView, inCurrent != nullptr ? *inCurrent : FrameOf(inView), *inRect);
+  ApplyFrameFrom(inView, inCurrent != nullptr ? *inCurrent : FrameOf(inView), *inRect,
+                 inCurrent != nullptr ? inOffset : nullptr);
   // Where the program puts a bound view is where its bindings keep it from then on (the distances to what
   // it is bound to taken again), so that the next layout moves it from there rather than back.
   if (inView->mLayout.active) TakeBindingDistances(inView);
@@ -683,11 +709,15 @@ OSStatus HIViewGetBounds(HIViewRef inView, HIRect* outRect) {
 }
 
 OSStatus HIViewPlaceInSuperviewAt(HIViewRef inView, CGFloat inX, CGFloat inY) {
-  if (WidgetOf(inView) == nullptr) return paramErr;
-  const HIRect current = FrameOf(inView);
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr) return paramErr;
+  if (inView->mRoot) return SetFrame(inView, nullptr, nullptr);  // paramErr, as for any frame of a root
+  // The superview's offset found once, for the frame read and the widget placed.
+  const FrameOffset offset = OffsetOf(inView);
+  const HIRect current = FrameAt(inView, widget, offset);
   HIRect frame = current;
   frame.origin = CGPointMake(inX, inY);
-  return SetFrame(inView, &frame, &current);
+  return SetFrame(inView, &frame, &current, &offset);
 }
 
 OSStatus HIViewMoveBy(HIViewRef inView, CGFloat inDX, CGFloat inDY) {

@@ -327,17 +327,25 @@ bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
 
 }  // namespace
 
-void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea) {
-  if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent) || inArea.isEmpty()) return;
+void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea) {
+  if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent)) return;
+  if (inArea.isEmpty() && inOtherArea.isEmpty()) return;
   QRect area = inArea;
+  QRect other = inOtherArea;
   for (QWidget* widget = inWidget; !widget->isWindow() && widget->parentWidget() != nullptr;
        widget = widget->parentWidget()) {
-    area.translate(widget->pos());
     QWidget* under = widget->parentWidget();
-    if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
-      const OpaqueControlRef* record = RecordOf(view);
-      if (record != nullptr && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
-        view->ForgetKeptDrawing(&area);
+    // Inside a widget hidden by the program nothing shows: its show forgets what lies under it then (a
+    // widget merely not shown yet with its window does not count).
+    if (under->isHidden() && under->testAttribute(Qt::WA_WState_ExplicitShowHide)) return;
+    area.translate(widget->pos());
+    other.translate(widget->pos());
+    // Only the program's views keep a drawing (the record tells, before the widget's class is asked).
+    const OpaqueControlRef* record = RecordOf(under);
+    if (record != nullptr && record->mProgramView && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
+      if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
+        if (!area.isEmpty()) view->ForgetKeptDrawing(&area);
+        if (!other.isEmpty()) view->ForgetKeptDrawing(&other);
       }
     }
     if (under->testAttribute(Qt::WA_OpaquePaintEvent)) return;

@@ -76,8 +76,9 @@ bool PaintViewInto(QWidget* inWidget, QPainter& ioPainter, const QRegion& inArea
 // A widget that is not opaque shows the views under it: where it changes (moved, shown, hidden, asked to
 // paint) those of them that keep their drawing and draw what shows through their subviews
 // (kHIViewFeatureDrawsUnderSubviews) forget the area, up to the first opaque one. The area is in the
-// widget's coordinates; an opaque widget changes nothing under it.
-void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea);
+// widget's coordinates; an opaque widget, or one inside a hidden widget, changes nothing under it. A second
+// area (a move's old and new places) is forgotten in the same pass.
+void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea = QRect());
 
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
 // when memory is short. The widget holds the record's one reference.
