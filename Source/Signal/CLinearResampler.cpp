@@ -87,6 +87,23 @@ inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles&
   platform::vector::StoreVector(ioY, v);
 }
 
+// The outputs from inFrom to inCount one at a time, each position inPosition + i * inStep (every k + 1 within
+// the block).
+template <bool kAdd, UInt16 kChannels>
+inline void InterpolateRest(const float* const* x, float* const* y, UInt32 inFrom, UInt32 inCount, double inPosition,
+                            double inStep) {
+  for (UInt32 i = inFrom; i < inCount; ++i) {
+    const double p = inPosition + double(i) * inStep;
+    const auto k = static_cast<SInt32>(p);
+    const double f = p - double(k);
+    for (UInt16 c = 0; c < kChannels; ++c) {
+      const double a = x[c][k];
+      const float v = float(a + f * (double(x[c][k + 1]) - a));
+      y[c][i] = kAdd ? y[c][i] + v : v;
+    }
+  }
+}
+
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
 // positions inPosition + i * inStep, k their whole part and f the rest, for inCount outputs of each of
 // kChannels channels (1 or 2; every k + 1 within the block of inFrames frames, every position exact: see
@@ -151,16 +168,7 @@ struct InterpolateKernel {
         InterpolateInto<kAdd>(a, b, f, y[c] + i);
       }
     }
-    for (; i < inCount; ++i) {
-      const double p = inPosition + double(i) * inStep;
-      const auto k = static_cast<SInt32>(p);
-      const double f = p - double(k);
-      for (UInt16 c = 0; c < kChannels; ++c) {
-        const double a = x[c][k];
-        const float v = float(a + f * (double(x[c][k + 1]) - a));
-        y[c][i] = kAdd ? y[c][i] + v : v;
-      }
-    }
+    InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
 };
 
@@ -275,16 +283,7 @@ struct NearUnitStepKernel {
         }
       }
     }
-    for (; i < inCount; ++i) {
-      const double p = inPosition + double(i) * inStep;
-      const auto k = static_cast<SInt32>(p);
-      const double f = p - double(k);
-      for (UInt16 c = 0; c < kChannels; ++c) {
-        const double a = x[c][k];
-        const float v = float(a + f * (double(x[c][k + 1]) - a));
-        y[c][i] = kAdd ? y[c][i] + v : v;
-      }
-    }
+    InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
 };
 

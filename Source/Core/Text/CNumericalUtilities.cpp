@@ -440,20 +440,24 @@ float CNumericalUtilities::AddSamplesGetMaxAbs(const float* inSrc, float* ioDst,
   return result;
 }
 
-float CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst,
-                                                       SInt32 inCount) {
+namespace {
+template <bool kAdd>
+float MultiplyIntoGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst, SInt32 inCount) {
   float result = 0.0f;
   if (inCount > 0)
-    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel<true>>(inGains, ioSrc, ioDst, inCount, &result);
+    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel<kAdd>>(inGains, ioSrc, ioDst, inCount, &result);
   return result;
+}
+}  // namespace
+
+float CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst,
+                                                       SInt32 inCount) {
+  return MultiplyIntoGetMaxAbs<true>(inGains, ioSrc, ioDst, inCount);
 }
 
 float CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(const float* inGains, float* ioSrc, float* outDst,
                                                         SInt32 inCount) {
-  float result = 0.0f;
-  if (inCount > 0)
-    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel<false>>(inGains, ioSrc, outDst, inCount, &result);
-  return result;
+  return MultiplyIntoGetMaxAbs<false>(inGains, ioSrc, outDst, inCount);
 }
 
 SInt16 CNumericalUtilities::MixBufferArray(float* const* inSrc, float** outDst, UInt32 inFrames, UInt32 inSrcChannels,
