@@ -316,11 +316,16 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
   const UInt16 channels = std::min<UInt16>(inChannels, 2);
   for (UInt16 c = 0; c < channels; ++c)
     if (!ioBuffers[c]) return kResultMissingObject;
-  if (!inMix)
-    for (UInt16 c = 0; c < channels; ++c) std::memset(ioBuffers[c], 0, sizeof(float) * inFrames);
+  // Without a mix the output starts silent: the spans rendered below write their frames, the rest is
+  // cleared.
+  const auto clearFrom = [&](UInt32 inFrom) {
+    if (!inMix)
+      for (UInt16 c = 0; c < channels; ++c) std::memset(ioBuffers[c] + inFrom, 0, sizeof(float) * (inFrames - inFrom));
+  };
   const SInt16 mode = GetRequestedPlayingState();
   const double playListRate = GetCurrentSampleRate();
   if (channels == 0 || !IsAudioGeneratorOn() || mode == kTransportStopped || !(inSampleRate > 0.0f)) {
+    clearFrom(0);
     SetLastVMeterLevels(nullptr, 0, 0);
     return 0;
   }
@@ -377,6 +382,7 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
     }
     if (!atEnd || n == 0) break;  // the buffer is full, or the range holds nothing to play
   }
+  clearFrom(outDone);
   SetPlaybackPosition(position);
   if (outFramesDelivered) *outFramesDelivered = delivered;
   return 0;
@@ -388,14 +394,20 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   float** otherSet = GetAudioBufferSet(1);
   const UInt32 n = inSourceFrames;
   float* out[2] = {ioOut[0] + inOutOffset, inChannels > 1 ? ioOut[1] + inOutOffset : nullptr};
-  // At the PlayList's own rate, without sends, into an output that starts silent, the regions add
-  // straight into the output (the same sums as in the mix: the output's zeros change none of them).
+  // At the PlayList's own rate, without sends and without a mix, the regions sound straight into the
+  // output (the same sums as in the mix buffer).
   CAudioSendsMgr* chain = GetAudioSendsManager();
   const bool sends = IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers();
   const bool direct = inMix == 0 && inRatio == 1.0 && !sends;
   float** target = direct ? out : mixSet;
-  if (!direct)
-    for (UInt16 c = 0; c < inChannels; ++c) std::memset(mixSet[c], 0, sizeof(float) * n);
+  // The target's n frames are not cleared first: the first region that covers all of them writes them
+  // (its frames in place of silence plus its frames) and clears what it could not read; before any
+  // other first contribution, and where no region sounds, the frames are cleared.
+  bool written = false;
+  const auto clearTarget = [&](UInt32 inFrom) {
+    for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
+    written = true;
+  };
   const float playListRate = GetCurrentSampleRate();
   SInt32 sounding = 0;
   // Every entry is looked at (a list restored from a project is not checked for the order of its
@@ -408,6 +420,15 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     if (!track) continue;
     const SInt64 length = track->GetAudioTrackItemLength();
     if (relative >= length) continue;  // it ended before the span
+    if (!written && relative >= 0 && relative + SInt64(n) <= length && n <= kRegionBufferFrames) {
+      // the first to sound, over the whole span: written in place of the target's frames
+      UInt32 got = 0;
+      track->FillAudioBuffers(SInt32(relative), target, inChannels, n, &got, 0, playListRate, inAsync);
+      if (got > 0) sounding = SInt32(i + 1);
+      clearTarget(std::min(got, n));
+      continue;
+    }
+    if (!written) clearTarget(0);
     // In chunks the region's own buffers hold.
     for (UInt32 done = 0; done < n;) {
       const UInt32 chunk = std::min<UInt32>(n - done, kRegionBufferFrames);
@@ -422,6 +443,7 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
       done += chunk;
     }
   }
+  if (!written) clearTarget(0);
 
   if (direct) {
     SetLastVMeterLevels(out, inChannels, n);
@@ -436,12 +458,19 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     delivered = std::min(produced, n);
   }
   UInt32 made = delivered;
+  // Without a mix, the output's covered frames are written here, the ones the sound does not reach
+  // cleared.
+  const auto clearOut = [&](UInt32 inFrom, UInt32 inTo) {
+    if (inFrom < inTo)
+      for (UInt16 c = 0; c < inChannels; ++c) std::memset(out[c] + inFrom, 0, sizeof(float) * (inTo - inFrom));
+  };
   if (inRatio != 1.0 && inMix == 0) {
-    // Converted straight into the silent output, the converter adding as the copy into it would.
+    // Converted straight into the output.
     const UInt32 covered = UInt32(std::min<UInt64>(inCovered, GetAudioBufferFrames()));
     made = delivered > 0 && covered > 0
-               ? std::min(GetResampler()->Process(sound, inChannels, delivered, out, covered, 1), covered)
+               ? std::min(GetResampler()->Process(sound, inChannels, delivered, out, covered, 0), covered)
                : 0;
+    clearOut(made, inCovered);
     SetLastVMeterLevels(out, inChannels, made);
   } else if (inRatio != 1.0) {
     float** converted = sound == mixSet ? otherSet : mixSet;
@@ -452,7 +481,8 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     CNumericalUtilities::CopyBufferArray(sound, out, inChannels, covered, true);
   } else {
     SetLastVMeterLevels(sound, inChannels, made);
-    CNumericalUtilities::CopyBufferArray(sound, out, inChannels, made, true);
+    CNumericalUtilities::CopyBufferArray(sound, out, inChannels, made, inMix != 0);
+    if (inMix == 0) clearOut(made, n);
   }
   if (sounding > 0) mRenderPlayingID.store(sounding, std::memory_order_release);
   return made;

@@ -343,11 +343,13 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   }
 
   // Where the fade works in place, no channel gain changes its frames after it and all of them are
-  // added into the mix, the add's measure of them is the fade's meter too: one pass fewer.
+  // added into the mix (or written into the output), the measure of them as they go there is the fade's
+  // meter too: one pass fewer.
   const bool unity = ChannelGainsAreUnity(channels);
-  const bool fadeMeteredByAdd = mFadeEffect && d > 0 && signal == mReadBuffers && unity && inMix != 0 && d <= n;
+  const bool fadeMeteredByAdd = mFadeEffect && d > 0 && signal == mReadBuffers && unity && d <= n;
   float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
-  // Where the fade's gains allow it, the fade adds the frames into the mix as it fades them.
+  // Where the fade's gains allow it, the fade adds the frames into the mix (or writes them into the
+  // output) as it fades them.
   bool added = false;
   float peaks[2] = {0.0f, 0.0f};
   if (mFadeEffect && d > 0) {
@@ -355,7 +357,8 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
     if (direction == -1) e = d < q ? q - d : 0;
     UInt32 faded = 0;
     if (fadeMeteredByAdd)
-      result = mFadeEffect->FadeInPlaceAddingInto(UInt32(e), mReadBuffers, out, channels, d, &faded, peaks, &added);
+      result = mFadeEffect->FadeInPlaceAddingInto(UInt32(e), mReadBuffers, out, channels, d, &faded, peaks, &added,
+                                                  inMix == 0);
     else
       result = inAsync ? mFadeEffect->ProcessAudioBuffersASync(UInt32(e), signal, mReadBuffers, channels, d, d, &faded,
                                                                0, inSampleRate)
@@ -374,6 +377,15 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
     AddIntoAndSetLastVMeterLevels(signal, out, channels, d, peaks);
     if (fadeMeteredByAdd && result == 0)
       mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
+  } else if (fadeMeteredByAdd) {
+    // written into the output, the fade's levels those of the frames it faded in place
+    if (channels > 1)
+      CNumericalUtilities::GetMaxAbsFVett(signal[0], signal[1], SInt32(d), &peaks[0], &peaks[1]);
+    else
+      peaks[0] = CNumericalUtilities::GetMaxAbsFVett(signal[0], SInt32(d));
+    SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
+    if (result == 0) mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
+    CNumericalUtilities::CopyBufferArray(signal, out, channels, d, false);
   } else {
     SetLastVMeterLevels(signal, channels, d);
     d = std::min<UInt32>(d, UInt32(n));

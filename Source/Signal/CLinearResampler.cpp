@@ -20,7 +20,8 @@ bool BuffersGiven(float** inBuffers, UInt16 inChannels) {
 // Whether the position and every sum of it with up to inCount steps are doubles without rounding: then
 // the position after i steps is inPosition + i * inStep exactly, however the sums are grouped. Both lie on
 // a grid of 2^q (q the lowest set bit of either); every multiple of 2^q below 2^(q + 53) is a double.
-bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
+// The grid's exponent q goes to outGrid.
+bool StepsAreExact(double inPosition, double inStep, UInt32 inCount, int& outGrid) {
   auto lowestBit = [](double inValue) {
     int exponent = 0;
     const double mantissa = std::frexp(inValue, &exponent);
@@ -29,6 +30,7 @@ bool StepsAreExact(double inPosition, double inStep, UInt32 inCount) {
   };
   if (!(inStep > 0.0) || !std::isfinite(inPosition) || !std::isfinite(inStep)) return false;
   const int q = inPosition != 0.0 ? std::min(lowestBit(inPosition), lowestBit(inStep)) : lowestBit(inStep);
+  outGrid = q;
   // Twice the bound covers the rounding of the bound itself.
   const double reach = 2.0 * (std::fabs(inPosition) + double(inCount) * inStep);
   return reach < std::ldexp(1.0, q + 53);
@@ -43,6 +45,15 @@ struct WideLanes {
   typedef float Floats __attribute__((vector_size(Unit::kBytes)));
   typedef SInt32 Ints __attribute__((vector_size(Unit::kBytes)));
   typedef double Doubles __attribute__((vector_size(2 * Unit::kBytes)));
+};
+
+// The doubles and 64-bit integers of one of a unit's vectors, and as many floats (half a vector).
+template <class Unit>
+struct NarrowLanes {
+  static constexpr UInt32 kLanes = Unit::kBytes / 8;
+  typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
+  typedef UInt64 Longs __attribute__((vector_size(Unit::kBytes)));
+  typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
 // The lanes of the two vectors low, high (as one row of twice the lanes) at the given places, each below
@@ -74,6 +85,23 @@ inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles&
     v = before + v;
   }
   platform::vector::StoreVector(ioY, v);
+}
+
+// The outputs from inFrom to inCount one at a time, each position inPosition + i * inStep (every k + 1 within
+// the block).
+template <bool kAdd, UInt16 kChannels>
+inline void InterpolateRest(const float* const* x, float* const* y, UInt32 inFrom, UInt32 inCount, double inPosition,
+                            double inStep) {
+  for (UInt32 i = inFrom; i < inCount; ++i) {
+    const double p = inPosition + double(i) * inStep;
+    const auto k = static_cast<SInt32>(p);
+    const double f = p - double(k);
+    for (UInt16 c = 0; c < kChannels; ++c) {
+      const double a = x[c][k];
+      const float v = float(a + f * (double(x[c][k + 1]) - a));
+      y[c][i] = kAdd ? y[c][i] + v : v;
+    }
+  }
 }
 
 // The interpolated frames of one unit's lanes: out[c][i] = x[c][k] + f * (x[c][k + 1] - x[c][k]) for the
@@ -140,16 +168,122 @@ struct InterpolateKernel {
         InterpolateInto<kAdd>(a, b, f, y[c] + i);
       }
     }
-    for (; i < inCount; ++i) {
-      const double p = inPosition + double(i) * inStep;
-      const auto k = static_cast<SInt32>(p);
-      const double f = p - double(k);
-      for (UInt16 c = 0; c < kChannels; ++c) {
-        const double a = x[c][k];
-        const float v = float(a + f * (double(x[c][k + 1]) - a));
-        y[c][i] = kAdd ? y[c][i] + v : v;
+    InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
+  }
+};
+
+// InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz: each lane's frame k is its own
+// lane's frame from the turn's first one on, or the next one), with the positions on a grid of 2^-inShift
+// (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly, so its whole part k
+// and its rest f, taken from the integer (the rest's bits put under the exponent of 2^(52 - inShift), the
+// exact difference), are the very values p and p - double(k) give, with no conversion of positions. The
+// frames are converted to doubles once, a stretch at a time, into a small buffer on the stack, and each
+// turn (as many outputs as one of the unit's vectors holds doubles) picks its frames k and k + 1 there.
+// Steps the unit's lanes cannot take so go to InterpolateKernel.
+template <bool kAdd, UInt16 kChannels>
+struct NearUnitStepKernel {
+  template <class Unit>
+  static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
+                  double inPosition, double inStep, UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep,
+                  UInt32 inShift) {
+    constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
+    const auto fits = [&](UInt32 inTurn) { return inStep >= 1.0 && double(inTurn - 1) * (inStep - 1.0) < 1.0; };
+    if (inShift <= 32 && fits(2 * kLanes))
+      RunTurns<Unit, 2>(x, y, inCount, inPosition, inStep, inFrames, inFixed, inFixedStep, inShift);
+    else if (inShift <= 32 && fits(kLanes))
+      RunTurns<Unit, 1>(x, y, inCount, inPosition, inStep, inFrames, inFixed, inFixedStep, inShift);
+    else
+      InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
+                                                             inStep, inFrames);
+  }
+
+  // Turns of kVectors vectors of outputs.
+  template <class Unit, UInt32 kVectors>
+  static void RunTurns(const float* const* x, float* const* y, UInt32 inCount, double inPosition, double inStep,
+                       UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep, UInt32 inShift) {
+    constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
+    constexpr UInt32 kTurn = kVectors * kLanes;
+    using Doubles = typename NarrowLanes<Unit>::Doubles;
+    using Longs = typename NarrowLanes<Unit>::Longs;
+    using Floats = typename NarrowLanes<Unit>::Floats;
+    // the frames from base on, as doubles
+    constexpr UInt32 kStretch = 128 * kLanes;
+    alignas(64) double frames[kChannels][kStretch];
+    UInt32 base = 0, held = 0;
+    Longs laneSteps[kVectors], lanes[kVectors];
+    for (UInt32 v = 0; v < kVectors; ++v)
+      for (UInt32 j = 0; j < kLanes; ++j) laneSteps[v][j] = (v * kLanes + j) * inFixedStep, lanes[v][j] = v * kLanes + j;
+    const UInt64 restMask = (UInt64(1) << inShift) - 1;
+    const double magic = std::ldexp(1.0, 52 - SInt32(inShift));
+    UInt64 magicBits = 0;
+    std::memcpy(&magicBits, &magic, sizeof magic);
+    UInt64 fixed = inFixed;
+    UInt32 i = 0;
+    for (; i + kTurn <= inCount; i += kTurn, fixed += kTurn * inFixedStep) {
+      Longs at[kVectors];
+      Doubles f[kVectors];
+      for (UInt32 v = 0; v < kVectors; ++v) {
+        at[v] = fixed + laneSteps[v];
+        const Longs restBits = (at[v] & restMask) | magicBits;
+        std::memcpy(&f[v], &restBits, sizeof f[v]);
+        f[v] -= magic;
+      }
+      const auto first = UInt32(fixed >> inShift);
+      const auto last = UInt32((fixed + (kTurn - 1) * inFixedStep) >> inShift);
+      if (first + kTurn + 2 > inFrames || last - first > kTurn) {
+        // near the block's end: each lane's frames alone
+        for (UInt32 v = 0; v < kVectors; ++v)
+          for (UInt32 j = 0; j < kLanes; ++j) {
+            const auto k = UInt32(at[v][j] >> inShift);
+            for (UInt16 c = 0; c < kChannels; ++c) {
+              const double a = x[c][k];
+              const float out = float(a + f[v][j] * (double(x[c][k + 1]) - a));
+              float& into = y[c][i + v * kLanes + j];
+              into = kAdd ? into + out : out;
+            }
+          }
+        continue;
+      }
+      if (first < base || first + kTurn + 2 > base + held) {
+        base = first;
+        held = std::min(kStretch, inFrames - base);
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          UInt32 j = 0;
+          for (; j + kLanes <= held; j += kLanes) {
+            Floats v;
+            platform::vector::LoadVector(v, x[c] + base + j);
+            const Doubles d = __builtin_convertvector(v, Doubles);
+            platform::vector::StoreVector(frames[c] + j, d);
+          }
+          for (; j < held; ++j) frames[c][j] = x[c][base + j];
+        }
+      }
+      const UInt32 from = first - base;
+      for (UInt32 v = 0; v < kVectors; ++v) {
+        // every lane's frame k is first + its lane, or one more where the turn has passed a frame
+        const auto jumped = (at[v] >> inShift) != (UInt64(first) + lanes[v]);
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          Doubles d0, d1, d2;
+          const double* at0 = frames[c] + from + v * kLanes;
+          platform::vector::LoadVector(d0, at0);
+          platform::vector::LoadVector(d1, at0 + 1);
+          platform::vector::LoadVector(d2, at0 + 2);
+          const Doubles a = jumped ? d1 : d0;
+          const Doubles b = jumped ? d2 : d1;
+          Floats out = __builtin_convertvector(a + f[v] * (b - a), Floats);
+          float* into = y[c] + i + v * kLanes;
+          if constexpr (kAdd) {
+            Floats before;
+            platform::vector::LoadVector(before, into);
+            out = before + out;
+          }
+          platform::vector::StoreVector(into, out);
+        }
       }
     }
+    InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
 };
 
@@ -208,7 +342,8 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     }
   }
   const double lastIndex = double(inFrames - 1);
-  if (i < inOutFrames && p < lastIndex && lastIndex < 2147483647.0 && StepsAreExact(p, inStep, inOutFrames - i)) {
+  int grid = 0;
+  if (i < inOutFrames && p < lastIndex && lastIndex < 2147483647.0 && StepsAreExact(p, inStep, inOutFrames - i, grid)) {
     // Every position is p + n * step exactly: the units' lanes take them in any order.
     UInt32 n = std::min<UInt32>(inOutFrames - i, UInt32(std::min(std::ceil((lastIndex - p) / inStep), 4294967295.0)));
     while (n > 0 && p + double(n - 1) * inStep >= lastIndex) --n;
@@ -223,12 +358,18 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       else
         platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
                                                                   fraction);
-    } else if (inChannels == 2)
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep,
-                                                                  inFrames);
-    else
-      platform::vector::RunOnHostUnit<InterpolateKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep,
-                                                                  inFrames);
+    } else {
+      // the positions on their grid of 2^-shift, as integers (p is not negative here)
+      const auto shift = UInt32(std::clamp(-grid, 0, 33));
+      const auto fixed = static_cast<UInt64>(std::ldexp(p, SInt32(shift)));
+      const auto fixedStep = static_cast<UInt64>(std::ldexp(inStep, SInt32(shift)));
+      if (inChannels == 2)
+        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p,
+                                                                     inStep, inFrames, fixed, fixedStep, shift);
+      else
+        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p,
+                                                                     inStep, inFrames, fixed, fixedStep, shift);
+    }
     i += n;
     p += double(n) * inStep;
   }

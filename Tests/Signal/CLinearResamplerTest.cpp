@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BlockRun{"FileAt48kOnBusAt44k1In128", Repeated({{139, 128}, {140, 128}, {139, 128}, {139, 128}}, 40), 2, false},
         BlockRun{"FileAt48kOnBusAt44k1In512Added", Repeated({{557, 512}, {557, 512}, {558, 512}}, 20), 2, true},
+        BlockRun{"FileAt48kOnBusAt44k1In4096MonoAdded", Repeated({{4459, 4096}, {4458, 4096}}, 4), 1, true},
         BlockRun{"HalfAndTwiceTheSpeed", Repeated({{64, 128}, {256, 128}, {65, 128}, {255, 128}}, 20), 2, false},
         BlockRun{"CountsOfAnySize", Blocks(400, 1, 300, 400), 2, false},
         BlockRun{"CountsOfAnySizeMonoAdded", Blocks(400, 2, 400, 300), 1, true},

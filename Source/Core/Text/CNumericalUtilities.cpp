@@ -245,19 +245,26 @@ struct AddMaxAbsoluteKernel {
   }
 };
 
-// The block times the gains, kept in place, added into another, and the largest absolute value of the
-// products, in one pass (a source's faded samples measured as they join a mix).
+// The block times the gains, kept in place, added into another (or written in its place), and the
+// largest absolute value of the products, in one pass (a source's faded samples measured as they join a
+// mix, or as they start it).
+template <bool kAdd>
 struct MultiplyAddMaxAbsoluteKernel {
-  // One vector: the product kept, added, and measured from the registers.
+  // One vector: the product kept, added (or written), and measured from the registers.
   template <class Unit>
   static void Step(const float* inGains, float* ioSrc, float* ioDst, typename PeakVectors<Unit>::Floats& ioMax) {
-    typename PeakVectors<Unit>::Floats gains, source, sum;
+    typename PeakVectors<Unit>::Floats gains, source;
     platform::vector::LoadVector(gains, inGains);
     platform::vector::LoadVector(source, ioSrc);
     source *= gains;
     platform::vector::StoreVector(ioSrc, source);
-    platform::vector::LoadVector(sum, ioDst);
-    platform::vector::StoreVector(ioDst, sum + source);
+    if constexpr (kAdd) {
+      typename PeakVectors<Unit>::Floats sum;
+      platform::vector::LoadVector(sum, ioDst);
+      platform::vector::StoreVector(ioDst, sum + source);
+    } else {
+      platform::vector::StoreVector(ioDst, source);
+    }
     PeakVectors<Unit>::RaiseBy(ioMax, source);
   }
   template <class Unit>
@@ -277,7 +284,7 @@ struct MultiplyAddMaxAbsoluteKernel {
     }
     for (SInt32 j = i; j < inCount; ++j) {
       ioSrc[j] *= inGains[j];
-      ioDst[j] += ioSrc[j];
+      ioDst[j] = kAdd ? ioDst[j] + ioSrc[j] : ioSrc[j];
     }
     *outResult = RaiseScalar(FoldedMaximum<Unit>(first, second), ioSrc, i, inCount);
   }
@@ -433,12 +440,24 @@ float CNumericalUtilities::AddSamplesGetMaxAbs(const float* inSrc, float* ioDst,
   return result;
 }
 
-float CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst,
-                                                       SInt32 inCount) {
+namespace {
+template <bool kAdd>
+float MultiplyIntoGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst, SInt32 inCount) {
   float result = 0.0f;
   if (inCount > 0)
-    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel>(inGains, ioSrc, ioDst, inCount, &result);
+    platform::vector::RunOnHostUnit<MultiplyAddMaxAbsoluteKernel<kAdd>>(inGains, ioSrc, ioDst, inCount, &result);
   return result;
+}
+}  // namespace
+
+float CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst,
+                                                       SInt32 inCount) {
+  return MultiplyIntoGetMaxAbs<true>(inGains, ioSrc, ioDst, inCount);
+}
+
+float CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(const float* inGains, float* ioSrc, float* outDst,
+                                                        SInt32 inCount) {
+  return MultiplyIntoGetMaxAbs<false>(inGains, ioSrc, outDst, inCount);
 }
 
 SInt16 CNumericalUtilities::MixBufferArray(float* const* inSrc, float** outDst, UInt32 inFrames, UInt32 inSrcChannels,

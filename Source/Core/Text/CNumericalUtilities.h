@@ -55,6 +55,8 @@ public:
   // The samples times the gains (each product float times float, kept in the samples), added into the
   // destination (which neither may overlap); the products' largest absolute value, in the same pass.
   static float MultiplyAddSamplesGetMaxAbs(const float* inGains, float* ioSrc, float* ioDst, SInt32 inCount);
+  // The same products kept in the samples and written to the destination in its place.
+  static float MultiplyCopySamplesGetMaxAbs(const float* inGains, float* ioSrc, float* outDst, SInt32 inCount);
   // channelCode 0 first channel, 1 second channel, 2 all channels. 0, or "nilP" / 2397 (reported to the
   // debug trace) for missing buffers or an impossible channel combination.
   static SInt16 MixBufferArray(float* const* inSrc, float** outDst, UInt32 inFrames, UInt32 inSrcChannels,

@@ -448,7 +448,7 @@ SInt16 CEfxInOutGain::FadeInPlace(UInt32 inPosition, float** ioBuffers, UInt16 i
 
 SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers, float* const* ioMix,
                                             UInt16 inChannels, UInt32 inFrames, UInt32* outFramesDelivered,
-                                            float* outPeaks, bool* outAdded) {
+                                            float* outPeaks, bool* outAdded, bool inWrite) {
   *outAdded = false;
   const CFlushDenormalsScope floatingPointMode;
   const UInt16 channels = std::min<UInt16>(inChannels, 2);
@@ -472,7 +472,8 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
           outPeaks[0] = outPeaks[1] = 0.0f;
           for (UInt16 c = 0; c < channels; ++c)
             outPeaks[c] =
-                CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames));
+                inWrite ? CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames))
+                        : CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames));
           const float last = gains[inFrames - 1];
           for (UInt16 c = 0; c < 2; ++c)
             if (c == 0 || channels == 2) mGainStages[c].SetGain(last);

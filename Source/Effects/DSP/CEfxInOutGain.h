@@ -114,9 +114,11 @@ public:
   // FadeInPlace, and the faded frames added into ioMix with their peaks (outPeaks, left and right) in the
   // same pass where every frame takes a ramp's prepared gains, the same in both channels (the usual
   // cross-fade): then outAdded is true. Otherwise (outAdded false) exactly FadeInPlace, the adding left
-  // to the caller. The samples, the mix and the gains after the frames are the same either way.
+  // to the caller. The samples, the mix and the gains after the frames are the same either way. With
+  // inWrite the faded frames are written into ioMix in place of what it held (the first of a mix).
   SInt16 FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers, float* const* ioMix, UInt16 inChannels,
-                               UInt32 inFrames, UInt32* outFramesDelivered, float* outPeaks, bool* outAdded);
+                               UInt32 inFrames, UInt32* outFramesDelivered, float* outPeaks, bool* outAdded,
+                               bool inWrite = false);
 
   // The five stages laid over the selection with the three levels, the gain stages ramping linearly.
   // "nilP" for a null selection.

@@ -389,21 +389,27 @@ TEST(CNumericalUtilitiesLevels, LargestAbsoluteValueAtEveryLengthAndPlace) {
       EXPECT_EQ(mix[size_t(count)], 0.5f);
       return peak;
     };
-    // The samples times gains of 0.5 and 1 in turn, kept and added into a mix of 0.5s as the products'
-    // peak is found: every product and sum the plain ones, nothing past the block touched.
+    // The samples times gains of 0.5 and 1 in turn, kept and added into a mix of 0.5s (or written in its
+    // place) as the products' peak is found: every product and sum the plain ones, nothing past the block
+    // touched; both ways give the same peak.
     const auto fadedPeak = [&](SInt32 count) {
-      std::vector<float> mix(size_t(count) + 1, 0.5f), gains(static_cast<size_t>(count), 0.0f), faded = samples;
-      for (SInt32 i = 0; i < count; ++i) gains[size_t(i)] = i % 2 ? 1.0f : 0.5f;
-      const float peak = NU::MultiplyAddSamplesGetMaxAbs(gains.data(), faded.data(), mix.data(), count);
-      for (SInt32 i = 0; i < count; ++i) {
-        const float product = samples[size_t(i)] * gains[size_t(i)];
-        const float sum = 0.5f + product;
-        EXPECT_EQ(std::memcmp(&faded[size_t(i)], &product, sizeof product), 0) << i;
-        EXPECT_EQ(std::memcmp(&mix[size_t(i)], &sum, sizeof sum), 0) << i;
+      float peaks[2] = {};
+      for (const bool add : {true, false}) {
+        std::vector<float> mix(size_t(count) + 1, 0.5f), gains(static_cast<size_t>(count), 0.0f), faded = samples;
+        for (SInt32 i = 0; i < count; ++i) gains[size_t(i)] = i % 2 ? 1.0f : 0.5f;
+        peaks[add] = add ? NU::MultiplyAddSamplesGetMaxAbs(gains.data(), faded.data(), mix.data(), count)
+                         : NU::MultiplyCopySamplesGetMaxAbs(gains.data(), faded.data(), mix.data(), count);
+        for (SInt32 i = 0; i < count; ++i) {
+          const float product = samples[size_t(i)] * gains[size_t(i)];
+          const float sum = add ? 0.5f + product : product;
+          EXPECT_EQ(std::memcmp(&faded[size_t(i)], &product, sizeof product), 0) << i;
+          EXPECT_EQ(std::memcmp(&mix[size_t(i)], &sum, sizeof sum), 0) << add << " " << i;
+        }
+        EXPECT_EQ(mix[size_t(count)], 0.5f);
+        EXPECT_EQ(std::memcmp(&faded[size_t(count)], &samples[size_t(count)], sizeof(float)), 0);
       }
-      EXPECT_EQ(mix[size_t(count)], 0.5f);
-      EXPECT_EQ(std::memcmp(&faded[size_t(count)], &samples[size_t(count)], sizeof(float)), 0);
-      return peak;
+      EXPECT_EQ(std::memcmp(&peaks[0], &peaks[1], sizeof(float)), 0);
+      return peaks[1];
     };
     const auto fadedPeakOf = [](SInt32 at) { return at % 2 ? 0.9f : 0.9f * 0.5f; };
     for (SInt32 count = 1; count <= 100; ++count) {

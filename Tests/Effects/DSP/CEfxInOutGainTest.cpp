@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BuiltInEffectsTestSupport.h"
@@ -402,6 +404,7 @@ TEST_F(CEfxInOutGainTest, NoRenderCycleIsLostWhileTheStagesChange) {
 // The fade that adds as it fades gives the samples, the sums and the peaks of the fade in place followed
 // by the addition, in blocks that lie on a ramp (added in the same pass) and blocks that cross a stage's
 // border or take the two channels' own gains (left to the caller); the gains carried on stay the same.
+// Writing in place of the mix's frames, it gives the faded frames themselves.
 TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
   struct Case {
     const char* name;
@@ -410,7 +413,9 @@ TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
   };
   const Stereo in = StereoNoise(9000, 5);
   for (const Case& c : {Case{"both", 2, false}, Case{"mono", 1, false}, Case{"own gains", 2, true}}) {
-    for (const UInt32 block : {37u, 512u, 1000u, 4000u}) {
+    for (const auto& [block, write] : {std::pair{37u, false}, std::pair{512u, false}, std::pair{1000u, false},
+                                       std::pair{4000u, false}, std::pair{37u, true}, std::pair{512u, true},
+                                       std::pair{4000u, true}}) {
       const auto plain = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
       const auto adding = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
       for (Fade* fade : {plain.get(), adding.get()}) {
@@ -421,7 +426,7 @@ TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
         }
       }
       Stereo a = in, b = in;
-      Stereo mixA(in.Frames(), 0.25f, -0.25f), mixB = mixA;
+      Stereo mixA(in.Frames(), 0.25f, -0.25f), mixB = write ? Stereo(in.Frames(), 3.0f, -3.0f) : mixA;
       int added = 0;
       for (UInt32 done = 0; done < in.Frames(); done += block) {
         const UInt32 frames = std::min<UInt32>(block, UInt32(in.Frames()) - done);
@@ -432,10 +437,17 @@ TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
         UInt32 fadedA = 0, fadedB = 0;
         ASSERT_EQ(plain->FadeInPlace(done, samplesA, c.channels, frames, &fadedA), 0);
         float peaksA[2] = {0.0f, 0.0f}, peaksB[2] = {-1.0f, -1.0f};
-        for (UInt16 ch = 0; ch < c.channels; ++ch)
-          peaksA[ch] = CNumericalUtilities::AddSamplesGetMaxAbs(samplesA[ch], intoA[ch], SInt32(fadedA));
+        for (UInt16 ch = 0; ch < c.channels; ++ch) {
+          if (write) {
+            std::copy_n(samplesA[ch], fadedA, intoA[ch]);
+            peaksA[ch] = CNumericalUtilities::GetMaxAbsFVett(samplesA[ch], SInt32(fadedA));
+          } else {
+            peaksA[ch] = CNumericalUtilities::AddSamplesGetMaxAbs(samplesA[ch], intoA[ch], SInt32(fadedA));
+          }
+        }
         bool wasAdded = false;
-        ASSERT_EQ(adding->FadeInPlaceAddingInto(done, samplesB, intoB, c.channels, frames, &fadedB, peaksB, &wasAdded),
+        ASSERT_EQ(adding->FadeInPlaceAddingInto(done, samplesB, intoB, c.channels, frames, &fadedB, peaksB, &wasAdded,
+                                                write),
                   0);
         ASSERT_EQ(fadedB, fadedA) << c.name << " " << block << " " << done;
         if (wasAdded) {
@@ -443,13 +455,17 @@ TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
           for (UInt16 ch = 0; ch < c.channels; ++ch) EXPECT_EQ(peaksB[ch], peaksA[ch]) << c.name << " " << done;
         } else {
           for (UInt16 ch = 0; ch < c.channels; ++ch)
-            CNumericalUtilities::AddSamplesGetMaxAbs(samplesB[ch], intoB[ch], SInt32(fadedB));
+            if (write)
+              std::copy_n(samplesB[ch], fadedB, intoB[ch]);
+            else
+              CNumericalUtilities::AddSamplesGetMaxAbs(samplesB[ch], intoB[ch], SInt32(fadedB));
         }
       }
-      EXPECT_EQ(a.left, b.left) << c.name << " " << block;
-      EXPECT_EQ(a.right, b.right) << c.name << " " << block;
-      EXPECT_EQ(mixA.left, mixB.left) << c.name << " " << block;
-      EXPECT_EQ(mixA.right, mixB.right) << c.name << " " << block;
+      EXPECT_EQ(a.left, b.left) << c.name << " " << block << " " << write;
+      EXPECT_EQ(a.right, b.right) << c.name << " " << block << " " << write;
+      if (c.channels == 1) mixB.right = mixA.right;  // the right channel is not the mono fade's
+      EXPECT_EQ(mixA.left, mixB.left) << c.name << " " << block << " " << write;
+      EXPECT_EQ(mixA.right, mixB.right) << c.name << " " << block << " " << write;
       // blocks of 4000 cross a stage's border every time
       if (c.ownRight || block == 4000)
         EXPECT_EQ(added, 0) << c.name << " " << block;
