@@ -3,6 +3,8 @@
 // layouts (bindings to the parent and to siblings, scale, position) following a window's resize.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -161,6 +163,37 @@ TEST_F(ViewGeometryTest, AFrameChangeIsHeardByTheHandlersThatTakeItAsTheyComeAnd
   ASSERT_EQ(RemoveEventHandler(second), noErr);
   EXPECT_EQ(moved(), 0) << "that handler removed";
   ASSERT_EQ(RemoveEventHandler(handler), noErr);
+}
+
+// A view's superview is asked at every move and kept from the last time: it follows a move through the
+// layer and a reparent by the toolkit alone (under a widget that is no view, straight under another view,
+// the widget that is no view moved with the view in it), and the view is placed in the superview it has.
+TEST_F(ViewGeometryTest, AViewsSuperviewFollowsEveryReparentAndItsParentsRecord) {
+  HIViewRef first = AddView(mContent, CGRectMake(0, 0, 100, 100));
+  HIViewRef second = AddView(mContent, CGRectMake(100, 0, 100, 100));
+  for (HIViewRef pane : {first, second}) ASSERT_EQ(HIViewChangeFeatures(pane, kHIViewFeatureAllowsSubviews, 0), noErr);
+  HIViewRef view = AddView(first, CGRectMake(10, 10, 20, 20));
+  QWidget* widget = platform::toolbox::WidgetOf(view);
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(HIViewGetSuperview(view), first);
+  EXPECT_EQ(HIViewGetSuperview(view), first) << "asked again";
+  ASSERT_EQ(HIViewAddSubview(second, view), noErr);
+  EXPECT_EQ(HIViewGetSuperview(view), second) << "moved through the layer";
+  auto* plain = new QWidget(platform::toolbox::WidgetOf(second));
+  widget->setParent(plain);
+  EXPECT_EQ(HIViewGetSuperview(view), second) << "under a plain widget of the superview";
+  widget->setParent(platform::toolbox::WidgetOf(first));
+  EXPECT_EQ(HIViewGetSuperview(view), first) << "moved by the toolkit alone";
+  EXPECT_EQ(HIViewPlaceInSuperviewAt(view, 4, 5), noErr);
+  EXPECT_EQ(widget->pos(), QPoint(4, 5));
+  widget->setParent(plain);
+  plain->setParent(platform::toolbox::WidgetOf(first));
+  EXPECT_EQ(HIViewGetSuperview(view), first) << "under the plain widget, moved into the first";
+  plain->setParent(platform::toolbox::WidgetOf(mContent));
+  EXPECT_EQ(HIViewGetSuperview(view), mContent) << "the plain widget moved, the view's own parent the same";
+  widget->setParent(platform::toolbox::WidgetOf(second));
+  EXPECT_EQ(HIViewGetSuperview(view), second);
+  delete plain;
 }
 
 TEST_F(ViewGeometryTest, RowsPast16BitsArePlacedAndHit) {

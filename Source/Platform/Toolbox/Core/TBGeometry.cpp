@@ -68,9 +68,12 @@ bool CGRectIsInfinite(CGRect rect) {
 bool CGRectIsEmpty(CGRect rect) { return CGRectIsNull(rect) || rect.size.width == 0 || rect.size.height == 0; }
 
 bool CGRectEqualToRect(CGRect rect1, CGRect rect2) {
-  if (CGRectIsNull(rect1) || CGRectIsNull(rect2)) return CGRectIsNull(rect1) && CGRectIsNull(rect2);
-  rect1 = CGRectStandardize(rect1);
-  rect2 = CGRectStandardize(rect2);
+  const bool null1 = CGRectIsNull(rect1);
+  const bool null2 = CGRectIsNull(rect2);
+  if (null1 || null2) return null1 && null2;
+  // Asked at every frame set and read: a rectangle of sizes not negative is its own standard form.
+  if (rect1.size.width < 0 || rect1.size.height < 0) rect1 = CGRectStandardize(rect1);
+  if (rect2.size.width < 0 || rect2.size.height < 0) rect2 = CGRectStandardize(rect2);
   return CGPointEqualToPoint(rect1.origin, rect2.origin) && CGSizeEqualToSize(rect1.size, rect2.size);
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +132,11 @@ struct OpaqueControlRef : CFRuntimeBase {
   // its children go), its record forgets it and drops that reference. A flag rather than an object of the
   // widget's: every pass of the toolkit over a window's widgets visits their children.
   bool mTreeHeld = false;
+  // The superview last found (EnclosingView) when it is the parent widget's record: good while the parent
+  // widget stays and the table of records is as it was then (its count of changes, mSuperStamp).
+  mutable const QWidget* mSuperWidget = nullptr;
+  mutable OpaqueControlRef* mSuperRecord = nullptr;
+  mutable std::uint64_t mSuperStamp = 0;
   platform::toolbox::ControlTarget mTarget;
 };
 

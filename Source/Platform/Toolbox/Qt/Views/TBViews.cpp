@@ -43,6 +43,13 @@ RecordTable& Records() {
   return *sRecords;
 }
 
+// Counts the changes of the table's entries (a record set, cleared or gone with its widget): a superview
+// kept by a view is good while the count is as it was then. Never 0, the stamp of a view that kept none.
+std::uint64_t& RecordsStamp() {
+  static std::uint64_t sStamp = 1;
+  return sStamp;
+}
+
 // The widget holding the tree's reference went: its record forgets it and drops that reference.
 void WidgetGone(OpaqueControlRef* inRecord) {
   inRecord->mTreeHeld = false;
@@ -52,6 +59,7 @@ void WidgetGone(OpaqueControlRef* inRecord) {
 }
 
 void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
+  ++RecordsStamp();
   const auto [entry, added] = Records().try_emplace(inWidget, inRecord);
   if (!added) {
     entry->second = inRecord;
@@ -62,6 +70,7 @@ void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
     if (gone == Records().end()) return;
     OpaqueControlRef* record = gone->second;
     Records().erase(gone);
+    ++RecordsStamp();
     if (record != nullptr && record->mTreeHeld) WidgetGone(record);
   });
 }
@@ -69,6 +78,7 @@ void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
 void ClearRecordOf(QWidget* inWidget) {
   const auto entry = Records().find(inWidget);
   if (entry != Records().end()) entry->second = nullptr;
+  ++RecordsStamp();
 }
 
 void ReleaseText(CFStringRef& ioText) {
@@ -205,7 +215,21 @@ void SendCommand(ControlRef inControl, UInt32 inModifiers) {
 OpaqueControlRef* EnclosingView(const OpaqueControlRef* inView) {
   QWidget* widget = inView->mWidget.data();
   if (widget == nullptr || inView->mRoot) return nullptr;
-  for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+  QWidget* parent = widget->parentWidget();
+  // Asked at every move of the view: the parent's record kept from the last time (a widget between the two
+  // could be moved elsewhere unseen, so only a parent's own record is kept).
+  if (parent != nullptr && parent == inView->mSuperWidget && inView->mSuperStamp == RecordsStamp()) {
+    return inView->mSuperRecord;
+  }
+  if (parent != nullptr) {
+    if (OpaqueControlRef* record = RecordOf(parent)) {
+      inView->mSuperWidget = parent;
+      inView->mSuperRecord = record;
+      inView->mSuperStamp = RecordsStamp();
+      return record;
+    }
+  }
+  for (; parent != nullptr; parent = parent->parentWidget()) {
     if (OpaqueControlRef* record = RecordOf(parent)) return record;
   }
   return nullptr;
