@@ -23,11 +23,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QWindow>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,9 +64,15 @@ std::string UTF8(CFStringRef inText) {
 }
 
 // A window just shown is drawn when the window system exposes it: its expose delivered, as the program's
-// (modal) loop does first, paints it into its backing store.
-void FirstPaint(bool inPaint) {
-  if (inPaint) QCoreApplication::processEvents();
+// (modal) loop does first, paints it into its backing store. False when no shown window was exposed (then
+// nothing was drawn).
+bool FirstPaint(bool inPaint) {
+  if (!inPaint) return true;
+  QCoreApplication::processEvents();
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  return std::any_of(windows.begin(), windows.end(), [](const QWindow* inWindow) {
+    return inWindow->isVisible() && inWindow->isExposed();
+  });
 }
 
 // The dialog made and bound; null when it could not be.
@@ -102,7 +111,10 @@ void OurDialog(benchmark::State& state, bool inPaint) {
       break;
     }
     dialog->Show();
-    FirstPaint(inPaint);
+    if (!FirstPaint(inPaint)) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
+    }
     dialog->Hide();
     dialog->GetDeviceView()->CManagerGUI::SetManager(nullptr);
     dialog.reset();
@@ -126,21 +138,26 @@ void BareNib(benchmark::State& state) {
       break;
     }
     ShowWindow(window);
-    FirstPaint(true);
+    if (!FirstPaint(true)) {
+      state.SkipWithError("the window was not drawn");
+      break;
+    }
     DisposeWindow(window);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
-// A plain dialog shown, drawn, hidden and deleted, with the events its window posted handled.
-void ShowDrawAndDelete(std::unique_ptr<QDialog> inDialog, bool inPaint = true) {
+// A plain dialog shown, drawn, hidden and deleted, with the events its window posted handled; false when
+// it was not drawn.
+bool ShowDrawAndDelete(std::unique_ptr<QDialog> inDialog, bool inPaint = true) {
   inDialog->show();
-  FirstPaint(inPaint);
+  const bool drawn = FirstPaint(inPaint);
   inDialog->hide();
   inDialog.reset();
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return drawn;
 }
 
 // A widget of the nib's window as the file places it.
@@ -214,7 +231,10 @@ void QtWidgetsOfTheWindow(benchmark::State& state) {
       }
       widget->setGeometry(each.geometry);
     }
-    ShowDrawAndDelete(std::move(dialog));
+    if (!ShowDrawAndDelete(std::move(dialog))) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
+    }
   }
 }
 
@@ -229,7 +249,10 @@ void PlainDialog(benchmark::State& state, bool inPaint) {
       y += 28;
       for (const std::string& item : items) box->addItem(QString::fromStdString(item));
     }
-    ShowDrawAndDelete(std::move(dialog), inPaint);
+    if (!ShowDrawAndDelete(std::move(dialog), inPaint)) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
+    }
   }
 }
 
