@@ -238,18 +238,22 @@ void QtWidgetsOfTheWindow(benchmark::State& state) {
   }
 }
 
+std::unique_ptr<QDialog> MakePlainDialog() {
+  auto dialog = std::make_unique<QDialog>();
+  dialog->resize(640, 480);
+  int y = 8;
+  for (const std::vector<std::string>& items : gTexts) {
+    auto* box = new QComboBox(dialog.get());
+    box->setGeometry(8, y, 300, 26);
+    y += 28;
+    for (const std::string& item : items) box->addItem(QString::fromStdString(item));
+  }
+  return dialog;
+}
+
 void PlainDialog(benchmark::State& state, bool inPaint) {
   for (auto _ : state) {
-    auto dialog = std::make_unique<QDialog>();
-    dialog->resize(640, 480);
-    int y = 8;
-    for (const std::vector<std::string>& items : gTexts) {
-      auto* box = new QComboBox(dialog.get());
-      box->setGeometry(8, y, 300, 26);
-      y += 28;
-      for (const std::string& item : items) box->addItem(QString::fromStdString(item));
-    }
-    if (!ShowDrawAndDelete(std::move(dialog), inPaint)) {
+    if (!ShowDrawAndDelete(MakePlainDialog(), inPaint)) {
       state.SkipWithError("the dialog was not drawn");
       break;
     }
@@ -279,6 +283,12 @@ int main(int argc, char** argv) {
   }
   gDriver = driver;
   KeepTexts();
+  // The program has drawn its windows long before it opens this one: the fonts and the style's first
+  // loads are done before the runs, in none of them.
+  if (!ShowDrawAndDelete(MakePlainDialog())) {
+    std::fprintf(stderr, "a shown window was not drawn\n");
+    return 1;
+  }
   size_t items = 0;
   for (const auto& texts : gTexts) items += texts.size();
   std::printf("the dialog's 13 pop-ups hold %zu items\n", items);
