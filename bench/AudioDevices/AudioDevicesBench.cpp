@@ -4,6 +4,11 @@
 // dialog's 13 pop-ups hold, shown and drawn once, in the same run. Each pass ends with the events its
 // window posted handled, as the program's loop would.
 //
+// Drawn: a window shown is painted when the window system exposes it, which the program's (modal) loop
+// delivers first; each pass delivers it before hiding the window. (A repaint asked before it draws
+// nothing, since the window is not exposed yet.) The two Unpainted rows make, show, hide and release the
+// same two windows without that paint: what is ours beside Qt's painting.
+//
 // Beside them, what Qt itself takes for the window's own widgets: the nib's 46 labels, pop-ups (filled with
 // the same texts), check boxes, buttons and panes made directly at their places in a QDialog, shown and drawn
 // (the file read once before the runs).
@@ -18,11 +23,14 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QWindow>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,6 +63,18 @@ std::string UTF8(CFStringRef inText) {
   return bytes;
 }
 
+// A window just shown is drawn when the window system exposes it: its expose delivered, as the program's
+// (modal) loop does first, paints it into its backing store. False when no shown window was exposed (then
+// nothing was drawn).
+bool FirstPaint(bool inPaint) {
+  if (!inPaint) return true;
+  QCoreApplication::processEvents();
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  return std::any_of(windows.begin(), windows.end(), [](const QWindow* inWindow) {
+    return inWindow->isVisible() && inWindow->isExposed();
+  });
+}
+
 // The dialog made and bound; null when it could not be.
 std::unique_ptr<CXCoreAudioDriverDLG> MakeDialog() {
   auto dialog = std::make_unique<CXCoreAudioDriverDLG>();
@@ -83,7 +103,7 @@ void KeepTexts() {
   dialog->GetDeviceView()->CManagerGUI::SetManager(nullptr);
 }
 
-void OurDialog(benchmark::State& state) {
+void OurDialog(benchmark::State& state, bool inPaint) {
   for (auto _ : state) {
     std::unique_ptr<CXCoreAudioDriverDLG> dialog = MakeDialog();
     if (dialog == nullptr) {
@@ -91,7 +111,10 @@ void OurDialog(benchmark::State& state) {
       break;
     }
     dialog->Show();
-    dialog->UpdateNow();
+    if (!FirstPaint(inPaint)) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
+    }
     dialog->Hide();
     dialog->GetDeviceView()->CManagerGUI::SetManager(nullptr);
     dialog.reset();
@@ -115,21 +138,26 @@ void BareNib(benchmark::State& state) {
       break;
     }
     ShowWindow(window);
-    HIViewRender(HIViewGetRoot(window));
+    if (!FirstPaint(true)) {
+      state.SkipWithError("the window was not drawn");
+      break;
+    }
     DisposeWindow(window);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
-// A plain dialog shown, drawn, hidden and deleted, with the events its window posted handled.
-void ShowDrawAndDelete(std::unique_ptr<QDialog> inDialog) {
+// A plain dialog shown, drawn, hidden and deleted, with the events its window posted handled; false when
+// it was not drawn.
+bool ShowDrawAndDelete(std::unique_ptr<QDialog> inDialog, bool inPaint = true) {
   inDialog->show();
-  inDialog->repaint();
+  const bool drawn = FirstPaint(inPaint);
   inDialog->hide();
   inDialog.reset();
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return drawn;
 }
 
 // A widget of the nib's window as the file places it.
@@ -203,22 +231,32 @@ void QtWidgetsOfTheWindow(benchmark::State& state) {
       }
       widget->setGeometry(each.geometry);
     }
-    ShowDrawAndDelete(std::move(dialog));
+    if (!ShowDrawAndDelete(std::move(dialog))) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
+    }
   }
 }
 
-void PlainDialog(benchmark::State& state) {
+std::unique_ptr<QDialog> MakePlainDialog() {
+  auto dialog = std::make_unique<QDialog>();
+  dialog->resize(640, 480);
+  int y = 8;
+  for (const std::vector<std::string>& items : gTexts) {
+    auto* box = new QComboBox(dialog.get());
+    box->setGeometry(8, y, 300, 26);
+    y += 28;
+    for (const std::string& item : items) box->addItem(QString::fromStdString(item));
+  }
+  return dialog;
+}
+
+void PlainDialog(benchmark::State& state, bool inPaint) {
   for (auto _ : state) {
-    auto dialog = std::make_unique<QDialog>();
-    dialog->resize(640, 480);
-    int y = 8;
-    for (const std::vector<std::string>& items : gTexts) {
-      auto* box = new QComboBox(dialog.get());
-      box->setGeometry(8, y, 300, 26);
-      y += 28;
-      for (const std::string& item : items) box->addItem(QString::fromStdString(item));
+    if (!ShowDrawAndDelete(MakePlainDialog(), inPaint)) {
+      state.SkipWithError("the dialog was not drawn");
+      break;
     }
-    ShowDrawAndDelete(std::move(dialog));
   }
 }
 
@@ -245,6 +283,12 @@ int main(int argc, char** argv) {
   }
   gDriver = driver;
   KeepTexts();
+  // The program has drawn its windows long before it opens this one: the fonts and the style's first
+  // loads are done before the runs, in none of them.
+  if (!ShowDrawAndDelete(MakePlainDialog())) {
+    std::fprintf(stderr, "a shown window was not drawn\n");
+    return 1;
+  }
   size_t items = 0;
   for (const auto& texts : gTexts) items += texts.size();
   std::printf("the dialog's 13 pop-ups hold %zu items\n", items);
@@ -252,10 +296,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the dialog's nib file was not read\n");
     return 1;
   }
-  benchmark::RegisterBenchmark("Plain/QDialog13Combos", PlainDialog)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Plain/QDialog13Combos", PlainDialog, true)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Qt/TheWindowsWidgets", QtWidgetsOfTheWindow)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Nib/CXCoreAudioDriverDLG", BareNib)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Dialog/CXCoreAudioDriverDLG", OurDialog)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Dialog/CXCoreAudioDriverDLG", OurDialog, true)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Unpainted/QDialog13Combos", PlainDialog, false)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Unpainted/CXCoreAudioDriverDLG", OurDialog, false)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -263,6 +309,12 @@ int main(int argc, char** argv) {
   const double ours = reporter.Time("Dialog/CXCoreAudioDriverDLG");
   const double nib = reporter.Time("Nib/CXCoreAudioDriverDLG");
   const double widgets = reporter.Time("Qt/TheWindowsWidgets");
+  const double plainUnpainted = reporter.Time("Unpainted/QDialog13Combos");
+  const double oursUnpainted = reporter.Time("Unpainted/CXCoreAudioDriverDLG");
+  if (plainUnpainted > 0 && oursUnpainted > 0)
+    std::printf("\nwithout the first paint: the device dialog / a QDialog of 13 combo boxes: %.2f; what painting takes: "
+                "%.0f us of the dialog, %.0f us of the QDialog",
+                oursUnpainted / plainUnpainted, ours - oursUnpainted, plain - plainUnpainted);
   if (plain > 0 && nib > 0) std::printf("\nits bare nib shown / a QDialog of 13 combo boxes: %.2f", nib / plain);
   if (widgets > 0 && ours > 0)
     std::printf("\nthe device dialog / Qt's own %zu widgets of its window made directly: %.2f (its bare nib: %.2f)",
