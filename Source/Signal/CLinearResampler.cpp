@@ -64,6 +64,7 @@ struct NarrowLanes {
   static constexpr UInt32 kLanes = Unit::kBytes / 8;
   typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
   typedef UInt64 Longs __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt64 SignedLongs __attribute__((vector_size(Unit::kBytes)));
   typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
@@ -201,14 +202,17 @@ inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& o
 
 // InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz), with the positions on a grid of
 // 2^-inShift (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly. A turn
-// takes as many outputs as one of the unit's vectors holds doubles; its first lane's whole part `first`
-// and rest r are read from the integer, lane j's rest before its whole part is r + j * (step - 1), below
-// 2, and where it reaches 1 the lane's frame k is first + j + 1, else first + j (the step is small enough
-// for that). Every one of these sums and differences is exact on the grid: k and f are the very values p
-// and p - double(k) give. The frames k and k + 1 are blended from the frames from first, first + 1 and
-// first + 2 on, widened to doubles straight from the input. The turns that read only frames inside the
-// block are counted first and run without checks; the outputs after them go one at a time. Steps the
-// unit's lanes cannot take so go to InterpolateKernel.
+// takes as many outputs as one of the unit's vectors holds doubles. Its first lane's whole part `first`
+// and rest are read from the integer; lane j's rest before its whole part is that rest plus j times the
+// step's own rest, below twice 2^inShift (the step is small enough for that), and where it reaches
+// 2^inShift the lane's frame k is first + j + 1, else first + j. The rests stay integers (the processor's
+// conversions and additions of doubles share the same few units, the integers' steps all of them) and
+// become f exactly: their bits put under the exponent of 2^(52 - inShift), less that power. k and f are
+// the very values p and p - double(k) give. The turns that read only frames inside the block are counted
+// first and run without checks, a stretch of turns at a time: the stretch's frames are widened to doubles
+// once, into a small buffer on the stack, and each turn blends its frames k and k + 1 from those from
+// first, first + 1 and first + 2 on. The outputs after those turns go one at a time. Steps the unit's
+// lanes cannot take so go to InterpolateKernel.
 template <bool kAdd, UInt16 kChannels>
 struct NearUnitStepKernel {
   template <class Unit>
@@ -217,6 +221,7 @@ struct NearUnitStepKernel {
                   UInt32 inShift) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
     using Doubles = typename NarrowLanes<Unit>::Doubles;
+    using Longs = typename NarrowLanes<Unit>::SignedLongs;
     using Floats = typename NarrowLanes<Unit>::Floats;
     if (inShift > 32 || !(inStep >= 1.0) || !(double(kLanes - 1) * (inStep - 1.0) < 1.0)) {
       InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
@@ -232,40 +237,57 @@ struct NearUnitStepKernel {
       const UInt64 limit = UInt64(inFrames - kLanes - 1) << inShift;
       if (limit > inFixed) inside = std::min<UInt64>(inCount / kLanes, (limit - inFixed + turnStep - 1) / turnStep);
     }
-    Doubles lanes;
-    for (UInt32 j = 0; j < kLanes; ++j) lanes[j] = double(j) * (inStep - 1.0);
-    const double scale = PowerOfTwo(-SInt32(inShift));
-    const UInt64 restMask = (UInt64(1) << inShift) - 1;
-    // Each turn's first frame and rests are worked out a turn ahead: their conversions from the integer
-    // then overlap the turn before instead of holding up its own frames.
+    const auto one = SInt64(1) << inShift;
+    Longs laneRests;
+    for (UInt32 j = 0; j < kLanes; ++j) laneRests[j] = SInt64(j * (inFixedStep - UInt64(one)));
+    const double magic = PowerOfTwo(52 - SInt32(inShift));
+    const auto magicBits = std::bit_cast<SInt64>(magic);
+    // A stretch of kStretchTurns turns reads less than 2 * kLanes frames a turn (the step is below 2),
+    // and kLanes + 2 after its last turn's first frame.
+    constexpr UInt32 kStretchTurns = 64;
+    constexpr UInt32 kStretch = (2 * kStretchTurns + 2) * kLanes;
+    alignas(64) double frames[kChannels][kStretch];
     UInt64 fixed = inFixed;
-    UInt32 nextFirst = UInt32(fixed >> inShift);
-    Doubles nextRests = double(SInt64(fixed & restMask)) * scale + lanes;
     UInt32 i = 0;
-    for (UInt64 turn = 0; turn < inside; ++turn, i += kLanes) {
-      const UInt32 first = nextFirst;
-      const Doubles r = nextRests;
-      fixed += turnStep;
-      nextFirst = UInt32(fixed >> inShift);
-      nextRests = double(SInt64(fixed & restMask)) * scale + lanes;
-      const auto jumped = r >= 1.0;
-      const Doubles f = jumped ? r - 1.0 : r;
+    for (UInt64 done = 0; done < inside;) {
+      const auto turns = UInt32(std::min<UInt64>(kStretchTurns, inside - done));
+      const auto base = UInt32(fixed >> inShift);
+      const UInt32 held = UInt32((fixed + (turns - 1) * turnStep) >> inShift) - base + kLanes + 2;
       for (UInt16 c = 0; c < kChannels; ++c) {
-        Doubles d0, d1, d2;
-        WidenFloats<Unit>(x[c] + first, d0);
-        WidenFloats<Unit>(x[c] + first + 1, d1);
-        WidenFloats<Unit>(x[c] + first + 2, d2);
-        const Doubles a = jumped ? d1 : d0;
-        const Doubles b = jumped ? d2 : d1;
-        Floats out = __builtin_convertvector(a + f * (b - a), Floats);
-        float* into = y[c] + i;
-        if constexpr (kAdd) {
-          Floats before;
-          platform::vector::LoadVector(before, into);
-          out = before + out;
+        UInt32 j = 0;
+        for (; j + kLanes <= held; j += kLanes) {
+          Doubles d;
+          WidenFloats<Unit>(x[c] + base + j, d);
+          platform::vector::StoreVector(frames[c] + j, d);
         }
-        platform::vector::StoreVector(into, out);
+        for (; j < held; ++j) frames[c][j] = x[c][base + j];
       }
+      for (UInt32 turn = 0; turn < turns; ++turn, i += kLanes, fixed += turnStep) {
+        const UInt32 from = UInt32(fixed >> inShift) - base;
+        const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
+        const Longs jumped = rests >= one;
+        const Longs fBits = (rests - (jumped & one)) | magicBits;
+        Doubles f;
+        std::memcpy(&f, &fBits, sizeof f);
+        f -= magic;
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          Doubles d0, d1, d2;
+          platform::vector::LoadVector(d0, frames[c] + from);
+          platform::vector::LoadVector(d1, frames[c] + from + 1);
+          platform::vector::LoadVector(d2, frames[c] + from + 2);
+          const Doubles a = jumped ? d1 : d0;
+          const Doubles b = jumped ? d2 : d1;
+          Floats out = __builtin_convertvector(a + f * (b - a), Floats);
+          float* into = y[c] + i;
+          if constexpr (kAdd) {
+            Floats before;
+            platform::vector::LoadVector(before, into);
+            out = before + out;
+          }
+          platform::vector::StoreVector(into, out);
+        }
+      }
+      done += turns;
     }
     InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
