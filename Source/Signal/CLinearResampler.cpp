@@ -200,19 +200,27 @@ inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& o
   WidenFloats<Unit>(inX, outV, std::make_index_sequence<NarrowLanes<Unit>::kLanes>());
 }
 
+// The frames from first + 1 on, from those from first on (low) and from first + 2 on (high): lane j is
+// low's lane j + 1 or high's lane j - 1, both within the same pair of lanes (no lane crosses a half).
+template <class Doubles, size_t... I>
+inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& outMiddle, std::index_sequence<I...>) {
+  constexpr size_t n = sizeof...(I);
+  outMiddle = __builtin_shufflevector(inLow, inHigh, (I % 2 == 0 ? I + 1 : n + I - 1)...);
+}
+
 // InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz), with the positions on a grid of
 // 2^-inShift (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly. A turn
 // takes as many outputs as one of the unit's vectors holds doubles. Its first lane's whole part `first`
 // and rest are read from the integer; lane j's rest before its whole part is that rest plus j times the
 // step's own rest, below twice 2^inShift (the step is small enough for that), and where it reaches
-// 2^inShift the lane's frame k is first + j + 1, else first + j. The rests stay integers (the processor's
-// conversions and additions of doubles share the same few units, the integers' steps all of them) and
-// become f exactly: their bits put under the exponent of 2^(52 - inShift), less that power. k and f are
-// the very values p and p - double(k) give. The turns that read only frames inside the block are counted
-// first and run without checks, a stretch of turns at a time: the stretch's frames are widened to doubles
-// once, into a small buffer on the stack, and each turn blends its frames k and k + 1 from those from
-// first, first + 1 and first + 2 on. The outputs after those turns go one at a time. Steps the unit's
-// lanes cannot take so go to InterpolateKernel.
+// 2^inShift the lane's frame k is first + j + 1, else first + j. The rests stay integers and become f
+// exactly: their bits put under the exponent of 2^(52 - inShift), less that power. k and f are the very
+// values p and p - double(k) give. The frames k and k + 1 are blended from the frames from first,
+// first + 1 and first + 2 on: the first and the last widened to doubles straight from the input, the
+// middle one shuffled from them. (The processor's conversions and additions of doubles share a few units,
+// and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
+// frames inside the block are counted first and run without checks; the outputs after them go one at a
+// time. Steps the unit's lanes cannot take so go to InterpolateKernel.
 template <bool kAdd, UInt16 kChannels>
 struct NearUnitStepKernel {
   template <class Unit>
@@ -242,52 +250,32 @@ struct NearUnitStepKernel {
     for (UInt32 j = 0; j < kLanes; ++j) laneRests[j] = SInt64(j * (inFixedStep - UInt64(one)));
     const double magic = PowerOfTwo(52 - SInt32(inShift));
     const auto magicBits = std::bit_cast<SInt64>(magic);
-    // A stretch of kStretchTurns turns reads less than 2 * kLanes frames a turn (the step is below 2),
-    // and kLanes + 2 after its last turn's first frame.
-    constexpr UInt32 kStretchTurns = 64;
-    constexpr UInt32 kStretch = (2 * kStretchTurns + 2) * kLanes;
-    alignas(64) double frames[kChannels][kStretch];
     UInt64 fixed = inFixed;
     UInt32 i = 0;
-    for (UInt64 done = 0; done < inside;) {
-      const auto turns = UInt32(std::min<UInt64>(kStretchTurns, inside - done));
-      const auto base = UInt32(fixed >> inShift);
-      const UInt32 held = UInt32((fixed + (turns - 1) * turnStep) >> inShift) - base + kLanes + 2;
+    for (UInt64 turn = 0; turn < inside; ++turn, i += kLanes, fixed += turnStep) {
+      const auto first = UInt32(fixed >> inShift);
+      const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
+      const Longs jumped = rests >= one;
+      const Longs fBits = (rests - (jumped & one)) | magicBits;
+      Doubles f;
+      std::memcpy(&f, &fBits, sizeof f);
+      f -= magic;
       for (UInt16 c = 0; c < kChannels; ++c) {
-        UInt32 j = 0;
-        for (; j + kLanes <= held; j += kLanes) {
-          Doubles d;
-          WidenFloats<Unit>(x[c] + base + j, d);
-          platform::vector::StoreVector(frames[c] + j, d);
+        Doubles d0, d1, d2;
+        WidenFloats<Unit>(x[c] + first, d0);
+        WidenFloats<Unit>(x[c] + first + 2, d2);
+        MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
+        const Doubles a = jumped ? d1 : d0;
+        const Doubles b = jumped ? d2 : d1;
+        Floats out = __builtin_convertvector(a + f * (b - a), Floats);
+        float* into = y[c] + i;
+        if constexpr (kAdd) {
+          Floats before;
+          platform::vector::LoadVector(before, into);
+          out = before + out;
         }
-        for (; j < held; ++j) frames[c][j] = x[c][base + j];
+        platform::vector::StoreVector(into, out);
       }
-      for (UInt32 turn = 0; turn < turns; ++turn, i += kLanes, fixed += turnStep) {
-        const UInt32 from = UInt32(fixed >> inShift) - base;
-        const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
-        const Longs jumped = rests >= one;
-        const Longs fBits = (rests - (jumped & one)) | magicBits;
-        Doubles f;
-        std::memcpy(&f, &fBits, sizeof f);
-        f -= magic;
-        for (UInt16 c = 0; c < kChannels; ++c) {
-          Doubles d0, d1, d2;
-          platform::vector::LoadVector(d0, frames[c] + from);
-          platform::vector::LoadVector(d1, frames[c] + from + 1);
-          platform::vector::LoadVector(d2, frames[c] + from + 2);
-          const Doubles a = jumped ? d1 : d0;
-          const Doubles b = jumped ? d2 : d1;
-          Floats out = __builtin_convertvector(a + f * (b - a), Floats);
-          float* into = y[c] + i;
-          if constexpr (kAdd) {
-            Floats before;
-            platform::vector::LoadVector(before, into);
-            out = before + out;
-          }
-          platform::vector::StoreVector(into, out);
-        }
-      }
-      done += turns;
     }
     InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
