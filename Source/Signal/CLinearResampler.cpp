@@ -255,7 +255,7 @@ struct NearUnitStepKernel {
     for (UInt64 turn = 0; turn < inside; ++turn, i += kLanes, fixed += turnStep) {
       const auto first = UInt32(fixed >> inShift);
       const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
-      const Longs jumped = rests >= one;
+      const Longs jumped = rests > one - 1;  // (a greater-than is one step on the units)
       const Longs fBits = (rests - (jumped & one)) | magicBits;
       Doubles f;
       std::memcpy(&f, &fBits, sizeof f);
