@@ -63,8 +63,7 @@ template <class Unit>
 struct NarrowLanes {
   static constexpr UInt32 kLanes = Unit::kBytes / 8;
   typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
-  typedef UInt64 Longs __attribute__((vector_size(Unit::kBytes)));
-  typedef SInt64 SignedLongs __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt64 Longs __attribute__((vector_size(Unit::kBytes)));
   typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
@@ -229,7 +228,7 @@ struct NearUnitStepKernel {
                   UInt32 inShift) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
     using Doubles = typename NarrowLanes<Unit>::Doubles;
-    using Longs = typename NarrowLanes<Unit>::SignedLongs;
+    using Longs = typename NarrowLanes<Unit>::Longs;
     using Floats = typename NarrowLanes<Unit>::Floats;
     if (inShift > 32 || !(inStep >= 1.0) || !(double(kLanes - 1) * (inStep - 1.0) < 1.0)) {
       InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
