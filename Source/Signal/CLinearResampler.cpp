@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Core/Errors/ResultCodes.h"
 #include "System/VectorUnits.h"
@@ -17,23 +18,33 @@ bool BuffersGiven(float** inBuffers, UInt16 inChannels) {
   return true;
 }
 
+// 2^inExponent, for exponents of normal doubles (-1022 to 1023); infinity above.
+double PowerOfTwo(int inExponent) {
+  if (inExponent > 1023) return HUGE_VAL;
+  return std::bit_cast<double>(UInt64(inExponent + 1023) << 52);
+}
+
+// The exponent of the lowest set bit of a finite double other than 0 (the value is an odd multiple of
+// 2^that), read from its bits.
+int LowestBit(double inValue) {
+  const auto bits = std::bit_cast<UInt64>(inValue);
+  const auto biased = int((bits >> 52) & 0x7FF);
+  const UInt64 mantissa = bits & ((UInt64(1) << 52) - 1);
+  if (biased == 0) return -1074 + std::countr_zero(mantissa);  // below the normal range
+  return biased - 1075 + std::countr_zero(mantissa | (UInt64(1) << 52));
+}
+
 // Whether the position and every sum of it with up to inCount steps are doubles without rounding: then
 // the position after i steps is inPosition + i * inStep exactly, however the sums are grouped. Both lie on
 // a grid of 2^q (q the lowest set bit of either); every multiple of 2^q below 2^(q + 53) is a double.
 // The grid's exponent q goes to outGrid.
 bool StepsAreExact(double inPosition, double inStep, UInt32 inCount, int& outGrid) {
-  auto lowestBit = [](double inValue) {
-    int exponent = 0;
-    const double mantissa = std::frexp(inValue, &exponent);
-    const auto bits = static_cast<UInt64>(std::ldexp(std::fabs(mantissa), 53));
-    return exponent - 53 + std::countr_zero(bits);
-  };
   if (!(inStep > 0.0) || !std::isfinite(inPosition) || !std::isfinite(inStep)) return false;
-  const int q = inPosition != 0.0 ? std::min(lowestBit(inPosition), lowestBit(inStep)) : lowestBit(inStep);
+  const int q = inPosition != 0.0 ? std::min(LowestBit(inPosition), LowestBit(inStep)) : LowestBit(inStep);
   outGrid = q;
   // Twice the bound covers the rounding of the bound itself.
   const double reach = 2.0 * (std::fabs(inPosition) + double(inCount) * inStep);
-  return reach < std::ldexp(1.0, q + 53);
+  return reach < PowerOfTwo(q + 53);
 }
 
 // The floats and 32-bit integers of one of a unit's vectors, and as many doubles (two of its vectors: the
@@ -52,7 +63,7 @@ template <class Unit>
 struct NarrowLanes {
   static constexpr UInt32 kLanes = Unit::kBytes / 8;
   typedef double Doubles __attribute__((vector_size(Unit::kBytes)));
-  typedef UInt64 Longs __attribute__((vector_size(Unit::kBytes)));
+  typedef SInt64 Longs __attribute__((vector_size(Unit::kBytes)));
   typedef float Floats __attribute__((vector_size(Unit::kBytes / 2)));
 };
 
@@ -172,14 +183,43 @@ struct InterpolateKernel {
   }
 };
 
-// InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz: each lane's frame k is its own
-// lane's frame from the turn's first one on, or the next one), with the positions on a grid of 2^-inShift
-// (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly, so its whole part k
-// and its rest f, taken from the integer (the rest's bits put under the exponent of 2^(52 - inShift), the
-// exact difference), are the very values p and p - double(k) give, with no conversion of positions. The
-// frames are converted to doubles once, a stretch at a time, into a small buffer on the stack, and each
-// turn (as many outputs as one of the unit's vectors holds doubles) picks its frames k and k + 1 there.
-// Steps the unit's lanes cannot take so go to InterpolateKernel.
+// A half vector of floats widened to a whole vector of doubles, from memory. Widened as the lower half of
+// a whole vector of floats, so that the compilers take it in one conversion (a half vector went to the
+// doubles half by half).
+template <class Unit, size_t... I>
+inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& outV, std::index_sequence<I...>) {
+  typename NarrowLanes<Unit>::Floats half;
+  platform::vector::LoadVector(half, inX);
+  const typename WideLanes<Unit>::Floats whole = __builtin_shufflevector(half, half, I..., (int(I) * 0 - 1)...);
+  const auto wide = __builtin_convertvector(whole, typename WideLanes<Unit>::Doubles);
+  outV = __builtin_shufflevector(wide, wide, I...);
+}
+template <class Unit>
+inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& outV) {
+  WidenFloats<Unit>(inX, outV, std::make_index_sequence<NarrowLanes<Unit>::kLanes>());
+}
+
+// The frames from first + 1 on, from those from first on (low) and from first + 2 on (high): lane j is
+// low's lane j + 1 or high's lane j - 1, both within the same pair of lanes (no lane crosses a half).
+template <class Doubles, size_t... I>
+inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& outMiddle, std::index_sequence<I...>) {
+  constexpr size_t n = sizeof...(I);
+  outMiddle = __builtin_shufflevector(inLow, inHigh, (I % 2 == 0 ? I + 1 : n + I - 1)...);
+}
+
+// InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz), with the positions on a grid of
+// 2^-inShift (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly. A turn
+// takes as many outputs as one of the unit's vectors holds doubles. Its first lane's whole part `first`
+// and rest are read from the integer; lane j's rest before its whole part is that rest plus j times the
+// step's own rest, below twice 2^inShift (the step is small enough for that), and where it reaches
+// 2^inShift the lane's frame k is first + j + 1, else first + j. The rests stay integers and become f
+// exactly: their bits put under the exponent of 2^(52 - inShift), less that power. k and f are the very
+// values p and p - double(k) give. The frames k and k + 1 are blended from the frames from first,
+// first + 1 and first + 2 on: the first and the last widened to doubles straight from the input, the
+// middle one shuffled from them. (The processor's conversions and additions of doubles share a few units,
+// and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
+// frames inside the block are counted first and run without checks; the outputs after them go one at a
+// time. Steps the unit's lanes cannot take so go to InterpolateKernel.
 template <bool kAdd, UInt16 kChannels>
 struct NearUnitStepKernel {
   template <class Unit>
@@ -187,105 +227,104 @@ struct NearUnitStepKernel {
                   double inPosition, double inStep, UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep,
                   UInt32 inShift) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
-    const float* const x[2] = {inLeft, inRight};
-    float* const y[2] = {outLeft, outRight};
-    const auto fits = [&](UInt32 inTurn) { return inStep >= 1.0 && double(inTurn - 1) * (inStep - 1.0) < 1.0; };
-    if (inShift <= 32 && fits(2 * kLanes))
-      RunTurns<Unit, 2>(x, y, inCount, inPosition, inStep, inFrames, inFixed, inFixedStep, inShift);
-    else if (inShift <= 32 && fits(kLanes))
-      RunTurns<Unit, 1>(x, y, inCount, inPosition, inStep, inFrames, inFixed, inFixedStep, inShift);
-    else
-      InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
-                                                             inStep, inFrames);
-  }
-
-  // Turns of kVectors vectors of outputs.
-  template <class Unit, UInt32 kVectors>
-  static void RunTurns(const float* const* x, float* const* y, UInt32 inCount, double inPosition, double inStep,
-                       UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep, UInt32 inShift) {
-    constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
-    constexpr UInt32 kTurn = kVectors * kLanes;
     using Doubles = typename NarrowLanes<Unit>::Doubles;
     using Longs = typename NarrowLanes<Unit>::Longs;
     using Floats = typename NarrowLanes<Unit>::Floats;
-    // the frames from base on, as doubles
-    constexpr UInt32 kStretch = 128 * kLanes;
-    alignas(64) double frames[kChannels][kStretch];
-    UInt32 base = 0, held = 0;
-    Longs laneSteps[kVectors], lanes[kVectors];
-    for (UInt32 v = 0; v < kVectors; ++v)
-      for (UInt32 j = 0; j < kLanes; ++j) laneSteps[v][j] = (v * kLanes + j) * inFixedStep, lanes[v][j] = v * kLanes + j;
-    const UInt64 restMask = (UInt64(1) << inShift) - 1;
-    const double magic = std::ldexp(1.0, 52 - SInt32(inShift));
-    UInt64 magicBits = 0;
-    std::memcpy(&magicBits, &magic, sizeof magic);
+    if (inShift > 32 || !(inStep >= 1.0) || !(double(kLanes - 1) * (inStep - 1.0) < 1.0)) {
+      InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
+                                                             inStep, inFrames);
+      return;
+    }
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
+    // A turn reads up to frame first + kLanes + 1: the turns with first below inFrames - kLanes - 1.
+    const UInt64 turnStep = kLanes * inFixedStep;
+    UInt64 inside = 0;
+    if (inFrames > kLanes + 1) {
+      const UInt64 limit = UInt64(inFrames - kLanes - 1) << inShift;
+      if (limit > inFixed) inside = std::min<UInt64>(inCount / kLanes, (limit - inFixed + turnStep - 1) / turnStep);
+    }
+    const auto one = SInt64(1) << inShift;
+    Longs laneRests;
+    for (UInt32 j = 0; j < kLanes; ++j) laneRests[j] = SInt64(j * (inFixedStep - UInt64(one)));
+    const double magic = PowerOfTwo(52 - SInt32(inShift));
+    const auto magicBits = std::bit_cast<SInt64>(magic);
     UInt64 fixed = inFixed;
     UInt32 i = 0;
-    for (; i + kTurn <= inCount; i += kTurn, fixed += kTurn * inFixedStep) {
-      Longs at[kVectors];
-      Doubles f[kVectors];
-      for (UInt32 v = 0; v < kVectors; ++v) {
-        at[v] = fixed + laneSteps[v];
-        const Longs restBits = (at[v] & restMask) | magicBits;
-        std::memcpy(&f[v], &restBits, sizeof f[v]);
-        f[v] -= magic;
-      }
+    for (UInt64 turn = 0; turn < inside; ++turn, i += kLanes, fixed += turnStep) {
       const auto first = UInt32(fixed >> inShift);
-      const auto last = UInt32((fixed + (kTurn - 1) * inFixedStep) >> inShift);
-      if (first + kTurn + 2 > inFrames || last - first > kTurn) {
-        // near the block's end: each lane's frames alone
-        for (UInt32 v = 0; v < kVectors; ++v)
-          for (UInt32 j = 0; j < kLanes; ++j) {
-            const auto k = UInt32(at[v][j] >> inShift);
-            for (UInt16 c = 0; c < kChannels; ++c) {
-              const double a = x[c][k];
-              const float out = float(a + f[v][j] * (double(x[c][k + 1]) - a));
-              float& into = y[c][i + v * kLanes + j];
-              into = kAdd ? into + out : out;
-            }
-          }
-        continue;
-      }
-      if (first < base || first + kTurn + 2 > base + held) {
-        base = first;
-        held = std::min(kStretch, inFrames - base);
-        for (UInt16 c = 0; c < kChannels; ++c) {
-          UInt32 j = 0;
-          for (; j + kLanes <= held; j += kLanes) {
-            Floats v;
-            platform::vector::LoadVector(v, x[c] + base + j);
-            const Doubles d = __builtin_convertvector(v, Doubles);
-            platform::vector::StoreVector(frames[c] + j, d);
-          }
-          for (; j < held; ++j) frames[c][j] = x[c][base + j];
+      const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
+      const Longs jumped = rests > one - 1;  // (a greater-than is one step on the units)
+      const Longs fBits = (rests - (jumped & one)) | magicBits;
+      Doubles f;
+      std::memcpy(&f, &fBits, sizeof f);
+      f -= magic;
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        Doubles d0, d1, d2;
+        WidenFloats<Unit>(x[c] + first, d0);
+        WidenFloats<Unit>(x[c] + first + 2, d2);
+        MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
+        const Doubles a = jumped ? d1 : d0;
+        const Doubles b = jumped ? d2 : d1;
+        Floats out = __builtin_convertvector(a + f * (b - a), Floats);
+        float* into = y[c] + i;
+        if constexpr (kAdd) {
+          Floats before;
+          platform::vector::LoadVector(before, into);
+          out = before + out;
         }
-      }
-      const UInt32 from = first - base;
-      for (UInt32 v = 0; v < kVectors; ++v) {
-        // every lane's frame k is first + its lane, or one more where the turn has passed a frame
-        const auto jumped = (at[v] >> inShift) != (UInt64(first) + lanes[v]);
-        for (UInt16 c = 0; c < kChannels; ++c) {
-          Doubles d0, d1, d2;
-          const double* at0 = frames[c] + from + v * kLanes;
-          platform::vector::LoadVector(d0, at0);
-          platform::vector::LoadVector(d1, at0 + 1);
-          platform::vector::LoadVector(d2, at0 + 2);
-          const Doubles a = jumped ? d1 : d0;
-          const Doubles b = jumped ? d2 : d1;
-          Floats out = __builtin_convertvector(a + f[v] * (b - a), Floats);
-          float* into = y[c] + i + v * kLanes;
-          if constexpr (kAdd) {
-            Floats before;
-            platform::vector::LoadVector(before, into);
-            out = before + out;
-          }
-          platform::vector::StoreVector(into, out);
-        }
+        platform::vector::StoreVector(into, out);
       }
     }
     InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
 };
+
+// Whether none of the inCount frames from inX on is infinite or not a number (all of the exponent's bits
+// set).
+template <class Unit>
+inline bool AllFinite(const float* inX, UInt32 inCount) {
+  using Ints = typename WideLanes<Unit>::Ints;
+  constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
+  constexpr SInt32 kExponent = 0x7F800000;
+  Ints infinite = {};
+  UInt32 j = 0;
+  for (; j + kLanes <= inCount; j += kLanes) {
+    Ints v;
+    platform::vector::LoadVector(v, inX + j);
+    infinite |= (v & kExponent) == kExponent;
+  }
+  SInt32 any = 0;
+  for (UInt32 l = 0; l < kLanes; ++l) any |= infinite[l];
+  for (; j < inCount; ++j) {
+    SInt32 v;
+    std::memcpy(&v, inX + j, sizeof v);
+    any |= (v & kExponent) == kExponent;
+  }
+  return any == 0;
+}
+
+// a + 0 * (b - a) worked in doubles and rounded to floats, for finite frames a and b, added to what the
+// outputs hold or in their place: a, but for a = -0, which stays -0 only where b is below 0 (the product
+// is then -0, else +0, and -0 + +0 is +0).
+template <bool kAdd, class Unit>
+inline void TakeFirstOfPairs(const typename WideLanes<Unit>::Floats& inA, const typename WideLanes<Unit>::Floats& inB,
+                             float* ioY) {
+  using Floats = typename WideLanes<Unit>::Floats;
+  using Ints = typename WideLanes<Unit>::Ints;
+  Ints a;
+  std::memcpy(&a, &inA, sizeof a);
+  const Ints positiveZero = (a == SInt32(0x80000000u)) & ~(inB < 0.0f);
+  const Ints bits = a & ~positiveZero;
+  Floats v;
+  std::memcpy(&v, &bits, sizeof v);
+  if constexpr (kAdd) {
+    Floats before;
+    platform::vector::LoadVector(before, ioY);
+    v = before + v;
+  }
+  platform::vector::StoreVector(ioY, v);
+}
 
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
 // k + 1 are the pairs of frames from inFirst on, split from two loaded vectors, and every position's rest
@@ -303,6 +342,9 @@ struct StrideTwoKernel {
     float* const y[2] = {outLeft, outRight};
     Doubles f;
     for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
+    // From a whole position over finite frames every output is the first frame of its pair (but for -0).
+    bool whole = inFraction == 0.0;
+    for (UInt16 c = 0; c < kChannels && whole; ++c) whole = AllFinite<Unit>(x[c] + inFirst, 2 * inCount);
     UInt32 i = 0;
     for (; i + kLanes <= inCount; i += kLanes) {
       for (UInt16 c = 0; c < kChannels; ++c) {
@@ -310,7 +352,10 @@ struct StrideTwoKernel {
         platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
         platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
         platform::vector::SplitPairs(low, high, first, second);
-        InterpolateInto<kAdd>(first, second, f, y[c] + i);
+        if (whole)
+          TakeFirstOfPairs<kAdd, Unit>(first, second, y[c] + i);
+        else
+          InterpolateInto<kAdd>(first, second, f, y[c] + i);
       }
     }
     for (; i < inCount; ++i) {
@@ -361,8 +406,8 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
     } else {
       // the positions on their grid of 2^-shift, as integers (p is not negative here)
       const auto shift = UInt32(std::clamp(-grid, 0, 33));
-      const auto fixed = static_cast<UInt64>(std::ldexp(p, SInt32(shift)));
-      const auto fixedStep = static_cast<UInt64>(std::ldexp(inStep, SInt32(shift)));
+      const auto fixed = static_cast<UInt64>(p * PowerOfTwo(SInt32(shift)));
+      const auto fixedStep = static_cast<UInt64>(inStep * PowerOfTwo(SInt32(shift)));
       if (inChannels == 2)
         platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p,
                                                                      inStep, inFrames, fixed, fixedStep, shift);

@@ -225,6 +225,49 @@ TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
   }
 }
 
+// Winding (a step of 2) from whole positions, where each output is its pair's first frame, over frames of
+// both zeros, infinities and NaNs beside ordinary ones: the plain arithmetic's bits on every unit, written
+// and added (-0 stays -0 only before a negative frame; an infinite or NaN frame makes the product NaN).
+TEST(CLinearResampler, WindingOverZerosInfinitiesAndNaNs) {
+  using platform::vector::VectorUnit;
+  const float inf = INFINITY, nan = std::nanf("");
+  const std::vector<float> specials = {-0.0f, -1.0f, -0.0f, 0.0f, -0.0f, 2.0f, 0.0f, -0.0f, -0.0f, -0.0f, 0.5f, -3.0f};
+  struct Case {
+    const char* name;
+    float extra;  // put at frame 100, or none
+  };
+  for (const Case& test : {Case{"finite", 1.0f}, Case{"infinite", inf}, Case{"NaN", nan}, Case{"negative infinite", -inf}}) {
+    std::vector<float> left(2048), right(2048);
+    for (size_t i = 0; i < left.size(); ++i) {
+      left[i] = specials[i % specials.size()];
+      right[i] = specials[(i * 7 + 3) % specials.size()];
+    }
+    left[100] = test.extra;
+    right[1001] = test.extra;
+    for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+      if (unit > platform::vector::DetectedVectorUnit()) continue;
+      SystemTesting::LimitVectorUnit(unit);
+      for (const bool add : {false, true}) {
+        CLinearResampler resampler;
+        PlainLinearResampler plain;
+        for (const UInt32 frames : {2048u, 1024u, 34u}) {
+          float* in[2] = {left.data(), right.data()};
+          std::vector<float> ours[2] = {std::vector<float>(1024, -0.0f), std::vector<float>(1024, 0.25f)};
+          std::vector<float> theirs[2] = {ours[0], ours[1]};
+          float* oursOut[2] = {ours[0].data(), ours[1].data()};
+          float* theirsOut[2] = {theirs[0].data(), theirs[1].data()};
+          ASSERT_EQ(resampler.Process(in, 2, frames, oursOut, frames / 2, add ? 1 : 0),
+                    plain.Process(in, 2, frames, theirsOut, frames / 2, add));
+          for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), ours[c].size() * sizeof(float)), 0)
+                << test.name << ", unit " << int(unit) << (add ? ", added" : "") << ", " << frames << " frames, channel " << c;
+        }
+      }
+    }
+  }
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CLinearResamplerFrames,
     ::testing::Values(
@@ -240,5 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Repeated({{557, 512}, {1024, 512}, {255, 128}, {256, 128}, {2, 1}, {1000, 500}, {34, 17}}, 10), 2,
                  true},
         BlockRun{"TwiceTheSpeedMono", Repeated({{139, 128}, {256, 128}, {7, 3}, {18, 9}, {8192, 4096}}, 8), 1, false},
-        BlockRun{"TinyStepsThenLongBlocks", Repeated({{1, 4000}, {2, 8191}, {1, 3}, {8000, 7919}}, 10), 2, false}),
+        BlockRun{"TinyStepsThenLongBlocks", Repeated({{1, 4000}, {2, 8191}, {1, 3}, {8000, 7919}}, 10), 2, false},
+        // Steps just below and just above what each unit's lanes take at once (8/7 for eight doubles, 4/3
+        // for four), and blocks ending within a turn's reach of the last frame.
+        BlockRun{"StepsAtTheLanesLimitsAdded",
+                 Repeated({{146, 128}, {147, 128}, {170, 128}, {171, 128}, {129, 128}, {1023, 512}, {13, 12}}, 10), 2,
+                 true},
+        BlockRun{"StepsAtTheLanesLimitsMono", Repeated({{146, 128}, {171, 128}, {9, 8}, {17, 16}, {5, 4}}, 10), 1,
+                 false}),
     [](const ::testing::TestParamInfo<BlockRun>& inInfo) { return std::string(inInfo.param.name); });

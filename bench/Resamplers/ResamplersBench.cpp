@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -224,6 +225,50 @@ void Soxr(benchmark::State& ioState, const std::string& inName, Direction inDire
 }
 
 
+// One device buffer of the PlayList's rate path: a 48 kHz stream to 512 frames at 44.1 kHz (557 or 558
+// frames in, in the pattern the PlayList's reads give), or fast forward (1024 in), stereo, written or added;
+// beside the plain copy of the 512 output frames of both channels from the input (the least any converter
+// writing them must do). The input walks through a stretch that stays in the caches, as the frames a
+// region's read has just written do.
+constexpr size_t kBufferStretch = 16384;
+void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inAdd) {
+  const Audio& in = Input(48000);
+  std::vector<float> left(512), right(512);
+  float* outs[] = {left.data(), right.data()};
+  CLinearResampler resampler;
+  resampler.Initialize();
+  size_t position = 0;
+  double owed = 0.0;
+  for (auto _ : ioState) {
+    UInt32 n = 1024;
+    if (inStepTwo == 0) {
+      owed += 512.0 * 48000.0 / 44100.0;
+      n = UInt32(owed);
+      owed -= n;
+    }
+    if (position + n > kBufferStretch) position = 0;
+    float* ins[] = {const_cast<float*>(in.left.data()) + position, const_cast<float*>(in.right.data()) + position};
+    benchmark::DoNotOptimize(resampler.Process(ins, 2, n, outs, 512, inAdd));
+    benchmark::ClobberMemory();
+    position += n;
+  }
+  ioState.SetItemsProcessed(int64_t(ioState.iterations()) * 512);
+}
+
+void CopyBuffer(benchmark::State& ioState) {
+  const Audio& in = Input(48000);
+  std::vector<float> left(512), right(512);
+  size_t position = 0;
+  for (auto _ : ioState) {
+    if (position + 558 > kBufferStretch) position = 0;
+    std::memcpy(left.data(), in.left.data() + position, 512 * sizeof(float));
+    std::memcpy(right.data(), in.right.data() + position, 512 * sizeof(float));
+    benchmark::ClobberMemory();
+    position += 557;
+  }
+  ioState.SetItemsProcessed(int64_t(ioState.iterations()) * 512);
+}
+
 // "/" and the direction's name (appended, not concatenated: GCC 12 warns wrongly of the latter at -O3).
 std::string Suffix(const Direction& inDirection) {
   std::string suffix = "/";
@@ -260,6 +305,11 @@ int main(int argc, char** argv) {
         reg(Libsamplerate, d, int(SRC_SINC_MEDIUM_QUALITY)));
     add("soxr very high (rate -v)", "sinc/soxr_vhq" + suffix, reg(Soxr, d));
   }
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512", LinearBuffer, 0u, UInt8(0))->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_added", LinearBuffer, 0u, UInt8(1))
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_step_2_512", LinearBuffer, 1u, UInt8(0))->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/copy_512", CopyBuffer)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
