@@ -294,6 +294,25 @@ void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioO
   }
 }
 
+// A vector of frames of two 16-bit channels decoded: a word is a frame, left and right brought to the upper
+// halves of words, as 32-bit samples.
+template <class Unit, bool Big>
+inline void DecodeFrames16(const UInt8* inAt, typename VectorsOf<Unit>::Floats& outLeft,
+                           typename VectorsOf<Unit>::Floats& outRight) {
+  typename VectorsOf<Unit>::Words w, l, r;
+  platform::vector::LoadVector(w, inAt);
+  if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
+  if constexpr (kHostIsLittle) {
+    l = w << 16;
+    r = w & 0xFFFF0000u;
+  } else {
+    l = w & 0xFFFF0000u;
+    r = w << 16;
+  }
+  WordsToFloats<Unit, 2>(l, outLeft);
+  WordsToFloats<Unit, 2>(r, outRight);
+}
+
 template <int Code, bool Big, bool Add, class Unit = BaseUnit>
 void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioLeft, float* __restrict ioRight) {
   using C = Codec<Code, Big>;
@@ -326,21 +345,10 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
       }
     }
   } else if constexpr (Code == 2) {
-    // A word is a frame: left and right brought to the upper halves of words, as 32-bit samples.
+    // A word is a frame (DecodeFrames16).
     for (; i + n <= inFrames; i += n) {
-      typename V::Words w, l, r;
       typename V::Floats fl, fr;
-      platform::vector::LoadVector(w, inData + size_t(i) * 4);
-      if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
-      if constexpr (kHostIsLittle) {
-        l = w << 16;
-        r = w & 0xFFFF0000u;
-      } else {
-        l = w & 0xFFFF0000u;
-        r = w << 16;
-      }
-      WordsToFloats<Unit, 2>(l, fl);
-      WordsToFloats<Unit, 2>(r, fr);
+      DecodeFrames16<Unit, Big>(inData + size_t(i) * 4, fl, fr);
       PutVector<Add>(ioLeft + i, fl);
       PutVector<Add>(ioRight + i, fr);
     }
@@ -393,19 +401,8 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
   typename V::Floats highLeft = {}, highRight = {};
   UInt32 i = 0;
   for (; i + n <= inFrames; i += n) {
-    typename V::Words w, l, r;
     typename V::Floats fl, fr, gains;
-    platform::vector::LoadVector(w, inData + size_t(i) * 4);
-    if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
-    if constexpr (kHostIsLittle) {
-      l = w << 16;
-      r = w & 0xFFFF0000u;
-    } else {
-      l = w & 0xFFFF0000u;
-      r = w << 16;
-    }
-    WordsToFloats<Unit, 2>(l, fl);
-    WordsToFloats<Unit, 2>(r, fr);
+    DecodeFrames16<Unit, Big>(inData + size_t(i) * 4, fl, fr);
     platform::vector::LoadVector(gains, inGains + i);
     fl *= gains;
     fr *= gains;

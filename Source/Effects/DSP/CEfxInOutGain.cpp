@@ -461,13 +461,7 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
       const StageReading reading(*this);
       const StageList& left = reading.Lists().List(0);
       if (channels == 1 || SameGainsAsLastTime(left, reading.Lists().List(1))) {
-        // ProcessChannel's stage for these frames, and its ramp's prepared gains for all of them
-        CEnvelopeStage* stage = nullptr;
-        UInt32 index = 0, remaining = 0;
-        FindStage(left, inPosition, &stage, &index, &remaining);
-        const float* gains = stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
-                                 ? stage->PreparedGainsOf(inPosition, inFrames)
-                                 : nullptr;
+        const float* gains = PreparedRampGains(left, inPosition, inFrames);
         if (gains != nullptr) {
           outPeaks[0] = outPeaks[1] = 0.0f;
           for (UInt16 c = 0; c < channels; ++c)
@@ -487,6 +481,15 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
   return Fade(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, false);
 }
 
+const float* CEfxInOutGain::PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames) {
+  CEnvelopeStage* stage = nullptr;
+  UInt32 index = 0, remaining = 0;
+  FindStage(inList, inPosition, &stage, &index, &remaining);
+  return stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
+             ? stage->PreparedGainsOf(inPosition, inFrames)
+             : nullptr;
+}
+
 void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames,
                                UInt32 (*inRead)(void*, const float*), void* inContext, bool* outGiven) {
   *outGiven = false;
@@ -498,13 +501,7 @@ void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFr
   const StageReading reading(*this);
   const StageList& left = reading.Lists().List(0);
   if (channels == 2 && !SameGainsAsLastTime(left, reading.Lists().List(1))) return;
-  // the stage and the prepared gains FadeInPlaceAddingInto takes
-  CEnvelopeStage* stage = nullptr;
-  UInt32 index = 0, remaining = 0;
-  FindStage(left, inPosition, &stage, &index, &remaining);
-  const float* gains = stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
-                           ? stage->PreparedGainsOf(inPosition, inFrames)
-                           : nullptr;
+  const float* gains = PreparedRampGains(left, inPosition, inFrames);  // those FadeInPlaceAddingInto takes
   if (gains == nullptr) return;
   *outGiven = true;
   const UInt32 faded = std::min(inRead(inContext, gains), inFrames);

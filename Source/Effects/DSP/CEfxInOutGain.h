@@ -186,6 +186,9 @@ private:
   // SameGains answered again from the stages' change stamps while they are those of the lists it last
   // compared (render thread: every change of a stage, and every new stage, takes a new stamp).
   bool SameGainsAsLastTime(const StageList& inFirst, const StageList& inSecond);
+  // ProcessChannel's stage for frames from position, when they all lie on one ramp, and its prepared gains
+  // for them; null otherwise.
+  static const float* PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames);
 
   struct SameGainsMemo {
     static constexpr size_t kStages = 8;  // longer lists are compared every time
