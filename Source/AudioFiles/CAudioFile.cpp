@@ -328,6 +328,21 @@ SInt16 CAudioFile::RebuildGraphicOverview(UInt32 inFirstFrame, UInt32 inLastFram
                                   : SInt16(kResultMissingObject);
 }
 
+SInt16 CAudioFile::ReadASyncFadedInto(float** ioBuffers, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
+                                      FadedRead& ioFade) {
+  const SInt16 result = ReadASync(ioBuffers, 2, inFrames, outFramesRead, inPosition, 0, 1);
+  const UInt32 read = outFramesRead != nullptr ? *outFramesRead : 0;
+  if (read > 0 && ioBuffers != nullptr)
+    for (UInt16 c = 0; c < 2; ++c) {
+      const float peak = ioFade.write ? CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(ioFade.gains, ioBuffers[c],
+                                                                                         ioFade.mix[c], SInt32(read))
+                                      : CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(ioFade.gains, ioBuffers[c],
+                                                                                        ioFade.mix[c], SInt32(read));
+      ioFade.peaks[c] = std::max(ioFade.peaks[c], peak);
+    }
+  return result;
+}
+
 SInt16 CAudioFile::GetData(float** ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,
                            const char* inData, UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead,
                            UInt8 inAdd) {

@@ -241,6 +241,21 @@ public:
                            UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
   virtual SInt16 ReadSync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
                           UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
+  // What a streamed read fades its frames into: a gain for each frame asked for, the two channels of the
+  // mix the products are added into (written into with write), and the largest magnitude of each
+  // channel's products, raised (start them at 0).
+  struct FadedRead {
+    const float* gains;
+    float* const* mix;
+    bool write;
+    float peaks[2];
+  };
+  // ReadASync of two channels forward, each frame delivered into buffers then multiplied there by its
+  // gain and added into (or written into) the mix, the same floats as those three steps one after the
+  // other; frames not delivered are left alone in both. The same results as ReadASync. This level reads,
+  // then fades; the streamed file fades as it decodes.
+  virtual SInt16 ReadASyncFadedInto(float** ioBuffers, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
+                                    FadedRead& ioFade);
   virtual SInt16 ReadEditSync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
                               UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) = 0;
   // The file's coded bytes of frames from position, undecoded.

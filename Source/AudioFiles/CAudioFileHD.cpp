@@ -250,12 +250,20 @@ SInt16 CAudioFileHD::WaitForIOASyncCompletition(UInt32 inTicks) {
 // Synchronous reading
 
 SInt16 CAudioFileHD::DecodeFrom(CFileBuffer* inBuffer, UInt32 inFirstFrame, UInt32 inFrames, float** ioBuffers,
-                                UInt16 inChannels, UInt32 inBufferOffset, UInt8 inAdd) {
+                                UInt16 inChannels, UInt32 inBufferOffset, UInt8 inAdd, FadedRead* ioFade) {
   const char* data = inBuffer->GetDataBuffer();
   const UInt32 length = UInt32(std::max<SInt32>(inBuffer->GetioActCount(), 0));
   const UInt32 offset = UInt32(Frames2Bytes(inFirstFrame));
   const UInt16 fileChannels = GetNumOfChannels();
   UInt32 decoded = 0;
+  CAudioFileSampleData* const faderCoder =
+      ioFade != nullptr && inChannels == 2 && fileChannels == 2 && inAdd == 0 ? mPhysicalFile->GetAudioFileSampleData()
+                                                                           : nullptr;
+  if (faderCoder != nullptr &&
+      faderCoder->GetFadedData(ioBuffers, ioFade->mix, ioFade->gains, ioFade->write, ioFade->peaks, inFrames,
+                               inBufferOffset, data, length, offset, &decoded)) {
+    return decoded == inFrames ? SInt16(noErr) : SInt16(kAudioFileBitsErr);
+  }
   if (inChannels == 1 && fileChannels == 2) {
     // One channel of a two-channel file: its first channel.
     CAudioFileSampleData* coder = mPhysicalFile->GetAudioFileSampleData();
@@ -278,7 +286,17 @@ SInt16 CAudioFileHD::DecodeFrom(CFileBuffer* inBuffer, UInt32 inFirstFrame, UInt
     if (err != noErr) return err;
   }
   // A coder that cannot decode the file's samples delivers nothing.
-  return decoded == inFrames ? SInt16(noErr) : SInt16(kAudioFileBitsErr);
+  if (decoded != inFrames) return kAudioFileBitsErr;
+  if (ioFade != nullptr)
+    for (UInt16 c = 0; c < inChannels; ++c) {
+      const float* gains = ioFade->gains + inBufferOffset;
+      float* faded = ioBuffers[c] + inBufferOffset;
+      float* mix = ioFade->mix[c] + inBufferOffset;
+      const float peak = ioFade->write ? CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(gains, faded, mix, SInt32(decoded))
+                                       : CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, faded, mix, SInt32(decoded));
+      ioFade->peaks[c] = std::max(ioFade->peaks[c], peak);
+    }
+  return noErr;
 }
 
 template <class Deliver>
@@ -467,7 +485,7 @@ SInt16 CAudioFileHD::DeliverFrom(CFileBuffer* inBuffer, StreamedRead& ioRead) {
   // reversed before as well, so that the caller's own samples keep their order.
   if (ioRead.backward && ioRead.add)
     for (UInt16 c = 0; c < ioRead.channels; ++c) CNumericalUtilities::ReverseArray(buffers[c] + at, SInt32(count));
-  const SInt16 err = DecodeFrom(inBuffer, first, count, buffers, ioRead.channels, at, ioRead.add);
+  const SInt16 err = DecodeFrom(inBuffer, first, count, buffers, ioRead.channels, at, ioRead.add, ioRead.fade);
   if (ioRead.backward)
     for (UInt16 c = 0; c < ioRead.channels; ++c) CNumericalUtilities::ReverseArray(buffers[c] + at, SInt32(count));
   if (err != noErr) return err;
@@ -479,6 +497,19 @@ SInt16 CAudioFileHD::DeliverFrom(CFileBuffer* inBuffer, StreamedRead& ioRead) {
 
 SInt16 CAudioFileHD::ReadASync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
                                UInt32 inPosition, UInt8 inAdd, SInt16 inDirection) {
+  return ReadASyncWith(ioBuffers, inChannels, inFrames, outFramesRead, inPosition, inAdd, inDirection, nullptr);
+}
+
+SInt16 CAudioFileHD::ReadASyncFadedInto(float** ioBuffers, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
+                                        FadedRead& ioFade) {
+  if (outFramesRead != nullptr) *outFramesRead = 0;
+  if (ioFade.gains == nullptr || ioFade.mix == nullptr || ioFade.mix[0] == nullptr || ioFade.mix[1] == nullptr)
+    return kResultMissingObject;
+  return ReadASyncWith(ioBuffers, 2, inFrames, outFramesRead, inPosition, 0, 1, &ioFade);
+}
+
+SInt16 CAudioFileHD::ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead,
+                                   UInt32 inPosition, UInt8 inAdd, SInt16 inDirection, FadedRead* ioFade) {
   if (outFramesRead == nullptr) return kNilResult;
   *outFramesRead = 0;
   const RenderCycleGuard cycle(*this);
@@ -514,7 +545,7 @@ SInt16 CAudioFileHD::ReadASync(float** ioBuffers, UInt16 inChannels, UInt32 inFr
     LoadNextBufferIf(current, other);
     reversed = true;
   }
-  StreamedRead read{ioBuffers, inChannels, inAdd, mDirection < 0, end, inPosition, inFrames, 0, false};
+  StreamedRead read{ioBuffers, inChannels, inAdd, mDirection < 0, end, inPosition, inFrames, 0, false, ioFade};
   if (read.backward && inPosition == 0) return kResultEndOfReading;
 
   SInt16 result = noErr;

@@ -108,6 +108,10 @@ public:
   // there yet. The loop buffer serves the positions it holds when the read-ahead cannot. Never waits.
   SInt16 ReadASync(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
                    UInt8 inAdd, SInt16 inDirection) override;
+  // The same read, each block's frames faded into the mix as they are decoded (16-bit samples of two
+  // channels in one pass, others decoded then faded).
+  SInt16 ReadASyncFadedInto(float** ioBuffers, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
+                            FadedRead& ioFade) override;
   // Fills the read-ahead pair synchronously from position (main thread, before playback or after a jump):
   // buffer 0 from position, buffer 1 after it, buffer 0 current. A handle whose own transfers are in
   // flight waits up to 60 ticks for them (11247 when they do not end). 11243 without bit 2; the read's
@@ -230,7 +234,10 @@ protected:
     UInt32 remaining;  // frames still asked for
     UInt32 done;       // frames delivered, the index of the next one in the caller's buffers
     bool atEnd;        // the end of reading was reached
+    FadedRead* fade;   // where the frames are faded into as they are decoded, or null
   };
+  SInt16 ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
+                       UInt8 inAdd, SInt16 inDirection, FadedRead* ioFade);
   // The frames a buffer holds and can hold.
   UInt32 DataFrames(const CFileBuffer* inBuffer);
   UInt32 CapacityFrames(const CFileBuffer* inBuffer);
@@ -243,8 +250,9 @@ protected:
   // forward, a buffer's capacity before it backward.
   UInt32 BlockStartFor(UInt32 inPosition, const CFileBuffer* inBuffer);
   // Decodes frames of a buffer's data, from a frame of it, into the caller's buffers at an index.
+  // With a fade, the decoded frames are then faded into its mix (at the same index).
   SInt16 DecodeFrom(CFileBuffer* inBuffer, UInt32 inFirstFrame, UInt32 inFrames, float** ioBuffers, UInt16 inChannels,
-                    UInt32 inBufferOffset, UInt8 inAdd);
+                    UInt32 inBufferOffset, UInt8 inAdd, FadedRead* ioFade = nullptr);
   // The loop of the synchronous reads over buffer 2: the part the block read last holds, then block after
   // block from the disk, each handed to deliver(buffer, first frame in it, frames, frames done before).
   template <class Deliver>

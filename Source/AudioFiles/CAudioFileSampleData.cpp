@@ -100,6 +100,23 @@ void CAudioFileSampleData::GetData(float* const* ioBuffers, UInt32 inChannels, U
   *outFramesRead = frames;
 }
 
+bool CAudioFileSampleData::GetFadedData(float* const* ioFaded, float* const* ioMix, const float* inGains, bool inWrite,
+                                        float* ioPeaks, UInt32 inFrames, UInt32 inBufferOffset, const char* inData,
+                                        UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead) {
+  *outFramesRead = 0;
+  if (mSampleCode != 2 || mChannels != 2 || GetNumOfBytesPerSample() != 2) return false;
+  if (inFrames == 0 || inData == nullptr || inDataOffset >= inDataLength) return true;
+  const UInt32 frames = std::min<UInt32>(inFrames, (inDataLength - inDataOffset) / 4);
+  if (frames == 0) return true;
+  float* faded[2] = {ioFaded[0] + inBufferOffset, ioFaded[1] + inBufferOffset};
+  float* mix[2] = {ioMix[0] + inBufferOffset, ioMix[1] + inBufferOffset};
+  if (!CXDataUtilities::GetFadedData(inData + inDataOffset, frames, inGains + inBufferOffset, faded, mix, mSampleCode,
+                                     GetOrderArgument(), inWrite, ioPeaks))
+    return false;
+  *outFramesRead = frames;
+  return true;
+}
+
 void CAudioFileSampleData::PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames,
                                    UInt32 inBufferOffset, char* outData, UInt32 inDataOffset, bool inDither) {
   if (inFrames == 0 || inChannels == 0 || mSampleCode == 0) return;

@@ -44,6 +44,12 @@ public:
   virtual void GetData(float* const* ioBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,
                        const char* inData, UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead,
                        bool inAdd);
+  // Two channels of a two-channel file decoded and faded in one pass (CXDataUtilities::GetFadedData), from
+  // index bufferOffset of faded, mix and gains; false, nothing touched, for samples it cannot take (then
+  // GetData decodes them). framesRead as GetData's.
+  bool GetFadedData(float* const* ioFaded, float* const* ioMix, const float* inGains, bool inWrite, float* ioPeaks,
+                    UInt32 inFrames, UInt32 inBufferOffset, const char* inData, UInt32 inDataLength,
+                    UInt32 inDataOffset, UInt32* outFramesRead);
   // Codes frames of the buffers (from index bufferOffset) into data + dataOffset, which must have room for
   // frames * channels * bytes per sample. With dither, noise is added unless the file has 24 bits or more
   // and the audio files' 24-bit exemption is on.

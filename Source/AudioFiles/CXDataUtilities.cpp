@@ -46,6 +46,25 @@ struct ReadStereo {
   }
 };
 
+struct ReadStereoFaded {
+  template <class Unit>
+  static void Run(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded, float* const* ioMix,
+                  SInt32 inOrder, bool inWrite, float* ioPeaks) {
+    const UInt8* data = Bytes(inData);
+    float* fl = ioFaded[0];
+    float* fr = ioFaded[1];
+    float* ml = ioMix[0];
+    float* mr = ioMix[1];
+    if (IsBig(inOrder)) {
+      inWrite ? Read2Faded<true, true, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
+              : Read2Faded<true, false, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+    } else {
+      inWrite ? Read2Faded<false, true, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
+              : Read2Faded<false, false, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+    }
+  }
+};
+
 template <int Code>
 struct WriteMono {
   template <class Unit>
@@ -110,6 +129,14 @@ void CXDataUtilities::GetData(const char* inData, UInt32 inChannels, UInt32 inFr
   else
     RunForCode<ReadStereo>(inSampleCode, inData, inFrames, ioBuffers[0] + inBufferOffset,
                            ioBuffers[1] + inBufferOffset, inOrder, inAdd);
+}
+
+bool CXDataUtilities::GetFadedData(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
+                                   float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite,
+                                   float* ioPeaks) {
+  if (inSampleCode != 2) return false;
+  RunOnHostUnit<ReadStereoFaded>(inData, inFrames, inGains, ioFaded, ioMix, inOrder, inWrite, ioPeaks);
+  return true;
 }
 
 void CXDataUtilities::PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #if defined(__SSE2__)
@@ -293,6 +294,25 @@ void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioO
   }
 }
 
+// A vector of frames of two 16-bit channels decoded: a word is a frame, left and right brought to the upper
+// halves of words, as 32-bit samples.
+template <class Unit, bool Big>
+inline void DecodeFrames16(const UInt8* inAt, typename VectorsOf<Unit>::Floats& outLeft,
+                           typename VectorsOf<Unit>::Floats& outRight) {
+  typename VectorsOf<Unit>::Words w, l, r;
+  platform::vector::LoadVector(w, inAt);
+  if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
+  if constexpr (kHostIsLittle) {
+    l = w << 16;
+    r = w & 0xFFFF0000u;
+  } else {
+    l = w & 0xFFFF0000u;
+    r = w << 16;
+  }
+  WordsToFloats<Unit, 2>(l, outLeft);
+  WordsToFloats<Unit, 2>(r, outRight);
+}
+
 template <int Code, bool Big, bool Add, class Unit = BaseUnit>
 void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioLeft, float* __restrict ioRight) {
   using C = Codec<Code, Big>;
@@ -325,21 +345,10 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
       }
     }
   } else if constexpr (Code == 2) {
-    // A word is a frame: left and right brought to the upper halves of words, as 32-bit samples.
+    // A word is a frame (DecodeFrames16).
     for (; i + n <= inFrames; i += n) {
-      typename V::Words w, l, r;
       typename V::Floats fl, fr;
-      platform::vector::LoadVector(w, inData + size_t(i) * 4);
-      if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
-      if constexpr (kHostIsLittle) {
-        l = w << 16;
-        r = w & 0xFFFF0000u;
-      } else {
-        l = w & 0xFFFF0000u;
-        r = w << 16;
-      }
-      WordsToFloats<Unit, 2>(l, fl);
-      WordsToFloats<Unit, 2>(r, fr);
+      DecodeFrames16<Unit, Big>(inData + size_t(i) * 4, fl, fr);
       PutVector<Add>(ioLeft + i, fl);
       PutVector<Add>(ioRight + i, fr);
     }
@@ -365,6 +374,64 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
     Put<Add>(ioLeft + i, C::Decode(frame));
     Put<Add>(ioRight + i, C::Decode(frame + C::kBytes));
   }
+}
+
+// The magnitudes of a vector (its sign bits cleared) into a running maximum, lane by lane.
+template <class Unit>
+inline void RaiseMagnitudes(typename VectorsOf<Unit>::Floats& ioHigh, const typename VectorsOf<Unit>::Floats& inV) {
+  typename VectorsOf<Unit>::Words bits;
+  std::memcpy(&bits, &inV, sizeof(bits));
+  bits &= 0x7FFFFFFFu;
+  typename VectorsOf<Unit>::Floats magnitude;
+  std::memcpy(&magnitude, &bits, sizeof(magnitude));
+  ioHigh = magnitude > ioHigh ? magnitude : ioHigh;
+}
+
+// Two channels of 16-bit samples, each sample times its frame's gain as it is decoded: the products
+// kept in faded, added into mix (written there with Write), and the largest magnitude of each channel's
+// products raised into peaks[0] and peaks[1]. The same float operations as Read2, a multiply and an add
+// (or a copy) one after the other, in one pass.
+template <bool Big, bool Write, class Unit = BaseUnit>
+void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __restrict inGains,
+                float* __restrict ioFadedLeft, float* __restrict ioFadedRight, float* __restrict ioMixLeft,
+                float* __restrict ioMixRight, float* ioPeaks) {
+  using C = Codec<2, Big>;
+  using V = VectorsOf<Unit>;
+  constexpr UInt32 n = V::kWords;
+  typename V::Floats highLeft = {}, highRight = {};
+  UInt32 i = 0;
+  for (; i + n <= inFrames; i += n) {
+    typename V::Floats fl, fr, gains;
+    DecodeFrames16<Unit, Big>(inData + size_t(i) * 4, fl, fr);
+    platform::vector::LoadVector(gains, inGains + i);
+    fl *= gains;
+    fr *= gains;
+    platform::vector::StoreVector(ioFadedLeft + i, fl);
+    platform::vector::StoreVector(ioFadedRight + i, fr);
+    PutVector<!Write>(ioMixLeft + i, fl);
+    PutVector<!Write>(ioMixRight + i, fr);
+    RaiseMagnitudes<Unit>(highLeft, fl);
+    RaiseMagnitudes<Unit>(highRight, fr);
+  }
+  float peakLeft = ioPeaks[0], peakRight = ioPeaks[1];
+  for (UInt32 k = 0; k < n; ++k) {
+    peakLeft = highLeft[k] > peakLeft ? highLeft[k] : peakLeft;
+    peakRight = highRight[k] > peakRight ? highRight[k] : peakRight;
+  }
+  for (; i < inFrames; ++i) {
+    const UInt8* frame = inData + size_t(i) * 4;
+    const float left = C::Decode(frame) * inGains[i];
+    const float right = C::Decode(frame + 2) * inGains[i];
+    ioFadedLeft[i] = left;
+    ioFadedRight[i] = right;
+    ioMixLeft[i] = Write ? left : ioMixLeft[i] + left;
+    ioMixRight[i] = Write ? right : ioMixRight[i] + right;
+    const float magnitudeLeft = std::fabs(left), magnitudeRight = std::fabs(right);
+    peakLeft = magnitudeLeft > peakLeft ? magnitudeLeft : peakLeft;
+    peakRight = magnitudeRight > peakRight ? magnitudeRight : peakRight;
+  }
+  ioPeaks[0] = peakLeft;
+  ioPeaks[1] = peakRight;
 }
 
 // ---------------------------------------------------------------------------------------------------

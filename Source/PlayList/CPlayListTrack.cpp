@@ -318,8 +318,44 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   const UInt64 readAt = q + latency;
   const UInt64 toRead = readAt < endFrame && endFrame < readAt + r ? endFrame - readAt : r;
   const SInt16 direction = GetPlaybackDirection() == -1 ? -1 : 1;
+  const bool sends = IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers();
+  const bool unity = ChannelGainsAreUnity(channels);
+  float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
   UInt32 d = 0;
-  if (readAt <= 0xFFFFFFFFu)
+  bool added = false;
+  float peaks[2] = {0.0f, 0.0f};
+  // Two channels streamed forward at the region's own pace, without sends or channel gains, on a ramp's
+  // prepared gains: the file fades the frames into the mix (or writes them into the output) as it
+  // decodes them, the same floats as the read, the fade and the add below one after the other.
+  bool fadedAsRead = false;
+  if (mFadeEffect && inAsync && channels == 2 && direction == 1 && !sends && unity && toRead == n && r == n &&
+      readAt <= 0xFFFFFFFFu) {
+    struct ReadFading {
+      CAudioFile* file;
+      float** buffers;
+      UInt32 frames;
+      UInt32 at;
+      CAudioFile::FadedRead fade;
+      UInt32 read;
+      SInt16 result;
+    } reading{file, mReadBuffers, UInt32(toRead), UInt32(readAt), {nullptr, out, inMix == 0, {0.0f, 0.0f}}, 0, 0};
+    const auto readFading = [](void* ioContext, const float* inGains) -> UInt32 {
+      auto& context = *static_cast<ReadFading*>(ioContext);
+      context.fade.gains = inGains;
+      context.result = context.file->ReadASyncFadedInto(context.buffers, context.frames, &context.read, context.at,
+                                                        context.fade);
+      return context.read;
+    };
+    mFadeEffect->FadeAsRead(UInt32(q), channels, UInt32(n), readFading, &reading, &fadedAsRead);
+    if (fadedAsRead) {
+      d = reading.read;
+      result = d > 0 ? SInt16(0) : reading.result;  // frames faded answer as the fade does
+      added = d > 0;
+      peaks[0] = reading.fade.peaks[0];
+      peaks[1] = reading.fade.peaks[1];
+    }
+  }
+  if (!fadedAsRead && readAt <= 0xFFFFFFFFu)
     result = inAsync ? ReadASync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction)
                      : ReadSync(mReadBuffers, channels, UInt32(toRead), &d, UInt32(readAt), 0, direction);
   // The read wrote its frames of the channels it read; the rest of each buffer starts silent.
@@ -331,7 +367,7 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   // gains change these in place.
   float** signal = mReadBuffers;
 
-  if (IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers()) {
+  if (!fadedAsRead && sends) {
     UInt32 produced = 0;
     const SInt16 sent =
         inAsync ? chain->ProcessAudioBuffersASync(UInt32(q), mReadBuffers, mSendsBuffers, channels, UInt32(n),
@@ -345,14 +381,10 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   // Where the fade works in place, no channel gain changes its frames after it and all of them are
   // added into the mix (or written into the output), the measure of them as they go there is the fade's
   // meter too: one pass fewer.
-  const bool unity = ChannelGainsAreUnity(channels);
   const bool fadeMeteredByAdd = mFadeEffect && d > 0 && signal == mReadBuffers && unity && d <= n;
-  float* out[2] = {ioBuffers[0] + skip, channels > 1 ? ioBuffers[1] + skip : nullptr};
   // Where the fade's gains allow it, the fade adds the frames into the mix (or writes them into the
   // output) as it fades them.
-  bool added = false;
-  float peaks[2] = {0.0f, 0.0f};
-  if (mFadeEffect && d > 0) {
+  if (!fadedAsRead && mFadeEffect && d > 0) {
     UInt64 e = q;
     if (direction == -1) e = d < q ? q - d : 0;
     UInt32 faded = 0;

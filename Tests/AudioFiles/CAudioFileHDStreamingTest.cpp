@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +209,43 @@ TEST_P(StreamedReadCases, Deliver) {
   ASSERT_EQ(read.frames, c.framesRead);
   ASSERT_NO_FATAL_FAILURE(ExpectRampDelivered(read.left, read.right, read.frames, c.frames, c.firstFrame,
                                               c.direction < 0, c.channels, start, std::string(c.file) == "mono"));
+  c.after(open.handle);
+  open.handle->Unlock();
+}
+
+// The same reads of two channels forward faded into a mix as they are decoded: the same answer and frames,
+// every frame delivered times its gain in the caller's buffers and added into the mix (of the one-channel
+// file too, decoded and then faded), nothing past them touched in either, the products' peaks raised.
+TEST_P(StreamedReadCases, DeliverFadedIntoAMix) {
+  const ReadCase& c = GetParam();
+  if (c.direction < 0 || c.channels != 2 || c.add != 0) GTEST_SKIP() << "faded reads are forward, of two channels";
+  OpenAudioFile open(Path(std::string(c.file) + ".wav"), c.properties, nullptr, fsRdPerm, new StrippableHandle);
+  ASSERT_TRUE(open.Ready());
+  CompleteOnExit complete;
+  c.before(open.handle);
+  std::vector<float> gains(c.frames), left(c.frames, 0.0f), right(c.frames, 0.0f);
+  std::vector<float> mixLeft(c.frames, 0.5f), mixRight(c.frames, -0.5f);
+  for (UInt32 i = 0; i < c.frames; ++i) gains[i] = float(i % 5 + 1) / 8.0f;
+  float* buffers[] = {left.data(), right.data()};
+  float* mix[] = {mixLeft.data(), mixRight.data()};
+  CAudioFile::FadedRead fade{gains.data(), mix, false, {0.0f, 0.0f}};
+  UInt32 frames = 0;
+  EXPECT_EQ(open.handle->ReadASyncFadedInto(buffers, c.frames, &frames, c.position, fade), c.result);
+  ASSERT_EQ(frames, c.framesRead);
+  const bool mono = std::string(c.file) == "mono";
+  float peaks[2] = {0.0f, 0.0f};
+  for (UInt32 i = 0; i < c.frames; ++i) {
+    const float l = i < frames ? RampLeft(c.firstFrame + i) * gains[i] : 0.0f;
+    const float r = i < frames ? (mono ? RampLeft(c.firstFrame + i) : RampRight(c.firstFrame + i)) * gains[i] : 0.0f;
+    ASSERT_EQ(left[i], l) << i;
+    ASSERT_EQ(right[i], r) << i;
+    ASSERT_EQ(mixLeft[i], i < frames ? 0.5f + l : 0.5f) << i;
+    ASSERT_EQ(mixRight[i], i < frames ? -0.5f + r : -0.5f) << i;
+    peaks[0] = std::max(peaks[0], std::fabs(l));
+    peaks[1] = std::max(peaks[1], std::fabs(r));
+  }
+  EXPECT_EQ(fade.peaks[0], peaks[0]);
+  EXPECT_EQ(fade.peaks[1], peaks[1]);
   c.after(open.handle);
   open.handle->Unlock();
 }

@@ -312,6 +312,91 @@ TEST(CXDataUtilitiesUnits, EveryVectorUnitCodesAsTheBaseUnit) {
   SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
 }
 
+// Decoded and faded in one pass: the floats of the decode, then the product with the frame's gain kept in
+// faded, added into the mix or written there, and the products' largest magnitudes raised into the peaks;
+// nothing past the frames touched, on every vector unit, in both byte orders.
+TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
+  using platform::vector::VectorUnit;
+  std::mt19937 random(2024);
+  constexpr float kSentinel = 0.125f;
+  for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+    if (unit > platform::vector::DetectedVectorUnit()) continue;
+    SystemTesting::LimitVectorUnit(unit);
+    for (SInt32 order : {kLE, kBE}) {
+      for (bool write : {false, true}) {
+        for (UInt32 frames : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 64u, 65u, 130u, 301u}) {
+          std::vector<char> data(size_t(frames) * 4);
+          for (char& b : data) b = char(random());
+          if (frames > 1) {  // full scale both ways
+            const int low = order == kLE ? 0 : 1;
+            data[size_t(low)] = 0, data[size_t(1 - low)] = char(0x80);
+            data[size_t(2 + low)] = char(0xFF), data[size_t(3 - low)] = char(0x7F);
+          }
+          std::vector<float> gains(frames + 1);
+          for (float& g : gains) g = float(random() % 4097) / 4096.0f;
+          std::vector<float> mixLeft(frames + 1), mixRight(frames + 1);
+          for (UInt32 i = 0; i < frames; ++i) {
+            mixLeft[i] = float(SInt32(random() % 2001) - 1000) / 997.0f;
+            mixRight[i] = float(SInt32(random() % 2001) - 1000) / 991.0f;
+          }
+          mixLeft[frames] = mixRight[frames] = kSentinel;
+          // what the decode, the multiply and the add give one after the other
+          std::vector<float> wantLeft(frames + 1, kSentinel), wantRight(frames + 1, kSentinel);
+          float* decoded[] = {wantLeft.data(), wantRight.data()};
+          CXDataUtilities::GetData(data.data(), 2, frames, decoded, 0, 2, order, false);
+          std::vector<float> wantMixLeft(mixLeft), wantMixRight(mixRight);
+          float wantPeaks[2] = {0.0f, 0.0f};
+          for (UInt32 i = 0; i < frames; ++i) {
+            wantLeft[i] *= gains[i];
+            wantRight[i] *= gains[i];
+            wantMixLeft[i] = write ? wantLeft[i] : wantMixLeft[i] + wantLeft[i];
+            wantMixRight[i] = write ? wantRight[i] : wantMixRight[i] + wantRight[i];
+            wantPeaks[0] = std::max(wantPeaks[0], std::fabs(wantLeft[i]));
+            wantPeaks[1] = std::max(wantPeaks[1], std::fabs(wantRight[i]));
+          }
+          std::vector<float> fadedLeft(frames + 1, kSentinel), fadedRight(frames + 1, kSentinel);
+          float* faded[] = {fadedLeft.data(), fadedRight.data()};
+          float* mix[] = {mixLeft.data(), mixRight.data()};
+          float peaks[2] = {0.0f, 0.0f};
+          ASSERT_TRUE(CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, write, peaks));
+          const auto bits = [](const std::vector<float>& inV) {
+            std::vector<UInt32> b;
+            for (float v : inV) b.push_back(std::bit_cast<UInt32>(v));
+            return b;
+          };
+          const auto where = [&] {
+            return ::testing::Message() << "unit " << int(unit) << " order " << order << " write " << write
+                                        << " frames " << frames;
+          };
+          EXPECT_EQ(bits(fadedLeft), bits(wantLeft)) << where();
+          EXPECT_EQ(bits(fadedRight), bits(wantRight)) << where();
+          EXPECT_EQ(bits(mixLeft), bits(wantMixLeft)) << where();
+          EXPECT_EQ(bits(mixRight), bits(wantMixRight)) << where();
+          EXPECT_EQ(peaks[0], wantPeaks[0]) << where();
+          EXPECT_EQ(peaks[1], wantPeaks[1]) << where();
+          // raised, never lowered
+          float high[2] = {4.0f, 0.0f};
+          CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, true, high);
+          EXPECT_EQ(high[0], 4.0f) << where();
+          EXPECT_EQ(high[1], wantPeaks[1]) << where();
+        }
+      }
+    }
+  }
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
+  // Other codes are not faded here: nothing is touched.
+  char data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  float gain = 1.0f, sample = 0.5f, into = 0.25f, peaks[2] = {0.0f, 0.0f};
+  float* faded[] = {&sample, &sample};
+  float* mix[] = {&into, &into};
+  for (SInt32 code : {0, 1, 3, 4, 5, 6}) {
+    EXPECT_FALSE(CXDataUtilities::GetFadedData(data, 1, &gain, faded, mix, code, kLE, false, peaks)) << code;
+    EXPECT_EQ(sample, 0.5f);
+    EXPECT_EQ(into, 0.25f);
+    EXPECT_EQ(peaks[0], 0.0f);
+  }
+}
+
 TEST(CXDataUtilitiesDispatch, UnknownCodesDoNothing) {
   char data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   float sample = 0.5f;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
@@ -15,6 +16,8 @@
 #include "AudioFiles/CAudioFileSave.h"
 #include "Core/EditModel/CAudioFilePrms.h"
 #include "Effects/DSP/Offline/CDSPAudioFileProcessor.h"
+#include "Files/Testing/FilesTesting.h"
+#include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
 #include "PlayListTestSupport.h"
 #include "Support/ToolRunner.h"
@@ -172,6 +175,61 @@ TEST_F(PlayListAgainstSox, ThreeRegionsSampleForSample) {
 
 // The CD image of the same plan, written as an export writes it with dithering off: its 16-bit samples,
 // big-endian as a BIN but for the byte order, equal sox's mix at 16 bits.
+// The same plan through the regions' streamed reads, as the audio thread renders it (each read-ahead
+// preloaded at its region's start, every transfer ended between two buffers): the samples of the
+// synchronous reads, bit for bit, and the output's meter the largest magnitude of each buffer.
+TEST_F(PlayListAgainstSox, TheStreamedReadsRenderTheSamplesOfTheSynchronousOnes) {
+  const Plan plan = BuildPlan();
+  UInt8 on = 1;
+  ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+  const auto render = [&](UInt8 inAsync, std::vector<float>* outSamples, std::vector<float>* outMeters) {
+    ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+    std::vector<float> left(512), right(512);
+    float* buffers[2] = {left.data(), right.data()};
+    while (outSamples[0].size() < plan.total) {
+      UInt32 delivered = 0;
+      ASSERT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, 0, 44100.0f, inAsync), 0);
+      ASSERT_GT(delivered, 0u);
+      FilesTesting::CompleteAll();
+      mPlayList.CAudioGenerator::DoTimePoll(nullptr);
+      for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<float>& out = ch == 0 ? left : right;
+        outSamples[ch].insert(outSamples[ch].end(), out.begin(), out.begin() + delivered);
+        float high = 0.0f;
+        for (UInt32 i = 0; i < delivered; ++i) high = std::max(high, std::fabs(out[i]));
+        if (high > 0.0f) {  // a silent buffer leaves the meter as it was
+          EXPECT_EQ(ch == 0 ? mPlayList.GetVMeterMsg().leftLevel : mPlayList.GetVMeterMsg().rightLevel, high)
+              << "channel " << ch << " at " << outSamples[ch].size();
+        }
+        outMeters[ch].push_back(high);
+      }
+    }
+    ASSERT_EQ(mPlayList.DoCommand(kTransportCmd_Stop, nullptr), 0);
+  };
+  std::vector<float> synchronous[2], meters[2];
+  ASSERT_NO_FATAL_FAILURE(render(0, synchronous, meters));
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Manual);
+  for (UInt32 order = 1; order <= mPlayList.GetTracksCount(); ++order) {
+    CPlayListTrack* region = mPlayList.GetTrackByPlayOrder(order);
+    ASSERT_NE(region, nullptr);
+    ASSERT_EQ(region->GetAudioFile()->PreLoadSync(region->GetAudioTrackItemStartFrame()), 0) << order;
+  }
+  std::vector<float> streamed[2], streamedMeters[2];
+  render(1, streamed, streamedMeters);
+  FilesTesting::CompleteAll();
+  FilesTesting::SetAsyncMode(FilesTesting::AsyncMode::Worker);
+  for (int ch = 0; ch < 2; ++ch) {
+    ASSERT_EQ(streamed[ch].size(), synchronous[ch].size());
+    size_t mismatches = 0;
+    for (size_t i = 0; i < streamed[ch].size(); ++i)
+      if (std::bit_cast<UInt32>(streamed[ch][i]) != std::bit_cast<UInt32>(synchronous[ch][i]) && mismatches++ == 0)
+        ADD_FAILURE() << "channel " << ch << " frame " << i << ": " << streamed[ch][i] << " against "
+                      << synchronous[ch][i];
+    EXPECT_EQ(mismatches, 0u) << "channel " << ch;
+    EXPECT_EQ(streamedMeters[ch], meters[ch]) << "channel " << ch;
+  }
+}
+
 TEST_F(PlayListAgainstSox, CDImageEqualsTheMixAt16Bits) {
   if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
   const Plan plan = BuildPlan();

@@ -461,13 +461,7 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
       const StageReading reading(*this);
       const StageList& left = reading.Lists().List(0);
       if (channels == 1 || SameGainsAsLastTime(left, reading.Lists().List(1))) {
-        // ProcessChannel's stage for these frames, and its ramp's prepared gains for all of them
-        CEnvelopeStage* stage = nullptr;
-        UInt32 index = 0, remaining = 0;
-        FindStage(left, inPosition, &stage, &index, &remaining);
-        const float* gains = stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
-                                 ? stage->PreparedGainsOf(inPosition, inFrames)
-                                 : nullptr;
+        const float* gains = PreparedRampGains(left, inPosition, inFrames);
         if (gains != nullptr) {
           outPeaks[0] = outPeaks[1] = 0.0f;
           for (UInt16 c = 0; c < channels; ++c)
@@ -485,6 +479,35 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
     }
   }
   return Fade(inPosition, ioBuffers, ioBuffers, inChannels, inFrames, outFramesDelivered, false);
+}
+
+const float* CEfxInOutGain::PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames) {
+  CEnvelopeStage* stage = nullptr;
+  UInt32 index = 0, remaining = 0;
+  FindStage(inList, inPosition, &stage, &index, &remaining);
+  return stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
+             ? stage->PreparedGainsOf(inPosition, inFrames)
+             : nullptr;
+}
+
+void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames,
+                               UInt32 (*inRead)(void*, const float*), void* inContext, bool* outGiven) {
+  *outGiven = false;
+  const UInt16 channels = std::min<UInt16>(inChannels, 2);
+  if (inFrames == 0 || channels == 0 || inRead == nullptr || !IsAudioGeneratorOn() || IsEffectBypassON()) return;
+  const CFlushDenormalsScope floatingPointMode;
+  const RenderCycleGuard cycle(*this);
+  if (!cycle.Entered()) return;
+  const StageReading reading(*this);
+  const StageList& left = reading.Lists().List(0);
+  if (channels == 2 && !SameGainsAsLastTime(left, reading.Lists().List(1))) return;
+  const float* gains = PreparedRampGains(left, inPosition, inFrames);  // those FadeInPlaceAddingInto takes
+  if (gains == nullptr) return;
+  *outGiven = true;
+  const UInt32 faded = std::min(inRead(inContext, gains), inFrames);
+  if (faded == 0) return;
+  const float last = gains[faded - 1];
+  for (UInt16 c = 0; c < channels; ++c) mGainStages[c].SetGain(last);
 }
 
 SInt16 CEfxInOutGain::Fade(UInt32 inPosition, float** inBuffers, float** outBuffers, UInt16 inChannels,

@@ -119,6 +119,13 @@ public:
   SInt16 FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers, float* const* ioMix, UInt16 inChannels,
                                UInt32 inFrames, UInt32* outFramesDelivered, float* outPeaks, bool* outAdded,
                                bool inWrite = false);
+  // Where FadeInPlaceAddingInto would take a ramp's prepared gains for these frames, the fade is left to
+  // a read that decodes them and fades them as it does: read(context, gains) runs with the gains of the
+  // frames from position, inside the fade's render cycle and its floating-point mode, and answers how
+  // many frames it faded; the gain stages then end where FadeInPlaceAddingInto over those frames leaves
+  // them, and outGiven is true. Otherwise nothing runs and outGiven is false.
+  void FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames, UInt32 (*inRead)(void*, const float*),
+                  void* inContext, bool* outGiven);
 
   // The five stages laid over the selection with the three levels, the gain stages ramping linearly.
   // "nilP" for a null selection.
@@ -179,6 +186,9 @@ private:
   // SameGains answered again from the stages' change stamps while they are those of the lists it last
   // compared (render thread: every change of a stage, and every new stage, takes a new stamp).
   bool SameGainsAsLastTime(const StageList& inFirst, const StageList& inSecond);
+  // ProcessChannel's stage for frames from position, when they all lie on one ramp, and its prepared gains
+  // for them; null otherwise.
+  static const float* PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames);
 
   struct SameGainsMemo {
     static constexpr size_t kStages = 8;  // longer lists are compared every time

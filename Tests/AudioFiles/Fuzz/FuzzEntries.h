@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -57,6 +58,22 @@ inline void DecodeSamples(CPhysicalFile& inFile, CAudioFileHeader& inHeader, CAu
   for (auto& b : buffers) pointers.push_back(b.data());
   UInt32 framesRead = 0;
   inCoder.GetData(pointers.data(), channels, frames, 0, data.data(), UInt32(bytes), 0, &framesRead, false);
+  // Decoded and faded in one pass at unity gain, added into silence: the same samples in both, where the
+  // coder takes the samples in that pass at all.
+  if (channels == 2) {
+    std::vector<float> gains(frames, 1.0f), left(frames), right(frames), mixLeft(frames, 0.0f), mixRight(frames, 0.0f);
+    float* faded[] = {left.data(), right.data()};
+    float* mix[] = {mixLeft.data(), mixRight.data()};
+    float peaks[2] = {0.0f, 0.0f};
+    UInt32 fadedRead = 0;
+    if (inCoder.GetFadedData(faded, mix, gains.data(), false, peaks, frames, 0, data.data(), UInt32(bytes), 0,
+                             &fadedRead)) {
+      TPH_FUZZ_CHECK(fadedRead == framesRead);
+      for (UInt32 i = 0; i < fadedRead; ++i)
+        TPH_FUZZ_CHECK(left[i] == buffers[0][i] && right[i] == buffers[1][i] && mixLeft[i] == left[i] &&
+                       mixRight[i] == right[i] && std::fabs(left[i]) <= peaks[0] && std::fabs(right[i]) <= peaks[1]);
+    }
+  }
 }
 
 inline void ExerciseChunks(CAudioFileHeader& inHeader) {
@@ -191,15 +208,22 @@ struct MarkedRead {
   static constexpr float kMark = 7.0f;
   float left[kFrames], right[kFrames];
   float* buffers[2] = {left, right};
+  // What a faded read adds into: the mark too, and gains of one half.
+  float mixLeft[kFrames], mixRight[kFrames], gains[kFrames];
+  float* mix[2] = {mixLeft, mixRight};
 
   template <class Read>
   SInt16 Run(UInt32 inFrames, Read&& inRead) {
     std::fill_n(left, kFrames, kMark);
     std::fill_n(right, kFrames, kMark);
+    std::fill_n(mixLeft, kFrames, kMark);
+    std::fill_n(mixRight, kFrames, kMark);
+    std::fill_n(gains, kFrames, 0.5f);
     UInt32 got = 0;
     const SInt16 result = inRead(buffers, inFrames, &got);
     TPH_FUZZ_CHECK(got <= inFrames);
-    for (UInt32 i = std::min(got, inFrames); i < kFrames; ++i) TPH_FUZZ_CHECK(left[i] == kMark && right[i] == kMark);
+    for (UInt32 i = std::min(got, inFrames); i < kFrames; ++i)
+      TPH_FUZZ_CHECK(left[i] == kMark && right[i] == kMark && mixLeft[i] == kMark && mixRight[i] == kMark);
     delivered = got;
     return result;
   }
@@ -207,13 +231,18 @@ struct MarkedRead {
 };
 
 // A streamed handle playing the file: a preload, cycles forward that go on from the start at the end of
-// reading, the same through a cycle of the file, then backward; each transfer completes between two
-// reads (the Files layer's manual mode), as the disk would answer between two render cycles.
+// reading, the same through a cycle of the file, faded into a mix as it is decoded, then backward; each
+// transfer completes between two reads (the Files layer's manual mode), as the disk would answer between
+// two render cycles.
 inline void PlayThrough(CAudioFileHD& ioHandle, MarkedRead& ioRead, UInt16 inChannels, SInt16 inDirection,
-                        UInt32 inStart) {
+                        UInt32 inStart, bool inFaded = false) {
   UInt32 position = inStart;
   for (int cycle = 0; cycle < 48; ++cycle) {
     const SInt16 result = ioRead.Run(MarkedRead::kFrames, [&](float** b, UInt32 n, UInt32* got) {
+      if (inFaded) {
+        CAudioFile::FadedRead fade{ioRead.gains, ioRead.mix, cycle % 2 == 0, {0.0f, 0.0f}};
+        return ioHandle.ReadASyncFadedInto(b, n, got, position, fade);
+      }
       return ioHandle.ReadASync(b, inChannels, n, got, position, 0, inDirection);
     });
     position = inDirection < 0 ? position - std::min(position, ioRead.delivered) : position + ioRead.delivered;
@@ -241,6 +270,7 @@ inline void StreamFile(const FSRef& inFile, CAudioFilePrms* inRawPrms) {
       FilesTesting::CompleteAll();
       handle->PreLoadSync(frames / 3);
       PlayThrough(*handle, read, 2, 1, frames / 3);
+      PlayThrough(*handle, read, 2, 1, frames / 4, true);
       PlayThrough(*handle, read, 1, -1, frames / 2);
       FilesTesting::CompleteAll();
       for (UInt32 at : {0u, frames / 2, frames > 100 ? frames - 100 : 0u}) {

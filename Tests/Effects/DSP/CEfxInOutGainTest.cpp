@@ -475,4 +475,75 @@ TEST_F(CEfxInOutGainTest, FadingAsItAddsGivesTheFadeInPlaceAndTheAddition) {
   }
 }
 
+// A read that fades as it decodes is given the prepared gains exactly where the fade that adds as it fades
+// takes them: a read that multiplies and adds with them (delivering all of a block's frames, or some fewer)
+// leaves the samples, the mix and the gains carried on as the fade in place of the same frames followed by
+// the addition; where no gains are given nothing runs and the caller fades in place.
+TEST_F(CEfxInOutGainTest, AReadFadingAsItDecodesTakesTheGainsOfTheFadeThatAdds) {
+  struct Read {
+    float* const* samples;
+    float* const* mix;
+    UInt16 channels;
+    UInt32 frames;
+    int calls;
+  };
+  const Stereo in = StereoNoise(9000, 7);
+  for (const auto& [channels, ownRight] : {std::pair{UInt16(2), false}, std::pair{UInt16(1), false},
+                                           std::pair{UInt16(2), true}}) {
+    for (UInt32 block : {37u, 512u, 4000u}) {
+      const auto plain = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
+      const auto reading = MakeFade(500, 8000, 0.0f, 1.0f, 0.0f);
+      for (Fade* fade : {plain.get(), reading.get()}) {
+        ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeIn, 3000), 0);
+        ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 2500), 0);
+        if (ownRight) {
+          ASSERT_EQ(SendLength(*fade, kFadeCmd_SetFadeOut, 2000, 1), 0);
+        }
+      }
+      Stereo a = in, b = in;
+      Stereo mixA(in.Frames(), 0.25f, -0.25f), mixB = mixA;
+      int given = 0;
+      for (UInt32 done = 0, turn = 0; done < in.Frames(); done += block, ++turn) {
+        const UInt32 frames = std::min<UInt32>(block, UInt32(in.Frames()) - done);
+        const UInt32 delivered = turn % 3 == 1 && frames > 3 ? frames - 3 : frames;  // a read that came back short
+        float* samplesA[] = {a.left.data() + done, a.right.data() + done};
+        float* samplesB[] = {b.left.data() + done, b.right.data() + done};
+        float* intoA[] = {mixA.left.data() + done, mixA.right.data() + done};
+        float* intoB[] = {mixB.left.data() + done, mixB.right.data() + done};
+        UInt32 faded = 0;
+        ASSERT_EQ(plain->FadeInPlace(done, samplesA, channels, delivered, &faded), 0);
+        for (UInt16 ch = 0; ch < channels; ++ch) CNumericalUtilities::AddSamplesGetMaxAbs(samplesA[ch], intoA[ch], SInt32(faded));
+        Read read{samplesB, intoB, channels, delivered, 0};
+        const auto fadeWhileReading = [](void* ioRead, const float* inGains) -> UInt32 {
+          auto& r = *static_cast<Read*>(ioRead);
+          ++r.calls;
+          for (UInt16 ch = 0; ch < r.channels; ++ch)
+            CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(inGains, r.samples[ch], r.mix[ch], SInt32(r.frames));
+          return r.frames;
+        };
+        bool wasGiven = false;
+        reading->FadeAsRead(done, channels, frames, fadeWhileReading, &read, &wasGiven);
+        ASSERT_EQ(read.calls, wasGiven ? 1 : 0);
+        if (wasGiven) {
+          ++given;
+        } else {
+          ASSERT_EQ(reading->FadeInPlace(done, samplesB, channels, delivered, &faded), 0);
+          for (UInt16 ch = 0; ch < channels; ++ch)
+            CNumericalUtilities::AddSamplesGetMaxAbs(samplesB[ch], intoB[ch], SInt32(faded));
+        }
+      }
+      EXPECT_EQ(a.left, b.left) << channels << " " << ownRight << " " << block;
+      EXPECT_EQ(mixA.left, mixB.left) << channels << " " << ownRight << " " << block;
+      if (channels == 2) {
+        EXPECT_EQ(a.right, b.right) << ownRight << " " << block;
+        EXPECT_EQ(mixA.right, mixB.right) << ownRight << " " << block;
+      }
+      if (ownRight || block == 4000)
+        EXPECT_EQ(given, 0) << channels << " " << ownRight << " " << block;
+      else
+        EXPECT_GT(given, 0) << channels << " " << block;
+    }
+  }
+}
+
 }  // namespace tph::test
