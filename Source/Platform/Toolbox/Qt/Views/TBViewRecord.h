@@ -137,6 +137,9 @@ struct OpaqueControlRef : CFRuntimeBase {
   mutable const QWidget* mSuperWidget = nullptr;
   mutable OpaqueControlRef* mSuperRecord = nullptr;
   mutable std::uint64_t mSuperStamp = 0;
+  // The count of changes that may bind a subview (BindingsStamp) when the program view was last found to
+  // hold none: its resize lays nothing out while the count stays. 0: not known.
+  mutable std::uint64_t mUnboundStamp = 0;
   platform::toolbox::ControlTarget mTarget;
 };
 
@@ -144,6 +147,10 @@ namespace platform::toolbox {
 
 // The record of a widget (null when it has none).
 OpaqueControlRef* RecordOf(const QWidget* inWidget);
+// Counts the changes that may give a view a subview with bindings: a record set or gone, a view's bindings
+// taken, a child added to or removed from a program view's widget. Never 0.
+std::uint64_t BindingsStamp();
+void NoteBindingsChange();
 // Gives the widget a record (kind from its class), wires a standard control's own tracking to the
 // layer's events. The widget holds the record's first reference.
 OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner);

@@ -384,6 +384,7 @@ void ApplyLayout(ControlRef inView, ControlRef inParent, const std::vector<Opaqu
 }  // namespace
 
 void TakeBindingDistances(ControlRef inView) {
+  NoteBindingsChange();
   LayoutState& layout = inView->mLayout;
   const HILayoutInfo& info = layout.info;
   for (bool& side : layout.bound) side = false;
@@ -428,8 +429,17 @@ bool HasBoundSubview(const QWidget* inWidget) {
 }  // namespace
 
 void ApplyBindingsOfSubviews(ControlRef inView) {
-  // Most views hold subviews without bindings (a region's handles): their resize lays nothing out.
-  if (QWidget* widget = WidgetOf(inView); widget == nullptr || !HasBoundSubview(widget)) return;
+  // Most views hold subviews without bindings (a region's handles): their resize lays nothing out. A
+  // program view's answer is kept while nothing that could bind a subview has changed (its widget notes
+  // its children's coming and going), since the walk reads every child's widget and record.
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr) return;
+  const bool keeps = inView->mProgramView && dynamic_cast<TBViewWidget*>(widget) != nullptr;
+  if (keeps && inView->mUnboundStamp == BindingsStamp()) return;
+  if (!HasBoundSubview(widget)) {
+    if (keeps) inView->mUnboundStamp = BindingsStamp();
+    return;
+  }
   const std::vector<OpaqueControlRef*> subviews = Subviews(inView);
   for (OpaqueControlRef* sub : subviews) CFRetain(sub);  // a handler of the bounds changes may release views
   std::vector<OpaqueControlRef*> direct;

@@ -1,6 +1,7 @@
 #include "Toolbox/Qt/Views/TBViewWidget.h"
 
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -83,6 +84,11 @@ void TBViewWidget::resizeEvent(QResizeEvent*) { ForgetKeptDrawing(); }
 // Hidden, the view may change without asking for a paint (and a render of it meanwhile keeps what it drew
 // then): shown again, it draws itself whole.
 void TBViewWidget::showEvent(QShowEvent*) { ForgetKeptDrawing(); }
+
+void TBViewWidget::childEvent(QChildEvent* inEvent) {
+  if (inEvent->added() || inEvent->removed()) NoteBindingsChange();
+  QWidget::childEvent(inEvent);
+}
 
 void TBViewWidget::changeEvent(QEvent* inEvent) {
   switch (inEvent->type()) {

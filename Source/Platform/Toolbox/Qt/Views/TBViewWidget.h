@@ -42,6 +42,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* inEvent) override;
   void wheelEvent(QWheelEvent* inEvent) override;
   void leaveEvent(QEvent* inEvent) override;
+  // A child come or gone may change whether the view holds a bound subview (NoteBindingsChange).
+  void childEvent(QChildEvent* inEvent) override;
 
 private:
   // The view's draw event over the painter for the area, the painter clipped to it; false when memory was

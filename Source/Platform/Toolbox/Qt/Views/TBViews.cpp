@@ -50,6 +50,11 @@ std::uint64_t& RecordsStamp() {
   return sStamp;
 }
 
+std::uint64_t& TheBindingsStamp() {
+  static std::uint64_t sStamp = 1;
+  return sStamp;
+}
+
 // The widget holding the tree's reference went: its record forgets it and drops that reference.
 void WidgetGone(OpaqueControlRef* inRecord) {
   inRecord->mTreeHeld = false;
@@ -60,6 +65,7 @@ void WidgetGone(OpaqueControlRef* inRecord) {
 
 void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
   ++RecordsStamp();
+  ++TheBindingsStamp();
   const auto [entry, added] = Records().try_emplace(inWidget, inRecord);
   if (!added) {
     entry->second = inRecord;
@@ -71,6 +77,7 @@ void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
     OpaqueControlRef* record = gone->second;
     Records().erase(gone);
     ++RecordsStamp();
+    ++TheBindingsStamp();
     if (record != nullptr && record->mTreeHeld) WidgetGone(record);
   });
 }
@@ -79,6 +86,7 @@ void ClearRecordOf(QWidget* inWidget) {
   const auto entry = Records().find(inWidget);
   if (entry != Records().end()) entry->second = nullptr;
   ++RecordsStamp();
+  ++TheBindingsStamp();
 }
 
 void ReleaseText(CFStringRef& ioText) {
@@ -307,6 +315,10 @@ OpaqueControlRef* RecordOf(const QWidget* inWidget) {
   const auto entry = Records().find(inWidget);
   return entry != Records().end() ? entry->second : nullptr;
 }
+
+std::uint64_t BindingsStamp() { return TheBindingsStamp(); }
+
+void NoteBindingsChange() { ++TheBindingsStamp(); }
 
 OSType KindOfWidget(const QWidget* inWidget) {
   if (const OSType kind = LayerWidgetKind(inWidget); kind != 0) return kind;
