@@ -295,10 +295,12 @@ CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBand(UInt32 inChannel, b
 }
 
 CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels) {
-  const SInt32 y0 = SInt32(std::trunc(inBox.MinY()));
-  const SInt32 h = SInt32(std::trunc(inBox.Height()));
+  // The box standardized once for its three edges (asked for every channel of every placing).
+  const HIRect box = CGRectStandardize(inBox);
+  const SInt32 y0 = SInt32(std::trunc(box.origin.y));
+  const SInt32 h = SInt32(std::trunc(std::fabs(box.size.height)));
   if (inChannel == 0 || inChannels < 2) return Band{y0, y0 + h / 2 - 1};
-  return Band{y0 + h / 2, SInt32(std::trunc(inBox.MaxY()))};
+  return Band{y0 + h / 2, SInt32(std::trunc(box.origin.y + box.size.height))};
 }
 
 SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {

@@ -727,7 +727,24 @@ OSStatus HIViewPlaceInSuperviewAt(HIViewRef inView, CGFloat inX, CGFloat inY) {
   const HIRect current = FrameAt(inView, widget, offset);
   HIRect frame = current;
   frame.origin = CGPointMake(inX, inY);
-  return SetFrame(inView, &frame, &current, &offset);
+  if (inView->mLayout.active || (inView->mOwner != nullptr && inView == TBWindowContentRecord(inView->mOwner))) {
+    return SetFrame(inView, &frame, &current, &offset);
+  }
+  // A move alone (handles, marker lines: many at every zoom) of a view without bindings, not the content
+  // view: what SetFrame does for it, the widget and the frame it has already at hand.
+  if (!std::isfinite(inX) || !std::isfinite(inY)) return paramErr;
+  frame = CGRectStandardize(frame);
+  if (frame.origin.x == current.origin.x && frame.origin.y == current.origin.y &&
+      frame.size.width == current.size.width && frame.size.height == current.size.height) {
+    return noErr;
+  }
+  inView->mFrame = frame;
+  PlaceWidget(inView, offset);
+  CFRetain(inView);
+  if (!CGSizeEqualToSize(current.size, frame.size)) ApplyBindingsOfSubviews(inView);
+  SendBoundsChanged(inView, current, frame);
+  CFRelease(inView);
+  return noErr;
 }
 
 OSStatus HIViewMoveBy(HIViewRef inView, CGFloat inDX, CGFloat inDY) {
