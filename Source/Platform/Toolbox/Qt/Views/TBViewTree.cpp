@@ -134,7 +134,7 @@ void PlaceWidget(ControlRef inView, const FrameOffset& inOffset) {
   const QRect after = RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height);
   if (after != before && !widget->isHidden()) {
     // Both places in the parent's coordinates, given as the widget's own.
-    ForgetKeptDrawingUnder(widget, before.translated(-before.topLeft()), after.translated(-before.topLeft()));
+    ForgetKeptDrawingUnder(inView, widget, before.translated(-before.topLeft()), after.translated(-before.topLeft()));
   }
   widget->setGeometry(after);
 }

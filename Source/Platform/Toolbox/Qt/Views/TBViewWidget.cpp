@@ -334,10 +334,15 @@ bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
 }  // namespace
 
 void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea) {
+  ForgetKeptDrawingUnder(nullptr, inWidget, inArea, inOtherArea);
+}
+
+void ForgetKeptDrawingUnder(ControlRef inView, QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea) {
   if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent)) return;
   if (inArea.isEmpty() && inOtherArea.isEmpty()) return;
   QRect area = inArea;
   QRect other = inOtherArea;
+  ControlRef below = inView;  // the record of the widget of this step, when known
   for (QWidget* widget = inWidget; !widget->isWindow() && widget->parentWidget() != nullptr;
        widget = widget->parentWidget()) {
     QWidget* under = widget->parentWidget();
@@ -347,7 +352,8 @@ void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect&
     area.translate(widget->pos());
     other.translate(widget->pos());
     // Only the program's views keep a drawing (the record tells, before the widget's class is asked).
-    const OpaqueControlRef* record = RecordOf(under);
+    OpaqueControlRef* record = below != nullptr ? ParentRecordOf(below, under) : RecordOf(under);
+    below = record;
     if (record != nullptr && record->mProgramView && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
       if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
         if (!area.isEmpty()) view->ForgetKeptDrawing(&area);

@@ -424,6 +424,18 @@ OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* o
   return HIViewFindByID(root, *inID, outControl);
 }
 
+OpaqueControlRef* platform::toolbox::ParentRecordOf(const OpaqueControlRef* inView, const QWidget* inParent) {
+  if (inParent == nullptr) return nullptr;
+  if (inParent == inView->mSuperWidget && inView->mSuperStamp == RecordsStamp()) return inView->mSuperRecord;
+  OpaqueControlRef* record = RecordOf(inParent);
+  if (record != nullptr && !inView->mRoot) {
+    inView->mSuperWidget = inParent;
+    inView->mSuperRecord = record;
+    inView->mSuperStamp = RecordsStamp();
+  }
+  return record;
+}
+
 HIViewRef HIViewGetSuperview(HIViewRef inView) { return inView != nullptr ? EnclosingView(inView) : nullptr; }
 
 WindowRef GetControlOwner(ControlRef inControl) { return Widget(inControl) != nullptr ? inControl->mOwner : nullptr; }
@@ -493,7 +505,7 @@ void SetControl32BitMaximum(ControlRef inControl, SInt32 inMaximum) {
 OSStatus HIViewSetVisible(HIViewRef inView, Boolean inVisible) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return paramErr;
-  if (widget->isHidden() == bool(inVisible)) ForgetKeptDrawingUnder(widget, widget->rect());
+  if (widget->isHidden() == bool(inVisible)) ForgetKeptDrawingUnder(inView, widget, widget->rect());
   widget->setVisible(inVisible);
   return noErr;
 }
