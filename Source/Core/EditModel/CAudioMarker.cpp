@@ -1,5 +1,6 @@
 #include "Core/EditModel/CAudioMarker.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,10 @@
 #include "Core/Streams/CXStream.h"
 
 namespace {
+
+std::atomic<std::uint64_t> sPositionChanges{1};
+
+void NotePositionChange() { sPositionChanges.fetch_add(1, std::memory_order_relaxed); }
 
 // Default names by type, as Str255 (length byte first).
 
@@ -53,7 +58,10 @@ const unsigned char* CAudioMarker::GetDefaultName(UInt32 inType) {
   return table.unknown;
 }
 
-CAudioMarker::CAudioMarker() { CopyName(GetDefaultName(kMarkerUnspecified), mName); }
+CAudioMarker::CAudioMarker() {
+  CopyName(GetDefaultName(kMarkerUnspecified), mName);
+  NotePositionChange();
+}
 
 CAudioMarker::CAudioMarker(UInt32 inType, UInt32 inPosition, SInt32 inID, UInt32 inChannelCode,
                            const unsigned char* inName, UInt8 inActive, UInt8 inFixed, UInt8 inSelected)
@@ -65,6 +73,7 @@ CAudioMarker::CAudioMarker(UInt32 inType, UInt32 inPosition, SInt32 inID, UInt32
       mChannelCode(inChannelCode),
       mPosition(inPosition) {
   CopyName(inName ? inName : GetDefaultName(inType), mName);
+  NotePositionChange();
 }
 
 CAudioMarker::CAudioMarker(const CAudioMarker& inOther)
@@ -81,9 +90,12 @@ CAudioMarker::CAudioMarker(const CAudioMarker& inOther)
       mPosition(inOther.mPosition),
       mVersion(inOther.mVersion) {
   CopyName(inOther.mName, mName);
+  NotePositionChange();
 }
 
-CAudioMarker::~CAudioMarker() = default;
+CAudioMarker::~CAudioMarker() { NotePositionChange(); }
+
+std::uint64_t CAudioMarker::PositionChanges() { return sPositionChanges.load(std::memory_order_relaxed); }
 
 const unsigned char* CAudioMarker::GetMarkerName() const { return mName; }
 UInt32 CAudioMarker::GetMarkerType() const { return mType; }
@@ -158,6 +170,7 @@ SInt16 CAudioMarker::SetPosition(UInt32 inFrame, void* inKey) {
   if (!AcceptsKey(inKey, "SetPosition")) return kMarkerWrongKey;
   if (mFixed && inFrame != mPosition) return kMarkerIsFixed;
   mPosition = inFrame;
+  NotePositionChange();
   Changed();
   return 0;
 }
@@ -188,6 +201,7 @@ SInt16 CAudioMarker::ReadFromStream(CXStream* inStream, UInt32* outByteCount) {
   mSelected = selected;
   mChannelCode = channel;
   mPosition = position;
+  NotePositionChange();
   if (outByteCount) *outByteCount = static_cast<UInt32>(inStream->GetMarker() - before);
   return 0;
 }

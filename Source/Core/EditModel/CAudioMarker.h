@@ -7,6 +7,8 @@
 // broadcast as message 27483 with the marker as the parameter, so that its panes redraw.
 #pragma once
 
+#include <cstdint>
+
 #include "Core/Objects/CController.h"
 #include "Core/Objects/CReferenceable.h"
 #include "Core/Objects/CSecurable.h"
@@ -101,6 +103,10 @@ public:
   virtual SInt16 SetSelected(UInt8 inFlag, void* inKey);
   virtual SInt16 SetChannelCode(UInt32 inCode, void* inKey);  // -14000 above 2
   virtual SInt16 SetPosition(UInt32 inFrame, void* inKey);    // -13998 for a fixed marker moved
+
+  // Counts every marker's position set (a marker made, moved or read from a stream), over all markers:
+  // a view that keeps markers' positions read at one count may trust them while the count stays.
+  static std::uint64_t PositionChanges();
 
   // The record (24 + name length bytes): version 1.0 (float), name (Str255), type, ID, active, fixed,
   // selected, channel code, position. Reading throws 2416 for another version before reading on, checks

@@ -295,10 +295,13 @@ CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBand(UInt32 inChannel, b
 }
 
 CXPLTrackWaveformGUI::Band CXPLTrackWaveformGUI::ChannelBandIn(const TRect& inBox, UInt32 inChannel, UInt32 inChannels) {
-  const SInt32 y0 = SInt32(std::trunc(inBox.MinY()));
-  const SInt32 h = SInt32(std::trunc(inBox.Height()));
+  // The box's top and height as standardized, read once (asked for every channel of every placing).
+  const double height = std::fabs(inBox.size.height);
+  const double top = inBox.size.height < 0 ? inBox.origin.y + inBox.size.height : inBox.origin.y;
+  const SInt32 y0 = SInt32(std::trunc(top));
+  const SInt32 h = SInt32(std::trunc(height));
   if (inChannel == 0 || inChannels < 2) return Band{y0, y0 + h / 2 - 1};
-  return Band{y0 + h / 2, SInt32(std::trunc(inBox.MaxY()))};
+  return Band{y0 + h / 2, SInt32(std::trunc(top + height))};
 }
 
 SInt32 CXPLTrackWaveformGUI::PlaceStageCntrls(UInt8 inRefresh) {

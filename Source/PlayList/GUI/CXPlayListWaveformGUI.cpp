@@ -276,6 +276,7 @@ SInt32 CXPlayListWaveformGUI::DoAddCDTrackMarkers(UInt32 inCDIndex) {
       }
     }
     mCDTrackMarkers.push_back(entry);
+    ForgetMarkerFrames();
     ShowCDTrackMarkersByIndex();
     return 0;
   });
@@ -289,6 +290,7 @@ SInt32 CXPlayListWaveformGUI::DoRemoveCDTrackMarkers(SInt32 inID) {
     if (found == mCDTrackMarkers.end()) return 0;
     DisposeCDTrackMarkersStruct(*found);
     mCDTrackMarkers.erase(found);
+    ForgetMarkerFrames();
     ShowCDTrackMarkersByIndex();
     if (mTimeRuler != nullptr) mTimeRuler->Invalidate();
     return 0;
@@ -310,6 +312,7 @@ SInt32 CXPlayListWaveformGUI::UpdateCDTracMarkesListByPlayList() {
   return CXReportFailures("CXPlayListWaveformGUI::UpdateCDTracMarkesListByPlayList", [&]() -> SInt32 {
     CPlayList* playList = GetPlayList();
     ThrowIfNil_(playList);
+    ForgetMarkerFrames();
     // The entries of CD tracks that are gone.
     for (auto entry = mCDTrackMarkers.begin(); entry != mCDTrackMarkers.end();) {
       if (playList->CDTrackIDToCDIndex(entry->mID) == 0) {
@@ -715,14 +718,32 @@ SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
   const float fpp = float(GetAudioFramesPerPix());
   const double originX = std::trunc(double(ImageOrigin().x));
   const double visible = ViewSize().width;
-  const auto farOutside = [&](CXMarkerPane* inPane) {
-    if (inPane == nullptr || inPane->GetAudioMarkerRef() == nullptr) return true;
-    const double x = double(inPane->GetAudioMarkerRef()->GetPosition()) / fpp + originX;
+  const auto farOutside = [&](bool inHas, UInt32 inFrame) {
+    if (!inHas) return true;
+    const double x = double(inFrame) / fpp + originX;
     return x < -kMarkerSightMargin || x > visible + kMarkerSightMargin;
   };
+  const std::uint64_t changes = CAudioMarker::PositionChanges();
+  if (mMarkerFramesStale || changes != mMarkerFramesChanges || mMarkerFrames.size() != mCDTrackMarkers.size()) {
+    mMarkerFrames.resize(mCDTrackMarkers.size());
+    const auto read = [](CXMarkerPane* inPane, bool& outHas, UInt32& outFrame) {
+      CAudioMarker* marker = inPane != nullptr ? inPane->GetAudioMarkerRef() : nullptr;
+      outHas = marker != nullptr;
+      outFrame = marker != nullptr ? marker->GetPosition() : 0;
+    };
+    for (size_t i = 0; i < mCDTrackMarkers.size(); ++i) {
+      read(mCDTrackMarkers[i].mStartPane, mMarkerFrames[i].hasStart, mMarkerFrames[i].start);
+      read(mCDTrackMarkers[i].mPausePane, mMarkerFrames[i].hasPause, mMarkerFrames[i].pause);
+    }
+    mMarkerFramesChanges = changes;
+    mMarkerFramesStale = false;
+  }
   const SInt32 first = playList != nullptr && playList->GetCDTracksCount() > 0 ? playList->CDIndexToCDTrackID(1) : 0;
-  for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) {
-    const bool outOfSight = fpp > 0 && farOutside(entry.mStartPane) && farOutside(entry.mPausePane);
+  for (size_t i = 0; i < mCDTrackMarkers.size(); ++i) {
+    CXCDTrackMarkersStruct& entry = mCDTrackMarkers[i];
+    const MarkerFrames& frames = mMarkerFrames[i];
+    const bool outOfSight =
+        fpp > 0 && farOutside(frames.hasStart, frames.start) && farOutside(frames.hasPause, frames.pause);
     const bool changed = outOfSight != entry.mOutOfSight;
     entry.mOutOfSight = outOfSight;
     if (!outOfSight) {
@@ -738,6 +759,7 @@ SInt32 CXPlayListWaveformGUI::UpdateAllMarkersPosition(UInt8 /*inFlag*/) {
 void CXPlayListWaveformGUI::DoRemoveAllCDTrackMarkers() {
   for (CXCDTrackMarkersStruct& entry : mCDTrackMarkers) DisposeCDTrackMarkersStruct(entry);
   mCDTrackMarkers.clear();
+  ForgetMarkerFrames();
 }
 
 UInt32 CXPlayListWaveformGUI::FrameAtWindowPoint(const CGPoint& inWindowPoint) {

@@ -24,6 +24,7 @@
 // reaches the user. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -270,4 +271,17 @@ private:
   bool mSpansInOrder = false;  // every region placed, starts and ends rising in play order
   std::shared_ptr<CXPLTimelineZoom> mZoom;
   UInt32 mZoomStrays = 0;
+  // Each CD-track entry's marker frames as last read through its panes, in the entries' order: good while
+  // no marker has been made, set or gone since (CAudioMarker::PositionChanges) and the entries and their
+  // panes' markers stay, so that a zoom or scroll reads this short array rather than every pane's marker.
+  struct MarkerFrames {
+    UInt32 start = 0;
+    UInt32 pause = 0;
+    bool hasStart = false;  // a pane with a marker
+    bool hasPause = false;
+  };
+  std::vector<MarkerFrames> mMarkerFrames;
+  std::uint64_t mMarkerFramesChanges = 0;
+  bool mMarkerFramesStale = true;
+  void ForgetMarkerFrames() { mMarkerFramesStale = true; }
 };

@@ -196,6 +196,50 @@ TEST_F(ViewGeometryTest, AViewsSuperviewFollowsEveryReparentAndItsParentsRecord)
   delete plain;
 }
 
+// A resize of a program view lays out its bound subviews however they came since a resize found none: a
+// view added and bound, bindings given to a view that had none, a bound view moved in by the toolkit alone.
+TEST_F(ViewGeometryTest, AResizeLaysOutTheBoundSubviewsAViewGainedSinceItsLastResize) {
+  HIViewRef pane = AddView(mContent, CGRectMake(0, 0, 200, 100));
+  HIViewRef other = AddView(mContent, CGRectMake(0, 100, 200, 100));
+  for (HIViewRef view : {pane, other}) ASSERT_EQ(HIViewChangeFeatures(view, kHIViewFeatureAllowsSubviews, 0), noErr);
+  HIViewRef plain = AddView(pane, CGRectMake(10, 10, 20, 20));
+  HILayoutInfo right{};
+  right.binding.right.kind = kHILayoutBindRight;
+  CGFloat width = 200;
+  const auto widen = [&] {
+    width += 20;
+    const HIRect frame = CGRectMake(0, 0, width, 100);
+    EXPECT_EQ(HIViewSetFrame(pane, &frame), noErr);
+  };
+  const auto x = [](HIViewRef inView) {
+    HIRect frame{};
+    HIViewGetFrame(inView, &frame);
+    return frame.origin.x;
+  };
+  widen();
+  widen();  // none bound, twice
+  EXPECT_EQ(x(plain), 10);
+  HIViewRef added = AddView(pane, CGRectMake(150, 10, 20, 20));
+  ASSERT_EQ(HIViewSetLayoutInfo(added, &right), noErr);
+  widen();
+  EXPECT_EQ(x(added), 170) << "added and bound";
+  ASSERT_EQ(HIViewSetLayoutInfo(plain, &right), noErr);
+  widen();
+  EXPECT_EQ(x(plain), 30) << "bound afterwards";
+  EXPECT_EQ(x(added), 190);
+  HIViewRef moved = AddView(other, CGRectMake(100, 10, 20, 20));
+  ASSERT_EQ(HIViewSetLayoutInfo(moved, &right), noErr);
+  const HILayoutInfo unbound{};
+  for (HIViewRef view : {added, plain}) ASSERT_EQ(HIViewSetLayoutInfo(view, &unbound), noErr);
+  widen();
+  widen();  // none bound again, twice
+  platform::toolbox::WidgetOf(moved)->setParent(platform::toolbox::WidgetOf(pane));
+  ASSERT_EQ(HIViewGetSuperview(moved), pane);
+  widen();
+  EXPECT_EQ(x(moved), 240) << "moved in by the toolkit alone";  // 80 px from the right edge, as in its own
+  EXPECT_EQ(x(added), 190);
+}
+
 TEST_F(ViewGeometryTest, RowsPast16BitsArePlacedAndHit) {
   constexpr int kRows = 5000;
   constexpr CGFloat kRowHeight = 20;

@@ -136,6 +136,37 @@ TEST_F(TimelineMarkersTest, MarkersFarOutOfSightWaitHiddenAndComeBackAtTheirFram
   EXPECT_EQ(XOf(second->mStartPane), 300.0f);
 }
 
+// A marker moved while it waits hidden is found at its new frame by the next scroll or zoom, and one moved
+// away from the view goes into hiding: the timeline reads the markers again once any has moved.
+TEST_F(TimelineMarkersTest, MarkersMovedOutOfSightAreFoundAtTheirNewFrames) {
+  const auto* second = EntryOf(mIDs[1]);
+  const auto* third = EntryOf(mIDs[2]);  // its pause at x 1200, its start at 1500
+  ASSERT_TRUE(second && third);
+  const auto shown = [](CXControl* inPane) { return bool(HIViewIsVisible(inPane->GetViewRef())); };
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{1, 0}, false));
+  ASSERT_TRUE(third->mOutOfSight);
+  CPlayList::TrackValueParams longer{mIDs[2], 11000.0, 0.0};  // the pause marker to frame 4000, x 400
+  ASSERT_EQ(mList.DoCommand(kPlayListCmd_SetCDTrackPause, &longer), 0);
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{2, 0}, false));
+  EXPECT_FALSE(third->mOutOfSight);
+  EXPECT_TRUE(shown(third->mPausePane));
+  EXPECT_EQ(XOf(third->mPausePane), 398.0f);
+  // The second's pause moved onto its start, both then far left of the view after a scroll, and back in
+  // sight after a zoom out.
+  CPlayList::TrackValueParams none{mIDs[1], 0.0, 0.0};  // the pause marker on the start, x 300
+  ASSERT_EQ(mList.DoCommand(kPlayListCmd_SetCDTrackPause, &none), 0);
+  ASSERT_TRUE(mTimeline->ScrollTo(CGPoint{700, 0}, false));
+  EXPECT_TRUE(second->mOutOfSight);
+  EXPECT_FALSE(shown(second->mPausePane));
+  ASSERT_EQ(mTimeline->SetAudioFramesPerPix(40, true), 0);
+  mTimeline->ScrollTo(CGPoint{0, 0}, false);
+  ASSERT_EQ(mTimeline->GetScrollingPosition().x, 0);
+  EXPECT_FALSE(second->mOutOfSight);
+  EXPECT_TRUE(shown(second->mPausePane));
+  EXPECT_EQ(XOf(second->mPausePane), 75.0f);
+  EXPECT_EQ(XOf(third->mPausePane), 100.0f);
+}
+
 // Near the edge a marker stays shown, its head peeking in or about to; further out it waits hidden. The view
 // is 400 px wide at 10 frames a pixel: the third CD track's pause at image x 1200, the second's start at 300.
 TEST_F(TimelineMarkersTest, MarkersJustOutsideTheEdgesStayShownAndFartherOnesWaitHidden) {

@@ -20,6 +20,8 @@ const CGRect CGRectInfinite{{-kHuge / 2, -kHuge / 2}, {kHuge, kHuge}};
 const CGAffineTransform CGAffineTransformIdentity{1, 0, 0, 1, 0, 0};
 
 CGRect CGRectStandardize(CGRect rect) {
+  // Asked at every frame set: a rectangle of sizes not negative (a null one too) is its own standard form.
+  if (rect.size.width >= 0 && rect.size.height >= 0) return rect;
   if (CGRectIsNull(rect)) return rect;
   if (rect.size.width < 0) {
     rect.origin.x += rect.size.width;

@@ -58,10 +58,10 @@ struct ClassLevel {
 // A view's layout: its information, and the distances of its bound edges to what they are bound to,
 // taken when the bindings were set (or the view was added to a parent).
 struct LayoutState {
+  bool active = false;  // anything to apply when the parent's size changes (first: asked at every move)
   HILayoutInfo info{};
   CGFloat distance[4] = {0, 0, 0, 0};          // top, left, bottom, right
   bool bound[4] = {false, false, false, false};  // the sides whose distance was taken
-  bool active = false;                           // anything to apply when the parent's size changes
 };
 
 }  // namespace platform::toolbox
@@ -78,6 +78,27 @@ struct OpaqueControlRef : CFRuntimeBase {
 
   QPointer<QWidget> mWidget;
   WindowRef mOwner = nullptr;
+  // The layer's view state. What a move, show or hide reads of the view and its parents comes first and
+  // together (a zoom moves tens of views and shows or hides tens more among thousands): the frame, the
+  // features, the kind of view, the kept superview, the target asked for handlers, the layout's flag.
+  HIRect mFrame{};                   // in the superview's coordinates
+  OptionBits mFeatures = 0;
+  bool mRoot = false;                 // a window's root view (its widget is the structure widget)
+  bool mProgramView = false;          // a view the program created (TBViewWidget)
+  // Set while the widget holds the tree's reference: when the widget goes (its destroyed signal, before
+  // its children go), its record forgets it and drops that reference. A flag rather than an object of the
+  // widget's: every pass of the toolkit over a window's widgets visits their children.
+  bool mTreeHeld = false;
+  // The superview last found (EnclosingView) when it is the parent widget's record: good while the parent
+  // widget stays and the table of records is as it was then (its count of changes, mSuperStamp).
+  mutable const QWidget* mSuperWidget = nullptr;
+  mutable OpaqueControlRef* mSuperRecord = nullptr;
+  mutable std::uint64_t mSuperStamp = 0;
+  // The count of changes that may bind a subview (BindingsStamp) when the program view was last found to
+  // hold none: its resize lays nothing out while the count stays. 0: not known.
+  mutable std::uint64_t mUnboundStamp = 0;
+  platform::toolbox::ControlTarget mTarget;
+  platform::toolbox::LayoutState mLayout;
   ControlID mID{0, 0};
   UInt32 mCommand = 0;
   OSType mKind = 'upan';
@@ -87,20 +108,14 @@ struct OpaqueControlRef : CFRuntimeBase {
   bool mActive = true;
   bool mEnabledWhileInactive = true;  // the enabled state to restore on activation
   bool mPlaceholder = false;
-  bool mRoot = false;                 // a window's root view (its widget is the structure widget)
-  bool mProgramView = false;          // a view the program created (TBViewWidget)
   bool mDragTracking = false;         // hears the drag events (SetControlDragTrackingEnabled)
   std::string mClassName;  // a placeholder's class (the program's view it stands for)
   int mDialogItem = 0;     // a dialog-item list's number of the view (tbItem): 0 none, -1 not a number
   std::map<std::pair<OSType, OSType>, platform::toolbox::ViewProperty> mProperties;
 
-  // The layer's view state.
-  HIRect mFrame{};                   // in the superview's coordinates
-  OptionBits mFeatures = 0;
   ControlPartCode mHilite = 0;
   ControlSize mControlSize = kControlSizeNormal;
   CFStringRef mText = nullptr;       // a program view's text (owned)
-  platform::toolbox::LayoutState mLayout;
   std::vector<platform::toolbox::ClassLevel> mClasses;  // most basic first
   OpaqueHIObjectClassRef* mObjectClass = nullptr;       // the view's own class (its chain counts it)
   bool mDestructed = false;
@@ -128,22 +143,19 @@ struct OpaqueControlRef : CFRuntimeBase {
   ControlPartCode mTrackedPart = 0;        // the part of the press in progress (scroll bars, little arrows)
   EventLoopTimerRef mRepeatTimer = nullptr;  // little arrows held
 
-  // Set while the widget holds the tree's reference: when the widget goes (its destroyed signal, before
-  // its children go), its record forgets it and drops that reference. A flag rather than an object of the
-  // widget's: every pass of the toolkit over a window's widgets visits their children.
-  bool mTreeHeld = false;
-  // The superview last found (EnclosingView) when it is the parent widget's record: good while the parent
-  // widget stays and the table of records is as it was then (its count of changes, mSuperStamp).
-  mutable const QWidget* mSuperWidget = nullptr;
-  mutable OpaqueControlRef* mSuperRecord = nullptr;
-  mutable std::uint64_t mSuperStamp = 0;
-  platform::toolbox::ControlTarget mTarget;
 };
 
 namespace platform::toolbox {
 
 // The record of a widget (null when it has none).
 OpaqueControlRef* RecordOf(const QWidget* inWidget);
+// The record of the widget's parent widget (null when it has none), the widget being the view's: from the
+// superview the view keeps while the parent and the table of records stay (kept when found).
+OpaqueControlRef* ParentRecordOf(const OpaqueControlRef* inView, const QWidget* inParent);
+// Counts the changes that may give a view a subview with bindings: a record set or gone, a view's bindings
+// taken, a child added to or removed from a program view's widget. Never 0.
+std::uint64_t BindingsStamp();
+void NoteBindingsChange();
 // Gives the widget a record (kind from its class), wires a standard control's own tracking to the
 // layer's events. The widget holds the record's first reference.
 OpaqueControlRef* AttachRecord(QWidget* inWidget, WindowRef inOwner);

@@ -134,7 +134,7 @@ void PlaceWidget(ControlRef inView, const FrameOffset& inOffset) {
   const QRect after = RoundedRect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height);
   if (after != before && !widget->isHidden()) {
     // Both places in the parent's coordinates, given as the widget's own.
-    ForgetKeptDrawingUnder(widget, before.translated(-before.topLeft()), after.translated(-before.topLeft()));
+    ForgetKeptDrawingUnder(inView, widget, before.translated(-before.topLeft()), after.translated(-before.topLeft()));
   }
   widget->setGeometry(after);
 }
@@ -384,6 +384,7 @@ void ApplyLayout(ControlRef inView, ControlRef inParent, const std::vector<Opaqu
 }  // namespace
 
 void TakeBindingDistances(ControlRef inView) {
+  NoteBindingsChange();
   LayoutState& layout = inView->mLayout;
   const HILayoutInfo& info = layout.info;
   for (bool& side : layout.bound) side = false;
@@ -428,8 +429,17 @@ bool HasBoundSubview(const QWidget* inWidget) {
 }  // namespace
 
 void ApplyBindingsOfSubviews(ControlRef inView) {
-  // Most views hold subviews without bindings (a region's handles): their resize lays nothing out.
-  if (QWidget* widget = WidgetOf(inView); widget == nullptr || !HasBoundSubview(widget)) return;
+  // Most views hold subviews without bindings (a region's handles): their resize lays nothing out. A
+  // program view's answer is kept while nothing that could bind a subview has changed (its widget notes
+  // its children's coming and going), since the walk reads every child's widget and record.
+  QWidget* widget = WidgetOf(inView);
+  if (widget == nullptr) return;
+  const bool keeps = inView->mProgramView && dynamic_cast<TBViewWidget*>(widget) != nullptr;
+  if (keeps && inView->mUnboundStamp == BindingsStamp()) return;
+  if (!HasBoundSubview(widget)) {
+    if (keeps) inView->mUnboundStamp = BindingsStamp();
+    return;
+  }
   const std::vector<OpaqueControlRef*> subviews = Subviews(inView);
   for (OpaqueControlRef* sub : subviews) CFRetain(sub);  // a handler of the bounds changes may release views
   std::vector<OpaqueControlRef*> direct;
@@ -717,7 +727,24 @@ OSStatus HIViewPlaceInSuperviewAt(HIViewRef inView, CGFloat inX, CGFloat inY) {
   const HIRect current = FrameAt(inView, widget, offset);
   HIRect frame = current;
   frame.origin = CGPointMake(inX, inY);
-  return SetFrame(inView, &frame, &current, &offset);
+  if (inView->mLayout.active || (inView->mOwner != nullptr && inView == TBWindowContentRecord(inView->mOwner))) {
+    return SetFrame(inView, &frame, &current, &offset);
+  }
+  // A move alone (handles, marker lines: many at every zoom) of a view without bindings, not the content
+  // view: what SetFrame does for it, the widget and the frame it has already at hand.
+  if (!std::isfinite(inX) || !std::isfinite(inY)) return paramErr;
+  frame = CGRectStandardize(frame);
+  if (frame.origin.x == current.origin.x && frame.origin.y == current.origin.y &&
+      frame.size.width == current.size.width && frame.size.height == current.size.height) {
+    return noErr;
+  }
+  inView->mFrame = frame;
+  PlaceWidget(inView, offset);
+  CFRetain(inView);
+  if (!CGSizeEqualToSize(current.size, frame.size)) ApplyBindingsOfSubviews(inView);
+  SendBoundsChanged(inView, current, frame);
+  CFRelease(inView);
+  return noErr;
 }
 
 OSStatus HIViewMoveBy(HIViewRef inView, CGFloat inDX, CGFloat inDY) {

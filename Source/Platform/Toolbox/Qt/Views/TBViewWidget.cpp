@@ -1,6 +1,7 @@
 #include "Toolbox/Qt/Views/TBViewWidget.h"
 
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -83,6 +84,11 @@ void TBViewWidget::resizeEvent(QResizeEvent*) { ForgetKeptDrawing(); }
 // Hidden, the view may change without asking for a paint (and a render of it meanwhile keeps what it drew
 // then): shown again, it draws itself whole.
 void TBViewWidget::showEvent(QShowEvent*) { ForgetKeptDrawing(); }
+
+void TBViewWidget::childEvent(QChildEvent* inEvent) {
+  if (inEvent->added() || inEvent->removed()) NoteBindingsChange();
+  QWidget::childEvent(inEvent);
+}
 
 void TBViewWidget::changeEvent(QEvent* inEvent) {
   switch (inEvent->type()) {
@@ -328,10 +334,15 @@ bool AreaInWindow(QWidget* inWidget, const QRect* inArea, QRect* outArea) {
 }  // namespace
 
 void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea) {
+  ForgetKeptDrawingUnder(nullptr, inWidget, inArea, inOtherArea);
+}
+
+void ForgetKeptDrawingUnder(ControlRef inView, QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea) {
   if (inWidget == nullptr || inWidget->testAttribute(Qt::WA_OpaquePaintEvent)) return;
   if (inArea.isEmpty() && inOtherArea.isEmpty()) return;
   QRect area = inArea;
   QRect other = inOtherArea;
+  ControlRef below = inView;  // the record of the widget of this step, when known
   for (QWidget* widget = inWidget; !widget->isWindow() && widget->parentWidget() != nullptr;
        widget = widget->parentWidget()) {
     QWidget* under = widget->parentWidget();
@@ -341,7 +352,8 @@ void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect&
     area.translate(widget->pos());
     other.translate(widget->pos());
     // Only the program's views keep a drawing (the record tells, before the widget's class is asked).
-    const OpaqueControlRef* record = RecordOf(under);
+    OpaqueControlRef* record = below != nullptr ? ParentRecordOf(below, under) : RecordOf(under);
+    below = record;
     if (record != nullptr && record->mProgramView && (record->mFeatures & kHIViewFeatureDrawsUnderSubviews) != 0) {
       if (auto* view = dynamic_cast<TBViewWidget*>(under)) {
         if (!area.isEmpty()) view->ForgetKeptDrawing(&area);

@@ -42,6 +42,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* inEvent) override;
   void wheelEvent(QWheelEvent* inEvent) override;
   void leaveEvent(QEvent* inEvent) override;
+  // A child come or gone may change whether the view holds a bound subview (NoteBindingsChange).
+  void childEvent(QChildEvent* inEvent) override;
 
 private:
   // The view's draw event over the painter for the area, the painter clipped to it; false when memory was
@@ -79,6 +81,10 @@ bool PaintViewInto(QWidget* inWidget, QPainter& ioPainter, const QRegion& inArea
 // widget's coordinates; an opaque widget, or one inside a hidden widget, changes nothing under it. A second
 // area (a move's old and new places) is forgotten in the same pass.
 void ForgetKeptDrawingUnder(QWidget* inWidget, const QRect& inArea, const QRect& inOtherArea = QRect());
+// The same for a view's widget, its record given: each record above is found from the superview the record
+// below keeps (ParentRecordOf) rather than looked up (a move or show at every zoom walks up its parents).
+void ForgetKeptDrawingUnder(ControlRef inView, QWidget* inWidget, const QRect& inArea,
+                            const QRect& inOtherArea = QRect());
 
 // A new view of the program's (its widget among the detached views, hidden, no subviews allowed); null
 // when memory is short. The widget holds the record's one reference.

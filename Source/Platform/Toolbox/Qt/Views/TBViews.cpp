@@ -50,6 +50,11 @@ std::uint64_t& RecordsStamp() {
   return sStamp;
 }
 
+std::uint64_t& TheBindingsStamp() {
+  static std::uint64_t sStamp = 1;
+  return sStamp;
+}
+
 // The widget holding the tree's reference went: its record forgets it and drops that reference.
 void WidgetGone(OpaqueControlRef* inRecord) {
   inRecord->mTreeHeld = false;
@@ -60,6 +65,7 @@ void WidgetGone(OpaqueControlRef* inRecord) {
 
 void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
   ++RecordsStamp();
+  ++TheBindingsStamp();
   const auto [entry, added] = Records().try_emplace(inWidget, inRecord);
   if (!added) {
     entry->second = inRecord;
@@ -71,6 +77,7 @@ void SetRecordOf(QWidget* inWidget, OpaqueControlRef* inRecord) {
     OpaqueControlRef* record = gone->second;
     Records().erase(gone);
     ++RecordsStamp();
+    ++TheBindingsStamp();
     if (record != nullptr && record->mTreeHeld) WidgetGone(record);
   });
 }
@@ -79,6 +86,7 @@ void ClearRecordOf(QWidget* inWidget) {
   const auto entry = Records().find(inWidget);
   if (entry != Records().end()) entry->second = nullptr;
   ++RecordsStamp();
+  ++TheBindingsStamp();
 }
 
 void ReleaseText(CFStringRef& ioText) {
@@ -308,6 +316,10 @@ OpaqueControlRef* RecordOf(const QWidget* inWidget) {
   return entry != Records().end() ? entry->second : nullptr;
 }
 
+std::uint64_t BindingsStamp() { return TheBindingsStamp(); }
+
+void NoteBindingsChange() { ++TheBindingsStamp(); }
+
 OSType KindOfWidget(const QWidget* inWidget) {
   if (const OSType kind = LayerWidgetKind(inWidget); kind != 0) return kind;
   // The classes are unrelated but for the frame last: the ones nibs hold most are asked first.
@@ -412,6 +424,18 @@ OSStatus GetControlByID(WindowRef inWindow, const ControlID* inID, ControlRef* o
   return HIViewFindByID(root, *inID, outControl);
 }
 
+OpaqueControlRef* platform::toolbox::ParentRecordOf(const OpaqueControlRef* inView, const QWidget* inParent) {
+  if (inParent == nullptr) return nullptr;
+  if (inParent == inView->mSuperWidget && inView->mSuperStamp == RecordsStamp()) return inView->mSuperRecord;
+  OpaqueControlRef* record = RecordOf(inParent);
+  if (record != nullptr && !inView->mRoot) {
+    inView->mSuperWidget = inParent;
+    inView->mSuperRecord = record;
+    inView->mSuperStamp = RecordsStamp();
+  }
+  return record;
+}
+
 HIViewRef HIViewGetSuperview(HIViewRef inView) { return inView != nullptr ? EnclosingView(inView) : nullptr; }
 
 WindowRef GetControlOwner(ControlRef inControl) { return Widget(inControl) != nullptr ? inControl->mOwner : nullptr; }
@@ -481,7 +505,7 @@ void SetControl32BitMaximum(ControlRef inControl, SInt32 inMaximum) {
 OSStatus HIViewSetVisible(HIViewRef inView, Boolean inVisible) {
   QWidget* widget = Widget(inView);
   if (widget == nullptr) return paramErr;
-  if (widget->isHidden() == bool(inVisible)) ForgetKeptDrawingUnder(widget, widget->rect());
+  if (widget->isHidden() == bool(inVisible)) ForgetKeptDrawingUnder(inView, widget, widget->rect());
   widget->setVisible(inVisible);
   return noErr;
 }
