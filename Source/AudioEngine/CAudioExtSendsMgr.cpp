@@ -206,6 +206,8 @@ Boolean CAudioExtSendsMgr::WillProcessAudioBuffers() const {
 }
 
 UInt32 CAudioExtSendsMgr::GetIOLatency() {
+  // Only slots that are on add theirs: with none on (the count kept with their states) there is none.
+  if (mSlotsOn.load(std::memory_order_acquire) == 0) return 0;
   UInt32 latency = 0;
   for (CAudioEffectControl* slot : mSlots)
     if (slot != nullptr && slot->IsAudioGeneratorOn()) latency += slot->GetIOLatency();

@@ -1,6 +1,7 @@
 #include "AudioEngine/CAudioFilePlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -299,7 +300,13 @@ SInt16 CAudioFilePlayer::DoSetDirty(UInt8 inFlag) {
 float CAudioFilePlayer::GetClipMaxSignalLevel() {
   const UInt32 bits = GetNumOfBitsPerSample();
   if (bits < 2) return 1.0f;
-  return static_cast<float>(1.0 - 1.0 / (std::ldexp(1.0, static_cast<int>(std::min<UInt32>(bits, 64)) - 1) - 1.0));
+  // Asked by every meter pass: worked out again only when the file's sample size has changed.
+  const UInt64 known = mClipLevelOfBits.load(std::memory_order_relaxed);
+  if (UInt32(known >> 32) == bits) return std::bit_cast<float>(UInt32(known));
+  const float level =
+      static_cast<float>(1.0 - 1.0 / (std::ldexp(1.0, static_cast<int>(std::min<UInt32>(bits, 64)) - 1) - 1.0));
+  mClipLevelOfBits.store(UInt64(bits) << 32 | std::bit_cast<UInt32>(level), std::memory_order_relaxed);
+  return level;
 }
 
 UInt32 CAudioFilePlayer::GetSamplePosition() { return mCurrentSamplePosition.load(std::memory_order_relaxed); }

@@ -309,6 +309,10 @@ private:
   CAudioSelection* mCurrentSelection = nullptr;
   CAudioSelection* mPrevSelection = nullptr;
   std::atomic<float> mFineTune{1.0f};
+  // The clip level last worked out and the sample size it is for (bits in the high half, the float's
+  // bits in the low half, one value so that a reader never pairs a level with another size); 0 before
+  // the first.
+  std::atomic<UInt64> mClipLevelOfBits{0};
   UInt32 mTempBufferFrames = 0;
   CUndoRedoAction* mMrkMovementUndoRedoAction = nullptr;
   UInt32 mMarkerPositionAtDragStart = 0;

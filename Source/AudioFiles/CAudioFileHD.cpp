@@ -439,11 +439,15 @@ UInt32 CAudioFileHD::DataFrames(const CFileBuffer* inBuffer) {
   return Bytes2Frames(UInt64(std::max<SInt32>(inBuffer->GetioActCount(), 0)));
 }
 
+UInt32 CAudioFileHD::StreamedRead::DataFrames(const CFileBuffer* inBuffer) const {
+  return Frames(UInt64(std::max<SInt32>(inBuffer->GetioActCount(), 0)));
+}
+
 UInt32 CAudioFileHD::CapacityFrames(const CFileBuffer* inBuffer) { return Bytes2Frames(inBuffer->GetBufferLength()); }
 
 bool CAudioFileHD::Holds(CFileBuffer* inBuffer, const StreamedRead& inRead) {
-  const UInt64 start = AudioBufferMarker2Frames(inBuffer);
-  const UInt64 end = start + DataFrames(inBuffer);
+  const UInt64 start = inRead.Frames(inBuffer->GetioMarker());
+  const UInt64 end = start + inRead.DataFrames(inBuffer);
   const UInt64 p = inRead.position;
   return inRead.backward ? start < p && p <= end : start <= p && p < end;
 }
@@ -455,7 +459,7 @@ UInt32 CAudioFileHD::BlockStartFor(UInt32 inPosition, const CFileBuffer* inBuffe
 }
 
 SInt16 CAudioFileHD::DeliverFrom(CFileBuffer* inBuffer, StreamedRead& ioRead) {
-  const UInt32 start = AudioBufferMarker2Frames(inBuffer);
+  const UInt32 start = ioRead.Frames(inBuffer->GetioMarker());
   UInt32 first = 0;
   UInt32 count = 0;
   if (ioRead.backward) {
@@ -470,7 +474,7 @@ SInt16 CAudioFileHD::DeliverFrom(CFileBuffer* inBuffer, StreamedRead& ioRead) {
       return noErr;
     }
     first = ioRead.position - start;
-    const UInt32 held = start + DataFrames(inBuffer) - ioRead.position;
+    const UInt32 held = start + ioRead.DataFrames(inBuffer) - ioRead.position;
     const UInt32 toEnd = ioRead.end - ioRead.position;
     count = std::min(ioRead.remaining, held);
     if (ioRead.remaining > toEnd && toEnd <= held) {
@@ -545,7 +549,9 @@ SInt16 CAudioFileHD::ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 
     LoadNextBufferIf(current, other);
     reversed = true;
   }
-  StreamedRead read{ioBuffers, inChannels, inAdd, mDirection < 0, end, inPosition, inFrames, 0, false, ioFade};
+  // The layout holds still while this cycle is inside the file: its frame size is asked once.
+  StreamedRead read{ioBuffers, inChannels, inAdd, mDirection < 0, end, inPosition, inFrames, 0, false, ioFade,
+                    UInt32(std::min<UInt64>(mPhysicalFile->Frames2Bytes(1), 0xFFFFFFFFu))};
   if (read.backward && inPosition == 0) return kResultEndOfReading;
 
   SInt16 result = noErr;
@@ -558,7 +564,7 @@ SInt16 CAudioFileHD::ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 
   } else if (!current->IsVirgin()) {
     PreLoadASync(BlockStartFor(inPosition, current), SInt16(current->GetID()));
     result = kBufferNotLoadedErr;
-  } else if (DataFrames(current) == 0) {
+  } else if (read.DataFrames(current) == 0) {
     // A block loaded without frames lies past the end of the file (one cut short since it was opened).
     result = eofErr;
   } else {
@@ -579,7 +585,7 @@ SInt16 CAudioFileHD::ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 
       } else if (Holds(current, read)) {
         LoadNextBufferIf(current, consumed);
         result = DeliverFrom(current, read);
-      } else if (current->IsVirgin() && DataFrames(current) == 0) {
+      } else if (current->IsVirgin() && read.DataFrames(current) == 0) {
         // The block after the last frames of a file cut short: reading ends there.
         result = eofErr;
       } else {

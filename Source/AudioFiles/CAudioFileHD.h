@@ -28,6 +28,7 @@
 // buffer, the end of a take) first waits, through the handle's lock, for a render cycle already inside.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -235,6 +236,12 @@ protected:
     UInt32 done;       // frames delivered, the index of the next one in the caller's buffers
     bool atEnd;        // the end of reading was reached
     FadedRead* fade;   // where the frames are faded into as they are decoded, or null
+    UInt32 frameSize;  // the file's bytes a frame, taken once a read (0: no layout, no frames)
+    // Bytes of the file as whole frames, as Bytes2Frames counts them, without asking the file again.
+    UInt32 Frames(UInt64 inBytes) const {
+      return frameSize == 0 ? 0 : UInt32(std::min<UInt64>(inBytes / frameSize, 0xFFFFFFFFu));
+    }
+    UInt32 DataFrames(const CFileBuffer* inBuffer) const;
   };
   SInt16 ReadASyncWith(float** ioBuffers, UInt16 inChannels, UInt32 inFrames, UInt32* outFramesRead, UInt32 inPosition,
                        UInt8 inAdd, SInt16 inDirection, FadedRead* ioFade);

@@ -127,6 +127,27 @@ TEST_F(AudioFilePlayer, TheFileQueriesForwardToTheFile) {
   EXPECT_EQ(Player().GetNumOfFrames(), kFrames);
 }
 
+// The level is kept between meter passes: a file of another sample size on the same player has its own.
+TEST_F(AudioFilePlayer, TheClipLevelFollowsTheFilesSampleSize) {
+  Open("stereo.wav");
+  EXPECT_FLOAT_EQ(Player().GetClipMaxSignalLevel(), 0.99996948f);
+  struct Case {
+    UInt16 bits;
+    float level;
+  };
+  for (const Case& c : {Case{24, float(1.0 - 1.0 / 8388607.0)}, Case{8, float(1.0 - 1.0 / 127.0)},
+                        Case{16, 0.99996948f}}) {
+    const std::string path = Path("bits" + std::to_string(c.bits) + ".wav");
+    WriteEmptyAudioFile(path, 'WAVE', SamplePrms(2, c.bits));
+    OpenAudioFile other(path, kReadProperties);
+    ASSERT_TRUE(other.Ready());
+    Player().SetAudioFile(other.handle);
+    EXPECT_EQ(Player().GetClipMaxSignalLevel(), c.level) << c.bits << " bits";
+    EXPECT_EQ(Player().GetClipMaxSignalLevel(), c.level) << c.bits << " bits, asked again";
+    Player().SetAudioFile(mFile->handle);
+  }
+}
+
 TEST_F(AudioFilePlayer, ASelectionPastTheEndIsClippedAndTheGUIsGetTheClippedValue) {
   Open("stereo.wav");
   struct Row {

@@ -82,16 +82,22 @@ bool TakeRecord(ThreadRecord& ioThread) noexcept {
 void NoteLeft(ThreadRecord& ioThread, const CLockable* inObject) noexcept {
   RenderRecord* record = ioThread.record;
   if (record == nullptr) return;
-  for (UInt32 i = ioThread.count; i > 0; --i) {
+  // The count in a register: the slots' atomics would have it read again after every one of them.
+  UInt32 count = ioThread.count;
+  for (UInt32 i = count; i > 0; --i) {
     if (record->objects[i - 1].load(std::memory_order_relaxed) == inObject) {
       // release: what the cycle read of the object comes before a lock that sees the slot empty
       record->objects[i - 1].store(nullptr, std::memory_order_release);
+      // Only the last entry leaving frees slots: the ones below it left out of order are freed with it.
+      if (i == count)
+        do
+          --count;
+        while (count > 0 && record->objects[count - 1].load(std::memory_order_relaxed) == nullptr);
       break;
     }
   }
-  while (ioThread.count > 0 && record->objects[ioThread.count - 1].load(std::memory_order_relaxed) == nullptr)
-    --ioThread.count;
-  if (ioThread.count == 0) {
+  ioThread.count = count;
+  if (count == 0) {
     record->state.store(record->state.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     ioThread.record = nullptr;
   }

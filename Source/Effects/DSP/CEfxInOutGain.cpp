@@ -355,22 +355,27 @@ bool CEfxInOutGain::SameGains(const StageList& inFirst, const StageList& inSecon
 bool CEfxInOutGain::SameGainsAsLastTime(const StageList& inFirst, const StageList& inSecond) {
   SameGainsMemo& memo = mSameGains;
   const StageList* const lists[2] = {&inFirst, &inSecond};
+  if (inFirst.size() > SameGainsMemo::kStages || inSecond.size() > SameGainsMemo::kStages) {
+    memo.known = false;
+    return SameGains(inFirst, inSecond);
+  }
+  // stamps start at 1: a missing stage is 0
+  const auto stampOf = [](const StageList& inList, size_t inIndex) {
+    return inList[inIndex] != nullptr ? inList[inIndex]->GetChangeStamp() : UInt64(0);
+  };
+  // Nothing is written while every stamp is the one remembered (the render's case).
   bool matches = memo.known;
-  for (UInt32 c = 0; c < 2; ++c) {
+  for (UInt32 c = 0; matches && c < 2; ++c) {
     const StageList& list = *lists[c];
-    if (list.size() > SameGainsMemo::kStages) {
-      memo.known = false;
-      return SameGains(inFirst, inSecond);
-    }
-    matches = matches && memo.sizes[c] == list.size();
-    memo.sizes[c] = list.size();
-    for (size_t i = 0; i < list.size(); ++i) {
-      const UInt64 stamp = list[i] != nullptr ? list[i]->GetChangeStamp() : 0;  // stamps start at 1
-      matches = matches && memo.stamps[c][i] == stamp;
-      memo.stamps[c][i] = stamp;
-    }
+    matches = memo.sizes[c] == list.size();
+    for (size_t i = 0; matches && i < list.size(); ++i) matches = memo.stamps[c][i] == stampOf(list, i);
   }
   if (!matches) {
+    for (UInt32 c = 0; c < 2; ++c) {
+      const StageList& list = *lists[c];
+      memo.sizes[c] = list.size();
+      for (size_t i = 0; i < list.size(); ++i) memo.stamps[c][i] = stampOf(list, i);
+    }
     memo.same = SameGains(inFirst, inSecond);
     memo.known = true;
   }
