@@ -8,7 +8,8 @@
 // still at the end; the window's buttons open the region and CD-track sheets and "Set All Pauses…" its
 // sheet; "Export as Audio File…" writes the mix; a project saved and opened again brings the PlayList back;
 // an editor's selection dragged with the mouse onto the PlayList's timeline becomes a second region of the
-// selection's length; the window's Effx button opens the selected region's sends window. Read from outside
+// selection's length; the window's Effx button opens the selected region's sends window; its zoom buttons
+// narrow and widen the span the timeline shows. Read from outside
 // only: the windows (TPH_UI_DUMP), the files written, screenshots. Skipped without a display, xdotool or sox.
 #include <gtest/gtest.h>
 
@@ -354,6 +355,43 @@ TEST_F(ProgramPlayListDesktopTest, AnEditorsSelectionDraggedOntoTheTimelineBecom
   // The regions follow each other: the total is the file and the selection (the times shown to the
   // millisecond).
   EXPECT_NEAR(CaptionSeconds(), whole + selected, 0.0025) << mScreen.Now().AllTexts(mWindow);
+}
+
+// The timeline's zoom buttons: a click on zoom in (1103) narrows the span the timeline shows (its ruler's
+// marks closer in time), a click on zoom out (1104) widens it again. Read from the ruler's
+// texts as the window shows them, screenshots of each step beside.
+TEST_F(ProgramPlayListDesktopTest, TheZoomButtonsNarrowAndWidenTheTimelinesSpan) {
+  AddWholeFileByKeys(mFile);
+  if (HasFatalFailure()) return;
+  const auto ruler = [&](const UiDump& inDump) { return inDump.Text(mWindow, "timelineRuler"); };
+  // The ruler's second mark, in seconds ("00:00:00:195"); -1 without one.
+  const auto secondMark = [](const std::string& inRuler) {
+    const size_t bar = inRuler.find(" | ");
+    int h = 0, m = 0, sec = 0, ms = 0;
+    if (bar == std::string::npos || std::sscanf(inRuler.c_str() + bar + 3, "%d:%d:%d:%d", &h, &m, &sec, &ms) != 4)
+      return -1.0;
+    return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
+  };
+  const auto shown = mScreen.WaitFor([&](const UiDump& d) { return secondMark(ruler(d)) > 0.0; }, 30);
+  ASSERT_TRUE(shown.has_value()) << mScreen.Now().Describe();
+  const std::string before = ruler(*shown);
+  SaveScreen(ScreenshotFile("PlayListBeforeZoom"));
+
+  ASSERT_TRUE(ClickOn(mWindow, "zoom1103")) << mScreen.Now().Describe();
+  const auto closer = mScreen.WaitFor([&](const UiDump& d) {
+    const double mark = secondMark(ruler(d));
+    return mark > 0.0 && mark < secondMark(before);
+  }, 30);
+  ASSERT_TRUE(closer.has_value()) << "zoom in left the ruler at " << before << "\n" << mScreen.Now().Describe();
+  SaveScreen(ScreenshotFile("PlayListZoomedIn"));
+
+  // Zoom out steps by its own table (not the inverse of zoom in's): the marks spread again, past the
+  // zoomed-in span.
+  const double zoomedIn = secondMark(ruler(*closer));
+  ASSERT_TRUE(ClickOn(mWindow, "zoom1104")) << mScreen.Now().Describe();
+  EXPECT_TRUE(mScreen.WaitFor([&](const UiDump& d) { return secondMark(ruler(d)) > zoomedIn; }, 30).has_value())
+      << "zoom out left the ruler at " << ruler(mScreen.Now());
+  SaveScreen(ScreenshotFile("PlayListZoomedOut"));
 }
 
 // The window's Effx button (2218): with the region selected by a click on it in the timeline, a real click
