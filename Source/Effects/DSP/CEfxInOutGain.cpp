@@ -359,6 +359,13 @@ bool CEfxInOutGain::SameGainsAsLastTime(const StageList& inFirst, const StageLis
     memo.known = false;
     return SameGains(inFirst, inSecond);
   }
+  // Read before the stamps: a change after it moves it on.
+  const UInt64 last = CEnvelopeStage::GetLastChangeStamp();
+  // No stage changed or was made since the lists were compared, and they are the same two lists of the
+  // same sizes: their stages are those compared (lists are only cleared or appended to, with new stages).
+  if (memo.known && memo.last == last && memo.lists[0] == inFirst.data() && memo.lists[1] == inSecond.data() &&
+      memo.sizes[0] == inFirst.size() && memo.sizes[1] == inSecond.size())
+    return memo.same;
   // stamps start at 1: a missing stage is 0
   const auto stampOf = [](const StageList& inList, size_t inIndex) {
     return inList[inIndex] != nullptr ? inList[inIndex]->GetChangeStamp() : UInt64(0);
@@ -376,9 +383,18 @@ bool CEfxInOutGain::SameGainsAsLastTime(const StageList& inFirst, const StageLis
       memo.sizes[c] = list.size();
       for (size_t i = 0; i < list.size(); ++i) memo.stamps[c][i] = stampOf(list, i);
     }
+    // A stage's place changes only with its stamp.
+    for (size_t i = 0; i < inFirst.size(); ++i) {
+      const CEnvelopeStage* stage = inFirst[i].get();
+      memo.offsets[i] = stage != nullptr ? stage->GetEnvFrameOffset() : kEnvelopeUnplaced;
+      memo.lengths[i] = stage != nullptr ? stage->GetEnvLength() : 0;
+    }
     memo.same = SameGains(inFirst, inSecond);
     memo.known = true;
   }
+  memo.last = last;
+  memo.lists[0] = inFirst.data();
+  memo.lists[1] = inSecond.data();
   return memo.same;
 }
 
@@ -465,8 +481,10 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
     if (given) {
       const StageReading reading(*this);
       const StageList& left = reading.Lists().List(0);
-      if (channels == 1 || SameGainsAsLastTime(left, reading.Lists().List(1))) {
-        const float* gains = PreparedRampGains(left, inPosition, inFrames);
+      {
+        const float* gains = channels == 2
+                                 ? SameRampGainsAsLastTime(left, reading.Lists().List(1), inPosition, inFrames)
+                                 : PreparedRampGains(left, inPosition, inFrames);
         if (gains != nullptr) {
           outPeaks[0] = outPeaks[1] = 0.0f;
           for (UInt16 c = 0; c < channels; ++c)
@@ -495,6 +513,30 @@ const float* CEfxInOutGain::PreparedRampGains(const StageList& inList, UInt32 in
              : nullptr;
 }
 
+const float* CEfxInOutGain::SameRampGainsAsLastTime(const StageList& inFirst, const StageList& inSecond,
+                                                    UInt32 inPosition, UInt32 inFrames) {
+  if (!SameGainsAsLastTime(inFirst, inSecond)) return nullptr;
+  const SameGainsMemo& memo = mSameGains;
+  if (!memo.known) return PreparedRampGains(inFirst, inPosition, inFrames);  // lists too long to remember
+  // FindStage over the remembered places: the first stage that covers the position.
+  for (size_t i = 0; i < memo.sizes[0]; ++i) {
+    const UInt64 offset = memo.offsets[i];
+    if (offset >= kEnvelopeUnplaced || offset > inPosition) continue;
+    const SInt64 length = memo.lengths[i];
+    UInt64 remaining = kEnvelopeUnplaced;
+    if (length >= 0) {
+      const UInt64 end = offset + UInt64(length);
+      if (inPosition >= end) continue;
+      remaining = std::min<UInt64>(end - inPosition, kEnvelopeUnplaced);
+    }
+    const CEnvelopeStage* stage = inFirst[i].get();
+    return inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
+               ? stage->PreparedGainsOf(inPosition, inFrames)
+               : nullptr;
+  }
+  return nullptr;
+}
+
 void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames,
                                UInt32 (*inRead)(void*, const float*), void* inContext, bool* outGiven) {
   *outGiven = false;
@@ -505,8 +547,9 @@ void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFr
   if (!cycle.Entered()) return;
   const StageReading reading(*this);
   const StageList& left = reading.Lists().List(0);
-  if (channels == 2 && !SameGainsAsLastTime(left, reading.Lists().List(1))) return;
-  const float* gains = PreparedRampGains(left, inPosition, inFrames);  // those FadeInPlaceAddingInto takes
+  // those FadeInPlaceAddingInto takes
+  const float* gains = channels == 2 ? SameRampGainsAsLastTime(left, reading.Lists().List(1), inPosition, inFrames)
+                                     : PreparedRampGains(left, inPosition, inFrames);
   if (gains == nullptr) return;
   *outGiven = true;
   const UInt32 faded = std::min(inRead(inContext, gains), inFrames);

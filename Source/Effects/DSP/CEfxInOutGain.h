@@ -189,11 +189,21 @@ private:
   // ProcessChannel's stage for frames from position, when they all lie on one ramp, and its prepared gains
   // for them; null otherwise.
   static const float* PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames);
+  // PreparedRampGains over the first of two lists that give the same gains (null when they do not), the
+  // stage found from the places SameGainsAsLastTime remembered with the stamps (render thread).
+  const float* SameRampGainsAsLastTime(const StageList& inFirst, const StageList& inSecond, UInt32 inPosition,
+                                       UInt32 inFrames);
 
   struct SameGainsMemo {
     static constexpr size_t kStages = 8;  // longer lists are compared every time
     UInt64 stamps[2][kStages] = {};
+    // The first list's stages on the frame axis, as their stamps have them: offset and length.
+    UInt64 offsets[kStages] = {};
+    SInt64 lengths[kStages] = {};
     size_t sizes[2] = {};
+    // The last stamp of any stage and the lists' elements when the stamps above were last compared.
+    UInt64 last = 0;
+    const void* lists[2] = {};
     bool known = false;
     bool same = false;
   };

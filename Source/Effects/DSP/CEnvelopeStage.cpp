@@ -266,7 +266,6 @@ CEnvelopeStage::CEnvelopeStage(double inStartGain, double inEndGain, SInt64 inLe
 }
 
 void CEnvelopeStage::Changed() {
-  static std::atomic<UInt64> sLastStamp{0};
   mStamp = sLastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 

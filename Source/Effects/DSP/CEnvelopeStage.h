@@ -29,6 +29,8 @@
 // effect's lock); the render thread reads gains through GetEnvelopeValue.
 #pragma once
 
+#include <atomic>
+
 #include <memory>
 
 #include "Core/Display/CTableValueUser.h"
@@ -149,6 +151,8 @@ public:
   // inversion, shape or table) and by every new or copied stage: a reader that keeps what it worked out
   // from a stage together with its stamp knows the stage is unchanged while the two stay equal.
   UInt64 GetChangeStamp() const { return mStamp; }
+  // The last stamp any stage took: while it stays the same, no stage anywhere changed and none was made.
+  static UInt64 GetLastChangeStamp() { return sLastStamp.load(std::memory_order_relaxed); }
 
   struct PreparedGains;
 
@@ -160,6 +164,7 @@ private:
   void BuildBezierTable(const BezierEnvCntrlPoints& inPoints);
   void CopyFrom(const CEnvelopeStage& inSource);
   void Changed();
+  static inline std::atomic<UInt64> sLastStamp{0};
   // The gain at an absolute frame: the start gain before the stage, the end gain after it, the table's
   // shape between (without a table the straight line); inverted about the symmetric value when set.
   double GainAt(UInt64 inFrame) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -544,6 +545,67 @@ TEST_F(CEfxInOutGainTest, AReadFadingAsItDecodesTakesTheGainsOfTheFadeThatAdds) 
         EXPECT_GT(given, 0) << channels << " " << block;
     }
   }
+}
+
+// The gains given to a read follow every edit between blocks: fades lengthened and shortened, the range
+// moved, the right channel's fade made its own and the same again; each block is faded as the fade in
+// place of the same frames fades it, and gains are given again after the last edit.
+TEST_F(CEfxInOutGainTest, AReadFadingAsItDecodesFollowsEditsBetweenBlocks) {
+  const Stereo in = StereoNoise(12000, 11);
+  const auto plain = MakeFade(500, 10000, 0.0f, 1.0f, 0.0f);
+  const auto reading = MakeFade(500, 10000, 0.0f, 1.0f, 0.0f);
+  const std::function<void(Fade&)> edits[] = {
+      [](Fade& f) { EXPECT_EQ(SendLength(f, kFadeCmd_SetFadeIn, 3000), 0); },
+      [](Fade& f) { EXPECT_EQ(SendLength(f, kFadeCmd_SetFadeIn, 1200), 0); },
+      [](Fade& f) { EXPECT_EQ(SendFromTo(f, 2100, 9000), 0); },
+      [](Fade& f) { EXPECT_EQ(SendLength(f, kFadeCmd_SetFadeOut, 3000), 0); },
+      [](Fade& f) { EXPECT_EQ(SendLength(f, kFadeCmd_SetFadeOut, 2000, 1), 0); },
+      [](Fade& f) { EXPECT_EQ(SendLength(f, kFadeCmd_SetFadeOut, 3000, 1), 0); },
+      [](Fade& f) { EXPECT_EQ(SendFromTo(f, 0, 11000), 0); },
+  };
+  Stereo a = in, b = in;
+  Stereo mixA(in.Frames(), 0.25f, -0.25f), mixB = mixA;
+  constexpr UInt32 kBlock = 300;
+  int givenAfterEdits = 0;
+  for (UInt32 done = 0, turn = 0; done < in.Frames(); done += kBlock, ++turn) {
+    const size_t edit = turn / 5;
+    if (turn % 5 == 0 && edit < std::size(edits))
+      for (Fade* fade : {plain.get(), reading.get()}) edits[edit](*fade);
+    const UInt32 frames = std::min<UInt32>(kBlock, UInt32(in.Frames()) - done);
+    float* samplesA[] = {a.left.data() + done, a.right.data() + done};
+    float* samplesB[] = {b.left.data() + done, b.right.data() + done};
+    float* intoA[] = {mixA.left.data() + done, mixA.right.data() + done};
+    float* intoB[] = {mixB.left.data() + done, mixB.right.data() + done};
+    UInt32 faded = 0;
+    ASSERT_EQ(plain->FadeInPlace(done, samplesA, 2, frames, &faded), 0);
+    for (UInt16 ch = 0; ch < 2; ++ch) CNumericalUtilities::AddSamplesGetMaxAbs(samplesA[ch], intoA[ch], SInt32(faded));
+    struct Read {
+      float* const* samples;
+      float* const* mix;
+      UInt32 frames;
+    } read{samplesB, intoB, frames};
+    const auto fadeWhileReading = [](void* ioRead, const float* inGains) -> UInt32 {
+      auto& r = *static_cast<Read*>(ioRead);
+      for (UInt16 ch = 0; ch < 2; ++ch)
+        CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(inGains, r.samples[ch], r.mix[ch], SInt32(r.frames));
+      return r.frames;
+    };
+    bool wasGiven = false;
+    reading->FadeAsRead(done, 2, frames, fadeWhileReading, &read, &wasGiven);
+    if (!wasGiven) {
+      ASSERT_EQ(reading->FadeInPlace(done, samplesB, 2, frames, &faded), 0);
+      for (UInt16 ch = 0; ch < 2; ++ch) CNumericalUtilities::AddSamplesGetMaxAbs(samplesB[ch], intoB[ch], SInt32(faded));
+    } else if (edit >= std::size(edits)) {
+      ++givenAfterEdits;
+    }
+    ASSERT_EQ(std::vector<float>(samplesA[0], samplesA[0] + frames), std::vector<float>(samplesB[0], samplesB[0] + frames))
+        << "turn " << turn;
+    ASSERT_EQ(std::vector<float>(intoA[1], intoA[1] + frames), std::vector<float>(intoB[1], intoB[1] + frames))
+        << "turn " << turn;
+  }
+  EXPECT_EQ(mixA.left, mixB.left);
+  EXPECT_EQ(mixA.right, mixB.right);
+  EXPECT_GT(givenAfterEdits, 0);
 }
 
 }  // namespace tph::test
