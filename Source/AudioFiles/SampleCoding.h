@@ -297,10 +297,9 @@ void Read(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict ioO
 // A vector of frames of two 16-bit channels decoded: a word is a frame, left and right brought to the upper
 // halves of words, as 32-bit samples.
 template <class Unit, bool Big>
-inline void DecodeFrames16(const UInt8* inAt, typename VectorsOf<Unit>::Floats& outLeft,
-                           typename VectorsOf<Unit>::Floats& outRight) {
-  typename VectorsOf<Unit>::Words w, l, r;
-  platform::vector::LoadVector(w, inAt);
+inline void DecodeLoadedFrames16(const typename VectorsOf<Unit>::Words& inWords,
+                                 typename VectorsOf<Unit>::Floats& outLeft, typename VectorsOf<Unit>::Floats& outRight) {
+  typename VectorsOf<Unit>::Words w = inWords, l, r;
   if constexpr (kSwap<Big>) w = ((w & 0x00FF00FFu) << 8) | ((w >> 8) & 0x00FF00FFu);
   if constexpr (kHostIsLittle) {
     l = w << 16;
@@ -311,6 +310,26 @@ inline void DecodeFrames16(const UInt8* inAt, typename VectorsOf<Unit>::Floats& 
   }
   WordsToFloats<Unit, 2>(l, outLeft);
   WordsToFloats<Unit, 2>(r, outRight);
+}
+
+template <class Unit, bool Big>
+inline void DecodeFrames16(const UInt8* inAt, typename VectorsOf<Unit>::Floats& outLeft,
+                           typename VectorsOf<Unit>::Floats& outRight) {
+  typename VectorsOf<Unit>::Words w;
+  platform::vector::LoadVector(w, inAt);
+  DecodeLoadedFrames16<Unit, Big>(w, outLeft, outRight);
+}
+
+// A loaded vector kept in a register: the optimizer otherwise loads it again for each of its uses, and the
+// loads and stores of a vector share two pipes on some processors (the fused fade's bound). Where the
+// kernels are inlined into their unit's code (optimized GCC builds) only.
+template <class V>
+inline void KeepLoaded(V& ioV) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__OPTIMIZE__) && !defined(__clang__)
+  __asm__("" : "+x"(ioV));
+#else
+  (void)ioV;
+#endif
 }
 
 template <int Code, bool Big, bool Add, class Unit = BaseUnit>
@@ -399,11 +418,15 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
   using V = VectorsOf<Unit>;
   constexpr UInt32 n = V::kWords;
   typename V::Floats highLeft = {}, highRight = {};
-  UInt32 i = 0;
+  size_t i = 0;  // the addresses without a widening a turn
   for (; i + n <= inFrames; i += n) {
+    typename V::Words w;
     typename V::Floats fl, fr, gains;
-    DecodeFrames16<Unit, Big>(inData + size_t(i) * 4, fl, fr);
+    platform::vector::LoadVector(w, inData + i * 4);
+    KeepLoaded(w);
+    DecodeLoadedFrames16<Unit, Big>(w, fl, fr);
     platform::vector::LoadVector(gains, inGains + i);
+    KeepLoaded(gains);
     fl *= gains;
     fr *= gains;
     platform::vector::StoreVector(ioFadedLeft + i, fl);
@@ -419,7 +442,7 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
     peakRight = highRight[k] > peakRight ? highRight[k] : peakRight;
   }
   for (; i < inFrames; ++i) {
-    const UInt8* frame = inData + size_t(i) * 4;
+    const UInt8* frame = inData + i * 4;
     const float left = C::Decode(frame) * inGains[i];
     const float right = C::Decode(frame + 2) * inGains[i];
     ioFadedLeft[i] = left;

@@ -338,7 +338,19 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
       CAudioFile::FadedRead fade;
       UInt32 read;
       SInt16 result;
-    } reading{file, mReadBuffers, UInt32(toRead), UInt32(readAt), {nullptr, out, inMix == 0, {0.0f, 0.0f}}, 0, 0};
+    };
+    // Member by member: a braced initializer clears the whole record first (a string store).
+    ReadFading reading;
+    reading.file = file;
+    reading.buffers = mReadBuffers;
+    reading.frames = UInt32(toRead);
+    reading.at = UInt32(readAt);
+    reading.fade.gains = nullptr;
+    reading.fade.mix = out;
+    reading.fade.write = inMix == 0;
+    reading.fade.peaks[0] = reading.fade.peaks[1] = 0.0f;
+    reading.read = 0;
+    reading.result = 0;
     const auto readFading = [](void* ioContext, const float* inGains) -> UInt32 {
       auto& context = *static_cast<ReadFading*>(ioContext);
       context.fade.gains = inGains;
