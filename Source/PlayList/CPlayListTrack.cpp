@@ -373,7 +373,7 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   // The read wrote its frames of the channels it read; the rest of each buffer starts silent.
   for (UInt16 c = 0; c < 2; ++c) {
     const UInt64 filled = c < channels ? std::min<UInt64>(d, used) : 0;
-    std::memset(mReadBuffers[c] + filled, 0, sizeof(float) * (used - filled));
+    if (filled < used) std::memset(mReadBuffers[c] + filled, 0, sizeof(float) * (used - filled));
   }
   // The frames are worked on where they were read: the sends write their own buffers, the fades and
   // gains change these in place.
