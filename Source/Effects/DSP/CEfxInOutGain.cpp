@@ -384,11 +384,19 @@ bool CEfxInOutGain::SameGainsAsLastTime(const StageList& inFirst, const StageLis
       for (size_t i = 0; i < list.size(); ++i) memo.stamps[c][i] = stampOf(list, i);
     }
     // A stage's place changes only with its stamp.
+    const auto endOf = [&memo](size_t inIndex) {
+      return memo.lengths[inIndex] < 0 ? ~UInt64(0) : memo.offsets[inIndex] + UInt64(memo.lengths[inIndex]);
+    };
     for (size_t i = 0; i < inFirst.size(); ++i) {
       const CEnvelopeStage* stage = inFirst[i].get();
       memo.offsets[i] = stage != nullptr ? stage->GetEnvFrameOffset() : kEnvelopeUnplaced;
       memo.lengths[i] = stage != nullptr ? stage->GetEnvLength() : 0;
+      memo.alone[i] = true;
+      for (size_t j = 0; j < i; ++j)
+        if (memo.offsets[j] < kEnvelopeUnplaced && memo.offsets[j] < endOf(i) && memo.offsets[i] < endOf(j))
+          memo.alone[i] = false;
     }
+    memo.found = 0;
     memo.same = SameGains(inFirst, inSecond);
     memo.known = true;
   }
@@ -516,25 +524,33 @@ const float* CEfxInOutGain::PreparedRampGains(const StageList& inList, UInt32 in
 const float* CEfxInOutGain::SameRampGainsAsLastTime(const StageList& inFirst, const StageList& inSecond,
                                                     UInt32 inPosition, UInt32 inFrames) {
   if (!SameGainsAsLastTime(inFirst, inSecond)) return nullptr;
-  const SameGainsMemo& memo = mSameGains;
+  SameGainsMemo& memo = mSameGains;
   if (!memo.known) return PreparedRampGains(inFirst, inPosition, inFrames);  // lists too long to remember
-  // FindStage over the remembered places: the first stage that covers the position.
-  for (size_t i = 0; i < memo.sizes[0]; ++i) {
-    const UInt64 offset = memo.offsets[i];
-    if (offset >= kEnvelopeUnplaced || offset > inPosition) continue;
-    const SInt64 length = memo.lengths[i];
-    UInt64 remaining = kEnvelopeUnplaced;
+  // FindStage over the remembered places: the first stage that covers the position (the one found last
+  // when no stage before it overlaps it and it covers the position).
+  UInt64 remaining = 0;
+  const auto covers = [&memo, inPosition, &remaining](size_t inIndex) {
+    const UInt64 offset = memo.offsets[inIndex];
+    if (offset >= kEnvelopeUnplaced || offset > inPosition) return false;
+    const SInt64 length = memo.lengths[inIndex];
+    remaining = kEnvelopeUnplaced;
     if (length >= 0) {
       const UInt64 end = offset + UInt64(length);
-      if (inPosition >= end) continue;
+      if (inPosition >= end) return false;
       remaining = std::min<UInt64>(end - inPosition, kEnvelopeUnplaced);
     }
-    const CEnvelopeStage* stage = inFirst[i].get();
-    return inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
-               ? stage->PreparedGainsOf(inPosition, inFrames)
-               : nullptr;
+    return true;
+  };
+  size_t i = memo.found;
+  if (!(i < memo.sizes[0] && memo.alone[i] && covers(i))) {
+    for (i = 0; i < memo.sizes[0] && !covers(i); ++i) {
+    }
+    if (i == memo.sizes[0]) return nullptr;
+    memo.found = i;
   }
-  return nullptr;
+  const CEnvelopeStage* stage = inFirst[i].get();
+  return inFrames <= remaining && stage->HasTable() && !stage->IsLevel() ? stage->PreparedGainsOf(inPosition, inFrames)
+                                                                        : nullptr;
 }
 
 void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames,

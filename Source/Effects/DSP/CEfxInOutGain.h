@@ -200,6 +200,10 @@ private:
     // The first list's stages on the frame axis, as their stamps have them: offset and length.
     UInt64 offsets[kStages] = {};
     SInt64 lengths[kStages] = {};
+    // Whether no stage before it overlaps the stage (the first that covers a frame is the one found, so
+    // such a stage that covers it is), and the stage found last.
+    bool alone[kStages] = {};
+    size_t found = 0;
     size_t sizes[2] = {};
     // The last stamp of any stage and the lists' elements when the stamps above were last compared.
     UInt64 last = 0;
