@@ -410,37 +410,53 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   };
   const float playListRate = GetCurrentSampleRate();
   SInt32 sounding = 0;
-  // Every entry is looked at (a list restored from a project is not checked for the order of its
-  // offsets); the entry and region classes are final, so offsets and lengths are read without calls.
-  for (size_t i = 0; i < mTracks.size(); ++i) {
-    const CPlayListTrackPrms* entry = mTracks[i];
-    const SInt64 relative = SInt64(inPosition) - SInt64(entry->GetTrackOffset());
-    if (relative + SInt64(n) <= 0) continue;  // it starts after the span
-    CPlayListTrack* track = entry->GetPlayListTrackRef();
-    if (!track) continue;
-    const SInt64 length = track->GetAudioTrackItemLength();
-    if (relative >= length) continue;  // it ended before the span
-    if (!written && relative >= 0 && relative + SInt64(n) <= length && n <= kRegionBufferFrames) {
+  // One region over the span: relative is the span's start less the region's offset.
+  const auto renderRegion = [&](CPlayListTrack* inTrack, SInt64 inRelative, SInt64 inLength, SInt32 inPlayOrder) {
+    if (!written && inRelative >= 0 && inRelative + SInt64(n) <= inLength && n <= kRegionBufferFrames) {
       // the first to sound, over the whole span: written in place of the target's frames
       UInt32 got = 0;
-      track->FillAudioBuffers(SInt32(relative), target, inChannels, n, &got, 0, playListRate, inAsync);
-      if (got > 0) sounding = SInt32(i + 1);
+      inTrack->FillAudioBuffers(SInt32(inRelative), target, inChannels, n, &got, 0, playListRate, inAsync);
+      if (got > 0) sounding = inPlayOrder;
       clearTarget(std::min(got, n));
-      continue;
+      return;
     }
     if (!written) clearTarget(0);
     // In chunks the region's own buffers hold.
     for (UInt32 done = 0; done < n;) {
       const UInt32 chunk = std::min<UInt32>(n - done, kRegionBufferFrames);
-      const SInt64 at = relative + done;
-      if (at >= length) break;
+      const SInt64 at = inRelative + done;
+      if (at >= inLength) break;
       if (at + chunk > 0) {
         float* into[2] = {target[0] + done, inChannels > 1 ? target[1] + done : nullptr};
         UInt32 got = 0;
-        track->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
-        if (got > 0) sounding = SInt32(i + 1);
+        inTrack->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
+        if (got > 0) sounding = inPlayOrder;
       }
       done += chunk;
+    }
+  };
+  const SInt64 from = inPosition;
+  const SInt64 to = from + SInt64(n);
+  if (!mRenderWalksEveryEntry && TakeRenderSpans()) {
+    const SInt64* reach = mRenderSpanReach.data();
+    size_t i = size_t(std::upper_bound(reach, reach + mRenderSpanCount, from) - reach);
+    for (; i < mRenderSpanCount && mRenderSpans[i].lowestLaterFrom < to; ++i) {
+      const RenderSpanEntry& span = mRenderSpans[i];
+      if (span.from >= to || span.to <= from) continue;  // it starts after the span or ended before it
+      renderRegion(span.track, from - span.from, span.to - span.from, span.playOrder);
+    }
+  } else {
+    // Every entry is looked at; the entry and region classes are final, so offsets and lengths are read
+    // without calls.
+    for (size_t i = 0; i < mTracks.size(); ++i) {
+      const CPlayListTrackPrms* entry = mTracks[i];
+      const SInt64 relative = from - SInt64(entry->GetTrackOffset());
+      if (relative + SInt64(n) <= 0) continue;  // it starts after the span
+      CPlayListTrack* track = entry->GetPlayListTrackRef();
+      if (!track) continue;
+      const SInt64 length = track->GetAudioTrackItemLength();
+      if (relative >= length) continue;  // it ended before the span
+      renderRegion(track, relative, length, SInt32(i + 1));
     }
   }
   if (!written) clearTarget(0);
@@ -486,6 +502,36 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   }
   if (sounding > 0) mRenderPlayingID.store(sounding, std::memory_order_release);
   return made;
+}
+
+bool CPlayList::TakeRenderSpans() {
+  // The stamp before the entries: a change made while they are read raises it again for the next buffer.
+  const UInt64 stamp = CAudioTrackItem::GetLayoutStamp();
+  if (stamp == mRenderSpansStamp) return true;
+  const size_t count = mTracks.size();
+  if (count > mRenderSpans.size() || count > mRenderSpanReach.size()) return false;
+  size_t kept = 0;
+  SInt64 reach = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const CPlayListTrackPrms* entry = mTracks[i];
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (!track) continue;
+    RenderSpanEntry& span = mRenderSpans[kept];
+    span.from = entry->GetTrackOffset();
+    span.to = span.from + SInt64(track->GetAudioTrackItemLength());
+    span.track = track;
+    span.playOrder = SInt32(i + 1);
+    reach = std::max(reach, span.to);
+    mRenderSpanReach[kept++] = reach;
+  }
+  SInt64 lowest = SInt64(1) << 62;
+  for (size_t i = kept; i > 0; --i) {
+    lowest = std::min(lowest, mRenderSpans[i - 1].from);
+    mRenderSpans[i - 1].lowestLaterFrom = lowest;
+  }
+  mRenderSpanCount = kept;
+  mRenderSpansStamp = stamp;
+  return true;
 }
 
 SInt16 CPlayList::ProcessAudioSendsManager(UInt32 inFrame, float** inBuffers, float** outBuffers, UInt16 inChannels,
