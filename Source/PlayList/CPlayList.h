@@ -568,9 +568,9 @@ private:
   void StartDragStep(CFStringRef inName, UInt32 inActionID);
   void EndDragStep(SInt16 inResult);
   // The render of one stretch of output: n source frames from the position, resampled into covered
-  // output frames at the output offset.
+  // output frames at the output offset; the PlayList's rate as the buffer found it.
   UInt32 RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset, UInt32 inCovered,
-                    UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync);
+                    UInt16 inChannels, UInt8 inMix, double inRatio, float inPlayListRate, UInt8 inAsync);
   // The cycle over the span (widened to the current cycle with extend), the transport to its start.
   SInt16 SetCycleOnSpan(UInt32 inStart, UInt32 inEnd, UInt8 inExtend);
   // The record's reader: a region of the file range added at the end (through the application's 1713,

@@ -323,7 +323,7 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
       for (UInt16 c = 0; c < channels; ++c) std::memset(ioBuffers[c] + inFrom, 0, sizeof(float) * (inFrames - inFrom));
   };
   const SInt16 mode = GetRequestedPlayingState();
-  const double playListRate = GetCurrentSampleRate();
+  const float playListRate = GetCurrentSampleRate();
   if (channels == 0 || !IsAudioGeneratorOn() || mode == kTransportStopped || !(inSampleRate > 0.0f)) {
     clearFrom(0);
     SetLastVMeterLevels(nullptr, 0, 0);
@@ -370,7 +370,8 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
       mSourceCarry = 0.0;
     }
     const UInt32 n = UInt32(wanted);
-    if (n > 0) delivered += RenderSpan(position, n, ioBuffers, outDone, covered, channels, inMix, ratio, inAsync);
+    if (n > 0)
+      delivered += RenderSpan(position, n, ioBuffers, outDone, covered, channels, inMix, ratio, playListRate, inAsync);
     outDone += n > 0 ? covered : 0;
     UInt32 next = backward ? (n >= position ? 0 : position - n) : UInt32(std::min<UInt64>(UInt64(position) + n, 0xFFFFFFFF));
     const bool atEnd = next >= rangeEnd;
@@ -389,15 +390,16 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
 }
 
 UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset,
-                             UInt32 inCovered, UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync) {
+                             UInt32 inCovered, UInt16 inChannels, UInt8 inMix, double inRatio, float inPlayListRate,
+                             UInt8 inAsync) {
   float** mixSet = GetAudioBufferSet(0);
   float** otherSet = GetAudioBufferSet(1);
   const UInt32 n = inSourceFrames;
   float* out[2] = {ioOut[0] + inOutOffset, inChannels > 1 ? ioOut[1] + inOutOffset : nullptr};
   // At the PlayList's own rate, without sends and without a mix, the regions sound straight into the
   // output (the same sums as in the mix buffer).
-  CAudioSendsMgr* chain = GetAudioSendsManager();
-  const bool sends = IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers();
+  CAudioSendsMgr* chain = nullptr;
+  const bool sends = IsSendsManagerOn() && (chain = GetAudioSendsManager()) != nullptr && chain->WillProcessAudioBuffers();
   const bool direct = inMix == 0 && inRatio == 1.0 && !sends;
   float** target = direct ? out : mixSet;
   // The target's n frames are not cleared first: the first region that covers all of them writes them
@@ -408,7 +410,7 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
     for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
     written = true;
   };
-  const float playListRate = GetCurrentSampleRate();
+  const float playListRate = inPlayListRate;
   SInt32 sounding = 0;
   // One region over the span: relative is the span's start less the region's offset.
   const auto renderRegion = [&](CPlayListTrack* inTrack, SInt64 inRelative, SInt64 inLength, SInt32 inPlayOrder) {
@@ -469,7 +471,8 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   float** sound = mixSet;
   UInt32 delivered = n;
   UInt32 produced = n;
-  if (ProcessAudioSendsManager(inPosition, mixSet, otherSet, inChannels, n, &produced, playListRate, inAsync) == 0) {
+  // With the sends off the chain is not asked again (it would refuse).
+  if (sends && ProcessAudioSendsManager(inPosition, mixSet, otherSet, inChannels, n, &produced, playListRate, inAsync) == 0) {
     sound = otherSet;
     delivered = std::min(produced, n);
   }
