@@ -627,6 +627,7 @@ private:
   std::vector<RenderSpanEntry> mRenderSpans;
   std::vector<SInt64> mRenderSpanReach;
   size_t mRenderSpanCount = 0;
+  size_t mRenderSpanFirst = 0;  // where the last stretch's walk began
   UInt64 mRenderSpansStamp = kRenderSpansStale;
   bool mRenderWalksEveryEntry = false;
 

@@ -407,7 +407,8 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   // other first contribution, and where no region sounds, the frames are cleared.
   bool written = false;
   const auto clearTarget = [&](UInt32 inFrom) {
-    for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
+    if (inFrom < n)
+      for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
     written = true;
   };
   const float playListRate = inPlayListRate;
@@ -440,8 +441,12 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   const SInt64 from = inPosition;
   const SInt64 to = from + SInt64(n);
   if (!mRenderWalksEveryEntry && TakeRenderSpans()) {
+    // The first span whose reach passes the stretch's start: most often the one the last stretch began at.
     const SInt64* reach = mRenderSpanReach.data();
-    size_t i = size_t(std::upper_bound(reach, reach + mRenderSpanCount, from) - reach);
+    size_t i = mRenderSpanFirst;
+    if (i > mRenderSpanCount || (i > 0 && reach[i - 1] > from) || (i < mRenderSpanCount && reach[i] <= from))
+      i = size_t(std::upper_bound(reach, reach + mRenderSpanCount, from) - reach);
+    mRenderSpanFirst = i;
     for (; i < mRenderSpanCount && mRenderSpans[i].lowestLaterFrom < to; ++i) {
       const RenderSpanEntry& span = mRenderSpans[i];
       if (span.from >= to || span.to <= from) continue;  // it starts after the span or ended before it
