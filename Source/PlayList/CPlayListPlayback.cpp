@@ -319,7 +319,7 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
   // Without a mix the output starts silent: the spans rendered below write their frames, the rest is
   // cleared.
   const auto clearFrom = [&](UInt32 inFrom) {
-    if (!inMix)
+    if (!inMix && inFrom < inFrames)
       for (UInt16 c = 0; c < channels; ++c) std::memset(ioBuffers[c] + inFrom, 0, sizeof(float) * (inFrames - inFrom));
   };
   const SInt16 mode = GetRequestedPlayingState();
