@@ -29,6 +29,8 @@ bool IsRegularFile(const FSRef* inFile) {
 
 }  // namespace
 
+std::atomic<UInt64> CAudioTrackItem::sLayoutStamp{0};
+
 CAudioTrackItem::CAudioTrackItem()
     : mName(std::make_unique<CXString>()), mComment(std::make_unique<CXString>()), mItemID(gItemIDCounter.fetch_add(1)) {
   playlist::AssignUntitled(mName.get());
@@ -260,6 +262,7 @@ SInt16 CAudioTrackItem::ReadProjectData(CXStream* inStream, UInt32* outLength) {
     SetAudioTrackItemID(itemID);
     mStartFrame = startFrame;
     mLength = length;
+    NoteLayoutChanged();
     mSelected = selected != 0 ? 1 : 0;
     return 0;
   });

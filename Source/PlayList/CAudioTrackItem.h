@@ -18,8 +18,14 @@
 //
 // Threads: the main thread. Initialize holds the item's lock while it changes the player; the base's
 // range setters take no lock (a region's override does).
+//
+// The layout stamp: one process-wide count raised after every change of an item's range, of a PlayList
+// entry's offset and of a PlayList's list of entries. A render that keeps the regions' spans of its own
+// compares it once a buffer and takes them again when it moved (acquire: what changed before the raise is
+// seen by the render that sees the raise).
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "AudioEngine/CAudioFilePlayer.h"
@@ -51,6 +57,10 @@ public:
 
   // The value the next item takes.
   static SInt32 GetNextItemID();
+
+  // The layout stamp (see the top of the file); any thread.
+  static UInt64 GetLayoutStamp() noexcept { return sLayoutStamp.load(std::memory_order_acquire); }
+  static void NoteLayoutChanged() noexcept { sLayoutStamp.fetch_add(1, std::memory_order_acq_rel); }
 
   // Under the lock: "nilP" for a null file; the file opened for reading only (a regular file, else
   // 2397), the player set up with the slots and buffer frames, the item named after the file. A failure
@@ -113,11 +123,14 @@ protected:
   void StoreItemLocation(UInt32 inStart, UInt32 inLength) {
     mStartFrame = inStart;
     mLength = inLength;
+    NoteLayoutChanged();
   }
   // Whether start + length fits the file.
   bool FitsFile(UInt64 inStart, UInt64 inLength);
 
 private:
+  static std::atomic<UInt64> sLayoutStamp;
+
   std::unique_ptr<CXString> mName;
   std::unique_ptr<CXString> mComment;
   SInt32 mItemID = 0;

@@ -62,6 +62,7 @@ CPlayList::~CPlayList() {
   Lock();
   for (CPlayListTrackPrms* entry : mTracks) delete entry;
   mTracks.clear();
+  CAudioTrackItem::NoteLayoutChanged();
   Dispose();
 }
 
@@ -364,6 +365,12 @@ SInt16 CPlayList::DoInsertPlayListTrackAt(SInt32 inPlayOrder, CPlayListTrackPrms
   if (!ioPrms || !*ioPrms || !(*ioPrms)->GetPlayListTrackRef()) return kNil;
   if (!IsNewTrackCompatible((*ioPrms)->GetPlayListTrackRef())) return kAssert;
   if (mTracks.size() >= mTracks.capacity()) return kResultBadValue;  // the storage never moves under a render
+  // The render's spans grow here, on this thread and under the lock, never on the render's.
+  if (mRenderSpans.size() <= mTracks.size()) {
+    const size_t spans = std::min(mTracks.capacity(), std::max<size_t>(2 * mRenderSpans.size(), 64));
+    mRenderSpans.resize(spans);
+    mRenderSpanReach.resize(spans);
+  }
   const UInt32 count = GetTracksCount();
   UInt32 order = 0;
   if (inPlayOrder >= 1 && UInt32(inPlayOrder) <= count) {
@@ -376,6 +383,7 @@ SInt16 CPlayList::DoInsertPlayListTrackAt(SInt32 inPlayOrder, CPlayListTrackPrms
     mTracks.push_back(*ioPrms);
     order = GetTracksCount();
   }
+  CAudioTrackItem::NoteLayoutChanged();
   SetDirty();
   UpdatePlayListOffsetsByItemInsertion(order);
   return 0;
@@ -509,6 +517,7 @@ SInt16 CPlayList::DoRemovePlayListTrack(SInt32 inID, UInt8 inDispose, CPlayListT
     if (result == 0 && order < GetTracksCount()) result = ResetTrackFadeIn(order + 1, false);
     if (result == 0) {
       mTracks.erase(mTracks.begin() + (order - 1));
+      CAudioTrackItem::NoteLayoutChanged();
       if (inDispose)
         delete entry;
       else if (outPrms)

@@ -539,6 +539,10 @@ public:
   virtual SInt16 WriteCDTracksBlock(CXStream* inStream);
   virtual SInt16 ReadCDTracksBlock(CXStream* inStream, UInt8 inQuiet);
 
+  // Checks: with the switch on, the render walks every entry and its region as it finds them instead of
+  // its own copy of their spans (the same sound). Under the lock.
+  void SetRenderWalksEveryEntry(bool inOn) { mRenderWalksEveryEntry = inOn; }
+
   UInt32 GetPlaybackPosition() const { return mPlaybackPosition.load(std::memory_order_acquire); }
   void SetPlaybackPosition(UInt32 inFrame) { mPlaybackPosition.store(inFrame, std::memory_order_release); }
 
@@ -564,9 +568,9 @@ private:
   void StartDragStep(CFStringRef inName, UInt32 inActionID);
   void EndDragStep(SInt16 inResult);
   // The render of one stretch of output: n source frames from the position, resampled into covered
-  // output frames at the output offset.
+  // output frames at the output offset; the PlayList's rate as the buffer found it.
   UInt32 RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset, UInt32 inCovered,
-                    UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync);
+                    UInt16 inChannels, UInt8 inMix, double inRatio, float inPlayListRate, UInt8 inAsync);
   // The cycle over the span (widened to the current cycle with extend), the transport to its start.
   SInt16 SetCycleOnSpan(UInt32 inStart, UInt32 inEnd, UInt8 inExtend);
   // The record's reader: a region of the file range added at the end (through the application's 1713,
@@ -600,6 +604,32 @@ private:
   CUndoRedoAction* mSheetAction = nullptr;
   UInt8 mSheetSuspended = 0;  // the sheet suspended the recording
   std::atomic<UInt8> mListPinned{0};
+
+  // The render's own copy of the regions' spans on the timeline, in play order (entries without a region
+  // left out), taken again from the entries whenever the layout stamp (CAudioTrackItem) has moved since;
+  // the render then walks these instead of every entry and its region. Beside each span the lowest start
+  // of it and every later one, and in the reach the furthest end of it and every earlier one: the render
+  // starts at the first span whose reach passes the stretch's start and stops where no later span starts
+  // before its end, so that it meets the same regions in the same order as a walk over every entry
+  // (offsets restored from a project need not be in play order). Both arrays are sized on the main
+  // thread under the lock as the list grows (the render never allocates); kRenderSpansStale until the
+  // first take.
+  struct RenderSpanEntry {
+    SInt64 from = 0;
+    SInt64 to = 0;
+    SInt64 lowestLaterFrom = 0;
+    CPlayListTrack* track = nullptr;
+    SInt32 playOrder = 0;
+  };
+  static constexpr UInt64 kRenderSpansStale = ~UInt64(0);
+  // False when the list does not fit the arrays (the render then walks the entries).
+  bool TakeRenderSpans();
+  std::vector<RenderSpanEntry> mRenderSpans;
+  std::vector<SInt64> mRenderSpanReach;
+  size_t mRenderSpanCount = 0;
+  size_t mRenderSpanFirst = 0;  // where the last stretch's walk began
+  UInt64 mRenderSpansStamp = kRenderSpansStale;
+  bool mRenderWalksEveryEntry = false;
 
   // CD tracks.
   CPlayListCDTrackPrms* CDTrackAt(UInt32 inCDIndex) const;

@@ -691,6 +691,7 @@ SInt16 CPlayList::DoClearPlayList() {
   }
   for (CPlayListTrackPrms* entry : mTracks) delete entry;  // what a failed removal left
   mTracks.clear();
+  CAudioTrackItem::NoteLayoutChanged();
   mTotalLength = 0;
   SetPlaybackPosition(0);
   ResyncTrackPlayingID();
@@ -815,6 +816,7 @@ SInt16 CPlayList::DoFullDataUndoSelf(CUndoRedoAction* inAction, CXStream* inStre
     DoCommand(0, kPlayListCmd_UndoWillRestore, inAction, true, false);
     for (CPlayListTrackPrms* entry : mTracks) delete entry;
     mTracks.clear();
+    CAudioTrackItem::NoteLayoutChanged();
     mTotalLength = 0;
     SInt16 failure = 0;
     for (const RegionUndoEntry& e : entries) {

@@ -168,11 +168,12 @@ SInt16 CPlayList::RenderInto(CAudioFile* ioFile, UInt8 inDither) {
     std::vector<float> left(kExportBlockFrames), right(kExportBlockFrames);
     float* out[2] = {left.data(), right.data()};
     const UInt32 total = mTotalLength;
+    const float rate = GetCurrentSampleRate();
     for (UInt32 position = 0; position < total;) {
       const UInt32 n = std::min(kExportBlockFrames, total - position);
       std::fill(left.begin(), left.begin() + n, 0.0f);
       std::fill(right.begin(), right.begin() + n, 0.0f);
-      RenderSpan(position, n, out, 0, n, channels, 0, 1.0, 0);
+      RenderSpan(position, n, out, 0, n, channels, 0, 1.0, rate, 0);
       UInt32 written = 0;
       ThrowIfOSErr_(ioFile->SaveOrigSync(out, channels, n, &written, position, inDither));
       if (written != n) Throw_(ioErr);

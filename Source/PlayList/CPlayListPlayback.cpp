@@ -319,11 +319,11 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
   // Without a mix the output starts silent: the spans rendered below write their frames, the rest is
   // cleared.
   const auto clearFrom = [&](UInt32 inFrom) {
-    if (!inMix)
+    if (!inMix && inFrom < inFrames)
       for (UInt16 c = 0; c < channels; ++c) std::memset(ioBuffers[c] + inFrom, 0, sizeof(float) * (inFrames - inFrom));
   };
   const SInt16 mode = GetRequestedPlayingState();
-  const double playListRate = GetCurrentSampleRate();
+  const float playListRate = GetCurrentSampleRate();
   if (channels == 0 || !IsAudioGeneratorOn() || mode == kTransportStopped || !(inSampleRate > 0.0f)) {
     clearFrom(0);
     SetLastVMeterLevels(nullptr, 0, 0);
@@ -370,7 +370,8 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
       mSourceCarry = 0.0;
     }
     const UInt32 n = UInt32(wanted);
-    if (n > 0) delivered += RenderSpan(position, n, ioBuffers, outDone, covered, channels, inMix, ratio, inAsync);
+    if (n > 0)
+      delivered += RenderSpan(position, n, ioBuffers, outDone, covered, channels, inMix, ratio, playListRate, inAsync);
     outDone += n > 0 ? covered : 0;
     UInt32 next = backward ? (n >= position ? 0 : position - n) : UInt32(std::min<UInt64>(UInt64(position) + n, 0xFFFFFFFF));
     const bool atEnd = next >= rangeEnd;
@@ -389,15 +390,16 @@ SInt16 CPlayList::RenderInCycle(UInt32, float** ioBuffers, UInt16 inChannels, UI
 }
 
 UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** ioOut, UInt32 inOutOffset,
-                             UInt32 inCovered, UInt16 inChannels, UInt8 inMix, double inRatio, UInt8 inAsync) {
+                             UInt32 inCovered, UInt16 inChannels, UInt8 inMix, double inRatio, float inPlayListRate,
+                             UInt8 inAsync) {
   float** mixSet = GetAudioBufferSet(0);
   float** otherSet = GetAudioBufferSet(1);
   const UInt32 n = inSourceFrames;
   float* out[2] = {ioOut[0] + inOutOffset, inChannels > 1 ? ioOut[1] + inOutOffset : nullptr};
   // At the PlayList's own rate, without sends and without a mix, the regions sound straight into the
   // output (the same sums as in the mix buffer).
-  CAudioSendsMgr* chain = GetAudioSendsManager();
-  const bool sends = IsSendsManagerOn() && chain && chain->WillProcessAudioBuffers();
+  CAudioSendsMgr* chain = nullptr;
+  const bool sends = IsSendsManagerOn() && (chain = GetAudioSendsManager()) != nullptr && chain->WillProcessAudioBuffers();
   const bool direct = inMix == 0 && inRatio == 1.0 && !sends;
   float** target = direct ? out : mixSet;
   // The target's n frames are not cleared first: the first region that covers all of them writes them
@@ -405,42 +407,63 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   // other first contribution, and where no region sounds, the frames are cleared.
   bool written = false;
   const auto clearTarget = [&](UInt32 inFrom) {
-    for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
+    if (inFrom < n)
+      for (UInt16 c = 0; c < inChannels; ++c) std::memset(target[c] + inFrom, 0, sizeof(float) * (n - inFrom));
     written = true;
   };
-  const float playListRate = GetCurrentSampleRate();
+  const float playListRate = inPlayListRate;
   SInt32 sounding = 0;
-  // Every entry is looked at (a list restored from a project is not checked for the order of its
-  // offsets); the entry and region classes are final, so offsets and lengths are read without calls.
-  for (size_t i = 0; i < mTracks.size(); ++i) {
-    const CPlayListTrackPrms* entry = mTracks[i];
-    const SInt64 relative = SInt64(inPosition) - SInt64(entry->GetTrackOffset());
-    if (relative + SInt64(n) <= 0) continue;  // it starts after the span
-    CPlayListTrack* track = entry->GetPlayListTrackRef();
-    if (!track) continue;
-    const SInt64 length = track->GetAudioTrackItemLength();
-    if (relative >= length) continue;  // it ended before the span
-    if (!written && relative >= 0 && relative + SInt64(n) <= length && n <= kRegionBufferFrames) {
+  // One region over the span: relative is the span's start less the region's offset.
+  const auto renderRegion = [&](CPlayListTrack* inTrack, SInt64 inRelative, SInt64 inLength, SInt32 inPlayOrder) {
+    if (!written && inRelative >= 0 && inRelative + SInt64(n) <= inLength && n <= kRegionBufferFrames) {
       // the first to sound, over the whole span: written in place of the target's frames
       UInt32 got = 0;
-      track->FillAudioBuffers(SInt32(relative), target, inChannels, n, &got, 0, playListRate, inAsync);
-      if (got > 0) sounding = SInt32(i + 1);
+      inTrack->FillAudioBuffers(SInt32(inRelative), target, inChannels, n, &got, 0, playListRate, inAsync);
+      if (got > 0) sounding = inPlayOrder;
       clearTarget(std::min(got, n));
-      continue;
+      return;
     }
     if (!written) clearTarget(0);
     // In chunks the region's own buffers hold.
     for (UInt32 done = 0; done < n;) {
       const UInt32 chunk = std::min<UInt32>(n - done, kRegionBufferFrames);
-      const SInt64 at = relative + done;
-      if (at >= length) break;
+      const SInt64 at = inRelative + done;
+      if (at >= inLength) break;
       if (at + chunk > 0) {
         float* into[2] = {target[0] + done, inChannels > 1 ? target[1] + done : nullptr};
         UInt32 got = 0;
-        track->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
-        if (got > 0) sounding = SInt32(i + 1);
+        inTrack->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
+        if (got > 0) sounding = inPlayOrder;
       }
       done += chunk;
+    }
+  };
+  const SInt64 from = inPosition;
+  const SInt64 to = from + SInt64(n);
+  if (!mRenderWalksEveryEntry && TakeRenderSpans()) {
+    // The first span whose reach passes the stretch's start: most often the one the last stretch began at.
+    const SInt64* reach = mRenderSpanReach.data();
+    size_t i = mRenderSpanFirst;
+    if (i > mRenderSpanCount || (i > 0 && reach[i - 1] > from) || (i < mRenderSpanCount && reach[i] <= from))
+      i = size_t(std::upper_bound(reach, reach + mRenderSpanCount, from) - reach);
+    mRenderSpanFirst = i;
+    for (; i < mRenderSpanCount && mRenderSpans[i].lowestLaterFrom < to; ++i) {
+      const RenderSpanEntry& span = mRenderSpans[i];
+      if (span.from >= to || span.to <= from) continue;  // it starts after the span or ended before it
+      renderRegion(span.track, from - span.from, span.to - span.from, span.playOrder);
+    }
+  } else {
+    // Every entry is looked at; the entry and region classes are final, so offsets and lengths are read
+    // without calls.
+    for (size_t i = 0; i < mTracks.size(); ++i) {
+      const CPlayListTrackPrms* entry = mTracks[i];
+      const SInt64 relative = from - SInt64(entry->GetTrackOffset());
+      if (relative + SInt64(n) <= 0) continue;  // it starts after the span
+      CPlayListTrack* track = entry->GetPlayListTrackRef();
+      if (!track) continue;
+      const SInt64 length = track->GetAudioTrackItemLength();
+      if (relative >= length) continue;  // it ended before the span
+      renderRegion(track, relative, length, SInt32(i + 1));
     }
   }
   if (!written) clearTarget(0);
@@ -453,7 +476,8 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   float** sound = mixSet;
   UInt32 delivered = n;
   UInt32 produced = n;
-  if (ProcessAudioSendsManager(inPosition, mixSet, otherSet, inChannels, n, &produced, playListRate, inAsync) == 0) {
+  // With the sends off the chain is not asked again (it would refuse).
+  if (sends && ProcessAudioSendsManager(inPosition, mixSet, otherSet, inChannels, n, &produced, playListRate, inAsync) == 0) {
     sound = otherSet;
     delivered = std::min(produced, n);
   }
@@ -486,6 +510,36 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   }
   if (sounding > 0) mRenderPlayingID.store(sounding, std::memory_order_release);
   return made;
+}
+
+bool CPlayList::TakeRenderSpans() {
+  // The stamp before the entries: a change made while they are read raises it again for the next buffer.
+  const UInt64 stamp = CAudioTrackItem::GetLayoutStamp();
+  if (stamp == mRenderSpansStamp) return true;
+  const size_t count = mTracks.size();
+  if (count > mRenderSpans.size() || count > mRenderSpanReach.size()) return false;
+  size_t kept = 0;
+  SInt64 reach = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const CPlayListTrackPrms* entry = mTracks[i];
+    CPlayListTrack* track = entry->GetPlayListTrackRef();
+    if (!track) continue;
+    RenderSpanEntry& span = mRenderSpans[kept];
+    span.from = entry->GetTrackOffset();
+    span.to = span.from + SInt64(track->GetAudioTrackItemLength());
+    span.track = track;
+    span.playOrder = SInt32(i + 1);
+    reach = std::max(reach, span.to);
+    mRenderSpanReach[kept++] = reach;
+  }
+  SInt64 lowest = SInt64(1) << 62;
+  for (size_t i = kept; i > 0; --i) {
+    lowest = std::min(lowest, mRenderSpans[i - 1].from);
+    mRenderSpans[i - 1].lowestLaterFrom = lowest;
+  }
+  mRenderSpanCount = kept;
+  mRenderSpansStamp = stamp;
+  return true;
 }
 
 SInt16 CPlayList::ProcessAudioSendsManager(UInt32 inFrame, float** inBuffers, float** outBuffers, UInt16 inChannels,

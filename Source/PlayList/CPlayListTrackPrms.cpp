@@ -37,6 +37,11 @@ void CPlayListTrackPrms::Take(UInt32 inOffset, CPlayListTrack* inTrack, CAudioFi
   if (mGUI) mGUI->AddRef(this);
 }
 
+void CPlayListTrackPrms::SetTrackOffset(UInt32 inOffset) {
+  mOffset = inOffset;
+  CAudioTrackItem::NoteLayoutChanged();
+}
+
 UInt32 CPlayListTrackPrms::GetTrackLength() const { return mTrack ? mTrack->GetAudioTrackItemLength() : 0; }
 SInt32 CPlayListTrackPrms::GetTrackID() const { return mTrack ? mTrack->GetAudioTrackItemID() : 0; }
 

@@ -31,7 +31,8 @@ public:
   virtual CReferenceable* GetPlayListItemGUI() const { return mGUI; }
   virtual UInt8 GetFadeInLengthManualModeOn() const { return mFadeInManual; }
   virtual UInt8 GetFadeOutLengthManualModeOn() const { return mFadeOutManual; }
-  virtual void SetTrackOffset(UInt32 inOffset) { mOffset = inOffset; }
+  // Raises the layout stamp (CAudioTrackItem).
+  virtual void SetTrackOffset(UInt32 inOffset);
   virtual SInt16 SetAudioFileModifier(CAudioFilePlayer* inPlayer);
   virtual SInt16 SetFadeInLengthManualModeOn(UInt8 inOn);
   virtual SInt16 SetFadeOutLengthManualModeOn(UInt8 inOn);

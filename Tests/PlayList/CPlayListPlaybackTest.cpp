@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -428,6 +429,90 @@ TEST_F(PlayListPlayback, AFileOfZeroHertzAddsNothing) {
   CPLNewTrackPrms request(kPLPositionAppend, player, 1, 0, 0, 0, 0, 0);
   EXPECT_NE(mPlayList.DoCommand(kPlayListCmd_AddRegion, &request), 0);
   EXPECT_EQ(mPlayList.GetTracksCount(), 0u);
+}
+
+// The render keeps the regions' spans between buffers: after every kind of change of the layout (through
+// the PlayList's commands, an entry's own setter, a region's own trim, undo and redo) the whole timeline
+// renders exactly as the walk over every entry renders it, and differently from before the change (so a
+// span kept from before would show); a cut in two keeps the sound.
+class PlayListRenderAfterEdits : public PlayListWithHistory {
+protected:
+  void SetUp() override {
+    PlayListWithHistory::SetUp();
+    UInt8 on = 1;
+    ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+  }
+  // Both channels of every buffer from frame 0 to the end, in 512-frame buffers.
+  std::vector<float> RenderAll() {
+    std::vector<float> out;
+    UInt32 zero = 0;
+    EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_GoTo, &zero), 0);
+    EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_PlayForward, nullptr), 0);
+    std::vector<float> left(512), right(512);
+    float* buffers[2] = {left.data(), right.data()};
+    for (UInt32 done = 0; done < mPlayList.GetTotalLength() + 512; done += 512) {
+      UInt32 delivered = 0;
+      EXPECT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, 0, 44100.0f, 0), 0);
+      out.insert(out.end(), left.begin(), left.end());
+      out.insert(out.end(), right.begin(), right.end());
+    }
+    mPlayList.DoCommand(kTransportCmd_Stop, nullptr);
+    return out;
+  }
+};
+
+TEST_F(PlayListRenderAfterEdits, EveryChangeOfTheLayoutIsHeardAsTheWalkOverTheEntriesHearsIt) {
+  SInt32 ids[4] = {};
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(Add(Player(std::string(1, char('a' + i)), 3000), kPLPositionAppend, 0, ids[i]), 0);
+  const auto values = [](SInt32 inID, double inValue, double inValue2 = 0.0) {
+    return CPlayList::TrackValueParams{inID, inValue, inValue2};
+  };
+  const auto command = [&](SInt32 inCommand, CPlayList::TrackValueParams inParams) {
+    return mPlayList.DoCommand(inCommand, &inParams);
+  };
+  struct Edit {
+    const char* name;
+    std::function<SInt16()> run;
+    bool heard = true;  // a cut leaves the sound as it was
+  };
+  const Edit edits[] = {
+      {"move", [&] { return command(kPlayListCmd_MoveRegionTo, values(ids[1], 2600.0)); }},
+      {"ripple move", [&] { return command(kPlayListCmd_MoveRegionTo, values(ids[1], 3300.0, 1.0)); }},
+      {"trim start", [&] { return command(kPlayListCmd_TrimStart, values(ids[2], 500.0)); }},
+      {"trim end through the region",
+       [&] {
+         SInt32 frames = -700;
+         return mPlayList.GetTrackByID(ids[0])->DoCommand(kItemCmd_TrimEnd, &frames);
+       }},
+      {"cut", [&] { return command(kPlayListCmd_CutRegion, values(ids[0], 1000.0)); }, false},
+      {"length", [&] { return command(kPlayListCmd_SetRegionLength, values(ids[2], 1200.0)); }},
+      {"add", [&] { return Add(Player("d", 2000), 2, 0, ids[3]); }},
+      {"play order", [&] { return command(kPlayListCmd_SetRegionPlayOrder, values(ids[3], 4.0)); }},
+      {"undo", [&] { return mHistory.DoCommand(kUndoRedoCmd_Undo, nullptr); }},
+      {"redo", [&] { return mHistory.DoCommand(kUndoRedoCmd_Redo, nullptr); }},
+      {"delete", [&] { return mPlayList.DoCommand(kPlayListCmd_DeleteRegion, &ids[1]); }},
+      {"an entry's offset, out of play order",
+       [&] {
+         CPlayListTrackPrms* first = nullptr;
+         CPlayListTrackPrms* second = nullptr;
+         if (!mPlayList.GetTrackPrmsByPlayOrder(1, &first) || !mPlayList.GetTrackPrmsByPlayOrder(2, &second))
+           return SInt16(kResultBadValue);
+         first->SetTrackOffset(second->GetTrackOffset() + 300);
+         return SInt16(0);
+       }},
+  };
+  std::vector<float> before = RenderAll();
+  for (const Edit& edit : edits) {
+    ASSERT_EQ(edit.run(), 0) << edit.name;
+    const std::vector<float> kept = RenderAll();
+    mPlayList.SetRenderWalksEveryEntry(true);
+    const std::vector<float> walked = RenderAll();
+    mPlayList.SetRenderWalksEveryEntry(false);
+    EXPECT_TRUE(kept == walked) << edit.name;
+    EXPECT_NE(kept == before, edit.heard) << edit.name << (edit.heard ? " changes" : " keeps") << " what is heard";
+    before = kept;
+  }
 }
 
 }  // namespace

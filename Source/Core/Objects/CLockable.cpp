@@ -61,7 +61,9 @@ bool ProcessBarrier() {
 #endif
 }
 
-bool TakeRecord(ThreadRecord& ioThread) noexcept {
+// Out of line, as the two rarer paths below: the entry's and the leaving's common paths then keep to
+// a few registers (no saves), which is most of what a pair costs.
+[[gnu::noinline]] bool TakeRecord(ThreadRecord& ioThread) noexcept {
   for (UInt32 n = 0; n < kRecords; ++n) {
     const UInt32 index = (ioThread.hint + n) % kRecords;
     RenderRecord& record = gRecords[index];
@@ -79,7 +81,7 @@ bool TakeRecord(ThreadRecord& ioThread) noexcept {
 }
 
 // Takes the last entry of the object out; the record goes back once no entry is left.
-void NoteLeft(ThreadRecord& ioThread, const CLockable* inObject) noexcept {
+[[gnu::noinline]] void NoteLeft(ThreadRecord& ioThread, const CLockable* inObject) noexcept {
   RenderRecord* record = ioThread.record;
   if (record == nullptr) return;
   // The count in a register: the slots' atomics would have it read again after every one of them.
@@ -121,29 +123,62 @@ Boolean CLockable::IsLocked() const { return mLockCount.load(std::memory_order_a
 
 SInt32 CLockable::GetLocksCount() const { return mLockCount.load(std::memory_order_acquire); }
 
-Boolean CLockable::TryEnterRenderCycle() const noexcept {
-  if (mLockCount.load(std::memory_order_acquire) > 0) return false;
-  ThreadRecord& thread = tThread;
-  if (thread.record == nullptr && !TakeRecord(thread)) return false;
-  if (thread.count >= kNesting) return false;
-  std::atomic<const CLockable*>& slot = thread.record->objects[thread.count++];
+namespace {
+
+// The entry published in the slot, then the count read again: either this sees the raised count and
+// backs off, or the lock sees the entry and waits for it.
+inline bool Publish(ThreadRecord& ioThread, const CLockable* inObject, const std::atomic<SInt32>& inLockCount) noexcept {
+  std::atomic<const CLockable*>& slot = ioThread.record->objects[ioThread.count++];
   if (gProcessBarrier) {
-    slot.store(this, std::memory_order_relaxed);
+    slot.store(inObject, std::memory_order_relaxed);
     // The fence of this side is the locking side's process barrier: only the compiler must keep the
     // store before the load.
     std::atomic_signal_fence(std::memory_order_seq_cst);
   } else {
-    slot.exchange(this, std::memory_order_seq_cst);
+    slot.exchange(inObject, std::memory_order_seq_cst);
   }
-  // Either this sees the raised count and backs off, or the lock sees the entry and waits for it.
-  if (mLockCount.load(std::memory_order_seq_cst) > 0) {
-    NoteLeft(thread, this);
-    return false;
-  }
-  return true;
+  return inLockCount.load(std::memory_order_seq_cst) <= 0;
 }
 
-void CLockable::LeaveRenderCycle() const noexcept { NoteLeft(tThread, this); }
+[[gnu::noinline]] bool BackOff(ThreadRecord& ioThread, const CLockable* inObject) noexcept {
+  NoteLeft(ioThread, inObject);
+  return false;
+}
+
+// A thread's outermost cycle (it takes a record first), or one nested too deep (refused).
+[[gnu::noinline]] bool EnterOutermost(ThreadRecord& ioThread, const CLockable* inObject,
+                                      const std::atomic<SInt32>& inLockCount) noexcept {
+  if (ioThread.record != nullptr || !TakeRecord(ioThread)) return false;
+  return Publish(ioThread, inObject, inLockCount) || BackOff(ioThread, inObject);
+}
+
+}  // namespace
+
+Boolean CLockable::TryEnterRenderCycle() const noexcept {
+  if (mLockCount.load(std::memory_order_acquire) > 0) return false;
+  ThreadRecord& thread = tThread;
+  if (thread.record == nullptr || thread.count >= kNesting) [[unlikely]]
+    return EnterOutermost(thread, this, mLockCount);
+  if (Publish(thread, this, mLockCount)) [[likely]]
+    return true;
+  return BackOff(thread, this);
+}
+
+void CLockable::LeaveRenderCycle() const noexcept {
+  ThreadRecord& thread = tThread;
+  // The common leaving: a nested cycle, the last entry, with the one below it still in use. Only its
+  // slot empties (as NoteLeft would leave it); any other leaving goes through NoteLeft.
+  RenderRecord* record = thread.record;
+  const UInt32 count = thread.count;
+  if (record != nullptr && count > 1 && record->objects[count - 1].load(std::memory_order_relaxed) == this &&
+      record->objects[count - 2].load(std::memory_order_relaxed) != nullptr) {
+    // release: what the cycle read of the object comes before a lock that sees the slot empty
+    record->objects[count - 1].store(nullptr, std::memory_order_release);
+    thread.count = count - 1;
+    return;
+  }
+  NoteLeft(thread, this);
+}
 
 void CLockable::WaitForRenderCycles() const {
   // The count is raised (seq_cst). A record found free now is taken after this, and its cycles see the

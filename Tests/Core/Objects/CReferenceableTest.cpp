@@ -295,6 +295,44 @@ TEST(CLockable, CyclesLeftInAnyOrderAndByThreadsThatCameAndWent) {
   second.Unlock();
 }
 
+TEST(CLockable, NestedCyclesLeftFromTheMiddleThenTheTopHoldNothingBackAndTheDepthIsBounded) {
+  // This thread is inside outer, middle and inner, leaves middle, then inner: another thread's locks of
+  // middle and inner return while this thread is still inside outer, whose lock waits for it. A thread
+  // inside 32 cycles is refused a 33rd, and enters again once it has left one.
+  CLockable outer, middle, inner;
+  ASSERT_TRUE(outer.TryEnterRenderCycle());
+  ASSERT_TRUE(middle.TryEnterRenderCycle());
+  ASSERT_TRUE(inner.TryEnterRenderCycle());
+  middle.LeaveRenderCycle();
+  inner.LeaveRenderCycle();
+  std::atomic<bool> othersLocked{false};
+  std::atomic<bool> outerLocked{false};
+  std::thread main([&] {
+    middle.Lock();
+    inner.Lock();
+    othersLocked = true;
+    outer.Lock();
+    outerLocked = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  while (!othersLocked && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) std::this_thread::yield();
+  EXPECT_TRUE(othersLocked) << "a lock waited for a cycle that had left";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(outerLocked) << "the lock returned while the cycle was inside";
+  outer.LeaveRenderCycle();
+  main.join();
+  EXPECT_TRUE(outerLocked);
+  for (CLockable* object : {&outer, &middle, &inner}) object->Unlock();
+
+  std::vector<CLockable> objects(33);
+  for (size_t i = 0; i < 32; ++i) ASSERT_TRUE(objects[i].TryEnterRenderCycle()) << i;
+  EXPECT_FALSE(objects[32].TryEnterRenderCycle());
+  objects[31].LeaveRenderCycle();
+  ASSERT_TRUE(objects[32].TryEnterRenderCycle());
+  objects[32].LeaveRenderCycle();
+  for (size_t i = 31; i > 0; --i) objects[i - 1].LeaveRenderCycle();
+}
+
 TEST(CLockable, AThreadInsideItsOwnRenderCycleCanStillLock) {
   // The main thread renders in idle time when the audio thread does not: a lock taken there must not
   // wait for the cycle the same thread is running.
