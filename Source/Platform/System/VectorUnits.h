@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -57,6 +58,21 @@ inline VectorUnit DetectedVectorUnit() {
   return unit;
 #else
   return VectorUnit::Base;
+#endif
+}
+
+// Whether the processor multiplies and adds with one rounding (FMA3), found once. The units' targets
+// leave it out, so that the compilers never fuse a product and a sum the code wrote apart; loops that
+// want the fused step ask for it here and take it through FusedMultiplyAdd.
+inline bool HostHasFMA() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+  }();
+  return has;
+#else
+  return false;
 #endif
 }
 
@@ -152,6 +168,22 @@ inline void Concatenate(const Half& inLow, const Half& inHigh, Whole& outV, std:
   outV = __builtin_shufflevector(inLow, inHigh, I...);
 }
 }  // namespace detail
+
+// a * b + c rounded once, lane by lane, into ioC (c), for the 8 floats of an AVX2 vector: only in loops
+// built for AVX2 or above, on processors with FMA (HostHasFMA). Elsewhere lane by lane through std::fma.
+#if defined(__x86_64__)
+template <class V>
+__attribute__((target("avx2"))) inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
+  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
+  __asm__("vfmadd231ps %2, %1, %0" : "+x"(ioC) : "x"(inA), "x"(inB));
+}
+#else
+template <class V>
+inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
+  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
+  for (size_t j = 0; j < 8; ++j) ioC[j] = std::fma(inA[j], inB[j], ioC[j]);
+}
+#endif
 
 // Two vectors as one of twice the width, low first.
 template <class Half, class Whole>
