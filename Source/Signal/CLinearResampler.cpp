@@ -222,7 +222,6 @@ struct ExactFloatTurns {
   static constexpr UInt32 kBackOff = 16;
   typedef float Floats __attribute__((vector_size(32)));
   typedef SInt32 Ints __attribute__((vector_size(32)));
-  typedef UInt64 Quads __attribute__((vector_size(32)));
 
   static bool Fit(UInt32 inShift, double inStep) {
     return inShift <= 23 && 7.0 * (inStep - 1.0) < 1.0 && platform::vector::HostHasFMA();
@@ -258,9 +257,7 @@ struct ExactFloatTurns {
       d[c] = b - a[c];
       exact &= (d[c] + a[c] == b) & (b - d[c] == a[c]);
     }
-    Quads all;
-    std::memcpy(&all, &exact, sizeof all);
-    if ((all[0] & all[1] & all[2] & all[3]) != ~UInt64(0)) return false;
+    if (!platform::vector::AllLanesSet(exact)) return false;
     for (UInt16 c = 0; c < kChannels; ++c) {
       Floats out = a[c];
       platform::vector::FusedMultiplyAdd(f, d[c], out);

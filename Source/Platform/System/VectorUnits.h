@@ -22,6 +22,10 @@
 
 #include "System/MacTypes.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::vector {
 
 enum class VectorUnit : UInt8 { Base, AVX2, AVX512 };
@@ -182,6 +186,26 @@ template <class V>
 inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
   static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
   for (size_t j = 0; j < 8; ++j) ioC[j] = std::fma(inA[j], inB[j], ioC[j]);
+}
+#endif
+
+// Whether every lane of a 32-byte vector of comparison results (lanes of all bits set or none) is set,
+// in one test on x86 (loops built for AVX2 or above there).
+#if defined(__x86_64__)
+template <class V>
+__attribute__((target("avx2"))) inline bool AllLanesSet(const V& inV) {
+  static_assert(sizeof(V) == 32);
+  __m256i v;
+  std::memcpy(&v, &inV, sizeof v);
+  return _mm256_testc_si256(v, _mm256_set1_epi32(-1)) != 0;
+}
+#else
+template <class V>
+inline bool AllLanesSet(const V& inV) {
+  static_assert(sizeof(V) == 32);
+  UInt64 quads[4];
+  std::memcpy(quads, &inV, sizeof quads);
+  return (quads[0] & quads[1] & quads[2] & quads[3]) == ~UInt64(0);
 }
 #endif
 
