@@ -291,7 +291,8 @@ struct ExactFloatTurns {
 // middle one shuffled from them. (The processor's conversions and additions of doubles share a few units,
 // and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
 // frames inside the block are counted first and run without checks; the outputs after them go one at a
-// time. Steps the unit's lanes cannot take so go to InterpolateKernel.
+// time. Steps the unit's lanes cannot take so go to InterpolateKernel. On AVX2 with the fused step, steps
+// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits.
 template <bool kAdd, UInt16 kChannels>
 struct NearUnitStepKernel {
   template <class Unit>

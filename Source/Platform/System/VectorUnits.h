@@ -8,6 +8,8 @@
 //   RunOnHostUnit<Kernel>(args...)                    Kernel::Run<Unit>(args...) built for the host's unit
 //   SwapWordBytes<Unit>(v), SplitPairs(...), ...      steps shared by the loops
 //   CopyWords, SplitWordPairs, JoinWordPairs          loops on blocks of 32-bit words
+//   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
+//   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
 //
 // Only plain values (pointers, counts) cross into the entry points, and the steps take their vectors by
 // reference: no vector passes a function boundary whose calling convention differs between the units.
