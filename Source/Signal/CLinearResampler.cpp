@@ -83,19 +83,25 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
-// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
-// and rounded to floats once, added to what the outputs hold or in their place.
-template <bool kAdd, class Floats, class Doubles>
-inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
-  const Doubles a = __builtin_convertvector(inA, Doubles);
-  const Doubles b = __builtin_convertvector(inB, Doubles);
-  Floats v = __builtin_convertvector(a + inF * (b - a), Floats);
+// Outputs added to what the outputs hold or in their place.
+template <bool kAdd, class Floats>
+inline void WriteOutputs(const Floats& inV, float* ioY) {
+  Floats v = inV;
   if constexpr (kAdd) {
     Floats before;
     platform::vector::LoadVector(before, ioY);
     v = before + v;
   }
   platform::vector::StoreVector(ioY, v);
+}
+
+// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
+// and rounded to floats once, added to what the outputs hold or in their place.
+template <bool kAdd, class Floats, class Doubles>
+inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
+  const Doubles a = __builtin_convertvector(inA, Doubles);
+  const Doubles b = __builtin_convertvector(inB, Doubles);
+  WriteOutputs<kAdd>(__builtin_convertvector(a + inF * (b - a), Floats), ioY);
 }
 
 // The outputs from inFrom to inCount one at a time, each position inPosition + i * inStep (every k + 1 within
@@ -261,13 +267,7 @@ struct ExactFloatTurns {
     for (UInt16 c = 0; c < kChannels; ++c) {
       Floats out = a[c];
       platform::vector::FusedMultiplyAdd(f, d[c], out);
-      float* into = y[c] + inAt;
-      if constexpr (kAdd) {
-        Floats before;
-        platform::vector::LoadVector(before, into);
-        out = before + out;
-      }
-      platform::vector::StoreVector(into, out);
+      WriteOutputs<kAdd>(out, y[c] + inAt);
     }
     return true;
   }
@@ -341,14 +341,7 @@ struct NearUnitStepKernel {
         MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
         const Doubles a = jumped ? d1 : d0;
         const Doubles b = jumped ? d2 : d1;
-        Floats out = __builtin_convertvector(a + f * (b - a), Floats);
-        float* into = y[c] + i;
-        if constexpr (kAdd) {
-          Floats before;
-          platform::vector::LoadVector(before, into);
-          out = before + out;
-        }
-        platform::vector::StoreVector(into, out);
+        WriteOutputs<kAdd>(__builtin_convertvector(a + f * (b - a), Floats), y[c] + i);
       }
       ++turn;
       i += kLanes;
@@ -420,12 +413,7 @@ inline void TakeFirstOfPairs(const typename WideLanes<Unit>::Floats& inA, const 
   const Ints bits = a & ~positiveZero;
   Floats v;
   std::memcpy(&v, &bits, sizeof v);
-  if constexpr (kAdd) {
-    Floats before;
-    platform::vector::LoadVector(before, ioY);
-    v = before + v;
-  }
-  platform::vector::StoreVector(ioY, v);
+  WriteOutputs<kAdd>(v, ioY);
 }
 
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
