@@ -83,19 +83,25 @@ inline void PickLanes(const Floats& inLow, const Floats& inHigh, const Ints& inP
 #endif
 }
 
-// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
-// and rounded to floats once, added to what the outputs hold or in their place.
-template <bool kAdd, class Floats, class Doubles>
-inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
-  const Doubles a = __builtin_convertvector(inA, Doubles);
-  const Doubles b = __builtin_convertvector(inB, Doubles);
-  Floats v = __builtin_convertvector(a + inF * (b - a), Floats);
+// Outputs added to what the outputs hold or in their place.
+template <bool kAdd, class Floats>
+inline void WriteOutputs(const Floats& inV, float* ioY) {
+  Floats v = inV;
   if constexpr (kAdd) {
     Floats before;
     platform::vector::LoadVector(before, ioY);
     v = before + v;
   }
   platform::vector::StoreVector(ioY, v);
+}
+
+// One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
+// and rounded to floats once, added to what the outputs hold or in their place.
+template <bool kAdd, class Floats, class Doubles>
+inline void InterpolateInto(const Floats& inA, const Floats& inB, const Doubles& inF, float* ioY) {
+  const Doubles a = __builtin_convertvector(inA, Doubles);
+  const Doubles b = __builtin_convertvector(inB, Doubles);
+  WriteOutputs<kAdd>(__builtin_convertvector(a + inF * (b - a), Floats), ioY);
 }
 
 // The outputs from inFrom to inCount one at a time, each position inPosition + i * inStep (every k + 1 within
@@ -207,6 +213,72 @@ inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& o
   outMiddle = __builtin_shufflevector(inLow, inHigh, (I % 2 == 0 ? I + 1 : n + I - 1)...);
 }
 
+// Eight outputs a channel in floats, where that gives the bits of the doubles: out = fma(f, d, a) with
+// d = b - a in floats. Where d is exact, b - a, f * d and a + f * d are exact in doubles too (f a multiple
+// of 2^-shift with shift at most 23, a and b multiples of 2^(E - 24) for E the larger exponent: the sum
+// lies between a and b, on a grid of 2^(E - 24 - shift)), so the doubles round the exact value to a float
+// once, as the fused step does; zeros' signs follow the same rules. d is exact where d + a gives b and
+// b - d gives a: an inexact d is off by a nonzero multiple of the finer of a's and b's last bits, which
+// moves one of the two sums off its float. Infinities and NaNs fail the test, and so does a difference
+// flushed to zero or overflowing; frames too small to be normal, where they are read as zeros, are read
+// so by every step alike. The frames k and k + 1 of the eight lanes are the lanes of the frames from
+// first, first + 1 and first + 2 on, blended where the lane's rest has passed a whole frame (steps below
+// 8/7 pass at most one in eight lanes); the rests become f by the exponent trick in floats.
+struct ExactFloatTurns {
+  static constexpr UInt32 kBackOff = 16;
+  typedef float Floats __attribute__((vector_size(32)));
+  typedef SInt32 Ints __attribute__((vector_size(32)));
+
+  static bool Fit(UInt32 inShift, double inStep) {
+    return inShift <= 23 && 7.0 * (inStep - 1.0) < 1.0 && platform::vector::HostHasFMA();
+  }
+
+  ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mShift(inShift), mOne(SInt32(1) << inShift) {
+    for (UInt32 j = 0; j < 8; ++j) mLaneRests[j] = SInt32(j * (inFixedStep - UInt64(mOne)));
+    const auto magicBits = SInt32(127 + 23 - SInt32(inShift)) << 23;  // 2^(23 - shift), whose last bit is 2^-shift
+    mMagicBits = magicBits;
+    mMagic = std::bit_cast<float>(magicBits);
+  }
+
+  // The eight outputs from output inAt on at the position inFixed / 2^shift, both channels, unless some
+  // frame difference is inexact: then nothing is written (false).
+  template <bool kAdd, UInt16 kChannels>
+  bool Run(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed) const {
+    const auto first = UInt32(inFixed >> mShift);
+    const Ints rests = SInt32(inFixed & UInt64(mOne - 1)) + mLaneRests;
+    const Ints jumped = rests > mOne - 1;
+    const Ints fBits = (rests - (jumped & mOne)) | mMagicBits;
+    Floats f;
+    std::memcpy(&f, &fBits, sizeof f);
+    f -= mMagic;
+    Floats a[kChannels], d[kChannels];
+    Ints exact = ~Ints{};
+    for (UInt16 c = 0; c < kChannels; ++c) {
+      Floats x0, x1, x2;
+      platform::vector::LoadVector(x0, x[c] + first);
+      platform::vector::LoadVector(x1, x[c] + first + 1);
+      platform::vector::LoadVector(x2, x[c] + first + 2);
+      a[c] = jumped ? x1 : x0;
+      const Floats b = jumped ? x2 : x1;
+      d[c] = b - a[c];
+      exact &= (d[c] + a[c] == b) & (b - d[c] == a[c]);
+    }
+    if (!platform::vector::AllLanesSet(exact)) return false;
+    for (UInt16 c = 0; c < kChannels; ++c) {
+      Floats out = a[c];
+      platform::vector::FusedMultiplyAdd(f, d[c], out);
+      WriteOutputs<kAdd>(out, y[c] + inAt);
+    }
+    return true;
+  }
+
+  UInt32 mShift;
+  SInt32 mOne;
+  Ints mLaneRests;
+  SInt32 mMagicBits;
+  float mMagic;
+};
+
 // InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz), with the positions on a grid of
 // 2^-inShift (inShift at most 32): position i is (inFixed + i * inFixedStep) / 2^inShift exactly. A turn
 // takes as many outputs as one of the unit's vectors holds doubles. Its first lane's whole part `first`
@@ -219,7 +291,8 @@ inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& o
 // middle one shuffled from them. (The processor's conversions and additions of doubles share a few units,
 // and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
 // frames inside the block are counted first and run without checks; the outputs after them go one at a
-// time. Steps the unit's lanes cannot take so go to InterpolateKernel.
+// time. Steps the unit's lanes cannot take so go to InterpolateKernel. On AVX2 with the fused step, steps
+// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits.
 template <bool kAdd, UInt16 kChannels>
 struct NearUnitStepKernel {
   template <class Unit>
@@ -251,7 +324,9 @@ struct NearUnitStepKernel {
     const auto magicBits = std::bit_cast<SInt64>(magic);
     UInt64 fixed = inFixed;
     UInt32 i = 0;
-    for (UInt64 turn = 0; turn < inside; ++turn, i += kLanes, fixed += turnStep) {
+    UInt64 turn = 0;
+    // One turn in doubles: kLanes outputs a channel.
+    const auto doubleTurn = [&] {
       const auto first = UInt32(fixed >> inShift);
       const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
       const Longs jumped = rests > one - 1;  // (a greater-than is one step on the units)
@@ -266,16 +341,36 @@ struct NearUnitStepKernel {
         MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
         const Doubles a = jumped ? d1 : d0;
         const Doubles b = jumped ? d2 : d1;
-        Floats out = __builtin_convertvector(a + f * (b - a), Floats);
-        float* into = y[c] + i;
-        if constexpr (kAdd) {
-          Floats before;
-          platform::vector::LoadVector(before, into);
-          out = before + out;
+        WriteOutputs<kAdd>(__builtin_convertvector(a + f * (b - a), Floats), y[c] + i);
+      }
+      ++turn;
+      i += kLanes;
+      fixed += turnStep;
+    };
+    if constexpr (Unit::kBytes == 32) {
+      if (ExactFloatTurns::Fit(inShift, inStep)) {
+        // Two turns at once in floats wherever every frame difference of both is exact; a pair that is
+        // not goes in doubles, and so do the next kBackOff pairs before floats are tried again.
+        const ExactFloatTurns floats(inShift, inFixedStep);
+        UInt32 backOff = 0;
+        while (turn + 1 < inside) {
+          if (backOff > 0) {
+            const UInt64 end = std::min<UInt64>(inside, turn + 2 * UInt64(backOff));
+            while (turn < end) doubleTurn();
+            backOff = 0;
+          } else if (floats.template Run<kAdd, kChannels>(x, y, i, fixed)) {
+            turn += 2;
+            i += 2 * kLanes;
+            fixed += 2 * turnStep;
+          } else {
+            doubleTurn();
+            doubleTurn();
+            backOff = ExactFloatTurns::kBackOff;
+          }
         }
-        platform::vector::StoreVector(into, out);
       }
     }
+    while (turn < inside) doubleTurn();
     InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
   }
 };
@@ -318,12 +413,7 @@ inline void TakeFirstOfPairs(const typename WideLanes<Unit>::Floats& inA, const 
   const Ints bits = a & ~positiveZero;
   Floats v;
   std::memcpy(&v, &bits, sizeof v);
-  if constexpr (kAdd) {
-    Floats before;
-    platform::vector::LoadVector(before, ioY);
-    v = before + v;
-  }
-  platform::vector::StoreVector(ioY, v);
+  WriteOutputs<kAdd>(v, ioY);
 }
 
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and

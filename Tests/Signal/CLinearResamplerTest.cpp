@@ -11,6 +11,10 @@
 #include "System/Testing/SystemTesting.h"
 #include "System/VectorUnits.h"
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 struct Stereo {
@@ -292,3 +296,139 @@ INSTANTIATE_TEST_SUITE_P(
         BlockRun{"StepsAtTheLanesLimitsMono", Repeated({{146, 128}, {171, 128}, {9, 8}, {17, 16}, {5, 4}}, 10), 1,
                  false}),
     [](const ::testing::TestParamInfo<BlockRun>& inInfo) { return std::string(inInfo.param.name); });
+
+namespace {
+
+// Frames of one kind for the table below: 16-bit samples (multiples of 2^-15), samples with full mantissas,
+// stretches of either (and of 16-bit samples under a gain ramp), zero crossings with both zeros, tiny
+// normals near 2^-126, numbers too small to be normal, infinities and NaNs, and huge numbers whose
+// differences overflow.
+struct FrameKind {
+  const char* name;
+  float (*make)(UInt32 inIndex, UInt32 inRandom);
+};
+
+float SixteenBit(UInt32 inRandom) { return float(SInt32(inRandom >> 16) - 32768) / 32768.0f; }
+float FullMantissa(UInt32 inRandom) { return float(double(inRandom) / 4294967296.0 * 1.8 - 0.9); }
+
+const FrameKind kFrameKinds[] = {
+    {"SixteenBit", [](UInt32, UInt32 r) { return SixteenBit(r); }},
+    {"FullMantissa", [](UInt32, UInt32 r) { return FullMantissa(r); }},
+    {"Stretches",
+     [](UInt32 i, UInt32 r) {
+       switch ((i / 37 + i / 301) % 4) {
+         case 0: return FullMantissa(r);
+         case 1: return SixteenBit(r) * (float(i % 1000) / 1000.0f);
+         default: return SixteenBit(r);
+       }
+     }},
+    {"ZeroCrossings",
+     [](UInt32 i, UInt32 r) {
+       const float v[] = {0.0f, -0.0f, 1.0f / 32768.0f, -1.0f / 32768.0f, -0.0f, -0.5f, 0.0f, 0.25f};
+       return (r >> 29) == 0 ? SixteenBit(r) : v[(i + (r >> 8)) % 8];
+     }},
+    {"TinyNormals",
+     [](UInt32, UInt32 r) {
+       const float tiny = std::ldexp(1.0f + float(r % 5) * 0x1p-23f, -126 + SInt32((r >> 4) % 3));
+       return (r >> 31) != 0 ? -tiny : tiny;
+     }},
+    {"Subnormals",
+     [](UInt32 i, UInt32 r) {
+       const float v[] = {0x1p-149f, -0x1p-140f, 0x1.fffffcp-127f, 0.0f, -0.0f, 0x1p-126f, -0x1p-126f, 0x3p-149f};
+       return (r >> 30) == 0 ? SixteenBit(r) * 0x1p-120f : v[(i + (r >> 8)) % 8];
+     }},
+    {"InfinitiesAndNaNs",
+     [](UInt32, UInt32 r) {
+       if ((r & 63) == 0) return INFINITY;
+       if ((r & 63) == 1) return -INFINITY;
+       if ((r & 63) == 2) return std::nanf("");
+       return SixteenBit(r);
+     }},
+    {"Huge",
+     [](UInt32, UInt32 r) {
+       const float huge = std::ldexp(SixteenBit(r), 128);
+       return (r & 3) == 0 ? huge : (r & 3) == 1 ? 0x1.fffffep127f : (r & 3) == 2 ? -0x1.fffffep127f : huge * 0.5f;
+     }},
+};
+
+// The processor's mode of numbers too small to be normal: read as 0 and flushed to 0 (as the render sets
+// it), or not, for the length of a scope.
+class FlushMode {
+public:
+  explicit FlushMode(bool inFlush) {
+#if defined(__x86_64__)
+    mSaved = _mm_getcsr();
+    _mm_setcsr(inFlush ? (mSaved | 0x8040u) : (mSaved & ~0x8040u));
+#else
+    (void)inFlush;
+#endif
+  }
+  ~FlushMode() {
+#if defined(__x86_64__)
+    _mm_setcsr(mSaved);
+#endif
+  }
+  FlushMode(const FlushMode&) = delete;
+  FlushMode& operator=(const FlushMode&) = delete;
+
+private:
+  unsigned mSaved = 0;
+};
+
+}  // namespace
+
+// The rate path over frames of every kind, in blocks of the PlayList's 48 to 44.1 kHz pattern and of
+// counts around the units' turns: the plain arithmetic's bits on every unit, written and added, mono and
+// stereo, with and without the flush mode.
+TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
+  using platform::vector::VectorUnit;
+  const std::vector<std::pair<UInt32, UInt32>> blocks = {
+      {557, 512}, {558, 512}, {557, 512}, {139, 128}, {140, 128}, {9, 8},  {10, 9},   {18, 16},  {19, 17},
+      {26, 24},   {27, 25},   {35, 32},  {36, 33},  {557, 512}, {45, 41}, {139, 128}, {558, 512}, {70, 64}};
+  constexpr UInt32 kFrames = 12000;
+  for (const FrameKind& kind : kFrameKinds) {
+    std::vector<float> source[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    UInt32 seed = 12345;
+    for (UInt32 i = 0; i < kFrames; ++i)
+      for (int c = 0; c < 2; ++c) {
+        seed = seed * 1664525u + 1013904223u;
+        source[c][i] = kind.make(i + UInt32(c) * 7, seed);
+      }
+    for (const bool flush : {false, true}) {
+      FlushMode mode(flush);
+      for (VectorUnit unit : {VectorUnit::Base, VectorUnit::AVX2, VectorUnit::AVX512}) {
+        if (unit > platform::vector::DetectedVectorUnit()) continue;
+        SystemTesting::LimitVectorUnit(unit);
+        for (const UInt16 channels : {UInt16(1), UInt16(2)})
+          for (const bool add : {false, true}) {
+            CLinearResampler resampler;
+            PlainLinearResampler plain;
+            UInt32 at = 0;
+            for (size_t b = 0; b < blocks.size(); ++b) {
+              const auto [frames, outFrames] = blocks[b];
+              std::vector<float> in[2] = {std::vector<float>(source[0].begin() + at, source[0].begin() + at + frames),
+                                          std::vector<float>(source[1].begin() + at, source[1].begin() + at + frames)};
+              at += frames;
+              std::vector<float> ours[2] = {std::vector<float>(outFrames), std::vector<float>(outFrames)};
+              for (UInt32 i = 0; i < outFrames; ++i)
+                for (int c = 0; c < 2; ++c) ours[c][i] = float(SInt32((i * 7 + UInt32(c)) % 9) - 4) * 0.125f;
+              std::vector<float> theirs[2] = {ours[0], ours[1]};
+              float* inPointers[2] = {in[0].data(), in[1].data()};
+              float* oursOut[2] = {ours[0].data(), ours[1].data()};
+              float* theirsOut[2] = {theirs[0].data(), theirs[1].data()};
+              const std::string where = std::string(kind.name) + (flush ? ", flushing" : "") + ", unit " +
+                                        std::to_string(int(unit)) + ", " + std::to_string(channels) + " channels" +
+                                        (add ? ", added" : "") + ", block " + std::to_string(b);
+              ASSERT_EQ(resampler.Process(inPointers, channels, frames, oursOut, outFrames, add ? 1 : 0),
+                        plain.Process(inPointers, channels, frames, theirsOut, outFrames, add))
+                  << where;
+              for (int c = 0; c < channels; ++c)
+                ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), outFrames * sizeof(float)), 0)
+                    << where << ", channel " << c;
+            }
+          }
+      }
+    }
+  }
+  SystemTesting::LimitVectorUnit(VectorUnit::AVX512);
+}

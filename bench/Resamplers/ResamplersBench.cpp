@@ -229,10 +229,23 @@ void Soxr(benchmark::State& ioState, const std::string& inName, Direction inDire
 // frames in, in the pattern the PlayList's reads give), or fast forward (1024 in), stereo, written or added;
 // beside the plain copy of the 512 output frames of both channels from the input (the least any converter
 // writing them must do). The input walks through a stretch that stays in the caches, as the frames a
-// region's read has just written do.
+// region's read has just written do; its samples have full mantissas, or are those of 16-bit files (the
+// PlayList's regions at unity gain).
 constexpr size_t kBufferStretch = 16384;
-void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inAdd) {
-  const Audio& in = Input(48000);
+const Audio& SixteenBitStretch() {
+  static const Audio stretch = [] {
+    const Audio& in = Input(48000);
+    Audio quantized;
+    for (size_t i = 0; i < kBufferStretch; ++i) {
+      quantized.left.push_back(std::round(in.left[i] * 32768.0f) / 32768.0f);
+      quantized.right.push_back(std::round(in.right[i] * 32768.0f) / 32768.0f);
+    }
+    return quantized;
+  }();
+  return stretch;
+}
+void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inAdd, bool inSixteenBit) {
+  const Audio& in = inSixteenBit ? SixteenBitStretch() : Input(48000);
   std::vector<float> left(512), right(512);
   float* outs[] = {left.data(), right.data()};
   CLinearResampler resampler;
@@ -305,10 +318,16 @@ int main(int argc, char** argv) {
         reg(Libsamplerate, d, int(SRC_SINC_MEDIUM_QUALITY)));
     add("soxr very high (rate -v)", "sinc/soxr_vhq" + suffix, reg(Soxr, d));
   }
-  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512", LinearBuffer, 0u, UInt8(0))->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_added", LinearBuffer, 0u, UInt8(1))
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512", LinearBuffer, 0u, UInt8(0), false)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("buffer/linear_step_2_512", LinearBuffer, 1u, UInt8(0))->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_added", LinearBuffer, 0u, UInt8(1), false)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit", LinearBuffer, 0u, UInt8(0), true)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit_added", LinearBuffer, 0u, UInt8(1), true)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_step_2_512", LinearBuffer, 1u, UInt8(0), false)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("buffer/copy_512", CopyBuffer)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;

@@ -8,6 +8,8 @@
 //   RunOnHostUnit<Kernel>(args...)                    Kernel::Run<Unit>(args...) built for the host's unit
 //   SwapWordBytes<Unit>(v), SplitPairs(...), ...      steps shared by the loops
 //   CopyWords, SplitWordPairs, JoinWordPairs          loops on blocks of 32-bit words
+//   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
+//   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
 //
 // Only plain values (pointers, counts) cross into the entry points, and the steps take their vectors by
 // reference: no vector passes a function boundary whose calling convention differs between the units.
@@ -15,11 +17,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "System/MacTypes.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::vector {
 
@@ -57,6 +64,21 @@ inline VectorUnit DetectedVectorUnit() {
   return unit;
 #else
   return VectorUnit::Base;
+#endif
+}
+
+// Whether the processor multiplies and adds with one rounding (FMA3), found once. The units' targets
+// leave it out, so that the compilers never fuse a product and a sum the code wrote apart; loops that
+// want the fused step ask for it here and take it through FusedMultiplyAdd.
+inline bool HostHasFMA() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") != 0;
+  }();
+  return has;
+#else
+  return false;
 #endif
 }
 
@@ -152,6 +174,42 @@ inline void Concatenate(const Half& inLow, const Half& inHigh, Whole& outV, std:
   outV = __builtin_shufflevector(inLow, inHigh, I...);
 }
 }  // namespace detail
+
+// a * b + c rounded once, lane by lane, into ioC (c), for the 8 floats of an AVX2 vector: only in loops
+// built for AVX2 or above, on processors with FMA (HostHasFMA). Elsewhere lane by lane through std::fma.
+#if defined(__x86_64__)
+template <class V>
+__attribute__((target("avx2"))) inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
+  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
+  __asm__("vfmadd231ps %2, %1, %0" : "+x"(ioC) : "x"(inA), "x"(inB));
+}
+#else
+template <class V>
+inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
+  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
+  for (size_t j = 0; j < 8; ++j) ioC[j] = std::fma(inA[j], inB[j], ioC[j]);
+}
+#endif
+
+// Whether every lane of a 32-byte vector of comparison results (lanes of all bits set or none) is set,
+// in one test on x86 (loops built for AVX2 or above there).
+#if defined(__x86_64__)
+template <class V>
+__attribute__((target("avx2"))) inline bool AllLanesSet(const V& inV) {
+  static_assert(sizeof(V) == 32);
+  __m256i v;
+  std::memcpy(&v, &inV, sizeof v);
+  return _mm256_testc_si256(v, _mm256_set1_epi32(-1)) != 0;
+}
+#else
+template <class V>
+inline bool AllLanesSet(const V& inV) {
+  static_assert(sizeof(V) == 32);
+  UInt64 quads[4];
+  std::memcpy(quads, &inV, sizeof quads);
+  return (quads[0] & quads[1] & quads[2] & quads[3]) == ~UInt64(0);
+}
+#endif
 
 // Two vectors as one of twice the width, low first.
 template <class Half, class Whole>
