@@ -240,36 +240,61 @@ struct ExactFloatTurns {
     mMagic = std::bit_cast<float>(magicBits);
   }
 
-  // The eight outputs from output inAt on at the position inFixed / 2^shift, both channels, unless some
-  // frame difference is inexact: then nothing is written (false).
+  // Eight outputs a channel a pair of turns, from output inAt on at the position inFixed / 2^shift with
+  // inPairStep between pairs, for at most inPairs pairs and as long as every frame difference of a pair is
+  // exact: the pairs written (the first inexact pair is not written). One tight loop, its state in
+  // registers.
   template <bool kAdd, UInt16 kChannels>
-  bool Run(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed) const {
-    const auto first = UInt32(inFixed >> mShift);
-    const Ints rests = SInt32(inFixed & UInt64(mOne - 1)) + mLaneRests;
-    const Ints jumped = rests > mOne - 1;
-    const Ints fBits = (rests - (jumped & mOne)) | mMagicBits;
-    Floats f;
-    std::memcpy(&f, &fBits, sizeof f);
-    f -= mMagic;
-    Floats a[kChannels], d[kChannels];
-    Ints exact = ~Ints{};
-    for (UInt16 c = 0; c < kChannels; ++c) {
-      Floats x0, x1, x2;
-      platform::vector::LoadVector(x0, x[c] + first);
-      platform::vector::LoadVector(x1, x[c] + first + 1);
-      platform::vector::LoadVector(x2, x[c] + first + 2);
-      a[c] = jumped ? x1 : x0;
-      const Floats b = jumped ? x2 : x1;
-      d[c] = b - a[c];
-      exact &= (d[c] + a[c] == b) & (b - d[c] == a[c]);
+  UInt64 RunWhileExact(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed, UInt64 inPairStep,
+                       UInt64 inPairs) const {
+    const float* const x0 = x[0];
+    const float* const x1 = kChannels > 1 ? x[1] : nullptr;
+    float* const y0 = y[0] + inAt;
+    float* const y1 = kChannels > 1 ? y[1] + inAt : nullptr;
+    const Ints laneRests = mLaneRests;
+    const SInt32 one = mOne;
+    const UInt32 shift = mShift;
+    const SInt32 magicBits = mMagicBits;
+    const float magic = mMagic;
+    UInt64 fixed = inFixed;
+    UInt64 n = 0;
+    for (; n < inPairs; ++n, fixed += inPairStep) {
+      const auto first = UInt32(fixed >> shift);
+      const Ints rests = SInt32(fixed & UInt64(one - 1)) + laneRests;
+      const Ints jumped = rests > one - 1;
+      Floats a0, d0, a1, d1;
+      Ints exact, exact1;
+      Take(x0 + first, jumped, a0, d0, exact);
+      if constexpr (kChannels > 1) {
+        Take(x1 + first, jumped, a1, d1, exact1);
+        exact &= exact1;
+      }
+      if (!platform::vector::AllLanesSet(exact)) break;
+      const Ints fBits = (rests - (jumped & one)) | magicBits;
+      Floats f;
+      std::memcpy(&f, &fBits, sizeof f);
+      f -= magic;
+      platform::vector::FusedMultiplyAdd(f, d0, a0);
+      WriteOutputs<kAdd>(a0, y0 + 8 * n);
+      if constexpr (kChannels > 1) {
+        platform::vector::FusedMultiplyAdd(f, d1, a1);
+        WriteOutputs<kAdd>(a1, y1 + 8 * n);
+      }
     }
-    if (!platform::vector::AllLanesSet(exact)) return false;
-    for (UInt16 c = 0; c < kChannels; ++c) {
-      Floats out = a[c];
-      platform::vector::FusedMultiplyAdd(f, d[c], out);
-      WriteOutputs<kAdd>(out, y[c] + inAt);
-    }
-    return true;
+    return n;
+  }
+
+  // A channel's frames k (outA) and the differences to frames k + 1 (outD) of the eight lanes from the
+  // frames from inX on; the lanes whose difference is exact (outExact).
+  static void Take(const float* inX, const Ints& inJumped, Floats& outA, Floats& outD, Ints& outExact) {
+    Floats x0, x1, x2;
+    platform::vector::LoadVector(x0, inX);
+    platform::vector::LoadVector(x1, inX + 1);
+    platform::vector::LoadVector(x2, inX + 2);
+    outA = inJumped ? x1 : x0;
+    const Floats b = inJumped ? x2 : x1;
+    outD = b - outA;
+    outExact = (outD + outA == b) & (b - outD == outA);
   }
 
   UInt32 mShift;
@@ -349,24 +374,22 @@ struct NearUnitStepKernel {
     };
     if constexpr (Unit::kBytes == 32) {
       if (ExactFloatTurns::Fit(inShift, inStep)) {
-        // Two turns at once in floats wherever every frame difference of both is exact; a pair that is
-        // not goes in doubles, and so do the next kBackOff pairs before floats are tried again.
+        // Pairs of turns in floats as long as every frame difference of a pair is exact; a pair that is
+        // not goes in doubles, with a stretch after it that grows while floats keep failing.
         const ExactFloatTurns floats(inShift, inFixedStep);
-        UInt32 backOff = 0;
+        UInt64 backOff = 1;
         while (turn + 1 < inside) {
-          if (backOff > 0) {
-            const UInt64 end = std::min<UInt64>(inside, turn + 2 * UInt64(backOff));
-            while (turn < end) doubleTurn();
-            backOff = 0;
-          } else if (floats.template Run<kAdd, kChannels>(x, y, i, fixed)) {
-            turn += 2;
-            i += 2 * kLanes;
-            fixed += 2 * turnStep;
-          } else {
-            doubleTurn();
-            doubleTurn();
-            backOff = ExactFloatTurns::kBackOff;
-          }
+          const UInt64 pairs =
+              floats.template RunWhileExact<kAdd, kChannels>(x, y, i, fixed, 2 * turnStep, (inside - turn) / 2);
+          turn += 2 * pairs;
+          i += UInt32(2 * kLanes * pairs);
+          fixed += 2 * turnStep * pairs;
+          if (turn + 1 >= inside) break;
+          // An inexact difference alone (a zero crossing) costs a pair or two in doubles; where they keep
+          // coming (faded or gained frames), the stretches in doubles grow to kBackOff pairs.
+          backOff = pairs > 0 ? 1 : std::min<UInt64>(2 * backOff, ExactFloatTurns::kBackOff);
+          const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
+          while (turn < end) doubleTurn();
         }
       }
     }
