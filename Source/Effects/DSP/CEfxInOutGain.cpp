@@ -488,24 +488,19 @@ SInt16 CEfxInOutGain::FadeInPlaceAddingInto(UInt32 inPosition, float** ioBuffers
     for (UInt16 c = 0; given && c < channels; ++c) given = ioBuffers[c] != nullptr && ioMix[c] != nullptr;
     if (given) {
       const StageReading reading(*this);
-      const StageList& left = reading.Lists().List(0);
-      {
-        const float* gains = channels == 2
-                                 ? SameRampGainsAsLastTime(left, reading.Lists().List(1), inPosition, inFrames)
-                                 : PreparedRampGains(left, inPosition, inFrames);
-        if (gains != nullptr) {
-          outPeaks[0] = outPeaks[1] = 0.0f;
-          for (UInt16 c = 0; c < channels; ++c)
-            outPeaks[c] =
-                inWrite ? CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames))
-                        : CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames));
-          const float last = gains[inFrames - 1];
-          for (UInt16 c = 0; c < 2; ++c)
-            if (c == 0 || channels == 2) mGainStages[c].SetGain(last);
-          if (outFramesDelivered != nullptr) *outFramesDelivered = inFrames;
-          *outAdded = true;
-          return 0;
-        }
+      const float* gains = RampGainsOfBoth(reading, channels, inPosition, inFrames);
+      if (gains != nullptr) {
+        outPeaks[0] = outPeaks[1] = 0.0f;
+        for (UInt16 c = 0; c < channels; ++c)
+          outPeaks[c] =
+              inWrite ? CNumericalUtilities::MultiplyCopySamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames))
+                      : CNumericalUtilities::MultiplyAddSamplesGetMaxAbs(gains, ioBuffers[c], ioMix[c], SInt32(inFrames));
+        const float last = gains[inFrames - 1];
+        for (UInt16 c = 0; c < 2; ++c)
+          if (c == 0 || channels == 2) mGainStages[c].SetGain(last);
+        if (outFramesDelivered != nullptr) *outFramesDelivered = inFrames;
+        *outAdded = true;
+        return 0;
       }
     }
   }
@@ -516,9 +511,21 @@ const float* CEfxInOutGain::PreparedRampGains(const StageList& inList, UInt32 in
   CEnvelopeStage* stage = nullptr;
   UInt32 index = 0, remaining = 0;
   FindStage(inList, inPosition, &stage, &index, &remaining);
-  return stage != nullptr && inFrames <= remaining && stage->HasTable() && !stage->IsLevel()
-             ? stage->PreparedGainsOf(inPosition, inFrames)
+  return stage != nullptr ? GainsOnRamp(*stage, remaining, inPosition, inFrames) : nullptr;
+}
+
+const float* CEfxInOutGain::GainsOnRamp(const CEnvelopeStage& inStage, UInt64 inRemaining, UInt32 inPosition,
+                                        UInt32 inFrames) {
+  return inFrames <= inRemaining && inStage.HasTable() && !inStage.IsLevel()
+             ? inStage.PreparedGainsOf(inPosition, inFrames)
              : nullptr;
+}
+
+const float* CEfxInOutGain::RampGainsOfBoth(const StageReading& inReading, UInt16 inChannels, UInt32 inPosition,
+                                            UInt32 inFrames) {
+  const StageList& left = inReading.Lists().List(0);
+  return inChannels == 2 ? SameRampGainsAsLastTime(left, inReading.Lists().List(1), inPosition, inFrames)
+                         : PreparedRampGains(left, inPosition, inFrames);
 }
 
 const float* CEfxInOutGain::SameRampGainsAsLastTime(const StageList& inFirst, const StageList& inSecond,
@@ -548,9 +555,7 @@ const float* CEfxInOutGain::SameRampGainsAsLastTime(const StageList& inFirst, co
     if (i == memo.sizes[0]) return nullptr;
     memo.found = i;
   }
-  const CEnvelopeStage* stage = inFirst[i].get();
-  return inFrames <= remaining && stage->HasTable() && !stage->IsLevel() ? stage->PreparedGainsOf(inPosition, inFrames)
-                                                                        : nullptr;
+  return GainsOnRamp(*inFirst[i], remaining, inPosition, inFrames);
 }
 
 void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFrames,
@@ -562,10 +567,7 @@ void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFr
   const RenderCycleGuard cycle(*this);
   if (!cycle.Entered()) return;
   const StageReading reading(*this);
-  const StageList& left = reading.Lists().List(0);
-  // those FadeInPlaceAddingInto takes
-  const float* gains = channels == 2 ? SameRampGainsAsLastTime(left, reading.Lists().List(1), inPosition, inFrames)
-                                     : PreparedRampGains(left, inPosition, inFrames);
+  const float* gains = RampGainsOfBoth(reading, channels, inPosition, inFrames);  // those FadeInPlaceAddingInto takes
   if (gains == nullptr) return;
   *outGiven = true;
   const UInt32 faded = std::min(inRead(inContext, gains), inFrames);

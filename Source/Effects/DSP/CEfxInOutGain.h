@@ -189,6 +189,13 @@ private:
   // ProcessChannel's stage for frames from position, when they all lie on one ramp, and its prepared gains
   // for them; null otherwise.
   static const float* PreparedRampGains(const StageList& inList, UInt32 inPosition, UInt32 inFrames);
+  // A stage's prepared gains for frames from position, when the frames lie on it (remaining of it from the
+  // position) and it is a ramp; null otherwise.
+  static const float* GainsOnRamp(const CEnvelopeStage& inStage, UInt64 inRemaining, UInt32 inPosition,
+                                  UInt32 inFrames);
+  // The gains both channels take on one ramp (the left list's, when the right gives the same), null when
+  // they take none: what the fades as read and as added work with.
+  const float* RampGainsOfBoth(const StageReading& inReading, UInt16 inChannels, UInt32 inPosition, UInt32 inFrames);
   // PreparedRampGains over the first of two lists that give the same gains (null when they do not), the
   // stage found from the places SameGainsAsLastTime remembered with the stamps (render thread).
   const float* SameRampGainsAsLastTime(const StageList& inFirst, const StageList& inSecond, UInt32 inPosition,
