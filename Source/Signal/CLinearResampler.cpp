@@ -398,45 +398,22 @@ struct NearUnitStepKernel {
   }
 };
 
-// Whether none of the inCount frames from inX on is infinite or not a number (all of the exponent's bits
-// set).
+// Whether any of the frames of low and high is infinite or not a number (all of the exponent's bits set),
+// or any of first is -0 or too small to be normal (which the doubles read as 0 in the render's mode).
 template <class Unit>
-inline bool AllFinite(const float* inX, UInt32 inCount) {
+inline bool AnyNotFiniteOrNegativeZero(const typename WideLanes<Unit>::Floats& inLow,
+                                       const typename WideLanes<Unit>::Floats& inHigh,
+                                       const typename WideLanes<Unit>::Floats& inFirst) {
   using Ints = typename WideLanes<Unit>::Ints;
-  constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
   constexpr SInt32 kExponent = 0x7F800000;
-  Ints infinite = {};
-  UInt32 j = 0;
-  for (; j + kLanes <= inCount; j += kLanes) {
-    Ints v;
-    platform::vector::LoadVector(v, inX + j);
-    infinite |= (v & kExponent) == kExponent;
-  }
-  SInt32 any = 0;
-  for (UInt32 l = 0; l < kLanes; ++l) any |= infinite[l];
-  for (; j < inCount; ++j) {
-    SInt32 v;
-    std::memcpy(&v, inX + j, sizeof v);
-    any |= (v & kExponent) == kExponent;
-  }
-  return any == 0;
-}
-
-// a + 0 * (b - a) worked in doubles and rounded to floats, for finite frames a and b, added to what the
-// outputs hold or in their place: a, but for a = -0, which stays -0 only where b is below 0 (the product
-// is then -0, else +0, and -0 + +0 is +0).
-template <bool kAdd, class Unit>
-inline void TakeFirstOfPairs(const typename WideLanes<Unit>::Floats& inA, const typename WideLanes<Unit>::Floats& inB,
-                             float* ioY) {
-  using Floats = typename WideLanes<Unit>::Floats;
-  using Ints = typename WideLanes<Unit>::Ints;
-  Ints a;
-  std::memcpy(&a, &inA, sizeof a);
-  const Ints positiveZero = (a == SInt32(0x80000000u)) & ~(inB < 0.0f);
-  const Ints bits = a & ~positiveZero;
-  Floats v;
-  std::memcpy(&v, &bits, sizeof v);
-  WriteOutputs<kAdd>(v, ioY);
+  Ints low, high, first;
+  std::memcpy(&low, &inLow, sizeof low);
+  std::memcpy(&high, &inHigh, sizeof high);
+  std::memcpy(&first, &inFirst, sizeof first);
+  const Ints firstExponent = first & kExponent;
+  const Ints odd = ((low & kExponent) == kExponent) | ((high & kExponent) == kExponent) |
+                   ((firstExponent == 0) & (first != 0));
+  return !platform::vector::NoLanesSet(odd);
 }
 
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
@@ -455,9 +432,11 @@ struct StrideTwoKernel {
     float* const y[2] = {outLeft, outRight};
     Doubles f;
     for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
-    // From a whole position over finite frames every output is the first frame of its pair (but for -0).
-    bool whole = inFraction == 0.0;
-    for (UInt16 c = 0; c < kChannels && whole; ++c) whole = AllFinite<Unit>(x[c] + inFirst, 2 * inCount);
+    // From a whole position, a + 0 * (b - a) is a for finite frames but a = -0 (which stays -0 only where
+    // b is below 0: the product is then -0, else +0, and -0 + +0 is +0) and a too small to be normal
+    // (read as 0 where the mode says so): a vector whose frames are all finite and whose first frames hold
+    // neither takes them as they are, any other goes in doubles.
+    const bool whole = inFraction == 0.0;
     UInt32 i = 0;
     for (; i + kLanes <= inCount; i += kLanes) {
       for (UInt16 c = 0; c < kChannels; ++c) {
@@ -465,8 +444,8 @@ struct StrideTwoKernel {
         platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
         platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
         platform::vector::SplitPairs(low, high, first, second);
-        if (whole)
-          TakeFirstOfPairs<kAdd, Unit>(first, second, y[c] + i);
+        if (whole && !AnyNotFiniteOrNegativeZero<Unit>(low, high, first))
+          WriteOutputs<kAdd>(first, y[c] + i);
         else
           InterpolateInto<kAdd>(first, second, f, y[c] + i);
       }

@@ -377,14 +377,16 @@ private:
 
 }  // namespace
 
-// The rate path over frames of every kind, in blocks of the PlayList's 48 to 44.1 kHz pattern and of
-// counts around the units' turns: the plain arithmetic's bits on every unit, written and added, mono and
-// stereo, with and without the flush mode.
+// The rate path over frames of every kind, in blocks of the PlayList's 48 to 44.1 kHz pattern, of counts
+// around the units' turns and of winding (a step of 2, first from whole positions, last from others): the
+// plain arithmetic's bits on every unit, written and added, mono and stereo, with and without the flush
+// mode.
 TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
   using platform::vector::VectorUnit;
   const std::vector<std::pair<UInt32, UInt32>> blocks = {
-      {557, 512}, {558, 512}, {557, 512}, {139, 128}, {140, 128}, {9, 8},  {10, 9},   {18, 16},  {19, 17},
-      {26, 24},   {27, 25},   {35, 32},  {36, 33},  {557, 512}, {45, 41}, {139, 128}, {558, 512}, {70, 64}};
+      {1024, 512}, {34, 17},   {256, 128}, {557, 512}, {558, 512}, {557, 512}, {139, 128}, {140, 128},
+      {9, 8},      {10, 9},    {18, 16},   {19, 17},   {26, 24},   {27, 25},   {35, 32},   {36, 33},
+      {557, 512},  {45, 41},   {139, 128}, {558, 512}, {70, 64},   {1024, 512}, {34, 17}};
   constexpr UInt32 kFrames = 12000;
   for (const FrameKind& kind : kFrameKinds) {
     std::vector<float> source[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};

@@ -10,6 +10,7 @@
 //   CopyWords, SplitWordPairs, JoinWordPairs          loops on blocks of 32-bit words
 //   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
 //   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
+//   NoLanesSet(v)                                     a vector of comparison results none set (any width)
 //
 // Only plain values (pointers, counts) cross into the entry points, and the steps take their vectors by
 // reference: no vector passes a function boundary whose calling convention differs between the units.
@@ -208,6 +209,41 @@ inline bool AllLanesSet(const V& inV) {
   UInt64 quads[4];
   std::memcpy(quads, &inV, sizeof quads);
   return (quads[0] & quads[1] & quads[2] & quads[3]) == ~UInt64(0);
+}
+#endif
+
+// Whether no lane of a vector of comparison results is set, for the vectors of every unit: one test on
+// x86 (the 16-byte one SSE2's, the wider ones for loops built for their unit).
+#if defined(__x86_64__)
+template <class V>
+  requires(sizeof(V) == 16)
+inline bool NoLanesSet(const V& inV) {
+  __m128i v;
+  std::memcpy(&v, &inV, sizeof v);
+  return _mm_movemask_epi8(v) == 0;
+}
+template <class V>
+  requires(sizeof(V) == 32)
+__attribute__((target("avx2"))) inline bool NoLanesSet(const V& inV) {
+  __m256i v;
+  std::memcpy(&v, &inV, sizeof v);
+  return _mm256_testz_si256(v, v) != 0;
+}
+template <class V>
+  requires(sizeof(V) == 64)
+__attribute__((target("avx512f"))) inline bool NoLanesSet(const V& inV) {
+  __m512i v;
+  std::memcpy(&v, &inV, sizeof v);
+  return _mm512_test_epi32_mask(v, v) == 0;
+}
+#else
+template <class V>
+inline bool NoLanesSet(const V& inV) {
+  UInt64 quads[sizeof(V) / 8];
+  std::memcpy(quads, &inV, sizeof quads);
+  UInt64 any = 0;
+  for (const UInt64 quad : quads) any |= quad;
+  return any == 0;
 }
 #endif
 
