@@ -398,22 +398,25 @@ struct NearUnitStepKernel {
   }
 };
 
-// Whether any of the frames of low and high is infinite or not a number (all of the exponent's bits set),
-// or any of first is -0 or too small to be normal (which the doubles read as 0 in the render's mode).
+// Whether, for some lane, a + 0 * (b - a) in doubles does not give back the first frame a of its pair: where
+// a frame of low and high (the pairs) is infinite or not a number (all of the exponent's bits set), and
+// where first + 0 does not give first back, which for finite frames is where the product's zero changes
+// the sum: a = -0 (which stays -0 only where b is below 0: the product is then -0, else +0, and -0 + +0 is
+// +0), and a too small to be normal where the processor's mode reads or flushes it as 0.
 template <class Unit>
-inline bool AnyNotFiniteOrNegativeZero(const typename WideLanes<Unit>::Floats& inLow,
-                                       const typename WideLanes<Unit>::Floats& inHigh,
-                                       const typename WideLanes<Unit>::Floats& inFirst) {
+inline bool AnyFirstChangedByZero(const typename WideLanes<Unit>::Floats& inLow,
+                                  const typename WideLanes<Unit>::Floats& inHigh,
+                                  const typename WideLanes<Unit>::Floats& inFirst) {
   using Ints = typename WideLanes<Unit>::Ints;
   constexpr SInt32 kExponent = 0x7F800000;
-  Ints low, high, first;
+  const typename WideLanes<Unit>::Floats sum = inFirst + 0.0f;
+  Ints low, high, first, kept;
   std::memcpy(&low, &inLow, sizeof low);
   std::memcpy(&high, &inHigh, sizeof high);
   std::memcpy(&first, &inFirst, sizeof first);
-  const Ints firstExponent = first & kExponent;
-  const Ints odd = ((low & kExponent) == kExponent) | ((high & kExponent) == kExponent) |
-                   ((firstExponent == 0) & (first != 0));
-  return !platform::vector::NoLanesSet(odd);
+  std::memcpy(&kept, &sum, sizeof kept);
+  const Ints changed = ((low & kExponent) == kExponent) | ((high & kExponent) == kExponent) | (kept != first);
+  return !platform::vector::NoLanesSet(changed);
 }
 
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
@@ -432,22 +435,35 @@ struct StrideTwoKernel {
     float* const y[2] = {outLeft, outRight};
     Doubles f;
     for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
-    // From a whole position, a + 0 * (b - a) is a for finite frames but a = -0 (which stays -0 only where
-    // b is below 0: the product is then -0, else +0, and -0 + +0 is +0) and a too small to be normal
-    // (read as 0 where the mode says so): a vector whose frames are all finite and whose first frames hold
-    // neither takes them as they are, any other goes in doubles.
-    const bool whole = inFraction == 0.0;
     UInt32 i = 0;
-    for (; i + kLanes <= inCount; i += kLanes) {
-      for (UInt16 c = 0; c < kChannels; ++c) {
-        Floats low, high, first, second;
-        platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
-        platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
-        platform::vector::SplitPairs(low, high, first, second);
-        if (whole && !AnyNotFiniteOrNegativeZero<Unit>(low, high, first))
-          WriteOutputs<kAdd>(first, y[c] + i);
-        else
-          InterpolateInto<kAdd>(first, second, f, y[c] + i);
+    const auto interpolate = [&](const Floats& inLow, const Floats& inHigh, float* ioY) {
+      Floats first, second;
+      platform::vector::SplitPairs(inLow, inHigh, first, second);
+      InterpolateInto<kAdd>(first, second, f, ioY);
+    };
+    if (inFraction == 0.0) {
+      // From a whole position every output is the first frame of its pair but where
+      // AnyFirstChangedByZero says otherwise: such a vector goes in doubles.
+      for (; i + kLanes <= inCount; i += kLanes) {
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          Floats low, high, first;
+          platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
+          platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
+          platform::vector::FirstOfPairs(low, high, first);
+          if (!AnyFirstChangedByZero<Unit>(low, high, first))
+            WriteOutputs<kAdd>(first, y[c] + i);
+          else
+            interpolate(low, high, y[c] + i);
+        }
+      }
+    } else {
+      for (; i + kLanes <= inCount; i += kLanes) {
+        for (UInt16 c = 0; c < kChannels; ++c) {
+          Floats low, high;
+          platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
+          platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
+          interpolate(low, high, y[c] + i);
+        }
       }
     }
     for (; i < inCount; ++i) {

@@ -6,7 +6,7 @@
 //
 //   VectorsOf<Unit>::Words / Ints / Floats / Octets   the unit's vectors (generic vector extensions)
 //   RunOnHostUnit<Kernel>(args...)                    Kernel::Run<Unit>(args...) built for the host's unit
-//   SwapWordBytes<Unit>(v), SplitPairs(...), ...      steps shared by the loops
+//   SwapWordBytes<Unit>(v), SplitPairs(...), ...      steps shared by the loops (FirstOfPairs, JoinPairs...)
 //   CopyWords, SplitWordPairs, JoinWordPairs          loops on blocks of 32-bit words
 //   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
 //   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
@@ -281,6 +281,18 @@ inline void SplitPairs(const V& inA, const V& inB, V& outFirst, V& outSecond) {
   } else {
     detail::Evens(inA, inB, outFirst, std::make_index_sequence<n>());
     detail::Odds(inA, inB, outSecond, std::make_index_sequence<n>());
+  }
+}
+
+// The first of each pair alone, as SplitPairs gives it.
+template <class V>
+inline void FirstOfPairs(const V& inA, const V& inB, V& outFirst) {
+  constexpr size_t n = sizeof(V) / sizeof(inA[0]);
+  if constexpr (n == 8) {
+    const V first = __builtin_shufflevector(inA, inB, 0, 2, 8, 10, 4, 6, 12, 14);
+    outFirst = __builtin_shufflevector(first, first, 0, 1, 4, 5, 2, 3, 6, 7);
+  } else {
+    detail::Evens(inA, inB, outFirst, std::make_index_sequence<n>());
   }
 }
 
