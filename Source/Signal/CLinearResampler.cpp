@@ -254,18 +254,22 @@ inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& o
 // flushed to zero or overflowing; frames too small to be normal, where they are read as zeros, are read
 // so by every step alike. The frames k and k + 1 of the eight lanes are the lanes of the frames from
 // first, first + 1 and first + 2 on, blended where the lane's rest has passed a whole frame (steps below
-// 8/7 pass at most one in eight lanes); the rests become f by the exponent trick in floats.
+// 8/7 pass at most one in eight lanes); the rests become f by the exponent trick in floats. The lanes'
+// positions are carried from pair to pair in integer lanes (their low 32 bits, which hold the rests): lane
+// j's rest is lane 0's plus j times the step's rest, less one frame where it passed one, and j times the
+// step's rest stays below a frame, so lane j has passed a frame exactly where its rest is below lane 0's.
 struct ExactFloatTurns {
   static constexpr UInt32 kBackOff = 16;
   typedef float Floats __attribute__((vector_size(32)));
   typedef SInt32 Ints __attribute__((vector_size(32)));
+  typedef UInt32 Words __attribute__((vector_size(32)));
 
   static bool Fit(UInt32 inShift, double inStep) {
     return inShift <= 23 && 7.0 * (inStep - 1.0) < 1.0 && platform::vector::HostHasFMA();
   }
 
   ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mShift(inShift), mRestMask((SInt32(1) << inShift) - 1) {
-    for (UInt32 j = 0; j < 8; ++j) mLaneRests[j] = SInt32(j * (inFixedStep - (UInt64(1) << inShift)));
+    for (UInt32 j = 0; j < 8; ++j) mLaneSteps[j] = UInt32(j * inFixedStep);
     const auto magicBits = SInt32(127 + 23 - SInt32(inShift)) << 23;  // 2^(23 - shift), whose last bit is 2^-shift
     mMagicBits = magicBits;
     mMagic = std::bit_cast<float>(magicBits);
@@ -275,8 +279,7 @@ struct ExactFloatTurns {
   // inPairStep between pairs, for at most inPairs pairs and as long as every frame difference of a pair is
   // exact: the pairs written (the first inexact pair is not written). With kMeasure the outputs written
   // raise ioPeaks (a channel each). One tight loop, its state in registers: the frames and outputs
-  // addressed from the frame index and from pointers that move a pair at a time. A lane's rest below
-  // twice 2^shift less the whole frame it passed is its low shift bits.
+  // addressed from the frame index and from pointers that move a pair at a time.
   template <bool kAdd, UInt16 kChannels, bool kMeasure>
   UInt64 RunWhileExact(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed, UInt64 inPairStep,
                        UInt64 inPairs, Floats* ioPeaks) const {
@@ -284,7 +287,8 @@ struct ExactFloatTurns {
     const float* const x1 = kChannels > 1 ? x[1] : nullptr;
     float* y0 = y[0] + inAt;
     float* y1 = kChannels > 1 ? y[1] + inAt : nullptr;
-    const Ints laneRests = mLaneRests;
+    Words positions = UInt32(inFixed) + mLaneSteps;
+    const Words pairStep = UInt32(inPairStep) + Words{};
     const SInt32 restMask = mRestMask;
     const UInt32 shift = mShift;
     const SInt32 magicBits = mMagicBits;
@@ -293,10 +297,10 @@ struct ExactFloatTurns {
     UInt64 fixed = inFixed;
     float* const start = y0;
     float* const end = y0 + 8 * inPairs;
-    for (; y0 != end; fixed += inPairStep, y0 += 8, y1 += kChannels > 1 ? 8 : 0) {
+    for (; y0 != end; fixed += inPairStep, positions += pairStep, y0 += 8, y1 += kChannels > 1 ? 8 : 0) {
       const UInt64 first = fixed >> shift;
-      const Ints rests = SInt32(fixed & UInt64(restMask)) + laneRests;
-      const Ints jumped = rests > restMask;
+      const Ints rests = __builtin_convertvector(positions & UInt32(restMask), Ints);
+      const Ints jumped = __builtin_shufflevector(rests, rests, 0, 0, 0, 0, 0, 0, 0, 0) > rests;
       Floats a0, d0, a1, d1;
       Ints exact, exact1;
       Take(x0 + first, jumped, a0, d0, exact);
@@ -305,7 +309,7 @@ struct ExactFloatTurns {
         exact &= exact1;
       }
       if (!platform::vector::AllLanesSet(exact)) break;
-      const Ints fBits = (rests & restMask) | magicBits;
+      const Ints fBits = rests | magicBits;
       Floats f;
       std::memcpy(&f, &fBits, sizeof f);
       f -= magic;
@@ -338,7 +342,7 @@ struct ExactFloatTurns {
 
   UInt32 mShift;
   SInt32 mRestMask;
-  Ints mLaneRests;
+  Words mLaneSteps;
   SInt32 mMagicBits;
   float mMagic;
 };
