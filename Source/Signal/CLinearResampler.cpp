@@ -113,12 +113,32 @@ inline float RaisedPeak(float inPeak, float inV) {
   const float a = std::fabs(inV);
   return a > inPeak ? a : inPeak;
 }
+// A running peak's lanes folded into a scalar one, by halves (of four or eight lanes).
 template <class Floats>
 inline float FoldedPeak(float inPeak, const Floats& inLanes) {
-  float peak = inPeak;
-  for (size_t j = 0; j < sizeof(Floats) / sizeof(float); ++j) peak = inLanes[j] > peak ? inLanes[j] : peak;
-  return peak;
+  typedef float Four __attribute__((vector_size(16)));
+  typedef float Two __attribute__((vector_size(8)));
+  if constexpr (sizeof(Floats) < 16) {
+    float peak = inPeak;
+    for (size_t j = 0; j < sizeof(Floats) / sizeof(float); ++j) peak = inLanes[j] > peak ? inLanes[j] : peak;
+    return peak;
+  } else {
+    Four four;
+    if constexpr (sizeof(Floats) == 32) {
+      const Four low = __builtin_shufflevector(inLanes, inLanes, 0, 1, 2, 3);
+      const Four high = __builtin_shufflevector(inLanes, inLanes, 4, 5, 6, 7);
+      four = high > low ? high : low;
+    } else {
+      four = inLanes;
+    }
+    const Two low = __builtin_shufflevector(four, four, 0, 1);
+    const Two high = __builtin_shufflevector(four, four, 2, 3);
+    const Two two = high > low ? high : low;
+    const float one = two[1] > two[0] ? two[1] : two[0];
+    return one > inPeak ? one : inPeak;
+  }
 }
+
 // The peak raised by the inCount outputs from inY on, measured after they were written.
 inline float ScannedPeak(float inPeak, const float* inY, UInt32 inCount) {
   if (inCount == 0) return inPeak;
