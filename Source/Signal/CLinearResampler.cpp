@@ -139,11 +139,17 @@ inline float FoldedPeak(float inPeak, const Floats& inLanes) {
   }
 }
 
-// The peak raised by the inCount outputs from inY on, measured after they were written.
-inline float ScannedPeak(float inPeak, const float* inY, UInt32 inCount) {
-  if (inCount == 0) return inPeak;
-  const float peak = CNumericalUtilities::GetMaxAbsFVett(inY, SInt32(inCount));
-  return peak > inPeak ? peak : inPeak;
+// The peaks of inChannels channels (1 or 2) raised by the inCount outputs of each from inY[c] + inFrom
+// on, measured after they were written (both channels in one pass).
+inline void RaiseScannedPeaks(float* ioPeaks, const float* const* inY, UInt16 inChannels, UInt32 inFrom,
+                              UInt32 inCount) {
+  if (inCount == 0) return;
+  float peaks[2] = {0.0f, 0.0f};
+  if (inChannels == 2)
+    CNumericalUtilities::GetMaxAbsFVett(inY[0] + inFrom, inY[1] + inFrom, SInt32(inCount), &peaks[0], &peaks[1]);
+  else
+    peaks[0] = CNumericalUtilities::GetMaxAbsFVett(inY[0] + inFrom, SInt32(inCount));
+  for (UInt16 c = 0; c < inChannels; ++c) ioPeaks[c] = peaks[c] > ioPeaks[c] ? peaks[c] : ioPeaks[c];
 }
 
 // One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
@@ -399,8 +405,7 @@ struct NearUnitStepKernel {
     if (inShift > 32 || !(inStep >= 1.0) || !(double(kLanes - 1) * (inStep - 1.0) < 1.0)) {
       InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
                                                              inStep, inFrames);
-      if constexpr (kMeasure)
-        for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = ScannedPeak(outPeaks[c], y[c], inCount);
+      if constexpr (kMeasure) RaiseScannedPeaks(outPeaks, y, kChannels, 0, inCount);
       return;
     }
     // A turn reads up to frame first + kLanes + 1: the turns with first below inFrames - kLanes - 1.
@@ -598,8 +603,7 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       else
         platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
                                                                   fraction);
-      if constexpr (kMeasure)
-        for (UInt16 c = 0; c < inChannels; ++c) outPeaks[c] = ScannedPeak(outPeaks[c], outY[c] + i, n);
+      if constexpr (kMeasure) RaiseScannedPeaks(outPeaks, outY, inChannels, i, n);
     } else {
       // the positions on their grid of 2^-shift, as integers (p is not negative here)
       const auto shift = UInt32(std::clamp(-grid, 0, 33));
@@ -675,8 +679,8 @@ UInt32 CLinearResampler::Convert(float** inBuffers, UInt16 inChannels, UInt32 in
       const float* x = inBuffers[c];
       float* y = outBuffers[c];
       for (UInt32 i = 0; i < inFrames; ++i) y[i] = inAdd ? y[i] + x[i] : x[i];
-      if (outPeaks != nullptr) outPeaks[c] = ScannedPeak(outPeaks[c], y, inFrames);
     }
+    if (outPeaks != nullptr) RaiseScannedPeaks(outPeaks, outBuffers, channels, 0, inFrames);
     mPosition = 0.0;
     return inFrames;
   }
