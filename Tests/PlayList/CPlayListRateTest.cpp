@@ -70,7 +70,8 @@ protected:
         for (int ch = 0; ch < 2 && inMix == 0; ++ch) {
           const float* out = ch == 0 ? left.data() : right.data();
           const float high = CNumericalUtilities::GetMaxAbsFVett(out, 512);
-          const UInt32 run = high >= 1.0f ? UInt32(CNumericalUtilities::GetNumOfContiguePeaks(out, 512, 1.0f, -1.0f, true)) : 0;
+          const UInt32 run =
+              high >= 1.0f ? UInt32(CNumericalUtilities::GetNumOfContiguePeaks(out, 512, 1.0f, -1.0f, true)) : 0;
           const VMeterMsg& meter = mPlayList.GetVMeterMsg();
           if (high > 0.0f) {  // a silent buffer leaves the meter as it was
             EXPECT_EQ(ch == 0 ? meter.leftLevel : meter.rightLevel, high) << "channel " << ch << ", buffer " << b;

@@ -223,12 +223,15 @@ TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
       const bool measured = !run.add && b % 2 == 1;
       float peaks[2] = {-1.0f, -1.0f};
       const UInt32 made = measured ? resampler.ProcessWithPeaks(block, run.channels, frames, oursOut, outFrames, peaks)
-                                   : resampler.Process(block, run.channels, frames, oursOut, outFrames, run.add ? 1 : 0);
+                                   : resampler.Process(block, run.channels, frames, oursOut, outFrames,
+                                                       run.add ? 1 : 0);
       ASSERT_EQ(made, plain.Process(block, run.channels, frames, theirsOut, outFrames, run.add))
           << "unit " << int(unit) << ", block " << b;
       for (int c = 0; c < 2 && measured; ++c) {
-        const float want = c < run.channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(made)) : 0.0f;
-        ASSERT_EQ(std::bit_cast<UInt32>(peaks[c]), std::bit_cast<UInt32>(want)) << "unit " << int(unit) << ", block " << b;
+        const float want =
+            c < run.channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(made)) : 0.0f;
+        ASSERT_EQ(std::bit_cast<UInt32>(peaks[c]), std::bit_cast<UInt32>(want))
+            << "unit " << int(unit) << ", block " << b;
       }
       for (int c = 0; c < 2; ++c)
         ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), ours[c].size() * sizeof(float)), 0)
@@ -288,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockRun{"FileAt48kOnBusAt44k1In128", Repeated({{139, 128}, {140, 128}, {139, 128}, {139, 128}}, 40), 2, false},
         BlockRun{"FileAt48kOnBusAt44k1In512Added", Repeated({{557, 512}, {557, 512}, {558, 512}}, 20), 2, true},
         BlockRun{"FileAt48kOnBusAt44k1In4096MonoAdded", Repeated({{4459, 4096}, {4458, 4096}}, 4), 1, true},
-        BlockRun{"HalfAndTwiceTheSpeed", Repeated({{64, 128}, {256, 128}, {65, 128}, {255, 128}, {128, 128}}, 20), 2, false},
+        BlockRun{"HalfAndTwiceTheSpeed", Repeated({{64, 128}, {256, 128}, {65, 128}, {255, 128}, {128, 128}}, 20), 2,
+                 false},
         BlockRun{"CountsOfAnySize", Blocks(400, 1, 300, 400), 2, false},
         BlockRun{"CountsOfAnySizeMonoAdded", Blocks(400, 2, 400, 300), 1, true},
         BlockRun{"LongBlocks", Blocks(60, 3, 8192, 8192), 2, false},
@@ -443,7 +447,8 @@ TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
                     << where << ", channel " << c;
               if (way == 2)
                 for (int c = 0; c < 2; ++c) {
-                  const float want = c < channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(produced)) : 0.0f;
+                  const float want =
+                      c < channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(produced)) : 0.0f;
                   ASSERT_EQ(std::bit_cast<UInt32>(peaks[c]), std::bit_cast<UInt32>(want))
                       << where << ", channel " << c << ": " << peaks[c] << " against " << want;
                 }
