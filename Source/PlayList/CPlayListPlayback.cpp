@@ -491,11 +491,13 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   if (inRatio != 1.0 && inMix == 0) {
     // Converted straight into the output.
     const UInt32 covered = UInt32(std::min<UInt64>(inCovered, GetAudioBufferFrames()));
+    // The converter measures the frames it writes: the levels the meters' own pass over them would give.
+    float peaks[2] = {0.0f, 0.0f};
     made = delivered > 0 && covered > 0
-               ? std::min(GetResampler()->Process(sound, inChannels, delivered, out, covered, 0), covered)
+               ? std::min(GetResampler()->ProcessWithPeaks(sound, inChannels, delivered, out, covered, peaks), covered)
                : 0;
     clearOut(made, inCovered);
-    SetLastVMeterLevels(out, inChannels, made);
+    SetLastVMeterLevelsFromPeaks(out, inChannels, made, peaks[0], peaks[1]);
   } else if (inRatio != 1.0) {
     float** converted = sound == mixSet ? otherSet : mixSet;
     const UInt32 covered = UInt32(std::min<UInt64>(inCovered, GetAudioBufferFrames()));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "System/VectorUnits.h"
 
 namespace {
@@ -93,6 +94,62 @@ inline void WriteOutputs(const Floats& inV, float* ioY) {
     v = before + v;
   }
   platform::vector::StoreVector(ioY, v);
+}
+
+// The running largest absolute value of outputs as they are written, lane by lane: the values' signs
+// cleared, a NaN never winning the comparison and the peak starting at 0, so that it never holds one and
+// the order of the values does not change it (what GetMaxAbsFVett gives over the same values).
+template <class Floats>
+inline void RaisePeak(Floats& ioPeak, const Floats& inV) {
+  typedef SInt32 Ints __attribute__((vector_size(sizeof(Floats))));
+  Ints bits;
+  std::memcpy(&bits, &inV, sizeof bits);
+  bits &= SInt32(0x7FFFFFFF);
+  Floats a;
+  std::memcpy(&a, &bits, sizeof a);
+  ioPeak = a > ioPeak ? a : ioPeak;
+}
+inline float RaisedPeak(float inPeak, float inV) {
+  const float a = std::fabs(inV);
+  return a > inPeak ? a : inPeak;
+}
+// A running peak's lanes folded into a scalar one, by halves (of four or eight lanes).
+template <class Floats>
+inline float FoldedPeak(float inPeak, const Floats& inLanes) {
+  typedef float Four __attribute__((vector_size(16)));
+  typedef float Two __attribute__((vector_size(8)));
+  if constexpr (sizeof(Floats) < 16) {
+    float peak = inPeak;
+    for (size_t j = 0; j < sizeof(Floats) / sizeof(float); ++j) peak = inLanes[j] > peak ? inLanes[j] : peak;
+    return peak;
+  } else {
+    Four four;
+    if constexpr (sizeof(Floats) == 32) {
+      const Four low = __builtin_shufflevector(inLanes, inLanes, 0, 1, 2, 3);
+      const Four high = __builtin_shufflevector(inLanes, inLanes, 4, 5, 6, 7);
+      four = high > low ? high : low;
+    } else {
+      four = inLanes;
+    }
+    const Two low = __builtin_shufflevector(four, four, 0, 1);
+    const Two high = __builtin_shufflevector(four, four, 2, 3);
+    const Two two = high > low ? high : low;
+    const float one = two[1] > two[0] ? two[1] : two[0];
+    return one > inPeak ? one : inPeak;
+  }
+}
+
+// The peaks of inChannels channels (1 or 2) raised by the inCount outputs of each from inY[c] + inFrom
+// on, measured after they were written (both channels in one pass).
+inline void RaiseScannedPeaks(float* ioPeaks, const float* const* inY, UInt16 inChannels, UInt32 inFrom,
+                              UInt32 inCount) {
+  if (inCount == 0) return;
+  float peaks[2] = {0.0f, 0.0f};
+  if (inChannels == 2)
+    CNumericalUtilities::GetMaxAbsFVett(inY[0] + inFrom, inY[1] + inFrom, SInt32(inCount), &peaks[0], &peaks[1]);
+  else
+    peaks[0] = CNumericalUtilities::GetMaxAbsFVett(inY[0] + inFrom, SInt32(inCount));
+  for (UInt16 c = 0; c < inChannels; ++c) ioPeaks[c] = peaks[c] > ioPeaks[c] ? peaks[c] : ioPeaks[c];
 }
 
 // One turn's outputs a + f * (b - a) from its frames k (a) and k + 1 (b) and the rests f, worked in doubles
@@ -223,18 +280,22 @@ inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& o
 // flushed to zero or overflowing; frames too small to be normal, where they are read as zeros, are read
 // so by every step alike. The frames k and k + 1 of the eight lanes are the lanes of the frames from
 // first, first + 1 and first + 2 on, blended where the lane's rest has passed a whole frame (steps below
-// 8/7 pass at most one in eight lanes); the rests become f by the exponent trick in floats.
+// 8/7 pass at most one in eight lanes); the rests become f by the exponent trick in floats. The lanes'
+// positions are carried from pair to pair in integer lanes (their low 32 bits, which hold the rests): lane
+// j's rest is lane 0's plus j times the step's rest, less one frame where it passed one, and j times the
+// step's rest stays below a frame, so lane j has passed a frame exactly where its rest is below lane 0's.
 struct ExactFloatTurns {
   static constexpr UInt32 kBackOff = 16;
   typedef float Floats __attribute__((vector_size(32)));
   typedef SInt32 Ints __attribute__((vector_size(32)));
+  typedef UInt32 Words __attribute__((vector_size(32)));
 
   static bool Fit(UInt32 inShift, double inStep) {
     return inShift <= 23 && 7.0 * (inStep - 1.0) < 1.0 && platform::vector::HostHasFMA();
   }
 
-  ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mShift(inShift), mOne(SInt32(1) << inShift) {
-    for (UInt32 j = 0; j < 8; ++j) mLaneRests[j] = SInt32(j * (inFixedStep - UInt64(mOne)));
+  ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mShift(inShift), mRestMask((SInt32(1) << inShift) - 1) {
+    for (UInt32 j = 0; j < 8; ++j) mLaneSteps[j] = UInt32(j * inFixedStep);
     const auto magicBits = SInt32(127 + 23 - SInt32(inShift)) << 23;  // 2^(23 - shift), whose last bit is 2^-shift
     mMagicBits = magicBits;
     mMagic = std::bit_cast<float>(magicBits);
@@ -242,26 +303,30 @@ struct ExactFloatTurns {
 
   // Eight outputs a channel a pair of turns, from output inAt on at the position inFixed / 2^shift with
   // inPairStep between pairs, for at most inPairs pairs and as long as every frame difference of a pair is
-  // exact: the pairs written (the first inexact pair is not written). One tight loop, its state in
-  // registers.
-  template <bool kAdd, UInt16 kChannels>
+  // exact: the pairs written (the first inexact pair is not written). With kMeasure the outputs written
+  // raise ioPeaks (a channel each). One tight loop, its state in registers: the frames and outputs
+  // addressed from the frame index and from pointers that move a pair at a time.
+  template <bool kAdd, UInt16 kChannels, bool kMeasure>
   UInt64 RunWhileExact(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed, UInt64 inPairStep,
-                       UInt64 inPairs) const {
+                       UInt64 inPairs, Floats* ioPeaks) const {
     const float* const x0 = x[0];
     const float* const x1 = kChannels > 1 ? x[1] : nullptr;
-    float* const y0 = y[0] + inAt;
-    float* const y1 = kChannels > 1 ? y[1] + inAt : nullptr;
-    const Ints laneRests = mLaneRests;
-    const SInt32 one = mOne;
+    float* y0 = y[0] + inAt;
+    float* y1 = kChannels > 1 ? y[1] + inAt : nullptr;
+    Words positions = UInt32(inFixed) + mLaneSteps;
+    const Words pairStep = UInt32(inPairStep) + Words{};
+    const SInt32 restMask = mRestMask;
     const UInt32 shift = mShift;
     const SInt32 magicBits = mMagicBits;
     const float magic = mMagic;
+    Floats peak0 = ioPeaks[0], peak1 = ioPeaks[1];
     UInt64 fixed = inFixed;
-    UInt64 n = 0;
-    for (; n < inPairs; ++n, fixed += inPairStep) {
-      const auto first = UInt32(fixed >> shift);
-      const Ints rests = SInt32(fixed & UInt64(one - 1)) + laneRests;
-      const Ints jumped = rests > one - 1;
+    float* const start = y0;
+    float* const end = y0 + 8 * inPairs;
+    for (; y0 != end; fixed += inPairStep, positions += pairStep, y0 += 8, y1 += kChannels > 1 ? 8 : 0) {
+      const UInt64 first = fixed >> shift;
+      const Ints rests = __builtin_convertvector(positions & UInt32(restMask), Ints);
+      const Ints jumped = __builtin_shufflevector(rests, rests, 0, 0, 0, 0, 0, 0, 0, 0) > rests;
       Floats a0, d0, a1, d1;
       Ints exact, exact1;
       Take(x0 + first, jumped, a0, d0, exact);
@@ -270,18 +335,22 @@ struct ExactFloatTurns {
         exact &= exact1;
       }
       if (!platform::vector::AllLanesSet(exact)) break;
-      const Ints fBits = (rests - (jumped & one)) | magicBits;
+      const Ints fBits = rests | magicBits;
       Floats f;
       std::memcpy(&f, &fBits, sizeof f);
       f -= magic;
       platform::vector::FusedMultiplyAdd(f, d0, a0);
-      WriteOutputs<kAdd>(a0, y0 + 8 * n);
+      WriteOutputs<kAdd>(a0, y0);
+      if constexpr (kMeasure) RaisePeak(peak0, a0);
       if constexpr (kChannels > 1) {
         platform::vector::FusedMultiplyAdd(f, d1, a1);
-        WriteOutputs<kAdd>(a1, y1 + 8 * n);
+        WriteOutputs<kAdd>(a1, y1);
+        if constexpr (kMeasure) RaisePeak(peak1, a1);
       }
     }
-    return n;
+    ioPeaks[0] = peak0;
+    ioPeaks[1] = peak1;
+    return UInt64(y0 - start) / 8;
   }
 
   // A channel's frames k (outA) and the differences to frames k + 1 (outD) of the eight lanes from the
@@ -298,8 +367,8 @@ struct ExactFloatTurns {
   }
 
   UInt32 mShift;
-  SInt32 mOne;
-  Ints mLaneRests;
+  SInt32 mRestMask;
+  Words mLaneSteps;
   SInt32 mMagicBits;
   float mMagic;
 };
@@ -317,24 +386,28 @@ struct ExactFloatTurns {
 // and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
 // frames inside the block are counted first and run without checks; the outputs after them go one at a
 // time. Steps the unit's lanes cannot take so go to InterpolateKernel. On AVX2 with the fused step, steps
-// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits.
-template <bool kAdd, UInt16 kChannels>
+// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits. With
+// kMeasure (outputs written) each channel's peak of the inCount outputs goes to outPeaks, raised in
+// registers as the turns write them.
+template <bool kAdd, UInt16 kChannels, bool kMeasure = false>
 struct NearUnitStepKernel {
+  static_assert(!(kAdd && kMeasure), "the outputs written are measured, not sums");
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
                   double inPosition, double inStep, UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep,
-                  UInt32 inShift) {
+                  UInt32 inShift, float* outPeaks) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
     using Doubles = typename NarrowLanes<Unit>::Doubles;
     using Longs = typename NarrowLanes<Unit>::Longs;
     using Floats = typename NarrowLanes<Unit>::Floats;
+    const float* const x[2] = {inLeft, inRight};
+    float* const y[2] = {outLeft, outRight};
     if (inShift > 32 || !(inStep >= 1.0) || !(double(kLanes - 1) * (inStep - 1.0) < 1.0)) {
       InterpolateKernel<kAdd, kChannels>::template Run<Unit>(inLeft, inRight, outLeft, outRight, inCount, inPosition,
                                                              inStep, inFrames);
+      if constexpr (kMeasure) RaiseScannedPeaks(outPeaks, y, kChannels, 0, inCount);
       return;
     }
-    const float* const x[2] = {inLeft, inRight};
-    float* const y[2] = {outLeft, outRight};
     // A turn reads up to frame first + kLanes + 1: the turns with first below inFrames - kLanes - 1.
     const UInt64 turnStep = kLanes * inFixedStep;
     UInt64 inside = 0;
@@ -350,6 +423,7 @@ struct NearUnitStepKernel {
     UInt64 fixed = inFixed;
     UInt32 i = 0;
     UInt64 turn = 0;
+    Floats peaks[2] = {};
     // One turn in doubles: kLanes outputs a channel.
     const auto doubleTurn = [&] {
       const auto first = UInt32(fixed >> inShift);
@@ -366,7 +440,9 @@ struct NearUnitStepKernel {
         MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
         const Doubles a = jumped ? d1 : d0;
         const Doubles b = jumped ? d2 : d1;
-        WriteOutputs<kAdd>(__builtin_convertvector(a + f * (b - a), Floats), y[c] + i);
+        const Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+        WriteOutputs<kAdd>(v, y[c] + i);
+        if constexpr (kMeasure) RaisePeak(peaks[c], v);
       }
       ++turn;
       i += kLanes;
@@ -377,10 +453,11 @@ struct NearUnitStepKernel {
         // Pairs of turns in floats as long as every frame difference of a pair is exact; a pair that is
         // not goes in doubles, with a stretch after it that grows while floats keep failing.
         const ExactFloatTurns floats(inShift, inFixedStep);
+        ExactFloatTurns::Floats pairPeaks[2] = {};
         UInt64 backOff = 1;
         while (turn + 1 < inside) {
-          const UInt64 pairs =
-              floats.template RunWhileExact<kAdd, kChannels>(x, y, i, fixed, 2 * turnStep, (inside - turn) / 2);
+          const UInt64 pairs = floats.template RunWhileExact<kAdd, kChannels, kMeasure>(
+              x, y, i, fixed, 2 * turnStep, (inside - turn) / 2, pairPeaks);
           turn += 2 * pairs;
           i += UInt32(2 * kLanes * pairs);
           fixed += 2 * turnStep * pairs;
@@ -391,10 +468,18 @@ struct NearUnitStepKernel {
           const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
           while (turn < end) doubleTurn();
         }
+        if constexpr (kMeasure)
+          for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
       }
     }
     while (turn < inside) doubleTurn();
     InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
+    if constexpr (kMeasure)
+      for (UInt16 c = 0; c < kChannels; ++c) {
+        float peak = FoldedPeak(outPeaks[c], peaks[c]);
+        for (UInt32 j = i; j < inCount; ++j) peak = RaisedPeak(peak, y[c][j]);  // the few after the turns
+        outPeaks[c] = peak;
+      }
   }
 };
 
@@ -481,10 +566,11 @@ struct StrideTwoKernel {
 // with step, both channels at each position; the frames written and the position after them. Each
 // output is what one channel alone gives: the position summed step by step, before the block's first
 // frame between the last frame kept and the first one, inside it between frames k and k + 1, on its last
-// frame that frame.
-template <bool kAdd>
+// frame that frame. With kMeasure (outputs written, not added) each channel's peak of the outputs raises
+// outPeaks.
+template <bool kAdd, bool kMeasure = false>
 UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const float* inLast, float* const* outY,
-                UInt32 inOutFrames, double& ioPosition, double inStep) {
+                UInt32 inOutFrames, double& ioPosition, double inStep, float* outPeaks = nullptr) {
   double p = ioPosition;
   UInt32 i = 0;
   for (; i < inOutFrames && p < 0.0; ++i, p += inStep) {
@@ -492,6 +578,7 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       const double first = inX[c][0];
       const float y = float(double(inLast[c]) + (p + 1.0) * (first - double(inLast[c])));
       outY[c][i] = kAdd ? outY[c][i] + y : y;
+      if constexpr (kMeasure) outPeaks[c] = RaisedPeak(outPeaks[c], y);
     }
   }
   const double lastIndex = double(inFrames - 1);
@@ -511,17 +598,18 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       else
         platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
                                                                   fraction);
+      if constexpr (kMeasure) RaiseScannedPeaks(outPeaks, outY, inChannels, i, n);
     } else {
       // the positions on their grid of 2^-shift, as integers (p is not negative here)
       const auto shift = UInt32(std::clamp(-grid, 0, 33));
       const auto fixed = static_cast<UInt64>(p * PowerOfTwo(SInt32(shift)));
       const auto fixedStep = static_cast<UInt64>(inStep * PowerOfTwo(SInt32(shift)));
       if (inChannels == 2)
-        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, p,
-                                                                     inStep, inFrames, fixed, fixedStep, shift);
+        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 2, kMeasure>>(
+            inX[0], inX[1], outY[0] + i, outY[1] + i, n, p, inStep, inFrames, fixed, fixedStep, shift, outPeaks);
       else
-        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, p,
-                                                                     inStep, inFrames, fixed, fixedStep, shift);
+        platform::vector::RunOnHostUnit<NearUnitStepKernel<kAdd, 1, kMeasure>>(
+            inX[0], nullptr, outY[0] + i, nullptr, n, p, inStep, inFrames, fixed, fixedStep, shift, outPeaks);
     }
     i += n;
     p += double(n) * inStep;
@@ -533,6 +621,7 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       const double a = inX[c][k];
       const float y = k + 1 < inFrames ? float(a + f * (double(inX[c][k + 1]) - a)) : float(a);
       outY[c][i] = kAdd ? outY[c][i] + y : y;
+      if constexpr (kMeasure) outPeaks[c] = RaisedPeak(outPeaks[c], y);
     }
   }
   ioPosition = p;
@@ -566,6 +655,17 @@ SInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 in
 
 UInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
                                  UInt32 inOutFrames, UInt8 inAdd) {
+  return Convert(inBuffers, inChannels, inFrames, outBuffers, inOutFrames, inAdd, nullptr);
+}
+
+UInt32 CLinearResampler::ProcessWithPeaks(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
+                                          UInt32 inOutFrames, float* outPeaks) {
+  outPeaks[0] = outPeaks[1] = 0.0f;
+  return Convert(inBuffers, inChannels, inFrames, outBuffers, inOutFrames, 0, outPeaks);
+}
+
+UInt32 CLinearResampler::Convert(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
+                                 UInt32 inOutFrames, UInt8 inAdd, float* outPeaks) {
   if (inFrames == 0 || inOutFrames == 0 || inChannels == 0) return 0;
   if (!BuffersGiven(inBuffers, inChannels) || !BuffersGiven(outBuffers, inChannels)) return 0;
   const UInt16 channels = inChannels >= 2 ? 2 : 1;
@@ -575,14 +675,18 @@ UInt32 CLinearResampler::Process(float** inBuffers, UInt16 inChannels, UInt32 in
       float* y = outBuffers[c];
       for (UInt32 i = 0; i < inFrames; ++i) y[i] = inAdd ? y[i] + x[i] : x[i];
     }
+    if (outPeaks != nullptr) RaiseScannedPeaks(outPeaks, outBuffers, channels, 0, inFrames);
     mPosition = 0.0;
     return inFrames;
   }
   const double step = float(inFrames) / float(inOutFrames);
   double position = mPosition;
   const UInt32 produced =
-      inAdd ? Resample<true>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step)
-            : Resample<false>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step);
+      outPeaks != nullptr
+          ? Resample<false, true>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step,
+                                  outPeaks)
+      : inAdd ? Resample<true>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step)
+              : Resample<false>(inBuffers, channels, inFrames, mLast, outBuffers, inOutFrames, position, step);
   for (UInt16 c = 0; c < channels; ++c) mLast[c] = inBuffers[c][inFrames - 1];
   mPosition = position - double(inFrames);
   return produced;

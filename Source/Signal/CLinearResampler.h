@@ -28,9 +28,19 @@ public:
   virtual UInt32 Process(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
                          UInt32 inOutFrames, UInt8 inAdd);
 
+  // Process writing the outputs (not adding them), with each channel's largest absolute value of the
+  // frames written (what CNumericalUtilities::GetMaxAbsFVett gives over them: NaNs passed over, 0 for no
+  // frames and for a second channel there is not) in outPeaks[0] and [1], measured as they are written.
+  UInt32 ProcessWithPeaks(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers,
+                          UInt32 inOutFrames, float* outPeaks);
+
   double GetPosition() const { return mPosition; }
 
 private:
+  // Process, and the peaks of the outputs written where outPeaks is given (inAdd then 0).
+  UInt32 Convert(float** inBuffers, UInt16 inChannels, UInt32 inFrames, float** outBuffers, UInt32 inOutFrames,
+                 UInt8 inAdd, float* outPeaks);
+
   double mPosition = 0.0;
   float mLast[2] = {0.0f, 0.0f};
 };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/Text/CNumericalUtilities.h"
 #include "PlayListTestSupport.h"
 
 #if TPH_HAVE_SAMPLERATE
@@ -23,12 +24,18 @@ protected:
   // Two regions of a stereo tone file at the rate, overlapping by 4000 frames (the automatic cross-fade), then
   // played from the start: eight 512-frame buffers into a silent output and, played again from the start,
   // eight mixed into an output of 0.125s. Every mixed sample is 0.125 plus the silent output's, bit for bit.
+  // The tone is clipped at full scale in its troughs: each silent buffer's meter holds the largest
+  // magnitude of its frames and, where that reaches the clip level, the longest run of clipped frames
+  // (frames at the level count).
   void ExpectMixedIsSilentPlusItsContent(UInt32 inRate) {
+    const SInt16 detection = CAudioGenerator::GetVMPeakDetectionCodeID();
+    CAudioGenerator::SetVMPeakDetectionCodeID(0);
     constexpr UInt32 kFrames = 20000;
     ByteString samples;
     for (UInt32 f = 0; f < kFrames; ++f)
       for (int c = 0; c < 2; ++c) {
-        const SInt16 v = SInt16(std::lround(12000.0 * std::sin(0.031 * f + c)));
+        const double tone = std::sin(0.031 * f + c);
+        const SInt16 v = tone < -0.95 ? SInt16(-32768) : SInt16(std::lround(12000.0 * tone));
         const ByteString s = LE16(UInt16(v));
         samples.insert(samples.end(), s.begin(), s.end());
       }
@@ -45,6 +52,7 @@ protected:
     ASSERT_EQ(mPlayList.DoMoveTrackBy(second, -4000, 1), 0);
     UInt8 on = 1;
     ASSERT_EQ(mPlayList.DoCommand(kAudioGenCmd_TurnOn, &on), 0);
+    UInt32 clipped = 0;
     const auto render = [&](UInt8 inMix, float inBefore) {
       UInt32 start = 0;
       EXPECT_EQ(mPlayList.DoCommand(kTransportCmd_Stop, nullptr), 0);
@@ -58,6 +66,19 @@ protected:
         std::fill(right.begin(), right.end(), inBefore);
         UInt32 delivered = 0;
         EXPECT_EQ(mPlayList.FillAudioBuffers(0, buffers, 2, 512, &delivered, inMix, 44100.0f, 0), 0);
+        mPlayList.CAudioGenerator::DoTimePoll(nullptr);
+        for (int ch = 0; ch < 2 && inMix == 0; ++ch) {
+          const float* out = ch == 0 ? left.data() : right.data();
+          const float high = CNumericalUtilities::GetMaxAbsFVett(out, 512);
+          const UInt32 run =
+              high >= 1.0f ? UInt32(CNumericalUtilities::GetNumOfContiguePeaks(out, 512, 1.0f, -1.0f, true)) : 0;
+          const VMeterMsg& meter = mPlayList.GetVMeterMsg();
+          if (high > 0.0f) {  // a silent buffer leaves the meter as it was
+            EXPECT_EQ(ch == 0 ? meter.leftLevel : meter.rightLevel, high) << "channel " << ch << ", buffer " << b;
+            EXPECT_EQ(ch == 0 ? meter.leftClipRun : meter.rightClipRun, run) << "channel " << ch << ", buffer " << b;
+          }
+          clipped += run;
+        }
         all[0].insert(all[0].end(), left.begin(), left.end());
         all[1].insert(all[1].end(), right.begin(), right.end());
       }
@@ -74,6 +95,8 @@ protected:
       }
     }
     EXPECT_GT(loudest, 0.2f) << "the regions sound";
+    EXPECT_GT(clipped, 0u) << "the troughs clip";
+    CAudioGenerator::SetVMPeakDetectionCodeID(detection);
   }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "Signal/CLinearResampler.h"
 #include "System/Testing/SystemTesting.h"
 #include "System/VectorUnits.h"
@@ -192,7 +194,8 @@ protected:
 // Every vector unit gives the frames, the counts and the positions of the plain arithmetic to the last
 // bit, over block sequences that keep the position on a coarse grid (a 48 kHz file on a 44.1 kHz bus in
 // blocks of 128 and 512, twice and half the speed), on a fine one (counts that are no power of two) and
-// with tiny steps, and with the position crossing block starts.
+// with tiny steps, and with the position crossing block starts. Where the outputs are written, every
+// other block also measures them: the peaks GetMaxAbsFVett gives over the plain outputs.
 TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
   using platform::vector::VectorUnit;
   const BlockRun& run = GetParam();
@@ -217,9 +220,19 @@ TEST_P(CLinearResamplerFrames, SameAsThePlainArithmeticOnEveryVectorUnit) {
         for (int c = 0; c < 2; ++c) ours[c][i] = theirs[c][i] = float((i + size_t(c)) % 11) * 0.25f;
       float* oursOut[2] = {ours[0].data(), ours[1].data()};
       float* theirsOut[2] = {theirs[0].data(), theirs[1].data()};
-      const UInt32 made = resampler.Process(block, run.channels, frames, oursOut, outFrames, run.add ? 1 : 0);
+      const bool measured = !run.add && b % 2 == 1;
+      float peaks[2] = {-1.0f, -1.0f};
+      const UInt32 made = measured ? resampler.ProcessWithPeaks(block, run.channels, frames, oursOut, outFrames, peaks)
+                                   : resampler.Process(block, run.channels, frames, oursOut, outFrames,
+                                                       run.add ? 1 : 0);
       ASSERT_EQ(made, plain.Process(block, run.channels, frames, theirsOut, outFrames, run.add))
           << "unit " << int(unit) << ", block " << b;
+      for (int c = 0; c < 2 && measured; ++c) {
+        const float want =
+            c < run.channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(made)) : 0.0f;
+        ASSERT_EQ(std::bit_cast<UInt32>(peaks[c]), std::bit_cast<UInt32>(want))
+            << "unit " << int(unit) << ", block " << b;
+      }
       for (int c = 0; c < 2; ++c)
         ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), ours[c].size() * sizeof(float)), 0)
             << "unit " << int(unit) << ", block " << b << " (" << frames << " into " << outFrames << "), channel " << c;
@@ -278,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockRun{"FileAt48kOnBusAt44k1In128", Repeated({{139, 128}, {140, 128}, {139, 128}, {139, 128}}, 40), 2, false},
         BlockRun{"FileAt48kOnBusAt44k1In512Added", Repeated({{557, 512}, {557, 512}, {558, 512}}, 20), 2, true},
         BlockRun{"FileAt48kOnBusAt44k1In4096MonoAdded", Repeated({{4459, 4096}, {4458, 4096}}, 4), 1, true},
-        BlockRun{"HalfAndTwiceTheSpeed", Repeated({{64, 128}, {256, 128}, {65, 128}, {255, 128}}, 20), 2, false},
+        BlockRun{"HalfAndTwiceTheSpeed", Repeated({{64, 128}, {256, 128}, {65, 128}, {255, 128}, {128, 128}}, 20), 2,
+                 false},
         BlockRun{"CountsOfAnySize", Blocks(400, 1, 300, 400), 2, false},
         BlockRun{"CountsOfAnySizeMonoAdded", Blocks(400, 2, 400, 300), 1, true},
         BlockRun{"LongBlocks", Blocks(60, 3, 8192, 8192), 2, false},
@@ -349,6 +363,7 @@ const FrameKind kFrameKinds[] = {
        const float huge = std::ldexp(SixteenBit(r), 128);
        return (r & 3) == 0 ? huge : (r & 3) == 1 ? 0x1.fffffep127f : (r & 3) == 2 ? -0x1.fffffep127f : huge * 0.5f;
      }},
+    {"SignedZeros", [](UInt32, UInt32 r) { return (r >> 31) != 0 ? -0.0f : 0.0f; }},
 };
 
 // The processor's mode of numbers too small to be normal: read as 0 and flushed to 0 (as the render sets
@@ -379,7 +394,8 @@ private:
 
 // The rate path over frames of every kind, in blocks of the PlayList's 48 to 44.1 kHz pattern, of counts
 // around the units' turns and of winding (a step of 2, first from whole positions, last from others): the
-// plain arithmetic's bits on every unit, written and added, mono and stereo, with and without the flush
+// plain arithmetic's bits on every unit, written, added and written with the peaks measured (those
+// GetMaxAbsFVett gives over the plain outputs, bit for bit), mono and stereo, with and without the flush
 // mode.
 TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
   using platform::vector::VectorUnit;
@@ -402,7 +418,8 @@ TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
         if (unit > platform::vector::DetectedVectorUnit()) continue;
         SystemTesting::LimitVectorUnit(unit);
         for (const UInt16 channels : {UInt16(1), UInt16(2)})
-          for (const bool add : {false, true}) {
+          for (const int way : {0, 1, 2}) {  // written, added, written with the peaks
+            const bool add = way == 1;
             CLinearResampler resampler;
             PlainLinearResampler plain;
             UInt32 at = 0;
@@ -420,13 +437,23 @@ TEST(CLinearResampler, EveryKindOfFrameGivesThePlainArithmeticsBits) {
               float* theirsOut[2] = {theirs[0].data(), theirs[1].data()};
               const std::string where = std::string(kind.name) + (flush ? ", flushing" : "") + ", unit " +
                                         std::to_string(int(unit)) + ", " + std::to_string(channels) + " channels" +
-                                        (add ? ", added" : "") + ", block " + std::to_string(b);
-              ASSERT_EQ(resampler.Process(inPointers, channels, frames, oursOut, outFrames, add ? 1 : 0),
-                        plain.Process(inPointers, channels, frames, theirsOut, outFrames, add))
-                  << where;
+                                        (way == 1 ? ", added" : way == 2 ? ", measured" : "") + ", block " +
+                                        std::to_string(b);
+              float peaks[2] = {-1.0f, -1.0f};
+              const UInt32 produced =
+                  way == 2 ? resampler.ProcessWithPeaks(inPointers, channels, frames, oursOut, outFrames, peaks)
+                           : resampler.Process(inPointers, channels, frames, oursOut, outFrames, add ? 1 : 0);
+              ASSERT_EQ(produced, plain.Process(inPointers, channels, frames, theirsOut, outFrames, add)) << where;
               for (int c = 0; c < channels; ++c)
                 ASSERT_EQ(std::memcmp(ours[c].data(), theirs[c].data(), outFrames * sizeof(float)), 0)
                     << where << ", channel " << c;
+              if (way == 2)
+                for (int c = 0; c < 2; ++c) {
+                  const float want =
+                      c < channels ? CNumericalUtilities::GetMaxAbsFVett(theirs[c].data(), SInt32(produced)) : 0.0f;
+                  ASSERT_EQ(std::bit_cast<UInt32>(peaks[c]), std::bit_cast<UInt32>(want))
+                      << where << ", channel " << c << ": " << peaks[c] << " against " << want;
+                }
             }
           }
       }

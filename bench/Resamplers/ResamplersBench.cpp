@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Text/CNumericalUtilities.h"
 #include "Signal/CLinearResampler.h"
 #include "Signal/CSampleRateConverter.h"
 #include "Signal/SineFit.h"
@@ -230,7 +231,8 @@ void Soxr(benchmark::State& ioState, const std::string& inName, Direction inDire
 // beside the plain copy of the 512 output frames of both channels from the input (the least any converter
 // writing them must do). The input walks through a stretch that stays in the caches, as the frames a
 // region's read has just written do; its samples have full mantissas, or are those of 16-bit files (the
-// PlayList's regions at unity gain).
+// PlayList's regions at unity gain). Written 16-bit buffers also with their peaks, as a meter takes them:
+// measured by the converter as it writes them, or by the meters' own pass over the output after it.
 constexpr size_t kBufferStretch = 16384;
 const Audio& SixteenBitStretch() {
   static const Audio stretch = [] {
@@ -244,7 +246,8 @@ const Audio& SixteenBitStretch() {
   }();
   return stretch;
 }
-void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inAdd, bool inSixteenBit) {
+enum BufferWay : UInt8 { kWritten, kAdded, kWrittenWithPeaks, kWrittenThenPeakPass };
+void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inWay, bool inSixteenBit) {
   const Audio& in = inSixteenBit ? SixteenBitStretch() : Input(48000);
   std::vector<float> left(512), right(512);
   float* outs[] = {left.data(), right.data()};
@@ -261,7 +264,16 @@ void LinearBuffer(benchmark::State& ioState, UInt32 inStepTwo, UInt8 inAdd, bool
     }
     if (position + n > kBufferStretch) position = 0;
     float* ins[] = {const_cast<float*>(in.left.data()) + position, const_cast<float*>(in.right.data()) + position};
-    benchmark::DoNotOptimize(resampler.Process(ins, 2, n, outs, 512, inAdd));
+    float peaks[2] = {0.0f, 0.0f};
+    if (inWay == kWrittenWithPeaks) {
+      benchmark::DoNotOptimize(resampler.ProcessWithPeaks(ins, 2, n, outs, 512, peaks));
+    } else {
+      const UInt32 made = resampler.Process(ins, 2, n, outs, 512, inWay == kAdded ? 1 : 0);
+      if (inWay == kWrittenThenPeakPass)
+        CNumericalUtilities::GetMaxAbsFVett(outs[0], outs[1], SInt32(made), &peaks[0], &peaks[1]);
+      benchmark::DoNotOptimize(made);
+    }
+    benchmark::DoNotOptimize(peaks);
     benchmark::ClobberMemory();
     position += n;
   }
@@ -325,6 +337,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit", LinearBuffer, 0u, UInt8(0), true)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit_added", LinearBuffer, 0u, UInt8(1), true)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit_with_peaks", LinearBuffer, 0u,
+                               UInt8(kWrittenWithPeaks), true)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("buffer/linear_48k_to_44.1k_512_16bit_then_peak_pass", LinearBuffer, 0u,
+                               UInt8(kWrittenThenPeakPass), true)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("buffer/linear_step_2_512", LinearBuffer, 1u, UInt8(0), false)
       ->Unit(benchmark::kMicrosecond);
