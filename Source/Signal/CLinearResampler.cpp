@@ -113,12 +113,17 @@ inline float RaisedPeak(float inPeak, float inV) {
   const float a = std::fabs(inV);
   return a > inPeak ? a : inPeak;
 }
-// A running peak's lanes folded into a scalar one, by halves (of four or eight lanes).
+// A running peak's lanes folded into a scalar one, by halves (of four, eight or sixteen lanes).
 template <class Floats>
 inline float FoldedPeak(float inPeak, const Floats& inLanes) {
+  typedef float Eight __attribute__((vector_size(32)));
   typedef float Four __attribute__((vector_size(16)));
   typedef float Two __attribute__((vector_size(8)));
-  if constexpr (sizeof(Floats) < 16) {
+  if constexpr (sizeof(Floats) == 64) {
+    const Eight low = __builtin_shufflevector(inLanes, inLanes, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Eight high = __builtin_shufflevector(inLanes, inLanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    return FoldedPeak(inPeak, Eight(high > low ? high : low));
+  } else if constexpr (sizeof(Floats) < 16) {
     float peak = inPeak;
     for (size_t j = 0; j < sizeof(Floats) / sizeof(float); ++j) peak = inLanes[j] > peak ? inLanes[j] : peak;
     return peak;
@@ -507,12 +512,13 @@ inline bool AnyFirstChangedByZero(const typename WideLanes<Unit>::Floats& inLow,
 // InterpolateKernel for a step of exactly 2 from frame inFirst + inFraction on: the lanes' frames k and
 // k + 1 are the pairs of frames from inFirst on, split from two loaded vectors, and every position's rest
 // is the first one's (each position is exact, and so is its difference from its whole part): the same
-// values.
-template <bool kAdd, UInt16 kChannels>
+// values. With kMeasure (outputs written) each channel's peak of the inCount outputs raises outPeaks, as
+// the turns write them.
+template <bool kAdd, UInt16 kChannels, bool kMeasure = false>
 struct StrideTwoKernel {
   template <class Unit>
   static void Run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, UInt32 inCount,
-                  UInt32 inFirst, double inFraction) {
+                  UInt32 inFirst, double inFraction, float* outPeaks) {
     constexpr UInt32 kLanes = WideLanes<Unit>::kLanes;
     using Doubles = typename WideLanes<Unit>::Doubles;
     using Floats = typename WideLanes<Unit>::Floats;
@@ -520,11 +526,18 @@ struct StrideTwoKernel {
     float* const y[2] = {outLeft, outRight};
     Doubles f;
     for (UInt32 j = 0; j < kLanes; ++j) f[j] = inFraction;
+    Floats peaks[2] = {};
     UInt32 i = 0;
-    const auto interpolate = [&](const Floats& inLow, const Floats& inHigh, float* ioY) {
+    const auto write = [&](const Floats& inV, UInt16 inChannel) {
+      WriteOutputs<kAdd>(inV, y[inChannel] + i);
+      if constexpr (kMeasure) RaisePeak(peaks[inChannel], inV);
+    };
+    const auto interpolate = [&](const Floats& inLow, const Floats& inHigh, UInt16 inChannel) {
       Floats first, second;
       platform::vector::SplitPairs(inLow, inHigh, first, second);
-      InterpolateInto<kAdd>(first, second, f, ioY);
+      const Doubles a = __builtin_convertvector(first, Doubles);
+      const Doubles b = __builtin_convertvector(second, Doubles);
+      write(__builtin_convertvector(a + f * (b - a), Floats), inChannel);
     };
     if (inFraction == 0.0) {
       // From a whole position every output is the first frame of its pair but where
@@ -536,9 +549,9 @@ struct StrideTwoKernel {
           platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
           platform::vector::FirstOfPairs(low, high, first);
           if (!AnyFirstChangedByZero<Unit>(low, high, first))
-            WriteOutputs<kAdd>(first, y[c] + i);
+            write(first, c);
           else
-            interpolate(low, high, y[c] + i);
+            interpolate(low, high, c);
         }
       }
     } else {
@@ -547,16 +560,19 @@ struct StrideTwoKernel {
           Floats low, high;
           platform::vector::LoadVector(low, x[c] + inFirst + 2 * i);
           platform::vector::LoadVector(high, x[c] + inFirst + 2 * i + kLanes);
-          interpolate(low, high, y[c] + i);
+          interpolate(low, high, c);
         }
       }
     }
+    if constexpr (kMeasure)
+      for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], peaks[c]);
     for (; i < inCount; ++i) {
       const UInt32 k = inFirst + 2 * i;
       for (UInt16 c = 0; c < kChannels; ++c) {
         const double a = x[c][k];
         const float v = float(a + inFraction * (double(x[c][k + 1]) - a));
         y[c][i] = kAdd ? y[c][i] + v : v;
+        if constexpr (kMeasure) outPeaks[c] = RaisedPeak(outPeaks[c], v);
       }
     }
   }
@@ -593,12 +609,11 @@ UInt32 Resample(float* const* inX, UInt16 inChannels, UInt32 inFrames, const flo
       const auto first = static_cast<UInt32>(p);
       const double fraction = p - double(first);
       if (inChannels == 2)
-        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 2>>(inX[0], inX[1], outY[0] + i, outY[1] + i, n, first,
-                                                                  fraction);
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 2, kMeasure>>(inX[0], inX[1], outY[0] + i, outY[1] + i,
+                                                                            n, first, fraction, outPeaks);
       else
-        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1>>(inX[0], nullptr, outY[0] + i, nullptr, n, first,
-                                                                  fraction);
-      if constexpr (kMeasure) RaiseScannedPeaks(outPeaks, outY, inChannels, i, n);
+        platform::vector::RunOnHostUnit<StrideTwoKernel<kAdd, 1, kMeasure>>(inX[0], nullptr, outY[0] + i, nullptr, n,
+                                                                            first, fraction, outPeaks);
     } else {
       // the positions on their grid of 2^-shift, as integers (p is not negative here)
       const auto shift = UInt32(std::clamp(-grid, 0, 33));
