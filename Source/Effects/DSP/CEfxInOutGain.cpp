@@ -570,9 +570,6 @@ void CEfxInOutGain::FadeAsRead(UInt32 inPosition, UInt16 inChannels, UInt32 inFr
   const float* gains = RampGainsOfBoth(reading, channels, inPosition, inFrames);  // those FadeInPlaceAddingInto takes
   if (gains == nullptr) return;
   *outGiven = true;
-  // The ramp's gains are read once, far from where they were read last: asked for now, they arrive while
-  // the file finds its frames.
-  for (UInt32 i = 0; i < inFrames; i += 64 / sizeof(float)) __builtin_prefetch(gains + i);
   const UInt32 faded = std::min(inRead(inContext, gains), inFrames);
   if (faded == 0) return;
   const float last = gains[faded - 1];
