@@ -139,9 +139,19 @@ void CAudioGenerator::SetLastVMeterLevelsFromPeaks(const float* const* inBuffers
     SetLastVMeterLevels(nullptr, 0, 0);
     return;
   }
+  SetLastVMeterLevelsFromPeaks(inBuffers, inChannels, inFrames, inLeftPeak, inRightPeak, GetClipLevels());
+}
+
+void CAudioGenerator::SetLastVMeterLevelsFromPeaks(const float* const* inBuffers, UInt16 inChannels,
+                                                   UInt32 inFrames, float inLeftPeak, float inRightPeak,
+                                                   const ClipLevels& inLevels) {
+  if (inFrames == 0 || inBuffers == nullptr || inChannels == 0 || inBuffers[0] == nullptr) {
+    SetLastVMeterLevels(nullptr, 0, 0);
+    return;
+  }
   const SInt32 count = static_cast<SInt32>(std::min<UInt32>(inFrames, std::numeric_limits<SInt32>::max()));
   const float* right = inChannels >= 2 ? inBuffers[1] : nullptr;
-  RaiseLevels(inBuffers[0], right, inChannels, count, inLeftPeak, right != nullptr ? inRightPeak : 0.0f);
+  RaiseLevels(inBuffers[0], right, inChannels, count, inLeftPeak, right != nullptr ? inRightPeak : 0.0f, inLevels);
   mLevelsSent.store(0, std::memory_order_release);
 }
 
@@ -165,8 +175,13 @@ void CAudioGenerator::AddIntoAndSetLastVMeterLevels(const float* const* inBuffer
 
 void CAudioGenerator::RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount,
                                   float inLeftPeak, float inRightPeak) {
-  const float high = GetClipMaxSignalLevel();
-  const float low = GetClipMinSignalLevel();
+  RaiseLevels(inLeft, inRight, inChannels, inCount, inLeftPeak, inRightPeak, GetClipLevels());
+}
+
+void CAudioGenerator::RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount,
+                                  float inLeftPeak, float inRightPeak, const ClipLevels& inLevels) {
+  const float high = inLevels.high;
+  const float low = inLevels.low;
   const bool inclusive = gVMPeakDetectionCodeID.load(std::memory_order_relaxed) == 0;
   float rightPeak = inRightPeak;
   const UInt32 leftRun = ClipRun(inLeft, inCount, inLeftPeak, high, low, inclusive);

@@ -158,6 +158,15 @@ public:
   // values of the left and right channel, 0 for a missing one) measured by another pass over it.
   void SetLastVMeterLevelsFromPeaks(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames,
                                     float inLeftPeak, float inRightPeak);
+  // The clip thresholds of the meters as one pair (GetClipMaxSignalLevel, GetClipMinSignalLevel).
+  struct ClipLevels {
+    float high;
+    float low;
+  };
+  ClipLevels GetClipLevels() { return {GetClipMaxSignalLevel(), GetClipMinSignalLevel()}; }
+  // The same with this generator's clip thresholds already asked for (GetClipLevels) in this render cycle.
+  void SetLastVMeterLevelsFromPeaks(const float* const* inBuffers, UInt16 inChannels, UInt32 inFrames,
+                                    float inLeftPeak, float inRightPeak, const ClipLevels& inLevels);
   // Main thread, 30 Hz: publishes the meters (message 101) when new levels arrived.
   void DoTimePoll(EventRecord* inEvent) override;
   SInt16 PrepareUndoSelf(CUndoRedoAction* inAction) override;
@@ -225,6 +234,8 @@ private:
   // The clip runs found and every level raised to one block's peaks.
   void RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount, float inLeftPeak,
                    float inRightPeak);
+  void RaiseLevels(const float* inLeft, const float* inRight, UInt16 inChannels, SInt32 inCount, float inLeftPeak,
+                   float inRightPeak, const ClipLevels& inLevels);
   friend class CAudioManager;  // a bus that goes first clears the links of the generators still on it
 
   // Hands a step that will not reach the history back for disposal.

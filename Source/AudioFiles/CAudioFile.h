@@ -244,11 +244,17 @@ public:
   // What a streamed read fades its frames into: a gain for each frame asked for, the two channels of the
   // mix the products are added into (written into with write), and the largest magnitude of each
   // channel's products, raised (start them at 0).
+  // The products are kept in the buffers too, all of them with a keep level of 0 (or below); with a
+  // level above 0 only from the first stretch decoded whose products reach it on (kept then turns true,
+  // the read's frames before it set to 0), so that while no peak reaches the level the buffers may hold
+  // anything (CAudioFileSampleData::GetFadedData). Start kept at false.
   struct FadedRead {
     const float* gains;
     float* const* mix;
     bool write;
     float peaks[2];
+    float keepLevel = 0.0f;
+    bool kept = false;
   };
   // ReadASync of two channels forward, each frame delivered into buffers then multiplied there by its
   // gain and added into (or written into) the mix, the same floats as those three steps one after the

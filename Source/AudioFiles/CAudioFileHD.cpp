@@ -261,7 +261,7 @@ SInt16 CAudioFileHD::DecodeFrom(CFileBuffer* inBuffer, UInt32 inFirstFrame, UInt
                                                                            : nullptr;
   if (faderCoder != nullptr &&
       faderCoder->GetFadedData(ioBuffers, ioFade->mix, ioFade->gains, ioFade->write, ioFade->peaks, inFrames,
-                               inBufferOffset, data, length, offset, &decoded)) {
+                               inBufferOffset, data, length, offset, &decoded, ioFade->keepLevel, &ioFade->kept)) {
     return decoded == inFrames ? SInt16(noErr) : SInt16(kAudioFileBitsErr);
   }
   if (inChannels == 1 && fileChannels == 2) {

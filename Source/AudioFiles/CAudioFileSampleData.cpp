@@ -102,7 +102,8 @@ void CAudioFileSampleData::GetData(float* const* ioBuffers, UInt32 inChannels, U
 
 bool CAudioFileSampleData::GetFadedData(float* const* ioFaded, float* const* ioMix, const float* inGains, bool inWrite,
                                         float* ioPeaks, UInt32 inFrames, UInt32 inBufferOffset, const char* inData,
-                                        UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead) {
+                                        UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead,
+                                        float inKeepLevel, bool* ioKept) {
   *outFramesRead = 0;
   if (mSampleCode != 2 || mChannels != 2 || GetNumOfBytesPerSample() != 2) return false;
   if (inFrames == 0 || inData == nullptr || inDataOffset >= inDataLength) return true;
@@ -110,9 +111,23 @@ bool CAudioFileSampleData::GetFadedData(float* const* ioFaded, float* const* ioM
   if (frames == 0) return true;
   float* faded[2] = {ioFaded[0] + inBufferOffset, ioFaded[1] + inBufferOffset};
   float* mix[2] = {ioMix[0] + inBufferOffset, ioMix[1] + inBufferOffset};
-  if (!CXDataUtilities::GetFadedData(inData + inDataOffset, frames, inGains + inBufferOffset, faded, mix, mSampleCode,
-                                     GetOrderArgument(), inWrite, ioPeaks))
+  // Every product reaches a level of 0 or below: those are kept from the first frame on.
+  const bool keep = ioKept == nullptr || *ioKept || !(inKeepLevel > 0.0f);
+  float peaks[2] = {0.0f, 0.0f};
+  if (!CXDataUtilities::GetFadedData(inData + inDataOffset, frames, inGains + inBufferOffset, keep ? faded : nullptr,
+                                     mix, mSampleCode, GetOrderArgument(), inWrite, peaks))
     return false;
+  if (!keep && (peaks[0] >= inKeepLevel || peaks[1] >= inKeepLevel)) {
+    // From here on the products are kept: decoded again (the same floats), the frames before them of
+    // this read set to 0, below the level.
+    for (UInt16 c = 0; c < 2; ++c) std::fill_n(ioFaded[c], inBufferOffset, 0.0f);
+    float again[2] = {0.0f, 0.0f};
+    CXDataUtilities::GetFadedData(inData + inDataOffset, frames, inGains + inBufferOffset, faded, nullptr, mSampleCode,
+                                  GetOrderArgument(), inWrite, again);
+    *ioKept = true;
+  }
+  ioPeaks[0] = std::max(ioPeaks[0], peaks[0]);
+  ioPeaks[1] = std::max(ioPeaks[1], peaks[1]);
   *outFramesRead = frames;
   return true;
 }

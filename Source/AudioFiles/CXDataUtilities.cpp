@@ -47,21 +47,27 @@ struct ReadStereo {
 };
 
 struct ReadStereoFaded {
+  template <bool Big, class Unit>
+  static void RunIn(const UInt8* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
+                    float* const* ioMix, bool inWrite, float* ioPeaks) {
+    float* fl = ioFaded != nullptr ? ioFaded[0] : nullptr;
+    float* fr = ioFaded != nullptr ? ioFaded[1] : nullptr;
+    float* ml = ioMix != nullptr ? ioMix[0] : nullptr;
+    float* mr = ioMix != nullptr ? ioMix[1] : nullptr;
+    if (ioMix == nullptr)
+      Read2Faded<Big, FadeInto::None, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+    else if (ioFaded == nullptr)
+      inWrite ? Read2Faded<Big, FadeInto::Write, false, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
+              : Read2Faded<Big, FadeInto::Add, false, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+    else
+      inWrite ? Read2Faded<Big, FadeInto::Write, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
+              : Read2Faded<Big, FadeInto::Add, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+  }
   template <class Unit>
   static void Run(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded, float* const* ioMix,
                   SInt32 inOrder, bool inWrite, float* ioPeaks) {
-    const UInt8* data = Bytes(inData);
-    float* fl = ioFaded[0];
-    float* fr = ioFaded[1];
-    float* ml = ioMix[0];
-    float* mr = ioMix[1];
-    if (IsBig(inOrder)) {
-      inWrite ? Read2Faded<true, true, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
-              : Read2Faded<true, false, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
-    } else {
-      inWrite ? Read2Faded<false, true, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
-              : Read2Faded<false, false, Unit>(data, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
-    }
+    IsBig(inOrder) ? RunIn<true, Unit>(Bytes(inData), inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks)
+                   : RunIn<false, Unit>(Bytes(inData), inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks);
   }
 };
 
@@ -134,7 +140,7 @@ void CXDataUtilities::GetData(const char* inData, UInt32 inChannels, UInt32 inFr
 bool CXDataUtilities::GetFadedData(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
                                    float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite,
                                    float* ioPeaks) {
-  if (inSampleCode != 2) return false;
+  if (inSampleCode != 2 || (ioFaded == nullptr && ioMix == nullptr)) return false;
   RunOnHostUnit<ReadStereoFaded>(inData, inFrames, inGains, ioFaded, ioMix, inOrder, inWrite, ioPeaks);
   return true;
 }

@@ -22,7 +22,8 @@ public:
   // Two channels decoded and faded in one pass: each sample times its frame's gain, the products kept in
   // faded, added into mix (written there with write), and the largest magnitude of each channel's products
   // raised into peaks[0] and peaks[1]; the same floats as GetData followed by the multiply and the add.
-  // 16-bit samples (code 2) only: false, and nothing touched, for any other code.
+  // Without faded (null) the products only go into the mix; without mix they are only kept in faded.
+  // 16-bit samples (code 2) only: false, and nothing touched, for any other code (or with neither).
   static bool GetFadedData(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
                            float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite, float* ioPeaks);
   static void PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,

@@ -406,17 +406,21 @@ inline void RaiseMagnitudes(typename VectorsOf<Unit>::Floats& ioHigh, const type
   ioHigh = magnitude > ioHigh ? magnitude : ioHigh;
 }
 
+// Where a faded decode puts its products besides the kept copy: nowhere, written into the mix, added into it.
+enum class FadeInto { None, Write, Add };
+
 // Two channels of 16-bit samples, each sample times its frame's gain as it is decoded: the products
-// kept in faded, added into mix (written there with Write), and the largest magnitude of each channel's
-// products raised into peaks[0] and peaks[1]. The same float operations as Read2, a multiply and an add
-// (or a copy) one after the other, in one pass.
-template <bool Big, bool Write, class Unit = BaseUnit>
+// kept in faded (with Keep), added into mix or written there (Into), and the largest magnitude of each
+// channel's products raised into peaks[0] and peaks[1]. The same float operations as Read2, a multiply
+// and an add (or a copy) one after the other, in one pass.
+template <bool Big, FadeInto Into, bool Keep, class Unit = BaseUnit>
 void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __restrict inGains,
                 float* __restrict ioFadedLeft, float* __restrict ioFadedRight, float* __restrict ioMixLeft,
                 float* __restrict ioMixRight, float* ioPeaks) {
   using C = Codec<2, Big>;
   using V = VectorsOf<Unit>;
   constexpr UInt32 n = V::kWords;
+  constexpr bool kAdd = Into == FadeInto::Add;
   typename V::Floats highLeft = {}, highRight = {};
   size_t i = 0;  // the addresses without a widening a turn
   for (; i + n <= inFrames; i += n) {
@@ -429,10 +433,14 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
     KeepLoaded(gains);
     fl *= gains;
     fr *= gains;
-    platform::vector::StoreVector(ioFadedLeft + i, fl);
-    platform::vector::StoreVector(ioFadedRight + i, fr);
-    PutVector<!Write>(ioMixLeft + i, fl);
-    PutVector<!Write>(ioMixRight + i, fr);
+    if constexpr (Keep) {
+      platform::vector::StoreVector(ioFadedLeft + i, fl);
+      platform::vector::StoreVector(ioFadedRight + i, fr);
+    }
+    if constexpr (Into != FadeInto::None) {
+      PutVector<kAdd>(ioMixLeft + i, fl);
+      PutVector<kAdd>(ioMixRight + i, fr);
+    }
     RaiseMagnitudes<Unit>(highLeft, fl);
     RaiseMagnitudes<Unit>(highRight, fr);
   }
@@ -445,10 +453,14 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
     const UInt8* frame = inData + i * 4;
     const float left = C::Decode(frame) * inGains[i];
     const float right = C::Decode(frame + 2) * inGains[i];
-    ioFadedLeft[i] = left;
-    ioFadedRight[i] = right;
-    ioMixLeft[i] = Write ? left : ioMixLeft[i] + left;
-    ioMixRight[i] = Write ? right : ioMixRight[i] + right;
+    if constexpr (Keep) {
+      ioFadedLeft[i] = left;
+      ioFadedRight[i] = right;
+    }
+    if constexpr (Into != FadeInto::None) {
+      ioMixLeft[i] = kAdd ? ioMixLeft[i] + left : left;
+      ioMixRight[i] = kAdd ? ioMixRight[i] + right : right;
+    }
     const float magnitudeLeft = std::fabs(left), magnitudeRight = std::fabs(right);
     peakLeft = magnitudeLeft > peakLeft ? magnitudeLeft : peakLeft;
     peakRight = magnitudeRight > peakRight ? magnitudeRight : peakRight;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "AudioEngine/CAudioSendsMgr.h"
 #include "AudioFiles/CAudioFile.h"
@@ -328,6 +329,7 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   // prepared gains: the file fades the frames into the mix (or writes them into the output) as it
   // decodes them, the same floats as the read, the fade and the add below one after the other.
   bool fadedAsRead = false;
+  ClipLevels levels{}, fadeLevels{};  // the two meters' thresholds, asked once where the file fades
   if (mFadeEffect && inAsync && channels == 2 && direction == 1 && !sends && unity && toRead == n && r == n &&
       readAt <= 0xFFFFFFFFu) {
     struct ReadFading {
@@ -349,6 +351,18 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
     reading.fade.mix = out;
     reading.fade.write = inMix == 0;
     reading.fade.peaks[0] = reading.fade.peaks[1] = 0.0f;
+    // The meters read the faded frames again only to count a clip run, where a peak reaches their clip
+    // level: written into the output, they read them there; added, the file keeps a copy only once a
+    // stretch reaches the lower of the two levels (0 keeps all: a level a cleared frame could count at).
+    levels = GetClipLevels();
+    fadeLevels = mFadeEffect->GetClipLevels();
+    if (reading.fade.write)
+      reading.fade.keepLevel = std::numeric_limits<float>::infinity();
+    else if (levels.low < 0.0f && fadeLevels.low < 0.0f)
+      reading.fade.keepLevel = std::min(levels.high, fadeLevels.high);
+    else
+      reading.fade.keepLevel = 0.0f;
+    reading.fade.kept = false;
     reading.read = 0;
     reading.result = 0;
     const auto readFading = [](void* ioContext, const float* inGains) -> UInt32 {
@@ -413,7 +427,11 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
   }
 
   if (!unity) ApplyChannelGains(signal, channels, d);
-  if (added) {
+  if (added && fadedAsRead) {
+    float* const* faded = inMix == 0 ? out : signal;
+    SetLastVMeterLevelsFromPeaks(faded, channels, d, peaks[0], peaks[1], levels);
+    mFadeEffect->SetLastVMeterLevelsFromPeaks(faded, channels, d, peaks[0], peaks[1], fadeLevels);
+  } else if (added) {
     SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
     mFadeEffect->SetLastVMeterLevelsFromPeaks(signal, channels, d, peaks[0], peaks[1]);
   } else if (inMix != 0 && d <= n) {

@@ -340,6 +340,7 @@ TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
             mixRight[i] = float(SInt32(random() % 2001) - 1000) / 991.0f;
           }
           mixLeft[frames] = mixRight[frames] = kSentinel;
+          const std::vector<float> startLeft(mixLeft), startRight(mixRight);
           // what the decode, the multiply and the add give one after the other
           std::vector<float> wantLeft(frames + 1, kSentinel), wantRight(frames + 1, kSentinel);
           float* decoded[] = {wantLeft.data(), wantRight.data()};
@@ -374,6 +375,22 @@ TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
           EXPECT_EQ(bits(mixRight), bits(wantMixRight)) << where();
           EXPECT_EQ(peaks[0], wantPeaks[0]) << where();
           EXPECT_EQ(peaks[1], wantPeaks[1]) << where();
+          // the products only into the mix, or only kept: the other left alone
+          for (bool keep : {false, true}) {
+            std::vector<float> aloneLeft(frames + 1, kSentinel), aloneRight(frames + 1, kSentinel);
+            std::vector<float> intoLeft(startLeft), intoRight(startRight);
+            float* alone[] = {aloneLeft.data(), aloneRight.data()};
+            float* into[] = {intoLeft.data(), intoRight.data()};
+            float onlyPeaks[2] = {0.0f, 0.0f};
+            ASSERT_TRUE(CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), keep ? alone : nullptr,
+                                                      keep ? nullptr : into, 2, order, write, onlyPeaks));
+            EXPECT_EQ(bits(aloneLeft), bits(keep ? wantLeft : std::vector<float>(frames + 1, kSentinel))) << where();
+            EXPECT_EQ(bits(aloneRight), bits(keep ? wantRight : std::vector<float>(frames + 1, kSentinel))) << where();
+            EXPECT_EQ(bits(intoLeft), bits(keep ? startLeft : wantMixLeft)) << where();
+            EXPECT_EQ(bits(intoRight), bits(keep ? startRight : wantMixRight)) << where();
+            EXPECT_EQ(onlyPeaks[0], wantPeaks[0]) << where();
+            EXPECT_EQ(onlyPeaks[1], wantPeaks[1]) << where();
+          }
           // raised, never lowered
           float high[2] = {4.0f, 0.0f};
           CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, true, high);

@@ -11,6 +11,7 @@
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/ResultCodes.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/CEfxInOutGain.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayListTestSupport.h"
@@ -234,6 +235,74 @@ TEST_F(Region, TheFadeMetersWhatItFadedHoweverTheRegionRendersIt) {
     EXPECT_EQ(mRegion.GetVMeterMsg().leftLevel, rendered);
     EXPECT_EQ(rendered == SampleAt(kStart + 2047), c.channelGain == 1.0f);
   }
+}
+
+// Where the gain takes the frames past the clip level, both meters give the levels and clip runs of what
+// the region rendered, written into the output or added into the mix, with either way of counting:
+// buffer after buffer across the file's streamed buffers, loud stretches coming and going, among them a
+// buffer at 36000 that turns loud only near its end, after quieter buffers that followed louder ones.
+TEST_F(Region, ClipRunsAreThoseOfTheFramesRendered) {
+  constexpr UInt32 kLoudFrames = 80000, kBuffer = 1000, kTurn = 36000;
+  FSRef loudFile = MakeWave("home/loud.wav", kLoudFrames);
+  std::vector<float> out[2];
+  const auto render = [&](CPlayListTrack& ioRegion, UInt32 inAt, UInt8 inMix, UInt8 inAsync) {
+    for (auto& channel : out) channel.assign(kBuffer, 0.0f);  // added into silence: the frames rendered
+    float* buffers[2] = {out[0].data(), out[1].data()};
+    UInt32 delivered = 0;
+    EXPECT_EQ(ioRegion.FillAudioBuffers(SInt32(inAt), buffers, 2, kBuffer, &delivered, inMix, 44100.0f, inAsync), 0)
+        << inAt;
+    return delivered;
+  };
+  const auto make = [&](CPlayListTrack& ioRegion, float inGain) {
+    ASSERT_EQ(ioRegion.Initialize(&loudFile, 0, kLoudFrames, nullptr, 0, nullptr, nullptr, kRegionBufferFrames), 0);
+    ASSERT_EQ(ioRegion.DoCommand(kRegionCmd_SetGain, &inGain), 0);
+    ASSERT_EQ(ioRegion.DoSetItemFadeLength(kRegionFadeIn, kLoudFrames / 2), 0);  // ramps all through
+    ASSERT_EQ(ioRegion.DoSetItemFadeLength(kRegionFadeOut, kLoudFrames / 2), 0);
+  };
+  // The gain that takes frame 900 of the buffer at kTurn just past the level.
+  float gain = 1.0f;
+  {
+    CPlayListTrack probe;
+    make(probe, 1.0f);
+    ASSERT_EQ(render(probe, kTurn, 0, 0), kBuffer);  // read where it is
+    ASSERT_GT(out[0][900], 0.0f);
+    gain = 1.001f / out[0][900];
+    probe.Dispose();
+  }
+  const SInt16 counting = CAudioGenerator::GetVMPeakDetectionCodeID();
+  for (SInt16 code : {SInt16(0), SInt16(1)})
+    for (UInt8 mix : {UInt8(0), UInt8(1)}) {
+      SCOPED_TRACE(::testing::Message() << "counting " << code << " mix " << int(mix));
+      CAudioGenerator::SetVMPeakDetectionCodeID(code);
+      CPlayListTrack loud;
+      make(loud, gain);
+      CEfxInOutGain* fade = loud.GetFadeEffect();
+      ASSERT_NE(fade, nullptr);
+      for (UInt32 at = 0; at + kBuffer <= kLoudFrames; at += kBuffer) {
+        ASSERT_EQ(render(loud, at, mix, 1), kBuffer);
+        for (CAudioGenerator* meter : {static_cast<CAudioGenerator*>(&loud), static_cast<CAudioGenerator*>(fade)}) {
+          meter->DoTimePoll(nullptr);
+          const VMeterMsg& levels = meter->GetVMeterMsg();
+          UInt32 runs[2];
+          float peaks[2];
+          for (int c = 0; c < 2; ++c) {
+            runs[c] = UInt32(CNumericalUtilities::GetNumOfContiguePeaks(out[c].data(), SInt32(kBuffer),
+                                                                        meter->GetClipMaxSignalLevel(),
+                                                                        meter->GetClipMinSignalLevel(), code == 0));
+            peaks[c] = CNumericalUtilities::GetMaxAbsFVett(out[c].data(), SInt32(kBuffer));
+          }
+          ASSERT_EQ(levels.leftClipRun, runs[0]) << at;
+          ASSERT_EQ(levels.rightClipRun, runs[1]) << at;
+          ASSERT_EQ(levels.leftLevel, peaks[0]) << at;
+          ASSERT_EQ(levels.rightLevel, peaks[1]) << at;
+          if (at == kTurn) {
+            EXPECT_TRUE(runs[0] > 0 && runs[0] < 200) << runs[0];  // the buffer as meant
+          }
+        }
+      }
+      loud.Dispose();
+    }
+  CAudioGenerator::SetVMPeakDetectionCodeID(counting);
 }
 
 TEST_F(Region, RendersNothingWhileLocked) {
