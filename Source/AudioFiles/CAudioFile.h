@@ -248,6 +248,10 @@ public:
   // level above 0 only from the first stretch decoded whose products reach it on (kept then turns true,
   // the read's frames before it set to 0), so that while no peak reaches the level the buffers may hold
   // anything (CAudioFileSampleData::GetFadedData). Start kept at false.
+  // With measureMix, a read that decodes and fades in one pass also raises mixPeaks by the largest
+  // magnitude of each channel's frames as it stored them into the mix (GetMaxAbsFVett's over them) and
+  // counts those frames in mixMeasured (start both at 0): where mixMeasured is the frames read, mixPeaks
+  // are the mix's.
   struct FadedRead {
     const float* gains;
     float* const* mix;
@@ -255,6 +259,9 @@ public:
     float peaks[2];
     float keepLevel = 0.0f;
     bool kept = false;
+    bool measureMix = false;
+    float mixPeaks[2] = {0.0f, 0.0f};
+    UInt32 mixMeasured = 0;
   };
   // ReadASync of two channels forward, each frame delivered into buffers then multiplied there by its
   // gain and added into (or written into) the mix, the same floats as those three steps one after the

@@ -261,7 +261,8 @@ SInt16 CAudioFileHD::DecodeFrom(CFileBuffer* inBuffer, UInt32 inFirstFrame, UInt
                                                                            : nullptr;
   if (faderCoder != nullptr &&
       faderCoder->GetFadedData(ioBuffers, ioFade->mix, ioFade->gains, ioFade->write, ioFade->peaks, inFrames,
-                               inBufferOffset, data, length, offset, &decoded, ioFade->keepLevel, &ioFade->kept)) {
+                               inBufferOffset, data, length, offset, &decoded, ioFade->keepLevel, &ioFade->kept,
+                               ioFade->measureMix ? ioFade->mixPeaks : nullptr, &ioFade->mixMeasured)) {
     return decoded == inFrames ? SInt16(noErr) : SInt16(kAudioFileBitsErr);
   }
   if (inChannels == 1 && fileChannels == 2) {

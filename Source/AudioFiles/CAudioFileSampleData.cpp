@@ -103,7 +103,7 @@ void CAudioFileSampleData::GetData(float* const* ioBuffers, UInt32 inChannels, U
 bool CAudioFileSampleData::GetFadedData(float* const* ioFaded, float* const* ioMix, const float* inGains, bool inWrite,
                                         float* ioPeaks, UInt32 inFrames, UInt32 inBufferOffset, const char* inData,
                                         UInt32 inDataLength, UInt32 inDataOffset, UInt32* outFramesRead,
-                                        float inKeepLevel, bool* ioKept) {
+                                        float inKeepLevel, bool* ioKept, float* ioMixPeaks, UInt32* ioMixMeasured) {
   *outFramesRead = 0;
   if (mSampleCode != 2 || mChannels != 2 || GetNumOfBytesPerSample() != 2) return false;
   if (inFrames == 0 || inData == nullptr || inDataOffset >= inDataLength) return true;
@@ -115,8 +115,9 @@ bool CAudioFileSampleData::GetFadedData(float* const* ioFaded, float* const* ioM
   const bool keep = ioKept == nullptr || *ioKept || !(inKeepLevel > 0.0f);
   float peaks[2] = {0.0f, 0.0f};
   if (!CXDataUtilities::GetFadedData(inData + inDataOffset, frames, inGains + inBufferOffset, keep ? faded : nullptr,
-                                     mix, mSampleCode, GetOrderArgument(), inWrite, peaks))
+                                     mix, mSampleCode, GetOrderArgument(), inWrite, peaks, ioMixPeaks))
     return false;
+  if (ioMixMeasured != nullptr && ioMixPeaks != nullptr) *ioMixMeasured += frames;
   if (!keep && (peaks[0] >= inKeepLevel || peaks[1] >= inKeepLevel)) {
     // From here on the products are kept: decoded again (the same floats), the frames before them of
     // this read set to 0, below the level.

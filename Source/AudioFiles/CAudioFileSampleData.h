@@ -50,10 +50,13 @@ public:
   // index 0 with kept false: the products go into faded only from the first call whose products reach
   // keepLevel (above 0) in magnitude in either channel on, that call setting faded's frames before its own
   // to 0; while none does, faded is left alone (what reads it only where a peak reaches the level needs no
-  // copy). A level of 0 or below keeps every product.
+  // copy). A level of 0 or below keeps every product. With mixPeaks, each channel's largest magnitude of
+  // the frames stored into the mix is raised there (GetMaxAbsFVett's over them) and the frames read are
+  // added to mixMeasured.
   bool GetFadedData(float* const* ioFaded, float* const* ioMix, const float* inGains, bool inWrite, float* ioPeaks,
                     UInt32 inFrames, UInt32 inBufferOffset, const char* inData, UInt32 inDataLength,
-                    UInt32 inDataOffset, UInt32* outFramesRead, float inKeepLevel = 0.0f, bool* ioKept = nullptr);
+                    UInt32 inDataOffset, UInt32* outFramesRead, float inKeepLevel = 0.0f, bool* ioKept = nullptr,
+                    float* ioMixPeaks = nullptr, UInt32* ioMixMeasured = nullptr);
   // Codes frames of the buffers (from index bufferOffset) into data + dataOffset, which must have room for
   // frames * channels * bytes per sample. With dither, noise is added unless the file has 24 bits or more
   // and the audio files' 24-bit exemption is on.

@@ -1,6 +1,7 @@
 #include "AudioFiles/CXDataUtilities.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "AudioFiles/SampleCoding.h"
 #include "System/ByteOrder.h"
@@ -49,25 +50,34 @@ struct ReadStereo {
 struct ReadStereoFaded {
   template <bool Big, class Unit>
   static void RunIn(const UInt8* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
-                    float* const* ioMix, bool inWrite, float* ioPeaks) {
+                    float* const* ioMix, bool inWrite, float* ioPeaks, float* ioMixPeaks) {
     float* fl = ioFaded != nullptr ? ioFaded[0] : nullptr;
     float* fr = ioFaded != nullptr ? ioFaded[1] : nullptr;
     float* ml = ioMix != nullptr ? ioMix[0] : nullptr;
     float* mr = ioMix != nullptr ? ioMix[1] : nullptr;
-    if (ioMix == nullptr)
-      Read2Faded<Big, FadeInto::None, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
-    else if (ioFaded == nullptr)
-      inWrite ? Read2Faded<Big, FadeInto::Write, false, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
-              : Read2Faded<Big, FadeInto::Add, false, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
-    else
-      inWrite ? Read2Faded<Big, FadeInto::Write, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks)
-              : Read2Faded<Big, FadeInto::Add, true, Unit>(inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks);
+    // The kernel for where the products go, whether they are kept and whether the sums are measured.
+    const auto run = [&](auto inInto, auto inKeep, auto inSums) {
+      Read2Faded<Big, decltype(inInto)::value, decltype(inKeep)::value, decltype(inSums)::value, Unit>(
+          inData, inFrames, inGains, fl, fr, ml, mr, ioPeaks, ioMixPeaks);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    constexpr std::integral_constant<FadeInto, FadeInto::None> kNone;
+    constexpr std::integral_constant<FadeInto, FadeInto::Write> kWrite;
+    constexpr std::integral_constant<FadeInto, FadeInto::Add> kAdd;
+    // With the mix's peaks asked for, the sums added are measured as they are stored.
+    const bool sums = ioMixPeaks != nullptr;
+    if (ioMix == nullptr) return run(kNone, Yes{}, No{});
+    if (inWrite) return ioFaded == nullptr ? run(kWrite, No{}, No{}) : run(kWrite, Yes{}, No{});
+    if (ioFaded == nullptr) return sums ? run(kAdd, No{}, Yes{}) : run(kAdd, No{}, No{});
+    sums ? run(kAdd, Yes{}, Yes{}) : run(kAdd, Yes{}, No{});
   }
   template <class Unit>
   static void Run(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded, float* const* ioMix,
-                  SInt32 inOrder, bool inWrite, float* ioPeaks) {
-    IsBig(inOrder) ? RunIn<true, Unit>(Bytes(inData), inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks)
-                   : RunIn<false, Unit>(Bytes(inData), inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks);
+                  SInt32 inOrder, bool inWrite, float* ioPeaks, float* ioMixPeaks) {
+    const UInt8* data = Bytes(inData);
+    IsBig(inOrder) ? RunIn<true, Unit>(data, inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks, ioMixPeaks)
+                   : RunIn<false, Unit>(data, inFrames, inGains, ioFaded, ioMix, inWrite, ioPeaks, ioMixPeaks);
   }
 };
 
@@ -139,9 +149,9 @@ void CXDataUtilities::GetData(const char* inData, UInt32 inChannels, UInt32 inFr
 
 bool CXDataUtilities::GetFadedData(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
                                    float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite,
-                                   float* ioPeaks) {
+                                   float* ioPeaks, float* ioMixPeaks) {
   if (inSampleCode != 2 || (ioFaded == nullptr && ioMix == nullptr)) return false;
-  RunOnHostUnit<ReadStereoFaded>(inData, inFrames, inGains, ioFaded, ioMix, inOrder, inWrite, ioPeaks);
+  RunOnHostUnit<ReadStereoFaded>(inData, inFrames, inGains, ioFaded, ioMix, inOrder, inWrite, ioPeaks, ioMixPeaks);
   return true;
 }
 

@@ -23,9 +23,12 @@ public:
   // faded, added into mix (written there with write), and the largest magnitude of each channel's products
   // raised into peaks[0] and peaks[1]; the same floats as GetData followed by the multiply and the add.
   // Without faded (null) the products only go into the mix; without mix they are only kept in faded.
+  // With mixPeaks, the largest magnitude of each channel's frames as stored into the mix is raised there
+  // (those GetMaxAbsFVett gives over them: a NaN never counts).
   // 16-bit samples (code 2) only: false, and nothing touched, for any other code (or with neither).
   static bool GetFadedData(const char* inData, UInt32 inFrames, const float* inGains, float* const* ioFaded,
-                           float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite, float* ioPeaks);
+                           float* const* ioMix, SInt32 inSampleCode, SInt32 inOrder, bool inWrite, float* ioPeaks,
+                           float* ioMixPeaks = nullptr);
   static void PutData(const float* const* inBuffers, UInt32 inChannels, UInt32 inFrames, UInt32 inBufferOffset,
                       char* outData, SInt32 inSampleCode, SInt32 inOrder);
 

@@ -411,17 +411,20 @@ enum class FadeInto { None, Write, Add };
 
 // Two channels of 16-bit samples, each sample times its frame's gain as it is decoded: the products
 // kept in faded (with Keep), added into mix or written there (Into), and the largest magnitude of each
-// channel's products raised into peaks[0] and peaks[1]. The same float operations as Read2, a multiply
-// and an add (or a copy) one after the other, in one pass.
-template <bool Big, FadeInto Into, bool Keep, class Unit = BaseUnit>
+// channel's products raised into peaks[0] and peaks[1]. With mixPeaks, the largest magnitude of each
+// channel's frames as stored into the mix raised into mixPeaks[0] and mixPeaks[1] too (added, with
+// MeasureSums, the sums measured as they are stored; written, the products' peaks are the mix's). The same
+// float operations as Read2, a multiply and an add (or a copy) one after the other, in one pass.
+template <bool Big, FadeInto Into, bool Keep, bool MeasureSums, class Unit = BaseUnit>
 void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __restrict inGains,
                 float* __restrict ioFadedLeft, float* __restrict ioFadedRight, float* __restrict ioMixLeft,
-                float* __restrict ioMixRight, float* ioPeaks) {
+                float* __restrict ioMixRight, float* ioPeaks, float* ioMixPeaks) {
   using C = Codec<2, Big>;
   using V = VectorsOf<Unit>;
   constexpr UInt32 n = V::kWords;
   constexpr bool kAdd = Into == FadeInto::Add;
-  typename V::Floats highLeft = {}, highRight = {};
+  constexpr bool kSums = kAdd && MeasureSums;
+  typename V::Floats highLeft = {}, highRight = {}, mixHighLeft = {}, mixHighRight = {};
   size_t i = 0;  // the addresses without a widening a turn
   for (; i + n <= inFrames; i += n) {
     typename V::Words w;
@@ -437,17 +440,33 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
       platform::vector::StoreVector(ioFadedLeft + i, fl);
       platform::vector::StoreVector(ioFadedRight + i, fr);
     }
-    if constexpr (Into != FadeInto::None) {
+    if constexpr (kSums) {
+      typename V::Floats ml, mr;
+      platform::vector::LoadVector(ml, ioMixLeft + i);
+      platform::vector::LoadVector(mr, ioMixRight + i);
+      ml += fl;
+      mr += fr;
+      platform::vector::StoreVector(ioMixLeft + i, ml);
+      platform::vector::StoreVector(ioMixRight + i, mr);
+      RaiseMagnitudes<Unit>(mixHighLeft, ml);
+      RaiseMagnitudes<Unit>(mixHighRight, mr);
+    } else if constexpr (Into != FadeInto::None) {
       PutVector<kAdd>(ioMixLeft + i, fl);
       PutVector<kAdd>(ioMixRight + i, fr);
     }
     RaiseMagnitudes<Unit>(highLeft, fl);
     RaiseMagnitudes<Unit>(highRight, fr);
   }
-  float peakLeft = ioPeaks[0], peakRight = ioPeaks[1];
+  // This call's own peaks first, then raised into the running ones.
+  float peakLeft = 0.0f, peakRight = 0.0f;
+  float mixPeakLeft = 0.0f, mixPeakRight = 0.0f;
   for (UInt32 k = 0; k < n; ++k) {
     peakLeft = highLeft[k] > peakLeft ? highLeft[k] : peakLeft;
     peakRight = highRight[k] > peakRight ? highRight[k] : peakRight;
+    if constexpr (kSums) {
+      mixPeakLeft = mixHighLeft[k] > mixPeakLeft ? mixHighLeft[k] : mixPeakLeft;
+      mixPeakRight = mixHighRight[k] > mixPeakRight ? mixHighRight[k] : mixPeakRight;
+    }
   }
   for (; i < inFrames; ++i) {
     const UInt8* frame = inData + i * 4;
@@ -464,9 +483,21 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
     const float magnitudeLeft = std::fabs(left), magnitudeRight = std::fabs(right);
     peakLeft = magnitudeLeft > peakLeft ? magnitudeLeft : peakLeft;
     peakRight = magnitudeRight > peakRight ? magnitudeRight : peakRight;
+    if constexpr (kSums) {
+      const float mixLeft = std::fabs(ioMixLeft[i]), mixRight = std::fabs(ioMixRight[i]);
+      mixPeakLeft = mixLeft > mixPeakLeft ? mixLeft : mixPeakLeft;
+      mixPeakRight = mixRight > mixPeakRight ? mixRight : mixPeakRight;
+    }
   }
-  ioPeaks[0] = peakLeft;
-  ioPeaks[1] = peakRight;
+  ioPeaks[0] = peakLeft > ioPeaks[0] ? peakLeft : ioPeaks[0];
+  ioPeaks[1] = peakRight > ioPeaks[1] ? peakRight : ioPeaks[1];
+  if (ioMixPeaks != nullptr) {
+    if constexpr (Into == FadeInto::Write) mixPeakLeft = peakLeft, mixPeakRight = peakRight;
+    if constexpr (Into == FadeInto::Write || kSums) {
+      ioMixPeaks[0] = mixPeakLeft > ioMixPeaks[0] ? mixPeakLeft : ioMixPeaks[0];
+      ioMixPeaks[1] = mixPeakRight > ioMixPeaks[1] ? mixPeakRight : ioMixPeaks[1];
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -413,12 +413,19 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   };
   const float playListRate = inPlayListRate;
   SInt32 sounding = 0;
+  // The region asked last, and whether it was asked for the whole span (its frames as stored are then
+  // the output's, and it may know their peaks).
+  CPlayListTrack* last = nullptr;
+  bool lastWhole = false;
   // One region over the span: relative is the span's start less the region's offset.
   const auto renderRegion = [&](CPlayListTrack* inTrack, SInt64 inRelative, SInt64 inLength, SInt32 inPlayOrder) {
     if (!written && inRelative >= 0 && inRelative + SInt64(n) <= inLength && n <= kRegionBufferFrames) {
       // the first to sound, over the whole span: written in place of the target's frames
       UInt32 got = 0;
+      inTrack->SetMeasureStored(direct);
       inTrack->FillAudioBuffers(SInt32(inRelative), target, inChannels, n, &got, 0, playListRate, inAsync);
+      last = inTrack;
+      lastWhole = true;
       if (got > 0) sounding = inPlayOrder;
       clearTarget(std::min(got, n));
       return;
@@ -432,7 +439,10 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
       if (at + chunk > 0) {
         float* into[2] = {target[0] + done, inChannels > 1 ? target[1] + done : nullptr};
         UInt32 got = 0;
+        inTrack->SetMeasureStored(direct);
         inTrack->FillAudioBuffers(SInt32(at), into, inChannels, chunk, &got, 1, playListRate, inAsync);
+        last = inTrack;
+        lastWhole = done == 0 && chunk == n;
         if (got > 0) sounding = inPlayOrder;
       }
       done += chunk;
@@ -469,7 +479,13 @@ UInt32 CPlayList::RenderSpan(UInt32 inPosition, UInt32 inSourceFrames, float** i
   if (!written) clearTarget(0);
 
   if (direct) {
-    SetLastVMeterLevels(out, inChannels, n);
+    // Where the region asked last stored every frame of the span as it measured them, its peaks are the
+    // output's; else the output is measured.
+    float peaks[2] = {0.0f, 0.0f};
+    if (last != nullptr && lastWhole && inChannels == 2 && last->StoredPeaksOf(out[0], n, peaks))
+      SetLastVMeterLevelsFromPeaks(out, inChannels, n, peaks[0], peaks[1]);
+    else
+      SetLastVMeterLevels(out, inChannels, n);
     if (sounding > 0) mRenderPlayingID.store(sounding, std::memory_order_release);
     return n;
   }

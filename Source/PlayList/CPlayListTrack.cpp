@@ -264,6 +264,7 @@ SInt16 CPlayListTrack::FillAudioBuffersSelf(UInt32 inPosition, float** ioBuffers
 SInt16 CPlayListTrack::FillAudioBuffers(SInt32 inRelativeFrame, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                                         UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync) {
   if (outFramesDelivered) *outFramesDelivered = 0;
+  mStoredAt = nullptr;
   const RenderCycleGuard cycle(*this);
   if (!cycle.Entered()) {
     SetLastVMeterLevels(nullptr, 0, 0);
@@ -276,6 +277,7 @@ SInt16 CPlayListTrack::FillAudioBuffers(SInt32 inRelativeFrame, float** ioBuffer
 SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                                      UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync) {
   if (outFramesDelivered) *outFramesDelivered = 0;
+  mStoredAt = nullptr;
   if (inFrames == 0) return 0;
   if (!IsInitialized() || !mReadBuffers[0] || !mReadBuffers[1] || !mSendsBuffers[1] || !mResampledBuffers[1])
     return kResultBuffersNotAllocated;
@@ -363,6 +365,9 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
     else
       reading.fade.keepLevel = 0.0f;
     reading.fade.kept = false;
+    reading.fade.measureMix = mMeasureStored;
+    reading.fade.mixPeaks[0] = reading.fade.mixPeaks[1] = 0.0f;
+    reading.fade.mixMeasured = 0;
     reading.read = 0;
     reading.result = 0;
     const auto readFading = [](void* ioContext, const float* inGains) -> UInt32 {
@@ -379,6 +384,12 @@ SInt16 CPlayListTrack::RenderInCycle(SInt32 inRelativeFrame, float** ioBuffers, 
       added = d > 0;
       peaks[0] = reading.fade.peaks[0];
       peaks[1] = reading.fade.peaks[1];
+      if (skip == 0 && d == inFrames && reading.fade.mixMeasured == d) {
+        mStoredAt = out[0];
+        mStoredFrames = d;
+        mStoredPeaks[0] = reading.fade.mixPeaks[0];
+        mStoredPeaks[1] = reading.fade.mixPeaks[1];
+      }
     }
   }
   if (!fadedAsRead && readAt <= 0xFFFFFFFFu)

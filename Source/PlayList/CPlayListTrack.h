@@ -109,6 +109,18 @@ public:
   using CAudioTrackItem::FillAudioBuffers;
   virtual SInt16 FillAudioBuffers(SInt32 inRelativeFrame, float** ioBuffers, UInt16 inChannels, UInt32 inFrames,
                                   UInt32* outFramesDelivered, UInt8 inMix, float inSampleRate, UInt8 inAsync);
+  // Render thread: whether the next calls of FillAudioBuffers measure the frames they store where they
+  // can (for StoredPeaksOf).
+  void SetMeasureStored(bool inMeasure) { mMeasureStored = inMeasure; }
+  // Render thread, after FillAudioBuffers: whether its last call stored inFrames frames from inAt (the
+  // first channel's) on in one pass that measured them as stored (a faded read of every frame asked for,
+  // from the call's first frame), and then each channel's largest magnitude of them (GetMaxAbsFVett's).
+  bool StoredPeaksOf(const float* inAt, UInt32 inFrames, float* outPeaks) const {
+    if (mStoredAt == nullptr || mStoredAt != inAt || mStoredFrames != inFrames) return false;
+    outPeaks[0] = mStoredPeaks[0];
+    outPeaks[1] = mStoredPeaks[1];
+    return true;
+  }
   // The fade envelope's gains (the effect's reader); -1 without the effect.
   virtual SInt16 GetEnvelopeCurve(UInt32 inFirstFrame, float** outBuffers, UInt16 inChannels, UInt32 inCount,
                                   UInt32* outWritten, UInt32 inStep);
@@ -140,4 +152,9 @@ private:
   UInt8 mFadeRecords[2][kFadeRecordLength];
   UInt8 mFadeInLocked = 0;
   UInt8 mFadeOutLocked = 0;
+  // The last render's frames as stored (StoredPeaksOf): render thread only.
+  bool mMeasureStored = false;
+  const float* mStoredAt = nullptr;
+  UInt32 mStoredFrames = 0;
+  float mStoredPeaks[2] = {0.0f, 0.0f};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AudioFiles/CXDataUtilities.h"
+#include "Core/Text/CNumericalUtilities.h"
 #include "System/Testing/SystemTesting.h"
 
 namespace {
@@ -313,8 +314,9 @@ TEST(CXDataUtilitiesUnits, EveryVectorUnitCodesAsTheBaseUnit) {
 }
 
 // Decoded and faded in one pass: the floats of the decode, then the product with the frame's gain kept in
-// faded, added into the mix or written there, and the products' largest magnitudes raised into the peaks;
-// nothing past the frames touched, on every vector unit, in both byte orders.
+// faded, added into the mix or written there, the products' largest magnitudes raised into the peaks and
+// the mix's as stored into its peaks; nothing past the frames touched, on every vector unit, in both byte
+// orders.
 TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
   using platform::vector::VectorUnit;
   std::mt19937 random(2024);
@@ -358,8 +360,12 @@ TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
           std::vector<float> fadedLeft(frames + 1, kSentinel), fadedRight(frames + 1, kSentinel);
           float* faded[] = {fadedLeft.data(), fadedRight.data()};
           float* mix[] = {mixLeft.data(), mixRight.data()};
-          float peaks[2] = {0.0f, 0.0f};
-          ASSERT_TRUE(CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, write, peaks));
+          float peaks[2] = {0.0f, 0.0f}, mixPeaks[2] = {0.0f, 0.0f};
+          ASSERT_TRUE(CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, write, peaks,
+                                                    mixPeaks));
+          // the mix's peaks are those the meters' measure gives over the frames as stored
+          const float wantMixPeaks[2] = {CNumericalUtilities::GetMaxAbsFVett(wantMixLeft.data(), SInt32(frames)),
+                                         CNumericalUtilities::GetMaxAbsFVett(wantMixRight.data(), SInt32(frames))};
           const auto bits = [](const std::vector<float>& inV) {
             std::vector<UInt32> b;
             for (float v : inV) b.push_back(std::bit_cast<UInt32>(v));
@@ -375,15 +381,19 @@ TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
           EXPECT_EQ(bits(mixRight), bits(wantMixRight)) << where();
           EXPECT_EQ(peaks[0], wantPeaks[0]) << where();
           EXPECT_EQ(peaks[1], wantPeaks[1]) << where();
+          EXPECT_EQ(mixPeaks[0], wantMixPeaks[0]) << where();
+          EXPECT_EQ(mixPeaks[1], wantMixPeaks[1]) << where();
           // the products only into the mix, or only kept: the other left alone
           for (bool keep : {false, true}) {
             std::vector<float> aloneLeft(frames + 1, kSentinel), aloneRight(frames + 1, kSentinel);
             std::vector<float> intoLeft(startLeft), intoRight(startRight);
             float* alone[] = {aloneLeft.data(), aloneRight.data()};
             float* into[] = {intoLeft.data(), intoRight.data()};
-            float onlyPeaks[2] = {0.0f, 0.0f};
+            float onlyPeaks[2] = {0.0f, 0.0f}, onlyMixPeaks[2] = {0.0f, 0.0f};
             ASSERT_TRUE(CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), keep ? alone : nullptr,
-                                                      keep ? nullptr : into, 2, order, write, onlyPeaks));
+                                                      keep ? nullptr : into, 2, order, write, onlyPeaks, onlyMixPeaks));
+            EXPECT_EQ(onlyMixPeaks[0], keep ? 0.0f : wantMixPeaks[0]) << where();
+            EXPECT_EQ(onlyMixPeaks[1], keep ? 0.0f : wantMixPeaks[1]) << where();
             EXPECT_EQ(bits(aloneLeft), bits(keep ? wantLeft : std::vector<float>(frames + 1, kSentinel))) << where();
             EXPECT_EQ(bits(aloneRight), bits(keep ? wantRight : std::vector<float>(frames + 1, kSentinel))) << where();
             EXPECT_EQ(bits(intoLeft), bits(keep ? startLeft : wantMixLeft)) << where();
@@ -392,10 +402,12 @@ TEST(CXDataUtilitiesFade, FadedReadsAreTheDecodeTheMultiplyAndTheAdd) {
             EXPECT_EQ(onlyPeaks[1], wantPeaks[1]) << where();
           }
           // raised, never lowered
-          float high[2] = {4.0f, 0.0f};
-          CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, true, high);
+          float high[2] = {4.0f, 0.0f}, mixHigh[2] = {0.0f, 4.0f};
+          CXDataUtilities::GetFadedData(data.data(), frames, gains.data(), faded, mix, 2, order, true, high, mixHigh);
           EXPECT_EQ(high[0], 4.0f) << where();
           EXPECT_EQ(high[1], wantPeaks[1]) << where();
+          EXPECT_EQ(mixHigh[0], wantPeaks[0]) << where();
+          EXPECT_EQ(mixHigh[1], 4.0f) << where();
         }
       }
     }
