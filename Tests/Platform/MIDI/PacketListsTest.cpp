@@ -125,6 +125,7 @@ Bytes Part(const Bytes& inBytes, size_t inFrom, size_t inCount) {
 }
 
 const Bytes kLong = SysEx(300);
+const Bytes kFullThenEnd = SysEx(257);  // 256 bytes before the F7
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, MIDIFrameCases,
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"StrayDataAndUndefinedDropped", {{0x12, 0xF4, 0x34, 0xF5, 0xFD, 0x90, 0x01, 0x02}}, {{0x90, 0x01, 0x02}}},
         FrameCase{"SysExOverOneList", {SysEx(20)}, {SysEx(20)}},
         FrameCase{"LongSysExInPacketsOf256", {Part(kLong, 0, 150), Part(kLong, 150, 150)}, {Part(kLong, 0, 256), Part(kLong, 256, 44)}},
+        FrameCase{"SysExEndAloneAfterAFullPacket", {Part(kFullThenEnd, 0, 200), Part(kFullThenEnd, 200, 57)}, {Part(kFullThenEnd, 0, 256), {0xF7}}},
         FrameCase{"SysExEndedByAStatus", {{0xF0, 0x41, 0x10, 0x90, 0x3C, 0x64}}, {{0xF0, 0x41, 0x10}, {0x90, 0x3C, 0x64}}},
         FrameCase{"SysExWithRealTimeInside", {{0xF0, 0x41, 0xFE, 0x42, 0xF7}}, {{0xFE}, {0xF0, 0x41, 0x42, 0xF7}}},
         FrameCase{"SysExThatNeverEnds", {{0xF0, 0x01, 0x02}, {0x03}}, {{0xF0, 0x01, 0x02, 0x03}}},

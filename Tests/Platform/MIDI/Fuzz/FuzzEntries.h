@@ -1,7 +1,8 @@
 // What the MIDI layer's fuzzer runs on one input: the input as a packet list from a peer, walked and framed
 // again as the read procedures receive it. Every packet delivered holds 1 to 256 bytes and is one whole
 // message: a channel-voice or system-common message of its length, a real-time byte alone, or a run of
-// SysEx bytes (data bytes, an F0 only first, an F7 only last).
+// SysEx bytes (data bytes, an F0 only first, an F7 only last; an F7 alone ends a SysEx whose bytes filled
+// the packet before).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ inline size_t MessageLength(uint8_t inStatus) {
 inline void CheckPacket(std::span<const UInt8> inPacket) {
   TPH_FUZZ_CHECK(!inPacket.empty() && inPacket.size() <= 256);
   const uint8_t first = inPacket[0];
-  const bool sysex = first == 0xF0 || first < 0x80;
+  const bool sysex = first == 0xF0 || first < 0x80 || (first == 0xF7 && inPacket.size() == 1);
   if (!sysex) {
     TPH_FUZZ_CHECK(inPacket.size() == MessageLength(first));
     for (size_t i = 1; i < inPacket.size(); ++i) TPH_FUZZ_CHECK(inPacket[i] < 0x80);
