@@ -37,12 +37,18 @@ inline void DecodeEventRecord(const uint8_t* inData, size_t inSize, const std::s
     if (!to.sysex) CheckPacket(std::span<const UInt8>(inPacket, inLength));
     to.bytes += inLength;
   }, &seen);
-  if (seen.sysex && carried) TPH_FUZZ_CHECK(seen.bytes == inSize - 14);
-  if (!carried) TPH_FUZZ_CHECK(seen.bytes == 0);
+  if (seen.sysex && carried) {
+    TPH_FUZZ_CHECK(seen.bytes == inSize - 14);
+  }
+  if (!carried) {
+    TPH_FUZZ_CHECK(seen.bytes == 0);
+  }
 
   MIDITest::EventEncoder encoder;
   (void)encoder.Encode(inData, inSize, [](snd_seq_event_t& inEvent) {
-    if (inEvent.type == SND_SEQ_EVENT_SYSEX) TPH_FUZZ_CHECK(inEvent.data.ext.len >= 1 && inEvent.data.ext.len <= 256);
+    if (inEvent.type == SND_SEQ_EVENT_SYSEX) {
+      TPH_FUZZ_CHECK(inEvent.data.ext.len >= 1 && inEvent.data.ext.len <= 256);
+    }
     return 0;
   });
 }
