@@ -395,17 +395,6 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
   }
 }
 
-// The magnitudes of a vector (its sign bits cleared) into a running maximum, lane by lane.
-template <class Unit>
-inline void RaiseMagnitudes(typename VectorsOf<Unit>::Floats& ioHigh, const typename VectorsOf<Unit>::Floats& inV) {
-  typename VectorsOf<Unit>::Words bits;
-  std::memcpy(&bits, &inV, sizeof(bits));
-  bits &= 0x7FFFFFFFu;
-  typename VectorsOf<Unit>::Floats magnitude;
-  std::memcpy(&magnitude, &bits, sizeof(magnitude));
-  ioHigh = magnitude > ioHigh ? magnitude : ioHigh;
-}
-
 // Where a faded decode puts its products besides the kept copy: nowhere, written into the mix, added into it.
 enum class FadeInto { None, Write, Add };
 
@@ -448,14 +437,14 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
       mr += fr;
       platform::vector::StoreVector(ioMixLeft + i, ml);
       platform::vector::StoreVector(ioMixRight + i, mr);
-      RaiseMagnitudes<Unit>(mixHighLeft, ml);
-      RaiseMagnitudes<Unit>(mixHighRight, mr);
+      platform::vector::RaiseMagnitudes(mixHighLeft, ml);
+      platform::vector::RaiseMagnitudes(mixHighRight, mr);
     } else if constexpr (Into != FadeInto::None) {
       PutVector<kAdd>(ioMixLeft + i, fl);
       PutVector<kAdd>(ioMixRight + i, fr);
     }
-    RaiseMagnitudes<Unit>(highLeft, fl);
-    RaiseMagnitudes<Unit>(highRight, fr);
+    platform::vector::RaiseMagnitudes(highLeft, fl);
+    platform::vector::RaiseMagnitudes(highRight, fr);
   }
   // This call's own peaks first, then raised into the running ones.
   float peakLeft = 0.0f, peakRight = 0.0f;

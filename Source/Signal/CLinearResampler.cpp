@@ -96,19 +96,8 @@ inline void WriteOutputs(const Floats& inV, float* ioY) {
   platform::vector::StoreVector(ioY, v);
 }
 
-// The running largest absolute value of outputs as they are written, lane by lane: the values' signs
-// cleared, a NaN never winning the comparison and the peak starting at 0, so that it never holds one and
-// the order of the values does not change it (what GetMaxAbsFVett gives over the same values).
-template <class Floats>
-inline void RaisePeak(Floats& ioPeak, const Floats& inV) {
-  typedef SInt32 Ints __attribute__((vector_size(sizeof(Floats))));
-  Ints bits;
-  std::memcpy(&bits, &inV, sizeof bits);
-  bits &= SInt32(0x7FFFFFFF);
-  Floats a;
-  std::memcpy(&a, &bits, sizeof a);
-  ioPeak = a > ioPeak ? a : ioPeak;
-}
+// The running largest absolute value of outputs as they are written, one output at a time (a vector's go
+// through the vector layer's RaiseMagnitudes): from 0, what GetMaxAbsFVett gives over the same values.
 inline float RaisedPeak(float inPeak, float inV) {
   const float a = std::fabs(inV);
   return a > inPeak ? a : inPeak;
@@ -346,11 +335,11 @@ struct ExactFloatTurns {
       f -= magic;
       platform::vector::FusedMultiplyAdd(f, d0, a0);
       WriteOutputs<kAdd>(a0, y0);
-      if constexpr (kMeasure) RaisePeak(peak0, a0);
+      if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peak0, a0);
       if constexpr (kChannels > 1) {
         platform::vector::FusedMultiplyAdd(f, d1, a1);
         WriteOutputs<kAdd>(a1, y1);
-        if constexpr (kMeasure) RaisePeak(peak1, a1);
+        if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peak1, a1);
       }
     }
     ioPeaks[0] = peak0;
@@ -447,7 +436,7 @@ struct NearUnitStepKernel {
         const Doubles b = jumped ? d2 : d1;
         const Floats v = __builtin_convertvector(a + f * (b - a), Floats);
         WriteOutputs<kAdd>(v, y[c] + i);
-        if constexpr (kMeasure) RaisePeak(peaks[c], v);
+        if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peaks[c], v);
       }
       ++turn;
       i += kLanes;
@@ -530,7 +519,7 @@ struct StrideTwoKernel {
     UInt32 i = 0;
     const auto write = [&](const Floats& inV, UInt16 inChannel) {
       WriteOutputs<kAdd>(inV, y[inChannel] + i);
-      if constexpr (kMeasure) RaisePeak(peaks[inChannel], inV);
+      if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peaks[inChannel], inV);
     };
     const auto interpolate = [&](const Floats& inLow, const Floats& inHigh, UInt16 inChannel) {
       Floats first, second;

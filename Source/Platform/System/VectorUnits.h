@@ -11,6 +11,7 @@
 //   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
 //   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
 //   NoLanesSet(v)                                     a vector of comparison results none set (any width)
+//   RaiseMagnitudes(high, v)                          a running lane-wise maximum of floats' magnitudes
 //
 // Only plain values (pointers, counts) cross into the entry points, and the steps take their vectors by
 // reference: no vector passes a function boundary whose calling convention differs between the units.
@@ -282,6 +283,20 @@ inline void SplitPairs(const V& inA, const V& inB, V& outFirst, V& outSecond) {
     detail::Evens(inA, inB, outFirst, std::make_index_sequence<n>());
     detail::Odds(inA, inB, outSecond, std::make_index_sequence<n>());
   }
+}
+
+// The magnitudes of a vector of floats (their sign bits cleared) into a running maximum, lane by lane: a NaN
+// never wins the comparison, so a maximum that starts at 0 never holds one and the order of the values does
+// not change it (what a scalar largest-magnitude pass gives over the same values).
+template <class V>
+inline void RaiseMagnitudes(V& ioHigh, const V& inV) {
+  typedef UInt32 Bits __attribute__((vector_size(sizeof(V))));
+  Bits bits;
+  std::memcpy(&bits, &inV, sizeof bits);
+  bits &= 0x7FFFFFFFu;
+  V magnitude;
+  std::memcpy(&magnitude, &bits, sizeof magnitude);
+  ioHigh = magnitude > ioHigh ? magnitude : ioHigh;
 }
 
 // The first of each pair alone, as SplitPairs gives it.
