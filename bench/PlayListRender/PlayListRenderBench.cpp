@@ -15,11 +15,17 @@
 // load). So before each buffer, untimed, every region's transfers in flight are waited for, as the real
 // period leaves them time to end, and the buffer alone is timed (manual time); the reads' read_share
 // counter gives the share of the frames asked for that the streamed reads delivered.
+//
+// About one buffer in eleven, on either side, a streamed read queues its file's next block and signals the
+// file thread (an eventfd write). Such a buffer takes several microseconds more on a virtual machine (the
+// signal wakes another processor), more than the rest of the buffer: a second table gives each row's mean
+// over the buffers that signalled nothing, their share and what a signalling buffer adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +37,7 @@
 #include "Effects/DSP/IntEffectCreators.h"
 #include "Effects/Hosting/CEffectSlotHost.h"
 #include "Files/Files.h"
+#include "Files/Testing/FilesTesting.h"
 #include "PlayList/CPLNewTrackPrms.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
@@ -92,12 +99,43 @@ void WaitForTheReadAhead(CPlayList& ioPlayList) {
   }
 }
 
-// The time of one buffer's work, for the manual time.
+// One run's buffers, apart by whether they signalled the file thread: their count and time in seconds.
+struct WakeSplit {
+  double time[2] = {0.0, 0.0};
+  UInt64 count[2] = {0, 0};
+};
+
+// Of every row, the run whose buffers that signalled nothing took the least on average (the runs of
+// enough buffers: the fastest repetition, as the ratio table's).
+struct QuietestRun {
+  double quiet = 0.0;   // us a buffer that signalled nothing
+  double share = 0.0;   // of the buffers, those that signalled
+  double added = 0.0;   // us a signalling buffer took more
+};
+std::map<std::string, QuietestRun> gQuietest;
+
+void KeepQuietest(const std::string& inRow, const WakeSplit& inSplit) {
+  if (inSplit.count[0] + inSplit.count[1] < 1000 || inSplit.count[0] == 0) return;
+  QuietestRun run;
+  run.quiet = 1e6 * inSplit.time[0] / double(inSplit.count[0]);
+  run.share = double(inSplit.count[1]) / double(inSplit.count[0] + inSplit.count[1]);
+  run.added = inSplit.count[1] > 0 ? 1e6 * inSplit.time[1] / double(inSplit.count[1]) - run.quiet : 0.0;
+  const auto [entry, added] = gQuietest.try_emplace(inRow, run);
+  if (!added && run.quiet < entry->second.quiet) entry->second = run;
+}
+
+// The time of one buffer's work, for the manual time, counted with the buffers that did or did not
+// signal the file thread.
 template <class Work>
-void TimeOneBuffer(benchmark::State& ioState, Work&& inWork) {
+void TimeOneBuffer(benchmark::State& ioState, WakeSplit& ioSplit, Work&& inWork) {
+  const UInt32 wakes = FilesTesting::WorkerWakeCount();
   const auto start = std::chrono::steady_clock::now();
   inWork();
-  ioState.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ioState.SetIterationTime(seconds);
+  const int woke = FilesTesting::WorkerWakeCount() != wakes ? 1 : 0;
+  ioSplit.time[woke] += seconds;
+  ++ioSplit.count[woke];
 }
 
 PlayListOnFile* g44 = nullptr;
@@ -105,7 +143,7 @@ PlayListOnFile* g48 = nullptr;
 PlayListOnFile* g44Sends = nullptr;
 PlayListOnFile* g48Sends = nullptr;
 
-void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTransport) {
+void Render(benchmark::State& ioState, const char* inRow, PlayListOnFile* inPlayList, SInt32 inTransport) {
   if (!inPlayList || !inPlayList->ready) {
     ioState.SkipWithError("the PlayList could not be made");
     return;
@@ -116,10 +154,11 @@ void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTran
   std::vector<float> left(kBuffer), right(kBuffer);
   float* buffers[2] = {left.data(), right.data()};
   SInt16 result = 0;
+  WakeSplit split;
   for (auto _ : ioState) {
     WaitForTheReadAhead(playList);
     UInt32 delivered = 0;
-    TimeOneBuffer(ioState,
+    TimeOneBuffer(ioState, split,
                   [&] { result = playList.FillAudioBuffers(0, buffers, 2, kBuffer, &delivered, 0, 44100.0f, 1); });
     if (result != 0) {
       ioState.SkipWithError("the render failed");
@@ -128,13 +167,15 @@ void Render(benchmark::State& ioState, PlayListOnFile* inPlayList, SInt32 inTran
     benchmark::DoNotOptimize(left.data());
   }
   playList.DoCommand(kTransportCmd_Stop, nullptr);
+  KeepQuietest(inRow, split);
 }
 
 // The reads alone: every region sounding at the position reads, from its file, the frames the render
 // takes from it for one buffer: 512 at the PlayList's own rate, 512 x 48000 / 44100 (the fraction carried
 // on) from the 48 kHz PlayList, twice 512 while winding forward.
 // With inEffect, the effect of the sends-on rows follows the reads over the frames the send is handed.
-void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double inRatio, bool inEffect) {
+void ReadsAlone(benchmark::State& ioState, const char* inRow, PlayListOnFile* inPlayList, double inRatio,
+                bool inEffect) {
   if (!inPlayList || !inPlayList->ready) {
     ioState.SkipWithError("the PlayList could not be made");
     return;
@@ -156,12 +197,13 @@ void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double in
   UInt32 position = 0;
   double carry = 0.0;
   double asked = 0.0, got = 0.0;
+  WakeSplit split;
   for (auto _ : ioState) {
     WaitForTheReadAhead(playList);
     const double exact = kBuffer * inRatio + carry;
     const UInt32 frames = UInt32(exact);
     carry = exact - frames;
-    TimeOneBuffer(ioState, [&] {
+    TimeOneBuffer(ioState, split, [&] {
       CPlayListTrackPrms* first = nullptr;
       CPlayListTrackPrms* second = nullptr;
       playList.GetRegionsPlayingAt(position, &first, &second);
@@ -185,6 +227,7 @@ void ReadsAlone(benchmark::State& ioState, PlayListOnFile* inPlayList, double in
     if (position >= playList.GetTotalLength()) position = 0;
   }
   ioState.counters["read_share"] = asked > 0 ? got / asked : 0.0;
+  KeepQuietest(inRow, split);
 }
 
 }  // namespace
@@ -205,25 +248,25 @@ int main(int argc, char** argv) {
   g48 = new PlayListOnFile(at48, 48000, false);
   g44Sends = new PlayListOnFile(at44, 44100, true);
   g48Sends = new PlayListOnFile(at48, 48000, true);
-  benchmark::RegisterBenchmark("render_44k", Render, g44, kTransportCmd_PlayForward)
+  benchmark::RegisterBenchmark("render_44k", Render, "render_44k", g44, kTransportCmd_PlayForward)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward)
+  benchmark::RegisterBenchmark("render_48k_to_44k", Render, "render_48k_to_44k", g48, kTransportCmd_PlayForward)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_fast_forward", Render, g44, kTransportCmd_StartFastForward)
+  benchmark::RegisterBenchmark("render_fast_forward", Render, "render_fast_forward", g44, kTransportCmd_StartFastForward)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_44k_sends", Render, g44Sends, kTransportCmd_PlayForward)
+  benchmark::RegisterBenchmark("render_44k_sends", Render, "render_44k_sends", g44Sends, kTransportCmd_PlayForward)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_48k_to_44k_sends", Render, g48Sends, kTransportCmd_PlayForward)
+  benchmark::RegisterBenchmark("render_48k_to_44k_sends", Render, "render_48k_to_44k_sends", g48Sends, kTransportCmd_PlayForward)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, g44, 1.0, false)
+  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, "reads_alone", g44, 1.0, false)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0, false)
+  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, "reads_alone_48k", g48, 48000.0 / 44100.0, false)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, g44, 2.0, false)
+  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, "reads_alone_fast_forward", g44, 2.0, false)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, g44Sends, 1.0, true)
+  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, "reads_and_effect", g44Sends, 1.0, true)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_and_effect_48k", ReadsAlone, g48Sends, 48000.0 / 44100.0, true)
+  benchmark::RegisterBenchmark("reads_and_effect_48k", ReadsAlone, "reads_and_effect_48k", g48Sends, 48000.0 / 44100.0, true)
       ->UseManualTime()->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
@@ -240,6 +283,25 @@ int main(int argc, char** argv) {
   for (const auto& [name, reads] : rows)
     std::printf("%-24s %12.2f %22.4f %20.2f %14.2f\n", name, reporter.Time(name), reporter.Time(name) / 1000.0 / kPeriodMs,
                 reporter.Ratio(name, reads), reporter.Ratio(name, "reads_alone"));
+  // The same rows over the buffers that did not signal the file thread (a measure beside the table above).
+  std::printf("\nWithout the file thread's signal: the buffers that sent none (the run of the least mean)\n");
+  std::printf("%-24s %12s %10s %16s %12s\n", "benchmark", "us/buffer", "signalled", "+us signalling", "/ reads");
+  const auto quiet = [](const std::string& inRow) {
+    const auto found = gQuietest.find(inRow);
+    return found != gQuietest.end() ? found->second : QuietestRun{};
+  };
+  for (const auto& [name, reads] : rows) {
+    const QuietestRun render = quiet(name), peer = quiet(reads);
+    if (render.quiet <= 0.0) continue;
+    std::printf("%-24s %12.2f %9.1f%% %16.2f %12.2f\n", name, render.quiet, 100.0 * render.share, render.added,
+                peer.quiet > 0.0 ? render.quiet / peer.quiet : 0.0);
+  }
+  for (const char* reads : {"reads_alone", "reads_alone_48k", "reads_alone_fast_forward", "reads_and_effect",
+                            "reads_and_effect_48k"}) {
+    const QuietestRun peer = quiet(reads);
+    if (peer.quiet > 0.0)
+      std::printf("%-24s %12.2f %9.1f%% %16.2f\n", reads, peer.quiet, 100.0 * peer.share, peer.added);
+  }
   delete g44;
   delete g48;
   delete g44Sends;

@@ -58,7 +58,9 @@ TEST_F(AsyncTest, ResultReadsOneUntilTheCompletionRoutineHasRun) {
   SInt16 refNum = OpenNumbers();
   Transfer t;
   Prepare(t, refNum, 100, 10);
+  const UInt32 wakes = FilesTesting::WorkerWakeCount();
   ASSERT_EQ(PBReadAsync(&t.pb), noErr);
+  EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes);  // the test completes it: the worker is not signalled
   EXPECT_EQ(t.pb.ioParam.ioResult.load(), 1);
   EXPECT_EQ(t.buffer[0], 0);  // nothing read yet
   EXPECT_EQ(t.completions.load(), 0);
@@ -76,7 +78,9 @@ TEST_F(AsyncTest, CompletionRunsOnTheWorkerWithTheCallersBlock) {
   SInt16 refNum = OpenNumbers();
   Transfer t;
   Prepare(t, refNum, 4090, 10);  // meets the end
+  const UInt32 wakes = FilesTesting::WorkerWakeCount();
   ASSERT_EQ(PBReadAsync(&t.pb), noErr);
+  EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 1);  // one signal a queued block
   ASSERT_TRUE(platform::files::WaitUntilIdle(10));
   EXPECT_EQ(t.completions.load(), 1);
   EXPECT_TRUE(t.onWorker.load());

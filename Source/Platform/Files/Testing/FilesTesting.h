@@ -49,6 +49,9 @@ void DisableRenameExchange(bool disabled = true);
 
 UInt32 OpenForkCount();
 UInt32 InFlightCount();
+// How many times the I/O worker was signalled (an eventfd write: each transfer queued outside manual mode)
+// since the program started; benchmarks tell buffers that woke it from those that did not.
+UInt32 WorkerWakeCount();
 UInt32 RenameExchangeCount();  // exchanges done with RENAME_EXCHANGE since the last Reset
 UInt32 FolderSyncCount();      // folder flushes asked for since the last Reset (failed ones too)
 

@@ -34,6 +34,7 @@ std::atomic<UInt32> sQueued{0};  // queued or running
 std::atomic<bool> sManual{false};
 std::atomic<bool> sAccepting{true};
 std::atomic<int> sEventFd{-1};
+std::atomic<UInt32> sWakes{0};  // signals of the worker asked for (WorkerWakeCount)
 // Signalled when the last queued transfer completes and when the mode changes (WaitUntilIdle's condition).
 std::mutex sIdleMutex;
 std::condition_variable sIdle;
@@ -151,6 +152,7 @@ Worker::~Worker() {
 }
 
 void Wake() {
+  sWakes.fetch_add(1, std::memory_order_relaxed);
   UInt64 one = 1;
   (void)!::write(sEventFd.load(std::memory_order_relaxed), &one, sizeof one);
 }
@@ -341,5 +343,6 @@ UInt32 PendingTransfers() {
 UInt32 CompleteNext(UInt32 n) { return CompleteManual(n, 0); }
 UInt32 CompleteAll() { return CompleteManual(UINT32_MAX, 0); }
 UInt32 InFlightCount() { return sQueued.load(); }
+UInt32 WorkerWakeCount() { return sWakes.load(std::memory_order_relaxed); }
 
 }  // namespace FilesTesting
