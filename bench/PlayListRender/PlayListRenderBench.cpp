@@ -28,6 +28,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "AudioEngine/CAudioEffectControl.h"
@@ -230,6 +231,13 @@ void ReadsAlone(benchmark::State& ioState, const char* inRow, PlayListOnFile* in
   KeepQuietest(inRow, split);
 }
 
+// A row registered under its name, which its body is handed too (the second table's key), timed by hand.
+template <class... Args>
+void RegisterRow(const char* inName, void (*inBody)(benchmark::State&, const char*, Args...),
+                 std::type_identity_t<Args>... inArgs) {
+  benchmark::RegisterBenchmark(inName, inBody, inName, inArgs...)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,26 +256,16 @@ int main(int argc, char** argv) {
   g48 = new PlayListOnFile(at48, 48000, false);
   g44Sends = new PlayListOnFile(at44, 44100, true);
   g48Sends = new PlayListOnFile(at48, 48000, true);
-  benchmark::RegisterBenchmark("render_44k", Render, "render_44k", g44, kTransportCmd_PlayForward)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_48k_to_44k", Render, "render_48k_to_44k", g48, kTransportCmd_PlayForward)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_fast_forward", Render, "render_fast_forward", g44, kTransportCmd_StartFastForward)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_44k_sends", Render, "render_44k_sends", g44Sends, kTransportCmd_PlayForward)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("render_48k_to_44k_sends", Render, "render_48k_to_44k_sends", g48Sends, kTransportCmd_PlayForward)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone", ReadsAlone, "reads_alone", g44, 1.0, false)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_48k", ReadsAlone, "reads_alone_48k", g48, 48000.0 / 44100.0, false)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_alone_fast_forward", ReadsAlone, "reads_alone_fast_forward", g44, 2.0, false)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_and_effect", ReadsAlone, "reads_and_effect", g44Sends, 1.0, true)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("reads_and_effect_48k", ReadsAlone, "reads_and_effect_48k", g48Sends, 48000.0 / 44100.0, true)
-      ->UseManualTime()->Unit(benchmark::kMicrosecond);
+  RegisterRow("render_44k", Render, g44, kTransportCmd_PlayForward);
+  RegisterRow("render_48k_to_44k", Render, g48, kTransportCmd_PlayForward);
+  RegisterRow("render_fast_forward", Render, g44, kTransportCmd_StartFastForward);
+  RegisterRow("render_44k_sends", Render, g44Sends, kTransportCmd_PlayForward);
+  RegisterRow("render_48k_to_44k_sends", Render, g48Sends, kTransportCmd_PlayForward);
+  RegisterRow("reads_alone", ReadsAlone, g44, 1.0, false);
+  RegisterRow("reads_alone_48k", ReadsAlone, g48, 48000.0 / 44100.0, false);
+  RegisterRow("reads_alone_fast_forward", ReadsAlone, g44, 2.0, false);
+  RegisterRow("reads_and_effect", ReadsAlone, g44Sends, 1.0, true);
+  RegisterRow("reads_and_effect_48k", ReadsAlone, g48Sends, 48000.0 / 44100.0, true);
   benchmark::Initialize(&argc, argv);
   tph::bench::RunTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
