@@ -2,21 +2,23 @@
 # Builds the fuzz preset and runs every fuzzer for the seconds given (60 by default), as many at once as the
 # machine has cores, each with the corpus, seeds and options of its CTest command (ctest --preset fuzz runs
 # the same commands for TPH_FUZZ_SECONDS each); then prints each one's executions, executions a second,
-# coverage and corpus, and the input of any crash. Exits 1 when a fuzzer failed.
-# Usage: scripts/fuzz.sh [seconds]
+# coverage and corpus, and the input of any crash. Exits 1 when a fuzzer failed. Names after the seconds
+# run those fuzzers only.
+# Usage: scripts/fuzz.sh [seconds] [fuzzer...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || ((seconds == 0)); then
-  echo "usage: scripts/fuzz.sh [seconds]   (a whole number of seconds, 60 by default)" >&2
+  echo "usage: scripts/fuzz.sh [seconds] [fuzzer...]   (a whole number of seconds, 60 by default)" >&2
   exit 2
 fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-exec python3 - "$seconds" <<'EOF'
+exec python3 - "$seconds" "${@:2}" <<'EOF'
 import concurrent.futures, json, os, re, subprocess, sys, time
 
 seconds = int(sys.argv[1])
+chosen = set(sys.argv[2:])
 root = os.getcwd()
 # The environment the fuzz test preset gives its tests.
 presets = json.load(open("CMakePresets.json"))
@@ -31,21 +33,34 @@ runs = []
 for test in listing["tests"]:
     properties = {p["name"]: p["value"] for p in test.get("properties", [])}
     command = [f"-max_total_time={seconds}" if a.startswith("-max_total_time=") else a for a in test["command"]]
-    runs.append((os.path.basename(command[0]), command, properties.get("WORKING_DIRECTORY", root)))
+    if not chosen or os.path.basename(command[0]) in chosen:
+        runs.append((os.path.basename(command[0]), command, properties.get("WORKING_DIRECTORY", root)))
+unknown = chosen - {name for name, _, _ in runs}
+if unknown:
+    sys.exit("no such fuzzer: " + ", ".join(sorted(unknown)))
 logs = os.path.join(root, "build", "fuzz", "fuzz-logs")
 os.makedirs(logs, exist_ok=True)
 cores = len(os.sched_getaffinity(0))
 print(f"{len(runs)} fuzzers for {seconds} s each, {min(cores, len(runs))} at once", flush=True)
 
+DONE = re.compile(r"^Done (\d+) runs in (\d+) second")
+STATS = re.compile(r"^#(\d+)\s+\S+\s+cov: (\d+) ft: (\d+) corp: (\d+)/\S+.*?exec/s: (\d+)")
+ARTIFACT = re.compile(r"Test unit written to (\S+)")
+
 def run(name, command, folder):
     log = os.path.join(logs, name + ".log")
     with open(log, "w") as out:
         status = subprocess.run(command, cwd=folder, env=environment, stdout=out, stderr=subprocess.STDOUT).returncode
-    text = open(log, errors="replace").read()
-    done = re.search(r"^Done (\d+) runs in (\d+) second", text, re.M)
-    stats = re.findall(r"^#(\d+)\s+\S+\s+cov: (\d+) ft: (\d+) corp: (\d+)/\S+.*?exec/s: (\d+)", text, re.M)
-    artifact = re.search(r"Test unit written to (\S+)", text)
-    return name, status, done, stats[-1] if stats else None, artifact.group(1) if artifact else None, log
+    # The log read a line at a time: a long run's log is large, and this process must stay small, since
+    # every fuzzer started from it begins with its peak memory (a child's peak counts its parent's at the
+    # fork), which libFuzzer checks against -rss_limit_mb.
+    done = stats = artifact = None
+    with open(log, errors="replace") as text:
+        for line in text:
+            done = DONE.match(line) or done
+            stats = STATS.match(line) or stats
+            artifact = ARTIFACT.search(line) or artifact
+    return name, status, done, stats.groups() if stats else None, artifact.group(1) if artifact else None, log
 
 start = time.time()
 results = []
