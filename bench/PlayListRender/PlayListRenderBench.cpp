@@ -294,8 +294,7 @@ int main(int argc, char** argv) {
     std::printf("%-24s %12.2f %9.1f%% %16.2f %12.2f\n", name, render.quiet, 100.0 * render.share, render.added,
                 peer.quiet > 0.0 ? render.quiet / peer.quiet : 0.0);
   }
-  for (const char* reads : {"reads_alone", "reads_alone_48k", "reads_alone_fast_forward", "reads_and_effect",
-                            "reads_and_effect_48k"}) {
+  for (const auto& [name, reads] : rows) {  // each peer once: every row has its own
     const QuietestRun peer = quiet(reads);
     if (peer.quiet > 0.0)
       std::printf("%-24s %12.2f %9.1f%% %16.2f\n", reads, peer.quiet, 100.0 * peer.share, peer.added);
