@@ -2,8 +2,8 @@
 # Builds the fuzz preset and runs every fuzzer for the seconds given (60 by default), as many at once as the
 # machine has cores, each with the corpus, seeds and options of its CTest command (ctest --preset fuzz runs
 # the same commands for TPH_FUZZ_SECONDS each); then prints each one's executions, executions a second,
-# coverage and corpus, and the input of any crash. Exits 1 when a fuzzer failed. Names after the seconds
-# run those fuzzers only.
+# coverage and corpus, and the input of any crash or slow unit. Exits 1 when a fuzzer failed (a slow unit alone
+# is shown, not counted). Names after the seconds run those fuzzers only.
 # Usage: scripts/fuzz.sh [seconds] [fuzzer...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,15 +69,20 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=cores) as pool:
         results.append(result)
 
 print(f"\n{'fuzzer':<28}{'executions':>12}{'exec/s':>9}{'cov':>8}{'features':>10}{'corpus':>8}  result")
-failed = 0
+failed = slow = 0
 for name, status, done, stats, artifact, log in results:
     executions = done.group(1) if done else (stats[0] if stats else "-")
     per_second = str(int(done.group(1)) // max(int(done.group(2)), 1)) if done else (stats[4] if stats else "-")
     cov, features, corpus = (stats[1], stats[2], stats[3]) if stats else ("-", "-", "-")
+    # An input that took longer than libFuzzer's -report_slow_units is written out too, and the run still
+    # ends well: shown apart, not counted as a failure.
+    slow_unit = status == 0 and artifact is not None and os.path.basename(artifact).startswith(name + "-slow-unit-")
     ok = status == 0 and artifact is None
-    failed += not ok
-    outcome = "ok" if ok else f"FAILED ({artifact or 'exit ' + str(status)}; log {log})"
+    failed += not ok and not slow_unit
+    slow += slow_unit
+    outcome = "ok" if ok else f"slow unit ({artifact})" if slow_unit else f"FAILED ({artifact or 'exit ' + str(status)}; log {log})"
     print(f"{name:<28}{executions:>12}{per_second:>9}{cov:>8}{features:>10}{corpus:>8}  {outcome}")
-print(f"\n{len(results) - failed} of {len(results)} fuzzers ran clean in {time.time() - start:.0f} s; logs in {logs}")
+slow_note = f", {slow} of them with a slow unit" if slow else ""
+print(f"\n{len(results) - failed} of {len(results)} fuzzers ran clean{slow_note} in {time.time() - start:.0f} s; logs in {logs}")
 sys.exit(1 if failed else 0)
 EOF
