@@ -16,6 +16,7 @@
 #include "Core/Text/CNumericalUtilities.h"
 #include "Core/Undo/CUndoRedoAction.h"
 #include "Core/Undo/CUndoRedoManager.h"
+#include "Files/Files.h"
 #include "Signal/CAmplifier.h"
 
 std::atomic<SInt16> gVMPeakDetectionCodeID{1};
@@ -87,6 +88,7 @@ SInt16 CAudioGenerator::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, U
   for (UInt16 channel = 0; channel < channels; ++channel)
     if (ioBuffers[channel] == nullptr) return kResultMissingObject;
   const CFlushDenormalsScope floatingPointMode;
+  const platform::files::DeferredWorkerWakes wakes;  // the file thread woken once, after the buffer
   UInt32 delivered = 0;
   const SInt16 result =
       FillAudioBuffersSelf(inPosition, ioBuffers, channels, inFrames, &delivered, inMix, inSampleRate);

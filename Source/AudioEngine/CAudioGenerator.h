@@ -11,6 +11,8 @@
 //   - no generator fills more than 2 channels, nor delivers more frames than asked; a missing buffer
 //     array or channel buffer answers -10245;
 //   - the floating-point mode flushes denormal numbers to zero for the call (CFlushDenormalsScope);
+//   - the file thread is not woken by the reads the call queues until the outermost render entry of the
+//     thread ends, and then once (platform::files::DeferredWorkerWakes);
 //   - the base renders nothing and answers 2394. Callers do not stop on an error: they take the count.
 // A rendering subclass overrides FillAudioBuffersSelf, which runs inside that frame with the channels
 // capped, and records its output levels through SetLastVMeterLevels (null buffers when it produced

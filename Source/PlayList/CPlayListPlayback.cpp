@@ -19,6 +19,7 @@
 #include "AudioEngine/CFlushDenormalsScope.h"
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
+#include "Files/Files.h"
 #include "PlayList/CPlayList.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayList/CPlayListTrackPrms.h"
@@ -299,6 +300,7 @@ SInt16 CPlayList::FillAudioBuffers(UInt32 inPosition, float** ioBuffers, UInt16 
   }
   // The render entry's floating-point mode, as every generator's (the regions' fades then set none).
   const CFlushDenormalsScope floatingPointMode;
+  const platform::files::DeferredWorkerWakes wakes;  // the regions' read-ahead asked for once, after the buffer
   return RenderInCycle(inPosition, ioBuffers, inChannels, inFrames, outFramesDelivered, inMix, inSampleRate, inAsync);
 }
 

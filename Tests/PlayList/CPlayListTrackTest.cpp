@@ -13,6 +13,7 @@
 #include "Core/Errors/ResultCodes.h"
 #include "Core/Text/CNumericalUtilities.h"
 #include "Effects/DSP/CEfxInOutGain.h"
+#include "Files/Files.h"
 #include "PlayList/CPlayListTrack.h"
 #include "PlayListTestSupport.h"
 #include "Support/AllocationCounter.h"
@@ -279,6 +280,9 @@ TEST_F(Region, ClipRunsAreThoseOfTheFramesRendered) {
       CEfxInOutGain* fade = loud.GetFadeEffect();
       ASSERT_NE(fade, nullptr);
       for (UInt32 at = 0; at + kBuffer <= kLoudFrames; at += kBuffer) {
+        // The read-ahead the last buffer queued has landed, as the period between two buffers leaves it
+        // time to (on a loaded machine the file thread may not have run yet).
+        ASSERT_TRUE(platform::files::WaitUntilIdle(10.0));
         ASSERT_EQ(render(loud, at, mix, 1), kBuffer);
         for (CAudioGenerator* meter : {static_cast<CAudioGenerator*>(&loud), static_cast<CAudioGenerator*>(fade)}) {
           meter->DoTimePoll(nullptr);

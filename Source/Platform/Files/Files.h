@@ -517,6 +517,20 @@ void ShutdownIO();
 // Waits until no transfer is queued or running, at most the given real time; true when idle.
 bool WaitUntilIdle(double seconds);
 
+// While one lives on a thread, the I/O worker is not signalled for the blocks the thread queues (they wait
+// on the stack, unless another thread's signal has the worker take them); when the thread's outermost one
+// ends, one signal goes out for all of them. A render holds its signals back for its buffer: the worker then
+// wakes once, after the render, and its transfers do not run beside the rest of the buffer. A wait of the
+// thread for transfers (a synchronous transfer, closing a fork, WaitUntilIdle) sends the held signal first.
+// Like the queuing itself it takes no lock and allocates nothing; the scopes nest.
+class DeferredWorkerWakes {
+public:
+  DeferredWorkerWakes() noexcept;
+  ~DeferredWorkerWakes();
+  DeferredWorkerWakes(const DeferredWorkerWakes&) = delete;
+  DeferredWorkerWakes& operator=(const DeferredWorkerWakes&) = delete;
+};
+
 // Whether the file an open fork reads still has a name on the disk (its link count is above 0). A file
 // deleted while it is open, alone or with its folder, has none: its bytes stay readable and writable
 // through the fork, and they are gone once the last descriptor on it is closed. A file moved or renamed

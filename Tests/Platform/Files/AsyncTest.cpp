@@ -89,6 +89,63 @@ TEST_F(AsyncTest, CompletionRunsOnTheWorkerWithTheCallersBlock) {
   FSCloseFork(refNum);
 }
 
+TEST_F(AsyncTest, HeldSignalsGoOutAsOneWhenTheOutermostScopeEnds) {
+  SInt16 refNum = OpenNumbers();
+  Transfer first, second, other;
+  Prepare(first, refNum, 100, 10);
+  Prepare(second, refNum, 200, 10);
+  Prepare(other, refNum, 300, 10);
+  const UInt32 wakes = FilesTesting::WorkerWakeCount();
+  {
+    const platform::files::DeferredWorkerWakes outer;
+    ASSERT_EQ(PBReadAsync(&first.pb), noErr);
+    {
+      const platform::files::DeferredWorkerWakes inner;
+      ASSERT_EQ(PBReadAsync(&second.pb), noErr);
+    }
+    EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes);  // the inner scope's end sends nothing
+    // another thread's blocks are not held back
+    std::thread([&] { EXPECT_EQ(PBReadAsync(&other.pb), noErr); }).join();
+    EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 1);
+  }
+  EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 2);  // one for both held blocks
+  ASSERT_TRUE(platform::files::WaitUntilIdle(10));
+  for (Transfer* t : {&first, &second, &other}) {
+    EXPECT_EQ(t->completions.load(), 1);
+    EXPECT_EQ(t->resultSeen, noErr);
+  }
+  EXPECT_EQ(first.buffer[0], static_cast<char>(100));
+  EXPECT_EQ(second.buffer[0], static_cast<char>(200));
+  // A scope in which nothing was queued sends nothing.
+  { const platform::files::DeferredWorkerWakes idle; }
+  EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 2);
+  FSCloseFork(refNum);
+}
+
+TEST_F(AsyncTest, AWaitInsideAHoldingScopeSendsTheHeldSignalFirst) {
+  SInt16 refNum = OpenNumbers();
+  Transfer queued, read, last;
+  Prepare(queued, refNum, 100, 10);
+  Prepare(read, refNum, 50, 10);
+  read.pb.ioParam.ioCompletion = nullptr;
+  Prepare(last, refNum, 150, 10);
+  const UInt32 wakes = FilesTesting::WorkerWakeCount();
+  {
+    const platform::files::DeferredWorkerWakes held;
+    ASSERT_EQ(PBReadAsync(&queued.pb), noErr);
+    EXPECT_EQ(PBReadSync(&read.pb), noErr);  // waits for the block queued before it: the worker is woken
+    EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 1);
+    EXPECT_EQ(queued.completions.load(), 1);
+    EXPECT_EQ(read.buffer[0], static_cast<char>(50));
+    ASSERT_EQ(PBReadAsync(&last.pb), noErr);
+    EXPECT_TRUE(platform::files::WaitUntilIdle(10));  // and so does a wait for the queue to empty
+    EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 2);
+    EXPECT_EQ(last.completions.load(), 1);
+  }
+  EXPECT_EQ(FilesTesting::WorkerWakeCount(), wakes + 2);  // nothing was left held
+  FSCloseFork(refNum);
+}
+
 TEST_F(AsyncTest, RefusedBlocksGetTheirCodeAndNoCompletion) {
   SInt16 reader = OpenNumbers();
   SInt16 closed = OpenNumbers();

@@ -1,6 +1,7 @@
 // The render thread queues reads and writes: PBReadAsync and PBWriteAsync must not allocate or take a
 // lock. This executable counts allocations (operator new) and mutex locks made by an armed thread.
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,7 +38,10 @@ TEST_F(RenderThreadTest, QueuingTransfersNeitherAllocatesNorLocks) {
 
   std::thread render([&] {
     CountAllocationsHere armed;
+    // the second half as a render queues them, its signals held back until the end of its buffer
+    std::optional<platform::files::DeferredWorkerWakes> held;
     for (int i = 0; i < 64; ++i) {
+      if (i == 32) held.emplace();
       ParamBlockRec& pb = blocks[i];
       pb.ioParam.ioCompletion = Nothing;
       pb.ioParam.ioRefNum = refNum;
@@ -48,6 +52,7 @@ TEST_F(RenderThreadTest, QueuingTransfersNeitherAllocatesNorLocks) {
       EXPECT_EQ(i % 2 == 0 ? PBReadAsync(&pb) : PBWriteAsync(&pb), noErr);
       (void)pb.ioParam.ioResult.load(std::memory_order_acquire);  // polling, as the render thread does
     }
+    held.reset();
   });
   render.join();
   EXPECT_EQ(CountedAllocations(), 0);

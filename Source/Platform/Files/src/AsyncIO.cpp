@@ -6,7 +6,8 @@
 // done), performs each transfer with pread/pwrite, stores ioActCount then ioResult (release) and calls
 // the completion routine with the caller's block. A completion routine may queue further transfers. With
 // nothing queued the worker sleeps on the eventfd, which every queued block signals; a wait for the queue to
-// empty (WaitUntilIdle) sleeps on a condition the last completed transfer signals.
+// empty (WaitUntilIdle) sleeps on a condition the last completed transfer signals. A thread may hold its
+// signals back for a while (DeferredWorkerWakes) and send one for all of them at the end.
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -151,10 +152,31 @@ Worker::~Worker() {
   StopWorkerLocked(*this);
 }
 
-void Wake() {
+// This thread's held wake-ups (DeferredWorkerWakes): the scopes open, and whether a block queued inside
+// them has asked for one.
+thread_local UInt32 tHoldingWakes = 0;
+thread_local bool tWakeHeld = false;
+
+void Signal() {
   sWakes.fetch_add(1, std::memory_order_relaxed);
   UInt64 one = 1;
   (void)!::write(sEventFd.load(std::memory_order_relaxed), &one, sizeof one);
+}
+
+void Wake() {
+  if (tHoldingWakes > 0) {
+    tWakeHeld = true;
+    return;
+  }
+  Signal();
+}
+
+// Before this thread waits for transfers: the wake-up it holds back goes out, or the worker would sleep
+// on blocks queued here until its poll's time-out.
+void SendHeldWake() {
+  if (!tWakeHeld) return;
+  tWakeHeld = false;
+  Signal();
 }
 
 // Validates a block the way both the asynchronous and synchronous calls do; the refusal code is
@@ -259,6 +281,7 @@ void EnsureWorker() {
 }
 
 void WaitForTransfers(ForkSlot& slot, SInt16 refNum) {
+  SendHeldWake();
   if (sManual.load(std::memory_order_acquire)) {
     CompleteManual(UINT32_MAX, refNum);
     return;
@@ -288,6 +311,7 @@ void ShutdownIO() {
 }
 
 bool WaitUntilIdle(double seconds) {
+  SendHeldWake();
   const auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -297,6 +321,12 @@ bool WaitUntilIdle(double seconds) {
   });
   // In manual mode the test completes what is queued: nothing is idle on its own.
   return sQueued.load(std::memory_order_acquire) == 0;
+}
+
+DeferredWorkerWakes::DeferredWorkerWakes() noexcept { ++tHoldingWakes; }
+
+DeferredWorkerWakes::~DeferredWorkerWakes() {
+  if (--tHoldingWakes == 0) SendHeldWake();
 }
 
 void ResetAsync() {
