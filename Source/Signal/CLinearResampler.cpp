@@ -481,20 +481,24 @@ struct NearUnitStepKernel {
 // a frame of low and high (the pairs) is infinite or not a number (all of the exponent's bits set), and
 // where first + 0 does not give first back, which for finite frames is where the product's zero changes
 // the sum: a = -0 (which stays -0 only where b is below 0: the product is then -0, else +0, and -0 + +0 is
-// +0), and a too small to be normal where the processor's mode reads or flushes it as 0.
+// +0), and a too small to be normal where the processor's mode reads or flushes it as 0. The tests are
+// bits gathered into one word a lane and compared once: an exponent with all its bits set is the one that
+// reaches the sign bit when its lowest bit is added, and first + 0 differs from first where their bits do.
+// (The compilers took three comparisons joined lane by lane on the widest unit one lane at a time.)
 template <class Unit>
 inline bool AnyFirstChangedByZero(const typename WideLanes<Unit>::Floats& inLow,
                                   const typename WideLanes<Unit>::Floats& inHigh,
                                   const typename WideLanes<Unit>::Floats& inFirst) {
-  using Ints = typename WideLanes<Unit>::Ints;
-  constexpr SInt32 kExponent = 0x7F800000;
+  using Words = typename platform::vector::VectorsOf<Unit>::Words;
+  constexpr UInt32 kExponent = 0x7F800000, kExponentBit = 0x00800000, kSign = 0x80000000;
   const typename WideLanes<Unit>::Floats sum = inFirst + 0.0f;
-  Ints low, high, first, kept;
+  Words low, high, first, kept;
   std::memcpy(&low, &inLow, sizeof low);
   std::memcpy(&high, &inHigh, sizeof high);
   std::memcpy(&first, &inFirst, sizeof first);
   std::memcpy(&kept, &sum, sizeof kept);
-  const Ints changed = ((low & kExponent) == kExponent) | ((high & kExponent) == kExponent) | (kept != first);
+  const Words special = (((low & kExponent) + kExponentBit) | ((high & kExponent) + kExponentBit)) & kSign;
+  const auto changed = (special | (kept ^ first)) != 0u;
   return !platform::vector::NoLanesSet(changed);
 }
 

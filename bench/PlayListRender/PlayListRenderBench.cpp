@@ -205,6 +205,8 @@ void ReadsAlone(benchmark::State& ioState, const char* inRow, PlayListOnFile* in
     const UInt32 frames = UInt32(exact);
     carry = exact - frames;
     TimeOneBuffer(ioState, split, [&] {
+      // As a render entry does: the reads' wake-ups of the file thread held to the buffer's end.
+      const platform::files::DeferredWorkerWakes wakes;
       CPlayListTrackPrms* first = nullptr;
       CPlayListTrackPrms* second = nullptr;
       playList.GetRegionsPlayingAt(position, &first, &second);

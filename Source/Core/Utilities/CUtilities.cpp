@@ -35,9 +35,10 @@ OSType CUtilities::GetProcessSignature() {
 }
 
 void* CUtilities::AlignedMalloc(UInt32 inBytes) {
-  // malloc is 16-byte aligned on this platform; aligned_alloc makes it explicit.
-  const size_t rounded = (static_cast<size_t>(inBytes) + 15) & ~static_cast<size_t>(15);
-  return std::aligned_alloc(16, rounded == 0 ? 16 : rounded);
+  // Aligned to a cache line (and so for every vector load): a vector of the widest units then never
+  // straddles two lines, as a block only malloc's 16 bytes aligned makes every other or every one do.
+  const size_t rounded = (static_cast<size_t>(inBytes) + 63) & ~static_cast<size_t>(63);
+  return std::aligned_alloc(64, rounded == 0 ? 64 : rounded);
 }
 
 void CUtilities::AlignedFree(void* inBlock) {

@@ -12,7 +12,7 @@ public:
   static SInt16 GetApplicationName(unsigned char* outName);
   // The current process's signature; a failure is thrown as its error.
   static OSType GetProcessSignature();
-  // A block aligned to 16 bytes, or null when memory is exhausted.
+  // A block aligned to 16 bytes and more (a cache line: 64), or null when memory is exhausted.
   static void* AlignedMalloc(UInt32 inBytes);
   static void AlignedFree(void* inBlock);
   // channels zeroed buffers of frames floats each; 0, or the failure's code with *array left null.

@@ -113,7 +113,7 @@ TEST(CUtilities, BufferArrays) {
   ASSERT_EQ(CUtilities::AllocateBufferArray(&buffers, 2, 1000), 0);
   ASSERT_NE(buffers, nullptr);
   for (int ch = 0; ch < 2; ++ch) {
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffers[ch]) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffers[ch]) % 64, 0u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(buffers[ch][i], 0.0f);
   }
   CUtilities::DisposeBufferArray(&buffers, 2);
@@ -121,7 +121,7 @@ TEST(CUtilities, BufferArrays) {
   CUtilities::DisposeBufferArray(&buffers, 2);  // nothing to free
 
   void* block = CUtilities::AlignedMalloc(3);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
   CUtilities::AlignedFree(block);
   CUtilities::AlignedFree(nullptr);
 }
