@@ -371,6 +371,24 @@ void Read2(const UInt8* __restrict inData, UInt32 inFrames, float* __restrict io
       PutVector<Add>(ioLeft + i, fl);
       PutVector<Add>(ioRight + i, fr);
     }
+    if (i < inFrames) {
+      // the frames short of a vector as one more, their lanes alone moved
+      const UInt32 rest = inFrames - i;
+      typename V::Words w;
+      typename V::Floats fl, fr;
+      platform::vector::LoadFirstLanes(w, inData + size_t(i) * 4, rest);
+      DecodeLoadedFrames16<Unit, Big>(w, fl, fr);
+      if constexpr (Add) {
+        typename V::Floats left, right;
+        platform::vector::LoadFirstLanes(left, ioLeft + i, rest);
+        platform::vector::LoadFirstLanes(right, ioRight + i, rest);
+        fl = left + fl;
+        fr = right + fr;
+      }
+      platform::vector::StoreFirstLanes(ioLeft + i, fl, rest);
+      platform::vector::StoreFirstLanes(ioRight + i, fr, rest);
+      return;
+    }
   } else if constexpr (Code == 4 || Code == 5) {
     for (; i + n <= inFrames; i += n) {
       typename V::Words a, b, l, r;
@@ -408,45 +426,60 @@ template <bool Big, FadeInto Into, bool Keep, bool MeasureSums, class Unit = Bas
 void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __restrict inGains,
                 float* __restrict ioFadedLeft, float* __restrict ioFadedRight, float* __restrict ioMixLeft,
                 float* __restrict ioMixRight, float* ioPeaks, float* ioMixPeaks) {
-  using C = Codec<2, Big>;
   using V = VectorsOf<Unit>;
   constexpr UInt32 n = V::kWords;
   constexpr bool kAdd = Into == FadeInto::Add;
   constexpr bool kSums = kAdd && MeasureSums;
   typename V::Floats highLeft = {}, highRight = {}, mixHighLeft = {}, mixHighRight = {};
-  size_t i = 0;  // the addresses without a widening a turn
-  for (; i + n <= inFrames; i += n) {
+  // One turn of the n frames from inAt on, its vectors moved by inLoad and inStore (whole, or the first
+  // lanes alone).
+  const auto turn = [&](size_t inAt, const auto& inLoad, const auto& inStore) {
     typename V::Words w;
     typename V::Floats fl, fr, gains;
-    platform::vector::LoadVector(w, inData + i * 4);
+    inLoad(w, inData + inAt * 4);
     KeepLoaded(w);
     DecodeLoadedFrames16<Unit, Big>(w, fl, fr);
-    platform::vector::LoadVector(gains, inGains + i);
+    inLoad(gains, inGains + inAt);
     KeepLoaded(gains);
     fl *= gains;
     fr *= gains;
     if constexpr (Keep) {
-      platform::vector::StoreVector(ioFadedLeft + i, fl);
-      platform::vector::StoreVector(ioFadedRight + i, fr);
+      inStore(ioFadedLeft + inAt, fl);
+      inStore(ioFadedRight + inAt, fr);
     }
-    if constexpr (kSums) {
+    if constexpr (kAdd) {
       typename V::Floats ml, mr;
-      platform::vector::LoadVector(ml, ioMixLeft + i);
-      platform::vector::LoadVector(mr, ioMixRight + i);
+      inLoad(ml, ioMixLeft + inAt);
+      inLoad(mr, ioMixRight + inAt);
       ml += fl;
       mr += fr;
-      platform::vector::StoreVector(ioMixLeft + i, ml);
-      platform::vector::StoreVector(ioMixRight + i, mr);
-      platform::vector::RaiseMagnitudes(mixHighLeft, ml);
-      platform::vector::RaiseMagnitudes(mixHighRight, mr);
-    } else if constexpr (Into != FadeInto::None) {
-      PutVector<kAdd>(ioMixLeft + i, fl);
-      PutVector<kAdd>(ioMixRight + i, fr);
+      inStore(ioMixLeft + inAt, ml);
+      inStore(ioMixRight + inAt, mr);
+      if constexpr (kSums) {
+        platform::vector::RaiseMagnitudes(mixHighLeft, ml);
+        platform::vector::RaiseMagnitudes(mixHighRight, mr);
+      }
+    } else if constexpr (Into == FadeInto::Write) {
+      inStore(ioMixLeft + inAt, fl);
+      inStore(ioMixRight + inAt, fr);
     }
     platform::vector::RaiseMagnitudes(highLeft, fl);
     platform::vector::RaiseMagnitudes(highRight, fr);
+  };
+  const auto load = [](auto& outV, const void* inP) { platform::vector::LoadVector(outV, inP); };
+  const auto store = [](void* outP, const auto& inV) { platform::vector::StoreVector(outP, inV); };
+  size_t i = 0;  // the addresses without a widening a turn
+  for (; i + n <= inFrames; i += n) turn(i, load, store);
+  if (i < inFrames) {
+    // The frames short of a turn as one more, their lanes alone moved: the lanes after them load as 0
+    // (products and sums of 0, which raise no peak). The same operations as a whole turn's lanes,
+    // without a frame-by-frame loop whose peaks wait on each other.
+    const size_t rest = inFrames - i;
+    turn(
+        i, [rest](auto& outV, const void* inP) { platform::vector::LoadFirstLanes(outV, inP, rest); },
+        [rest](void* outP, const auto& inV) { platform::vector::StoreFirstLanes(outP, inV, rest); });
   }
-  // This call's own peaks first, then raised into the running ones.
+  // This call's own peaks, then raised into the running ones.
   float peakLeft = 0.0f, peakRight = 0.0f;
   float mixPeakLeft = 0.0f, mixPeakRight = 0.0f;
   for (UInt32 k = 0; k < n; ++k) {
@@ -455,27 +488,6 @@ void Read2Faded(const UInt8* __restrict inData, UInt32 inFrames, const float* __
     if constexpr (kSums) {
       mixPeakLeft = mixHighLeft[k] > mixPeakLeft ? mixHighLeft[k] : mixPeakLeft;
       mixPeakRight = mixHighRight[k] > mixPeakRight ? mixHighRight[k] : mixPeakRight;
-    }
-  }
-  for (; i < inFrames; ++i) {
-    const UInt8* frame = inData + i * 4;
-    const float left = C::Decode(frame) * inGains[i];
-    const float right = C::Decode(frame + 2) * inGains[i];
-    if constexpr (Keep) {
-      ioFadedLeft[i] = left;
-      ioFadedRight[i] = right;
-    }
-    if constexpr (Into != FadeInto::None) {
-      ioMixLeft[i] = kAdd ? ioMixLeft[i] + left : left;
-      ioMixRight[i] = kAdd ? ioMixRight[i] + right : right;
-    }
-    const float magnitudeLeft = std::fabs(left), magnitudeRight = std::fabs(right);
-    peakLeft = magnitudeLeft > peakLeft ? magnitudeLeft : peakLeft;
-    peakRight = magnitudeRight > peakRight ? magnitudeRight : peakRight;
-    if constexpr (kSums) {
-      const float mixLeft = std::fabs(ioMixLeft[i]), mixRight = std::fabs(ioMixRight[i]);
-      mixPeakLeft = mixLeft > mixPeakLeft ? mixLeft : mixPeakLeft;
-      mixPeakRight = mixRight > mixPeakRight ? mixRight : mixPeakRight;
     }
   }
   ioPeaks[0] = peakLeft > ioPeaks[0] ? peakLeft : ioPeaks[0];

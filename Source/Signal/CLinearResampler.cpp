@@ -244,12 +244,17 @@ struct InterpolateKernel {
 // a whole vector of floats, so that the compilers take it in one conversion (a half vector went to the
 // doubles half by half).
 template <class Unit, size_t... I>
+inline void WidenHeld(const typename NarrowLanes<Unit>::Floats& inHalf, typename NarrowLanes<Unit>::Doubles& outV,
+                      std::index_sequence<I...>) {
+  const typename WideLanes<Unit>::Floats whole = __builtin_shufflevector(inHalf, inHalf, I..., (int(I) * 0 - 1)...);
+  const auto wide = __builtin_convertvector(whole, typename WideLanes<Unit>::Doubles);
+  outV = __builtin_shufflevector(wide, wide, I...);
+}
+template <class Unit, size_t... I>
 inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& outV, std::index_sequence<I...>) {
   typename NarrowLanes<Unit>::Floats half;
   platform::vector::LoadVector(half, inX);
-  const typename WideLanes<Unit>::Floats whole = __builtin_shufflevector(half, half, I..., (int(I) * 0 - 1)...);
-  const auto wide = __builtin_convertvector(whole, typename WideLanes<Unit>::Doubles);
-  outV = __builtin_shufflevector(wide, wide, I...);
+  WidenHeld<Unit>(half, outV, std::index_sequence<I...>());
 }
 template <class Unit>
 inline void WidenFloats(const float* inX, typename NarrowLanes<Unit>::Doubles& outV) {
@@ -378,8 +383,9 @@ struct ExactFloatTurns {
 // first + 1 and first + 2 on: the first and the last widened to doubles straight from the input, the
 // middle one shuffled from them. (The processor's conversions and additions of doubles share a few units,
 // and its stores are narrow: two conversions a turn and no copy of the frames.) The turns that read only
-// frames inside the block are counted first and run without checks; the outputs after them go one at a
-// time. Steps the unit's lanes cannot take so go to InterpolateKernel. On AVX2 with the fused step, steps
+// frames inside the block are counted first and run without checks; the turns after them load their frames
+// only up to the block's end and store only the outputs asked for. Steps the unit's lanes cannot take so go
+// to InterpolateKernel. On AVX2 with the fused step, steps
 // and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits. With
 // kMeasure (outputs written) each channel's peak of the inCount outputs goes to outPeaks, raised in
 // registers as the turns write them.
@@ -391,6 +397,8 @@ struct NearUnitStepKernel {
                   double inPosition, double inStep, UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep,
                   UInt32 inShift, float* outPeaks) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
+    // On the widest unit the turns' ports are the measure's too: the outputs are measured after them.
+    constexpr bool kRaiseAsWritten = kMeasure && Unit::kBytes < 64;
     using Doubles = typename NarrowLanes<Unit>::Doubles;
     using Longs = typename NarrowLanes<Unit>::Longs;
     using Floats = typename NarrowLanes<Unit>::Floats;
@@ -418,29 +426,45 @@ struct NearUnitStepKernel {
     UInt32 i = 0;
     UInt64 turn = 0;
     Floats peaks[2] = {};
-    // One turn in doubles: kLanes outputs a channel.
-    const auto doubleTurn = [&] {
+    // One turn in doubles: kLanes outputs a channel, the first inOutputs of them stored and measured (the
+    // others' lanes are not outputs), the frames widened by inWiden.
+    const auto turnWith = [&](const auto& inWiden, UInt32 inOutputs) {
       const auto first = UInt32(fixed >> inShift);
       const Longs rests = SInt64(fixed & UInt64(one - 1)) + laneRests;
       const Longs jumped = rests > one - 1;  // (a greater-than is one step on the units)
-      const Longs fBits = (rests - (jumped & one)) | magicBits;
+      // the rests below 2^inShift (those of the lanes that jumped less one frame): their low bits
+      const Longs fBits = (rests & (one - 1)) | magicBits;
       Doubles f;
       std::memcpy(&f, &fBits, sizeof f);
       f -= magic;
       for (UInt16 c = 0; c < kChannels; ++c) {
         Doubles d0, d1, d2;
-        WidenFloats<Unit>(x[c] + first, d0);
-        WidenFloats<Unit>(x[c] + first + 2, d2);
+        inWiden(x[c] + first, first, d0);
+        inWiden(x[c] + first + 2, first + 2, d2);
         MiddleFrames(d0, d2, d1, std::make_index_sequence<kLanes>());
         const Doubles a = jumped ? d1 : d0;
         const Doubles b = jumped ? d2 : d1;
-        const Floats v = __builtin_convertvector(a + f * (b - a), Floats);
-        WriteOutputs<kAdd>(v, y[c] + i);
-        if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peaks[c], v);
+        Floats v = __builtin_convertvector(a + f * (b - a), Floats);
+        if (inOutputs == kLanes) {
+          WriteOutputs<kAdd>(v, y[c] + i);
+        } else {
+          if constexpr (kAdd) {
+            Floats before;
+            platform::vector::LoadFirstLanes(before, y[c] + i, inOutputs);
+            v = before + v;
+          }
+          platform::vector::StoreFirstLanes(y[c] + i, v, inOutputs);
+          for (UInt32 j = inOutputs; j < kLanes; ++j) v[j] = 0.0f;
+        }
+        if constexpr (kRaiseAsWritten) platform::vector::RaiseMagnitudes(peaks[c], v);
       }
       ++turn;
-      i += kLanes;
+      i += inOutputs;
       fixed += turnStep;
+    };
+    // Inside the block a turn's frames are read as whole vectors.
+    const auto doubleTurn = [&] {
+      turnWith([](const float* inAt, UInt32, Doubles& outD) { WidenFloats<Unit>(inAt, outD); }, kLanes);
     };
     if constexpr (Unit::kBytes == 32) {
       if (ExactFloatTurns::Fit(inShift, inStep)) {
@@ -467,13 +491,22 @@ struct NearUnitStepKernel {
       }
     }
     while (turn < inside) doubleTurn();
-    InterpolateRest<kAdd, kChannels>(x, y, i, inCount, inPosition, inStep);
-    if constexpr (kMeasure)
-      for (UInt16 c = 0; c < kChannels; ++c) {
-        float peak = FoldedPeak(outPeaks[c], peaks[c]);
-        for (UInt32 j = i; j < inCount; ++j) peak = RaisedPeak(peak, y[c][j]);  // the few after the turns
-        outPeaks[c] = peak;
-      }
+    // The turns after them as turns too, their frames loaded only up to the block's end (the lanes after
+    // it 0, which no output asked for reads) and only the outputs asked for stored and measured.
+    const auto widenToTheEnd = [&](const float* inAt, UInt32 inFrom, Doubles& outD) {
+      const UInt32 frames = inFrom < inFrames ? std::min<UInt32>(kLanes, inFrames - inFrom) : 0;
+      Floats half;
+      if (frames == kLanes)
+        platform::vector::LoadVector(half, inAt);
+      else
+        platform::vector::LoadFirstLanes(half, inAt, frames);
+      WidenHeld<Unit>(half, outD, std::make_index_sequence<kLanes>());
+    };
+    while (i < inCount) turnWith(widenToTheEnd, std::min<UInt32>(kLanes, inCount - i));
+    if constexpr (kRaiseAsWritten)
+      for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], peaks[c]);
+    else if constexpr (kMeasure)
+      RaiseScannedPeaks(outPeaks, y, kChannels, 0, inCount);
   }
 };
 

@@ -12,6 +12,7 @@
 //   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
 //   NoLanesSet(v)                                     a vector of comparison results none set (any width)
 //   RaiseMagnitudes(high, v)                          a running lane-wise maximum of floats' magnitudes
+//   LoadFirstLanes, StoreFirstLanes                   a vector's first lanes alone, for a loop's last frames
 //
 // Only plain values (pointers, counts) cross into the entry points, and the steps take their vectors by
 // reference: no vector passes a function boundary whose calling convention differs between the units.
@@ -150,6 +151,59 @@ inline void LoadVector(V& outV, const void* inP) {
 template <class V>
 inline void StoreVector(void* outP, const V& inV) {
   std::memcpy(outP, &inV, sizeof(V));
+}
+
+// The first inCount 32-bit lanes of a vector (inCount below the lanes), for a loop's last frames short of a
+// vector: loaded with the lanes after them 0, stored leaving the memory after them untouched. Nothing past
+// the lanes is read or written: the units' masked moves on x86 (AVX2 and AVX-512, for loops built for
+// them), else copies.
+#if defined(__x86_64__)
+template <class V>
+  requires(sizeof(V) == 64)
+__attribute__((target("avx512f"))) inline void LoadFirstLanes(V& outV, const void* inP, size_t inCount) {
+  const __m512i v = _mm512_maskz_loadu_epi32(__mmask16((1u << inCount) - 1), inP);
+  std::memcpy(&outV, &v, sizeof outV);
+}
+template <class V>
+  requires(sizeof(V) == 64)
+__attribute__((target("avx512f"))) inline void StoreFirstLanes(void* outP, const V& inV, size_t inCount) {
+  __m512i v;
+  std::memcpy(&v, &inV, sizeof v);
+  _mm512_mask_storeu_epi32(outP, __mmask16((1u << inCount) - 1), v);
+}
+namespace detail {
+__attribute__((target("avx2"))) inline __m256i FirstLanesMask(size_t inCount) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(inCount)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+}  // namespace detail
+template <class V>
+  requires(sizeof(V) == 32)
+__attribute__((target("avx2"))) inline void LoadFirstLanes(V& outV, const void* inP, size_t inCount) {
+  const __m256i v = _mm256_maskload_epi32(static_cast<const int*>(inP), detail::FirstLanesMask(inCount));
+  std::memcpy(&outV, &v, sizeof outV);
+}
+template <class V>
+  requires(sizeof(V) == 32)
+__attribute__((target("avx2"))) inline void StoreFirstLanes(void* outP, const V& inV, size_t inCount) {
+  __m256i v;
+  std::memcpy(&v, &inV, sizeof v);
+  _mm256_maskstore_epi32(static_cast<int*>(outP), detail::FirstLanesMask(inCount), v);
+}
+#endif
+template <class V>
+#if defined(__x86_64__)
+  requires(sizeof(V) != 32 && sizeof(V) != 64)
+#endif
+inline void LoadFirstLanes(V& outV, const void* inP, size_t inCount) {
+  outV = V{};
+  if (inCount > 0) std::memcpy(&outV, inP, inCount * 4);
+}
+template <class V>
+#if defined(__x86_64__)
+  requires(sizeof(V) != 32 && sizeof(V) != 64)
+#endif
+inline void StoreFirstLanes(void* outP, const V& inV, size_t inCount) {
+  if (inCount > 0) std::memcpy(outP, &inV, inCount * 4);
 }
 
 namespace detail {
