@@ -269,6 +269,42 @@ inline void MiddleFrames(const Doubles& inLow, const Doubles& inHigh, Doubles& o
   outMiddle = __builtin_shufflevector(inLow, inHigh, (I % 2 == 0 ? I + 1 : n + I - 1)...);
 }
 
+// The positions' grid of the pairs of turns in floats: 2^-shift, shift at most 23; a rest's bits under the
+// exponent of magic (2^(23 - shift), whose last bit is 2^-shift), less magic, give rest * 2^-shift exactly.
+// Copied into a pair loop's registers whole (its outputs' stores could alias the float).
+struct FloatPairGrid {
+  explicit FloatPairGrid(UInt32 inShift)
+      : shift(inShift),
+        restMask((UInt32(1) << inShift) - 1),
+        magicBits(SInt32(127 + 23 - SInt32(inShift)) << 23),
+        magic(std::bit_cast<float>(magicBits)) {}
+  UInt32 shift;
+  UInt32 restMask;
+  SInt32 magicBits;
+  float magic;
+};
+
+// The outputs of a pair of turns in floats (ExactFloatTurns, WideExactFloatTurns), every frame difference
+// of the pair exact: the fractions from the rests' bits (rest * 2^-shift exactly, by the exponent trick),
+// a + f * d fused into a, written, and with kMeasure raising the channels' peaks.
+template <bool kAdd, UInt16 kChannels, bool kMeasure, class Floats, class Ints>
+inline void WriteExactPair(const Ints& inRests, const FloatPairGrid& inGrid, const Floats& inD0, Floats& ioA0,
+                           const Floats& inD1, Floats& ioA1, float* ioY0, float* ioY1, Floats& ioPeak0,
+                           Floats& ioPeak1) {
+  const Ints fBits = inRests | inGrid.magicBits;
+  Floats f;
+  std::memcpy(&f, &fBits, sizeof f);
+  f -= inGrid.magic;
+  platform::vector::FusedMultiplyAdd(f, inD0, ioA0);
+  WriteOutputs<kAdd>(ioA0, ioY0);
+  if constexpr (kMeasure) platform::vector::RaiseMagnitudes(ioPeak0, ioA0);
+  if constexpr (kChannels > 1) {
+    platform::vector::FusedMultiplyAdd(f, inD1, ioA1);
+    WriteOutputs<kAdd>(ioA1, ioY1);
+    if constexpr (kMeasure) platform::vector::RaiseMagnitudes(ioPeak1, ioA1);
+  }
+}
+
 // Eight outputs a channel in floats, where that gives the bits of the doubles: out = fma(f, d, a) with
 // d = b - a in floats. Where d is exact, b - a, f * d and a + f * d are exact in doubles too (f a multiple
 // of 2^-shift with shift at most 23, a and b multiples of 2^(E - 24) for E the larger exponent: the sum
@@ -293,11 +329,8 @@ struct ExactFloatTurns {
     return inShift <= 23 && 7.0 * (inStep - 1.0) < 1.0 && platform::vector::HostHasFMA();
   }
 
-  ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mShift(inShift), mRestMask((SInt32(1) << inShift) - 1) {
+  ExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mGrid(inShift) {
     for (UInt32 j = 0; j < 8; ++j) mLaneSteps[j] = UInt32(j * inFixedStep);
-    const auto magicBits = SInt32(127 + 23 - SInt32(inShift)) << 23;  // 2^(23 - shift), whose last bit is 2^-shift
-    mMagicBits = magicBits;
-    mMagic = std::bit_cast<float>(magicBits);
   }
 
   // Eight outputs a channel a pair of turns, from output inAt on at the position inFixed / 2^shift with
@@ -314,19 +347,16 @@ struct ExactFloatTurns {
     float* y1 = kChannels > 1 ? y[1] + inAt : nullptr;
     Words positions = UInt32(inFixed) + mLaneSteps;
     const Words pairStep = UInt32(inPairStep) + Words{};
-    const SInt32 restMask = mRestMask;
-    const UInt32 shift = mShift;
-    const SInt32 magicBits = mMagicBits;
-    const float magic = mMagic;
+    const FloatPairGrid grid = mGrid;
     Floats peak0 = ioPeaks[0], peak1 = ioPeaks[1];
     UInt64 fixed = inFixed;
     float* const start = y0;
     float* const end = y0 + 8 * inPairs;
     for (; y0 != end; fixed += inPairStep, positions += pairStep, y0 += 8, y1 += kChannels > 1 ? 8 : 0) {
-      const UInt64 first = fixed >> shift;
-      const Ints rests = __builtin_convertvector(positions & UInt32(restMask), Ints);
+      const UInt64 first = fixed >> grid.shift;
+      const Ints rests = __builtin_convertvector(positions & grid.restMask, Ints);
       const Ints jumped = __builtin_shufflevector(rests, rests, 0, 0, 0, 0, 0, 0, 0, 0) > rests;
-      Floats a0, d0, a1, d1;
+      Floats a0, d0, a1 = {}, d1 = {};
       Ints exact, exact1;
       Take(x0 + first, jumped, a0, d0, exact);
       if constexpr (kChannels > 1) {
@@ -334,18 +364,7 @@ struct ExactFloatTurns {
         exact &= exact1;
       }
       if (!platform::vector::AllLanesSet(exact)) break;
-      const Ints fBits = rests | magicBits;
-      Floats f;
-      std::memcpy(&f, &fBits, sizeof f);
-      f -= magic;
-      platform::vector::FusedMultiplyAdd(f, d0, a0);
-      WriteOutputs<kAdd>(a0, y0);
-      if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peak0, a0);
-      if constexpr (kChannels > 1) {
-        platform::vector::FusedMultiplyAdd(f, d1, a1);
-        WriteOutputs<kAdd>(a1, y1);
-        if constexpr (kMeasure) platform::vector::RaiseMagnitudes(peak1, a1);
-      }
+      WriteExactPair<kAdd, kChannels, kMeasure>(rests, grid, d0, a0, d1, a1, y0, y1, peak0, peak1);
     }
     ioPeaks[0] = peak0;
     ioPeaks[1] = peak1;
@@ -365,11 +384,91 @@ struct ExactFloatTurns {
     outExact = (outD + outA == b) & (b - outD == outA);
   }
 
-  UInt32 mShift;
-  SInt32 mRestMask;
+  FloatPairGrid mGrid;
   Words mLaneSteps;
-  SInt32 mMagicBits;
-  float mMagic;
+};
+
+// ExactFloatTurns' pairs of turns on the widest unit: sixteen outputs a channel, the turns of eight doubles
+// two at a time, wherever every frame difference of the pair is exact (the same argument gives the bits
+// of the doubles). Sixteen lanes of a step a little above 1 pass up to two frames, so each lane's frames
+// k and k + 1 are picked from the 32 frames from first on (two loaded vectors) by its place: lane j's
+// position from first, (rest + j * step) on the grid, fits a 32-bit lane, its whole part is the place
+// and its low bits the rest. A pair reads frames up to first + 31: only the pairs that lie inside the
+// block run here.
+struct WideExactFloatTurns {
+  static constexpr UInt32 kBackOff = 16;
+  static constexpr UInt32 kReach = 32;  // the frames a pair reads from its first on
+  typedef float Floats __attribute__((vector_size(64)));
+  typedef SInt32 Ints __attribute__((vector_size(64)));
+  typedef UInt32 Words __attribute__((vector_size(64)));
+
+  static bool Fit(UInt32 inShift, double inStep) { return inShift <= 23 && 15.0 * inStep + 2.0 < double(kReach); }
+
+  WideExactFloatTurns(UInt32 inShift, UInt64 inFixedStep) : mGrid(inShift) {
+    for (UInt32 j = 0; j < 16; ++j) mLaneSteps[j] = UInt32(j * inFixedStep);
+  }
+
+  // The pairs from the position inFixed / 2^shift on, inPairStep apart, whose frames lie inside the block
+  // of inFrames.
+  UInt64 PairsInside(UInt64 inFixed, UInt64 inPairStep, UInt32 inFrames) const {
+    if (inFrames < kReach) return 0;
+    const UInt64 limit = UInt64(inFrames - kReach) << mGrid.shift;  // the last pair's first frame at most this
+    return inFixed > limit ? 0 : (limit - inFixed) / inPairStep + 1;
+  }
+
+  // As ExactFloatTurns::RunWhileExact, for at most inPairs pairs, all inside the block (PairsInside).
+  template <bool kAdd, UInt16 kChannels, bool kMeasure>
+  UInt64 RunWhileExact(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed, UInt64 inPairStep,
+                       UInt64 inPairs, Floats* ioPeaks) const {
+    const UInt64 pairs = inPairs;
+    const float* const x0 = x[0];
+    const float* const x1 = kChannels > 1 ? x[1] : nullptr;
+    float* y0 = y[0] + inAt;
+    float* y1 = kChannels > 1 ? y[1] + inAt : nullptr;
+    const FloatPairGrid grid = mGrid;
+    Floats peak0 = ioPeaks[0], peak1 = ioPeaks[1];
+    UInt64 fixed = inFixed;
+    float* const start = y0;
+    float* const end = y0 + 16 * pairs;
+    for (; y0 != end; fixed += inPairStep, y0 += 16, y1 += kChannels > 1 ? 16 : 0) {
+      const UInt64 first = fixed >> grid.shift;
+      const Words positions = (UInt32(fixed) & grid.restMask) + mLaneSteps;
+      const Ints places = __builtin_convertvector(positions >> grid.shift, Ints);
+      const Ints rests = __builtin_convertvector(positions & grid.restMask, Ints);
+      const Ints nextPlaces = places + 1;
+      Floats a0, d0, a1 = {}, d1 = {}, b0, b1;
+      Take(x0 + first, places, nextPlaces, a0, b0, d0);
+      if constexpr (kChannels > 1) {
+        Take(x1 + first, places, nextPlaces, a1, b1, d1);
+        if (!Exact(a0, b0, d0) || !Exact(a1, b1, d1)) break;
+      } else {
+        if (!Exact(a0, b0, d0)) break;
+      }
+      WriteExactPair<kAdd, kChannels, kMeasure>(rests, grid, d0, a0, d1, a1, y0, y1, peak0, peak1);
+    }
+    ioPeaks[0] = peak0;
+    ioPeaks[1] = peak1;
+    return UInt64(y0 - start) / 16;
+  }
+
+  // A channel's frames k (outA), k + 1 (outB) and their differences (outD) of the sixteen lanes, picked
+  // from the 32 frames from inX on.
+  static void Take(const float* inX, const Ints& inPlaces, const Ints& inNextPlaces, Floats& outA, Floats& outB,
+                   Floats& outD) {
+    Floats low, high;
+    platform::vector::LoadVector(low, inX);
+    platform::vector::LoadVector(high, inX + 16);
+    PickLanes(low, high, inPlaces, outA);
+    PickLanes(low, high, inNextPlaces, outB);
+    outD = outB - outA;
+  }
+  // Whether every lane's difference is exact: d + a gives b and b - d gives a.
+  static bool Exact(const Floats& inA, const Floats& inB, const Floats& inD) {
+    return platform::vector::AllLanesEqual(Floats(inD + inA), inB, Floats(inB - inD), inA);
+  }
+
+  FloatPairGrid mGrid;
+  Words mLaneSteps;
 };
 
 // InterpolateKernel for steps from 1 to a little above (48 to 44.1 kHz), with the positions on a grid of
@@ -386,9 +485,9 @@ struct ExactFloatTurns {
 // frames inside the block are counted first and run without checks; the turns after them load their frames
 // only up to the block's end and store only the outputs asked for. Steps the unit's lanes cannot take so go
 // to InterpolateKernel. On AVX2 with the fused step, steps
-// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits. With
-// kMeasure (outputs written) each channel's peak of the inCount outputs goes to outPeaks, raised in
-// registers as the turns write them.
+// and grids ExactFloatTurns takes go two turns at once in floats wherever that gives the same bits, and on
+// AVX-512 those WideExactFloatTurns takes (sixteen floats a pair). With kMeasure (outputs written) each
+// channel's peak of the inCount outputs goes to outPeaks, raised in registers as the turns write them.
 template <bool kAdd, UInt16 kChannels, bool kMeasure = false>
 struct NearUnitStepKernel {
   static_assert(!(kAdd && kMeasure), "the outputs written are measured, not sums");
@@ -397,8 +496,10 @@ struct NearUnitStepKernel {
                   double inPosition, double inStep, UInt32 inFrames, UInt64 inFixed, UInt64 inFixedStep,
                   UInt32 inShift, float* outPeaks) {
     constexpr UInt32 kLanes = NarrowLanes<Unit>::kLanes;
-    // On the widest unit the turns' ports are the measure's too: the outputs are measured after them.
-    constexpr bool kRaiseAsWritten = kMeasure && Unit::kBytes < 64;
+    // On the widest unit the turns in doubles have the measure's ports busy: their outputs are measured
+    // after them, unless the turns go in floats (the turns in doubles then the few between them).
+    const bool wideFloats = Unit::kBytes == 64 && WideExactFloatTurns::Fit(inShift, inStep);
+    const bool raiseAsWritten = kMeasure && (Unit::kBytes < 64 || wideFloats);
     using Doubles = typename NarrowLanes<Unit>::Doubles;
     using Longs = typename NarrowLanes<Unit>::Longs;
     using Floats = typename NarrowLanes<Unit>::Floats;
@@ -456,7 +557,8 @@ struct NearUnitStepKernel {
           platform::vector::StoreFirstLanes(y[c] + i, v, inOutputs);
           for (UInt32 j = inOutputs; j < kLanes; ++j) v[j] = 0.0f;
         }
-        if constexpr (kRaiseAsWritten) platform::vector::RaiseMagnitudes(peaks[c], v);
+        if constexpr (kMeasure)
+          if (raiseAsWritten) platform::vector::RaiseMagnitudes(peaks[c], v);
       }
       ++turn;
       i += inOutputs;
@@ -489,6 +591,28 @@ struct NearUnitStepKernel {
         if constexpr (kMeasure)
           for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
       }
+    } else if constexpr (Unit::kBytes == 64) {
+      if (wideFloats) {
+        // The same on the widest unit, sixteen floats a pair, while a pair's frames lie inside the block.
+        const WideExactFloatTurns floats(inShift, inFixedStep);
+        WideExactFloatTurns::Floats pairPeaks[2] = {};
+        UInt64 backOff = 1;
+        while (turn + 1 < inside) {
+          const UInt64 room = std::min<UInt64>((inside - turn) / 2, floats.PairsInside(fixed, 2 * turnStep, inFrames));
+          if (room == 0) break;
+          const UInt64 pairs =
+              floats.template RunWhileExact<kAdd, kChannels, kMeasure>(x, y, i, fixed, 2 * turnStep, room, pairPeaks);
+          turn += 2 * pairs;
+          i += UInt32(2 * kLanes * pairs);
+          fixed += 2 * turnStep * pairs;
+          if (pairs == room) continue;
+          backOff = pairs > 0 ? 1 : std::min<UInt64>(2 * backOff, WideExactFloatTurns::kBackOff);
+          const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
+          while (turn < end) doubleTurn();
+        }
+        if constexpr (kMeasure)
+          for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
+      }
     }
     while (turn < inside) doubleTurn();
     // The turns after them as turns too, their frames loaded only up to the block's end (the lanes after
@@ -503,9 +627,9 @@ struct NearUnitStepKernel {
       WidenHeld<Unit>(half, outD, std::make_index_sequence<kLanes>());
     };
     while (i < inCount) turnWith(widenToTheEnd, std::min<UInt32>(kLanes, inCount - i));
-    if constexpr (kRaiseAsWritten)
+    if (raiseAsWritten)
       for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], peaks[c]);
-    else if constexpr (kMeasure)
+    else if (kMeasure)
       RaiseScannedPeaks(outPeaks, y, kChannels, 0, inCount);
   }
 };

@@ -56,6 +56,12 @@ public:
     const Boolean mEntered;
   };
 
+  // Main thread, without the lock: waits until every render cycle that entered the object before the call
+  // has left; cycles entering meanwhile are let in. A value the main thread stored (seq_cst) before the
+  // call is seen by every cycle that entered after it (through the first Lock's barrier), so a cycle that
+  // read the value before the store has left when this returns.
+  void WaitForEarlierRenderCycles() const { WaitForRenderCycles(); }
+
   // Main thread: the lock held for a scope, through the virtual Lock and Unlock (so a subclass's own
   // work around them runs too).
   class LockGuard {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "ClassLib/LException.h"
 #include "Core/Errors/CAppError.h"
@@ -43,14 +42,11 @@ CEfxEnvelope::~CEfxEnvelope() {
 // ---------------------------------------------------------------------------------------------------
 // The two copies of the lists
 
-// The count is raised before the copy is looked up (both seq_cst): a change that hands the other copy over
-// after this reads the raised count and waits, or this finds the copy handed over.
+// Inside the effect's render cycle, entered before this: a change that hands the other copy over after
+// the entry waits for the cycle to leave (WaitForEarlierRenderCycles), or this finds the copy handed over
+// (seq_cst, as the hand-over).
 CEfxEnvelope::StageReading::StageReading(const CEfxEnvelope& inEffect) noexcept
-    : mEffect(inEffect),
-      mLists((inEffect.mReaders.fetch_add(1, std::memory_order_seq_cst),
-              inEffect.mCopies[inEffect.mLive.load(std::memory_order_seq_cst)])) {}
-
-CEfxEnvelope::StageReading::~StageReading() { mEffect.mReaders.fetch_sub(1, std::memory_order_release); }
+    : mLists(inEffect.mCopies[inEffect.mLive.load(std::memory_order_seq_cst)]) {}
 
 int CEfxEnvelope::ChannelOf(const StageList& inList) const {
   if (&inList == &Live().left) return 0;
@@ -64,9 +60,9 @@ SInt16 CEfxEnvelope::ChangeBothCopies(Change&& inChange) {
   const SInt16 result = inChange(mCopies[1 - live]);
   PrepareGains(mCopies[1 - live]);
   mLive.store(1 - live, std::memory_order_seq_cst);
-  // Every cycle that may still read the old copy raised the count before the copy was handed over. Render
-  // cycles are short and never wait on this thread.
-  while (mReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  // Every cycle that may still read the old copy entered the effect before the copy was handed over.
+  // Render cycles are short and never wait on this thread.
+  WaitForEarlierRenderCycles();
   inChange(mCopies[live]);
   PrepareGains(mCopies[live]);
   return result;

@@ -169,17 +169,16 @@ protected:
   };
 
   // Render side: the copy of the lists handed to the render cycles, held from the reading's making to its
-  // end (inside the effect's render cycle). Allocates nothing, never waits.
+  // end, made only inside the effect's render cycle (its entry is what a change waits for). Allocates
+  // nothing, never waits, touches no shared counter.
   class StageReading {
   public:
     explicit StageReading(const CEfxEnvelope& inEffect) noexcept;
-    ~StageReading();
     StageReading(const StageReading&) = delete;
     StageReading& operator=(const StageReading&) = delete;
     const StageLists& Lists() const noexcept { return mLists; }
 
   private:
-    const CEfxEnvelope& mEffect;
     const StageLists& mLists;
   };
 
@@ -210,6 +209,5 @@ private:
   Boolean mSyncLR = true;
   Boolean mBankWriteBack = true;
   StageLists mCopies[2];
-  std::atomic<UInt32> mLive{0};             // the copy the render cycles are given
-  mutable std::atomic<UInt32> mReaders{0};  // render cycles reading the lists
+  std::atomic<UInt32> mLive{0};  // the copy the render cycles are given
 };

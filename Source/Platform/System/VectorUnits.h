@@ -8,8 +8,10 @@
 //   RunOnHostUnit<Kernel>(args...)                    Kernel::Run<Unit>(args...) built for the host's unit
 //   SwapWordBytes<Unit>(v), SplitPairs(...), ...      steps shared by the loops (FirstOfPairs, JoinPairs...)
 //   CopyWords, SplitWordPairs, JoinWordPairs          loops on blocks of 32-bit words
-//   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 width)
+//   HostHasFMA(), FusedMultiplyAdd(a, b, c)           the fused step, for loops that ask for it (AVX2 and
+//                                                     AVX-512 widths)
 //   AllLanesSet(v)                                    a 32-byte vector of comparison results all set
+//   AllLanesEqual(a, b, c, d)                         a == b and c == d in every lane of 16 floats
 //   NoLanesSet(v)                                     a vector of comparison results none set (any width)
 //   RaiseMagnitudes(high, v)                          a running lane-wise maximum of floats' magnitudes
 //   LoadFirstLanes, StoreFirstLanes                   a vector's first lanes alone, for a loop's last frames
@@ -235,15 +237,48 @@ inline void Concatenate(const Half& inLow, const Half& inHigh, Whole& outV, std:
 // built for AVX2 or above, on processors with FMA (HostHasFMA). Elsewhere lane by lane through std::fma.
 #if defined(__x86_64__)
 template <class V>
+  requires(sizeof(V) == 32)
 __attribute__((target("avx2"))) inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
-  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
+  static_assert(sizeof(inA[0]) == 4);
   __asm__("vfmadd231ps %2, %1, %0" : "+x"(ioC) : "x"(inA), "x"(inB));
+}
+// The 16 floats of an AVX-512 vector: only in loops built for AVX-512 (whose processors all have FMA).
+template <class V>
+  requires(sizeof(V) == 64)
+__attribute__((target("avx512f"))) inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
+  static_assert(sizeof(inA[0]) == 4);
+  __asm__("vfmadd231ps %2, %1, %0" : "+v"(ioC) : "v"(inA), "v"(inB));
 }
 #else
 template <class V>
 inline void FusedMultiplyAdd(const V& inA, const V& inB, V& ioC) {
-  static_assert(sizeof(V) == 32 && sizeof(inA[0]) == 4);
-  for (size_t j = 0; j < 8; ++j) ioC[j] = std::fma(inA[j], inB[j], ioC[j]);
+  static_assert((sizeof(V) == 32 || sizeof(V) == 64) && sizeof(inA[0]) == 4);
+  for (size_t j = 0; j < sizeof(V) / 4; ++j) ioC[j] = std::fma(inA[j], inB[j], ioC[j]);
+}
+#endif
+
+// Whether a == b and c == d in every lane of four vectors of 16 floats (a NaN equals nothing), in two
+// comparisons into mask registers on x86 (loops built for AVX-512 there).
+#if defined(__x86_64__)
+template <class V>
+  requires(sizeof(V) == 64)
+__attribute__((target("avx512f"))) inline bool AllLanesEqual(const V& inA, const V& inB, const V& inC, const V& inD) {
+  static_assert(sizeof(inA[0]) == 4);
+  __m512 a, b, c, d;
+  std::memcpy(&a, &inA, sizeof a);
+  std::memcpy(&b, &inB, sizeof b);
+  std::memcpy(&c, &inC, sizeof c);
+  std::memcpy(&d, &inD, sizeof d);
+  const __mmask16 equal = _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ), c, d, _CMP_EQ_OQ);
+  return equal == 0xFFFF;
+}
+#else
+template <class V>
+  requires(sizeof(V) == 64)
+inline bool AllLanesEqual(const V& inA, const V& inB, const V& inC, const V& inD) {
+  for (size_t j = 0; j < 16; ++j)
+    if (!(inA[j] == inB[j] && inC[j] == inD[j])) return false;
+  return true;
 }
 #endif
 
