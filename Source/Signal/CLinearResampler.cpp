@@ -420,7 +420,6 @@ struct WideExactFloatTurns {
   template <bool kAdd, UInt16 kChannels, bool kMeasure>
   UInt64 RunWhileExact(const float* const* x, float* const* y, UInt32 inAt, UInt64 inFixed, UInt64 inPairStep,
                        UInt64 inPairs, Floats* ioPeaks) const {
-    const UInt64 pairs = inPairs;
     const float* const x0 = x[0];
     const float* const x1 = kChannels > 1 ? x[1] : nullptr;
     float* y0 = y[0] + inAt;
@@ -429,7 +428,7 @@ struct WideExactFloatTurns {
     Floats peak0 = ioPeaks[0], peak1 = ioPeaks[1];
     UInt64 fixed = inFixed;
     float* const start = y0;
-    float* const end = y0 + 16 * pairs;
+    float* const end = y0 + 16 * inPairs;
     for (; y0 != end; fixed += inPairStep, y0 += 16, y1 += kChannels > 1 ? 16 : 0) {
       const UInt64 first = fixed >> grid.shift;
       const Words positions = (UInt32(fixed) & grid.restMask) + mLaneSteps;

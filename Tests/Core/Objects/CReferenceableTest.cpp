@@ -210,6 +210,41 @@ TEST(CLockable, FirstLockWaitsUntilTheRenderCycleHasLeft) {
   object.Unlock();
 }
 
+// A wait without the lock: it returns only once the cycle that was inside has left, while a cycle that
+// enters meanwhile is let in (the object is never locked).
+TEST(CLockable, WaitingForEarlierCyclesLetsNewOnesInAndReturnsOnceTheEarlierHasLeft) {
+  CLockable object;
+  std::atomic<bool> inside{false}, mayLeave{false}, left{false}, waited{false}, returnedInside{false};
+  std::thread render([&] {
+    if (!object.TryEnterRenderCycle()) return;
+    inside = true;
+    while (!mayLeave) std::this_thread::yield();
+    left = true;
+    object.LeaveRenderCycle();
+  });
+  while (!inside) std::this_thread::yield();
+  std::thread waiter([&] {
+    object.WaitForEarlierRenderCycles();
+    returnedInside = !left.load();
+    waited = true;
+  });
+  // A cycle entering while the wait runs is let in and leaves; the wait has not returned.
+  bool later = false;
+  std::thread newcomer([&] {
+    later = object.TryEnterRenderCycle();
+    if (later) object.LeaveRenderCycle();
+  });
+  newcomer.join();
+  EXPECT_TRUE(later);
+  EXPECT_FALSE(waited.load());
+  EXPECT_FALSE(object.IsLocked());
+  mayLeave = true;
+  render.join();
+  waiter.join();
+  EXPECT_TRUE(waited.load());
+  EXPECT_FALSE(returnedInside.load()) << "the wait returned while the earlier cycle was inside the object";
+}
+
 TEST(CLockable, FirstLockWaitsForEveryThreadInsideAndForNoOther) {
   // Four render threads inside the object and one inside another object only: the lock returns once
   // the four have left, while the fifth is still inside its own object.
