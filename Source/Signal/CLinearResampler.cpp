@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "Core/Errors/ResultCodes.h"
@@ -333,6 +334,9 @@ struct ExactFloatTurns {
     for (UInt32 j = 0; j < 8; ++j) mLaneSteps[j] = UInt32(j * inFixedStep);
   }
 
+  // A pair reads no further than the turns it takes: every pair of the turns inside the block lies inside it.
+  static UInt64 PairsInside(UInt64, UInt64, UInt32) { return ~UInt64(0); }
+
   // Eight outputs a channel a pair of turns, from output inAt on at the position inFixed / 2^shift with
   // inPairStep between pairs, for at most inPairs pairs and as long as every frame difference of a pair is
   // exact: the pairs written (the first inexact pair is not written). With kMeasure the outputs written
@@ -567,51 +571,36 @@ struct NearUnitStepKernel {
     const auto doubleTurn = [&] {
       turnWith([](const float* inAt, UInt32, Doubles& outD) { WidenFloats<Unit>(inAt, outD); }, kLanes);
     };
+    // Pairs of turns in floats as long as every frame difference of a pair is exact (and, on the widest
+    // unit, its frames lie inside the block); a pair that is not goes in doubles, with a stretch after it
+    // that grows while floats keep failing.
+    const auto floatPairs = [&](const auto& inFloats) {
+      using Turns = std::decay_t<decltype(inFloats)>;
+      typename Turns::Floats pairPeaks[2] = {};
+      UInt64 backOff = 1;
+      while (turn + 1 < inside) {
+        const UInt64 room =
+            std::min<UInt64>((inside - turn) / 2, inFloats.PairsInside(fixed, 2 * turnStep, inFrames));
+        if (room == 0) break;
+        const UInt64 pairs =
+            inFloats.template RunWhileExact<kAdd, kChannels, kMeasure>(x, y, i, fixed, 2 * turnStep, room, pairPeaks);
+        turn += 2 * pairs;
+        i += UInt32(2 * kLanes * pairs);
+        fixed += 2 * turnStep * pairs;
+        if (pairs == room) continue;
+        // An inexact difference alone (a zero crossing) costs a pair or two in doubles; where they keep
+        // coming (faded or gained frames), the stretches in doubles grow to kBackOff pairs.
+        backOff = pairs > 0 ? 1 : std::min<UInt64>(2 * backOff, Turns::kBackOff);
+        const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
+        while (turn < end) doubleTurn();
+      }
+      if constexpr (kMeasure)
+        for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
+    };
     if constexpr (Unit::kBytes == 32) {
-      if (ExactFloatTurns::Fit(inShift, inStep)) {
-        // Pairs of turns in floats as long as every frame difference of a pair is exact; a pair that is
-        // not goes in doubles, with a stretch after it that grows while floats keep failing.
-        const ExactFloatTurns floats(inShift, inFixedStep);
-        ExactFloatTurns::Floats pairPeaks[2] = {};
-        UInt64 backOff = 1;
-        while (turn + 1 < inside) {
-          const UInt64 pairs = floats.template RunWhileExact<kAdd, kChannels, kMeasure>(
-              x, y, i, fixed, 2 * turnStep, (inside - turn) / 2, pairPeaks);
-          turn += 2 * pairs;
-          i += UInt32(2 * kLanes * pairs);
-          fixed += 2 * turnStep * pairs;
-          if (turn + 1 >= inside) break;
-          // An inexact difference alone (a zero crossing) costs a pair or two in doubles; where they keep
-          // coming (faded or gained frames), the stretches in doubles grow to kBackOff pairs.
-          backOff = pairs > 0 ? 1 : std::min<UInt64>(2 * backOff, ExactFloatTurns::kBackOff);
-          const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
-          while (turn < end) doubleTurn();
-        }
-        if constexpr (kMeasure)
-          for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
-      }
+      if (ExactFloatTurns::Fit(inShift, inStep)) floatPairs(ExactFloatTurns(inShift, inFixedStep));
     } else if constexpr (Unit::kBytes == 64) {
-      if (wideFloats) {
-        // The same on the widest unit, sixteen floats a pair, while a pair's frames lie inside the block.
-        const WideExactFloatTurns floats(inShift, inFixedStep);
-        WideExactFloatTurns::Floats pairPeaks[2] = {};
-        UInt64 backOff = 1;
-        while (turn + 1 < inside) {
-          const UInt64 room = std::min<UInt64>((inside - turn) / 2, floats.PairsInside(fixed, 2 * turnStep, inFrames));
-          if (room == 0) break;
-          const UInt64 pairs =
-              floats.template RunWhileExact<kAdd, kChannels, kMeasure>(x, y, i, fixed, 2 * turnStep, room, pairPeaks);
-          turn += 2 * pairs;
-          i += UInt32(2 * kLanes * pairs);
-          fixed += 2 * turnStep * pairs;
-          if (pairs == room) continue;
-          backOff = pairs > 0 ? 1 : std::min<UInt64>(2 * backOff, WideExactFloatTurns::kBackOff);
-          const UInt64 end = std::min<UInt64>(inside, turn + 2 * backOff);
-          while (turn < end) doubleTurn();
-        }
-        if constexpr (kMeasure)
-          for (UInt16 c = 0; c < kChannels; ++c) outPeaks[c] = FoldedPeak(outPeaks[c], pairPeaks[c]);
-      }
+      if (wideFloats) floatPairs(WideExactFloatTurns(inShift, inFixedStep));  // sixteen floats a pair
     }
     while (turn < inside) doubleTurn();
     // The turns after them as turns too, their frames loaded only up to the block's end (the lanes after
